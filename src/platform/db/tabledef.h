@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace kv::db {
+
+// Storage kinds of a column. The comment gives how each is kept in the file.
+enum class ColumnType {
+    Counter,   // INTEGER PRIMARY KEY AUTOINCREMENT; never reused
+    Long,      // INTEGER (32-bit whole number)
+    Integer,   // INTEGER (16-bit whole number)
+    Byte,      // INTEGER 0..255
+    YesNo,     // INTEGER -1 (true) or 0 (false), never Null
+    Currency,  // INTEGER ten-thousandths (kv::Money)
+    Double,    // REAL
+    Single,    // REAL
+    Text,      // TEXT, at most `size` characters
+    Memo,      // TEXT without a size limit
+    Date,      // TEXT 'YYYY-MM-DD'
+    DateTime,  // TEXT 'YYYY-MM-DD HH:MM:SS'
+    Time,      // TEXT 'HH:MM:SS'
+    Binary,    // BLOB (long binary)
+};
+
+struct ColumnDef {
+    QString name;
+    ColumnType type = ColumnType::Text;
+    int size = 0;                 // characters, for Text
+    bool required = false;        // NOT NULL
+    bool allowZeroLength = true;  // an empty text may be stored
+    QVariant defaultValue;        // null: no default
+    QString validationRule;       // SQL expression over the column, empty: none
+    QString validationText;       // message shown when the rule fails
+};
+
+struct IndexDef {
+    QString name;
+    // Column names, optionally followed by " DESC"; an item may be an expression such as
+    // "val(Numer) DESC" for the numbering and list orders.
+    QStringList columns;
+    bool unique = false;
+};
+
+struct ForeignKeyDef {
+    enum class OnDelete { Restrict, Cascade, SetNull };
+    QStringList columns;
+    QString refTable;
+    QStringList refColumns;
+    OnDelete onDelete = OnDelete::Restrict;
+};
+
+struct TableDef {
+    QString name;
+    QList<ColumnDef> columns;
+    QStringList primaryKey;  // empty when the table's Counter column is its key
+    QList<IndexDef> indexes;
+    QList<ForeignKeyDef> foreignKeys;
+    // Owned by another program of the suite: this program only reads it, but creates it in
+    // a new database so that its queries run.
+    bool foreign = false;
+
+    const ColumnDef *column(const QString &columnName) const;
+};
+
+// Short builders so that table definitions read as a table.
+namespace col {
+ColumnDef counter(const QString &name);
+ColumnDef longInt(const QString &name, bool required = false);
+ColumnDef integer(const QString &name, bool required = false);
+ColumnDef byte(const QString &name, bool required = false);
+ColumnDef yesNo(const QString &name);  // required, default 0
+ColumnDef currency(const QString &name, bool required = false);
+ColumnDef dbl(const QString &name, bool required = false);
+ColumnDef single(const QString &name, bool required = false);
+ColumnDef text(const QString &name, int size, bool required = false, bool allowZeroLength = true);
+ColumnDef memo(const QString &name, bool required = false, bool allowZeroLength = true);
+ColumnDef date(const QString &name, bool required = false);
+ColumnDef dateTime(const QString &name, bool required = false);
+ColumnDef time(const QString &name, bool required = false);
+ColumnDef binary(const QString &name);
+ColumnDef withDefault(ColumnDef c, const QVariant &value);
+ColumnDef withRule(ColumnDef c, const QString &rule, const QString &text);
+}  // namespace col
+
+// The set of table definitions a database is checked against (RstCheck, the layer's error
+// texts). Lookups ignore case, as the original engine's names do.
+class Catalog {
+public:
+    Catalog() = default;
+    explicit Catalog(QList<TableDef> tables);
+
+    const TableDef *table(const QString &name) const;
+    const ColumnDef *column(const QString &table, const QString &column) const;
+    const QList<TableDef> &tables() const { return m_tables; }
+
+private:
+    QList<TableDef> m_tables;
+};
+
+}  // namespace kv::db

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/db/tabledef.h"
+
+#include <QList>
+
+namespace kv::db {
+class Database;
+}
+
+namespace kv::schema {
+
+// The structure version of the company database that this program works with; written to
+// the row "KV" of dbprg.
+constexpr int kStructureMajor = KORVELIN_VERSION_MAJOR;
+constexpr int kStructureMinor = KORVELIN_VERSION_MINOR;
+
+// The tables, by owner (each group in its own source file).
+QList<db::TableDef> systemTables();        // dbpar, dbprg, dboso, dbupr, dblnk, dbfir, swusk, rptmp
+QList<db::TableDef> correspondenceTables(); // swrko, kvkor
+QList<db::TableDef> contractorTables();     // swkon, swpko
+QList<db::TableDef> dictionaryTables();     // the dictionaries, dboko among them
+QList<db::TableDef> purchaseTables();       // swrza, zadok, zapoz
+QList<db::TableDef> suiteTables();          // tables of the suite's cash and sales programs
+QList<db::TableDef> otherDocumentTables();  // swrup, kvupo
+QList<db::TableDef> schedulerTables();      // swrte, kvter
+
+// Every table above, in an order in which referenced tables come first.
+const db::Catalog &catalog();
+
+}  // namespace kv::schema

@@ -1,0 +1,9 @@
+#include "testdirs.h"
+
+#include <QDir>
+
+namespace kv::test {
+
+TempDir::TempDir() : m_dir(QDir::tempPath() + QStringLiteral("/korvelin-test-XXXXXX")) {}
+
+}  // namespace kv::test
