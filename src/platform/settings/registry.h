@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace kv::settings {
+
+// The per-user store of settings: a tree of keys holding text values, in place of the
+// HKEY_CURRENT_USER branch of the Windows registry.
+//
+// - A key path is a list of key names joined by "\" ("SOFTWARE\Dravik Software\Welkar Firma");
+//   empty parts are skipped, so the empty path is the root. A key name may hold any character
+//   but "\"; a value name may hold any character at all, "\" and "/" included.
+// - Key and value names are compared without regard to case ("Bazy Danych" finds "Bazy danych");
+//   a name keeps the spelling it was created with.
+// - Order: subkeys are listed sorted by name without regard to case (as the Windows registry
+//   enumerates them); values are listed in the order in which they were first written.
+//
+// The tree lives in one JSON file (by default $XDG_CONFIG_HOME/korvelin/registry.json). Every
+// change is written at once, atomically, under a lock file, after re-reading what other
+// processes wrote; every read first re-reads the file when it changed on disk since it was last
+// read. Two Registry objects on one file, in one process or in two, therefore see each other's
+// writes. A write of one value replaces only that value: the last writer wins per value.
+//
+// Nothing is reported: a read of what is missing gives nothing, and a change that cannot be
+// written returns false.
+class Registry {
+public:
+    struct Value {
+        QString name;
+        QString text;
+        friend bool operator==(const Value &, const Value &) = default;
+    };
+
+    enum class KeyCreation {
+        CreateMissing,  // a missing key and its missing parents are created first
+        ExistingOnly,   // the write fails when the key does not exist
+    };
+
+    // The store of the current user, in defaultFilePath().
+    Registry();
+    // A store in the given file (created on the first change).
+    explicit Registry(const QString &filePath);
+    ~Registry();
+    Registry(const Registry &) = delete;
+    Registry &operator=(const Registry &) = delete;
+
+    // $XDG_CONFIG_HOME/korvelin/registry.json (through QStandardPaths).
+    static QString defaultFilePath();
+    QString filePath() const;
+
+    // Creates the key and every missing key on its path. True when the key exists afterwards.
+    bool createKey(const QString &path);
+    bool keyExists(const QString &path) const;
+    // Deletes the key with all its subkeys and values. False when the key does not exist, when
+    // the path is the root, or when the change cannot be written.
+    bool deleteKey(const QString &path);
+
+    // The value's text; nothing when the key or the value does not exist. An empty text is a
+    // value like any other.
+    std::optional<QString> value(const QString &keyPath, const QString &name) const;
+    // The value's text, or `fallback` when it does not exist. Writes nothing.
+    QString value(const QString &keyPath, const QString &name, const QString &fallback) const;
+    // Writes a value; a value of the same name (in any case) keeps its place and its spelling.
+    bool setValue(const QString &keyPath, const QString &name, const QString &text,
+                  KeyCreation creation = KeyCreation::CreateMissing);
+    // False when the key or the value does not exist, or the change cannot be written.
+    bool deleteValue(const QString &keyPath, const QString &name);
+
+    // Names of the subkeys of a key (sorted without regard to case); empty for a missing key.
+    QStringList subkeys(const QString &path) const;
+    // Names of the values of a key (in order of creation); empty for a missing key.
+    QStringList valueNames(const QString &path) const;
+    // The values of a key with their texts (in order of creation); empty for a missing key.
+    QList<Value> values(const QString &path) const;
+
+private:
+    struct Store;
+    std::unique_ptr<Store> d;
+};
+
+}  // namespace kv::settings

@@ -1,0 +1,234 @@
+#include "platform/settings/registry.h"
+
+#include "../../support/testdirs.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using kv::settings::Registry;
+
+namespace {
+
+const QString kSuite = QStringLiteral("SOFTWARE\\Dravik Software\\Welkar Firma");
+
+class RegistryTest : public ::testing::Test {
+protected:
+    kv::test::TempDir dir;
+    QString file = dir.file(QStringLiteral("registry.json"));
+};
+
+TEST_F(RegistryTest, DefaultFileLiesUnderTheConfigFolder)
+{
+    const QString path = Registry().filePath();
+    EXPECT_TRUE(path.startsWith(kv::test::xdgRoot())) << path.toStdString();
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/korvelin/registry.json"))) << path.toStdString();
+}
+
+TEST_F(RegistryTest, KeysAreCreatedWithTheirWholePath)
+{
+    Registry reg(file);
+    EXPECT_FALSE(reg.keyExists(kSuite));
+    ASSERT_TRUE(reg.createKey(kSuite + QStringLiteral("\\Bazy danych\\Firma1")));
+    EXPECT_TRUE(reg.keyExists(QStringLiteral("SOFTWARE")));
+    EXPECT_TRUE(reg.keyExists(kSuite + QStringLiteral("\\Bazy danych")));
+    EXPECT_TRUE(reg.keyExists(kSuite + QStringLiteral("\\Bazy danych\\Firma1\\")));
+    EXPECT_TRUE(reg.createKey(kSuite));  // an existing key is no failure
+}
+
+TEST_F(RegistryTest, MissingValueDiffersFromEmptyValue)
+{
+    Registry reg(file);
+    ASSERT_TRUE(reg.setValue(kSuite, QStringLiteral("Folder baza"), QString()));
+    EXPECT_EQ(reg.value(kSuite, QStringLiteral("Folder baza")), std::optional<QString>(QString()));
+    EXPECT_EQ(reg.value(kSuite, QStringLiteral("Folder archiwum")), std::nullopt);
+    EXPECT_EQ(reg.value(kSuite + QStringLiteral("\\Brak"), QStringLiteral("Folder baza")),
+              std::nullopt);
+    EXPECT_EQ(reg.value(kSuite, QStringLiteral("Folder archiwum"), QStringLiteral("x")),
+              QStringLiteral("x"));
+    EXPECT_EQ(reg.value(kSuite, QStringLiteral("Folder baza"), QStringLiteral("x")), QString());
+
+    // Written back by another instance, the empty text is still a value.
+    Registry other(file);
+    EXPECT_EQ(other.value(kSuite, QStringLiteral("Folder baza")), std::optional<QString>(QString()));
+}
+
+TEST_F(RegistryTest, WriteToExistingKeyOnlyCreatesNothing)
+{
+    Registry reg(file);
+    EXPECT_FALSE(reg.setValue(kSuite, QStringLiteral("Wersja"), QStringLiteral("2.26.0"),
+                              Registry::KeyCreation::ExistingOnly));
+    EXPECT_FALSE(reg.keyExists(QStringLiteral("SOFTWARE")));
+    ASSERT_TRUE(reg.createKey(kSuite));
+    EXPECT_TRUE(reg.setValue(kSuite, QStringLiteral("Wersja"), QStringLiteral("2.26.0"),
+                             Registry::KeyCreation::ExistingOnly));
+    EXPECT_EQ(reg.value(kSuite, QStringLiteral("Wersja")), QStringLiteral("2.26.0"));
+}
+
+TEST_F(RegistryTest, NamesWithSlashesAndBackslashes)
+{
+    {
+        Registry reg(file);
+        const QString key = kSuite + QStringLiteral("\\Kol Faktury 1/2024\\1920");
+        ASSERT_TRUE(reg.setValue(key, QStringLiteral("a/b\\c"), QStringLiteral("1")));
+        ASSERT_TRUE(reg.setValue(key, QStringLiteral("/"), QStringLiteral("2")));
+        ASSERT_TRUE(reg.setValue(key, QStringLiteral("\\"), QStringLiteral("3")));
+        ASSERT_TRUE(reg.setValue(key, QStringLiteral("a"), QStringLiteral("4")));
+        ASSERT_TRUE(reg.setValue(key, QStringLiteral("x = [y]; \"z\" # %2F"), QStringLiteral("5")));
+    }
+    Registry reg(file);
+    const QString key = kSuite + QStringLiteral("\\Kol Faktury 1/2024\\1920");
+    EXPECT_EQ(reg.subkeys(kSuite), QStringList{QStringLiteral("Kol Faktury 1/2024")});
+    EXPECT_EQ(reg.valueNames(key),
+              (QStringList{QStringLiteral("a/b\\c"), QStringLiteral("/"), QStringLiteral("\\"),
+                           QStringLiteral("a"), QStringLiteral("x = [y]; \"z\" # %2F")}));
+    EXPECT_EQ(reg.value(key, QStringLiteral("a/b\\c")), QStringLiteral("1"));
+    EXPECT_EQ(reg.value(key, QStringLiteral("/")), QStringLiteral("2"));
+    EXPECT_EQ(reg.value(key, QStringLiteral("\\")), QStringLiteral("3"));
+    EXPECT_EQ(reg.value(key, QStringLiteral("a")), QStringLiteral("4"));
+    EXPECT_EQ(reg.value(key, QStringLiteral("x = [y]; \"z\" # %2F")), QStringLiteral("5"));
+}
+
+TEST_F(RegistryTest, LookupIgnoresCaseAndKeepsTheStoredSpelling)
+{
+    Registry reg(file);
+    ASSERT_TRUE(reg.createKey(kSuite + QStringLiteral("\\Bazy danych\\Firma1")));
+    ASSERT_TRUE(reg.setValue(kSuite + QStringLiteral("\\Korvelin"), QStringLiteral("Zapisz błędy"),
+                             QStringLiteral("0")));
+
+    EXPECT_TRUE(reg.keyExists(QStringLiteral("software\\DRAVIK software\\welkar firma\\Bazy Danych")));
+    EXPECT_EQ(reg.value(kSuite.toUpper() + QStringLiteral("\\KORVELIN"), QStringLiteral("ZAPISZ BŁĘDY")),
+              QStringLiteral("0"));
+
+    // Writing under another spelling replaces the value in place and keeps the first spelling.
+    ASSERT_TRUE(reg.setValue(kSuite + QStringLiteral("\\korvelin"), QStringLiteral("zapisz Błędy"),
+                             QStringLiteral("1")));
+    ASSERT_TRUE(reg.createKey(kSuite + QStringLiteral("\\BAZY DANYCH\\firma1\\Nowy")));
+    EXPECT_EQ(reg.valueNames(kSuite + QStringLiteral("\\Korvelin")),
+              QStringList{QStringLiteral("Zapisz błędy")});
+    EXPECT_EQ(reg.value(kSuite + QStringLiteral("\\Korvelin"), QStringLiteral("Zapisz błędy")),
+              QStringLiteral("1"));
+    EXPECT_EQ(reg.subkeys(kSuite + QStringLiteral("\\Bazy danych")), QStringList{QStringLiteral("Firma1")});
+    EXPECT_EQ(reg.subkeys(kSuite), (QStringList{QStringLiteral("Bazy danych"), QStringLiteral("Korvelin")}));
+}
+
+TEST_F(RegistryTest, SubkeysSortedValuesInOrderOfCreation)
+{
+    const QString filters = kSuite + QStringLiteral("\\Filtry\\karKVKOR\\Moje");
+    {
+        Registry reg(file);
+        for (const char *name : {"2", "10", "1", "b", "A", "ą"})
+            ASSERT_TRUE(reg.createKey(filters + QLatin1Char('\\') + QString::fromUtf8(name)));
+        for (const char *name : {"Kolumna", "Pole", "Wartosc", "Operator logiczny"})
+            ASSERT_TRUE(reg.setValue(filters + QStringLiteral("\\1"), QString::fromUtf8(name),
+                                     QStringLiteral("x")));
+        ASSERT_TRUE(reg.setValue(filters + QStringLiteral("\\1"), QStringLiteral("pole"),
+                                 QStringLiteral("y")));
+    }
+    Registry reg(file);
+    EXPECT_EQ(reg.subkeys(filters), (QStringList{QStringLiteral("1"), QStringLiteral("10"),
+                                                 QStringLiteral("2"), QStringLiteral("A"),
+                                                 QStringLiteral("b"), QStringLiteral("ą")}));
+    const QList<Registry::Value> expected{{QStringLiteral("Kolumna"), QStringLiteral("x")},
+                                          {QStringLiteral("Pole"), QStringLiteral("y")},
+                                          {QStringLiteral("Wartosc"), QStringLiteral("x")},
+                                          {QStringLiteral("Operator logiczny"), QStringLiteral("x")}};
+    EXPECT_EQ(reg.values(filters + QStringLiteral("\\1")), expected);
+}
+
+TEST_F(RegistryTest, DeleteKeyRemovesTheWholeSubtree)
+{
+    Registry reg(file);
+    const QString filter = kSuite + QStringLiteral("\\Filtry\\karKVKOR\\Moje");
+    ASSERT_TRUE(reg.setValue(filter, QStringLiteral("Opis"), QStringLiteral("x")));
+    ASSERT_TRUE(reg.setValue(filter + QStringLiteral("\\1"), QStringLiteral("Pole"), QStringLiteral("a")));
+    ASSERT_TRUE(reg.setValue(filter + QStringLiteral("\\2\\deeper"), QStringLiteral("Pole"), QStringLiteral("b")));
+    ASSERT_TRUE(reg.createKey(kSuite + QStringLiteral("\\Filtry\\karKVKOR\\Inne")));
+
+    EXPECT_TRUE(reg.deleteKey(kSuite + QStringLiteral("\\filtry\\KARKVKOR\\moje")));
+    EXPECT_FALSE(reg.keyExists(filter));
+    EXPECT_FALSE(reg.keyExists(filter + QStringLiteral("\\2\\deeper")));
+    EXPECT_EQ(reg.subkeys(kSuite + QStringLiteral("\\Filtry\\karKVKOR")), QStringList{QStringLiteral("Inne")});
+
+    // Re-created, the key starts empty.
+    ASSERT_TRUE(reg.createKey(filter));
+    EXPECT_TRUE(reg.subkeys(filter).isEmpty());
+    EXPECT_TRUE(reg.valueNames(filter).isEmpty());
+
+    EXPECT_FALSE(reg.deleteKey(kSuite + QStringLiteral("\\Filtry\\Brak")));
+    EXPECT_FALSE(reg.deleteKey(QStringLiteral("Brak\\Brak")));
+    EXPECT_FALSE(reg.deleteKey(QString()));  // the root stays
+    EXPECT_TRUE(reg.keyExists(kSuite));
+}
+
+TEST_F(RegistryTest, DeleteValue)
+{
+    Registry reg(file);
+    ASSERT_TRUE(reg.setValue(kSuite, QStringLiteral("A"), QStringLiteral("1")));
+    ASSERT_TRUE(reg.setValue(kSuite, QStringLiteral("B"), QStringLiteral("2")));
+    EXPECT_TRUE(reg.deleteValue(kSuite, QStringLiteral("a")));
+    EXPECT_FALSE(reg.deleteValue(kSuite, QStringLiteral("a")));
+    EXPECT_FALSE(reg.deleteValue(kSuite + QStringLiteral("\\Brak"), QStringLiteral("B")));
+    EXPECT_EQ(reg.valueNames(kSuite), QStringList{QStringLiteral("B")});
+}
+
+TEST_F(RegistryTest, ContentsSurviveANewInstance)
+{
+    {
+        Registry reg(file);
+        ASSERT_TRUE(reg.setValue(kSuite + QStringLiteral("\\Korvelin"), QStringLiteral("Folder baza"),
+                                 QStringLiteral("/home/ewa/Bazy żółte")));
+        ASSERT_TRUE(reg.createKey(kSuite + QStringLiteral("\\Raporty")));
+    }
+    Registry reg(file);
+    EXPECT_EQ(reg.value(kSuite + QStringLiteral("\\Korvelin"), QStringLiteral("Folder baza")),
+              QStringLiteral("/home/ewa/Bazy żółte"));
+    EXPECT_TRUE(reg.keyExists(kSuite + QStringLiteral("\\Raporty")));
+}
+
+TEST_F(RegistryTest, AWriteIsSeenByAnotherLiveInstance)
+{
+    // The wizard writes its answer while the program polls the same value; answers of equal
+    // length follow each other at once, so neither the size nor the time alone tells a change.
+    const QString key = kSuite + QStringLiteral("\\Zudidov bazy");
+    const QString name = QStringLiteral("Aktualizacja status");
+    Registry program(file);
+    Registry wizard(file);
+    EXPECT_EQ(program.value(key, name), std::nullopt);
+    for (int i = 0; i < 20; ++i) {
+        const QString answer = QString::number(i % 10);
+        ASSERT_TRUE(wizard.setValue(key, name, answer));
+        ASSERT_EQ(program.value(key, name), answer) << "after write " << i;
+    }
+    ASSERT_TRUE(wizard.deleteKey(key));
+    EXPECT_FALSE(program.keyExists(key));
+}
+
+TEST_F(RegistryTest, WritersDoNotLoseEachOthersChanges)
+{
+    Registry first(file);
+    Registry second(file);
+    ASSERT_TRUE(first.createKey(kSuite));
+    EXPECT_TRUE(second.keyExists(kSuite));  // `second` has now read the file
+    ASSERT_TRUE(first.setValue(kSuite, QStringLiteral("A"), QStringLiteral("1")));
+    ASSERT_TRUE(second.setValue(kSuite, QStringLiteral("B"), QStringLiteral("2")));
+    EXPECT_EQ(Registry(file).valueNames(kSuite), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+TEST_F(RegistryTest, DamagedFileIsKeptAsideOnTheNextWrite)
+{
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{ not json");
+    }
+    Registry reg(file);
+    EXPECT_FALSE(reg.keyExists(kSuite));
+    ASSERT_TRUE(reg.setValue(kSuite, QStringLiteral("A"), QStringLiteral("1")));
+    QFile kept(file + QStringLiteral(".bad"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("{ not json"));
+    EXPECT_EQ(Registry(file).value(kSuite, QStringLiteral("A")), QStringLiteral("1"));
+}
+
+}  // namespace
