@@ -1,0 +1,196 @@
+// The seventeen dictionaries (Parts 6.103 to 6.115). Dictionary names are not unique: the
+// Parts let two entries of one name stand (Parts 6.102, 6.106, 6.110). A deletion is refused
+// only where a register's foreign key names the dictionary (see the register tables).
+
+#include "schema/schema.h"
+
+namespace kv::schema {
+
+using namespace kv::db;
+
+namespace {
+
+// A dictionary of a counter key and a name (Part 6.103 and the counter-keyed dictionaries).
+// Names of the entries that lists and combos show alone are required.
+TableDef nameDictionary(const QString &table, const QString &key, int nameSize)
+{
+    TableDef t;
+    t.name = table;
+    t.columns = {
+        col::counter(key),
+        col::text(QStringLiteral("nazwa"), nameSize, true, false),
+    };
+    return t;
+}
+
+// Accounting periods (Part 6.104): one row per month and year. The key is listed year first
+// so that the newest-first lists (ORDER BY rok DESC, miesiac DESC) read it in order.
+TableDef dboko()
+{
+    TableDef t;
+    t.name = QStringLiteral("dboko");
+    t.columns = {
+        col::byte(QStringLiteral("Miesiac"), true),
+        col::integer(QStringLiteral("Rok"), true),
+        col::text(QStringLiteral("nazwa"), 20),
+    };
+    t.primaryKey = {QStringLiteral("Rok"), QStringLiteral("Miesiac")};
+    return t;
+}
+
+// Holidays (Part 6.105): at most one row per date.
+TableDef swdns()
+{
+    TableDef t;
+    t.name = QStringLiteral("swdns");
+    t.columns = {
+        col::date(QStringLiteral("data"), true),
+        col::text(QStringLiteral("nazwa"), 30),
+    };
+    t.primaryKey = {QStringLiteral("data")};
+    return t;
+}
+
+// Payment methods (Part 6.106).
+TableDef swfpl()
+{
+    TableDef t = nameDictionary(QStringLiteral("swfpl"), QStringLiteral("Indfpl"), 30);
+    t.columns << col::yesNo(QStringLiteral("AutoRozlicz")) << col::yesNo(QStringLiteral("BezTerminu"));
+    return t;
+}
+
+// Payment terms (Part 6.107): the number of days is the key, typed by the user.
+TableDef swdni()
+{
+    TableDef t;
+    t.name = QStringLiteral("swdni");
+    t.columns = {
+        col::longInt(QStringLiteral("Inddni"), true),
+        col::text(QStringLiteral("nazwa"), 30),
+    };
+    t.primaryKey = {QStringLiteral("Inddni")};
+    return t;
+}
+
+// VAT rates (Part 6.108): the symbol is the key; the rate is needed for every VAT line.
+TableDef swvat()
+{
+    TableDef t;
+    t.name = QStringLiteral("swvat");
+    t.columns = {
+        col::text(QStringLiteral("Indvat"), 5, true, false),
+        col::text(QStringLiteral("nazwa"), 30),
+        col::dbl(QStringLiteral("wartosc"), true),
+        col::yesNo(QStringLiteral("Wymksp")),
+    };
+    t.primaryKey = {QStringLiteral("Indvat")};
+    return t;
+}
+
+// Currencies (Part 6.109).
+TableDef swwal()
+{
+    TableDef t;
+    t.name = QStringLiteral("swwal");
+    t.columns = {
+        col::text(QStringLiteral("Indwal"), 3, true, false),
+        col::text(QStringLiteral("nazwa"), 20),
+    };
+    t.primaryKey = {QStringLiteral("Indwal")};
+    return t;
+}
+
+// Departments (Part 6.110).
+TableDef swkom()
+{
+    TableDef t = nameDictionary(QStringLiteral("swkom"), QStringLiteral("Indkom"), 20);
+    t.columns << col::text(QStringLiteral("Email"), 255);
+    return t;
+}
+
+// Accounting markers (Part 6.111): one set per program code; a code is unique within a set.
+TableDef swwks()
+{
+    TableDef t;
+    t.name = QStringLiteral("swwks");
+    t.columns = {
+        col::text(QStringLiteral("Indprg"), 2, true, false),
+        col::text(QStringLiteral("Indwks"), 3, true, false),
+        col::text(QStringLiteral("nazwa"), 30),
+    };
+    t.primaryKey = {QStringLiteral("Indprg"), QStringLiteral("Indwks")};
+    return t;
+}
+
+// Purchase document kinds (Part 6.112).
+TableDef swdza()
+{
+    TableDef t;
+    t.name = QStringLiteral("swdza");
+    t.columns = {
+        col::text(QStringLiteral("Inddok"), 5, true, false),
+        col::text(QStringLiteral("nazwa"), 30, true, false),
+        col::yesNo(QStringLiteral("DokVAT")),
+        col::yesNo(QStringLiteral("Ksiega")),
+        col::yesNo(QStringLiteral("RejVAT")),
+    };
+    t.primaryKey = {QStringLiteral("Inddok")};
+    return t;
+}
+
+// Other-document templates (Part 6.113): the content is RTF of any length.
+TableDef swszu()
+{
+    TableDef t = nameDictionary(QStringLiteral("swszu"), QStringLiteral("Indszu"), 20);
+    t.columns << col::memo(QStringLiteral("Tresc"));
+    return t;
+}
+
+// Statistical classifications (Part 6.114).
+TableDef swksp()
+{
+    TableDef t;
+    t.name = QStringLiteral("swksp");
+    t.columns = {
+        col::text(QStringLiteral("Indksp"), 10, true, false),
+        col::text(QStringLiteral("nazwa"), 50),
+    };
+    t.primaryKey = {QStringLiteral("Indksp")};
+    return t;
+}
+
+// Own bank accounts (Part 6.115); RachLk and RachBank as in swkon.
+TableDef swrch()
+{
+    TableDef t = nameDictionary(QStringLiteral("swrch"), QStringLiteral("Indrch"), 30);
+    t.columns << col::text(QStringLiteral("Bank"), 50) << col::text(QStringLiteral("Rachunek"), 50)
+              << col::text(QStringLiteral("RachLk"), 2) << col::text(QStringLiteral("RachBank"), 8);
+    return t;
+}
+
+}  // namespace
+
+QList<TableDef> dictionaryTables()
+{
+    return {
+        nameDictionary(QStringLiteral("swgpk"), QStringLiteral("Indgpk"), 20),
+        nameDictionary(QStringLiteral("swrpp"), QStringLiteral("Indrpp"), 20),
+        nameDictionary(QStringLiteral("swstt"), QStringLiteral("Indstt"), 20),
+        nameDictionary(QStringLiteral("swrnt"), QStringLiteral("Indrnt"), 30),
+        nameDictionary(QStringLiteral("swgko"), QStringLiteral("Indgko"), 20),
+        dboko(),
+        swdns(),
+        swfpl(),
+        swdni(),
+        swvat(),
+        swwal(),
+        swkom(),
+        swwks(),
+        swdza(),
+        swszu(),
+        swksp(),
+        swrch(),
+    };
+}
+
+}  // namespace kv::schema
