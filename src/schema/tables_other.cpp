@@ -1,0 +1,99 @@
+// The other-documents register: registers (swrup) and documents (kvupo). Parts 8.106 and
+// 8.101; other writers: the move and copy between registers (3.108) and period closing
+// (12.108).
+
+#include "schema/schema.h"
+
+namespace kv::schema {
+
+namespace {
+
+namespace col = db::col;
+using db::ForeignKeyDef;
+using db::IndexDef;
+using db::TableDef;
+
+// Part 8.106. The wizard writes neither Zatwierdzanie nor StartDotLinie (read as False and 0).
+TableDef swrup()
+{
+    TableDef t;
+    t.name = QStringLiteral("swrup");
+    t.columns = {
+        col::counter(QStringLiteral("Indrup")),
+        col::text(QStringLiteral("nazwa"), 20, true, false),
+        col::text(QStringLiteral("rodzaj"), 1, true, false),  // "O", "W", "U" or "I"
+        col::yesNo(QStringLiteral("Roboczy")),
+        col::yesNo(QStringLiteral("Przekaz")),
+        col::memo(QStringLiteral("Dokumenty")),  // swszu ids, each followed by ";"
+        col::yesNo(QStringLiteral("Zatwierdzanie")),
+        col::yesNo(QStringLiteral("NumAuto")),
+        col::yesNo(QStringLiteral("NumEdycja")),
+        col::withDefault(col::text(QStringLiteral("NumSzablon"), 30), QStringLiteral("Numer")),
+        col::yesNo(QStringLiteral("NumMiesieczna")),
+        col::withDefault(col::longInt(QStringLiteral("Startszu")), 0),  // 0: none
+        col::withDefault(col::longInt(QStringLiteral("StartDotLinie")), 0),
+    };
+    t.indexes = {
+        IndexDef{.name = QStringLiteral("swrup_nazwa"), .columns = {QStringLiteral("nazwa")},
+                 .unique = true},
+    };
+    return t;
+}
+
+// Part 8.101. Keyed by register and number; a correction deletes the row and inserts it again
+// (8.102).
+TableDef kvupo()
+{
+    TableDef t;
+    t.name = QStringLiteral("kvupo");
+    t.columns = {
+        col::longInt(QStringLiteral("Indrup"), true),
+        col::text(QStringLiteral("Numer"), 20, true, false),
+        col::date(QStringLiteral("Data"), true),
+        col::byte(QStringLiteral("Miesiac"), true),
+        col::integer(QStringLiteral("Rok"), true),
+        col::text(QStringLiteral("Numdok"), 50),
+        col::date(QStringLiteral("Datawaz")),
+        col::text(QStringLiteral("Dotyczy"), 255),
+        col::longInt(QStringLiteral("Indkom")),
+        col::longInt(QStringLiteral("Indszu"), true),
+        col::longInt(QStringLiteral("Indkon")),  // Null when no contractor was chosen
+        col::text(QStringLiteral("Osokon"), 50),
+        col::text(QStringLiteral("Idekon"), 30),
+        col::text(QStringLiteral("Nazkon"), 255),
+        col::text(QStringLiteral("Adrkon"), 255),
+        col::memo(QStringLiteral("Tresc")),  // RTF source
+        col::yesNo(QStringLiteral("Edycja")),
+        col::text(QStringLiteral("ZatwMer"), 255),
+        col::text(QStringLiteral("ZatwZap"), 255),
+        col::text(QStringLiteral("Uwagi"), 255),
+        col::text(QStringLiteral("Indoso"), 2),
+        col::dateTime(QStringLiteral("Datazap")),
+        col::longInt(QStringLiteral("Zalacznik")),  // Null when no file is attached
+        col::yesNo(QStringLiteral("wskzam")),
+    };
+    t.primaryKey = {QStringLiteral("Indrup"), QStringLiteral("Numer")};
+    t.indexes = {
+        // The list of a register's month, the numbering and the closed-month test.
+        IndexDef{.name = QStringLiteral("kvupo_num"),
+                 .columns = {QStringLiteral("Indrup"), QStringLiteral("Rok"),
+                             QStringLiteral("Miesiac"), QStringLiteral("val(Numer) DESC")}},
+        // Reports by date over all registers, closing and reopening a day.
+        IndexDef{.name = QStringLiteral("kvupo_data"), .columns = {QStringLiteral("Data")}},
+    };
+    t.foreignKeys = {
+        ForeignKeyDef{.columns = {QStringLiteral("Indrup")},
+                      .refTable = QStringLiteral("swrup"),
+                      .refColumns = {QStringLiteral("Indrup")}},
+    };
+    return t;
+}
+
+}  // namespace
+
+QList<db::TableDef> otherDocumentTables()
+{
+    return {swrup(), kvupo()};
+}
+
+}  // namespace kv::schema

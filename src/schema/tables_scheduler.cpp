@@ -1,0 +1,96 @@
+// The scheduler: registers (swrte) and notes (kvter). Parts 9.108 and 9.106; other writers:
+// the note commands (9.105), the reminders (9.103), the calendar (10.101 to 10.107) and period
+// closing (12.108). Hours and durations are GodzinyMinuty numbers (8.30 means 8:30).
+
+#include "schema/schema.h"
+
+namespace kv::schema {
+
+namespace {
+
+namespace col = db::col;
+using db::ForeignKeyDef;
+using db::IndexDef;
+using db::TableDef;
+
+// Part 9.108. The wizard (9.109) writes every field; the defaults are those it proposes.
+TableDef swrte()
+{
+    TableDef t;
+    t.name = QStringLiteral("swrte");
+    t.columns = {
+        col::counter(QStringLiteral("Indrte")),
+        col::text(QStringLiteral("nazwa"), 20, true, false),
+        col::text(QStringLiteral("rodzaj"), 1, true, false),  // "P" public, "U" a user's
+        col::memo(QStringLiteral("Indoso")),  // user symbols, each followed by ";"; "--;" for "P"
+        col::withDefault(col::dbl(QStringLiteral("Godzod")), 8.0),
+        col::withDefault(col::dbl(QStringLiteral("Godzdo")), 16.0),
+        col::withDefault(col::dbl(QStringLiteral("Godzodstep")), 1.0),
+        col::withDefault(col::longInt(QStringLiteral("WysWiersza")), 5),  // millimetres
+        col::withDefault(col::yesNo(QStringLiteral("NumAuto")), -1),
+        col::yesNo(QStringLiteral("NumEdycja")),
+        col::withDefault(col::text(QStringLiteral("NumSzablon"), 30), QStringLiteral("Numer")),
+        col::yesNo(QStringLiteral("NumMiesieczna")),
+        col::longInt(QStringLiteral("Startstt")),
+        col::longInt(QStringLiteral("Startrnt")),
+        col::withDefault(col::dbl(QStringLiteral("Startctn")), 0.0),  // 0: no duration
+    };
+    t.indexes = {
+        IndexDef{.name = QStringLiteral("swrte_nazwa"), .columns = {QStringLiteral("nazwa")},
+                 .unique = true},
+    };
+    return t;
+}
+
+// Part 9.106. Keyed by register and number; a correction deletes the row and inserts it again
+// (9.107); the calendar moves a note to another register under the same number (10.106).
+TableDef kvter()
+{
+    TableDef t;
+    t.name = QStringLiteral("kvter");
+    t.columns = {
+        col::longInt(QStringLiteral("Indrte"), true),
+        col::text(QStringLiteral("Numer"), 20, true, false),
+        col::date(QStringLiteral("Data"), true),
+        col::time(QStringLiteral("Godz")),
+        col::dbl(QStringLiteral("CzasTrw")),
+        col::longInt(QStringLiteral("Indstt"), true),
+        col::longInt(QStringLiteral("Indrnt")),
+        col::text(QStringLiteral("Tresc"), 255),
+        col::text(QStringLiteral("Uwagi"), 255),
+        col::memo(QStringLiteral("Opis")),
+        col::byte(QStringLiteral("Miesiac"), true),
+        col::integer(QStringLiteral("Rok"), true),
+        col::text(QStringLiteral("Indoso"), 2),  // owner; Null counts as everyone's own
+        col::dateTime(QStringLiteral("Datazap")),
+        col::yesNo(QStringLiteral("wskzam")),
+    };
+    t.primaryKey = {QStringLiteral("Indrte"), QStringLiteral("Numer")};
+    t.indexes = {
+        // The card list of a register's month, the numbering and the closed-month test.
+        IndexDef{.name = QStringLiteral("kvter_num"),
+                 .columns = {QStringLiteral("Indrte"), QStringLiteral("Rok"),
+                             QStringLiteral("Miesiac"), QStringLiteral("val(Numer) DESC")}},
+        // The calendar's days and bands, the overdue list, the reminders and date ranges.
+        IndexDef{.name = QStringLiteral("kvter_kal"),
+                 .columns = {QStringLiteral("Indrte"), QStringLiteral("Data"),
+                             QStringLiteral("Godz")}},
+        // Reports by date over all registers, closing and reopening a day.
+        IndexDef{.name = QStringLiteral("kvter_data"), .columns = {QStringLiteral("Data")}},
+    };
+    t.foreignKeys = {
+        ForeignKeyDef{.columns = {QStringLiteral("Indrte")},
+                      .refTable = QStringLiteral("swrte"),
+                      .refColumns = {QStringLiteral("Indrte")}},
+    };
+    return t;
+}
+
+}  // namespace
+
+QList<db::TableDef> schedulerTables()
+{
+    return {swrte(), kvter()};
+}
+
+}  // namespace kv::schema
