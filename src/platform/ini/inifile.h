@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+namespace kv::ini {
+
+// The text of a file of the program's own, older or newer: UTF-8 when the bytes are valid UTF-8
+// (a leading byte-order mark is dropped and reported through `hadBom`), otherwise Windows-1250,
+// the code page the program's files were written in before.
+QString decodeText(const QByteArray &bytes, bool *hadBom = nullptr);
+
+// An INI file in memory, read and changed by the rules of the Windows private-profile calls:
+// - "[name]" starts a section; "key=value" is an entry; a line starting with ";" is a comment;
+//   lines before the first section and lines without "=" belong to no entry;
+// - section and key names are compared without regard to case and without surrounding blanks;
+//   where a section or key occurs twice, the first one counts;
+// - a value loses its surrounding blanks, and then a pair of surrounding double or single quotes.
+// A change touches only the lines it concerns: comments, blank lines, other sections and the
+// file's line ends stay as they were.
+class IniDocument {
+public:
+    using Entry = std::pair<QString, QString>;
+
+    IniDocument() = default;
+    static IniDocument fromText(const QString &text);
+    // The file's contents; an empty document when the file does not exist; nothing when it
+    // exists but cannot be read.
+    static std::optional<IniDocument> load(const QString &path);
+    // Writes the document in UTF-8 (with a byte-order mark when the file read had one), through
+    // a temporary file that replaces the old one; creates the folder when missing.
+    bool save(const QString &path) const;
+    QString toText() const;
+
+    // The value of a key; nothing when the section or the key is missing. A key written with
+    // nothing after "=" gives an empty text.
+    std::optional<QString> value(const QString &section, const QString &key) const;
+    QString value(const QString &section, const QString &key, const QString &defaultValue) const;
+    // Section names, and the key names of a section, in the order of the file, each once.
+    QStringList sections() const;
+    QStringList keys(const QString &section) const;
+    bool hasSection(const QString &section) const;
+
+    // Replaces the key's value in place, or adds the key after the last entry of its section,
+    // or adds the section at the end of the document. Line breaks in the value become blanks
+    // (an entry is one line).
+    void setValue(const QString &section, const QString &key, const QString &value);
+    // False when there was nothing to remove.
+    bool removeKey(const QString &section, const QString &key);
+    // Removes every section of that name with all its lines (comments inside it included).
+    bool removeSection(const QString &section);
+
+private:
+    enum class LineKind { Other, Section, Entry };
+    struct Line {
+        LineKind kind = LineKind::Other;
+        QString text;  // the whole line as in the file
+        QString name;  // section or key name, trimmed
+    };
+    static Line parseLine(const QString &text);
+    qsizetype findSection(const QString &section) const;
+    qsizetype sectionEnd(qsizetype header) const;
+    qsizetype findEntry(qsizetype header, const QString &key) const;
+
+    QList<Line> m_lines;
+    QString m_lineEnd = QStringLiteral("\n");
+    bool m_bom = false;
+};
+
+// The private-profile calls over a file path; each reads the file afresh.
+
+// GetPrivateProfileString of one key: the value, or `defaultValue` when the file, the section or
+// the key is missing.
+QString readString(const QString &path, const QString &section, const QString &key,
+                   const QString &defaultValue = QString());
+QStringList readSections(const QString &path);
+QStringList readKeys(const QString &path, const QString &section);
+
+// WritePrivateProfileString: writes one value, creating the file, the section and the key as
+// needed. A null `value` removes the key; a null `key` removes the whole section. False when the
+// file cannot be read or written.
+bool writeString(const QString &path, const QString &section, const QString &key,
+                 const QString &value);
+// Writes several keys of one section with one rewrite of the file, in the order given (keys
+// already present keep their places). Other sections are never touched.
+bool writeSection(const QString &path, const QString &section,
+                  const QList<IniDocument::Entry> &entries);
+
+}  // namespace kv::ini

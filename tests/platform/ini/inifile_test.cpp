@@ -1,0 +1,237 @@
+#include "platform/ini/inifile.h"
+
+#include "../../support/testdirs.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace ini = kv::ini;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class IniTest : public ::testing::Test {
+protected:
+    kv::test::TempDir dir;
+    QString path = dir.file(QStringLiteral("Errormsg.txt"));
+};
+
+// ---- reading ----
+
+const char kMessages[] =
+    "; Opisy błędów\n"
+    "[DAO]\n"
+    "3021=Brak bieżącego rekordu.   \n"
+    "  3022 =   \"  Wartość powtórzona  \"  \n"
+    "Puste=\n"
+    "Apostrof='x'\n"
+    "Jeden=\"\n"
+    "Wewnatrz=a \"b\" c\n"
+    "bez znaku rownosci\n"
+    "; 3023=komentarz\n"
+    "\n"
+    "[ Program ]\n"
+    "-2147217900=Błąd składni\n"
+    "[dao]\n"
+    "3021=druga sekcja o tej nazwie\n"
+    "Inny=druga sekcja\n";
+
+struct ReadCase {
+    const char *section;
+    const char *key;
+    const char *expected;  // nullptr: the default comes back
+};
+
+class IniReadTest : public IniTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(IniReadTest, ReadsAsThePrivateProfileCall)
+{
+    writeBytes(path, kMessages);
+    const ReadCase c = GetParam();
+    const QString got = ini::readString(path, QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                                        QStringLiteral("<domyślna>"));
+    EXPECT_EQ(got, c.expected ? QString::fromUtf8(c.expected) : QStringLiteral("<domyślna>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniReadTest,
+    ::testing::Values(ReadCase{"DAO", "3021", "Brak bieżącego rekordu."},
+                      ReadCase{"dao", "3022", "  Wartość powtórzona  "},  // quotes off, inner blanks kept
+                      ReadCase{"DAO", "puste", ""},                      // present and empty: no default
+                      ReadCase{"DAO", "Apostrof", "x"},
+                      ReadCase{"DAO", "Jeden", "\""},
+                      ReadCase{"DAO", "Wewnatrz", "a \"b\" c"},
+                      ReadCase{"DAO", "3023", nullptr},                  // commented out
+                      ReadCase{"DAO", "bez znaku rownosci", nullptr},
+                      ReadCase{"DAO", "Inny", nullptr},                  // only in the later [dao]
+                      ReadCase{" program ", "-2147217900", "Błąd składni"},
+                      ReadCase{"Brak", "3021", nullptr},
+                      ReadCase{"DAO", "9999", nullptr}));
+
+TEST_F(IniTest, ListsSectionsAndKeysOnce)
+{
+    writeBytes(path, kMessages);
+    EXPECT_EQ(ini::readSections(path), (QStringList{QStringLiteral("DAO"), QStringLiteral("Program")}));
+    EXPECT_EQ(ini::readKeys(path, QStringLiteral("dao")),
+              (QStringList{QStringLiteral("3021"), QStringLiteral("3022"), QStringLiteral("Puste"),
+                           QStringLiteral("Apostrof"), QStringLiteral("Jeden"), QStringLiteral("Wewnatrz")}));
+    EXPECT_TRUE(ini::readKeys(path, QStringLiteral("Brak")).isEmpty());
+}
+
+TEST_F(IniTest, MissingFileGivesDefaults)
+{
+    EXPECT_EQ(ini::readString(path, QStringLiteral("DAO"), QStringLiteral("3021"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_TRUE(ini::readString(path, QStringLiteral("DAO"), QStringLiteral("3021")).isEmpty());
+    EXPECT_TRUE(ini::readSections(path).isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(IniTest, OldFilesAreReadAsWindows1250)
+{
+    // "zażółć gęślą jaźń" and "ZAŻÓŁĆ GĘŚLĄ JAŹŃ" in Windows-1250, as the program wrote them.
+    writeBytes(path, "[Korespondencja]\r\n"
+                     "Temat=za\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9 ja\x9f\xf1\r\n"
+                     "\x8cr\xf3""d\xb3o=ZA\xaf\xd3\xa3\xc6 G\xca\x8cL\xa5 JA\x8f\xd1\r\n");
+    EXPECT_EQ(ini::readString(path, QStringLiteral("Korespondencja"), QStringLiteral("Temat")),
+              QStringLiteral("zażółć gęślą jaźń"));
+    EXPECT_EQ(ini::readString(path, QStringLiteral("korespondencja"), QStringLiteral("śródło")),
+              QStringLiteral("ZAŻÓŁĆ GĘŚLĄ JAŹŃ"));
+
+    // A write turns the whole file into UTF-8 and keeps its Windows line ends.
+    ASSERT_TRUE(ini::writeString(path, QStringLiteral("Korespondencja"), QStringLiteral("Tresc"),
+                                 QStringLiteral("źdźbło")));
+    EXPECT_EQ(readBytes(path), QStringLiteral("[Korespondencja]\r\n"
+                                              "Temat=zażółć gęślą jaźń\r\n"
+                                              "Śródło=ZAŻÓŁĆ GĘŚLĄ JAŹŃ\r\n"
+                                              "Tresc=źdźbło\r\n")
+                                   .toUtf8());
+}
+
+TEST_F(IniTest, Utf8FileWithByteOrderMarkKeepsIt)
+{
+    writeBytes(path, "\xEF\xBB\xBF[Faktury]\nTemat=Żółta faktura\n");
+    EXPECT_EQ(ini::readString(path, QStringLiteral("Faktury"), QStringLiteral("Temat")),
+              QStringLiteral("Żółta faktura"));
+    ASSERT_TRUE(ini::writeString(path, QStringLiteral("Faktury"), QStringLiteral("Temat"),
+                                 QStringLiteral("Łąka")));
+    EXPECT_EQ(readBytes(path), QByteArray("\xEF\xBB\xBF[Faktury]\nTemat=\xC5\x81\xC4\x85ka\n"));
+}
+
+// ---- writing ----
+
+TEST_F(IniTest, WriteCreatesFolderFileSectionAndKey)
+{
+    const QString log = dir.file(QStringLiteral("stan/korvelin/Error.log"));
+    ASSERT_TRUE(ini::writeString(log, QStringLiteral("Sekcja"), QStringLiteral("Źródło"),
+                                 QStringLiteral("DAO.Database")));
+    EXPECT_EQ(readBytes(log), QByteArray("[Sekcja]\n\xC5\xB9r\xC3\xB3""d\xC5\x82o=DAO.Database\n"));
+    EXPECT_EQ(ini::readString(log, QStringLiteral("SEKCJA"), QStringLiteral("ŹRÓDŁO")),
+              QStringLiteral("DAO.Database"));
+}
+
+TEST_F(IniTest, WriteKeepsCommentsOtherSectionsAndLineEnds)
+{
+    writeBytes(path, "; naglowek\r\n"
+                     "[Margines strony]\r\n"
+                     "Lewy = 10\r\n"
+                     "; prawy margines\r\n"
+                     "Prawy=5\r\n"
+                     "; koniec marginesow\r\n"
+                     "\r\n"
+                     "[Czcionka]\r\n"
+                     "Rozmiar=11\r\n");
+    ASSERT_TRUE(ini::writeString(path, QStringLiteral("margines STRONY"), QStringLiteral("LEWY"),
+                                 QStringLiteral("12")));
+    ASSERT_TRUE(ini::writeString(path, QStringLiteral("Margines strony"), QStringLiteral("Gorny"),
+                                 QStringLiteral("\"7\"")));
+    ASSERT_TRUE(ini::writeString(path, QStringLiteral("Rotacja"), QStringLiteral("Rotacja"),
+                                 QStringLiteral("90")));
+    EXPECT_EQ(readBytes(path), QByteArray("; naglowek\r\n"
+                                          "[Margines strony]\r\n"
+                                          "Lewy=12\r\n"
+                                          "; prawy margines\r\n"
+                                          "Prawy=5\r\n"
+                                          "Gorny=\"7\"\r\n"
+                                          "; koniec marginesow\r\n"
+                                          "\r\n"
+                                          "[Czcionka]\r\n"
+                                          "Rozmiar=11\r\n"
+                                          "\r\n"
+                                          "[Rotacja]\r\n"
+                                          "Rotacja=90\r\n"));
+    EXPECT_EQ(ini::readString(path, QStringLiteral("Margines strony"), QStringLiteral("Gorny")),
+              QStringLiteral("7"));
+}
+
+TEST_F(IniTest, NullValueRemovesKeyAndNullKeyRemovesSection)
+{
+    writeBytes(path, "[A]\nx=1\ny=2\n[B]\n; uwaga do B\nz=3\n[C]\nw=4\n");
+    ASSERT_TRUE(ini::writeString(path, QStringLiteral("a"), QStringLiteral("X"), QString()));
+    ASSERT_TRUE(ini::writeString(path, QStringLiteral("b"), QString(), QStringLiteral("ignored")));
+    EXPECT_EQ(readBytes(path), QByteArray("[A]\ny=2\n[C]\nw=4\n"));
+
+    // An empty, non-null value is a value.
+    ASSERT_TRUE(ini::writeString(path, QStringLiteral("A"), QStringLiteral("y"), QLatin1String("")));
+    EXPECT_EQ(ini::readString(path, QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("d")), QString());
+
+    // Removing what is not there leaves no file behind.
+    const QString none = dir.file(QStringLiteral("none.ini"));
+    EXPECT_TRUE(ini::writeString(none, QStringLiteral("A"), QStringLiteral("x"), QString()));
+    EXPECT_TRUE(ini::writeString(none, QStringLiteral("A"), QString(), QString()));
+    EXPECT_FALSE(QFile::exists(none));
+}
+
+TEST_F(IniTest, ValueWithLineBreaksStaysOnOneLine)
+{
+    ASSERT_TRUE(ini::writeString(path, QStringLiteral("S"), QStringLiteral("Opis"),
+                                 QStringLiteral("Błąd\r\nw drugiej linii\nkoniec")));
+    ASSERT_TRUE(ini::writeString(path, QStringLiteral("S"), QStringLiteral("Numer"), QStringLiteral("5")));
+    EXPECT_EQ(ini::readString(path, QStringLiteral("S"), QStringLiteral("Opis")),
+              QStringLiteral("Błąd w drugiej linii koniec"));
+    EXPECT_EQ(ini::readKeys(path, QStringLiteral("S")),
+              (QStringList{QStringLiteral("Opis"), QStringLiteral("Numer")}));
+}
+
+TEST_F(IniTest, AppendedReportsNeverOverwriteAnotherSection)
+{
+    const QString log = dir.file(QStringLiteral("Error.log"));
+    const auto report = [](const char *number, const char *object) {
+        return QList<ini::IniDocument::Entry>{
+            {QStringLiteral("Program"), QStringLiteral("Korvelin ver. 2.26.0")},
+            {QStringLiteral("Źródło"), QStringLiteral("DAO.Recordset")},
+            {QStringLiteral("Numer"), QString::fromUtf8(number)},
+            {QStringLiteral("Obiekt"), QString::fromUtf8(object)},
+            {QStringLiteral("Opis"), QStringLiteral("Brak bieżącego rekordu. [") + QString::fromUtf8(object)
+                                         + QLatin1Char(']')}};
+    };
+    ASSERT_TRUE(ini::writeSection(log, QStringLiteral("14.12.2024 13:49"), report("3021", "BaseConnect")));
+    ASSERT_TRUE(ini::writeSection(log, QStringLiteral("14.12.2024 13:50"), report("3022", "RegPakietKeyOpen")));
+    // A second report in the same minute replaces the values of that minute's section.
+    ASSERT_TRUE(ini::writeSection(log, QStringLiteral("14.12.2024 13:50"), report("94", "BaseCheck")));
+
+    const std::optional<ini::IniDocument> doc = ini::IniDocument::load(log);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->sections(), (QStringList{QStringLiteral("14.12.2024 13:49"), QStringLiteral("14.12.2024 13:50")}));
+    EXPECT_EQ(doc->keys(QStringLiteral("14.12.2024 13:50")),
+              (QStringList{QStringLiteral("Program"), QStringLiteral("Źródło"), QStringLiteral("Numer"),
+                           QStringLiteral("Obiekt"), QStringLiteral("Opis")}));
+    EXPECT_EQ(doc->value(QStringLiteral("14.12.2024 13:49"), QStringLiteral("Obiekt")), QStringLiteral("BaseConnect"));
+    EXPECT_EQ(doc->value(QStringLiteral("14.12.2024 13:50"), QStringLiteral("Obiekt")), QStringLiteral("BaseCheck"));
+    EXPECT_EQ(doc->value(QStringLiteral("14.12.2024 13:50"), QStringLiteral("Numer")), QStringLiteral("94"));
+}
+
+}  // namespace
