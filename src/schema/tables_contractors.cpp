@@ -1,5 +1,5 @@
-// Contractors and their representatives (Part 5.101), read also by the correspondence serial
-// entry (Part 4.106), the contractor import (Part 12.109) and the reports.
+// Contractors and their representatives, read also by the correspondence serial
+// entry, the contractor import and the reports.
 
 #include "schema/schema.h"
 
@@ -66,9 +66,9 @@ TableDef swkon()
 }
 
 // Representatives. Indkon may hold 0 (no contractor) and a deleted contractor's
-// representatives keep its id (Part 5.101), so there is no foreign key to swkon; the group is
+// representatives keep its id, so there is no foreign key to swkon; the group is
 // optional. The address columns are read by the correspondence serial entry to
-// representatives (Part 4.106).
+// representatives.
 TableDef swpko()
 {
     TableDef t;

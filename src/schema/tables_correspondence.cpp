@@ -1,5 +1,5 @@
-// Correspondence registers and entries (Parts 4.101, 4.102), with the queries of the list,
-// the editor, the numbering service (Part 2.106) and the period closing (Part 12.108).
+// Correspondence registers and entries, with the queries of the list,
+// the editor, the numbering service and the period closing.
 
 #include "schema/schema.h"
 
@@ -102,7 +102,7 @@ TableDef kvkor()
         {QStringLiteral("kvkor_wym"), {QStringLiteral("WymIndrko"), QStringLiteral("WymNumer")}, false},
     };
     t.foreignKeys = {
-        // A register is deleted only after its entries (Part 4.109).
+        // A register is deleted only after its entries.
         {{QStringLiteral("Indrko")}, QStringLiteral("swrko"), {QStringLiteral("Indrko")},
          ForeignKeyDef::OnDelete::Restrict},
         // Every entry has a department and the list joins on it: deleting a department in use

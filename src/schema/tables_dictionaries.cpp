@@ -1,5 +1,5 @@
-// The seventeen dictionaries (Parts 6.103 to 6.115). Dictionary names are not unique: the
-// Parts let two entries of one name stand (Parts 6.102, 6.106, 6.110). A deletion is refused
+// The seventeen dictionaries. Dictionary names are not unique: two entries of one name may
+// stand. A deletion is refused
 // only where a register's foreign key names the dictionary (see the register tables).
 
 #include "schema/schema.h"
@@ -10,7 +10,7 @@ using namespace kv::db;
 
 namespace {
 
-// A dictionary of a counter key and a name (Part 6.103 and the counter-keyed dictionaries).
+// A dictionary of a counter key and a name.
 // Names of the entries that lists and combos show alone are required.
 TableDef nameDictionary(const QString &table, const QString &key, int nameSize)
 {
@@ -23,7 +23,7 @@ TableDef nameDictionary(const QString &table, const QString &key, int nameSize)
     return t;
 }
 
-// Accounting periods (Part 6.104): one row per month and year. The key is listed year first
+// Accounting periods: one row per month and year. The key is listed year first
 // so that the newest-first lists (ORDER BY rok DESC, miesiac DESC) read it in order.
 TableDef dboko()
 {
@@ -38,7 +38,7 @@ TableDef dboko()
     return t;
 }
 
-// Holidays (Part 6.105): at most one row per date.
+// Holidays: at most one row per date.
 TableDef swdns()
 {
     TableDef t;
@@ -51,7 +51,7 @@ TableDef swdns()
     return t;
 }
 
-// Payment methods (Part 6.106).
+// Payment methods.
 TableDef swfpl()
 {
     TableDef t = nameDictionary(QStringLiteral("swfpl"), QStringLiteral("Indfpl"), 30);
@@ -59,7 +59,7 @@ TableDef swfpl()
     return t;
 }
 
-// Payment terms (Part 6.107): the number of days is the key, typed by the user.
+// Payment terms: the number of days is the key, typed by the user.
 TableDef swdni()
 {
     TableDef t;
@@ -72,7 +72,7 @@ TableDef swdni()
     return t;
 }
 
-// VAT rates (Part 6.108): the symbol is the key; the rate is needed for every VAT line.
+// VAT rates: the symbol is the key; the rate is needed for every VAT line.
 TableDef swvat()
 {
     TableDef t;
@@ -87,7 +87,7 @@ TableDef swvat()
     return t;
 }
 
-// Currencies (Part 6.109).
+// Currencies.
 TableDef swwal()
 {
     TableDef t;
@@ -100,7 +100,7 @@ TableDef swwal()
     return t;
 }
 
-// Departments (Part 6.110).
+// Departments.
 TableDef swkom()
 {
     TableDef t = nameDictionary(QStringLiteral("swkom"), QStringLiteral("Indkom"), 20);
@@ -108,7 +108,7 @@ TableDef swkom()
     return t;
 }
 
-// Accounting markers (Part 6.111): one set per program code; a code is unique within a set.
+// Accounting markers: one set per program code; a code is unique within a set.
 TableDef swwks()
 {
     TableDef t;
@@ -122,7 +122,7 @@ TableDef swwks()
     return t;
 }
 
-// Purchase document kinds (Part 6.112).
+// Purchase document kinds.
 TableDef swdza()
 {
     TableDef t;
@@ -138,7 +138,7 @@ TableDef swdza()
     return t;
 }
 
-// Other-document templates (Part 6.113): the content is RTF of any length.
+// Other-document templates: the content is RTF of any length.
 TableDef swszu()
 {
     TableDef t = nameDictionary(QStringLiteral("swszu"), QStringLiteral("Indszu"), 20);
@@ -146,7 +146,7 @@ TableDef swszu()
     return t;
 }
 
-// Statistical classifications (Part 6.114).
+// Statistical classifications.
 TableDef swksp()
 {
     TableDef t;
@@ -159,7 +159,7 @@ TableDef swksp()
     return t;
 }
 
-// Own bank accounts (Part 6.115); RachLk and RachBank as in swkon.
+// Own bank accounts; RachLk and RachBank as in swkon.
 TableDef swrch()
 {
     TableDef t = nameDictionary(QStringLiteral("swrch"), QStringLiteral("Indrch"), 30);

@@ -1,6 +1,5 @@
-// The other-documents register: registers (swrup) and documents (kvupo). Parts 8.106 and
-// 8.101; other writers: the move and copy between registers (3.108) and period closing
-// (12.108).
+// The other-documents register: registers (swrup) and documents (kvupo). Other writers: the
+// move and copy between registers and period closing.
 
 #include "schema/schema.h"
 
@@ -13,7 +12,7 @@ using db::ForeignKeyDef;
 using db::IndexDef;
 using db::TableDef;
 
-// Part 8.106. The wizard writes neither Zatwierdzanie nor StartDotLinie (read as False and 0).
+// The register wizard writes neither Zatwierdzanie nor StartDotLinie (read as False and 0).
 TableDef swrup()
 {
     TableDef t;
@@ -40,8 +39,7 @@ TableDef swrup()
     return t;
 }
 
-// Part 8.101. Keyed by register and number; a correction deletes the row and inserts it again
-// (8.102).
+// Keyed by register and number; a correction deletes the row and inserts it again.
 TableDef kvupo()
 {
     TableDef t;

@@ -1,6 +1,5 @@
 // The purchase documents register: registers (swrza), documents (zadok) and their amounts per
-// VAT rate (zapoz). Parts 7.101 and 7.102; other writers: the move and copy between registers
-// (3.108) and period closing (12.108).
+// VAT rate (zapoz). Other writers: the move and copy between registers and period closing.
 
 #include "schema/schema.h"
 
@@ -13,7 +12,7 @@ using db::ForeignKeyDef;
 using db::IndexDef;
 using db::TableDef;
 
-// Part 7.101. The wizard writes nazwa, rodzaj, the options, the numbering and StartDok,
+// The register wizard writes nazwa, rodzaj, the options, the numbering and StartDok,
 // Startfpl, StartDotLinie, Indwal; the rest takes the defaults below. The start values, the
 // cash-link ids and Indwal accept Null.
 TableDef swrza()
@@ -54,8 +53,7 @@ TableDef swrza()
     return t;
 }
 
-// Part 7.102. Keyed by register and number. A correction deletes the row and inserts it again
-// (7.107); the rate rows go with a deleted document through the cascade of zapoz.
+// Keyed by register and number. A correction deletes the row and inserts it again; the rate rows go with a deleted document through the cascade of zapoz.
 TableDef zadok()
 {
     TableDef t;
@@ -121,7 +119,7 @@ TableDef zadok()
     return t;
 }
 
-// Part 7.102. One row per VAT rate used on a document.
+// One row per VAT rate used on a document.
 TableDef zapoz()
 {
     TableDef t;
@@ -143,7 +141,7 @@ TableDef zapoz()
         col::withDefault(col::integer(QStringLiteral("RokVAT")), 0),
     };
     t.primaryKey = {QStringLiteral("Indrza"), QStringLiteral("Numer"), QStringLiteral("Indvat")};
-    // The save deletes the zadok row before the rate rows (7.107 C.3.4, C.7): a cascade keeps
+    // The save deletes the zadok row before the rate rows: a cascade keeps
     // that order working; the list and the wizard delete the rate rows themselves as well.
     t.foreignKeys = {
         ForeignKeyDef{.columns = {QStringLiteral("Indrza"), QStringLiteral("Numer")},

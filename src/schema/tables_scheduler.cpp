@@ -1,6 +1,5 @@
-// The scheduler: registers (swrte) and notes (kvter). Parts 9.108 and 9.106; other writers:
-// the note commands (9.105), the reminders (9.103), the calendar (10.101 to 10.107) and period
-// closing (12.108). Hours and durations are GodzinyMinuty numbers (8.30 means 8:30).
+// The scheduler: registers (swrte) and notes (kvter). Other writers: the note
+// commands, the reminders, the calendar and period closing. Hours and durations are GodzinyMinuty numbers (8.30 means 8:30).
 
 #include "schema/schema.h"
 
@@ -13,7 +12,7 @@ using db::ForeignKeyDef;
 using db::IndexDef;
 using db::TableDef;
 
-// Part 9.108. The wizard (9.109) writes every field; the defaults are those it proposes.
+// The register wizard writes every field; the defaults are those it proposes.
 TableDef swrte()
 {
     TableDef t;
@@ -42,8 +41,8 @@ TableDef swrte()
     return t;
 }
 
-// Part 9.106. Keyed by register and number; a correction deletes the row and inserts it again
-// (9.107); the calendar moves a note to another register under the same number (10.106).
+// Keyed by register and number; a correction deletes the row and inserts it again; the
+// calendar moves a note to another register under the same number.
 TableDef kvter()
 {
     TableDef t;

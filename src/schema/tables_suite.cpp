@@ -1,8 +1,7 @@
 // Tables of the suite's other programs that this program reads (and, in the cash link of
-// Part 7.111, writes): the cash program (swrka, swopk, kadok), the sales program (swrsp, fadok,
+// purchase documents, writes): the cash program (swrka, swopk, kadok), the sales program (swrsp, fadok,
 // fapoz), the bank program's statement rows (bapoz) and umrch. Only the fields that this
-// program uses are defined; the owning programs define the rest. Parts 7.109, 7.111, 7.112 and
-// the numbering service (2.106). No foreign keys and no unique keys: their rules are the
+// program uses are defined; the owning programs define the rest. No foreign keys and no unique keys: their rules are the
 // owning programs'.
 
 #include "schema/schema.h"

@@ -1,6 +1,6 @@
-// Tables of the whole database: parameters, programs, users and rights (Parts 1.102, 1.108),
-// attached files (Part 2.107), company data and tax offices (Part 12.101), and the calendar
-// printout table (Part 11.208).
+// Tables of the whole database: parameters, programs, users and rights,
+// attached files, company data and tax offices, and the calendar
+// printout table.
 
 #include "schema/schema.h"
 
@@ -10,7 +10,7 @@ using namespace kv::db;
 
 namespace {
 
-// Named parameters of the database (Part 1.102): one row per name; the name is the key, so
+// Named parameters of the database: one row per name; the name is the key, so
 // a second row of the same name is refused (names compare without regard to case).
 TableDef dbpar()
 {
@@ -25,8 +25,8 @@ TableDef dbpar()
     return t;
 }
 
-// Programs of the suite that use the database (Part 1.102); the row "KV" holds the structure
-// version (Part 1.104), written by the database wizard.
+// Programs of the suite that use the database; the row "KV" holds the structure
+// version, written by the database wizard.
 TableDef dbprg()
 {
     TableDef t;
@@ -41,7 +41,7 @@ TableDef dbprg()
     return t;
 }
 
-// Users of the database (Part 1.108). The users window shows the department only when the
+// Users of the database. The users window shows the department only when the
 // record has more than eight fields: Indkom is the ninth column with haslo, so the order
 // below keeps nine fields.
 TableDef dboso()
@@ -65,9 +65,9 @@ TableDef dboso()
     return t;
 }
 
-// Users of programs (Part 1.108): at most one row per user and program. No foreign key to
-// dboso: deleting a database user leaves his dbupr rows in place (Part 1.108), and the
-// built-in "AD" may have a row without a dboso row (Part 1.106).
+// Users of programs: at most one row per user and program. No foreign key to
+// dboso: deleting a database user leaves his dbupr rows in place, and the
+// built-in "AD" may have a row without a dboso row.
 TableDef dbupr()
 {
     TableDef t;
@@ -81,7 +81,7 @@ TableDef dbupr()
     return t;
 }
 
-// Attached files of documents (Part 2.107). The document is named by its table code, register
+// Attached files of documents. The document is named by its table code, register
 // id, number and position: a polymorphic reference, so no foreign key.
 TableDef dblnk()
 {
@@ -106,7 +106,7 @@ TableDef dblnk()
     return t;
 }
 
-// Tax offices (Part 12.101): read only here, kept by another program of the suite.
+// Tax offices: read only here, kept by another program of the suite.
 TableDef swusk()
 {
     TableDef t;
@@ -119,8 +119,8 @@ TableDef swusk()
     return t;
 }
 
-// Company data (Part 12.101): one row per database, read and edited as the first row. The
-// Part gives the table no key; it has none here either.
+// Company data: one row per database, read and edited as the first row. It has no
+// key.
 TableDef dbfir()
 {
     TableDef t;
@@ -159,7 +159,7 @@ TableDef dbfir()
     return t;
 }
 
-// Rows of one calendar printout (Part 11.208), in no key order.
+// Rows of one calendar printout, in no key order.
 TableDef rptmp()
 {
     TableDef t;

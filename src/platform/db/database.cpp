@@ -1,0 +1,488 @@
+#include "database.h"
+
+#include "platform/db/functions.h"
+#include "platform/db/password.h"
+#include "platform/db/recordset_impl.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace kv::db {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;      // waiting for another user's write
+constexpr int kOpenProbeTimeoutMs = 1500;  // waiting for a file held by another program
+constexpr int kStatementCacheSize = 96;
+
+// The table the layer keeps the database password's hash in.
+const QString kAccessTable = QStringLiteral("dbhas");
+
+bool isPlainIdentifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+QString quoted(const QString &identifier) { return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+}  // namespace
+
+Database::Database() = default;
+
+Database::~Database() { close(); }
+
+void Database::fail(int rc, const QString &context) const
+{
+    const QString engineText = m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const int extended = m_handle ? sqlite3_extended_errcode(m_handle) : rc;
+    auto withContext = [&](const QString &text) { return context.isEmpty() ? text : text + QStringLiteral(" [") + context + u']'; };
+
+    // A constraint's name (set by the table definitions) tells which rule refused a value.
+    auto columnOf = [&](const QString &prefix) {
+        const qsizetype at = engineText.indexOf(prefix);
+        return at < 0 ? QString() : engineText.mid(at + prefix.size()).section(u' ', 0, 0);
+    };
+    auto validationText = [&](const QString &column) -> QString {
+        if (!m_catalog)
+            return {};
+        for (const TableDef &t : m_catalog->tables()) {
+            if (const ColumnDef *c = t.column(column); c && !c->validationText.isEmpty())
+                return c->validationText;
+        }
+        return {};
+    };
+
+    switch (extended) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        throw Error(ErrorCode::Duplicate,
+                    withContext(QStringLiteral("Zmiany nie zostały zapisane: wartość powtarza się w polu, które nie dopuszcza powtórzeń (%1).")
+                                    .arg(engineText.section(u':', 1).trimmed())),
+                    extended);
+    case SQLITE_CONSTRAINT_NOTNULL:
+        throw Error(ErrorCode::Required,
+                    withContext(QStringLiteral("Pole %1 musi być wypełnione.").arg(engineText.section(u':', 1).trimmed())),
+                    extended);
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        throw Error(ErrorCode::ForeignKey,
+                    withContext(QStringLiteral("Zmiana narusza powiązania między tabelami: rekord jest używany przez inne dane albo wskazuje na nieistniejący rekord.")),
+                    extended);
+    case SQLITE_CONSTRAINT_CHECK: {
+        if (const QString c = columnOf(QStringLiteral("kv_len:")); !c.isEmpty()) {
+            const ColumnDef *def = nullptr;
+            if (m_catalog)
+                for (const TableDef &t : m_catalog->tables())
+                    if ((def = t.column(c)))
+                        break;
+            const QString limit = def && def->size > 0 ? QStringLiteral(" (najwyżej %1 znaków)").arg(def->size) : QString();
+            throw Error(ErrorCode::TooLong, withContext(QStringLiteral("Tekst jest za długi dla pola %1%2.").arg(c, limit)), extended);
+        }
+        if (const QString c = columnOf(QStringLiteral("kv_zlen:")); !c.isEmpty())
+            throw Error(ErrorCode::ZeroLength, withContext(QStringLiteral("Pole %1 nie może być pustym tekstem.").arg(c)), extended);
+        if (const QString c = columnOf(QStringLiteral("kv_rule:")); !c.isEmpty()) {
+            const QString text = validationText(c);
+            throw Error(ErrorCode::ValidationRule,
+                        withContext(text.isEmpty() ? QStringLiteral("Wartość pola %1 jest niedozwolona.").arg(c) : text), extended);
+        }
+        throw Error(ErrorCode::ValidationRule, withContext(engineText), extended);
+    }
+    default:
+        break;
+    }
+    switch (extended & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw Error(ErrorCode::TableLocked,
+                    withContext(QStringLiteral("Dane są zablokowane przez innego użytkownika. Spróbuj ponownie za chwilę.")), extended);
+    case SQLITE_READONLY:
+        throw Error(ErrorCode::ReadOnly, withContext(QStringLiteral("Baza jest otwarta tylko do odczytu.")), extended);
+    case SQLITE_NOTADB:
+        throw Error(ErrorCode::NotADatabase,
+                    withContext(QStringLiteral("Plik %1 nie jest bazą danych lub ma nierozpoznany format.").arg(m_path)), extended);
+    case SQLITE_CORRUPT:
+        throw Error(ErrorCode::Corrupt, withContext(QStringLiteral("Plik bazy %1 jest uszkodzony.").arg(m_path)), extended);
+    case SQLITE_CANTOPEN:
+        throw Error(ErrorCode::FileNotFound, withContext(QStringLiteral("Nie można otworzyć pliku bazy: %1.").arg(m_path)), extended);
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+        throw Error(ErrorCode::Io, withContext(QStringLiteral("Błąd zapisu lub odczytu pliku bazy: %1.").arg(engineText)), extended);
+    case SQLITE_CONSTRAINT:
+        if (engineText.contains(QStringLiteral("FOREIGN KEY")))
+            throw Error(ErrorCode::ForeignKey,
+                        withContext(QStringLiteral("Zmiana narusza powiązania między tabelami: rekord jest używany przez inne dane albo wskazuje na nieistniejący rekord.")),
+                        extended);
+        throw Error(ErrorCode::ValidationRule, withContext(engineText), extended);
+    default:
+        break;
+    }
+    if (engineText.startsWith(QStringLiteral("no such table")))
+        throw Error(ErrorCode::NoSuchTable, withContext(QStringLiteral("Brak tabeli w bazie: %1.").arg(engineText.section(u':', 1).trimmed())), extended);
+    if (engineText.startsWith(QStringLiteral("no such column")) || engineText.contains(QStringLiteral("has no column named")))
+        throw Error(ErrorCode::NoSuchField, withContext(QStringLiteral("Brak pola w tabeli: %1.").arg(engineText.section(u':', 1).trimmed())), extended);
+    if (engineText.contains(QStringLiteral("syntax error")) || engineText.contains(QStringLiteral("incomplete input")))
+        throw Error(ErrorCode::Syntax, withContext(QStringLiteral("Błąd składni zapytania: %1.").arg(engineText)), extended);
+    throw Error(ErrorCode::Other, withContext(engineText), extended);
+}
+
+void Database::openHandle(const QString &path, int flags)
+{
+    close();
+    m_path = path;
+    const QByteArray file = path.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &m_handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(m_handle);
+        m_handle = nullptr;
+        fail(rc);
+    }
+    sqlite3_extended_result_codes(m_handle, 1);
+    registerFunctions(m_handle);
+}
+
+void Database::configure()
+{
+    sqlite3_busy_timeout(m_handle, kBusyTimeoutMs);
+    executeScript(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL;"));
+}
+
+void Database::create(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        throw Error(ErrorCode::Other, QStringLiteral("Plik %1 już istnieje.").arg(path));
+    m_readOnly = false;
+    m_exclusive = false;
+    openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    try {
+        executeScript(QStringLiteral("PRAGMA page_size = 4096; PRAGMA journal_mode = WAL;"));
+        configure();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::open(const QString &path, const OpenOptions &options)
+{
+    if (!QFileInfo(path).isFile()) {
+        close();
+        m_path = path;
+        throw Error(ErrorCode::FileNotFound, QStringLiteral("Nie można odnaleźć pliku bazy: %1.").arg(path));
+    }
+    m_readOnly = options.readOnly;
+    m_exclusive = options.exclusive;
+    openHandle(path, options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    try {
+        if (options.exclusive)
+            executeScript(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE;"));
+        // The first read tells a foreign file, and a file another program holds exclusively.
+        sqlite3_busy_timeout(m_handle, kOpenProbeTimeoutMs);
+        try {
+            if (options.exclusive && !options.readOnly)
+                executeScript(QStringLiteral("BEGIN EXCLUSIVE; COMMIT;"));
+            else
+                scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        } catch (const Error &e) {
+            if (e.code() == ErrorCode::TableLocked)
+                throw Error(ErrorCode::FileLocked,
+                            QStringLiteral("Plik bazy %1 jest używany przez inny program lub innego użytkownika.").arg(path),
+                            e.engineCode());
+            throw;
+        }
+        if (!options.readOnly && scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
+            executeScript(QStringLiteral("PRAGMA journal_mode = WAL;"));
+        configure();
+        checkPassword(options.password);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::checkPassword(const QString &password)
+{
+    if (!tableExists(kAccessTable))
+        return;
+    const QVariant stored = scalar(QStringLiteral("SELECT haslo FROM ") + kAccessTable + QStringLiteral(" LIMIT 1"));
+    if (stored.isNull() || stored.toString().isEmpty())
+        return;
+    if (!verifyPassword(password, stored.toString()))
+        throw Error(ErrorCode::WrongPassword, QStringLiteral("Nieprawidłowe hasło bazy danych."));
+}
+
+bool Database::hasPassword()
+{
+    if (!tableExists(kAccessTable))
+        return false;
+    const QVariant stored = scalar(QStringLiteral("SELECT haslo FROM ") + kAccessTable + QStringLiteral(" LIMIT 1"));
+    return !stored.isNull() && !stored.toString().isEmpty();
+}
+
+void Database::setPassword(const QString &oldPassword, const QString &newPassword)
+{
+    Transaction t(*this);
+    checkPassword(oldPassword);
+    execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + kAccessTable + QStringLiteral(" (haslo TEXT)"));
+    execute(QStringLiteral("DELETE FROM ") + kAccessTable);
+    if (!newPassword.isEmpty())
+        execute(QStringLiteral("INSERT INTO ") + kAccessTable + QStringLiteral(" (haslo) VALUES (?)"), {hashPassword(newPassword)});
+    t.commit();
+}
+
+void Database::clearCache()
+{
+    for (sqlite3_stmt *s : std::as_const(m_cache))
+        sqlite3_finalize(s);
+    m_cache.clear();
+}
+
+void Database::close()
+{
+    if (!m_handle)
+        return;
+    clearCache();
+    if (m_depth > 0)
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_depth = 0;
+    sqlite3_close_v2(m_handle);
+    m_handle = nullptr;
+}
+
+sqlite3_stmt *Database::prepare(const QString &sql)
+{
+    if (!m_handle)
+        throw Error(ErrorCode::Other, QStringLiteral("Baza danych nie jest otwarta."));
+    if (sqlite3_stmt *cached = m_cache.value(sql)) {
+        sqlite3_reset(cached);
+        sqlite3_clear_bindings(cached);
+        return cached;
+    }
+    if (m_cache.size() >= kStatementCacheSize)
+        clearCache();
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(m_handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    if (!stmt)
+        throw Error(ErrorCode::Syntax, QStringLiteral("Puste zapytanie."));
+    m_cache.insert(sql, stmt);
+    return stmt;
+}
+
+void Database::bind(sqlite3_stmt *stmt, const Params &params)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != params.size())
+        throw Error(ErrorCode::Syntax, QStringLiteral("Zapytanie oczekuje %1 parametrów, podano %2.").arg(expected).arg(params.size()));
+    for (int i = 0; i < params.size(); ++i) {
+        const int rc = detail::bindValue(stmt, i + 1, params.at(i));
+        if (rc != SQLITE_OK)
+            fail(rc);
+    }
+}
+
+int Database::execute(const QString &sql, const Params &params)
+{
+    sqlite3_stmt *stmt = prepare(sql);
+    bind(stmt, params);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(stmt);
+        fail(rc);
+    }
+    sqlite3_reset(stmt);
+    return sqlite3_changes(m_handle);
+}
+
+void Database::executeScript(const QString &sql)
+{
+    if (!m_handle)
+        throw Error(ErrorCode::Other, QStringLiteral("Baza danych nie jest otwarta."));
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_exec(m_handle, text.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+QVariant Database::scalar(const QString &sql, const Params &params)
+{
+    sqlite3_stmt *stmt = prepare(sql);
+    bind(stmt, params);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        QVariant v = detail::columnValue(stmt, 0);
+        sqlite3_reset(stmt);
+        return v;
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    return {};
+}
+
+qint64 Database::lastInsertId() const { return m_handle ? sqlite3_last_insert_rowid(m_handle) : 0; }
+
+void Database::beginTrans()
+{
+    if (m_depth == 0)
+        executeScript(m_readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        executeScript(QStringLiteral("SAVEPOINT kv_%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Database::commitTrans()
+{
+    if (m_depth <= 0)
+        throw Error(ErrorCode::Other, QStringLiteral("Zatwierdzenie bez rozpoczętej transakcji."));
+    if (m_depth == 1)
+        executeScript(QStringLiteral("COMMIT"));
+    else
+        executeScript(QStringLiteral("RELEASE kv_%1").arg(m_depth - 1));
+    --m_depth;
+}
+
+void Database::rollback()
+{
+    if (m_depth <= 0)
+        throw Error(ErrorCode::Other, QStringLiteral("Wycofanie bez rozpoczętej transakcji."));
+    --m_depth;
+    if (m_depth == 0)
+        executeScript(QStringLiteral("ROLLBACK"));
+    else
+        executeScript(QStringLiteral("ROLLBACK TO kv_%1; RELEASE kv_%1;").arg(m_depth));
+}
+
+Recordset Database::openRecordset(const QString &sql, const Params &params, RecordsetType type)
+{
+    if (type == RecordsetType::Dynaset) {
+        // A dynaset over a plain one-table select: SELECT <list> FROM <table> [rest].
+        static const QRegularExpression re(
+            QStringLiteral("^\\s*SELECT\\s+(.+?)\\s+FROM\\s+\"?([A-Za-z_][A-Za-z0-9_]*)\"?(\\s+(?:WHERE|ORDER)\\b.*)?\\s*;?\\s*$"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        const auto m = re.match(sql);
+        if (!m.hasMatch() || m.captured(1).contains(QStringLiteral(" FROM "), Qt::CaseInsensitive))
+            throw Error(ErrorCode::NotUpdatable, QStringLiteral("Zapytanie nie pozwala na zmiany danych: %1").arg(sql));
+        const QString select = QStringLiteral("SELECT rowid AS kv_rowid, ") + m.captured(1) + QStringLiteral(" FROM ") +
+                               quoted(m.captured(2)) + m.captured(3);
+        return Recordset(std::make_unique<Recordset::Impl>(*this, select, params, type, m.captured(2)));
+    }
+    return Recordset(std::make_unique<Recordset::Impl>(*this, sql, params, type, QString()));
+}
+
+Recordset Database::openTable(const QString &table, const QString &where, const Params &params, const QString &orderBy)
+{
+    if (!isPlainIdentifier(table))
+        throw Error(ErrorCode::NoSuchTable, QStringLiteral("Niedozwolona nazwa tabeli: %1.").arg(table));
+    QString sql = QStringLiteral("SELECT rowid AS kv_rowid, * FROM ") + quoted(table);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    if (!orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + orderBy;
+    return Recordset(std::make_unique<Recordset::Impl>(*this, sql, params, RecordsetType::Dynaset, table));
+}
+
+bool Database::tableExists(const QString &table)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table}).toInt() > 0;
+}
+
+QStringList Database::tableNames()
+{
+    QStringList names;
+    Recordset rs = openRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"));
+    for (; !rs.eof(); rs.moveNext())
+        names << rs.field(0).toString();
+    return names;
+}
+
+QStringList Database::columnNames(const QString &table)
+{
+    QStringList names;
+    Recordset rs = openRecordset(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    for (; !rs.eof(); rs.moveNext())
+        names << rs.field(0).toString();
+    return names;
+}
+
+// --- Transaction ------------------------------------------------------------------------------
+
+Transaction::Transaction(Database &db) : m_db(db) { m_db.beginTrans(); }
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_db.rollback();
+    } catch (...) {
+        // The connection already ended the transaction (closed, or the engine rolled back).
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.commitTrans();
+    m_done = true;
+}
+
+// --- maintenance ---------------------------------------------------------------------------------
+
+namespace {
+void requireAbsent(const QString &target)
+{
+    if (QFileInfo::exists(target))
+        throw Error(ErrorCode::Other, QStringLiteral("Plik %1 już istnieje.").arg(target));
+}
+}  // namespace
+
+void copyDatabase(const QString &source, const QString &target, const QString &password)
+{
+    requireAbsent(target);
+    Database from;
+    from.open(source, {password, true, false});
+    Database to;
+    to.create(target);
+    sqlite3_backup *backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    if (!backup)
+        to.fail(sqlite3_errcode(to.handle()));
+    int rc;
+    while ((rc = sqlite3_backup_step(backup, 256)) == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        sqlite3_sleep(rc == SQLITE_OK ? 0 : 20);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        to.fail(rc, QStringLiteral("copyDatabase"));
+}
+
+void compactDatabase(const QString &source, const QString &target, const QString &password)
+{
+    requireAbsent(target);
+    Database from;
+    from.open(source, {password, true, false});
+    from.execute(QStringLiteral("VACUUM INTO ?"), {target});
+}
+
+QStringList checkDatabase(const QString &path, const QString &password)
+{
+    Database db;
+    db.open(path, {password, true, false});
+    QStringList problems;
+    Recordset rs = db.openRecordset(QStringLiteral("PRAGMA integrity_check"));
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString line = rs.field(0).toString();
+        if (line != QStringLiteral("ok"))
+            problems << line;
+    }
+    Recordset fk = db.openRecordset(QStringLiteral("PRAGMA foreign_key_check"));
+    for (; !fk.eof(); fk.moveNext())
+        problems << QStringLiteral("Rekord %1 tabeli %2 wskazuje na brakujący rekord tabeli %3.")
+                        .arg(fk.field(1).toString(), fk.field(0).toString(), fk.field(2).toString());
+    return problems;
+}
+
+}  // namespace kv::db

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/db/tabledef.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kv::db {
+
+// The SQL that creates a table, one of its columns (for ALTER TABLE ... ADD COLUMN) and its
+// indexes. Every text column takes the Polish collation; sizes, empty texts and validation
+// rules become named CHECK constraints, so the engine refuses a bad value from any statement.
+QString createTableSql(const TableDef &table);
+QString columnSql(const TableDef &table, const ColumnDef &column);
+QStringList createIndexSql(const TableDef &table);
+QString createIndexSql(const TableDef &table, const IndexDef &index);
+QString quoteIdentifier(const QString &identifier);
+QString sqlLiteral(const QVariant &value);
+
+}  // namespace kv::db

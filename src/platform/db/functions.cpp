@@ -1,0 +1,297 @@
+#include "functions.h"
+
+#include <QChar>
+#include <QList>
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cmath>
+
+namespace kv::db {
+
+// --- val ----------------------------------------------------------------------------------
+
+QVariant val(QStringView text)
+{
+    QString digits;
+    digits.reserve(text.size());
+    qsizetype i = 0;
+    auto skipBlanks = [&] {
+        while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r'))
+            ++i;
+    };
+    skipBlanks();
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        digits += text[i++];
+    bool seenDigit = false;
+    bool seenPoint = false;
+    bool isReal = false;
+    for (;; ++i) {
+        skipBlanks();
+        if (i >= text.size())
+            break;
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            digits += c;
+            seenDigit = true;
+        } else if (c == u'.' && !seenPoint) {
+            digits += c;
+            seenPoint = true;
+            isReal = true;
+        } else {
+            break;
+        }
+    }
+    if (seenDigit && i < text.size() && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
+        qsizetype j = i + 1;
+        QString exponent = QStringLiteral("e");
+        if (j < text.size() && (text[j] == u'-' || text[j] == u'+'))
+            exponent += text[j++];
+        bool expDigit = false;
+        while (j < text.size() && text[j] >= u'0' && text[j] <= u'9') {
+            exponent += text[j++];
+            expDigit = true;
+        }
+        if (expDigit) {
+            digits += exponent;
+            isReal = true;
+        }
+    }
+    if (!seenDigit)
+        return QVariant(qint64(0));
+    if (!isReal) {
+        bool ok = false;
+        const qint64 n = digits.toLongLong(&ok);
+        if (ok)
+            return QVariant(n);
+    }
+    return QVariant(digits.toDouble());
+}
+
+// --- Polish collation ------------------------------------------------------------------------
+
+namespace {
+
+constexpr char32_t kPolishLetters[] = {U'ą', U'ć', U'ę', U'ł', U'ń', U'ó', U'ś', U'ź', U'ż'};
+constexpr char kPolishBases[] = {'a', 'c', 'e', 'l', 'n', 'o', 's', 'z', 'z'};
+
+// Weight of one code point. ASCII signs and digits keep their code; letters a..z weigh
+// 1000 + 4 × index, a letter with a foreign accent one more than its base, a Polish letter two
+// more (ź three, so that it sorts before ż); anything else sorts after the Latin letters.
+quint32 weight(char32_t c)
+{
+    if (c < 128) {
+        if (c >= 'A' && c <= 'Z')
+            c += 32;
+        if (c >= 'a' && c <= 'z')
+            return 1000 + 4 * (c - 'a');
+        return c;
+    }
+    const char32_t lower = QChar::toLower(c);
+    for (size_t i = 0; i < std::size(kPolishLetters); ++i) {
+        if (lower == kPolishLetters[i])
+            return 1000 + 4 * quint32(kPolishBases[i] - 'a') + (lower == U'ż' ? 3 : 2);
+    }
+    const QString decomposition = QChar::decomposition(lower);
+    if (!decomposition.isEmpty()) {
+        const char32_t base = decomposition.at(0).unicode();
+        if (base < 128 && QChar::isLetter(base))
+            return weight(base) + 1;
+    }
+    return 0x200000 + lower;
+}
+
+// Steps through UTF-8 or UTF-16 code points.
+struct Utf8Reader {
+    const unsigned char *p;
+    const unsigned char *end;
+    bool atEnd() const { return p >= end; }
+    char32_t next()
+    {
+        const unsigned char b = *p++;
+        if (b < 0x80)
+            return b;
+        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        char32_t c = b & (0x3F >> extra);
+        while (extra-- > 0 && p < end)
+            c = (c << 6) | (*p++ & 0x3F);
+        return c;
+    }
+};
+
+struct Utf16Reader {
+    QStringView s;
+    qsizetype i = 0;
+    bool atEnd() const { return i >= s.size(); }
+    char32_t next()
+    {
+        const QChar c = s[i++];
+        if (c.isHighSurrogate() && i < s.size() && s[i].isLowSurrogate())
+            return QChar::surrogateToUcs4(c, s[i++]);
+        return c.unicode();
+    }
+};
+
+template<typename Reader>
+int compareWith(Reader a, Reader b)
+{
+    while (!a.atEnd() && !b.atEnd()) {
+        const quint32 wa = weight(a.next());
+        const quint32 wb = weight(b.next());
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    if (a.atEnd() && b.atEnd())
+        return 0;
+    return a.atEnd() ? -1 : 1;
+}
+
+int collatePolish(void *, int lenA, const void *a, int lenB, const void *b)
+{
+    const auto *pa = static_cast<const unsigned char *>(a);
+    const auto *pb = static_cast<const unsigned char *>(b);
+    // ASCII fast path: fold case byte by byte while both sides are ASCII.
+    int i = 0;
+    const int n = lenA < lenB ? lenA : lenB;
+    for (; i < n; ++i) {
+        const unsigned char ca = pa[i];
+        const unsigned char cb = pb[i];
+        if ((ca | cb) & 0x80)
+            break;
+        if (ca == cb)
+            continue;
+        const quint32 wa = weight(ca);
+        const quint32 wb = weight(cb);
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    if (i == n && !(i < lenA && (pa[i] & 0x80)) && !(i < lenB && (pb[i] & 0x80)))
+        return lenA == lenB ? 0 : (lenA < lenB ? -1 : 1);
+    return compareWith(Utf8Reader{pa + i, pa + lenA}, Utf8Reader{pb + i, pb + lenB});
+}
+
+// --- like -------------------------------------------------------------------------------------
+
+char32_t fold(char32_t c) { return c < 128 ? (c >= 'A' && c <= 'Z' ? c + 32 : c) : QChar::toCaseFolded(c); }
+
+QList<char32_t> codePoints(QStringView s, bool folded)
+{
+    QList<char32_t> out;
+    out.reserve(s.size());
+    Utf16Reader r{s};
+    while (!r.atEnd()) {
+        const char32_t c = r.next();
+        out.append(folded ? fold(c) : c);
+    }
+    return out;
+}
+
+bool likeCodePoints(const QList<char32_t> &pattern, const QList<char32_t> &text, char32_t escape)
+{
+    // Iterative wildcard match with backtracking to the last %.
+    qsizetype p = 0, t = 0, starP = -1, starT = -1;
+    while (t < text.size()) {
+        if (p < pattern.size()) {
+            char32_t pc = pattern[p];
+            if (escape && pc == escape && p + 1 < pattern.size()) {
+                if (pattern[p + 1] == text[t]) {
+                    p += 2;
+                    ++t;
+                    continue;
+                }
+            } else if (pc == U'%') {
+                starP = ++p;
+                starT = t;
+                continue;
+            } else if (pc == U'_' || pc == text[t]) {
+                ++p;
+                ++t;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        p = starP;
+        t = ++starT;
+    }
+    while (p < pattern.size() && pattern[p] == U'%')
+        ++p;
+    return p == pattern.size();
+}
+
+QString argText(sqlite3_value *v)
+{
+    const auto *s = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return s ? QString::fromUtf8(s, sqlite3_value_bytes(v)) : QString();
+}
+
+void sqlVal(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL: sqlite3_result_null(ctx); return;
+    case SQLITE_INTEGER: sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0])); return;
+    case SQLITE_FLOAT: sqlite3_result_double(ctx, sqlite3_value_double(argv[0])); return;
+    default: break;
+    }
+    const QVariant v = val(argText(argv[0]));
+    if (v.typeId() == QMetaType::LongLong)
+        sqlite3_result_int64(ctx, v.toLongLong());
+    else
+        sqlite3_result_double(ctx, v.toDouble());
+}
+
+void sqlLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    char32_t escape = 0;
+    if (argc == 3) {
+        const QString e = argText(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = fold(e.at(0).unicode());
+    }
+    const QString pattern = argText(argv[0]);
+    const QString text = argText(argv[1]);
+    sqlite3_result_int(ctx, likeCodePoints(codePoints(pattern, true), codePoints(text, true), escape) ? 1 : 0);
+}
+
+void sqlCase(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const bool upper = sqlite3_user_data(ctx) != nullptr;
+    const QString s = argText(argv[0]);
+    const QByteArray out = (upper ? s.toUpper() : s.toLower()).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+int polishCompare(QStringView a, QStringView b) { return compareWith(Utf16Reader{a}, Utf16Reader{b}); }
+
+bool likeMatch(QStringView pattern, QStringView text, QChar escape)
+{
+    return likeCodePoints(codePoints(pattern, true), codePoints(text, true), escape.isNull() ? 0 : fold(escape.unicode()));
+}
+
+void registerFunctions(sqlite3 *handle)
+{
+    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    static int upperTag = 1;
+    sqlite3_create_function_v2(handle, "val", 1, flags, nullptr, sqlVal, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, sqlLike, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "like", 3, flags, nullptr, sqlLike, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "upper", 1, flags, &upperTag, sqlCase, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "lower", 1, flags, nullptr, sqlCase, nullptr, nullptr, nullptr);
+    sqlite3_create_collation_v2(handle, "PL", SQLITE_UTF8, nullptr, collatePolish, nullptr);
+}
+
+}  // namespace kv::db

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+struct sqlite3;
+
+namespace kv::db {
+
+// The leading number of a text, as the original's Val: blanks anywhere are skipped, then an
+// optional sign, digits, one decimal point and an exponent; "12/03/2024" gives 12, "abc" 0.
+// A whole number comes back as qint64, anything else as double.
+QVariant val(QStringView text);
+
+// The Polish case-insensitive order: letters compare without regard to case, each Polish
+// letter sorts right after its base letter (Ł after L), digits and signs before letters.
+// Two texts that differ only in case compare equal.
+int polishCompare(QStringView a, QStringView b);
+
+// LIKE with % and _ that folds the case of every letter, not only ASCII; escape, when not
+// null, makes the next character literal.
+bool likeMatch(QStringView pattern, QStringView text, QChar escape = QChar());
+
+// Registers val(), like(), upper(), lower() and the collation "PL" on a connection.
+void registerFunctions(sqlite3 *handle);
+
+}  // namespace kv::db

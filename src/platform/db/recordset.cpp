@@ -1,0 +1,580 @@
+#include "recordset.h"
+
+#include "platform/db/error.h"
+#include "platform/db/recordset_impl.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace kv::db {
+
+namespace {
+Error noCurrent() { return Error(ErrorCode::NoCurrentRecord, QStringLiteral("Brak bieżącego rekordu.")); }
+Error notUpdatable() { return Error(ErrorCode::NotUpdatable, QStringLiteral("Ten zbiór rekordów jest tylko do odczytu.")); }
+Error closed() { return Error(ErrorCode::Other, QStringLiteral("Zbiór rekordów jest zamknięty.")); }
+QString quoted(const QString &identifier) { return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+}  // namespace
+
+// --- values ------------------------------------------------------------------------------
+
+namespace detail {
+
+int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(stmt, index);
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return sqlite3_bind_int64(stmt, index, value.value<Money>().raw());
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, index, value.toBool() ? -1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return sqlite3_bind_int64(stmt, index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDate:
+        return bindValue(stmt, index, value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    case QMetaType::QDateTime:
+        return bindValue(stmt, index, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    case QMetaType::QTime:
+        return bindValue(stmt, index, value.toTime().toString(QStringLiteral("HH:mm:ss")));
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
+                                          sqlite3_column_bytes(stmt, column)));
+    case SQLITE_BLOB: {
+        const void *data = sqlite3_column_blob(stmt, column);
+        return QVariant(QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(stmt, column)));
+    }
+    default: return QVariant();
+    }
+}
+
+}  // namespace detail
+
+// --- Field -----------------------------------------------------------------------------------
+
+QString Field::toString() const
+{
+    if (m_value.isNull())
+        return QString();
+    if (m_def && m_def->type == ColumnType::Currency && m_value.typeId() == QMetaType::LongLong)
+        return QString::number(toMoney().toDouble(), 'f', 4);
+    return m_value.toString();
+}
+
+qint64 Field::toLongLong() const
+{
+    if (m_value.isNull())
+        return 0;
+    if (m_value.typeId() == QMetaType::Double)
+        return qint64(m_value.toDouble());
+    return m_value.toLongLong();
+}
+
+double Field::toDouble() const
+{
+    if (m_def && m_def->type == ColumnType::Currency)
+        return toMoney().toDouble();
+    return m_value.isNull() ? 0.0 : m_value.toDouble();
+}
+
+bool Field::toBool() const
+{
+    if (m_value.isNull())
+        return false;
+    if (m_value.typeId() == QMetaType::QString)
+        return m_value.toString().trimmed().toLongLong() != 0;
+    return m_value.toDouble() != 0.0;
+}
+
+QDate Field::toDate() const
+{
+    if (m_value.isNull())
+        return QDate();
+    return QDate::fromString(m_value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QDateTime Field::toDateTime() const
+{
+    if (m_value.isNull())
+        return QDateTime();
+    const QString s = m_value.toString();
+    if (s.size() <= 10)
+        return QDateTime(toDate(), QTime(0, 0));
+    return QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QTime Field::toTime() const
+{
+    if (m_value.isNull())
+        return QTime();
+    const QString s = m_value.toString();
+    return QTime::fromString(s.size() > 8 ? s.right(8) : s, QStringLiteral("HH:mm:ss"));
+}
+
+Money Field::toMoney() const
+{
+    // Currency columns and their sums hold ten-thousandths; a computed real is an amount in units.
+    if (m_value.isNull())
+        return Money();
+    if (m_value.typeId() == QMetaType::Double)
+        return Money::fromDouble(m_value.toDouble());
+    return Money::fromRaw(m_value.toLongLong());
+}
+
+QByteArray Field::toBytes() const { return m_value.isNull() ? QByteArray() : m_value.toByteArray(); }
+
+// --- Impl --------------------------------------------------------------------------------------
+
+Recordset::Impl::Impl(Database &database, QString sqlText, Params parameters, RecordsetType kind, QString tableName)
+    : db(&database), sql(std::move(sqlText)), params(std::move(parameters)), type(kind), table(std::move(tableName))
+{
+    hasRowId = type == RecordsetType::Dynaset;
+    if (hasRowId && db->isReadOnly()) {
+        // A dynaset on a read-only database reads as usual; its writes fail in the engine.
+    }
+    if (db->catalog() && !table.isEmpty())
+        tableDef = db->catalog()->table(table);
+    load();
+}
+
+Recordset::Impl::~Impl()
+{
+    if (forward)
+        sqlite3_finalize(forward);
+}
+
+void Recordset::Impl::readColumns(sqlite3_stmt *stmt)
+{
+    names.clear();
+    byName.clear();
+    defs.clear();
+    const int count = sqlite3_column_count(stmt);
+    for (int i = hasRowId ? 1 : 0; i < count; ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+        byName.insert(name.toLower(), int(names.size()));
+        names << name;
+        defs << (tableDef ? tableDef->column(name) : nullptr);
+    }
+}
+
+Recordset::Impl::Row Recordset::Impl::readRow(sqlite3_stmt *stmt) const
+{
+    Row row;
+    const int first = hasRowId ? 1 : 0;
+    if (hasRowId)
+        row.rowid = sqlite3_column_int64(stmt, 0);
+    row.values.reserve(names.size());
+    for (int i = 0; i < names.size(); ++i)
+        row.values << detail::columnValue(stmt, first + i);
+    return row;
+}
+
+void Recordset::Impl::load()
+{
+    rows.clear();
+    pos = 0;
+    mode = EditMode::None;
+    if (type == RecordsetType::ForwardOnly) {
+        if (forward)
+            sqlite3_finalize(forward);
+        forward = nullptr;
+        forwardDone = false;
+        const QByteArray text = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db->handle(), text.constData(), int(text.size()), &forward, nullptr);
+        if (rc != SQLITE_OK)
+            db->fail(rc);
+        db->bind(forward, params);
+        readColumns(forward);
+        fetchForward();
+        return;
+    }
+    sqlite3_stmt *stmt = db->prepare(sql);
+    db->bind(stmt, params);
+    readColumns(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        rows << readRow(stmt);
+    sqlite3_reset(stmt);
+    live = int(rows.size());
+    if (rc != SQLITE_DONE)
+        db->fail(rc);
+}
+
+bool Recordset::Impl::fetchForward()
+{
+    rows.clear();
+    pos = 0;
+    if (forwardDone)
+        return false;
+    const int rc = sqlite3_step(forward);
+    if (rc == SQLITE_ROW) {
+        rows << readRow(forward);
+        live = 1;
+        return true;
+    }
+    live = 0;
+    forwardDone = true;
+    if (rc != SQLITE_DONE)
+        db->fail(rc);
+    return false;
+}
+
+void Recordset::Impl::skipDeletedForward()
+{
+    while (pos >= 0 && pos < rows.size() && rows[pos].deleted)
+        ++pos;
+}
+
+void Recordset::Impl::skipDeletedBackward()
+{
+    while (pos >= 0 && pos < rows.size() && rows[pos].deleted)
+        --pos;
+}
+
+const Recordset::Impl::Row &Recordset::Impl::currentRow() const
+{
+    if (pos < 0 || pos >= rows.size() || rows[pos].deleted)
+        throw noCurrent();
+    return rows[pos];
+}
+
+int Recordset::Impl::requireField(const QString &name) const
+{
+    const auto it = byName.constFind(name.toLower());
+    if (it == byName.constEnd())
+        throw Error(ErrorCode::NoSuchField, QStringLiteral("Brak pola %1 w zbiorze rekordów.").arg(name));
+    return *it;
+}
+
+void Recordset::Impl::rereadRow(Row &row)
+{
+    QStringList cols;
+    for (const QString &n : std::as_const(names))
+        cols << quoted(n);
+    sqlite3_stmt *stmt = db->prepare(QStringLiteral("SELECT rowid, ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                                     quoted(table) + QStringLiteral(" WHERE rowid = ?"));
+    db->bind(stmt, {row.rowid});
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        row = readRow(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        db->fail(rc);
+}
+
+// --- Recordset ----------------------------------------------------------------------------------
+
+Recordset::Recordset() = default;
+Recordset::Recordset(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset &&) noexcept = default;
+Recordset &Recordset::operator=(Recordset &&) noexcept = default;
+
+bool Recordset::isOpen() const { return d != nullptr; }
+void Recordset::close() { d.reset(); }
+
+RecordsetType Recordset::type() const
+{
+    if (!d)
+        throw closed();
+    return d->type;
+}
+
+bool Recordset::eof() const
+{
+    if (!d)
+        throw closed();
+    return d->pos >= d->rows.size() || recordCount() == 0;
+}
+
+bool Recordset::bof() const
+{
+    if (!d)
+        throw closed();
+    if (d->type == RecordsetType::ForwardOnly)
+        return d->rows.isEmpty() && d->forwardDone;
+    return d->pos < 0 || recordCount() == 0;
+}
+
+void Recordset::moveNext()
+{
+    if (!d)
+        throw closed();
+    if (d->mode != Impl::EditMode::None)
+        cancelUpdate();
+    if (d->type == RecordsetType::ForwardOnly) {
+        if (d->rows.isEmpty())
+            throw noCurrent();
+        d->fetchForward();
+        return;
+    }
+    if (d->pos >= d->rows.size())
+        throw noCurrent();
+    ++d->pos;
+    d->skipDeletedForward();
+}
+
+void Recordset::movePrevious()
+{
+    if (!d)
+        throw closed();
+    if (d->type == RecordsetType::ForwardOnly)
+        throw Error(ErrorCode::Other, QStringLiteral("Zbiór rekordów pozwala tylko na ruch do przodu."));
+    if (d->mode != Impl::EditMode::None)
+        cancelUpdate();
+    if (d->pos < 0)
+        throw noCurrent();
+    --d->pos;
+    d->skipDeletedBackward();
+}
+
+void Recordset::moveFirst()
+{
+    if (!d)
+        throw closed();
+    if (d->type == RecordsetType::ForwardOnly) {
+        // Starts the scan again unless it is still on its first row.
+        requery();
+        return;
+    }
+    d->mode = Impl::EditMode::None;
+    d->pos = 0;
+    d->skipDeletedForward();
+}
+
+void Recordset::moveLast()
+{
+    if (!d)
+        throw closed();
+    if (d->type == RecordsetType::ForwardOnly) {
+        while (!eof())
+            moveNext();
+        throw noCurrent();
+    }
+    d->mode = Impl::EditMode::None;
+    d->pos = d->rows.size() - 1;
+    d->skipDeletedBackward();
+    if (d->pos < 0)
+        d->pos = d->rows.size();
+}
+
+int Recordset::recordCount() const
+{
+    if (!d)
+        throw closed();
+    return d->live;
+}
+
+int Recordset::absolutePosition() const
+{
+    if (!d)
+        throw closed();
+    if (d->pos < 0 || d->pos >= d->rows.size())
+        return -1;
+    int n = 0;
+    for (qsizetype i = 0; i < d->pos; ++i)
+        n += d->rows[i].deleted ? 0 : 1;
+    return n;
+}
+
+void Recordset::setAbsolutePosition(int position)
+{
+    moveFirst();
+    for (int i = 0; i < position && !eof(); ++i)
+        moveNext();
+    if (eof())
+        throw noCurrent();
+}
+
+int Recordset::fieldCount() const { return d ? int(d->names.size()) : 0; }
+
+QString Recordset::fieldName(int index) const { return d ? d->names.value(index) : QString(); }
+
+QStringList Recordset::fieldNames() const { return d ? d->names : QStringList(); }
+
+int Recordset::fieldIndex(const QString &name) const
+{
+    if (!d)
+        return -1;
+    return d->byName.value(name.toLower(), -1);
+}
+
+Field Recordset::field(int index) const
+{
+    if (!d)
+        throw closed();
+    if (index < 0 || index >= d->names.size())
+        throw Error(ErrorCode::NoSuchField, QStringLiteral("Brak pola o numerze %1 w zbiorze rekordów.").arg(index));
+    if (d->mode != Impl::EditMode::None)
+        return Field(d->names[index], d->buffer[index], d->defs[index]);
+    return Field(d->names[index], d->currentRow().values[index], d->defs[index]);
+}
+
+Field Recordset::field(const QString &name) const
+{
+    if (!d)
+        throw closed();
+    return field(d->requireField(name));
+}
+
+void Recordset::addNew()
+{
+    if (!d)
+        throw closed();
+    if (d->type != RecordsetType::Dynaset)
+        throw notUpdatable();
+    d->mode = Impl::EditMode::Adding;
+    d->buffer.clear();
+    d->dirty.clear();
+    for (const ColumnDef *def : std::as_const(d->defs))
+        d->buffer << (def ? def->defaultValue : QVariant());
+    d->dirty.fill(false, d->names.size());
+}
+
+void Recordset::edit()
+{
+    if (!d)
+        throw closed();
+    if (d->type != RecordsetType::Dynaset)
+        throw notUpdatable();
+    d->buffer = d->currentRow().values;
+    d->dirty.fill(false, d->names.size());
+    d->mode = Impl::EditMode::Editing;
+}
+
+bool Recordset::editing() const { return d && d->mode != Impl::EditMode::None; }
+
+void Recordset::setValue(const QString &name, const QVariant &value)
+{
+    if (!d)
+        throw closed();
+    if (d->mode == Impl::EditMode::None)
+        throw Error(ErrorCode::Other, QStringLiteral("Zmiana pola %1 bez rozpoczęcia edycji rekordu.").arg(name));
+    const int i = d->requireField(name);
+    d->buffer[i] = value;
+    d->dirty[i] = true;
+}
+
+void Recordset::update()
+{
+    if (!d)
+        throw closed();
+    if (d->mode == Impl::EditMode::None)
+        throw Error(ErrorCode::Other, QStringLiteral("Zapis rekordu bez rozpoczęcia edycji."));
+    QStringList cols;
+    Params values;
+    for (int i = 0; i < d->names.size(); ++i) {
+        if (d->dirty[i]) {
+            cols << quoted(d->names[i]);
+            values << d->buffer[i];
+        }
+    }
+    const QString table = quoted(d->table);
+    if (d->mode == Impl::EditMode::Adding) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
+        } else {
+            QStringList marks;
+            marks.fill(QStringLiteral("?"), cols.size());
+            sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) +
+                  QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+        }
+        d->db->execute(sql, values);
+        Impl::Row row;
+        row.rowid = d->db->lastInsertId();
+        d->rereadRow(row);
+        d->rows << row;
+        ++d->live;
+        d->lastModified = row.rowid;
+    } else {
+        Impl::Row &row = d->rows[d->pos];
+        if (!cols.isEmpty()) {
+            QStringList sets;
+            for (const QString &c : std::as_const(cols))
+                sets << c + QStringLiteral(" = ?");
+            values << row.rowid;
+            d->db->execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+                               QStringLiteral(" WHERE rowid = ?"),
+                           values);
+            d->rereadRow(row);
+        }
+        d->lastModified = row.rowid;
+    }
+    d->mode = Impl::EditMode::None;
+}
+
+void Recordset::cancelUpdate()
+{
+    if (!d)
+        throw closed();
+    d->mode = Impl::EditMode::None;
+    d->buffer.clear();
+    d->dirty.clear();
+}
+
+void Recordset::remove()
+{
+    if (!d)
+        throw closed();
+    if (d->type != RecordsetType::Dynaset)
+        throw notUpdatable();
+    d->mode = Impl::EditMode::None;
+    const Impl::Row &row = d->currentRow();
+    d->db->execute(QStringLiteral("DELETE FROM ") + quoted(d->table) + QStringLiteral(" WHERE rowid = ?"), {row.rowid});
+    d->rows[d->pos].deleted = true;
+    --d->live;
+}
+
+qint64 Recordset::lastModified() const { return d ? d->lastModified : 0; }
+
+void Recordset::moveToLastModified()
+{
+    if (!d)
+        throw closed();
+    for (qsizetype i = 0; i < d->rows.size(); ++i) {
+        if (!d->rows[i].deleted && d->rows[i].rowid == d->lastModified) {
+            d->pos = i;
+            return;
+        }
+    }
+    throw noCurrent();
+}
+
+void Recordset::requery()
+{
+    if (!d)
+        throw closed();
+    d->load();
+}
+
+}  // namespace kv::db

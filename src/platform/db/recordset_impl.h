@@ -1,0 +1,66 @@
+#pragma once
+
+// The inside of a record set, shared by database.cpp and recordset.cpp only.
+
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3_stmt;
+
+namespace kv::db {
+
+namespace detail {
+int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
+QVariant columnValue(sqlite3_stmt *stmt, int column);
+}  // namespace detail
+
+struct Recordset::Impl {
+    Impl(Database &database, QString sqlText, Params parameters, RecordsetType kind, QString tableName);
+    ~Impl();
+
+    struct Row {
+        qint64 rowid = 0;
+        QList<QVariant> values;
+        bool deleted = false;
+    };
+    enum class EditMode { None, Adding, Editing };
+
+    void load();
+    void readColumns(sqlite3_stmt *stmt);
+    Row readRow(sqlite3_stmt *stmt) const;
+    bool fetchForward();
+    void skipDeletedForward();
+    void skipDeletedBackward();
+    const Row &currentRow() const;
+    int requireField(const QString &name) const;
+    void rereadRow(Row &row);
+
+    Database *db;
+    QString sql;
+    Params params;
+    RecordsetType type;
+    QString table;
+    const TableDef *tableDef = nullptr;
+    bool hasRowId = false;  // the first result column is the row id (dynasets)
+    QStringList names;
+    QHash<QString, int> byName;  // lower-case name → index
+    QList<const ColumnDef *> defs;
+
+    QList<Row> rows;
+    int live = 0;       // rows not deleted
+    qsizetype pos = 0;  // -1 before the first row, rows.size() after the last
+    sqlite3_stmt *forward = nullptr;
+    bool forwardDone = false;
+
+    EditMode mode = EditMode::None;
+    QList<QVariant> buffer;
+    QList<bool> dirty;
+    qint64 lastModified = 0;
+};
+
+}  // namespace kv::db

@@ -1,0 +1,211 @@
+#include "dbfixture.h"
+
+#include "platform/db/database.h"
+
+#include <QFile>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kv;
+using namespace kv::db;
+using kv::test::DbTest;
+using kv::test::errorOf;
+
+TEST_F(DbTest, RolledBackTransactionLeavesNothingAndReadsSeeOwnRows)
+{
+    {
+        Transaction t(db);
+        addPerson(QStringLiteral("Nowak"));
+        // Inside the transaction its own row is visible.
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 1);
+        {
+            Transaction inner(db);
+            addPerson(QStringLiteral("Kowal"));
+        }  // inner rolls back alone
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 1);
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 0);
+    EXPECT_EQ(db.transactionDepth(), 0);
+
+    db.beginTrans();
+    addPerson(QStringLiteral("Zięba"));
+    db.commitTrans();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Nazwa FROM osoby")).toString(), QStringLiteral("Zięba"));
+}
+
+// A process that dies inside a transaction leaves all of a committed one and none of an open one.
+TEST_F(DbTest, KilledProcessLeavesAllOrNothing)
+{
+    db.close();
+    for (const bool commitFirst : {true, false}) {
+        SCOPED_TRACE(commitFirst);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Database other;
+            other.open(path);
+            other.beginTrans();
+            for (int i = 0; i < 500; ++i)
+                other.execute(QStringLiteral("INSERT INTO osoby (Nazwa) VALUES (?)"), {QStringLiteral("%1-%2").arg(int(commitFirst)).arg(i)});
+            if (commitFirst)
+                other.commitTrans();
+            raise(SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        Database reopened;
+        reopened.open(path);
+        EXPECT_EQ(reopened.scalar(QStringLiteral("SELECT count(*) FROM osoby WHERE Nazwa LIKE ?"), {QStringLiteral("%1-%").arg(int(commitFirst))}).toInt(),
+                  commitFirst ? 500 : 0);
+        EXPECT_TRUE(checkDatabase(path).isEmpty());
+    }
+}
+
+TEST_F(DbTest, CounterIsNotReusedAfterNewestRowIsDeleted)
+{
+    addPerson(QStringLiteral("A"));
+    const qint64 second = addPerson(QStringLiteral("B"));
+    EXPECT_EQ(db.execute(QStringLiteral("DELETE FROM osoby WHERE Indos = ?"), {second}), 1);
+    EXPECT_GT(addPerson(QStringLiteral("C")), second);
+}
+
+TEST_F(DbTest, ConstraintsComeOutAsDistinctCodes)
+{
+    addPerson(QStringLiteral("Acme"));
+    struct Case {
+        const char *what;
+        QString sql;
+        Params params;
+        ErrorCode code;
+    };
+    const QList<Case> cases = {
+        {"same name in another case", QStringLiteral("INSERT INTO osoby (Nazwa) VALUES (?)"), {QStringLiteral("ACME")}, ErrorCode::Duplicate},
+        {"text longer than the column", QStringLiteral("INSERT INTO osoby (Nazwa) VALUES (?)"), {QStringLiteral("Przedsiębiorstwo")}, ErrorCode::TooLong},
+        {"required field Null", QStringLiteral("INSERT INTO osoby (Miasto) VALUES (?)"), {QStringLiteral("Łódź")}, ErrorCode::Required},
+        {"empty text where none is allowed", QStringLiteral("INSERT INTO osoby (Nazwa) VALUES (?)"), {QString(QLatin1String(""))}, ErrorCode::ZeroLength},
+        {"validation rule", QStringLiteral("INSERT INTO osoby (Nazwa, Wiek) VALUES (?, ?)"), {QStringLiteral("X"), -1}, ErrorCode::ValidationRule},
+        {"missing referenced row", QStringLiteral("INSERT INTO notki (Indos, Numer) VALUES (?, ?)"), {999, QStringLiteral("1")}, ErrorCode::ForeignKey},
+        {"unknown table", QStringLiteral("SELECT * FROM brak"), {}, ErrorCode::NoSuchTable},
+        {"unknown column", QStringLiteral("SELECT Brak FROM osoby"), {}, ErrorCode::NoSuchField},
+        {"syntax", QStringLiteral("SELEKT 1"), {}, ErrorCode::Syntax},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(errorOf([&] { db.execute(c.sql, c.params); }), c.code);
+    }
+    try {
+        db.execute(QStringLiteral("INSERT INTO osoby (Nazwa, Wiek) VALUES ('Y', -5)"));
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Wiek nie może być ujemny."));
+        EXPECT_EQ(e.number(), 3317);
+    }
+    // A row still referenced cannot be deleted.
+    const qint64 id = addPerson(QStringLiteral("Ref"));
+    db.execute(QStringLiteral("INSERT INTO notki (Indos, Numer) VALUES (?, '1')"), {id});
+    EXPECT_EQ(errorOf([&] { db.execute(QStringLiteral("DELETE FROM osoby WHERE Indos = ?"), {id}); }), ErrorCode::ForeignKey);
+}
+
+TEST_F(DbTest, BoundValueIsStoredAndFoundAsText)
+{
+    const QString evil = QStringLiteral("O'Brien'; DROP TABLE osoby; --");
+    db.execute(QStringLiteral("INSERT INTO osoby (Nazwa, Miasto) VALUES ('x', ?)"), {evil});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Miasto FROM osoby WHERE Miasto = ?"), {evil}).toString(), evil);
+    EXPECT_TRUE(db.tableExists(QStringLiteral("osoby")));
+    EXPECT_EQ(db.execute(QStringLiteral("UPDATE osoby SET Miasto = ? WHERE Miasto = ?"), {QStringLiteral("Gdańsk"), evil}), 1);
+}
+
+TEST_F(DbTest, OpenTellsMissingLockedForeignAndPasswordApart)
+{
+    db.setPassword(QString(), QStringLiteral("zażółć"));
+    db.close();
+
+    Database other;
+    EXPECT_EQ(errorOf([&] { other.open(dir.file(QStringLiteral("brak.kvb"))); }), ErrorCode::FileNotFound);
+    EXPECT_EQ(errorOf([&] { other.open(path, {QStringLiteral("zazolc")}); }), ErrorCode::WrongPassword);
+    EXPECT_FALSE(other.isOpen());
+    other.open(path, {QStringLiteral("zażółć")});
+    EXPECT_TRUE(other.isOpen());
+    other.close();
+
+    Database holder;
+    holder.open(path, {QStringLiteral("zażółć"), false, true});
+    EXPECT_EQ(errorOf([&] { other.open(path, {QStringLiteral("zażółć")}); }), ErrorCode::FileLocked);
+    holder.close();
+    other.open(path, {QStringLiteral("zażółć")});
+    other.close();
+
+    const QString text = dir.file(QStringLiteral("notatka.kvb"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    EXPECT_EQ(errorOf([&] { other.open(text); }), ErrorCode::NotADatabase);
+    EXPECT_EQ(QFile(text).size(), 8192);
+}
+
+TEST_F(DbTest, PasswordCanBeChangedAndRemoved)
+{
+    EXPECT_FALSE(db.hasPassword());
+    db.setPassword(QString(), QStringLiteral("abc"));
+    EXPECT_TRUE(db.hasPassword());
+    EXPECT_EQ(errorOf([&] { db.setPassword(QStringLiteral("zle"), QStringLiteral("x")); }), ErrorCode::WrongPassword);
+    db.setPassword(QStringLiteral("abc"), QString());
+    db.close();
+    Database other;
+    other.open(path, {QStringLiteral("cokolwiek")});  // without a password any text opens it
+    EXPECT_TRUE(other.isOpen());
+}
+
+TEST_F(DbTest, ReadOnlyDatabaseRefusesWrites)
+{
+    addPerson(QStringLiteral("Stary"));
+    db.close();
+    Database ro;
+    ro.open(path, {QString(), true});
+    ro.setCatalog(&catalog);
+    EXPECT_TRUE(ro.isReadOnly());
+    EXPECT_EQ(ro.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 1);
+    EXPECT_EQ(errorOf([&] { ro.execute(QStringLiteral("INSERT INTO osoby (Nazwa) VALUES ('x')")); }), ErrorCode::ReadOnly);
+    Recordset rs = ro.openTable(QStringLiteral("osoby"));
+    rs.edit();
+    rs.setValue(QStringLiteral("Miasto"), QStringLiteral("Kraków"));
+    EXPECT_EQ(errorOf([&] { rs.update(); }), ErrorCode::ReadOnly);
+}
+
+TEST_F(DbTest, CopyCompactAndCheckKeepTheData)
+{
+    for (int i = 0; i < 50; ++i)
+        addPerson(QStringLiteral("P%1").arg(i));
+    db.execute(QStringLiteral("DELETE FROM osoby WHERE Indos > 10"));
+    db.close();
+    const QString copy = dir.file(QStringLiteral("kopia.kvb"));
+    const QString compact = dir.file(QStringLiteral("po defrag.kvb"));
+    copyDatabase(path, copy);
+    compactDatabase(path, compact);
+    for (const QString &file : {copy, compact}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_TRUE(checkDatabase(file).isEmpty());
+        Database d;
+        d.open(file);
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 10);
+    }
+    EXPECT_EQ(errorOf([&] { copyDatabase(path, copy); }), ErrorCode::Other);  // never overwrites
+
+    // A damaged file is reported, not opened as sound.
+    QFile f(copy);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 size = f.size();
+    f.seek(4096);
+    f.write(QByteArray(size - 4096, '\x7f'));
+    f.close();
+    bool reported = false;
+    try {
+        reported = !checkDatabase(copy).isEmpty();
+    } catch (const Error &e) {
+        reported = e.code() == ErrorCode::Corrupt || e.code() == ErrorCode::NotADatabase;
+    }
+    EXPECT_TRUE(reported);
+}

@@ -1,0 +1,97 @@
+#include "dbfixture.h"
+
+using namespace kv;
+using namespace kv::db;
+using kv::test::DbTest;
+using kv::test::errorOf;
+
+TEST_F(DbTest, DynasetAddsEditsAndDeletesRows)
+{
+    Recordset rs = db.openTable(QStringLiteral("osoby"), QStringLiteral("Nazwa LIKE ?"), {QStringLiteral("%")}, QStringLiteral("Indos"));
+    EXPECT_TRUE(rs.eof());
+    EXPECT_TRUE(rs.bof());
+
+    rs.addNew();
+    rs.setValue(QStringLiteral("nazwa"), QStringLiteral("Nowak"));  // names ignore case
+    rs.setValue(QStringLiteral("Kwota"), QVariant::fromValue(Money::fromCents(173450)));
+    rs.setValue(QStringLiteral("Data"), QDate(2026, 3, 12));
+    rs.update();
+    const qint64 id = rs.lastModified();
+    rs.moveToLastModified();
+    EXPECT_EQ(rs.field(QStringLiteral("Indos")).toLongLong(), id);
+    EXPECT_EQ(rs.field(QStringLiteral("AKTYWNY")).toLongLong(), 0);  // the column's default
+    EXPECT_EQ(rs.field(QStringLiteral("Kwota")).toMoney(), Money::fromCents(173450));
+    EXPECT_EQ(rs.field(QStringLiteral("Data")).toDate(), QDate(2026, 3, 12));
+    EXPECT_TRUE(rs.field(QStringLiteral("Miasto")).isNull());
+
+    rs.edit();
+    rs.setValue(QStringLiteral("Miasto"), QString(QLatin1String("")));
+    rs.cancelUpdate();
+    EXPECT_TRUE(rs.isNull(QStringLiteral("Miasto")));
+    rs.edit();
+    rs.setValue(QStringLiteral("Miasto"), QString(QLatin1String("")));
+    rs.update();
+    // An empty text stays apart from Null.
+    EXPECT_FALSE(rs.isNull(QStringLiteral("Miasto")));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM osoby WHERE Miasto = ''")).toInt(), 1);
+    EXPECT_EQ(rs.field(1).name(), QStringLiteral("Nazwa"));
+
+    addPerson(QStringLiteral("Kowal"));
+    rs.requery();
+    ASSERT_EQ(rs.recordCount(), 2);
+    // Deleting while walking: the deleted row stays current until the cursor moves on.
+    int seen = 0;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        rs.remove();
+        EXPECT_EQ(errorOf([&] { rs.field(QStringLiteral("Nazwa")); }), ErrorCode::NoCurrentRecord);
+        ++seen;
+    }
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 0);
+}
+
+TEST_F(DbTest, DynasetFromSelectAndFailedUpdateKeepsNothing)
+{
+    addPerson(QStringLiteral("Nowak"));
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM osoby WHERE Nazwa = ?"), {QStringLiteral("NOWAK")}, RecordsetType::Dynaset);
+    ASSERT_FALSE(rs.eof());
+    rs.edit();
+    rs.setValue(QStringLiteral("Nazwa"), QStringLiteral("Bardzo długa nazwa"));
+    EXPECT_EQ(errorOf([&] { rs.update(); }), ErrorCode::TooLong);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Nazwa FROM osoby")).toString(), QStringLiteral("Nowak"));
+
+    EXPECT_EQ(errorOf([&] { db.openRecordset(QStringLiteral("SELECT a.Nazwa FROM osoby a JOIN notki b ON 1"), {}, RecordsetType::Dynaset); }),
+              ErrorCode::NotUpdatable);
+    Recordset snap = db.openRecordset(QStringLiteral("SELECT * FROM osoby"));
+    EXPECT_EQ(errorOf([&] { snap.edit(); }), ErrorCode::NotUpdatable);
+}
+
+TEST_F(DbTest, YesNoReadsMinusOneAndZero)
+{
+    db.execute(QStringLiteral("INSERT INTO osoby (Nazwa, Aktywny) VALUES ('T', ?), ('F', ?)"), {true, false});
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT Aktywny FROM osoby ORDER BY Nazwa DESC"));
+    EXPECT_EQ(rs.field(0).toLongLong(), -1);
+    EXPECT_TRUE(rs.field(0).toBool());
+    rs.moveNext();
+    EXPECT_EQ(rs.field(0).toLongLong(), 0);
+    EXPECT_FALSE(rs.field(0).toBool());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Nazwa FROM osoby WHERE Aktywny = -1")).toString(), QStringLiteral("T"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Nazwa FROM osoby WHERE Aktywny <> 0")).toString(), QStringLiteral("T"));
+}
+
+TEST_F(DbTest, ForwardOnlyScanAndLongBinary)
+{
+    QByteArray logo(300000, '\0');
+    for (int i = 0; i < logo.size(); ++i)
+        logo[i] = char(i * 7);
+    db.execute(QStringLiteral("INSERT INTO osoby (Nazwa, Logo) VALUES ('L', ?)"), {logo});
+    for (int i = 0; i < 20; ++i)
+        addPerson(QStringLiteral("F%1").arg(i));
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT Nazwa, Logo FROM osoby ORDER BY Indos"), {}, RecordsetType::ForwardOnly);
+    EXPECT_EQ(rs.field(QStringLiteral("Logo")).toBytes(), logo);
+    EXPECT_EQ(rs.field(QStringLiteral("Logo")).chunk(1000, 10), logo.mid(1000, 10));
+    int n = 0;
+    for (; !rs.eof(); rs.moveNext())
+        ++n;
+    EXPECT_EQ(n, 21);
+}
