@@ -1,0 +1,114 @@
+#include "platform/ui/dialogs.h"
+
+#include "platform/ui/qtdialogs.h"
+
+namespace kv::ui {
+
+namespace {
+
+DialogService *g_service = nullptr;
+
+// Patterns as Qt matches them: "*.*" of Windows means every file, also one without a dot.
+QString qtPattern(const QString &pattern)
+{
+    return pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
+}
+
+QStringList patternList(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char(';'), QLatin1Char(' '));
+    t.replace(QLatin1Char(','), QLatin1Char(' '));
+    return t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QString qtFilter(const QString &description, const QString &patterns)
+{
+    const QStringList given = patternList(patterns);
+    QString text = description.trimmed();
+    if (given.isEmpty())
+        return text;
+    // A description that already names its patterns in brackets loses them here; they come
+    // back below in the form Qt reads.
+    if (text.endsWith(QLatin1Char(')'))) {
+        const qsizetype open = text.lastIndexOf(QLatin1Char('('));
+        if (open >= 0 && patternList(text.mid(open + 1, text.size() - open - 2)) == given)
+            text = text.left(open).trimmed();
+    }
+    QStringList qt;
+    for (const QString &p : given)
+        qt.append(qtPattern(p));
+    const QString result = text + QStringLiteral(" (") + qt.join(QLatin1Char(' ')) + QLatin1Char(')');
+    return result.trimmed();
+}
+
+}  // namespace
+
+QList<Button> buttonList(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok: return {Button::Ok};
+    case Buttons::OkCancel: return {Button::Ok, Button::Cancel};
+    case Buttons::YesNo: return {Button::Yes, Button::No};
+    case Buttons::YesNoCancel: return {Button::Yes, Button::No, Button::Cancel};
+    case Buttons::RetryCancel: return {Button::Retry, Button::Cancel};
+    case Buttons::AbortRetryIgnore: return {Button::Abort, Button::Retry, Button::Ignore};
+    }
+    return {Button::Ok};
+}
+
+Button defaultButtonOf(Buttons buttons, std::optional<Button> wanted)
+{
+    const QList<Button> list = buttonList(buttons);
+    return wanted && list.contains(*wanted) ? *wanted : list.front();
+}
+
+QString buttonText(Button button)
+{
+    switch (button) {
+    case Button::Ok: return QStringLiteral("OK");
+    case Button::Cancel: return QStringLiteral("Anuluj");
+    case Button::Yes: return QStringLiteral("Tak");
+    case Button::No: return QStringLiteral("Nie");
+    case Button::Retry: return QStringLiteral("Ponów");
+    case Button::Abort: return QStringLiteral("Przerwij");
+    case Button::Ignore: return QStringLiteral("Ignoruj");
+    }
+    return QString();
+}
+
+QStringList nameFilters(const QString &filter)
+{
+    if (filter.trimmed().isEmpty())
+        return {};
+    if (!filter.contains(QLatin1Char('|')))
+        return {filter.trimmed()};
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString patterns = i + 1 < parts.size() ? parts[i + 1] : QString();
+        if (parts[i].trimmed().isEmpty() && patterns.trimmed().isEmpty())
+            continue;
+        filters.append(qtFilter(parts[i], patterns));
+    }
+    return filters;
+}
+
+DialogService &dialogs()
+{
+    if (g_service)
+        return *g_service;
+    static QtDialogService qtService;
+    return qtService;
+}
+
+void setDialogs(DialogService *service) { g_service = service; }
+
+DialogsOverride::DialogsOverride(DialogService &service) : m_previous(g_service)
+{
+    g_service = &service;
+}
+
+DialogsOverride::~DialogsOverride() { g_service = m_previous; }
+
+}  // namespace kv::ui

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kv::ui {
+
+// The sets of buttons a message box offers, in the order they are shown.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+
+// The button that closed a message box.
+enum class Button { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+enum class Icon { None, Information, Warning, Critical, Question };
+
+// The buttons of a set, in the order they are shown.
+QList<Button> buttonList(Buttons buttons);
+// The button Enter presses: `wanted` when it belongs to the set, else the first button.
+Button defaultButtonOf(Buttons buttons, std::optional<Button> wanted);
+// The Polish caption of a button: "OK", "Anuluj", "Tak", "Nie", "Ponów", "Przerwij", "Ignoruj".
+QString buttonText(Button button);
+
+// Qt name filters from a filter in the form "description|patterns|description|patterns"
+// ("Baza danych (*.db)|*.db|Wszystkie pliki (*.*)|*.*"; several patterns are separated by ";").
+// A description that does not already end with its patterns in brackets gets them appended,
+// since Qt takes the patterns from the brackets. A text without "|" is taken as one Qt filter.
+QStringList nameFilters(const QString &filter);
+
+// Every message box, input box and file or folder chooser of the program goes through this
+// interface, so that tests can answer them without a modal window. Reach it through dialogs().
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+
+    // A message box. An empty title stands for the application's title. `defaultButton` is the
+    // button that Enter presses (see defaultButtonOf).
+    virtual Button message(const QString &text, const QString &title, Buttons buttons = Buttons::Ok,
+                           Icon icon = Icon::None,
+                           std::optional<Button> defaultButton = std::nullopt) = 0;
+
+    // One line of text; nothing when the box was cancelled.
+    virtual std::optional<QString> inputText(const QString &prompt, const QString &title,
+                                             const QString &defaultText = QString()) = 0;
+
+    // An existing file to open; nothing when cancelled. `fileName` is the name proposed in the
+    // box (a pattern such as "*.db" or a plain name); `filter` as for nameFilters().
+    virtual std::optional<QString> openFileName(const QString &title, const QString &folder,
+                                                const QString &fileName, const QString &filter) = 0;
+
+    // A file to write; nothing when cancelled. The box asks nothing about an existing file:
+    // the caller decides what to do with one.
+    virtual std::optional<QString> saveFileName(const QString &title, const QString &folder,
+                                                const QString &fileName, const QString &filter) = 0;
+
+    // An existing folder; nothing when cancelled.
+    virtual std::optional<QString> folder(const QString &title, const QString &startFolder) = 0;
+};
+
+// The service of the process: the one set by setDialogs, or else the one showing Qt's dialogs.
+DialogService &dialogs();
+// Makes `service` the service of the process (main and tests); nullptr goes back to Qt's dialogs.
+// The service must outlive its use.
+void setDialogs(DialogService *service);
+
+// Sets a service for the lifetime of the object and puts the previous one back afterwards.
+class DialogsOverride {
+public:
+    explicit DialogsOverride(DialogService &service);
+    ~DialogsOverride();
+    DialogsOverride(const DialogsOverride &) = delete;
+    DialogsOverride &operator=(const DialogsOverride &) = delete;
+
+private:
+    DialogService *m_previous;
+};
+
+}  // namespace kv::ui

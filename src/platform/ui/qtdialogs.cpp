@@ -1,0 +1,131 @@
+#include "platform/ui/qtdialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+#include <vector>
+
+namespace kv::ui {
+
+namespace {
+
+QString windowTitle(const QString &title)
+{
+    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+}
+
+QMessageBox::Icon qtIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::None: return QMessageBox::NoIcon;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::ButtonRole role(Button button)
+{
+    switch (button) {
+    case Button::Ok:
+    case Button::Yes:
+    case Button::Retry: return QMessageBox::AcceptRole;
+    case Button::No: return QMessageBox::NoRole;
+    case Button::Cancel:
+    case Button::Abort: return QMessageBox::RejectRole;
+    case Button::Ignore: return QMessageBox::ActionRole;
+    }
+    return QMessageBox::ActionRole;
+}
+
+// What the file dialog starts from: the folder alone for a pattern such as "*.db", the folder
+// and the name for a plain name.
+QString startPath(const QString &folder, const QString &fileName)
+{
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('*')) || fileName.contains(QLatin1Char('?')))
+        return folder;
+    return folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
+}
+
+std::optional<QString> chosen(const QString &path)
+{
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
+}  // namespace
+
+Button QtDialogService::message(const QString &text, const QString &title, Buttons buttons,
+                                Icon icon, std::optional<Button> defaultButton)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(windowTitle(title));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setIcon(qtIcon(icon));
+
+    const QList<Button> list = buttonList(buttons);
+    const Button enter = defaultButtonOf(buttons, defaultButton);
+    std::vector<std::pair<QAbstractButton *, Button>> shown;
+    for (const Button b : list) {
+        QPushButton *push = box.addButton(buttonText(b), role(b));
+        shown.emplace_back(push, b);
+        if (b == enter)
+            box.setDefaultButton(push);
+        if (b == Button::Cancel || (list.size() == 1))
+            box.setEscapeButton(push);
+    }
+    box.exec();
+    for (const auto &[widget, b] : shown) {
+        if (box.clickedButton() == widget)
+            return b;
+    }
+    return list.contains(Button::Cancel) ? Button::Cancel : enter;
+}
+
+std::optional<QString> QtDialogService::inputText(const QString &prompt, const QString &title,
+                                                  const QString &defaultText)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(windowTitle(title));
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(defaultText);
+    dialog.setOkButtonText(buttonText(Button::Ok));
+    dialog.setCancelButtonText(buttonText(Button::Cancel));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QString text = dialog.textValue();
+    return text.isNull() ? QLatin1String("") : text;
+}
+
+std::optional<QString> QtDialogService::openFileName(const QString &title, const QString &folder,
+                                                     const QString &fileName, const QString &filter)
+{
+    return chosen(QFileDialog::getOpenFileName(QApplication::activeWindow(), windowTitle(title),
+                                               startPath(folder, fileName),
+                                               nameFilters(filter).join(QStringLiteral(";;"))));
+}
+
+std::optional<QString> QtDialogService::saveFileName(const QString &title, const QString &folder,
+                                                     const QString &fileName, const QString &filter)
+{
+    return chosen(QFileDialog::getSaveFileName(QApplication::activeWindow(), windowTitle(title),
+                                               startPath(folder, fileName),
+                                               nameFilters(filter).join(QStringLiteral(";;")),
+                                               nullptr, QFileDialog::DontConfirmOverwrite));
+}
+
+std::optional<QString> QtDialogService::folder(const QString &title, const QString &startFolder)
+{
+    return chosen(QFileDialog::getExistingDirectory(QApplication::activeWindow(), windowTitle(title),
+                                                    startFolder));
+}
+
+}  // namespace kv::ui

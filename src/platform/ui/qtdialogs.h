@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/ui/dialogs.h"
+
+namespace kv::ui {
+
+// The dialog service of the running program: Qt's message box, input dialog and file dialogs,
+// with Polish button captions, over the active window.
+class QtDialogService final : public DialogService {
+public:
+    Button message(const QString &text, const QString &title, Buttons buttons, Icon icon,
+                   std::optional<Button> defaultButton) override;
+    std::optional<QString> inputText(const QString &prompt, const QString &title,
+                                     const QString &defaultText) override;
+    std::optional<QString> openFileName(const QString &title, const QString &folder,
+                                        const QString &fileName, const QString &filter) override;
+    std::optional<QString> saveFileName(const QString &title, const QString &folder,
+                                        const QString &fileName, const QString &filter) override;
+    std::optional<QString> folder(const QString &title, const QString &startFolder) override;
+};
+
+}  // namespace kv::ui

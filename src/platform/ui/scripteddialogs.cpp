@@ -1,0 +1,153 @@
+#include "platform/ui/scripteddialogs.h"
+
+namespace kv::ui {
+
+namespace {
+
+QString kindName(ScriptedDialogs::Kind kind)
+{
+    switch (kind) {
+    case ScriptedDialogs::Kind::Message: return QStringLiteral("message box");
+    case ScriptedDialogs::Kind::Input: return QStringLiteral("input box");
+    case ScriptedDialogs::Kind::OpenFile: return QStringLiteral("open-file chooser");
+    case ScriptedDialogs::Kind::SaveFile: return QStringLiteral("save-file chooser");
+    case ScriptedDialogs::Kind::Folder: return QStringLiteral("folder chooser");
+    }
+    return QString();
+}
+
+}  // namespace
+
+void ScriptedDialogs::queue(Button button) { m_queue.emplace_back(button); }
+
+void ScriptedDialogs::queueText(const QString &text)
+{
+    m_queue.emplace_back(std::optional<QString>(text.isNull() ? QLatin1String("") : text));
+}
+
+void ScriptedDialogs::queueCancel() { m_queue.emplace_back(std::optional<QString>()); }
+
+QStringList ScriptedDialogs::messages() const
+{
+    QStringList texts;
+    for (const Shown &s : m_shown) {
+        if (s.kind == Kind::Message)
+            texts.append(s.text);
+    }
+    return texts;
+}
+
+void ScriptedDialogs::clear()
+{
+    m_queue.clear();
+    m_shown.clear();
+    m_problems.clear();
+}
+
+void ScriptedDialogs::unanswered(const Shown &shown, const QString &why)
+{
+    m_problems.append(kindName(shown.kind) + QStringLiteral(" \"") + shown.text
+                      + QStringLiteral("\" (") + shown.title + QStringLiteral("): ") + why);
+    if (m_onUnanswered)
+        m_onUnanswered(shown);
+}
+
+Button ScriptedDialogs::message(const QString &text, const QString &title, Buttons buttons,
+                                Icon icon, std::optional<Button> defaultButton)
+{
+    Shown s;
+    s.kind = Kind::Message;
+    s.text = text;
+    s.title = title;
+    s.buttons = buttons;
+    s.icon = icon;
+    s.defaultButton = defaultButtonOf(buttons, defaultButton);
+
+    QString problem;
+    if (m_queue.empty()) {
+        problem = QStringLiteral("no answer queued");
+    } else if (const Button *b = std::get_if<Button>(&m_queue.front())) {
+        if (buttonList(buttons).contains(*b)) {
+            s.button = *b;
+            s.scripted = true;
+            m_queue.pop_front();
+        } else {
+            problem = QStringLiteral("the queued button \"") + buttonText(*b)
+                + QStringLiteral("\" is not offered");
+        }
+    } else {
+        problem = QStringLiteral("a text is queued, not a button");
+    }
+    if (!s.scripted)
+        s.button = s.defaultButton;
+    m_shown.append(s);
+    if (!problem.isEmpty())
+        unanswered(s, problem);
+    return *s.button;
+}
+
+std::optional<QString> ScriptedDialogs::textAnswer(Shown s, const std::optional<QString> &fallback)
+{
+    QString problem;
+    if (m_queue.empty()) {
+        problem = QStringLiteral("no answer queued");
+    } else if (const auto *text = std::get_if<std::optional<QString>>(&m_queue.front())) {
+        s.answer = *text;
+        s.scripted = true;
+        m_queue.pop_front();
+    } else {
+        problem = QStringLiteral("a button is queued, not a text");
+    }
+    if (!s.scripted)
+        s.answer = fallback;
+    m_shown.append(s);
+    if (!problem.isEmpty())
+        unanswered(s, problem);
+    return s.answer;
+}
+
+std::optional<QString> ScriptedDialogs::inputText(const QString &prompt, const QString &title,
+                                                  const QString &defaultText)
+{
+    Shown s;
+    s.kind = Kind::Input;
+    s.text = prompt;
+    s.title = title;
+    s.defaultText = defaultText;
+    return textAnswer(s, defaultText.isNull() ? QLatin1String("") : defaultText);
+}
+
+std::optional<QString> ScriptedDialogs::openFileName(const QString &title, const QString &folder,
+                                                     const QString &fileName, const QString &filter)
+{
+    Shown s;
+    s.kind = Kind::OpenFile;
+    s.title = title;
+    s.folder = folder;
+    s.defaultText = fileName;
+    s.filter = filter;
+    return textAnswer(s, std::nullopt);
+}
+
+std::optional<QString> ScriptedDialogs::saveFileName(const QString &title, const QString &folder,
+                                                     const QString &fileName, const QString &filter)
+{
+    Shown s;
+    s.kind = Kind::SaveFile;
+    s.title = title;
+    s.folder = folder;
+    s.defaultText = fileName;
+    s.filter = filter;
+    return textAnswer(s, std::nullopt);
+}
+
+std::optional<QString> ScriptedDialogs::folder(const QString &title, const QString &startFolder)
+{
+    Shown s;
+    s.kind = Kind::Folder;
+    s.title = title;
+    s.folder = startFolder;
+    return textAnswer(s, std::nullopt);
+}
+
+}  // namespace kv::ui

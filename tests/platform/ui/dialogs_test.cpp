@@ -1,0 +1,248 @@
+#include "platform/ui/dialogs.h"
+#include "platform/ui/qtdialogs.h"
+#include "platform/ui/scripteddialogs.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kv::ui;
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+
+// ---- the scripted service ----
+
+TEST(ScriptedDialogsTest, AnswersInOrderAndRecordsWhatWasShown)
+{
+    ScriptedDialogs d;
+    d.queue(Button::No);
+    d.queueText(QStringLiteral("Firma 2"));
+    d.queueText(QStringLiteral("/dane/firma.db"));
+    d.queueCancel();
+    d.queue(Button::Retry);
+
+    EXPECT_EQ(d.message(QStringLiteral("Aby zmienić nazwę bazy wymagane jest zamknięcie wszystkich okien "
+                                       "programu. Zamknąć okna i kontynuować?"),
+                        QStringLiteral("Komunikat"), Buttons::YesNo, Icon::Question, Button::No),
+              Button::No);
+    EXPECT_EQ(d.inputText(QStringLiteral("Podaj nazwę bazy danych"), QStringLiteral("Zmiana nazwy bazy danych"),
+                          QStringLiteral("Firma 1")),
+              QStringLiteral("Firma 2"));
+    EXPECT_EQ(d.openFileName(QStringLiteral("Wskaż bazę danych programu Korvelin"), QStringLiteral("/dane"),
+                             QStringLiteral("*.db"), QStringLiteral("Baza danych (*.db)|*.db")),
+              QStringLiteral("/dane/firma.db"));
+    EXPECT_EQ(d.folder(QStringLiteral("Folder archiwum"), QStringLiteral("/dane/archiwum")), std::nullopt);
+    EXPECT_EQ(d.message(QStringLiteral("Plik zajęty."), QString(), Buttons::RetryCancel, Icon::Warning,
+                        std::nullopt),
+              Button::Retry);
+
+    EXPECT_EQ(d.pending(), 0);
+    EXPECT_TRUE(d.problems().isEmpty()) << d.problems().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(d.shown().size(), 5);
+
+    const ScriptedDialogs::Shown &question = d.shown()[0];
+    EXPECT_EQ(question.kind, Kind::Message);
+    EXPECT_EQ(question.title, QStringLiteral("Komunikat"));
+    EXPECT_EQ(question.buttons, Buttons::YesNo);
+    EXPECT_EQ(question.icon, Icon::Question);
+    EXPECT_EQ(question.defaultButton, Button::No);
+    EXPECT_TRUE(question.scripted);
+
+    const ScriptedDialogs::Shown &input = d.shown()[1];
+    EXPECT_EQ(input.kind, Kind::Input);
+    EXPECT_EQ(input.text, QStringLiteral("Podaj nazwę bazy danych"));
+    EXPECT_EQ(input.defaultText, QStringLiteral("Firma 1"));
+
+    const ScriptedDialogs::Shown &open = d.shown()[2];
+    EXPECT_EQ(open.kind, Kind::OpenFile);
+    EXPECT_EQ(open.folder, QStringLiteral("/dane"));
+    EXPECT_EQ(open.defaultText, QStringLiteral("*.db"));
+    EXPECT_EQ(open.filter, QStringLiteral("Baza danych (*.db)|*.db"));
+
+    EXPECT_EQ(d.shown()[3].kind, Kind::Folder);
+    EXPECT_EQ(d.shown()[3].answer, std::nullopt);
+    EXPECT_TRUE(d.shown()[3].scripted);
+
+    EXPECT_EQ(d.last().defaultButton, Button::Retry);  // no default given: the first button
+    EXPECT_EQ(d.messages(), (QStringList{question.text, QStringLiteral("Plik zajęty.")}));
+}
+
+TEST(ScriptedDialogsTest, WithoutAnAnswerEnterIsPressedAndTheTestIsTold)
+{
+    ScriptedDialogs d;
+    QList<Kind> told;
+    d.onUnanswered([&](const ScriptedDialogs::Shown &s) { told.append(s.kind); });
+
+    EXPECT_EQ(d.message(QStringLiteral("Usunąć?"), QString(), Buttons::YesNoCancel, Icon::Question, Button::Cancel),
+              Button::Cancel);
+    EXPECT_EQ(d.message(QStringLiteral("Gotowe."), QString(), Buttons::Ok, Icon::Information, Button::No),
+              Button::Ok);  // a default outside the set falls back to the first button
+    EXPECT_EQ(d.inputText(QStringLiteral("Nazwa"), QString(), QStringLiteral("Firma 1")), QStringLiteral("Firma 1"));
+    EXPECT_EQ(d.saveFileName(QStringLiteral("Zapisz bazę"), QString(), QStringLiteral("firma.db"), QString()),
+              std::nullopt);
+
+    EXPECT_EQ(told, (QList<Kind>{Kind::Message, Kind::Message, Kind::Input, Kind::SaveFile}));
+    ASSERT_EQ(d.problems().size(), 4);
+    EXPECT_TRUE(d.problems()[0].contains(QStringLiteral("Usunąć?")));
+    for (const ScriptedDialogs::Shown &s : d.shown())
+        EXPECT_FALSE(s.scripted);
+}
+
+TEST(ScriptedDialogsTest, AnswerOfTheWrongKindStaysQueued)
+{
+    ScriptedDialogs d;
+    d.queue(Button::Yes);
+    EXPECT_EQ(d.inputText(QStringLiteral("Nazwa"), QString(), QString()), QString());
+    EXPECT_EQ(d.message(QStringLiteral("Zapisać?"), QString(), Buttons::OkCancel, Icon::Question, std::nullopt),
+              Button::Ok);  // "Tak" is not offered by OK / Anuluj: the default, and still queued
+    EXPECT_EQ(d.pending(), 1);
+    EXPECT_EQ(d.message(QStringLiteral("Zapisać?"), QString(), Buttons::YesNo, Icon::Question, Button::No),
+              Button::Yes);
+    EXPECT_EQ(d.pending(), 0);
+    EXPECT_EQ(d.problems().size(), 2);
+
+    d.clear();
+    EXPECT_TRUE(d.shown().isEmpty());
+    EXPECT_TRUE(d.problems().isEmpty());
+}
+
+// ---- the process-wide accessor ----
+
+TEST(DialogsAccessorTest, OverrideIsPutBackAndQtIsTheFallback)
+{
+    EXPECT_NE(dynamic_cast<QtDialogService *>(&dialogs()), nullptr);
+    ScriptedDialogs outer;
+    ScriptedDialogs inner;
+    {
+        DialogsOverride a(outer);
+        EXPECT_EQ(&dialogs(), &outer);
+        {
+            DialogsOverride b(inner);
+            EXPECT_EQ(&dialogs(), &inner);
+        }
+        EXPECT_EQ(&dialogs(), &outer);
+        setDialogs(nullptr);
+        EXPECT_NE(dynamic_cast<QtDialogService *>(&dialogs()), nullptr);
+    }
+    EXPECT_NE(dynamic_cast<QtDialogService *>(&dialogs()), nullptr);
+}
+
+// ---- buttons and filters ----
+
+TEST(ButtonsTest, SetsDefaultsAndPolishCaptions)
+{
+    EXPECT_EQ(buttonList(Buttons::AbortRetryIgnore), (QList<Button>{Button::Abort, Button::Retry, Button::Ignore}));
+    EXPECT_EQ(buttonList(Buttons::YesNoCancel), (QList<Button>{Button::Yes, Button::No, Button::Cancel}));
+    EXPECT_EQ(defaultButtonOf(Buttons::YesNo, Button::No), Button::No);
+    EXPECT_EQ(defaultButtonOf(Buttons::YesNo, std::nullopt), Button::Yes);
+    EXPECT_EQ(defaultButtonOf(Buttons::RetryCancel, Button::Ok), Button::Retry);
+
+    const QStringList captions{buttonText(Button::Ok), buttonText(Button::Cancel), buttonText(Button::Yes),
+                               buttonText(Button::No), buttonText(Button::Retry), buttonText(Button::Abort),
+                               buttonText(Button::Ignore)};
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("OK"), QStringLiteral("Anuluj"), QStringLiteral("Tak"),
+                                     QStringLiteral("Nie"), QStringLiteral("Ponów"), QStringLiteral("Przerwij"),
+                                     QStringLiteral("Ignoruj")}));
+}
+
+struct FilterCase {
+    const char *filter;
+    QStringList expected;
+};
+
+class NameFiltersTest : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(NameFiltersTest, Converts)
+{
+    EXPECT_EQ(nameFilters(QString::fromUtf8(GetParam().filter)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NameFiltersTest,
+    ::testing::Values(
+        FilterCase{"Baza danych MS Access (*.mdb)|*.mdb", {QStringLiteral("Baza danych MS Access (*.mdb)")}},
+        FilterCase{"Wszystkie pliki (*.*)|*.*", {QStringLiteral("Wszystkie pliki (*)")}},
+        FilterCase{"Obrazy|*.jpg;*.gif|Tekst (*.txt)|*.txt",
+                   {QStringLiteral("Obrazy (*.jpg *.gif)"), QStringLiteral("Tekst (*.txt)")}},
+        FilterCase{"Obrazy (*.jpg;*.gif)|*.jpg;*.gif", {QStringLiteral("Obrazy (*.jpg *.gif)")}},
+        FilterCase{"Taśma (62mm)|*.lbl", {QStringLiteral("Taśma (62mm) (*.lbl)")}},
+        FilterCase{"Pliki PDF (*.pdf)", {QStringLiteral("Pliki PDF (*.pdf)")}},  // already a Qt filter
+        FilterCase{"", {}}));
+
+// ---- the Qt service, answered by clicking ----
+
+// Runs `act` on the modal dialog once it is shown (the dialog's own event loop runs the timer).
+void whenModalShown(std::function<void(QWidget *)> act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act), tries = 0]() mutable {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal || ++tries > 500) {
+            timer->stop();
+            timer->deleteLater();
+            if (modal)
+                act(modal);
+        }
+    });
+    timer->start();
+}
+
+TEST(QtDialogServiceTest, MessageBoxShowsPolishButtonsAndReportsTheClickedOne)
+{
+    QtDialogService service;
+    QStringList captions;
+    QString defaultCaption;
+    QString text;
+    whenModalShown([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        for (QAbstractButton *b : box->buttons())
+            captions.append(b->text());
+        defaultCaption = box->defaultButton() ? box->defaultButton()->text() : QString();
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == QStringLiteral("Nie"))
+                b->click();
+        }
+    });
+    const Button answer = service.message(QStringLiteral("Kontynuować? <b>nie HTML</b>"), QStringLiteral("Komunikat"),
+                                          Buttons::YesNoCancel, Icon::Question, Button::Cancel);
+    EXPECT_EQ(answer, Button::No);
+    EXPECT_EQ(text, QStringLiteral("Kontynuować? <b>nie HTML</b>"));
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Anuluj"), QStringLiteral("Nie"), QStringLiteral("Tak")}));
+    EXPECT_EQ(defaultCaption, QStringLiteral("Anuluj"));
+}
+
+TEST(QtDialogServiceTest, InputBoxGivesTheTextOrNothingWhenCancelled)
+{
+    QtDialogService service;
+    whenModalShown([](QWidget *w) {
+        auto *dialog = qobject_cast<QInputDialog *>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setTextValue(QStringLiteral("Firma łódzka"));
+        dialog->accept();
+    });
+    EXPECT_EQ(service.inputText(QStringLiteral("Podaj nazwę bazy danych"), QStringLiteral("Zmiana nazwy"),
+                                QStringLiteral("Firma 1")),
+              QStringLiteral("Firma łódzka"));
+
+    whenModalShown([](QWidget *w) {
+        auto *dialog = qobject_cast<QInputDialog *>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setTextValue(QStringLiteral("wpisane"));
+        dialog->reject();
+    });
+    EXPECT_EQ(service.inputText(QStringLiteral("Podaj nazwę bazy danych"), QString(), QString()), std::nullopt);
+}
+
+}  // namespace
