@@ -1,0 +1,168 @@
+#include "structure.h"
+
+#include "platform/db/database.h"
+#include "platform/db/ddl.h"
+#include "schema/schema.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+
+namespace kv::schema {
+
+namespace {
+
+const QString kProgramName = QStringLiteral("Korvelin");
+
+QSet<QString> lowerSet(const QStringList &names)
+{
+    QSet<QString> out;
+    for (const QString &n : names)
+        out.insert(n.toLower());
+    return out;
+}
+
+QSet<QString> indexNames(db::Database &database)
+{
+    QStringList names;
+    db::Recordset rs = database.openRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+    for (; !rs.eof(); rs.moveNext())
+        names << rs.field(0).toString();
+    return lowerSet(names);
+}
+
+// A column that ALTER TABLE cannot add: the table is rebuilt with its rows instead.
+bool needsRebuild(const db::ColumnDef &c)
+{
+    return c.type == db::ColumnType::Counter || (c.required && c.defaultValue.isNull());
+}
+
+void rebuildTable(db::Database &database, const db::TableDef &table, const QStringList &existing)
+{
+    const QString temp = table.name + QStringLiteral("_kvnew");
+    db::TableDef copy = table;
+    copy.name = temp;
+    database.execute(db::createTableSql(copy));
+    QStringList common;
+    for (const db::ColumnDef &c : table.columns) {
+        if (lowerSet(existing).contains(c.name.toLower()))
+            common << db::quoteIdentifier(c.name);
+    }
+    const QString cols = common.join(QStringLiteral(", "));
+    database.execute(QStringLiteral("INSERT INTO ") + db::quoteIdentifier(temp) + QStringLiteral(" (") + cols + QStringLiteral(") SELECT ") +
+                     cols + QStringLiteral(" FROM ") + db::quoteIdentifier(table.name));
+    database.execute(QStringLiteral("DROP TABLE ") + db::quoteIdentifier(table.name));
+    database.execute(QStringLiteral("ALTER TABLE ") + db::quoteIdentifier(temp) + QStringLiteral(" RENAME TO ") +
+                     db::quoteIdentifier(table.name));
+}
+
+void writeProgramRow(db::Database &database)
+{
+    const Version v = currentVersion();
+    const QString code = QString::fromUtf16(kProgramCode);
+    if (database.execute(QStringLiteral("UPDATE dbprg SET VerMajor = ?, VerMinor = ? WHERE Indprg = ?"), {v.major, v.minor, code}) == 0)
+        database.execute(QStringLiteral("INSERT INTO dbprg (Indprg, Nazwa, VerMajor, VerMinor) VALUES (?, ?, ?, ?)"),
+                         {code, kProgramName, v.major, v.minor});
+}
+
+}  // namespace
+
+Version currentVersion() { return {kStructureMajor, kStructureMinor}; }
+
+std::optional<Version> storedVersion(db::Database &database, const QString &program)
+{
+    if (!database.tableExists(QStringLiteral("dbprg")))
+        return std::nullopt;
+    db::Recordset rs = database.openRecordset(QStringLiteral("SELECT VerMajor, VerMinor FROM dbprg WHERE Indprg = ?"), {program});
+    if (rs.eof())
+        return std::nullopt;
+    return Version{rs.field(0).toInt(), rs.field(1).toInt()};
+}
+
+QStringList structureDifferences(db::Database &database)
+{
+    QStringList out;
+    const QSet<QString> tables = lowerSet(database.tableNames());
+    const QSet<QString> indexes = indexNames(database);
+    for (const db::TableDef &t : catalog().tables()) {
+        if (!tables.contains(t.name.toLower())) {
+            out << QStringLiteral("brak tabeli %1").arg(t.name);
+            continue;
+        }
+        const QSet<QString> columns = lowerSet(database.columnNames(t.name));
+        for (const db::ColumnDef &c : t.columns) {
+            if (!columns.contains(c.name.toLower()))
+                out << QStringLiteral("brak pola %1.%2").arg(t.name, c.name);
+        }
+        for (const db::IndexDef &i : t.indexes) {
+            if (!indexes.contains(i.name.toLower()))
+                out << QStringLiteral("brak indeksu %1").arg(i.name);
+        }
+    }
+    return out;
+}
+
+void updateDatabase(db::Database &database)
+{
+    db::Transaction transaction(database);
+    // Rebuilding a table must not fire the cascades of the keys pointing at it.
+    database.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+    const QSet<QString> tables = lowerSet(database.tableNames());
+    for (const db::TableDef &t : catalog().tables()) {
+        if (!tables.contains(t.name.toLower())) {
+            database.execute(db::createTableSql(t));
+            continue;
+        }
+        const QStringList existing = database.columnNames(t.name);
+        const QSet<QString> columns = lowerSet(existing);
+        QList<db::ColumnDef> missing;
+        for (const db::ColumnDef &c : t.columns) {
+            if (!columns.contains(c.name.toLower()))
+                missing << c;
+        }
+        if (std::any_of(missing.cbegin(), missing.cend(), needsRebuild)) {
+            rebuildTable(database, t, existing);
+            continue;
+        }
+        for (const db::ColumnDef &c : missing)
+            database.execute(QStringLiteral("ALTER TABLE ") + db::quoteIdentifier(t.name) + QStringLiteral(" ADD COLUMN ") + db::columnSql(t, c));
+    }
+    const QSet<QString> indexes = indexNames(database);
+    for (const db::TableDef &t : catalog().tables()) {
+        for (const db::IndexDef &i : t.indexes) {
+            if (!indexes.contains(i.name.toLower()))
+                database.execute(db::createIndexSql(t, i));
+        }
+    }
+    const QStringList broken = [&] {
+        QStringList out;
+        db::Recordset fk = database.openRecordset(QStringLiteral("PRAGMA foreign_key_check"));
+        for (; !fk.eof(); fk.moveNext())
+            out << fk.field(0).toString();
+        return out;
+    }();
+    if (!broken.isEmpty())
+        throw db::Error(db::ErrorCode::ForeignKey,
+                        QStringLiteral("Dane tabel %1 wskazują na brakujące rekordy; struktura nie została zmieniona.").arg(broken.join(QStringLiteral(", "))));
+    writeProgramRow(database);
+    transaction.commit();
+}
+
+void createDatabase(const QString &path)
+{
+    db::Database database;
+    database.create(path);
+    try {
+        database.setCatalog(&catalog());
+        updateDatabase(database);
+    } catch (...) {
+        database.close();
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        throw;
+    }
+}
+
+}  // namespace kv::schema

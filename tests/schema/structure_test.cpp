@@ -1,0 +1,106 @@
+#include "platform/db/database.h"
+#include "platform/db/ddl.h"
+#include "schema/schema.h"
+#include "schema/structure.h"
+
+#include "support/testdirs.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+class StructureTest : public ::testing::Test {
+protected:
+    QString newDatabase()
+    {
+        const QString path = dir.file(QStringLiteral("firma.kvb"));
+        schema::createDatabase(path);
+        return path;
+    }
+    test::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(StructureTest, NewDatabaseHasEveryTableAndThisProgramsRow)
+{
+    db::Database database;
+    database.open(newDatabase());
+    EXPECT_TRUE(schema::structureDifferences(database).isEmpty()) << schema::structureDifferences(database).join(u'\n').toStdString();
+    ASSERT_TRUE(schema::storedVersion(database).has_value());
+    EXPECT_EQ(*schema::storedVersion(database), schema::currentVersion());
+    EXPECT_FALSE(schema::storedVersion(database, QStringLiteral("KP")).has_value());
+    // Every column of the definitions is in the file, with nothing extra of ours.
+    for (const db::TableDef &t : schema::catalog().tables()) {
+        SCOPED_TRACE(t.name.toStdString());
+        EXPECT_EQ(database.columnNames(t.name).size(), t.columns.size());
+    }
+}
+
+TEST_F(StructureTest, DefinitionsAreConsistent)
+{
+    for (const db::TableDef &t : schema::catalog().tables()) {
+        SCOPED_TRACE(t.name.toStdString());
+        EXPECT_FALSE(t.columns.isEmpty());
+        for (const QString &k : t.primaryKey) {
+            EXPECT_NE(t.column(k), nullptr) << k.toStdString();
+        }
+        for (const db::ForeignKeyDef &fk : t.foreignKeys) {
+            const db::TableDef *ref = schema::catalog().table(fk.refTable);
+            ASSERT_NE(ref, nullptr) << fk.refTable.toStdString();
+            for (const QString &c : fk.refColumns) {
+                EXPECT_NE(ref->column(c), nullptr) << c.toStdString();
+            }
+        }
+        for (const db::ColumnDef &c : t.columns) {
+            if (c.type == db::ColumnType::Text) {
+                EXPECT_GT(c.size, 0) << c.name.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(StructureTest, UpdateAddsWhatIsMissingAndKeepsTheRows)
+{
+    const QString path = newDatabase();
+    {
+        db::Database database;
+        database.open(path);
+        // An older structure: version 2.20, one table, one column and one index missing.
+        database.execute(QStringLiteral("UPDATE dbprg SET VerMinor = 20 WHERE Indprg = 'KV'"));
+        database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES ('X', 'stare')"));
+        database.execute(QStringLiteral("DROP TABLE rptmp"));
+        database.execute(QStringLiteral("ALTER TABLE dbpar DROP COLUMN wartosc"));
+        const db::TableDef *kvkor = schema::catalog().table(QStringLiteral("kvkor"));
+        ASSERT_FALSE(kvkor->indexes.isEmpty());
+        database.execute(QStringLiteral("DROP INDEX ") + db::quoteIdentifier(kvkor->indexes.first().name));
+        EXPECT_EQ(schema::structureDifferences(database).size(), 3);
+        EXPECT_EQ(schema::storedVersion(database)->minor, 20);
+
+        database.setCatalog(&schema::catalog());
+        schema::updateDatabase(database);
+        EXPECT_TRUE(schema::structureDifferences(database).isEmpty());
+        EXPECT_EQ(*schema::storedVersion(database), schema::currentVersion());
+        EXPECT_EQ(database.scalar(QStringLiteral("SELECT count(*) FROM dbpar WHERE Indpar = 'x'")).toInt(), 1);
+    }
+}
+
+TEST_F(StructureTest, FailedUpdateChangesNothing)
+{
+    const QString path = newDatabase();
+    db::Database database;
+    database.open(path);
+    database.execute(QStringLiteral("UPDATE dbprg SET VerMinor = 20 WHERE Indprg = 'KV'"));
+    database.execute(QStringLiteral("DROP TABLE rptmp"));
+    // Two registers of one name: the unique index on the name cannot be built again.
+    database.execute(QStringLiteral("DROP INDEX swrko_nazwa"));
+    database.execute(QStringLiteral("INSERT INTO swrko (nazwa, rodzaj) VALUES ('Poczta', 'O'), ('POCZTA', 'W')"));
+    EXPECT_THROW(schema::updateDatabase(database), db::Error);
+    EXPECT_EQ(database.transactionDepth(), 0);
+    EXPECT_FALSE(database.tableExists(QStringLiteral("rptmp")));
+    EXPECT_EQ(schema::storedVersion(database)->minor, 20);
+}

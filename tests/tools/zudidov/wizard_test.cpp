@@ -1,0 +1,98 @@
+#include "wizard.h"
+
+#include "platform/db/database.h"
+#include "platform/settings/registry.h"
+#include "schema/structure.h"
+
+#include "support/testdirs.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+QString status()
+{
+    settings::Registry registry;
+    return registry.value(QString::fromUtf16(zudidov::kStatusKey), QString::fromUtf16(zudidov::kStatusValue), QStringLiteral("?"));
+}
+
+// Runs the wizard program as the main program does: one argument, status "?" beforehand.
+int runWizard(const QString &argument)
+{
+    settings::Registry registry;
+    registry.setValue(QString::fromUtf16(zudidov::kStatusKey), QString::fromUtf16(zudidov::kStatusValue), QStringLiteral("?"));
+    QProcess process;
+    process.start(QStringLiteral(ZUDIDOV_PATH), {argument});
+    EXPECT_TRUE(process.waitForFinished(120000));
+    return process.exitCode();
+}
+
+}  // namespace
+
+TEST(ZudidovTest, CommandLineForms)
+{
+    struct Case {
+        QString argument;
+        std::optional<zudidov::Action> action;
+        QString path;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("A|/dane/Firma 1.kvb"), zudidov::Action::Update, QStringLiteral("/dane/Firma 1.kvb")},
+        {QStringLiteral("n|/dane/nowa.kvb"), zudidov::Action::Create, QStringLiteral("/dane/nowa.kvb")},
+        {QStringLiteral("A|"), std::nullopt, {}},
+        {QStringLiteral("X|/a.kvb"), std::nullopt, {}},
+        {QStringLiteral("/a.kvb"), std::nullopt, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        const auto command = zudidov::parseCommand(c.argument);
+        ASSERT_EQ(command.has_value(), c.action.has_value());
+        if (command) {
+            EXPECT_EQ(command->action, *c.action);
+            EXPECT_EQ(command->path, c.path);
+        }
+    }
+}
+
+TEST(ZudidovTest, CreatesUpdatesAndRefusesForeignFiles)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("Firma z o.o.kvb"));
+
+    EXPECT_EQ(runWizard(QStringLiteral("N|") + path), 0);
+    EXPECT_EQ(status(), QStringLiteral("Ok"));
+    {
+        db::Database database;
+        database.open(path);
+        EXPECT_TRUE(schema::structureDifferences(database).isEmpty());
+        database.execute(QStringLiteral("UPDATE dbprg SET VerMajor = 2, VerMinor = 20 WHERE Indprg = 'KV'"));
+    }
+    EXPECT_NE(runWizard(QStringLiteral("N|") + path), 0);  // never over an existing file
+    EXPECT_EQ(status(), QStringLiteral("Error"));
+
+    EXPECT_EQ(runWizard(QStringLiteral("A|") + path), 0);
+    EXPECT_EQ(status(), QStringLiteral("Ok"));
+    {
+        db::Database database;
+        database.open(path);
+        EXPECT_EQ(*schema::storedVersion(database), schema::currentVersion());
+    }
+
+    const QString text = dir.file(QStringLiteral("list.kvb"));
+    QByteArray content;
+    for (int i = 0; i < 500; ++i)
+        content += "To nie jest baza danych.\n";
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    EXPECT_NE(runWizard(QStringLiteral("A|") + text), 0);
+    EXPECT_EQ(status(), QStringLiteral("Error"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), content);
+}

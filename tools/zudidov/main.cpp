@@ -1,0 +1,38 @@
+// The database wizard: creates company databases and brings them up to this program's
+// structure. With "A|<path>" or "N|<path>" it works without a window and tells the outcome in
+// the registry value "Aktualizacja status"; without arguments it opens a small window.
+#include "wizard.h"
+#include "wizardwindow.h"
+
+#include "platform/settings/registry.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    if (argc > 1) {
+        QCoreApplication app(argc, argv);
+        const QString argument = QCoreApplication::arguments().mid(1).join(u' ');
+        kv::settings::Registry registry;
+        const auto command = kv::zudidov::parseCommand(argument);
+        QTextStream err(stderr);
+        if (!command) {
+            registry.setValue(QString::fromUtf16(kv::zudidov::kStatusKey), QString::fromUtf16(kv::zudidov::kStatusValue),
+                              QStringLiteral("Error"));
+            err << "Użycie: zudidov \"A|<ścieżka bazy>\" (aktualizacja) lub zudidov \"N|<ścieżka bazy>\" (nowa baza)\n";
+            return 2;
+        }
+        const auto outcome = kv::zudidov::run(*command, qEnvironmentVariable(kv::zudidov::kPasswordVariable), registry);
+        (outcome.ok ? QTextStream(stdout) : err) << outcome.message << '\n';
+        return outcome.ok ? 0 : 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zudidov bazy"));
+    kv::settings::Registry registry;
+    kv::zudidov::WizardWindow window(registry);
+    window.show();
+    return QApplication::exec();
+}

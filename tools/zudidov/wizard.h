@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace kv::settings {
+class Registry;
+}
+
+namespace kv::zudidov {
+
+// The registry key and value through which the wizard tells its caller how an update ended.
+inline constexpr const char16_t *kStatusKey = u"SOFTWARE\\Dravik Software\\Welkar Firma\\Zudidov bazy";
+inline constexpr const char16_t *kStatusValue = u"Aktualizacja status";
+// The database password, when the database has one, comes in this environment variable of the
+// wizard's process (never on its command line, where other users could read it).
+inline constexpr const char *kPasswordVariable = "KORVELIN_DB_PASSWORD";
+
+enum class Action { Update, Create };
+
+struct Command {
+    Action action = Action::Update;
+    QString path;
+};
+
+// "A|<path>" updates, "N|<path>" creates; anything else gives nothing.
+std::optional<Command> parseCommand(const QString &argument);
+
+struct Outcome {
+    bool ok = false;
+    bool wrongPassword = false;  // the database has a password and it was not given right
+    QString message;             // for the user, in Polish
+};
+
+// Carries out the command and writes "Ok" or "Error" to the status value.
+Outcome run(const Command &command, const QString &password, settings::Registry &registry);
+
+}  // namespace kv::zudidov

@@ -1,0 +1,104 @@
+#include "wizardwindow.h"
+
+#include "wizard.h"
+
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "schema/structure.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kv::zudidov {
+
+namespace {
+QString fileFilter()
+{
+    const QString ext = QString::fromUtf16(schema::kDatabaseExtension);
+    return QStringLiteral("Baza danych (*%1)|*%1|Wszystkie pliki (*)|*").arg(ext);
+}
+}  // namespace
+
+WizardWindow::WizardWindow(settings::Registry &registry, QWidget *parent)
+    : QWidget(parent), m_registry(registry), m_path(new QLineEdit(this)), m_status(new QLabel(this))
+{
+    setWindowTitle(QStringLiteral("Zudidov bazy"));
+    auto *choose = new QPushButton(QStringLiteral("&Wybierz..."), this);
+    auto *update = new QPushButton(QStringLiteral("&Aktualizuj, napraw bazę"), this);
+    auto *create = new QPushButton(QStringLiteral("&Nowa baza"), this);
+    auto *close = new QPushButton(QStringLiteral("&Zamknij"), this);
+    m_status->setWordWrap(true);
+
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(new QLabel(QStringLiteral("Plik bazy:"), this));
+    fileRow->addWidget(m_path, 1);
+    fileRow->addWidget(choose);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(update);
+    buttons->addWidget(create);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fileRow);
+    layout->addWidget(m_status);
+    layout->addLayout(buttons);
+    resize(560, 140);
+
+    connect(choose, &QPushButton::clicked, this, &WizardWindow::choose);
+    connect(update, &QPushButton::clicked, this, &WizardWindow::updateDatabase);
+    connect(create, &QPushButton::clicked, this, &WizardWindow::createDatabase);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void WizardWindow::choose()
+{
+    const auto file = ui::dialogs().openFileName(QStringLiteral("Wybierz plik bazy"), QString(), QString(), fileFilter());
+    if (file)
+        m_path->setText(*file);
+}
+
+void WizardWindow::updateDatabase() { runAction(false); }
+
+void WizardWindow::createDatabase()
+{
+    const auto file = ui::dialogs().saveFileName(QStringLiteral("Nowa baza danych"), QString(),
+                                                 QStringLiteral("Firma") + QString::fromUtf16(schema::kDatabaseExtension), fileFilter());
+    if (!file)
+        return;
+    QString path = *file;
+    if (!path.endsWith(QString::fromUtf16(schema::kDatabaseExtension), Qt::CaseInsensitive))
+        path += QString::fromUtf16(schema::kDatabaseExtension);
+    m_path->setText(path);
+    runAction(true);
+}
+
+bool WizardWindow::runAction(bool create)
+{
+    const QString path = m_path->text().trimmed();
+    if (path.isEmpty()) {
+        ui::dialogs().message(QStringLiteral("Wskaż plik bazy danych."), QStringLiteral("Zudidov bazy"), ui::Buttons::Ok, ui::Icon::Information);
+        return false;
+    }
+    QString password;
+    Outcome outcome;
+    for (;;) {
+        ui::BusyCursor busy;
+        m_status->setText(create ? QStringLiteral("Tworzenie bazy...") : QStringLiteral("Aktualizacja struktury bazy..."));
+        outcome = run({create ? Action::Create : Action::Update, path}, password, m_registry);
+        if (outcome.ok || create || !outcome.wrongPassword)
+            break;
+        const auto given = ui::dialogs().inputText(QStringLiteral("Podaj hasło bazy danych:"), QStringLiteral("Zudidov bazy"));
+        if (!given)
+            break;
+        password = *given;
+    }
+    m_status->setText(outcome.message);
+    ui::dialogs().message(outcome.message, QStringLiteral("Zudidov bazy"), ui::Buttons::Ok,
+                          outcome.ok ? ui::Icon::Information : ui::Icon::Critical);
+    return outcome.ok;
+}
+
+}  // namespace kv::zudidov

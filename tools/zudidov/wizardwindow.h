@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+
+namespace kv::settings {
+class Registry;
+}
+
+namespace kv::zudidov {
+
+// A small window: a database file, "Aktualizuj, napraw bazę" and "Nowa baza".
+class WizardWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit WizardWindow(settings::Registry &registry, QWidget *parent = nullptr);
+
+    QLineEdit *pathEdit() const { return m_path; }
+    QLabel *statusLabel() const { return m_status; }
+    void updateDatabase();
+    void createDatabase();
+
+private:
+    void choose();
+    bool runAction(bool create);
+
+    settings::Registry &m_registry;
+    QLineEdit *m_path;
+    QLabel *m_status;
+};
+
+}  // namespace kv::zudidov
