@@ -26,7 +26,10 @@ int main(int argc, char **argv)
             return 2;
         }
         const auto outcome = kv::zudidov::run(*command, qEnvironmentVariable(kv::zudidov::kPasswordVariable), registry);
-        (outcome.ok ? QTextStream(stdout) : err) << outcome.message << '\n';
+        if (outcome.ok)
+            QTextStream(stdout) << outcome.message << '\n';
+        else
+            err << outcome.message << '\n';
         return outcome.ok ? 0 : 1;
     }
     QApplication app(argc, argv);
