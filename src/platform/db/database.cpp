@@ -13,7 +13,6 @@ namespace kv::db {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;      // waiting for another user's write
 constexpr int kOpenProbeTimeoutMs = 1500;  // waiting for a file held by another program
 constexpr int kStatementCacheSize = 96;
 
@@ -45,6 +44,11 @@ void Database::fail(int rc, const QString &context) const
         const qsizetype at = engineText.indexOf(prefix);
         return at < 0 ? QString() : engineText.mid(at + prefix.size()).section(u' ', 0, 0);
     };
+    auto foreignKeyError = [&] {
+        return Error(ErrorCode::ForeignKey,
+                     withContext(QStringLiteral("Zmiana narusza powiązania między tabelami: rekord jest używany przez inne dane albo wskazuje na nieistniejący rekord.")),
+                     extended);
+    };
     auto validationText = [&](const QString &column) -> QString {
         if (!m_catalog)
             return {};
@@ -67,9 +71,7 @@ void Database::fail(int rc, const QString &context) const
                     withContext(QStringLiteral("Pole %1 musi być wypełnione.").arg(engineText.section(u':', 1).trimmed())),
                     extended);
     case SQLITE_CONSTRAINT_FOREIGNKEY:
-        throw Error(ErrorCode::ForeignKey,
-                    withContext(QStringLiteral("Zmiana narusza powiązania między tabelami: rekord jest używany przez inne dane albo wskazuje na nieistniejący rekord.")),
-                    extended);
+        throw foreignKeyError();
     case SQLITE_CONSTRAINT_CHECK: {
         if (const QString c = columnOf(QStringLiteral("kv_len:")); !c.isEmpty()) {
             const ColumnDef *def = nullptr;
@@ -111,9 +113,7 @@ void Database::fail(int rc, const QString &context) const
         throw Error(ErrorCode::Io, withContext(QStringLiteral("Błąd zapisu lub odczytu pliku bazy: %1.").arg(engineText)), extended);
     case SQLITE_CONSTRAINT:
         if (engineText.contains(QStringLiteral("FOREIGN KEY")))
-            throw Error(ErrorCode::ForeignKey,
-                        withContext(QStringLiteral("Zmiana narusza powiązania między tabelami: rekord jest używany przez inne dane albo wskazuje na nieistniejący rekord.")),
-                        extended);
+            throw foreignKeyError();
         throw Error(ErrorCode::ValidationRule, withContext(engineText), extended);
     default:
         break;
@@ -142,9 +142,16 @@ void Database::openHandle(const QString &path, int flags)
     registerFunctions(m_handle);
 }
 
+void Database::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeoutMs = milliseconds;
+    if (m_handle)
+        sqlite3_busy_timeout(m_handle, milliseconds);
+}
+
 void Database::configure()
 {
-    sqlite3_busy_timeout(m_handle, kBusyTimeoutMs);
+    sqlite3_busy_timeout(m_handle, m_busyTimeoutMs);
     executeScript(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL;"));
 }
 
@@ -352,6 +359,11 @@ void Database::rollback()
     if (m_depth <= 0)
         throw Error(ErrorCode::Other, QStringLiteral("Wycofanie bez rozpoczętej transakcji."));
     --m_depth;
+    if (sqlite3_get_autocommit(m_handle)) {
+        // The engine already rolled the whole transaction back after a failed statement.
+        m_depth = 0;
+        return;
+    }
     if (m_depth == 0)
         executeScript(QStringLiteral("ROLLBACK"));
     else

@@ -43,6 +43,10 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     bool isExclusive() const { return m_exclusive; }
 
+    // How long a statement waits for another user's write lock before it fails with
+    // TableLocked.
+    void setBusyTimeout(int milliseconds);
+
     // The table definitions used for field metadata and readable error texts; may be null.
     void setCatalog(const Catalog *catalog) { m_catalog = catalog; }
     const Catalog *catalog() const { return m_catalog; }
@@ -94,6 +98,7 @@ private:
     bool m_readOnly = false;
     bool m_exclusive = false;
     int m_depth = 0;
+    int m_busyTimeoutMs = 5000;
     const Catalog *m_catalog = nullptr;
     QHash<QString, sqlite3_stmt *> m_cache;
 };

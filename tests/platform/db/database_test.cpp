@@ -146,6 +146,22 @@ TEST_F(DbTest, OpenTellsMissingLockedForeignAndPasswordApart)
     EXPECT_EQ(QFile(text).size(), 8192);
 }
 
+TEST_F(DbTest, WriteLockOfAnotherUserIsTableLocked)
+{
+    Database other;
+    other.open(path);
+    other.setBusyTimeout(50);
+    db.beginTrans();  // takes the write lock at once
+    addPerson(QStringLiteral("Pierwszy"));
+    EXPECT_EQ(errorOf([&] { other.execute(QStringLiteral("INSERT INTO osoby (Nazwa) VALUES ('Drugi')")); }), ErrorCode::TableLocked);
+    EXPECT_EQ(errorOf([&] { other.beginTrans(); }), ErrorCode::TableLocked);
+    EXPECT_EQ(other.transactionDepth(), 0);
+    // Readers still see the last committed state.
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 0);
+    db.commitTrans();
+    other.execute(QStringLiteral("INSERT INTO osoby (Nazwa) VALUES ('Drugi')"));
+}
+
 TEST_F(DbTest, PasswordCanBeChangedAndRemoved)
 {
     EXPECT_FALSE(db.hasPassword());
