@@ -1,0 +1,97 @@
+#include "platform/mail/desktopmail.h"
+
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTextDocumentFragment>
+#include <QTimer>
+
+namespace kv::mail {
+
+namespace {
+
+// How long a composer may take before it counts as busy with the message.
+constexpr int kComposerWaitMs = 5000;
+
+class SystemDesktop final : public Desktop {
+public:
+    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+
+    LaunchResult launch(const QString &program, const QStringList &arguments) override
+    {
+        auto *process = new QProcess;
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(program, arguments);
+        if (!process->waitForStarted()) {
+            delete process;
+            return {LaunchResult::Status::FailedToStart, 0};
+        }
+        // Wait without freezing the windows' drawing; user input waits meanwhile.
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+        timer.start(kComposerWaitMs);
+        if (process->state() != QProcess::NotRunning)
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (process->state() != QProcess::NotRunning) {
+            // The mail program holds the composer; let it go on and clean up after it.
+            QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+            return {LaunchResult::Status::StillRunning, 0};
+        }
+        const LaunchResult result{LaunchResult::Status::Finished,
+                                  process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1};
+        delete process;
+        return result;
+    }
+};
+
+Desktop *g_desktop = nullptr;
+
+}  // namespace
+
+QString plainBody(const QString &body)
+{
+    if (!body.contains(QLatin1String("<html>")))
+        return body;
+    return QTextDocumentFragment::fromHtml(body).toPlainText();
+}
+
+QStringList composerArguments(const Message &message)
+{
+    QStringList args{QStringLiteral("--utf8")};
+    if (!message.subject.isEmpty())
+        args << QStringLiteral("--subject") << message.subject;
+    const QString body = plainBody(message.body);
+    if (!body.isEmpty())
+        args << QStringLiteral("--body") << body;
+    for (const QString &file : message.attachments) {
+        if (!file.isEmpty())
+            args << QStringLiteral("--attach") << file;
+    }
+    // The address goes behind "--to", so a text beginning with "-" is never read as an option.
+    const QString to = message.recipient.trimmed();
+    if (!to.isEmpty())
+        args << QStringLiteral("--to") << to;
+    return args;
+}
+
+Desktop &desktop()
+{
+    static SystemDesktop system;
+    return g_desktop ? *g_desktop : system;
+}
+
+void setDesktop(Desktop *desktop) { g_desktop = desktop; }
+
+DesktopOverride::DesktopOverride(Desktop &desktop) : m_previous(g_desktop) { g_desktop = &desktop; }
+
+DesktopOverride::~DesktopOverride() { g_desktop = m_previous; }
+
+LaunchResult composeMessage(const Message &message)
+{
+    return desktop().launch(QString::fromUtf16(kComposer), composerArguments(message));
+}
+
+}  // namespace kv::mail
