@@ -1,0 +1,152 @@
+#include "core/basedb.h"
+
+#include "core/errorreport.h"
+#include "core/sysreg.h"
+#include "schema/schema.h"
+
+#include <QFileInfo>
+
+namespace kv::core {
+
+namespace {
+
+constexpr qsizetype kParNameLength = 50;
+constexpr qsizetype kParValueLength = 255;
+
+const QString kFindPar = QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?");
+
+// An archive is kept read-only even when its file was opened for writing.
+bool isArchive(db::Database &database)
+{
+    const QVariant flag = database.scalar(kFindPar, {QStringLiteral("BaseReadOnly")});
+    return flag.toString() == QLatin1String("1");
+}
+
+}  // namespace
+
+BaseState &base()
+{
+    static BaseState state;
+    return state;
+}
+
+bool BaseConnect(const QString &path, const QString &password, bool readOnly, bool exclusive)
+{
+    BaseDisconnect();
+    BaseState &s = base();
+    try {
+        db::OpenOptions options;
+        options.password = password;
+        options.readOnly = readOnly;
+        options.exclusive = exclusive;
+        s.database.open(path, options);
+        s.database.setCatalog(&schema::catalog());
+        s.connected = true;
+        s.password = password;
+        s.openReadOnly = readOnly;
+        return true;
+    } catch (...) {
+        s.database.close();
+        s.connected = false;
+        ErrorShow(QStringLiteral("BaseConnect"));
+        return false;
+    }
+}
+
+void BaseDisconnect()
+{
+    BaseState &s = base();
+    if (!s.connected)
+        return;
+    try {
+        s.database.close();
+        s.connected = false;
+    } catch (...) {
+        ErrorShow(QStringLiteral("BaseDisconnect"));
+    }
+}
+
+QString BaseParRead(db::Database &database, const QString &name, const QString &defaultValue)
+{
+    const QString key = name.left(kParNameLength);
+    try {
+        db::Recordset rs = database.openRecordset(kFindPar, {key});
+        if (!rs.isEmpty())
+            return rs.isNull(QStringLiteral("wartosc")) ? defaultValue : rs[QStringLiteral("wartosc")].toString();
+        rs.close();
+        if (!database.isReadOnly() && !isArchive(database)) {
+            database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)"),
+                             {key, defaultValue.left(kParValueLength)});
+        }
+        return defaultValue;
+    } catch (const db::Error &e) {
+        // A file that takes no writes is read-only in effect: nothing to report.
+        if (!database.isReadOnly() && e.code() != db::ErrorCode::ReadOnly)
+            ErrorShow(QStringLiteral("BaseParRead"));
+    } catch (...) {
+        if (!database.isReadOnly())
+            ErrorShow(QStringLiteral("BaseParRead"));
+    }
+    return defaultValue;
+}
+
+QString BaseParRead(const QString &name, const QString &defaultValue)
+{
+    BaseState &s = base();
+    return s.connected ? BaseParRead(s.database, name, defaultValue) : defaultValue;
+}
+
+bool BaseParSave(db::Database &database, const QString &name, const QString &value)
+{
+    const QString key = name.left(kParNameLength);
+    try {
+        db::Recordset rs = database.openTable(QStringLiteral("dbpar"), QStringLiteral("Indpar = ?"), {key});
+        if (rs.isEmpty()) {
+            rs.addNew();
+            rs.setValue(QStringLiteral("Indpar"), key);
+        } else {
+            rs.edit();
+        }
+        rs.setValue(QStringLiteral("wartosc"), value.left(kParValueLength));
+        rs.update();
+        return true;
+    } catch (...) {
+        ErrorShow(QStringLiteral("BaseParSave"));
+        return false;
+    }
+}
+
+bool BaseParSave(const QString &name, const QString &value) { return BaseParSave(base().database, name, value); }
+
+bool BaseProgramCheck(db::Database &database, const QString &code)
+{
+    try {
+        return database.openRecordset(QStringLiteral("SELECT Indprg FROM dbprg WHERE Indprg = ?"), {code}).recordCount() > 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+void BaseListFill(ItemList &combo)
+{
+    combo.clear();
+    for (const BaseListEntry &entry : base().list) {
+        const QString suffix = QFileInfo(entry.Name).suffix();
+        combo.addItem(suffix.isEmpty() ? entry.Name : entry.Name.left(entry.Name.size() - suffix.size() - 1),
+                      entry.Path);
+    }
+}
+
+void ReplicaMenuEnable(ReplicaCommands &commands)
+{
+    bool on = false;
+    if (base().connected) {
+        const QString text = commands.databaseComboText();
+        on = RegValueRead(BazyDanychKey() + QLatin1Char('\\') + text, QStringLiteral("Replika"), QString())
+                == QLatin1String("1")
+            && !text.contains(QLatin1String("Replika"));
+    }
+    commands.setReplicaCommandsEnabled(on);
+}
+
+}  // namespace kv::core

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/db/database.h"
+
+#include <QList>
+#include <QString>
+
+namespace kv::core {
+
+// One registered database that passed its check, or an opened replica: what the database
+// chooser offers and what BaseConnect opens.
+struct BaseListEntry {
+    QString Name;        // the file's name with its extension; "Replika " + name for a replica
+    QString Path;        // the full path of the file
+    QString Password;    // the database password it opened with; empty when it has none
+    bool ReadOnly = false;  // an archive: its parameter "BaseReadOnly" is "1"
+    QString UserSymbol;  // the user who logged in to it
+    bool IsReplica = false;
+};
+
+// The one open database of the program and what belongs with it. Only BaseConnect and
+// BaseDisconnect open and close it; every other part reads and writes through it.
+struct BaseState {
+    db::Database database;      // the open database and its workspace (transactions)
+    bool connected = false;     // a database is open through BaseConnect
+    QString password;           // the password it was opened with; never shown or logged
+    bool openReadOnly = false;  // it was opened read-only
+    QList<BaseListEntry> list;  // the databases offered, in the chooser's order
+};
+BaseState &base();
+inline db::Database &BaseDatabase() { return base().database; }
+
+// Opens a database file with its password, closing the open one first. False after a report
+// under "BaseConnect": then no database is open, and the password and read-only flag keep their
+// previous values.
+bool BaseConnect(const QString &path, const QString &password, bool readOnly = false, bool exclusive = false);
+// Closes the open database; nothing happens when none is open.
+void BaseDisconnect();
+
+// A named parameter of a database (table dbpar; names are cut to 50 characters and compared
+// without regard to case). A missing row, or one without a value, gives the default; a missing
+// row is added with the default only when the database takes writes (not read-only, not an
+// archive). A read-only or archive database never reports a failure here; on another the failure
+// is reported under "BaseParRead" and the default comes back.
+QString BaseParRead(db::Database &database, const QString &name, const QString &defaultValue);
+// The same on the open database; the default when none is open.
+QString BaseParRead(const QString &name, const QString &defaultValue);
+// Stores a parameter, the name cut to 50 and the value to 255 characters. False after a report
+// under "BaseParSave".
+bool BaseParSave(db::Database &database, const QString &name, const QString &value);
+bool BaseParSave(const QString &name, const QString &value);
+
+// True when the database's dbprg has a row of that program code; any failure gives false.
+bool BaseProgramCheck(db::Database &database, const QString &code);
+
+// A list of items with a text and a code, such as the database chooser.
+class ItemList {
+public:
+    virtual ~ItemList() = default;
+    virtual void clear() = 0;
+    virtual void addItem(const QString &text, const QString &code) = 0;
+};
+// Fills the chooser from BaseList: each entry's name less its extension, with its path as code.
+void BaseListFill(ItemList &combo);
+
+// The replica commands of the main window and the text its database chooser shows.
+class ReplicaCommands {
+public:
+    virtual ~ReplicaCommands() = default;
+    virtual QString databaseComboText() const = 0;
+    virtual void setReplicaCommandsEnabled(bool enabled) = 0;
+};
+// The replica commands are on when a database is open, its entry under "Bazy danych" has
+// "Replika" = "1", and the open database is not itself a replica.
+void ReplicaMenuEnable(ReplicaCommands &commands);
+
+}  // namespace kv::core

@@ -1,0 +1,189 @@
+#include "core/email.h"
+
+#include "core/errorreport.h"
+#include "core/programinfo.h"
+#include "platform/ini/inifile.h"
+#include "platform/mail/desktopmail.h"
+#include "platform/ui/dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <array>
+
+namespace kv::core {
+
+namespace {
+
+// The number shown when the composer itself cannot be started: the composer's own number for a
+// missing tool.
+constexpr int kComposerMissing = 3;
+
+// A template value is read as into a buffer of 250 characters.
+constexpr qsizetype kTemplateValueLength = 249;
+
+// Fails with a report when an attachment is not a readable file: the composer would refuse it.
+void checkAttachments(const QStringList &files)
+{
+    for (const QString &file : files) {
+        const QFileInfo info(file);
+        if (!info.isFile() || !info.isReadable())
+            throw RuntimeError(53, QStringLiteral("Nie można odnaleźć pliku załącznika: %1").arg(file));
+    }
+}
+
+bool compose(const QString &procedure, const mail::Message &message)
+{
+    try {
+        checkAttachments(message.attachments);
+    } catch (...) {
+        ErrorShow(procedure);
+        return false;
+    }
+    const mail::LaunchResult result = mail::composeMessage(message);
+    if (result.answered())
+        return true;
+    MailFailureMessage(result.status == mail::LaunchResult::Status::FailedToStart ? kComposerMissing
+                                                                                  : result.exitCode);
+    return false;
+}
+
+}  // namespace
+
+MailRoute MailRouteFor(const QString &bezMapi)
+{
+    if (bezMapi == QLatin1String("1"))
+        return MailRoute::Mailto;
+    if (bezMapi == QLatin1String("2"))
+        return MailRoute::Outlook;
+    if (bezMapi == QLatin1String("3"))
+        return MailRoute::Outlook2010;
+    return MailRoute::Default;
+}
+
+QStringList AttachmentPaths(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    if (!text.contains(QLatin1Char(';')))
+        return {text};
+    QStringList pieces = text.split(QLatin1Char(';'));
+    pieces.removeLast();
+    return pieces;
+}
+
+void MailFailureMessage(int number)
+{
+    ui::dialogs().message(
+        QStringLiteral("Program nie może wysłać pocztę elektroniczną stosując aplikację MS Outlook. Zmień "
+                       "ustawienia programu: menu Narzędzia, polecenie Parametry programu, zakładka Aplikacja "
+                       "i spróbuj ponownie."),
+        QStringLiteral("Błąd nr ") + QString::number(number), ui::Buttons::Ok, ui::Icon::Critical);
+}
+
+bool OpenMailLink(const QUrl &link)
+{
+    if (mail::desktop().openUrl(link))
+        return true;
+    MailFailureMessage(kComposerMissing);
+    return false;
+}
+
+bool SendOutlookMail(const QString &subject, const QString &recipient, const QString &body,
+                     const QString &attachments)
+{
+    return compose(QStringLiteral("SendOutlookMail"), {subject, recipient, body, AttachmentPaths(attachments)});
+}
+
+bool SendOutlook2010Mail(const QString &subject, const QString &recipient, const QString &body,
+                         const QString &attachments)
+{
+    const QString to = recipient.contains(QLatin1Char('@')) ? recipient : QString();
+    return compose(QStringLiteral("SendOutlook2010Mail"), {subject, to, body, AttachmentPaths(attachments)});
+}
+
+bool SendDefaultMail(const QString &subject, const QString &recipient, const QString &body,
+                     const QStringList &attachments)
+{
+    return compose(QStringLiteral("SendDefaultMail"), {subject, recipient, body, attachments});
+}
+
+// ---- templates ----
+
+QString emailTemplatePath() { return QDir(programFolder()).filePath(QStringLiteral("email.ini")); }
+
+QString OdczytSzablonEmail(const QString &section, const QString &key)
+{
+    const QString path = emailTemplatePath();
+    if (!QFileInfo(path).isFile())
+        return QString();
+    const std::optional<ini::IniDocument> doc = ini::IniDocument::load(path);
+    if (!doc)
+        return QString();
+    auto read = [&](const QString &name) {
+        return doc->value(section, name, QString()).left(kTemplateValueLength).trimmed();
+    };
+    const QString value = read(key);
+    if (!value.isEmpty())
+        return value;
+    if (key != QLatin1String("Tresc"))
+        return QString();
+    QString text;
+    for (int n = 1; n <= 30; ++n) {
+        QString line = read(QStringLiteral("TrescLinia%1").arg(n, 2, 10, QLatin1Char('0')));
+        if (line.isEmpty())
+            continue;
+        if (line == QLatin1String("."))
+            line = QStringLiteral(" ");
+        text += line + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+QString WstawPolaEmail(const QString &text, const PolaEmail &values)
+{
+    const std::array<std::pair<QLatin1String, const QString *>, 15> fields = {{
+        {QLatin1String("@RejestrNumer"), &values.RejestrNumer},
+        {QLatin1String("@RejestrData"), &values.RejestrData},
+        {QLatin1String("@DokumentNazwa"), &values.DokumentNazwa},
+        {QLatin1String("@DokumentNumer"), &values.DokumentNumer},
+        {QLatin1String("@DokumentData"), &values.DokumentData},
+        {QLatin1String("@DokumentDotyczy"), &values.DokumentDotyczy},
+        {QLatin1String("@DokumentUwagi"), &values.DokumentUwagi},
+        {QLatin1String("@DokumentNetto"), &values.DokumentNetto},
+        {QLatin1String("@DokumentVAT"), &values.DokumentVAT},
+        {QLatin1String("@DokumentWartosc"), &values.DokumentWartosc},
+        {QLatin1String("@DokumentBrutto"), &values.DokumentWartosc},
+        {QLatin1String("@PlatnoscForma"), &values.PlatnoscForma},
+        {QLatin1String("@PlatnoscTermin"), &values.PlatnoscTermin},
+        {QLatin1String("@KontrahentNazwa"), &values.KontrahentNazwa},
+        {QLatin1String("@KontrahentAdres"), &values.KontrahentAdres},
+    }};
+    QString result;
+    result.reserve(text.size());
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const qsizetype at = text.indexOf(QLatin1Char('@'), pos);
+        if (at < 0) {
+            result += QStringView(text).mid(pos);
+            break;
+        }
+        result += QStringView(text).mid(pos, at - pos);
+        // The longest placeholder written at this place, exactly as spelt.
+        const std::pair<QLatin1String, const QString *> *match = nullptr;
+        for (const auto &field : fields) {
+            if (QStringView(text).mid(at).startsWith(field.first) && (!match || field.first.size() > match->first.size()))
+                match = &field;
+        }
+        if (match) {
+            result += *match->second;
+            pos = at + match->first.size();
+        } else {
+            result += QLatin1Char('@');
+            pos = at + 1;
+        }
+    }
+    return result;
+}
+
+}  // namespace kv::core

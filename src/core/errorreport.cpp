@@ -1,0 +1,240 @@
+#include "core/errorreport.h"
+
+#include "core/dlgerror.h"
+#include "core/email.h"
+#include "core/programinfo.h"
+#include "core/sysreg.h"
+#include "platform/db/error.h"
+#include "platform/ini/inifile.h"
+#include "platform/mail/mailto.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <cstdlib>
+#include <new>
+
+namespace kv::core {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcError, "korvelin.error")
+
+ErrorPresenter *g_presenter = nullptr;
+std::function<void()> g_abort;
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The longest text of "Errormsg.txt" the program uses.
+constexpr qsizetype kErrorTextLength = 3999;
+
+QString errorFolder()
+{
+    const QString pakiet = programSettings().FolderPakiet;
+    return pakiet.isEmpty() ? programFolder() : pakiet;
+}
+
+QString adviceText()
+{
+    return QStringLiteral("Jeżeli nie jesteś w stanie określić przyczyny błędu wyślij informację o okolicznościach "
+                          "jego występowania na adres: ")
+        + errorReportAddress() + kCrLf + QStringLiteral(" Do poczty załącz plik dziennika błędów: Error.log.");
+}
+
+QString zapiszBledyName() { return QStringLiteral("Zapisz błędy"); }
+
+}  // namespace
+
+RuntimeError::RuntimeError(int number, QString description, QString source)
+    : m_info{number, std::move(description), source.isEmpty() ? productName() : std::move(source)},
+      m_what(m_info.description.toUtf8())
+{
+}
+
+ErrorInfo errorInfo(const std::exception_ptr &error)
+{
+    if (!error)
+        return {0, QString(), productName()};
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::Error &e) {
+        return {e.number(), e.message(), QString::fromUtf16(kDatabaseErrorSource)};
+    } catch (const RuntimeError &e) {
+        return e.info();
+    } catch (const std::bad_alloc &) {
+        return {7, QStringLiteral("Brak pamięci."), productName()};
+    } catch (const std::exception &e) {
+        return {0, QString::fromLocal8Bit(e.what()), productName()};
+    } catch (...) {
+        return {0, QStringLiteral("Nieznany błąd."), productName()};
+    }
+}
+
+ErrorInfo currentError() { return errorInfo(std::current_exception()); }
+
+QString ErrorSection(const QString &source)
+{
+    if (source.left(3) == QLatin1String("DAO"))
+        return QStringLiteral("DAO");
+    if (source == productName())
+        return QStringLiteral("Program");
+    return source;
+}
+
+QString errorMessagesPath() { return QDir(errorFolder()).filePath(QStringLiteral("Errormsg.txt")); }
+
+QString ErrorText(const QString &section, int number)
+{
+    const QString path = errorMessagesPath();
+    if (!QFileInfo(path).isFile()) {
+        return QStringLiteral("Brak dostępu do pliku opisów błędów: ") + QFileInfo(path).absoluteFilePath()
+            + QStringLiteral(" - sprawdź czy we wskazanym folderze znaduje się plik Errormsg.txt.");
+    }
+    const QString text = ini::readString(path, section, QString::number(number)).left(kErrorTextLength);
+    if (!text.isEmpty())
+        return text;
+    if (section == QLatin1String("DAO"))
+        return QStringLiteral("Błąd dostępu lub przetwarzania danych. ") + adviceText();
+    return QStringLiteral("Błąd programu. ") + adviceText();
+}
+
+ErrorReport makeErrorReport(const ErrorInfo &error, const QString &procedure)
+{
+    ErrorReport report;
+    report.procedure = procedure;
+    report.number = error.number;
+    report.source = error.source;
+    report.description = error.description + QStringLiteral(" [") + procedure + QLatin1Char(']');
+    report.plainText = ErrorText(ErrorSection(error.source), error.number);
+    report.saveToLog = RegValueRead(ProgKey(), zapiszBledyName(), QStringLiteral("0")) == QLatin1String("1");
+    return report;
+}
+
+void setErrorPresenter(ErrorPresenter *presenter) { g_presenter = presenter; }
+
+ErrorPresenterOverride::ErrorPresenterOverride(ErrorPresenter &presenter) : m_previous(g_presenter)
+{
+    g_presenter = &presenter;
+}
+
+ErrorPresenterOverride::~ErrorPresenterOverride() { g_presenter = m_previous; }
+
+void ErrorShow(const QString &procedure, const QString & /*detail*/)
+{
+    ErrorShow(currentError(), procedure);
+}
+
+void ErrorShow(const ErrorInfo &error, const QString &procedure)
+{
+    try {
+        const ErrorReport report = makeErrorReport(error, procedure);
+        qCWarning(lcError).noquote() << "error" << report.number << report.source << report.description;
+        (g_presenter ? *g_presenter : dialogErrorPresenter()).present(report);
+    } catch (...) {
+        qCCritical(lcError).noquote() << "the error reporter failed for" << procedure;
+    }
+}
+
+// ---- what the dialog does ----
+
+QString errorLogPath() { return QDir(stateFolder()).filePath(QStringLiteral("Error.log")); }
+
+bool WriteErrorLog(const ErrorReport &report, const QDateTime &now)
+{
+    const QString path = errorLogPath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    const QString base = now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    const QStringList taken = ini::readSections(path);
+    auto isTaken = [&](const QString &name) { return taken.contains(name, Qt::CaseInsensitive); };
+    QString section = base;
+    for (int n = 2; isTaken(section); ++n)
+        section = base + QStringLiteral(" (%1)").arg(n);
+    return ini::writeSection(path, section,
+                             {{QStringLiteral("Program"), programTitle() + QStringLiteral(" ver. ") + versionText()},
+                              {QStringLiteral("Źródło"), report.source},
+                              {QStringLiteral("Numer"), report.numberText()},
+                              {QStringLiteral("Obiekt"), report.procedure},
+                              {QStringLiteral("Opis"), report.description}});
+}
+
+void ErrorReportClosed(const ErrorReport &report, bool saveToLog, const QDateTime &now)
+{
+    RegValueSave(ProgKey(), zapiszBledyName(), saveToLog ? QStringLiteral("1") : QStringLiteral("0"));
+    if (saveToLog && !WriteErrorLog(report, now))
+        qCWarning(lcError).noquote() << "cannot write" << errorLogPath();
+}
+
+bool ErrorAbortAsk()
+{
+    const ui::Button answer = ui::dialogs().message(
+        QStringLiteral("Nastąpi przerwanie działania programu. Wszystkie niezapisane dane zostaną utracone. "
+                       "Kontynuować?"),
+        programTitle(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No);
+    if (answer != ui::Button::Yes)
+        return false;
+    if (g_abort)
+        g_abort();
+    else
+        std::_Exit(EXIT_FAILURE);
+    return true;
+}
+
+void setAbortHandler(std::function<void()> handler) { g_abort = std::move(handler); }
+
+QString errorReportSubject(bool defaultRoute)
+{
+    return QStringLiteral("Błąd programu ") + programTitle()
+        + (defaultRoute ? QStringLiteral(" v.") : QStringLiteral(" wersja ")) + versionText();
+}
+
+QString errorReportBody(const ErrorReport &report)
+{
+    return QStringList{QStringLiteral("Proszę nie kasować poniższego tekstu"),
+                       QString(41, QLatin1Char('-')),
+                       QStringLiteral("Numer: ") + report.numberText(),
+                       QStringLiteral("Źródło: ") + report.source,
+                       QStringLiteral("Opis1: ") + report.plainText,
+                       QStringLiteral("Opis2: ") + report.description}
+        .join(kCrLf);
+}
+
+QString errorReportBodyWithPrompt(const ErrorReport &report)
+{
+    return QStringLiteral("(>tutaj wpisz okoliczności wystąpienia błędu<)") + kCrLf + kCrLf + kCrLf
+        + errorReportBody(report) + kCrLf;
+}
+
+QUrl errorReportLink(const ErrorReport &report)
+{
+    const QString body = QStringLiteral("(Nie kasować) :  ") + QStringLiteral("   Numer: ") + report.numberText()
+        + QStringLiteral("   Źródło: ") + report.source + QStringLiteral("   Opis1: ") + report.plainText
+        + QStringLiteral("   Opis2: ") + report.description;
+    return mail::mailtoUrl(errorReportAddress(),
+                           {{QStringLiteral("subject"), errorReportSubject(false)}, {QStringLiteral("body"), body}});
+}
+
+void ErrorReportSend(const ErrorReport &report)
+{
+    ui::BusyCursor busy;
+    const QString to = errorReportAddress();
+    switch (MailRouteFor(programSettings().BezMAPI)) {
+    case MailRoute::Mailto:
+        OpenMailLink(errorReportLink(report));
+        break;
+    case MailRoute::Outlook:
+        SendOutlookMail(errorReportSubject(false), to, errorReportBody(report), QString());
+        break;
+    case MailRoute::Outlook2010:
+        SendOutlook2010Mail(errorReportSubject(false), to, errorReportBody(report), QString());
+        break;
+    case MailRoute::Default:
+        SendDefaultMail(errorReportSubject(true), to, errorReportBodyWithPrompt(report), {});
+        break;
+    }
+}
+
+}  // namespace kv::core

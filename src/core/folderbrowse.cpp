@@ -1,0 +1,16 @@
+#include "core/folderbrowse.h"
+
+#include "platform/ui/dialogs.h"
+
+namespace kv::core {
+
+QString FolderBrowse(const QString &title, QString &startFolder)
+{
+    const std::optional<QString> chosen = ui::dialogs().folder(title, startFolder);
+    if (!chosen)
+        return startFolder;
+    startFolder = *chosen;
+    return startFolder;
+}
+
+}  // namespace kv::core

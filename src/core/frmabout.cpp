@@ -1,0 +1,72 @@
+#include "core/frmabout.h"
+
+#include "core/programinfo.h"
+#include "platform/mail/desktopmail.h"
+#include "platform/ui/busycursor.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace kv::core {
+
+frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("O programie"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto *icon = new QLabel(this);
+    const QIcon appIcon = QApplication::windowIcon();
+    if (!appIcon.isNull())
+        icon->setPixmap(appIcon.pixmap(32, 32));
+    lblTytul = new QLabel(QStringLiteral("Welkar ") + programTitle(), this);
+    QFont bold = lblTytul->font();
+    bold.setBold(true);
+    lblTytul->setFont(bold);
+    lblPakiet = new QLabel(QStringLiteral("program pakietu Welkar Firma"), this);
+    lblWersja = new QLabel(QStringLiteral("Wersja: ") + versionText(), this);
+    const QString address = programWebPageAddress();
+    lblLink = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(address.toHtmlEscaped()), this);
+    lblLink->setTextFormat(Qt::RichText);
+    lblLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    lblLink->setCursor(Qt::PointingHandCursor);
+    lblLink->setToolTip(address);
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setDefault(true);
+
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(lblTytul);
+    texts->addWidget(lblPakiet);
+    texts->addWidget(lblWersja);
+    texts->addWidget(lblLink);
+    auto *top = new QHBoxLayout;
+    top->addWidget(icon, 0, Qt::AlignTop);
+    top->addLayout(texts, 1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(cmdOK);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(line);
+    layout->addLayout(bottom);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(lblLink, &QLabel::linkActivated, this, [this] { openWebPage(); });
+}
+
+void frmAbout::openWebPage()
+{
+    ui::BusyCursor busy;
+    mail::desktop().openUrl(QUrl(programWebPageAddress()));
+}
+
+}  // namespace kv::core

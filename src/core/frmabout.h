@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace kv::core {
+
+// The about box "O programie": the program's icon, "Welkar " + title, the suite line, the
+// version and a link to the program's web page.
+class frmAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAbout(QWidget *parent = nullptr);
+
+    QLabel *lblTytul = nullptr;
+    QLabel *lblPakiet = nullptr;
+    QLabel *lblWersja = nullptr;
+    QLabel *lblLink = nullptr;
+    QPushButton *cmdOK = nullptr;
+
+    // Opens the web page through the desktop; a failure is ignored.
+    void openWebPage();
+};
+
+}  // namespace kv::core

@@ -1,0 +1,305 @@
+#include "core/sysreg.h"
+
+#include "core/errorreport.h"
+#include "core/programinfo.h"
+#include "platform/settings/registry.h"
+
+#include <tuple>
+
+namespace kv::core {
+
+namespace {
+
+settings::Registry *g_registry = nullptr;
+
+QString subkey(const QString &key, const QString &name) { return key + QLatin1Char('\\') + name; }
+
+QString baseEntryKey(const QString &name) { return subkey(BazyDanychKey(), name); }
+
+QString printerKey(const QString &printer, const QString &widthCode)
+{
+    return subkey(subkey(DrukarkiKey(), printer), widthCode);
+}
+
+}  // namespace
+
+// ---- the store ----
+
+settings::Registry &registry()
+{
+    if (g_registry)
+        return *g_registry;
+    static settings::Registry user;
+    return user;
+}
+
+void setRegistry(settings::Registry *registry) { g_registry = registry; }
+
+RegistryOverride::RegistryOverride(settings::Registry &registry) : m_previous(g_registry)
+{
+    g_registry = &registry;
+}
+
+RegistryOverride::~RegistryOverride() { g_registry = m_previous; }
+
+// ---- keys ----
+
+QString SuiteKey() { return QStringLiteral("SOFTWARE\\Dravik Software\\Welkar Firma"); }
+QString ProgKey() { return subkey(SuiteKey(), programTitle()); }
+QString BazyDanychKey() { return subkey(SuiteKey(), QStringLiteral("Bazy danych")); }
+QString FiltryKey() { return subkey(SuiteKey(), QStringLiteral("Filtry")); }
+QString RaportyKey() { return subkey(SuiteKey(), QStringLiteral("Raporty")); }
+QString DrukarkiKey() { return subkey(SuiteKey(), QStringLiteral("Drukarki")); }
+
+// ---- the registry layer ----
+
+void RegKeyCreate(const QString &key) { registry().createKey(key); }
+
+bool RegKeyExists(const QString &key) { return registry().keyExists(key); }
+
+bool RegKeyEnum(const QString &key, QStringList &names)
+{
+    const QStringList found = registry().subkeys(key);
+    if (found.isEmpty())
+        return false;
+    names = found;
+    return true;
+}
+
+bool RegKeyDelete(const QString &parent, const QString &name)
+{
+    settings::Registry &reg = registry();
+    if (!reg.keyExists(parent))
+        return true;
+    return reg.deleteKey(subkey(parent, name));
+}
+
+QString RegValueRead(const QString &key, const QString &name, const QString &defaultValue)
+{
+    settings::Registry &reg = registry();
+    if (const std::optional<QString> text = reg.value(key, name))
+        return *text;
+    reg.setValue(key, name, defaultValue, settings::Registry::KeyCreation::ExistingOnly);
+    return defaultValue;
+}
+
+void RegValueSave(const QString &key, const QString &name, const QString &text)
+{
+    registry().setValue(key, name, text, settings::Registry::KeyCreation::CreateMissing);
+}
+
+// ---- program settings ----
+
+QList<std::pair<QString, QString *>> ProgramSettings::folders()
+{
+    return {{QStringLiteral("Folder baza"), &FolderBaza},
+            {QStringLiteral("Folder archiwum"), &FolderArchiwum},
+            {QStringLiteral("Folder roboczy"), &FolderRoboczy},
+            {QStringLiteral("Folder pomoc"), &FolderPomoc},
+            {QStringLiteral("Folder dokumenty"), &FolderDokumenty},
+            {QStringLiteral("Folder raport"), &FolderRaport},
+            {QStringLiteral("Folder pakiet"), &FolderPakiet}};
+}
+
+ParProgCache::ParProgCache() { start(QStringLiteral("0")); }
+
+void ParProgCache::start(const QString &zapiszPrzyWyjsciu)
+{
+    m_entries = {{QString::fromUtf16(kZapiszPrzyWyjsciu), zapiszPrzyWyjsciu}};
+}
+
+qsizetype ParProgCache::find(const QString &name) const
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].first == name)
+            return i;
+    }
+    return -1;
+}
+
+QString ParProgCache::read(const QString &name, const QString &defaultValue)
+{
+    const qsizetype i = find(name);
+    if (i >= 0)
+        return m_entries[i].second;
+    const QString value = RegValueRead(ProgKey(), name, defaultValue);
+    m_entries.append({name, value});
+    return value;
+}
+
+void ParProgCache::save(const QString &name, const QString &text)
+{
+    const qsizetype i = find(name);
+    if (i >= 0)
+        m_entries[i].second = text;
+    else
+        m_entries.append({name, text});
+}
+
+void ParProgCache::saveAll() const
+{
+    // The switch as stored now, not as cached at start.
+    if (RegValueRead(ProgKey(), QString::fromUtf16(kZapiszPrzyWyjsciu), QStringLiteral("0")) != QLatin1String("1"))
+        return;
+    for (qsizetype i = 1; i < m_entries.size(); ++i)
+        RegValueSave(ProgKey(), m_entries[i].first, m_entries[i].second);
+}
+
+ProgramState &program()
+{
+    static ProgramState state;
+    return state;
+}
+
+// ---- ModSysReg ----
+
+void RegPakietKeyCreate()
+{
+    RegKeyCreate(SuiteKey());
+    RegKeyCreate(BazyDanychKey());
+    RegKeyCreate(FiltryKey());
+    RegKeyCreate(ProgKey());
+    RegKeyCreate(RaportyKey());
+    program().cache.start(RegValueRead(ProgKey(), QString::fromUtf16(kZapiszPrzyWyjsciu), QStringLiteral("0")));
+}
+
+void RegPakietKeyOpen()
+{
+    ProgramSettings &s = programSettings();
+    const QString key = ProgKey();
+    for (auto &[name, field] : s.folders())
+        *field = RegValueRead(key, name, *field);
+    s.Popraw2Click = RegValueRead(key, QStringLiteral("Popraw2Click"), QStringLiteral("1"));
+    s.NieZamykaj = RegValueRead(key, QStringLiteral("Nie zamykaj"), QStringLiteral("0"));
+    s.BezMAPI = RegValueRead(key, QStringLiteral("Bez MAPI"), QStringLiteral("0"));
+    s.AutoRefresh = RegValueRead(key, QStringLiteral("Auto Refresh"), QStringLiteral("0"));
+    s.RozmiarCzcionkiKartoteki = RegValueRead(key, QStringLiteral("Rozmiar czcionki kartoteki"), QStringLiteral("8"));
+    s.RozmiarCzcionkiSlownika = RegValueRead(key, QStringLiteral("Rozmiar czcionki slownika"), QStringLiteral("8"));
+    s.RozmiarMDI = RegValueRead(key, QStringLiteral("Rozmiar MDI"), QString());
+    RegValueSave(key, QStringLiteral("Wersja"), versionText());
+}
+
+void RegPakietKeySave()
+{
+    ProgramSettings &s = programSettings();
+    for (const QString &key : {ProgKey(), SuiteKey()}) {
+        for (const auto &[name, field] : s.folders())
+            RegValueSave(key, name, *field);
+    }
+}
+
+void RegBaseKeySave(const QString &name, const QString &path)
+{
+    const QString key = baseEntryKey(name);
+    RegKeyCreate(key);
+    const QList<std::pair<const char *, QString>> values = {
+        {"Folder", path},
+        {"Aktywna", QStringLiteral("1")},
+        {"Defragmentacja", QStringLiteral("0")},
+        {"Defragmentacja potwierdz", QStringLiteral("0")},
+        {"Defragmentacja co dni", QStringLiteral("30")},
+        {"Defragmentacja data", QString()},
+        {"Kopia", QStringLiteral("0")},
+        {"Kopia potwierdz", QStringLiteral("0")},
+        {"Kopia co dni", QStringLiteral("3")},
+        {"Kopia data", QString()},
+        {"Kopia folder", programSettings().FolderArchiwum},
+    };
+    for (const auto &[value, text] : values)
+        RegValueSave(key, QString::fromUtf8(value), text);
+}
+
+void RegBaseKeyRename(const QString &oldName, const QString &newName, const QString &path)
+{
+    RegBaseKeySave(newName, path);
+    const QString from = baseEntryKey(oldName);
+    const QString to = baseEntryKey(newName);
+    const QString archive = programSettings().FolderArchiwum;
+    const QList<std::pair<const char *, QString>> kept = {
+        {"Aktywna", QStringLiteral("1")},
+        {"Defragmentacja", QStringLiteral("0")},
+        {"Defragmentacja potwierdz", QStringLiteral("0")},
+        {"Defragmentacja co dni", QStringLiteral("30")},
+        {"Kopia", QStringLiteral("0")},
+        {"Kopia potwierdz", QStringLiteral("0")},
+        {"Kopia co dni", QStringLiteral("3")},
+        {"Kopia folder", archive},
+        {"Replika", QString()},
+        {"Replika folder", archive},
+        {"Replika aktualizacja", QString()},
+        {"Replika aktualizacja potwierdz", QString()},
+        {"Replika zapis", QString()},
+        {"Replika zapis potwierdz", QString()},
+        {"Replika otworz", QString()},
+    };
+    for (const auto &[value, fallback] : kept) {
+        const QString name = QString::fromUtf8(value);
+        RegValueSave(to, name, RegValueRead(from, name, fallback));
+    }
+    RegKeyDelete(BazyDanychKey(), oldName);
+}
+
+void RegPrintKeySave(const QString &printer, const QString &widthCode, const PrintMargins &margins)
+{
+    const QString key = printerKey(printer, widthCode);
+    RegKeyCreate(key);
+    RegValueSave(key, QStringLiteral("Standard"), QString::number(margins.standard));
+    RegValueSave(key, QStringLiteral("Margines gorny"), QString::number(margins.top));
+    RegValueSave(key, QStringLiteral("Margines dolny"), QString::number(margins.bottom));
+    RegValueSave(key, QStringLiteral("Margines lewy"), QString::number(margins.left));
+}
+
+bool RegPrintKeyRead(const QString &printer, const QString &widthCode, PrintMargins &margins)
+{
+    const QString key = printerKey(printer, widthCode);
+    const bool exists = RegKeyExists(key);
+    const QList<std::tuple<const char *, const char *, qint16 *>> values = {
+        {"Standard", "1", &margins.standard},
+        {"Margines gorny", "15", &margins.top},
+        {"Margines dolny", "15", &margins.bottom},
+        {"Margines lewy", "20", &margins.left},
+    };
+    try {
+        for (const auto &[name, fallback, field] : values) {
+            const QString text = RegValueRead(key, QString::fromUtf8(name), QString::fromUtf8(fallback));
+            bool ok = false;
+            const qint16 number = text.trimmed().toShort(&ok);
+            if (!ok)
+                throw RuntimeError(13, QStringLiteral("Niezgodność typów: \"%1\" = \"%2\".").arg(QString::fromUtf8(name), text));
+            *field = number;
+        }
+    } catch (...) {
+        ErrorShow(QStringLiteral("RegPrintKeyRead"));
+    }
+    return exists;
+}
+
+void RepReportKeySave(const QString &section, const QString &name, const QString &text)
+{
+    const QString key = subkey(RaportyKey(), section);
+    RegKeyCreate(key);
+    RegValueSave(key, name, text);
+}
+
+QString RegReportKeyRead(const QString &section, const QString &name)
+{
+    return RegValueRead(subkey(RaportyKey(), section), name, QString());
+}
+
+void RegProgValueSave(const QString &name, const QString &text) { RegValueSave(ProgKey(), name, text); }
+
+QString RegProgValueRead(const QString &name, const QString &defaultValue)
+{
+    return RegValueRead(ProgKey(), name, defaultValue);
+}
+
+QString RegParProgRead(const QString &name, const QString &defaultValue)
+{
+    return program().cache.read(name, defaultValue);
+}
+
+void RegParProgSave(const QString &name, const QString &text) { program().cache.save(name, text); }
+
+void RegParProgSaveAll() { program().cache.saveAll(); }
+
+}  // namespace kv::core

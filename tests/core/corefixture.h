@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/errorreport.h"
+#include "core/sysreg.h"
+#include "platform/mail/desktopmail.h"
+#include "platform/settings/registry.h"
+#include "platform/ui/scripteddialogs.h"
+
+#include "support/testdirs.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace kv::test {
+
+// Records every report instead of showing the dialog.
+class RecordingPresenter final : public core::ErrorPresenter {
+public:
+    void present(const core::ErrorReport &report) override { reports.append(report); }
+    QStringList procedures() const
+    {
+        QStringList names;
+        for (const core::ErrorReport &r : reports)
+            names.append(r.procedure);
+        return names;
+    }
+    QList<core::ErrorReport> reports;
+};
+
+// A desktop that records what it was handed and answers as told.
+class FakeDesktop final : public mail::Desktop {
+public:
+    struct Launch {
+        QString program;
+        QStringList arguments;
+    };
+
+    bool openUrl(const QUrl &url) override
+    {
+        urls.append(url);
+        return urlTaken;
+    }
+    mail::LaunchResult launch(const QString &program, const QStringList &arguments) override
+    {
+        launches.append({program, arguments});
+        return launchResult;
+    }
+
+    QList<QUrl> urls;
+    QList<Launch> launches;
+    bool urlTaken = true;
+    mail::LaunchResult launchResult{mail::LaunchResult::Status::Finished, 0};
+};
+
+// Sets an environment variable for the lifetime of the object.
+class EnvOverride {
+public:
+    EnvOverride(const char *name, const QString &value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)),
+        m_old(qgetenv(name))
+    {
+        qputenv(name, value.toLocal8Bit());
+    }
+    ~EnvOverride()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    EnvOverride(const EnvOverride &) = delete;
+    EnvOverride &operator=(const EnvOverride &) = delete;
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+// Every core test runs on its own settings store, state folder, dialogs, error reports and
+// desktop, with fresh program settings.
+class CoreTest : public ::testing::Test {
+protected:
+    CoreTest() { core::program() = core::ProgramState{}; }
+    ~CoreTest() override { core::program() = core::ProgramState{}; }
+
+    TempDir dir;
+    settings::Registry registry{dir.file(QStringLiteral("registry.json"))};
+    core::RegistryOverride registryOverride{registry};
+    EnvOverride stateHome{"XDG_STATE_HOME", dir.file(QStringLiteral("state"))};
+    ui::ScriptedDialogs dialogs;
+    ui::DialogsOverride dialogsOverride{dialogs};
+    RecordingPresenter errors;
+    core::ErrorPresenterOverride errorsOverride{errors};
+    FakeDesktop desktop;
+    mail::DesktopOverride desktopOverride{desktop};
+};
+
+}  // namespace kv::test

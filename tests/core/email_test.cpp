@@ -1,0 +1,158 @@
+#include "core/email.h"
+#include "core/programinfo.h"
+#include "platform/mail/mailto.h"
+
+#include "corefixture.h"
+
+#include <QFile>
+
+using namespace kv::core;
+namespace mail = kv::mail;
+
+namespace {
+
+class EmailTest : public kv::test::CoreTest {
+protected:
+    // A program folder of the test's own, holding the given email.ini.
+    void useTemplates(const QByteArray &text)
+    {
+        QFile f(dir.file(QStringLiteral("email.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    kv::test::EnvOverride programDir{"KORVELIN_DATA_DIR", dir.path()};
+
+    QString file(const QString &name)
+    {
+        QFile f(dir.file(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return dir.file(name);
+    }
+};
+
+TEST(MailRouteTest, OnlyOneTwoAndThreeChooseTheirRoute)
+{
+    const QList<std::pair<const char *, MailRoute>> cases = {
+        {"1", MailRoute::Mailto}, {"2", MailRoute::Outlook}, {"3", MailRoute::Outlook2010},
+        {"0", MailRoute::Default}, {"", MailRoute::Default}, {"4", MailRoute::Default}, {" 1", MailRoute::Default},
+    };
+    for (const auto &[value, route] : cases)
+        EXPECT_EQ(MailRouteFor(QString::fromUtf8(value)), route) << value;
+}
+
+TEST(MailRouteTest, AttachmentTextSplitsAtSemicolonsWithTheLastPieceDropped)
+{
+    EXPECT_EQ(AttachmentPaths(QString()), QStringList());
+    EXPECT_EQ(AttachmentPaths(QStringLiteral("/a.pdf")), QStringList{"/a.pdf"});
+    EXPECT_EQ(AttachmentPaths(QStringLiteral("/a.pdf;/b.pdf;")), (QStringList{"/a.pdf", "/b.pdf"}));
+    EXPECT_EQ(AttachmentPaths(QStringLiteral("/a.pdf;/b.pdf")), QStringList{"/a.pdf"});
+}
+
+TEST_F(EmailTest, SendersHandTheMessageToTheMailProgram)
+{
+    const QString a = file(QStringLiteral("a.pdf"));
+    const QString b = file(QStringLiteral("b c.pdf"));
+    EXPECT_TRUE(SendOutlookMail(QStringLiteral("Temat"), QStringLiteral("dzial"), QStringLiteral("<html><p>Treść</p></html>"),
+                                a + QLatin1Char(';') + b + QLatin1Char(';')));
+    EXPECT_TRUE(SendOutlook2010Mail(QStringLiteral("Temat"), QStringLiteral("dzial"), QStringLiteral("Treść"), a));
+    EXPECT_TRUE(SendOutlook2010Mail(QStringLiteral("Temat"), QStringLiteral("biuro@firma.pl"), QString(), QString()));
+
+    ASSERT_EQ(desktop.launches.size(), 3);
+    EXPECT_EQ(desktop.launches[0].program, QStringLiteral("xdg-email"));
+    EXPECT_EQ(desktop.launches[0].arguments, (QStringList{"--utf8", "--subject", "Temat", "--body", "Treść", "--attach", a,
+                                                          "--attach", b, "--to", "dzial"}));
+    // Without "@" the user fills in the recipient.
+    EXPECT_EQ(desktop.launches[1].arguments, (QStringList{"--utf8", "--subject", "Temat", "--body", "Treść", "--attach", a}));
+    EXPECT_EQ(desktop.launches[2].arguments, (QStringList{"--utf8", "--subject", "Temat", "--to", "biuro@firma.pl"}));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(EmailTest, NoMailProgramGivesTheFailureMessage)
+{
+    const QString failure = QStringLiteral(
+        "Program nie może wysłać pocztę elektroniczną stosując aplikację MS Outlook. Zmień ustawienia programu: menu "
+        "Narzędzia, polecenie Parametry programu, zakładka Aplikacja i spróbuj ponownie.");
+    desktop.launchResult = {mail::LaunchResult::Status::Finished, 4};
+    EXPECT_FALSE(SendOutlookMail(QStringLiteral("T"), QStringLiteral("a@b.pl"), QStringLiteral("x"), QString()));
+    desktop.launchResult = {mail::LaunchResult::Status::FailedToStart, 0};
+    EXPECT_FALSE(SendOutlook2010Mail(QStringLiteral("T"), QStringLiteral("a@b.pl"), QStringLiteral("x"), QString()));
+    desktop.urlTaken = false;
+    EXPECT_FALSE(OpenMailLink(QUrl(QStringLiteral("mailto:a@b.pl"))));
+
+    ASSERT_EQ(dialogs.shown().size(), 3);
+    EXPECT_EQ(dialogs.messages(), (QStringList{failure, failure, failure}));
+    EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("Błąd nr 4"));
+    EXPECT_EQ(dialogs.shown()[1].title, QStringLiteral("Błąd nr 3"));
+    EXPECT_EQ(dialogs.shown()[0].icon, kv::ui::Icon::Critical);
+
+    // A missing attachment is an error of the message itself.
+    desktop.launches.clear();
+    EXPECT_FALSE(SendOutlookMail(QStringLiteral("T"), QString(), QString(), dir.file(QStringLiteral("brak.pdf"))));
+    EXPECT_TRUE(desktop.launches.isEmpty());
+    EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("SendOutlookMail")});
+}
+
+TEST_F(EmailTest, BodyIsAssembledFromLinesWhenTrescIsMissing)
+{
+    useTemplates("[Faktury]\nTemat=Faktura @DokumentNumer\nTrescLinia01=  Dzień dobry,  \nTrescLinia03=.\n"
+                 "TrescLinia04=@DokumentNumer\nTrescLinia31=poza zakresem\n"
+                 "[Korespondencja]\nTresc= Jedna linia \nTrescLinia01=nie czytana\n");
+    PolaEmail values;
+    values.DokumentNumer = QStringLiteral("FV 12/2024");
+    EXPECT_EQ(WstawPolaEmail(OdczytSzablonEmail(QStringLiteral("Faktury"), QStringLiteral("Tresc")), values),
+              QStringLiteral("Dzień dobry,\r\n \r\nFV 12/2024\r\n"));
+    EXPECT_EQ(OdczytSzablonEmail(QStringLiteral("Faktury"), QStringLiteral("Temat")), QStringLiteral("Faktura @DokumentNumer"));
+    EXPECT_EQ(OdczytSzablonEmail(QStringLiteral("Korespondencja"), QStringLiteral("Tresc")), QStringLiteral("Jedna linia"));
+    EXPECT_EQ(OdczytSzablonEmail(QStringLiteral("Korespondencja"), QStringLiteral("Temat")), QString());
+    EXPECT_EQ(OdczytSzablonEmail(QStringLiteral("Brak"), QStringLiteral("Tresc")), QString());
+}
+
+TEST_F(EmailTest, LongValuesAreCutAndAMissingFileGivesNothing)
+{
+    EXPECT_EQ(OdczytSzablonEmail(QStringLiteral("Faktury"), QStringLiteral("Tresc")), QString());
+    useTemplates("[Faktury]\nTemat=" + QByteArray(300, 'x') + "\n");
+    EXPECT_EQ(OdczytSzablonEmail(QStringLiteral("Faktury"), QStringLiteral("Temat")), QString(249, QLatin1Char('x')));
+}
+
+TEST(WstawPolaEmailTest, ReplacesEveryPlaceholderOnceAndLeavesOtherWords)
+{
+    PolaEmail v{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"),
+                QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14")};
+    EXPECT_EQ(WstawPolaEmail(QStringLiteral("@RejestrNumer|@RejestrData|@DokumentNazwa|@DokumentNumer|@DokumentData|"
+                                            "@DokumentDotyczy|@KontrahentNazwa|@KontrahentAdres|@DokumentUwagi|"
+                                            "@DokumentNetto|@DokumentVAT|@DokumentWartosc|@DokumentBrutto|"
+                                            "@PlatnoscForma|@PlatnoscTermin|@Inne|biuro@firma.pl|@"),
+                             v),
+              QStringLiteral("1|2|3|4|5|6|7|8|9|10|11|12|12|13|14|@Inne|biuro@firma.pl|@"));
+
+    // A value holding a placeholder's text stays as typed.
+    PolaEmail typed;
+    typed.DokumentDotyczy = QStringLiteral("zmiana @KontrahentAdres i @DokumentNumer");
+    typed.KontrahentAdres = QStringLiteral("ul. Polna 1");
+    typed.DokumentNumer = QStringLiteral("7");
+    EXPECT_EQ(WstawPolaEmail(QStringLiteral("@DokumentDotyczy / @KontrahentAdres"), typed),
+              QStringLiteral("zmiana @KontrahentAdres i @DokumentNumer / ul. Polna 1"));
+}
+
+TEST_F(EmailTest, ALinkWithAnAmpersandInItsSubjectOpensWithTheWholeSubject)
+{
+    const QUrl link = mail::mailtoUrl(QStringLiteral("biuro@firma.pl"),
+                                      {{QStringLiteral("subject"), QStringLiteral(">> Poczta: Kowalski & Syn")},
+                                       {QStringLiteral("body"), QStringLiteral("Korespondencja do odbioru")}});
+    EXPECT_TRUE(OpenMailLink(link));
+    ASSERT_EQ(desktop.urls.size(), 1);
+    const QByteArray sent = desktop.urls[0].toEncoded();
+    const QByteArray query = sent.mid(sent.indexOf('?') + 1);
+    EXPECT_EQ(QUrl::fromPercentEncoding(query.split('&').first()), QStringLiteral("subject=>> Poczta: Kowalski & Syn"));
+}
+
+TEST(ShippedTemplatesTest, BothNoticesHaveASubjectAndABody)
+{
+    for (const char *section : {"Korespondencja", "Faktury"}) {
+        EXPECT_FALSE(OdczytSzablonEmail(QString::fromUtf8(section), QStringLiteral("Temat")).isEmpty()) << section;
+        EXPECT_FALSE(OdczytSzablonEmail(QString::fromUtf8(section), QStringLiteral("Tresc")).isEmpty()) << section;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+#include "core/dlgerror.h"
+#include "core/errorreport.h"
+#include "core/programinfo.h"
+#include "core/sysreg.h"
+#include "platform/db/error.h"
+#include "platform/ini/inifile.h"
+
+#include "corefixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace kv::core;
+namespace db = kv::db;
+namespace ini = kv::ini;
+namespace ui = kv::ui;
+
+namespace {
+
+const QString kAdvice = QStringLiteral(
+    "Jeżeli nie jesteś w stanie określić przyczyny błędu wyślij informację o okolicznościach jego występowania "
+    "na adres: bledy@korvelin.pl\r\n Do poczty załącz plik dziennika błędów: Error.log.");
+
+class ErrorTest : public kv::test::CoreTest {
+protected:
+    // Errormsg.txt in the suite's folder, which takes precedence over the program folder.
+    void useMessages(const QByteArray &text)
+    {
+        QDir().mkpath(dir.file(QStringLiteral("pakiet")));
+        QFile f(dir.file(QStringLiteral("pakiet/Errormsg.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        programSettings().FolderPakiet = dir.file(QStringLiteral("pakiet"));
+    }
+
+    ErrorReport reportOf(int number, const QString &source = QStringLiteral("DAO"))
+    {
+        return makeErrorReport({number, QStringLiteral("Opis silnika"), source}, QStringLiteral("Proc"));
+    }
+
+    std::optional<ini::IniDocument> log() const { return ini::IniDocument::load(errorLogPath()); }
+};
+
+struct TextCase {
+    const char *section;
+    int number;
+    QString expected;
+};
+
+TEST_F(ErrorTest, PlainTextComesFromTheSourcesSectionOrAGeneralText)
+{
+    useMessages("[DAO]\n3022=Taki zapis już istnieje.   \n3000=\n[Program]\n-5=Ujemny numer\n"
+                "[MSComctlLib]\n35600=Indeks poza zakresem.\n");
+    const QList<TextCase> cases = {
+        {"DAO", 3022, QStringLiteral("Taki zapis już istnieje.")},
+        {"DAO", 3000, QStringLiteral("Błąd dostępu lub przetwarzania danych. ") + kAdvice},
+        {"DAO", 3031, QStringLiteral("Błąd dostępu lub przetwarzania danych. ") + kAdvice},
+        {"Program", -5, QStringLiteral("Ujemny numer")},
+        {"Program", 3022, QStringLiteral("Błąd programu. ") + kAdvice},
+        {"MSComctlLib", 35600, QStringLiteral("Indeks poza zakresem.")},
+    };
+    for (const TextCase &c : cases)
+        EXPECT_EQ(ErrorText(QString::fromUtf8(c.section), c.number), c.expected) << c.section << ' ' << c.number;
+
+    EXPECT_EQ(ErrorSection(QStringLiteral("DAO.Database")), QStringLiteral("DAO"));
+    EXPECT_EQ(ErrorSection(productName()), QStringLiteral("Program"));
+    EXPECT_EQ(ErrorSection(QStringLiteral("MSComctlLib")), QStringLiteral("MSComctlLib"));
+}
+
+TEST_F(ErrorTest, MissingMessageFileIsNamedInTheText)
+{
+    programSettings().FolderPakiet = dir.file(QStringLiteral("nie ma"));
+    EXPECT_EQ(ErrorText(QStringLiteral("DAO"), 3022),
+              QStringLiteral("Brak dostępu do pliku opisów błędów: ") + dir.file(QStringLiteral("nie ma/Errormsg.txt"))
+                  + QStringLiteral(" - sprawdź czy we wskazanym folderze znaduje się plik Errormsg.txt."));
+}
+
+TEST_F(ErrorTest, ShippedMessagesExplainTheDatabaseErrors)
+{
+    for (const db::ErrorCode code : {db::ErrorCode::WrongPassword, db::ErrorCode::FileNotFound,
+                                     db::ErrorCode::FileLocked, db::ErrorCode::Duplicate, db::ErrorCode::ReadOnly}) {
+        const QString text = ErrorText(QStringLiteral("DAO"), db::errorNumber(code));
+        EXPECT_FALSE(text.startsWith(QStringLiteral("Błąd dostępu lub przetwarzania danych.")) || text.startsWith(QStringLiteral("Brak dostępu")))
+            << db::errorNumber(code) << ": " << text.toStdString();
+    }
+}
+
+TEST_F(ErrorTest, ShowReportsTheExceptionInHand)
+{
+    useMessages("[DAO]\n3022=Taki zapis już istnieje.\n");
+    RegValueSave(ProgKey(), QStringLiteral("Zapisz błędy"), QStringLiteral("1"));
+    try {
+        throw db::Error(db::ErrorCode::Duplicate, QStringLiteral("Powtórzona wartość w kluczu."));
+    } catch (...) {
+        ErrorShow(QStringLiteral("Korespondencja:Zapisz"), QString());
+    }
+    try {
+        throw RuntimeError(76, QStringLiteral("Nie znaleziono ścieżki."));
+    } catch (...) {
+        ErrorShow(QStringLiteral("CreateFolderAll"));
+    }
+    ErrorShow(QStringLiteral("SkanujDoPliku: Błąd konwersji pliku bmp na jpg"));
+
+    ASSERT_EQ(errors.reports.size(), 3);
+    const ErrorReport &dao = errors.reports[0];
+    EXPECT_EQ(dao.number, 3022);
+    EXPECT_EQ(dao.source, QStringLiteral("DAO"));
+    EXPECT_EQ(dao.description, QStringLiteral("Powtórzona wartość w kluczu. [Korespondencja:Zapisz]"));
+    EXPECT_EQ(dao.plainText, QStringLiteral("Taki zapis już istnieje."));
+    EXPECT_TRUE(dao.saveToLog);
+
+    EXPECT_EQ(errors.reports[1].source, productName());
+    EXPECT_EQ(errors.reports[1].plainText, QStringLiteral("Błąd programu. ") + kAdvice);
+    EXPECT_EQ(errors.reports[2].number, 0);
+    EXPECT_EQ(errors.reports[2].description, QStringLiteral(" [SkanujDoPliku: Błąd konwersji pliku bmp na jpg]"));
+}
+
+TEST_F(ErrorTest, EveryReportInTheLogKeepsASectionOfItsOwn)
+{
+    const QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 30));
+    const ErrorReport first = reportOf(3022);
+    const ErrorReport second = reportOf(3031);
+    ASSERT_TRUE(WriteErrorLog(first, now));
+    ASSERT_TRUE(WriteErrorLog(second, now));
+    ASSERT_TRUE(WriteErrorLog(first, now.addSecs(20)));
+
+    const std::optional<ini::IniDocument> doc = log();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->sections(), (QStringList{"05.03.2024 14:07:30", "05.03.2024 14:07:30 (2)", "05.03.2024 14:07:50"}));
+    const QString s = QStringLiteral("05.03.2024 14:07:30 (2)");
+    EXPECT_EQ(doc->keys(s), (QStringList{"Program", "Źródło", "Numer", "Obiekt", "Opis"}));
+    EXPECT_EQ(doc->value(s, QStringLiteral("Program")), QStringLiteral("Korvelin ver. ") + versionText());
+    EXPECT_EQ(doc->value(s, QStringLiteral("Źródło")), QStringLiteral("DAO"));
+    EXPECT_EQ(doc->value(s, QStringLiteral("Numer")), QStringLiteral("3031"));
+    EXPECT_EQ(doc->value(s, QStringLiteral("Obiekt")), QStringLiteral("Proc"));
+    EXPECT_EQ(doc->value(s, QStringLiteral("Opis")), QStringLiteral("Opis silnika [Proc]"));
+    EXPECT_EQ(doc->value(QStringLiteral("05.03.2024 14:07:30"), QStringLiteral("Numer")), QStringLiteral("3022"));
+}
+
+// ---- the dialog ----
+
+TEST_F(ErrorTest, DialogOpensCompactAndShowsDetailsOnce)
+{
+    dlgError dlg(reportOf(3022));
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Błąd programu"));
+    EXPECT_EQ(dlg.errFunkcja(), QStringLiteral("Proc"));
+    EXPECT_EQ(dlg.txtErrorNumber->text(), QStringLiteral("3022"));
+    EXPECT_EQ(dlg.txtErrorOpis->toPlainText(), QStringLiteral("Opis silnika [Proc]"));
+    EXPECT_FALSE(dlg.detailsShown());
+    EXPECT_FALSE(dlg.cbrejestr->isChecked());
+
+    dlg.cmdSzczegol->click();
+    EXPECT_TRUE(dlg.detailsShown());
+    EXPECT_FALSE(dlg.cmdSzczegol->isEnabled());
+    EXPECT_FALSE(dlg.txtErrorNumber->isEnabled());
+}
+
+TEST_F(ErrorTest, ClosingStoresTheBoxAndLogsOnlyWhenTicked)
+{
+    {
+        dlgError dlg(reportOf(3022));
+        dlg.cbrejestr->setChecked(true);
+        dlg.cmdOK->click();
+    }
+    {
+        dlgError dlg(reportOf(3031));
+        EXPECT_TRUE(dlg.cbrejestr->isChecked());  // "Zapisz błędy" is "1" now
+        dlg.reject();                              // Esc
+    }
+    EXPECT_EQ(registry.value(ProgKey(), QStringLiteral("Zapisz błędy")), QStringLiteral("1"));
+    ASSERT_TRUE(log());
+    EXPECT_EQ(log()->sections().size(), 2);  // two reports within one minute both stand
+
+    {
+        dlgError dlg(reportOf(3045));
+        dlg.cbrejestr->setChecked(false);
+        dlg.show();
+        dlg.close();  // the close box
+    }
+    EXPECT_EQ(registry.value(ProgKey(), QStringLiteral("Zapisz błędy")), QStringLiteral("0"));
+    EXPECT_EQ(log()->sections().size(), 2);
+}
+
+TEST_F(ErrorTest, AbortAsksFirstAndEndsWithoutWritingTheLog)
+{
+    int ended = 0;
+    setAbortHandler([&] { ++ended; });
+    dialogs.queue(ui::Button::No);
+    dialogs.queue(ui::Button::Yes);
+    {
+        dlgError dlg(reportOf(3022));
+        dlg.cbrejestr->setChecked(true);
+        dlg.cmdPrzerwij->click();
+        EXPECT_EQ(ended, 0);
+        dlg.cmdPrzerwij->click();
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(dialogs.last().text, QStringLiteral("Nastąpi przerwanie działania programu. Wszystkie niezapisane "
+                                                      "dane zostaną utracone. Kontynuować?"));
+        EXPECT_EQ(dialogs.last().defaultButton, ui::Button::No);
+        EXPECT_FALSE(QFile::exists(errorLogPath()));
+    }
+    setAbortHandler(nullptr);
+}
+
+TEST_F(ErrorTest, SendMailsTheReportByTheChosenRoute)
+{
+    ErrorReport report = reportOf(3022);
+    report.plainText = QStringLiteral("Zapis & odczyt #1?");
+
+    programSettings().BezMAPI = QStringLiteral("1");
+    {
+        dlgError dlg(report);
+        dlg.txtErrorPolski->setPlainText(QStringLiteral("Poprawione 100% & gotowe"));
+        dlg.cmdWyslij->click();
+    }
+    ASSERT_EQ(desktop.urls.size(), 1);
+    const QUrl link = desktop.urls[0];
+    EXPECT_EQ(link.scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(link.path(), errorReportAddress());
+    const QList<QByteArray> fields = link.toEncoded().mid(link.toEncoded().indexOf('?') + 1).split('&');
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_EQ(QUrl::fromPercentEncoding(fields[0]),
+              QStringLiteral("subject=Błąd programu Korvelin wersja ") + versionText());
+    EXPECT_EQ(QUrl::fromPercentEncoding(fields[1]),
+              QStringLiteral("body=(Nie kasować) :     Numer: 3022   Źródło: DAO   Opis1: Poprawione 100% & gotowe"
+                             "   Opis2: Opis silnika [Proc]"));
+
+    programSettings().BezMAPI = QStringLiteral("2");
+    ErrorReportSend(report);
+    programSettings().BezMAPI = QString();
+    ErrorReportSend(report);
+    ASSERT_EQ(desktop.launches.size(), 2);
+    const QString bodyA = QStringLiteral("Proszę nie kasować poniższego tekstu\r\n") + QString(41, QLatin1Char('-'))
+        + QStringLiteral("\r\nNumer: 3022\r\nŹródło: DAO\r\nOpis1: Zapis & odczyt #1?\r\nOpis2: Opis silnika [Proc]");
+    EXPECT_EQ(desktop.launches[0].arguments,
+              (QStringList{"--utf8", "--subject", "Błąd programu Korvelin wersja " + versionText(), "--body", bodyA,
+                           "--to", errorReportAddress()}));
+    EXPECT_EQ(desktop.launches[1].arguments[2], QStringLiteral("Błąd programu Korvelin v.") + versionText());
+    EXPECT_EQ(desktop.launches[1].arguments[4],
+              QStringLiteral("(>tutaj wpisz okoliczności wystąpienia błędu<)\r\n\r\n\r\n") + bodyA + QStringLiteral("\r\n"));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+}  // namespace

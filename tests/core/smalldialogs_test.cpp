@@ -1,0 +1,90 @@
+#include "core/folderbrowse.h"
+#include "core/frmabout.h"
+#include "core/frminput.h"
+#include "core/programinfo.h"
+#include "core/trayicon.h"
+
+#include "corefixture.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+using namespace kv::core;
+
+namespace {
+
+using SmallDialogTest = kv::test::CoreTest;
+
+TEST_F(SmallDialogTest, FolderBrowseKeepsTheStartFolderOnCancel)
+{
+    dialogs.queueCancel();
+    dialogs.queueCancel();
+    dialogs.queueText(QStringLiteral("/dane/kopie"));
+
+    QString start = QStringLiteral("/dane");
+    EXPECT_EQ(FolderBrowse(QStringLiteral("Wskaż folder"), start), QStringLiteral("/dane"));
+    EXPECT_EQ(dialogs.last().folder, QStringLiteral("/dane"));
+    QString empty;
+    EXPECT_EQ(FolderBrowse(QStringLiteral("Wskaż folder"), empty), QString());
+    EXPECT_EQ(FolderBrowse(QStringLiteral("Wskaż folder"), start), QStringLiteral("/dane/kopie"));
+    EXPECT_EQ(start, QStringLiteral("/dane/kopie"));
+}
+
+TEST(FrmInputTest, OnlyOkCountsAsAnAnswer)
+{
+    frmInput ok;
+    ok.txtInput->setText(QStringLiteral("Firma 2"));
+    ok.cmdOk->click();
+    EXPECT_TRUE(ok.InputOk);
+    EXPECT_EQ(ok.txtInput->text(), QStringLiteral("Firma 2"));
+
+    frmInput cancel;
+    cancel.InputOk = true;
+    cancel.cmdAnuluj->click();
+    EXPECT_FALSE(cancel.InputOk);
+
+    frmInput esc;
+    esc.show();
+    esc.reject();
+    EXPECT_FALSE(esc.InputOk);
+
+    frmInput closed;
+    closed.show();
+    closed.close();
+    EXPECT_FALSE(closed.InputOk);
+    EXPECT_EQ(closed.labOpis->text(), QStringLiteral("Wprowadź dane..."));
+}
+
+TEST(FrmAboutTest, ShowsTitleSuiteAndVersion)
+{
+    frmAbout about;
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("O programie"));
+    EXPECT_EQ(about.lblTytul->text(), QStringLiteral("Welkar Korvelin"));
+    EXPECT_EQ(about.lblPakiet->text(), QStringLiteral("program pakietu Welkar Firma"));
+    EXPECT_EQ(about.lblWersja->text(), QStringLiteral("Wersja: ") + versionText());
+    EXPECT_EQ(about.lblLink->toolTip(), programWebPageAddress());
+}
+
+TEST_F(SmallDialogTest, AboutLinkOpensTheWebPage)
+{
+    frmAbout about;
+    about.openWebPage();
+    ASSERT_EQ(desktop.urls.size(), 1);
+    EXPECT_EQ(desktop.urls[0], QUrl(programWebPageAddress()));
+}
+
+TEST(TrayIconTest, WithoutANotificationAreaNothingIsShown)
+{
+    // The offscreen platform has no notification area, like a desktop without a tray.
+    QWidget window;
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    EXPECT_FALSE(TrayIconAdd(&window, QIcon()));
+    EXPECT_EQ(trayIcon(), nullptr);
+    TrayIconRemove();
+}
+
+}  // namespace
