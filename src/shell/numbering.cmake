@@ -1,0 +1,6 @@
+# Document numbering: numbering settings, last and next numbers, templates, period checks.
+korvelin_add_library(kv_shell_numbering
+    SOURCES
+        numbering.cpp numbering.h
+        numbertemplate.h
+    LIBS Qt6::Core kv_platform_db kv_schema)

@@ -1,0 +1,378 @@
+#include "shell/numbering.h"
+
+#include "platform/db/database.h"
+#include "platform/db/functions.h"
+#include "platform/db/recordset.h"
+#include "schema/schema.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace kv::shell {
+
+namespace {
+
+// The date of the last number of a register or period without documents.
+const QDate kNoDocumentDate(2000, 12, 31);
+
+const std::array<RegisterTables, 5> kRegisterTables = {{
+    {QStringLiteral("kvkor"), QStringLiteral("swrko"), QStringLiteral("Indrko"), QStringLiteral("data")},
+    {QStringLiteral("zadok"), QStringLiteral("swrza"), QStringLiteral("Indrza"), QStringLiteral("data")},
+    {QStringLiteral("kvupo"), QStringLiteral("swrup"), QStringLiteral("Indrup"), QStringLiteral("data")},
+    {QStringLiteral("kvter"), QStringLiteral("swrte"), QStringLiteral("Indrte"), QStringLiteral("data")},
+    {QStringLiteral("kadok"), QStringLiteral("swrka"), QStringLiteral("indrka"), QStringLiteral("data")},
+}};
+
+void reportError(const NumberingReport &report, const QString &procedure, const db::Error &error)
+{
+    if (report.error)
+        report.error(procedure, error);
+}
+
+db::Error asDbError(const std::exception &e)
+{
+    if (const auto *dbError = dynamic_cast<const db::Error *>(&e))
+        return *dbError;
+    return db::Error(db::ErrorCode::Other, QString::fromLocal8Bit(e.what()));
+}
+
+QString lastNumberProcedure(const QString &name, const RegisterTables &t)
+{
+    return name + u':' + t.document + u':' + t.registers + u':' + t.dateColumn;
+}
+
+// The template formatted with a sequence number; nothing for a Null template or for an invalid
+// date that a date part needs.
+std::optional<QString> formatNumber(qint64 sequence, const QDate &date, const QString &numberTemplate)
+{
+    if (numberTemplate.isNull())
+        return std::nullopt;
+    QString number = numberTemplate;
+    number.replace(QStringLiteral("Numer"), QString::number(sequence));
+    const bool month = number.contains(QStringLiteral("/Miesiąc"));
+    const bool year4 = number.contains(QStringLiteral("/Rok[4]"));
+    const bool year2 = number.contains(QStringLiteral("/Rok[2]"));
+    if ((month || year4 || year2) && !date.isValid())
+        return std::nullopt;
+    if (month)
+        number.replace(QStringLiteral("Miesiąc"), QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0')));
+    if (year4)
+        number.replace(QStringLiteral("Rok[4]"), QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')));
+    if (year2)
+        number.replace(QStringLiteral("Rok[2]"), QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0')));
+    return number;
+}
+
+// The sequence number of a document number: its leading number rounded to a whole one (halves
+// to even). Throws when it does not fit the 32-bit sequence numbers.
+qint32 sequenceOf(const QString &number)
+{
+    const QVariant value = db::val(number);
+    double n = value.typeId() == QMetaType::LongLong ? double(value.toLongLong()) : std::nearbyint(value.toDouble());
+    if (!std::isfinite(n) || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        throw db::Error(db::ErrorCode::Other,
+                        QStringLiteral("Numer dokumentu %1 jest poza zakresem numeracji.").arg(number));
+    return qint32(n);
+}
+
+struct LastDocument {
+    bool found = false;
+    QString number;  // as stored
+    qint32 sequence = 0;
+    QDate date = kNoDocumentDate;
+};
+
+// The document with the highest sequence number in the month (monthly numbering) or the year
+// of `date`. Served by the index on (register, Rok, Miesiac, val(Numer) DESC) and, for yearly
+// numbering of correspondence, by the one on (register, Rok, val(Numer) DESC).
+LastDocument lastInPeriod(db::Database &db, const RegisterTables &t, qint32 registerId, const QDate &date,
+                          bool monthly)
+{
+    QString sql = QStringLiteral("SELECT Numer, ") + t.dateColumn + QStringLiteral(" FROM ") + t.document +
+                  QStringLiteral(" WHERE ") + t.key + QStringLiteral(" = ? AND Rok = ?");
+    db::Params params{registerId, date.year()};
+    if (monthly) {
+        sql += QStringLiteral(" AND Miesiac = ?");
+        params.append(date.month());
+    }
+    sql += QStringLiteral(" ORDER BY val(Numer) DESC LIMIT 1");
+    db::Recordset rs = db.openRecordset(sql, params, db::RecordsetType::ForwardOnly);
+    LastDocument last;
+    if (rs.eof())
+        return last;
+    last.found = true;
+    last.number = rs.field(0).toString();
+    last.sequence = sequenceOf(last.number);
+    last.date = rs.field(1).toDate();
+    return last;
+}
+
+}  // namespace
+
+const RegisterTables &registerTables(RegisterKind kind)
+{
+    return kRegisterTables.at(static_cast<size_t>(kind));
+}
+
+bool isValidNumber(QStringView number)
+{
+    const QStringView trimmed = number.trimmed();
+    return !trimmed.isEmpty() && trimmed != kNoNumber && trimmed != kNumberFormatError;
+}
+
+QString missingDefinitionMessage()
+{
+    return QStringLiteral("Brak definicji sposobu numeracji. Zdefiniuj sposób numeracji - menu Narzędzia polecenie "
+                          "Parametry rejestru.");
+}
+
+bool NumerSzablonOdczyt(db::Database &db, RegisterKind kind, std::optional<qint32> registerId, NumerSzablon &settings,
+                        const NumberingReport &report)
+{
+    if (!registerId)
+        return false;
+    const RegisterTables &t = registerTables(kind);
+    try {
+        db::Recordset rs = db.openRecordset(QStringLiteral("SELECT NumAuto, NumEdycja, NumMiesieczna, NumSzablon FROM ") +
+                                                t.registers + QStringLiteral(" WHERE ") + t.key + QStringLiteral(" = ?"),
+                                            {*registerId}, db::RecordsetType::ForwardOnly);
+        if (rs.eof()) {
+            settings.NumSzablon = QStringLiteral("Numer");
+            return false;
+        }
+        settings.NumAuto = rs.field(0).toBool();
+        settings.NumEdycja = rs.field(1).toBool();
+        settings.NumMiesieczna = rs.field(2).toBool();
+        settings.NumSzablon = rs.field(3).toString();
+        return !settings.NumSzablon.isEmpty();
+    } catch (const std::exception &e) {
+        reportError(report, QStringLiteral("NumerSzablonOdczyt:") + t.registers, asDbError(e));
+        return false;
+    }
+}
+
+QString NumberUtworz(qint32 sequence, const QDate &date, const QString &numberTemplate, const NumberingReport &report)
+{
+    if (std::optional<QString> number = formatNumber(sequence, date, numberTemplate))
+        return *number;
+    reportError(report, QStringLiteral("NumberUtworz"),
+                db::Error(db::ErrorCode::Other, numberTemplate.isNull()
+                                                    ? QStringLiteral("Brak szablonu numeru.")
+                                                    : QStringLiteral("Szablon numeru wymaga daty.")));
+    return kNumberFormatError.toString();
+}
+
+QString NumerOstatni(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, qint32 &lastSequence,
+                     QDate &lastDate, const NumberingReport &report)
+{
+    NumerSzablon settings;
+    if (!NumerSzablonOdczyt(db, kind, registerId, settings, report)) {
+        if (report.warning)
+            report.warning(missingDefinitionMessage());
+        return {};
+    }
+    const RegisterTables &t = registerTables(kind);
+    try {
+        if (!date.isValid())
+            throw db::Error(db::ErrorCode::Other, QStringLiteral("Brak daty dokumentu."));
+        const LastDocument last = lastInPeriod(db, t, registerId, date, settings.NumMiesieczna);
+        lastSequence = last.sequence;
+        lastDate = last.date;
+        return NumberUtworz(last.sequence, last.found ? last.date : date, settings.NumSzablon, report);
+    } catch (const std::exception &e) {
+        reportError(report, lastNumberProcedure(QStringLiteral("NumerOstatni"), t), asDbError(e));
+        return {};
+    }
+}
+
+QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date,
+                      const NumberingReport &report)
+{
+    NumerSzablon settings;
+    if (!NumerSzablonOdczyt(db, kind, registerId, settings, report))
+        return kNoNumber.toString();
+    if (!settings.NumAuto)
+        return {};
+    if (!date.isValid())
+        return kNoNumber.toString();
+    const RegisterTables &t = registerTables(kind);
+    LastDocument last;
+    try {
+        last = lastInPeriod(db, t, registerId, date, settings.NumMiesieczna);
+    } catch (const std::exception &e) {
+        reportError(report, lastNumberProcedure(QStringLiteral("NumerOstatni"), t), asDbError(e));
+        return kNoNumber.toString();
+    }
+    // Distinct sequence numbers give distinct texts whenever the template holds "Numer", so the
+    // search ends after at most as many steps as the register has documents. Without "Numer"
+    // every sequence number gives the same text: once that one is taken there is none.
+    const bool numbered = settings.NumSzablon.contains(QStringLiteral("Numer"));
+    const QString takenSql = QStringLiteral("SELECT 1 FROM ") + t.document + QStringLiteral(" WHERE ") + t.key +
+                             QStringLiteral(" = ? AND Numer = ? LIMIT 1");
+    try {
+        for (qint64 n = qint64(last.sequence) + 1; n <= std::numeric_limits<qint32>::max(); ++n) {
+            const std::optional<QString> candidate = formatNumber(n, date, settings.NumSzablon);
+            if (!candidate || !isValidNumber(*candidate))
+                break;
+            if (db.scalar(takenSql, {registerId, *candidate}).isNull())
+                return *candidate;
+            if (!numbered)
+                break;
+        }
+    } catch (const std::exception &) {
+        // Cleared without a report: the caller sees that no number was proposed.
+    }
+    return kNoNumber.toString();
+}
+
+bool ZamknietyRejestr(db::Database &db, RegisterKind kind, std::optional<qint32> registerId, quint8 month, qint16 year,
+                      const NumberingReport &report)
+{
+    if (!registerId)
+        return true;
+    const RegisterTables &t = registerTables(kind);
+    try {
+        // A month without documents is open; with documents it is closed when one is.
+        return !db.scalar(QStringLiteral("SELECT 1 FROM ") + t.document + QStringLiteral(" WHERE ") + t.key +
+                              QStringLiteral(" = ? AND Miesiac = ? AND Rok = ? AND wskzam <> 0 LIMIT 1"),
+                          {*registerId, int(month), int(year)})
+                    .isNull();
+    } catch (const std::exception &e) {
+        reportError(report, QStringLiteral("ZamknietyRejestr:") + t.document, asDbError(e));
+        return true;
+    }
+}
+
+bool PustaKartoteka(db::Database &db, RegisterKind kind, std::optional<qint32> registerId, qint32 &count,
+                    const NumberingReport &report)
+{
+    if (!registerId)
+        return true;
+    const RegisterTables &t = registerTables(kind);
+    try {
+        const qint64 rows = db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t.document + QStringLiteral(" WHERE ") +
+                                          t.key + QStringLiteral(" = ?"),
+                                      {*registerId})
+                                .toLongLong();
+        count = qint32(qMin<qint64>(rows, std::numeric_limits<qint32>::max()));
+        return rows == 0;
+    } catch (const std::exception &e) {
+        reportError(report, QStringLiteral("ModPrgFun:PustaKartoteka:") + t.document, asDbError(e));
+        return false;
+    }
+}
+
+bool IstniejaRekordy(db::Database &db, const QString &table, const Conditions &conditions)
+{
+    // Only names of the program's own table definitions reach the SQL text.
+    const db::TableDef *def = schema::catalog().table(table);
+    if (!def)
+        return false;
+    QString sql = QStringLiteral("SELECT 1 FROM \"") + def->name + u'"';
+    db::Params params;
+    for (qsizetype i = 0; i < conditions.size(); ++i) {
+        const db::ColumnDef *column = def->column(conditions.at(i).first);
+        if (!column)
+            return false;
+        sql += (i == 0 ? QStringLiteral(" WHERE \"") : QStringLiteral(" AND \"")) + column->name + QStringLiteral("\" IS ?");
+        params.append(conditions.at(i).second);
+    }
+    sql += QStringLiteral(" LIMIT 1");
+    try {
+        return !db.scalar(sql, params).isNull();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool KluczDokumentu(db::Database &db, RegisterKind kind, std::optional<qint32> registerId, const QString &number,
+                    QString &key)
+{
+    if (!registerId || number.isNull())
+        return false;
+    const RegisterTables &t = registerTables(kind);
+    try {
+        db::Recordset rs = db.openRecordset(QStringLiteral("SELECT Rok, Miesiac FROM ") + t.document +
+                                                QStringLiteral(" WHERE ") + t.key + QStringLiteral(" = ? AND Numer = ?"),
+                                            {*registerId, number}, db::RecordsetType::ForwardOnly);
+        if (rs.eof() || rs.field(0).isNull() || rs.field(1).isNull())
+            return false;
+        // A sequence number beyond five digits has no place in the key: cutting it would put the
+        // document among the wrong ones.
+        const double sequence = db::val(number).toDouble();
+        if (sequence != std::trunc(sequence) || sequence < 0 || sequence > 99999)
+            return false;
+        const QString candidate = QString::number(rs.field(0).toLongLong()) +
+                                  QStringLiteral("0%1").arg(rs.field(1).toLongLong()).right(2) +
+                                  QStringLiteral("%1").arg(qint64(sequence), 5, 10, QLatin1Char('0'));
+        if (candidate.size() != 11)
+            return false;
+        key = candidate;
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+NumerSzablonCzesci NumerSzablonPodziel(const QString &numberTemplate)
+{
+    NumerSzablonCzesci parts;
+    if (numberTemplate.isEmpty())
+        return parts;
+    const auto withoutSlashes = [](QString text) { return text.remove(u'/'); };
+    const auto isDatePart = [](const QString &part) {
+        return part == QStringLiteral("/Rok[2]") || part == QStringLiteral("/Miesiąc") || part == QStringLiteral("/Rok[4]");
+    };
+    QString rest = QString(numberTemplate).remove(QStringLiteral("Numer")) + u'/';
+    for (std::optional<QString> *slot : {&parts.second, &parts.third}) {
+        const qsizetype slash = rest.indexOf(u'/', 1);
+        if (slash < 0) {
+            parts.text = withoutSlashes(rest);
+            return parts;
+        }
+        const QString part = rest.left(slash);
+        if (!isDatePart(part)) {
+            parts.text = withoutSlashes(part);
+            return parts;
+        }
+        *slot = part;
+        rest = rest.mid(slash);
+    }
+    if (const QString text = withoutSlashes(rest); !text.isEmpty())
+        parts.text = text;
+    return parts;
+}
+
+QString NumerSzablonZloz(const QString &first, const QString &second, const QString &third, const QString &text)
+{
+    QString numberTemplate = first + second + third + u'/' + text;
+    numberTemplate.replace(QStringLiteral("//"), QStringLiteral("/"));
+    numberTemplate.replace(QStringLiteral("//"), QStringLiteral("/"));
+    if (numberTemplate.endsWith(u'/'))
+        numberTemplate.chop(1);
+    return numberTemplate;
+}
+
+QString NumerOstatniKartoteki(db::Database &db, RegisterKind kind, qint32 registerId, QDate &lastDate,
+                              const NumberingReport &report)
+{
+    const RegisterTables &t = registerTables(kind);
+    try {
+        db::Recordset rs = db.openRecordset(QStringLiteral("SELECT Numer, ") + t.dateColumn + QStringLiteral(" FROM ") +
+                                                t.document + QStringLiteral(" WHERE ") + t.key +
+                                                QStringLiteral(" = ? ORDER BY Rok DESC, Miesiac DESC, val(Numer) DESC LIMIT 1"),
+                                            {registerId}, db::RecordsetType::ForwardOnly);
+        if (rs.eof()) {
+            lastDate = kNoDocumentDate;
+            return {};
+        }
+        lastDate = rs.field(1).toDate();
+        return rs.field(0).toString();
+    } catch (const std::exception &e) {
+        reportError(report, lastNumberProcedure(QStringLiteral("NumerOstatniKartoteki"), t), asDbError(e));
+        return {};
+    }
+}
+
+}  // namespace kv::shell

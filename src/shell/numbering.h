@@ -1,0 +1,157 @@
+#pragma once
+
+// The numbering service of the registers: a register's numbering settings, the last number of
+// a numbering period, the next free number, numbers formatted from a template, the template's
+// parts for the register dialogs, the closed-month and empty-register checks and the sort key
+// of a document.
+//
+// Every routine takes the open database and, where a date matters, the date from its caller.
+// A register kind is one of a fixed list: the table and column names in the SQL come only from
+// that list, and every value is bound.
+//
+// Failures come back as the failure value each routine documents. Routines that report a
+// failure call NumberingReport::error with the procedure's name as the error reporter shows
+// it ("NumerOstatni:kvkor:swrko:data"); the main window wires it to ErrorShow. Without a
+// callback nothing is reported.
+
+#include "platform/db/error.h"
+#include "shell/numbertemplate.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace kv::db {
+class Database;
+}
+
+namespace kv::shell {
+
+// The numbered documents and their registers.
+enum class RegisterKind {
+    Correspondence,  // kvkor in swrko
+    Purchase,        // zadok in swrza
+    OtherDocuments,  // kvupo in swrup
+    Scheduler,       // kvter in swrte
+    Cash,            // kadok in swrka (the suite's cash program)
+};
+
+struct RegisterTables {
+    QString document;    // "kvkor"
+    QString registers;   // "swrko"
+    QString key;         // "Indrko": "Ind" + the register table's last three letters
+    QString dateColumn;  // "data"
+};
+const RegisterTables &registerTables(RegisterKind kind);
+
+// Where failures and warnings go. Both callbacks may be empty.
+struct NumberingReport {
+    // A failed procedure and its error; meant for ErrorShow.
+    std::function<void(const QString &procedure, const db::Error &error)> error;
+    // A message for the user, shown with the warning icon.
+    std::function<void(const QString &message)> warning;
+};
+
+// The texts that stand for "no number". NumerNastepny gives kNoNumber when it cannot propose a
+// number; NumberUtworz gives kNumberFormatError when it cannot format one. Neither may ever be
+// stored as a document's number: a save checks isValidNumber first.
+inline constexpr QStringView kNoNumber = u"?";
+inline constexpr QStringView kNumberFormatError = u"? - błąd";
+
+// False for an empty or blank text and for the two texts above.
+bool isValidNumber(QStringView number);
+
+// The message of NumerOstatni for a register without a numbering definition.
+QString missingDefinitionMessage();
+
+// Reads the numbering settings of a register into `settings`. True when the register's row
+// exists and its template is not empty. No id gives False at once; a missing row sets the
+// template to "Numer" and gives False. An error is reported as "NumerSzablonOdczyt:" + the
+// register table and gives False.
+bool NumerSzablonOdczyt(db::Database &db, RegisterKind kind, std::optional<qint32> registerId,
+                        NumerSzablon &settings, const NumberingReport &report = {});
+
+// The number of sequence number `sequence` in a template: every "Numer" becomes the sequence
+// number, and when the template has "/Miesiąc", "/Rok[4]" or "/Rok[2]", every "Miesiąc",
+// "Rok[4]", "Rok[2]" becomes the date's two-digit month, four-digit year or its last two digits.
+// A null template (a Null field) or an invalid date that a date part needs is reported as
+// "NumberUtworz" and gives kNumberFormatError.
+QString NumberUtworz(qint32 sequence, const QDate &date, const QString &numberTemplate,
+                     const NumberingReport &report = {});
+
+// The last number of the numbering period (the month or the year, by the register's settings)
+// that contains `date`, formatted with that document's date; through the out arguments its
+// sequence number (the numeric value of its leading digits) and its date. An empty period
+// gives sequence 0, 31 December 2000 and the template formatted with 0 and `date`.
+// A register without a numbering definition gives missingDefinitionMessage() as a warning and
+// an empty text; an error is reported as "NumerOstatni:" + document table + ":" + register
+// table + ":data" and gives an empty text.
+QString NumerOstatni(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date,
+                     qint32 &lastSequence, QDate &lastDate, const NumberingReport &report = {});
+
+// The next free number for a document of `date`: the last sequence number of its period + 1,
+// raised while a document of the register (in any period) carries the formatted number.
+// Gives an empty text when the register does not number automatically, and kNoNumber when its
+// settings cannot be read, on any error, and when a template without "Numer" yields a number
+// that is taken already (every sequence number formats alike there). Only reads: the number is
+// free at this moment, and the document's own save decides.
+QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date,
+                      const NumberingReport &report = {});
+
+// True when the month of the register is closed: some document of that month is marked closed
+// (closing one day marks its rows). A month without documents is open. No id gives True; an
+// error is reported as "ZamknietyRejestr:" + the document table and gives True.
+bool ZamknietyRejestr(db::Database &db, RegisterKind kind, std::optional<qint32> registerId,
+                      quint8 month, qint16 year, const NumberingReport &report = {});
+
+// True when the register has no document (and `count` becomes 0); otherwise False with the
+// number of its documents in `count`. No id gives True and leaves `count`. An error is
+// reported as "ModPrgFun:PustaKartoteka:" + the document table and gives False.
+bool PustaKartoteka(db::Database &db, RegisterKind kind, std::optional<qint32> registerId,
+                    qint32 &count, const NumberingReport &report = {});
+
+// Column = value conditions of IstniejaRekordy, all of which must hold.
+using Conditions = QList<std::pair<QString, QVariant>>;
+
+// True when `table` has a row that meets every condition. The table and the columns must be
+// ones of the company database's definition; anything else, and any error, gives False
+// without a report.
+bool IstniejaRekordy(db::Database &db, const QString &table, const Conditions &conditions = {});
+
+// The sort key of a document for report ranges: its year, its month as two digits and the
+// number's sequence number as five digits (20240300012). True when the document exists and the
+// key has 11 characters; a sequence number that is not a whole number from 0 to 99999 gives
+// no key. Errors give False without a report.
+bool KluczDokumentu(db::Database &db, RegisterKind kind, std::optional<qint32> registerId,
+                    const QString &number, QString &key);
+
+// The parts of a template as a register dialog edits them: the second and third part (each one
+// of "/Miesiąc", "/Rok[4]", "/Rok[2]") and the free text. A part without a value was not
+// found, and its control keeps what the dialog put there.
+struct NumerSzablonCzesci {
+    std::optional<QString> second;
+    std::optional<QString> third;
+    std::optional<QString> text;
+};
+NumerSzablonCzesci NumerSzablonPodziel(const QString &numberTemplate);
+
+// The template made of the four parts: first + second + third + "/" + text, with doubled
+// slashes made single and one trailing slash dropped ("Numer", "/Rok[2]", "", "KOR" give
+// "Numer/Rok[2]/KOR").
+QString NumerSzablonZloz(const QString &first, const QString &second, const QString &third,
+                         const QString &text);
+
+// The last number of the whole register as stored (by year, month and sequence number) and
+// its date; an empty text and 31 December 2000 when the register has no document. An error is
+// reported as "NumerOstatniKartoteki:" + document table + ":" + register table + ":data" and
+// gives an empty text.
+QString NumerOstatniKartoteki(db::Database &db, RegisterKind kind, qint32 registerId,
+                              QDate &lastDate, const NumberingReport &report = {});
+
+}  // namespace kv::shell
