@@ -76,6 +76,9 @@ TableDef kvupo()
         IndexDef{.name = QStringLiteral("kvupo_num"),
                  .columns = {QStringLiteral("Indrup"), QStringLiteral("Rok"),
                              QStringLiteral("Miesiac"), QStringLiteral("val(Numer) DESC")}},
+        // The last number of a year, for numbering that restarts every year.
+        IndexDef{.name = QStringLiteral("kvupo_rok"),
+                 .columns = {QStringLiteral("Indrup"), QStringLiteral("Rok"), QStringLiteral("val(Numer) DESC")}},
         // Reports by date over all registers, closing and reopening a day.
         IndexDef{.name = QStringLiteral("kvupo_data"), .columns = {QStringLiteral("Data")}},
     };

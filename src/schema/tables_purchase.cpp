@@ -103,6 +103,9 @@ TableDef zadok()
         IndexDef{.name = QStringLiteral("zadok_num"),
                  .columns = {QStringLiteral("Indrza"), QStringLiteral("Rok"),
                              QStringLiteral("Miesiac"), QStringLiteral("val(Numer) DESC")}},
+        // The last number of a year, for numbering that restarts every year.
+        IndexDef{.name = QStringLiteral("zadok_rok"),
+                 .columns = {QStringLiteral("Indrza"), QStringLiteral("Rok"), QStringLiteral("val(Numer) DESC")}},
         // Reports by date over all registers, closing and reopening a day.
         IndexDef{.name = QStringLiteral("zadok_data"), .columns = {QStringLiteral("Data")}},
         // The contractor join and reports, the check for the same seller's document.

@@ -70,6 +70,9 @@ TableDef kvter()
         IndexDef{.name = QStringLiteral("kvter_num"),
                  .columns = {QStringLiteral("Indrte"), QStringLiteral("Rok"),
                              QStringLiteral("Miesiac"), QStringLiteral("val(Numer) DESC")}},
+        // The last number of a year, for numbering that restarts every year.
+        IndexDef{.name = QStringLiteral("kvter_rok"),
+                 .columns = {QStringLiteral("Indrte"), QStringLiteral("Rok"), QStringLiteral("val(Numer) DESC")}},
         // The calendar's days and bands, the overdue list, the reminders and date ranges.
         IndexDef{.name = QStringLiteral("kvter_kal"),
                  .columns = {QStringLiteral("Indrte"), QStringLiteral("Data"),

@@ -82,6 +82,9 @@ TableDef kadok()
         IndexDef{.name = QStringLiteral("kadok_num"),
                  .columns = {QStringLiteral("indrka"), QStringLiteral("Rok"),
                              QStringLiteral("Miesiac"), QStringLiteral("val(numer) DESC")}},
+        // The last number of a year, for numbering that restarts every year.
+        IndexDef{.name = QStringLiteral("kadok_rok"),
+                 .columns = {QStringLiteral("indrka"), QStringLiteral("Rok"), QStringLiteral("val(numer) DESC")}},
         // The cash documents that settle a given document.
         IndexDef{.name = QStringLiteral("kadok_zdok"),
                  .columns = {QStringLiteral("ZRejestr"), QStringLiteral("ZNumer")}},
