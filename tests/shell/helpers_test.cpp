@@ -1,0 +1,157 @@
+#include "shell/createfolder.h"
+#include "shell/inputbox.h"
+#include "shell/logoread.h"
+#include "shell/statustext.h"
+
+#include "core/errorreport.h"
+#include "core/sysreg.h"
+#include "platform/db/database.h"
+#include "platform/settings/registry.h"
+#include "platform/ui/scripteddialogs.h"
+#include "schema/schema.h"
+#include "schema/structure.h"
+
+#include "support/testdirs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace kv::shell;
+namespace core = kv::core;
+namespace db = kv::db;
+
+namespace {
+
+class RecordingPresenter final : public core::ErrorPresenter {
+public:
+    void present(const core::ErrorReport &report) override { procedures << report.procedure; }
+    QStringList procedures;
+};
+
+class HelperTest : public ::testing::Test {
+protected:
+    HelperTest() { core::program() = core::ProgramState{}; }
+    ~HelperTest() override { core::program() = core::ProgramState{}; }
+
+    kv::test::TempDir dir;
+    kv::ui::ScriptedDialogs dialogs;
+    kv::ui::DialogsOverride dialogsOverride{dialogs};
+    RecordingPresenter errors;
+    core::ErrorPresenterOverride errorsOverride{errors};
+};
+
+// ---- the status bar ----
+
+class FakeStatus final : public MainStatus {
+public:
+    void setMessage(const QString &text) override { message = text; }
+    void setFilterIndicator(bool on) override { filter = on; }
+    void refreshSumsCommand() override { ++sumsRefreshed; }
+    QString message;
+    bool filter = false;
+    int sumsRefreshed = 0;
+};
+
+TEST(StatusTextTest, PanelsFollowTheFilterAndTheMessages)
+{
+    StatusText(QStringLiteral("bez okna głównego"));  // nothing to write to
+
+    FakeStatus status;
+    setMainStatus(&status);
+    QWidget window;
+    StatusText(QStringLiteral("Kompaktowanie bazy..."));
+    EXPECT_EQ(status.message, QStringLiteral("Kompaktowanie bazy..."));
+
+    FilterStatusSet(QStringLiteral("Numer > 5"), QStringLiteral("Moje pisma"), &window);
+    EXPECT_EQ(status.message, QStringLiteral("Filtr: Moje pisma"));
+    EXPECT_TRUE(status.filter);
+    EXPECT_TRUE(window.updatesEnabled());
+
+    StatusText(QStringLiteral("Inny komunikat"));
+    FilterStatusSet(QString(), QString(), &window);
+    EXPECT_EQ(status.message, QString());
+    EXPECT_FALSE(status.filter);
+    EXPECT_EQ(status.sumsRefreshed, 2);
+    setMainStatus(nullptr);
+}
+
+TEST_F(HelperTest, InputBoxGivesTheTextOrNothingWhenCancelled)
+{
+    dialogs.queueText(QStringLiteral("Firma 2"));
+    dialogs.queueCancel();
+    EXPECT_EQ(InputBoxShow(QStringLiteral("Podaj nową nazwę bazy"), QStringLiteral("Zmiana nazwy"), QStringLiteral("Firma")),
+              QStringLiteral("Firma 2"));
+    EXPECT_EQ(dialogs.last().defaultText, QStringLiteral("Firma"));
+    EXPECT_EQ(InputBoxShow(QStringLiteral("Podaj nową nazwę bazy"), QStringLiteral("Zmiana nazwy"), QStringLiteral("Firma"),
+                           1200, 800),
+              QString());
+}
+
+// ---- folders ----
+
+TEST_F(HelperTest, CreateFolderAllMakesEveryMissingLevel)
+{
+    EXPECT_TRUE(CreateFolderAll(dir.path()));
+    const QString deep = dir.file(QStringLiteral("eksport/2024/marzec"));
+    EXPECT_TRUE(CreateFolderAll(deep));
+    EXPECT_TRUE(QFileInfo(deep).isDir());
+    EXPECT_FALSE(CreateFolderAll(QString()));
+    EXPECT_TRUE(errors.procedures.isEmpty());
+
+    QFile blocker(dir.file(QStringLiteral("plik")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(CreateFolderAll(dir.file(QStringLiteral("plik/folder"))));
+    EXPECT_EQ(errors.procedures, QStringList{QStringLiteral("CreateFolderAll")});
+}
+
+// ---- the logo ----
+
+class LogoTest : public HelperTest {
+protected:
+    LogoTest()
+    {
+        const QString path = dir.file(QStringLiteral("firma.kvb"));
+        kv::schema::createDatabase(path);
+        database.open(path);
+        database.setCatalog(&kv::schema::catalog());
+        core::programSettings().FolderRoboczy = dir.file(QStringLiteral("roboczy"));
+    }
+    db::Database database;
+};
+
+TEST_F(LogoTest, NoRowOrNoLogoLeavesThePathAlone)
+{
+    QString path = QStringLiteral("poprzedni");
+    LogoRead(database, path);
+    EXPECT_EQ(path, QStringLiteral("poprzedni"));
+
+    database.execute(QStringLiteral("INSERT INTO dbfir (nazwa) VALUES ('Firma')"));
+    LogoRead(database, path);
+    EXPECT_EQ(path, QStringLiteral("poprzedni"));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("roboczy/~logo.tmp"))));
+    EXPECT_TRUE(errors.procedures.isEmpty());
+}
+
+TEST_F(LogoTest, TheLogoIsWrittenWholeWhateverItsSize)
+{
+    database.execute(QStringLiteral("INSERT INTO dbfir (nazwa) VALUES ('Firma')"));
+    for (const qsizetype size : {qsizetype(16384), qsizetype(16385), qsizetype(5)}) {
+        QByteArray bytes(size, '\0');
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char(i * 7 % 251);
+        database.execute(QStringLiteral("UPDATE dbfir SET Logo = ?"), {bytes});
+        QString path;
+        LogoRead(database, path);
+        ASSERT_EQ(path, dir.file(QStringLiteral("roboczy/~logo.tmp")));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes) << size;
+    }
+}
+
+}  // namespace
