@@ -3,7 +3,6 @@
 #include "core/commands.h"
 
 #include <QHash>
-#include <QSet>
 #include <QStringList>
 
 namespace kv::core {
