@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace kv::shell {
+
+// A document editor (correspondence, purchase, other documents, scheduler note) as the main
+// window, the working state and the list windows reach it. Every member but the closing has a
+// default that does nothing.
+class DocumentEditor {
+public:
+    virtual ~DocumentEditor() = default;
+
+    // Closes the editor through its own closing: with unsaved changes it asks its save
+    // question first. "Yes" saves into the database and register the document was opened
+    // from, "No" discards; both close and give true. "Cancel" keeps it open and gives false,
+    // and the caller stops what it was doing.
+    virtual bool closeWithQuestion() = 0;
+
+    // Another database was opened: reload from it, or close.
+    virtual void BaseChange() {}
+    // The active register of the editor's kind changed (the other-documents editor lays itself
+    // out again as a new document of the new register).
+    virtual void RejestrChange() {}
+
+    // The attachment commands of the main window's pop-up.
+    virtual void ZrodloNowy() {}
+    virtual void ZrodloUsun() {}
+    virtual void ZrodloPlik() {}
+    // Starts editing the label of the selected attachment.
+    virtual void ZrodloNazwa() {}
+};
+
+// A record editor (contractor, representative). Defaults do nothing.
+class RecordEditor {
+public:
+    virtual ~RecordEditor() = default;
+    // As DocumentEditor::closeWithQuestion.
+    virtual bool closeWithQuestion() = 0;
+    virtual void BaseChange() {}
+};
+
+// The parameters dialog of a register kind ("dlgParRejKor", "dlgParRejZak", "dlgParRejUpo",
+// "dlgParRejTer"): shows the register `NumRejestr` on RejestrChange.
+class RegisterParamsDialog {
+public:
+    virtual ~RegisterParamsDialog() = default;
+    virtual void setNumRejestr(qint32 id) { (void)id; }
+    virtual qint32 NumRejestr() const { return 0; }
+    virtual void RejestrChange() {}
+    virtual void BaseChange() {}
+};
+
+// A window that is told when another database was opened and nothing else (dictionaries).
+class BaseChangeTarget {
+public:
+    virtual ~BaseChangeTarget() = default;
+    virtual void BaseChange() {}
+};
+
+}  // namespace kv::shell

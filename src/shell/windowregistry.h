@@ -1,0 +1,108 @@
+#pragma once
+
+// The registry of loaded windows by name. A window registers itself (or is registered by
+// KarOpen) under its fixed name ("karKVKOR", "dokZADOK", "dlgParRejKor") and, for list windows
+// and pickers, the tag "kartoteka". The registry holds QPointers: a destroyed window drops out
+// by itself. Notices walk the windows in load order and reach them through the protocols of
+// kartoteka.h and editors.h; a window that does not offer a protocol is skipped.
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace kv::shell {
+
+inline constexpr const char16_t *kTagKartoteka = u"kartoteka";
+
+struct LoadedWindow {
+    QString name;
+    QString tag;
+    QPointer<QWidget> window;
+};
+
+// Where the main window puts its child windows. The main window sets one; without it KarOpen
+// shows a window maximised on its own.
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+    // Makes the window a maximised child of the main window and shows it.
+    virtual void showChild(QWidget *window) = 0;
+    // Brings a loaded child window to the front and activates it.
+    virtual void activateChild(QWidget *window) = 0;
+    // The window that is active now (a child, an editor or a picker), or none.
+    virtual QWidget *activeWindow() const = 0;
+};
+
+class WindowRegistry {
+public:
+    // Adds a loaded window; a window already registered keeps its place and takes the new
+    // name and tag.
+    void add(const QString &name, QWidget *window, const QString &tag = {});
+    void remove(QWidget *window);
+
+    // The loaded window of exactly that name (the first one loaded), or null.
+    QWidget *find(const QString &name) const;
+    // The name the window is registered under; empty for an unknown window.
+    QString nameOf(const QWidget *window) const;
+    // The loaded windows in load order.
+    QList<LoadedWindow> windows() const;
+
+    void setHost(WindowHost *host) { m_host = host; }
+    WindowHost *host() const { return m_host; }
+
+    // Calls `visit` with every loaded window that implements T, in load order. A window that
+    // closes during a visit is skipped from then on.
+    template <class T>
+    void forEach(const std::function<void(const LoadedWindow &, T &)> &visit) const
+    {
+        for (const LoadedWindow &entry : windows()) {
+            if (entry.window.isNull())
+                continue;
+            if (T *target = dynamic_cast<T *>(entry.window.data()))
+                visit(entry, *target);
+        }
+    }
+
+    template <class T>
+    T *findAs(const QString &name) const
+    {
+        return dynamic_cast<T *>(find(name));
+    }
+
+private:
+    void prune() const;
+
+    mutable QList<LoadedWindow> m_windows;
+    WindowHost *m_host = nullptr;
+};
+
+// The registry of the process.
+WindowRegistry &windowRegistry();
+
+// True, with the window, when a window of exactly that name is loaded.
+bool FormFind(const QString &name, QWidget *&window);
+bool FormFind(const QString &name);
+
+// Brings the loaded window of that name to the front, or creates it with `create`, registers it
+// under the name with the tag "kartoteka" and shows it maximised as a child of the main window;
+// then closes the floating dialogs (FormCloseDialogs). Shows the hourglass meanwhile. The
+// created window should delete itself on close (Qt::WA_DeleteOnClose). Gives the window, or
+// null when `create` gave none.
+QWidget *KarOpen(const QString &name, const std::function<QWidget *()> &create);
+
+// Closes every loaded window except `spare`, each through its own closing, newest first. False
+// when one refused to close (an editor whose save question was answered Cancel); the windows
+// closed before it stay closed.
+bool FormCloseAll(const QWidget *spare = nullptr);
+
+// Closes the search dialog "dlgZnajdz" and every "dlgPar..." window except `spare`, and
+// minimises every other loaded top-level window that is not a child of the main window.
+void FormCloseDialogs(const QWidget *spare = nullptr);
+
+// Shows or hides every loaded window whose name contains the text.
+void FormVisibleByName(const QString &text, bool visible);
+
+}  // namespace kv::shell
