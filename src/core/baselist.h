@@ -1,0 +1,47 @@
+#pragma once
+
+#include "schema/structure.h"
+
+#include <QString>
+
+namespace kv::core {
+
+// The file name of a path: the text after its last separator.
+QString baseFileName(const QString &path);
+// The file name less the database extension ("firma.kvb" gives "firma").
+QString baseShortName(const QString &path);
+// True for a path of a database file: it ends with the program's extension and is no pattern.
+bool isDatabasePath(const QString &path);
+
+// The structure is older than the program when its version is lower.
+bool StructureOlder(const schema::Version &stored, const schema::Version &program);
+// The question asked before an update of an older structure.
+QString structureUpdateQuestion(const QString &fileName, const schema::Version &stored,
+                                const schema::Version &program);
+
+// Checks every active registered database, fills the database chooser and BaseList, runs the
+// scheduled compacting and copy of each database that passed and selects the one used last.
+// True when at least one database (or replica) passed.
+bool BaseListRead();
+
+// Checks a database file: opens it (asking its password when it has one), checks its tables and
+// this program's row with the structure version (offering an update), and logs a user in.
+// With closeWindows or requireProgram the logged-in user becomes the current user; a check with
+// all three flags false only tests the file and leaves the current user and rights alone.
+// True when the database may be used; password, readOnly and user are handed back.
+bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &user, bool closeWindows,
+               bool reportNoProgram, bool requireProgram);
+
+// Hands the database to the wizard program for an update of its structure and waits, with the
+// hourglass and the status text, until the wizard ends; then reads its answer. The password goes
+// to the wizard through its environment. True when the wizard answered "Ok".
+bool BaseStructUpdate(const QString &databasePath, const QString &fileName, const QString &password = {});
+// Where the wizard program is: in "Folder pakiet", else beside the program; empty when neither.
+QString wizardProgramPath();
+
+// "&Otwórz...": picks a database file, checks it, adds it to the chooser and BaseList and offers
+// to register it. A registered database of the same name in another folder is never replaced
+// without asking. True when a database passed and was selected.
+bool BaseListAdd();
+
+}  // namespace kv::core

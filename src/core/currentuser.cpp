@@ -1,0 +1,17 @@
+#include "currentuser.h"
+
+namespace kv::core {
+
+CurrentUserRecord &CurrentUser()
+{
+    static CurrentUserRecord user;
+    return user;
+}
+
+QString &LoginPassword()
+{
+    static QString password;
+    return password;
+}
+
+}  // namespace kv::core

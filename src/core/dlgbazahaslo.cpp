@@ -1,0 +1,111 @@
+#include "dlgbazahaslo.h"
+
+#include "platform/ui/dialogs.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kv::core {
+
+namespace {
+constexpr int kPasswordLength = 64;
+}
+
+QString bazaHasloOkMessage(bool nowe, const QString &opis, const QString &haslo)
+{
+    if (nowe) {
+        if (opis != haslo)
+            return QStringLiteral("Hasła wprowadzone w polach: 'Wprowadź' i 'Potwierdź' muszą być identyczne. "
+                                  "Popraw hasło i spróbuj ponownie.");
+        return {};
+    }
+    if (haslo.isEmpty())
+        return QStringLiteral("Wprowadź haslo dostępu do bazy lub naciśnij Anuluj.");
+    return {};
+}
+
+dlgBazaHaslo::dlgBazaHaslo(QWidget *parent) : QDialog(parent)
+{
+    setModal(true);
+    txtOpis = new QLineEdit(this);
+    txtHaslo = new QLineEdit(this);
+    txtHaslo->setEchoMode(QLineEdit::Password);
+    txtHaslo->setMaxLength(kPasswordLength);
+    m_lblOpis = new QLabel(this);
+    m_lblHaslo = new QLabel(this);
+    m_lblOpis->setBuddy(txtOpis);
+    m_lblHaslo->setBuddy(txtHaslo);
+
+    auto *form = new QFormLayout;
+    form->addRow(m_lblOpis, txtOpis);
+    form->addRow(m_lblHaslo, txtHaslo);
+
+    cmdOk = new QPushButton(QStringLiteral("OK"), this);
+    cmdOk->setDefault(true);
+    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdAnuluj);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(cmdOk, &QPushButton::clicked, this, &dlgBazaHaslo::okClicked);
+    connect(cmdAnuluj, &QPushButton::clicked, this, &dlgBazaHaslo::anulujClicked);
+    NoweHaslo(true);
+}
+
+void dlgBazaHaslo::NoweHaslo(bool opcjaNowe)
+{
+    m_nowe = opcjaNowe;
+    if (opcjaNowe) {
+        setWindowTitle(QStringLiteral("Wprowadź hasło bazy"));
+        cmdOk->setText(QStringLiteral("Zapisz"));
+        m_lblOpis->setText(QStringLiteral("Wprowadź"));
+        m_lblHaslo->setText(QStringLiteral("Potwierdź"));
+        txtOpis->setEnabled(true);
+        txtOpis->setEchoMode(QLineEdit::Password);
+        txtOpis->setMaxLength(kPasswordLength);
+    } else {
+        setWindowTitle(QStringLiteral("Podaj hasło"));
+        cmdOk->setText(QStringLiteral("OK"));
+        m_lblOpis->setText(QStringLiteral("Baza"));
+        m_lblHaslo->setText(QStringLiteral("Haslo"));
+        txtOpis->setMaxLength(255);
+        txtOpis->setEchoMode(QLineEdit::Normal);
+        txtOpis->setEnabled(false);
+    }
+    txtHaslo->setFocus();
+}
+
+void dlgBazaHaslo::okClicked()
+{
+    const QString message = bazaHasloOkMessage(m_nowe, txtOpis->text(), txtHaslo->text());
+    if (!message.isEmpty()) {
+        if (m_nowe) {
+            ui::dialogs().message(message, QStringLiteral("Hasło"), ui::Buttons::Ok, ui::Icon::Warning);
+            txtHaslo->setFocus();
+            txtHaslo->selectAll();
+        } else {
+            ui::dialogs().message(message, QStringLiteral("Hasło bazy"), ui::Buttons::Ok, ui::Icon::Information);
+        }
+        return;
+    }
+    Zapisz = true;
+    accept();
+}
+
+void dlgBazaHaslo::anulujClicked()
+{
+    txtHaslo->clear();
+    Zapisz = false;
+    reject();
+}
+
+}  // namespace kv::core

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kv::core {
+
+// The shared password dialog: a new password entered twice ("Wprowadź" and "Potwierdź"), or a
+// database password asked for under the database's name. No stored password is ever put in it.
+class dlgBazaHaslo : public QDialog {
+    Q_OBJECT
+public:
+    explicit dlgBazaHaslo(QWidget *parent = nullptr);
+
+    // True: a new password with confirmation; false: a database password asked for.
+    void NoweHaslo(bool opcjaNowe);
+    bool Zapisz = false;  // true after OK, false after "Anuluj"
+
+    QLineEdit *txtOpis = nullptr;
+    QLineEdit *txtHaslo = nullptr;
+    QPushButton *cmdOk = nullptr;
+    QPushButton *cmdAnuluj = nullptr;
+
+public Q_SLOTS:
+    void okClicked();
+    void anulujClicked();
+
+private:
+    bool m_nowe = true;
+    QLabel *m_lblOpis = nullptr;
+    QLabel *m_lblHaslo = nullptr;
+};
+
+// The rule of OK: the message to show, or empty when the dialog may close.
+QString bazaHasloOkMessage(bool nowe, const QString &opis, const QString &haslo);
+
+}  // namespace kv::core

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/currentuser.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kv::db {
+class Database;
+}
+
+namespace kv::core {
+
+// ---- the rules of the login, without windows ----
+
+// A user of a database as the login sees it.
+struct LoginUser {
+    QString Indoso;
+    QString Imie;
+    QString Nazwisko;
+    bool Admin = false;
+    bool Aktywny = false;
+    bool HasKvRight = false;  // a dbupr row for this program
+    QString Poziom;           // that row's level; empty without one
+    QString Haslo;            // the stored form of the password; empty when none
+
+    // Active, and an administrator or holding a right to this program.
+    bool mayLogIn() const { return Aktywny && (Admin || HasKvRight); }
+    bool hasPassword() const { return !Haslo.isEmpty(); }
+    // The built-in administrator "AD" must set a password before working without one.
+    bool needsNewPassword() const;
+};
+
+// The user of that symbol, or nothing when dboso has no such row. Throws db::Error.
+std::optional<LoginUser> readLoginUser(db::Database &database, const QString &symbol);
+
+// One line of the login list: the symbol and "symbol<TAB>surname first name".
+struct LoginListEntry {
+    QString Indoso;
+    QString text;
+};
+// The users who may log in, each once, by surname and first name. Throws db::Error.
+QList<LoginListEntry> loginListEntries(db::Database &database);
+
+// When no active administrator exists, makes "AD" "Administrator Programu" one (adding or
+// reactivating the row). True when it changed the database. Throws db::Error.
+bool guaranteeAdministrator(db::Database &database);
+
+// Stores a user's new password (an empty one removes it). False when the user has no row.
+// Throws db::Error.
+bool ZapiszHaslo(db::Database &database, const QString &symbol, const QString &password);
+
+// The silent login: the user qualifies and is an administrator without a password, or the
+// password typed at an earlier login of this run matches the stored one.
+bool silentLoginAllowed(const LoginUser &user, const QString &loginPassword);
+
+// ---- the windows of the login, replaceable in tests ----
+
+class LoginPrompter {
+public:
+    virtual ~LoginPrompter() = default;
+    // The login list over a database (with the password prompt behind OK): the symbol chosen,
+    // or nothing after "Anuluj". A successful prompt sets LoginPassword.
+    virtual std::optional<QString> chooseUser(db::Database &database, const QString &preselect) = 0;
+    // A new password entered twice (dlgBazaHaslo in its new-password mode), under a caption;
+    // nothing after "Anuluj".
+    virtual std::optional<QString> newPassword(const QString &caption) = 0;
+    // A database password asked for; `name` is the database's name. Nothing after "Anuluj".
+    virtual std::optional<QString> databasePassword(const QString &name) = 0;
+};
+// The dialogs of the program, or the one set for tests.
+LoginPrompter &loginPrompter();
+// nullptr goes back to the dialogs. The object must outlive its use.
+void setLoginPrompter(LoginPrompter *prompter);
+
+// The caption of the new password of "AD" asked at its first login.
+QString adminPasswordCaption();
+// Asks "AD" for a new password until one is given (twice alike) and stores it; it becomes the
+// login password. False when the user cancelled. Throws db::Error.
+bool askAdminPassword(db::Database &database, const QString &symbol);
+
+// ---- the procedures ----
+
+// Logs a user in to the database: silently when `user` names a user who may enter so, else
+// through the login list. True when a user logged in; `user` then holds the symbol. With
+// `closeWindows` every window but the main window is closed after the list's OK. Failures are
+// reported under "BaseLogin" and give false.
+bool BaseLogin(db::Database &database, QString &user, bool closeWindows);
+
+// Makes the user of that symbol the current user and sets the main window's commands by the
+// user's rights. A symbol without a user row, or a user who may not log in to this program,
+// gets no access and a new login; false then. Failures are reported under "BaseSetUser".
+bool BaseSetUser(db::Database &database, const QString &user);
+
+}  // namespace kv::core

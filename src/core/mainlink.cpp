@@ -1,0 +1,64 @@
+#include "mainlink.h"
+
+namespace kv::core {
+
+namespace {
+MainWindowLink *g_link = nullptr;
+DatabaseChooser *g_chooser = nullptr;
+}  // namespace
+
+MainWindowLink &mainLink()
+{
+    static MainWindowLink idle;
+    return g_link ? *g_link : idle;
+}
+
+void setMainLink(MainWindowLink *link) { g_link = link; }
+
+DatabaseChooser &databaseChooser()
+{
+    static DatabaseChoices fallback;
+    return g_chooser ? *g_chooser : fallback;
+}
+
+void setDatabaseChooser(DatabaseChooser *chooser) { g_chooser = chooser; }
+
+bool DatabaseChoices::exists(const QString &code) const
+{
+    for (const Item &item : m_items)
+        if (item.code == code)
+            return true;
+    return false;
+}
+
+void DatabaseChoices::addEntry(const QString &text, const QString &code) { m_items.append({text, code}); }
+
+void DatabaseChoices::selectCode(const QString &code)
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items.at(i).code == code) {
+            m_current = i;
+            return;
+        }
+}
+
+void DatabaseChoices::selectText(const QString &text)
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items.at(i).text == text) {
+            m_current = i;
+            return;
+        }
+}
+
+QString DatabaseChoices::currentText() const
+{
+    return m_current >= 0 ? m_items.at(m_current).text : QString();
+}
+
+QString DatabaseChoices::currentCode() const
+{
+    return m_current >= 0 ? m_items.at(m_current).code : QString();
+}
+
+}  // namespace kv::core
