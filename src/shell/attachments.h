@@ -1,0 +1,150 @@
+#pragma once
+
+// Files attached to documents. A document points to any number of files on disk through the rows
+// of dblnk, one per link, with a display name and a location. A location is a full path, or
+// "<Dokumenty>\" + a file name for a file in the shared documents folder ("Folder dokumenty"),
+// resolved against the current setting whenever the file is opened.
+//
+// An editor keeps its document's links in an AttachmentList, its working copy: the editor's list
+// view shows it, the commands below change it, and ZrodloZapisz writes it back when the document
+// is saved. Every routine takes the documents folder from its caller (the editors pass
+// core::programSettings().FolderDokumenty); no widget is involved, so tests call them directly.
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace kv::db {
+class Database;
+}
+
+namespace kv::shell {
+
+// The mark that stands for the documents folder in a stored location.
+inline constexpr QStringView kDokumentyMark = u"<Dokumenty>";
+
+// The column captions of an editor's attachment list view.
+inline constexpr QStringView kAttachmentNameCaption = u"Nazwa dokumentu";
+inline constexpr QStringView kAttachmentLocationCaption = u"Lokalizacja (folder i nazwa pliku)";
+
+// One link of a document.
+struct Attachment {
+    qint64 serial = 0;  // the row's serial; 0 for a link added since the document was loaded
+    QString nazwa;      // display name (the list item's text, which the user may edit)
+    QString plik;       // location
+
+    friend bool operator==(const Attachment &, const Attachment &) = default;
+};
+
+// An editor's working copy of a document's links, with its selected item.
+struct AttachmentList {
+    QList<Attachment> items;
+    int current = -1;  // index of the selected item; -1 when none is selected
+
+    bool hasSelection() const { return current >= 0 && current < items.size(); }
+};
+
+// The rows of one document in dblnk.
+struct AttachmentKey {
+    QString tablica;     // "KVKOR", "KVUPO" or "ZADOK"
+    qint32 rejestr = 0;  // id of the document's register
+    QString numer;       // the document's number
+    qint32 pozycja = 0;  // 0 for every link the editors write
+};
+
+// ---- locations --------------------------------------------------------------------------------
+
+// The display name of a new link: the file name of the location (behind its last "\" or "/"),
+// cut before its first ".".
+QString attachmentDisplayName(const QString &location);
+
+// The file a location stands for on this system: every "<Dokumenty>" replaced by the documents
+// folder, "\" read as the folder separator.
+QString resolveAttachmentLocation(const QString &location, const QString &folderDokumenty);
+
+// The location to store for a file chosen by the user, or nothing when attaching must stop.
+// - No documents folder: the file's own path, without a question.
+// - A file directly in the documents folder: "<Dokumenty>\" + its name, without a question.
+// - Any other file: the user is asked whether to copy it into the documents folder. No keeps
+//   the file's own path. Yes copies it; when a different file of that name is there already the
+//   user chooses between replacing it, keeping both (the copy takes a free name "name (2).ext")
+//   and cancelling. A failed copy is shown to the user and gives nothing, as does a cancel.
+std::optional<QString> attachmentLocation(const QString &file, const QString &folderDokumenty);
+
+// ---- the editor's list ------------------------------------------------------------------------
+
+// Adds one item at the end of the list.
+void ZrodloDodajPozycje(AttachmentList &lista, qint64 serial, const QString &nazwa, const QString &plik);
+
+// Fills the list with the document's links, ordered by their names. The selection is cleared.
+// A failure is reported as "ZrodloOdczyt:" + the document kind and gives false; the items read
+// so far stay.
+bool ZrodloOdczyt(db::Database &db, AttachmentList &lista, const AttachmentKey &key);
+
+// Asks for a file ("Dołącz wskazanie do dokumentu ") and applies the location rule to it. `nowy`
+// adds a link; otherwise the selected item is pointed at the file, keeping its name and serial
+// (with no selected item nothing changes, yet the result is true). True when the user chose a
+// file and attaching did not stop.
+bool ZrodloWybierz(bool nowy, AttachmentList &lista, const QString &folderDokumenty);
+
+// Adds a link to a file the program produced (a scanned page). False for an empty path or when
+// attaching stopped.
+bool ZrodloDodajPlik(const QString &plik, AttachmentList &lista, const QString &folderDokumenty);
+
+// The editor commands. Each returns true when the editor counts as changed.
+bool ZrodloNowy(AttachmentList &lista, const QString &folderDokumenty);  // add a chosen file
+bool ZrodloPlik(AttachmentList &lista, const QString &folderDokumenty);  // relink the selected item
+bool ZrodloUsun(AttachmentList &lista);  // remove the selected item; always counts as a change
+
+// Opens the selected item's file with the program the desktop has for it, through fileOpener().
+// Nothing happens without a selected item or with an empty location. A missing or unreadable
+// file, and a file no program takes, are told to the user.
+void ZrodloOtworz(const AttachmentList &lista, const QString &folderDokumenty);
+
+// ---- storing ----------------------------------------------------------------------------------
+
+// Rewrites the document's links from the list: deletes its rows and adds one row per item, in
+// list order, with `kartoteka` (the register's name); the database gives every row a new
+// serial. An empty list deletes every link of the document.
+//
+// Runs inside the caller's transaction when one is open (as a savepoint of it), else in its
+// own, so the links are replaced whole or not at all. A failure is reported as "ZrodloZapisz"
+// and gives false: the caller must then roll its save back, so that the document and its links
+// never disagree.
+bool ZrodloZapisz(db::Database &db, const AttachmentList &lista, const AttachmentKey &key,
+                  const QString &kartoteka);
+
+// Deletes every link of a document, within the caller's transaction when one is open. A failure
+// is thrown (db::Error) for the caller to roll its deletion back and report.
+void ZrodloKasuj(db::Database &db, const AttachmentKey &key);
+
+// ---- opening files ----------------------------------------------------------------------------
+
+// Hands a file to the desktop; tests put a fake in place of the system's.
+class FileOpener {
+public:
+    virtual ~FileOpener() = default;
+    // Opens an existing file with the program the desktop associates with it; false when no
+    // program took it.
+    virtual bool openFile(const QString &path) = 0;
+};
+
+// The opener of the process: the one set by setFileOpener, or else the desktop's.
+FileOpener &fileOpener();
+// nullptr goes back to the desktop's opener. The object must outlive its use.
+void setFileOpener(FileOpener *opener);
+
+class FileOpenerOverride {
+public:
+    explicit FileOpenerOverride(FileOpener &opener);
+    ~FileOpenerOverride();
+    FileOpenerOverride(const FileOpenerOverride &) = delete;
+    FileOpenerOverride &operator=(const FileOpenerOverride &) = delete;
+
+private:
+    FileOpener *m_previous;
+};
+
+}  // namespace kv::shell

@@ -1,0 +1,2 @@
+korvelin_add_test(test_shell_attachments SOURCES attachments_test.cpp LIBS kv_shell_attachments kv_schema)
+target_include_directories(test_shell_attachments PRIVATE ${PROJECT_SOURCE_DIR}/tests)
