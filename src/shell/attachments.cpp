@@ -2,10 +2,10 @@
 
 #include "core/errorreport.h"
 #include "platform/db/database.h"
+#include "platform/mail/desktopmail.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -137,13 +137,6 @@ std::optional<QString> copyIntoDocuments(const QString &file, const QString &fol
     }
     return targetName;
 }
-
-FileOpener *g_opener = nullptr;
-
-class DesktopFileOpener final : public FileOpener {
-public:
-    bool openFile(const QString &path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
-};
 
 }  // namespace
 
@@ -277,7 +270,7 @@ void ZrodloOtworz(const AttachmentList &lista, const QString &folderDokumenty)
                               QString(), ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
-    if (!fileOpener().openFile(path))
+    if (!mail::desktop().openUrl(QUrl::fromLocalFile(path)))
         ui::dialogs().message(
             QStringLiteral("System Windows nie znalazł aplikacji skojarzonej z tym rodzajem pliku. Zainstaluj program "
                            "otwierający pliki tego rodzaju i spróbuj ponownie."),
@@ -306,29 +299,6 @@ bool ZrodloZapisz(db::Database &db, const AttachmentList &lista, const Attachmen
 void ZrodloKasuj(db::Database &db, const AttachmentKey &key)
 {
     db.execute(QStringLiteral("DELETE FROM dblnk WHERE ") + kDocumentCondition, keyParams(key));
-}
-
-// ---- opening files ----------------------------------------------------------------------------
-
-FileOpener &fileOpener()
-{
-    static DesktopFileOpener desktop;
-    return g_opener ? *g_opener : desktop;
-}
-
-void setFileOpener(FileOpener *opener)
-{
-    g_opener = opener;
-}
-
-FileOpenerOverride::FileOpenerOverride(FileOpener &opener) : m_previous(g_opener)
-{
-    g_opener = &opener;
-}
-
-FileOpenerOverride::~FileOpenerOverride()
-{
-    g_opener = m_previous;
 }
 
 }  // namespace kv::shell

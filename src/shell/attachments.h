@@ -98,7 +98,8 @@ bool ZrodloNowy(AttachmentList &lista, const QString &folderDokumenty);  // add 
 bool ZrodloPlik(AttachmentList &lista, const QString &folderDokumenty);  // relink the selected item
 bool ZrodloUsun(AttachmentList &lista);  // remove the selected item; always counts as a change
 
-// Opens the selected item's file with the program the desktop has for it, through fileOpener().
+// Opens the selected item's file with the program the desktop has for it, through
+// mail::desktop() (which tests replace).
 // Nothing happens without a selected item or with an empty location. A missing or unreadable
 // file, and a file no program takes, are told to the user.
 void ZrodloOtworz(const AttachmentList &lista, const QString &folderDokumenty);
@@ -119,32 +120,5 @@ bool ZrodloZapisz(db::Database &db, const AttachmentList &lista, const Attachmen
 // Deletes every link of a document, within the caller's transaction when one is open. A failure
 // is thrown (db::Error) for the caller to roll its deletion back and report.
 void ZrodloKasuj(db::Database &db, const AttachmentKey &key);
-
-// ---- opening files ----------------------------------------------------------------------------
-
-// Hands a file to the desktop; tests put a fake in place of the system's.
-class FileOpener {
-public:
-    virtual ~FileOpener() = default;
-    // Opens an existing file with the program the desktop associates with it; false when no
-    // program took it.
-    virtual bool openFile(const QString &path) = 0;
-};
-
-// The opener of the process: the one set by setFileOpener, or else the desktop's.
-FileOpener &fileOpener();
-// nullptr goes back to the desktop's opener. The object must outlive its use.
-void setFileOpener(FileOpener *opener);
-
-class FileOpenerOverride {
-public:
-    explicit FileOpenerOverride(FileOpener &opener);
-    ~FileOpenerOverride();
-    FileOpenerOverride(const FileOpenerOverride &) = delete;
-    FileOpenerOverride &operator=(const FileOpenerOverride &) = delete;
-
-private:
-    FileOpener *m_previous;
-};
 
 }  // namespace kv::shell

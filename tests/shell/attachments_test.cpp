@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QStringList>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -19,17 +21,6 @@ using ui::Button;
 namespace {
 
 std::string str(const QString &text) { return text.toStdString(); }
-
-class FakeOpener final : public FileOpener {
-public:
-    bool openFile(const QString &path) override
-    {
-        opened.append(path);
-        return taken;
-    }
-    QStringList opened;
-    bool taken = true;
-};
 
 // A documents folder, a folder outside it and the program's services answered by the test.
 class AttachmentsTest : public test::CoreTest {
@@ -57,8 +48,6 @@ protected:
 
     QString docs;
     QString outside;
-    FakeOpener opener;
-    FileOpenerOverride openerOverride{opener};
 };
 
 // ---- names and locations ------------------------------------------------------------------------
@@ -215,20 +204,20 @@ TEST_F(AttachmentsTest, OpeningResolvesTheLocationAndTellsWhatFailed)
     ZrodloOtworz(lista, docs);  // nothing selected
     lista.current = 2;
     ZrodloOtworz(lista, docs);  // no location
-    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_TRUE(desktop.urls.isEmpty());
     EXPECT_TRUE(dialogs.shown().isEmpty());
 
     lista.current = 0;
     ZrodloOtworz(lista, docs);
-    EXPECT_EQ(opener.opened, QStringList{docs + QStringLiteral("/skany/skan.jpg")});
+    EXPECT_EQ(desktop.urls, QList<QUrl>{QUrl::fromLocalFile(docs + QStringLiteral("/skany/skan.jpg"))});
 
-    opener.taken = false;
+    desktop.urlTaken = false;
     ZrodloOtworz(lista, docs);
     EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("System Windows nie znalazł aplikacji")));
 
     lista.current = 1;
     ZrodloOtworz(lista, docs);
-    EXPECT_EQ(opener.opened.size(), 2);
+    EXPECT_EQ(desktop.urls.size(), 2);  // a missing file is not handed over
     EXPECT_EQ(str(dialogs.last().text),
               str(QStringLiteral("Brak dostępu do pliku: ") + docs
                   + QStringLiteral("/brak.pdf - sprawdź czy plik istnieje w podanej lokalizacji i czy masz wymagane "
