@@ -98,8 +98,9 @@ QWidget *KarOpen(const QString &name, const std::function<QWidget *()> &create);
 // closed before it stay closed.
 bool FormCloseAll(const QWidget *spare = nullptr);
 
-// Closes the search dialog "dlgZnajdz" and every "dlgPar..." window except `spare`, and
-// minimises every other loaded top-level window that is not a child of the main window.
+// Closes the search dialog "dlgZnajdz" and every "dlgPar..." window, and minimises every other
+// loaded window of its own (not a child of the main window) that has a border; `spare` is left
+// as it is. KarOpen spares the list window it opened.
 void FormCloseDialogs(const QWidget *spare = nullptr);
 
 // Shows or hides every loaded window whose name contains the text.

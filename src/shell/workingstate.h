@@ -138,8 +138,10 @@ public:
     qint16 AktRok = 0;
     bool ProgramKP = false;  // the database holds the suite's program "KP"
 
-    // ---- what the state works with; set by the main window (tests set their own) ----
-    // The open database; null or closed means none.
+    // ---- what the state works with ----
+    // Each one left unset means the process's own: core's open database, the main window's
+    // commands (core::mainCommands) and the process's window registry. Tests set their own.
+    // A database that is not open means none.
     void setDatabase(db::Database *database) { m_database = database; }
     void setChoosers(const Choosers &choosers) { m_choosers = choosers; }
     void setCommands(core::CommandSet *commands) { m_commands = commands; }
@@ -205,6 +207,8 @@ public:
 
 private:
     db::Database *database() const;
+    core::CommandSet &commands() const;
+    WindowRegistry &windows() const;
     bool closeEditor(const QString &name);
 
     db::Database *m_database = nullptr;
@@ -215,8 +219,7 @@ private:
     std::function<void()> m_terminarzKeyOpen;
 };
 
-// The working state of the process: the open database of core, the main window's commands and
-// the process's window registry until told otherwise.
+// The working state of the process.
 WorkingState &workingState();
 
 // Does nothing: the editors call it after a save, the purchase list after a delete.

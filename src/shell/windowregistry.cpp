@@ -1,0 +1,165 @@
+#include "shell/windowregistry.h"
+
+#include "platform/ui/busycursor.h"
+
+#include <QApplication>
+
+namespace kv::shell {
+
+void WindowRegistry::prune() const
+{
+    m_windows.removeIf([](const LoadedWindow &entry) { return entry.window.isNull(); });
+}
+
+void WindowRegistry::add(const QString &name, QWidget *window, const QString &tag)
+{
+    if (window == nullptr)
+        return;
+    prune();
+    for (LoadedWindow &entry : m_windows) {
+        if (entry.window == window) {
+            entry.name = name;
+            entry.tag = tag;
+            return;
+        }
+    }
+    m_windows.append({name, tag, QPointer<QWidget>(window)});
+}
+
+void WindowRegistry::remove(QWidget *window)
+{
+    m_windows.removeIf([window](const LoadedWindow &entry) {
+        return entry.window.isNull() || entry.window == window;
+    });
+}
+
+QWidget *WindowRegistry::find(const QString &name) const
+{
+    prune();
+    for (const LoadedWindow &entry : m_windows) {
+        if (entry.name == name)
+            return entry.window.data();
+    }
+    return nullptr;
+}
+
+QString WindowRegistry::nameOf(const QWidget *window) const
+{
+    prune();
+    for (const LoadedWindow &entry : m_windows) {
+        if (entry.window == window)
+            return entry.name;
+    }
+    return {};
+}
+
+QList<LoadedWindow> WindowRegistry::windows() const
+{
+    prune();
+    return m_windows;
+}
+
+WindowRegistry &windowRegistry()
+{
+    static WindowRegistry registry;
+    return registry;
+}
+
+bool FormFind(const QString &name, QWidget *&window)
+{
+    QWidget *found = windowRegistry().find(name);
+    if (found == nullptr)
+        return false;
+    window = found;
+    return true;
+}
+
+bool FormFind(const QString &name)
+{
+    return windowRegistry().find(name) != nullptr;
+}
+
+QWidget *KarOpen(const QString &name, const std::function<QWidget *()> &create)
+{
+    WindowRegistry &registry = windowRegistry();
+    ui::BusyCursor busy;
+    QWidget *window = registry.find(name);
+    if (window != nullptr) {
+        window->setUpdatesEnabled(false);
+        if (WindowHost *host = registry.host()) {
+            host->activateChild(window);
+        } else {
+            window->show();
+            window->raise();
+            window->activateWindow();
+        }
+        QApplication::processEvents();
+        window->setUpdatesEnabled(true);
+    } else {
+        window = create ? create() : nullptr;
+        if (window == nullptr)
+            return nullptr;
+        registry.add(name, window, QString::fromUtf16(kTagKartoteka));
+        if (WindowHost *host = registry.host()) {
+            host->showChild(window);
+        } else {
+            window->showMaximized();
+            window->activateWindow();
+        }
+        QApplication::processEvents();
+    }
+    FormCloseDialogs(window);
+    return window;
+}
+
+bool FormCloseAll(const QWidget *spare)
+{
+    WindowRegistry &registry = windowRegistry();
+    const QList<LoadedWindow> loaded = registry.windows();
+    for (qsizetype i = loaded.size() - 1; i >= 0; --i) {
+        QPointer<QWidget> window = loaded.at(i).window;
+        if (window.isNull() || window == spare)
+            continue;
+        if (!window->close())
+            return false;
+        if (!window.isNull()) {
+            registry.remove(window);
+            if (!window->testAttribute(Qt::WA_DeleteOnClose))
+                window->deleteLater();
+        }
+    }
+    return true;
+}
+
+void FormCloseDialogs(const QWidget *spare)
+{
+    WindowRegistry &registry = windowRegistry();
+    for (const LoadedWindow &entry : registry.windows()) {
+        QWidget *window = entry.window.data();
+        if (window == nullptr || window == spare)
+            continue;
+        if (entry.name == u"dlgZnajdz" || entry.name.startsWith(u"dlgPar")) {
+            if (window->close()) {
+                registry.remove(window);
+                if (!window->testAttribute(Qt::WA_DeleteOnClose))
+                    window->deleteLater();
+            }
+        } else if (window->isWindow() && window->isVisible() && !entry.name.startsWith(u"mdi")
+                   && !window->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+            // Floating windows (editors, pickers, dictionaries) make room for the list; the
+            // main window's children are no windows of their own.
+            window->showMinimized();
+        }
+    }
+}
+
+void FormVisibleByName(const QString &text, bool visible)
+{
+    for (const LoadedWindow &entry : windowRegistry().windows()) {
+        if (entry.window.isNull() || !entry.name.contains(text))
+            continue;
+        entry.window->setVisible(visible);
+    }
+}
+
+}  // namespace kv::shell

@@ -1,0 +1,8 @@
+# The working state (active registers and month), the window protocols and the registry of open
+# windows.
+korvelin_add_library(kv_shell_state
+    SOURCES
+        workingstate.cpp workingstate.h
+        windowregistry.cpp windowregistry.h
+        kartoteka.h editors.h pickers.h
+    LIBS kv_shell_numbering kv_core Qt6::Widgets)

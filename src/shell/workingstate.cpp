@@ -1,0 +1,574 @@
+#include "shell/workingstate.h"
+
+#include "core/basedb.h"
+#include "core/commands.h"
+#include "core/errorreport.h"
+#include "core/sysreg.h"
+#include "platform/db/database.h"
+#include "platform/ui/busycursor.h"
+#include "shell/editors.h"
+#include "shell/kartoteka.h"
+#include "shell/numbering.h"
+#include "shell/windowregistry.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+namespace kv::shell {
+
+namespace {
+
+// The leading whole number of a text, 0 when it has none (as the options store ids).
+qint64 leadingNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    if (end < t.size() && (t.at(end) == u'-' || t.at(end) == u'+'))
+        ++end;
+    while (end < t.size() && t.at(end).isDigit())
+        ++end;
+    bool ok = false;
+    const qint64 value = t.left(end).toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+QString option(const char16_t *name)
+{
+    return core::RegParProgRead(QString::fromUtf16(name), QString());
+}
+
+// The id chosen in a register chooser; nothing when none is chosen.
+std::optional<qint32> chosenId(const Chooser *chooser)
+{
+    if (chooser == nullptr)
+        return std::nullopt;
+    const QString code = chooser->value().trimmed();
+    bool ok = false;
+    const qint32 id = code.toInt(&ok);
+    if (code.isEmpty() || !ok)
+        return std::nullopt;
+    return id;
+}
+
+NumberingReport reportToErrorShow()
+{
+    NumberingReport report;
+    report.error = [](const QString &procedure, const db::Error &error) {
+        core::ErrorShow(core::errorInfo(std::make_exception_ptr(error)), procedure);
+    };
+    return report;
+}
+
+// The ids of a "WYK" parameter ("3,7,"): whole numbers only, anything else is skipped.
+QSet<qint32> excludedIds(const QString &list)
+{
+    QSet<qint32> ids;
+    for (const QString &part : list.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint32 id = part.trimmed().toInt(&ok);
+        if (ok)
+            ids.insert(id);
+    }
+    return ids;
+}
+
+// True when the symbol is a whole entry of a ";"-separated list of user symbols.
+bool symbolListed(const QString &list, const QString &symbol)
+{
+    const QString wanted = symbol.trimmed();
+    if (wanted.isEmpty())
+        return false;
+    for (const QString &entry : list.split(u';', Qt::SkipEmptyParts)) {
+        if (entry.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+struct RegisterChooserDef {
+    Chooser *chooser;
+    const char *table;
+    const char *key;
+    const char16_t *optionName;
+};
+
+}  // namespace
+
+QList<QString> setupCommandNames()
+{
+    return {
+        QStringLiteral("mnuSloFormyPlat"),   QStringLiteral("mnuSloGrupyKon"),
+        QStringLiteral("mnuSloGrupyPKon"),   QStringLiteral("mnuSloKomorki"),
+        QStringLiteral("mnuSloDokZak"),      QStringLiteral("mnuSloStatter"),
+        QStringLiteral("mnuSloStawkiVAT"),   QStringLiteral("mnuSloSzaUpo"),
+        QStringLiteral("mnuSloWyrozniki"),   QStringLiteral("mnuSloTerPlat"),
+        QStringLiteral("mnuNarzKreDokzak"),  QStringLiteral("mnuNarzKreKoresp"),
+        QStringLiteral("mnuNarzKreTermin"),  QStringLiteral("mnuNarzKreUpowaz"),
+        QStringLiteral("mnuParRejestr"),
+    };
+}
+
+db::Database *WorkingState::database() const
+{
+    db::Database *db = m_database != nullptr ? m_database : &core::BaseDatabase();
+    return db->isOpen() ? db : nullptr;
+}
+
+core::CommandSet &WorkingState::commands() const
+{
+    return m_commands != nullptr ? *m_commands : core::mainCommands();
+}
+
+WindowRegistry &WorkingState::windows() const
+{
+    return m_windows != nullptr ? *m_windows : windowRegistry();
+}
+
+WorkingUser WorkingState::user() const
+{
+    return m_user ? m_user() : WorkingUser{};
+}
+
+// ---- after a database was opened ----
+
+void WorkingState::PoOtwarciuBazy()
+{
+    ui::BusyCursor busy;
+    ProgramKP = false;
+    if (db::Database *db = database())
+        ProgramKP = core::BaseProgramCheck(*db, QStringLiteral("KP"));
+    PrzywrocRejestry();
+    WypelnijOkresy();
+    OdczytKorRejestr();
+    OdczytZakRejestr();
+    OdczytUpoRejestr();
+    OdczytTerRejestr();
+    OdczytOkres();
+    if (m_terminarzKeyOpen)
+        m_terminarzKeyOpen();
+}
+
+void WorkingState::PrzywrocRejestry()
+{
+    const RegisterChooserDef defs[] = {
+        {m_choosers.kor, "swrko", "Indrko", kOptRejestrKor},
+        {m_choosers.zak, "swrza", "Indrza", kOptRejestrZak},
+        {m_choosers.upo, "swrup", "Indrup", kOptRejestrUpo},
+    };
+    const QString symbol = user().Indoso;
+    for (const RegisterChooserDef &def : defs) {
+        if (def.chooser == nullptr)
+            continue;
+        def.chooser->clear();
+        if (db::Database *db = database()) {
+            try {
+                const QString table = QString::fromLatin1(def.table);
+                const QSet<qint32> excluded =
+                    excludedIds(core::BaseParRead(*db, QStringLiteral("WYK") + symbol + table, QString()));
+                // Table and key come from the fixed list above.
+                db::Recordset rs = db->openRecordset(QStringLiteral("SELECT ") + QString::fromLatin1(def.key)
+                                                     + QStringLiteral(", nazwa FROM ") + table
+                                                     + QStringLiteral(" ORDER BY nazwa"));
+                for (; !rs.eof(); rs.moveNext()) {
+                    const qint32 id = rs.field(0).toInt();
+                    if (!excluded.contains(id))
+                        def.chooser->addEntry(QString::number(id), rs.field(1).toString());
+                }
+            } catch (...) {
+                // The chooser keeps what it holds so far; the kind then has fewer choices.
+            }
+        }
+        def.chooser->setValue(QString::number(leadingNumber(option(def.optionName))));
+    }
+    WypelnijTerRejestry();
+}
+
+void WorkingState::WypelnijTerRejestry()
+{
+    Chooser *chooser = m_choosers.ter;
+    if (chooser == nullptr)
+        return;
+    chooser->clear();
+    if (db::Database *db = database()) {
+        const QString symbol = user().Indoso;
+        try {
+            db::Recordset rs = db->openRecordset(
+                QStringLiteral("SELECT Indrte, nazwa, rodzaj, Indoso FROM swrte ORDER BY Indrte"));
+            for (; !rs.eof(); rs.moveNext()) {
+                const bool publicRegister =
+                    rs.field(2).toString().trimmed().compare(u"P", Qt::CaseInsensitive) == 0;
+                if (publicRegister || symbolListed(rs.field(3).toString(), symbol))
+                    chooser->addEntry(QString::number(rs.field(0).toInt()), rs.field(1).toString());
+            }
+        } catch (...) {
+        }
+    }
+    chooser->setValue(QString::number(leadingNumber(option(kOptRejestrTer))));
+}
+
+void WorkingState::WypelnijOkresy()
+{
+    Chooser *chooser = m_choosers.okres;
+    if (chooser == nullptr)
+        return;
+    chooser->clear();
+    chooser->addEntry(QString(), QString());
+    if (db::Database *db = database()) {
+        try {
+            db::Recordset rs = db->openRecordset(
+                QStringLiteral("SELECT Miesiac, Rok FROM dboko ORDER BY Rok DESC, Miesiac DESC"));
+            for (; !rs.eof(); rs.moveNext()) {
+                const int month = rs.field(0).toInt();
+                const int year = rs.field(1).toInt();
+                chooser->addEntry(QString::number(month) + u'.' + QString::number(year),
+                                  QStringLiteral("%1.%2").arg(month, 2, 10, QChar(u'0')).arg(year));
+            }
+        } catch (...) {
+        }
+    }
+    chooser->setValue(option(kOptMiesiac) + u'.' + option(kOptRok));
+}
+
+// ---- the loaders ----
+
+void WorkingState::OdczytRejestry()
+{
+    OdczytKorRejestr();
+    OdczytZakRejestr();
+    OdczytUpoRejestr();
+    OdczytTerRejestr();
+}
+
+void WorkingState::OdczytKorRejestr()
+{
+    RejestrKor &r = KorRejestr;
+    try {
+        NumerSzablon settings;
+        const std::optional<qint32> id = chosenId(m_choosers.kor);
+        db::Database *db = database();
+        if (db == nullptr
+            || !NumerSzablonOdczyt(*db, RegisterKind::Correspondence, id, settings, reportToErrorShow())) {
+            r.Indrko = 0;
+            r.nazwa.clear();
+            r.rodzaj.clear();
+            r.Roboczy = r.NumAuto = r.NumEdycja = false;
+            return;
+        }
+        db::Recordset rs = db->openRecordset(QStringLiteral("SELECT * FROM swrko WHERE Indrko = ?"), {*id});
+        if (rs.eof())
+            return;
+        r.Indrko = rs.field(QStringLiteral("Indrko")).toInt();
+        r.nazwa = rs.field(QStringLiteral("nazwa")).toString();
+        r.rodzaj = rs.field(QStringLiteral("rodzaj")).toString();
+        r.Roboczy = rs.field(QStringLiteral("Roboczy")).toBool();
+        r.Poczta = rs.field(QStringLiteral("Poczta")).toBool();
+        r.Odpowiedz = rs.field(QStringLiteral("Odpowiedz")).toBool();
+        r.Akceptacja = rs.field(QStringLiteral("Akceptacja")).toBool();
+        r.Sprawa = rs.field(QStringLiteral("Sprawa")).toBool();
+        r.NumEdycja = rs.field(QStringLiteral("NumEdycja")).toBool();
+        r.NumAuto = rs.field(QStringLiteral("NumAuto")).toBool();
+    } catch (...) {
+        core::ErrorShow(core::currentError(), QStringLiteral("OdczytKorRejestr"));
+    }
+}
+
+void WorkingState::OdczytZakRejestr()
+{
+    RejestrZak &r = ZakRejestr;
+    try {
+        NumerSzablon settings;
+        const std::optional<qint32> id = chosenId(m_choosers.zak);
+        db::Database *db = database();
+        if (db == nullptr
+            || !NumerSzablonOdczyt(*db, RegisterKind::Purchase, id, settings, reportToErrorShow())) {
+            r.Indrza = 0;
+            r.nazwa.clear();
+            r.rodzaj.clear();
+            r.Dokumenty.clear();
+            r.Indwal.clear();
+            r.Roboczy = r.NumAuto = r.NumEdycja = r.WalutaDomyslna = false;
+            return;
+        }
+        db::Recordset rs = db->openRecordset(QStringLiteral("SELECT * FROM swrza WHERE Indrza = ?"), {*id});
+        if (rs.eof())
+            return;
+        r.Indrza = rs.field(QStringLiteral("Indrza")).toInt();
+        r.nazwa = rs.field(QStringLiteral("nazwa")).toString();
+        r.rodzaj = rs.field(QStringLiteral("rodzaj")).toString();
+        r.Roboczy = rs.field(QStringLiteral("Roboczy")).toBool();
+        r.NumEdycja = rs.field(QStringLiteral("NumEdycja")).toBool();
+        r.NumAuto = rs.field(QStringLiteral("NumAuto")).toBool();
+        r.Dokumenty = rs.field(QStringLiteral("Dokumenty")).toString();
+        r.StawkiVAT = rs.field(QStringLiteral("StawkiVAT")).toBool();
+        r.termin = rs.field(QStringLiteral("termin")).toBool();
+        r.wyroznik = rs.field(QStringLiteral("wyroznik")).toBool();
+        r.wyroznik2 = rs.field(QStringLiteral("wyroznik2")).toBool();
+        r.Zatwierdzanie = rs.field(QStringLiteral("Zatwierdzanie")).toBool();
+        r.Indwal = rs.field(QStringLiteral("Indwal")).toString();
+        r.WalutaDomyslna = r.Indwal.isEmpty();
+        if (r.WalutaDomyslna)
+            r.Indwal = QStringLiteral("PLN");
+    } catch (...) {
+        core::ErrorShow(core::currentError(), QStringLiteral("OdczytZakRejestr"));
+    }
+}
+
+void WorkingState::OdczytUpoRejestr()
+{
+    RejestrUpo &r = UpoRejestr;
+    try {
+        NumerSzablon settings;
+        const std::optional<qint32> id = chosenId(m_choosers.upo);
+        db::Database *db = database();
+        if (db == nullptr
+            || !NumerSzablonOdczyt(*db, RegisterKind::OtherDocuments, id, settings, reportToErrorShow())) {
+            r = RejestrUpo{};
+            return;
+        }
+        db::Recordset rs = db->openRecordset(QStringLiteral("SELECT * FROM swrup WHERE Indrup = ?"), {*id});
+        if (rs.eof())
+            return;
+        r.Indrup = rs.field(QStringLiteral("Indrup")).toInt();
+        r.nazwa = rs.field(QStringLiteral("nazwa")).toString();
+        r.rodzaj = rs.field(QStringLiteral("rodzaj")).toString();
+        r.Roboczy = rs.field(QStringLiteral("Roboczy")).toBool();
+        r.Przekaz = rs.field(QStringLiteral("Przekaz")).toBool();
+        r.Dokumenty = rs.field(QStringLiteral("Dokumenty")).toString();
+        r.Zatwierdzanie = rs.field(QStringLiteral("Zatwierdzanie")).toBool();
+        r.NumEdycja = rs.field(QStringLiteral("NumEdycja")).toBool();
+        r.NumAuto = rs.field(QStringLiteral("NumAuto")).toBool();
+    } catch (...) {
+        core::ErrorShow(core::currentError(), QStringLiteral("OdczytUpoRejestr"));
+    }
+}
+
+void WorkingState::OdczytTerRejestr()
+{
+    RejestrTer &r = TerRejestr;
+    try {
+        NumerSzablon settings;
+        const std::optional<qint32> id = chosenId(m_choosers.ter);
+        db::Database *db = database();
+        if (db == nullptr
+            || !NumerSzablonOdczyt(*db, RegisterKind::Scheduler, id, settings, reportToErrorShow())) {
+            r.Indrte = 0;
+            r.nazwa.clear();
+            r.NumAuto = false;
+            r.Godzod = r.Godzdo = r.Godzodstep = 0;
+            r.WysWiersza = 0;
+            return;
+        }
+        db::Recordset rs = db->openRecordset(QStringLiteral("SELECT * FROM swrte WHERE Indrte = ?"), {*id});
+        if (rs.eof())
+            return;
+        const auto hours = [&rs](const QString &name, float nullValue) {
+            const db::Field f = rs.field(name);
+            return f.isNull() ? nullValue : float(f.toDouble());
+        };
+        r.Indrte = rs.field(QStringLiteral("Indrte")).toInt();
+        r.nazwa = rs.field(QStringLiteral("nazwa")).toString();
+        r.NumAuto = rs.field(QStringLiteral("NumAuto")).toBool();
+        r.Godzod = hours(QStringLiteral("Godzod"), 8);
+        r.Godzdo = hours(QStringLiteral("Godzdo"), 16);
+        r.Godzodstep = hours(QStringLiteral("Godzodstep"), 1);
+        r.WysWiersza = rs.field(QStringLiteral("WysWiersza")).toInt();
+        rs.close();
+        const QString tail = QString::number(r.Indrte) + user().Indoso;
+        r.TerPodRejestr = qint32(leadingNumber(
+            core::BaseParRead(*db, QStringLiteral("TerPodRejestr") + tail, QStringLiteral("0"))));
+        r.TerPodKolor = qint32(leadingNumber(
+            core::BaseParRead(*db, QStringLiteral("TerPodKolor") + tail, QStringLiteral("1"))));
+    } catch (...) {
+        core::ErrorShow(core::currentError(), QStringLiteral("OdczytTerRejestr"));
+    }
+}
+
+// ---- changing the active register ----
+
+bool WorkingState::closeEditor(const QString &name)
+{
+    QWidget *window = windows().find(name);
+    if (window == nullptr)
+        return true;
+    const QPointer<QWidget> guard(window);
+    bool closed = true;
+    if (auto *editor = dynamic_cast<DocumentEditor *>(window))
+        closed = editor->closeWithQuestion();
+    else
+        closed = window->close();
+    if (closed && !guard.isNull())
+        windows().remove(guard);
+    return closed;
+}
+
+namespace {
+
+// Tells the kind's list windows and its parameters dialog that the register changed.
+void notifyRegisterChange(const WindowRegistry &windows, const QStringList &lists, const QString &dialog,
+                          qint32 id)
+{
+    for (const LoadedWindow &entry : windows.windows()) {
+        if (entry.window.isNull())
+            continue;
+        if (lists.contains(entry.name)) {
+            if (auto *list = dynamic_cast<Kartoteka *>(entry.window.data()))
+                list->RejestrChange();
+        } else if (entry.name == dialog) {
+            if (auto *params = dynamic_cast<RegisterParamsDialog *>(entry.window.data())) {
+                params->setNumRejestr(id);
+                params->RejestrChange();
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool WorkingState::ZmianaKorRejestr()
+{
+    if (!closeEditor(QStringLiteral("dokKVKOR"))) {
+        if (m_choosers.kor != nullptr)
+            m_choosers.kor->setValue(KorRejestr.Indrko > 0 ? QString::number(KorRejestr.Indrko) : QString());
+        return false;
+    }
+    OdczytKorRejestr();
+    notifyRegisterChange(windows(), {QStringLiteral("karKVKOR")}, QStringLiteral("dlgParRejKor"),
+                         KorRejestr.Indrko);
+    return true;
+}
+
+bool WorkingState::ZmianaZakRejestr()
+{
+    if (!closeEditor(QStringLiteral("dokZADOK"))) {
+        if (m_choosers.zak != nullptr)
+            m_choosers.zak->setValue(ZakRejestr.Indrza > 0 ? QString::number(ZakRejestr.Indrza) : QString());
+        return false;
+    }
+    OdczytZakRejestr();
+    notifyRegisterChange(windows(), {QStringLiteral("karZADOK")}, QStringLiteral("dlgParRejZak"),
+                         ZakRejestr.Indrza);
+    return true;
+}
+
+bool WorkingState::ZmianaUpoRejestr()
+{
+    // The other-documents editor stays open and lays itself out for the new register.
+    OdczytUpoRejestr();
+    notifyRegisterChange(windows(), {QStringLiteral("karKVUPO")}, QStringLiteral("dlgParRejUpo"),
+                         UpoRejestr.Indrup);
+    if (auto *editor = windows().findAs<DocumentEditor>(QStringLiteral("dokKVUPO")))
+        editor->RejestrChange();
+    return true;
+}
+
+bool WorkingState::ZmianaTerRejestr()
+{
+    if (!closeEditor(QStringLiteral("dokKVTER"))) {
+        if (m_choosers.ter != nullptr)
+            m_choosers.ter->setValue(TerRejestr.Indrte > 0 ? QString::number(TerRejestr.Indrte) : QString());
+        return false;
+    }
+    OdczytTerRejestr();
+    notifyRegisterChange(windows(), {QStringLiteral("karKVTER"), QStringLiteral("karTETER")},
+                         QStringLiteral("dlgParRejTer"), TerRejestr.Indrte);
+    return true;
+}
+
+bool WorkingState::ZamknijEdytory()
+{
+    const QList<LoadedWindow> loaded = windows().windows();
+    for (qsizetype i = loaded.size() - 1; i >= 0; --i) {
+        QWidget *window = loaded.at(i).window.data();
+        if (window == nullptr)
+            continue;
+        if (dynamic_cast<DocumentEditor *>(window) == nullptr && dynamic_cast<RecordEditor *>(window) == nullptr)
+            continue;
+        const QPointer<QWidget> guard(window);
+        bool closed = true;
+        if (auto *editor = dynamic_cast<DocumentEditor *>(window))
+            closed = editor->closeWithQuestion();
+        else if (auto *recordEditor = dynamic_cast<RecordEditor *>(window))
+            closed = recordEditor->closeWithQuestion();
+        if (!closed)
+            return false;
+        if (!guard.isNull())
+            windows().remove(guard);
+    }
+    return true;
+}
+
+// ---- the month ----
+
+void WorkingState::OdczytOkres()
+{
+    qint16 month = 0;
+    qint16 year = 0;
+    if (m_choosers.okres != nullptr) {
+        const QString period = m_choosers.okres->value();
+        const qsizetype dot = period.indexOf(u'.');
+        if (dot > 0) {
+            month = qint16(std::clamp<qint64>(leadingNumber(period.left(dot)), 0, 255));
+            year = qint16(std::clamp<qint64>(leadingNumber(period.mid(dot + 1)), -32768, 32767));
+        }
+    }
+    if (month == AktMiesiac && year == AktRok)
+        return;
+    AktMiesiac = month;
+    AktRok = year;
+}
+
+void WorkingState::ZmianaOkresu()
+{
+    OdczytOkres();
+    for (const LoadedWindow &entry : windows().windows()) {
+        if (entry.window.isNull() || entry.tag != kTagKartoteka)
+            continue;
+        if (auto *list = dynamic_cast<Kartoteka *>(entry.window.data()))
+            list->MonthChange();
+    }
+}
+
+// ---- rights and dictionaries ----
+
+void WorkingState::UstawUprawnienia()
+{
+    const bool allowed = !user().Poziom.contains(u'D');
+    for (const QString &name : setupCommandNames())
+        commands().setEnabled(name, allowed);
+}
+
+void WorkingState::ZmianaSlownika(const QString &table)
+{
+    const QString name = table.trimmed().toUpper();
+    if (name == u"SWSTT" || name == u"SWRNT") {
+        if (windows().find(QStringLiteral("karKVTER")) != nullptr && m_terminarzKeyOpen)
+            m_terminarzKeyOpen();
+    } else if (name == u"SWDNS") {
+        // An open calendar redraws its days: holidays are drawn apart.
+        if (auto *calendar = windows().findAs<CalendarView>(QStringLiteral("karTETER")))
+            calendar->KarRefreshCalendar(false, false);
+    }
+}
+
+QList<std::pair<QString, QString>> WorkingState::optionsToStore() const
+{
+    return {
+        {QString::fromUtf16(kOptRejestrKor), QString::number(KorRejestr.Indrko)},
+        {QString::fromUtf16(kOptRejestrZak), QString::number(ZakRejestr.Indrza)},
+        {QString::fromUtf16(kOptRejestrUpo), QString::number(UpoRejestr.Indrup)},
+        {QString::fromUtf16(kOptRejestrTer), QString::number(TerRejestr.Indrte)},
+        {QString::fromUtf16(kOptMiesiac), QString::number(AktMiesiac)},
+        {QString::fromUtf16(kOptRok), QString::number(AktRok)},
+    };
+}
+
+WorkingState &workingState()
+{
+    static WorkingState state;
+    return state;
+}
+
+}  // namespace kv::shell
