@@ -1,16 +1,430 @@
 #include "baselist.h"
 
+#include "core/basedb.h"
+#include "core/errorreport.h"
+#include "core/login.h"
+#include "core/mainlink.h"
+#include "core/menuswitch.h"
+#include "core/programinfo.h"
+#include "core/sysreg.h"
+#include "platform/db/database.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "schema/schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
 namespace kv::core {
 
-QString baseFileName(const QString &path) { return path; }
-QString baseShortName(const QString &path) { return path; }
-bool isDatabasePath(const QString &) { return false; }
+namespace {
+
+const QString kOpenTitle = QStringLiteral("Błąd otwarcia bazy");
+
+QString extension() { return QString::fromUtf16(schema::kDatabaseExtension); }
+QString wizardKey() { return SuiteKey() + QStringLiteral("\\Zudidov bazy"); }
+QString statusValue() { return QStringLiteral("Aktualizacja status"); }
+
+ScheduledMaintenance &maintenance()
+{
+    static ScheduledMaintenance function;
+    return function;
+}
+
+void warn(const QString &text, const QString &title = QString())
+{
+    ui::dialogs().message(text, title, ui::Buttons::Ok, ui::Icon::Warning);
+}
+
+// Opens the file, asking its password while the one given is refused. False after the message
+// the failure calls for, or when the user gave no password.
+bool openChecked(db::Database &database, const QString &path, QString &password, ui::BusyCursor &busy)
+{
+    const QString fileName = baseFileName(path);
+    for (;;) {
+        try {
+            db::OpenOptions options;
+            options.password = password;
+            database.open(path, options);
+            return true;
+        } catch (const db::Error &e) {
+            switch (e.code()) {
+            case db::ErrorCode::WrongPassword: {
+                busy.restore();
+                const std::optional<QString> typed = loginPrompter().databasePassword(baseShortName(path));
+                if (!typed || typed->isEmpty())
+                    return false;
+                password = *typed;
+                continue;
+            }
+            case db::ErrorCode::FileLocked:
+                warn(QStringLiteral("Baza: ") + fileName
+                     + QStringLiteral(" została otwarta w trybie wyłączności przez innego użytkownika. W tej sesji baza nie "
+                                      "zostanie dołączona do listy podręcznej. Możesz otworzyć bazę później wybierając z "
+                                      "menu Baza polecenie Otwórz."));
+                return false;
+            case db::ErrorCode::NotADatabase:
+            case db::ErrorCode::Corrupt:
+                warn(QStringLiteral("Błąd otwarcia bazy danych: ") + fileName
+                     + QStringLiteral(" - sprawdź czy hasło zostało wprowadzone poprawnie. W tej sesji baza nie zostanie "
+                                      "dołączona do listy podręcznej. Możesz otworzyć bazę później wybierając z menu Baza "
+                                      "polecenie Otwórz lub uruchamiając program ponownie."));
+                return false;
+            default:
+                ErrorShow(QStringLiteral("BaseCheck"));
+                return false;
+            }
+        } catch (...) {
+            ErrorShow(QStringLiteral("BaseCheck"));
+            return false;
+        }
+    }
+}
+
+// The suite's tables must be there and readable.
+bool tablesReadable(db::Database &database)
+{
+    const QString name = database.path();
+    for (const QString &table : {QStringLiteral("dbprg"), QStringLiteral("dboso")}) {
+        try {
+            if (!database.tableExists(table))
+                throw db::Error(db::ErrorCode::NoSuchTable, table);
+            database.openRecordset(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 1"));
+        } catch (const db::Error &e) {
+            if (e.code() == db::ErrorCode::TableLocked) {
+                const QString end = table == u"dbprg" ? QStringLiteral(" Baza nie może zostac otwarta.")
+                                                      : QStringLiteral(" Baza nie zostanie dołączona do listy podręcznej.");
+                ui::dialogs().message(QStringLiteral("Baza: ") + name
+                                          + QStringLiteral(" lub tabela została otwarta w trybie wyłączności przez innego "
+                                                           "użytkownika. Program nie może zidentyfikować struktury bazy.")
+                                          + end,
+                                      kOpenTitle, ui::Buttons::Ok, ui::Icon::Information);
+            } else {
+                warn(QStringLiteral("Baza: ") + name + QStringLiteral(" nie posiada struktury danych dla programu: ")
+                         + programTitle()
+                         + QStringLiteral(". Baza nie może zostać otwarta. Program może otworzyć tylko bazy utworzone przez "
+                                          "program Zudidov bazy."),
+                     kOpenTitle);
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+QString baseFileName(const QString &path) { return QFileInfo(path).fileName(); }
+
+QString baseShortName(const QString &path)
+{
+    const QString name = baseFileName(path);
+    return name.endsWith(extension()) ? name.chopped(extension().size()) : name;
+}
+
+bool isDatabasePath(const QString &path)
+{
+    return path.endsWith(extension()) && baseFileName(path) != u'*' + extension();
+}
+
 bool StructureOlder(const schema::Version &stored, const schema::Version &program) { return stored < program; }
-QString structureUpdateQuestion(const QString &, const schema::Version &, const schema::Version &) { return {}; }
-bool BaseListRead() { return false; }
-bool BaseCheck(const QString &, QString &, bool &, QString &, bool, bool, bool) { return false; }
-bool BaseStructUpdate(const QString &, const QString &, const QString &) { return false; }
-QString wizardProgramPath() { return {}; }
-bool BaseListAdd() { return false; }
+
+QString structureUpdateQuestion(const QString &fileName, const schema::Version &stored, const schema::Version &program)
+{
+    return QStringLiteral("Baza: ") + fileName + QStringLiteral(" posiada strukturę danych w wersji: ") + stored.toString()
+           + QStringLiteral(". Wymagana jest struktura bazy w wersji: ") + program.toString()
+           + QStringLiteral(". Aktualizacja struktury może trwać od kilku sekund do kilkunastu minut. Nie należy jej "
+                            "przerywać. Chcesz aktualizować strukture bazy teraz?");
+}
+
+void setScheduledMaintenance(ScheduledMaintenance function) { maintenance() = std::move(function); }
+
+bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &user, bool closeWindows,
+               bool reportNoProgram, bool requireProgram)
+{
+    readOnly = false;
+    password.clear();
+    if (!isDatabasePath(path))
+        return false;
+    const QString fileName = baseFileName(path);
+    const bool testOnly = !closeWindows && !requireProgram;
+    ui::BusyCursor busy;
+    db::Database database;
+    database.setCatalog(&schema::catalog());
+    if (!openChecked(database, path, password, busy) || !tablesReadable(database))
+        return false;
+
+    try {
+        bool result = true;
+        std::optional<schema::Version> stored = schema::storedVersion(database);
+        if (!stored) {
+            if (reportNoProgram)
+                warn(QStringLiteral("Baza: ") + database.path() + QStringLiteral(" nie posiada struktury danych programu: ")
+                         + programTitle()
+                         + QStringLiteral(". Baza nie może zostać otwarta. Jeżeli chcesz dodać bazę do podręcznej listy "
+                                          "baz użyj polecenia Podręczna lista baz z menu Baza."),
+                     kOpenTitle);
+            return !requireProgram;
+        }
+        const schema::Version program = schema::currentVersion();
+        if (requireProgram && StructureOlder(*stored, program)) {
+            busy.restore();
+            const ui::Button answer =
+                ui::dialogs().message(structureUpdateQuestion(fileName, *stored, program),
+                                      QStringLiteral("Błąd weryfikacji struktury bazy"), ui::Buttons::YesNo, ui::Icon::Warning);
+            if (answer != ui::Button::Yes) {
+                result = false;
+            } else {
+                database.close();
+                if (!BaseStructUpdate(path, fileName, password))
+                    result = false;
+                db::OpenOptions options;
+                options.password = password;
+                database.open(path, options);
+                stored = schema::storedVersion(database);
+                if (stored && StructureOlder(*stored, program) && result) {
+                    ui::dialogs().message(QStringLiteral("Struktura bazy: ") + fileName
+                                              + QStringLiteral("  nie została zaktualizowana. Sprawdź wersję pliku: ")
+                                              + productName() + QStringLiteral(".stb"),
+                                          QString(), ui::Buttons::Ok, ui::Icon::Critical);
+                    result = false;
+                }
+            }
+        }
+        // The login follows also a refused or failed update; the check then fails after it.
+        QString login = RegValueRead(ProgKey(), QStringLiteral("Uzytkownik"), QString());
+        if (!BaseLogin(database, login, closeWindows))
+            result = false;
+        if (result) {
+            user = login;
+            if (!testOnly)
+                BaseSetUser(database, user);
+            readOnly = BaseParRead(database, QStringLiteral("BaseReadOnly"), QStringLiteral("0")) == u"1";
+        }
+        return result;
+    } catch (...) {
+        ErrorShow(QStringLiteral("BaseCheck"));
+        return false;
+    }
+}
+
+QString wizardProgramPath()
+{
+    const QString name = QStringLiteral("zudidov");
+    const QString pakiet = programSettings().FolderPakiet;
+    if (!pakiet.isEmpty()) {
+        const QFileInfo inPakiet(QDir(pakiet).filePath(name));
+        if (inPakiet.isFile() && inPakiet.isExecutable())
+            return inPakiet.absoluteFilePath();
+    }
+    const QFileInfo beside(QDir(QCoreApplication::applicationDirPath()).filePath(name));
+    if (beside.isFile() && beside.isExecutable())
+        return beside.absoluteFilePath();
+    return {};
+}
+
+bool BaseStructUpdate(const QString &databasePath, const QString &fileName, const QString &password)
+{
+    const QString wizard = wizardProgramPath();
+    if (wizard.isEmpty()) {
+        ui::dialogs().message(QStringLiteral("Nie można zlokalizować programu Zudidov bazy (zudidov). Plik ten powinien "
+                                             "znajdować się w katalogu programów pakietu Welkar: ")
+                                  + programSettings().FolderPakiet,
+                              QString(), ui::Buttons::Ok, ui::Icon::Information);
+        return false;
+    }
+    mainLink().setStatusMessage(QStringLiteral("Aktualizacja struktury bazy: ") + fileName
+                                + QStringLiteral("... (proszę nie przerywać działania programu)"));
+    ui::BusyCursor busy;
+    bool ok = false;
+    try {
+        RegValueSave(wizardKey(), statusValue(), QStringLiteral("?"));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // The password never goes on the command line, where other users could read it.
+        if (password.isEmpty())
+            environment.remove(QStringLiteral("KORVELIN_DB_PASSWORD"));
+        else
+            environment.insert(QStringLiteral("KORVELIN_DB_PASSWORD"), password);
+        process.setProcessEnvironment(environment);
+        process.setProgram(wizard);
+        process.setArguments({QStringLiteral("A|") + databasePath});
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                loop.quit();
+        });
+        process.start();
+        // The window keeps drawing while the wizard works; the update is waited for to its end.
+        if (process.state() != QProcess::NotRunning)
+            loop.exec();
+        ok = process.error() != QProcess::FailedToStart
+             && RegValueRead(wizardKey(), statusValue(), QString()) == u"Ok";
+    } catch (...) {
+        busy.restore();
+        mainLink().setStatusMessage(QString());
+        ErrorShow(QStringLiteral("BaseStructUpdate:0"));
+        return false;
+    }
+    busy.restore();
+    if (!ok)
+        ui::dialogs().message(QStringLiteral("Aktualizacja bazy: ") + fileName
+                                  + QStringLiteral(" nie powiodła się. Aby sprawdzić przyczynę błędu uruchom program "
+                                                   "Zudidov bazy, wybierz opcję: Aktualizuj, napraw bazę."),
+                              QString(), ui::Buttons::Ok, ui::Icon::Critical);
+    mainLink().setStatusMessage(QString());
+    return ok;
+}
+
+bool BaseListRead()
+{
+    bool result = false;
+    DatabaseChooser &chooser = databaseChooser();
+    mainLink().setStatusMessage(QStringLiteral("Odczyt danych z podręcznej listy baz..."));
+    ui::BusyCursor busy;
+    QStringList names;
+    RegKeyEnum(BazyDanychKey(), names);
+    for (const QString &name : names) {
+        try {
+            const QString key = BazyDanychKey() + u'\\' + name;
+            const QString folder = RegValueRead(key, QStringLiteral("Folder"), QString());
+            const QString active = RegValueRead(key, QStringLiteral("Aktywna"), QString());
+            if (active != u"1")
+                continue;
+            const QString fileName = baseFileName(folder);
+            if (!folder.isEmpty() && QFileInfo(folder).isFile()) {
+                mainLink().setStatusMessage(QStringLiteral("Sprawdzanie bazy ") + fileName + QStringLiteral("..."));
+                QString password, user;
+                bool readOnly = false;
+                if (!BaseCheck(folder, password, readOnly, user, true, false, true))
+                    continue;
+                if (!chooser.exists(folder)) {
+                    chooser.addEntry(name, folder);
+                    base().list.append({fileName, folder, password, readOnly, user, false});
+                    chooser.selectCode(folder);
+                }
+                result = true;
+                if (maintenance())
+                    maintenance()(folder, password);
+                continue;
+            }
+            if (RegValueRead(key, QStringLiteral("Replika"), QString()) == u"1") {
+                const QString open = RegValueRead(key, QStringLiteral("Replika otworz"), QString());
+                const QString replicaFolder = RegValueRead(key, QStringLiteral("Replika folder"), QString());
+                const QString replica = QDir(replicaFolder).filePath(QStringLiteral("Replika ") + fileName);
+                if (open != u"1" || !QFileInfo(replica).isFile())
+                    continue;
+                mainLink().setStatusMessage(QStringLiteral("Sprawdzanie repliki bazy ") + fileName + QStringLiteral("..."));
+                QString password, user;
+                bool readOnly = false;
+                if (!BaseCheck(replica, password, readOnly, user, true, false, true))
+                    continue;
+                if (!chooser.exists(replica)) {
+                    chooser.addEntry(QStringLiteral("Replika ") + name, replica);
+                    base().list.append({QStringLiteral("Replika ") + fileName, replica, password, readOnly, user, true});
+                    chooser.selectCode(replica);
+                }
+                result = true;
+                continue;
+            }
+            busy.restore();
+            const ui::Button answer = ui::dialogs().message(
+                QStringLiteral("Brak dostępu do pliku bazy: ") + folder
+                    + QStringLiteral(". Sprawdź plik, dysk lub połączenie sieciowe. Usunąć wskazanie do bazy?"),
+                QString(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No);
+            if (answer == ui::Button::Yes && !RegKeyDelete(BazyDanychKey(), name))
+                ui::dialogs().message(QStringLiteral("Błąd usuwania klucza bazy z rejestru."), QString());
+        } catch (...) {
+        }
+    }
+    try {
+        const QString last = RegParProgRead(QStringLiteral("Baza"), QString());
+        if (!last.isEmpty())
+            chooser.selectText(last);
+    } catch (...) {
+    }
+    mainLink().setStatusMessage(QString());
+    return result;
+}
+
+namespace {
+
+// The name under which a database is registered: its short name, unless that name already
+// stands for a file in another folder and the user does not want to replace it; then the first
+// free "name (2)", "name (3)", ...
+QString registrationName(const QString &name, const QString &path)
+{
+    const auto folderOf = [](const QString &candidate) {
+        const QString key = BazyDanychKey() + u'\\' + candidate;
+        return RegKeyExists(key) ? RegValueRead(key, QStringLiteral("Folder"), QString()) : QString();
+    };
+    const auto sameFile = [&](const QString &folder) {
+        return folder.isEmpty() || QFileInfo(folder) == QFileInfo(path);
+    };
+    const QString registered = folderOf(name);
+    if (sameFile(registered))
+        return name;
+    const ui::Button answer = ui::dialogs().message(
+        QStringLiteral("Pod nazwą: ") + name + QStringLiteral(" jest już zarejestrowana baza: ") + registered
+            + QStringLiteral(". Zastąpić to wskazanie? (Nie - baza zostanie dodana pod inną nazwą)"),
+        QString(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No);
+    if (answer == ui::Button::Yes)
+        return name;
+    for (int n = 2;; ++n) {
+        const QString candidate = name + QStringLiteral(" (%1)").arg(n);
+        if (sameFile(folderOf(candidate)))
+            return candidate;
+    }
+}
+
+}  // namespace
+
+bool BaseListAdd()
+{
+    const QString ext = extension();
+    const std::optional<QString> chosen = ui::dialogs().openFileName(
+        QStringLiteral("Wskaż bazę danych programu ") + programTitle(), programSettings().FolderBaza, u'*' + ext,
+        QStringLiteral("Baza danych ") + programTitle() + QStringLiteral(" (*") + ext + QStringLiteral(")|*") + ext);
+    if (!chosen || chosen->isEmpty())
+        return false;
+    const QString path = QFileInfo(*chosen).absoluteFilePath();
+    QString password, user;
+    bool readOnly = false;
+    if (!BaseCheck(path, password, readOnly, user, true, true, true))
+        return false;
+    try {
+        DatabaseChooser &chooser = databaseChooser();
+        if (!chooser.exists(path)) {
+            const QString name = baseShortName(path);
+            QString shown = name;
+            if (!name.startsWith(QStringLiteral("Replika"))) {
+                const ui::Button answer = ui::dialogs().message(QStringLiteral("Dodać bazę: ") + name
+                                                                    + QStringLiteral(" do podręcznej listy baz?"),
+                                                                QString(), ui::Buttons::YesNo, ui::Icon::Question,
+                                                                ui::Button::Yes);
+                if (answer == ui::Button::Yes) {
+                    shown = registrationName(name, path);
+                    RegBaseKeySave(shown, path);
+                }
+            }
+            chooser.addEntry(shown, path);
+            base().list.append({baseFileName(path), path, password, readOnly, user, false});
+        }
+        chooser.selectCode(path);
+        if (!base().connected) {
+            const int index = chooser.currentIndex();
+            if (index >= 0 && index < base().list.size())
+                BaseConnect(path, base().list.at(index).Password, base().list.at(index).ReadOnly);
+        }
+        MenuBaseEnable(true);
+    } catch (...) {
+    }
+    return true;
+}
 
 }  // namespace kv::core

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kv::core {
 
 // The file name of a path: the text after its last separator.
@@ -23,6 +25,11 @@ QString structureUpdateQuestion(const QString &fileName, const schema::Version &
 // scheduled compacting and copy of each database that passed and selects the one used last.
 // True when at least one database (or replica) passed.
 bool BaseListRead();
+
+// The scheduled compacting and backup copy of a database that passed its check at start, given
+// its path and password; each step decides itself whether it is due. Nothing runs until set.
+using ScheduledMaintenance = std::function<void(const QString &path, const QString &password)>;
+void setScheduledMaintenance(ScheduledMaintenance maintenance);
 
 // Checks a database file: opens it (asking its password when it has one), checks its tables and
 // this program's row with the structure version (offering an update), and logs a user in.

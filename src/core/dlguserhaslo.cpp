@@ -1,13 +1,143 @@
 #include "dlguserhaslo.h"
 
+#include "core/errorreport.h"
+#include "core/userpassword.h"
+#include "platform/ui/dialogs.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace kv::core {
 
-dlgUserHaslo::dlgUserHaslo(QWidget *parent) : QDialog(parent) {}
+dlgUserHaslo::dlgUserHaslo(QWidget *parent) : QDialog(parent)
+{
+    setModal(true);
+    setWindowTitle(QStringLiteral("Podaj hasło"));
+    txtIndoso = new QLineEdit(this);
+    txtIndoso->setReadOnly(true);
+    txtNazwisko = new QLineEdit(this);
+    txtNazwisko->setReadOnly(true);
+    txtHaslo = new QLineEdit(this);
+    txtHaslo->setEchoMode(QLineEdit::Password);
+
+    auto *userRow = new QHBoxLayout;
+    userRow->addWidget(txtIndoso, 1);
+    userRow->addWidget(txtNazwisko, 4);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Użytkownik"), userRow);
+    form->addRow(QStringLiteral("Hasło"), txtHaslo);
+
+    cmdOk = new QPushButton(QStringLiteral("OK"), this);
+    cmdOk->setDefault(true);
+    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
+    cmdZmien = new QPushButton(QStringLiteral("Zmień"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdAnuluj);
+    buttons->addWidget(cmdZmien);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(txtIndoso, &QLineEdit::textChanged, this, &dlgUserHaslo::Odczyt);
+    connect(cmdOk, &QPushButton::clicked, this, &dlgUserHaslo::HasloOkClick);
+    connect(cmdAnuluj, &QPushButton::clicked, this, &dlgUserHaslo::anulujClicked);
+    connect(cmdZmien, &QPushButton::clicked, this, &dlgUserHaslo::HasloZmienClick);
+}
+
 void dlgUserHaslo::setBazaHasla(db::Database *database) { m_database = database; }
-void dlgUserHaslo::setIndoso(const QString &) {}
-void dlgUserHaslo::HasloOkClick() {}
-void dlgUserHaslo::HasloZmienClick() {}
-void dlgUserHaslo::anulujClicked() {}
-void dlgUserHaslo::Odczyt() {}
+
+void dlgUserHaslo::setIndoso(const QString &symbol)
+{
+    if (txtIndoso->text() == symbol)
+        Odczyt();
+    else
+        txtIndoso->setText(symbol);
+}
+
+void dlgUserHaslo::Odczyt()
+{
+    m_user.reset();
+    txtNazwisko->clear();
+    if (!m_database)
+        return;
+    try {
+        m_user = readLoginUser(*m_database, txtIndoso->text());
+        if (m_user && !m_user->mayLogIn())
+            m_user.reset();
+    } catch (...) {
+        ErrorShow(windowTitle() + QStringLiteral(":Odczyt"));
+        return;
+    }
+    if (!m_user) {
+        ErrorShow(ErrorInfo{0, QStringLiteral("Użytkownik ") + txtIndoso->text() + QStringLiteral(" nie ma dostępu do programu."),
+                            QString()},
+                  windowTitle() + QStringLiteral(":Odczyt"));
+        return;
+    }
+    txtNazwisko->setText(m_user->Nazwisko + u' ' + m_user->Imie);
+}
+
+void dlgUserHaslo::HasloOkClick()
+{
+    if (!m_user || !m_database)
+        return;
+    if (m_user->hasPassword() && !PasswordMatches(txtHaslo->text(), m_user->Haslo)) {
+        ui::dialogs().message(QStringLiteral("Błędne hasło, brak dostępu."), QString(), ui::Buttons::Ok,
+                              ui::Icon::Information);
+        txtHaslo->clear();
+        txtHaslo->setFocus();
+        return;
+    }
+    try {
+        if (m_user->needsNewPassword()) {
+            if (!askAdminPassword(*m_database, m_user->Indoso))
+                return;
+            txtHaslo->setText(LoginPassword());
+            Odczyt();
+        }
+    } catch (...) {
+        ErrorShow(windowTitle() + QStringLiteral(":HasloOkClick"));
+        return;
+    }
+    Tag = QStringLiteral("Ok");
+    accept();
+}
+
+void dlgUserHaslo::HasloZmienClick()
+{
+    if (!m_user || !m_database)
+        return;
+    if (m_user->hasPassword() && !PasswordMatches(txtHaslo->text(), m_user->Haslo)) {
+        ui::dialogs().message(QStringLiteral("Aby zmienić hasło należy podać aktualnie obowiązujące hasło."),
+                              QStringLiteral("Błędne hasło"), ui::Buttons::Ok, ui::Icon::Information);
+        txtHaslo->clear();
+        txtHaslo->setFocus();
+        return;
+    }
+    const std::optional<QString> password = loginPrompter().newPassword(QStringLiteral("Hasło: ") + txtNazwisko->text());
+    if (!password)
+        return;
+    try {
+        ZapiszHaslo(*m_database, m_user->Indoso, *password);
+    } catch (...) {
+        ErrorShow(windowTitle() + QStringLiteral(":ZapiszHaslo"));
+        return;
+    }
+    Odczyt();
+    txtHaslo->setText(*password);
+}
+
+void dlgUserHaslo::anulujClicked()
+{
+    Tag = QStringLiteral("Anuluj");
+    reject();
+}
 
 }  // namespace kv::core

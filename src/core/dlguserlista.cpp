@@ -1,13 +1,96 @@
 #include "dlguserlista.h"
 
+#include "core/baselist.h"
+#include "core/currentuser.h"
+#include "core/dlguserhaslo.h"
+#include "core/errorreport.h"
+#include "core/login.h"
+#include "platform/db/database.h"
+#include "platform/ui/busycursor.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace kv::core {
 
-dlgUserLista::dlgUserLista(QWidget *parent) : QDialog(parent) {}
-void dlgUserLista::setBazaListy(db::Database *database) { m_database = database; }
-void dlgUserLista::fill() {}
-void dlgUserLista::okClicked() {}
-void dlgUserLista::anulujClicked() {}
-void dlgUserLista::showEvent(QShowEvent *event) { QDialog::showEvent(event); }
-QString userListaCaption(const QString &path) { return path; }
+QString userListaCaption(const QString &path) { return QStringLiteral("Logowanie do: ") + baseShortName(path); }
+
+dlgUserLista::dlgUserLista(QWidget *parent) : QDialog(parent)
+{
+    setModal(true);
+    setWindowTitle(QStringLiteral("Logowanie do bazy"));
+    lstUzyt = new QListWidget(this);
+    cmdOk = new QPushButton(QStringLiteral("OK"), this);
+    cmdOk->setDefault(true);
+    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdAnuluj);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lstUzyt);
+    layout->addLayout(buttons);
+
+    connect(cmdOk, &QPushButton::clicked, this, &dlgUserLista::okClicked);
+    connect(cmdAnuluj, &QPushButton::clicked, this, &dlgUserLista::anulujClicked);
+    connect(lstUzyt, &QListWidget::itemDoubleClicked, this, &dlgUserLista::okClicked);
+}
+
+void dlgUserLista::setBazaListy(db::Database *database)
+{
+    m_database = database;
+    if (database)
+        setWindowTitle(userListaCaption(database->path()));
+}
+
+void dlgUserLista::fill()
+{
+    lstUzyt->clear();
+    if (!m_database)
+        return;
+    try {
+        for (const LoginListEntry &entry : loginListEntries(*m_database)) {
+            auto *item = new QListWidgetItem(entry.text, lstUzyt);
+            item->setData(Qt::UserRole, entry.Indoso);
+            if (entry.Indoso.compare(Indoso, Qt::CaseInsensitive) == 0)
+                lstUzyt->setCurrentItem(item);
+        }
+    } catch (...) {
+        ErrorShow(windowTitle() + QStringLiteral(":Odczyt"));
+    }
+}
+
+void dlgUserLista::showEvent(QShowEvent *event)
+{
+    fill();
+    QDialog::showEvent(event);
+}
+
+void dlgUserLista::okClicked()
+{
+    QListWidgetItem *item = lstUzyt->currentItem();
+    if (!item || !m_database)
+        return;  // nothing chosen: the list stays open
+    const QString symbol = item->data(Qt::UserRole).toString();
+    dlgUserHaslo prompt(this);
+    prompt.setBazaHasla(m_database);
+    prompt.setIndoso(symbol);
+    prompt.exec();
+    if (prompt.Tag != u"Ok")
+        return;
+    Tag = QStringLiteral("Ok");
+    Indoso = symbol;
+    LoginPassword() = prompt.txtHaslo->text();
+    accept();
+}
+
+void dlgUserLista::anulujClicked()
+{
+    Tag = QStringLiteral("Anuluj");
+    reject();
+}
 
 }  // namespace kv::core

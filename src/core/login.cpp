@@ -1,27 +1,249 @@
 #include "login.h"
 
+#include "core/basedb.h"
+#include "core/dlgbazahaslo.h"
+#include "core/dlguserlista.h"
+#include "core/errorreport.h"
+#include "core/mainlink.h"
+#include "core/menuswitch.h"
+#include "core/userpassword.h"
+#include "platform/db/database.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "schema/structure.h"
+
+#include <QLineEdit>
+#include <QVariant>
+
 namespace kv::core {
 
-bool LoginUser::needsNewPassword() const { return Indoso == u"AD" && !hasPassword(); }
-std::optional<LoginUser> readLoginUser(db::Database &, const QString &) { return std::nullopt; }
-QList<LoginListEntry> loginListEntries(db::Database &) { return {}; }
-bool guaranteeAdministrator(db::Database &) { return false; }
-bool ZapiszHaslo(db::Database &, const QString &, const QString &) { return false; }
-bool silentLoginAllowed(const LoginUser &, const QString &) { return false; }
+namespace {
+
+QString programCode() { return QString::fromUtf16(schema::kProgramCode); }
+const QString kAdmin = QStringLiteral("AD");
+
+// The windows of the program.
+class DialogPrompter final : public LoginPrompter {
+public:
+    std::optional<QString> chooseUser(db::Database &database, const QString &preselect) override
+    {
+        dlgUserLista list(mainLink().dialogParent());
+        list.setBazaListy(&database);
+        list.Indoso = preselect;
+        list.exec();
+        if (list.Tag != u"Ok")
+            return std::nullopt;
+        return list.Indoso;
+    }
+    std::optional<QString> newPassword(const QString &caption) override
+    {
+        dlgBazaHaslo dialog(mainLink().dialogParent());
+        dialog.NoweHaslo(true);
+        dialog.setWindowTitle(caption);
+        dialog.exec();
+        if (!dialog.Zapisz)
+            return std::nullopt;
+        return dialog.txtHaslo->text();
+    }
+    std::optional<QString> databasePassword(const QString &name) override
+    {
+        dlgBazaHaslo dialog(mainLink().dialogParent());
+        dialog.NoweHaslo(false);
+        dialog.txtOpis->setText(name);
+        dialog.exec();
+        if (!dialog.Zapisz)
+            return std::nullopt;
+        return dialog.txtHaslo->text();
+    }
+};
+
+LoginPrompter *g_prompter = nullptr;
+
+}  // namespace
+
+bool LoginUser::needsNewPassword() const { return Indoso.compare(kAdmin, Qt::CaseInsensitive) == 0 && !hasPassword(); }
+
+std::optional<LoginUser> readLoginUser(db::Database &database, const QString &symbol)
+{
+    // The right to this program is joined on its own code, so a user with rows for several
+    // programs still comes once.
+    db::Recordset rs = database.openRecordset(
+        QStringLiteral("SELECT o.Indoso, o.Imie, o.Nazwisko, o.Admin, o.Aktywny, o.haslo, u.Poziom, "
+                       "CASE WHEN u.Indoso IS NULL THEN 0 ELSE 1 END AS MaPrawo "
+                       "FROM dboso o LEFT JOIN dbupr u ON u.Indoso = o.Indoso AND u.Indprg = ? "
+                       "WHERE o.Indoso = ?"),
+        {programCode(), symbol});
+    if (rs.eof())
+        return std::nullopt;
+    LoginUser user;
+    user.Indoso = rs.field(QStringLiteral("Indoso")).toString();
+    user.Imie = rs.field(QStringLiteral("Imie")).toString();
+    user.Nazwisko = rs.field(QStringLiteral("Nazwisko")).toString();
+    user.Admin = rs.field(QStringLiteral("Admin")).toBool();
+    user.Aktywny = rs.field(QStringLiteral("Aktywny")).toBool();
+    user.Haslo = rs.field(QStringLiteral("haslo")).toString();
+    user.HasKvRight = rs.field(QStringLiteral("MaPrawo")).toBool();
+    user.Poziom = rs.field(QStringLiteral("Poziom")).toString();
+    return user;
+}
+
+QList<LoginListEntry> loginListEntries(db::Database &database)
+{
+    db::Recordset rs = database.openRecordset(
+        QStringLiteral("SELECT o.Indoso, IFNULL(o.Nazwisko, '') AS Nazwisko, IFNULL(o.Imie, '') AS Imie FROM dboso o "
+                       "WHERE o.Aktywny <> 0 AND (o.Admin <> 0 OR EXISTS (SELECT 1 FROM dbupr u "
+                       "WHERE u.Indoso = o.Indoso AND u.Indprg = ?)) ORDER BY o.Nazwisko, o.Imie, o.Indoso"),
+        {programCode()});
+    QList<LoginListEntry> entries;
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString symbol = rs.field(0).toString();
+        entries.append({symbol, symbol + u'\t' + rs.field(1).toString() + u' ' + rs.field(2).toString()});
+    }
+    return entries;
+}
+
+bool guaranteeAdministrator(db::Database &database)
+{
+    if (database.scalar(QStringLiteral("SELECT COUNT(*) FROM dboso WHERE Admin <> 0 AND Aktywny <> 0")).toInt() > 0)
+        return false;
+    db::Transaction transaction(database);
+    const int changed = database.execute(QStringLiteral("UPDATE dboso SET Aktywny = -1, Admin = -1 WHERE Indoso = ?"),
+                                         {kAdmin});
+    if (changed == 0)
+        database.execute(QStringLiteral("INSERT INTO dboso (Indoso, Nazwisko, Imie, Aktywny, Admin) "
+                                        "VALUES (?, 'Administrator', 'Programu', -1, -1)"),
+                         {kAdmin});
+    transaction.commit();
+    return true;
+}
+
+bool ZapiszHaslo(db::Database &database, const QString &symbol, const QString &password)
+{
+    const QString stored = PasswordScramble(password);
+    return database.execute(QStringLiteral("UPDATE dboso SET haslo = ? WHERE Indoso = ?"),
+                            {stored.isEmpty() ? QVariant() : QVariant(stored), symbol})
+           > 0;
+}
+
+bool silentLoginAllowed(const LoginUser &user, const QString &loginPassword)
+{
+    if (!user.mayLogIn())
+        return false;
+    if (!user.hasPassword())
+        return user.Admin;
+    return !loginPassword.isEmpty() && PasswordMatches(loginPassword, user.Haslo);
+}
+
 LoginPrompter &loginPrompter()
 {
-    struct None final : LoginPrompter {
-        std::optional<QString> chooseUser(db::Database &, const QString &) override { return std::nullopt; }
-        std::optional<QString> newPassword(const QString &) override { return std::nullopt; }
-        std::optional<QString> databasePassword(const QString &) override { return std::nullopt; }
-    };
-    static None none;
-    return none;
+    static DialogPrompter dialogs;
+    return g_prompter ? *g_prompter : dialogs;
 }
-void setLoginPrompter(LoginPrompter *) {}
-QString adminPasswordCaption() { return {}; }
-bool askAdminPassword(db::Database &, const QString &) { return false; }
-bool BaseLogin(db::Database &, QString &, bool) { return false; }
-bool BaseSetUser(db::Database &, const QString &) { return false; }
+
+void setLoginPrompter(LoginPrompter *prompter) { g_prompter = prompter; }
+
+QString adminPasswordCaption() { return QStringLiteral("Nowe hasło administratora AD"); }
+
+bool askAdminPassword(db::Database &database, const QString &symbol)
+{
+    ui::dialogs().message(QStringLiteral("Administrator programu (AD) nie ma hasła. "
+                                         "Przed rozpoczęciem pracy wprowadź jego nowe hasło."),
+                          QStringLiteral("Hasło"), ui::Buttons::Ok, ui::Icon::Information);
+    for (;;) {
+        const std::optional<QString> password = loginPrompter().newPassword(adminPasswordCaption());
+        if (!password)
+            return false;
+        if (password->isEmpty()) {
+            ui::dialogs().message(QStringLiteral("Hasło administratora nie może być puste."), QStringLiteral("Hasło"),
+                                  ui::Buttons::Ok, ui::Icon::Warning);
+            continue;
+        }
+        if (!ZapiszHaslo(database, symbol, *password))
+            return false;
+        LoginPassword() = *password;
+        return true;
+    }
+}
+
+bool BaseLogin(db::Database &database, QString &user, bool closeWindows)
+{
+    ui::BusyCursor busy;
+    try {
+        guaranteeAdministrator(database);
+        if (!user.isEmpty()) {
+            const std::optional<LoginUser> found = readLoginUser(database, user);
+            if (found && silentLoginAllowed(*found, LoginPassword())) {
+                busy.restore();
+                if (!found->needsNewPassword() || askAdminPassword(database, found->Indoso)) {
+                    user = found->Indoso;
+                    return true;
+                }
+            }
+        }
+        busy.restore();
+        const std::optional<QString> chosen = loginPrompter().chooseUser(database, user);
+        if (!chosen)
+            return false;
+        if (closeWindows && !mainLink().closeAllWindows())
+            return false;
+        user = *chosen;
+        return true;
+    } catch (...) {
+        busy.restore();
+        ErrorShow(QStringLiteral("BaseLogin"));
+        return false;
+    }
+}
+
+namespace {
+
+bool setUser(db::Database &database, const QString &symbol, bool mayLogInAgain)
+{
+    std::optional<LoginUser> found;
+    try {
+        found = readLoginUser(database, symbol);
+    } catch (...) {
+        ErrorShow(QStringLiteral("BaseSetUser"));
+        return false;
+    }
+    CurrentUserRecord &current = CurrentUser();
+    if (!found || !found->mayLogIn()) {
+        // Nobody known to this program: no rights at all until someone logs in.
+        current = CurrentUserRecord{};
+        current.Poziom = QStringLiteral("P");
+        mainLink().setUserPanel(QString());
+        UserCommandsEnable();
+        if (!mayLogInAgain)
+            return false;
+        QString again;
+        if (!BaseLogin(database, again, false))
+            return false;
+        const int index = databaseChooser().currentIndex();
+        if (index >= 0 && index < base().list.size() && base().list.at(index).Path == database.path())
+            base().list[index].UserSymbol = again;
+        return setUser(database, again, false);
+    }
+    current.Indoso = found->Indoso;
+    current.ImieNazwisko = found->Imie + u' ' + found->Nazwisko;
+    current.Admin = found->Admin;
+    current.Indkom = 0;
+    try {
+        const QVariant department =
+            database.scalar(QStringLiteral("SELECT Indkom FROM dboso WHERE Indoso = ?"), {found->Indoso});
+        if (!department.isNull())
+            current.Indkom = static_cast<qint16>(department.toInt());
+    } catch (...) {
+    }
+    current.Poziom = found->HasKvRight ? found->Poziom : QStringLiteral("E+W");
+    mainLink().setUserPanel(current.ImieNazwisko + u' ');
+    UserCommandsEnable();
+    if (base().connected)
+        mainLink().userApplied();
+    return true;
+}
+
+}  // namespace
+
+bool BaseSetUser(db::Database &database, const QString &user) { return setUser(database, user, true); }
 
 }  // namespace kv::core
