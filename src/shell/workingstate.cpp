@@ -2,6 +2,7 @@
 
 #include "core/basedb.h"
 #include "core/commands.h"
+#include "core/currentuser.h"
 #include "core/errorreport.h"
 #include "core/sysreg.h"
 #include "platform/db/database.h"
@@ -88,6 +89,25 @@ bool symbolListed(const QString &list, const QString &symbol)
     return false;
 }
 
+// Tells the kind's list windows and its parameters dialog that the register changed.
+void notifyRegisterChange(const WindowRegistry &windows, const QStringList &lists, const QString &dialog,
+                          qint32 id)
+{
+    for (const LoadedWindow &entry : windows.windows()) {
+        if (entry.window.isNull())
+            continue;
+        if (lists.contains(entry.name)) {
+            if (auto *list = dynamic_cast<Kartoteka *>(entry.window.data()))
+                list->RejestrChange();
+        } else if (entry.name == dialog) {
+            if (auto *params = dynamic_cast<RegisterParamsDialog *>(entry.window.data())) {
+                params->setNumRejestr(id);
+                params->RejestrChange();
+            }
+        }
+    }
+}
+
 struct RegisterChooserDef {
     Chooser *chooser;
     const char *table;
@@ -129,7 +149,33 @@ WindowRegistry &WorkingState::windows() const
 
 WorkingUser WorkingState::user() const
 {
-    return m_user ? m_user() : WorkingUser{};
+    if (m_user)
+        return m_user();
+    const core::CurrentUserRecord &current = core::CurrentUser();
+    return {current.Indoso, current.Poziom};
+}
+
+void WorkingState::PoUstawieniuUzytkownika()
+{
+    if (database() != nullptr) {
+        const qint32 before[] = {KorRejestr.Indrko, ZakRejestr.Indrza, UpoRejestr.Indrup, TerRejestr.Indrte};
+        PrzywrocRejestry();
+        OdczytRejestry();
+        // Open lists must not go on showing a register the new user may not choose.
+        if (KorRejestr.Indrko != before[0])
+            notifyRegisterChange(windows(), {QStringLiteral("karKVKOR")}, QStringLiteral("dlgParRejKor"),
+                                 KorRejestr.Indrko);
+        if (ZakRejestr.Indrza != before[1])
+            notifyRegisterChange(windows(), {QStringLiteral("karZADOK")}, QStringLiteral("dlgParRejZak"),
+                                 ZakRejestr.Indrza);
+        if (UpoRejestr.Indrup != before[2])
+            notifyRegisterChange(windows(), {QStringLiteral("karKVUPO")}, QStringLiteral("dlgParRejUpo"),
+                                 UpoRejestr.Indrup);
+        if (TerRejestr.Indrte != before[3])
+            notifyRegisterChange(windows(), {QStringLiteral("karKVTER"), QStringLiteral("karTETER")},
+                                 QStringLiteral("dlgParRejTer"), TerRejestr.Indrte);
+    }
+    UstawUprawnienia();
 }
 
 // ---- after a database was opened ----
@@ -404,28 +450,6 @@ bool WorkingState::closeEditor(const QString &name)
     return closed;
 }
 
-namespace {
-
-// Tells the kind's list windows and its parameters dialog that the register changed.
-void notifyRegisterChange(const WindowRegistry &windows, const QStringList &lists, const QString &dialog,
-                          qint32 id)
-{
-    for (const LoadedWindow &entry : windows.windows()) {
-        if (entry.window.isNull())
-            continue;
-        if (lists.contains(entry.name)) {
-            if (auto *list = dynamic_cast<Kartoteka *>(entry.window.data()))
-                list->RejestrChange();
-        } else if (entry.name == dialog) {
-            if (auto *params = dynamic_cast<RegisterParamsDialog *>(entry.window.data())) {
-                params->setNumRejestr(id);
-                params->RejestrChange();
-            }
-        }
-    }
-}
-
-}  // namespace
 
 bool WorkingState::ZmianaKorRejestr()
 {

@@ -146,6 +146,7 @@ public:
     void setChoosers(const Choosers &choosers) { m_choosers = choosers; }
     void setCommands(core::CommandSet *commands) { m_commands = commands; }
     void setWindows(WindowRegistry *windows) { m_windows = windows; }
+    // The user the state works for; without a source, core's CurrentUser.
     void setUserSource(std::function<WorkingUser()> source) { m_user = std::move(source); }
     // Reloads the scheduler settings (run after a database opened and when note statuses or
     // kinds were edited while the scheduler list is open).
@@ -192,6 +193,10 @@ public:
 
     // Switches the set-up commands (setupCommandNames) on unless the user's level holds "D".
     void UstawUprawnienia();
+    // A user was applied (login, user change, database switch): while a database is open the
+    // registers allowed to the user are chosen again and reloaded; then UstawUprawnienia. The
+    // main window runs it from core::MainWindowLink::userApplied.
+    void PoUstawieniuUzytkownika();
     // A dictionary entry was saved or deleted (table name in any case).
     void ZmianaSlownika(const QString &table);
 

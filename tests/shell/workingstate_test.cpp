@@ -332,6 +332,19 @@ TEST_F(WorkingStateTest, ExcludedRegistersAreNotOffered)
     EXPECT_TRUE(kor.value().isEmpty());  // the stored register is excluded: none
     state.OdczytKorRejestr();
     EXPECT_EQ(state.KorRejestr.Indrko, 0);
+
+    // Another user may choose it: applying that user chooses it and the open list hears of it;
+    // back to the first user, the list is told that there is none again.
+    auto *list = open<FakeList>(QStringLiteral("karKVKOR"), QString::fromUtf16(kTagKartoteka));
+    user = {QStringLiteral("B"), QStringLiteral("EDW")};
+    state.PoUstawieniuUzytkownika();
+    EXPECT_EQ(state.KorRejestr.Indrko, second);
+    EXPECT_EQ(list->registers, 1);
+    EXPECT_FALSE(commands.isEnabled(QStringLiteral("mnuParRejestr")));
+    user = {QStringLiteral("A"), QStringLiteral("E+W")};
+    state.PoUstawieniuUzytkownika();
+    EXPECT_EQ(state.KorRejestr.Indrko, 0);
+    EXPECT_EQ(list->registers, 2);
 }
 
 // ---- changing the active register -----------------------------------------------------------
