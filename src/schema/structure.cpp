@@ -41,9 +41,7 @@ bool needsRebuild(const db::ColumnDef &c)
 void rebuildTable(db::Database &database, const db::TableDef &table, const QStringList &existing)
 {
     const QString temp = table.name + QStringLiteral("_kvnew");
-    db::TableDef copy = table;
-    copy.name = temp;
-    database.execute(db::createTableSql(copy));
+    database.execute(db::createTableSql(table, temp));
     QStringList common;
     for (const db::ColumnDef &c : table.columns) {
         if (lowerSet(existing).contains(c.name.toLower()))

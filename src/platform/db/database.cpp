@@ -49,15 +49,11 @@ void Database::fail(int rc, const QString &context) const
                      withContext(QStringLiteral("Zmiana narusza powiązania między tabelami: rekord jest używany przez inne dane albo wskazuje na nieistniejący rekord.")),
                      extended);
     };
-    auto validationText = [&](const QString &column) -> QString {
-        if (!m_catalog)
-            return {};
-        for (const TableDef &t : m_catalog->tables()) {
-            if (const ColumnDef *c = t.column(column); c && !c->validationText.isEmpty())
-                return c->validationText;
-        }
-        return {};
+    // "table.column" of a constraint name, with the column's definition when the catalog has it.
+    auto columnDef = [&](const QString &qualified) -> const ColumnDef * {
+        return m_catalog ? m_catalog->column(qualified.section(u'.', 0, 0), qualified.section(u'.', 1)) : nullptr;
     };
+    auto columnName = [](const QString &qualified) { return qualified.section(u'.', -1); };
 
     switch (extended) {
     case SQLITE_CONSTRAINT_UNIQUE:
@@ -74,20 +70,18 @@ void Database::fail(int rc, const QString &context) const
         throw foreignKeyError();
     case SQLITE_CONSTRAINT_CHECK: {
         if (const QString c = columnOf(QStringLiteral("kv_len:")); !c.isEmpty()) {
-            const ColumnDef *def = nullptr;
-            if (m_catalog)
-                for (const TableDef &t : m_catalog->tables())
-                    if ((def = t.column(c)))
-                        break;
+            const ColumnDef *def = columnDef(c);
             const QString limit = def && def->size > 0 ? QStringLiteral(" (najwyżej %1 znaków)").arg(def->size) : QString();
-            throw Error(ErrorCode::TooLong, withContext(QStringLiteral("Tekst jest za długi dla pola %1%2.").arg(c, limit)), extended);
+            throw Error(ErrorCode::TooLong, withContext(QStringLiteral("Tekst jest za długi dla pola %1%2.").arg(columnName(c), limit)), extended);
         }
         if (const QString c = columnOf(QStringLiteral("kv_zlen:")); !c.isEmpty())
-            throw Error(ErrorCode::ZeroLength, withContext(QStringLiteral("Pole %1 nie może być pustym tekstem.").arg(c)), extended);
+            throw Error(ErrorCode::ZeroLength, withContext(QStringLiteral("Pole %1 nie może być pustym tekstem.").arg(columnName(c))), extended);
         if (const QString c = columnOf(QStringLiteral("kv_rule:")); !c.isEmpty()) {
-            const QString text = validationText(c);
+            const ColumnDef *def = columnDef(c);
             throw Error(ErrorCode::ValidationRule,
-                        withContext(text.isEmpty() ? QStringLiteral("Wartość pola %1 jest niedozwolona.").arg(c) : text), extended);
+                        withContext(def && !def->validationText.isEmpty() ? def->validationText
+                                                                          : QStringLiteral("Wartość pola %1 jest niedozwolona.").arg(columnName(c))),
+                        extended);
         }
         throw Error(ErrorCode::ValidationRule, withContext(engineText), extended);
     }

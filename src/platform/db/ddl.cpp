@@ -64,7 +64,8 @@ QString indexItem(const QString &item)
 
 QString columnSql(const TableDef &table, const ColumnDef &c)
 {
-    Q_UNUSED(table);
+    // Constraint names carry "table.column", so a refusal names the right column's limits.
+    const QString qualified = table.name + u'.' + c.name;
     const QString name = quoteIdentifier(c.name);
     QString sql = name + u' ' + declaredType(c);
     if (c.type == ColumnType::Counter)
@@ -76,18 +77,18 @@ QString columnSql(const TableDef &table, const ColumnDef &c)
     if (!c.defaultValue.isNull())
         sql += QStringLiteral(" DEFAULT ") + sqlLiteral(c.defaultValue);
     if (c.type == ColumnType::Text && c.size > 0)
-        sql += QStringLiteral(" CONSTRAINT ") + quoteIdentifier(QStringLiteral("kv_len:") + c.name) +
+        sql += QStringLiteral(" CONSTRAINT ") + quoteIdentifier(QStringLiteral("kv_len:") + qualified) +
                QStringLiteral(" CHECK (length(%1) <= %2)").arg(name).arg(c.size);
     if (isText(c) && !c.allowZeroLength)
-        sql += QStringLiteral(" CONSTRAINT ") + quoteIdentifier(QStringLiteral("kv_zlen:") + c.name) +
+        sql += QStringLiteral(" CONSTRAINT ") + quoteIdentifier(QStringLiteral("kv_zlen:") + qualified) +
                QStringLiteral(" CHECK (%1 <> '')").arg(name);
     if (!c.validationRule.isEmpty())
-        sql += QStringLiteral(" CONSTRAINT ") + quoteIdentifier(QStringLiteral("kv_rule:") + c.name) +
+        sql += QStringLiteral(" CONSTRAINT ") + quoteIdentifier(QStringLiteral("kv_rule:") + qualified) +
                QStringLiteral(" CHECK (") + c.validationRule + u')';
     return sql;
 }
 
-QString createTableSql(const TableDef &table)
+QString createTableSql(const TableDef &table, const QString &createAs)
 {
     QStringList parts;
     for (const ColumnDef &c : table.columns)
@@ -111,7 +112,7 @@ QString createTableSql(const TableDef &table)
                      quoteIdentifier(fk.refTable) + u'(' + refs.join(QStringLiteral(", ")) + QStringLiteral(") ON DELETE ") + action +
                      QStringLiteral(" ON UPDATE CASCADE");
     }
-    return QStringLiteral("CREATE TABLE ") + quoteIdentifier(table.name) + QStringLiteral(" (\n  ") +
+    return QStringLiteral("CREATE TABLE ") + quoteIdentifier(createAs.isEmpty() ? table.name : createAs) + QStringLiteral(" (\n  ") +
            parts.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
 }
 

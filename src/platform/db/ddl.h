@@ -10,7 +10,9 @@ namespace kv::db {
 // The SQL that creates a table, one of its columns (for ALTER TABLE ... ADD COLUMN) and its
 // indexes. Every text column takes the Polish collation; sizes, empty texts and validation
 // rules become named CHECK constraints, so the engine refuses a bad value from any statement.
-QString createTableSql(const TableDef &table);
+// createAs, when given, names the table created instead (a rebuild's temporary copy); the
+// constraints keep the definition's own table name.
+QString createTableSql(const TableDef &table, const QString &createAs = {});
 QString columnSql(const TableDef &table, const ColumnDef &column);
 QStringList createIndexSql(const TableDef &table);
 QString createIndexSql(const TableDef &table, const IndexDef &index);

@@ -98,9 +98,19 @@ TEST_F(DbTest, ConstraintsComeOutAsDistinctCodes)
     }
     try {
         db.execute(QStringLiteral("INSERT INTO osoby (Nazwa, Wiek) VALUES ('Y', -5)"));
+        ADD_FAILURE() << "a negative age was stored";
     } catch (const Error &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Wiek nie może być ujemny."));
         EXPECT_EQ(e.number(), 3317);
+    }
+    // A refused text names its own column's limit, also when another table has a column of
+    // the same name.
+    try {
+        db.execute(QStringLiteral("INSERT INTO notki (Indos, Numer) VALUES (1, ?)"), {QString(21, u'9')});
+        ADD_FAILURE() << "a too long number was stored";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.code(), ErrorCode::TooLong);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Numer (najwyżej 20 znaków)"))) << e.message().toStdString();
     }
     // A row still referenced cannot be deleted.
     const qint64 id = addPerson(QStringLiteral("Ref"));
