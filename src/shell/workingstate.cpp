@@ -288,148 +288,144 @@ void WorkingState::OdczytRejestry()
     OdczytTerRejestr();
 }
 
+namespace {
+
+// The common course of the four loaders: a register is taken only when its numbering settings
+// are (the row exists and its template is not empty); otherwise `clear` runs. A failure is
+// reported under the loader's name, and the fields set so far keep their new values.
+template <class Clear, class Fill>
+void loadRegister(db::Database *db, RegisterKind kind, const Chooser *chooser, const QString &sql,
+                  const char *procedure, Clear clear, Fill fill)
+{
+    try {
+        NumerSzablon settings;
+        const std::optional<qint32> id = chosenId(chooser);
+        if (db == nullptr || !NumerSzablonOdczyt(*db, kind, id, settings, reportToErrorShow())) {
+            clear();
+            return;
+        }
+        db::Recordset rs = db->openRecordset(sql, {*id});
+        if (!rs.eof())
+            fill(rs);
+    } catch (...) {
+        core::ErrorShow(core::currentError(), QString::fromLatin1(procedure));
+    }
+}
+
+}  // namespace
+
 void WorkingState::OdczytKorRejestr()
 {
     RejestrKor &r = KorRejestr;
-    try {
-        NumerSzablon settings;
-        const std::optional<qint32> id = chosenId(m_choosers.kor);
-        db::Database *db = database();
-        if (db == nullptr
-            || !NumerSzablonOdczyt(*db, RegisterKind::Correspondence, id, settings, reportToErrorShow())) {
+    loadRegister(
+        database(), RegisterKind::Correspondence, m_choosers.kor,
+        QStringLiteral("SELECT * FROM swrko WHERE Indrko = ?"), "OdczytKorRejestr",
+        [&r] {
             r.Indrko = 0;
             r.nazwa.clear();
             r.rodzaj.clear();
             r.Roboczy = r.NumAuto = r.NumEdycja = false;
-            return;
-        }
-        db::Recordset rs = db->openRecordset(QStringLiteral("SELECT * FROM swrko WHERE Indrko = ?"), {*id});
-        if (rs.eof())
-            return;
-        r.Indrko = rs.field(QStringLiteral("Indrko")).toInt();
-        r.nazwa = rs.field(QStringLiteral("nazwa")).toString();
-        r.rodzaj = rs.field(QStringLiteral("rodzaj")).toString();
-        r.Roboczy = rs.field(QStringLiteral("Roboczy")).toBool();
-        r.Poczta = rs.field(QStringLiteral("Poczta")).toBool();
-        r.Odpowiedz = rs.field(QStringLiteral("Odpowiedz")).toBool();
-        r.Akceptacja = rs.field(QStringLiteral("Akceptacja")).toBool();
-        r.Sprawa = rs.field(QStringLiteral("Sprawa")).toBool();
-        r.NumEdycja = rs.field(QStringLiteral("NumEdycja")).toBool();
-        r.NumAuto = rs.field(QStringLiteral("NumAuto")).toBool();
-    } catch (...) {
-        core::ErrorShow(core::currentError(), QStringLiteral("OdczytKorRejestr"));
-    }
+        },
+        [&r](const db::Recordset &rs) {
+            r.Indrko = rs.field(QStringLiteral("Indrko")).toInt();
+            r.nazwa = rs.field(QStringLiteral("nazwa")).toString();
+            r.rodzaj = rs.field(QStringLiteral("rodzaj")).toString();
+            r.Roboczy = rs.field(QStringLiteral("Roboczy")).toBool();
+            r.Poczta = rs.field(QStringLiteral("Poczta")).toBool();
+            r.Odpowiedz = rs.field(QStringLiteral("Odpowiedz")).toBool();
+            r.Akceptacja = rs.field(QStringLiteral("Akceptacja")).toBool();
+            r.Sprawa = rs.field(QStringLiteral("Sprawa")).toBool();
+            r.NumEdycja = rs.field(QStringLiteral("NumEdycja")).toBool();
+            r.NumAuto = rs.field(QStringLiteral("NumAuto")).toBool();
+        });
 }
 
 void WorkingState::OdczytZakRejestr()
 {
     RejestrZak &r = ZakRejestr;
-    try {
-        NumerSzablon settings;
-        const std::optional<qint32> id = chosenId(m_choosers.zak);
-        db::Database *db = database();
-        if (db == nullptr
-            || !NumerSzablonOdczyt(*db, RegisterKind::Purchase, id, settings, reportToErrorShow())) {
+    loadRegister(
+        database(), RegisterKind::Purchase, m_choosers.zak,
+        QStringLiteral("SELECT * FROM swrza WHERE Indrza = ?"), "OdczytZakRejestr",
+        [&r] {
             r.Indrza = 0;
             r.nazwa.clear();
             r.rodzaj.clear();
             r.Dokumenty.clear();
             r.Indwal.clear();
             r.Roboczy = r.NumAuto = r.NumEdycja = r.WalutaDomyslna = false;
-            return;
-        }
-        db::Recordset rs = db->openRecordset(QStringLiteral("SELECT * FROM swrza WHERE Indrza = ?"), {*id});
-        if (rs.eof())
-            return;
-        r.Indrza = rs.field(QStringLiteral("Indrza")).toInt();
-        r.nazwa = rs.field(QStringLiteral("nazwa")).toString();
-        r.rodzaj = rs.field(QStringLiteral("rodzaj")).toString();
-        r.Roboczy = rs.field(QStringLiteral("Roboczy")).toBool();
-        r.NumEdycja = rs.field(QStringLiteral("NumEdycja")).toBool();
-        r.NumAuto = rs.field(QStringLiteral("NumAuto")).toBool();
-        r.Dokumenty = rs.field(QStringLiteral("Dokumenty")).toString();
-        r.StawkiVAT = rs.field(QStringLiteral("StawkiVAT")).toBool();
-        r.termin = rs.field(QStringLiteral("termin")).toBool();
-        r.wyroznik = rs.field(QStringLiteral("wyroznik")).toBool();
-        r.wyroznik2 = rs.field(QStringLiteral("wyroznik2")).toBool();
-        r.Zatwierdzanie = rs.field(QStringLiteral("Zatwierdzanie")).toBool();
-        r.Indwal = rs.field(QStringLiteral("Indwal")).toString();
-        r.WalutaDomyslna = r.Indwal.isEmpty();
-        if (r.WalutaDomyslna)
-            r.Indwal = QStringLiteral("PLN");
-    } catch (...) {
-        core::ErrorShow(core::currentError(), QStringLiteral("OdczytZakRejestr"));
-    }
+        },
+        [&r](const db::Recordset &rs) {
+            r.Indrza = rs.field(QStringLiteral("Indrza")).toInt();
+            r.nazwa = rs.field(QStringLiteral("nazwa")).toString();
+            r.rodzaj = rs.field(QStringLiteral("rodzaj")).toString();
+            r.Roboczy = rs.field(QStringLiteral("Roboczy")).toBool();
+            r.NumEdycja = rs.field(QStringLiteral("NumEdycja")).toBool();
+            r.NumAuto = rs.field(QStringLiteral("NumAuto")).toBool();
+            r.Dokumenty = rs.field(QStringLiteral("Dokumenty")).toString();
+            r.StawkiVAT = rs.field(QStringLiteral("StawkiVAT")).toBool();
+            r.termin = rs.field(QStringLiteral("termin")).toBool();
+            r.wyroznik = rs.field(QStringLiteral("wyroznik")).toBool();
+            r.wyroznik2 = rs.field(QStringLiteral("wyroznik2")).toBool();
+            r.Zatwierdzanie = rs.field(QStringLiteral("Zatwierdzanie")).toBool();
+            r.Indwal = rs.field(QStringLiteral("Indwal")).toString();
+            r.WalutaDomyslna = r.Indwal.isEmpty();
+            if (r.WalutaDomyslna)
+                r.Indwal = QStringLiteral("PLN");
+        });
 }
 
 void WorkingState::OdczytUpoRejestr()
 {
     RejestrUpo &r = UpoRejestr;
-    try {
-        NumerSzablon settings;
-        const std::optional<qint32> id = chosenId(m_choosers.upo);
-        db::Database *db = database();
-        if (db == nullptr
-            || !NumerSzablonOdczyt(*db, RegisterKind::OtherDocuments, id, settings, reportToErrorShow())) {
-            r = RejestrUpo{};
-            return;
-        }
-        db::Recordset rs = db->openRecordset(QStringLiteral("SELECT * FROM swrup WHERE Indrup = ?"), {*id});
-        if (rs.eof())
-            return;
-        r.Indrup = rs.field(QStringLiteral("Indrup")).toInt();
-        r.nazwa = rs.field(QStringLiteral("nazwa")).toString();
-        r.rodzaj = rs.field(QStringLiteral("rodzaj")).toString();
-        r.Roboczy = rs.field(QStringLiteral("Roboczy")).toBool();
-        r.Przekaz = rs.field(QStringLiteral("Przekaz")).toBool();
-        r.Dokumenty = rs.field(QStringLiteral("Dokumenty")).toString();
-        r.Zatwierdzanie = rs.field(QStringLiteral("Zatwierdzanie")).toBool();
-        r.NumEdycja = rs.field(QStringLiteral("NumEdycja")).toBool();
-        r.NumAuto = rs.field(QStringLiteral("NumAuto")).toBool();
-    } catch (...) {
-        core::ErrorShow(core::currentError(), QStringLiteral("OdczytUpoRejestr"));
-    }
+    loadRegister(
+        database(), RegisterKind::OtherDocuments, m_choosers.upo,
+        QStringLiteral("SELECT * FROM swrup WHERE Indrup = ?"), "OdczytUpoRejestr", [&r] { r = RejestrUpo{}; },
+        [&r](const db::Recordset &rs) {
+            r.Indrup = rs.field(QStringLiteral("Indrup")).toInt();
+            r.nazwa = rs.field(QStringLiteral("nazwa")).toString();
+            r.rodzaj = rs.field(QStringLiteral("rodzaj")).toString();
+            r.Roboczy = rs.field(QStringLiteral("Roboczy")).toBool();
+            r.Przekaz = rs.field(QStringLiteral("Przekaz")).toBool();
+            r.Dokumenty = rs.field(QStringLiteral("Dokumenty")).toString();
+            r.Zatwierdzanie = rs.field(QStringLiteral("Zatwierdzanie")).toBool();
+            r.NumEdycja = rs.field(QStringLiteral("NumEdycja")).toBool();
+            r.NumAuto = rs.field(QStringLiteral("NumAuto")).toBool();
+        });
 }
 
 void WorkingState::OdczytTerRejestr()
 {
     RejestrTer &r = TerRejestr;
-    try {
-        NumerSzablon settings;
-        const std::optional<qint32> id = chosenId(m_choosers.ter);
-        db::Database *db = database();
-        if (db == nullptr
-            || !NumerSzablonOdczyt(*db, RegisterKind::Scheduler, id, settings, reportToErrorShow())) {
+    db::Database *db = database();
+    const QString symbol = user().Indoso;
+    loadRegister(
+        db, RegisterKind::Scheduler, m_choosers.ter, QStringLiteral("SELECT * FROM swrte WHERE Indrte = ?"),
+        "OdczytTerRejestr",
+        [&r] {
             r.Indrte = 0;
             r.nazwa.clear();
             r.NumAuto = false;
             r.Godzod = r.Godzdo = r.Godzodstep = 0;
             r.WysWiersza = 0;
-            return;
-        }
-        db::Recordset rs = db->openRecordset(QStringLiteral("SELECT * FROM swrte WHERE Indrte = ?"), {*id});
-        if (rs.eof())
-            return;
-        const auto hours = [&rs](const QString &name, float nullValue) {
-            const db::Field f = rs.field(name);
-            return f.isNull() ? nullValue : float(f.toDouble());
-        };
-        r.Indrte = rs.field(QStringLiteral("Indrte")).toInt();
-        r.nazwa = rs.field(QStringLiteral("nazwa")).toString();
-        r.NumAuto = rs.field(QStringLiteral("NumAuto")).toBool();
-        r.Godzod = hours(QStringLiteral("Godzod"), 8);
-        r.Godzdo = hours(QStringLiteral("Godzdo"), 16);
-        r.Godzodstep = hours(QStringLiteral("Godzodstep"), 1);
-        r.WysWiersza = rs.field(QStringLiteral("WysWiersza")).toInt();
-        rs.close();
-        const QString tail = QString::number(r.Indrte) + user().Indoso;
-        r.TerPodRejestr = qint32(leadingNumber(
-            core::BaseParRead(*db, QStringLiteral("TerPodRejestr") + tail, QStringLiteral("0"))));
-        r.TerPodKolor = qint32(leadingNumber(
-            core::BaseParRead(*db, QStringLiteral("TerPodKolor") + tail, QStringLiteral("1"))));
-    } catch (...) {
-        core::ErrorShow(core::currentError(), QStringLiteral("OdczytTerRejestr"));
-    }
+        },
+        [&r, db, &symbol](const db::Recordset &rs) {
+            const auto hours = [&rs](const QString &name, float nullValue) {
+                const db::Field f = rs.field(name);
+                return f.isNull() ? nullValue : float(f.toDouble());
+            };
+            r.Indrte = rs.field(QStringLiteral("Indrte")).toInt();
+            r.nazwa = rs.field(QStringLiteral("nazwa")).toString();
+            r.NumAuto = rs.field(QStringLiteral("NumAuto")).toBool();
+            r.Godzod = hours(QStringLiteral("Godzod"), 8);
+            r.Godzdo = hours(QStringLiteral("Godzdo"), 16);
+            r.Godzodstep = hours(QStringLiteral("Godzodstep"), 1);
+            r.WysWiersza = rs.field(QStringLiteral("WysWiersza")).toInt();
+            const QString tail = QString::number(r.Indrte) + symbol;
+            r.TerPodRejestr = qint32(leadingNumber(
+                core::BaseParRead(*db, QStringLiteral("TerPodRejestr") + tail, QStringLiteral("0"))));
+            r.TerPodKolor = qint32(leadingNumber(
+                core::BaseParRead(*db, QStringLiteral("TerPodKolor") + tail, QStringLiteral("1"))));
+        });
 }
 
 // ---- changing the active register ----
