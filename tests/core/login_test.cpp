@@ -1,0 +1,520 @@
+// Login, passwords, the current user's rights, the command switches and the registered
+// databases, on company databases made in a temporary folder.
+#include "corefixture.h"
+
+#include "core/basedb.h"
+#include "core/baselist.h"
+#include "core/commandstates.h"
+#include "core/currentuser.h"
+#include "core/dlguserhaslo.h"
+#include "core/login.h"
+#include "core/mainlink.h"
+#include "core/menuswitch.h"
+#include "core/rights.h"
+#include "core/userpassword.h"
+#include "platform/db/database.h"
+#include "schema/schema.h"
+#include "schema/structure.h"
+
+#include <QFile>
+#include <QLineEdit>
+
+#include <deque>
+
+namespace kv::test {
+namespace {
+
+using core::CurrentUser;
+using ui::Button;
+
+// The login windows, answered from queues.
+class ScriptedPrompter final : public core::LoginPrompter {
+public:
+    std::optional<QString> chooseUser(db::Database &, const QString &preselect) override
+    {
+        listShownFor.append(preselect);
+        return take(users);
+    }
+    std::optional<QString> newPassword(const QString &caption) override
+    {
+        newPasswordCaptions.append(caption);
+        return take(newPasswords);
+    }
+    std::optional<QString> databasePassword(const QString &) override { return take(databasePasswords); }
+
+    std::deque<std::optional<QString>> users, newPasswords, databasePasswords;
+    QStringList listShownFor, newPasswordCaptions;
+
+private:
+    static std::optional<QString> take(std::deque<std::optional<QString>> &queue)
+    {
+        if (queue.empty())
+            return std::nullopt;
+        auto answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
+};
+
+class RecordingLink final : public core::MainWindowLink {
+public:
+    void setStatusMessage(const QString &text) override { messages.append(text); }
+    void setUserPanel(const QString &text) override { userPanel = text; }
+    QStringList messages;
+    QString userPanel;
+};
+
+class LoginTest : public CoreTest {
+protected:
+    LoginTest()
+    {
+        core::setLoginPrompter(&prompter);
+        core::setMainLink(&link);
+        core::setDatabaseChooser(&chooser);
+        core::setMainCommands(&commands);
+        resetRun();
+        schema::createDatabase(path);
+        database.open(path);
+    }
+    ~LoginTest() override
+    {
+        database.close();
+        core::setLoginPrompter(nullptr);
+        core::setMainLink(nullptr);
+        core::setDatabaseChooser(nullptr);
+        core::setMainCommands(nullptr);
+        resetRun();
+    }
+    static void resetRun()
+    {
+        CurrentUser() = {};
+        core::LoginPassword().clear();
+        core::base().list.clear();
+    }
+    void addUser(const QString &symbol, const QString &imie, const QString &nazwisko, bool admin, const QString &level,
+                 const QString &password = {}, bool active = true)
+    {
+        database.execute(QStringLiteral("INSERT INTO dboso (Indoso, Imie, Nazwisko, Admin, Aktywny) VALUES (?, ?, ?, ?, ?)"),
+                         {symbol, imie, nazwisko, admin ? -1 : 0, active ? -1 : 0});
+        if (!level.isEmpty())
+            database.execute(QStringLiteral("INSERT INTO dbupr (Indoso, Indprg, Poziom) VALUES (?, 'KV', ?)"), {symbol, level});
+        if (!password.isEmpty()) {
+            ASSERT_TRUE(core::ZapiszHaslo(database, symbol, password));
+        }
+    }
+    void setVersion(int major, int minor)
+    {
+        database.execute(QStringLiteral("UPDATE dbprg SET VerMajor = ?, VerMinor = ? WHERE Indprg = 'KV'"), {major, minor});
+    }
+    // The database as the chooser's selected entry.
+    void listDatabase(bool readOnly = false)
+    {
+        chooser.addEntry(QStringLiteral("firma"), path);
+        core::base().list.append({QStringLiteral("firma.kvb"), path, {}, readOnly, {}, false});
+        chooser.selectCode(path);
+    }
+
+    QString path = dir.file(QStringLiteral("firma.kvb"));
+    db::Database database;
+    ScriptedPrompter prompter;
+    RecordingLink link;
+    core::DatabaseChoices chooser;
+    core::CommandStates commands{{QStringLiteral("Drukuj..."), QStringLiteral("Filtr..."), QStringLiteral("Sumuj")}};
+};
+
+TEST(UserPassword, TheWholeTextCountsPolishLettersIncluded)
+{
+    const QString zazolc = core::PasswordScramble(QStringLiteral("zażółć"));
+    EXPECT_TRUE(core::PasswordMatches(QStringLiteral("zażółć"), zazolc));
+    EXPECT_FALSE(core::PasswordMatches(QStringLiteral("zazolc"), zazolc));
+    EXPECT_FALSE(zazolc.contains(QStringLiteral("zażółć")));
+
+    const QString abc = core::PasswordScramble(QStringLiteral("abc"));
+    EXPECT_FALSE(core::PasswordMatches(QStringLiteral("abcą"), abc));
+    EXPECT_FALSE(core::PasswordMatches(QStringLiteral("ab"), abc));
+    EXPECT_TRUE(core::PasswordMatches(QStringLiteral("abc"), abc));
+
+    EXPECT_TRUE(core::PasswordScramble(QString()).isEmpty());
+    EXPECT_FALSE(core::PasswordMatches(QString(), QString()));
+}
+
+TEST_F(LoginTest, ADatabaseWithoutAdministratorGetsADWhoMustSetAPasswordFirst)
+{
+    addUser(QStringLiteral("JK"), QStringLiteral("Jan"), QStringLiteral("Kowalski"), false, QStringLiteral("E+W"));
+    prompter.newPasswords = {QString(), QStringLiteral("tajne")};  // an empty one is refused
+    dialogs.queue(Button::Ok);  // the notice before the new password
+    dialogs.queue(Button::Ok);  // the refusal of the empty one
+
+    QString user = QStringLiteral("AD");
+    ASSERT_TRUE(core::BaseLogin(database, user, false));
+    EXPECT_EQ(user, QStringLiteral("AD"));
+    EXPECT_TRUE(prompter.listShownFor.isEmpty());
+    EXPECT_EQ(prompter.newPasswordCaptions.size(), 2);
+
+    const auto ad = core::readLoginUser(database, QStringLiteral("AD"));
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->Nazwisko, QStringLiteral("Administrator"));
+    EXPECT_EQ(ad->Imie, QStringLiteral("Programu"));
+    EXPECT_TRUE(ad->Admin && ad->Aktywny);
+    EXPECT_TRUE(core::PasswordMatches(QStringLiteral("tajne"), ad->Haslo));
+    EXPECT_EQ(core::LoginPassword(), QStringLiteral("tajne"));
+}
+
+TEST_F(LoginTest, AnInactiveADIsReactivatedNotDoubled)
+{
+    addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), false, {}, {}, false);
+    EXPECT_TRUE(core::guaranteeAdministrator(database));
+    EXPECT_EQ(database.scalar(QStringLiteral("SELECT COUNT(*) FROM dboso WHERE Admin <> 0 AND Aktywny <> 0")).toInt(), 1);
+    EXPECT_FALSE(core::guaranteeAdministrator(database));
+}
+
+TEST_F(LoginTest, CancellingADsNewPasswordLeadsToTheListNotIn)
+{
+    prompter.newPasswords = {std::nullopt};
+    dialogs.queue(Button::Ok);
+    QString user = QStringLiteral("AD");
+    EXPECT_FALSE(core::BaseLogin(database, user, false));
+    EXPECT_EQ(prompter.listShownFor, QStringList{QStringLiteral("AD")});
+}
+
+TEST_F(LoginTest, SilentLoginOnlyWithTheSamePasswordAndAQualifyingUser)
+{
+    addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {}, QStringLiteral("x"));
+    addUser(QStringLiteral("JK"), QStringLiteral("Jan"), QStringLiteral("Kowalski"), false, QStringLiteral("E+W"),
+            QStringLiteral("zażółć"));
+    addUser(QStringLiteral("NN"), QStringLiteral("Nowy"), QStringLiteral("Nieaktywny"), false, QStringLiteral("E+W"),
+            QStringLiteral("zażółć"), false);
+
+    core::LoginPassword() = QStringLiteral("zażółć");
+    QString user = QStringLiteral("JK");
+    EXPECT_TRUE(core::BaseLogin(database, user, false));
+    EXPECT_TRUE(prompter.listShownFor.isEmpty());
+
+    user = QStringLiteral("NN");
+    EXPECT_FALSE(core::BaseLogin(database, user, false));
+    core::LoginPassword() = QStringLiteral("zazolc");
+    user = QStringLiteral("JK");
+    EXPECT_FALSE(core::BaseLogin(database, user, false));
+    EXPECT_EQ(prompter.listShownFor, (QStringList{QStringLiteral("NN"), QStringLiteral("JK")}));
+}
+
+TEST_F(LoginTest, ThePromptAcceptsOnlyTheExactPassword)
+{
+    addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {}, QStringLiteral("x"));
+    addUser(QStringLiteral("JK"), QStringLiteral("Jan"), QStringLiteral("Kowalski"), false, QStringLiteral("E+W"),
+            QStringLiteral("zażółć"));
+    addUser(QStringLiteral("AB"), QStringLiteral("Anna"), QStringLiteral("Bąk"), false, QStringLiteral("E+W"),
+            QStringLiteral("abc"));
+    struct Case {
+        const char *symbol;
+        QString typed;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"JK", QStringLiteral("zazolc"), false}, {"JK", QStringLiteral("zażółć"), true},
+        {"AB", QStringLiteral("abcą"), false},   {"AB", QStringLiteral("ab"), false},
+        {"AB", QStringLiteral("abc"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        dialogs.clear();
+        core::dlgUserHaslo prompt;
+        prompt.setBazaHasla(&database);
+        prompt.setIndoso(QString::fromLatin1(c.symbol));
+        prompt.txtHaslo->setText(c.typed);
+        prompt.HasloOkClick();
+        EXPECT_EQ(prompt.Tag == u"Ok", c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Błędne hasło, brak dostępu.")});
+            EXPECT_TRUE(prompt.txtHaslo->text().isEmpty());
+        }
+    }
+    EXPECT_TRUE(errors.reports.isEmpty());
+}
+
+TEST_F(LoginTest, ChangingOwnPasswordNeedsTheCurrentOne)
+{
+    addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {}, QStringLiteral("x"));
+    addUser(QStringLiteral("JK"), QStringLiteral("Jan"), QStringLiteral("Kowalski"), false, QStringLiteral("E+W"),
+            QStringLiteral("stare"));
+    core::dlgUserHaslo prompt;
+    prompt.setBazaHasla(&database);
+    prompt.setIndoso(QStringLiteral("JK"));
+    prompt.HasloZmienClick();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Aby zmienić hasło należy podać aktualnie obowiązujące hasło.")});
+    EXPECT_TRUE(prompter.newPasswordCaptions.isEmpty());
+
+    prompt.txtHaslo->setText(QStringLiteral("stare"));
+    prompter.newPasswords = {QStringLiteral("nowe")};
+    prompt.HasloZmienClick();
+    EXPECT_EQ(prompter.newPasswordCaptions, QStringList{QStringLiteral("Hasło: Kowalski Jan")});
+    EXPECT_TRUE(core::PasswordMatches(QStringLiteral("nowe"), core::readLoginUser(database, QStringLiteral("JK"))->Haslo));
+    prompt.HasloOkClick();
+    EXPECT_EQ(prompt.Tag, QStringLiteral("Ok"));
+}
+
+TEST_F(LoginTest, TheLoginListNamesEachUserOnce)
+{
+    addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, QStringLiteral("E+W"));
+    database.execute(QStringLiteral("INSERT INTO dbupr (Indoso, Indprg, Poziom) VALUES ('AD', 'KP', 'E+W')"));
+    addUser(QStringLiteral("JK"), QStringLiteral("Jan"), QStringLiteral("Kowalski"), false, QStringLiteral("P"));
+    database.execute(QStringLiteral("INSERT INTO dbupr (Indoso, Indprg, Poziom) VALUES ('JK', 'KP', 'E+W')"));
+    addUser(QStringLiteral("XX"), QStringLiteral("Bez"), QStringLiteral("Prawa"), false, {});
+    database.execute(QStringLiteral("INSERT INTO dbupr (Indoso, Indprg, Poziom) VALUES ('XX', 'KP', 'E+W')"));
+
+    QStringList symbols;
+    for (const auto &entry : core::loginListEntries(database))
+        symbols.append(entry.Indoso);
+    EXPECT_EQ(symbols, (QStringList{QStringLiteral("AD"), QStringLiteral("JK")}));
+    EXPECT_EQ(core::loginListEntries(database).at(1).text, QStringLiteral("JK\tKowalski Jan"));
+}
+
+TEST_F(LoginTest, ApplyingAUserSetsStatusAndCommandsByRights)
+{
+    addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {});
+    addUser(QStringLiteral("JK"), QStringLiteral("Jan"), QStringLiteral("Kowalski"), false, QStringLiteral("P"));
+    addUser(QStringLiteral("PW"), QStringLiteral("Piotr"), QStringLiteral("Wolny"), false, QStringLiteral("P+W"));
+    listDatabase();
+    const QStringList records{QStringLiteral("mnuRSNowy"), QStringLiteral("mnuRSPopraw"), QStringLiteral("mnuRSUsun")};
+    const QStringList adminOnly{QStringLiteral("mnuBazaZab"), QStringLiteral("mnuBazaUzyt"), QStringLiteral("mnuNarzDefrag")};
+
+    ASSERT_TRUE(core::BaseSetUser(database, QStringLiteral("JK")));
+    EXPECT_EQ(link.userPanel, QStringLiteral("Jan Kowalski "));
+    EXPECT_EQ(CurrentUser().Poziom, QStringLiteral("P"));
+    for (const QString &name : records + adminOnly + QStringList{QStringLiteral("mnuRaport"), QStringLiteral("mnuBazaDrukuj")})
+        EXPECT_FALSE(commands.isEnabled(name)) << name.toStdString();
+    // Opening a database switches its commands on, but never above the user's rights.
+    core::MenuBaseEnable(true);
+    EXPECT_FALSE(commands.isEnabled(QStringLiteral("mnuBazaUzyt")));
+    EXPECT_FALSE(commands.isEnabled(QStringLiteral("mnuRSNowy")));
+    EXPECT_TRUE(commands.isEnabled(QStringLiteral("mnuKartoteka")));
+
+    ASSERT_TRUE(core::BaseSetUser(database, QStringLiteral("PW")));
+    core::PrintEnable(false);
+    EXPECT_TRUE(commands.isEnabled(QStringLiteral("mnuBazaDrukuj")));
+    EXPECT_TRUE(commands.toolButtonEnabled(QStringLiteral("Drukuj...")));
+    EXPECT_FALSE(commands.isEnabled(QStringLiteral("mnuRSNowy")));
+
+    ASSERT_TRUE(core::BaseSetUser(database, QStringLiteral("AD")));
+    EXPECT_EQ(CurrentUser().Poziom, QStringLiteral("E+W"));
+    for (const QString &name : records + adminOnly + QStringList{QStringLiteral("mnuRaport")})
+        EXPECT_TRUE(commands.isEnabled(name)) << name.toStdString();
+}
+
+TEST_F(LoginTest, AnUnknownSymbolGetsNoAccessAndANewLogin)
+{
+    addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {});
+    addUser(QStringLiteral("XX"), QStringLiteral("Bez"), QStringLiteral("Prawa"), false, {});
+    for (const QString &symbol : {QStringLiteral("ZZ"), QStringLiteral("XX")}) {
+        prompter.users = {std::nullopt};
+        EXPECT_FALSE(core::BaseSetUser(database, symbol));
+        EXPECT_FALSE(CurrentUser().Admin);
+        EXPECT_FALSE(commands.isEnabled(QStringLiteral("mnuBazaUzyt")));
+        EXPECT_FALSE(commands.isEnabled(QStringLiteral("mnuRSNowy")));
+    }
+    EXPECT_EQ(prompter.listShownFor.size(), 2);
+
+    prompter.users = {QStringLiteral("AD")};
+    EXPECT_TRUE(core::BaseSetUser(database, QStringLiteral("ZZ")));
+    EXPECT_EQ(CurrentUser().Indoso, QStringLiteral("AD"));
+    EXPECT_TRUE(CurrentUser().Admin);
+}
+
+TEST_F(LoginTest, RegisterRightsAndTheDatabaseFlag)
+{
+    addUser(QStringLiteral("JK"), QStringLiteral("Jan"), QStringLiteral("Kowalski"), false, QStringLiteral("E+W"));
+    CurrentUser().Indoso = QStringLiteral("JK");
+    CurrentUser().Poziom = QStringLiteral("P");
+    EXPECT_TRUE(core::UserReadOnly(QString(), 0));  // the level counts without a listed database
+    EXPECT_FALSE(core::UserCanPrint());
+
+    database.close();
+    ASSERT_TRUE(core::BaseConnect(path, {}));
+    listDatabase();
+    ASSERT_TRUE(core::BaseParSave(QStringLiteral("UPRJKkvkor"), QStringLiteral("3e,4p,")));
+    EXPECT_FALSE(core::UserReadOnly(QStringLiteral("kvkor"), 3));
+    EXPECT_TRUE(core::UserReadOnly(QStringLiteral("kvkor"), 4));
+    EXPECT_TRUE(core::UserReadOnly(QStringLiteral("kvkor"), 0));
+    CurrentUser().Poziom = QStringLiteral("E+W");
+    EXPECT_FALSE(core::UserReadOnly(QStringLiteral("kvkor"), 5));
+    core::base().list[0].ReadOnly = true;
+    EXPECT_TRUE(core::UserReadOnly(QString(), 0));
+
+    EXPECT_FALSE(core::UserEditOwnOnly());
+    ASSERT_TRUE(core::BaseParSave(QStringLiteral("USEREDJK"), QStringLiteral("1")));
+    EXPECT_TRUE(core::UserEditOwnOnly());
+    core::BaseDisconnect();
+    database.open(path);
+}
+
+TEST_F(LoginTest, SwitchesOfTheListCommands)
+{
+    CurrentUser().Poziom = QStringLiteral("E+W");
+    commands.setToolButtonsPressed(QStringLiteral("Sumuj"), true);
+    core::KarMenuEnable(true, true);
+    EXPECT_TRUE(commands.isChecked(QStringLiteral("mnuKarSumuj")));
+    EXPECT_TRUE(commands.isChecked(QStringLiteral("mnuRSSumuj")));
+    EXPECT_TRUE(commands.isEnabled(QStringLiteral("mnuBazaDrukuj")));
+
+    core::KarMenuEnable(false, false);
+    EXPECT_FALSE(commands.toolButtonPressed(QStringLiteral("Sumuj")));
+    EXPECT_FALSE(commands.isChecked(QStringLiteral("mnuKarSumuj")));
+    for (const QString &name : {QStringLiteral("mnuKarZnajdz"), QStringLiteral("mnuKarFiltr"), QStringLiteral("mnuRSDrukuj")})
+        EXPECT_FALSE(commands.isEnabled(name)) << name.toStdString();
+    EXPECT_FALSE(commands.toolButtonEnabled(QStringLiteral("Filtr...")));
+
+    core::MenuBaseEnable(false);
+    for (const QString &tip : {QStringLiteral("Drukuj..."), QStringLiteral("Sumuj")})
+        EXPECT_FALSE(commands.toolButtonEnabled(tip));
+    EXPECT_FALSE(commands.isEnabled(QStringLiteral("cmbBaza")));
+    EXPECT_FALSE(commands.isEnabled(QStringLiteral("cmbOkres")));
+}
+
+TEST(StructureVersion, OlderOnlyBelowTheProgramsVersion)
+{
+    const schema::Version program{2, 26};
+    struct Case {
+        schema::Version stored;
+        bool older;
+    };
+    for (const Case &c : {Case{{2, 20}, true}, Case{{1, 99}, true}, Case{{2, 26}, false}, Case{{2, 30}, false},
+                          Case{{3, 0}, false}})
+        EXPECT_EQ(core::StructureOlder(c.stored, program), c.older) << c.stored.toString().toStdString();
+}
+
+TEST_F(LoginTest, TheCheckAsksForAnUpdateOfAnOlderStructureAndStillLogsIn)
+{
+    addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {},
+            QStringLiteral("x"));
+    setVersion(2, 20);
+    database.close();
+    prompter.users = {QStringLiteral("AD")};
+    dialogs.queue(Button::No);
+
+    QString password, user;
+    bool readOnly = false;
+    EXPECT_FALSE(core::BaseCheck(path, password, readOnly, user, true, false, true));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    const QString program = schema::currentVersion().toString();
+    EXPECT_EQ(dialogs.messages().at(0),
+              core::structureUpdateQuestion(QStringLiteral("firma.kvb"), {2, 20}, schema::currentVersion()));
+    EXPECT_TRUE(dialogs.messages().at(0).contains(QStringLiteral("w wersji: 2.20. Wymagana jest struktura bazy w wersji: ")
+                                                  + program));
+    EXPECT_EQ(prompter.listShownFor.size(), 1);  // the login still ran
+    EXPECT_TRUE(CurrentUser().Indoso.isEmpty());
+
+    for (const schema::Version &v : {schema::currentVersion(), schema::Version{2, 30}}) {
+        database.open(path);
+        setVersion(v.major, v.minor);
+        database.close();
+        dialogs.clear();
+        prompter.users = {QStringLiteral("AD")};
+        EXPECT_TRUE(core::BaseCheck(path, password, readOnly, user, true, false, true));
+        EXPECT_TRUE(dialogs.messages().isEmpty());
+        EXPECT_EQ(user, QStringLiteral("AD"));
+    }
+    database.open(path);
+}
+
+TEST_F(LoginTest, TestingAFileLeavesTheCurrentUserAlone)
+{
+    addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {},
+            QStringLiteral("x"));
+    database.setPassword({}, QStringLiteral("baza"));
+    database.close();
+    CurrentUser().Indoso = QStringLiteral("JK");
+    CurrentUser().Poziom = QStringLiteral("P");
+    prompter.databasePasswords = {QStringLiteral("zle"), QStringLiteral("baza")};
+    prompter.users = {QStringLiteral("AD")};
+
+    QString password, user;
+    bool readOnly = true;
+    EXPECT_TRUE(core::BaseCheck(path, password, readOnly, user, false, false, false));
+    EXPECT_EQ(password, QStringLiteral("baza"));
+    EXPECT_EQ(user, QStringLiteral("AD"));
+    EXPECT_FALSE(readOnly);
+    EXPECT_EQ(CurrentUser().Indoso, QStringLiteral("JK"));
+    EXPECT_EQ(CurrentUser().Poziom, QStringLiteral("P"));
+
+    prompter.databasePasswords = {std::nullopt};
+    EXPECT_FALSE(core::BaseCheck(path, password, readOnly, user, false, false, false));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    database.open(path, {QStringLiteral("baza")});
+}
+
+TEST_F(LoginTest, PathsThatAreNoDatabaseFilesFailSilently)
+{
+    QString password, user;
+    bool readOnly = false;
+    for (const QString &p : {dir.file(QStringLiteral("firma.KVB")), dir.file(QStringLiteral("*.kvb")),
+                             dir.file(QStringLiteral("firma.mdb"))})
+        EXPECT_FALSE(core::BaseCheck(p, password, readOnly, user, true, true, true)) << p.toStdString();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(LoginTest, AMissingRegisteredFileAsksToForgetIt)
+{
+    const QString gone = dir.file(QStringLiteral("stara.kvb"));
+    core::RegBaseKeySave(QStringLiteral("stara"), gone);
+    dialogs.queue(Button::No);
+    EXPECT_FALSE(core::BaseListRead());
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Brak dostępu do pliku bazy: ") + gone
+                                              + QStringLiteral(". Sprawdź plik, dysk lub połączenie sieciowe. "
+                                                               "Usunąć wskazanie do bazy?")});
+    EXPECT_EQ(dialogs.last().defaultButton, Button::No);
+    EXPECT_TRUE(core::RegKeyExists(core::BazyDanychKey() + QStringLiteral("\\stara")));
+
+    dialogs.queue(Button::Yes);
+    core::BaseListRead();
+    EXPECT_FALSE(core::RegKeyExists(core::BazyDanychKey() + QStringLiteral("\\stara")));
+}
+
+TEST_F(LoginTest, TheListReadOffersDatabasesThatPassAndSelectsTheLastOne)
+{
+    addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {});
+    database.close();
+    const QString second = dir.file(QStringLiteral("druga.kvb"));
+    QFile::copy(path, second);
+    core::RegBaseKeySave(QStringLiteral("firma"), path);
+    core::RegBaseKeySave(QStringLiteral("druga"), second);
+    core::RegParProgSave(QStringLiteral("Baza"), QStringLiteral("druga"));
+    core::RegProgValueSave(QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+    prompter.newPasswords = {QStringLiteral("a1"), QStringLiteral("a2")};
+    dialogs.queue(Button::Ok);
+    dialogs.queue(Button::Ok);
+
+    EXPECT_TRUE(core::BaseListRead());
+    ASSERT_EQ(chooser.items().size(), 2);
+    ASSERT_EQ(core::base().list.size(), 2);
+    EXPECT_EQ(core::base().list.at(0).Name, QStringLiteral("druga.kvb"));
+    EXPECT_EQ(core::base().list.at(1).UserSymbol, QStringLiteral("AD"));
+    EXPECT_EQ(chooser.currentText(), QStringLiteral("druga"));
+    EXPECT_TRUE(link.messages.contains(QStringLiteral("Sprawdzanie bazy firma.kvb...")));
+    EXPECT_TRUE(link.messages.last().isEmpty());
+    database.open(path);
+}
+
+TEST_F(LoginTest, OpeningAFileOfARegisteredNameInAnotherFolderNeverOverwritesIt)
+{
+    addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {},
+            QStringLiteral("x"));
+    database.close();
+    const QString elsewhere = dir.file(QStringLiteral("inna/firma.kvb"));
+    core::RegBaseKeySave(QStringLiteral("firma"), elsewhere);
+    prompter.users = {QStringLiteral("AD")};
+    dialogs.queueText(path);
+    dialogs.queue(Button::Yes);  // register it
+    dialogs.queue(Button::No);   // do not replace the other one
+
+    EXPECT_TRUE(core::BaseListAdd());
+    const QString key = core::BazyDanychKey() + u'\\';
+    EXPECT_EQ(core::RegValueRead(key + QStringLiteral("firma"), QStringLiteral("Folder"), {}), elsewhere);
+    EXPECT_EQ(core::RegValueRead(key + QStringLiteral("firma (2)"), QStringLiteral("Folder"), {}), path);
+    EXPECT_EQ(chooser.currentText(), QStringLiteral("firma (2)"));
+    EXPECT_TRUE(core::base().connected);
+    core::BaseDisconnect();
+    database.open(path);
+}
+
+}  // namespace
+}  // namespace kv::test

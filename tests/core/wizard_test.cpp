@@ -1,0 +1,71 @@
+// The structure update handed to the wizard program: it runs to its end and its answer decides.
+#include "corefixture.h"
+
+#include "core/baselist.h"
+#include "core/mainlink.h"
+#include "core/sysreg.h"
+#include "platform/db/database.h"
+#include "schema/schema.h"
+#include "schema/structure.h"
+
+#include <QFile>
+
+namespace kv::test {
+namespace {
+
+class StatusLink final : public core::MainWindowLink {
+public:
+    void setStatusMessage(const QString &text) override { messages.append(text); }
+    QStringList messages;
+};
+
+// The wizard writes its answer to the store of the user, so the test reads that store too.
+class WizardTest : public CoreTest {
+protected:
+    WizardTest() { core::setMainLink(&link); }
+    ~WizardTest() override { core::setMainLink(nullptr); }
+
+    settings::Registry userRegistry;
+    core::RegistryOverride userOverride{userRegistry};
+    StatusLink link;
+    QString path = dir.file(QStringLiteral("stara baza.kvb"));
+};
+
+TEST_F(WizardTest, AnOlderDatabaseIsUpdatedAndTheAnswerRead)
+{
+    schema::createDatabase(path);
+    {
+        db::Database database;
+        database.open(path);
+        database.setPassword({}, QStringLiteral("tajne"));
+        database.execute(QStringLiteral("UPDATE dbprg SET VerMinor = VerMinor - 6 WHERE Indprg = 'KV'"));
+    }
+    core::programSettings().FolderPakiet = QStringLiteral(KORVELIN_WIZARD_DIR);
+    ASSERT_FALSE(core::wizardProgramPath().isEmpty());
+
+    EXPECT_TRUE(core::BaseStructUpdate(path, QStringLiteral("stara baza.kvb"), QStringLiteral("tajne")));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_TRUE(link.messages.first().startsWith(QStringLiteral("Aktualizacja struktury bazy: stara baza.kvb...")));
+    EXPECT_TRUE(link.messages.last().isEmpty());
+    db::Database database;
+    database.open(path, {QStringLiteral("tajne")});
+    EXPECT_EQ(schema::storedVersion(database), schema::currentVersion());
+}
+
+TEST_F(WizardTest, AFailedUpdateIsReported)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no database");
+    file.close();
+    core::programSettings().FolderPakiet = QStringLiteral(KORVELIN_WIZARD_DIR);
+
+    EXPECT_FALSE(core::BaseStructUpdate(path, QStringLiteral("stara baza.kvb")));
+    EXPECT_EQ(core::RegValueRead(core::SuiteKey() + QStringLiteral("\\Zudidov bazy"), QStringLiteral("Aktualizacja status"), {}),
+              QStringLiteral("Error"));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().at(0).startsWith(QStringLiteral("Aktualizacja bazy: stara baza.kvb nie powiodła się.")));
+}
+
+}  // namespace
+}  // namespace kv::test
