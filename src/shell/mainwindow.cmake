@@ -1,0 +1,9 @@
+# The main window: menus, toolbar, cool bar, status bar, routing of commands and its life cycle.
+korvelin_add_library(kv_shell_window
+    SOURCES
+        mdimenu.cpp mdimenu.h
+        mdimenu_commands.cpp mdimenu_commands.h
+        mdimenu_lifecycle.cpp
+        mdimenu_routing.cpp
+        mdimenu_rules.cpp mdimenu_rules.h
+    LIBS kv_shell_state kv_shell_layout kv_shell_numbering kv_core Qt6::Widgets Qt6::PrintSupport)

@@ -1,0 +1,216 @@
+#pragma once
+
+#include "core/basedb.h"
+#include "core/commands.h"
+#include "core/mainlink.h"
+#include "shell/layoutmemory.h"
+#include "shell/mdimenu_commands.h"
+#include "shell/mdimenu_rules.h"
+#include "shell/statustext.h"
+#include "shell/windowregistry.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QStackedWidget;
+class QToolBar;
+class QToolButton;
+
+namespace kv::shell {
+
+class ComboChooser;
+class WorkingState;
+
+// The main window: menus, toolbar, the cool bar with the database, register and month
+// choosers, the status bar, the child list windows, the tray icon and the minute timer.
+// It is the command set of the program's switches, the status bar of the status helpers, the
+// link of the login and the host of the window registry while it stands.
+class mdiMenu final : public QMainWindow,
+                      public core::CommandSet,
+                      public MainStatus,
+                      public core::MainWindowLink,
+                      public core::DatabaseChooser,
+                      public core::ReplicaCommands,
+                      public WindowHost {
+    Q_OBJECT
+public:
+    explicit mdiMenu(WorkingState &state, QWidget *parent = nullptr);
+    ~mdiMenu() override;
+
+    // Lays the window out as it is first shown: its size by "Rozmiar MDI" and the remembered
+    // band widths.
+    void Load();
+    // Registers the window with core and the shell (commands, status, link, chooser, host).
+    void registerServices();
+
+    // ---- core::CommandSet: menu entries, whole menus and combos by control name ----
+    void setEnabled(const QString &name, bool enabled) override;
+    bool isEnabled(const QString &name) const override;
+    void setChecked(const QString &name, bool checked) override;
+    bool isChecked(const QString &name) const override;
+    void setAllToolButtonsEnabled(bool enabled) override;
+    void setToolButtonsEnabled(const QString &toolTip, bool enabled) override;
+    bool toolButtonEnabled(const QString &toolTip) const override;
+    void setToolButtonsPressed(const QString &toolTip, bool pressed) override;
+    bool toolButtonPressed(const QString &toolTip) const override;
+
+    // ---- MainStatus ----
+    void setMessage(const QString &text) override;
+    void setFilterIndicator(bool enabled) override;
+    void refreshSumsCommand() override;
+
+    // ---- core::MainWindowLink ----
+    void setStatusMessage(const QString &text) override { setMessage(text); }
+    void setUserPanel(const QString &text) override;
+    bool closeAllWindows() override;
+    void userApplied() override;
+    QWidget *dialogParent() override { return this; }
+
+    // ---- core::DatabaseChooser over cmbBaza ----
+    bool exists(const QString &code) const override;
+    void addEntry(const QString &text, const QString &code) override;
+    void selectCode(const QString &code) override;
+    void selectText(const QString &text) override;
+    int currentIndex() const override;
+    QString currentText() const override;
+    QString currentCode() const override;
+
+    // ---- core::ReplicaCommands ----
+    QString databaseComboText() const override { return currentText(); }
+    void setReplicaCommandsEnabled(bool enabled) override;
+
+    // ---- WindowHost ----
+    void showChild(QWidget *window) override;
+    void activateChild(QWidget *window) override;
+    QWidget *activeWindow() const override;
+
+    // ---- commands ----
+    // Runs the command of a menu entry by its control name, as its menu entry does.
+    void runCommand(const QString &name);
+    // Runs the command of the toolbar button with that tool tip; nothing when none matches.
+    void runToolButton(const QString &toolTip);
+    // The commands other windows call.
+    void mnuNarzKreKoresp_Click() { runCommand(QStringLiteral("mnuNarzKreKoresp")); }
+    void mnuNarzKreDokzak_Click() { runCommand(QStringLiteral("mnuNarzKreDokzak")); }
+    void mnuNarzKreUpowaz_Click() { runCommand(QStringLiteral("mnuNarzKreUpowaz")); }
+    void mnuNarzKreTermin_Click() { runCommand(QStringLiteral("mnuNarzKreTermin")); }
+    void mnuSloDokZak_Click() { runCommand(QStringLiteral("mnuSloDokZak")); }
+    void mnuSloFormyPlat_Click() { runCommand(QStringLiteral("mnuSloFormyPlat")); }
+    void mnuSloKomorki_Click() { runCommand(QStringLiteral("mnuSloKomorki")); }
+    void mnuSloStawkiVAT_Click() { runCommand(QStringLiteral("mnuSloStawkiVAT")); }
+    void mnuSloSzaUpo_Click() { runCommand(QStringLiteral("mnuSloSzaUpo")); }
+    void mnuSloStatter_Click() { runCommand(QStringLiteral("mnuSloStatter")); }
+    // Brings the window back from the notification area, maximised, with the calendar in front.
+    void mnuTrayRestore_Click();
+
+    // ---- life cycle ----
+    // Opens the window named by "Okno start".
+    void StartOkno();
+    // Minutes above 0 switch the minute timer on with the counter at 0; 0 or less switch it off.
+    void TimerSet(int minutes);
+    // One minute tick: the automatic refresh of the list windows.
+    void AutoRefreshTick();
+    // "GridRefresh" to every list window and picker.
+    void GridRefreshAll();
+    // "640x480", "800x600", "1024x768" set that size; anything else maximises.
+    void MdiSizeSet(const QString &size);
+    // Switches to the database chosen in cmbBaza (see shell::BaseSwitch).
+    void BaseSwitch(bool forced);
+    // The window's state changed: minimised, maximised or normal.
+    void windowStateChanged();
+    // Updates the caption from the maximised child window.
+    void updateCaption();
+
+    bool timerActive() const { return m_timer.isActive(); }
+    int refreshCounter() const { return m_refresh.value(); }
+
+    // ---- parts the tests and the other windows reach ----
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+    QMenu *menu(const QString &name) const { return m_menus.value(name); }
+    QToolBar *toolMenu() const { return m_toolbar; }
+    QList<QToolButton *> toolButtons() const;
+    QComboBox *combo(const QString &name) const;
+    QLabel *statusPanel(int number) const;  // 1 to 7
+    QMdiArea *mdiArea() const { return m_mdi; }
+    QProgressBar *Probar() const { return m_progress; }
+    // The cool bar's bands, as the layout memory keeps them.
+    BandBar &coolMenu() const;
+    WorkingState &state() const { return m_state; }
+    // Brings the register combo of a kind ("SWRKO", "SWRZA", "SWRUP", "SWRTE") to the top.
+    void showRegisterCombo(const QString &slownik);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    class CoolBar;
+
+    void buildMenus();
+    void buildToolbar();
+    void buildCoolBar();
+    void buildStatusBar();
+    void applyAvailability(const QString &name);
+    void onNarzedziaAboutToShow();
+
+    // Routing.
+    void openWindow(const QString &window, CommandTarget target);
+    void openList(const QString &name);
+    void openCalendar();
+    void openDictionary(const QString &name);
+    void openRegisterParams();
+    void openAccountingMarkers(const QString &program, const QString &title, bool moveOwnCode);
+    void startCompanion(const QString &fileName, bool updater);
+    void showHelp(const QString &fileName);
+    void changeUser();
+    void printerSetup();
+    void sendToActiveEditor(const QString &member);
+
+    // The choosers.
+    void onDatabaseChosen();
+    void onRegisterChosen(const QString &slownik);
+    void onMonthChosen();
+
+    void trayActivated(int reason);
+    void minimiseToTray();
+
+    WorkingState &m_state;
+    QMdiArea *m_mdi = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    QToolBar *m_coolHolder = nullptr;
+    CoolBar *m_cool = nullptr;
+    QComboBox *m_cmbBaza = nullptr;
+    QComboBox *m_cmbOkres = nullptr;
+    QStackedWidget *m_registerStack = nullptr;
+    QHash<QString, QComboBox *> m_registerCombos;  // by slownik
+    std::unique_ptr<ComboChooser> m_choosers[5];
+    QProgressBar *m_progress = nullptr;
+    QList<QLabel *> m_panels;
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QMenu *> m_menus;
+    QHash<QString, bool> m_requested;  // the enabled state asked for, before availability
+    QTimer m_timer;
+    AutoRefreshCounter m_refresh;
+    bool m_registered = false;
+    bool m_closing = false;
+};
+
+// The main window while it stands, or nullptr.
+mdiMenu *mainWindow();
+
+}  // namespace kv::shell

@@ -1,0 +1,247 @@
+// The main window's life: the choosers, the database switch, the timer, the tray and closing.
+#include "shell/mdimenu.h"
+
+#include "core/programinfo.h"
+#include "core/sysreg.h"
+#include "core/trayicon.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/twips.h"
+#include "shell/kartoteka.h"
+#include "shell/workingstate.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <exception>
+
+namespace kv::shell {
+
+namespace {
+
+QString minimalizujDoIkony()
+{
+    return core::RegValueRead(core::ProgKey() + QStringLiteral("\\Kolory Terminarz"),
+                              QStringLiteral("Minimalizuj do ikony"), QStringLiteral("0"));
+}
+
+}  // namespace
+
+void mdiMenu::Load()
+{
+    MdiSizeSet(core::programSettings().RozmiarMDI);
+    BarsSetWidth(coolMenu(), windowTitle(), 1);
+}
+
+void mdiMenu::StartOkno()
+{
+    const QString command = startWindowCommand(
+        core::RegValueRead(core::ProgKey(), QStringLiteral("Okno start"), QString()));
+    if (!command.isEmpty())
+        runCommand(command);
+}
+
+void mdiMenu::TimerSet(int minutes)
+{
+    if (minutes <= 0) {
+        m_timer.stop();
+        return;
+    }
+    m_timer.start(60000);
+    m_refresh.reset();
+}
+
+void mdiMenu::AutoRefreshTick()
+{
+    const int minutes = autoRefreshMinutes(core::programSettings().AutoRefresh);
+    WindowRegistry &windows = windowRegistry();
+    const QWidget *active = activeWindow();
+    const bool listActive = active && windows.nameOf(active).startsWith(u"kar");
+    if (!m_refresh.tick(minutes, isMinimized(), listActive))
+        return;
+    try {
+        QPointer<QWidget> remembered = activeWindow();
+        for (const LoadedWindow &w : windows.windows()) {
+            if (w.window.isNull() || !w.name.startsWith(u"kar"))
+                continue;
+            if (auto *calendar = dynamic_cast<CalendarView *>(w.window.data())) {
+                ui::BusyCursor busy;
+                w.window->setUpdatesEnabled(false);
+                calendar->KarRefreshCalendar(false, false);
+                if (w.window)
+                    w.window->setUpdatesEnabled(true);
+            } else if (auto *list = dynamic_cast<Kartoteka *>(w.window.data())) {
+                list->KarRefresh(true);
+            }
+        }
+        QApplication::processEvents();
+        if (remembered)
+            remembered->setFocus();
+        m_refresh.done();
+    } catch (...) {
+        // A failing refresh stops the automatic refresh without a message.
+        m_timer.stop();
+    }
+}
+
+void mdiMenu::GridRefreshAll()
+{
+    for (const LoadedWindow &w : windowRegistry().windows()) {
+        if (w.window.isNull() || !(w.name.startsWith(u"kar") || w.name.startsWith(u"daj")))
+            continue;
+        try {
+            if (auto *list = dynamic_cast<Kartoteka *>(w.window.data()))
+                list->GridRefresh();
+        } catch (...) {
+            // A window that fails is skipped.
+        }
+    }
+    QApplication::processEvents();
+}
+
+void mdiMenu::MdiSizeSet(const QString &size)
+{
+    if (const std::optional<QSize> normal = mdiSizeFor(size)) {
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+        resize(*normal);
+    } else {
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    }
+}
+
+void mdiMenu::BaseSwitch(bool forced)
+{
+    shell::BaseSwitch(*this, forced, m_state, windowRegistry());
+}
+
+void mdiMenu::onDatabaseChosen() { BaseSwitch(false); }
+
+void mdiMenu::onRegisterChosen(const QString &slownik)
+{
+    if (slownik == u"SWRKO")
+        m_state.ZmianaKorRejestr();
+    else if (slownik == u"SWRZA")
+        m_state.ZmianaZakRejestr();
+    else if (slownik == u"SWRUP")
+        m_state.ZmianaUpoRejestr();
+    else if (slownik == u"SWRTE")
+        m_state.ZmianaTerRejestr();
+}
+
+void mdiMenu::onMonthChosen() { m_state.ZmianaOkresu(); }
+
+// ---- window state, tray and timer ----
+
+void mdiMenu::windowStateChanged()
+{
+    if (isMinimized()) {
+        {
+            ui::BusyCursor busy;
+            FormVisibleByName(QStringLiteral("daj"), false);
+        }
+        if (minimalizujDoIkony() == u"1")
+            minimiseToTray();
+        TimerSet(1);
+    } else if (isMaximized()) {
+        setMessage(QStringLiteral(" "));
+    }
+}
+
+void mdiMenu::minimiseToTray()
+{
+    if (!core::TrayIconAdd(this, windowIcon()))
+        return;  // no notification area: the window stays minimised on the task bar
+    hide();
+    if (QSystemTrayIcon *icon = core::trayIcon()) {
+        icon->setContextMenu(menu(QStringLiteral("mnuTray")));
+        connect(icon, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) { trayActivated(static_cast<int>(reason)); },
+                Qt::UniqueConnection);
+    }
+    QApplication::processEvents();
+}
+
+void mdiMenu::trayActivated(int reason)
+{
+    // Left click restores; the context menu opens by itself on a right click.
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+        ui::BusyCursor busy;
+        mnuTrayRestore_Click();
+    }
+}
+
+void mdiMenu::mnuTrayRestore_Click()
+{
+    showMaximized();
+    runCommand(QStringLiteral("mnuKarTerkal"));
+    show();
+    raise();
+    activateWindow();
+    core::TrayIconRemove();
+    TimerSet(autoRefreshMinutes(core::programSettings().AutoRefresh));
+    QWidget *reminder = nullptr;
+    if (FormFind(QStringLiteral("dlgPrzypo"), reminder) && reminder)
+        reminder->close();
+}
+
+void mdiMenu::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        windowStateChanged();
+}
+
+void mdiMenu::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isMinimized() || isMaximized() || m_panels.isEmpty())
+        return;
+    // Panel 1 takes the room the other panels leave; it never shrinks again.
+    int others = 0;
+    for (int i = 1; i < m_panels.size(); ++i)
+        others += m_panels.at(i)->width();
+    const int room = width() - others - ui::twipsToPixels(300);
+    if (m_panels.at(0)->minimumWidth() < room)
+        m_panels.at(0)->setMinimumWidth(room);
+}
+
+bool mdiMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && !m_panels.isEmpty()) {
+        if (watched == m_panels.at(1)) {
+            runCommand(QStringLiteral("mnuNarzZmienUzyt"));
+            return true;
+        }
+        if (watched == m_panels.at(3)) {
+            runCommand(QStringLiteral("mnuKarFiltr"));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void mdiMenu::closeEvent(QCloseEvent *event)
+{
+    // Child windows and editors close first, each with its own question; one refusal keeps
+    // the program running and stores nothing.
+    if (!closeAllWindows()) {
+        event->ignore();
+        return;
+    }
+    storeOptionsAtExit(currentText(), m_state);
+    updateCaption();
+    BarsSaveWidth(coolMenu(), windowTitle());
+    m_timer.stop();
+    core::TrayIconRemove();
+    event->accept();
+}
+
+}  // namespace kv::shell

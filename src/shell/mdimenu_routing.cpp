@@ -1,0 +1,367 @@
+// The main window's commands: which window each menu entry and toolbar button reaches.
+#include "shell/mdimenu.h"
+
+#include "core/baselist.h"
+#include "core/currentuser.h"
+#include "core/errorreport.h"
+#include "core/frmabout.h"
+#include "core/login.h"
+#include "core/programinfo.h"
+#include "core/sysreg.h"
+#include "platform/db/database.h"
+#include "platform/mail/desktopmail.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "shell/editors.h"
+#include "shell/kartoteka.h"
+#include "shell/workingstate.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QUrl>
+
+namespace kv::shell {
+
+namespace {
+
+// Shows a window of a later part: a dialog modally, any other window non-modal.
+void showWindow(QWidget *window, bool modal)
+{
+    if (modal) {
+        if (auto *dialog = qobject_cast<QDialog *>(window)) {
+            dialog->exec();
+            return;
+        }
+        window->setWindowModality(Qt::ApplicationModal);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace
+
+void mdiMenu::runToolButton(const QString &toolTip)
+{
+    const QString command = toolButtonCommand(toolTip);
+    if (!command.isEmpty())
+        runCommand(command);
+}
+
+void mdiMenu::runCommand(const QString &name)
+{
+    const MenuEntry *e = findMenuEntry(name);
+    if (!e || !commandAvailable(name))
+        return;
+    switch (e->target) {
+    case CommandTarget::List:
+        openList(e->window);
+        return;
+    case CommandTarget::Calendar:
+        openCalendar();
+        return;
+    case CommandTarget::Dictionary:
+        openDictionary(e->window);
+        return;
+    case CommandTarget::Modal:
+    case CommandTarget::Modeless:
+        openWindow(e->window, e->target);
+        if (name == u"mnuBazaUzyt" && core::base().connected)
+            core::BaseSetUser(core::BaseDatabase(), core::CurrentUser().Indoso);
+        return;
+    case CommandTarget::Report:
+    case CommandTarget::Later:
+        return;
+    case CommandTarget::Own:
+        break;
+    }
+
+    if (name == u"mnuBazaOtworz") {
+        if (core::BaseListAdd())
+            BaseSwitch(true);
+    } else if (name == u"mnuNarzZudidov") {
+        startCompanion(QStringLiteral("zudidov"), false);
+    } else if (name == u"mnuNarzWersja") {
+        startCompanion(QStringLiteral("Update.exe"), true);
+    } else if (name == u"mnuZakoncz" || name == u"mnuTrayClose") {
+        close();
+    } else if (name == u"mnuNarzZmienUzyt") {
+        changeUser();
+    } else if (name == u"mnuBazaUstawDruk") {
+        printerSetup();
+    } else if (name == u"mnuParRejestr") {
+        openRegisterParams();
+    } else if (name == u"mnuSloWyrozniki") {
+        openAccountingMarkers(QStringLiteral("ZA"), QStringLiteral("Wyróżniki dokumentów zakupu #1"), true);
+    } else if (name == u"mnuSloWyrozniki2") {
+        openAccountingMarkers(QStringLiteral("Z2"), QStringLiteral("Wyróżniki dokumentów zakupu #2"), false);
+    } else if (name == u"mnuOknoKaskada") {
+        m_mdi->cascadeSubWindows();
+        updateCaption();
+    } else if (name == u"mnuOknoPoziomo" || name == u"mnuOknoPionowo") {
+        // Horizontal tiling stacks the windows one above another; vertical puts them side by side.
+        const bool horizontal = name == u"mnuOknoPoziomo";
+        QList<QMdiSubWindow *> open;
+        for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+            if (!sub->isMinimized())
+                open.append(sub);
+        }
+        const QRect area = m_mdi->viewport()->rect();
+        for (qsizetype i = 0; i < open.size(); ++i) {
+            QMdiSubWindow *sub = open.at(i);
+            sub->showNormal();
+            const int n = static_cast<int>(open.size());
+            const int k = static_cast<int>(i);
+            if (horizontal)
+                sub->setGeometry(0, area.height() * k / n, area.width(), area.height() / n);
+            else
+                sub->setGeometry(area.width() * k / n, 0, area.width() / n, area.height());
+        }
+        updateCaption();
+    } else if (name == u"mnuOknoUporzadkuj") {
+        int x = 0;
+        for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+            if (!sub->isMinimized())
+                continue;
+            sub->move(x, m_mdi->viewport()->height() - sub->height());
+            x += sub->width();
+        }
+    } else if (name == u"mnuPomocSpis" || name == u"mnuPomocIndeks" || name == u"mnuPomocPodrecznik") {
+        showHelp(QStringLiteral("Korvelin.pdf"));
+    } else if (name == u"mnuPomocInternet") {
+        mail::desktop().openUrl(QUrl(core::programWebPageAddress()));
+    } else if (name == u"mnuPomocOprog") {
+        core::frmAbout about(this);
+        about.exec();
+    } else if (name == u"mnuTrayRestore") {
+        mnuTrayRestore_Click();
+    } else if (name == u"mnuZrodloNowy" || name == u"mnuZrodloUsun" || name == u"mnuZrodloPlik" ||
+               name == u"mnuZrodloNazwa") {
+        sendToActiveEditor(name.mid(3));
+    }
+}
+
+void mdiMenu::openWindow(const QString &window, CommandTarget target)
+{
+    const WindowFactory create = windowFactory(window);
+    if (!create)
+        return;
+    QWidget *open = windowRegistry().find(window);
+    if (!open) {
+        ui::BusyCursor busy;
+        open = create(this);
+        if (!open)
+            return;
+        windowRegistry().add(window, open);
+    }
+    showWindow(open, target == CommandTarget::Modal);
+}
+
+void mdiMenu::openList(const QString &name)
+{
+    const WindowFactory create = windowFactory(name);
+    if (!create)
+        return;
+    KarOpen(name, [this, &create] { return create(this); });
+}
+
+void mdiMenu::openCalendar()
+{
+    const QString name = QStringLiteral("karTETER");
+    ui::BusyCursor busy;
+    QWidget *window = windowRegistry().find(name);
+    if (window) {
+        window->setUpdatesEnabled(false);
+        activateChild(window);
+        QApplication::processEvents();
+    } else {
+        const WindowFactory create = windowFactory(name);
+        window = create ? create(this) : nullptr;
+        if (!window)
+            return;
+        windowRegistry().add(name, window, QString::fromUtf16(kTagKartoteka));
+        showChild(window);
+        QApplication::processEvents();
+        window->setUpdatesEnabled(false);
+        if (auto *calendar = dynamic_cast<CalendarView *>(window))
+            calendar->KarRefreshCalendar(false, false);
+    }
+    window->setUpdatesEnabled(true);
+    FormCloseDialogs(nullptr);
+}
+
+void mdiMenu::openDictionary(const QString &name)
+{
+    const WindowFactory create = windowFactory(name);
+    if (!create)
+        return;
+    QWidget *window = windowRegistry().find(name);
+    if (!window) {
+        ui::BusyCursor busy;
+        window = create(this);
+        if (!window)
+            return;
+        windowRegistry().add(name, window);
+    }
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+void mdiMenu::openRegisterParams()
+{
+    const QString dialog = registerParamsDialog(windowTitle());
+    if (dialog.isEmpty() || !windowFactory(dialog))
+        return;
+    // The register guards of the kinds ask for a register when there is none.
+    const WorkingState &s = m_state;
+    qint32 id = 0;
+    if (dialog == u"dlgParRejKor")
+        id = s.KorRejestr.Indrko;
+    else if (dialog == u"dlgParRejZak")
+        id = s.ZakRejestr.Indrza;
+    else if (dialog == u"dlgParRejUpo")
+        id = s.UpoRejestr.Indrup;
+    else
+        id = s.TerRejestr.Indrte;
+    if (id == 0)
+        return;
+    ui::BusyCursor busy;
+    QWidget *window = windowRegistry().find(dialog);
+    if (!window) {
+        window = windowFactory(dialog)(this);
+        if (!window)
+            return;
+        windowRegistry().add(dialog, window);
+    }
+    if (auto *params = dynamic_cast<RegisterParamsDialog *>(window)) {
+        params->setNumRejestr(id);
+        params->RejestrChange();
+    }
+    busy.restore();
+    showWindow(window, false);
+}
+
+void mdiMenu::openAccountingMarkers(const QString &program, const QString &title, bool moveOwnCode)
+{
+    const QString procedure = moveOwnCode ? QStringLiteral("mnuSloWyrozniki_Click")
+                                          : QStringLiteral("mnuSloWyrozniki2_Click");
+    try {
+        if (moveOwnCode) {
+            // Markers once kept under this program's own code belong to the purchase register.
+            core::BaseDatabase().execute(QStringLiteral("UPDATE swwks SET indprg = 'ZA' WHERE indprg = 'KV'"));
+        }
+        const QString name = QStringLiteral("sloSWWKS");
+        QWidget *window = windowRegistry().find(name);
+        if (!window) {
+            const WindowFactory create = windowFactory(name);
+            window = create ? create(this) : nullptr;
+            if (!window)
+                return;
+            windowRegistry().add(name, window);
+        }
+        window->setProperty("UstawProgram", program);
+        window->setWindowTitle(title);
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    } catch (...) {
+        core::ErrorShow(procedure);
+    }
+}
+
+void mdiMenu::startCompanion(const QString &fileName, bool updater)
+{
+    if (updater) {
+        // No updater program belongs to this system: new versions come with the system's
+        // package manager.
+        ui::dialogs().message(QStringLiteral("Program aktualizujący (Update.exe) nie jest dostępny w tej wersji "
+                                             "programu. Nową wersję programu instaluje się menedżerem pakietów "
+                                             "systemu."),
+                              QString(), ui::Buttons::Ok, ui::Icon::Information);
+        return;
+    }
+    const QString path = core::wizardProgramPath();
+    if (path.isEmpty()) {
+        ui::dialogs().message(companionMissingMessage(fileName, core::programSettings().FolderPakiet), QString(),
+                              ui::Buttons::Ok, ui::Icon::Information);
+        return;
+    }
+    mail::desktop().launch(path, {});
+}
+
+void mdiMenu::showHelp(const QString &fileName)
+{
+    QString folder = core::programSettings().FolderPomoc;
+    if (folder.isEmpty())
+        folder = QDir(core::programFolder()).filePath(QStringLiteral("Help"));
+    const QString path = QDir(folder).filePath(fileName);
+    if (!QFileInfo(path).isFile()) {
+        ui::dialogs().message(QStringLiteral("Sprawdź czy plik: ") + QDir::toNativeSeparators(path) +
+                                  QStringLiteral(" jest dostępny. Sprawdź foldery programu - menu Narzędzia, "
+                                                 "polecenie Parametry programu."),
+                              QStringLiteral("Błąd otwarcia pliku"), ui::Buttons::Ok, ui::Icon::Information);
+        return;
+    }
+    if (!mail::desktop().openUrl(QUrl::fromLocalFile(path))) {
+        ui::dialogs().message(QStringLiteral("Sprawdź czy plik: ") + QDir::toNativeSeparators(path) +
+                                  QStringLiteral(" jest dostępny. Sprawdź foldery programu - menu Narzędzia, "
+                                                 "polecenie Parametry programu. Aby otworzyć podręcznik "
+                                                 "użytkownika wymagana jest przeglądarka plików PDF."),
+                              QStringLiteral("Błąd otwarcia pliku"), ui::Buttons::Ok, ui::Icon::Information);
+    }
+}
+
+void mdiMenu::changeUser()
+{
+    if (!core::base().connected)
+        return;
+    QString symbol;
+    if (!core::BaseLogin(core::BaseDatabase(), symbol, true) || symbol.isEmpty())
+        return;
+    const int index = currentIndex();
+    if (index >= 0 && index < core::base().list.size())
+        core::base().list[index].UserSymbol = symbol;
+    core::BaseSetUser(core::BaseDatabase(), symbol);
+    m_state.WypelnijTerRejestry();
+}
+
+void mdiMenu::printerSetup()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Ustawienia drukarki"));
+    dialog.exec();
+}
+
+void mdiMenu::sendToActiveEditor(const QString &member)
+{
+    auto *editor = dynamic_cast<DocumentEditor *>(QApplication::activeWindow());
+    if (!editor)
+        return;
+    if (member == u"ZrodloNowy")
+        editor->ZrodloNowy();
+    else if (member == u"ZrodloUsun")
+        editor->ZrodloUsun();
+    else if (member == u"ZrodloPlik")
+        editor->ZrodloPlik();
+    else if (member == u"ZrodloNazwa")
+        editor->ZrodloNazwa();
+}
+
+void mdiMenu::onNarzedziaAboutToShow()
+{
+    setEnabled(QStringLiteral("mnuParRejestr"), registerParamsEnabled(windowTitle()) &&
+                                                    !core::CurrentUser().Poziom.contains(QLatin1Char('D')));
+    const bool admin = core::CurrentUser().Admin;
+    setEnabled(QStringLiteral("mnuNarzZamDzien"), admin);
+    setEnabled(QStringLiteral("mnuNarzZamMies"), admin);
+}
+
+}  // namespace kv::shell

@@ -1,0 +1,79 @@
+#pragma once
+
+// The main window's rules that need no widgets: the minute counter of the automatic refresh,
+// the start window and the window size by their settings, the companion programs, the caption,
+// the database switch and what is stored at exit.
+
+#include <QDateTime>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kv::core {
+class DatabaseChooser;
+}
+
+namespace kv::shell {
+
+class WorkingState;
+class WindowRegistry;
+
+// The minute counter of the automatic refresh. With N minutes set, the lists are refreshed on
+// the (N+1)-th tick after the counter was last set to 0, and only while a list window is active
+// and the main window is not minimised.
+class AutoRefreshCounter {
+public:
+    // One tick: true when the refresh is due now. The caller refreshes and then calls done().
+    bool tick(int minutes, bool minimised, bool listWindowActive);
+    void done() { m_counter = 0; }
+    void reset() { m_counter = 0; }
+    int value() const { return m_counter; }
+
+private:
+    int m_counter = 0;
+};
+
+// "Auto Refresh" as whole minutes: the leading number of the text, rounded; 0 without one.
+int autoRefreshMinutes(const QString &text);
+
+// The command that "Okno start" names ("Korespondencja" gives "mnuKarKores"); empty for any
+// other value, letter case included.
+QString startWindowCommand(const QString &oknoStart);
+
+// The normal size that "Rozmiar MDI" names ("800x600"), or nothing: the window is maximised.
+std::optional<QSize> mdiSizeFor(const QString &rozmiar);
+
+// The main window's caption: the title alone, or with the maximised child's caption in brackets.
+QString mainCaption(const QString &title, const QString &maximisedChildCaption);
+// Whether "Parametry &rejestru..." applies to the caption, and the register parameters dialog
+// that it opens ("dlgParRejKor", ...); empty when none.
+bool registerParamsEnabled(const QString &caption);
+QString registerParamsDialog(const QString &caption);
+
+// A companion program of the suite: "Folder pakiet" + name, then the program folder + name;
+// empty when neither exists.
+QString companionProgramPath(const QString &folderPakiet, const QString &programFolder, const QString &fileName);
+// The message shown when a companion program cannot be found.
+QString companionMissingMessage(const QString &fileName, const QString &folderPakiet);
+// The updater's arguments: the caption when the file is later than 25 September 2005 00:00.
+QStringList updaterArguments(const QDateTime &fileTime, const QString &caption);
+
+// Switches the program to the database chosen in the chooser. Open editors close first
+// through their own closing; one that refuses stops the switch and the chooser goes back to
+// the open database. A database that fails to open gives way to the previous one, which is
+// selected again. With nothing open before, the chosen database is opened and the database
+// commands come on. Afterwards the working state is rebuilt, the open windows are told and the
+// entry's user is applied. True when the chosen database is the one open afterwards.
+bool BaseSwitch(core::DatabaseChooser &chooser, bool forced, WorkingState &state, WindowRegistry &windows);
+
+// Sends BaseChange to every loaded window named "kar...", "slo...", "dok...", "daj..." or
+// "dlgParRej...", in load order; a window without the member is skipped.
+void sendBaseChange(WindowRegistry &windows);
+
+// At exit: "Baza" (the database chooser's text), the four registers, "Miesiac" and "Rok" into the
+// options cache, then the cache to the registry when "Zapisz przy wyjsciu" is "1".
+void storeOptionsAtExit(const QString &databaseName, const WorkingState &state);
+
+}  // namespace kv::shell
