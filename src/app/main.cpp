@@ -1,15 +1,12 @@
-// The start procedure of Korvelin.
+// The korvelin program.
+#include "app/startup.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvelin"));
     QApplication::setApplicationVersion(QStringLiteral(KORVELIN_VERSION));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Korvelin"));
-    window.resize(1024, 700);
-    window.show();
-    return QApplication::exec();
+    return kv::app::Main(app);
 }

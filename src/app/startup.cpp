@@ -1,0 +1,161 @@
+#include "app/startup.h"
+
+#include "app/frmsplash.h"
+#include "app/instancecheck.h"
+#include "core/basedb.h"
+#include "core/baselist.h"
+#include "core/frminput.h"
+#include "core/login.h"
+#include "core/menuswitch.h"
+#include "core/programinfo.h"
+#include "core/sysreg.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "shell/mdimenu.h"
+#include "shell/workingstate.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QStringList>
+#include <QTranslator>
+
+namespace kv::app {
+
+namespace {
+
+// The Windows system colour indexes the settings may name, and their palette roles.
+QColor systemColour(int index, const QPalette &palette)
+{
+    switch (index) {
+    case 5:  // window background
+        return palette.color(QPalette::Base);
+    case 8:  // window text
+        return palette.color(QPalette::Text);
+    case 15:  // button face
+        return palette.color(QPalette::Button);
+    case 17:  // grey text
+        return palette.color(QPalette::Disabled, QPalette::Text);
+    case 18:  // button text
+        return palette.color(QPalette::ButtonText);
+    case 23:  // tooltip text
+        return palette.color(QPalette::ToolTipText);
+    case 24:  // tooltip background
+        return palette.color(QPalette::ToolTipBase);
+    default:
+        return palette.color(QPalette::Window);
+    }
+}
+
+}  // namespace
+
+QColor colourFromSetting(const QString &text, const QPalette &palette)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        return {};
+    const quint32 bits = static_cast<quint32>(value);
+    if (bits & 0x80000000u)
+        return systemColour(static_cast<int>(bits & 0xFFu), palette);
+    return QColor(int(bits & 0xFF), int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF));
+}
+
+QString colourSetting(const QColor &colour)
+{
+    return QString::number(colour.red() + (colour.green() << 8) + (colour.blue() << 16));
+}
+
+void ColorsRead(QApplication &app)
+{
+    try {
+        core::ProgramSettings &s = core::programSettings();
+        s.PoleOdczytTlo = core::RegValueRead(core::ProgKey(), QStringLiteral("Kolor tla"),
+                                             QStringLiteral("-2147483624"));
+        const QPalette palette = app.palette();
+        const QString text = core::RegValueRead(core::ProgKey(), QStringLiteral("Pole odczyt tekst"),
+                                                colourSetting(palette.color(QPalette::Disabled, QPalette::Text)));
+        const QColor background = colourFromSetting(s.PoleOdczytTlo, palette);
+        const QColor foreground = colourFromSetting(text, palette);
+        QStringList rules;
+        const QString selectors = QStringLiteral(
+            "QLineEdit[readOnly=\"true\"], QTextEdit[readOnly=\"true\"], QPlainTextEdit[readOnly=\"true\"]");
+        if (background.isValid())
+            rules.append(QStringLiteral("background-color: ") + background.name());
+        if (foreground.isValid())
+            rules.append(QStringLiteral("color: ") + foreground.name());
+        if (!rules.isEmpty())
+            app.setStyleSheet(app.styleSheet() + selectors + QStringLiteral(" { ") + rules.join(u"; ") +
+                              QStringLiteral(" }\n"));
+    } catch (...) {
+        // The colours stay as they were.
+    }
+}
+
+bool OpenStartDatabase(shell::mdiMenu &window)
+{
+    ui::BusyCursor busy;
+    bool connected = false;
+    QStringList names;
+    if (core::RegKeyEnum(core::BazyDanychKey(), names))
+        connected = core::BaseListRead();
+    core::PrintEnable(false);
+
+    if (connected) {
+        const int index = window.currentIndex();
+        const QList<core::BaseListEntry> &list = core::base().list;
+        const core::BaseListEntry entry =
+            index >= 0 && index < list.size() ? list.at(index) : core::BaseListEntry{};
+        connected = core::BaseConnect(window.currentCode(), entry.Password, entry.ReadOnly, false);
+        if (connected) {
+            window.state().PoOtwarciuBazy();
+            core::BaseSetUser(core::BaseDatabase(), entry.UserSymbol);
+            window.StartOkno();
+            window.TimerSet(shell::autoRefreshMinutes(core::programSettings().AutoRefresh));
+        }
+    }
+    if (!connected)
+        core::MenuBaseEnable(false);
+    return connected;
+}
+
+int Main(QApplication &app)
+{
+    QTranslator qtPolish;
+    if (qtPolish.load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtPolish);
+    static core::InputBoxDialogs boxes(ui::dialogs());
+    ui::setDialogs(&boxes);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    frmSplash splash;
+    splash.showNow();
+
+    core::RegPakietKeyCreate();
+    core::RegPakietKeyOpen();
+    ColorsRead(app);
+
+    InstanceGuard guard(InstanceGuard::defaultName(core::programTitle()));
+    if (InstanceCheck(guard)) {
+        splash.close();
+        QApplication::restoreOverrideCursor();
+        return 0;
+    }
+
+    shell::mdiMenu window(shell::workingState());
+    window.registerServices();
+    QObject::connect(&guard, &InstanceGuard::raiseRequested, &window, [&window] {
+        window.showMaximized();
+        window.raise();
+        window.activateWindow();
+    });
+    window.Load();
+    window.show();
+    splash.close();
+    QApplication::processEvents();
+
+    OpenStartDatabase(window);
+    QApplication::restoreOverrideCursor();
+    return QApplication::exec();
+}
+
+}  // namespace kv::app
