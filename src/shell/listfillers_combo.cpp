@@ -1,0 +1,43 @@
+#include "shell/listfillers_combo.h"
+
+#include <QComboBox>
+
+namespace kv::shell {
+
+void ComboBoxEntries::clear()
+{
+    const bool editable = m_combo.isEditable();
+    const QString typed = editable ? m_combo.currentText() : QString();
+    m_combo.clear();
+    if (editable)
+        m_combo.setEditText(typed);
+}
+
+void ComboBoxEntries::addItem(const QString &text, const QString &code)
+{
+    if (!m_combo.isEditable()) {
+        m_combo.addItem(text, code);
+        return;
+    }
+    // The first item of an empty editable combo would choose itself and replace the typed text.
+    const QString typed = m_combo.currentText();
+    const int index = m_combo.currentIndex();
+    m_combo.addItem(text, code);
+    if (m_combo.currentIndex() != index) {
+        m_combo.setCurrentIndex(index);
+        m_combo.setEditText(typed);
+    }
+}
+
+void ComboBoxEntries::setListIndex(int index)
+{
+    if (index >= 0 && index < m_combo.count())
+        m_combo.setCurrentIndex(index);
+}
+
+QString comboCode(const QComboBox &combo)
+{
+    return combo.currentIndex() < 0 ? QString() : combo.currentData().toString();
+}
+
+}  // namespace kv::shell

@@ -1,0 +1,118 @@
+#include "shell/registerguards.h"
+
+#include "core/programinfo.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+
+#include <exception>
+
+namespace kv::shell {
+
+namespace {
+
+RegisterWizardRunner &wizardRunner()
+{
+    static RegisterWizardRunner runner;
+    return runner;
+}
+
+SettlementWindowFactory &settlementFactory()
+{
+    static SettlementWindowFactory factory;
+    return factory;
+}
+
+void tellNotAvailable(const QString &window)
+{
+    ui::dialogs().message(QStringLiteral("Okno „") + window
+                              + QStringLiteral("” nie jest jeszcze dostępne w tej wersji programu."),
+                          core::programTitle(), ui::Buttons::Ok, ui::Icon::Information);
+}
+
+qint32 activeRegister(RegisterKind kind, const WorkingState &state)
+{
+    switch (kind) {
+    case RegisterKind::Korespondencja:
+        return state.KorRejestr.Indrko;
+    case RegisterKind::Zakupy:
+        return state.ZakRejestr.Indrza;
+    case RegisterKind::Upowaznienia:
+        return state.UpoRejestr.Indrup;
+    case RegisterKind::Terminarz:
+        return state.TerRejestr.Indrte;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void setRegisterWizardRunner(RegisterWizardRunner runner) { wizardRunner() = std::move(runner); }
+
+void setSettlementWindowFactory(SettlementWindowFactory factory) { settlementFactory() = std::move(factory); }
+
+QString registerWizardCaption(RegisterKind kind)
+{
+    switch (kind) {
+    case RegisterKind::Korespondencja:
+        return QStringLiteral("Zudidov rejestrów korespondencji");
+    case RegisterKind::Zakupy:
+        return QStringLiteral("Zudidov rejestrów dokumentów zakupu");
+    case RegisterKind::Upowaznienia:
+        return QStringLiteral("Zudidov rejestrów dokumentów innych");
+    case RegisterKind::Terminarz:
+        return QStringLiteral("Zudidov rejestrów terminarzy");
+    }
+    return {};
+}
+
+bool SprawdzRejestr(RegisterKind kind, const WorkingState &state)
+{
+    if (activeRegister(kind, state) > 0)
+        return true;
+    const ui::Button answer = ui::dialogs().message(
+        QStringLiteral("Dla wykonania operacji niezbędne jest zdefiniowanie przynajmniej jednego rejestru. "
+                       "Chcesz zdefiniować rejestr teraz?"),
+        core::programTitle(), ui::Buttons::YesNo, ui::Icon::Information);
+    if (answer == ui::Button::Yes) {
+        if (const RegisterWizardRunner &runner = wizardRunner())
+            runner(kind);
+        else
+            tellNotAvailable(registerWizardCaption(kind));
+    }
+    return false;
+}
+
+bool SprawdzKorRejestr(const WorkingState &state) { return SprawdzRejestr(RegisterKind::Korespondencja, state); }
+bool SprawdzZakRejestr(const WorkingState &state) { return SprawdzRejestr(RegisterKind::Zakupy, state); }
+bool SprawdzUpoRejestr(const WorkingState &state) { return SprawdzRejestr(RegisterKind::Upowaznienia, state); }
+bool SprawdzTerRejestr(const WorkingState &state) { return SprawdzRejestr(RegisterKind::Terminarz, state); }
+
+bool RozliczDokZak(const QString &kolumna, const QString &inddok, const QString &numer, const QDate &data,
+                   const WorkingState &state)
+{
+    if (kolumna != QStringView(kKolumnaZaplacono) && kolumna != QStringView(kKolumnaDoZaplaty))
+        return false;
+    const SettlementWindowFactory &factory = settlementFactory();
+    if (!factory) {
+        tellNotAvailable(QStringLiteral("Rozliczenie zakupu"));
+        return false;
+    }
+
+    ui::BusyCursor busy;
+    std::unique_ptr<SettlementWindow> window;
+    try {
+        window = factory();
+        if (window)
+            window->setParameters({state.ZakRejestr.Indrza, inddok, numer, data});
+    } catch (const std::exception &) {
+        // A window that cannot be loaded is not shown; the list stays as it was.
+        window.reset();
+    }
+    busy.restore();
+    if (!window)
+        return false;
+    window->showModal();
+    return true;
+}
+
+}  // namespace kv::shell

@@ -1,0 +1,80 @@
+#pragma once
+
+// The register guards: New, Edit and "Parametry rejestru..." go on only while a register of
+// their kind is active; otherwise the user is offered the register wizard of that kind. And the
+// opener of the settlement window of a purchase document.
+//
+// The wizards and the settlement window belong to later parts of the program and to the main
+// window; they are reached through the hooks below, which the main window and the program set
+// at start. Without a hook the user is told that the window is not available yet.
+
+#include "shell/workingstate.h"
+
+#include <QDate>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+namespace kv::shell {
+
+enum class RegisterKind { Korespondencja, Zakupy, Upowaznienia, Terminarz };
+
+// Runs the main window's wizard command of the kind ("mnuNarzKreKoresp", "mnuNarzKreDokzak",
+// "mnuNarzKreUpowaz", "mnuNarzKreTermin"): shows the register wizard modally over the main window
+// and returns when it closes.
+using RegisterWizardRunner = std::function<void(RegisterKind kind)>;
+// An empty runner puts back the stand-in that tells the user the wizard is not available.
+void setRegisterWizardRunner(RegisterWizardRunner runner);
+
+// The caption of the main window's wizard command of the kind, without "&" and "...".
+QString registerWizardCaption(RegisterKind kind);
+
+// True at once, silently, while the kind's active register has an id above 0. Otherwise asks
+// whether to define a register now and on Yes runs the kind's wizard; the result is then false
+// after either answer, so the operation that asked does not go on even when the wizard created a
+// register: the user gives the command again.
+bool SprawdzRejestr(RegisterKind kind, const WorkingState &state = workingState());
+bool SprawdzKorRejestr(const WorkingState &state = workingState());
+bool SprawdzZakRejestr(const WorkingState &state = workingState());
+bool SprawdzUpoRejestr(const WorkingState &state = workingState());
+bool SprawdzTerRejestr(const WorkingState &state = workingState());
+
+// ---- settling a purchase document ----
+
+// What the settlement window dokZAZAP is given before it shows: the purchase register, the
+// document's kind and number and its registration date.
+struct RozliczenieDokZak {
+    qint32 parIndrza = 0;
+    QString parInddok;
+    QString parNumer;
+    QDate parData;
+};
+
+// The settlement window as its opener sees it.
+class SettlementWindow {
+public:
+    virtual ~SettlementWindow() = default;
+    virtual void setParameters(const RozliczenieDokZak &parameters) = 0;
+    // Shows the window modally, owned by the main window; returns when it closes.
+    virtual void showModal() = 0;
+};
+
+// Loads the settlement window; null when it could not be loaded.
+using SettlementWindowFactory = std::function<std::unique_ptr<SettlementWindow>()>;
+// An empty factory puts back the stand-in that tells the user the window is not available.
+void setSettlementWindowFactory(SettlementWindowFactory factory);
+
+// The captions of the purchase list's columns that settle a document.
+inline constexpr const char16_t *kKolumnaZaplacono = u"Zapłacono";
+inline constexpr const char16_t *kKolumnaDoZaplaty = u"Do zapłaty";
+
+// Opens the settlement window for a document of the active purchase register when the column
+// caption is "Zapłacono" or "Do zapłaty"; any other column does nothing. The hourglass shows while
+// the window loads. True when the window was shown. Nothing is reported: a window that fails to
+// load is simply not shown.
+bool RozliczDokZak(const QString &kolumna, const QString &inddok, const QString &numer, const QDate &data,
+                   const WorkingState &state = workingState());
+
+}  // namespace kv::shell
