@@ -418,18 +418,26 @@ void mdiMenu::buildCoolBar()
     m_cool->addWidget(probox);
 
     // Band 1 always shows the first five buttons; the combos keep a usable width.
-    m_toolbar->adjustSize();
-    int firstFive = 5 * 30;
+    // The layout is not done yet: measure the first five items by their size hints.
     const QList<QAction *> toolActions = m_toolbar->actions();
-    if (toolActions.size() > 5) {
-        if (QWidget *sixth = m_toolbar->widgetForAction(toolActions.at(5)))
-            firstFive = sixth->geometry().left();
+    const int spacing = m_toolbar->style()->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, m_toolbar);
+    const int margins = 2 * m_toolbar->style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, m_toolbar) +
+                        m_toolbar->style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, m_toolbar) +
+                        m_toolbar->style()->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, m_toolbar);
+    int firstFive = margins;
+    int allItems = margins;
+    for (qsizetype i = 0; i < toolActions.size(); ++i) {
+        const QWidget *w = m_toolbar->widgetForAction(toolActions.at(i));
+        const int width = (w ? w->sizeHint().width() : 6) + spacing;
+        if (i < 5)
+            firstFive += width;
+        allItems += width;
     }
     m_toolbar->setMinimumWidth(firstFive);
     m_cmbBaza->setMinimumWidth(ui::twipsToPixels(1605 - 30 - 120));
     m_registerStack->setMinimumWidth(ui::twipsToPixels(1005 - 30 - 120));
     m_cmbOkres->setMinimumWidth(ui::twipsToPixels(1005 - 30 - 120));
-    m_cool->setSizes({ui::twipsToPixels(2550 * 2), ui::twipsToPixels(1605 * 2), ui::twipsToPixels(1005 * 2),
+    m_cool->setSizes({allItems, ui::twipsToPixels(1605 * 2), ui::twipsToPixels(1005 * 2),
                       ui::twipsToPixels(1005), ui::twipsToPixels(495 * 4)});
     m_cool->setStretchFactor(4, 1);
 
