@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace kv::shell {
 
 namespace {
@@ -208,6 +210,9 @@ mdiMenu::mdiMenu(WorkingState &state, QWidget *parent) : QMainWindow(parent), m_
 
 mdiMenu::~mdiMenu()
 {
+    // Child windows going with the window must not reach back into it.
+    QMdiArea *area = std::exchange(m_mdi, nullptr);
+    delete area;
     m_timer.stop();
     core::TrayIconRemove();
     if (m_registered) {
@@ -703,6 +708,8 @@ QWidget *mdiMenu::activeWindow() const
 
 void mdiMenu::updateCaption()
 {
+    if (!m_mdi)
+        return;
     QString child;
     if (QMdiSubWindow *sub = m_mdi->activeSubWindow(); sub && sub->isMaximized() && sub->widget())
         child = sub->widget()->windowTitle();
