@@ -2,6 +2,7 @@
 // the editor, the numbering service and the period closing.
 
 #include "schema/schema.h"
+#include "schema/tablebuilders.h"
 
 namespace kv::schema {
 
@@ -31,11 +32,7 @@ TableDef swrko()
         col::longInt(QStringLiteral("Startkom")),  // swkom; Null = none
         col::longInt(QStringLiteral("StartDotLinie")),
     };
-    t.indexes = {
-        // The name is unique among registers (compared without regard to case); the choosers
-        // list the registers by it.
-        {QStringLiteral("swrko_nazwa"), {QStringLiteral("nazwa")}, true},
-    };
+    t.indexes = {uniqueRegisterName(t.name)};
     return t;
 }
 

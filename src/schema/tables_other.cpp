@@ -2,6 +2,7 @@
 // move and copy between registers and period closing.
 
 #include "schema/schema.h"
+#include "schema/tablebuilders.h"
 
 namespace kv::schema {
 
@@ -32,10 +33,7 @@ TableDef swrup()
         col::withDefault(col::longInt(QStringLiteral("Startszu")), 0),  // 0: none
         col::withDefault(col::longInt(QStringLiteral("StartDotLinie")), 0),
     };
-    t.indexes = {
-        IndexDef{.name = QStringLiteral("swrup_nazwa"), .columns = {QStringLiteral("nazwa")},
-                 .unique = true},
-    };
+    t.indexes = {uniqueRegisterName(t.name)};
     return t;
 }
 
@@ -71,22 +69,8 @@ TableDef kvupo()
         col::yesNo(QStringLiteral("wskzam")),
     };
     t.primaryKey = {QStringLiteral("Indrup"), QStringLiteral("Numer")};
-    t.indexes = {
-        // The list of a register's month, the numbering and the closed-month test.
-        IndexDef{.name = QStringLiteral("kvupo_num"),
-                 .columns = {QStringLiteral("Indrup"), QStringLiteral("Rok"),
-                             QStringLiteral("Miesiac"), QStringLiteral("val(Numer) DESC")}},
-        // The last number of a year, for numbering that restarts every year.
-        IndexDef{.name = QStringLiteral("kvupo_rok"),
-                 .columns = {QStringLiteral("Indrup"), QStringLiteral("Rok"), QStringLiteral("val(Numer) DESC")}},
-        // Reports by date over all registers, closing and reopening a day.
-        IndexDef{.name = QStringLiteral("kvupo_data"), .columns = {QStringLiteral("Data")}},
-    };
-    t.foreignKeys = {
-        ForeignKeyDef{.columns = {QStringLiteral("Indrup")},
-                      .refTable = QStringLiteral("swrup"),
-                      .refColumns = {QStringLiteral("Indrup")}},
-    };
+    t.indexes = documentIndexes(t.name, QStringLiteral("Indrup"));
+    t.foreignKeys = {registerReference(QStringLiteral("Indrup"), QStringLiteral("swrup"))};
     return t;
 }
 

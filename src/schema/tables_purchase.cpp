@@ -2,6 +2,7 @@
 // VAT rate (zapoz). Other writers: the move and copy between registers and period closing.
 
 #include "schema/schema.h"
+#include "schema/tablebuilders.h"
 
 namespace kv::schema {
 
@@ -46,10 +47,7 @@ TableDef swrza()
         col::longInt(QStringLiteral("KasaKWIndopk")),
         col::yesNo(QStringLiteral("KasaAutoMod")),
     };
-    t.indexes = {
-        IndexDef{.name = QStringLiteral("swrza_nazwa"), .columns = {QStringLiteral("nazwa")},
-                 .unique = true},
-    };
+    t.indexes = {uniqueRegisterName(t.name)};
     return t;
 }
 
@@ -98,27 +96,12 @@ TableDef zadok()
         col::yesNo(QStringLiteral("wskzam")),
     };
     t.primaryKey = {QStringLiteral("Indrza"), QStringLiteral("Numer")};
-    t.indexes = {
-        // The list of a register's month, the numbering and the closed-month test.
-        IndexDef{.name = QStringLiteral("zadok_num"),
-                 .columns = {QStringLiteral("Indrza"), QStringLiteral("Rok"),
-                             QStringLiteral("Miesiac"), QStringLiteral("val(Numer) DESC")}},
-        // The last number of a year, for numbering that restarts every year.
-        IndexDef{.name = QStringLiteral("zadok_rok"),
-                 .columns = {QStringLiteral("Indrza"), QStringLiteral("Rok"), QStringLiteral("val(Numer) DESC")}},
-        // Reports by date over all registers, closing and reopening a day.
-        IndexDef{.name = QStringLiteral("zadok_data"), .columns = {QStringLiteral("Data")}},
-        // The contractor join and reports, the check for the same seller's document.
-        IndexDef{.name = QStringLiteral("zadok_kon"),
-                 .columns = {QStringLiteral("Indkon"), QStringLiteral("Numdok")}},
-        // Payment lists by due date.
-        IndexDef{.name = QStringLiteral("zadok_ter"), .columns = {QStringLiteral("TerPlat")}},
-    };
-    t.foreignKeys = {
-        ForeignKeyDef{.columns = {QStringLiteral("Indrza")},
-                      .refTable = QStringLiteral("swrza"),
-                      .refColumns = {QStringLiteral("Indrza")}},
-    };
+    t.indexes = documentIndexes(t.name, QStringLiteral("Indrza"));
+    // The contractor join and reports, the check for the same seller's document; payment lists
+    // by due date.
+    t.indexes << IndexDef{.name = QStringLiteral("zadok_kon"), .columns = {QStringLiteral("Indkon"), QStringLiteral("Numdok")}}
+              << IndexDef{.name = QStringLiteral("zadok_ter"), .columns = {QStringLiteral("TerPlat")}};
+    t.foreignKeys = {registerReference(QStringLiteral("Indrza"), QStringLiteral("swrza"))};
     return t;
 }
 

@@ -2,6 +2,7 @@
 // commands, the reminders, the calendar and period closing. Hours and durations are GodzinyMinuty numbers (8.30 means 8:30).
 
 #include "schema/schema.h"
+#include "schema/tablebuilders.h"
 
 namespace kv::schema {
 
@@ -34,10 +35,7 @@ TableDef swrte()
         col::longInt(QStringLiteral("Startrnt")),
         col::withDefault(col::dbl(QStringLiteral("Startctn")), 0.0),  // 0: no duration
     };
-    t.indexes = {
-        IndexDef{.name = QStringLiteral("swrte_nazwa"), .columns = {QStringLiteral("nazwa")},
-                 .unique = true},
-    };
+    t.indexes = {uniqueRegisterName(t.name)};
     return t;
 }
 
@@ -65,26 +63,11 @@ TableDef kvter()
         col::yesNo(QStringLiteral("wskzam")),
     };
     t.primaryKey = {QStringLiteral("Indrte"), QStringLiteral("Numer")};
-    t.indexes = {
-        // The card list of a register's month, the numbering and the closed-month test.
-        IndexDef{.name = QStringLiteral("kvter_num"),
-                 .columns = {QStringLiteral("Indrte"), QStringLiteral("Rok"),
-                             QStringLiteral("Miesiac"), QStringLiteral("val(Numer) DESC")}},
-        // The last number of a year, for numbering that restarts every year.
-        IndexDef{.name = QStringLiteral("kvter_rok"),
-                 .columns = {QStringLiteral("Indrte"), QStringLiteral("Rok"), QStringLiteral("val(Numer) DESC")}},
-        // The calendar's days and bands, the overdue list, the reminders and date ranges.
-        IndexDef{.name = QStringLiteral("kvter_kal"),
-                 .columns = {QStringLiteral("Indrte"), QStringLiteral("Data"),
-                             QStringLiteral("Godz")}},
-        // Reports by date over all registers, closing and reopening a day.
-        IndexDef{.name = QStringLiteral("kvter_data"), .columns = {QStringLiteral("Data")}},
-    };
-    t.foreignKeys = {
-        ForeignKeyDef{.columns = {QStringLiteral("Indrte")},
-                      .refTable = QStringLiteral("swrte"),
-                      .refColumns = {QStringLiteral("Indrte")}},
-    };
+    t.indexes = documentIndexes(t.name, QStringLiteral("Indrte"));
+    // The calendar's days and bands, the overdue list, the reminders and date ranges.
+    t.indexes << IndexDef{.name = QStringLiteral("kvter_kal"),
+                          .columns = {QStringLiteral("Indrte"), QStringLiteral("Data"), QStringLiteral("Godz")}};
+    t.foreignKeys = {registerReference(QStringLiteral("Indrte"), QStringLiteral("swrte"))};
     return t;
 }
 
