@@ -1,8 +1,27 @@
 #pragma once
 
+#include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace kv::shell {
+
+// What a list window's grid hands over for copying: the column captions and the rows, each row
+// the texts of its cells in column order.
+struct GridContents {
+    QStringList headers;
+    QList<QStringList> rows;
+};
+
+// One address of a contractor, representative or correspondence entry, as the lines it is
+// copied in.
+struct AddressLines {
+    QString nazwa;
+    QString kodMiejscowosc;  // postal code and town
+    QString ulica;           // street and house number
+};
 
 // What the main window and the working state ask of a list window or a picker. Every member
 // has a default that does nothing, so a window overrides only what it offers; a call of a
@@ -38,6 +57,35 @@ public:
     virtual void KarSumuj(bool wskSuma) { (void)wskSuma; }
     // "1" saves the window's layout, "0" resets it to the standard one.
     virtual void KarSaveParam(const QString &opcja) { (void)opcja; }
+
+    // ---- the grid, as the print and copy commands read it ----
+    // The text of a column (0 the first) in the grid's current row; empty without a current row.
+    virtual QString KarCurrentText(int column) const
+    {
+        (void)column;
+        return {};
+    }
+    // The value of the column of that field name in the current row; invalid without one.
+    virtual QVariant KarCurrentValue(const QString &field) const
+    {
+        (void)field;
+        return {};
+    }
+    // The text of a column in every selected row, in the order of the grid's selection.
+    virtual QStringList KarSelectedTexts(int column) const
+    {
+        (void)column;
+        return {};
+    }
+    // The column captions and the selected rows (every row when all are selected).
+    virtual GridContents KarGridContents() const { return {}; }
+    // The addresses of the selected rows (contractors, representatives, correspondence).
+    virtual QList<AddressLines> KarAddresses() const { return {}; }
+    // Selects every row of the grid.
+    virtual void KarMarkAll() {}
+    // Whether the window has a sums row, and whether it is shown.
+    virtual bool KarHasSuma() const { return false; }
+    virtual bool KarSumaVisible() const { return false; }
 };
 
 // The calendar view's own members besides Kartoteka.
@@ -53,6 +101,20 @@ public:
     // Copies the selected note into the note clipboard; "wytnij" deletes the source note too.
     virtual void RTKopiuj(const QString &opcja) { (void)opcja; }
     virtual void RTWklej() {}
+    // Whether the note clipboard holds a note.
+    virtual bool TerSchowekHeld() const { return false; }
+    // Select every row of, or copy the selected rows of, the grid of that name ("gridTERMI",
+    // "gridZALEG").
+    virtual void ZaznaczFGrid(const QString &grid) { (void)grid; }
+    virtual void KopiujFGrid(const QString &grid) { (void)grid; }
+    // The first date the calendar shows.
+    virtual QDate aktDatapocz() const { return {}; }
+    // Whether the registers view is shown (the first button of the calendar's toolbar pressed).
+    virtual bool registersView() const { return false; }
+    // "no" while a dragged note shows the no-drop picture, "move" over a valid target.
+    virtual QString drag_icon() const { return {}; }
+    // Gives the note being dragged the no-drop picture and sets drag_icon to "no".
+    virtual void showNoDropIcon() {}
 };
 
 // The scheduler card list's members besides Kartoteka.

@@ -6,4 +6,9 @@ korvelin_add_library(kv_shell_window
         mdimenu_lifecycle.cpp
         mdimenu_routing.cpp
         mdimenu_rules.cpp mdimenu_rules.h
-    LIBS kv_shell_state kv_shell_layout kv_shell_numbering kv_core Qt6::Widgets Qt6::PrintSupport)
+        mdimenu_print.cpp
+        mdimenu_print_rules.cpp mdimenu_print_rules.h
+        reportservice.cpp reportservice.h
+        clipboard.cpp clipboard.h
+        gridselection.cpp gridselection.h
+    LIBS kv_shell_state kv_shell_layout kv_shell_numbering kv_shell_guards kv_core Qt6::Widgets Qt6::PrintSupport)

@@ -3,6 +3,7 @@
 #include "core/programinfo.h"
 #include "core/sysreg.h"
 #include "core/trayicon.h"
+#include "shell/registerguards.h"
 #include "platform/ui/twips.h"
 #include "shell/workingstate.h"
 
@@ -189,6 +190,7 @@ mdiMenu::mdiMenu(WorkingState &state, QWidget *parent) : QMainWindow(parent), m_
     buildToolbar();
     buildCoolBar();
     buildStatusBar();
+    connectListCommands();
 
     m_timer.setInterval(60000);
     connect(&m_timer, &QTimer::timeout, this, &mdiMenu::AutoRefreshTick);
@@ -216,6 +218,7 @@ mdiMenu::~mdiMenu()
     m_timer.stop();
     core::TrayIconRemove();
     if (m_registered) {
+        setRegisterWizardRunner({});
         core::setMainCommands(nullptr);
         setMainStatus(nullptr);
         core::setMainLink(nullptr);
@@ -237,6 +240,7 @@ void mdiMenu::registerServices()
     windowRegistry().setHost(this);
     m_state.setCommands(this);
     m_state.setWindows(&windowRegistry());
+    installRegisterWizardRunner();
     g_main = this;
     m_registered = true;
 }
@@ -611,7 +615,7 @@ void mdiMenu::setMessage(const QString &text) { m_panels.at(0)->setText(text); }
 
 void mdiMenu::setFilterIndicator(bool enabled) { m_panels.at(3)->setEnabled(enabled); }
 
-void mdiMenu::refreshSumsCommand() {}
+void mdiMenu::refreshSumsCommand() { GridSumButtonSet(); }
 
 void mdiMenu::setUserPanel(const QString &text) { m_panels.at(1)->setText(text); }
 

@@ -115,6 +115,11 @@ public:
     void mnuSloStatter_Click() { runCommand(QStringLiteral("mnuSloStatter")); }
     // Brings the window back from the notification area, maximised, with the calendar in front.
     void mnuTrayRestore_Click();
+    // A note dragged from the calendar's grids passes over the toolbar: it shows the no-drop
+    // picture. `source` is the widget the drag started from.
+    void toolMenu_DragOver(QObject *source);
+    // Sets the check of "&Sumuj" and the toolbar button "Sumuj" from the active list's sums row.
+    void GridSumButtonSet();
 
     // ---- life cycle ----
     // Opens the window named by "Okno start".
@@ -180,6 +185,22 @@ private:
     void changeUser();
     void printerSetup();
     void sendToActiveEditor(const QString &member);
+
+    // Printing, the Edit menu and the list, calendar and scheduler pop-ups (mdimenu_print.cpp).
+    void connectListCommands();
+    void installRegisterWizardRunner();
+    // Carries out a command of these menus; false for any other name.
+    bool runListCommand(const QString &name);
+    void printActiveChild();
+    void printReportMenu(const QString &name);
+    void onEdycjaAboutToShow();
+    void editClipboard(const QString &name);
+    void openSearchOrFilter(const QString &window);
+    void toggleSums();
+    void saveWindowLayout(bool calendar);
+    void settlePurchaseDocument();
+    // The main window's active child window: the active list window or the calendar.
+    QWidget *activeChild() const;
 
     // The choosers.
     void onDatabaseChosen();

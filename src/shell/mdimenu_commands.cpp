@@ -63,7 +63,7 @@ QList<MenuEntry> buildEntries()
     add(separator(u"mnuBaza"));
     add(entry(u"mnuBaza", u"mnuBazaLista", u"Podręczna &lista baz", T::Modal, u"dlgBazaRejestr"));
     add(separator(u"mnuBaza"));
-    add(entry(u"mnuBaza", u"mnuBazaDrukuj", u"&Drukuj...", T::Later, u"", u"Ctrl+P"));
+    add(entry(u"mnuBaza", u"mnuBazaDrukuj", u"&Drukuj...", T::Own, u"", u"Ctrl+P"));
     add(entry(u"mnuBaza", u"mnuBazaUstaw", u"&Ustaw", T::Own));
     add(entry(u"mnuBazaUstaw", u"mnuBazaUstawDruk", u"&Drukarkę...", T::Own));
     add(entry(u"mnuBazaUstaw", u"mnuBazaUstawMarg", u"&Marginesy...", T::Modal, u"rapParMargin"));
@@ -77,17 +77,17 @@ QList<MenuEntry> buildEntries()
     add(separator(u"mnuBaza"));
     add(entry(u"mnuBaza", u"mnuZakoncz", u"&Zakończ", T::Own));
 
-    // Edycja: the list commands come with the list windows.
-    add(entry(u"mnuEdycja", u"mnuEdycjaWytnij", u"Wyt&nij", T::Later, u"", u"Ctrl+X"));
-    add(entry(u"mnuEdycja", u"mnuEdycjaKopiuj", u"&Kopiuj", T::Later, u"", u"Ctrl+C"));
-    add(entry(u"mnuEdycja", u"mnuEdycjaWklej", u"Wkl&ej", T::Later, u"", u"Ctrl+V"));
+    // Edycja
+    add(entry(u"mnuEdycja", u"mnuEdycjaWytnij", u"Wyt&nij", T::Own, u"", u"Ctrl+X"));
+    add(entry(u"mnuEdycja", u"mnuEdycjaKopiuj", u"&Kopiuj", T::Own, u"", u"Ctrl+C"));
+    add(entry(u"mnuEdycja", u"mnuEdycjaWklej", u"Wkl&ej", T::Own, u"", u"Ctrl+V"));
     add(separator(u"mnuEdycja"));
-    add(entry(u"mnuEdycja", u"mnuKarZnajdz", u"&Znajdź", T::Later, u"", u"Ctrl+Z", false));
-    add(entry(u"mnuEdycja", u"mnuKarFiltr", u"&Filtr", T::Later, u"", u"Ctrl+F", false));
+    add(entry(u"mnuEdycja", u"mnuKarZnajdz", u"&Znajdź", T::Own, u"dlgZnajdz", u"Ctrl+Z", false));
+    add(entry(u"mnuEdycja", u"mnuKarFiltr", u"&Filtr", T::Own, u"dlgFiltrUstaw", u"Ctrl+F", false));
     add(separator(u"mnuEdycja"));
-    add(entry(u"mnuEdycja", u"mnuEdycjaZaznaczWiersze", u"&Zaznacz wiersze", T::Later, u"", u"Ctrl+A", false));
-    add(entry(u"mnuEdycja", u"mnuEdycjaKopiujWiersze", u"Kopiuj &wiersze", T::Later, u"", u"Ctrl+W", false));
-    add(entry(u"mnuEdycja", u"mnuEdycjaKopiujAdres", u"Kopiuj dane adr&esowe", T::Later, u"", u"Ctrl+E", false));
+    add(entry(u"mnuEdycja", u"mnuEdycjaZaznaczWiersze", u"&Zaznacz wiersze", T::Own, u"", u"Ctrl+A", false));
+    add(entry(u"mnuEdycja", u"mnuEdycjaKopiujWiersze", u"Kopiuj &wiersze", T::Own, u"", u"Ctrl+W", false));
+    add(entry(u"mnuEdycja", u"mnuEdycjaKopiujAdres", u"Kopiuj dane adr&esowe", T::Own, u"", u"Ctrl+E", false));
 
     // Kartoteka
     add(entry(u"mnuKartoteka", u"mnuKarKores", u"&Korespondencja", T::List, u"karKVKOR", u"Ctrl+L"));
@@ -98,8 +98,8 @@ QList<MenuEntry> buildEntries()
               u"Ctrl+T"));
     add(entry(u"mnuKartoteka", u"mnuKarTerkar", u"&Terminarz - widok kartoteka", T::List, u"karKVTER"));
     add(separator(u"mnuKartoteka"));
-    add(checkable(entry(u"mnuKartoteka", u"mnuKarSumuj", u"&Sumuj", T::Later, u"", u"Ctrl+S", false)));
-    add(entry(u"mnuKartoteka", u"mnuKarRozlicz", u"&Rozlicz", T::Later, u"", u"Ctrl+R", false));
+    add(checkable(entry(u"mnuKartoteka", u"mnuKarSumuj", u"&Sumuj", T::Own, u"", u"Ctrl+S", false)));
+    add(entry(u"mnuKartoteka", u"mnuKarRozlicz", u"&Rozlicz", T::Own, u"", u"Ctrl+R", false));
 
     // Słownik
     add(entry(u"mnuSlownik", u"mnuSloKontrah", u"&Kontrahenci", T::List, u"karSWKON", u"Ctrl+K"));
@@ -150,13 +150,13 @@ QList<MenuEntry> buildEntries()
     add(entry(u"mnuNarzedzia", u"mnuNarzWersja", u"&Aktualizuj program...", T::Own));
 
     // Raport
-    add(entry(u"mnuRaport", u"mnuRapKarKor", u"&Korespondencja", T::Report, u"KarKor"));
+    add(entry(u"mnuRaport", u"mnuRapKarKor", u"&Korespondencja", T::Report, u"RPKOR"));
     add(separator(u"mnuRaport"));
-    add(entry(u"mnuRaport", u"mnuRapKarZak", u"&Dokumenty zakupu", T::Report, u"KarZak"));
-    add(entry(u"mnuRaport", u"mnuRapZakKon", u"Zakupy wg kontrahentów", T::Report, u"ZakKon"));
+    add(entry(u"mnuRaport", u"mnuRapKarZak", u"&Dokumenty zakupu", T::Report, u"RPZAK"));
+    add(entry(u"mnuRaport", u"mnuRapZakKon", u"Zakupy wg kontrahentów", T::Report, u"ZAKON"));
     add(separator(u"mnuRaport"));
-    add(entry(u"mnuRaport", u"mnuRapKarUpo", u"&Dokumenty inne", T::Report, u"KarUpo"));
-    add(entry(u"mnuRaport", u"mnuRapKarTer", u"&Terminarz", T::Report, u"KarTer"));
+    add(entry(u"mnuRaport", u"mnuRapKarUpo", u"&Dokumenty inne", T::Report, u"RPUPO"));
+    add(entry(u"mnuRaport", u"mnuRapKarTer", u"&Terminarz", T::Report, u"RPTER"));
 
     // Okno
     add(entry(u"mnuOkno", u"mnuOknoKaskada", u"&Kaskada", T::Own));
@@ -175,54 +175,54 @@ QList<MenuEntry> buildEntries()
     add(separator(u"mnuPomoc"));
     add(entry(u"mnuPomoc", u"mnuPomocOprog", u"&O programie", T::Own));
 
-    // The list pop-up: its commands come with the list windows.
+    // The list pop-up over a list window or a picker.
     add(entry(u"mnuRSlownik", u"mnuRSPrzenies", u"Przenieś do rejestru", T::Own));
     add(entry(u"mnuRSlownik", u"mnuRSKoipiuj", u"Kopiuj do rejestru", T::Own));
     add(separator(u"mnuRSlownik"));
-    add(entry(u"mnuRSlownik", u"mnuRSNowy", u"&Nowy", T::Later));
-    add(entry(u"mnuRSlownik", u"mnuRSDuplikuj", u"&Duplikuj", T::Later));
-    add(entry(u"mnuRSlownik", u"mnuRSPopraw", u"&Popraw", T::Later));
-    add(entry(u"mnuRSlownik", u"mnuRSUsun", u"&Usuń", T::Later));
+    add(entry(u"mnuRSlownik", u"mnuRSNowy", u"&Nowy", T::Own));
+    add(entry(u"mnuRSlownik", u"mnuRSDuplikuj", u"&Duplikuj", T::Own));
+    add(entry(u"mnuRSlownik", u"mnuRSPopraw", u"&Popraw", T::Own));
+    add(entry(u"mnuRSlownik", u"mnuRSUsun", u"&Usuń", T::Own));
     add(separator(u"mnuRSlownik"));
-    add(entry(u"mnuRSlownik", u"mnuRSDrukuj", u"&Drukuj...", T::Later));
+    add(entry(u"mnuRSlownik", u"mnuRSDrukuj", u"&Drukuj...", T::Own));
     add(separator(u"mnuRSlownik"));
-    add(entry(u"mnuRSlownik", u"mnuRSZnajdz", u"&Znajdź...", T::Later));
-    add(entry(u"mnuRSlownik", u"mnuRSFiltr", u"&Filtr...", T::Later));
+    add(entry(u"mnuRSlownik", u"mnuRSZnajdz", u"&Znajdź...", T::Own, u"dlgZnajdz"));
+    add(entry(u"mnuRSlownik", u"mnuRSFiltr", u"&Filtr...", T::Own, u"dlgFiltrUstaw"));
     add(separator(u"mnuRSlownik"));
-    add(checkable(entry(u"mnuRSlownik", u"mnuRSSumuj", u"&Sumuj", T::Later)));
-    add(entry(u"mnuRSlownik", u"mnuRSRozlicz", u"&Rozlicz", T::Later));
+    add(checkable(entry(u"mnuRSlownik", u"mnuRSSumuj", u"&Sumuj", T::Own)));
+    add(entry(u"mnuRSlownik", u"mnuRSRozlicz", u"&Rozlicz", T::Own));
     add(separator(u"mnuRSlownik"));
-    add(entry(u"mnuRSlownik", u"mnuRSZaznacz", u"Zaznacz &wszystkie wiersze", T::Later));
-    add(entry(u"mnuRSlownik", u"mnuRSKopiuj", u"&Kopiuj wiersze", T::Later));
-    add(entry(u"mnuRSlownik", u"mnuRSAdres", u"Kopiuj dane adr&esowe", T::Later));
+    add(entry(u"mnuRSlownik", u"mnuRSZaznacz", u"Zaznacz &wszystkie wiersze", T::Own));
+    add(entry(u"mnuRSlownik", u"mnuRSKopiuj", u"&Kopiuj wiersze", T::Own));
+    add(entry(u"mnuRSlownik", u"mnuRSAdres", u"Kopiuj dane adr&esowe", T::Own));
     add(separator(u"mnuRSlownik"));
-    add(entry(u"mnuRSlownik", u"mnuRSZapisz", u"Zapamiętaj wygląd okna...", T::Later));
+    add(entry(u"mnuRSlownik", u"mnuRSZapisz", u"Zapamiętaj wygląd okna...", T::Own));
 
     // The calendar's pop-up.
     add(entry(u"mnuRTerminarz", u"mnuRTStatus", u"Status", T::Own));
     add(separator(u"mnuRTerminarz"));
-    add(entry(u"mnuRTerminarz", u"mnuRTWytnij", u"Wytnij", T::Later));
-    add(entry(u"mnuRTerminarz", u"mnuRTKopiuj", u"Kopiuj", T::Later));
-    add(entry(u"mnuRTerminarz", u"mnuRTWklej", u"Wklej", T::Later, u"", u"", false));
+    add(entry(u"mnuRTerminarz", u"mnuRTWytnij", u"Wytnij", T::Own));
+    add(entry(u"mnuRTerminarz", u"mnuRTKopiuj", u"Kopiuj", T::Own));
+    add(entry(u"mnuRTerminarz", u"mnuRTWklej", u"Wklej", T::Own, u"", u"", false));
     add(separator(u"mnuRTerminarz"));
-    add(entry(u"mnuRTerminarz", u"mnuRTNowy", u"Nowy", T::Later));
-    add(entry(u"mnuRTerminarz", u"mnuRTPopraw", u"Popraw", T::Later));
-    add(entry(u"mnuRTerminarz", u"mnuRTUsun", u"Usuń", T::Later));
+    add(entry(u"mnuRTerminarz", u"mnuRTNowy", u"Nowy", T::Own));
+    add(entry(u"mnuRTerminarz", u"mnuRTPopraw", u"Popraw", T::Own));
+    add(entry(u"mnuRTerminarz", u"mnuRTUsun", u"Usuń", T::Own));
     add(separator(u"mnuRTerminarz"));
-    add(entry(u"mnuRTerminarz", u"mnuRTDrukuj", u"Drukuj...", T::Later));
+    add(entry(u"mnuRTerminarz", u"mnuRTDrukuj", u"Drukuj...", T::Own));
     add(separator(u"mnuRTerminarz"));
-    add(entry(u"mnuRTerminarz", u"mnuRTZaznacz", u"Zaznacz wiersze", T::Later));
-    add(entry(u"mnuRTerminarz", u"mnuRTKopiujWiersze", u"Kopiuj wiersze", T::Later));
+    add(entry(u"mnuRTerminarz", u"mnuRTZaznacz", u"Zaznacz wiersze", T::Own));
+    add(entry(u"mnuRTerminarz", u"mnuRTKopiujWiersze", u"Kopiuj wiersze", T::Own));
     add(separator(u"mnuRTerminarz"));
-    add(entry(u"mnuRTerminarz", u"mnuRTZapamietaj", u"Zapamiętaj wygląd okna", T::Later));
+    add(entry(u"mnuRTerminarz", u"mnuRTZapamietaj", u"Zapamiętaj wygląd okna", T::Own));
 
     // The scheduler list's moves.
-    add(entry(u"mnuPrzesun", u"mnuPrzesun0", u"Przesuń na dzisiaj", T::Later));
-    add(entry(u"mnuPrzesun", u"mnuPrzesun1", u"Przesuń na jutro", T::Later));
-    add(entry(u"mnuPrzesun", u"mnuPrzesun2", u"Przesuń na pojutrze", T::Later));
-    add(entry(u"mnuPrzesun", u"mnuPrzesun3", u"Przesuń za 3 dni", T::Later));
-    add(entry(u"mnuPrzesun", u"mnuPrzesunPon", u"Przesuń na poniedziałek", T::Later));
-    add(entry(u"mnuPrzesun", u"mnuPrzesun7", u"Przesuń za tydzień", T::Later));
+    add(entry(u"mnuPrzesun", u"mnuPrzesun0", u"Przesuń na dzisiaj", T::Own));
+    add(entry(u"mnuPrzesun", u"mnuPrzesun1", u"Przesuń na jutro", T::Own));
+    add(entry(u"mnuPrzesun", u"mnuPrzesun2", u"Przesuń na pojutrze", T::Own));
+    add(entry(u"mnuPrzesun", u"mnuPrzesun3", u"Przesuń za 3 dni", T::Own));
+    add(entry(u"mnuPrzesun", u"mnuPrzesunPon", u"Przesuń na poniedziałek", T::Own));
+    add(entry(u"mnuPrzesun", u"mnuPrzesun7", u"Przesuń za tydzień", T::Own));
 
     // The notification-area icon's menu.
     add(entry(u"mnuTray", u"mnuTrayRestore", u"&Przywróć", T::Own));
@@ -350,6 +350,7 @@ bool commandAvailable(const QString &name)
     case CommandTarget::Modeless:
         return factories().contains(e->window);
     case CommandTarget::Report:
+        return true;
     case CommandTarget::Later:
         return false;
     }

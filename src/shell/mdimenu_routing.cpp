@@ -14,6 +14,7 @@
 #include "platform/ui/dialogs.h"
 #include "shell/editors.h"
 #include "shell/kartoteka.h"
+#include "shell/registerguards.h"
 #include "shell/workingstate.h"
 
 #include <QApplication>
@@ -76,11 +77,15 @@ void mdiMenu::runCommand(const QString &name)
             core::BaseSetUser(core::BaseDatabase(), core::CurrentUser().Indoso);
         return;
     case CommandTarget::Report:
+        printReportMenu(name);
+        return;
     case CommandTarget::Later:
         return;
     case CommandTarget::Own:
         break;
     }
+    if (runListCommand(name))
+        return;
 
     if (name == u"mnuBazaOtworz") {
         if (core::BaseListAdd())
@@ -217,20 +222,21 @@ void mdiMenu::openDictionary(const QString &name)
 void mdiMenu::openRegisterParams()
 {
     const QString dialog = registerParamsDialog(windowTitle());
-    if (dialog.isEmpty() || !windowFactory(dialog))
+    if (dialog.isEmpty())
         return;
-    // The register guards of the kinds ask for a register when there is none.
+    // The register guard of the kind offers the register wizard when there is no register.
     const WorkingState &s = m_state;
     qint32 id = 0;
+    RegisterKind kind = RegisterKind::Terminarz;
     if (dialog == u"dlgParRejKor")
-        id = s.KorRejestr.Indrko;
+        kind = RegisterKind::Korespondencja, id = s.KorRejestr.Indrko;
     else if (dialog == u"dlgParRejZak")
-        id = s.ZakRejestr.Indrza;
+        kind = RegisterKind::Zakupy, id = s.ZakRejestr.Indrza;
     else if (dialog == u"dlgParRejUpo")
-        id = s.UpoRejestr.Indrup;
+        kind = RegisterKind::Upowaznienia, id = s.UpoRejestr.Indrup;
     else
         id = s.TerRejestr.Indrte;
-    if (id == 0)
+    if (!SprawdzRejestr(kind, s) || !windowFactory(dialog))
         return;
     ui::BusyCursor busy;
     QWidget *window = windowRegistry().find(dialog);

@@ -1,0 +1,31 @@
+#pragma once
+
+// The selected rows of a list window's grid as a condition of a query: the keys are never
+// written into the SQL text, they go as bound values.
+
+#include "platform/db/database.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+namespace kv::shell {
+
+// A condition kept apart from the rest of a query: the SQL text with "?" placeholders and the
+// values bound to them, in placeholder order. An empty condition sets no limit.
+struct SqlCondition {
+    QString sql;
+    db::Params values;
+
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+
+// The selected rows of a grid as "column IN (?,?,...)" with the rows' keys bound in the order of
+// the grid's selection; a key selected twice is bound once. No keys give an empty condition.
+// `column` is a field name of the program's own (letters, digits and "_", optionally with a
+// table prefix); any other name gives an empty condition, so it can never carry SQL.
+SqlCondition GridSelectedList(const QStringList &selectedKeys, const QString &column);
+
+}  // namespace kv::shell
+
+Q_DECLARE_METATYPE(kv::shell::SqlCondition)
