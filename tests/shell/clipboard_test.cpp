@@ -1,0 +1,59 @@
+#include "shell/clipboard.h"
+#include "shell/gridselection.h"
+
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+
+#include "support/testdirs.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+#include <gtest/gtest.h>
+
+namespace kv::shell {
+namespace {
+
+TEST(GridSelectedList, SelectedNumbersGoAsBoundValuesAndSelectExactlyTheirRows)
+{
+    test::TempDir dir;
+    db::Database database;
+    database.create(dir.file(QStringLiteral("rows.kvb")));
+    database.execute(QStringLiteral("CREATE TABLE kor (Numer TEXT PRIMARY KEY)"));
+    for (const char *numer : {"12/O'Brien", "12/O", "Brien", "3", "5"})
+        database.execute(QStringLiteral("INSERT INTO kor (Numer) VALUES (?)"), {QString::fromUtf8(numer)});
+
+    const auto selectedRows = [&database](const QStringList &keys) {
+        const SqlCondition condition = GridSelectedList(keys, QStringLiteral("Numer"));
+        QString sql = QStringLiteral("SELECT Numer FROM kor");
+        if (!condition.isEmpty())
+            sql += QStringLiteral(" WHERE ") + condition.sql;
+        QStringList found;
+        db::Recordset rs = database.openRecordset(sql + QStringLiteral(" ORDER BY Numer"), condition.values);
+        for (; !rs.eof(); rs.moveNext())
+            found.append(rs.field(0).toString());
+        return found;
+    };
+
+    EXPECT_EQ(selectedRows({"12/O'Brien"}), (QStringList{"12/O'Brien"}));
+    EXPECT_EQ(selectedRows({"5", "3", "5"}), (QStringList{"3", "5"}));
+    EXPECT_TRUE(selectedRows({"x' OR '1'='1"}).isEmpty());
+    EXPECT_EQ(selectedRows({}).size(), 5);  // no selection sets no limit
+
+    const SqlCondition twice = GridSelectedList({"5", "3", "5"}, QStringLiteral("Numer"));
+    EXPECT_EQ(twice.sql, QStringLiteral("Numer IN (?,?)"));
+    EXPECT_EQ(twice.values, (db::Params{"5", "3"}));
+    EXPECT_TRUE(GridSelectedList({"3"}, QStringLiteral("Numer) OR (1=1")).isEmpty());
+}
+
+TEST(ClipboardText, RowsAreTabSeparatedAndAddressesThreeLinesEach)
+{
+    EXPECT_EQ(rowsClipboardText({{"Numer", "Nazwa"}, {{"1", "Acme"}, {"2", ""}}}),
+              QStringLiteral("Numer\tNazwa\r\n1\tAcme\r\n2\t\r\n"));
+    EXPECT_TRUE(rowsClipboardText({}).isEmpty());
+    EXPECT_EQ(addressesClipboardText({{"Acme", "00-001 Warszawa", "Długa 1"}, {"Beta", "30-002 Kraków", "Krótka 2"}}),
+              QStringLiteral("Acme\r\n00-001 Warszawa\r\nDługa 1\r\n\r\nBeta\r\n30-002 Kraków\r\nKrótka 2\r\n"));
+}
+
+}  // namespace
+}  // namespace kv::shell
