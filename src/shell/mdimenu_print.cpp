@@ -397,11 +397,14 @@ void mdiMenu::saveWindowLayout(bool calendar)
     }
     if (!target)
         target = activeWindow();
+    // A window that keeps no layout is not asked about.
     auto *window = dynamic_cast<Kartoteka *>(target);
+    if (!window)
+        return;
     const ui::Button answer =
         ui::dialogs().message(layoutQuestion(calendar), core::programTitle(), ui::Buttons::YesNoCancel,
                               ui::Icon::Question, calendar ? ui::Button::No : ui::Button::Yes);
-    if (!window || answer == ui::Button::Cancel)
+    if (answer == ui::Button::Cancel)
         return;
     ignoringErrors([&] { window->KarSaveParam(answer == ui::Button::Yes ? QStringLiteral("1") : QStringLiteral("0")); });
 }
