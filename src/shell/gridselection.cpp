@@ -1,5 +1,7 @@
 #include "shell/gridselection.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -11,16 +13,18 @@ SqlCondition GridSelectedList(const QStringList &selectedKeys, const QString &co
     SqlCondition condition;
     if (selectedKeys.isEmpty() || !identifier.match(column).hasMatch())
         return condition;
+    // One bound JSON array rather than one placeholder per row: a selection of any size fits in
+    // a statement, which takes at most some tens of thousands of bound values.
     QSet<QString> seen;
-    QStringList marks;
+    QJsonArray keys;
     for (const QString &key : selectedKeys) {
         if (seen.contains(key))
             continue;
         seen.insert(key);
-        marks.append(QStringLiteral("?"));
-        condition.values.append(key);
+        keys.append(key);
     }
-    condition.sql = column + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    condition.sql = column + QStringLiteral(" IN (SELECT value FROM json_each(?))");
+    condition.values = {QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact))};
     return condition;
 }
 

@@ -41,8 +41,12 @@ TEST(GridSelectedList, SelectedNumbersGoAsBoundValuesAndSelectExactlyTheirRows)
     EXPECT_EQ(selectedRows({}).size(), 5);  // no selection sets no limit
 
     const SqlCondition twice = GridSelectedList({"5", "3", "5"}, QStringLiteral("Numer"));
-    EXPECT_EQ(twice.sql, QStringLiteral("Numer IN (?,?)"));
-    EXPECT_EQ(twice.values, (db::Params{"5", "3"}));
+    EXPECT_EQ(twice.values, (db::Params{QStringLiteral("[\"5\",\"3\"]")}));
+    // A selection larger than a statement's count of bound values.
+    QStringList many;
+    for (int i = 0; i < 40000; ++i)
+        many << QString::number(i % 2 ? 3 : 100000 + i);
+    EXPECT_EQ(selectedRows(many), (QStringList{"3"}));
     EXPECT_TRUE(GridSelectedList({"3"}, QStringLiteral("Numer) OR (1=1")).isEmpty());
 }
 
