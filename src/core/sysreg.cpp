@@ -211,7 +211,6 @@ void RegBaseKeySave(const QString &name, const QString &path)
 
 void RegBaseKeyRename(const QString &oldName, const QString &newName, const QString &path)
 {
-    RegBaseKeySave(newName, path);
     const QString from = baseEntryKey(oldName);
     const QString to = baseEntryKey(newName);
     const QString archive = programSettings().FolderArchiwum;
@@ -232,11 +231,21 @@ void RegBaseKeyRename(const QString &oldName, const QString &newName, const QStr
         {"Replika zapis potwierdz", QString()},
         {"Replika otworz", QString()},
     };
+    // The old values are read before anything is written: key names are compared without regard
+    // to case, so a new name that differs only in case is the old entry itself.
+    QList<std::pair<QString, QString>> values;
     for (const auto &[value, fallback] : kept) {
         const QString name = QString::fromUtf8(value);
-        RegValueSave(to, name, RegValueRead(from, name, fallback));
+        values.append({name, RegValueRead(from, name, fallback)});
     }
-    RegKeyDelete(BazyDanychKey(), oldName);
+    const bool sameEntry = oldName.compare(newName, Qt::CaseInsensitive) == 0;
+    if (sameEntry)
+        RegKeyDelete(BazyDanychKey(), oldName);  // written again under the new spelling
+    RegBaseKeySave(newName, path);
+    for (const auto &[name, text] : values)
+        RegValueSave(to, name, text);
+    if (!sameEntry)
+        RegKeyDelete(BazyDanychKey(), oldName);
 }
 
 void RegPrintKeySave(const QString &printer, const QString &widthCode, const PrintMargins &margins)

@@ -146,6 +146,15 @@ TEST_F(SysRegTest, DatabaseEntryIsSavedAndRenamedWithItsSwitches)
     EXPECT_EQ(registry.value(renamed, QStringLiteral("Kopia co dni")), QStringLiteral("7"));
     EXPECT_EQ(registry.value(renamed, QStringLiteral("Kopia data")), QString());
     EXPECT_EQ(registry.value(renamed, QStringLiteral("Replika")), QStringLiteral("1"));
+
+    // A new name that differs only in case is the same entry: it keeps its switches and stays.
+    RegBaseKeyRename(QStringLiteral("nowa.kvb"), QStringLiteral("Nowa.kvb"), QStringLiteral("/dane/Nowa.kvb"));
+    ASSERT_TRUE(registry.keyExists(renamed));
+    EXPECT_EQ(registry.subkeys(BazyDanychKey()), QStringList{QStringLiteral("Nowa.kvb")});
+    EXPECT_EQ(registry.value(renamed, QStringLiteral("Folder")), QStringLiteral("/dane/Nowa.kvb"));
+    EXPECT_EQ(registry.value(renamed, QStringLiteral("Defragmentacja")), QStringLiteral("1"));
+    EXPECT_EQ(registry.value(renamed, QStringLiteral("Kopia co dni")), QStringLiteral("7"));
+    EXPECT_EQ(registry.value(renamed, QStringLiteral("Replika")), QStringLiteral("1"));
 }
 
 TEST_F(SysRegTest, PrinterMarginsHaveDefaultsAndAWrongValueIsReported)
