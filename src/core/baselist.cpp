@@ -260,9 +260,14 @@ bool BaseStructUpdate(const QString &databasePath, const QString &fileName, cons
                 loop.quit();
         });
         process.start();
-        // The window keeps drawing while the wizard works; the update is waited for to its end.
+        // The window keeps drawing while the wizard works, but takes no clicks or keys: no
+        // command (a second update, closing the program) may start in the middle of this one.
+        // The update is waited for to its end, also when the program is quitting and the wait
+        // was cut short: ending the wizard half-way would leave the database half-updated.
         if (process.state() != QProcess::NotRunning)
-            loop.exec();
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (process.state() != QProcess::NotRunning)
+            process.waitForFinished(-1);
         ok = process.error() != QProcess::FailedToStart
              && RegValueRead(wizardKey(), statusValue(), QString()) == u"Ok";
     } catch (...) {

@@ -8,7 +8,9 @@
 #include "schema/schema.h"
 #include "schema/structure.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 
 namespace kv::test {
 namespace {
@@ -65,6 +67,28 @@ TEST_F(WizardTest, AFailedUpdateIsReported)
               QStringLiteral("Error"));
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages().at(0).startsWith(QStringLiteral("Aktualizacja bazy: stara baza.kvb nie powiodła się.")));
+}
+
+// Quitting the program while the wizard works (its main window closed) must not end the wizard
+// half-way through the database: the update is waited for to its end.
+TEST_F(WizardTest, QuittingDuringTheUpdateLetsTheWizardFinish)
+{
+    const QString finished = dir.file(QStringLiteral("wizard finished"));
+    QFile script(dir.file(QStringLiteral("zudidov")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nsleep 1\ntouch '" + finished.toLocal8Bit() + "'\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    core::programSettings().FolderPakiet = dir.path();
+    ASSERT_EQ(core::wizardProgramPath(), script.fileName());
+
+    bool updated = true;
+    QTimer::singleShot(0, [&] { updated = core::BaseStructUpdate(path, QStringLiteral("stara baza.kvb")); });
+    QTimer::singleShot(100, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+
+    EXPECT_TRUE(QFile::exists(finished));
+    EXPECT_FALSE(updated);  // the script gives no answer
 }
 
 }  // namespace
