@@ -203,8 +203,13 @@ bool BaseSwitch(core::DatabaseChooser &chooser, bool forced, WorkingState &state
         chooser.selectCode(previousPath);
         connectSelected(chooser);
     }
-    if (!b.connected)
+    if (!b.connected) {
+        // Neither database opened: the program stands as without a database, so no command
+        // reaches for the closed one.
+        if (wasConnected)
+            core::MenuBaseEnable(false);
         return false;
+    }
     if (!wasConnected)
         core::MenuBaseEnable(true);
 

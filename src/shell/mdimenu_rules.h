@@ -63,7 +63,8 @@ QStringList updaterArguments(const QDateTime &fileTime, const QString &caption);
 // Switches the program to the database chosen in the chooser. Open editors close first
 // through their own closing; one that refuses stops the switch and the chooser goes back to
 // the open database. A database that fails to open gives way to the previous one, which is
-// selected again. With nothing open before, the chosen database is opened and the database
+// selected again; when that one fails as well, the database commands go off as at a start
+// without a database. With nothing open before, the chosen database is opened and the database
 // commands come on. Afterwards the working state is rebuilt, the open windows are told and the
 // entry's user is applied. True when the chosen database is the one open afterwards.
 bool BaseSwitch(core::DatabaseChooser &chooser, bool forced, WorkingState &state, WindowRegistry &windows);

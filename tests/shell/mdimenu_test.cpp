@@ -426,5 +426,30 @@ TEST_F(MainWindowTest, SwitchKeepsTheOpenDatabaseWhenTheChosenOneFailsOrAnEditor
     EXPECT_EQ(list->baseChanges, 2);
 }
 
+TEST_F(MainWindowTest, SwitchThatLosesBothDatabasesLeavesTheDatabaseCommandsOff)
+{
+    const QString a = makeDatabase(QStringLiteral("a.kvb"));
+    const QString broken = dir.file(QStringLiteral("broken.kvb"));
+    const auto writeJunk = [](const QString &path) {
+        QFile junk(path);
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write("this is no database at all, only text standing where a database should be");
+    };
+    writeJunk(broken);
+    addDatabase(QStringLiteral("a"), a);
+    addDatabase(QStringLiteral("broken"), broken);
+    choose(QStringLiteral("cmbBaza"), 0);
+    ASSERT_TRUE(core::base().connected);
+    ASSERT_TRUE(window->isEnabled(QStringLiteral("mnuKartoteka")));
+
+    // The open database's file goes away while it is open: neither database opens again.
+    ASSERT_TRUE(QFile::rename(a, dir.file(QStringLiteral("moved.kvb"))));
+    writeJunk(a);
+    choose(QStringLiteral("cmbBaza"), 1);
+    EXPECT_FALSE(core::base().connected);
+    for (const char *name : {"mnuKartoteka", "mnuSlownik", "mnuBazaDrukuj", "mnuNarzZmienUzyt"})
+        EXPECT_FALSE(window->isEnabled(QString::fromUtf8(name))) << name;
+}
+
 }  // namespace
 }  // namespace kv::shell
