@@ -197,22 +197,30 @@ bool BaseLogin(db::Database &database, QString &user, bool closeWindows)
 
 namespace {
 
+// Nobody known to this program: no rights at all until someone logs in.
+void applyNoUser()
+{
+    CurrentUserRecord &current = CurrentUser();
+    current = CurrentUserRecord{};
+    current.Poziom = QStringLiteral("P");
+    mainLink().setUserPanel(QString());
+    UserCommandsEnable();
+}
+
 bool setUser(db::Database &database, const QString &symbol, bool mayLogInAgain)
 {
     std::optional<LoginUser> found;
     try {
         found = readLoginUser(database, symbol);
     } catch (...) {
+        // The user before, perhaps of another database, keeps no rights here.
+        applyNoUser();
         ErrorShow(QStringLiteral("BaseSetUser"));
         return false;
     }
     CurrentUserRecord &current = CurrentUser();
     if (!found || !found->mayLogIn()) {
-        // Nobody known to this program: no rights at all until someone logs in.
-        current = CurrentUserRecord{};
-        current.Poziom = QStringLiteral("P");
-        mainLink().setUserPanel(QString());
-        UserCommandsEnable();
+        applyNoUser();
         if (!mayLogInAgain)
             return false;
         QString again;

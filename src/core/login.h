@@ -91,7 +91,8 @@ bool BaseLogin(db::Database &database, QString &user, bool closeWindows);
 
 // Makes the user of that symbol the current user and sets the main window's commands by the
 // user's rights. A symbol without a user row, or a user who may not log in to this program,
-// gets no access and a new login; false then. Failures are reported under "BaseSetUser".
+// gets no access and a new login; false then. A user who cannot be read also gets no access;
+// the failure is reported under "BaseSetUser".
 bool BaseSetUser(db::Database &database, const QString &user);
 
 }  // namespace kv::core

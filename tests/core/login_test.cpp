@@ -320,6 +320,23 @@ TEST_F(LoginTest, AnUnknownSymbolGetsNoAccessAndANewLogin)
     EXPECT_TRUE(CurrentUser().Admin);
 }
 
+TEST_F(LoginTest, AUserWhoCannotBeReadKeepsNoRightsOfTheUserBefore)
+{
+    addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {});
+    ASSERT_TRUE(core::BaseSetUser(database, QStringLiteral("AD")));
+    ASSERT_TRUE(commands.isEnabled(QStringLiteral("mnuBazaUzyt")));
+
+    db::Database foreign;  // a file without the users' table
+    foreign.create(dir.file(QStringLiteral("obca.kvb")));
+    EXPECT_FALSE(core::BaseSetUser(foreign, QStringLiteral("AD")));
+    EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("BaseSetUser")});
+    EXPECT_FALSE(CurrentUser().Admin);
+    EXPECT_TRUE(CurrentUser().Indoso.isEmpty());
+    EXPECT_TRUE(link.userPanel.isEmpty());
+    for (const QString &name : {QStringLiteral("mnuBazaUzyt"), QStringLiteral("mnuBazaZab"), QStringLiteral("mnuRSNowy")})
+        EXPECT_FALSE(commands.isEnabled(name)) << name.toStdString();
+}
+
 TEST_F(LoginTest, RegisterRightsAndTheDatabaseFlag)
 {
     addUser(QStringLiteral("JK"), QStringLiteral("Jan"), QStringLiteral("Kowalski"), false, QStringLiteral("E+W"));
