@@ -251,10 +251,20 @@ void Database::close()
     m_handle = nullptr;
 }
 
+void Database::requireLiveTransaction() const
+{
+    // After the engine ended the transaction on its own (a failed statement rolled it back),
+    // the connection would store further writes at once, outside every level still open here.
+    // Nothing runs until those levels have been rolled back.
+    if (m_depth > 0 && sqlite3_get_autocommit(m_handle))
+        throw Error(ErrorCode::Other, QStringLiteral("Transakcja została wycofana po błędzie; zmiany nie zostały zapisane."));
+}
+
 sqlite3_stmt *Database::prepare(const QString &sql)
 {
     if (!m_handle)
         throw Error(ErrorCode::Other, QStringLiteral("Baza danych nie jest otwarta."));
+    requireLiveTransaction();
     if (sqlite3_stmt *cached = m_cache.value(sql)) {
         sqlite3_reset(cached);
         sqlite3_clear_bindings(cached);
@@ -304,6 +314,7 @@ void Database::executeScript(const QString &sql)
 {
     if (!m_handle)
         throw Error(ErrorCode::Other, QStringLiteral("Baza danych nie jest otwarta."));
+    requireLiveTransaction();
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_exec(m_handle, text.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
@@ -341,6 +352,7 @@ void Database::commitTrans()
 {
     if (m_depth <= 0)
         throw Error(ErrorCode::Other, QStringLiteral("Zatwierdzenie bez rozpoczętej transakcji."));
+    requireLiveTransaction();
     if (m_depth == 1)
         executeScript(QStringLiteral("COMMIT"));
     else
@@ -354,8 +366,8 @@ void Database::rollback()
         throw Error(ErrorCode::Other, QStringLiteral("Wycofanie bez rozpoczętej transakcji."));
     --m_depth;
     if (sqlite3_get_autocommit(m_handle)) {
-        // The engine already rolled the whole transaction back after a failed statement.
-        m_depth = 0;
+        // The engine already rolled the whole transaction back after a failed statement; the
+        // outer levels end the same way, each by its own rollback.
         return;
     }
     if (m_depth == 0)

@@ -92,6 +92,7 @@ private:
     void configure();
     void checkPassword(const QString &password);
     void clearCache();
+    void requireLiveTransaction() const;
 
     sqlite3 *m_handle = nullptr;
     QString m_path;

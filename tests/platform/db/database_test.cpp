@@ -35,6 +35,33 @@ TEST_F(DbTest, RolledBackTransactionLeavesNothingAndReadsSeeOwnRows)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Nazwa FROM osoby")).toString(), QStringLiteral("Zięba"));
 }
 
+// A statement that makes the engine drop the whole transaction takes every level with it:
+// what the caller writes afterwards must not be stored on its own.
+TEST_F(DbTest, TransactionEndedByTheEngineStoresNothingAfterwards)
+{
+    db.execute(QStringLiteral("CREATE TRIGGER osoby_stop BEFORE INSERT ON osoby WHEN NEW.Nazwa = 'Stop' "
+                              "BEGIN SELECT RAISE(ROLLBACK, 'stop'); END"));
+    {
+        Transaction outer(db);
+        addPerson(QStringLiteral("Przed"));
+        {
+            Transaction inner(db);
+            EXPECT_EQ(errorOf([&] { addPerson(QStringLiteral("Stop")); }), ErrorCode::ValidationRule);
+        }
+        EXPECT_EQ(db.transactionDepth(), 1);
+        EXPECT_EQ(errorOf([&] { addPerson(QStringLiteral("Po")); }), ErrorCode::Other);
+        EXPECT_EQ(errorOf([&] { Transaction again(db); }), ErrorCode::Other);
+        EXPECT_EQ(errorOf([&] { outer.commit(); }), ErrorCode::Other);
+    }
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 0);
+    // The connection works as before once every level has ended.
+    Transaction next(db);
+    addPerson(QStringLiteral("Nowy"));
+    next.commit();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 1);
+}
+
 // A process that dies inside a transaction leaves all of a committed one and none of an open one.
 TEST_F(DbTest, KilledProcessLeavesAllOrNothing)
 {
