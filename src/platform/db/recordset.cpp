@@ -212,9 +212,16 @@ void Recordset::Impl::load()
         const int rc = sqlite3_prepare_v2(db->handle(), text.constData(), int(text.size()), &forward, nullptr);
         if (rc != SQLITE_OK)
             db->fail(rc);
-        db->bind(forward, params);
-        readColumns(forward);
-        fetchForward();
+        try {
+            db->bind(forward, params);
+            readColumns(forward);
+            fetchForward();
+        } catch (...) {
+            // A failure here may come from the constructor, whose destructor never runs.
+            sqlite3_finalize(forward);
+            forward = nullptr;
+            throw;
+        }
         return;
     }
     sqlite3_stmt *stmt = db->prepare(sql);
@@ -523,9 +530,10 @@ void Recordset::update()
             for (const QString &c : std::as_const(cols))
                 sets << c + QStringLiteral(" = ?");
             values << row.rowid;
-            d->db->execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-                               QStringLiteral(" WHERE rowid = ?"),
-                           values);
+            if (d->db->execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+                                   QStringLiteral(" WHERE rowid = ?"),
+                               values) == 0)
+                throw Error(ErrorCode::NoCurrentRecord, QStringLiteral("Rekord został w międzyczasie usunięty przez innego użytkownika."));
             d->rereadRow(row);
         }
         d->lastModified = row.rowid;

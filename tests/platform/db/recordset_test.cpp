@@ -1,5 +1,9 @@
 #include "dbfixture.h"
 
+#include <sqlite3.h>
+
+#include <limits>
+
 using namespace kv;
 using namespace kv::db;
 using kv::test::DbTest;
@@ -94,4 +98,33 @@ TEST_F(DbTest, ForwardOnlyScanAndLongBinary)
     for (; !rs.eof(); rs.moveNext())
         ++n;
     EXPECT_EQ(n, 21);
+}
+
+// A row deleted by someone else since the dynaset read it cannot be saved as if it were there.
+TEST_F(DbTest, EditOfRowDeletedMeanwhileFails)
+{
+    const qint64 id = addPerson(QStringLiteral("Nowak"));
+    Recordset rs = db.openTable(QStringLiteral("osoby"));
+    db.execute(QStringLiteral("DELETE FROM osoby WHERE Indos = ?"), {id});
+    rs.edit();
+    rs.setValue(QStringLiteral("Miasto"), QStringLiteral("Opole"));
+    EXPECT_EQ(errorOf([&] { rs.update(); }), ErrorCode::NoCurrentRecord);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 0);
+}
+
+// A forward-only set that fails to open leaves no statement behind on the connection.
+TEST_F(DbTest, ForwardOnlyThatFailsToOpenKeepsNoStatement)
+{
+    auto statements = [&] {
+        int n = 0;
+        for (sqlite3_stmt *s = sqlite3_next_stmt(db.handle(), nullptr); s; s = sqlite3_next_stmt(db.handle(), s))
+            ++n;
+        return n;
+    };
+    const int before = statements();
+    EXPECT_EQ(errorOf([&] { db.openRecordset(QStringLiteral("SELECT * FROM osoby WHERE Indos = ?"), {}, RecordsetType::ForwardOnly); }),
+              ErrorCode::Syntax);
+    EXPECT_EQ(errorOf([&] { db.openRecordset(QStringLiteral("SELECT abs(?)"), {std::numeric_limits<qint64>::min()}, RecordsetType::ForwardOnly); }),
+              ErrorCode::Other);
+    EXPECT_EQ(statements(), before);
 }
