@@ -57,8 +57,9 @@ void MenuBaseEnable(bool enabled)
     commands.setAllToolButtonsEnabled(enabled);
     commands.setEnabled(QStringLiteral("cmbBaza"), enabled);
     commands.setEnabled(QStringLiteral("cmbOkres"), enabled);
-    // Switching the database commands on must not hand a user more than the user's rights.
-    if (enabled && !CurrentUser().Indoso.isEmpty())
+    // Switching the database commands on must not hand a user more than the user's rights, nor
+    // give the administration commands to nobody when no user is logged in.
+    if (enabled)
         UserCommandsEnable();
 }
 

@@ -335,6 +335,11 @@ TEST_F(LoginTest, AUserWhoCannotBeReadKeepsNoRightsOfTheUserBefore)
     EXPECT_TRUE(link.userPanel.isEmpty());
     for (const QString &name : {QStringLiteral("mnuBazaUzyt"), QStringLiteral("mnuBazaZab"), QStringLiteral("mnuRSNowy")})
         EXPECT_FALSE(commands.isEnabled(name)) << name.toStdString();
+    // Nor does switching the database commands on give them to nobody.
+    core::MenuBaseEnable(true);
+    for (const QString &name : {QStringLiteral("mnuBazaUzyt"), QStringLiteral("mnuBazaZab"), QStringLiteral("mnuRSNowy")})
+        EXPECT_FALSE(commands.isEnabled(name)) << name.toStdString();
+    EXPECT_TRUE(commands.isEnabled(QStringLiteral("mnuKartoteka")));
 }
 
 TEST_F(LoginTest, RegisterRightsAndTheDatabaseFlag)
