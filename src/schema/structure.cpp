@@ -40,6 +40,17 @@ bool needsRebuild(const db::ColumnDef &c)
 
 void rebuildTable(db::Database &database, const db::TableDef &table, const QStringList &existing)
 {
+    // Rows already there would get no value for a required column without a default.
+    if (database.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + db::quoteIdentifier(table.name) + u')').toBool()) {
+        const QSet<QString> present = lowerSet(existing);
+        for (const db::ColumnDef &c : table.columns) {
+            if (!present.contains(c.name.toLower()) && c.required && c.defaultValue.isNull() && c.type != db::ColumnType::Counter)
+                throw db::Error(db::ErrorCode::Required,
+                                QStringLiteral("Nie można dodać wymaganego pola %1 do tabeli %2, która zawiera dane: pole nie ma "
+                                               "wartości domyślnej.")
+                                    .arg(c.name, table.name));
+        }
+    }
     const QString temp = table.name + QStringLiteral("_kvnew");
     database.execute(db::createTableSql(table, temp));
     QStringList common;
@@ -101,10 +112,43 @@ QStringList structureDifferences(db::Database &database)
     return out;
 }
 
+namespace {
+
+// The engine's foreign keys are off while the structure changes: rebuilding a table drops it,
+// and a drop would otherwise delete or clear the rows that point at it. The keys are checked as a
+// whole before the commit instead. (Inside a caller's transaction the switch cannot change; the
+// checks are then only deferred to the commit.)
+class ForeignKeysOff {
+public:
+    explicit ForeignKeysOff(db::Database &database) : m_database(database), m_switched(database.transactionDepth() == 0)
+    {
+        if (m_switched)
+            m_database.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    }
+    ~ForeignKeysOff()
+    {
+        if (!m_switched)
+            return;
+        try {
+            m_database.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        } catch (...) {
+            // The connection is being closed after a failure.
+        }
+    }
+    ForeignKeysOff(const ForeignKeysOff &) = delete;
+    ForeignKeysOff &operator=(const ForeignKeysOff &) = delete;
+
+private:
+    db::Database &m_database;
+    bool m_switched;
+};
+
+}  // namespace
+
 void updateDatabase(db::Database &database)
 {
+    ForeignKeysOff keysOff(database);
     db::Transaction transaction(database);
-    // Rebuilding a table must not fire the cascades of the keys pointing at it.
     database.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
     const QSet<QString> tables = lowerSet(database.tableNames());
     for (const db::TableDef &t : catalog().tables()) {

@@ -104,3 +104,24 @@ TEST_F(StructureTest, FailedUpdateChangesNothing)
     EXPECT_FALSE(database.tableExists(QStringLiteral("rptmp")));
     EXPECT_EQ(schema::storedVersion(database)->minor, 20);
 }
+
+TEST_F(StructureTest, RequiredColumnCannotBeAddedToATableWithRows)
+{
+    const QString path = newDatabase();
+    db::Database database;
+    database.open(path);
+    database.execute(QStringLiteral("INSERT INTO swrza (Indrza, nazwa, rodzaj) VALUES (1, 'Zakupy', 'V')"));
+    database.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Data, Miesiac, Rok, Inddok, Numdok, Datawyst) "
+                                    "VALUES (1, '1', '2026-03-02', 3, 2026, 'FV', 'A/1', '2026-03-01')"));
+    database.execute(QStringLiteral("DROP INDEX zadok_kon"));
+    database.execute(QStringLiteral("ALTER TABLE zadok DROP COLUMN Numdok"));
+    try {
+        schema::updateDatabase(database);
+        ADD_FAILURE() << "the update went through";
+    } catch (const db::Error &e) {
+        EXPECT_EQ(e.code(), db::ErrorCode::Required);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Numdok"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(database.scalar(QStringLiteral("SELECT count(*) FROM zadok")).toInt(), 1);
+    EXPECT_EQ(database.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+}

@@ -4,6 +4,7 @@
 #include "platform/db/password.h"
 #include "platform/db/recordset_impl.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -459,9 +460,32 @@ void requireAbsent(const QString &target)
 }
 }  // namespace
 
+namespace {
+
+// Removes a target file that a failed copy left behind, so that a retry can write it again.
+class PartialTarget {
+public:
+    explicit PartialTarget(QString path) : m_path(std::move(path)) {}
+    ~PartialTarget()
+    {
+        if (m_done)
+            return;
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+            QFile::remove(m_path + suffix);
+    }
+    void done() { m_done = true; }
+
+private:
+    QString m_path;
+    bool m_done = false;
+};
+
+}  // namespace
+
 void copyDatabase(const QString &source, const QString &target, const QString &password)
 {
     requireAbsent(target);
+    PartialTarget partial(target);
     Database from;
     from.open(source, {password, true, false});
     Database to;
@@ -475,14 +499,17 @@ void copyDatabase(const QString &source, const QString &target, const QString &p
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
         to.fail(rc, QStringLiteral("copyDatabase"));
+    partial.done();
 }
 
 void compactDatabase(const QString &source, const QString &target, const QString &password)
 {
     requireAbsent(target);
+    PartialTarget partial(target);
     Database from;
     from.open(source, {password, true, false});
     from.execute(QStringLiteral("VACUUM INTO ?"), {target});
+    partial.done();
 }
 
 QStringList checkDatabase(const QString &path, const QString &password)

@@ -261,4 +261,8 @@ TEST_F(DbTest, CopyCompactAndCheckKeepTheData)
         reported = e.code() == ErrorCode::Corrupt || e.code() == ErrorCode::NotADatabase;
     }
     EXPECT_TRUE(reported);
+    // A compacting that fails on the damage leaves no half-written copy behind.
+    const QString fromDamaged = dir.file(QStringLiteral("z uszkodzonej.kvb"));
+    EXPECT_THROW(compactDatabase(copy, fromDamaged), Error);
+    EXPECT_FALSE(QFile::exists(fromDamaged));
 }
