@@ -45,6 +45,10 @@ public:
     }
     std::optional<QString> inputText(const QString &prompt, const QString &title,
                                      const QString &defaultText) override;
+    std::optional<QString> inputPassword(const QString &prompt, const QString &title) override
+    {
+        return m_inner.inputPassword(prompt, title);
+    }
     std::optional<QString> openFileName(const QString &title, const QString &folder, const QString &fileName,
                                         const QString &filter) override
     {

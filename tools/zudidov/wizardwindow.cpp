@@ -90,7 +90,7 @@ bool WizardWindow::runAction(bool create)
         outcome = run({create ? Action::Create : Action::Update, path}, password, m_registry);
         if (outcome.ok || create || !outcome.wrongPassword)
             break;
-        const auto given = ui::dialogs().inputText(QStringLiteral("Podaj hasło bazy danych:"), QStringLiteral("Zudidov bazy"));
+        const auto given = ui::dialogs().inputPassword(QStringLiteral("Podaj hasło bazy danych:"), QStringLiteral("Zudidov bazy"));
         if (!given)
             break;
         password = *given;

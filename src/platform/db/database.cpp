@@ -193,10 +193,11 @@ void Database::open(const QString &path, const OpenOptions &options)
                             e.engineCode());
             throw;
         }
+        // Nothing about the file changes before the password has been checked.
+        checkPassword(options.password);
         if (!options.readOnly && scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
             executeScript(QStringLiteral("PRAGMA journal_mode = WAL;"));
         configure();
-        checkPassword(options.password);
     } catch (...) {
         close();
         throw;

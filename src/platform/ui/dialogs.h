@@ -45,6 +45,10 @@ public:
     virtual std::optional<QString> inputText(const QString &prompt, const QString &title,
                                              const QString &defaultText = QString()) = 0;
 
+    // A secret (a password): the box shows no typed character and proposes nothing; nothing when
+    // cancelled.
+    virtual std::optional<QString> inputPassword(const QString &prompt, const QString &title) = 0;
+
     // An existing file to open; nothing when cancelled. `fileName` is the name proposed in the
     // box (a pattern such as "*.db" or a plain name); `filter` as for nameFilters().
     virtual std::optional<QString> openFileName(const QString &title, const QString &folder,

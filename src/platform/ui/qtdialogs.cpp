@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -87,6 +88,20 @@ Button QtDialogService::message(const QString &text, const QString &title, Butto
             return b;
     }
     return list.contains(Button::Cancel) ? Button::Cancel : enter;
+}
+
+std::optional<QString> QtDialogService::inputPassword(const QString &prompt, const QString &title)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(windowTitle(title));
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setOkButtonText(buttonText(Button::Ok));
+    dialog.setCancelButtonText(buttonText(Button::Cancel));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 std::optional<QString> QtDialogService::inputText(const QString &prompt, const QString &title,

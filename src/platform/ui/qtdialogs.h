@@ -10,6 +10,7 @@ class QtDialogService final : public DialogService {
 public:
     Button message(const QString &text, const QString &title, Buttons buttons, Icon icon,
                    std::optional<Button> defaultButton) override;
+    std::optional<QString> inputPassword(const QString &prompt, const QString &title) override;
     std::optional<QString> inputText(const QString &prompt, const QString &title,
                                      const QString &defaultText) override;
     std::optional<QString> openFileName(const QString &title, const QString &folder,

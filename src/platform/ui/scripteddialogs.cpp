@@ -9,6 +9,7 @@ QString kindName(ScriptedDialogs::Kind kind)
     switch (kind) {
     case ScriptedDialogs::Kind::Message: return QStringLiteral("message box");
     case ScriptedDialogs::Kind::Input: return QStringLiteral("input box");
+    case ScriptedDialogs::Kind::Password: return QStringLiteral("password box");
     case ScriptedDialogs::Kind::OpenFile: return QStringLiteral("open-file chooser");
     case ScriptedDialogs::Kind::SaveFile: return QStringLiteral("save-file chooser");
     case ScriptedDialogs::Kind::Folder: return QStringLiteral("folder chooser");
@@ -115,6 +116,15 @@ std::optional<QString> ScriptedDialogs::inputText(const QString &prompt, const Q
     s.title = title;
     s.defaultText = defaultText;
     return textAnswer(s, defaultText.isNull() ? QLatin1String("") : defaultText);
+}
+
+std::optional<QString> ScriptedDialogs::inputPassword(const QString &prompt, const QString &title)
+{
+    Shown s;
+    s.kind = Kind::Password;
+    s.text = prompt;
+    s.title = title;
+    return textAnswer(s, QString(QLatin1String("")));
 }
 
 std::optional<QString> ScriptedDialogs::openFileName(const QString &title, const QString &folder,

@@ -24,7 +24,7 @@ namespace kv::ui {
 // stays in the queue.
 class ScriptedDialogs final : public DialogService {
 public:
-    enum class Kind { Message, Input, OpenFile, SaveFile, Folder };
+    enum class Kind { Message, Input, Password, OpenFile, SaveFile, Folder };
 
     struct Shown {
         Kind kind = Kind::Message;
@@ -62,6 +62,7 @@ public:
 
     Button message(const QString &text, const QString &title, Buttons buttons, Icon icon,
                    std::optional<Button> defaultButton) override;
+    std::optional<QString> inputPassword(const QString &prompt, const QString &title) override;
     std::optional<QString> inputText(const QString &prompt, const QString &title,
                                      const QString &defaultText) override;
     std::optional<QString> openFileName(const QString &title, const QString &folder,

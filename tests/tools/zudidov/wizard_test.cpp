@@ -1,4 +1,9 @@
 #include "zudidov/wizard.h"
+#include "zudidov/wizardwindow.h"
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/scripteddialogs.h"
+#include "schema/schema.h"
 
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
@@ -7,6 +12,7 @@
 #include "support/testdirs.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -95,4 +101,31 @@ TEST(ZudidovTest, CreatesUpdatesAndRefusesForeignFiles)
     EXPECT_EQ(status(), QStringLiteral("Error"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), content);
+}
+
+TEST(ZudidovTest, WindowAsksForThePasswordOfAProtectedDatabaseWithoutShowingIt)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("chroniona.kvb"));
+    schema::createDatabase(path);
+    {
+        db::Database database;
+        database.open(path);
+        database.setPassword(QString(), QStringLiteral("tajne"));
+        database.execute(QStringLiteral("UPDATE dbprg SET VerMinor = 20 WHERE Indprg = 'KV'"));
+    }
+    ui::ScriptedDialogs dialogs;
+    ui::DialogsOverride use(dialogs);
+    dialogs.queueText(QStringLiteral("tajne"));
+    settings::Registry registry;
+    zudidov::WizardWindow window(registry);
+    window.pathEdit()->setText(path);
+    window.updateDatabase();
+
+    ASSERT_GE(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().kind, ui::ScriptedDialogs::Kind::Password);
+    EXPECT_EQ(status(), QStringLiteral("Ok"));
+    db::Database database;
+    database.open(path, {QStringLiteral("tajne")});
+    EXPECT_EQ(*schema::storedVersion(database), schema::currentVersion());
 }
