@@ -1,5 +1,6 @@
 #include "dlgbazahaslo.h"
 
+#include "core/buttonrow.h"
 #include "platform/ui/dialogs.h"
 
 #include <QFormLayout>
@@ -44,13 +45,7 @@ dlgBazaHaslo::dlgBazaHaslo(QWidget *parent) : QDialog(parent)
     form->addRow(m_lblOpis, txtOpis);
     form->addRow(m_lblHaslo, txtHaslo);
 
-    cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    cmdOk->setDefault(true);
-    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdAnuluj);
+    QHBoxLayout *buttons = buttonRow(this, {{&cmdOk, QStringLiteral("OK")}, {&cmdAnuluj, QStringLiteral("Anuluj")}});
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);

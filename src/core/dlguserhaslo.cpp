@@ -1,8 +1,10 @@
 #include "dlguserhaslo.h"
 
+#include "core/buttonrow.h"
 #include "core/errorreport.h"
 #include "core/userpassword.h"
 #include "platform/ui/dialogs.h"
+
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -31,15 +33,9 @@ dlgUserHaslo::dlgUserHaslo(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("Użytkownik"), userRow);
     form->addRow(QStringLiteral("Hasło"), txtHaslo);
 
-    cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    cmdOk->setDefault(true);
-    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    cmdZmien = new QPushButton(QStringLiteral("Zmień"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdAnuluj);
-    buttons->addWidget(cmdZmien);
+    QHBoxLayout *buttons = buttonRow(this, {{&cmdOk, QStringLiteral("OK")},
+                                            {&cmdAnuluj, QStringLiteral("Anuluj")},
+                                            {&cmdZmien, QStringLiteral("Zmień")}});
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);

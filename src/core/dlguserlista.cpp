@@ -1,12 +1,14 @@
 #include "dlguserlista.h"
 
 #include "core/baselist.h"
+#include "core/buttonrow.h"
 #include "core/currentuser.h"
 #include "core/dlguserhaslo.h"
 #include "core/errorreport.h"
 #include "core/login.h"
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
+
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -23,13 +25,7 @@ dlgUserLista::dlgUserLista(QWidget *parent) : QDialog(parent)
     setModal(true);
     setWindowTitle(QStringLiteral("Logowanie do bazy"));
     lstUzyt = new QListWidget(this);
-    cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    cmdOk->setDefault(true);
-    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdAnuluj);
+    QHBoxLayout *buttons = buttonRow(this, {{&cmdOk, QStringLiteral("OK")}, {&cmdAnuluj, QStringLiteral("Anuluj")}});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lstUzyt);
     layout->addLayout(buttons);
