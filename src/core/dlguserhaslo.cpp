@@ -5,7 +5,6 @@
 #include "core/userpassword.h"
 #include "platform/ui/dialogs.h"
 
-
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,7 +9,6 @@
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
 
-
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
