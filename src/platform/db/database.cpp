@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "platform/db/ddl.h"
 #include "platform/db/functions.h"
 #include "platform/db/password.h"
 #include "platform/db/recordset_impl.h"
@@ -26,7 +27,6 @@ bool isPlainIdentifier(const QString &name)
     return re.match(name).hasMatch();
 }
 
-QString quoted(const QString &identifier) { return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
 }  // namespace
 
@@ -204,24 +204,21 @@ void Database::open(const QString &path, const OpenOptions &options)
     }
 }
 
-void Database::checkPassword(const QString &password)
+QString Database::storedPasswordHash()
 {
     if (!tableExists(kAccessTable))
-        return;
-    const QVariant stored = scalar(QStringLiteral("SELECT haslo FROM ") + kAccessTable + QStringLiteral(" LIMIT 1"));
-    if (stored.isNull() || stored.toString().isEmpty())
-        return;
-    if (!verifyPassword(password, stored.toString()))
+        return QString();
+    return scalar(QStringLiteral("SELECT haslo FROM ") + kAccessTable + QStringLiteral(" LIMIT 1")).toString();
+}
+
+void Database::checkPassword(const QString &password)
+{
+    const QString stored = storedPasswordHash();
+    if (!stored.isEmpty() && !verifyPassword(password, stored))
         throw Error(ErrorCode::WrongPassword, QStringLiteral("Nieprawidłowe hasło bazy danych."));
 }
 
-bool Database::hasPassword()
-{
-    if (!tableExists(kAccessTable))
-        return false;
-    const QVariant stored = scalar(QStringLiteral("SELECT haslo FROM ") + kAccessTable + QStringLiteral(" LIMIT 1"));
-    return !stored.isNull() && !stored.toString().isEmpty();
-}
+bool Database::hasPassword() { return !storedPasswordHash().isEmpty(); }
 
 void Database::setPassword(const QString &oldPassword, const QString &newPassword)
 {
@@ -389,7 +386,7 @@ Recordset Database::openRecordset(const QString &sql, const Params &params, Reco
         if (!m.hasMatch() || m.captured(1).contains(QStringLiteral(" FROM "), Qt::CaseInsensitive))
             throw Error(ErrorCode::NotUpdatable, QStringLiteral("Zapytanie nie pozwala na zmiany danych: %1").arg(sql));
         const QString select = QStringLiteral("SELECT rowid AS kv_rowid, ") + m.captured(1) + QStringLiteral(" FROM ") +
-                               quoted(m.captured(2)) + m.captured(3);
+                               quoteIdentifier(m.captured(2)) + m.captured(3);
         return Recordset(std::make_unique<Recordset::Impl>(*this, select, params, type, m.captured(2)));
     }
     return Recordset(std::make_unique<Recordset::Impl>(*this, sql, params, type, QString()));
@@ -399,7 +396,7 @@ Recordset Database::openTable(const QString &table, const QString &where, const 
 {
     if (!isPlainIdentifier(table))
         throw Error(ErrorCode::NoSuchTable, QStringLiteral("Niedozwolona nazwa tabeli: %1.").arg(table));
-    QString sql = QStringLiteral("SELECT rowid AS kv_rowid, * FROM ") + quoted(table);
+    QString sql = QStringLiteral("SELECT rowid AS kv_rowid, * FROM ") + quoteIdentifier(table);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     if (!orderBy.isEmpty())

@@ -90,6 +90,8 @@ public:
 private:
     void openHandle(const QString &path, int flags);
     void configure();
+    // The hash of the database password; empty when the database has none.
+    QString storedPasswordHash();
     void checkPassword(const QString &password);
     void clearCache();
     void requireLiveTransaction() const;

@@ -1,5 +1,6 @@
 #include "recordset.h"
 
+#include "platform/db/ddl.h"
 #include "platform/db/error.h"
 #include "platform/db/recordset_impl.h"
 
@@ -13,7 +14,6 @@ namespace {
 Error noCurrent() { return Error(ErrorCode::NoCurrentRecord, QStringLiteral("Brak bieżącego rekordu.")); }
 Error notUpdatable() { return Error(ErrorCode::NotUpdatable, QStringLiteral("Ten zbiór rekordów jest tylko do odczytu.")); }
 Error closed() { return Error(ErrorCode::Other, QStringLiteral("Zbiór rekordów jest zamknięty.")); }
-QString quoted(const QString &identifier) { return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 }  // namespace
 
 // --- values ------------------------------------------------------------------------------
@@ -286,9 +286,9 @@ void Recordset::Impl::rereadRow(Row &row)
 {
     QStringList cols;
     for (const QString &n : std::as_const(names))
-        cols << quoted(n);
+        cols << quoteIdentifier(n);
     sqlite3_stmt *stmt = db->prepare(QStringLiteral("SELECT rowid, ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                                     quoted(table) + QStringLiteral(" WHERE rowid = ?"));
+                                     quoteIdentifier(table) + QStringLiteral(" WHERE rowid = ?"));
     db->bind(stmt, {row.rowid});
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW)
@@ -501,11 +501,11 @@ void Recordset::update()
     Params values;
     for (int i = 0; i < d->names.size(); ++i) {
         if (d->dirty[i]) {
-            cols << quoted(d->names[i]);
+            cols << quoteIdentifier(d->names[i]);
             values << d->buffer[i];
         }
     }
-    const QString table = quoted(d->table);
+    const QString table = quoteIdentifier(d->table);
     if (d->mode == Impl::EditMode::Adding) {
         QString sql;
         if (cols.isEmpty()) {
@@ -558,7 +558,7 @@ void Recordset::remove()
         throw notUpdatable();
     d->mode = Impl::EditMode::None;
     const Impl::Row &row = d->currentRow();
-    d->db->execute(QStringLiteral("DELETE FROM ") + quoted(d->table) + QStringLiteral(" WHERE rowid = ?"), {row.rowid});
+    d->db->execute(QStringLiteral("DELETE FROM ") + quoteIdentifier(d->table) + QStringLiteral(" WHERE rowid = ?"), {row.rowid});
     d->rows[d->pos].deleted = true;
     --d->live;
 }

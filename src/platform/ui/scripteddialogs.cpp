@@ -127,11 +127,11 @@ std::optional<QString> ScriptedDialogs::inputPassword(const QString &prompt, con
     return textAnswer(s, QString(QLatin1String("")));
 }
 
-std::optional<QString> ScriptedDialogs::openFileName(const QString &title, const QString &folder,
-                                                     const QString &fileName, const QString &filter)
+std::optional<QString> ScriptedDialogs::fileChooser(Kind kind, const QString &title, const QString &folder,
+                                                    const QString &fileName, const QString &filter)
 {
     Shown s;
-    s.kind = Kind::OpenFile;
+    s.kind = kind;
     s.title = title;
     s.folder = folder;
     s.defaultText = fileName;
@@ -139,16 +139,16 @@ std::optional<QString> ScriptedDialogs::openFileName(const QString &title, const
     return textAnswer(s, std::nullopt);
 }
 
+std::optional<QString> ScriptedDialogs::openFileName(const QString &title, const QString &folder,
+                                                     const QString &fileName, const QString &filter)
+{
+    return fileChooser(Kind::OpenFile, title, folder, fileName, filter);
+}
+
 std::optional<QString> ScriptedDialogs::saveFileName(const QString &title, const QString &folder,
                                                      const QString &fileName, const QString &filter)
 {
-    Shown s;
-    s.kind = Kind::SaveFile;
-    s.title = title;
-    s.folder = folder;
-    s.defaultText = fileName;
-    s.filter = filter;
-    return textAnswer(s, std::nullopt);
+    return fileChooser(Kind::SaveFile, title, folder, fileName, filter);
 }
 
 std::optional<QString> ScriptedDialogs::folder(const QString &title, const QString &startFolder)

@@ -74,6 +74,8 @@ public:
 private:
     using Answer = std::variant<Button, std::optional<QString>>;
     std::optional<QString> textAnswer(Shown shown, const std::optional<QString> &fallback);
+    std::optional<QString> fileChooser(Kind kind, const QString &title, const QString &folder, const QString &fileName,
+                                       const QString &filter);
     void unanswered(const Shown &shown, const QString &why);
 
     std::deque<Answer> m_queue;
