@@ -23,10 +23,19 @@ const QString kAccessTable = QStringLiteral("dbhas");
 
 bool isPlainIdentifier(const QString &name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    // Anchored at the very end: "$" alone would also match before a final line break.
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*")));
     return re.match(name).hasMatch();
 }
 
+// The name handed to the engine for a path of this system. An engine built with URI names
+// enabled reads a name beginning with "file:" as a URI (with options such as "mode=memory");
+// a relative path therefore goes as "./" + path, which names the same file and is never a URI.
+QByteArray engineFileName(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return name.startsWith('/') ? name : QByteArray("./") + name;
+}
 
 }  // namespace
 
@@ -126,7 +135,7 @@ void Database::openHandle(const QString &path, int flags)
 {
     close();
     m_path = path;
-    const QByteArray file = path.toUtf8();
+    const QByteArray file = engineFileName(path);
     const int rc = sqlite3_open_v2(file.constData(), &m_handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(m_handle);
@@ -214,8 +223,16 @@ QString Database::storedPasswordHash()
 void Database::checkPassword(const QString &password)
 {
     const QString stored = storedPasswordHash();
-    if (!stored.isEmpty() && !verifyPassword(password, stored))
+    if (stored.isEmpty())
+        return;
+    switch (db::checkPassword(password, stored)) {
+    case PasswordCheck::Match:
+        return;
+    case PasswordCheck::Mismatch:
         throw Error(ErrorCode::WrongPassword, QStringLiteral("Nieprawidłowe hasło bazy danych."));
+    case PasswordCheck::Malformed:
+        throw Error(ErrorCode::Corrupt, QStringLiteral("Plik bazy %1 jest uszkodzony: zapisane hasło bazy ma nieprawidłową postać.").arg(m_path));
+    }
 }
 
 bool Database::hasPassword() { return !storedPasswordHash().isEmpty(); }
@@ -506,7 +523,7 @@ void compactDatabase(const QString &source, const QString &target, const QString
     PartialTarget partial(target);
     Database from;
     from.open(source, {password, true, false});
-    from.execute(QStringLiteral("VACUUM INTO ?"), {target});
+    from.execute(QStringLiteral("VACUUM INTO ?"), {QString::fromUtf8(engineFileName(target))});
     partial.done();
 }
 

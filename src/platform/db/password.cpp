@@ -13,7 +13,13 @@ namespace kv::db {
 
 namespace {
 constexpr int kIterations = 120000;
+// The iteration counts a stored hash may name: ours, and some room on either side for a
+// future change of the cost.
+constexpr int kMinIterations = 10000;
+constexpr int kMaxIterations = 2000000;
 constexpr int kSaltBytes = 16;
+constexpr int kMinSaltBytes = 8;
+constexpr int kMaxSaltBytes = 64;
 constexpr int kHashBytes = 32;
 
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
@@ -38,19 +44,31 @@ QString hashPassword(const QString &password)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(derive(password, salt, kIterations).toBase64()));
 }
 
-bool verifyPassword(const QString &password, const QString &encoded)
+PasswordCheck checkPassword(const QString &password, const QString &encoded)
 {
     const QStringList parts = encoded.split(u'$');
     if (parts.size() != 4 || parts[0] != QStringLiteral("pbkdf2-sha256"))
-        return false;
+        return PasswordCheck::Malformed;
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1)
-        return false;
-    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
-    const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
-    const QByteArray actual = derive(password, salt, iterations);
-    return expected.size() == actual.size() && CRYPTO_memcmp(expected.constData(), actual.constData(), size_t(actual.size())) == 0;
+    if (!ok || iterations < kMinIterations || iterations > kMaxIterations)
+        return PasswordCheck::Malformed;
+    const auto decoded = [](const QString &text) {
+        return QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    };
+    const auto salt = decoded(parts[2]);
+    const auto expected = decoded(parts[3]);
+    if (!salt || !expected || salt.decoded.size() < kMinSaltBytes || salt.decoded.size() > kMaxSaltBytes
+        || expected.decoded.size() != kHashBytes)
+        return PasswordCheck::Malformed;
+    const QByteArray actual = derive(password, salt.decoded, iterations);
+    return CRYPTO_memcmp(expected.decoded.constData(), actual.constData(), size_t(actual.size())) == 0 ? PasswordCheck::Match
+                                                                                              : PasswordCheck::Mismatch;
+}
+
+bool verifyPassword(const QString &password, const QString &encoded)
+{
+    return checkPassword(password, encoded) == PasswordCheck::Match;
 }
 
 }  // namespace kv::db

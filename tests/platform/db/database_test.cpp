@@ -2,9 +2,12 @@
 
 #include "platform/db/database.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -265,4 +268,77 @@ TEST_F(DbTest, CopyCompactAndCheckKeepTheData)
     const QString fromDamaged = dir.file(QStringLiteral("z uszkodzonej.kvb"));
     EXPECT_THROW(compactDatabase(copy, fromDamaged), Error);
     EXPECT_FALSE(QFile::exists(fromDamaged));
+}
+
+// The stored hash is read from the file: a form this program never writes, or an iteration
+// count that would make every open take minutes, marks the file as damaged.
+TEST_F(DbTest, StoredPasswordHashOutsideItsFormRefusesTheFile)
+{
+    db.setPassword(QString(), QStringLiteral("tajne"));
+    const QString good = db.scalar(QStringLiteral("SELECT haslo FROM dbhas")).toString();
+    const QStringList parts = good.split(u'$');
+    ASSERT_EQ(parts.size(), 4);
+    const auto with = [&](int index, const char *text) {
+        QStringList changed = parts;
+        changed[index] = QString::fromLatin1(text);
+        return changed.join(u'$');
+    };
+    struct Case {
+        const char *name;
+        QString stored;
+        std::optional<ErrorCode> error;
+    };
+    const Case cases[] = {
+        {"as written", good, std::nullopt},
+        {"twenty million rounds", with(1, "20000000"), ErrorCode::Corrupt},
+        {"no rounds", with(1, "0"), ErrorCode::Corrupt},
+        {"negative rounds", with(1, "-5"), ErrorCode::Corrupt},
+        {"rounds not a number", with(1, "x"), ErrorCode::Corrupt},
+        {"short hash", with(3, "AAAA"), ErrorCode::Corrupt},
+        {"salt not base64", with(2, "!!!!"), ErrorCode::Corrupt},
+        {"another scheme", QStringLiteral("md5$abc"), ErrorCode::Corrupt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute(QStringLiteral("UPDATE dbhas SET haslo = ?"), {c.stored});  // `db` stays open past its check
+        Database other;
+        if (c.error)
+            EXPECT_EQ(errorOf([&] { other.open(path, {QStringLiteral("tajne")}); }), *c.error);
+        else
+            EXPECT_NO_THROW(other.open(path, {QStringLiteral("tajne")}));
+    }
+}
+
+// Names are files of this system as given: never read as a URI of the engine.
+TEST_F(DbTest, RelativeNameThatLooksLikeAUriIsAFile)
+{
+    addPerson(QStringLiteral("Nowak"));
+    db.close();
+    struct WorkingFolder {
+        QString previous = QDir::currentPath();
+        ~WorkingFolder() { QDir::setCurrent(previous); }
+    } restore;
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QString name = QStringLiteral("file:x.kvb?mode=memory");
+    {
+        Database created;
+        created.create(name);
+        created.execute(QStringLiteral("CREATE TABLE t (a TEXT)"));
+        created.execute(QStringLiteral("INSERT INTO t VALUES ('zapisane')"));
+    }
+    compactDatabase(path, QStringLiteral("file:kopia.kvb?mode=memory"));
+    Database reopened;
+    reopened.open(name);
+    EXPECT_EQ(reopened.scalar(QStringLiteral("SELECT a FROM t")).toString(), QStringLiteral("zapisane"));
+    reopened.close();
+    Database copy;
+    copy.open(dir.file(QStringLiteral("file:kopia.kvb?mode=memory")));
+    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 1);
+    EXPECT_TRUE(QFileInfo(dir.file(name)).size() > 0);
+}
+
+TEST_F(DbTest, TableNameWithAFinalLineBreakIsRefused)
+{
+    EXPECT_EQ(errorOf([&] { db.openTable(QStringLiteral("osoby\n")); }), ErrorCode::NoSuchTable);
+    EXPECT_NO_THROW(db.openTable(QStringLiteral("osoby")));
 }
