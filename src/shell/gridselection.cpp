@@ -9,7 +9,9 @@ namespace kv::shell {
 
 SqlCondition GridSelectedList(const QStringList &selectedKeys, const QString &column)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    // Anchored at the very end: "$" alone would also let a name through with a final line break.
+    static const QRegularExpression identifier(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?")));
     SqlCondition condition;
     if (selectedKeys.isEmpty() || !identifier.match(column).hasMatch())
         return condition;
@@ -18,7 +20,9 @@ SqlCondition GridSelectedList(const QStringList &selectedKeys, const QString &co
     QSet<QString> seen;
     QJsonArray keys;
     for (const QString &key : selectedKeys) {
-        if (seen.contains(key))
+        // The engine reads a JSON text only up to a NUL character, so such a key would select
+        // another row; no row of the program has one, so it selects none.
+        if (seen.contains(key) || key.contains(QChar(0)))
             continue;
         seen.insert(key);
         keys.append(key);

@@ -21,7 +21,8 @@ struct SqlCondition {
 };
 
 // The selected rows of a grid as "column IN (SELECT value FROM json_each(?))" with the rows' keys
-// bound as one JSON array in the order of the grid's selection; a key selected twice goes once. No keys give an empty condition.
+// bound as one JSON array in the order of the grid's selection; a key selected twice goes once,
+// and a key holding a NUL character selects nothing. No keys give an empty condition.
 // `column` is a field name of the program's own (letters, digits and "_", optionally with a
 // table prefix); any other name gives an empty condition, so it can never carry SQL.
 SqlCondition GridSelectedList(const QStringList &selectedKeys, const QString &column);

@@ -48,6 +48,12 @@ TEST(GridSelectedList, SelectedNumbersGoAsBoundValuesAndSelectExactlyTheirRows)
         many << QString::number(i % 2 ? 3 : 100000 + i);
     EXPECT_EQ(selectedRows(many), (QStringList{"3"}));
     EXPECT_TRUE(GridSelectedList({"3"}, QStringLiteral("Numer) OR (1=1")).isEmpty());
+    EXPECT_TRUE(GridSelectedList({"3"}, QStringLiteral("Numer\n")).isEmpty());
+
+    // A key holding a NUL character selects nothing, never the row its beginning names.
+    const QString withNul = QStringLiteral("3") + QChar(0) + QStringLiteral("x");
+    EXPECT_TRUE(selectedRows({withNul}).isEmpty());
+    EXPECT_EQ(selectedRows({withNul, QStringLiteral("5")}), (QStringList{"5"}));
 }
 
 TEST(ClipboardText, RowsAreTabSeparatedAndAddressesThreeLinesEach)
