@@ -14,7 +14,8 @@ std::optional<Command> parseCommand(const QString &argument)
     const qsizetype bar = argument.indexOf(u'|');
     if (bar != 1)
         return std::nullopt;
-    const QString path = argument.mid(2).trimmed();
+    // The path as given: a blank at its end is part of the file name.
+    const QString path = argument.mid(2);
     if (path.isEmpty())
         return std::nullopt;
     const QChar letter = argument.at(0).toUpper();
@@ -29,14 +30,31 @@ namespace {
 
 Outcome update(const QString &path, const QString &password)
 {
+    // The file is looked at read-only first: only a database of this program, of this
+    // structure or an older one, is changed; anything else stays as it was, to the byte.
+    std::optional<schema::Version> before;
+    {
+        db::Database probe;
+        probe.open(path, {password, true, false});
+        before = schema::storedVersion(probe);
+    }
+    const schema::Version current = schema::currentVersion();
+    if (!before)
+        return {false, false,
+                QStringLiteral("Plik %1 nie jest bazą danych programu (brak opisu struktury w tabeli dbprg). Plik nie został "
+                               "zmieniony. Nową bazę tworzy polecenie Nowa baza.")
+                    .arg(path)};
+    if (*before > current)
+        return {false, false,
+                QStringLiteral("Baza %1 ma strukturę danych w wersji %2, nowszej niż wersja %3 tego programu. Struktura bazy "
+                               "nie została zmieniona; do pracy z tą bazą użyj nowszej wersji programu.")
+                    .arg(path, before->toString(), current.toString())};
     db::Database database;
     database.open(path, {password, false, true});
     database.setCatalog(&schema::catalog());
-    const auto before = schema::storedVersion(database);
     schema::updateDatabase(database);
-    return {true, false, before ? QStringLiteral("Struktura bazy %1 została zaktualizowana z wersji %2 do wersji %3.")
-                               .arg(path, before->toString(), schema::currentVersion().toString())
-                         : QStringLiteral("Struktura bazy %1 została uzupełniona do wersji %2.").arg(path, schema::currentVersion().toString())};
+    return {true, false, QStringLiteral("Struktura bazy %1 została zaktualizowana z wersji %2 do wersji %3.")
+                             .arg(path, before->toString(), current.toString())};
 }
 
 Outcome create(const QString &path, const QString &password)

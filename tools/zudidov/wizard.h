@@ -24,7 +24,8 @@ struct Command {
     QString path;
 };
 
-// "A|<path>" updates, "N|<path>" creates; anything else gives nothing.
+// "A|<path>" updates, "N|<path>" creates; anything else gives nothing. The path is taken as it
+// stands, blanks included.
 std::optional<Command> parseCommand(const QString &argument);
 
 struct Outcome {
@@ -33,7 +34,9 @@ struct Outcome {
     QString message;             // for the user, in Polish
 };
 
-// Carries out the command and writes "Ok" or "Error" to the status value.
+// Carries out the command and writes "Ok" or "Error" to the status value. An update changes only
+// a database of this program ("KV" row in dbprg) whose structure is not newer than the
+// program's; any other file is refused and left untouched.
 Outcome run(const Command &command, const QString &password, settings::Registry &registry);
 
 }  // namespace kv::zudidov

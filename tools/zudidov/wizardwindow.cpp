@@ -77,8 +77,8 @@ void WizardWindow::createDatabase()
 
 bool WizardWindow::runAction(bool create)
 {
-    const QString path = m_path->text().trimmed();
-    if (path.isEmpty()) {
+    const QString path = m_path->text();  // as given: a blank may end a file name
+    if (path.trimmed().isEmpty()) {
         ui::dialogs().message(QStringLiteral("Wskaż plik bazy danych."), QStringLiteral("Zudidov bazy"), ui::Buttons::Ok, ui::Icon::Information);
         return false;
     }

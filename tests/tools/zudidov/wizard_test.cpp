@@ -12,6 +12,7 @@
 #include "support/testdirs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 
@@ -50,6 +51,7 @@ TEST(ZudidovTest, CommandLineForms)
     const QList<Case> cases = {
         {QStringLiteral("A|/dane/Firma 1.kvb"), zudidov::Action::Update, QStringLiteral("/dane/Firma 1.kvb")},
         {QStringLiteral("n|/dane/nowa.kvb"), zudidov::Action::Create, QStringLiteral("/dane/nowa.kvb")},
+        {QStringLiteral("A| /dane/Firma.kvb "), zudidov::Action::Update, QStringLiteral(" /dane/Firma.kvb ")},
         {QStringLiteral("A|"), std::nullopt, {}},
         {QStringLiteral("X|/a.kvb"), std::nullopt, {}},
         {QStringLiteral("/a.kvb"), std::nullopt, {}},
@@ -101,6 +103,67 @@ TEST(ZudidovTest, CreatesUpdatesAndRefusesForeignFiles)
     EXPECT_EQ(status(), QStringLiteral("Error"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), content);
+}
+
+// An update changes only a database of this program whose structure it knows; every other file
+// is refused and stays as it was, to the byte.
+TEST(ZudidovTest, UpdateRefusesFilesItMustNotChange)
+{
+    test::TempDir dir;
+    const QString newer = dir.file(QStringLiteral("nowsza.kvb"));
+    schema::createDatabase(newer);
+    {
+        db::Database database;
+        database.open(newer);
+        database.execute(QStringLiteral("UPDATE dbprg SET VerMajor = 99, VerMinor = 5 WHERE Indprg = 'KV'"));
+    }
+    const QString empty = dir.file(QStringLiteral("pusty.kvb"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString foreign = dir.file(QStringLiteral("obca.kvb"));
+    {
+        db::Database database;
+        database.create(foreign);
+        database.execute(QStringLiteral("CREATE TABLE notes (body TEXT)"));
+        database.execute(QStringLiteral("INSERT INTO notes VALUES ('cudze dane')"));
+    }
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<brak>");
+    };
+    struct Case {
+        const char *name;
+        QString path;
+        const char *inMessage;
+    };
+    const Case cases[] = {
+        {"newer structure", newer, "99.5"},
+        {"empty file", empty, "nie jest bazą danych programu"},
+        {"another program's database", foreign, "nie jest bazą danych programu"},
+    };
+    settings::Registry registry;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = bytes(c.path);
+        const zudidov::Outcome outcome = zudidov::run({zudidov::Action::Update, c.path}, QString(), registry);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_TRUE(outcome.message.contains(QString::fromUtf8(c.inMessage))) << outcome.message.toStdString();
+        EXPECT_EQ(status(), QStringLiteral("Error"));
+        EXPECT_EQ(bytes(c.path), before);
+    }
+    EXPECT_TRUE(zudidov::run({zudidov::Action::Update, newer}, QString(), registry).message.contains(
+        schema::currentVersion().toString()));
+}
+
+// A blank at the end of a path is part of the file's name.
+TEST(ZudidovTest, PathIsUsedAsGiven)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("Firma.kvb "));
+    EXPECT_EQ(runWizard(QStringLiteral("N|") + path), 0);
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Firma.kvb"))));
+    EXPECT_EQ(runWizard(QStringLiteral("A|") + path), 0);
+    EXPECT_EQ(status(), QStringLiteral("Ok"));
 }
 
 TEST(ZudidovTest, WindowAsksForThePasswordOfAProtectedDatabaseWithoutShowingIt)
