@@ -141,6 +141,13 @@ QString structureUpdateQuestion(const QString &fileName, const schema::Version &
                             "przerywać. Chcesz aktualizować strukture bazy teraz?");
 }
 
+QString structureNewerWarning(const QString &fileName, const schema::Version &stored, const schema::Version &program)
+{
+    return QStringLiteral("Baza: ") + fileName + QStringLiteral(" posiada strukturę danych w wersji: ") + stored.toString()
+           + QStringLiteral(", nowszą niż wersja obsługiwana przez program: ") + program.toString()
+           + QStringLiteral(". Baza zostanie otwarta tylko do odczytu. Aby w niej pracować, użyj nowszej wersji programu.");
+}
+
 void setScheduledMaintenance(ScheduledMaintenance function) { maintenance() = std::move(function); }
 
 bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &user, bool closeWindows,
@@ -171,6 +178,19 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
             return !requireProgram;
         }
         const schema::Version program = schema::currentVersion();
+        const bool newer = program < *stored;
+        if (newer) {
+            if (requireProgram) {
+                busy.restore();
+                warn(structureNewerWarning(fileName, *stored, program), QStringLiteral("Błąd weryfikacji struktury bazy"));
+            }
+            // From here on nothing is written to a structure this program does not know.
+            database.close();
+            db::OpenOptions options;
+            options.password = password;
+            options.readOnly = true;
+            database.open(path, options);
+        }
         if (requireProgram && StructureOlder(*stored, program)) {
             busy.restore();
             const ui::Button answer =
@@ -203,7 +223,7 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
             user = login;
             if (!testOnly)
                 BaseSetUser(database, user);
-            readOnly = BaseParRead(database, QStringLiteral("BaseReadOnly"), QStringLiteral("0")) == u"1";
+            readOnly = newer || BaseParRead(database, QStringLiteral("BaseReadOnly"), QStringLiteral("0")) == u"1";
         }
         return result;
     } catch (...) {

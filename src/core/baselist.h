@@ -20,6 +20,9 @@ bool StructureOlder(const schema::Version &stored, const schema::Version &progra
 // The question asked before an update of an older structure.
 QString structureUpdateQuestion(const QString &fileName, const schema::Version &stored,
                                 const schema::Version &program);
+// The warning before a database of a newer structure is opened read-only: this program must not
+// change a structure it does not know.
+QString structureNewerWarning(const QString &fileName, const schema::Version &stored, const schema::Version &program);
 
 // Checks every active registered database, fills the database chooser and BaseList, runs the
 // scheduled compacting and copy of each database that passed and selects the one used last.

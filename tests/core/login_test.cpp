@@ -425,17 +425,44 @@ TEST_F(LoginTest, TheCheckAsksForAnUpdateOfAnOlderStructureAndStillLogsIn)
     EXPECT_EQ(prompter.listShownFor.size(), 1);  // the login still ran
     EXPECT_TRUE(CurrentUser().Indoso.isEmpty());
 
-    for (const schema::Version &v : {schema::currentVersion(), schema::Version{2, 30}}) {
-        database.open(path);
-        setVersion(v.major, v.minor);
-        database.close();
-        dialogs.clear();
-        prompter.users = {QStringLiteral("AD")};
-        EXPECT_TRUE(core::BaseCheck(path, password, readOnly, user, true, false, true));
-        EXPECT_TRUE(dialogs.messages().isEmpty());
-        EXPECT_EQ(user, QStringLiteral("AD"));
-    }
     database.open(path);
+    setVersion(schema::currentVersion().major, schema::currentVersion().minor);
+    database.close();
+    dialogs.clear();
+    prompter.users = {QStringLiteral("AD")};
+    EXPECT_TRUE(core::BaseCheck(path, password, readOnly, user, true, false, true));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(user, QStringLiteral("AD"));
+    EXPECT_FALSE(readOnly);
+    database.open(path);
+}
+
+// A structure newer than the program's is not this program's to change: the check warns, logs
+// in and hands the database on read-only, and the file keeps its version.
+TEST_F(LoginTest, TheCheckOpensANewerStructureReadOnlyWithAWarning)
+{
+    addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {},
+            QStringLiteral("x"));
+    setVersion(99, 5);
+    database.close();
+    prompter.users = {QStringLiteral("AD")};
+
+    QString password, user;
+    bool readOnly = false;
+    EXPECT_TRUE(core::BaseCheck(path, password, readOnly, user, true, false, true));
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(user, QStringLiteral("AD"));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.last().icon, ui::Icon::Warning);
+    EXPECT_EQ(dialogs.last().text,
+              core::structureNewerWarning(QStringLiteral("firma.kvb"), {99, 5}, schema::currentVersion()));
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("99.5")));
+    EXPECT_TRUE(dialogs.last().text.contains(schema::currentVersion().toString()));
+
+    database.open(path);
+    EXPECT_EQ(*schema::storedVersion(database), (schema::Version{99, 5}));
+    // Parameters the check reads are not written into it either.
+    EXPECT_EQ(database.scalar(QStringLiteral("SELECT count(*) FROM dbpar WHERE Indpar = 'BaseReadOnly'")).toInt(), 0);
 }
 
 TEST_F(LoginTest, TestingAFileLeavesTheCurrentUserAlone)
