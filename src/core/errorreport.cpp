@@ -148,17 +148,23 @@ bool WriteErrorLog(const ErrorReport &report, const QDateTime &now)
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     const QString base = now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    const QStringList taken = ini::readSections(path);
-    auto isTaken = [&](const QString &name) { return taken.contains(name, Qt::CaseInsensitive); };
+    // One read of the log, a look-up of the new section's name, one write: the time of a report
+    // does not grow with the number of reports before it.
+    std::optional<ini::IniDocument> log = ini::IniDocument::load(path);
+    if (!log)
+        return false;
     QString section = base;
-    for (int n = 2; isTaken(section); ++n)
+    for (int n = 2; log->hasSection(section); ++n)
         section = base + QStringLiteral(" (%1)").arg(n);
-    return ini::writeSection(path, section,
-                             {{QStringLiteral("Program"), programTitle() + QStringLiteral(" ver. ") + versionText()},
-                              {QStringLiteral("Źródło"), report.source},
-                              {QStringLiteral("Numer"), report.numberText()},
-                              {QStringLiteral("Obiekt"), report.procedure},
-                              {QStringLiteral("Opis"), report.description}});
+    const QList<ini::IniDocument::Entry> entries{
+        {QStringLiteral("Program"), programTitle() + QStringLiteral(" ver. ") + versionText()},
+        {QStringLiteral("Źródło"), report.source},
+        {QStringLiteral("Numer"), report.numberText()},
+        {QStringLiteral("Obiekt"), report.procedure},
+        {QStringLiteral("Opis"), report.description}};
+    for (const ini::IniDocument::Entry &entry : entries)
+        log->setValue(section, entry.first, entry.second);
+    return log->save(path);
 }
 
 void ErrorReportClosed(const ErrorReport &report, bool saveToLog, const QDateTime &now)

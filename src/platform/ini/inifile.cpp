@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtGlobal>
@@ -13,6 +14,8 @@ namespace kv::ini {
 namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+const QByteArray kUtf16LEBom("\xFF\xFE");
+const QByteArray kUtf16BEBom("\xFE\xFF");
 
 bool sameName(const QString &a, const QString &b)
 {
@@ -38,25 +41,69 @@ QString oneLine(const QString &text)
     return s;
 }
 
+QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
 }  // namespace
 
-QString decodeText(const QByteArray &bytes, bool *hadBom)
+QString decodeText(const QByteArray &bytes, TextEncoding *encoding)
 {
-    const bool bom = bytes.startsWith(kUtf8Bom);
-    if (hadBom)
-        *hadBom = bom;
-    const QByteArray body = bom ? bytes.mid(kUtf8Bom.size()) : bytes;
+    TextEncoding found = TextEncoding::Utf8;
+    QString text;
+    if (bytes.startsWith(kUtf16LEBom)) {
+        found = TextEncoding::Utf16LE;
+        text = decodeWith(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(kUtf16LEBom.size()));
+    } else if (bytes.startsWith(kUtf16BEBom)) {
+        found = TextEncoding::Utf16BE;
+        text = decodeWith(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(kUtf16BEBom.size()));
+    } else {
+        const bool bom = bytes.startsWith(kUtf8Bom);
+        const QByteArrayView body = bom ? QByteArrayView(bytes).sliced(kUtf8Bom.size()) : QByteArrayView(bytes);
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        text = utf8.decode(body);
+        found = bom ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
+        if (utf8.hasError()) {
+            found = TextEncoding::Windows1250;
+            QStringDecoder cp1250("windows-1250", QStringConverter::Flag::Stateless);
+            if (cp1250.isValid()) {
+                text = cp1250.decode(body);
+            } else {
+                qWarning("kv::ini: this Qt build has no Windows-1250 decoder; text read as Latin-1");
+                text = QString::fromLatin1(body);
+            }
+        }
+    }
+    if (encoding)
+        *encoding = found;
+    return text;
+}
 
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(body);
-    if (!utf8.hasError())
-        return text;
-
-    QStringDecoder cp1250("windows-1250", QStringConverter::Flag::Stateless);
-    if (cp1250.isValid())
-        return cp1250.decode(body);
-    qWarning("kv::ini: this Qt build has no Windows-1250 decoder; text read as Latin-1");
-    return QString::fromLatin1(body);
+QByteArray encodeText(const QString &text, TextEncoding *encoding)
+{
+    switch (*encoding) {
+    case TextEncoding::Utf8:
+        return text.toUtf8();
+    case TextEncoding::Utf8Bom:
+        return kUtf8Bom + text.toUtf8();
+    case TextEncoding::Utf16LE:
+        return kUtf16LEBom + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(text));
+    case TextEncoding::Utf16BE:
+        return kUtf16BEBom + QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(text));
+    case TextEncoding::Windows1250:
+        break;
+    }
+    QStringEncoder cp1250("windows-1250", QStringConverter::Flag::Stateless);
+    if (cp1250.isValid()) {
+        const QByteArray bytes(cp1250.encode(text));
+        // A character the code page lacks would come back as another one.
+        if (!cp1250.hasError() && QStringDecoder("windows-1250", QStringConverter::Flag::Stateless).decode(bytes) == text)
+            return bytes;
+    }
+    *encoding = TextEncoding::Utf8;
+    return text.toUtf8();
 }
 
 IniDocument::Line IniDocument::parseLine(const QString &text)
@@ -81,18 +128,47 @@ IniDocument::Line IniDocument::parseLine(const QString &text)
     return line;
 }
 
+// Names compare without regard to case: a section is found by its folded name.
+QString IniDocument::nameKey(const QString &name) { return name.trimmed().toCaseFolded(); }
+
+void IniDocument::appendLine(Line line)
+{
+    if (line.kind == LineKind::Section) {
+        const QString key = nameKey(line.name);
+        if (!m_sectionIndex.contains(key))  // of two sections of one name the first one counts
+            m_sectionIndex.insert(key, m_blocks.size());
+        m_blocks.append(Block{});
+    }
+    m_blocks.back().append(std::move(line));
+}
+
+void IniDocument::reindex()
+{
+    m_sectionIndex.clear();
+    for (qsizetype b = m_blocks.size() - 1; b >= 1; --b)
+        m_sectionIndex.insert(nameKey(m_blocks[b].front().name), b);
+}
+
 IniDocument IniDocument::fromText(const QString &text)
 {
     IniDocument doc;
-    if (text.contains(QStringLiteral("\r\n")))
-        doc.m_lineEnd = QStringLiteral("\r\n");
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();  // the break after the last line ends it, it starts no new line
-    for (QString &l : lines) {
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-        doc.m_lines.append(parseLine(l));
+    // The file's first line break tells its line ends; every kind ends a line when reading.
+    const qsizetype size = text.size();
+    const auto isBreak = [&](qsizetype at) { return text.at(at) == u'\n' || text.at(at) == u'\r'; };
+    qsizetype firstBreak = 0;
+    while (firstBreak < size && !isBreak(firstBreak))
+        ++firstBreak;
+    if (firstBreak < size && text.at(firstBreak) == u'\r')
+        doc.m_lineEnd = firstBreak + 1 < size && text.at(firstBreak + 1) == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
+    qsizetype start = 0;
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && !isBreak(end))
+            ++end;
+        doc.appendLine(parseLine(text.mid(start, end - start)));
+        if (end < size && text.at(end) == QLatin1Char('\r') && end + 1 < size && text.at(end + 1) == QLatin1Char('\n'))
+            ++end;
+        start = end + 1;  // the break after the last line ends it, it starts no new line
     }
     return doc;
 }
@@ -104,17 +180,19 @@ std::optional<IniDocument> IniDocument::load(const QString &path)
         return IniDocument();
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    bool bom = false;
-    IniDocument doc = fromText(decodeText(file.readAll(), &bom));
-    doc.m_bom = bom;
+    TextEncoding encoding = TextEncoding::Utf8;
+    IniDocument doc = fromText(decodeText(file.readAll(), &encoding));
+    doc.m_encoding = encoding;
     return doc;
 }
 
 QString IniDocument::toText() const
 {
     QString text;
-    for (const Line &line : m_lines)
-        text += line.text + m_lineEnd;
+    for (const Block &block : m_blocks) {
+        for (const Line &line : block)
+            text += line.text + m_lineEnd;
+    }
     return text;
 }
 
@@ -126,36 +204,21 @@ bool IniDocument::save(const QString &path) const
     QSaveFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (m_bom)
-        file.write(kUtf8Bom);
-    file.write(toText().toUtf8());
+    TextEncoding encoding = m_encoding;
+    file.write(encodeText(toText(), &encoding));
     return file.commit();
 }
 
 qsizetype IniDocument::findSection(const QString &section) const
 {
-    const QString wanted = section.trimmed();
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind == LineKind::Section && sameName(m_lines[i].name, wanted))
-            return i;
-    }
-    return -1;
+    return m_sectionIndex.value(nameKey(section), -1);
 }
 
-qsizetype IniDocument::sectionEnd(qsizetype header) const
-{
-    qsizetype i = header + 1;
-    while (i < m_lines.size() && m_lines[i].kind != LineKind::Section)
-        ++i;
-    return i;
-}
-
-qsizetype IniDocument::findEntry(qsizetype header, const QString &key) const
+qsizetype IniDocument::findEntry(const Block &block, const QString &key) const
 {
     const QString wanted = key.trimmed();
-    const qsizetype end = sectionEnd(header);
-    for (qsizetype i = header + 1; i < end; ++i) {
-        if (m_lines[i].kind == LineKind::Entry && sameName(m_lines[i].name, wanted))
+    for (qsizetype i = 0; i < block.size(); ++i) {
+        if (block[i].kind == LineKind::Entry && sameName(block[i].name, wanted))
             return i;
     }
     return -1;
@@ -163,13 +226,13 @@ qsizetype IniDocument::findEntry(qsizetype header, const QString &key) const
 
 std::optional<QString> IniDocument::value(const QString &section, const QString &key) const
 {
-    const qsizetype header = findSection(section);
-    if (header < 0)
+    const qsizetype b = findSection(section);
+    if (b < 0)
         return std::nullopt;
-    const qsizetype entry = findEntry(header, key);
+    const qsizetype entry = findEntry(m_blocks[b], key);
     if (entry < 0)
         return std::nullopt;
-    const QString &text = m_lines[entry].text;
+    const QString &text = m_blocks[b][entry].text;
     QString v = unquoted(text.mid(text.indexOf(QLatin1Char('=')) + 1).trimmed());
     if (v.isNull())
         v = QLatin1String("");  // present but empty is a value, not a missing key
@@ -185,9 +248,12 @@ QString IniDocument::value(const QString &section, const QString &key,
 QStringList IniDocument::sections() const
 {
     QStringList names;
-    for (const Line &line : m_lines) {
-        if (line.kind == LineKind::Section && !names.contains(line.name, Qt::CaseInsensitive))
-            names.append(line.name);
+    names.reserve(m_sectionIndex.size());
+    for (qsizetype b = 1; b < m_blocks.size(); ++b) {
+        // Listed where the first section of each name stands.
+        const QString &name = m_blocks[b].front().name;
+        if (m_sectionIndex.value(nameKey(name)) == b)
+            names.append(name);
     }
     return names;
 }
@@ -195,14 +261,18 @@ QStringList IniDocument::sections() const
 QStringList IniDocument::keys(const QString &section) const
 {
     QStringList names;
-    const qsizetype header = findSection(section);
-    if (header < 0)
+    const qsizetype b = findSection(section);
+    if (b < 0)
         return names;
-    const qsizetype end = sectionEnd(header);
-    for (qsizetype i = header + 1; i < end; ++i) {
-        const Line &line = m_lines[i];
-        if (line.kind == LineKind::Entry && !names.contains(line.name, Qt::CaseInsensitive))
+    QSet<QString> seen;
+    for (const Line &line : m_blocks[b]) {
+        if (line.kind != LineKind::Entry)
+            continue;
+        const QString key = nameKey(line.name);
+        if (!seen.contains(key)) {
+            seen.insert(key);
             names.append(line.name);
+        }
     }
     return names;
 }
@@ -212,49 +282,52 @@ bool IniDocument::hasSection(const QString &section) const { return findSection(
 void IniDocument::setValue(const QString &section, const QString &key, const QString &value)
 {
     const QString v = oneLine(value);
-    qsizetype header = findSection(section);
-    if (header < 0) {
-        if (!m_lines.isEmpty() && !m_lines.back().text.trimmed().isEmpty())
-            m_lines.append(Line{});
-        m_lines.append(parseLine(QLatin1Char('[') + section.trimmed() + QLatin1Char(']')));
-        header = m_lines.size() - 1;
+    qsizetype b = findSection(section);
+    if (b < 0) {
+        const Block &last = m_blocks.back();
+        if (!last.isEmpty() && !last.back().text.trimmed().isEmpty())
+            m_blocks.back().append(Line{});
+        appendLine(parseLine(QLatin1Char('[') + section.trimmed() + QLatin1Char(']')));
+        b = m_blocks.size() - 1;
     }
-    const qsizetype entry = findEntry(header, key);
+    Block &block = m_blocks[b];
+    const qsizetype entry = findEntry(block, key);
     if (entry >= 0) {
-        m_lines[entry] = parseLine(m_lines[entry].name + QLatin1Char('=') + v);
+        block[entry] = parseLine(block[entry].name + QLatin1Char('=') + v);
         return;
     }
     // After the section's last entry, so that trailing comments and blank lines stay between
     // this section and the next one.
-    qsizetype at = header + 1;
-    const qsizetype end = sectionEnd(header);
-    for (qsizetype i = header + 1; i < end; ++i) {
-        if (m_lines[i].kind == LineKind::Entry)
+    qsizetype at = 1;
+    for (qsizetype i = 1; i < block.size(); ++i) {
+        if (block[i].kind == LineKind::Entry)
             at = i + 1;
     }
-    m_lines.insert(at, parseLine(key.trimmed() + QLatin1Char('=') + v));
+    block.insert(at, parseLine(key.trimmed() + QLatin1Char('=') + v));
 }
 
 bool IniDocument::removeKey(const QString &section, const QString &key)
 {
-    const qsizetype header = findSection(section);
-    if (header < 0)
+    const qsizetype b = findSection(section);
+    if (b < 0)
         return false;
-    const qsizetype entry = findEntry(header, key);
+    const qsizetype entry = findEntry(m_blocks[b], key);
     if (entry < 0)
         return false;
-    m_lines.removeAt(entry);
+    m_blocks[b].removeAt(entry);
     return true;
 }
 
 bool IniDocument::removeSection(const QString &section)
 {
-    bool removed = false;
-    for (qsizetype header = findSection(section); header >= 0; header = findSection(section)) {
-        m_lines.remove(header, sectionEnd(header) - header);
-        removed = true;
-    }
-    return removed;
+    if (findSection(section) < 0)
+        return false;
+    const QString key = nameKey(section);
+    m_blocks.removeIf([&](const Block &block) {
+        return !block.isEmpty() && block.front().kind == LineKind::Section && nameKey(block.front().name) == key;
+    });
+    reindex();
+    return true;
 }
 
 QString readString(const QString &path, const QString &section, const QString &key,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,10 +11,22 @@
 
 namespace kv::ini {
 
-// The text of a file of the program's own, older or newer: UTF-8 when the bytes are valid UTF-8
-// (a leading byte-order mark is dropped and reported through `hadBom`), otherwise Windows-1250,
-// the code page the program's files were written in before.
-QString decodeText(const QByteArray &bytes, bool *hadBom = nullptr);
+// How the text of a file is stored.
+enum class TextEncoding {
+    Utf8,
+    Utf8Bom,      // UTF-8 after a byte-order mark
+    Utf16LE,      // UTF-16 after its byte-order mark, little-endian
+    Utf16BE,      // UTF-16 after its byte-order mark, big-endian
+    Windows1250,  // the code page the program's files were written in before
+};
+
+// The text of a file of the program's own, older or newer: UTF-16 when it starts with a UTF-16
+// byte-order mark, UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark dropped),
+// otherwise Windows-1250. `encoding` tells which.
+QString decodeText(const QByteArray &bytes, TextEncoding *encoding = nullptr);
+// The text in that encoding. A text Windows-1250 cannot hold is written in UTF-8 instead (and
+// `encoding` changed to say so), so that no character is lost.
+QByteArray encodeText(const QString &text, TextEncoding *encoding);
 
 // An INI file in memory, read and changed by the rules of the Windows private-profile calls:
 // - "[name]" starts a section; "key=value" is an entry; a line starting with ";" is a comment;
@@ -21,8 +34,9 @@ QString decodeText(const QByteArray &bytes, bool *hadBom = nullptr);
 // - section and key names are compared without regard to case and without surrounding blanks;
 //   where a section or key occurs twice, the first one counts;
 // - a value loses its surrounding blanks, and then a pair of surrounding double or single quotes.
-// A change touches only the lines it concerns: comments, blank lines, other sections and the
-// file's line ends stay as they were.
+// A change touches only the lines it concerns: comments, blank lines, other sections, the file's
+// line ends (CR LF, LF or CR alone, as its first line break) and its encoding stay as they were.
+// Finding a section by name takes the same time however many sections the file has.
 class IniDocument {
 public:
     using Entry = std::pair<QString, QString>;
@@ -32,8 +46,8 @@ public:
     // The file's contents; an empty document when the file does not exist; nothing when it
     // exists but cannot be read.
     static std::optional<IniDocument> load(const QString &path);
-    // Writes the document in UTF-8 (with a byte-order mark when the file read had one), through
-    // a temporary file that replaces the old one; creates the folder when missing.
+    // Writes the document in the encoding of the file it was read from (UTF-8 for a new one),
+    // through a temporary file that replaces the old one; creates the folder when missing.
     bool save(const QString &path) const;
     QString toText() const;
 
@@ -62,14 +76,20 @@ private:
         QString text;  // the whole line as in the file
         QString name;  // section or key name, trimmed
     };
+    // The lines of one section, its header first; block 0 holds the lines before the first
+    // section and has no header.
+    using Block = QList<Line>;
     static Line parseLine(const QString &text);
+    static QString nameKey(const QString &name);
+    void appendLine(Line line);
+    void reindex();
     qsizetype findSection(const QString &section) const;
-    qsizetype sectionEnd(qsizetype header) const;
-    qsizetype findEntry(qsizetype header, const QString &key) const;
+    qsizetype findEntry(const Block &block, const QString &key) const;
 
-    QList<Line> m_lines;
+    QList<Block> m_blocks{Block{}};
+    QHash<QString, qsizetype> m_sectionIndex;  // name key -> the block of its first section
     QString m_lineEnd = QStringLiteral("\n");
-    bool m_bom = false;
+    TextEncoding m_encoding = TextEncoding::Utf8;
 };
 
 // The private-profile calls over a file path; each reads the file afresh.

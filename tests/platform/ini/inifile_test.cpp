@@ -3,6 +3,7 @@
 #include "../../support/testdirs.h"
 
 #include <QFile>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -111,14 +112,61 @@ TEST_F(IniTest, OldFilesAreReadAsWindows1250)
     EXPECT_EQ(ini::readString(path, QStringLiteral("korespondencja"), QStringLiteral("śródło")),
               QStringLiteral("ZAŻÓŁĆ GĘŚLĄ JAŹŃ"));
 
-    // A write turns the whole file into UTF-8 and keeps its Windows line ends.
+    // A write keeps the code page and the Windows line ends.
     ASSERT_TRUE(ini::writeString(path, QStringLiteral("Korespondencja"), QStringLiteral("Tresc"),
                                  QStringLiteral("źdźbło")));
-    EXPECT_EQ(readBytes(path), QStringLiteral("[Korespondencja]\r\n"
-                                              "Temat=zażółć gęślą jaźń\r\n"
-                                              "Śródło=ZAŻÓŁĆ GĘŚLĄ JAŹŃ\r\n"
-                                              "Tresc=źdźbło\r\n")
-                                   .toUtf8());
+    EXPECT_EQ(readBytes(path), QByteArray("[Korespondencja]\r\n"
+                                          "Temat=za\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9 ja\x9f\xf1\r\n"
+                                          "\x8cr\xf3""d\xb3o=ZA\xaf\xd3\xa3\xc6 G\xca\x8cL\xa5 JA\x8f\xd1\r\n"
+                                          "Tresc=\x9f""d\x9f""b\xb3o\r\n"));
+
+    // A character the code page cannot hold turns the file into UTF-8 rather than being lost.
+    ASSERT_TRUE(ini::writeString(path, QStringLiteral("Korespondencja"), QStringLiteral("Waluta"),
+                                 QStringLiteral("100 €, 5 ₴")));
+    EXPECT_EQ(ini::readString(path, QStringLiteral("Korespondencja"), QStringLiteral("Waluta")),
+              QStringLiteral("100 €, 5 ₴"));
+    EXPECT_EQ(ini::readString(path, QStringLiteral("Korespondencja"), QStringLiteral("Temat")),
+              QStringLiteral("zażółć gęślą jaźń"));
+}
+
+// Files written by other tools: UTF-16 with its byte-order mark, and any kind of line end. Each
+// reads in full, and a write keeps its encoding and line ends.
+TEST_F(IniTest, OtherEncodingsAndLineEndsReadAndWriteBackAlike)
+{
+    const QString text = QStringLiteral("[Szablon]\nTemat=Żółta faktura\nPodpis=Zespół\n");
+    const QString written = QStringLiteral("[Szablon]\nTemat=Żółta faktura\nPodpis=Zespół\nStopka=Łódź\n");
+    const auto utf16 = [](const QString &t, QStringConverter::Encoding e, const char *bom) -> QByteArray {
+        return QByteArray(bom) + QByteArray(QStringEncoder(e).encode(t));
+    };
+    const auto lineEnds = [](QString t, const char *end) -> QByteArray { return t.replace(QLatin1Char('\n'), QString::fromLatin1(end)).toUtf8(); };
+    struct Case {
+        const char *name;
+        QByteArray before;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"UTF-16 LE", utf16(text, QStringConverter::Utf16LE, "\xFF\xFE"), utf16(written, QStringConverter::Utf16LE, "\xFF\xFE")},
+        {"UTF-16 BE", utf16(text, QStringConverter::Utf16BE, "\xFE\xFF"), utf16(written, QStringConverter::Utf16BE, "\xFE\xFF")},
+        {"UTF-16 LE, CR LF", utf16(QString::fromUtf8(lineEnds(text, "\r\n")), QStringConverter::Utf16LE, "\xFF\xFE"),
+         utf16(QString::fromUtf8(lineEnds(written, "\r\n")), QStringConverter::Utf16LE, "\xFF\xFE")},
+        {"CR only", lineEnds(text, "\r"), lineEnds(written, "\r")},
+        {"LF", text.toUtf8(), written.toUtf8()},
+        {"BOM, CR LF", QByteArray("\xEF\xBB\xBF").append(lineEnds(text, "\r\n")),
+         QByteArray("\xEF\xBB\xBF").append(lineEnds(written, "\r\n"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path, c.before);
+        EXPECT_EQ(ini::readKeys(path, QStringLiteral("Szablon")), (QStringList{QStringLiteral("Temat"), QStringLiteral("Podpis")}));
+        EXPECT_EQ(ini::readString(path, QStringLiteral("Szablon"), QStringLiteral("Temat")), QStringLiteral("Żółta faktura"));
+        ASSERT_TRUE(ini::writeString(path, QStringLiteral("Szablon"), QStringLiteral("Stopka"), QStringLiteral("Łódź")));
+        EXPECT_EQ(readBytes(path), c.after);
+    }
+
+    // Line ends of several kinds in one file each end a line.
+    writeBytes(path, "[A]\r\nx=1\ry=2\nz=3");
+    EXPECT_EQ(ini::readKeys(path, QStringLiteral("A")), (QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
+    EXPECT_EQ(ini::readString(path, QStringLiteral("A"), QStringLiteral("z")), QStringLiteral("3"));
 }
 
 TEST_F(IniTest, Utf8FileWithByteOrderMarkKeepsIt)
@@ -183,6 +231,14 @@ TEST_F(IniTest, NullValueRemovesKeyAndNullKeyRemovesSection)
     ASSERT_TRUE(ini::writeString(path, QStringLiteral("a"), QStringLiteral("X"), QString()));
     ASSERT_TRUE(ini::writeString(path, QStringLiteral("b"), QString(), QStringLiteral("ignored")));
     EXPECT_EQ(readBytes(path), QByteArray("[A]\ny=2\n[C]\nw=4\n"));
+
+    // Sections after a removed one are still found, and a removed name can come back.
+    ini::IniDocument doc = ini::IniDocument::fromText(QStringLiteral("[A]\nx=1\n[B]\nz=3\n[b]\nq=5\n[C]\nw=4\n"));
+    EXPECT_TRUE(doc.removeSection(QStringLiteral("B")));
+    EXPECT_EQ(doc.sections(), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(doc.value(QStringLiteral("c"), QStringLiteral("w")), QStringLiteral("4"));
+    doc.setValue(QStringLiteral("B"), QStringLiteral("z"), QStringLiteral("6"));
+    EXPECT_EQ(doc.toText(), QStringLiteral("[A]\nx=1\n[C]\nw=4\n\n[B]\nz=6\n"));
 
     // An empty, non-null value is a value.
     ASSERT_TRUE(ini::writeString(path, QStringLiteral("A"), QStringLiteral("y"), QLatin1String("")));
