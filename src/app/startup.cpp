@@ -10,6 +10,7 @@
 #include "core/programinfo.h"
 #include "core/sysreg.h"
 #include "platform/ui/busycursor.h"
+#include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
 #include "shell/mdimenu.h"
 #include "shell/workingstate.h"
@@ -20,50 +21,6 @@
 #include <QTranslator>
 
 namespace kv::app {
-
-namespace {
-
-// The Windows system colour indexes the settings may name, and their palette roles.
-QColor systemColour(int index, const QPalette &palette)
-{
-    switch (index) {
-    case 5:  // window background
-        return palette.color(QPalette::Base);
-    case 8:  // window text
-        return palette.color(QPalette::Text);
-    case 15:  // button face
-        return palette.color(QPalette::Button);
-    case 17:  // grey text
-        return palette.color(QPalette::Disabled, QPalette::Text);
-    case 18:  // button text
-        return palette.color(QPalette::ButtonText);
-    case 23:  // tooltip text
-        return palette.color(QPalette::ToolTipText);
-    case 24:  // tooltip background
-        return palette.color(QPalette::ToolTipBase);
-    default:
-        return palette.color(QPalette::Window);
-    }
-}
-
-}  // namespace
-
-QColor colourFromSetting(const QString &text, const QPalette &palette)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return {};
-    const quint32 bits = static_cast<quint32>(value);
-    if (bits & 0x80000000u)
-        return systemColour(static_cast<int>(bits & 0xFFu), palette);
-    return QColor(int(bits & 0xFF), int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF));
-}
-
-QString colourSetting(const QColor &colour)
-{
-    return QString::number(colour.red() + (colour.green() << 8) + (colour.blue() << 16));
-}
 
 void ColorsRead(QApplication &app)
 {

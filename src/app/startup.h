@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QColor>
-#include <QPalette>
+#include "platform/ui/colours.h"
+
 #include <QString>
 
 class QApplication;
@@ -12,12 +12,9 @@ class mdiMenu;
 
 namespace kv::app {
 
-// A colour as the settings keep it: the decimal text of a Windows colour value, either a
-// system colour (0x80000000 + index; "-2147483624" is the tooltip background) taken from the
-// palette, or a 0x00BBGGRR colour. An invalid colour for a text that is no number.
-QColor colourFromSetting(const QString &text, const QPalette &palette);
-// The reverse for a plain colour: the decimal 0x00BBGGRR value.
-QString colourSetting(const QColor &colour);
+// The colour codes of the settings (platform/ui/colours.h), as start-up reads them.
+using ui::colourFromSetting;
+using ui::colourSetting;
 
 // Reads "Kolor tla" (the background of read-only fields) and "Pole odczyt tekst" (their text)
 // and applies them to this program's read-only fields only. Errors leave the colours as they

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QComboBox>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace kv::controls {
+
+// A colour chooser over the settings' colour codes (decimal text; see ui::colourFromSetting):
+// "1" the window background, the system colours as negative codes, and plain colours. The list
+// offers the window background, the tooltip background, the button face and a few light
+// colours, each with a swatch, and last "Inny kolor...", which asks the colour chooser for any
+// colour. A code that none of the entries has is shown as an entry of its own.
+//
+// Value is the chosen code; valueChanged is raised by the user and when code sets Value.
+class DrvColor : public QComboBox {
+    Q_OBJECT
+
+public:
+    // Asks the user for a colour, starting from the current one; nothing when cancelled.
+    using Chooser = std::function<std::optional<QColor>(const QColor &current)>;
+
+    explicit DrvColor(QWidget *parent = nullptr);
+
+    QString Value() const { return m_value; }
+    void setValue(const QString &code);
+    // The colour of the chosen code with this widget's palette.
+    QColor colour() const;
+
+    // The chooser of "Inny kolor..."; without one Qt's colour dialog is shown.
+    void setChooser(Chooser chooser) { m_chooser = std::move(chooser); }
+
+Q_SIGNALS:
+    void valueChanged();
+
+private:
+    void addCode(const QString &code, const QString &text);
+    int indexOfCode(const QString &code) const;
+    void onActivated(int index);
+    void choose(const QString &code);
+
+    QString m_value;
+    Chooser m_chooser;
+};
+
+}  // namespace kv::controls

@@ -1,0 +1,144 @@
+#include "platform/controls/drvlist.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+
+namespace kv::controls {
+
+DrvList::DrvList(QWidget *parent) : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setColumnCount(1);
+    header()->setStretchLastSection(true);
+    connect(this, &QTreeWidget::currentItemChanged, this, [this] {
+        m_dataChanged = true;
+        Q_EMIT valueChanged();
+    });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { Q_EMIT accepted(); });
+}
+
+void DrvList::setSql(const QString &sql, const db::Params &params)
+{
+    m_source.sql = sql;
+    m_source.params = params;
+}
+
+void DrvList::Refresh()
+{
+    QList<Entry> entries = m_source.load();
+    const QVariant keep = Value();
+    m_entries = std::move(entries);
+    rebuild(keep);
+}
+
+void DrvList::rebuild(const QVariant &keep)
+{
+    const QVariant before = Value();
+    const bool hadRow = currentItem() != nullptr;
+    {
+        const QSignalBlocker blocker(this);
+        QTreeWidget::clear();
+        setColumnCount(1);
+        for (const Entry &entry : std::as_const(m_entries))
+            appendRow(entry);
+        const qsizetype found = keep.isValid() ? findCode(m_entries, keep) : -1;
+        if (found >= 0)
+            setCurrentItem(topLevelItem(int(found)));
+    }
+    if (hadRow != (currentItem() != nullptr) || !sameCode(before, Value()))
+        Q_EMIT valueChanged();
+}
+
+void DrvList::appendRow(const Entry &entry)
+{
+    const QStringList columns = entry.text.split(u'\t');
+    if (columns.size() > columnCount())
+        setColumnCount(int(columns.size()));
+    new QTreeWidgetItem(this, columns);  // owned by the list
+    if (columnCount() > 1)
+        header()->resizeSections(QHeaderView::ResizeToContents);
+}
+
+QVariant DrvList::Value() const
+{
+    const int index = ListIndexGet();
+    return index >= 0 ? m_entries.at(index).code : QVariant();
+}
+
+void DrvList::selectSilently(qsizetype index)
+{
+    const QVariant before = Value();
+    const bool hadRow = currentItem() != nullptr;
+    {
+        const QSignalBlocker blocker(this);
+        if (index >= 0) {
+            setCurrentItem(topLevelItem(int(index)));
+        } else {
+            setCurrentItem(nullptr);
+            clearSelection();
+        }
+    }
+    if (hadRow != (currentItem() != nullptr) || !sameCode(before, Value()))
+        Q_EMIT valueChanged();
+}
+
+void DrvList::setValue(const QVariant &code) { selectSilently(code.isValid() ? findCode(m_entries, code) : -1); }
+
+QString DrvList::ItemText() const
+{
+    const int index = ListIndexGet();
+    return index >= 0 ? m_entries.at(index).text : QString();
+}
+
+void DrvList::setItemText(const QString &text) { selectSilently(controls::findText(m_entries, text)); }
+
+void DrvList::AddEntry(const QVariant &code, const QString &text)
+{
+    m_entries.append({code, text});
+    const QSignalBlocker blocker(this);
+    appendRow(m_entries.constLast());
+}
+
+void DrvList::Clear()
+{
+    m_entries.clear();
+    rebuild(QVariant());
+}
+
+int DrvList::ListIndexGet() const
+{
+    const QTreeWidgetItem *item = currentItem();
+    if (item == nullptr)
+        return -1;
+    const int index = indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item));
+    return index < m_entries.size() ? index : -1;
+}
+
+void DrvList::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (currentItem() != nullptr) {
+                Q_EMIT accepted();
+                event->accept();
+                return;
+            }
+            break;
+        case Qt::Key_Insert:
+            Q_EMIT insertPressed();
+            event->accept();
+            return;
+        default:
+            break;
+        }
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+}  // namespace kv::controls

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/controls/entries.h"
+
+#include <QList>
+#include <QString>
+#include <QTreeWidget>
+#include <QVariant>
+
+namespace kv::controls {
+
+// A list bound to the open database, with the members of DrvCombo: entries of a code and a text
+// from `sql` or AddEntry; a TAB in a text shows it in two (or more) columns. Value is the code of
+// the current row, Null when there is none.
+//
+// Signals:
+// - valueChanged: the current row changed, by the user or because code set Value or ItemText
+//   (Refresh raises nothing when the row stays).
+// - accepted: the user took the current row: a double click, Enter or Return.
+// - insertPressed: the user pressed Insert.
+// DataChanged turns true when the user moves to another row; windows clear it.
+class DrvList : public QTreeWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString sql READ sql WRITE setSql)
+    Q_PROPERTY(QString Slownik READ Slownik WRITE setSlownik)
+    Q_PROPERTY(bool DataChanged READ DataChanged WRITE setDataChanged)
+
+public:
+    explicit DrvList(QWidget *parent = nullptr);
+
+    QString sql() const { return m_source.sql; }
+    void setSql(const QString &sql, const db::Params &params = {});
+    db::Database *Database() const { return m_source.database; }
+    void setDatabase(db::Database *database) { m_source.database = database; }
+
+    // Reads the rows again, keeping the current code when it is still listed. A failing query
+    // raises db::Error and leaves the rows as they were.
+    void Refresh();
+
+    QVariant Value() const;
+    // Makes the row of that code current; Null or an unknown code leaves no current row.
+    void setValue(const QVariant &code);
+    QString ItemText() const;
+    void setItemText(const QString &text);
+    // True when the list has a row.
+    bool HasValues() const { return !m_entries.isEmpty(); }
+
+    void AddEntry(const QVariant &code, const QString &text);
+    void Clear();
+    const QList<Entry> &entries() const { return m_entries; }
+    // The position of the current row, 0 for the first; -1 for none.
+    int ListIndexGet() const;
+
+    QString Slownik() const { return m_slownik; }
+    void setSlownik(const QString &table) { m_slownik = table; }
+    bool DataChanged() const { return m_dataChanged; }
+    void setDataChanged(bool changed) { m_dataChanged = changed; }
+
+Q_SIGNALS:
+    void valueChanged();
+    void accepted();
+    void insertPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void rebuild(const QVariant &keep);
+    void appendRow(const Entry &entry);
+    // Makes a row current without the user's signal; raises valueChanged when the code changed.
+    void selectSilently(qsizetype index);
+
+    EntrySource m_source;
+    QList<Entry> m_entries;
+    QString m_slownik;
+    bool m_dataChanged = false;
+};
+
+}  // namespace kv::controls

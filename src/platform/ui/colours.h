@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+namespace kv::ui {
+
+// A colour as the settings keep it: the decimal text of a colour code. "1" is the normal window
+// background (the background of entry fields); a negative code is a system colour
+// (0x80000000 + index; "-2147483624" is the tooltip background), taken from the palette;
+// anything else is a 0x00BBGGRR colour. An invalid colour for a text that is no number.
+QColor colourFromSetting(const QString &text, const QPalette &palette);
+// The reverse for a plain colour: the decimal 0x00BBGGRR value.
+QString colourSetting(const QColor &colour);
+
+// The code of the normal window background, and of the tooltip background (the default
+// background of read-only fields).
+inline constexpr const char16_t *kWindowBackgroundCode = u"1";
+inline constexpr const char16_t *kInfoBackgroundCode = u"-2147483624";
+
+}  // namespace kv::ui

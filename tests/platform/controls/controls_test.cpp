@@ -1,0 +1,348 @@
+#include "platform/controls/drvcolor.h"
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvdate.h"
+#include "platform/controls/drvlist.h"
+#include "platform/controls/drvlistcheck.h"
+#include "platform/controls/drvnumber.h"
+#include "platform/controls/drvparam.h"
+#include "platform/ui/colours.h"
+
+#include "platform/db/dbfixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+namespace kv::controls {
+namespace {
+
+const QString kKinds = QStringLiteral("LIST O;Korespondencja otrzymana|W;Korespondencja wysłana");
+
+// Counts the raises of a signal without arguments.
+class Count {
+public:
+    template<class Object, class Signal>
+    Count(Object *object, Signal signal)
+    {
+        QObject::connect(object, signal, &m_context, [this] { ++m_count; });
+    }
+    int count() const { return m_count; }
+
+private:
+    QObject m_context;
+    int m_count = 0;
+};
+
+void press(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(widget, &up);
+}
+
+// Types the text as key presses, as a user would.
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        press(widget, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_Period, Qt::NoModifier, QString(c));
+}
+
+class ControlsTest : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        for (const char *name : {"Kowalski", "Nowak", "Zieliński"})
+            addPerson(QString::fromUtf8(name), QStringLiteral("Lipno"));
+    }
+};
+
+TEST_F(ControlsTest, ComboValueListAndItsSignals)
+{
+    DrvCombo combo;
+    combo.setSql(kKinds + u'|');
+    combo.Refresh();
+    ASSERT_EQ(combo.count(), 2);
+    EXPECT_FALSE(combo.Value().isValid());
+    EXPECT_EQ(combo.ListIndexGet(), -1);
+
+    Count changed(&combo, &DrvCombo::valueChanged);
+    combo.setValue(QStringLiteral("W"));
+    EXPECT_EQ(combo.ItemText(), QStringLiteral("Korespondencja wysłana"));
+    EXPECT_EQ(combo.ListIndexGet(), 1);
+    EXPECT_EQ(changed.count(), 1);
+    combo.setValue(QStringLiteral("W"));  // the same code again
+    EXPECT_EQ(changed.count(), 1);
+
+    combo.setItemText(QStringLiteral("Korespondencja otrzymana"));
+    EXPECT_EQ(combo.Value().toString(), QStringLiteral("O"));
+    EXPECT_EQ(changed.count(), 2);
+
+    combo.setBlockClick(true);
+    combo.setValue(QStringLiteral("W"));
+    combo.Refresh();
+    combo.setBlockClick(false);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(combo.Value().toString(), QStringLiteral("W"));
+    EXPECT_FALSE(combo.DataChanged());  // code changes are no user edits
+
+    // The user's choice marks the combo changed.
+    combo.setFocus();
+    press(&combo, Qt::Key_Up);
+    EXPECT_EQ(combo.Value().toString(), QStringLiteral("O"));
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_TRUE(combo.DataChanged());
+}
+
+TEST_F(ControlsTest, ComboEmptyChoice)
+{
+    DrvCombo combo;
+    combo.setCanbenull(true);
+    combo.setNullstring(QStringLiteral("(brak)"));
+    combo.setSql(kKinds);
+    combo.Refresh();
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("(brak)"));
+    EXPECT_EQ(combo.ItemText(), QStringLiteral("(brak)"));
+    EXPECT_FALSE(combo.Value().isValid());
+
+    combo.setValue(QStringLiteral("O"));
+    Count changed(&combo, &DrvCombo::valueChanged);
+    combo.setItemText(QStringLiteral("(brak)"));
+    EXPECT_FALSE(combo.Value().isValid());
+    EXPECT_EQ(combo.ListIndexGet(), -1);
+    EXPECT_EQ(changed.count(), 1);
+    combo.setValue(QStringLiteral("nieznany"));
+    EXPECT_EQ(combo.ItemText(), QStringLiteral("(brak)"));
+    EXPECT_EQ(changed.count(), 1);
+
+    // Clear keeps the empty choice; entries added by hand take the code first.
+    combo.Clear();
+    combo.AddEntry(7, QStringLiteral("Siedem"));
+    EXPECT_EQ(combo.count(), 2);
+    combo.setValue(QStringLiteral("7"));
+    EXPECT_EQ(combo.ItemText(), QStringLiteral("Siedem"));
+    EXPECT_TRUE(combo.Exists(7));
+}
+
+TEST_F(ControlsTest, ComboQueryRefreshKeepsTheChoiceAndSignalsInsert)
+{
+    DrvCombo combo;
+    combo.setDatabase(&db);
+    combo.setSql(QStringLiteral("SELECT Indos, Nazwa FROM osoby WHERE Miasto = ? ORDER BY Nazwa"),
+                 {QStringLiteral("Lipno")});
+    Count reloaded(&combo, &DrvCombo::listReloaded);
+    combo.Refresh();
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_EQ(reloaded.count(), 1);
+    combo.setValue(2);
+    EXPECT_EQ(combo.ItemText(), QStringLiteral("Nowak"));
+
+    Count changed(&combo, &DrvCombo::valueChanged);
+    addPerson(QStringLiteral("Adamski"), QStringLiteral("Lipno"));
+    combo.Refresh();
+    EXPECT_EQ(combo.count(), 4);
+    EXPECT_EQ(combo.ItemText(), QStringLiteral("Nowak"));
+    EXPECT_EQ(changed.count(), 0);
+
+    db.execute(QStringLiteral("DELETE FROM osoby WHERE Indos = 2"));
+    combo.Refresh();
+    EXPECT_FALSE(combo.Value().isValid());
+    EXPECT_EQ(changed.count(), 1);
+
+    // A failing query keeps the entries it had.
+    combo.setSql(QStringLiteral("SELECT Indos, Nazwa FROM nie_ma_takiej"));
+    EXPECT_THROW(combo.Refresh(), db::Error);
+    EXPECT_EQ(combo.count(), 3);
+
+    Count insert(&combo, &DrvCombo::insertPressed);
+    press(&combo, Qt::Key_Insert);
+    EXPECT_EQ(insert.count(), 1);
+}
+
+TEST_F(ControlsTest, ListColumnsAcceptAndRefresh)
+{
+    DrvList list;
+    list.setDatabase(&db);
+    list.setSql(QStringLiteral("SELECT Indos, Nazwa || char(9) || Miasto FROM osoby ORDER BY Nazwa"));
+    EXPECT_FALSE(list.HasValues());
+    list.Refresh();
+    ASSERT_TRUE(list.HasValues());
+    EXPECT_EQ(list.columnCount(), 2);
+    EXPECT_FALSE(list.Value().isValid());
+
+    Count changed(&list, &DrvList::valueChanged);
+    Count accepted(&list, &DrvList::accepted);
+    list.setValue(3);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(list.ItemText(), QStringLiteral("Zieliński\tLipno"));
+    EXPECT_FALSE(list.DataChanged());
+    list.Refresh();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(list.Value().toInt(), 3);
+
+    press(&list, Qt::Key_Return);
+    EXPECT_EQ(accepted.count(), 1);
+    list.setCurrentItem(list.topLevelItem(0));  // as the user's move does
+    EXPECT_TRUE(list.DataChanged());
+    EXPECT_EQ(list.Value().toInt(), 1);
+    Q_EMIT list.itemDoubleClicked(list.topLevelItem(0), 0);
+    EXPECT_EQ(accepted.count(), 2);
+
+    list.setValue(QVariant());
+    EXPECT_EQ(list.ListIndexGet(), -1);
+    press(&list, Qt::Key_Enter, Qt::KeypadModifier);  // nothing to accept
+    EXPECT_EQ(accepted.count(), 2);
+}
+
+TEST_F(ControlsTest, ListCheckTicksWholeCodes)
+{
+    DrvListCheck list;
+    for (int code : {1, 3, 13, 30})
+        list.AddEntry(code, QStringLiteral("Pozycja %1").arg(code));
+    Count changed(&list, &DrvListCheck::valueChanged);
+    list.setValue(QStringLiteral("3;13;"));
+    EXPECT_EQ(list.Value(), QStringLiteral("3;13;"));
+    EXPECT_EQ(list.item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(list.item(3)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(changed.count(), 1);
+    list.setValue(QStringLiteral("3;"));
+    EXPECT_EQ(list.Value(), QStringLiteral("3;"));
+    list.setValue(QString());
+    EXPECT_EQ(list.Value(), QString());
+    EXPECT_EQ(changed.count(), 3);
+
+    // The user's tick raises the change too; a Refresh keeps the ticks.
+    list.item(3)->setCheckState(Qt::Checked);
+    EXPECT_EQ(changed.count(), 4);
+    list.setSql(QStringLiteral("LIST 1;a|30;b|"));
+    list.Refresh();
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.Value(), QStringLiteral("30;"));
+}
+
+TEST_F(ControlsTest, ParamRowsGiveKeyFieldAndCode)
+{
+    DrvParam grid;
+    const QString rights = QStringLiteral("LIST p;Podgląd|e;Edycja|x;Brak");
+    grid.RowAdd(QStringLiteral("Otrzymana / Główny"), 1, QStringLiteral("COMBO"), QStringLiteral("e"),
+                QStringLiteral("TEXT"), 0, QStringLiteral("swrko"), rights, QStringLiteral("(wg uprawnień)"));
+    grid.RowAdd(QStringLiteral("Wysłana / Pisma"), 11, QStringLiteral("COMBO"), QVariant(), QStringLiteral("TEXT"), 0,
+                QStringLiteral("swrko"), rights, QStringLiteral("(wg uprawnień)"));
+    grid.RowAdd(QStringLiteral("Zakup / Faktury"), 4, QStringLiteral("COMBO"), QStringLiteral("x"),
+                QStringLiteral("TEXT"), 0, QStringLiteral("swrza"), rights, QStringLiteral("(wg uprawnień)"));
+    EXPECT_EQ(grid.Rows(), 4);
+    EXPECT_EQ(grid.Row(), 1);
+
+    QList<int> changedRows;
+    QObject::connect(&grid, &DrvParam::valueChanged, &grid, [&changedRows](int row) { changedRows.append(row); });
+    grid.setValue(2, QStringLiteral("p"));
+    EXPECT_EQ(changedRows, QList<int>{2});
+
+    const struct {
+        int key;
+        const char *field;
+        QVariant code;
+    } expected[] = {{1, "swrko", QStringLiteral("e")}, {11, "swrko", QStringLiteral("p")}, {4, "swrza", QStringLiteral("x")}};
+    for (int row = 1; row < grid.Rows(); ++row) {
+        grid.setRow(row);
+        EXPECT_EQ(grid.RowKey().toInt(), expected[row - 1].key) << row;
+        EXPECT_EQ(grid.RowField(), QString::fromUtf8(expected[row - 1].field)) << row;
+        EXPECT_EQ(grid.Value(), expected[row - 1].code) << row;
+    }
+    grid.setValue(3, QVariant());
+    EXPECT_FALSE(grid.Value(3).isValid());
+    auto *combo = qobject_cast<DrvCombo *>(grid.cellWidget(2, 1));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->ItemText(), QStringLiteral("(wg uprawnień)"));
+
+    grid.setRows(1);
+    EXPECT_EQ(grid.Rows(), 1);
+    EXPECT_EQ(grid.Row(), 0);
+}
+
+TEST_F(ControlsTest, DateTypedAndSetFromCode)
+{
+    DrvDate date;
+    Count changed(&date, &DrvDate::valueChanged);
+    Count edited(&date, &DrvDate::userEdited);
+    date.setValue(QDate(2026, 12, 14));
+    EXPECT_EQ(date.text(), QStringLiteral("14.12.2026"));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(edited.count(), 0);
+    EXPECT_FALSE(date.DataChanged());
+
+    date.clear();
+    type(&date, QStringLiteral("1.3.2025"));
+    EXPECT_EQ(date.Value().toDate(), QDate(2025, 3, 1));
+    EXPECT_TRUE(date.DataChanged());
+    EXPECT_GE(edited.count(), 1);
+    Q_EMIT date.editingFinished();
+    EXPECT_EQ(date.text(), QStringLiteral("01.03.2025"));
+
+    // A text that is no date goes back to the last date.
+    date.selectAll();
+    type(&date, QStringLiteral("31.02.2025"));
+    Q_EMIT date.editingFinished();
+    EXPECT_EQ(date.DateText(), QStringLiteral("01.03.2025"));
+
+    date.setDateText(QString());
+    EXPECT_FALSE(date.Value().isValid());
+    EXPECT_TRUE(date.text().isEmpty());
+}
+
+TEST_F(ControlsTest, NumberMaskLimitsAndEmptying)
+{
+    DrvNumber number;
+    Count changed(&number, &DrvNumber::valueChanged);
+    number.setValue(QVariant::fromValue(Money::fromRaw(17345000)));
+    EXPECT_EQ(number.text(), QStringLiteral("1 734,50"));
+    EXPECT_EQ(changed.count(), 1);
+
+    number.setMaskpicture(QStringLiteral("#,##0.000"));
+    number.setNumberText(QStringLiteral("12,3456"));
+    EXPECT_EQ(number.Value().value<Money>(), Money::fromRaw(123460));
+    EXPECT_EQ(number.NumberText(), QStringLiteral("12,346"));
+
+    number.setMaxvalue(Money::fromUnits(100));
+    number.clear();
+    type(&number, QStringLiteral("250"));
+    EXPECT_EQ(number.Value().value<Money>(), Money::fromUnits(100));
+    EXPECT_TRUE(number.DataChanged());
+    Q_EMIT number.editingFinished();
+    EXPECT_EQ(number.text(), QStringLiteral("100,000"));
+
+    number.setNumberText(QString());
+    EXPECT_FALSE(number.Value().isValid());
+    EXPECT_TRUE(number.text().isEmpty());
+}
+
+TEST(Colours, CodesAndTheColourControl)
+{
+    const QPalette palette = QApplication::palette();
+    EXPECT_EQ(ui::colourFromSetting(QStringLiteral("1"), palette), palette.color(QPalette::Base));
+    EXPECT_EQ(ui::colourFromSetting(QStringLiteral("-2147483624"), palette), palette.color(QPalette::ToolTipBase));
+
+    DrvColor colour;
+    colour.setPalette(palette);
+    Count changed(&colour, &DrvColor::valueChanged);
+    colour.setValue(QStringLiteral("1"));
+    EXPECT_EQ(colour.currentText(), QStringLiteral("Tło okna"));
+    EXPECT_EQ(colour.colour(), palette.color(QPalette::Base));
+    colour.setValue(QStringLiteral("255"));  // a colour none of the entries has
+    EXPECT_EQ(colour.currentText(), QStringLiteral("Kolor RGB(255, 0, 0)"));
+    EXPECT_EQ(changed.count(), 2);
+
+    colour.setChooser([](const QColor &) { return std::optional<QColor>(QColor(0, 0, 255)); });
+    Q_EMIT colour.activated(colour.count() - 1);  // "Inny kolor..."
+    EXPECT_EQ(colour.Value(), QStringLiteral("16711680"));
+    colour.setChooser([](const QColor &) { return std::optional<QColor>(); });
+    Q_EMIT colour.activated(colour.count() - 1);
+    EXPECT_EQ(colour.Value(), QStringLiteral("16711680"));
+    EXPECT_EQ(colour.currentText(), QStringLiteral("Kolor RGB(0, 0, 255)"));
+}
+
+}  // namespace
+}  // namespace kv::controls
