@@ -12,7 +12,6 @@ if(KORVELIN_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Every library and program of ours includes headers from the source root: "platform/db/...".
 add_library(korvelin_options INTERFACE)
 target_compile_options(korvelin_options INTERFACE ${KORVELIN_WARNINGS})
 target_compile_definitions(korvelin_options INTERFACE
@@ -21,13 +20,40 @@ target_compile_definitions(korvelin_options INTERFACE
     KORVELIN_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
     KORVELIN_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     KORVELIN_VERSION_PATCH=${PROJECT_VERSION_PATCH})
-target_include_directories(korvelin_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+
+# Headers are included by their path under src/ (or tools/): "platform/db/database.h". There is
+# no include path common to every target: each library gets an include folder of its own in the
+# build tree, holding links to the headers it lists, and passes it on only to what links it. A
+# header of a library that is not linked (a higher layer) is therefore not found.
+set(KORVELIN_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/include)
 
 # korvelin_add_library(NAME SOURCES ... LIBS ...)
 function(korvelin_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
     target_link_libraries(${name} PUBLIC korvelin_options ${ARG_LIBS})
+    set(include_dir ${KORVELIN_INCLUDE_ROOT}/${name})
+    file(REMOVE_RECURSE ${include_dir})
+    file(MAKE_DIRECTORY ${include_dir})
+    foreach(source IN LISTS ARG_SOURCES)
+        if(NOT source MATCHES "\\.h$")
+            continue()
+        endif()
+        get_filename_component(header ${source} ABSOLUTE)
+        file(RELATIVE_PATH under_src ${PROJECT_SOURCE_DIR}/src ${header})
+        file(RELATIVE_PATH under_tools ${PROJECT_SOURCE_DIR}/tools ${header})
+        if(NOT under_src MATCHES "^\\.\\.")
+            set(relative ${under_src})
+        elseif(NOT under_tools MATCHES "^\\.\\.")
+            set(relative ${under_tools})
+        else()
+            message(FATAL_ERROR "${name}: header ${source} lies outside src/ and tools/")
+        endif()
+        get_filename_component(link_dir ${include_dir}/${relative} DIRECTORY)
+        file(MAKE_DIRECTORY ${link_dir})
+        file(CREATE_LINK ${header} ${include_dir}/${relative} SYMBOLIC)
+    endforeach()
+    target_include_directories(${name} PUBLIC ${include_dir})
 endfunction()
 
 # korvelin_add_test(NAME SOURCES ... LIBS ...): one GoogleTest executable, run by ctest with

@@ -4,14 +4,17 @@
 #include "app/instancecheck.h"
 #include "core/basedb.h"
 #include "core/baselist.h"
+#include "core/dlgerror.h"
 #include "core/frminput.h"
 #include "core/login.h"
+#include "core/logindialogs.h"
 #include "core/menuswitch.h"
 #include "core/programinfo.h"
 #include "core/sysreg.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qtdialogs.h"
 #include "shell/mdimenu.h"
 #include "shell/workingstate.h"
 
@@ -80,8 +83,12 @@ int Main(QApplication &app)
     QTranslator qtPolish;
     if (qtPolish.load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtPolish);
-    static core::InputBoxDialogs boxes(ui::dialogs());
+    static ui::QtDialogService qtDialogs;
+    static core::InputBoxDialogs boxes(qtDialogs);
     ui::setDialogs(&boxes);
+    static core::DialogLoginPrompter loginDialogs;
+    core::setLoginPrompter(&loginDialogs);
+    core::setErrorPresenter(&core::dialogErrorPresenter());
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     frmSplash splash;

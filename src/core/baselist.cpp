@@ -1,4 +1,4 @@
-#include "baselist.h"
+#include "core/baselist.h"
 
 #include "core/basedb.h"
 #include "core/errorreport.h"

@@ -1,4 +1,4 @@
-#include "buttonrow.h"
+#include "core/buttonrow.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

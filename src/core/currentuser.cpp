@@ -1,4 +1,4 @@
-#include "currentuser.h"
+#include "core/currentuser.h"
 
 namespace kv::core {
 

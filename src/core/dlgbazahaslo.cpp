@@ -1,4 +1,4 @@
-#include "dlgbazahaslo.h"
+#include "core/dlgbazahaslo.h"
 
 #include "core/buttonrow.h"
 #include "platform/ui/dialogs.h"

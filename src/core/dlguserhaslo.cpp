@@ -1,4 +1,4 @@
-#include "dlguserhaslo.h"
+#include "core/dlguserhaslo.h"
 
 #include "core/buttonrow.h"
 #include "core/errorreport.h"

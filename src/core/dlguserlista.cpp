@@ -1,4 +1,4 @@
-#include "dlguserlista.h"
+#include "core/dlguserlista.h"
 
 #include "core/baselist.h"
 #include "core/buttonrow.h"

@@ -1,6 +1,5 @@
 #include "core/errorreport.h"
 
-#include "core/dlgerror.h"
 #include "core/email.h"
 #include "core/programinfo.h"
 #include "core/sysreg.h"
@@ -132,7 +131,8 @@ void ErrorShow(const ErrorInfo &error, const QString &procedure)
     try {
         const ErrorReport report = makeErrorReport(error, procedure);
         qCWarning(lcError).noquote() << "error" << report.number << report.source << report.description;
-        (g_presenter ? *g_presenter : dialogErrorPresenter()).present(report);
+        if (g_presenter)
+            g_presenter->present(report);
     } catch (...) {
         qCCritical(lcError).noquote() << "the error reporter failed for" << procedure;
     }

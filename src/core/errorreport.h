@@ -62,13 +62,14 @@ struct ErrorReport {
 ErrorReport makeErrorReport(const ErrorInfo &error, const QString &procedure);
 
 // Shows a report and returns when the user has closed it. The program's is the dialog
-// "Błąd programu"; tests put their own in place.
+// "Błąd programu" (dialogErrorPresenter), set at the start; tests put their own in place. Until
+// one is set, reports only go to the log.
 class ErrorPresenter {
 public:
     virtual ~ErrorPresenter() = default;
     virtual void present(const ErrorReport &report) = 0;
 };
-// nullptr goes back to the dialog. The object must outlive its use.
+// nullptr leaves reports to the log alone. The object must outlive its use.
 void setErrorPresenter(ErrorPresenter *presenter);
 
 class ErrorPresenterOverride {

@@ -1,8 +1,6 @@
-#include "login.h"
+#include "core/login.h"
 
 #include "core/basedb.h"
-#include "core/dlgbazahaslo.h"
-#include "core/dlguserlista.h"
 #include "core/errorreport.h"
 #include "core/mainlink.h"
 #include "core/menuswitch.h"
@@ -12,7 +10,6 @@
 #include "platform/ui/dialogs.h"
 #include "schema/structure.h"
 
-#include <QLineEdit>
 #include <QVariant>
 
 namespace kv::core {
@@ -22,39 +19,12 @@ namespace {
 QString programCode() { return QString::fromUtf16(schema::kProgramCode); }
 const QString kAdmin = QStringLiteral("AD");
 
-// The windows of the program.
-class DialogPrompter final : public LoginPrompter {
+// Until the program sets its dialogs, every question is taken as cancelled.
+class NoPrompter final : public LoginPrompter {
 public:
-    std::optional<QString> chooseUser(db::Database &database, const QString &preselect) override
-    {
-        dlgUserLista list(mainLink().dialogParent());
-        list.setBazaListy(&database);
-        list.Indoso = preselect;
-        list.exec();
-        if (list.Tag != u"Ok")
-            return std::nullopt;
-        return list.Indoso;
-    }
-    std::optional<QString> newPassword(const QString &caption) override
-    {
-        dlgBazaHaslo dialog(mainLink().dialogParent());
-        dialog.NoweHaslo(true);
-        dialog.setWindowTitle(caption);
-        dialog.exec();
-        if (!dialog.Zapisz)
-            return std::nullopt;
-        return dialog.txtHaslo->text();
-    }
-    std::optional<QString> databasePassword(const QString &name) override
-    {
-        dlgBazaHaslo dialog(mainLink().dialogParent());
-        dialog.NoweHaslo(false);
-        dialog.txtOpis->setText(name);
-        dialog.exec();
-        if (!dialog.Zapisz)
-            return std::nullopt;
-        return dialog.txtHaslo->text();
-    }
+    std::optional<QString> chooseUser(db::Database &, const QString &) override { return std::nullopt; }
+    std::optional<QString> newPassword(const QString &) override { return std::nullopt; }
+    std::optional<QString> databasePassword(const QString &) override { return std::nullopt; }
 };
 
 LoginPrompter *g_prompter = nullptr;
@@ -136,8 +106,8 @@ bool silentLoginAllowed(const LoginUser &user, const QString &loginPassword)
 
 LoginPrompter &loginPrompter()
 {
-    static DialogPrompter dialogs;
-    return g_prompter ? *g_prompter : dialogs;
+    static NoPrompter none;
+    return g_prompter ? *g_prompter : none;
 }
 
 void setLoginPrompter(LoginPrompter *prompter) { g_prompter = prompter; }

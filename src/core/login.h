@@ -70,9 +70,10 @@ public:
     // A database password asked for; `name` is the database's name. Nothing after "Anuluj".
     virtual std::optional<QString> databasePassword(const QString &name) = 0;
 };
-// The dialogs of the program, or the one set for tests.
+// The one set: the program's dialogs (dialogLoginPrompter) or a test's. Until one is set, every
+// question is taken as cancelled.
 LoginPrompter &loginPrompter();
-// nullptr goes back to the dialogs. The object must outlive its use.
+// nullptr takes every question as cancelled. The object must outlive its use.
 void setLoginPrompter(LoginPrompter *prompter);
 
 // The caption of the new password of "AD" asked at its first login.

@@ -1,4 +1,4 @@
-#include "mainlink.h"
+#include "core/mainlink.h"
 
 namespace kv::core {
 

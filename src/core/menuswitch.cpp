@@ -1,4 +1,4 @@
-#include "menuswitch.h"
+#include "core/menuswitch.h"
 
 #include "core/commands.h"
 #include "core/currentuser.h"

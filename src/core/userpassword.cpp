@@ -1,4 +1,4 @@
-#include "userpassword.h"
+#include "core/userpassword.h"
 
 #include "platform/db/password.h"
 

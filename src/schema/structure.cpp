@@ -1,4 +1,4 @@
-#include "structure.h"
+#include "schema/structure.h"
 
 #include "platform/db/database.h"
 #include "platform/db/ddl.h"

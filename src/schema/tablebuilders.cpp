@@ -1,4 +1,4 @@
-#include "tablebuilders.h"
+#include "schema/tablebuilders.h"
 
 namespace kv::schema {
 

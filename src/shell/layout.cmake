@@ -6,4 +6,4 @@ korvelin_add_library(kv_shell_layout
         layoutmemory.cpp layoutmemory.h
         logoread.cpp logoread.h
         statustext.cpp statustext.h
-    LIBS kv_core Qt6::Widgets)
+    LIBS kv_core kv_platform_ui Qt6::Widgets)

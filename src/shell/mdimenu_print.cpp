@@ -83,14 +83,16 @@ private:
 QString wizardCommand(RegisterKind kind)
 {
     switch (kind) {
-    case RegisterKind::Korespondencja:
+    case RegisterKind::Correspondence:
         return QStringLiteral("mnuNarzKreKoresp");
-    case RegisterKind::Zakupy:
+    case RegisterKind::Purchase:
         return QStringLiteral("mnuNarzKreDokzak");
-    case RegisterKind::Upowaznienia:
+    case RegisterKind::OtherDocuments:
         return QStringLiteral("mnuNarzKreUpowaz");
-    case RegisterKind::Terminarz:
+    case RegisterKind::Scheduler:
         return QStringLiteral("mnuNarzKreTermin");
+    case RegisterKind::Cash:
+        break;
     }
     return {};
 }

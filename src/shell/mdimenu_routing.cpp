@@ -227,13 +227,13 @@ void mdiMenu::openRegisterParams()
     // The register guard of the kind offers the register wizard when there is no register.
     const WorkingState &s = m_state;
     qint32 id = 0;
-    RegisterKind kind = RegisterKind::Terminarz;
+    RegisterKind kind = RegisterKind::Scheduler;
     if (dialog == u"dlgParRejKor")
-        kind = RegisterKind::Korespondencja, id = s.KorRejestr.Indrko;
+        kind = RegisterKind::Correspondence, id = s.KorRejestr.Indrko;
     else if (dialog == u"dlgParRejZak")
-        kind = RegisterKind::Zakupy, id = s.ZakRejestr.Indrza;
+        kind = RegisterKind::Purchase, id = s.ZakRejestr.Indrza;
     else if (dialog == u"dlgParRejUpo")
-        kind = RegisterKind::Upowaznienia, id = s.UpoRejestr.Indrup;
+        kind = RegisterKind::OtherDocuments, id = s.UpoRejestr.Indrup;
     else
         id = s.TerRejestr.Indrte;
     if (!SprawdzRejestr(kind, s) || !windowFactory(dialog))

@@ -3,4 +3,5 @@ korvelin_add_library(kv_shell_numbering
     SOURCES
         numbering.cpp numbering.h
         numbertemplate.h
+        registerkind.h
     LIBS Qt6::Core kv_platform_db kv_schema)

@@ -16,6 +16,7 @@
 
 #include "platform/db/error.h"
 #include "shell/numbertemplate.h"
+#include "shell/registerkind.h"
 
 #include <QDate>
 #include <QList>
@@ -32,15 +33,6 @@ class Database;
 }
 
 namespace kv::shell {
-
-// The numbered documents and their registers.
-enum class RegisterKind {
-    Correspondence,  // kvkor in swrko
-    Purchase,        // zadok in swrza
-    OtherDocuments,  // kvupo in swrup
-    Scheduler,       // kvter in swrte
-    Cash,            // kadok in swrka (the suite's cash program)
-};
 
 struct RegisterTables {
     QString document;    // "kvkor"

@@ -32,14 +32,16 @@ void tellNotAvailable(const QString &window)
 qint32 activeRegister(RegisterKind kind, const WorkingState &state)
 {
     switch (kind) {
-    case RegisterKind::Korespondencja:
+    case RegisterKind::Correspondence:
         return state.KorRejestr.Indrko;
-    case RegisterKind::Zakupy:
+    case RegisterKind::Purchase:
         return state.ZakRejestr.Indrza;
-    case RegisterKind::Upowaznienia:
+    case RegisterKind::OtherDocuments:
         return state.UpoRejestr.Indrup;
-    case RegisterKind::Terminarz:
+    case RegisterKind::Scheduler:
         return state.TerRejestr.Indrte;
+    case RegisterKind::Cash:
+        break;
     }
     return 0;
 }
@@ -53,14 +55,16 @@ void setSettlementWindowFactory(SettlementWindowFactory factory) { settlementFac
 QString registerWizardCaption(RegisterKind kind)
 {
     switch (kind) {
-    case RegisterKind::Korespondencja:
+    case RegisterKind::Correspondence:
         return QStringLiteral("Zudidov rejestrów korespondencji");
-    case RegisterKind::Zakupy:
+    case RegisterKind::Purchase:
         return QStringLiteral("Zudidov rejestrów dokumentów zakupu");
-    case RegisterKind::Upowaznienia:
+    case RegisterKind::OtherDocuments:
         return QStringLiteral("Zudidov rejestrów dokumentów innych");
-    case RegisterKind::Terminarz:
+    case RegisterKind::Scheduler:
         return QStringLiteral("Zudidov rejestrów terminarzy");
+    case RegisterKind::Cash:
+        break;
     }
     return {};
 }
@@ -82,10 +86,10 @@ bool SprawdzRejestr(RegisterKind kind, const WorkingState &state)
     return false;
 }
 
-bool SprawdzKorRejestr(const WorkingState &state) { return SprawdzRejestr(RegisterKind::Korespondencja, state); }
-bool SprawdzZakRejestr(const WorkingState &state) { return SprawdzRejestr(RegisterKind::Zakupy, state); }
-bool SprawdzUpoRejestr(const WorkingState &state) { return SprawdzRejestr(RegisterKind::Upowaznienia, state); }
-bool SprawdzTerRejestr(const WorkingState &state) { return SprawdzRejestr(RegisterKind::Terminarz, state); }
+bool SprawdzKorRejestr(const WorkingState &state) { return SprawdzRejestr(RegisterKind::Correspondence, state); }
+bool SprawdzZakRejestr(const WorkingState &state) { return SprawdzRejestr(RegisterKind::Purchase, state); }
+bool SprawdzUpoRejestr(const WorkingState &state) { return SprawdzRejestr(RegisterKind::OtherDocuments, state); }
+bool SprawdzTerRejestr(const WorkingState &state) { return SprawdzRejestr(RegisterKind::Scheduler, state); }
 
 bool RozliczDokZak(const QString &kolumna, const QString &inddok, const QString &numer, const QDate &data,
                    const WorkingState &state)

@@ -8,6 +8,7 @@
 // window; they are reached through the hooks below, which the main window and the program set
 // at start. Without a hook the user is told that the window is not available yet.
 
+#include "shell/registerkind.h"
 #include "shell/workingstate.h"
 
 #include <QDate>
@@ -18,8 +19,6 @@
 #include <memory>
 
 namespace kv::shell {
-
-enum class RegisterKind { Korespondencja, Zakupy, Upowaznienia, Terminarz };
 
 // Runs the main window's wizard command of the kind ("mnuNarzKreKoresp", "mnuNarzKreDokzak",
 // "mnuNarzKreUpowaz", "mnuNarzKreTermin"): shows the register wizard modally over the main window

@@ -50,9 +50,10 @@ private:
     {
         if (queue.empty())
             return std::nullopt;
-        auto answer = queue.front();
+        const bool given = queue.front().has_value();
+        const QString text = given ? *queue.front() : QString();
         queue.pop_front();
-        return answer;
+        return given ? std::optional<QString>(text) : std::nullopt;
     }
 };
 

@@ -119,10 +119,10 @@ struct GuardCase {
 };
 
 const GuardCase kGuards[] = {
-    {"Kor", RegisterKind::Korespondencja, &SprawdzKorRejestr, [](WorkingState &s) { s.KorRejestr.Indrko = 1; }},
-    {"Zak", RegisterKind::Zakupy, &SprawdzZakRejestr, [](WorkingState &s) { s.ZakRejestr.Indrza = 1; }},
-    {"Upo", RegisterKind::Upowaznienia, &SprawdzUpoRejestr, [](WorkingState &s) { s.UpoRejestr.Indrup = 1; }},
-    {"Ter", RegisterKind::Terminarz, &SprawdzTerRejestr, [](WorkingState &s) { s.TerRejestr.Indrte = 1; }},
+    {"Kor", RegisterKind::Correspondence, &SprawdzKorRejestr, [](WorkingState &s) { s.KorRejestr.Indrko = 1; }},
+    {"Zak", RegisterKind::Purchase, &SprawdzZakRejestr, [](WorkingState &s) { s.ZakRejestr.Indrza = 1; }},
+    {"Upo", RegisterKind::OtherDocuments, &SprawdzUpoRejestr, [](WorkingState &s) { s.UpoRejestr.Indrup = 1; }},
+    {"Ter", RegisterKind::Scheduler, &SprawdzTerRejestr, [](WorkingState &s) { s.TerRejestr.Indrte = 1; }},
 };
 
 TEST_F(GuardsTest, ActiveRegisterPassesSilentlyAndMissingOneOffersItsOwnWizardButNeverPasses)

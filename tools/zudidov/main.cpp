@@ -1,10 +1,11 @@
 // The database wizard: creates company databases and brings them up to this program's
 // structure. With "A|<path>" or "N|<path>" it works without a window and tells the outcome in
 // the registry value "Aktualizacja status"; without arguments it opens a small window.
-#include "wizard.h"
-#include "wizardwindow.h"
+#include "zudidov/wizard.h"
+#include "zudidov/wizardwindow.h"
 
 #include "platform/settings/registry.h"
+#include "platform/ui/qtdialogs.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -34,6 +35,8 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zudidov bazy"));
+    kv::ui::QtDialogService dialogs;
+    kv::ui::DialogsOverride useDialogs(dialogs);
     kv::settings::Registry registry;
     kv::zudidov::WizardWindow window(registry);
     window.show();

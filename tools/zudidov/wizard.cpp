@@ -1,4 +1,4 @@
-#include "wizard.h"
+#include "zudidov/wizard.h"
 
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"

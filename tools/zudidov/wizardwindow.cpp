@@ -1,6 +1,6 @@
-#include "wizardwindow.h"
+#include "zudidov/wizardwindow.h"
 
-#include "wizard.h"
+#include "zudidov/wizard.h"
 
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"

@@ -1,4 +1,4 @@
-#include "database.h"
+#include "platform/db/database.h"
 
 #include "platform/db/ddl.h"
 #include "platform/db/functions.h"

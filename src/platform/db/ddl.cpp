@@ -1,4 +1,4 @@
-#include "ddl.h"
+#include "platform/db/ddl.h"
 
 #include <QMetaType>
 

@@ -1,4 +1,4 @@
-#include "error.h"
+#include "platform/db/error.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "functions.h"
+#include "platform/db/functions.h"
 
 #include <QChar>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "money.h"
+#include "platform/db/money.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "password.h"
+#include "platform/db/password.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "recordset.h"
+#include "platform/db/recordset.h"
 
 #include "platform/db/ddl.h"
 #include "platform/db/error.h"

@@ -1,4 +1,4 @@
-#include "tabledef.h"
+#include "platform/db/tabledef.h"
 
 #include <utility>
 

@@ -1,12 +1,50 @@
 #include "platform/ui/dialogs.h"
 
-#include "platform/ui/qtdialogs.h"
+#include <QLoggingCategory>
 
 namespace kv::ui {
 
 namespace {
 
 DialogService *g_service = nullptr;
+
+Q_LOGGING_CATEGORY(lcDialogs, "korvelin.dialogs")
+
+// The service before the program sets its own: no window, every question taken as Enter or
+// cancelled, every text logged.
+class NoWindowDialogs final : public DialogService {
+public:
+    Button message(const QString &text, const QString &title, Buttons buttons, Icon,
+                   std::optional<Button> defaultButton) override
+    {
+        qCWarning(lcDialogs).noquote() << "message without a dialog service:" << title << text;
+        return defaultButtonOf(buttons, defaultButton);
+    }
+    std::optional<QString> inputText(const QString &prompt, const QString &title, const QString &) override
+    {
+        return unanswered(title, prompt);
+    }
+    std::optional<QString> inputPassword(const QString &prompt, const QString &title) override
+    {
+        return unanswered(title, prompt);
+    }
+    std::optional<QString> openFileName(const QString &title, const QString &, const QString &, const QString &) override
+    {
+        return unanswered(title, QString());
+    }
+    std::optional<QString> saveFileName(const QString &title, const QString &, const QString &, const QString &) override
+    {
+        return unanswered(title, QString());
+    }
+    std::optional<QString> folder(const QString &title, const QString &) override { return unanswered(title, QString()); }
+
+private:
+    static std::optional<QString> unanswered(const QString &title, const QString &prompt)
+    {
+        qCWarning(lcDialogs).noquote() << "question without a dialog service:" << title << prompt;
+        return std::nullopt;
+    }
+};
 
 // Patterns as Qt matches them: "*.*" of Windows means every file, also one without a dot.
 QString qtPattern(const QString &pattern)
@@ -98,8 +136,8 @@ DialogService &dialogs()
 {
     if (g_service)
         return *g_service;
-    static QtDialogService qtService;
-    return qtService;
+    static NoWindowDialogs none;
+    return none;
 }
 
 void setDialogs(DialogService *service) { g_service = service; }

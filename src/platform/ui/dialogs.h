@@ -63,9 +63,11 @@ public:
     virtual std::optional<QString> folder(const QString &title, const QString &startFolder) = 0;
 };
 
-// The service of the process: the one set by setDialogs, or else the one showing Qt's dialogs.
+// The service of the process: the one set by setDialogs (the program sets QtDialogService), or
+// else one that shows no window, logs the text and answers as Enter or Cancel would.
 DialogService &dialogs();
-// Makes `service` the service of the process (main and tests); nullptr goes back to Qt's dialogs.
+// Makes `service` the service of the process (main and tests); nullptr goes back to the one
+// without windows.
 // The service must outlive its use.
 void setDialogs(DialogService *service);
 

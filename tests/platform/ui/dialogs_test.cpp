@@ -116,9 +116,13 @@ TEST(ScriptedDialogsTest, AnswerOfTheWrongKindStaysQueued)
 
 // ---- the process-wide accessor ----
 
-TEST(DialogsAccessorTest, OverrideIsPutBackAndQtIsTheFallback)
+TEST(DialogsAccessorTest, OverrideIsPutBackAndTheFallbackShowsNoWindow)
 {
-    EXPECT_NE(dynamic_cast<QtDialogService *>(&dialogs()), nullptr);
+    DialogService &fallback = dialogs();
+    EXPECT_EQ(dynamic_cast<QtDialogService *>(&fallback), nullptr);
+    // Without a service set nothing waits on a window: Enter's answer, or cancelled.
+    EXPECT_EQ(fallback.message(QStringLiteral("t"), QString(), Buttons::YesNo, Icon::Question, Button::No), Button::No);
+    EXPECT_FALSE(fallback.inputText(QStringLiteral("p"), QString()).has_value());
     ScriptedDialogs outer;
     ScriptedDialogs inner;
     {
@@ -130,9 +134,9 @@ TEST(DialogsAccessorTest, OverrideIsPutBackAndQtIsTheFallback)
         }
         EXPECT_EQ(&dialogs(), &outer);
         setDialogs(nullptr);
-        EXPECT_NE(dynamic_cast<QtDialogService *>(&dialogs()), nullptr);
+        EXPECT_EQ(&dialogs(), &fallback);
     }
-    EXPECT_NE(dynamic_cast<QtDialogService *>(&dialogs()), nullptr);
+    EXPECT_EQ(&dialogs(), &fallback);
 }
 
 // ---- buttons and filters ----
