@@ -54,8 +54,9 @@ void rebuildTable(db::Database &database, const db::TableDef &table, const QStri
     const QString temp = table.name + QStringLiteral("_kvnew");
     database.execute(db::createTableSql(table, temp));
     QStringList common;
+    const QSet<QString> present = lowerSet(existing);
     for (const db::ColumnDef &c : table.columns) {
-        if (lowerSet(existing).contains(c.name.toLower()))
+        if (present.contains(c.name.toLower()) && !c.isGenerated())
             common << db::quoteIdentifier(c.name);
     }
     const QString cols = common.join(QStringLiteral(", "));

@@ -2,12 +2,16 @@
 
 namespace kv::schema {
 
-QList<db::IndexDef> documentIndexes(const QString &table, const QString &registerColumn, const QString &numberColumn)
+db::ColumnDef numberValue() { return db::col::generatedInteger(QString::fromUtf16(kNumberValue), QStringLiteral("val(Numer)")); }
+
+QList<db::IndexDef> documentIndexes(const QString &table, const QString &registerColumn)
 {
-    const QString number = QStringLiteral("val(%1) DESC").arg(numberColumn);
+    const QString number = QString::fromUtf16(kNumberValue) + QStringLiteral(" DESC");
     return {
-        {table + QStringLiteral("_num"), {registerColumn, QStringLiteral("Rok"), QStringLiteral("Miesiac"), number}, false},
-        {table + QStringLiteral("_rok"), {registerColumn, QStringLiteral("Rok"), number}, false},
+        {table + QStringLiteral("_lista"),
+         {registerColumn, QStringLiteral("Rok DESC"), QStringLiteral("Miesiac DESC"), number, QStringLiteral("Numer DESC")},
+         false},
+        {table + QStringLiteral("_rokval"), {registerColumn, QStringLiteral("Rok"), number}, false},
         {table + QStringLiteral("_data"), {QStringLiteral("Data")}, false},
     };
 }

@@ -9,10 +9,16 @@
 
 namespace kv::schema {
 
-// The indexes of a register's documents: the list of a month (with its last number and the
-// closed-month test), the last number of a year, and the date for reports and day closing.
-QList<db::IndexDef> documentIndexes(const QString &table, const QString &registerColumn,
-                                    const QString &numberColumn = QStringLiteral("Numer"));
+// The name of the computed column that holds the value of a document number's leading digits
+// (val(Numer)): the lists order and seek on it, numbering finds the last number with it.
+inline constexpr const char16_t *kNumberValue = u"NumerVal";
+db::ColumnDef numberValue();
+
+// The indexes of a register's documents: the list of a register (newest first, on the whole
+// list key, so a page deep in a month is sought as fast as the first), with the last number of
+// a month and the closed-month test; the last number of a year; the date for reports and day
+// closing.
+QList<db::IndexDef> documentIndexes(const QString &table, const QString &registerColumn);
 
 // A document's reference to its register: a register is deleted only after its documents.
 db::ForeignKeyDef registerReference(const QString &registerColumn, const QString &registerTable);

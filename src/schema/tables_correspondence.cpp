@@ -76,24 +76,17 @@ TableDef kvkor()
         col::dateTime(QStringLiteral("Datazap"), true),
         col::integer(QStringLiteral("Zalacznik")),  // Null when no attachment
         col::yesNo(QStringLiteral("wskzam")),
+        numberValue(),
     };
     t.primaryKey = {QStringLiteral("Indrko"), QStringLiteral("Numer")};
-    t.indexes = {
-        // The list of a register's month, newest first, and the last number of a month.
-        {QStringLiteral("kvkor_okres"),
-         {QStringLiteral("Indrko"), QStringLiteral("Rok DESC"), QStringLiteral("Miesiac DESC"),
-          QStringLiteral("val(Numer) DESC")},
-         false},
-        // The last number of a year (numbering that restarts every year).
-        {QStringLiteral("kvkor_rok"),
-         {QStringLiteral("Indrko"), QStringLiteral("Rok"), QStringLiteral("val(Numer) DESC")},
-         false},
+    // The list of a register, newest first, the last number of a month or a year, the date
+    // (closing and reopening a day).
+    t.indexes = documentIndexes(t.name, QStringLiteral("Indrko"));
+    t.indexes += {
         // The register's most frequent subjects offered by the editor.
         {QStringLiteral("kvkor_dot"), {QStringLiteral("Indrko"), QStringLiteral("Dotyczy")}, false},
         {QStringLiteral("kvkor_kom"), {QStringLiteral("Indkom")}, false},
         {QStringLiteral("kvkor_kon"), {QStringLiteral("Indkon")}, false},
-        // Closing and reopening a day.
-        {QStringLiteral("kvkor_data"), {QStringLiteral("Data")}, false},
         // Clearing the reply links when an entry is deleted.
         {QStringLiteral("kvkor_odp"), {QStringLiteral("OdpIndrko"), QStringLiteral("OdpNumer")}, false},
         {QStringLiteral("kvkor_wym"), {QStringLiteral("WymIndrko"), QStringLiteral("WymNumer")}, false},

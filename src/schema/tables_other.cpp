@@ -67,6 +67,7 @@ TableDef kvupo()
         col::dateTime(QStringLiteral("Datazap")),
         col::longInt(QStringLiteral("Zalacznik")),  // Null when no file is attached
         col::yesNo(QStringLiteral("wskzam")),
+        numberValue(),
     };
     t.primaryKey = {QStringLiteral("Indrup"), QStringLiteral("Numer")};
     t.indexes = documentIndexes(t.name, QStringLiteral("Indrup"));

@@ -94,6 +94,7 @@ TableDef zadok()
         col::text(QStringLiteral("Indoso"), 2),
         col::dateTime(QStringLiteral("Datazap")),
         col::yesNo(QStringLiteral("wskzam")),
+        numberValue(),
     };
     t.primaryKey = {QStringLiteral("Indrza"), QStringLiteral("Numer")};
     t.indexes = documentIndexes(t.name, QStringLiteral("Indrza"));

@@ -61,6 +61,7 @@ TableDef kvter()
         col::text(QStringLiteral("Indoso"), 2),  // owner; Null counts as everyone's own
         col::dateTime(QStringLiteral("Datazap")),
         col::yesNo(QStringLiteral("wskzam")),
+        numberValue(),
     };
     t.primaryKey = {QStringLiteral("Indrte"), QStringLiteral("Numer")};
     t.indexes = documentIndexes(t.name, QStringLiteral("Indrte"));

@@ -3,9 +3,8 @@
 // The selected rows of a list window's grid as a condition of a query: the keys are never
 // written into the SQL text, they go as bound values.
 
-#include "platform/db/database.h"
+#include "platform/grid/listquery.h"
 
-#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -13,12 +12,7 @@ namespace kv::shell {
 
 // A condition kept apart from the rest of a query: the SQL text with "?" placeholders and the
 // values bound to them, in placeholder order. An empty condition sets no limit.
-struct SqlCondition {
-    QString sql;
-    db::Params values;
-
-    bool isEmpty() const { return sql.isEmpty(); }
-};
+using SqlCondition = grid::Condition;
 
 // The selected rows of a grid as "column IN (SELECT value FROM json_each(?))" with the rows' keys
 // bound as one JSON array in the order of the grid's selection; a key selected twice goes once,
@@ -28,5 +22,3 @@ struct SqlCondition {
 SqlCondition GridSelectedList(const QStringList &selectedKeys, const QString &column);
 
 }  // namespace kv::shell
-
-Q_DECLARE_METATYPE(kv::shell::SqlCondition)

@@ -16,12 +16,14 @@ namespace {
 // The date of the last number of a register or period without documents.
 const QDate kNoDocumentDate(2000, 12, 31);
 
+// The program's own registers keep the number's value in an indexed column; the cash program's
+// documents only have an index on the expression.
 const std::array<RegisterTables, 5> kRegisterTables = {{
-    {QStringLiteral("kvkor"), QStringLiteral("swrko"), QStringLiteral("Indrko"), QStringLiteral("data")},
-    {QStringLiteral("zadok"), QStringLiteral("swrza"), QStringLiteral("Indrza"), QStringLiteral("data")},
-    {QStringLiteral("kvupo"), QStringLiteral("swrup"), QStringLiteral("Indrup"), QStringLiteral("data")},
-    {QStringLiteral("kvter"), QStringLiteral("swrte"), QStringLiteral("Indrte"), QStringLiteral("data")},
-    {QStringLiteral("kadok"), QStringLiteral("swrka"), QStringLiteral("indrka"), QStringLiteral("data")},
+    {QStringLiteral("kvkor"), QStringLiteral("swrko"), QStringLiteral("Indrko"), QStringLiteral("data"), QStringLiteral("NumerVal")},
+    {QStringLiteral("zadok"), QStringLiteral("swrza"), QStringLiteral("Indrza"), QStringLiteral("data"), QStringLiteral("NumerVal")},
+    {QStringLiteral("kvupo"), QStringLiteral("swrup"), QStringLiteral("Indrup"), QStringLiteral("data"), QStringLiteral("NumerVal")},
+    {QStringLiteral("kvter"), QStringLiteral("swrte"), QStringLiteral("Indrte"), QStringLiteral("data"), QStringLiteral("NumerVal")},
+    {QStringLiteral("kadok"), QStringLiteral("swrka"), QStringLiteral("indrka"), QStringLiteral("data"), QStringLiteral("val(Numer)")},
 }};
 
 void reportError(const NumberingReport &report, const QString &procedure, const db::Error &error)
@@ -84,8 +86,8 @@ struct LastDocument {
 };
 
 // The document with the highest sequence number in the month (monthly numbering) or the year
-// of `date`. Served by the index on (register, Rok, Miesiac, val(Numer) DESC) and, for yearly
-// numbering of correspondence, by the one on (register, Rok, val(Numer) DESC).
+// of `date`. Served by the list index on (register, Rok, Miesiac, number value) and, for yearly
+// numbering, by the one on (register, Rok, number value).
 LastDocument lastInPeriod(db::Database &db, const RegisterTables &t, qint32 registerId, const QDate &date,
                           bool monthly)
 {
@@ -96,7 +98,7 @@ LastDocument lastInPeriod(db::Database &db, const RegisterTables &t, qint32 regi
         sql += QStringLiteral(" AND Miesiac = ?");
         params.append(date.month());
     }
-    sql += QStringLiteral(" ORDER BY val(Numer) DESC LIMIT 1");
+    sql += QStringLiteral(" ORDER BY ") + t.numberValue + QStringLiteral(" DESC LIMIT 1");
     db::Recordset rs = db.openRecordset(sql, params, db::RecordsetType::ForwardOnly);
     LastDocument last;
     if (rs.eof())
@@ -361,7 +363,8 @@ QString NumerOstatniKartoteki(db::Database &db, RegisterKind kind, qint32 regist
     try {
         db::Recordset rs = db.openRecordset(QStringLiteral("SELECT Numer, ") + t.dateColumn + QStringLiteral(" FROM ") +
                                                 t.document + QStringLiteral(" WHERE ") + t.key +
-                                                QStringLiteral(" = ? ORDER BY Rok DESC, Miesiac DESC, val(Numer) DESC LIMIT 1"),
+                                                QStringLiteral(" = ? ORDER BY Rok DESC, Miesiac DESC, ") + t.numberValue +
+                                                QStringLiteral(" DESC LIMIT 1"),
                                             {registerId}, db::RecordsetType::ForwardOnly);
         if (rs.eof()) {
             lastDate = kNoDocumentDate;

@@ -39,6 +39,7 @@ struct RegisterTables {
     QString registers;   // "swrko"
     QString key;         // "Indrko": "Ind" + the register table's last three letters
     QString dateColumn;  // "data"
+    QString numberValue; // the number's value for ordering: "NumerVal", or val(Numer)
 };
 const RegisterTables &registerTables(RegisterKind kind);
 

@@ -125,3 +125,24 @@ TEST_F(StructureTest, RequiredColumnCannotBeAddedToATableWithRows)
     EXPECT_EQ(database.scalar(QStringLiteral("SELECT count(*) FROM zadok")).toInt(), 1);
     EXPECT_EQ(database.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
 }
+
+TEST_F(StructureTest, UpdateGivesOlderRegistersTheNumberValueAndItsIndexes)
+{
+    db::Database database;
+    database.open(newDatabase());
+    database.execute(QStringLiteral("INSERT INTO swrup (Indrup, nazwa, rodzaj) VALUES (1, 'Umowy', 'U')"));
+    database.execute(QStringLiteral("INSERT INTO kvupo (Indrup, Numer, Data, Miesiac, Rok, Indszu) VALUES (1, '12/2024', '2024-03-01', 3, 2024, 1)"));
+    // A file from before the number value: no computed column, no index on it.
+    database.execute(QStringLiteral("DROP INDEX kvupo_lista"));
+    database.execute(QStringLiteral("DROP INDEX kvupo_rokval"));
+    database.execute(QStringLiteral("ALTER TABLE kvupo DROP COLUMN NumerVal"));
+    EXPECT_EQ(schema::structureDifferences(database).size(), 3);
+
+    database.setCatalog(&schema::catalog());
+    schema::updateDatabase(database);
+    EXPECT_TRUE(schema::structureDifferences(database).isEmpty());
+    EXPECT_EQ(database.scalar(QStringLiteral("SELECT NumerVal FROM kvupo WHERE Numer = '12/2024'")).toInt(), 12);
+    // The value follows the number; nothing writes it.
+    database.execute(QStringLiteral("UPDATE kvupo SET Numer = '7a' WHERE Indrup = 1"));
+    EXPECT_EQ(database.scalar(QStringLiteral("SELECT NumerVal FROM kvupo WHERE Indrup = 1")).toInt(), 7);
+}

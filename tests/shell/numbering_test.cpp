@@ -435,7 +435,7 @@ TEST_F(NumberingTest, ProposalSeeksThroughIndexes)
         EXPECT_EQ(str(next(reg, kMarch)), "2/03/2024");
         const QStringList plans = recorder.plans();
         EXPECT_EQ(plans.size(), 3);  // settings, last number, taken check
-        const QString index = monthly ? QStringLiteral("USING INDEX kvkor_okres") : QStringLiteral("USING INDEX kvkor_rok");
+        const QString index = monthly ? QStringLiteral("USING INDEX kvkor_lista") : QStringLiteral("USING INDEX kvkor_rokval");
         EXPECT_EQ(plans.filter(index).size(), 1) << str(plans.join(u"\n\n"));
         for (const QString &plan : plans) {
             EXPECT_FALSE(scansATable(plan)) << str(plan);

@@ -438,7 +438,8 @@ QStringList Database::tableNames()
 QStringList Database::columnNames(const QString &table)
 {
     QStringList names;
-    Recordset rs = openRecordset(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    // table_xinfo: the plain list leaves out computed columns.
+    Recordset rs = openRecordset(QStringLiteral("SELECT name FROM pragma_table_xinfo(?)"), {table});
     for (; !rs.eof(); rs.moveNext())
         names << rs.field(0).toString();
     return names;

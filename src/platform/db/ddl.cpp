@@ -70,6 +70,9 @@ QString columnSql(const TableDef &table, const ColumnDef &c)
     QString sql = name + u' ' + declaredType(c);
     if (c.type == ColumnType::Counter)
         return sql + QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+    // Virtual, so that a structure update can add it to a table with rows.
+    if (c.isGenerated())
+        return sql + QStringLiteral(" GENERATED ALWAYS AS (") + c.generatedAs + QStringLiteral(") VIRTUAL");
     if (isText(c))
         sql += QStringLiteral(" COLLATE PL");
     if (c.required)

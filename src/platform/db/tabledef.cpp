@@ -67,6 +67,12 @@ ColumnDef withRule(ColumnDef c, const QString &rule, const QString &text)
     c.validationText = text;
     return c;
 }
+ColumnDef generatedInteger(const QString &name, const QString &expression)
+{
+    ColumnDef c = make(name, ColumnType::Long, false);
+    c.generatedAs = expression;
+    return c;
+}
 
 }  // namespace col
 

@@ -34,6 +34,11 @@ struct ColumnDef {
     QVariant defaultValue;        // null: no default
     QString validationRule;       // SQL expression over the column, empty: none
     QString validationText;       // message shown when the rule fails
+    // An expression over the row's other columns: the engine computes the value (never
+    // stored, never written by a statement) and an index may be built on it.
+    QString generatedAs;
+
+    bool isGenerated() const { return !generatedAs.isEmpty(); }
 };
 
 struct IndexDef {
@@ -83,6 +88,8 @@ ColumnDef time(const QString &name, bool required = false);
 ColumnDef binary(const QString &name);
 ColumnDef withDefault(ColumnDef c, const QVariant &value);
 ColumnDef withRule(ColumnDef c, const QString &rule, const QString &text);
+// A whole number computed from an expression of the program's own.
+ColumnDef generatedInteger(const QString &name, const QString &expression);
 }  // namespace col
 
 // The set of table definitions a database is checked against (RstCheck, the layer's error

@@ -1,0 +1,362 @@
+#include "platform/grid/listquery.h"
+
+#include "platform/db/money.h"
+#include "platform/ui/formats.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace kv::grid {
+
+namespace {
+
+const QString kDesc = QStringLiteral("DESC");
+const QString kAsc = QStringLiteral("ASC");
+
+QString ascendingForm(const QString &defaultOrder) { return QString(defaultOrder).replace(kDesc, kAsc); }
+
+// The entries of an order text. The default order text and its ascending form are one entry
+// each although they hold ", " themselves; they come back as "\x01D" and "\x01A".
+QStringList orderEntries(const QString &order, const QString &defaultOrder)
+{
+    const QString d = defaultOrder.trimmed();
+    const QString a = ascendingForm(defaultOrder).trimmed();
+    QStringList entries;
+    qsizetype pos = 0;
+    const auto skipBlanks = [&] {
+        while (pos < order.size() && order.at(pos) == u' ')
+            ++pos;
+    };
+    while (true) {
+        skipBlanks();
+        if (pos >= order.size())
+            break;
+        const QStringView rest = QStringView(order).mid(pos);
+        if (!d.isEmpty() && rest.startsWith(d)) {
+            entries << QStringLiteral("\x01" "D");
+            pos += d.size();
+        } else if (!a.isEmpty() && rest.startsWith(a)) {
+            entries << QStringLiteral("\x01" "A");
+            pos += a.size();
+        } else {
+            qsizetype comma = order.indexOf(u',', pos);
+            if (comma < 0)
+                comma = order.size();
+            entries << order.mid(pos, comma - pos).trimmed();
+            pos = comma;
+        }
+        skipBlanks();
+        if (pos < order.size()) {
+            if (order.at(pos) != u',')
+                return {QString()};  // text after an entry: not an order of ours
+            ++pos;
+            skipBlanks();
+            if (pos >= order.size())
+                return {QString()};  // a trailing comma
+        }
+    }
+    return entries;
+}
+
+struct ColumnEntry {
+    int column = 0;  // 1-based
+    std::optional<bool> descending;
+};
+
+std::optional<ColumnEntry> columnEntry(const QString &entry)
+{
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,4})(?: (ASC|DESC))?$"));
+    const QRegularExpressionMatch m = re.match(entry);
+    if (!m.hasMatch())
+        return std::nullopt;
+    ColumnEntry e;
+    e.column = m.captured(1).toInt();
+    if (m.hasCaptured(2))
+        e.descending = m.captured(2) == kDesc;
+    return e;
+}
+
+QList<OrderTerm> termsOfText(const QString &text)
+{
+    QList<OrderTerm> terms;
+    for (QString part : text.split(u',', Qt::SkipEmptyParts)) {
+        part = part.trimmed();
+        OrderTerm t;
+        t.notNull = true;
+        if (part.endsWith(u' ' + kDesc)) {
+            t.descending = true;
+            part.chop(kDesc.size() + 1);
+        } else if (part.endsWith(u' ' + kAsc)) {
+            part.chop(kAsc.size() + 1);
+        }
+        t.expression = part.trimmed();
+        terms << t;
+    }
+    return terms;
+}
+
+bool hasExpression(const QList<OrderTerm> &terms, const QString &expression)
+{
+    for (const OrderTerm &t : terms) {
+        if (t.expression.compare(expression, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Condition allOf(const QList<Condition> &conditions)
+{
+    Condition out;
+    QStringList parts;
+    for (const Condition &c : conditions) {
+        if (c.isEmpty())
+            continue;
+        parts << u'(' + c.sql + u')';
+        out.values += c.values;
+    }
+    out.sql = parts.join(QStringLiteral(" AND "));
+    return out;
+}
+
+QString likePattern(const QString &typed)
+{
+    QString out;
+    out.reserve(typed.size());
+    for (const QChar c : typed) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            out += u'\\' + QString(c);
+        else if (c == u'*')
+            out += u'%';
+        else if (c == u'?')
+            out += u'_';
+        else
+            out += c;
+    }
+    return out;
+}
+
+Condition likeCondition(const QString &expression, const QString &typed)
+{
+    return {expression + QStringLiteral(" LIKE ? ESCAPE '\\'"), {likePattern(typed)}};
+}
+
+QString formatValue(const QVariant &value, const QString &format)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (format == u"dd.MM.yyyy") {
+        const QDate date = value.typeId() == QMetaType::QDate ? value.toDate()
+                                                               : QDate::fromString(value.toString().left(10), Qt::ISODate);
+        return date.isValid() ? ui::formatDate(date) : value.toString();
+    }
+    if (format == u"#,##0.00") {
+        // Amounts of the program are held in ten-thousandths; a real number is an amount as it is.
+        if (value.canConvert<Money>() && value.userType() == qMetaTypeId<Money>())
+            return ui::formatMoney(value.value<Money>().raw());
+        if (value.typeId() == QMetaType::Double)
+            return ui::formatMoney(Money::fromDouble(value.toDouble()).raw());
+        return ui::formatMoney(value.toLongLong());
+    }
+    if (format == u"0")
+        return QString::number(value.toLongLong());
+    if (value.typeId() == QMetaType::QDate)
+        return ui::formatDate(value.toDate());
+    if (value.userType() == qMetaTypeId<Money>())
+        return ui::formatMoney(value.value<Money>().raw());
+    return value.toString();
+}
+
+QString ListQuery::acceptedOrder() const
+{
+    const QStringList entries = orderEntries(order, defaultOrder);
+    if (entries.isEmpty())
+        return QStringLiteral("1");
+    for (const QString &e : entries) {
+        if (e.startsWith(u'\x01'))
+            continue;
+        const std::optional<ColumnEntry> c = columnEntry(e);
+        if (!c || c->column < 1 || c->column > columns.size())
+            return QStringLiteral("1");
+    }
+    return order;
+}
+
+QList<OrderTerm> ListQuery::orderTerms() const
+{
+    QList<OrderTerm> terms;
+    const auto add = [&terms](const OrderTerm &t) {
+        if (!hasExpression(terms, t.expression))
+            terms << t;
+    };
+    for (const QString &e : orderEntries(acceptedOrder(), defaultOrder)) {
+        if (e == u"\x01" "D") {
+            for (const OrderTerm &t : termsOfText(defaultOrder))
+                add(t);
+        } else if (e == u"\x01" "A") {
+            for (const OrderTerm &t : termsOfText(ascendingForm(defaultOrder)))
+                add(t);
+        } else if (const std::optional<ColumnEntry> c = columnEntry(e)) {
+            const ListColumn &column = columns.at(c->column - 1);
+            add({column.expression, c->descending.value_or(false), column.notNull});
+        }
+    }
+    const bool descending = !terms.isEmpty() && terms.constLast().descending;
+    for (const QString &k : key)
+        add({k, descending, true});
+    return terms;
+}
+
+QString ListQuery::fromSql() const
+{
+    QString sql = QStringLiteral(" FROM ") + from;
+    for (const QString &j : joins)
+        sql += u' ' + j;
+    return sql;
+}
+
+QString ListQuery::whereSql(db::Params &params) const
+{
+    const Condition w = where();
+    if (w.isEmpty())
+        return {};
+    params += w.values;
+    return QStringLiteral(" WHERE ") + w.sql;
+}
+
+QString ListQuery::selectSql() const
+{
+    db::Params ignored;
+    return pageSql(false, {}, -1, ignored);
+}
+
+QString ListQuery::pageSql(bool hasAfter, const QVariantList &after, int limit, db::Params &params) const
+{
+    const QList<OrderTerm> terms = orderTerms();
+    QStringList items;
+    for (const ListColumn &c : columns)
+        items << c.expression;
+    QStringList orderBy;
+    for (const OrderTerm &t : terms) {
+        items << t.expression;
+        orderBy << t.expression + (t.descending ? QStringLiteral(" DESC") : QString());
+    }
+    for (const QString &k : key)
+        items << k;
+    QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + fromSql();
+    Condition seek;
+    if (hasAfter && after.size() == terms.size()) {
+        bool sameDirection = true, noNulls = true;
+        for (qsizetype i = 0; i < terms.size(); ++i) {
+            sameDirection = sameDirection && terms.at(i).descending == terms.first().descending;
+            noNulls = noNulls && terms.at(i).notNull && !after.at(i).isNull();
+        }
+        QStringList exprs, marks;
+        if (sameDirection && noNulls) {
+            // One row comparison: the index on the order's columns seeks straight to the row.
+            for (const OrderTerm &t : terms)
+                exprs << t.expression, marks << QStringLiteral("?");
+            seek.sql = u'(' + exprs.join(QStringLiteral(", ")) + (terms.first().descending ? QStringLiteral(") < (") : QStringLiteral(") > (")) +
+                       marks.join(QStringLiteral(", ")) + u')';
+            seek.values = after;
+        } else {
+            // Null sorts first: after a Null comes any value ascending, nothing descending.
+            QStringList alternatives;
+            for (qsizetype i = 0; i < terms.size(); ++i) {
+                QStringList parts;
+                db::Params values;
+                for (qsizetype j = 0; j < i; ++j) {
+                    if (after.at(j).isNull()) {
+                        parts << terms.at(j).expression + QStringLiteral(" IS NULL");
+                    } else {
+                        parts << terms.at(j).expression + QStringLiteral(" = ?");
+                        values << after.at(j);
+                    }
+                }
+                const OrderTerm &t = terms.at(i);
+                const QVariant &v = after.at(i);
+                if (t.descending && v.isNull())
+                    continue;
+                if (!t.descending && v.isNull()) {
+                    parts << t.expression + QStringLiteral(" IS NOT NULL");
+                } else if (t.descending) {
+                    parts << (t.notNull ? QString(t.expression + QStringLiteral(" < ?"))
+                                        : QString(u'(' + t.expression + QStringLiteral(" < ? OR ") + t.expression + QStringLiteral(" IS NULL)")));
+                    values << v;
+                } else {
+                    parts << t.expression + QStringLiteral(" > ?");
+                    values << v;
+                }
+                alternatives << u'(' + parts.join(QStringLiteral(" AND ")) + u')';
+                seek.values += values;
+            }
+            seek.sql = alternatives.isEmpty() ? QStringLiteral("0") : alternatives.join(QStringLiteral(" OR "));
+        }
+    }
+    QList<Condition> all = conditions;
+    all << seek;
+    const Condition w = allOf(all);
+    if (!w.isEmpty()) {
+        sql += QStringLiteral(" WHERE ") + w.sql;
+        params += w.values;
+    }
+    sql += QStringLiteral(" ORDER BY ") + orderBy.join(QStringLiteral(", "));
+    if (limit >= 0) {
+        sql += QStringLiteral(" LIMIT ?");
+        params << limit;
+    }
+    return sql;
+}
+
+QString ListQuery::sumSql(db::Params &params) const
+{
+    QStringList items;
+    for (const ListColumn &c : columns)
+        items << (c.sum.isEmpty() ? QStringLiteral("NULL") : c.sum);
+    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + fromSql() + whereSql(params);
+}
+
+QString ListQuery::countSql(db::Params &params) const
+{
+    return QStringLiteral("SELECT count(*)") + fromSql() + whereSql(params);
+}
+
+QString GridSort(const QString &order, int column, int selectionStart, int selectionEnd, bool ctrl, int defaultColumn,
+                 const QString &defaultOrder)
+{
+    if (selectionStart != column || selectionEnd != column)
+        return order;
+    const QString n = QString::number(column + 1);
+    const QString &d = defaultOrder;
+    const QString a = ascendingForm(defaultOrder);
+    const QStringList entries = orderEntries(order, defaultOrder);
+    const auto hasEntry = [&](const QString &entry) { return entries.contains(entry); };
+    const auto replaceEntry = [&](const QString &from, const QString &to) {
+        QStringList out;
+        for (const QString &e : entries)
+            out << (e == from ? to : e == u"\x01" "D" ? d.trimmed() : e == u"\x01" "A" ? a.trimmed() : e);
+        return out.join(QStringLiteral(", "));
+    };
+    if (!ctrl) {
+        if (column != defaultColumn) {
+            const bool columnSorted = hasEntry(n) || hasEntry(n + QStringLiteral(" ASC")) || hasEntry(n + QStringLiteral(" DESC"));
+            return n + (columnSorted && !order.contains(kDesc) ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        }
+        return order.contains(kDesc) ? a : d;
+    }
+    if (column != defaultColumn) {
+        if (hasEntry(n + QStringLiteral(" DESC")))
+            return replaceEntry(n + QStringLiteral(" DESC"), n + QStringLiteral(" ASC"));
+        if (hasEntry(n + QStringLiteral(" ASC")))
+            return replaceEntry(n + QStringLiteral(" ASC"), n + QStringLiteral(" DESC"));
+        return order + QStringLiteral(", ") + n + QStringLiteral(" ASC");
+    }
+    if (!d.isEmpty() && order.contains(d))
+        return QString(order).replace(d, a);
+    if (!a.isEmpty() && order.contains(a))
+        return QString(order).replace(a, d);
+    return order + QStringLiteral(", ") + d;
+}
+
+}  // namespace kv::grid

@@ -1,0 +1,129 @@
+#pragma once
+
+// The query of a list window kept as parts: the columns it shows, the tables and joins it reads,
+// its conditions with their bound values and its order. Every SQL text is rendered from the
+// parts; a page, the sums row and a count combine them and never cut rendered text. Table,
+// column and join texts are the program's own; values only ever go as bound parameters.
+
+#include "platform/db/database.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <utility>
+
+namespace kv::grid {
+
+// A condition with "?" placeholders and the values bound to them, in placeholder order. An
+// empty condition sets no limit.
+struct Condition {
+    QString sql;
+    db::Params values;
+
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+
+// "a AND b AND ..." of the non-empty conditions, each in brackets; empty for none.
+Condition allOf(const QList<Condition> &conditions);
+
+// A typed filter text as a LIKE pattern with "\" as its escape: "*" matches any text and "?"
+// one character, as the program's users type them; a typed "%", "_" or "\" stands for itself.
+// Quotes and "--" are plain text, since the pattern is always bound.
+QString likePattern(const QString &typed);
+// "expression LIKE ? ESCAPE '\'" with the typed text's pattern bound.
+Condition likeCondition(const QString &expression, const QString &typed);
+
+// One column of a list: item i of the SELECT list is shown by grid column i.
+struct ListColumn {
+    ListColumn() = default;
+    ListColumn(QString expr, QString cap, QString fmt = {})
+        : expression(std::move(expr)), caption(std::move(cap)), format(std::move(fmt))
+    {
+    }
+
+    QString expression;  // SQL of the program's own: "kvkor.Numer", "swkom.Nazwa"
+    QString caption;
+    QString format;  // "" the value as it is; "dd.MM.yyyy", "#,##0.00", "0" (see formatValue)
+    bool visible = true;
+    int width = 90;  // pixels
+    // What the sums row shows under the column: "count(*)", "sum(kvkor.Wartosc)"; empty:
+    // nothing.
+    QString sum;
+    // The expression never gives Null (a required column): a page seeks on it with one row
+    // comparison that an index serves.
+    bool notNull = false;
+};
+
+// The text a value shows in a cell of a column with that format: dates "dd.MM.yyyy", money and
+// amounts "#,##0.00" as "1 734,50", whole numbers "0"; anything else as it is. Null is "".
+QString formatValue(const QVariant &value, const QString &format);
+
+struct OrderTerm {
+    QString expression;
+    bool descending = false;
+    bool notNull = false;
+
+    bool operator==(const OrderTerm &) const = default;
+};
+
+class ListQuery {
+public:
+    QString from;  // the first table: "kvkor"
+    QStringList joins;  // "INNER JOIN swkom ON swkom.Indkom = kvkor.Indkom", in order
+    QList<ListColumn> columns;
+    // What tells the rows of this list apart, not Null: {"kvkor.Numer"} in a list of one
+    // register. It ends every order, so that the order is total and a page seeks exactly.
+    QStringList key;
+    QList<Condition> conditions;
+    // The window's default order text, for example
+    // "kvkor.Rok DESC, kvkor.Miesiac DESC, kvkor.NumerVal DESC " (its terms never Null);
+    // empty when the window has none.
+    QString defaultOrder;
+    // The order in force (see acceptedOrder); "1" when the window keeps none.
+    QString order = QStringLiteral("1");
+
+    // The order text when it is one the list accepts: entries "n", "n ASC", "n DESC" with n a
+    // column number from 1 to the column count, the default order text or its ascending form,
+    // separated by ", ". Anything else gives "1".
+    QString acceptedOrder() const;
+    // The terms of the order in force, followed by the key (each key column with the direction
+    // of the last term) unless the order already holds it.
+    QList<OrderTerm> orderTerms() const;
+
+    Condition where() const { return allOf(conditions); }
+
+    // The whole list in its order. Items: the columns, then the order terms, then the key.
+    QString selectSql() const;
+    // A page of `limit` rows: the first one, or the one after the row whose order-term values
+    // are `after` (as read from items columns.size() .. of a row), found by seeking on the whole
+    // order, never by skipping rows.
+    QString pageSql(bool hasAfter, const QVariantList &after, int limit, db::Params &params) const;
+    // One row of one item per column: the column's sum, or Null; over the same tables, joins
+    // and conditions as the list.
+    QString sumSql(db::Params &params) const;
+    // The number of the listed rows.
+    QString countSql(db::Params &params) const;
+
+    int orderItemStart() const { return int(columns.size()); }
+    int keyItemStart() const { return int(columns.size() + orderTerms().size()); }
+
+private:
+    QString fromSql() const;
+    QString whereSql(db::Params &params) const;
+};
+
+// The order text after a click on a column header. `order` is the text in force; `column` the
+// clicked column (0 the first); `selectionStart`/`selectionEnd` the grid's selected columns;
+// `ctrl` whether Ctrl is held; `defaultColumn` the column that stands for the default order (-1:
+// none) and `defaultOrder` its text. A click while the selection is not exactly that column
+// leaves the order alone.
+QString GridSort(const QString &order, int column, int selectionStart, int selectionEnd, bool ctrl,
+                 int defaultColumn, const QString &defaultOrder);
+
+}  // namespace kv::grid
+
+Q_DECLARE_METATYPE(kv::grid::Condition)

@@ -1,0 +1,234 @@
+#include "platform/db/database.h"
+#include "platform/grid/listmodel.h"
+#include "platform/grid/listquery.h"
+#include "support/testdirs.h"
+
+#include <gtest/gtest.h>
+
+namespace kv::grid {
+namespace {
+
+const QString kDefault = QStringLiteral("kvkor.rok DESC, kvkor.miesiac DESC, kvkor.NumerVal DESC ");
+const QString kDefaultAsc = QStringLiteral("kvkor.rok ASC, kvkor.miesiac ASC, kvkor.NumerVal ASC ");
+
+struct SortCase {
+    const char *name;
+    QString order;
+    int column;
+    bool ctrl;
+    QString expected;
+};
+
+TEST(GridSort, HeaderClicksGiveTheOrderOfEveryRule)
+{
+    const QList<SortCase> cases = {
+        {"second click sorts descending", "3 ASC", 2, false, "3 DESC"},
+        {"third click ascending again", "3 DESC", 2, false, "3 ASC"},
+        {"another column ascending", "3 ASC", 4, false, "5 ASC"},
+        {"12 is no entry of column 1", "12 ASC", 0, false, "1 ASC"},
+        {"an order with DESC gives ascending", "3 ASC, 5 DESC", 2, false, "3 ASC"},
+        {"the bare initial entry", "1", 0, false, "1 DESC"},
+        {"ctrl appends a column", "2 ASC", 4, true, "2 ASC, 5 ASC"},
+        {"ctrl turns it descending", "2 ASC, 5 ASC", 4, true, "2 ASC, 5 DESC"},
+        {"ctrl turns it back", "2 ASC, 5 DESC", 4, true, "2 ASC, 5 ASC"},
+        {"ctrl on the default column appends it", "2 ASC, 5 DESC", 1, true, "2 ASC, 5 DESC, " + kDefault},
+        {"ctrl on the default column flips it", "2 ASC, " + kDefault, 1, true, "2 ASC, " + kDefaultAsc},
+        {"ctrl on the default column flips it back", "2 ASC, " + kDefaultAsc, 1, true, "2 ASC, " + kDefault},
+        {"default column ascending form", kDefault, 1, false, kDefaultAsc},
+        {"default column back to default", kDefaultAsc, 1, false, kDefault},
+        {"default column from a column order", "3 ASC", 1, false, kDefault},
+    };
+    for (const SortCase &c : cases)
+        EXPECT_EQ(GridSort(c.order, c.column, c.column, c.column, c.ctrl, 1, kDefault), c.expected) << c.name;
+    // A header click while the selection spans several columns changes nothing.
+    EXPECT_EQ(GridSort("3 ASC", 2, 2, 4, false, 1, kDefault), QStringLiteral("3 ASC"));
+    // A list without a default order sorts any column.
+    EXPECT_EQ(GridSort("1", 0, 0, 0, false, -1, QString()), QStringLiteral("1 DESC"));
+}
+
+ListQuery correspondenceQuery(const QString &order)
+{
+    ListQuery q;
+    q.from = QStringLiteral("kvkor");
+    q.columns = {{QStringLiteral("kvkor.Numer"), QStringLiteral("Numer")},
+                 {QStringLiteral("kvkor.Data"), QStringLiteral("Data")},
+                 {QStringLiteral("kvkor.Dotyczy"), QStringLiteral("Dotyczy")}};
+    q.key = {QStringLiteral("kvkor.Numer")};
+    q.defaultOrder = kDefault;
+    q.order = order;
+    return q;
+}
+
+TEST(ListQuery, AcceptsOnlyOrdersOfItsOwnColumnsAndDefault)
+{
+    const QList<std::pair<QString, QString>> cases = {
+        {"1", "1"},
+        {"3 DESC", "3 DESC"},
+        {"3 ASC, 1 DESC", "3 ASC, 1 DESC"},
+        {kDefault, kDefault},
+        {kDefaultAsc, kDefaultAsc},
+        {"2 ASC, " + kDefault, "2 ASC, " + kDefault},
+        {"4", "1"},
+        {"0 ASC", "1"},
+        {"1; DELETE FROM kvkor", "1"},
+        {"1 ASC --", "1"},
+        {"kvkor.Dotyczy", "1"},
+        {"(SELECT 1)", "1"},
+        {"1,", "1"},
+        {"", "1"},
+    };
+    for (const auto &[order, expected] : cases)
+        EXPECT_EQ(correspondenceQuery(order).acceptedOrder(), expected) << qPrintable(order);
+}
+
+TEST(ListQuery, OrderEndsWithTheKeyAndTheDefaultExpands)
+{
+    const QList<OrderTerm> terms = correspondenceQuery(kDefault).orderTerms();
+    const QList<OrderTerm> expected = {{"kvkor.rok", true, true},
+                                       {"kvkor.miesiac", true, true},
+                                       {"kvkor.NumerVal", true, true},
+                                       {"kvkor.Numer", true, true}};
+    EXPECT_EQ(terms, expected);
+    // A column that is the key is not repeated.
+    EXPECT_EQ(correspondenceQuery("1 ASC").orderTerms(), (QList<OrderTerm>{{"kvkor.Numer", false, false}}));
+}
+
+TEST(LikePattern, TypedWildcardsAndLiteralSigns)
+{
+    const QList<std::pair<QString, QString>> cases = {
+        {"Kow*", "Kow%"}, {"a?c", "a_c"}, {"50%", "50\\%"}, {"a_b", "a\\_b"}, {"C:\\x", "C:\\\\x"}, {"O'Brien -- x", "O'Brien -- x"},
+    };
+    for (const auto &[typed, pattern] : cases)
+        EXPECT_EQ(likePattern(typed), pattern) << qPrintable(typed);
+
+    test::TempDir dir;
+    db::Database d;
+    d.create(dir.file("like.kvb"));
+    d.execute("CREATE TABLE t (s TEXT)");
+    for (const char *s : {"Łódź", "50% rabatu", "500 rabatu", "a_b", "axb", "O'Brien"})
+        d.execute("INSERT INTO t VALUES (?)", {QString::fromUtf8(s)});
+    const auto matches = [&](const QString &typed) {
+        const Condition c = likeCondition("s", typed);
+        QStringList out;
+        for (db::Recordset rs = d.openRecordset("SELECT s FROM t WHERE " + c.sql + " ORDER BY s", c.values); !rs.eof(); rs.moveNext())
+            out << rs.field(0).toString();
+        return out;
+    };
+    EXPECT_EQ(matches("łó*"), QStringList{"Łódź"});
+    EXPECT_EQ(matches("50%*"), QStringList{"50% rabatu"});
+    EXPECT_EQ(matches("a_b"), QStringList{"a_b"});
+    EXPECT_EQ(matches("a?b"), (QStringList{"a_b", "axb"}));
+    EXPECT_EQ(matches("O'B*"), QStringList{"O'Brien"});
+}
+
+// A register of entries with equal dates, equal number values and empty deadlines, so that a
+// page boundary falls inside ties and Nulls.
+class ListPaging : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        d.create(dir.file("list.kvb"));
+        d.execute("CREATE TABLE kvkor (Indrko INTEGER, Numer TEXT COLLATE PL, rok INTEGER, miesiac INTEGER, "
+                  "NumerVal INTEGER GENERATED ALWAYS AS (val(Numer)) VIRTUAL, Termin TEXT, Wartosc INTEGER, Indkom INTEGER, "
+                  "PRIMARY KEY (Indrko, Numer))");
+        d.execute("CREATE TABLE swkom (Indkom INTEGER PRIMARY KEY, Nazwa TEXT)");
+        d.execute("INSERT INTO swkom VALUES (1, 'Sekretariat'), (2, 'Kadry')");
+        int i = 0;
+        for (const char *numer : {"1", "2", "2a", "3", "10", "11", "11b", "12", "20", "21", "3x", "4"}) {
+            ++i;
+            d.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Termin, Wartosc, Indkom) VALUES (1, ?, 2024, ?, ?, ?, ?)",
+                      {numer, 1 + i % 3, i % 4 == 0 ? QVariant() : QVariant(QString("2024-0%1-01").arg(1 + i % 2)), i * 10000, 1 + i % 2});
+        }
+        d.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Wartosc, Indkom) VALUES (2, '1', 2024, 1, 5, 1)");
+    }
+
+    ListQuery query(const QString &order) const
+    {
+        ListQuery q;
+        q.from = "kvkor";
+        q.joins = {"INNER JOIN swkom ON swkom.Indkom = kvkor.Indkom"};
+        q.columns = {{"kvkor.Numer", "Numer"},
+                     {"kvkor.Termin", "Termin"},
+                     {"swkom.Nazwa", "Dział"},
+                     {"kvkor.Wartosc", "Wartość", "#,##0.00"}};
+        q.columns[0].sum = "count(*)";
+        q.columns[3].sum = "sum(kvkor.Wartosc)";
+        q.key = {"kvkor.Numer"};
+        q.defaultOrder = "kvkor.rok DESC, kvkor.miesiac DESC, kvkor.NumerVal DESC ";
+        q.conditions = {{"kvkor.Indrko = ?", {1}}};
+        q.order = order;
+        return q;
+    }
+
+    QStringList wholeList(const ListQuery &q)
+    {
+        QStringList out;
+        for (db::Recordset rs = d.openRecordset(q.selectSql(), q.where().values); !rs.eof(); rs.moveNext())
+            out << rs.field(0).toString();
+        return out;
+    }
+
+    test::TempDir dir;
+    db::Database d;
+};
+
+TEST_F(ListPaging, PagesSoughtFromTheLastRowGiveTheWholeListInOrder)
+{
+    for (const QString &order : {kDefault, kDefaultAsc, QString("2 DESC"), QString("2 ASC"), QString("3 ASC, 2 DESC"), QString("1"),
+                                 QString("4 DESC, 2 ASC")}) {
+        const ListQuery q = query(order);
+        const QStringList expected = wholeList(q);
+        ASSERT_EQ(expected.size(), 12) << qPrintable(order);
+        ListModel model(d);
+        model.setPageSize(5);
+        model.setQuery(q);
+        EXPECT_EQ(model.rowCount(), 5);
+        while (model.canFetchMore())
+            model.fetchMore();
+        QStringList paged;
+        for (int row = 0; row < model.rowCount(); ++row)
+            paged << model.value(row, 0).toString();
+        EXPECT_EQ(paged, expected) << qPrintable(order);
+        // The copy of every row walks the query in pages of its own.
+        QStringList walked;
+        model.walk([&](const QVariantList &row) {
+            walked << row.at(0).toString();
+            return true;
+        });
+        EXPECT_EQ(walked, expected) << qPrintable(order);
+    }
+}
+
+TEST_F(ListPaging, FindsARowBeyondThePagesReadAndFormatsCells)
+{
+    ListModel model(d);
+    model.setPageSize(3);
+    model.setQuery(query(kDefault));
+    const int row = model.findRow({"1"});
+    ASSERT_GE(row, 3);
+    EXPECT_EQ(model.rowKey(row), QVariantList{"1"});
+    EXPECT_EQ(model.findRow({"nie ma"}), -1);
+    EXPECT_EQ(model.index(row, 3).data().toString(), QStringLiteral("1,00"));
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Dział"));
+    EXPECT_EQ(model.totalCount(), 12);
+}
+
+TEST_F(ListPaging, SumsCoverExactlyTheListedRows)
+{
+    ListQuery q = query("1");
+    q.conditions << likeCondition("swkom.Nazwa", "Kad*");
+    db::Params params;
+    db::Recordset rs = d.openRecordset(q.sumSql(params), params);
+    EXPECT_EQ(rs.field(0).toLongLong(), 6);
+    EXPECT_TRUE(rs.field(1).isNull());
+    EXPECT_EQ(rs.field(3).toLongLong(), (1 + 3 + 5 + 7 + 9 + 11) * 10000);
+    // A filter value with the words of a query in capitals changes nothing but the rows.
+    q.conditions.last() = likeCondition("swkom.Nazwa", "x WHERE 1=1 ORDER BY");
+    params.clear();
+    db::Recordset none = d.openRecordset(q.sumSql(params), params);
+    EXPECT_EQ(none.field(0).toLongLong(), 0);
+    EXPECT_TRUE(none.field(3).isNull());
+}
+
+}  // namespace
+}  // namespace kv::grid
