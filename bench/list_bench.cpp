@@ -105,24 +105,35 @@ void bindAll(sqlite3_stmt *stmt, const db::Params &params)
     }
 }
 
-// The page through the plain API, every field of every row read as the layer reads it.
-int rawPage(sqlite3 *h, const QString &sql, const db::Params &params)
+// The page through the plain API on a statement prepared once, every field of every row read
+// into a list of values as the layer reads it.
+int rawPage(sqlite3 *h, sqlite3_stmt *stmt, const db::Params &params)
+{
+    sqlite3_reset(stmt);
+    bindAll(stmt, params);
+    int n = 0;
+    QList<QVariantList> rows;
+    rows.reserve(kPage);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++n;
+        QVariantList row;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
+                row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+            else
+                row << qint64(sqlite3_column_int64(stmt, c));
+        }
+        rows << row;
+    }
+    (void)h;
+    return n;
+}
+
+sqlite3_stmt *prepared(sqlite3 *h, const QString &sql)
 {
     sqlite3_stmt *stmt = nullptr;
     check(sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &stmt, nullptr), h);
-    bindAll(stmt, params);
-    int n = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        ++n;
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
-                (void)QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
-            else
-                (void)sqlite3_column_int64(stmt, c);
-        }
-    }
-    sqlite3_finalize(stmt);
-    return n;
+    return stmt;
 }
 
 }  // namespace
@@ -164,25 +175,29 @@ int main(int argc, char **argv)
     const QString seekSql = q.pageSql(true, after, kPage, seekParams);
     int layerRows = 0;
     const double seekMs = timeMs([&] {
-        layerRows = 0;
-        db::Recordset rs = d.openRecordset(seekSql, seekParams, db::RecordsetType::ForwardOnly);
-        for (; !rs.eof(); rs.moveNext()) {
-            ++layerRows;
-            for (int c = 0; c < rs.fieldCount(); ++c)
-                (void)rs.field(c).value();
-        }
+        QList<QVariantList> page;
+        page.reserve(kPage);
+        d.forEachRow(seekSql, seekParams, [&page](const QVariantList &row) {
+            page << row;
+            return true;
+        });
+        layerRows = int(page.size());
     });
 
     sqlite3 *h = nullptr;
     check(sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr), h);
     db::registerFunctions(h);
     int rawRows = 0;
-    const double rawMs = timeMs([&] { rawRows = rawPage(h, seekSql, seekParams); });
+    sqlite3_stmt *seekStmt = prepared(h, seekSql);
+    const double rawMs = timeMs([&] { rawRows = rawPage(h, seekStmt, seekParams); });
+    sqlite3_finalize(seekStmt);
 
     db::Params offsetParams;
     const QString offsetSql = q.pageSql(false, {}, kPage, offsetParams) + QStringLiteral(" OFFSET ?");
     offsetParams << listed / 2;
-    const double offsetMs = timeMs([&] { rawPage(h, offsetSql, offsetParams); });
+    sqlite3_stmt *offsetStmt = prepared(h, offsetSql);
+    const double offsetMs = timeMs([&] { rawPage(h, offsetStmt, offsetParams); });
+    sqlite3_finalize(offsetStmt);
 
     sqlite3_stmt *plan = nullptr;
     check(sqlite3_prepare_v2(h, ("EXPLAIN QUERY PLAN " + seekSql).toUtf8().constData(), -1, &plan, nullptr), h);

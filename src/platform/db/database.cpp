@@ -299,6 +299,30 @@ sqlite3_stmt *Database::prepare(const QString &sql)
     return stmt;
 }
 
+void Database::forEachRow(const QString &sql, const Params &params, const std::function<bool(const QList<QVariant> &)> &row)
+{
+    sqlite3_stmt *stmt = prepare(sql);
+    // Left reset, so the statement holds no read lock between runs.
+    struct Reset {
+        sqlite3_stmt *s;
+        ~Reset() { sqlite3_reset(s); }
+    } reset{stmt};
+    bind(stmt, params);
+    const int columns = sqlite3_column_count(stmt);
+    QList<QVariant> values;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        values.clear();
+        values.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            values << detail::columnValue(stmt, i);
+        if (!row(values))
+            return;
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc);
+}
+
 void Database::bind(sqlite3_stmt *stmt, const Params &params)
 {
     const int expected = sqlite3_bind_parameter_count(stmt);

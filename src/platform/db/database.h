@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -68,6 +69,10 @@ public:
 
     Recordset openRecordset(const QString &sql, const Params &params = {},
                             RecordsetType type = RecordsetType::Snapshot);
+    // Streams the rows of a query: `row` gets the values of each row in turn and returns false
+    // to stop. The statement is kept prepared for the next run of the same text, which suits
+    // the pages of a list; `row` must not run the same text again.
+    void forEachRow(const QString &sql, const Params &params, const std::function<bool(const QList<QVariant> &)> &row);
     // An updatable record set over one table, its rows chosen by where (may be empty) and
     // ordered by orderBy (may be empty). The table name must be a plain identifier.
     Recordset openTable(const QString &table, const QString &where = {}, const Params &params = {},

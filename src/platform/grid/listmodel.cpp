@@ -10,15 +10,6 @@ namespace {
 
 bool isAmount(const QString &format) { return format == u"#,##0.00" || format == u"0"; }
 
-QVariantList readRow(const db::Recordset &rs)
-{
-    QVariantList row;
-    row.reserve(rs.fieldCount());
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        row << rs.field(i).value();
-    return row;
-}
-
 }  // namespace
 
 ListModel::ListModel(db::Database &database, QObject *parent) : QAbstractTableModel(parent), m_database(database) {}
@@ -50,9 +41,11 @@ QList<QVariantList> ListModel::readPage()
     const QString sql =
         m_query.pageSql(hasAfter, hasAfter ? orderValues(m_rows.constLast()) : QVariantList(), m_pageSize, params);
     QList<QVariantList> page;
-    db::Recordset rs = m_database.openRecordset(sql, params, db::RecordsetType::ForwardOnly);
-    for (; !rs.eof(); rs.moveNext())
-        page << readRow(rs);
+    page.reserve(m_pageSize);
+    m_database.forEachRow(sql, params, [&page](const QVariantList &row) {
+        page << row;
+        return true;
+    });
     if (page.size() < m_pageSize)
         m_atEnd = true;
     return page;
@@ -157,15 +150,15 @@ void ListModel::walk(const std::function<bool(const QVariantList &row)> &visit) 
     while (true) {
         db::Params params;
         const QString sql = m_query.pageSql(hasAfter, after, m_pageSize, params);
-        db::Recordset rs = m_database.openRecordset(sql, params, db::RecordsetType::ForwardOnly);
         int read = 0;
-        for (; !rs.eof(); rs.moveNext(), ++read) {
-            const QVariantList row = readRow(rs);
-            if (!visit(row.mid(0, columns)))
-                return;
+        bool stopped = false;
+        m_database.forEachRow(sql, params, [&](const QVariantList &row) {
+            ++read;
             after = row.mid(m_query.orderItemStart(), m_termCount);
-        }
-        if (read < m_pageSize)
+            stopped = !visit(row.mid(0, columns));
+            return !stopped;
+        });
+        if (stopped || read < m_pageSize)
             return;
         hasAfter = true;
     }

@@ -1,0 +1,200 @@
+#include "lists/moveregister.h"
+
+#include "platform/db/database.h"
+#include "platform/db/ddl.h"
+#include "schema/schema.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kv::lists {
+
+namespace {
+
+struct ListTables {
+    const char16_t *window;
+    const char16_t *document;   // document table
+    const char16_t *key;        // register id column
+    const char16_t *registers;  // register table
+    const char16_t *attachment;  // dblnk.tablica
+    shell::RegisterKind kind;
+};
+
+const std::array<ListTables, 3> kTables = {{
+    {u"karKVKOR", u"kvkor", u"Indrko", u"swrko", u"KVKOR", shell::RegisterKind::Correspondence},
+    {u"karKVUPO", u"kvupo", u"Indrup", u"swrup", u"KVUPO", shell::RegisterKind::OtherDocuments},
+    {u"karZADOK", u"zadok", u"Indrza", u"swrza", u"ZADOK", shell::RegisterKind::Purchase},
+}};
+
+const ListTables &tablesOf(DocumentList list) { return kTables.at(static_cast<size_t>(list)); }
+
+QString str(const char16_t *s) { return QString::fromUtf16(s); }
+
+// The values a moved or copied row takes in place of its own, by column name.
+struct Replacement {
+    QString column;
+    QVariant value;
+};
+
+// INSERT INTO table (every stored column) SELECT the same columns, with the replacements bound
+// in place of their columns, FROM table WHERE `where`. Column names come from the program's
+// own table definitions.
+int copyRows(db::Database &database, const QString &table, const QList<Replacement> &replacements, const QString &where,
+             const db::Params &whereValues, const QStringList &skipped = {})
+{
+    const db::TableDef *def = schema::catalog().table(table);
+    if (!def)
+        throw db::Error(db::ErrorCode::Other, QStringLiteral("Brak definicji tabeli %1.").arg(table));
+    QStringList columns, items;
+    db::Params values;
+    for (const db::ColumnDef &c : def->columns) {
+        if (c.isGenerated() || skipped.contains(c.name, Qt::CaseInsensitive))
+            continue;
+        columns << db::quoteIdentifier(c.name);
+        const auto replaced = std::find_if(replacements.cbegin(), replacements.cend(), [&c](const Replacement &r) {
+            return r.column.compare(c.name, Qt::CaseInsensitive) == 0;
+        });
+        if (replaced == replacements.cend()) {
+            items << db::quoteIdentifier(c.name);
+        } else {
+            items << QStringLiteral("?");
+            values << replaced->value;
+        }
+    }
+    return database.execute(QStringLiteral("INSERT INTO ") + db::quoteIdentifier(table) + QStringLiteral(" (") +
+                                columns.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") + items.join(QStringLiteral(", ")) +
+                                QStringLiteral(" FROM ") + db::quoteIdentifier(table) + QStringLiteral(" WHERE ") + where,
+                            values + whereValues);
+}
+
+}  // namespace
+
+std::optional<DocumentList> documentListOfWindow(const QString &windowName)
+{
+    for (size_t i = 0; i < kTables.size(); ++i) {
+        if (windowName == str(kTables.at(i).window))
+            return static_cast<DocumentList>(i);
+    }
+    return std::nullopt;
+}
+
+shell::RegisterKind registerKindOf(DocumentList list) { return tablesOf(list).kind; }
+
+QString closedDocumentMessage()
+{
+    return QStringLiteral("Dokument należy do zamkniętego miesiąca. Otwórz miesiąc (menu Narzędzia, polecenie Zamknięcie "
+                          "miesiąca) i spróbuj ponownie.");
+}
+
+QString closedTargetMonthMessage() { return QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony."); }
+
+QString otherUsersDocumentMessage()
+{
+    return QStringLiteral("Nie masz uprawnień do edycji dokumentów wprowadzonych przez innych użytkowników. Zapis zabroniony.");
+}
+
+QString noTargetNumberMessage()
+{
+    return QStringLiteral("Rejestr docelowy nie nadaje numeru dokumentowi. Sprawdź sposób numeracji rejestru - menu Narzędzia "
+                          "polecenie Parametry rejestru.");
+}
+
+MoveResult PrzeniesDoRejestru(db::Database &database, const MoveRequest &r)
+{
+    MoveResult result;
+    if (r.periodDefined && !r.periodDefined(r.today))
+        return result;
+    const ListTables &t = tablesOf(r.list);
+    const QString document = str(t.document), key = str(t.key);
+    try {
+        db::Transaction transaction(database);
+        db::Recordset source = database.openRecordset(QStringLiteral("SELECT wskzam, Indoso FROM ") + document + QStringLiteral(" WHERE ") +
+                                                          key + QStringLiteral(" = ? AND Numer = ?"),
+                                                      {r.sourceRegister, r.number});
+        if (source.eof())
+            throw db::Error(db::ErrorCode::NoCurrentRecord, QStringLiteral("Nie znaleziono dokumentu %1.").arg(r.number));
+        if (source.field(0).toBool()) {
+            result.refusal = closedDocumentMessage();
+            return result;
+        }
+        if (r.editOwnOnly && source.field(1).toString() != r.userSymbol) {
+            result.refusal = otherUsersDocumentMessage();
+            return result;
+        }
+        source.close();
+        if (shell::ZamknietyRejestr(database, t.kind, r.targetRegister, quint8(r.today.month()), qint16(r.today.year()))) {
+            result.refusal = closedTargetMonthMessage();
+            return result;
+        }
+        // Taken under the write lock: nobody else can take it before the commit.
+        const QString number = shell::NumerNastepny(database, t.kind, r.targetRegister, r.today);
+        if (!shell::isValidNumber(number)) {
+            result.refusal = noTargetNumberMessage();
+            return result;
+        }
+        const QList<Replacement> dated = {{key, r.targetRegister},
+                                          {QStringLiteral("Numer"), number},
+                                          {QStringLiteral("Data"), r.today},
+                                          {QStringLiteral("Miesiac"), r.today.month()},
+                                          {QStringLiteral("Rok"), r.today.year()}};
+        const db::Params sourceKey{r.sourceRegister, r.number};
+        const QString attachmentWhere = QStringLiteral("tablica = ? AND rejestr = ? AND Numer = ?");
+        const db::Params attachmentKey{str(t.attachment), r.sourceRegister, r.number};
+        if (r.move) {
+            // A purchase document's amounts follow its key by the reference's cascade; their dates
+            // are set after it.
+            database.execute(QStringLiteral("UPDATE ") + document + QStringLiteral(" SET ") + key +
+                                 QStringLiteral(" = ?, Numer = ?, Data = ?, Miesiac = ?, Rok = ?, Indoso = ? WHERE ") + key +
+                                 QStringLiteral(" = ? AND Numer = ?"),
+                             db::Params{r.targetRegister, number, r.today, r.today.month(), r.today.year(), r.userSymbol} + sourceKey);
+            if (r.list == DocumentList::Purchase)
+                database.execute(QStringLiteral("UPDATE zapoz SET Data = ?, Miesiac = ?, Rok = ? WHERE Indrza = ? AND Numer = ?"),
+                                 {r.today, r.today.month(), r.today.year(), r.targetRegister, number});
+            database.execute(QStringLiteral("UPDATE dblnk SET rejestr = ?, Numer = ? WHERE ") + attachmentWhere,
+                             db::Params{r.targetRegister, number} + attachmentKey);
+            // Replies and answered entries that named the moved entry name it again.
+            if (r.list == DocumentList::Correspondence) {
+                for (const QString &link : {QStringLiteral("Odp"), QStringLiteral("Wym")})
+                    database.execute(QStringLiteral("UPDATE kvkor SET %1Indrko = ?, %1Numer = ? WHERE %1Indrko = ? AND %1Numer = ?").arg(link),
+                                     db::Params{r.targetRegister, number} + sourceKey);
+            }
+        } else {
+            QList<Replacement> copied = dated;
+            copied << Replacement{QStringLiteral("Indoso"), r.userSymbol} << Replacement{QStringLiteral("wskzam"), 0};
+            if (r.list == DocumentList::Correspondence)
+                copied << Replacement{QStringLiteral("WymIndrko"), QVariant()} << Replacement{QStringLiteral("WymNumer"), QVariant()};
+            copyRows(database, document, copied, key + QStringLiteral(" = ? AND Numer = ?"), sourceKey);
+            if (r.list == DocumentList::Purchase)
+                copyRows(database, QStringLiteral("zapoz"), dated, QStringLiteral("Indrza = ? AND Numer = ?"), sourceKey);
+            copyRows(database, QStringLiteral("dblnk"),
+                     {{QStringLiteral("rejestr"), r.targetRegister}, {QStringLiteral("Numer"), number}}, attachmentWhere, attachmentKey,
+                     {QStringLiteral("serial")});
+        }
+        transaction.commit();
+        result.done = true;
+        result.newNumber = number;
+    } catch (const std::exception &e) {
+        result.error = QString::fromLocal8Bit(e.what());
+    }
+    return result;
+}
+
+QList<RegisterChoice> WypelnijMenuRejestrow(db::Database &database, DocumentList list, qint32 activeRegister,
+                                             const std::function<bool(qint32 registerId)> &userMayEdit)
+{
+    const ListTables &t = tablesOf(list);
+    const QString registers = str(t.registers), key = str(t.key);
+    QList<RegisterChoice> out;
+    db::Recordset rs = database.openRecordset(QStringLiteral("SELECT ") + key + QStringLiteral(", nazwa FROM ") + registers + QStringLiteral(" WHERE ") +
+                                                  key + QStringLiteral(" <> ? AND rodzaj = (SELECT rodzaj FROM ") + registers +
+                                                  QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?) ORDER BY nazwa"),
+                                              {activeRegister, activeRegister});
+    for (; !rs.eof(); rs.moveNext()) {
+        const qint32 id = rs.field(0).toInt();
+        if (!userMayEdit || userMayEdit(id))
+            out << RegisterChoice{id, rs.field(1).toString()};
+    }
+    return out;
+}
+
+}  // namespace kv::lists

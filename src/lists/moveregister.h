@@ -1,0 +1,72 @@
+#pragma once
+
+// Moving and copying a document of the correspondence, other-documents or purchase list into
+// another register of the same kind. The document takes the target register's next number for
+// today's date, today's date and the user's symbol; its attachment rows and, for a purchase
+// document, its amounts per VAT rate go with it. Everything happens in one transaction that
+// takes the write lock at its start, so two users never take one number, and a failure anywhere
+// leaves the document whole where it was.
+
+#include "shell/numbering.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+
+namespace kv::db {
+class Database;
+}
+
+namespace kv::lists {
+
+// The register lists that can move and copy their documents.
+enum class DocumentList { Correspondence, OtherDocuments, Purchase };
+
+// "karKVKOR", "karKVUPO", "karZADOK"; nothing for any other window.
+std::optional<DocumentList> documentListOfWindow(const QString &windowName);
+shell::RegisterKind registerKindOf(DocumentList list);
+
+struct MoveRequest {
+    DocumentList list = DocumentList::Correspondence;
+    qint32 sourceRegister = 0;  // the active register of the list's kind
+    QString number;              // the number of the list's current document
+    qint32 targetRegister = 0;
+    bool move = true;            // false: copy
+    QDate today;
+    QString userSymbol;          // written into the moved or copied document
+    bool editOwnOnly = false;    // the user saves only documents of the own symbol
+    // Whether today lies in a defined accounting period; shows its own warning when not.
+    std::function<bool(const QDate &)> periodDefined;
+};
+
+struct MoveResult {
+    bool done = false;
+    QString newNumber;
+    // A refusal for the user (title "Komunikat", exclamation icon); empty when none.
+    QString refusal;
+    // A failure for the error reporter (the transaction was rolled back); empty when none.
+    QString error;
+};
+
+// The refusals.
+QString closedDocumentMessage();
+QString closedTargetMonthMessage();
+QString otherUsersDocumentMessage();
+QString noTargetNumberMessage();
+
+MoveResult PrzeniesDoRejestru(db::Database &database, const MoveRequest &request);
+
+// The registers a document of the list can go to: every other register of the same kind as the
+// active one that the user may edit, by name. Throws db::Error when the registers cannot be read.
+struct RegisterChoice {
+    qint32 id = 0;
+    QString nazwa;
+};
+QList<RegisterChoice> WypelnijMenuRejestrow(db::Database &database, DocumentList list, qint32 activeRegister,
+                                             const std::function<bool(qint32 registerId)> &userMayEdit);
+
+}  // namespace kv::lists
