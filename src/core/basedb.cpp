@@ -68,6 +68,11 @@ void BaseDisconnect()
 
 QString BaseParRead(db::Database &database, const QString &name, const QString &defaultValue)
 {
+    return BaseParTryRead(database, name, defaultValue).value_or(defaultValue);
+}
+
+std::optional<QString> BaseParTryRead(db::Database &database, const QString &name, const QString &defaultValue)
+{
     const QString key = name.left(kParNameLength);
     try {
         db::Recordset rs = database.openRecordset(kFindPar, {key});
@@ -80,14 +85,17 @@ QString BaseParRead(db::Database &database, const QString &name, const QString &
         }
         return defaultValue;
     } catch (const db::Error &e) {
-        // A file that takes no writes is read-only in effect: nothing to report.
-        if (!database.isReadOnly() && e.code() != db::ErrorCode::ReadOnly)
+        // A file that takes no writes is read-only in effect: the row was read (or is missing)
+        // and only storing the default failed.
+        if (e.code() == db::ErrorCode::ReadOnly)
+            return defaultValue;
+        if (!database.isReadOnly())
             ErrorShow(QStringLiteral("BaseParRead"));
     } catch (...) {
         if (!database.isReadOnly())
             ErrorShow(QStringLiteral("BaseParRead"));
     }
-    return defaultValue;
+    return std::nullopt;
 }
 
 QString BaseParRead(const QString &name, const QString &defaultValue)
@@ -132,8 +140,8 @@ void BaseListFill(ItemList &combo)
     combo.clear();
     for (const BaseListEntry &entry : base().list) {
         const QString suffix = QFileInfo(entry.Name).suffix();
-        combo.addItem(suffix.isEmpty() ? entry.Name : entry.Name.left(entry.Name.size() - suffix.size() - 1),
-                      entry.Path);
+        combo.addEntry(entry.Path,
+                       suffix.isEmpty() ? entry.Name : entry.Name.left(entry.Name.size() - suffix.size() - 1));
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace kv::core {
 
 // One registered database that passed its check, or an opened replica: what the database
@@ -43,6 +45,9 @@ void BaseDisconnect();
 // archive). A read-only or archive database never reports a failure here; on another the failure
 // is reported under "BaseParRead" and the default comes back.
 QString BaseParRead(db::Database &database, const QString &name, const QString &defaultValue);
+// The same, telling a failed read (after its report, as above) by nothing. A missing row that a
+// read-only database cannot store is no failure: the default comes back.
+std::optional<QString> BaseParTryRead(db::Database &database, const QString &name, const QString &defaultValue);
 // The same on the open database; the default when none is open.
 QString BaseParRead(const QString &name, const QString &defaultValue);
 // Stores a parameter, the name cut to 50 and the value to 255 characters. False after a report
@@ -53,12 +58,13 @@ bool BaseParSave(const QString &name, const QString &value);
 // True when the database's dbprg has a row of that program code; any failure gives false.
 bool BaseProgramCheck(db::Database &database, const QString &code);
 
-// A list of items with a text and a code, such as the database chooser.
+// A list of items with a code and a text, such as the database chooser.
 class ItemList {
 public:
     virtual ~ItemList() = default;
     virtual void clear() = 0;
-    virtual void addItem(const QString &text, const QString &code) = 0;
+    // Appends an item: the code first, then the text shown.
+    virtual void addEntry(const QString &code, const QString &text) = 0;
 };
 // Fills the chooser from BaseList: each entry's name less its extension, with its path as code.
 void BaseListFill(ItemList &combo);

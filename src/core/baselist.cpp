@@ -329,7 +329,7 @@ bool BaseListRead()
                 if (!BaseCheck(folder, password, readOnly, user, true, false, true))
                     continue;
                 if (!chooser.exists(folder)) {
-                    chooser.addEntry(name, folder);
+                    chooser.addEntry(folder, name);
                     base().list.append({fileName, folder, password, readOnly, user, false});
                     chooser.selectCode(folder);
                 }
@@ -350,7 +350,7 @@ bool BaseListRead()
                 if (!BaseCheck(replica, password, readOnly, user, true, false, true))
                     continue;
                 if (!chooser.exists(replica)) {
-                    chooser.addEntry(QStringLiteral("Replika ") + name, replica);
+                    chooser.addEntry(replica, QStringLiteral("Replika ") + name);
                     base().list.append({QStringLiteral("Replika ") + fileName, replica, password, readOnly, user, true});
                     chooser.selectCode(replica);
                 }
@@ -437,7 +437,7 @@ bool BaseListAdd()
                     RegBaseKeySave(shown, path);
                 }
             }
-            chooser.addEntry(shown, path);
+            chooser.addEntry(path, shown);
             base().list.append({baseFileName(path), path, password, readOnly, user, false});
         }
         chooser.selectCode(path);

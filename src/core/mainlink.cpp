@@ -31,7 +31,7 @@ bool DatabaseChoices::exists(const QString &code) const
     return false;
 }
 
-void DatabaseChoices::addEntry(const QString &text, const QString &code) { m_items.append({text, code}); }
+void DatabaseChoices::addEntry(const QString &code, const QString &text) { m_items.append({text, code}); }
 
 void DatabaseChoices::selectCode(const QString &code)
 {

@@ -32,7 +32,8 @@ class DatabaseChooser {
 public:
     virtual ~DatabaseChooser() = default;
     virtual bool exists(const QString &code) const = 0;
-    virtual void addEntry(const QString &text, const QString &code) = 0;
+    // Appends an item: the code (the path) first, then the text shown.
+    virtual void addEntry(const QString &code, const QString &text) = 0;
     // Selects the item of that code (path) without a change notice.
     virtual void selectCode(const QString &code) = 0;
     // Selects the item shown with that text; nothing when there is none.
@@ -47,7 +48,7 @@ public:
 class DatabaseChoices final : public DatabaseChooser {
 public:
     bool exists(const QString &code) const override;
-    void addEntry(const QString &text, const QString &code) override;
+    void addEntry(const QString &code, const QString &text) override;
     void selectCode(const QString &code) override;
     void selectText(const QString &text) override;
     int currentIndex() const override { return m_current; }

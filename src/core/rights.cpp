@@ -6,44 +6,58 @@
 
 namespace kv::core {
 
-bool UserReadOnly(const QString &table, qint32 id)
+RightsContext currentRights()
 {
-    try {
-        bool result = CurrentUser().Poziom.contains(u'P');
-        // Without a selected database only the level counts: a view-only user never gains
-        // editing because no database is listed yet.
-        const QList<BaseListEntry> &list = base().list;
-        const int index = databaseChooser().currentIndex();
-        if (index >= 0 && index < list.size() && list.at(index).ReadOnly)
-            result = true;
-        if (table.isEmpty())
-            return result;
-        if (id == 0)
-            return true;
-        QString rights = BaseParRead(QStringLiteral("UPR") + CurrentUser().Indoso + table, QString());
-        if (rights.isEmpty())
-            return result;
-        rights.prepend(QStringLiteral(" ,"));
-        const QString key = u',' + QString::number(id);
-        if (rights.contains(key + QStringLiteral("e,")))
-            return false;
-        if (rights.contains(key + QStringLiteral("p,")))
-            return true;
-        return result;
-    } catch (...) {
-        return false;
-    }
+    RightsContext rights;
+    BaseState &state = base();
+    rights.database = state.connected ? &state.database : nullptr;
+    rights.Indoso = CurrentUser().Indoso;
+    rights.Poziom = CurrentUser().Poziom;
+    const int index = databaseChooser().currentIndex();
+    if (index >= 0 && index < state.list.size())
+        rights.databaseReadOnly = state.list.at(index).ReadOnly;
+    return rights;
 }
 
-bool UserEditOwnOnly()
+bool UserReadOnly(const RightsContext &rights, const QString &table, qint32 id)
 {
-    try {
-        return BaseParRead(QStringLiteral("USERED") + CurrentUser().Indoso, QString()) == u"1";
-    } catch (...) {
+    if (!rights.databaseReadOnly)
+        return true;
+    const bool base = rights.Poziom.contains(u'P') || *rights.databaseReadOnly;
+    if (table.isEmpty())
+        return base;
+    if (id == 0 || rights.database == nullptr)
+        return true;
+    const std::optional<QString> list =
+        BaseParTryRead(*rights.database, QStringLiteral("UPR") + rights.Indoso + table, QString());
+    if (!list)
+        return true;
+    if (list->isEmpty())
+        return base;
+    // The blank and comma in front let the first entry be found like the others; the id is
+    // sought with a comma on both sides, so that register 13 never answers for register 3.
+    const QString entries = QStringLiteral(" ,") + *list;
+    const QString key = u',' + QString::number(id);
+    if (entries.contains(key + QStringLiteral("e,")))
         return false;
-    }
+    if (entries.contains(key + QStringLiteral("p,")))
+        return true;
+    return base;
 }
 
-bool UserCanPrint() { return CurrentUser().Poziom.contains(u'W'); }
+bool UserEditOwnOnly(const RightsContext &rights)
+{
+    if (rights.database == nullptr)
+        return false;
+    return BaseParRead(*rights.database, QStringLiteral("USERED") + rights.Indoso, QString()) == u"1";
+}
+
+bool UserCanPrint(const RightsContext &rights) { return rights.Poziom.contains(u'W'); }
+
+bool UserReadOnly(const QString &table, qint32 id) { return UserReadOnly(currentRights(), table, id); }
+
+bool UserEditOwnOnly() { return UserEditOwnOnly(currentRights()); }
+
+bool UserCanPrint() { return UserCanPrint(currentRights()); }
 
 }  // namespace kv::core

@@ -21,14 +21,14 @@ void fillAllowed(const QString &sql, const QString &allowedIds, EntryCombo &comb
 {
     combo.clear();
     if (!leadingText.isEmpty())
-        combo.addItem(leadingText, QString());
+        combo.addEntry(QString(), leadingText);
     try {
         if (database.isOpen()) {
             const QStringList allowed = idEntries(allowedIds);
             for (db::Recordset rs = database.openRecordset(sql); !rs.eof(); rs.moveNext()) {
                 const QString key = rs.field(0).toString();
                 if (allowed.contains(key))
-                    combo.addItem(codesAsText ? key : rs.field(1).toString(), key);
+                    combo.addEntry(key, codesAsText ? key : rs.field(1).toString());
             }
         }
     } catch (const std::exception &) {
@@ -89,7 +89,7 @@ void WypelnijPrzedstawicieli(core::ItemList &combo, qint32 indkon, db::Database 
         return;
     combo.clear();
     for (const QString &name : names)
-        combo.addItem(name, QString());
+        combo.addEntry(QString(), name);
 }
 
 void OdswiezPrzedstawicieli(WindowRegistry &windows)

@@ -13,7 +13,7 @@ void ComboBoxEntries::clear()
         m_combo.setEditText(typed);
 }
 
-void ComboBoxEntries::addItem(const QString &text, const QString &code)
+void ComboBoxEntries::addEntry(const QString &code, const QString &text)
 {
     if (!m_combo.isEditable()) {
         m_combo.addItem(text, code);

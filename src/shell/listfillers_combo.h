@@ -17,7 +17,7 @@ public:
     // Removes every item. The text of an editable combo stays, also when items are added
     // afterwards: the fillers never set it.
     void clear() override;
-    void addItem(const QString &text, const QString &code) override;
+    void addEntry(const QString &code, const QString &text) override;
     void setListIndex(int index) override;
 
 private:

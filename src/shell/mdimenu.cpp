@@ -633,7 +633,7 @@ void mdiMenu::userApplied() { m_state.PoUstawieniuUzytkownika(); }
 
 bool mdiMenu::exists(const QString &code) const { return m_cmbBaza->findData(code) >= 0; }
 
-void mdiMenu::addEntry(const QString &text, const QString &code)
+void mdiMenu::addEntry(const QString &code, const QString &text)
 {
     const QSignalBlocker block(m_cmbBaza);
     m_cmbBaza->addItem(text, code);

@@ -81,7 +81,7 @@ public:
 
     // ---- core::DatabaseChooser over cmbBaza ----
     bool exists(const QString &code) const override;
-    void addEntry(const QString &text, const QString &code) override;
+    void addEntry(const QString &code, const QString &text) override;
     void selectCode(const QString &code) override;
     void selectText(const QString &text) override;
     int currentIndex() const override;

@@ -162,7 +162,7 @@ TEST_F(BaseTest, ProgramCheckFindsOnlyRegisteredPrograms)
 class RecordingCombo final : public ItemList {
 public:
     void clear() override { items.clear(); }
-    void addItem(const QString &text, const QString &code) override { items << text + QLatin1Char('|') + code; }
+    void addEntry(const QString &code, const QString &text) override { items << text + QLatin1Char('|') + code; }
     QStringList items{QStringLiteral("stara pozycja")};
 };
 

@@ -110,7 +110,7 @@ protected:
     // The database as the chooser's selected entry.
     void listDatabase(bool readOnly = false)
     {
-        chooser.addEntry(QStringLiteral("firma"), path);
+        chooser.addEntry(path, QStringLiteral("firma"));
         core::base().list.append({QStringLiteral("firma.kvb"), path, {}, readOnly, {}, false});
         chooser.selectCode(path);
     }
@@ -372,7 +372,11 @@ TEST_F(LoginTest, RegisterRightsAndTheDatabaseFlag)
 
 TEST_F(LoginTest, SwitchesOfTheListCommands)
 {
+    // Without a chosen database entry the rights give view only, and printing stays off.
     CurrentUser().Poziom = QStringLiteral("E+W");
+    core::KarMenuEnable(true, true);
+    EXPECT_FALSE(commands.isEnabled(QStringLiteral("mnuBazaDrukuj")));
+    listDatabase();
     commands.setToolButtonsPressed(QStringLiteral("Sumuj"), true);
     core::KarMenuEnable(true, true);
     EXPECT_TRUE(commands.isChecked(QStringLiteral("mnuKarSumuj")));

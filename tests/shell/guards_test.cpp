@@ -40,7 +40,7 @@ public:
         codes.clear();
         index = -1;
     }
-    void addItem(const QString &text, const QString &code) override
+    void addEntry(const QString &code, const QString &text) override
     {
         texts.append(text);
         codes.append(code);
@@ -200,7 +200,7 @@ TEST_F(GuardsTest, KindFillerOffersOnlyWholeAllowedCodesByNameAfterTheLeadingEnt
     for (const FillCase &c : cases) {
         SCOPED_TRACE(c.name);
         FakeCombo combo;
-        combo.addItem(QStringLiteral("stary"), QStringLiteral("X"));
+        combo.addEntry(QStringLiteral("X"), QStringLiteral("stary"));
         WypelnijDokZak(c.allowed, combo, c.leading, c.codesAsText, db);
         EXPECT_EQ(combo.texts, c.texts);
         EXPECT_EQ(combo.codes, c.codes);

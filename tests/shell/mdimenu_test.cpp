@@ -117,7 +117,7 @@ protected:
         entry.Path = path;
         entry.UserSymbol = QStringLiteral("AD");
         core::base().list.append(entry);
-        window->addEntry(name, path);
+        window->addEntry(path, name);
     }
 
     // The user picks an entry of a chooser.
@@ -231,7 +231,7 @@ TEST_F(MainWindowTest, ClosingStoresTheChoicesOnlyWhenAskedTo)
         for (const char *name : {"Baza", "Rejestr korespondencji", "Rejestr zakupow", "Rejestr dokumentów innych",
                                  "Rejestr terminarzy", "Miesiac", "Rok"})
             registry.deleteValue(core::ProgKey(), QString::fromUtf8(name));
-        window->addEntry(QStringLiteral("firma"), dir.file(QStringLiteral("firma.kvb")));
+        window->addEntry(dir.file(QStringLiteral("firma.kvb")), QStringLiteral("firma"));
         window->selectCode(dir.file(QStringLiteral("firma.kvb")));
         state.KorRejestr.Indrko = 4;
         state.ZakRejestr.Indrza = 5;

@@ -172,6 +172,20 @@ Recordset::Impl::~Impl()
         sqlite3_finalize(forward);
 }
 
+const ColumnDef *Recordset::Impl::columnDef(sqlite3_stmt *stmt, int column, const QString &name) const
+{
+    if (tableDef)
+        return tableDef->column(name);
+    // A column read straight from a table of the catalogue keeps its definition, also in a query
+    // over several tables; computed columns have none.
+    const Catalog *catalog = db->catalog();
+    const char *origin = sqlite3_column_origin_name(stmt, column);
+    const char *source = sqlite3_column_table_name(stmt, column);
+    if (catalog == nullptr || origin == nullptr || source == nullptr)
+        return nullptr;
+    return catalog->column(QString::fromUtf8(source), QString::fromUtf8(origin));
+}
+
 void Recordset::Impl::readColumns(sqlite3_stmt *stmt)
 {
     names.clear();
@@ -182,7 +196,7 @@ void Recordset::Impl::readColumns(sqlite3_stmt *stmt)
         const QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
         byName.insert(name.toLower(), int(names.size()));
         names << name;
-        defs << (tableDef ? tableDef->column(name) : nullptr);
+        defs << columnDef(stmt, i, name);
     }
 }
 

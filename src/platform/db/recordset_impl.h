@@ -32,6 +32,7 @@ struct Recordset::Impl {
 
     void load();
     void readColumns(sqlite3_stmt *stmt);
+    const ColumnDef *columnDef(sqlite3_stmt *stmt, int column, const QString &name) const;
     Row readRow(sqlite3_stmt *stmt) const;
     bool fetchForward();
     void skipDeletedForward();

@@ -1,0 +1,10 @@
+# Records and periods: no widgets.
+korvelin_add_library(kv_lists_records
+    SOURCES records.h records.cpp
+    LIBS kv_core kv_platform_db kv_platform_dialogs kv_platform_formats Qt6::Core)
+# The window-wide control helpers and the dictionary binding.
+korvelin_add_library(kv_lists_helpers
+    SOURCES
+        formhelpers.h formhelpers.cpp
+        slownik.h slownik.cpp
+    LIBS kv_lists_records kv_platform_controls kv_platform_ui kv_shell_state kv_core Qt6::Widgets)

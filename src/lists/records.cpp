@@ -1,0 +1,192 @@
+#include "lists/records.h"
+
+#include "core/errorreport.h"
+#include "platform/db/error.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/formats.h"
+
+namespace kv::lists {
+
+namespace {
+
+// The whole number of a part of a period text, when it fits [minimum, maximum].
+std::optional<int> periodPart(const QString &text, int minimum, int maximum)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < minimum || value > maximum)
+        return std::nullopt;
+    return value;
+}
+
+bool isText(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<QString>();
+}
+
+// A number as text with a decimal comma and no needless zeros.
+QString decimalText(double value)
+{
+    QString text = QString::number(value, 'f', 10);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text.replace(u'.', u',');
+}
+
+// An amount as text with a decimal comma and no needless zeros, exactly.
+QString moneyText(Money amount)
+{
+    const qint64 raw = amount.raw();
+    const quint64 magnitude = raw < 0 ? quint64(0) - static_cast<quint64>(raw) : static_cast<quint64>(raw);
+    const quint64 scale = static_cast<quint64>(Money::kScale);
+    QString text = (raw < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / scale);
+    QString fraction = QStringLiteral("%1").arg(magnitude % scale, 4, 10, QLatin1Char('0'));
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (!fraction.isEmpty())
+        text += u',' + fraction;
+    return text;
+}
+
+}  // namespace
+
+void OkresSplit(const QVariant &period, quint8 &month, qint16 &year)
+{
+    if (!period.isValid() || period.isNull()) {
+        month = 0;
+        year = 0;
+        return;
+    }
+    const QString text = period.toString();
+    const qsizetype point = text.indexOf(u'.');
+    if (point <= 0)
+        return;
+    if (const std::optional<int> m = periodPart(text.left(point), 0, 255))
+        month = quint8(*m);
+    if (const std::optional<int> y = periodPart(text.mid(point + 1), -32768, 32767))
+        year = qint16(*y);
+}
+
+void PathSplit(const QString &path, QString &folder, QString &file)
+{
+    const qsizetype separator = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    if (separator < 0) {
+        folder.clear();
+        file = path;
+        return;
+    }
+    folder = path.left(separator);
+    file = path.mid(separator + 1);
+}
+
+std::optional<QVariant> RstNextValue(db::Recordset &rs, const QString &field)
+{
+    try {
+        rs.moveNext();
+        if (!rs.eof()) {
+            const QVariant value = rs.value(field);
+            rs.movePrevious();
+            return value;
+        }
+        rs.movePrevious();
+        rs.movePrevious();
+        if (!rs.bof()) {
+            const QVariant value = rs.value(field);
+            rs.moveNext();
+            return value;
+        }
+    } catch (const db::Error &) {
+        // No neighbour can be read.
+    }
+    return std::nullopt;
+}
+
+bool RstCheck(const db::Catalog &catalog, const QString &table, const FieldValues &record,
+              ui::DialogService &dialogs)
+{
+    try {
+        const db::TableDef *def = catalog.table(table);
+        if (def == nullptr)
+            throw core::RuntimeError(3265, QStringLiteral("Tabela ") + table + QStringLiteral(" nie istnieje."));
+        for (const auto &[name, value] : record) {
+            const db::ColumnDef *column = def->column(name);
+            if (column == nullptr)
+                throw core::RuntimeError(3265, QStringLiteral("Pole ") + name + QStringLiteral(" nie należy do tabeli ")
+                                                   + table + u'.');
+            const QString shown =
+                (column->validationText.isEmpty() ? column->name : column->validationText).toUpper();
+            const bool null = !value.isValid() || value.isNull();
+            if (null && column->required && column->type != db::ColumnType::Counter) {
+                dialogs.message(QStringLiteral("Wymagane jest wprowadzenie danych do pola [") + shown
+                                    + QStringLiteral("]. Wprowadź dane i spróbuj ponownie."),
+                                QString(), ui::Buttons::Ok, ui::Icon::Information);
+                return false;
+            }
+            if (!null && isText(value) && value.toString().isEmpty() && !column->allowZeroLength) {
+                dialogs.message(QStringLiteral("Pole [") + shown
+                                    + QStringLiteral("] nie może być puste. Wprowadź dane i spróbuj ponownie."),
+                                QString(), ui::Buttons::Ok, ui::Icon::Information);
+                return false;
+            }
+        }
+        return true;
+    } catch (...) {
+        core::ErrorShow(QStringLiteral("RstCheck"));
+        return false;
+    }
+}
+
+bool RstCheck(const db::Catalog &catalog, const QString &table, const db::Recordset &rs,
+              ui::DialogService &dialogs)
+{
+    FieldValues record;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        record.append({rs.fieldName(i), rs.field(i).value()});
+    return RstCheck(catalog, table, record, dialogs);
+}
+
+QVariant RstToText(const db::Field &field)
+{
+    if (field.isNull())
+        return {};
+    const db::ColumnDef *def = field.def();
+    if (def == nullptr) {
+        const QVariant &value = field.value();
+        if (value.metaType() == QMetaType::fromType<double>())
+            return decimalText(value.toDouble());
+        return value.toString();
+    }
+    switch (def->type) {
+    case db::ColumnType::Text:
+    case db::ColumnType::Memo:
+        return field.value();
+    case db::ColumnType::YesNo:
+        return field.toBool() ? 1 : 0;
+    case db::ColumnType::Date:
+        return ui::formatDate(field.toDate());
+    case db::ColumnType::DateTime:
+        return field.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    case db::ColumnType::Time:
+        return field.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case db::ColumnType::Currency:
+        return moneyText(field.toMoney());
+    case db::ColumnType::Double:
+    case db::ColumnType::Single:
+        return decimalText(field.toDouble());
+    default:
+        return field.toString();
+    }
+}
+
+QVariant TextToRst(const QVariant &value)
+{
+    if (isText(value) && value.toString().isEmpty())
+        return {};
+    return value;
+}
+
+}  // namespace kv::lists

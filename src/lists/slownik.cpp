@@ -1,0 +1,126 @@
+#include "lists/slownik.h"
+
+#include "core/errorreport.h"
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvgrid.h"
+#include "platform/controls/drvlist.h"
+#include "platform/controls/drvlistcheck.h"
+#include "platform/controls/drvparam.h"
+#include "shell/windowregistry.h"
+#include "shell/workingstate.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QPointer>
+
+namespace kv::lists {
+
+using namespace kv::controls;
+
+namespace {
+
+bool sameTable(const QString &slownik, const QString &table)
+{
+    return !slownik.isEmpty() && slownik.toUpper() == table.toUpper();
+}
+
+// Reloads the window's controls bound to the table.
+void refreshBound(QWidget &window, const QString &table)
+{
+    for (QWidget *child : window.findChildren<QWidget *>()) {
+        if (auto *combo = qobject_cast<DrvCombo *>(child); combo && sameTable(combo->Slownik(), table))
+            combo->Refresh();
+        else if (auto *list = qobject_cast<DrvList *>(child); list && sameTable(list->Slownik(), table))
+            list->Refresh();
+        else if (auto *check = qobject_cast<DrvListCheck *>(child); check && sameTable(check->Slownik(), table))
+            check->Refresh();
+        else if (auto *param = qobject_cast<DrvParam *>(child); param && sameTable(param->Slownik(), table))
+            param->CmbRefresh();
+        else if (auto *grid = qobject_cast<DrvGrid *>(child); grid && sameTable(grid->Slownik(), table))
+            grid->CmbRefresh();
+    }
+}
+
+// Shows the window modally over its owner in the normal state and waits until it is closed.
+void showModal(QWidget *window, QWidget *owner)
+{
+    QPointer<QWidget> guard(window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (owner != nullptr && window->parentWidget() != owner)
+        window->setParent(owner, window->windowFlags() | Qt::Window);
+    else
+        window->setWindowFlags(window->windowFlags() | Qt::Window);
+    window->setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    if (auto *dialog = qobject_cast<QDialog *>(window)) {
+        dialog->exec();
+    } else {
+        QEventLoop loop;
+        QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+        window->showNormal();
+        loop.exec(QEventLoop::DialogExec);
+    }
+    // A window that hid itself instead of closing is not kept either.
+    delete guard.data();
+}
+
+}  // namespace
+
+bool SlownikDenied(const QString &windowName)
+{
+    static const QStringList denied{
+        QStringLiteral("sloSWFPL"), QStringLiteral("sloSWGKO"), QStringLiteral("sloSWGPK"), QStringLiteral("sloSWKOM"),
+        QStringLiteral("sloSWDZA"), QStringLiteral("sloSWSTT"), QStringLiteral("sloSWVAT"), QStringLiteral("sloSWSZU"),
+        QStringLiteral("sloSWWKS"), QStringLiteral("sloSWDNI"),
+    };
+    return denied.contains(windowName, Qt::CaseInsensitive);
+}
+
+void ComboRefreshBySlownik(const QString &table, shell::WindowRegistry &windows, shell::WorkingState &state)
+{
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    try {
+        for (const shell::LoadedWindow &entry : windows.windows()) {
+            if (!entry.window.isNull())
+                refreshBound(*entry.window, table);
+        }
+    } catch (...) {
+        core::ErrorShow(QStringLiteral("ComboRefreshBySlownik"));
+        return;
+    }
+    state.ZmianaSlownika(table);
+    QCoreApplication::processEvents();
+    if (!active.isNull()) {
+        active->activateWindow();
+        if (!focus.isNull())
+            focus->setFocus();
+    }
+}
+
+void SlownikOpen(const QString &name, QWidget *owner, const QString &code, const QString &poziom,
+                 shell::WindowRegistry &windows, const DictionaryFactory &factory)
+{
+    if (poziom.contains(u'D') && SlownikDenied(name))
+        return;
+    if (!factory)
+        return;
+    if (QWidget *open = windows.find(name)) {
+        if (!open->close())
+            return;
+        windows.remove(open);
+    }
+    if (windows.find(name) != nullptr)
+        return;
+    QWidget *window = factory(owner);
+    if (window == nullptr)
+        return;
+    if (name.compare(u"sloSWWKS", Qt::CaseInsensitive) == 0) {
+        if (auto *markers = dynamic_cast<ProgramDictionary *>(window))
+            markers->UstawProgram(code, QStringLiteral("Wyróżniki księgowe"));
+    }
+    windows.add(name, window);
+    showModal(window, owner);
+}
+
+}  // namespace kv::lists
