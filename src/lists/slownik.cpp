@@ -6,6 +6,7 @@
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvlistcheck.h"
 #include "platform/controls/drvparam.h"
+#include "platform/ui/updatesfrozen.h"
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 
@@ -28,6 +29,7 @@ bool sameTable(const QString &slownik, const QString &table)
 // Reloads the window's controls bound to the table.
 void refreshBound(QWidget &window, const QString &table)
 {
+    const ui::UpdatesFrozen frozen(window);
     for (QWidget *child : window.findChildren<QWidget *>()) {
         if (auto *combo = qobject_cast<DrvCombo *>(child); combo && sameTable(combo->Slownik(), table))
             combo->Refresh();

@@ -5,6 +5,7 @@
 #include "platform/controls/drvgrid.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/dbfixture.h"
+#include "shell/kartoteka.h"
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 
@@ -49,6 +50,13 @@ public:
     int gridReloads = 0;
 };
 
+// An open calendar: the notice of a changed holidays dictionary redraws it.
+class Calendar final : public QWidget, public shell::CalendarView {
+public:
+    void KarRefreshCalendar(bool, bool) override { ++redraws; }
+    int redraws = 0;
+};
+
 // A dictionary window that records how it was shown and closes itself at once; `refuse` makes
 // it refuse to close.
 class Dictionary : public QDialog, public ProgramDictionary {
@@ -56,8 +64,8 @@ public:
     explicit Dictionary(QWidget *owner) : QDialog(owner)
     {
         QTimer::singleShot(0, this, [this] {
-            shownModal = isModal();
-            ownerSeen = parentWidget();
+            if (modalSeen)
+                *modalSeen = isModal() && isVisible();
             ++*opened;
             accept();
         });
@@ -74,8 +82,7 @@ public:
         else
             QDialog::closeEvent(event);
     }
-    bool shownModal = false;
-    QWidget *ownerSeen = nullptr;
+    bool *modalSeen = nullptr;
     QString program;
     bool refuse = false;
     int *opened = nullptr;
@@ -93,6 +100,7 @@ protected:
         return [this](QWidget *owner) {
             auto *d = new Dictionary(owner);
             d->opened = &opened;
+            d->modalSeen = &modal;
             last = d;
             if (d->parentWidget() == owner)
                 lastOwner = owner;
@@ -104,6 +112,7 @@ protected:
     core::ErrorPresenterOverride errorsOverride{errors};
     shell::WindowRegistry windows;
     int opened = 0;
+    bool modal = false;
     QPointer<Dictionary> last;
     QWidget *lastOwner = nullptr;
 };
@@ -113,6 +122,8 @@ TEST_F(SlownikTest, RefreshReachesBoundControlsOfEveryWindow)
     EditorWindow first(db), second(db);
     windows.add(QStringLiteral("dokKVKOR"), &first);
     windows.add(QStringLiteral("dlgParRejKor"), &second);
+    Calendar calendar;
+    windows.add(QStringLiteral("karTETER"), &calendar, QString::fromUtf16(shell::kTagKartoteka));
     shell::WorkingState state;
     state.setWindows(&windows);
 
@@ -122,15 +133,23 @@ TEST_F(SlownikTest, RefreshReachesBoundControlsOfEveryWindow)
         EXPECT_EQ(w->departments->count(), 2);
         EXPECT_EQ(w->kinds->count(), 1);  // bound to another dictionary
         EXPECT_EQ(w->gridReloads, 1);
+        EXPECT_TRUE(w->updatesEnabled());
     }
     EXPECT_TRUE(errors.reports.isEmpty());
 
-    // A failing reload is reported and stops the walk.
+    // The working state hears of the change: the holidays redraw the calendar.
+    ComboRefreshBySlownik(QStringLiteral("swdns"), windows, state);
+    EXPECT_EQ(calendar.redraws, 1);
+
+    // A failing reload is reported, stops the walk and sends no notice.
     first.departments->setSql(QStringLiteral("SELECT * FROM nie_ma"));
     addPerson(QStringLiteral("Zarząd"));
     ComboRefreshBySlownik(QStringLiteral("SWKOM"), windows, state);
     EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("ComboRefreshBySlownik")});
     EXPECT_EQ(second.departments->count(), 2);
+    first.departments->setSlownik(QStringLiteral("SWDNS"));
+    ComboRefreshBySlownik(QStringLiteral("SWDNS"), windows, state);
+    EXPECT_EQ(calendar.redraws, 1);
 }
 
 TEST_F(SlownikTest, InsertOpensTheDictionaryModallyOverTheEditor)
@@ -142,6 +161,7 @@ TEST_F(SlownikTest, InsertOpensTheDictionaryModallyOverTheEditor)
     QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
     QApplication::sendEvent(editor.departments, &insert);
     EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(modal);
     EXPECT_TRUE(last.isNull());  // gone after the modal show
     EXPECT_EQ(lastOwner, &editor);
     EXPECT_EQ(windows.find(QStringLiteral("sloSWKOM")), nullptr);

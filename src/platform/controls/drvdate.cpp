@@ -8,17 +8,40 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPainter>
+#include <QPixmap>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
-#include <QStyle>
 
 namespace kv::controls {
+
+namespace {
+
+// A small sheet of a calendar: a coloured head over a grid of days.
+QIcon calendarIcon(const QPalette &palette)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const QColor ink = palette.color(QPalette::Text);
+    painter.setPen(ink);
+    painter.setBrush(palette.color(QPalette::Base));
+    painter.drawRect(1, 2, 13, 12);
+    painter.fillRect(2, 3, 12, 3, palette.color(QPalette::Highlight));
+    for (int y = 8; y <= 12; y += 2) {
+        for (int x = 3; x <= 12; x += 3)
+            painter.fillRect(x, y, 2, 1, ink);
+    }
+    return QIcon(pixmap);
+}
+
+}  // namespace
 
 DrvDate::DrvDate(QWidget *parent) : QLineEdit(parent)
 {
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]{0,10}")), this));
     setPlaceholderText(QStringLiteral("dd.mm.rrrr"));
-    m_calendarAction = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    m_calendarAction = addAction(calendarIcon(palette()), QLineEdit::TrailingPosition);
     m_calendarAction->setToolTip(QStringLiteral("Kalendarz (F4)"));
     connect(m_calendarAction, &QAction::triggered, this, &DrvDate::showCalendar);
     connect(this, &QLineEdit::textEdited, this, &DrvDate::onTextEdited);

@@ -59,8 +59,9 @@ void DrvList::appendRow(const Entry &entry)
     if (columns.size() > columnCount())
         setColumnCount(int(columns.size()));
     new QTreeWidgetItem(this, columns);  // owned by the list
-    if (columnCount() > 1)
-        header()->resizeSections(QHeaderView::ResizeToContents);
+    // Every column but the last is as wide as its widest text, with room to spare.
+    for (int i = 0; i + 1 < columnCount(); ++i)
+        setColumnWidth(i, std::max(columnWidth(i), sizeHintForColumn(i) + 16));
 }
 
 QVariant DrvList::Value() const
