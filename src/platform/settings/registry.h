@@ -21,13 +21,25 @@ namespace kv::settings {
 //   enumerates them); values are listed in the order in which they were first written.
 //
 // The tree lives in one JSON file (by default $XDG_CONFIG_HOME/korvelin/registry.json). Every
-// change is written at once, atomically, under a lock file, after re-reading what other
-// processes wrote; every read first re-reads the file when it changed on disk since it was last
+// change is written at once under a lock file, after re-reading what other processes wrote; a
+// writer waits for the lock as long as another one holds it, so under contention every write
+// takes its turn. Every read first re-reads the file when it changed on disk since it was last
 // read. Two Registry objects on one file, in one process or in two, therefore see each other's
 // writes. A write of one value replaces only that value: the last writer wins per value.
 //
-// Nothing is reported: a read of what is missing gives nothing, and a change that cannot be
-// written returns false.
+// Keeping the settings safe:
+// - a change is written to a temporary file, flushed to the disk and renamed over the file, so
+//   the file is always whole; the same contents go to a backup beside it ("registry.json.bak");
+// - a file that cannot be read (cut short, trailing bytes, a bad byte) is read from the backup;
+//   the next change keeps the damaged file aside under a name of its own
+//   ("registry.json.damaged-<date and time>") before it writes the file anew;
+// - a file of a newer format than this program writes is read as far as it is understood and
+//   never written: every change fails and isReadOnly() says so;
+// - a key deeper than kMaxDepth levels is refused before anything is written.
+//
+// Nothing is shown to the user here: a read of what is missing gives nothing, and a change that
+// cannot be written returns false, logs why and leaves the reason in lastError(). problem()
+// gives the text the program shows about the state of the file.
 class Registry {
 public:
     struct Value {
@@ -40,6 +52,9 @@ public:
         CreateMissing,  // a missing key and its missing parents are created first
         ExistingOnly,   // the write fails when the key does not exist
     };
+
+    // The most levels a key path may have.
+    static constexpr int kMaxDepth = 512;
 
     // The store of the current user, in defaultFilePath().
     Registry();
@@ -77,6 +92,14 @@ public:
     QStringList valueNames(const QString &path) const;
     // The values of a key with their texts (in order of creation); empty for a missing key.
     QList<Value> values(const QString &path) const;
+
+    // True when the file was written by a newer program: nothing is written to it.
+    bool isReadOnly() const;
+    // Empty while the file is sound; otherwise, in Polish, what is wrong with it and what the
+    // store does about it (read from the backup, read-only, ...).
+    QString problem() const;
+    // Why the last change returned false; empty after a change that succeeded.
+    QString lastError() const;
 
 private:
     struct Store;

@@ -2,9 +2,18 @@
 
 #include "../../support/testdirs.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <vector>
 
 using kv::settings::Registry;
 
@@ -215,20 +224,170 @@ TEST_F(RegistryTest, WritersDoNotLoseEachOthersChanges)
     EXPECT_EQ(Registry(file).valueNames(kSuite), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }
 
-TEST_F(RegistryTest, DamagedFileIsKeptAsideOnTheNextWrite)
+// The files of the folder whose names start with `prefix`, with their contents.
+QMap<QString, QByteArray> filesStartingWith(const QString &folder, const QString &prefix)
 {
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{ not json");
+    QMap<QString, QByteArray> found;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files)) {
+        if (!info.fileName().startsWith(prefix))
+            continue;
+        QFile f(info.filePath());
+        found.insert(info.fileName(), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
     }
+    return found;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<brak>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A file damaged in any of the usual ways loses no setting: it is read from the backup, and the
+// next write keeps each damaged file under a name of its own.
+TEST_F(RegistryTest, DamagedFileIsReadFromTheBackupAndKeptAside)
+{
+    const QString key = kSuite + QStringLiteral("\\Korvelin");
+    {
+        Registry reg(file);
+        ASSERT_TRUE(reg.setValue(key, QStringLiteral("Folder baza"), QStringLiteral("/home/ewa/Bazy")));
+        ASSERT_TRUE(reg.setValue(kSuite + QStringLiteral("\\Bazy danych\\Firma"), QStringLiteral("Aktywna"), QStringLiteral("1")));
+        ASSERT_TRUE(reg.setValue(key, QStringLiteral("Uzytkownik"), QStringLiteral("AD")));
+        EXPECT_TRUE(reg.problem().isEmpty());
+    }
+    struct Damage {
+        const char *name;
+        std::function<QByteArray(const QByteArray &)> apply;
+    };
+    const Damage damages[] = {
+        {"cut short", [](const QByteArray &b) { return b.left(b.size() / 2); }},
+        {"trailing bytes", [](const QByteArray &b) { return b + "\n}garbage"; }},
+        {"bad UTF-8 byte", [](const QByteArray &b) {
+             QByteArray d = b;
+             d.replace("/home/ewa", "/home/\xff\xfe");
+             return d;
+         }},
+    };
+    QList<QByteArray> damagedContents;
+    int round = 0;
+    for (const Damage &damage : damages) {
+        SCOPED_TRACE(damage.name);
+        const QByteArray damaged = damage.apply(bytesOf(file));
+        writeBytes(file, damaged);
+        damagedContents.append(damaged);
+
+        Registry reg(file);
+        EXPECT_EQ(reg.value(key, QStringLiteral("Folder baza")), QStringLiteral("/home/ewa/Bazy"));
+        EXPECT_EQ(reg.value(key, QStringLiteral("Uzytkownik")), QStringLiteral("AD"));
+        EXPECT_TRUE(reg.keyExists(kSuite + QStringLiteral("\\Bazy danych\\Firma")));
+        EXPECT_TRUE(reg.problem().contains(QStringLiteral("kopii zapasowej"))) << reg.problem().toStdString();
+
+        const QString name = QStringLiteral("Zmiana %1").arg(++round);
+        ASSERT_TRUE(reg.setValue(key, name, QStringLiteral("x")));
+        EXPECT_TRUE(reg.problem().isEmpty());
+        Registry again(file);
+        EXPECT_EQ(again.value(key, QStringLiteral("Folder baza")), QStringLiteral("/home/ewa/Bazy"));
+        EXPECT_EQ(again.value(key, name), QStringLiteral("x"));
+    }
+    // Each damaged file under its own name, none overwritten by the next incident.
+    const QList<QByteArray> kept = filesStartingWith(dir.path(), QStringLiteral("registry.json.damaged-")).values();
+    EXPECT_EQ(kept.size(), 3);
+    for (const QByteArray &damaged : damagedContents)
+        EXPECT_TRUE(kept.contains(damaged));
+}
+
+TEST_F(RegistryTest, DamagedFileWithoutBackupIsKeptAsideOnTheNextWrite)
+{
+    writeBytes(file, "{ not json");
     Registry reg(file);
     EXPECT_FALSE(reg.keyExists(kSuite));
+    EXPECT_FALSE(reg.problem().isEmpty());
     ASSERT_TRUE(reg.setValue(kSuite, QStringLiteral("A"), QStringLiteral("1")));
-    QFile kept(file + QStringLiteral(".bad"));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("{ not json"));
+    EXPECT_EQ(filesStartingWith(dir.path(), QStringLiteral("registry.json.damaged-")).values(),
+              QList<QByteArray>{QByteArray("{ not json")});
     EXPECT_EQ(Registry(file).value(kSuite, QStringLiteral("A")), QStringLiteral("1"));
+}
+
+// A newer program's file is read as far as it is understood and never written.
+TEST_F(RegistryTest, NewerFormatIsReadOnlyAndLeftByteForByte)
+{
+    const QByteArray newer = "{\"format\": \"korvelin-registry\", \"version\": 99, \"future\": [1, 2],\n"
+                             " \"keys\": [{\"name\": \"SOFTWARE\", \"parent\": -1,\n"
+                             "            \"values\": [{\"name\": \"Jezyk\", \"text\": \"pl\", \"kind\": \"nowy\"}]}]}\n";
+    writeBytes(file, newer);
+    Registry reg(file);
+    EXPECT_TRUE(reg.isReadOnly());
+    EXPECT_FALSE(reg.problem().isEmpty());
+    EXPECT_EQ(reg.value(QStringLiteral("SOFTWARE"), QStringLiteral("Jezyk")), QStringLiteral("pl"));
+    EXPECT_FALSE(reg.setValue(QStringLiteral("SOFTWARE"), QStringLiteral("Jezyk"), QStringLiteral("en")));
+    EXPECT_FALSE(reg.lastError().isEmpty());
+    EXPECT_FALSE(reg.createKey(kSuite));
+    EXPECT_FALSE(reg.deleteKey(QStringLiteral("SOFTWARE")));
+    EXPECT_EQ(bytesOf(file), newer);
+    EXPECT_EQ(filesStartingWith(dir.path(), QStringLiteral("registry.json.")).keys(),
+              QStringList{QStringLiteral("registry.json.lock")});
+}
+
+// A key may have up to 512 levels; a deeper one is refused before anything is written, and the
+// file stays readable whatever was asked.
+TEST_F(RegistryTest, KeyDepthIsLimited)
+{
+    const auto path = [](int levels) {
+        QStringList parts;
+        for (int i = 0; i < levels; ++i)
+            parts << QStringLiteral("k%1").arg(i);
+        return parts.join(u'\\');
+    };
+    Registry reg(file);
+    ASSERT_TRUE(reg.setValue(kSuite, QStringLiteral("A"), QStringLiteral("1")));
+    const QByteArray before = bytesOf(file);
+    for (int levels : {Registry::kMaxDepth + 1, 600, 20000}) {
+        SCOPED_TRACE(levels);
+        EXPECT_FALSE(reg.setValue(path(levels), QStringLiteral("x"), QStringLiteral("y")));
+        EXPECT_FALSE(reg.lastError().isEmpty());
+        EXPECT_FALSE(reg.createKey(path(levels)));
+    }
+    EXPECT_EQ(bytesOf(file), before);
+
+    ASSERT_TRUE(reg.setValue(path(Registry::kMaxDepth), QStringLiteral("x"), QStringLiteral("y")));
+    Registry other(file);
+    EXPECT_EQ(other.value(path(Registry::kMaxDepth), QStringLiteral("x")), QStringLiteral("y"));
+    EXPECT_EQ(other.value(kSuite, QStringLiteral("A")), QStringLiteral("1"));
+    EXPECT_TRUE(other.problem().isEmpty());
+}
+
+// Writers of several processes wait their turn: every write succeeds and none is lost.
+TEST_F(RegistryTest, WritersOfSeveralProcessesAllSucceed)
+{
+    constexpr int kProcesses = 3;
+    constexpr int kWrites = 60;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Registry reg(file);
+            int failed = 0;
+            for (int i = 0; i < kWrites; ++i)
+                failed += reg.setValue(kSuite, QStringLiteral("p%1 v%2").arg(p).arg(i), QString::number(i)) ? 0 : 1;
+            ::_exit(failed);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "writes that failed";
+    }
+    EXPECT_EQ(Registry(file).valueNames(kSuite).size(), kProcesses * kWrites);
 }
 
 }  // namespace
