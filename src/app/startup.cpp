@@ -11,6 +11,7 @@
 #include "core/menuswitch.h"
 #include "core/programinfo.h"
 #include "core/sysreg.h"
+#include "platform/settings/registry.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
@@ -94,6 +95,9 @@ int Main(QApplication &app)
     frmSplash splash;
     splash.showNow();
 
+    // Told once the window is up: a settings file read from its backup, or one of a newer
+    // program that is only read. Taken before the first write, which repairs a damaged file.
+    const QString settingsProblem = core::registry().problem();
     core::RegPakietKeyCreate();
     core::RegPakietKeyOpen();
     ColorsRead(app);
@@ -116,6 +120,8 @@ int Main(QApplication &app)
     window.show();
     splash.close();
     QApplication::processEvents();
+    if (!settingsProblem.isEmpty())
+        ui::dialogs().message(settingsProblem, core::programTitle(), ui::Buttons::Ok, ui::Icon::Warning);
 
     OpenStartDatabase(window);
     QApplication::restoreOverrideCursor();
