@@ -148,23 +148,14 @@ bool WriteErrorLog(const ErrorReport &report, const QDateTime &now)
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     const QString base = now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    // One read of the log, a look-up of the new section's name, one write: the time of a report
-    // does not grow with the number of reports before it.
-    std::optional<ini::IniDocument> log = ini::IniDocument::load(path);
-    if (!log)
-        return false;
-    QString section = base;
-    for (int n = 2; log->hasSection(section); ++n)
-        section = base + QStringLiteral(" (%1)").arg(n);
-    const QList<ini::IniDocument::Entry> entries{
-        {QStringLiteral("Program"), programTitle() + QStringLiteral(" ver. ") + versionText()},
-        {QStringLiteral("Źródło"), report.source},
-        {QStringLiteral("Numer"), report.numberText()},
-        {QStringLiteral("Obiekt"), report.procedure},
-        {QStringLiteral("Opis"), report.description}};
-    for (const ini::IniDocument::Entry &entry : entries)
-        log->setValue(section, entry.first, entry.second);
-    return log->save(path);
+    // Appended: a report costs one reading of the log and the writing of its own lines.
+    return ini::appendSection(path, base,
+                              {{QStringLiteral("Program"), programTitle() + QStringLiteral(" ver. ") + versionText()},
+                               {QStringLiteral("Źródło"), report.source},
+                               {QStringLiteral("Numer"), report.numberText()},
+                               {QStringLiteral("Obiekt"), report.procedure},
+                               {QStringLiteral("Opis"), report.description}})
+        .has_value();
 }
 
 void ErrorReportClosed(const ErrorReport &report, bool saveToLog, const QDateTime &now)

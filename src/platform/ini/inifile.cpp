@@ -9,6 +9,8 @@
 #include <QStringEncoder>
 #include <QtGlobal>
 
+#include <unistd.h>
+
 namespace kv::ini {
 
 namespace {
@@ -16,11 +18,6 @@ namespace {
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 const QByteArray kUtf16LEBom("\xFF\xFE");
 const QByteArray kUtf16BEBom("\xFE\xFF");
-
-bool sameName(const QString &a, const QString &b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
 
 QString unquoted(const QString &value)
 {
@@ -81,60 +78,140 @@ QString decodeText(const QByteArray &bytes, TextEncoding *encoding)
     return text;
 }
 
-QByteArray encodeText(const QString &text, TextEncoding *encoding)
+namespace {
+
+QByteArray byteOrderMark(TextEncoding encoding)
 {
-    switch (*encoding) {
-    case TextEncoding::Utf8:
-        return text.toUtf8();
+    switch (encoding) {
     case TextEncoding::Utf8Bom:
-        return kUtf8Bom + text.toUtf8();
+        return kUtf8Bom;
     case TextEncoding::Utf16LE:
-        return kUtf16LEBom + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(text));
+        return kUtf16LEBom;
     case TextEncoding::Utf16BE:
-        return kUtf16BEBom + QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(text));
+        return kUtf16BEBom;
+    case TextEncoding::Utf8:
+    case TextEncoding::Windows1250:
+        break;
+    }
+    return QByteArray();
+}
+
+// The text in that encoding, without a byte-order mark; nothing when Windows-1250 cannot hold it.
+std::optional<QByteArray> encodeBody(const QString &text, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8Bom:
+        return text.toUtf8();
+    case TextEncoding::Utf16LE:
+        return QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(text));
+    case TextEncoding::Utf16BE:
+        return QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(text));
     case TextEncoding::Windows1250:
         break;
     }
     QStringEncoder cp1250("windows-1250", QStringConverter::Flag::Stateless);
-    if (cp1250.isValid()) {
-        const QByteArray bytes(cp1250.encode(text));
-        // A character the code page lacks would come back as another one.
-        if (!cp1250.hasError() && QStringDecoder("windows-1250", QStringConverter::Flag::Stateless).decode(bytes) == text)
-            return bytes;
+    if (!cp1250.isValid())
+        return std::nullopt;
+    QByteArray bytes(cp1250.encode(text));
+    // A character the code page lacks would come back as another one.
+    if (cp1250.hasError() || QStringDecoder("windows-1250", QStringConverter::Flag::Stateless).decode(bytes) != text)
+        return std::nullopt;
+    return bytes;
+}
+
+// Calls `line(from, to)` for each line of the text: CR LF, LF and CR alone each end a line, and
+// the break after the last line starts no new one.
+template <typename Line>
+void forEachLine(const QString &text, Line &&line)
+{
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && text.at(end) != u'\n' && text.at(end) != u'\r')
+            ++end;
+        line(start, end);
+        if (end + 1 < size && text.at(end) == u'\r' && text.at(end + 1) == u'\n')
+            ++end;
+        start = end + 1;
     }
+}
+
+// The line end of a text: as its first line break; LF for a text without one.
+QString lineEndOf(const QString &text)
+{
+    const qsizetype at = text.indexOf(u'\r');
+    if (at < 0 || (text.indexOf(u'\n') >= 0 && text.indexOf(u'\n') < at))
+        return QStringLiteral("\n");
+    return at + 1 < text.size() && text.at(at + 1) == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
+}
+
+// The name of a section header line ("[name]", blanks around allowed), trimmed; nothing for
+// any other line.
+std::optional<QStringView> sectionName(QStringView line)
+{
+    const QStringView trimmed = line.trimmed();
+    if (!trimmed.startsWith(u'['))
+        return std::nullopt;
+    const qsizetype close = trimmed.indexOf(u']');
+    return (close < 0 ? trimmed.sliced(1) : trimmed.sliced(1, close - 1)).trimmed();
+}
+
+std::optional<QString> readText(const QString &path, TextEncoding *encoding)
+{
+    QFile file(path);
+    if (!file.exists())
+        return QString();
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decodeText(file.readAll(), encoding);
+}
+
+}  // namespace
+
+QByteArray encodeText(const QString &text, TextEncoding *encoding)
+{
+    if (const std::optional<QByteArray> body = encodeBody(text, *encoding))
+        return byteOrderMark(*encoding) + *body;
     *encoding = TextEncoding::Utf8;
     return text.toUtf8();
 }
 
-IniDocument::Line IniDocument::parseLine(const QString &text)
+IniDocument::Line IniDocument::parseLine(QString text)
 {
     Line line;
-    line.text = text;
-    const QString trimmed = text.trimmed();
-    if (trimmed.startsWith(QLatin1Char('['))) {
+    line.text = std::move(text);
+    const QStringView whole(line.text);
+    const QStringView trimmed = whole.trimmed();
+    const auto setName = [&](QStringView name) {
+        name = name.trimmed();
+        line.nameFrom = name.isEmpty() ? 0 : name.data() - whole.data();
+        line.nameSize = name.size();
+    };
+    if (const std::optional<QStringView> name = sectionName(trimmed)) {
         line.kind = LineKind::Section;
-        const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
-        line.name = (close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1)).trimmed();
+        setName(*name);
         return line;
     }
-    if (trimmed.startsWith(QLatin1Char(';')))
+    if (trimmed.startsWith(u';'))
         return line;
-    const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
+    const qsizetype eq = trimmed.indexOf(u'=');
     if (eq > 0) {
-        line.name = trimmed.left(eq).trimmed();
-        if (!line.name.isEmpty())
+        setName(trimmed.first(eq));
+        if (line.nameSize > 0)
             line.kind = LineKind::Entry;
     }
     return line;
 }
 
 // Names compare without regard to case: a section is found by its folded name.
-QString IniDocument::nameKey(const QString &name) { return name.trimmed().toCaseFolded(); }
+QString IniDocument::nameKey(QStringView name) { return name.trimmed().toString().toCaseFolded(); }
 
 void IniDocument::appendLine(Line line)
 {
     if (line.kind == LineKind::Section) {
-        const QString key = nameKey(line.name);
+        const QString key = nameKey(line.name());
         if (!m_sectionIndex.contains(key))  // of two sections of one name the first one counts
             m_sectionIndex.insert(key, m_blocks.size());
         m_blocks.append(Block{});
@@ -146,42 +223,24 @@ void IniDocument::reindex()
 {
     m_sectionIndex.clear();
     for (qsizetype b = m_blocks.size() - 1; b >= 1; --b)
-        m_sectionIndex.insert(nameKey(m_blocks[b].front().name), b);
+        m_sectionIndex.insert(nameKey(m_blocks[b].front().name()), b);
 }
 
 IniDocument IniDocument::fromText(const QString &text)
 {
     IniDocument doc;
-    // The file's first line break tells its line ends; every kind ends a line when reading.
-    const qsizetype size = text.size();
-    const auto isBreak = [&](qsizetype at) { return text.at(at) == u'\n' || text.at(at) == u'\r'; };
-    qsizetype firstBreak = 0;
-    while (firstBreak < size && !isBreak(firstBreak))
-        ++firstBreak;
-    if (firstBreak < size && text.at(firstBreak) == u'\r')
-        doc.m_lineEnd = firstBreak + 1 < size && text.at(firstBreak + 1) == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
-    qsizetype start = 0;
-    while (start < size) {
-        qsizetype end = start;
-        while (end < size && !isBreak(end))
-            ++end;
-        doc.appendLine(parseLine(text.mid(start, end - start)));
-        if (end < size && text.at(end) == QLatin1Char('\r') && end + 1 < size && text.at(end + 1) == QLatin1Char('\n'))
-            ++end;
-        start = end + 1;  // the break after the last line ends it, it starts no new line
-    }
+    doc.m_lineEnd = lineEndOf(text);
+    forEachLine(text, [&](qsizetype from, qsizetype to) { doc.appendLine(parseLine(text.sliced(from, to - from))); });
     return doc;
 }
 
 std::optional<IniDocument> IniDocument::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return IniDocument();
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     TextEncoding encoding = TextEncoding::Utf8;
-    IniDocument doc = fromText(decodeText(file.readAll(), &encoding));
+    const std::optional<QString> text = readText(path, &encoding);
+    if (!text)
+        return std::nullopt;
+    IniDocument doc = fromText(*text);
     doc.m_encoding = encoding;
     return doc;
 }
@@ -218,7 +277,7 @@ qsizetype IniDocument::findEntry(const Block &block, const QString &key) const
 {
     const QString wanted = key.trimmed();
     for (qsizetype i = 0; i < block.size(); ++i) {
-        if (block[i].kind == LineKind::Entry && sameName(block[i].name, wanted))
+        if (block[i].kind == LineKind::Entry && block[i].name().compare(wanted, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -251,9 +310,9 @@ QStringList IniDocument::sections() const
     names.reserve(m_sectionIndex.size());
     for (qsizetype b = 1; b < m_blocks.size(); ++b) {
         // Listed where the first section of each name stands.
-        const QString &name = m_blocks[b].front().name;
+        const QStringView name = m_blocks[b].front().name();
         if (m_sectionIndex.value(nameKey(name)) == b)
-            names.append(name);
+            names.append(name.toString());
     }
     return names;
 }
@@ -264,15 +323,23 @@ QStringList IniDocument::keys(const QString &section) const
     const qsizetype b = findSection(section);
     if (b < 0)
         return names;
+    // A section holds a few keys: a set to tell repeated ones pays only for a long one.
+    constexpr qsizetype kShortSection = 32;
     QSet<QString> seen;
+    const bool useSet = m_blocks[b].size() > kShortSection;
     for (const Line &line : m_blocks[b]) {
         if (line.kind != LineKind::Entry)
             continue;
-        const QString key = nameKey(line.name);
-        if (!seen.contains(key)) {
+        const QString name = line.name().toString();
+        if (useSet) {
+            const QString key = nameKey(name);
+            if (seen.contains(key))
+                continue;
             seen.insert(key);
-            names.append(line.name);
+        } else if (names.contains(name, Qt::CaseInsensitive)) {
+            continue;
         }
+        names.append(name);
     }
     return names;
 }
@@ -293,7 +360,7 @@ void IniDocument::setValue(const QString &section, const QString &key, const QSt
     Block &block = m_blocks[b];
     const qsizetype entry = findEntry(block, key);
     if (entry >= 0) {
-        block[entry] = parseLine(block[entry].name + QLatin1Char('=') + v);
+        block[entry] = parseLine(block[entry].name().toString() + QLatin1Char('=') + v);
         return;
     }
     // After the section's last entry, so that trailing comments and blank lines stay between
@@ -324,7 +391,7 @@ bool IniDocument::removeSection(const QString &section)
         return false;
     const QString key = nameKey(section);
     m_blocks.removeIf([&](const Block &block) {
-        return !block.isEmpty() && block.front().kind == LineKind::Section && nameKey(block.front().name) == key;
+        return !block.isEmpty() && block.front().kind == LineKind::Section && nameKey(block.front().name()) == key;
     });
     reindex();
     return true;
@@ -339,8 +406,23 @@ QString readString(const QString &path, const QString &section, const QString &k
 
 QStringList readSections(const QString &path)
 {
-    const std::optional<IniDocument> doc = IniDocument::load(path);
-    return doc ? doc->sections() : QStringList();
+    // Only the header lines are looked at: no document is built for a list of names.
+    const std::optional<QString> text = readText(path, nullptr);
+    QStringList names;
+    if (!text)
+        return names;
+    QSet<QString> seen;
+    forEachLine(*text, [&](qsizetype from, qsizetype to) {
+        const std::optional<QStringView> name = sectionName(QStringView(*text).sliced(from, to - from));
+        if (!name)
+            return;
+        const QString key = name->toString().toCaseFolded();
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            names.append(name->toString());
+        }
+    });
+    return names;
 }
 
 QStringList readKeys(const QString &path, const QString &section)
@@ -378,6 +460,60 @@ bool writeSection(const QString &path, const QString &section,
     for (const IniDocument::Entry &e : entries)
         doc->setValue(section, e.first, e.second);
     return doc->save(path);
+}
+
+std::optional<QString> appendSection(const QString &path, const QString &section,
+                                     const QList<IniDocument::Entry> &entries)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return std::nullopt;
+    QFile file(info.absoluteFilePath());
+    QByteArray bytes;
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        bytes = file.readAll();
+        file.close();
+    }
+    TextEncoding encoding = TextEncoding::Utf8;
+    const QString text = decodeText(bytes, &encoding);
+
+    // Only the names that could clash are kept: those starting as the new one does.
+    const QString wanted = section.trimmed();
+    QSet<QString> taken;
+    QStringView lastLine;
+    forEachLine(text, [&](qsizetype from, qsizetype to) {
+        lastLine = QStringView(text).sliced(from, to - from);
+        const std::optional<QStringView> name = sectionName(lastLine);
+        if (name && name->startsWith(wanted, Qt::CaseInsensitive))
+            taken.insert(name->toString().toCaseFolded());
+    });
+    QString chosen = wanted;
+    for (int n = 2; taken.contains(chosen.toCaseFolded()); ++n)
+        chosen = wanted + QStringLiteral(" (%1)").arg(n);
+
+    const QString lineEnd = lineEndOf(text);
+    QString added;
+    if (!text.isEmpty() && !text.endsWith(u'\n') && !text.endsWith(u'\r'))
+        added += lineEnd;  // the last line gets its end
+    if (!lastLine.trimmed().isEmpty())
+        added += lineEnd;  // a blank line before the new section
+    added += QLatin1Char('[') + chosen + QLatin1Char(']') + lineEnd;
+    for (const IniDocument::Entry &e : entries)
+        added += e.first.trimmed() + QLatin1Char('=') + oneLine(e.second) + lineEnd;
+
+    const std::optional<QByteArray> body = encodeBody(added, encoding);
+    if (!body) {
+        // The file's code page cannot hold the new text: the whole file turns into UTF-8.
+        IniDocument doc = IniDocument::fromText(text + added);
+        return doc.save(path) ? std::optional<QString>(chosen) : std::nullopt;
+    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return std::nullopt;
+    if (file.write(*body) != body->size() || !file.flush() || ::fsync(file.handle()) != 0)
+        return std::nullopt;
+    return chosen;
 }
 
 }  // namespace kv::ini

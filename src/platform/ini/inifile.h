@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 #include <utility>
@@ -74,13 +75,16 @@ private:
     struct Line {
         LineKind kind = LineKind::Other;
         QString text;  // the whole line as in the file
-        QString name;  // section or key name, trimmed
+        // Where the section or key name, trimmed, lies in the text.
+        qsizetype nameFrom = 0;
+        qsizetype nameSize = 0;
+        QStringView name() const { return QStringView(text).sliced(nameFrom, nameSize); }
     };
     // The lines of one section, its header first; block 0 holds the lines before the first
     // section and has no header.
     using Block = QList<Line>;
-    static Line parseLine(const QString &text);
-    static QString nameKey(const QString &name);
+    static Line parseLine(QString text);
+    static QString nameKey(QStringView name);
     void appendLine(Line line);
     void reindex();
     qsizetype findSection(const QString &section) const;
@@ -110,5 +114,14 @@ bool writeString(const QString &path, const QString &section, const QString &key
 // already present keep their places). Other sections are never touched.
 bool writeSection(const QString &path, const QString &section,
                   const QList<IniDocument::Entry> &entries);
+
+// Adds a section of its own at the end of the file, under `section`, or when a section of that
+// name is there already under the first free of `section` + " (2)", " (3)", ...; the entries as
+// given, in that order. Only the new lines are written (appended in the file's encoding and
+// line ends), so the time does not grow with what the file holds beyond one reading of it; when
+// the file's code page cannot hold them, the whole file is written anew in UTF-8. The name
+// used, or nothing when the file cannot be read or written.
+std::optional<QString> appendSection(const QString &path, const QString &section,
+                                     const QList<IniDocument::Entry> &entries);
 
 }  // namespace kv::ini

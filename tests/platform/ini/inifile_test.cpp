@@ -290,4 +290,46 @@ TEST_F(IniTest, AppendedReportsNeverOverwriteAnotherSection)
     EXPECT_EQ(doc->value(QStringLiteral("14.12.2024 13:50"), QStringLiteral("Numer")), QStringLiteral("94"));
 }
 
+// A new section is appended: the lines before it stay byte for byte, in the file's own
+// encoding and line ends, and a name already there (in any case) gets the next number.
+TEST_F(IniTest, AppendedSectionTakesAFreeNameAndLeavesTheFileAsItWas)
+{
+    const QList<ini::IniDocument::Entry> entries{{QStringLiteral("Numer"), QStringLiteral("3021")},
+                                                  {QStringLiteral("Opis"), QStringLiteral("Błąd\nw dwóch liniach")}};
+    struct Case {
+        const char *name;
+        QByteArray before;
+        const char *section;
+        QByteArray added;
+    };
+    const Case cases[] = {
+        {"no file", QByteArray(), "S", "[S]\nNumer=3021\nOpis=B\xC5\x82\xC4\x85""d w dw\xC3\xB3""ch liniach\n"},
+        {"name taken twice, no final break", "[s]\nx=1\n[S (2)]\ny=2", "S",
+         "\n\n[S (3)]\nNumer=3021\nOpis=B\xC5\x82\xC4\x85""d w dw\xC3\xB3""ch liniach\n"},
+        {"Windows-1250, CR LF", "[Inna]\r\nTemat=\xbf\xf3\xb3ty\r\n", "S",
+         "\r\n[S]\r\nNumer=3021\r\nOpis=B\xb3\xb9""d w dw\xf3""ch liniach\r\n"},
+        {"ends with a blank line", "[A]\rx=1\r\r", "B", "[B]\rNumer=3021\rOpis=B\xC5\x82\xC4\x85""d w dw\xC3\xB3""ch liniach\r"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        if (!c.before.isNull())
+            writeBytes(path, c.before);
+        const std::optional<QString> name = ini::appendSection(path, QString::fromUtf8(c.section), entries);
+        ASSERT_TRUE(name);
+        EXPECT_EQ(readBytes(path), c.before + c.added);
+        EXPECT_EQ(ini::readString(path, *name, QStringLiteral("Opis")), QStringLiteral("Błąd w dwóch liniach"));
+    }
+
+    // UTF-16 gets UTF-16 lines after its mark; a code page that cannot hold the text gives way to
+    // UTF-8 for the whole file.
+    writeBytes(path, QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(QStringLiteral("[A]\nx=1\n"))));
+    ASSERT_TRUE(ini::appendSection(path, QStringLiteral("a"), entries));
+    EXPECT_EQ(readBytes(path), QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(
+                                                 QStringLiteral("[A]\nx=1\n\n[a (2)]\nNumer=3021\nOpis=Błąd w dwóch liniach\n"))));
+    writeBytes(path, "[Inna]\nTemat=\xbf\xf3\xb3ty\n");
+    ASSERT_TRUE(ini::appendSection(path, QStringLiteral("S"), {{QStringLiteral("Kwota"), QStringLiteral("5 ₴")}}));
+    EXPECT_EQ(readBytes(path), QStringLiteral("[Inna]\nTemat=żółty\n\n[S]\nKwota=5 ₴\n").toUtf8());
+}
+
 }  // namespace
