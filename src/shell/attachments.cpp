@@ -9,10 +9,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace kv::shell {
 
@@ -24,23 +31,32 @@ const QString kDialogFilter = QStringLiteral("Wszystkie pliki (*.*)|*.*");
 // Free names of a copy are tried up to this number; beyond it the copy gives up.
 constexpr int kMaxFreeNameTries = 10000;
 
-// The position of the last folder separator; both "\" (stored locations) and "/" count.
-qsizetype lastSeparator(const QString &path)
+// A path of this system: "/" alone separates folders, any other character ("\\" too) belongs to
+// a name. A stored location is read this way when it is an absolute path of this system.
+bool isLocalPath(const QString &location) { return location.startsWith(u'/'); }
+
+// The position of the last folder separator of a stored location: "\\" (locations written for
+// the documents folder, or on another system) and "/" count, except in an absolute path of
+// this system, where only "/" does.
+qsizetype lastSeparator(const QString &location)
 {
-    return std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    const qsizetype slash = location.lastIndexOf(u'/');
+    return isLocalPath(location) ? slash : std::max(location.lastIndexOf(u'\\'), slash);
 }
 
-// A folder path as this system compares it: "\" read as "/", no trailing or doubled separators.
-QString normalisedFolder(const QString &folder)
-{
-    QString path = folder;
-    path.replace(u'\\', u'/');
-    return QDir::cleanPath(path);
-}
+// A folder path as this system compares it: no trailing or doubled separators.
+QString normalisedFolder(const QString &folder) { return QDir::cleanPath(folder); }
 
 QString relativeLocation(const QString &fileName)
 {
     return kDokumentyMark.toString() + u'\\' + fileName;
+}
+
+// Where a file of the documents folder is stored: "<Dokumenty>\\" + its name; a name holding
+// "\\" would read back as a subfolder, so such a file keeps its full path.
+QString documentsLocation(const QString &folder, const QString &fileName)
+{
+    return fileName.contains(u'\\') ? folder + u'/' + fileName : relativeLocation(fileName);
 }
 
 db::Params keyParams(const AttachmentKey &key)
@@ -50,8 +66,27 @@ db::Params keyParams(const AttachmentKey &key)
 
 const QString kDocumentCondition = QStringLiteral("tablica = ? AND rejestr = ? AND Numer = ? AND Pozycja = ?");
 
+QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
+
+// A name is taken when anything at all has it: a file, a folder, a link, a link to nothing.
+bool nameTaken(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(nativePath(path).constData(), &st) == 0;
+}
+
+// The target is the source file itself (its own name in the folder, reached by another path);
+// a link at the target never counts, it is a name taken by something else.
+bool sameFile(const QString &source, const QString &target)
+{
+    struct stat t {};
+    struct stat s {};
+    return ::lstat(nativePath(target).constData(), &t) == 0 && S_ISREG(t.st_mode)
+           && ::stat(nativePath(source).constData(), &s) == 0 && s.st_dev == t.st_dev && s.st_ino == t.st_ino;
+}
+
 // "name (2).ext", "name (3).ext", ...: the first name not taken in the folder, or nothing.
-std::optional<QString> freeFileName(const QDir &folder, const QString &fileName)
+std::optional<QString> freeFileName(const QString &folder, const QString &fileName)
 {
     const QFileInfo info(fileName);
     QString base = info.completeBaseName();
@@ -62,32 +97,82 @@ std::optional<QString> freeFileName(const QDir &folder, const QString &fileName)
     }
     for (int n = 2; n <= kMaxFreeNameTries; ++n) {
         const QString candidate = QStringLiteral("%1 (%2)%3").arg(base, QString::number(n), suffix);
-        if (!QFileInfo::exists(folder.filePath(candidate)))
+        if (!nameTaken(folder + u'/' + candidate))
             return candidate;
     }
     return std::nullopt;
 }
 
-// Writes a copy of source at target, replacing target only once the whole copy is written.
-// On failure the system's description of the error.
-std::optional<QString> copyFile(const QString &source, const QString &target)
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// A new file in the folder under a name of its own, opened for writing; never a link followed.
+int createNewFile(const QString &folder, QString *name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = folder + QStringLiteral("/.korvelin-kopia-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const int fd = ::open(nativePath(*name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+enum class Placing { Replace, KeepExisting };
+
+// Writes a copy of source at target: the whole copy goes to a new file beside the target, which
+// then takes the target's name. Replacing renames over whatever has the name (a link is
+// replaced, never written through); otherwise the name must still be free. On failure the
+// system's description of the error.
+std::optional<QString> copyFile(const QString &source, const QString &target, Placing placing)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
+    QString temporary;
+    const int fd = createNewFile(QFileInfo(target).absolutePath(), &temporary);
+    if (fd < 0)
+        return systemError(errno);
+    int error = 0;
     constexpr qint64 kChunk = 1 << 20;
-    while (!in.atEnd()) {
+    while (!error && !in.atEnd()) {
         const QByteArray data = in.read(kChunk);
-        if (data.isEmpty() && in.error() != QFileDevice::NoError)
+        if (data.isEmpty() && in.error() != QFileDevice::NoError) {
+            ::close(fd);
+            ::unlink(nativePath(temporary).constData());
             return in.errorString();
-        if (out.write(data) != data.size())
-            return out.errorString();
+        }
+        for (qsizetype done = 0; done < data.size() && !error;) {
+            const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+            if (n >= 0)
+                done += n;
+            else if (errno != EINTR)
+                error = errno;
+        }
     }
-    if (!out.commit())
-        return out.errorString();
+    if (!error && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    if (!error) {
+        const QByteArray from = nativePath(temporary);
+        const QByteArray to = nativePath(target);
+        const int rc = placing == Placing::Replace
+                           ? ::rename(from.constData(), to.constData())
+                           : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (rc != 0)
+            error = errno;
+        // A file system without the no-replace rename: a second name for the file is made only
+        // where none exists.
+        if (rc != 0 && placing == Placing::KeepExisting && (errno == EINVAL || errno == ENOSYS)) {
+            error = ::link(from.constData(), to.constData()) == 0 ? 0 : errno;
+            ::unlink(from.constData());
+        }
+    }
+    if (error) {
+        ::unlink(nativePath(temporary).constData());
+        return systemError(error);
+    }
     return std::nullopt;
 }
 
@@ -101,15 +186,13 @@ void showCopyError(const QString &file, const QString &description)
 // user wants to keep a file of that name; the name given, or nothing when attaching stops.
 std::optional<QString> copyIntoDocuments(const QString &file, const QString &folderDokumenty, const QString &fileName)
 {
-    const QDir folder(normalisedFolder(folderDokumenty));
-    const QString source = normalisedFolder(file);
+    const QString folder = normalisedFolder(folderDokumenty);
     QString targetName = fileName;
-    const QFileInfo target(folder.filePath(targetName));
+    Placing placing = Placing::KeepExisting;
 
-    if (target.exists()) {
-        // The chosen file itself, reached by another path (a link): nothing to copy.
-        if (target.canonicalFilePath() == QFileInfo(source).canonicalFilePath())
-            return targetName;
+    if (nameTaken(folder + u'/' + targetName)) {
+        if (sameFile(file, folder + u'/' + targetName))
+            return targetName;  // nothing to copy
         const ui::Button answer = ui::dialogs().message(
             QStringLiteral("W folderze dokumentów programu jest już plik o nazwie: ") + fileName
                 + QStringLiteral(". Czy zastąpić go kopią załączanego pliku?\n\n"
@@ -119,7 +202,9 @@ std::optional<QString> copyIntoDocuments(const QString &file, const QString &fol
             QString(), ui::Buttons::YesNoCancel, ui::Icon::Question, ui::Button::No);
         if (answer == ui::Button::Cancel)
             return std::nullopt;
-        if (answer == ui::Button::No) {
+        if (answer == ui::Button::Yes) {
+            placing = Placing::Replace;
+        } else {
             const std::optional<QString> free = freeFileName(folder, fileName);
             if (!free) {
                 showCopyError(file, QStringLiteral("Brak wolnej nazwy pliku w folderze dokumentów."));
@@ -130,7 +215,7 @@ std::optional<QString> copyIntoDocuments(const QString &file, const QString &fol
     }
 
     ui::BusyCursor busy;
-    if (const std::optional<QString> error = copyFile(source, folder.filePath(targetName))) {
+    if (const std::optional<QString> error = copyFile(file, folder + u'/' + targetName, placing)) {
         busy.restore();
         showCopyError(file, *error);
         return std::nullopt;
@@ -151,21 +236,28 @@ QString attachmentDisplayName(const QString &location)
 
 QString resolveAttachmentLocation(const QString &location, const QString &folderDokumenty)
 {
-    QString path = location;
-    path.replace(kDokumentyMark.toString(), folderDokumenty);
-    path.replace(u'\\', u'/');
-    return path.isEmpty() ? path : QDir::cleanPath(path);
+    if (location.isEmpty())
+        return location;
+    if (isLocalPath(location))
+        return QDir::cleanPath(location);  // a path of this system, as it was chosen
+    // "\\" separates folders in what was stored, never in the documents folder's own path.
+    QStringList parts = location.split(kDokumentyMark.toString());
+    for (QString &part : parts)
+        part.replace(u'\\', u'/');
+    return QDir::cleanPath(parts.join(folderDokumenty));
 }
 
 std::optional<QString> attachmentLocation(const QString &file, const QString &folderDokumenty)
 {
     if (folderDokumenty.isEmpty())
         return file;
-    const qsizetype separator = lastSeparator(file);
+    // A chosen file is a path of this system: "/" alone separates its folder from its name.
+    const qsizetype separator = file.lastIndexOf(u'/');
     const QString folder = file.left(std::max<qsizetype>(separator, 0));
     const QString fileName = file.mid(separator + 1);
-    if (separator >= 0 && normalisedFolder(folder) == normalisedFolder(folderDokumenty))
-        return relativeLocation(fileName);
+    const QString documents = normalisedFolder(folderDokumenty);
+    if (separator >= 0 && normalisedFolder(folder) == documents)
+        return documentsLocation(documents, fileName);
 
     const ui::Button answer = ui::dialogs().message(
         QStringLiteral("Załączony plik nie znajduje się w folderze dokumentów programu: ") + folderDokumenty
@@ -176,7 +268,7 @@ std::optional<QString> attachmentLocation(const QString &file, const QString &fo
     const std::optional<QString> copied = copyIntoDocuments(file, folderDokumenty, fileName);
     if (!copied)
         return std::nullopt;
-    return relativeLocation(*copied);
+    return documentsLocation(documents, *copied);
 }
 
 // ---- the editor's list ------------------------------------------------------------------------

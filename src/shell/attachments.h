@@ -56,21 +56,27 @@ struct AttachmentKey {
 
 // ---- locations --------------------------------------------------------------------------------
 
-// The display name of a new link: the file name of the location (behind its last "\" or "/"),
-// cut before its first ".".
+// The display name of a new link: the file name of the location (behind its last "\" or "/";
+// in an absolute path of this system behind its last "/"), cut before its first ".".
 QString attachmentDisplayName(const QString &location);
 
-// The file a location stands for on this system: every "<Dokumenty>" replaced by the documents
-// folder, "\" read as the folder separator.
+// The file a location stands for on this system. An absolute path of this system is used as it
+// is ("\" is a character of a name there); in any other location every "<Dokumenty>" is replaced
+// by the documents folder and "\" read as the folder separator.
 QString resolveAttachmentLocation(const QString &location, const QString &folderDokumenty);
 
 // The location to store for a file chosen by the user, or nothing when attaching must stop.
 // - No documents folder: the file's own path, without a question.
 // - A file directly in the documents folder: "<Dokumenty>\" + its name, without a question.
 // - Any other file: the user is asked whether to copy it into the documents folder. No keeps
-//   the file's own path. Yes copies it; when a different file of that name is there already the
-//   user chooses between replacing it, keeping both (the copy takes a free name "name (2).ext")
-//   and cancelling. A failed copy is shown to the user and gives nothing, as does a cancel.
+//   the file's own path. Yes copies it; when the name is taken there in any form (a file, a
+//   folder, a link, a link to nothing) the user chooses between replacing it, keeping both (the
+//   copy takes a free name "name (2).ext") and cancelling. The copy never writes through a link:
+//   it is written beside and then takes its name. A failed copy is shown to the user and gives
+//   nothing, as does a cancel.
+// The chosen path is used as it is: "/" alone separates its folder. A file name holding "\"
+// cannot follow "<Dokumenty>\" (it would read back as a subfolder), so such a file of the
+// documents folder is stored by its full path.
 std::optional<QString> attachmentLocation(const QString &file, const QString &folderDokumenty);
 
 // ---- the editor's list ------------------------------------------------------------------------

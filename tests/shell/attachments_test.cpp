@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QStringList>
 #include <QUrl>
@@ -139,6 +140,80 @@ TEST_F(AttachmentsTest, SameNameInTheFolderIsReplacedOnlyWhenTheUserSaysSo)
     dialogs.queue(Button::Yes);
     dialogs.queue(Button::No);
     EXPECT_EQ(attachmentLocation(out, docs), QStringLiteral("<Dokumenty>\\faktura (3).pdf"));
+}
+
+// A name taken in the documents folder by a link, a link to nothing or a folder counts as
+// taken: the copy is never written through it, and what the link points at stays as it was.
+TEST_F(AttachmentsTest, CopyNeverWritesThroughALink)
+{
+    const QString mine = write(outside + QStringLiteral("/moje.txt"), "prywatne");
+    const QString missingTarget = outside + QStringLiteral("/nie ma.pdf");
+    ASSERT_TRUE(QFile::link(mine, docs + QStringLiteral("/faktura.pdf")));
+    ASSERT_TRUE(QFile::link(missingTarget, docs + QStringLiteral("/skan.pdf")));
+    ASSERT_TRUE(QDir(docs).mkdir(QStringLiteral("umowa.pdf")));
+
+    struct Case {
+        const char *name;
+        Button answer;
+        std::optional<QString> location;
+    };
+    const Case cases[] = {
+        {"faktura.pdf", Button::No, QStringLiteral("<Dokumenty>\\faktura (2).pdf")},
+        {"skan.pdf", Button::No, QStringLiteral("<Dokumenty>\\skan (2).pdf")},
+        {"umowa.pdf", Button::No, QStringLiteral("<Dokumenty>\\umowa (2).pdf")},
+        {"faktura.pdf", Button::Yes, QStringLiteral("<Dokumenty>\\faktura.pdf")},  // the link itself is replaced
+        {"skan.pdf", Button::Yes, QStringLiteral("<Dokumenty>\\skan.pdf")},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(c.name + std::string(c.answer == Button::Yes ? " replaced" : " kept"));
+        const QString source = write(outside + u'/' + name, "załącznik " + QByteArray(c.name));
+        dialogs.clear();
+        dialogs.queue(Button::Yes);  // copy into the folder
+        dialogs.queue(c.answer);     // about the name already taken
+        EXPECT_EQ(attachmentLocation(source, docs), c.location);
+        EXPECT_EQ(dialogs.shown().size(), 2);
+        EXPECT_EQ(read(resolveAttachmentLocation(*c.location, docs)), "załącznik " + QByteArray(c.name));
+        EXPECT_EQ(read(mine), "prywatne");
+        EXPECT_FALSE(QFileInfo::exists(missingTarget));
+        EXPECT_TRUE(dialogs.problems().isEmpty()) << str(dialogs.problems().join(u'\n'));
+    }
+    EXPECT_FALSE(QFileInfo(docs + QStringLiteral("/faktura.pdf")).isSymLink());
+    EXPECT_TRUE(QFileInfo(docs + QStringLiteral("/umowa.pdf")).isDir());
+
+    // A folder cannot be replaced: the failure is told and nothing is attached.
+    dialogs.clear();
+    dialogs.queue(Button::Yes);
+    dialogs.queue(Button::Yes);
+    EXPECT_EQ(attachmentLocation(outside + QStringLiteral("/umowa.pdf"), docs), std::nullopt);
+    EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Błąd kopiowania pliku: ")));
+    EXPECT_TRUE(QFileInfo(docs + QStringLiteral("/umowa.pdf")).isDir());
+}
+
+// "\\" is a character of a name on this system: the chosen file is the one copied, and its
+// location reads back as that same file.
+TEST_F(AttachmentsTest, BackslashInAChosenFileNameIsPartOfTheName)
+{
+    QDir(outside).mkdir(QStringLiteral("raport"));
+    write(outside + QStringLiteral("/raport/wazny.pdf"), "inny plik");
+    const QString chosen = write(outside + QStringLiteral("/raport\\wazny.pdf"), "wybrany plik");
+
+    dialogs.queue(Button::No);
+    const std::optional<QString> kept = attachmentLocation(chosen, docs);
+    EXPECT_EQ(kept, chosen);
+    EXPECT_EQ(read(resolveAttachmentLocation(*kept, docs)), "wybrany plik");
+
+    dialogs.queue(Button::Yes);
+    const std::optional<QString> copied = attachmentLocation(chosen, docs);
+    EXPECT_EQ(copied, docs + QStringLiteral("/raport\\wazny.pdf"));
+    EXPECT_EQ(read(resolveAttachmentLocation(*copied, docs)), "wybrany plik");
+    EXPECT_EQ(str(attachmentDisplayName(*copied)), "raport\\wazny");
+    EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("/wazny.pdf")));
+
+    // Already in the folder: stored by its full path, without a question.
+    dialogs.clear();
+    EXPECT_EQ(attachmentLocation(*copied, docs), copied);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
 TEST_F(AttachmentsTest, FailedCopyAttachesNothing)
