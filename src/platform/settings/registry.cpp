@@ -496,8 +496,11 @@ struct Registry::Store {
         if (!lock.locked())
             return fail(path + QStringLiteral(".lock: ") + systemError(lock.error()));
         refresh();
-        if (newerVersion > 0)
-            return fail(path + QStringLiteral(": plik nowszej wersji programu, tylko do odczytu"));
+        if (newerVersion > 0) {
+            // Said once through problem(), not at every refused write.
+            lastError = path + QStringLiteral(": plik nowszej wersji programu, tylko do odczytu");
+            return false;
+        }
         const Outcome outcome = apply(root);
         if (outcome != Outcome::Changed)
             return outcome == Outcome::Unchanged;

@@ -335,6 +335,26 @@ TEST_F(RegistryTest, NewerFormatIsReadOnlyAndLeftByteForByte)
               QStringList{QStringLiteral("registry.json.lock")});
 }
 
+// A file of the first format, keys nested in their parents, reads in full and is written on
+// in the current one.
+TEST_F(RegistryTest, FileOfTheFirstFormatIsReadAndCarriedOver)
+{
+    writeBytes(file, "{\"format\": \"korvelin-registry\", \"version\": 1, \"root\": {\"keys\": [\n"
+                     " {\"name\": \"SOFTWARE\", \"keys\": [{\"name\": \"Firma\", \"values\": [\n"
+                     "   {\"name\": \"Folder baza\", \"text\": \"/dane\"}, {\"name\": \"Pusta\", \"text\": \"\"}]}]}]}}\n");
+    Registry reg(file);
+    EXPECT_TRUE(reg.problem().isEmpty());
+    EXPECT_FALSE(reg.isReadOnly());
+    EXPECT_EQ(reg.value(QStringLiteral("software\\firma"), QStringLiteral("Folder baza")), QStringLiteral("/dane"));
+    ASSERT_TRUE(reg.setValue(QStringLiteral("SOFTWARE\\Firma"), QStringLiteral("Nowa"), QStringLiteral("1")));
+    Registry again(file);
+    EXPECT_EQ(again.values(QStringLiteral("SOFTWARE\\Firma")),
+              (QList<Registry::Value>{{QStringLiteral("Folder baza"), QStringLiteral("/dane")},
+                                      {QStringLiteral("Pusta"), QString()},
+                                      {QStringLiteral("Nowa"), QStringLiteral("1")}}));
+    EXPECT_TRUE(bytesOf(file).contains("\"version\": 2"));
+}
+
 // A key may have up to 512 levels; a deeper one is refused before anything is written, and the
 // file stays readable whatever was asked.
 TEST_F(RegistryTest, KeyDepthIsLimited)
