@@ -10,7 +10,10 @@
 #include "platform/db/dbfixture.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -258,6 +261,23 @@ TEST_F(ControlsTest, ParamRowsGiveKeyFieldAndCode)
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->ItemText(), QStringLiteral("(wg uprawnień)"));
 
+    // Tab walks the rows' editors and makes each row current in turn.
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    grid.setParent(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(&grid);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    before->setFocus();
+    for (int row = 1; row < grid.Rows(); ++row) {
+        press(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(grid.Row(), row);
+        EXPECT_EQ(QApplication::focusWidget(), grid.cellWidget(row - 1, 1)) << row;
+    }
+    grid.setParent(nullptr);
+
     grid.setRows(1);
     EXPECT_EQ(grid.Rows(), 1);
     EXPECT_EQ(grid.Row(), 0);
@@ -291,6 +311,25 @@ TEST_F(ControlsTest, DateTypedAndSetFromCode)
     date.setDateText(QString());
     EXPECT_FALSE(date.Value().isValid());
     EXPECT_TRUE(date.text().isEmpty());
+
+    // F4 opens the calendar; the day taken there is the user's change.
+    date.setDataChanged(false);
+    const int editsBefore = edited.count();
+    press(&date, Qt::Key_F4);
+    auto *calendar = date.findChild<QCalendarWidget *>();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_TRUE(calendar->isVisible());
+    Q_EMIT calendar->activated(QDate(2026, 1, 2));
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(date.text(), QStringLiteral("02.01.2026"));
+    EXPECT_TRUE(date.DataChanged());
+    EXPECT_EQ(edited.count(), editsBefore + 1);
+
+    // Without the calendar button F4 does nothing.
+    date.setEnabledclick(false);
+    calendar->hide();
+    press(&date, Qt::Key_F4);
+    EXPECT_FALSE(calendar->isVisible());
 }
 
 TEST_F(ControlsTest, NumberMaskLimitsAndEmptying)
