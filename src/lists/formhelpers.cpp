@@ -200,17 +200,24 @@ void ControlEnable(QWidget &control, bool enabled, const QString &readOnlyBackgr
     }
     const QPalette standard = QApplication::palette(&control);
     QPalette palette = control.palette();
-    QColor background = standard.color(QPalette::Active, QPalette::Base);
+    // Entry fields paint their background with Base; drop-down lists that take no typing paint
+    // theirs as a button.
+    QColor base = standard.color(QPalette::Active, QPalette::Base);
+    QColor button = standard.color(QPalette::Active, QPalette::Button);
     if (!enabled) {
         const QColor chosen = ui::colourFromSetting(readOnlyBackground, standard);
         if (chosen.isValid())
-            background = chosen;
+            base = button = chosen;
     }
     const QColor text = standard.color(QPalette::Active, QPalette::Text);
+    const QColor buttonText = standard.color(QPalette::Active, QPalette::ButtonText);
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Base, background);
+        palette.setColor(group, QPalette::Base, base);
         palette.setColor(group, QPalette::Text, text);
-        palette.setColor(group, QPalette::ButtonText, text);
+        if (qobject_cast<QComboBox *>(&control)) {
+            palette.setColor(group, QPalette::Button, button);
+            palette.setColor(group, QPalette::ButtonText, buttonText);
+        }
     }
     control.setPalette(palette);
     control.setEnabled(enabled);

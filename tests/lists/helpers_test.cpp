@@ -149,6 +149,12 @@ TEST(FormHelpers, ControlEnablePaintsTheReadOnlyBackground)
     ControlEnable(*e.number, false, QStringLiteral("255"));
     EXPECT_EQ(e.number->palette().color(QPalette::Disabled, QPalette::Base), QColor(255, 0, 0));
 
+    // A drop-down list without typing is drawn as a button: that face takes the colour too.
+    ControlEnable(*e.combo, false, QStringLiteral("255"));
+    EXPECT_EQ(e.combo->palette().color(QPalette::Disabled, QPalette::Button), QColor(255, 0, 0));
+    ControlEnable(*e.combo, true, QStringLiteral("255"));
+    EXPECT_EQ(e.combo->palette().color(QPalette::Active, QPalette::Button), palette.color(QPalette::Button));
+
     ControlEnable(*e.date, true, QStringLiteral("-2147483624"));
     EXPECT_TRUE(e.date->isEnabled());
     EXPECT_EQ(e.date->focusPolicy(), Qt::StrongFocus);
