@@ -37,20 +37,16 @@ void DrvList::Refresh()
 
 void DrvList::rebuild(const QVariant &keep)
 {
-    const QVariant before = Value();
-    const bool hadRow = currentItem() != nullptr;
-    {
-        const QSignalBlocker blocker(this);
-        QTreeWidget::clear();
-        setColumnCount(1);
-        for (const Entry &entry : std::as_const(m_entries))
-            appendRow(entry);
-        const qsizetype found = keep.isValid() ? findCode(m_entries, keep) : -1;
-        if (found >= 0)
-            setCurrentItem(topLevelItem(int(found)));
-    }
-    if (hadRow != (currentItem() != nullptr) || !sameCode(before, Value()))
-        Q_EMIT valueChanged();
+    const QSignalBlocker blocker(this);
+    QTreeWidget::clear();
+    setColumnCount(1);
+    for (const Entry &entry : std::as_const(m_entries))
+        appendRow(entry);
+    const qsizetype found = keep.isValid() ? findCode(m_entries, keep) : -1;
+    if (found >= 0)
+        setCurrentItem(topLevelItem(int(found)));
+    else if (!m_entries.isEmpty())
+        setCurrentItem(topLevelItem(0));
 }
 
 void DrvList::appendRow(const Entry &entry)

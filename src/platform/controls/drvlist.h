@@ -15,7 +15,7 @@ namespace kv::controls {
 //
 // Signals:
 // - valueChanged: the current row changed, by the user or because code set Value or ItemText
-//   (Refresh raises nothing when the row stays).
+//   (Refresh and Clear raise nothing).
 // - accepted: the user took the current row: a double click, Enter or Return.
 // - insertPressed: the user pressed Insert.
 // DataChanged turns true when the user moves to another row; windows clear it.
@@ -33,8 +33,10 @@ public:
     db::Database *Database() const { return m_source.database; }
     void setDatabase(db::Database *database) { m_source.database = database; }
 
-    // Reads the rows again, keeping the current code when it is still listed. A failing query
-    // raises db::Error and leaves the rows as they were.
+    // Reads the rows again. The row of the current code stays current while it is listed;
+    // otherwise the first row becomes current, so a list with rows always has a current row.
+    // Raises no valueChanged: the window reads Value afterwards. A failing query raises
+    // db::Error and leaves the rows as they were.
     void Refresh();
 
     QVariant Value() const;
@@ -46,6 +48,7 @@ public:
     bool HasValues() const { return !m_entries.isEmpty(); }
 
     void AddEntry(const QVariant &code, const QString &text);
+    // Removes every row, raising nothing.
     void Clear();
     const QList<Entry> &entries() const { return m_entries; }
     // The position of the current row, 0 for the first; -1 for none.

@@ -171,23 +171,28 @@ TEST_F(ControlsTest, ListColumnsAcceptAndRefresh)
     list.setDatabase(&db);
     list.setSql(QStringLiteral("SELECT Indos, Nazwa || char(9) || Miasto FROM osoby ORDER BY Nazwa"));
     EXPECT_FALSE(list.HasValues());
+    Count changed(&list, &DrvList::valueChanged);
+    Count accepted(&list, &DrvList::accepted);
     list.Refresh();
     ASSERT_TRUE(list.HasValues());
     EXPECT_EQ(list.columnCount(), 2);
-    EXPECT_FALSE(list.Value().isValid());
+    EXPECT_EQ(list.Value().toInt(), 1);  // a list with rows has a current row
 
-    Count changed(&list, &DrvList::valueChanged);
-    Count accepted(&list, &DrvList::accepted);
     list.setValue(3);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(list.ItemText(), QStringLiteral("Zieliński\tLipno"));
     EXPECT_FALSE(list.DataChanged());
     list.Refresh();
+    EXPECT_EQ(list.Value().toInt(), 3);  // kept on its key
+    db.execute(QStringLiteral("DELETE FROM osoby WHERE Indos = 3"));
+    list.Refresh();
+    EXPECT_EQ(list.Value().toInt(), 1);  // gone: the first row
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(list.Value().toInt(), 3);
+    list.setValue(2);
 
     press(&list, Qt::Key_Return);
     EXPECT_EQ(accepted.count(), 1);
+    EXPECT_FALSE(list.DataChanged());
     list.setCurrentItem(list.topLevelItem(0));  // as the user's move does
     EXPECT_TRUE(list.DataChanged());
     EXPECT_EQ(list.Value().toInt(), 1);
