@@ -65,6 +65,9 @@ void DrvCombo::AddEntry(const QVariant &code, const QString &text)
     m_entries.append({code, text});
     const QSignalBlocker blocker(this);
     addItem(text);
+    // The first item of an empty combo chooses itself; the choice stays what Value says.
+    const qsizetype chosen = m_value.isValid() ? findCode(m_entries, m_value) : -1;
+    setCurrentIndex(chosen >= 0 ? int(chosen) + nullOffset() : (m_canBeNull ? 0 : -1));
 }
 
 void DrvCombo::Clear()

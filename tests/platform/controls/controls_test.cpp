@@ -99,6 +99,19 @@ TEST_F(ControlsTest, ComboValueListAndItsSignals)
     EXPECT_TRUE(combo.DataChanged());
 }
 
+TEST_F(ControlsTest, ComboFilledByHandChoosesNothingByItself)
+{
+    DrvCombo combo;
+    combo.AddEntry(QStringLiteral("/d/firma.kvb"), QStringLiteral("firma"));
+    combo.AddEntry(QStringLiteral("/d/archiwum.kvb"), QStringLiteral("archiwum"));
+    EXPECT_FALSE(combo.Value().isValid());
+    EXPECT_TRUE(combo.ItemText().isEmpty());
+    combo.setValue(QStringLiteral("/d/archiwum.kvb"));
+    combo.AddEntry(QStringLiteral("/d/nowa.kvb"), QStringLiteral("nowa"));
+    EXPECT_EQ(combo.ItemText(), QStringLiteral("archiwum"));
+    EXPECT_EQ(combo.ListIndexGet(), 1);
+}
+
 TEST_F(ControlsTest, ComboEmptyChoice)
 {
     DrvCombo combo;
