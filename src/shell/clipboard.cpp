@@ -14,8 +14,6 @@ namespace kv::shell {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 const QLineEdit *lineEditOf(const QWidget *control)
 {
     if (auto *line = qobject_cast<const QLineEdit *>(control))
@@ -81,24 +79,6 @@ bool setWholeText(QWidget *control, const QString &text)
 }
 
 }  // namespace
-
-QString rowsClipboardText(const GridContents &contents)
-{
-    QString text;
-    if (!contents.headers.isEmpty())
-        text += contents.headers.join(QLatin1Char('\t')) + kCrLf;
-    for (const QStringList &row : contents.rows)
-        text += row.join(QLatin1Char('\t')) + kCrLf;
-    return text;
-}
-
-QString addressesClipboardText(const QList<AddressLines> &addresses)
-{
-    QStringList blocks;
-    for (const AddressLines &a : addresses)
-        blocks.append(a.nazwa + kCrLf + a.kodMiejscowosc + kCrLf + a.ulica + kCrLf);
-    return blocks.join(kCrLf);
-}
 
 void editCopy(QWidget *control)
 {

@@ -2,22 +2,12 @@
 
 // The text clipboard of the Edit menu and the list windows' copy commands.
 
-#include "shell/kartoteka.h"
-
 #include <QList>
 #include <QString>
 
 class QWidget;
 
 namespace kv::shell {
-
-// Rows as the clipboard takes them: a line of column captions, then one line per row; fields
-// separated by TAB, every line ended by CR LF.
-QString rowsClipboardText(const GridContents &contents);
-
-// Addresses as the clipboard takes them: each address three lines (name; postal code and
-// town; street), lines ended by CR LF, addresses separated by an empty line.
-QString addressesClipboardText(const QList<AddressLines> &addresses);
 
 // The Edit menu's commands on a text control (a line edit, text edit, plain text edit or an
 // editable combo). A control of any other kind, or none, is left alone.

@@ -6,22 +6,13 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
+namespace kv::grid {
+class ListQuery;
+}
+
 namespace kv::shell {
-
-// What a list window's grid hands over for copying: the column captions and the rows, each row
-// the texts of its cells in column order.
-struct GridContents {
-    QStringList headers;
-    QList<QStringList> rows;
-};
-
-// One address of a contractor, representative or correspondence entry, as the lines it is
-// copied in.
-struct AddressLines {
-    QString nazwa;
-    QString kodMiejscowosc;  // postal code and town
-    QString ulica;           // street and house number
-};
 
 // What the main window and the working state ask of a list window or a picker. Every member
 // has a default that does nothing, so a window overrides only what it offers; a call of a
@@ -29,6 +20,16 @@ struct AddressLines {
 class Kartoteka {
 public:
     virtual ~Kartoteka() = default;
+
+    // The window's section of the saved filters ("Korespondencja", "Kontrahenci"): a list and
+    // the picker of the same table share it.
+    virtual QString RegSection() const { return {}; }
+    // The filter bar's description followed by the kept saved filter's; empty when nothing
+    // filters the list. Reports print it in their header.
+    virtual QString FiltrOpis() const { return {}; }
+    // The query of the list as parts (columns, joins, conditions, order); null for a window
+    // without one. Reports and saved filters combine its parts.
+    virtual const grid::ListQuery *KarQuery() const { return nullptr; }
 
     // useFilter true and nothing else: requery keeping the saved filter and the filter bar (the
     // automatic refresh). useFilter false and empty texts: rebuild from the filter bar only,
@@ -38,6 +39,18 @@ public:
     {
         (void)useFilter, (void)query, (void)queryHaving, (void)opisFiltr, (void)nazwaFiltr;
     }
+    // A row was added ("Nowy"), changed ("Popraw") or deleted ("Usun") elsewhere: requery with
+    // the kept filter and make the row of that key current (a document number, or an id). Except
+    // after "Nowy" the current row keeps its line on the screen. The purchase list also takes the
+    // document's date.
+    virtual void KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &data = {})
+    {
+        (void)opcja, (void)key, (void)data;
+    }
+    // Pickers: make the row of that id current (0 or less: nothing); the contractor picker's
+    // group filter.
+    virtual void KarSetRow(qint32 id) { (void)id; }
+    virtual void KarSetGrupa(qint32 grupa) { (void)grupa; }
     // Another database was opened: reload from it, or close.
     virtual void BaseChange() {}
     // The active month changed: requery for the new month, dropping the saved filter.
@@ -77,12 +90,16 @@ public:
         (void)column;
         return {};
     }
-    // The column captions and the selected rows (every row when all are selected).
-    virtual GridContents KarGridContents() const { return {}; }
-    // The addresses of the selected rows (contractors, representatives, correspondence).
-    virtual QList<AddressLines> KarAddresses() const { return {}; }
+    // The clipboard text of the selected rows (every row when all are selected), consuming the
+    // selection; nothing when the window has no grid, and the clipboard is then left alone.
+    virtual std::optional<QString> RowsCopy() { return std::nullopt; }
+    // The clipboard text of the addresses of the selected rows (or of the current row when none
+    // is selected), consuming the selection; nothing when nothing is copied.
+    virtual std::optional<QString> AddressCopy() { return std::nullopt; }
     // Selects every row of the grid.
     virtual void KarMarkAll() {}
+    // Moves (or copies) the current document into another register of the same kind.
+    virtual void KarPrzenies(qint32 targetRegister, bool move) { (void)targetRegister, (void)move; }
     // Whether the window has a sums row, and whether it is shown.
     virtual bool KarHasSuma() const { return false; }
     virtual bool KarSumaVisible() const { return false; }

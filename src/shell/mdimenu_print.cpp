@@ -198,11 +198,17 @@ bool mdiMenu::runListCommand(const QString &name)
         return true;
     }
     if (name == u"mnuEdycjaKopiujWiersze" || name == u"mnuRSKopiuj") {
-        onList([](Kartoteka &k) { putOnClipboard(rowsClipboardText(k.KarGridContents())); });
+        onList([](Kartoteka &k) {
+            if (const std::optional<QString> text = k.RowsCopy())
+                putOnClipboard(*text);
+        });
         return true;
     }
     if (name == u"mnuEdycjaKopiujAdres" || name == u"mnuRSAdres") {
-        onList([](Kartoteka &k) { putOnClipboard(addressesClipboardText(k.KarAddresses())); });
+        onList([](Kartoteka &k) {
+            if (const std::optional<QString> text = k.AddressCopy())
+                putOnClipboard(*text);
+        });
         return true;
     }
     if (name == u"mnuRSNowy" || name == u"mnuRSDuplikuj" || name == u"mnuRSPopraw" || name == u"mnuRSUsun") {

@@ -56,14 +56,5 @@ TEST(GridSelectedList, SelectedNumbersGoAsBoundValuesAndSelectExactlyTheirRows)
     EXPECT_EQ(selectedRows({withNul, QStringLiteral("5")}), (QStringList{"5"}));
 }
 
-TEST(ClipboardText, RowsAreTabSeparatedAndAddressesThreeLinesEach)
-{
-    EXPECT_EQ(rowsClipboardText({{"Numer", "Nazwa"}, {{"1", "Acme"}, {"2", ""}}}),
-              QStringLiteral("Numer\tNazwa\r\n1\tAcme\r\n2\t\r\n"));
-    EXPECT_TRUE(rowsClipboardText({}).isEmpty());
-    EXPECT_EQ(addressesClipboardText({{"Acme", "00-001 Warszawa", "Długa 1"}, {"Beta", "30-002 Kraków", "Krótka 2"}}),
-              QStringLiteral("Acme\r\n00-001 Warszawa\r\nDługa 1\r\n\r\nBeta\r\n30-002 Kraków\r\nKrótka 2\r\n"));
-}
-
 }  // namespace
 }  // namespace kv::shell

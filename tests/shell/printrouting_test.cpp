@@ -29,7 +29,7 @@ public:
     QString KarCurrentText(int column) const override { return current.value(column); }
     QVariant KarCurrentValue(const QString &field) const override { return values.value(field); }
     QStringList KarSelectedTexts(int column) const override { return column == 1 ? selected : QStringList(); }
-    GridContents KarGridContents() const override { return contents; }
+    std::optional<QString> RowsCopy() override { return copied; }
     void KarSumuj(bool show) override
     {
         sums.append(show);
@@ -44,7 +44,7 @@ public:
     QStringList current;
     QHash<QString, QVariant> values;
     QStringList selected;
-    GridContents contents;
+    std::optional<QString> copied;
     QList<bool> sums;
     bool sumaVisible = false;
     QStringList saved;
@@ -305,9 +305,13 @@ TEST_F(PrintRoutingTest, EditCommandsReplaceTheWholeTextOfTheFocusedControl)
     window->runCommand(QStringLiteral("mnuEdycjaKopiuj"));
     EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
 
-    list->contents = {{"Numer", "Data"}, {{"1", "01.03.2024"}, {"2", "02.03.2024"}}};
+    list->copied = QStringLiteral("Numer\tData\t\r\n1\t01.03.2024\t\r\n");
     window->runCommand(QStringLiteral("mnuEdycjaKopiujWiersze"));
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Numer\tData\r\n1\t01.03.2024\r\n2\t02.03.2024\r\n"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Numer\tData\t\r\n1\t01.03.2024\t\r\n"));
+    // A list that copies nothing leaves the clipboard alone.
+    list->copied.reset();
+    window->runCommand(QStringLiteral("mnuEdycjaKopiujWiersze"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Numer\tData\t\r\n1\t01.03.2024\t\r\n"));
 }
 
 TEST_F(PrintRoutingTest, SumsToggleFollowsTheListAndRecordCommandsReachIt)

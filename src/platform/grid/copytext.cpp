@@ -1,0 +1,56 @@
+#include "platform/grid/copytext.h"
+
+namespace kv::grid {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+const QChar kNoBreakSpace(0x00A0);
+}  // namespace
+
+QString copyField(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    QString text = value.toString();
+    for (const char *sequence : {"\r\n", "\n\r", ".\r", "\t"})
+        text.replace(QLatin1String(sequence), QStringLiteral(" "));
+    return text;
+}
+
+QString copyLine(const QStringList &fields)
+{
+    QString line;
+    for (const QString &f : fields)
+        line += copyField(f) + u'\t';
+    return line + kCrLf;
+}
+
+QString copyLine(const QVariantList &values)
+{
+    QString line;
+    for (const QVariant &v : values)
+        line += copyField(v) + u'\t';
+    return line + kCrLf;
+}
+
+QString addressLine(const QStringList &fields, bool trailingTab)
+{
+    return fields.join(u'\t') + (trailingTab ? QStringLiteral("\t") : QString()) + kCrLf;
+}
+
+QString correspondenceAddressPart(const QString &adrkon, qint64 indkon,
+                                  const std::function<std::optional<ContractorAddress>(qint64)> &contractorAddress)
+{
+    if (const qsizetype p = adrkon.indexOf(kNoBreakSpace); p >= 0)
+        return adrkon.mid(p + 1) + u'\t' + adrkon.left(p + 1);
+    if (indkon > 0) {
+        const std::optional<ContractorAddress> a = contractorAddress ? contractorAddress(indkon) : std::nullopt;
+        return a ? a->ulicaNumer + u'\t' + a->kodMiejscowosc : QString();
+    }
+    // A typed address of two lines: the whole first line, then the rest.
+    if (const qsizetype p = adrkon.indexOf(kCrLf); p >= 0)
+        return adrkon.left(p) + u'\t' + adrkon.mid(p + 2);
+    return adrkon;
+}
+
+}  // namespace kv::grid
