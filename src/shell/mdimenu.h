@@ -4,6 +4,7 @@
 #include "core/commands.h"
 #include "core/mainlink.h"
 #include "shell/layoutmemory.h"
+#include "shell/listpopup.h"
 #include "shell/mdimenu_commands.h"
 #include "shell/mdimenu_rules.h"
 #include "shell/statustext.h"
@@ -15,6 +16,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -44,7 +46,8 @@ class mdiMenu final : public QMainWindow,
                       public core::MainWindowLink,
                       public core::DatabaseChooser,
                       public core::ReplicaCommands,
-                      public WindowHost {
+                      public WindowHost,
+                      public ListPopupHost {
     Q_OBJECT
 public:
     explicit mdiMenu(WorkingState &state, QWidget *parent = nullptr);
@@ -142,6 +145,11 @@ public:
     bool timerActive() const { return m_timer.isActive(); }
     int refreshCounter() const { return m_refresh.value(); }
 
+    // ---- the list pop-up ----
+    void PokazMenuKartoteki(const ListPopupRequest &request, QWidget *window, const QPoint &globalPos) override;
+    // How the prepared pop-up is opened; tests look at it instead of waiting on a modal menu.
+    void setPopupExec(std::function<void(QMenu *menu, const QPoint &globalPos)> exec) { m_popupExec = std::move(exec); }
+
     // ---- parts the tests and the other windows reach ----
     QAction *action(const QString &name) const { return m_actions.value(name); }
     QMenu *menu(const QString &name) const { return m_menus.value(name); }
@@ -221,6 +229,7 @@ private:
     QHash<QString, QComboBox *> m_registerCombos;  // by slownik
     std::unique_ptr<ComboChooser> m_choosers[5];
     QProgressBar *m_progress = nullptr;
+    std::function<void(QMenu *, const QPoint &)> m_popupExec;
     QList<QLabel *> m_panels;
     QHash<QString, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus;

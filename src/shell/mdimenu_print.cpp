@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 
 #include <exception>
@@ -440,6 +441,82 @@ void mdiMenu::toolMenu_DragOver(QObject *source)
         return;
     if (calendar->drag_icon() != u"no")
         calendar->showNoDropIcon();
+}
+
+}  // namespace kv::shell
+
+namespace kv::shell {
+
+namespace {
+
+// Fills a register submenu afresh: one element per register, or one disabled "(brak)".
+void fillRegisterMenu(QMenu *menu, const QList<RegisterTarget> &registers, QWidget *window, bool move)
+{
+    const QList<QAction *> old = menu->actions();
+    for (QAction *a : old) {
+        menu->removeAction(a);
+        a->deleteLater();
+    }
+    if (registers.isEmpty()) {
+        menu->addAction(QStringLiteral("(brak)"))->setEnabled(false);
+        return;
+    }
+    const QPointer<QWidget> target(window);
+    for (const RegisterTarget &r : registers) {
+        QAction *a = menu->addAction(r.nazwa);
+        a->setData(r.id);
+        const qint32 id = r.id;
+        QObject::connect(a, &QAction::triggered, menu, [target, id, move] {
+            if (auto *list = dynamic_cast<Kartoteka *>(target.data()))
+                ignoringErrors([&] { list->KarPrzenies(id, move); });
+        });
+    }
+}
+
+}  // namespace
+
+void mdiMenu::PokazMenuKartoteki(const ListPopupRequest &request, QWidget *window, const QPoint &globalPos)
+{
+    QMenu *popup = m_menus.value(QStringLiteral("mnuRSlownik"));
+    if (!popup)
+        return;
+    const QHash<QString, PopupItemState> plan = listPopupPlan(request);
+    const QStringList items = listPopupItems();
+    const QList<QAction *> actions = popup->actions();
+    // The menu holds its items in the order of the plan's names, separators included.
+    const auto actionOf = [&](const QString &item) -> QAction * {
+        const qsizetype i = items.indexOf(item);
+        return i >= 0 && i < actions.size() ? actions.at(i) : nullptr;
+    };
+    for (const QString &item : items) {
+        QAction *a = actionOf(item);
+        if (!a)
+            continue;
+        const PopupItemState state = plan.value(item);
+        a->setVisible(state.visible);
+        if (state.enabled) {
+            if (m_actions.contains(item))
+                setEnabled(item, *state.enabled);
+            a->setEnabled(*state.enabled);
+        }
+    }
+    setChecked(QStringLiteral("mnuRSSumuj"), request.sumsShown);
+    if (plan.value(QStringLiteral("mnuRSKoipiuj")).visible) {
+        ignoringErrors([&] {
+            fillRegisterMenu(m_menus.value(QStringLiteral("mnuRSPrzenies")), request.registers, window, true);
+            fillRegisterMenu(m_menus.value(QStringLiteral("mnuRSKoipiuj")), request.registers, window, false);
+        });
+    }
+    if (m_popupExec)
+        m_popupExec(popup, globalPos);
+    else
+        popup->exec(globalPos);
+    // Back to the neutral state.
+    for (const char *item : {"mnuRSNowy", "mnuRSPopraw", "mnuRSUsun", "mnuRSSep1", "mnuRSDrukuj", "mnuRSZaznacz", "mnuRSKopiuj",
+                             "mnuRSAdres", "mnuRSSumuj", "mnuRSSep2", "mnuRSSep3", "mnuRSSep5", "mnuRSZnajdz", "mnuRSFiltr"}) {
+        if (QAction *a = actionOf(QString::fromLatin1(item)))
+            a->setVisible(true);
+    }
 }
 
 }  // namespace kv::shell

@@ -366,3 +366,92 @@ TEST_F(PrintRoutingTest, RegisterParametersWithoutARegisterOfferTheWizard)
 
 }  // namespace
 }  // namespace kv::shell
+
+namespace kv::shell {
+namespace {
+
+// A list that records the moves the register submenus ask of it.
+class FakeRegisterList : public QWidget, public Kartoteka {
+public:
+    void KarPrzenies(qint32 target, bool move) override { moves.append({target, move}); }
+    QList<std::pair<qint32, bool>> moves;
+};
+
+// The captions of the visible entries of a menu; "-" for a separator.
+QStringList shown(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions()) {
+        if (a->isVisible())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    }
+    return out;
+}
+
+TEST_F(PrintRoutingTest, ListPopupShowsWhatEachKindOfListOffers)
+{
+    QStringList seen;
+    window->setPopupExec([&seen](QMenu *menu, const QPoint &) { seen = shown(menu); });
+    FakeRegisterList list;
+    ListPopupRequest r;
+    r.listKind = QStringLiteral("daj");
+    r.windowName = QStringLiteral("dajSWKON");
+    r.mayEdit = true;
+    window->PokazMenuKartoteki(r, &list, {});
+    EXPECT_EQ(seen, (QStringList{"&Nowy", "&Popraw", "-", "&Znajdź...", "&Filtr...", "-", "Zapamiętaj wygląd okna..."}));
+    // Afterwards the menu is back in its neutral state.
+    EXPECT_TRUE(window->action(QStringLiteral("mnuRSDrukuj"))->isVisible());
+
+    r.listKind = QStringLiteral("dajdok");
+    r.windowName = QStringLiteral("dajZADOK");
+    window->PokazMenuKartoteki(r, &list, {});
+    EXPECT_EQ(seen, (QStringList{"&Znajdź...", "&Filtr...", "-", "Zapamiętaj wygląd okna..."}));
+
+    // The correspondence list of a register that is not a working one, alone of its kind, for a
+    // user who may not edit: no move, one disabled "(brak)", the record commands disabled; the
+    // address copy takes the current row on the top line.
+    r.listKind = QStringLiteral("kardok");
+    r.windowName = QStringLiteral("karKVKOR");
+    r.activeCaption = QStringLiteral("Korespondencja");
+    r.mayEdit = false;
+    r.workingRegister = false;
+    r.currentScreenLine = 0;
+    r.sumsShown = true;
+    window->PokazMenuKartoteki(r, &list, {});
+    EXPECT_FALSE(seen.contains(QStringLiteral("Przenieś do rejestru")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("Kopiuj do rejestru")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("&Duplikuj")));
+    EXPECT_FALSE(seen.contains(QStringLiteral("&Rozlicz")));
+    EXPECT_FALSE(window->action(QStringLiteral("mnuRSNowy"))->isEnabled());
+    EXPECT_FALSE(window->action(QStringLiteral("mnuRSKoipiuj"))->isEnabled());
+    EXPECT_TRUE(window->action(QStringLiteral("mnuRSAdres"))->isEnabled());
+    EXPECT_FALSE(window->action(QStringLiteral("mnuRSKopiuj"))->isEnabled());
+    EXPECT_TRUE(window->isChecked(QStringLiteral("mnuRSSumuj")));
+    QMenu *copyTo = window->menu(QStringLiteral("mnuRSKoipiuj"));
+    ASSERT_EQ(copyTo->actions().size(), 1);
+    EXPECT_EQ(copyTo->actions().first()->text(), QStringLiteral("(brak)"));
+    EXPECT_FALSE(copyTo->actions().first()->isEnabled());
+
+    // A working register with two others: both submenus list them, filled afresh each time, and
+    // an element moves or copies the current document of the list it was shown for.
+    r.mayEdit = true;
+    r.workingRegister = true;
+    r.registers = {{4, QStringLiteral("Archiwum")}, {9, QStringLiteral("Wysłane")}};
+    for (int i = 0; i < 2; ++i)
+        window->PokazMenuKartoteki(r, &list, {});
+    EXPECT_TRUE(seen.contains(QStringLiteral("Przenieś do rejestru")));
+    QMenu *moveTo = window->menu(QStringLiteral("mnuRSPrzenies"));
+    ASSERT_EQ(moveTo->actions().size(), 2);
+    ASSERT_EQ(copyTo->actions().size(), 2);
+    moveTo->actions().at(1)->trigger();
+    copyTo->actions().at(0)->trigger();
+    EXPECT_EQ(list.moves, (QList<std::pair<qint32, bool>>{{9, true}, {4, false}}));
+
+    // The address copy is not offered outside the three address lists.
+    r.windowName = QStringLiteral("karKVUPO");
+    window->PokazMenuKartoteki(r, &list, {});
+    EXPECT_FALSE(seen.contains(QStringLiteral("Kopiuj dane adr&esowe")));
+}
+
+}  // namespace
+}  // namespace kv::shell
