@@ -4,6 +4,14 @@
 
 namespace kv::shell {
 
+// What a document editor was opened for: decided by the list that opens it, never read from
+// the caption. A duplicate is a new document filled from the current one.
+enum class EditorMode { New, Edit, Duplicate };
+
+// The text of the list's row refresh after a save: "Popraw" after a correction, "Nowy"
+// otherwise.
+inline const char *refreshOption(EditorMode mode) { return mode == EditorMode::Edit ? "Popraw" : "Nowy"; }
+
 // A document editor (correspondence, purchase, other documents, scheduler note) as the main
 // window, the working state and the list windows reach it. Every member but the closing has a
 // default that does nothing.
@@ -16,6 +24,12 @@ public:
     // from, "No" discards; both close and give true. "Cancel" keeps it open and gives false,
     // and the caller stops what it was doing.
     virtual bool closeWithQuestion() = 0;
+
+    // Opened by the list window of that name (found again with FormFind after a save, to call
+    // its KarRefreshRow) for a new, corrected or duplicated document.
+    virtual void setKarParent(const QString &listName) { (void)listName; }
+    virtual void setMode(EditorMode mode) { (void)mode; }
+    virtual EditorMode mode() const { return EditorMode::New; }
 
     // Another database was opened: reload from it, or close.
     virtual void BaseChange() {}

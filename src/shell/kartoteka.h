@@ -6,11 +6,9 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <optional>
+#include "platform/grid/listquery.h"
 
-namespace kv::grid {
-class ListQuery;
-}
+#include <optional>
 
 namespace kv::shell {
 
@@ -34,7 +32,8 @@ public:
     // useFilter true and nothing else: requery keeping the saved filter and the filter bar (the
     // automatic refresh). useFilter false and empty texts: rebuild from the filter bar only,
     // drop a kept saved filter, take back the window's own caption and requery.
-    virtual void KarRefresh(bool useFilter, const QString &query = {}, const QString &queryHaving = {},
+    // A saved filter comes as a condition with bound values, never as SQL text.
+    virtual void KarRefresh(bool useFilter, const grid::Condition &query = {}, const QString &queryHaving = {},
                             const QString &opisFiltr = {}, const QString &nazwaFiltr = {})
     {
         (void)useFilter, (void)query, (void)queryHaving, (void)opisFiltr, (void)nazwaFiltr;

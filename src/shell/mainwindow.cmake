@@ -11,5 +11,4 @@ korvelin_add_library(kv_shell_window
         reportservice.cpp reportservice.h
         clipboard.cpp clipboard.h
         gridselection.cpp gridselection.h
-        listpopup.cpp listpopup.h
     LIBS kv_shell_state kv_shell_layout kv_shell_numbering kv_shell_guards kv_core_dialogs kv_platform_grid Qt6::Widgets Qt6::PrintSupport)

@@ -5,4 +5,5 @@ korvelin_add_library(kv_shell_state
         workingstate.cpp workingstate.h
         windowregistry.cpp windowregistry.h
         kartoteka.h editors.h pickers.h
-    LIBS kv_shell_numbering kv_core Qt6::Widgets)
+        listpopup.cpp listpopup.h
+    LIBS kv_shell_numbering kv_core kv_platform_grid Qt6::Widgets)

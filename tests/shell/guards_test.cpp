@@ -57,7 +57,7 @@ public:
 
 class FakeList final : public QWidget, public Kartoteka {
 public:
-    void KarRefresh(bool useFilter, const QString &query, const QString &having, const QString &opis,
+    void KarRefresh(bool useFilter, const grid::Condition &query, const QString &having, const QString &opis,
                     const QString &nazwa) override
     {
         calls.append(useFilter);

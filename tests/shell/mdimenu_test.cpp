@@ -37,7 +37,7 @@ namespace {
 // A list window that counts its notices.
 class FakeList : public QWidget, public Kartoteka {
 public:
-    void KarRefresh(bool useFilter, const QString &, const QString &, const QString &, const QString &) override
+    void KarRefresh(bool useFilter, const grid::Condition &, const QString &, const QString &, const QString &) override
     {
         refreshes.append(useFilter);
     }

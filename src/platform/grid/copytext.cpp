@@ -33,6 +33,19 @@ QString copyLine(const QVariantList &values)
     return line + kCrLf;
 }
 
+QString plainAmount(qint64 tenThousandths)
+{
+    const bool negative = tenThousandths < 0;
+    const quint64 magnitude = negative ? quint64(-(tenThousandths + 1)) + 1 : quint64(tenThousandths);
+    QString text = QString::number(magnitude / 10000);
+    QString fraction = QStringLiteral("%1").arg(magnitude % 10000, 4, 10, QLatin1Char('0'));
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (!fraction.isEmpty())
+        text += u',' + fraction;
+    return negative ? u'-' + text : text;
+}
+
 QString addressLine(const QStringList &fields, bool trailingTab)
 {
     return fields.join(u'\t') + (trailingTab ? QStringLiteral("\t") : QString()) + kCrLf;

@@ -26,6 +26,10 @@ QString copyField(const QVariant &value);
 QString copyLine(const QStringList &fields);
 QString copyLine(const QVariantList &values);
 
+// An amount held in ten-thousandths as a copied value: the amount with a decimal comma and no
+// trailing zeros ("28", "28,5", "-0,0125").
+QString plainAmount(qint64 tenThousandths);
+
 // One line of copied addresses.
 QString addressLine(const QStringList &fields, bool trailingTab = false);
 

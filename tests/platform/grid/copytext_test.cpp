@@ -48,3 +48,16 @@ TEST(CopyText, CorrespondenceAddressFromItsTextOrItsContractor)
 
 }  // namespace
 }  // namespace kv::grid
+
+namespace kv::grid {
+namespace {
+
+TEST(CopyText, AmountsAsTheirValue)
+{
+    const QList<std::pair<qint64, QString>> cases = {{280000, "28"}, {285000, "28,5"}, {-125, "-0,0125"}, {0, "0"}, {17345000, "1734,5"}};
+    for (const auto &[raw, text] : cases)
+        EXPECT_EQ(plainAmount(raw), text) << raw;
+}
+
+}  // namespace
+}  // namespace kv::grid

@@ -1,0 +1,599 @@
+#include "lists/listwindow.h"
+
+#include "platform/db/database.h"
+#include "platform/grid/copytext.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "shell/layoutmemory.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace kv::lists {
+
+namespace {
+
+const QString kRowsCopyTitle = QStringLiteral("kopiowanie wierszy do schowka");
+
+// The values of a row as they are copied: amounts as amounts, not in their stored scale, and
+// dates in the program's fixed form.
+QVariantList copyValues(const QList<grid::ListColumn> &columns, QVariantList row)
+{
+    for (qsizetype i = 0; i < row.size() && i < columns.size(); ++i) {
+        if (row.at(i).isNull())
+            continue;
+        if (columns.at(i).format == u"#,##0.00" && row.at(i).typeId() != QMetaType::Double)
+            row[i] = grid::plainAmount(row.at(i).toLongLong());
+        else if (columns.at(i).format == u"dd.MM.yyyy")
+            row[i] = grid::formatValue(row.at(i), columns.at(i).format);
+    }
+    return row;
+}
+
+QVariantList keyOf(const QVariant &key) { return key.typeId() == QMetaType::QVariantList ? key.toList() : QVariantList{key}; }
+
+}  // namespace
+
+std::function<std::optional<grid::ContractorAddress>(qint64)> contractorAddressReader(db::Database &database)
+{
+    return [&database](qint64 indkon) -> std::optional<grid::ContractorAddress> {
+        db::Recordset rs = database.openRecordset(
+            QStringLiteral("SELECT IFNULL(Ulica, '') || ' ' || IFNULL(NrDomu, ''), IFNULL(Kod, '') || ' ' || IFNULL(Miejscowosc, '') "
+                           "FROM swkon WHERE Indkon = ?"),
+            {indkon}, db::RecordsetType::ForwardOnly);
+        if (rs.eof())
+            return std::nullopt;
+        return grid::ContractorAddress{rs.field(0).toString(), rs.field(1).toString()};
+    };
+}
+
+ListWindow::ListWindow(ListEnvironment env, QString name, QString caption, QString regSection, QWidget *parent)
+    : QWidget(parent), m_env(std::move(env)), m_name(std::move(name)), m_caption(std::move(caption)), m_regSection(std::move(regSection)),
+      m_model(std::make_unique<grid::ListModel>(*m_env.database))
+{
+    setObjectName(m_name);
+    setWindowTitle(m_caption);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_top = new QVBoxLayout;
+    layout->addLayout(m_top);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("grid") + m_name.mid(3));
+    m_grid->setModel(m_model.get());
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->horizontalHeader()->setSectionsClickable(true);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->setWordWrap(false);
+    layout->addWidget(m_grid, 1);
+    m_sums = new grid::SumsRow(m_grid, this);
+    layout->addWidget(m_sums);
+    setFocusProxy(m_grid);
+
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { headerClicked(column, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier)); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListWindow::trackSelection);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (!m_env.readOption || m_env.readOption(QStringLiteral("Popraw2Click"), QStringLiteral("1")) == u"1")
+            cmdPopraw_Click();
+    });
+    m_grid->viewport()->installEventFilter(this);
+    m_grid->installEventFilter(this);
+}
+
+ListWindow::~ListWindow() { m_grid->setModel(nullptr); }
+
+void ListWindow::KarLoad()
+{
+    if (m_env.readOption)
+        m_order = m_env.readOption(QStringLiteral("Order ") + m_caption, QStringLiteral("1"));
+    GridRefresh();
+    KarRefresh(false);
+    const QList<grid::ListColumn> &columns = m_model->query().columns;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        m_grid->setColumnWidth(int(i), columns.at(i).width);
+    shell::TableViewGrid layoutGrid(*m_grid);
+    try {
+        shell::ColumnsSetWidth(layoutGrid, m_caption);
+    } catch (const std::exception &) {
+        // The stored widths are only a convenience.
+    }
+}
+
+void ListWindow::reportError(const QString &procedure) const
+{
+    if (m_env.errorShow)
+        m_env.errorShow(procedure);
+}
+
+void ListWindow::status(const QString &text) const
+{
+    if (m_env.status)
+        m_env.status(text);
+}
+
+int ListWindow::columnOf(const QString &expressionOrCaption) const
+{
+    const QList<grid::ListColumn> &columns = m_model->query().columns;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString &e = columns.at(i).expression;
+        if (e.compare(expressionOrCaption, Qt::CaseInsensitive) == 0 || columns.at(i).caption == expressionOrCaption ||
+            e.section(u'.', -1).compare(expressionOrCaption, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+void ListWindow::KarRefresh(bool useFilter, const grid::Condition &query, const QString &queryHaving, const QString &opisFiltr,
+                            const QString &nazwaFiltr)
+{
+    (void)queryHaving;  // accepted; a saved filter has no group condition here
+    ui::BusyCursor busy;
+    try {
+        grid::ListQuery q = listDefinition();
+        m_barDescription.clear();
+        for (const FilterPiece &piece : filterBar()) {
+            m_barDescription += piece.label + QStringLiteral(" = ") + piece.value + QStringLiteral("; ");
+            q.conditions << piece.condition;
+        }
+        if (!opisFiltr.isEmpty())
+            m_keptDescription = opisFiltr;
+        if (!query.isEmpty())
+            m_kept = query;
+        if (!nazwaFiltr.isEmpty())
+            m_keptName = nazwaFiltr;
+        if (useFilter) {
+            q.conditions << m_kept;
+        } else {
+            m_kept = {};
+            m_keptDescription.clear();
+            m_keptName.clear();
+            setWindowTitle(m_caption);
+        }
+        q.order = m_order;
+        m_order = q.acceptedOrder();
+        q.order = m_order;
+        const int firstColumn = m_grid->horizontalScrollBar()->value();
+        m_selection.clear();
+        m_model->setQuery(q);
+        for (qsizetype i = 0; i < q.columns.size(); ++i)
+            m_grid->setColumnHidden(int(i), !q.columns.at(i).visible);
+        m_grid->horizontalScrollBar()->setValue(firstColumn);
+        if (m_sums->isShown())
+            computeSums();
+        if (m_env.filterStatus)
+            m_env.filterStatus(m_keptName, this);
+    } catch (const std::exception &) {
+        busy.restore();
+        reportError(m_caption + QStringLiteral(":KarRefresh"));
+    }
+}
+
+int ListWindow::currentRow() const
+{
+    const QModelIndex current = m_grid->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+int ListWindow::currentScreenLine() const
+{
+    const int row = currentRow();
+    if (row < 0)
+        return -1;
+    const int top = m_grid->rowAt(0);
+    const int y = m_grid->rowViewportPosition(row);
+    if (top < 0 || y < 0 || y >= m_grid->viewport()->height())
+        return -1;
+    return row - top;
+}
+
+void ListWindow::setCurrentRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const int column = qMax(0, m_grid->currentIndex().column());
+    m_grid->selectionModel()->setCurrentIndex(m_model->index(row, column), QItemSelectionModel::NoUpdate);
+}
+
+void ListWindow::restorePosition(int topRow)
+{
+    // The rows that fill the screen under the top row are read first, then the scroll range.
+    const int rowHeight = qMax(1, m_grid->verticalHeader()->defaultSectionSize());
+    const int onScreen = m_grid->viewport()->height() / rowHeight + 1;
+    while (m_model->rowCount() < topRow + onScreen && m_model->canFetchMore())
+        m_model->fetchMore();
+    m_grid->doItemsLayout();
+    m_grid->verticalScrollBar()->setValue(topRow);
+}
+
+void ListWindow::KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &data)
+{
+    (void)data;
+    setUpdatesEnabled(false);
+    const int line = currentScreenLine();
+    KarRefresh(true);
+    const int row = m_model->findRow(keyOf(key));
+    if (row >= 0) {
+        setCurrentRow(row);
+        if (opcja != u"Nowy" && line >= 0)
+            restorePosition(qMax(0, row - line));
+        else
+            m_grid->scrollTo(m_model->index(row, 0));
+    }
+    setUpdatesEnabled(true);
+}
+
+void ListWindow::KarSetRow(qint32 id)
+{
+    if (id <= 0)
+        return;
+    const int row = m_model->findRow({id});
+    if (row >= 0) {
+        setCurrentRow(row);
+        m_grid->scrollTo(m_model->index(row, 0));
+    }
+}
+
+void ListWindow::KarSaveParam(const QString &opcja)
+{
+    shell::TableViewGrid layoutGrid(*m_grid);
+    try {
+        if (opcja == u"0") {
+            m_order = QStringLiteral("1");
+            KarRefresh(true);
+            ui::dialogs().message(QStringLiteral("Standardowa szerokość kolumn tablicy zostanie ustawiona po ponownym otwarciu okna."),
+                                  QStringLiteral("Komunikat"), ui::Buttons::Ok, ui::Icon::Information);
+        }
+        if (m_env.saveOption)
+            m_env.saveOption(QStringLiteral("Order ") + m_caption, m_order);
+        shell::ColumnsSaveWidth(layoutGrid, m_caption, opcja);
+    } catch (const std::exception &) {
+        reportError(m_caption + QStringLiteral(":KarSaveParam"));
+    }
+}
+
+void ListWindow::GridRefresh()
+{
+    const int size = m_env.fontSize ? m_env.fontSize() : 0;
+    if (size <= 0)
+        return;
+    QFont font = m_grid->font();
+    font.setPointSize(size);
+    m_grid->setFont(font);
+    m_grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
+    m_sums->setFont(font);
+    m_sums->GridSumHight();
+}
+
+void ListWindow::KarSumuj(bool wskSuma)
+{
+    if (!hasSums())
+        return;
+    try {
+        m_sums->GridSumActivate(wskSuma);
+    } catch (const std::exception &) {
+        m_sums->GridSumActivate(false);
+        reportError(QStringLiteral("GridSumActivate"));
+        return;
+    }
+    if (m_sums->isShown())
+        computeSums();
+}
+
+void ListWindow::computeSums()
+{
+    try {
+        db::Params params;
+        const QString sql = m_model->query().sumSql(params);
+        QVariantList values;
+        m_env.database->forEachRow(sql, params, [&values](const QVariantList &row) {
+            values = row;
+            return false;
+        });
+        const QList<grid::ListColumn> columns = m_model->query().columns;
+        m_sums->GridSumExecute(values, [&columns](int column, const QVariant &value) {
+            return column < columns.size() ? grid::formatValue(value, columns.at(column).format) : value.toString();
+        });
+    } catch (const std::exception &) {
+        reportError(QStringLiteral("GridSumExecute"));
+    }
+}
+
+void ListWindow::trackSelection(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    if (m_marking)
+        return;
+    if (m_selection.all() && !deselected.isEmpty())
+        m_selection.clear();
+    for (const QModelIndex &index : deselected.indexes()) {
+        if (index.column() == 0)
+            m_selection.remove(m_model->rowKey(index.row()));
+    }
+    for (const QItemSelectionRange &range : selected) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            m_selection.add(m_model->rowKey(row));
+    }
+}
+
+void ListWindow::KarMarkAll()
+{
+    status(QStringLiteral("Zaznaczanie wierszy..."));
+    {
+        const QScopedValueRollback<bool> marking(m_marking, true);
+        m_grid->selectAll();
+        m_selection.selectAll();
+    }
+    status(QString());
+}
+
+void ListWindow::GridSelectRowAt(int y)
+{
+    const int row = m_grid->rowAt(y);
+    if (row < 0)
+        return;
+    setCurrentRow(row);
+    m_grid->selectionModel()->select(m_model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void ListWindow::headerClicked(int column, bool ctrl)
+{
+    m_order = grid::GridSort(m_order, column, column, column, ctrl, defaultOrderColumn(), listDefinition().defaultOrder);
+    KarRefresh(true);
+}
+
+QVariantList ListWindow::rowValues(const QVariantList &key)
+{
+    const int row = m_model->findRow(key);
+    QVariantList values;
+    if (row < 0)
+        return values;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        values << m_model->value(row, c);
+    return values;
+}
+
+void ListWindow::endSelection()
+{
+    const QScopedValueRollback<bool> marking(m_marking, true);
+    m_selection.clear();
+    m_grid->clearSelection();
+}
+
+std::optional<QString> ListWindow::RowsCopy()
+{
+    status(QStringLiteral("Kopiowanie wierszy do schowka...."));
+    ui::BusyCursor busy;
+    const int top = m_grid->verticalScrollBar()->value();
+    const int current = currentRow();
+    grid::Progress progress(m_env.progress);
+    QStringList captions;
+    for (const grid::ListColumn &c : m_model->query().columns)
+        captions << c.caption;
+    QString text = grid::copyLine(captions);
+    try {
+        if (m_selection.all()) {
+            const qint64 total = m_model->totalCount();
+            progress.ProgressStart(0, int(qMin<qint64>(total, std::numeric_limits<int>::max())));
+            m_escapePressed = false;
+            qint64 copied = 0;
+            const QList<grid::ListColumn> columns = m_model->query().columns;
+            m_model->walk([&](const QVariantList &row) {
+                text += grid::copyLine(copyValues(columns, row));
+                progress.ProgressStep();
+                if (copied % 100 == 0)
+                    QCoreApplication::processEvents();  // drawing, and the Esc key
+                const bool esc = m_escapeCheck ? m_escapeCheck() : m_escapePressed;
+                if (esc) {
+                    m_escapePressed = false;
+                    busy.restore();
+                    if (ui::dialogs().message(QStringLiteral("Przerwać kopiowanie wierszy?"), kRowsCopyTitle, ui::Buttons::YesNo,
+                                              ui::Icon::Question, ui::Button::No) == ui::Button::Yes)
+                        return false;
+                }
+                ++copied;
+                if (copied % 100 == 0 || copied == total)
+                    status(QStringLiteral("Kopiowanie wierszy do schowka %1/%2 - naciśnij ESC aby przerwać").arg(copied).arg(total));
+                return true;
+            });
+        } else {
+            const QList<QVariantList> keys = m_selection.keys();
+            progress.ProgressStart(0, int(keys.size()));
+            for (const QVariantList &key : keys) {
+                text += grid::copyLine(copyValues(m_model->query().columns, rowValues(key)));
+                progress.ProgressStep();
+            }
+        }
+    } catch (const std::exception &) {
+        // The rows built so far go to the clipboard.
+    }
+    endSelection();
+    restorePosition(top);
+    setCurrentRow(current);
+    progress.ProgressReset();
+    status(QString());
+    return text;
+}
+
+QString ListWindow::addressLineOf(const QVariantList &row, bool everyRow) const
+{
+    const std::optional<QStringList> fields = addressFields(row);
+    if (!fields)
+        return QStringLiteral("\r\n");
+    return grid::addressLine(*fields, everyRow && addressTrailingTab());
+}
+
+std::optional<QString> ListWindow::AddressCopy()
+{
+    status(QStringLiteral("Kopiowanie adresów do schowka...."));
+    ui::BusyCursor busy;
+    const int top = m_grid->verticalScrollBar()->value();
+    const int current = currentRow();
+    grid::Progress progress(m_env.progress);
+    QString text;
+    try {
+        if (m_selection.all()) {
+            progress.ProgressStart(0, int(qMin<qint64>(m_model->totalCount(), std::numeric_limits<int>::max())));
+            m_model->walk([&](const QVariantList &row) {
+                text += addressLineOf(row, true);
+                progress.ProgressStep();
+                return true;
+            });
+        } else {
+            QList<QVariantList> keys = m_selection.keys();
+            // Nothing selected: the current row, wherever it stands on the screen.
+            if (keys.isEmpty() && currentScreenLine() >= 0)
+                keys << m_model->rowKey(current);
+            progress.ProgressStart(0, int(keys.size()));
+            for (const QVariantList &key : keys) {
+                text += addressLineOf(rowValues(key), false);
+                progress.ProgressStep();
+            }
+        }
+    } catch (const std::exception &) {
+        // What was built goes to the clipboard.
+    }
+    endSelection();
+    restorePosition(top);
+    setCurrentRow(current);
+    progress.ProgressReset();
+    status(QString());
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+QString ListWindow::KarCurrentText(int column) const
+{
+    const int row = currentRow();
+    return row < 0 ? QString() : m_model->index(row, column).data().toString();
+}
+
+QVariant ListWindow::KarCurrentValue(const QString &field) const
+{
+    const int row = currentRow();
+    const int column = columnOf(field);
+    return row < 0 || column < 0 ? QVariant() : m_model->value(row, column);
+}
+
+QStringList ListWindow::KarSelectedTexts(int column) const
+{
+    QStringList out;
+    for (const QVariantList &key : m_selection.keys()) {
+        const int row = m_model->findRow(key);
+        if (row >= 0)
+            out << m_model->value(row, column).toString();
+    }
+    return out;
+}
+
+void ListWindow::showPopup(const QPoint &pos)
+{
+    if (!m_env.popup)
+        return;
+    const int row = m_grid->rowAt(pos.y());
+    if (row >= 0)
+        setCurrentRow(row);
+    shell::ListPopupRequest r;
+    r.listKind = listKind();
+    r.windowName = m_name;
+    r.activeCaption = windowTitle();
+    r.sumsShown = m_sums->isShown();
+    r.mayEdit = mayEdit();
+    r.hasSelection = !m_selection.isEmpty();
+    r.currentScreenLine = currentScreenLine();
+    if (const std::optional<MoveContext> move = moveContext()) {
+        r.workingRegister = move->workingRegister;
+        try {
+            for (const RegisterChoice &c : WypelnijMenuRejestrow(*m_env.database, move->list, move->activeRegister, move->mayEditRegister))
+                r.registers << shell::RegisterTarget{c.id, c.nazwa};
+        } catch (const std::exception &) {
+            r.registers.clear();  // the submenus then offer one disabled "(brak)"
+        }
+    }
+    m_env.popup->PokazMenuKartoteki(r, this, m_grid->viewport()->mapToGlobal(pos));
+}
+
+void ListWindow::KarPrzenies(qint32 targetRegister, bool move)
+{
+    const std::optional<MoveContext> ctx = moveContext();
+    const int row = currentRow();
+    const int numberColumn = columnOf(QStringLiteral("Numer"));
+    if (!ctx || row < 0 || numberColumn < 0)
+        return;
+    MoveRequest request;
+    request.list = ctx->list;
+    request.sourceRegister = ctx->activeRegister;
+    request.number = m_model->value(row, numberColumn).toString();
+    request.targetRegister = targetRegister;
+    request.move = move;
+    request.today = m_env.today ? m_env.today() : QDate::currentDate();
+    request.userSymbol = ctx->userSymbol;
+    request.editOwnOnly = ctx->editOwnOnly;
+    request.periodDefined = ctx->periodDefined;
+    // The neighbour is read before the list changes: the row after, or before the last one.
+    if (move && row + 1 >= m_model->rowCount() && m_model->canFetchMore())
+        m_model->fetchMore();
+    const int neighbour = row + 1 < m_model->rowCount() ? row + 1 : row - 1;
+    const QVariantList neighbourKey = m_model->rowKey(neighbour);
+    const MoveResult result = [&] {
+        ui::BusyCursor busy;
+        return PrzeniesDoRejestru(*m_env.database, request);
+    }();
+    if (!result.refusal.isEmpty()) {
+        ui::dialogs().message(result.refusal, QStringLiteral("Komunikat"), ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    if (!result.error.isEmpty()) {
+        reportError(QStringLiteral("PrzeniesDoRejestru"));
+        return;
+    }
+    if (result.done && move)
+        KarRefreshRow(QStringLiteral("Usun"), neighbourKey.isEmpty() ? QVariant() : QVariant(neighbourKey), request.today);
+}
+
+bool ListWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid->viewport()) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::RightButton) {
+                showPopup(mouse->position().toPoint());
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+            return true;  // the right button does not move the current row by itself
+        } else if (event->type() == QEvent::MouseMove) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->buttons() == Qt::LeftButton && (mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+                GridSelectRowAt(int(mouse->position().y()));
+                return true;
+            }
+        }
+    } else if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Escape: m_escapePressed = true; break;
+        case Qt::Key_Insert: cmdNowy_Click(); return true;
+        case Qt::Key_Delete: cmdUsun_Click(); return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: cmdPopraw_Click(); return true;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace kv::lists

@@ -1,0 +1,191 @@
+#pragma once
+
+// The list window every list and picker of the program is made from: a grid over the list's
+// query read in pages, sorting by a header click, the filter bar and the kept saved filter, the
+// sums row, the copies of rows and addresses, the pop-up menu and the move between registers. A
+// window of a register or a dictionary says what it lists and adds its own commands; the
+// machinery stays here.
+
+#include "lists/moveregister.h"
+#include "platform/grid/copytext.h"
+#include "platform/grid/listmodel.h"
+#include "platform/grid/listquery.h"
+#include "platform/grid/sumsrow.h"
+#include "shell/kartoteka.h"
+#include "shell/listpopup.h"
+
+#include <QDate>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QProgressBar;
+class QTableView;
+class QItemSelection;
+class QVBoxLayout;
+
+namespace kv::db {
+class Database;
+}
+
+namespace kv::lists {
+
+// What a list window is given by the window that creates it.
+struct ListEnvironment {
+    db::Database *database = nullptr;
+    shell::ListPopupHost *popup = nullptr;  // the main window's list pop-up
+    QProgressBar *progress = nullptr;       // the main window's progress bar
+    std::function<void(const QString &text)> status;                             // the status bar's text
+    std::function<void(const QString &procedure)> errorShow;                     // the error reporter
+    std::function<QString(const QString &name, const QString &fallback)> readOption;  // the options cache
+    std::function<void(const QString &name, const QString &value)> saveOption;
+    // The status bar's saved-filter panel ("" clears it).
+    std::function<void(const QString &filterName, QWidget *window)> filterStatus;
+    // "Rozmiar czcionki kartoteki".
+    std::function<int()> fontSize;
+    // Today, for the move between registers.
+    std::function<QDate()> today;
+};
+
+// One filled field of a window's filter bar: its label and value for the description, and its
+// condition.
+struct FilterPiece {
+    QString label;
+    QString value;
+    grid::Condition condition;
+};
+
+// What the move between registers needs of a register list.
+struct MoveContext {
+    DocumentList list = DocumentList::Correspondence;
+    qint32 activeRegister = 0;
+    bool workingRegister = false;
+    QString userSymbol;
+    bool editOwnOnly = false;
+    std::function<bool(const QDate &)> periodDefined;      // OkresCheck
+    std::function<bool(qint32 registerId)> mayEditRegister;  // not view-only, not excluded
+};
+
+// A reader of a contractor's current address (street and number, code and town) for the
+// address copy of the correspondence list.
+std::function<std::optional<grid::ContractorAddress>(qint64)> contractorAddressReader(db::Database &database);
+
+class ListWindow : public QWidget, public shell::Kartoteka {
+public:
+    // `name` is the window's fixed name ("karKVKOR"), `caption` its base caption, `regSection`
+    // its section of the saved filters.
+    ListWindow(ListEnvironment env, QString name, QString caption, QString regSection, QWidget *parent = nullptr);
+    ~ListWindow() override;
+
+    // ---- Kartoteka ----
+    QString RegSection() const override { return m_regSection; }
+    QString FiltrOpis() const override { return m_barDescription + m_keptDescription; }
+    const grid::ListQuery *KarQuery() const override { return &m_model->query(); }
+    void KarRefresh(bool useFilter, const grid::Condition &query = {}, const QString &queryHaving = {},
+                    const QString &opisFiltr = {}, const QString &nazwaFiltr = {}) override;
+    void KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &data = {}) override;
+    void KarSaveParam(const QString &opcja) override;
+    void GridRefresh() override;
+    void KarSumuj(bool wskSuma) override;
+    bool KarHasSuma() const override { return hasSums(); }
+    bool KarSumaVisible() const override { return m_sums->isShown(); }
+    void KarMarkAll() override;
+    std::optional<QString> RowsCopy() override;
+    std::optional<QString> AddressCopy() override;
+    void KarSetRow(qint32 id) override;
+    void KarPrzenies(qint32 targetRegister, bool move) override;
+    QString KarCurrentText(int column) const override;
+    QVariant KarCurrentValue(const QString &field) const override;
+    QStringList KarSelectedTexts(int column) const override;
+
+    // ---- the grid ----
+    QTableView *grid() const { return m_grid; }
+    grid::ListModel *model() const { return m_model.get(); }
+    grid::SumsRow *sumsRow() const { return m_sums; }
+    const grid::RowSelection &selection() const { return m_selection; }
+    QString order() const { return m_order; }
+    QString name() const { return m_name; }
+    // The current row, -1 without one; its line among the rows on the screen, -1 off the screen.
+    int currentRow() const;
+    int currentScreenLine() const;
+    void setCurrentRow(int row);
+    // Makes the row under the vertical position current and adds it to the selection.
+    void GridSelectRowAt(int y);
+    // A click on a column's header: the new order, then the list read again with the kept filter.
+    void headerClicked(int column, bool ctrl);
+    // Prepares and opens the list pop-up for a right click at `pos` in the grid's viewport.
+    void showPopup(const QPoint &pos);
+    // While an every-row copy runs: whether the user pressed Esc (the default watches the keys).
+    void setEscapeCheck(std::function<bool()> check) { m_escapeCheck = std::move(check); }
+
+protected:
+    // What the window lists: its columns, tables, joins, key, default order and fixed conditions.
+    virtual grid::ListQuery listDefinition() const = 0;
+    // The filled fields of the filter bar, read at every KarRefresh.
+    virtual QList<FilterPiece> filterBar() const { return {}; }
+    // "kardok", "slownik", "daj", "dajusun", "dajdok" or "pozycje".
+    virtual QString listKind() const { return QStringLiteral("kardok"); }
+    // Whether the user may add, correct and delete in this list.
+    virtual bool mayEdit() const { return true; }
+    virtual bool hasSums() const { return false; }
+    // The column that stands for the default order; -1 for none.
+    virtual int defaultOrderColumn() const { return -1; }
+    // The fields of a row's address line (the row's values by column); nothing when the window
+    // copies no addresses (its rows give empty lines).
+    virtual std::optional<QStringList> addressFields(const QVariantList &row) const
+    {
+        (void)row;
+        return std::nullopt;
+    }
+    // A copy of every row ends each address line with one more TAB.
+    virtual bool addressTrailingTab() const { return false; }
+    // The register context of a list whose documents move between registers.
+    virtual std::optional<MoveContext> moveContext() const { return std::nullopt; }
+
+    // Reads the list for the first time (the order kept under "Order " + caption, the sums row
+    // off, the column widths remembered for the caption). Windows call it once they are built.
+    void KarLoad();
+
+    const ListEnvironment &environment() const { return m_env; }
+    // The index of the column of that expression or caption; -1 when there is none.
+    int columnOf(const QString &expressionOrCaption) const;
+    // The filter bar above the grid: the window puts its fields here.
+    QVBoxLayout *topLayout() const { return m_top; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void reportError(const QString &procedure) const;
+    void status(const QString &text) const;
+    void computeSums();
+    void trackSelection(const QItemSelection &selected, const QItemSelection &deselected);
+    void endSelection();
+    QVariantList rowValues(const QVariantList &key);
+    QString addressLineOf(const QVariantList &row, bool everyRow) const;
+    void restorePosition(int topRow);
+
+    ListEnvironment m_env;
+    QString m_name;
+    QString m_caption;
+    QString m_regSection;
+    QString m_order = QStringLiteral("1");
+    // The kept saved filter, its description and name.
+    grid::Condition m_kept;
+    QString m_keptDescription;
+    QString m_keptName;
+    QString m_barDescription;
+
+    QVBoxLayout *m_top = nullptr;
+    QTableView *m_grid = nullptr;
+    std::unique_ptr<grid::ListModel> m_model;
+    grid::SumsRow *m_sums = nullptr;
+    grid::RowSelection m_selection;
+    bool m_marking = false;
+    std::function<bool()> m_escapeCheck;
+    bool m_escapePressed = false;
+};
+
+}  // namespace kv::lists

@@ -1,0 +1,308 @@
+#include "lists/listwindow.h"
+
+#include "platform/db/database.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/scripteddialogs.h"
+#include "schema/schema.h"
+#include "schema/structure.h"
+#include "support/testdirs.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace kv::lists {
+namespace {
+
+const QDate kToday(2026, 12, 14);
+const QChar kNbsp(0x00A0);
+
+// A correspondence list of register 1 in pages of 10 rows: 30 entries numbered 1..30 of December
+// 2026, the first three with a typed or chosen address, and one entry of register 2.
+class TestKorList : public ListWindow {
+public:
+    using ListWindow::ListWindow;
+    void load() { KarLoad(); }
+
+    QString typed;  // the filter bar's "Dotyczy"
+    bool working = true;
+    QList<qint32> viewOnly;
+
+protected:
+    grid::ListQuery listDefinition() const override
+    {
+        grid::ListQuery q;
+        q.from = "kvkor";
+        q.joins = {"INNER JOIN swkom ON swkom.Indkom = kvkor.Indkom"};
+        q.columns = {{"kvkor.Numer", "Numer"},
+                     {"kvkor.Data", "Data", "dd.MM.yyyy"},
+                     {"kvkor.Dotyczy", "Dotyczy"},
+                     {"kvkor.Nazkon", "Kontrahent"},
+                     {"kvkor.Adrkon", "Adres"},
+                     {"kvkor.Indkon", "Nr kontrahenta"},
+                     {"kvkor.Wartosc", "Wartość", "#,##0.00"},
+                     {"swkom.Nazwa", "Dział"}};
+        q.columns[0].sum = "count(*)";
+        q.columns[6].sum = "sum(kvkor.Wartosc)";
+        q.columns[4].visible = false;
+        q.key = {"kvkor.Numer"};
+        q.defaultOrder = "kvkor.Rok DESC, kvkor.Miesiac DESC, kvkor.NumerVal DESC ";
+        q.conditions = {{"kvkor.Indrko = ?", {1}}};
+        return q;
+    }
+    QList<FilterPiece> filterBar() const override
+    {
+        if (typed.isEmpty())
+            return {};
+        return {{"Dotyczy", typed, grid::likeCondition("kvkor.Dotyczy", typed)}};
+    }
+    bool hasSums() const override { return true; }
+    int defaultOrderColumn() const override { return 0; }
+    std::optional<QStringList> addressFields(const QVariantList &row) const override
+    {
+        const QString part = grid::correspondenceAddressPart(row.at(4).toString(), row.at(5).toLongLong(),
+                                                             contractorAddressReader(*environment().database));
+        return QStringList{row.at(3).toString()} + part.split(u'\t');
+    }
+    std::optional<MoveContext> moveContext() const override
+    {
+        MoveContext c;
+        c.activeRegister = 1;
+        c.workingRegister = working;
+        c.userSymbol = "AD";
+        c.periodDefined = [](const QDate &) { return true; };
+        const QList<qint32> excluded = viewOnly;
+        c.mayEditRegister = [excluded](qint32 id) { return !excluded.contains(id); };
+        return c;
+    }
+};
+
+class RecordingPopup : public shell::ListPopupHost {
+public:
+    void PokazMenuKartoteki(const shell::ListPopupRequest &request, QWidget *, const QPoint &) override { requests << request; }
+    QList<shell::ListPopupRequest> requests;
+};
+
+class ListWindowTest : public ::testing::Test {
+protected:
+    ListWindowTest() : dialogsOverride(dialogs)
+    {
+        schema::createDatabase(dir.file("firma.kvb"));
+        d.open(dir.file("firma.kvb"));
+        d.setCatalog(&schema::catalog());
+        d.execute("INSERT INTO swkom (Indkom, Nazwa) VALUES (1, 'Sekretariat')");
+        d.execute("INSERT INTO dboko (Rok, Miesiac) VALUES (2026, 12)");
+        d.execute("INSERT INTO swgko (Indgko, Nazwa) VALUES (1, 'Stali')");
+        d.execute("INSERT INTO swkon (Indkon, Nazwa, Kod, Miejscowosc, Ulica, NrDomu, indgko, Indoso, Datazap) VALUES (7, 'Acme', '00-001', 'Warszawa', 'Długa', '1', 1, 'AD', '2026-01-01 10:00:00')");
+        for (int id : {1, 2, 3})
+            d.execute("INSERT INTO swrko (Indrko, nazwa, rodzaj, Roboczy, NumAuto, NumSzablon) VALUES (?, ?, 'O', -1, -1, 'Numer')",
+                      {id, QString("Rejestr %1").arg(id)});
+        for (int n = 1; n <= 30; ++n) {
+            QVariant address, contractor;
+            if (n == 30)
+                address = QString(QString("11-222 Lipno") + kNbsp + "Polna 5");
+            if (n == 29)
+                address = QString("ul. Stara 3\r\n11-222 Lipno");
+            if (n == 28)
+                address = QString("ul. Stara 3"), contractor = 7;
+            d.execute("INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, Indoso, Datazap, Dotyczy, Nazkon, Adrkon, Indkon, Wartosc) "
+                      "VALUES (1, ?, '2026-12-01', 2026, 12, 1, 'AD', '2026-12-01 10:00:00', ?, ?, ?, ?, ?)",
+                      {QString::number(n), n % 2 ? QString("Oferta %1").arg(n) : QString("Pismo\r\nnr %1").arg(n),
+                       QString("Firma %1").arg(n), address, contractor, n * 10000});
+        }
+        d.execute("INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, Indoso, Datazap, Wartosc) "
+                  "VALUES (2, '1', '2026-12-01', 2026, 12, 1, 'AD', '2026-12-01 10:00:00', 999)");
+        ListEnvironment env;
+        env.database = &d;
+        env.popup = &popup;
+        env.errorShow = [this](const QString &procedure) { errors << procedure; };
+        env.readOption = [this](const QString &name, const QString &fallback) { return options.value(name, fallback); };
+        env.saveOption = [this](const QString &name, const QString &value) { options[name] = value; };
+        env.today = [] { return kToday; };
+        list = std::make_unique<TestKorList>(env, "karKVKOR", "Korespondencja", "Korespondencja");
+        list->model()->setPageSize(10);
+        list->resize(900, 300);
+        list->load();
+        list->show();
+        QCoreApplication::processEvents();
+    }
+    ~ListWindowTest() override { list.reset(); }
+
+    QStringList numbers() const
+    {
+        QStringList out;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            out << list->model()->value(r, 0).toString();
+        return out;
+    }
+    void select(std::initializer_list<int> rows)
+    {
+        for (int row : rows)
+            list->grid()->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    test::TempDir dir;
+    db::Database d;
+    ui::ScriptedDialogs dialogs;
+    ui::DialogsOverride dialogsOverride;
+    RecordingPopup popup;
+    QStringList errors;
+    QHash<QString, QString> options{{"Order Korespondencja", "1 DESC; DROP TABLE kvkor"}};
+    std::unique_ptr<TestKorList> list;
+};
+
+const QString kHeader = "Numer\tData\tDotyczy\tKontrahent\tAdres\tNr kontrahenta\tWartość\tDział\t\r\n";
+
+TEST_F(ListWindowTest, ReadsPagesAndSortsByHeaderClicks)
+{
+    // A stored order that is not one of the list's own gives the first column.
+    EXPECT_EQ(list->order(), QStringLiteral("1"));
+    EXPECT_EQ(list->model()->rowCount(), 10);
+    list->headerClicked(0, false);  // the default column: the default order
+    EXPECT_EQ(numbers().mid(0, 3), (QStringList{"30", "29", "28"}));
+    list->headerClicked(0, false);
+    EXPECT_EQ(list->order(), QStringLiteral("kvkor.Rok ASC, kvkor.Miesiac ASC, kvkor.NumerVal ASC "));
+    EXPECT_EQ(numbers().mid(0, 3), (QStringList{"1", "2", "3"}));
+    list->headerClicked(6, false);
+    EXPECT_EQ(list->order(), QStringLiteral("7 ASC"));
+    list->headerClicked(6, false);
+    EXPECT_EQ(numbers().first(), QStringLiteral("30"));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(ListWindowTest, CopiesRowsInSelectionOrderOrEveryRowByPages)
+{
+    list->headerClicked(0, false);
+    select({2, 0});
+    EXPECT_EQ(list->RowsCopy()->toStdString(), QString(kHeader + "28\t01.12.2026\tPismo nr 28\tFirma 28\tul. Stara 3\t7\t28\tSekretariat\t\r\n" +
+                                     "30\t01.12.2026\tPismo nr 30\tFirma 30\t11-222 Lipno" + kNbsp + "Polna 5\t\t30\tSekretariat\t\r\n").toStdString());
+    // The copy used the selection up: nothing selected gives the header alone.
+    EXPECT_TRUE(list->selection().isEmpty());
+    EXPECT_EQ(*list->RowsCopy(), kHeader);
+
+    // Every row, also those not read yet; Esc answered No goes on.
+    list->KarMarkAll();
+    int asked = 0;
+    list->setEscapeCheck([&asked] { return ++asked == 5; });
+    dialogs.queue(ui::Button::No);
+    const QString all = *list->RowsCopy();
+    EXPECT_EQ(all.count("\r\n"), 31);
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("kopiowanie wierszy do schowka"));
+    EXPECT_EQ(dialogs.last().defaultButton, ui::Button::No);
+
+    // Esc answered Yes keeps the rows so far, the current one included.
+    list->KarMarkAll();
+    asked = 0;
+    dialogs.queue(ui::Button::Yes);
+    EXPECT_EQ(list->RowsCopy()->count("\r\n"), 1 + 5);
+    EXPECT_LT(list->model()->rowCount(), 30);  // the grid read no more rows for the copy
+}
+
+TEST_F(ListWindowTest, CopiesAddressesOfTheSelectionOrTheCurrentRow)
+{
+    list->headerClicked(0, false);  // 30, 29, 28, ...
+    // Nothing selected: the current row is copied even on the top line.
+    list->setCurrentRow(0);
+    EXPECT_EQ(list->currentScreenLine(), 0);
+    EXPECT_EQ(*list->AddressCopy(), "Firma 30\tPolna 5\t11-222 Lipno" + QString(kNbsp) + "\r\n");
+    select({1, 2});
+    EXPECT_EQ(*list->AddressCopy(), QStringLiteral("Firma 29\tul. Stara 3\t11-222 Lipno\r\nFirma 28\tDługa 1\t00-001 Warszawa\r\n"));
+    // An empty list copies nothing, and the clipboard is left alone.
+    list->typed = "nic takiego*";
+    list->KarRefresh(true);
+    EXPECT_EQ(list->model()->rowCount(), 0);
+    EXPECT_FALSE(list->AddressCopy().has_value());
+}
+
+TEST_F(ListWindowTest, FilterBarAndKeptFilterMakeTheConditionsAndTheSums)
+{
+    list->typed = "Oferta*";
+    list->KarRefresh(true, {"kvkor.Wartosc >= ?", {100000}}, "ignored", "Wartość od 10; ", "Duże");
+    EXPECT_EQ(list->FiltrOpis(), QStringLiteral("Dotyczy = Oferta*; Wartość od 10; "));
+    while (list->model()->canFetchMore())
+        list->model()->fetchMore();
+    EXPECT_EQ(list->model()->rowCount(), 10);  // 11, 13, ..., 29
+    list->KarSumuj(true);
+    EXPECT_TRUE(list->KarSumaVisible());
+    EXPECT_EQ(list->sumsRow()->text(0), QStringLiteral("10"));
+    EXPECT_EQ(list->sumsRow()->text(6), QStringLiteral("200,00"));
+    EXPECT_EQ(list->sumsRow()->text(2), QString());
+    // The hidden column has no room in the sums row.
+    EXPECT_EQ(list->sumsRow()->cells()->columnWidth(4 + 1), 0);
+
+    // The automatic refresh keeps the saved filter; dropping it restores the base caption.
+    list->setWindowTitle("Korespondencja - filtr");
+    list->KarRefresh(true);
+    EXPECT_EQ(list->model()->totalCount(), 10);
+    list->typed.clear();
+    list->KarRefresh(false);
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Korespondencja"));
+    EXPECT_EQ(list->FiltrOpis(), QString());
+    EXPECT_EQ(list->model()->totalCount(), 30);
+    EXPECT_EQ(list->sumsRow()->text(0), QStringLiteral("30"));
+    list->KarSumuj(false);
+    EXPECT_FALSE(list->KarSumaVisible());
+}
+
+TEST_F(ListWindowTest, RowRefreshKeepsTheScreenLineAndAMoveSelectsTheNeighbour)
+{
+    list->headerClicked(0, false);
+    while (list->model()->canFetchMore())
+        list->model()->fetchMore();
+    QCoreApplication::processEvents();
+    list->grid()->verticalScrollBar()->setValue(3);
+    list->setCurrentRow(5);
+    ASSERT_EQ(list->currentScreenLine(), 2);
+    list->KarRefreshRow("Popraw", QString("20"));
+    EXPECT_EQ(list->KarCurrentText(0), QStringLiteral("20"));
+    EXPECT_EQ(list->currentScreenLine(), 2);
+
+    // Moving a row selects the one after it; the last row, the one before.
+    list->setCurrentRow(0);
+    list->KarPrzenies(2, true);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
+    EXPECT_EQ(list->KarCurrentText(0), QStringLiteral("29"));
+    EXPECT_EQ(d.scalar("SELECT count(*) FROM kvkor WHERE Indrko = 2").toInt(), 2);
+    list->headerClicked(0, false);  // ascending: 1 .. 29
+    while (list->model()->canFetchMore())
+        list->model()->fetchMore();
+    list->setCurrentRow(list->model()->rowCount() - 1);
+    ASSERT_EQ(list->KarCurrentText(0), QStringLiteral("29"));
+    list->KarPrzenies(2, true);
+    EXPECT_EQ(list->KarCurrentText(0), QStringLiteral("28"));
+    // A copy leaves the list as it is.
+    list->KarPrzenies(3, false);
+    EXPECT_EQ(list->KarCurrentText(0), QStringLiteral("28"));
+    EXPECT_EQ(d.scalar("SELECT count(*) FROM kvkor WHERE Indrko = 3").toInt(), 1);
+}
+
+TEST_F(ListWindowTest, RightClickAsksForThePopupWithTheListState)
+{
+    list->viewOnly = {3};
+    list->headerClicked(0, false);
+    const QPoint onThirdRow(10, list->grid()->rowViewportPosition(2) + 2);
+    list->showPopup(onThirdRow);
+    ASSERT_EQ(popup.requests.size(), 1);
+    const shell::ListPopupRequest &r = popup.requests.first();
+    EXPECT_EQ(r.listKind, QStringLiteral("kardok"));
+    EXPECT_EQ(r.windowName, QStringLiteral("karKVKOR"));
+    EXPECT_EQ(r.currentScreenLine, 2);
+    EXPECT_TRUE(r.workingRegister);
+    ASSERT_EQ(r.registers.size(), 1);  // register 3 is view-only for the user
+    EXPECT_EQ(r.registers.first().nazwa, QStringLiteral("Rejestr 2"));
+    EXPECT_EQ(list->KarCurrentText(0), QStringLiteral("28"));
+    // Below the last row of a short list the current row stays.
+    list->typed = "Oferta 1";
+    list->KarRefresh(true);
+    list->setCurrentRow(0);
+    list->showPopup(QPoint(10, list->grid()->viewport()->height() - 2));
+    EXPECT_EQ(popup.requests.size(), 2);
+    EXPECT_EQ(list->currentRow(), 0);
+}
+
+}  // namespace
+}  // namespace kv::lists
