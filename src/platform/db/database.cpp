@@ -78,6 +78,12 @@ void Database::fail(int rc, const QString &context) const
                     extended);
     case SQLITE_CONSTRAINT_FOREIGNKEY:
         throw foreignKeyError();
+    case SQLITE_CONSTRAINT_TRIGGER:
+        // The engine enforces ON DELETE RESTRICT through its own triggers and reports this code,
+        // as for a trigger's RAISE; only its fixed text tells the two apart.
+        if (engineText == QLatin1String("FOREIGN KEY constraint failed"))
+            throw foreignKeyError();
+        throw Error(ErrorCode::ValidationRule, withContext(engineText), extended);
     case SQLITE_CONSTRAINT_CHECK: {
         if (const QString c = columnOf(QStringLiteral("kv_len:")); !c.isEmpty()) {
             const ColumnDef *def = columnDef(c);
@@ -116,8 +122,6 @@ void Database::fail(int rc, const QString &context) const
     case SQLITE_IOERR:
         throw Error(ErrorCode::Io, withContext(QStringLiteral("Błąd zapisu lub odczytu pliku bazy: %1.").arg(engineText)), extended);
     case SQLITE_CONSTRAINT:
-        if (engineText.contains(QStringLiteral("FOREIGN KEY")))
-            throw foreignKeyError();
         throw Error(ErrorCode::ValidationRule, withContext(engineText), extended);
     default:
         break;

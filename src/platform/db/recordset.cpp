@@ -20,9 +20,35 @@ Error closed() { return Error(ErrorCode::Other, QStringLiteral("Zbiór rekordów
 
 namespace detail {
 
-int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
+namespace {
+
+// Qt 6 calls a variant null only when it holds nothing; a null text, an invalid date and the like
+// inside a variant are Null for the database too, never ''.
+bool heldValueIsNull(const QVariant &value)
 {
     if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString().isNull();
+    case QMetaType::QByteArray:
+        return value.toByteArray().isNull();
+    case QMetaType::QDate:
+        return !value.toDate().isValid();
+    case QMetaType::QDateTime:
+        return !value.toDateTime().isValid();
+    case QMetaType::QTime:
+        return !value.toTime().isValid();
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
+{
+    if (heldValueIsNull(value))
         return sqlite3_bind_null(stmt, index);
     if (value.metaType() == QMetaType::fromType<Money>())
         return sqlite3_bind_int64(stmt, index, value.value<Money>().raw());

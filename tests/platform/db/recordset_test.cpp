@@ -128,3 +128,36 @@ TEST_F(DbTest, ForwardOnlyThatFailsToOpenKeepsNoStatement)
               ErrorCode::Other);
     EXPECT_EQ(statements(), before);
 }
+
+// A null text, an invalid date and a null byte array are Null in the database, on every route a
+// value is bound (statements and record sets); an empty text stays ''. A required date refuses a
+// missing one.
+TEST_F(DbTest, NullTextAndInvalidDateAreStoredAsNull)
+{
+    db::TableDef dated;
+    dated.name = QStringLiteral("terminy");
+    dated.columns = {db::col::counter(QStringLiteral("Id")), db::col::text(QStringLiteral("Opis"), 20),
+                     db::col::date(QStringLiteral("Termin"), true), db::col::date(QStringLiteral("Koniec"))};
+    db.execute(db::createTableSql(dated));
+
+    db.execute(QStringLiteral("INSERT INTO terminy (Opis, Termin, Koniec) VALUES (?, ?, ?)"),
+               {QString(), QDate(2026, 5, 4), QDate()});
+    Recordset rs = db.openTable(QStringLiteral("terminy"));
+    rs.addNew();
+    rs.setValue(QStringLiteral("Opis"), QString());
+    rs.setValue(QStringLiteral("Termin"), QDate(2026, 5, 5));
+    rs.setValue(QStringLiteral("Koniec"), QDateTime());
+    rs.update();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM terminy WHERE Opis IS NULL AND Koniec IS NULL")).toInt(), 2);
+
+    db.execute(QStringLiteral("UPDATE terminy SET Opis = ?, Koniec = ? WHERE Id = 1"), {QString(QLatin1String("")), QByteArray()});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM terminy WHERE Opis = '' AND Koniec IS NULL")).toInt(), 1);
+
+    EXPECT_EQ(errorOf([&] {
+                  db.execute(QStringLiteral("INSERT INTO terminy (Opis, Termin) VALUES (?, ?)"), {QStringLiteral("x"), QDate()});
+              }),
+              ErrorCode::Required);
+    rs.addNew();
+    rs.setValue(QStringLiteral("Termin"), QDate());
+    EXPECT_EQ(errorOf([&] { rs.update(); }), ErrorCode::Required);
+}
