@@ -1,5 +1,6 @@
 #include "app/instancecheck.h"
 
+#include "core/errorreport.h"
 #include "core/programinfo.h"
 #include "core/sysreg.h"
 #include "platform/ui/dialogs.h"
@@ -101,7 +102,8 @@ bool InstanceCheck(InstanceGuard &guard)
         }
         // The second copy does not take the name: a later start still finds the first one.
         return false;
-    } catch (...) {
+    } catch (const std::exception &) {
+        core::ErrorSkipped(QStringLiteral("InstanceCheck"));
         return false;
     }
 }

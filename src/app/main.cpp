@@ -1,12 +1,18 @@
 // The korvelin program.
+#include "app/application.h"
 #include "app/startup.h"
 
-#include <QApplication>
+#include "core/errorreport.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    kv::app::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvelin"));
     QApplication::setApplicationVersion(QStringLiteral(KORVELIN_VERSION));
-    return kv::app::Main(app);
+    try {
+        return kv::app::Main(app);
+    } catch (...) {
+        kv::core::ErrorUnhandled(QStringLiteral("Main"));
+        return 1;
+    }
 }

@@ -28,28 +28,25 @@ namespace kv::app {
 
 void ColorsRead(QApplication &app)
 {
-    try {
-        core::ProgramSettings &s = core::programSettings();
-        s.PoleOdczytTlo = core::RegValueRead(core::ProgKey(), QStringLiteral("Kolor tla"),
-                                             QStringLiteral("-2147483624"));
-        const QPalette palette = app.palette();
-        const QString text = core::RegValueRead(core::ProgKey(), QStringLiteral("Pole odczyt tekst"),
-                                                colourSetting(palette.color(QPalette::Disabled, QPalette::Text)));
-        const QColor background = colourFromSetting(s.PoleOdczytTlo, palette);
-        const QColor foreground = colourFromSetting(text, palette);
-        QStringList rules;
-        const QString selectors = QStringLiteral(
-            "QLineEdit[readOnly=\"true\"], QTextEdit[readOnly=\"true\"], QPlainTextEdit[readOnly=\"true\"]");
-        if (background.isValid())
-            rules.append(QStringLiteral("background-color: ") + background.name());
-        if (foreground.isValid())
-            rules.append(QStringLiteral("color: ") + foreground.name());
-        if (!rules.isEmpty())
-            app.setStyleSheet(app.styleSheet() + selectors + QStringLiteral(" { ") + rules.join(u"; ") +
-                              QStringLiteral(" }\n"));
-    } catch (...) {
-        // The colours stay as they were.
-    }
+    // The settings store raises nothing; a value that is no colour leaves its colour as it was.
+    core::ProgramSettings &s = core::programSettings();
+    s.PoleOdczytTlo = core::RegValueRead(core::ProgKey(), QStringLiteral("Kolor tla"),
+                                         QStringLiteral("-2147483624"));
+    const QPalette palette = app.palette();
+    const QString text = core::RegValueRead(core::ProgKey(), QStringLiteral("Pole odczyt tekst"),
+                                            colourSetting(palette.color(QPalette::Disabled, QPalette::Text)));
+    const QColor background = colourFromSetting(s.PoleOdczytTlo, palette);
+    const QColor foreground = colourFromSetting(text, palette);
+    QStringList rules;
+    const QString selectors = QStringLiteral(
+        "QLineEdit[readOnly=\"true\"], QTextEdit[readOnly=\"true\"], QPlainTextEdit[readOnly=\"true\"]");
+    if (background.isValid())
+        rules.append(QStringLiteral("background-color: ") + background.name());
+    if (foreground.isValid())
+        rules.append(QStringLiteral("color: ") + foreground.name());
+    if (!rules.isEmpty())
+        app.setStyleSheet(app.styleSheet() + selectors + QStringLiteral(" { ") + rules.join(u"; ") +
+                          QStringLiteral(" }\n"));
 }
 
 bool OpenStartDatabase(shell::mdiMenu &window)

@@ -45,7 +45,7 @@ bool BaseConnect(const QString &path, const QString &password, bool readOnly, bo
         s.password = password;
         s.openReadOnly = readOnly;
         return true;
-    } catch (...) {
+    } catch (const std::exception &) {
         s.database.close();
         s.connected = false;
         ErrorShow(QStringLiteral("BaseConnect"));
@@ -61,7 +61,7 @@ void BaseDisconnect()
     try {
         s.database.close();
         s.connected = false;
-    } catch (...) {
+    } catch (const std::exception &) {
         ErrorShow(QStringLiteral("BaseDisconnect"));
     }
 }
@@ -91,7 +91,7 @@ std::optional<QString> BaseParTryRead(db::Database &database, const QString &nam
             return defaultValue;
         if (!database.isReadOnly())
             ErrorShow(QStringLiteral("BaseParRead"));
-    } catch (...) {
+    } catch (const std::exception &) {
         if (!database.isReadOnly())
             ErrorShow(QStringLiteral("BaseParRead"));
     }
@@ -118,7 +118,7 @@ bool BaseParSave(db::Database &database, const QString &name, const QString &val
         rs.setValue(QStringLiteral("wartosc"), value.left(kParValueLength));
         rs.update();
         return true;
-    } catch (...) {
+    } catch (const std::exception &) {
         ErrorShow(QStringLiteral("BaseParSave"));
         return false;
     }
@@ -130,7 +130,8 @@ bool BaseProgramCheck(db::Database &database, const QString &code)
 {
     try {
         return database.openRecordset(QStringLiteral("SELECT Indprg FROM dbprg WHERE Indprg = ?"), {code}).recordCount() > 0;
-    } catch (...) {
+    } catch (const db::Error &) {
+        ErrorSkipped(QStringLiteral("BaseProgramCheck"));
         return false;
     }
 }

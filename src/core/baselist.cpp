@@ -78,7 +78,7 @@ bool openChecked(db::Database &database, const QString &path, QString &password,
                 ErrorShow(QStringLiteral("BaseCheck"));
                 return false;
             }
-        } catch (...) {
+        } catch (const std::exception &) {
             ErrorShow(QStringLiteral("BaseCheck"));
             return false;
         }
@@ -226,7 +226,7 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
             readOnly = newer || BaseParRead(database, QStringLiteral("BaseReadOnly"), QStringLiteral("0")) == u"1";
         }
         return result;
-    } catch (...) {
+    } catch (const std::exception &) {
         ErrorShow(QStringLiteral("BaseCheck"));
         return false;
     }
@@ -290,7 +290,7 @@ bool BaseStructUpdate(const QString &databasePath, const QString &fileName, cons
             process.waitForFinished(-1);
         ok = process.error() != QProcess::FailedToStart
              && RegValueRead(wizardKey(), statusValue(), QString()) == u"Ok";
-    } catch (...) {
+    } catch (const std::exception &) {
         busy.restore();
         mainLink().setStatusMessage(QString());
         ErrorShow(QStringLiteral("BaseStructUpdate:0"));
@@ -364,15 +364,15 @@ bool BaseListRead()
                 QString(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No);
             if (answer == ui::Button::Yes && !RegKeyDelete(BazyDanychKey(), name))
                 ui::dialogs().message(QStringLiteral("Błąd usuwania klucza bazy z rejestru."), QString());
-        } catch (...) {
+        } catch (const std::exception &) {
+            // The next registered database is still checked.
+            busy.restore();
+            ErrorShow(QStringLiteral("BaseListRead:") + name);
         }
     }
-    try {
-        const QString last = RegParProgRead(QStringLiteral("Baza"), QString());
-        if (!last.isEmpty())
-            chooser.selectText(last);
-    } catch (...) {
-    }
+    const QString last = RegParProgRead(QStringLiteral("Baza"), QString());
+    if (!last.isEmpty())
+        chooser.selectText(last);
     mainLink().setStatusMessage(QString());
     return result;
 }
@@ -447,7 +447,8 @@ bool BaseListAdd()
                 BaseConnect(path, base().list.at(index).Password, base().list.at(index).ReadOnly);
         }
         MenuBaseEnable(true);
-    } catch (...) {
+    } catch (const std::exception &) {
+        ErrorShow(QStringLiteral("BaseListAdd"));
     }
     return true;
 }

@@ -66,7 +66,7 @@ void dlgUserHaslo::Odczyt()
         m_user = readLoginUser(*m_database, txtIndoso->text());
         if (m_user && !m_user->mayLogIn())
             m_user.reset();
-    } catch (...) {
+    } catch (const std::exception &) {
         ErrorShow(windowTitle() + QStringLiteral(":Odczyt"));
         return;
     }
@@ -97,7 +97,7 @@ void dlgUserHaslo::HasloOkClick()
             txtHaslo->setText(LoginPassword());
             Odczyt();
         }
-    } catch (...) {
+    } catch (const std::exception &) {
         ErrorShow(windowTitle() + QStringLiteral(":HasloOkClick"));
         return;
     }
@@ -121,7 +121,7 @@ void dlgUserHaslo::HasloZmienClick()
         return;
     try {
         ZapiszHaslo(*m_database, m_user->Indoso, *password);
-    } catch (...) {
+    } catch (const std::exception &) {
         ErrorShow(windowTitle() + QStringLiteral(":ZapiszHaslo"));
         return;
     }

@@ -53,7 +53,7 @@ void dlgUserLista::fill()
             if (entry.Indoso.compare(Indoso, Qt::CaseInsensitive) == 0)
                 lstUzyt->setCurrentItem(item);
         }
-    } catch (...) {
+    } catch (const std::exception &) {
         ErrorShow(windowTitle() + QStringLiteral(":Odczyt"));
     }
 }

@@ -36,7 +36,7 @@ bool compose(const QString &procedure, const mail::Message &message)
 {
     try {
         checkAttachments(message.attachments);
-    } catch (...) {
+    } catch (const std::exception &) {
         ErrorShow(procedure);
         return false;
     }

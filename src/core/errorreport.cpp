@@ -126,6 +126,20 @@ void ErrorShow(const QString &procedure, const QString & /*detail*/)
     ErrorShow(currentError(), procedure);
 }
 
+void ErrorSkipped(const QString &procedure)
+{
+    const ErrorInfo error = currentError();
+    qCWarning(lcError).noquote() << "passed over in" << procedure << ":" << error.number << error.source
+                                 << error.description;
+}
+
+void ErrorUnhandled(const QString &where)
+{
+    const ErrorInfo error = currentError();
+    qCCritical(lcError).noquote() << "unhandled in" << where << ":" << error.number << error.source
+                                  << error.description;
+}
+
 void ErrorShow(const ErrorInfo &error, const QString &procedure)
 {
     try {

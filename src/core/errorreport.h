@@ -90,6 +90,13 @@ private:
 void ErrorShow(const QString &procedure, const QString &detail = QString());
 // Reports a given error.
 void ErrorShow(const ErrorInfo &error, const QString &procedure);
+// For a failure that a procedure passes over without a message (a list that stays shorter, a
+// value that keeps its default): called from a catch block, it writes the exception being
+// handled to the program's log under the procedure's name and shows nothing.
+void ErrorSkipped(const QString &procedure);
+// The last resort for an exception no procedure caught (the event loop, the start): logs it
+// with where it was caught.
+void ErrorUnhandled(const QString &where);
 
 // ---- what the dialog does ----
 

@@ -158,7 +158,7 @@ bool BaseLogin(db::Database &database, QString &user, bool closeWindows)
             return false;
         user = *chosen;
         return true;
-    } catch (...) {
+    } catch (const std::exception &) {
         busy.restore();
         ErrorShow(QStringLiteral("BaseLogin"));
         return false;
@@ -182,7 +182,7 @@ bool setUser(db::Database &database, const QString &symbol, bool mayLogInAgain)
     std::optional<LoginUser> found;
     try {
         found = readLoginUser(database, symbol);
-    } catch (...) {
+    } catch (const std::exception &) {
         // The user before, perhaps of another database, keeps no rights here.
         applyNoUser();
         ErrorShow(QStringLiteral("BaseSetUser"));
@@ -210,7 +210,8 @@ bool setUser(db::Database &database, const QString &symbol, bool mayLogInAgain)
             database.scalar(QStringLiteral("SELECT Indkom FROM dboso WHERE Indoso = ?"), {found->Indoso});
         if (!department.isNull())
             current.Indkom = static_cast<qint16>(department.toInt());
-    } catch (...) {
+    } catch (const db::Error &) {
+        ErrorSkipped(QStringLiteral("BaseSetUser:Indkom"));
     }
     current.Poziom = found->HasKvRight ? found->Poziom : QStringLiteral("E+W");
     mainLink().setUserPanel(current.ImieNazwisko + u' ');

@@ -277,7 +277,7 @@ bool RegPrintKeyRead(const QString &printer, const QString &widthCode, PrintMarg
                 throw RuntimeError(13, QStringLiteral("Niezgodność typów: \"%1\" = \"%2\".").arg(QString::fromUtf8(name), text));
             *field = number;
         }
-    } catch (...) {
+    } catch (const std::exception &) {
         ErrorShow(QStringLiteral("RegPrintKeyRead"));
     }
     return exists;

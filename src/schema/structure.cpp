@@ -132,8 +132,9 @@ public:
             return;
         try {
             m_database.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-        } catch (...) {
+        } catch (const db::Error &e) {
             // The connection is being closed after a failure.
+            qWarning().noquote() << "foreign keys back on:" << e.message();
         }
     }
     ForeignKeysOff(const ForeignKeysOff &) = delete;

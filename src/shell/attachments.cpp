@@ -292,7 +292,7 @@ bool ZrodloOdczyt(db::Database &db, AttachmentList &lista, const AttachmentKey &
             ZrodloDodajPozycje(lista, rs[QStringLiteral("serial")].toLongLong(), rs[QStringLiteral("nazwa")].toString(),
                                rs[QStringLiteral("plik")].toString());
         return true;
-    } catch (...) {
+    } catch (const std::exception &) {
         busy.restore();
         core::ErrorShow(QStringLiteral("ZrodloOdczyt:") + key.tablica);
         return false;
@@ -382,7 +382,7 @@ bool ZrodloZapisz(db::Database &db, const AttachmentList &lista, const Attachmen
                        {kartoteka, key.tablica, key.rejestr, key.numer, key.pozycja, item.nazwa, item.plik});
         transaction.commit();
         return true;
-    } catch (...) {
+    } catch (const std::exception &) {
         core::ErrorShow(QStringLiteral("ZrodloZapisz"));
         return false;
     }

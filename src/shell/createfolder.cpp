@@ -33,7 +33,7 @@ bool CreateFolderAll(const QString &path)
                 throw core::RuntimeError(75, QStringLiteral("Nie można utworzyć folderu %1.").arg(folder));
         }
         return QFileInfo(full).isDir();
-    } catch (...) {
+    } catch (const std::exception &) {
         core::ErrorShow(QStringLiteral("CreateFolderAll"));
         return false;
     }

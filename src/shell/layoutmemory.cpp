@@ -104,30 +104,25 @@ int storedMeasure(const QString &text)
 
 void BarsSetWidth(BandBar &bar, const QString &caption, int rowLimit, int width)
 {
+    // Reading the settings and setting widths raise nothing: a value that is no measure reads
+    // as 0 and leaves its band as it is.
     bool applied = false;
-    try {
-        const QString key = barKey(caption, width);
-        for (int n = 1; n <= bar.bandCount(); ++n) {
-            const int twips = storedMeasure(RegValueRead(key, bandValue(n), QStringLiteral("0")));
-            if (twips > 0) {
-                bar.setBandWidth(n, twips);
-                applied = true;
-            }
-        }
-    } catch (...) {
-        // A band that cannot be set keeps its width; the checks below still run.
-    }
-    try {
-        if (bar.rowCount() > rowLimit) {
-            for (int n = 1; n <= bar.bandCount(); ++n)
-                bar.setBandWidth(n, bar.bandMinWidth(n));
+    const QString key = barKey(caption, width);
+    for (int n = 1; n <= bar.bandCount(); ++n) {
+        const int twips = storedMeasure(RegValueRead(key, bandValue(n), QStringLiteral("0")));
+        if (twips > 0) {
+            bar.setBandWidth(n, twips);
             applied = true;
         }
-        if (!applied && bar.bandCount() > 0)
-            bar.setBandWidth(bar.bandCount(), kLastBandWidth);
-        QCoreApplication::processEvents();
-    } catch (...) {
     }
+    if (bar.rowCount() > rowLimit) {
+        for (int n = 1; n <= bar.bandCount(); ++n)
+            bar.setBandWidth(n, bar.bandMinWidth(n));
+        applied = true;
+    }
+    if (!applied && bar.bandCount() > 0)
+        bar.setBandWidth(bar.bandCount(), kLastBandWidth);
+    QCoreApplication::processEvents();
 }
 
 void BarsSetWidth(BandBar &bar, const QString &caption, int rowLimit)
@@ -138,12 +133,8 @@ void BarsSetWidth(BandBar &bar, const QString &caption, int rowLimit)
 void BarsSaveWidth(const BandBar &bar, const QString &caption, int width)
 {
     const QString key = barKey(caption, width);
-    for (int n = 1; n <= bar.bandCount(); ++n) {
-        try {
-            RegValueSave(key, bandValue(n), QString::number(bar.bandWidth(n)));
-        } catch (...) {
-        }
-    }
+    for (int n = 1; n <= bar.bandCount(); ++n)
+        RegValueSave(key, bandValue(n), QString::number(bar.bandWidth(n)));
 }
 
 void BarsSaveWidth(const BandBar &bar, const QString &caption) { BarsSaveWidth(bar, caption, screenWidth()); }
@@ -169,7 +160,7 @@ void ColumnsSetWidth(LayoutGrid &grid, const QString &caption, int width)
         const int height = storedMeasure(RegValueRead(key, kRowHeight, QStringLiteral("0")));
         if (height > kLowestRowHeight)
             grid.setRowHeight(height);
-    } catch (...) {
+    } catch (const std::exception &) {
         core::ErrorShow(QStringLiteral("ColumnsSetWidth:") + caption + QLatin1Char(':') + QString::number(column));
         RegValueSave(ProgKey(), gridSwitch(caption), QStringLiteral("0"));
     }
@@ -190,7 +181,7 @@ void ColumnsSaveWidth(const LayoutGrid &grid, const QString &caption, const QStr
             RegValueSave(key, columnValue(column), QString::number(twips));
         }
         RegValueSave(key, kRowHeight, QString::number(grid.rowHeight()));
-    } catch (...) {
+    } catch (const std::exception &) {
         core::ErrorShow(QStringLiteral("ColumnsSaveWidth:") + caption + QLatin1Char(':') + QString::number(column));
         RegValueSave(ProgKey(), gridSwitch(caption), QStringLiteral("0"));
     }

@@ -1,5 +1,6 @@
 #include "shell/listfillers.h"
 
+#include "core/errorreport.h"
 #include "platform/db/database.h"
 #include "shell/kartoteka.h"
 #include "shell/windowregistry.h"
@@ -31,8 +32,9 @@ void fillAllowed(const QString &sql, const QString &allowedIds, EntryCombo &comb
                     combo.addEntry(key, codesAsText ? key : rs.field(1).toString());
             }
         }
-    } catch (const std::exception &) {
+    } catch (const db::Error &) {
         // Entries added so far stay; the first one is still chosen.
+        core::ErrorSkipped(QStringLiteral("WypelnijListe"));
     }
     combo.setListIndex(0);
 }
@@ -44,7 +46,8 @@ QString firstText(const QString &sql, qint32 id, db::Database &database)
             return {};
         db::Recordset rs = database.openRecordset(sql, {id});
         return rs.eof() ? QString() : rs.field(0).toString();
-    } catch (const std::exception &) {
+    } catch (const db::Error &) {
+        core::ErrorSkipped(QStringLiteral("PierwszyTekst"));
         return {};
     }
 }
@@ -82,7 +85,8 @@ void WypelnijPrzedstawicieli(core::ItemList &combo, qint32 indkon, db::Database 
             {indkon});
         for (; !rs.eof(); rs.moveNext())
             names.append(rs.field(0).toString());
-    } catch (const std::exception &) {
+    } catch (const db::Error &) {
+        core::ErrorSkipped(QStringLiteral("WypelnijPrzedstawicieli"));
         return;
     }
     if (names.isEmpty())

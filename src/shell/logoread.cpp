@@ -46,7 +46,7 @@ void LogoRead(db::Database &database, QString &path)
         if (!written || !out.flush())
             throw core::RuntimeError(75, QStringLiteral("Nie można zapisać pliku %1.").arg(file));
         path = file;
-    } catch (...) {
+    } catch (const std::exception &) {
         path.clear();
         core::ErrorShow(QStringLiteral("LogoRead"));
     }

@@ -1,6 +1,7 @@
 // The main window's life: the choosers, the database switch, the timer, the tray and closing.
 #include "shell/mdimenu.h"
 
+#include "core/errorreport.h"
 #include "core/programinfo.h"
 #include "core/sysreg.h"
 #include "core/trayicon.h"
@@ -86,9 +87,10 @@ void mdiMenu::AutoRefreshTick()
         if (remembered)
             remembered->setFocus();
         m_refresh.done();
-    } catch (...) {
+    } catch (const std::exception &) {
         // A failing refresh stops the automatic refresh without a message.
         m_timer.stop();
+        core::ErrorSkipped(QStringLiteral("AutoRefresh"));
     }
 }
 
@@ -100,8 +102,9 @@ void mdiMenu::GridRefreshAll()
         try {
             if (auto *list = dynamic_cast<Kartoteka *>(w.window.data()))
                 list->GridRefresh();
-        } catch (...) {
+        } catch (const std::exception &) {
             // A window that fails is skipped.
+            core::ErrorSkipped(QStringLiteral("GridRefreshAll:") + w.name);
         }
     }
     QApplication::processEvents();

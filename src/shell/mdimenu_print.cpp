@@ -3,6 +3,7 @@
 // remembering a window's layout, the scheduler's moves and the toolbar under a dragged note.
 #include "shell/mdimenu.h"
 
+#include "core/errorreport.h"
 #include "core/programinfo.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
@@ -51,6 +52,7 @@ void ignoringErrors(F &&step)
     try {
         step();
     } catch (const std::exception &) {
+        core::ErrorSkipped(QStringLiteral("mdiMenu"));
     }
 }
 
@@ -343,6 +345,7 @@ void mdiMenu::openSearchOrFilter(const QString &window)
     } catch (const std::exception &) {
         // The dialog that failed is dropped; the next command loads it afresh.
         busy.restore();
+        core::ErrorSkipped(window);
         if (QWidget *dialog = windowRegistry().find(window)) {
             windowRegistry().remove(dialog);
             dialog->deleteLater();

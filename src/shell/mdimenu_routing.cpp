@@ -277,7 +277,7 @@ void mdiMenu::openAccountingMarkers(const QString &program, const QString &title
         window->showNormal();
         window->raise();
         window->activateWindow();
-    } catch (...) {
+    } catch (const std::exception &) {
         core::ErrorShow(procedure);
     }
 }

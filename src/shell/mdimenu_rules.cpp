@@ -1,6 +1,7 @@
 #include "shell/mdimenu_rules.h"
 
 #include "core/basedb.h"
+#include "core/errorreport.h"
 #include "core/login.h"
 #include "core/mainlink.h"
 #include "core/menuswitch.h"
@@ -174,6 +175,7 @@ void sendBaseChange(WindowRegistry &windows)
                 b->BaseChange();
         } catch (const std::exception &) {
             // A window that fails in its notice is skipped; the others are still told.
+            core::ErrorSkipped(QStringLiteral("BaseChange"));
         }
     }
 }

@@ -32,13 +32,6 @@ void reportError(const NumberingReport &report, const QString &procedure, const 
         report.error(procedure, error);
 }
 
-db::Error asDbError(const std::exception &e)
-{
-    if (const auto *dbError = dynamic_cast<const db::Error *>(&e))
-        return *dbError;
-    return db::Error(db::ErrorCode::Other, QString::fromLocal8Bit(e.what()));
-}
-
 QString lastNumberProcedure(const QString &name, const RegisterTables &t)
 {
     return name + u':' + t.document + u':' + t.registers + u':' + t.dateColumn;
@@ -148,8 +141,8 @@ bool NumerSzablonOdczyt(db::Database &db, RegisterKind kind, std::optional<qint3
         settings.NumMiesieczna = rs.field(2).toBool();
         settings.NumSzablon = rs.field(3).toString();
         return !settings.NumSzablon.isEmpty();
-    } catch (const std::exception &e) {
-        reportError(report, QStringLiteral("NumerSzablonOdczyt:") + t.registers, asDbError(e));
+    } catch (const db::Error &e) {
+        reportError(report, QStringLiteral("NumerSzablonOdczyt:") + t.registers, e);
         return false;
     }
 }
@@ -182,8 +175,8 @@ QString NumerOstatni(db::Database &db, RegisterKind kind, qint32 registerId, con
         lastSequence = last.sequence;
         lastDate = last.date;
         return NumberUtworz(last.sequence, last.found ? last.date : date, settings.NumSzablon, report);
-    } catch (const std::exception &e) {
-        reportError(report, lastNumberProcedure(QStringLiteral("NumerOstatni"), t), asDbError(e));
+    } catch (const db::Error &e) {
+        reportError(report, lastNumberProcedure(QStringLiteral("NumerOstatni"), t), e);
         return {};
     }
 }
@@ -202,8 +195,8 @@ QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, co
     LastDocument last;
     try {
         last = lastInPeriod(db, t, registerId, date, settings.NumMiesieczna);
-    } catch (const std::exception &e) {
-        reportError(report, lastNumberProcedure(QStringLiteral("NumerOstatni"), t), asDbError(e));
+    } catch (const db::Error &e) {
+        reportError(report, lastNumberProcedure(QStringLiteral("NumerOstatni"), t), e);
         return kNoNumber.toString();
     }
     // Distinct sequence numbers give distinct texts whenever the template holds "Numer", so the
@@ -222,8 +215,9 @@ QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, co
             if (!numbered)
                 break;
         }
-    } catch (const std::exception &) {
+    } catch (const db::Error &) {
         // Cleared without a report: the caller sees that no number was proposed.
+        return kNoNumber.toString();
     }
     return kNoNumber.toString();
 }
@@ -240,8 +234,8 @@ bool ZamknietyRejestr(db::Database &db, RegisterKind kind, std::optional<qint32>
                               QStringLiteral(" = ? AND Miesiac = ? AND Rok = ? AND wskzam <> 0 LIMIT 1"),
                           {*registerId, int(month), int(year)})
                     .isNull();
-    } catch (const std::exception &e) {
-        reportError(report, QStringLiteral("ZamknietyRejestr:") + t.document, asDbError(e));
+    } catch (const db::Error &e) {
+        reportError(report, QStringLiteral("ZamknietyRejestr:") + t.document, e);
         return true;
     }
 }
@@ -259,8 +253,8 @@ bool PustaKartoteka(db::Database &db, RegisterKind kind, std::optional<qint32> r
                                 .toLongLong();
         count = qint32(qMin<qint64>(rows, std::numeric_limits<qint32>::max()));
         return rows == 0;
-    } catch (const std::exception &e) {
-        reportError(report, QStringLiteral("ModPrgFun:PustaKartoteka:") + t.document, asDbError(e));
+    } catch (const db::Error &e) {
+        reportError(report, QStringLiteral("ModPrgFun:PustaKartoteka:") + t.document, e);
         return false;
     }
 }
@@ -283,7 +277,7 @@ bool IstniejaRekordy(db::Database &db, const QString &table, const Conditions &c
     sql += QStringLiteral(" LIMIT 1");
     try {
         return !db.scalar(sql, params).isNull();
-    } catch (const std::exception &) {
+    } catch (const db::Error &) {
         return false;
     }
 }
@@ -312,7 +306,7 @@ bool KluczDokumentu(db::Database &db, RegisterKind kind, std::optional<qint32> r
             return false;
         key = candidate;
         return true;
-    } catch (const std::exception &) {
+    } catch (const db::Error &) {
         return false;
     }
 }
@@ -372,8 +366,8 @@ QString NumerOstatniKartoteki(db::Database &db, RegisterKind kind, qint32 regist
         }
         lastDate = rs.field(1).toDate();
         return rs.field(0).toString();
-    } catch (const std::exception &e) {
-        reportError(report, lastNumberProcedure(QStringLiteral("NumerOstatniKartoteki"), t), asDbError(e));
+    } catch (const db::Error &e) {
+        reportError(report, lastNumberProcedure(QStringLiteral("NumerOstatniKartoteki"), t), e);
         return {};
     }
 }

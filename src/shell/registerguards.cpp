@@ -1,5 +1,6 @@
 #include "shell/registerguards.h"
 
+#include "core/errorreport.h"
 #include "core/programinfo.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
@@ -111,6 +112,7 @@ bool RozliczDokZak(const QString &kolumna, const QString &inddok, const QString 
     } catch (const std::exception &) {
         // A window that cannot be loaded is not shown; the list stays as it was.
         window.reset();
+        core::ErrorSkipped(QStringLiteral("RozliczenieOtworz"));
     }
     busy.restore();
     if (!window)

@@ -223,8 +223,9 @@ void WorkingState::PrzywrocRejestry()
                     if (!excluded.contains(id))
                         def.chooser->addEntry(QString::number(id), rs.field(1).toString());
                 }
-            } catch (...) {
+            } catch (const db::Error &) {
                 // The chooser keeps what it holds so far; the kind then has fewer choices.
+                core::ErrorSkipped(QStringLiteral("PrzywrocRejestry:") + QString::fromLatin1(def.table));
             }
         }
         def.chooser->setValue(QString::number(leadingNumber(option(def.optionName))));
@@ -249,7 +250,8 @@ void WorkingState::WypelnijTerRejestry()
                 if (publicRegister || symbolListed(rs.field(3).toString(), symbol))
                     chooser->addEntry(QString::number(rs.field(0).toInt()), rs.field(1).toString());
             }
-        } catch (...) {
+        } catch (const db::Error &) {
+            core::ErrorSkipped(QStringLiteral("WypelnijTerRejestry"));
         }
     }
     chooser->setValue(QString::number(leadingNumber(option(kOptRejestrTer))));
@@ -272,7 +274,8 @@ void WorkingState::WypelnijOkresy()
                 chooser->addEntry(QString::number(month) + u'.' + QString::number(year),
                                   QStringLiteral("%1.%2").arg(month, 2, 10, QChar(u'0')).arg(year));
             }
-        } catch (...) {
+        } catch (const db::Error &) {
+            core::ErrorSkipped(QStringLiteral("WypelnijOkresy"));
         }
     }
     chooser->setValue(option(kOptMiesiac) + u'.' + option(kOptRok));
@@ -307,7 +310,7 @@ void loadRegister(db::Database *db, RegisterKind kind, const Chooser *chooser, c
         db::Recordset rs = db->openRecordset(sql, {*id});
         if (!rs.eof())
             fill(rs);
-    } catch (...) {
+    } catch (const std::exception &) {
         core::ErrorShow(core::currentError(), QString::fromLatin1(procedure));
     }
 }

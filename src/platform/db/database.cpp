@@ -5,6 +5,7 @@
 #include "platform/db/password.h"
 #include "platform/db/recordset_impl.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -483,8 +484,9 @@ Transaction::~Transaction()
         return;
     try {
         m_db.rollback();
-    } catch (...) {
+    } catch (const Error &e) {
         // The connection already ended the transaction (closed, or the engine rolled back).
+        qWarning().noquote() << "transaction rollback:" << e.message();
     }
 }
 

@@ -102,7 +102,7 @@ void TerminarzKeyOpen(const MiejsceUstawien &miejsce, db::Database &baza, Termin
                                            QStringLiteral("0")));
             u.*s.wyglad = wyglad;
         }
-    } catch (...) {
+    } catch (const std::exception &) {
         if (zglos)
             zglos(QStringLiteral("TerminarzKeyOpen"));
     }
@@ -121,7 +121,7 @@ bool TerminarzKeySave(const MiejsceUstawien &miejsce, db::Database &baza, const 
                 miejsce.rejestr.setValue(klucz, QString::fromUtf16(s.prefiks) + w.nazwa, wyglad.value(w.id));
         }
         return true;
-    } catch (...) {
+    } catch (const std::exception &) {
         if (zglos)
             zglos(QStringLiteral("TerminarzKeySave"));
         return false;
