@@ -50,7 +50,17 @@ Outcome update(const QString &path, const QString &password)
                                "nie została zmieniona; do pracy z tą bazą użyj nowszej wersji programu.")
                     .arg(path, before->toString(), current.toString())};
     db::Database database;
-    database.open(path, {password, false, true});
+    try {
+        // Alone with the file: no program may have it open while its structure changes.
+        database.open(path, {password, false, true});
+    } catch (const db::Error &e) {
+        if (e.code() != db::ErrorCode::FileLocked)
+            throw;
+        return {false, false,
+                QStringLiteral("Baza %1 jest otwarta w programie Korvelin lub w innym programie (być może na innym komputerze). "
+                               "Zamknij ją we wszystkich programach i uruchom aktualizację ponownie. Baza nie została zmieniona.")
+                    .arg(path)};
+    }
     database.setCatalog(&schema::catalog());
     schema::updateDatabase(database);
     return {true, false, QStringLiteral("Struktura bazy %1 została zaktualizowana z wersji %2 do wersji %3.")

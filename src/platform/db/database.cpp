@@ -38,6 +38,19 @@ QByteArray engineFileName(const QString &path)
     return name.startsWith('/') ? name : QByteArray("./") + name;
 }
 
+// The advisory lock of a database about to be opened; FileLocked when another holder's lock
+// stands in the way.
+DatabaseLock takeLock(const QString &path, LockMode mode)
+{
+    DatabaseLock lock;
+    if (!lock.tryAcquire(path, mode))
+        throw Error(ErrorCode::FileLocked,
+                    mode == LockMode::Exclusive
+                        ? QStringLiteral("Plik bazy %1 jest otwarty w innym programie lub przez innego użytkownika.").arg(path)
+                        : QStringLiteral("Plik bazy %1 jest używany w trybie wyłączności przez inny program lub innego użytkownika.").arg(path));
+    return lock;
+}
+
 }  // namespace
 
 Database::Database() = default;
@@ -168,9 +181,12 @@ void Database::create(const QString &path)
 {
     if (QFileInfo::exists(path))
         throw Error(ErrorCode::Other, QStringLiteral("Plik %1 już istnieje.").arg(path));
+    close();
     m_readOnly = false;
     m_exclusive = false;
+    DatabaseLock lock = takeLock(path, LockMode::Shared);
     openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    m_lock = std::move(lock);
     try {
         executeScript(QStringLiteral("PRAGMA page_size = 4096; PRAGMA journal_mode = WAL;"));
         configure();
@@ -187,9 +203,12 @@ void Database::open(const QString &path, const OpenOptions &options)
         m_path = path;
         throw Error(ErrorCode::FileNotFound, QStringLiteral("Nie można odnaleźć pliku bazy: %1.").arg(path));
     }
+    close();
     m_readOnly = options.readOnly;
     m_exclusive = options.exclusive;
+    DatabaseLock lock = takeLock(path, options.exclusive ? LockMode::Exclusive : LockMode::Shared);
     openHandle(path, options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    m_lock = std::move(lock);
     try {
         if (options.exclusive)
             executeScript(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE;"));
@@ -270,6 +289,7 @@ void Database::close()
     m_depth = 0;
     sqlite3_close_v2(m_handle);
     m_handle = nullptr;
+    m_lock.release();
 }
 
 void Database::requireLiveTransaction() const
@@ -516,7 +536,7 @@ public:
     {
         if (m_done)
             return;
-        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal"), QStringLiteral("-lock")})
             QFile::remove(m_path + suffix);
     }
     void done() { m_done = true; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/databaselock.h"
 #include "platform/db/error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/tabledef.h"
@@ -25,6 +26,10 @@ struct OpenOptions {
     bool exclusive = false;  // nobody else may open the file while it is open here
 };
 
+// Every open database holds the advisory lock beside its file (databaselock.h): shared, or
+// exclusive when opened with `exclusive`. An open that cannot take it fails with FileLocked
+// before the file is touched.
+
 // One open database file and its workspace. Every failure comes out as kv::db::Error.
 // Not copyable; record sets and transactions keep a reference and must not outlive it.
 class Database {
@@ -34,7 +39,8 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Creates a new, empty database file (failing when the file exists) and leaves it open.
+    // Creates a new, empty database file (failing when the file exists) and leaves it open,
+    // with the shared lock.
     void create(const QString &path);
     void open(const QString &path, const OpenOptions &options = {});
     void close();
@@ -102,6 +108,7 @@ private:
     void requireLiveTransaction() const;
 
     sqlite3 *m_handle = nullptr;
+    DatabaseLock m_lock;
     QString m_path;
     bool m_readOnly = false;
     bool m_exclusive = false;

@@ -186,6 +186,28 @@ TEST_F(DbTest, OpenTellsMissingLockedForeignAndPasswordApart)
     EXPECT_EQ(QFile(text).size(), 8192);
 }
 
+TEST_F(DbTest, AdvisoryLockLetsWorkersShareAndKeepsARewriteAlone)
+{
+    // `db` is open: a second worker shares the lock, a rewrite of the whole file may not start.
+    Database worker;
+    worker.open(path);
+    EXPECT_TRUE(QFile::exists(lockFilePath(path)));
+    DatabaseLock rewrite;
+    EXPECT_FALSE(rewrite.tryAcquire(path, LockMode::Exclusive));
+    Database alone;
+    EXPECT_EQ(errorOf([&] { alone.open(path, {QString(), false, true}); }), ErrorCode::FileLocked);
+
+    // Closing releases it; a rewrite holding it keeps every worker out until it is done.
+    db.close();
+    worker.close();
+    ASSERT_TRUE(rewrite.tryAcquire(path, LockMode::Exclusive));
+    EXPECT_EQ(errorOf([&] { worker.open(path); }), ErrorCode::FileLocked);
+    EXPECT_FALSE(worker.isOpen());
+    rewrite.release();
+    worker.open(path);
+    EXPECT_TRUE(worker.isOpen());
+}
+
 TEST_F(DbTest, WriteLockOfAnotherUserIsTableLocked)
 {
     Database other;

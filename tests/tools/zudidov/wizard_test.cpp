@@ -192,3 +192,36 @@ TEST(ZudidovTest, WindowAsksForThePasswordOfAProtectedDatabaseWithoutShowingIt)
     database.open(path, {QStringLiteral("tajne")});
     EXPECT_EQ(*schema::storedVersion(database), schema::currentVersion());
 }
+
+TEST(ZudidovTest, UpdateIsRefusedWhileAnotherProcessHasTheDatabaseOpen)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("w użyciu.kvb"));
+    schema::createDatabase(path);
+    {
+        db::Database database;
+        database.open(path);
+        database.execute(QStringLiteral("UPDATE dbprg SET VerMinor = 20 WHERE Indprg = 'KV'"));
+    }
+    const auto bytes = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+
+    {
+        db::Database working;  // the program of another user, idle with the database open
+        working.open(path);
+        EXPECT_NE(runWizard(QStringLiteral("A|") + path), 0);
+        EXPECT_EQ(status(), QStringLiteral("Error"));
+        EXPECT_EQ(bytes(), before);
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+    }
+    // Once it is closed, the same update goes through.
+    EXPECT_EQ(runWizard(QStringLiteral("A|") + path), 0);
+    EXPECT_EQ(status(), QStringLiteral("Ok"));
+    db::Database database;
+    database.open(path);
+    EXPECT_EQ(*schema::storedVersion(database), schema::currentVersion());
+}
