@@ -68,3 +68,14 @@ function(korvelin_add_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVELIN_DATA_DIR=${PROJECT_SOURCE_DIR}/data"
         TIMEOUT 600)
 endfunction()
+
+# korvelin_add_program(NAME SOURCES ... LIBS ...): a program of the suite. Every program is built
+# into bin/ of the build folder and installed into bin/ of the prefix, so that each finds the
+# others beside its own executable in both places.
+function(korvelin_add_program name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE korvelin_options ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+    install(TARGETS ${name} RUNTIME DESTINATION bin)
+endfunction()

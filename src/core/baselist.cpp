@@ -232,20 +232,29 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
     }
 }
 
-QString wizardProgramPath()
+QStringList companionFolders()
 {
-    const QString name = QStringLiteral("zudidov");
+    QStringList folders;
     const QString pakiet = programSettings().FolderPakiet;
-    if (!pakiet.isEmpty()) {
-        const QFileInfo inPakiet(QDir(pakiet).filePath(name));
-        if (inPakiet.isFile() && inPakiet.isExecutable())
-            return inPakiet.absoluteFilePath();
+    if (!pakiet.isEmpty())
+        folders.append(QDir::cleanPath(pakiet));
+    const QString own = QCoreApplication::applicationDirPath();
+    if (!folders.contains(own))
+        folders.append(own);
+    return folders;
+}
+
+QString companionProgramPath(const QString &fileName)
+{
+    for (const QString &folder : companionFolders()) {
+        const QFileInfo file(QDir(folder).filePath(fileName));
+        if (file.isFile() && file.isExecutable())
+            return file.absoluteFilePath();
     }
-    const QFileInfo beside(QDir(QCoreApplication::applicationDirPath()).filePath(name));
-    if (beside.isFile() && beside.isExecutable())
-        return beside.absoluteFilePath();
     return {};
 }
+
+QString wizardProgramPath() { return companionProgramPath(QStringLiteral("zudidov")); }
 
 bool BaseStructUpdate(const QString &databasePath, const QString &fileName, const QString &password)
 {
@@ -253,7 +262,7 @@ bool BaseStructUpdate(const QString &databasePath, const QString &fileName, cons
     if (wizard.isEmpty()) {
         ui::dialogs().message(QStringLiteral("Nie można zlokalizować programu Zudidov bazy (zudidov). Plik ten powinien "
                                              "znajdować się w katalogu programów pakietu Welkar: ")
-                                  + programSettings().FolderPakiet,
+                                  + companionFolders().join(QStringLiteral(" lub ")),
                               QString(), ui::Buttons::Ok, ui::Icon::Information);
         return false;
     }

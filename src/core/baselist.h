@@ -3,6 +3,7 @@
 #include "schema/structure.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -46,7 +47,13 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
 // hourglass and the status text, until the wizard ends; then reads its answer. The password goes
 // to the wizard through its environment. True when the wizard answered "Ok".
 bool BaseStructUpdate(const QString &databasePath, const QString &fileName, const QString &password = {});
-// Where the wizard program is: in "Folder pakiet", else beside the program; empty when neither.
+// The folders the suite's companion programs are looked for in, in this order: "Folder pakiet"
+// when set, then the folder of the running program's executable (bin/ of the build folder or of
+// the installed program).
+QStringList companionFolders();
+// The companion program of that file name in the first folder holding it; empty when none does.
+QString companionProgramPath(const QString &fileName);
+// Where the wizard program "zudidov" is; empty when it is in none of the folders.
 QString wizardProgramPath();
 
 // "&Otwórz...": picks a database file, checks it, adds it to the chooser and BaseList and offers

@@ -93,7 +93,7 @@ void mdiMenu::runCommand(const QString &name)
     } else if (name == u"mnuNarzZudidov") {
         startCompanion(QStringLiteral("zudidov"), false);
     } else if (name == u"mnuNarzWersja") {
-        startCompanion(QStringLiteral("Update.exe"), true);
+        startCompanion(QString(), true);
     } else if (name == u"mnuZakoncz" || name == u"mnuTrayClose") {
         close();
     } else if (name == u"mnuNarzZmienUzyt") {
@@ -287,15 +287,14 @@ void mdiMenu::startCompanion(const QString &fileName, bool updater)
     if (updater) {
         // No updater program belongs to this system: new versions come with the system's
         // package manager.
-        ui::dialogs().message(QStringLiteral("Program aktualizujący (Update.exe) nie jest dostępny w tej wersji "
-                                             "programu. Nową wersję programu instaluje się menedżerem pakietów "
-                                             "systemu."),
+        ui::dialogs().message(QStringLiteral("Program jest aktualizowany razem z pakietami systemu: nową wersję "
+                                             "programu instaluje się menedżerem pakietów systemu."),
                               QString(), ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
-    const QString path = core::wizardProgramPath();
+    const QString path = core::companionProgramPath(fileName);
     if (path.isEmpty()) {
-        ui::dialogs().message(companionMissingMessage(fileName, core::programSettings().FolderPakiet), QString(),
+        ui::dialogs().message(companionMissingMessage(fileName, core::companionFolders()), QString(),
                               ui::Buttons::Ok, ui::Icon::Information);
         return;
     }

@@ -100,22 +100,11 @@ QString registerParamsDialog(const QString &caption)
     return {};
 }
 
-QString companionProgramPath(const QString &folderPakiet, const QString &programFolder, const QString &fileName)
-{
-    for (const QString &folder : {folderPakiet, programFolder}) {
-        if (folder.isEmpty())
-            continue;
-        const QFileInfo info(QDir(folder).filePath(fileName));
-        if (info.exists() && info.isFile())
-            return info.absoluteFilePath();
-    }
-    return {};
-}
-
-QString companionMissingMessage(const QString &fileName, const QString &folderPakiet)
+QString companionMissingMessage(const QString &fileName, const QStringList &folders)
 {
     return QStringLiteral("Nie można zlokalizować pliku: ") + fileName +
-           QStringLiteral(", plik ten powinien znajdować się w katalogu programów pakietu Welkar: ") + folderPakiet;
+           QStringLiteral(", plik ten powinien znajdować się w katalogu programów pakietu Welkar: ") +
+           folders.join(QStringLiteral(" lub "));
 }
 
 QStringList updaterArguments(const QDateTime &fileTime, const QString &caption)

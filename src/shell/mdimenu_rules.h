@@ -52,11 +52,8 @@ QString mainCaption(const QString &title, const QString &maximisedChildCaption);
 bool registerParamsEnabled(const QString &caption);
 QString registerParamsDialog(const QString &caption);
 
-// A companion program of the suite: "Folder pakiet" + name, then the program folder + name;
-// empty when neither exists.
-QString companionProgramPath(const QString &folderPakiet, const QString &programFolder, const QString &fileName);
-// The message shown when a companion program cannot be found.
-QString companionMissingMessage(const QString &fileName, const QString &folderPakiet);
+// The message shown when a companion program is in none of the folders it was looked for in.
+QString companionMissingMessage(const QString &fileName, const QStringList &folders);
 // The updater's arguments: the caption when the file is later than 25 September 2005 00:00.
 QStringList updaterArguments(const QDateTime &fileTime, const QString &caption);
 

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -363,8 +364,14 @@ TEST_F(MainWindowTest, UpdaterAndMissingManualSayWhy)
 {
     window->runCommand(QStringLiteral("mnuNarzWersja"));
     ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Update.exe")));
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("pakietów systemu")));
+    EXPECT_FALSE(dialogs.last().text.contains(QStringLiteral(".exe")));
     EXPECT_EQ(dialogs.last().icon, ui::Icon::Information);
+
+    // No wizard beside this test program: the message names the folder looked in.
+    window->runCommand(QStringLiteral("mnuNarzZudidov"));
+    EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Nie można zlokalizować pliku: zudidov,")));
+    EXPECT_TRUE(dialogs.last().text.endsWith(QCoreApplication::applicationDirPath()));
 
     core::programSettings().FolderPomoc = dir.file(QStringLiteral("pomoc"));
     window->runCommand(QStringLiteral("mnuPomocPodrecznik"));
