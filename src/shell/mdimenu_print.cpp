@@ -269,15 +269,16 @@ bool mdiMenu::runListCommand(const QString &name)
 void mdiMenu::printActiveChild()
 {
     QWidget *child = activeChild();
-    if (!child)
-        return;
     ActiveRegisterIds registers;
     registers.kor = m_state.KorRejestr.Indrko;
     registers.zak = m_state.ZakRejestr.Indrza;
     registers.upo = m_state.UpoRejestr.Indrup;
-    if (const std::optional<ReportRequest> request =
-            printRequest(child->windowTitle(), dynamic_cast<const Kartoteka *>(child), registers))
+    const std::optional<ReportRequest> request =
+        child ? printRequest(child->windowTitle(), dynamic_cast<const Kartoteka *>(child), registers) : std::nullopt;
+    if (request)
         ReportPrint(this, *request);
+    else
+        ReportNothingToPrint();
 }
 
 void mdiMenu::printReportMenu(const QString &name)

@@ -19,12 +19,19 @@ void setReportPrintService(ReportPrintService s) { service() = std::move(s); }
 
 void ReportPrint(QWidget *owner, const ReportRequest &request)
 {
-    if (service()) {
+    if (service())
         service()(owner, request);
-        return;
-    }
+    else
+        ReportNothingToPrint();
+}
+
+bool ReportNothingToPrint()
+{
+    if (service())
+        return false;
     ui::dialogs().message(QStringLiteral("Drukowanie raportów nie jest jeszcze dostępne w tej wersji programu."),
                           core::programTitle(), ui::Buttons::Ok, ui::Icon::Information);
+    return true;
 }
 
 }  // namespace kv::shell

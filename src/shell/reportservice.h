@@ -31,7 +31,11 @@ using ReportPrintService = std::function<void(QWidget *owner, const ReportReques
 // Installs the service; an empty one puts back the stand-in.
 void setReportPrintService(ReportPrintService service);
 
-// Hands the request to the installed service.
+// Hands the request to the installed service; without one, shows the stand-in message.
 void ReportPrint(QWidget *owner, const ReportRequest &request);
+
+// A print command that found nothing to print: without a service the user gets the stand-in
+// message all the same, so that no print command ends without a word. True when it was shown.
+bool ReportNothingToPrint();
 
 }  // namespace kv::shell

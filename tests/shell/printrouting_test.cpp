@@ -221,10 +221,14 @@ TEST_F(PrintRoutingTest, ReportMenuPrintsItsReportAndWithoutAServiceTheUserIsTol
     window->runCommand(QStringLiteral("mnuBazaDrukuj"));
     EXPECT_EQ(requests.size(), 1);
 
+    // Until reports exist, every print path tells the user so, also with nothing to print.
     setReportPrintService({});
     window->runCommand(QStringLiteral("mnuRapKarTer"));
-    ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("nie jest jeszcze dostępne")));
+    window->runCommand(QStringLiteral("mnuBazaDrukuj"));
+    window->runToolButton(QStringLiteral("Drukuj..."));
+    ASSERT_EQ(dialogs.shown().size(), 3);
+    for (const auto &shown : dialogs.shown())
+        EXPECT_TRUE(shown.text.contains(QStringLiteral("nie jest jeszcze dostępne")));
 }
 
 TEST_F(PrintRoutingTest, SchedulerDateMovesCountFromTodayAndMondayMeansNextWeeksMonday)
