@@ -68,11 +68,14 @@ bool openChecked(db::Database &database, const QString &path, QString &password,
                                       "menu Baza polecenie Otwórz."));
                 return false;
             case db::ErrorCode::NotADatabase:
+                warn(QStringLiteral("Plik: ") + QDir::toNativeSeparators(path) + QStringLiteral(" nie jest bazą danych programu ")
+                         + programTitle() + QStringLiteral(" albo jest uszkodzony. Baza nie może zostać otwarta."),
+                     kOpenTitle);
+                return false;
             case db::ErrorCode::Corrupt:
-                warn(QStringLiteral("Błąd otwarcia bazy danych: ") + fileName
-                     + QStringLiteral(" - sprawdź czy hasło zostało wprowadzone poprawnie. W tej sesji baza nie zostanie "
-                                      "dołączona do listy podręcznej. Możesz otworzyć bazę później wybierając z menu Baza "
-                                      "polecenie Otwórz lub uruchamiając program ponownie."));
+                warn(QStringLiteral("Plik bazy danych: ") + QDir::toNativeSeparators(path)
+                         + QStringLiteral(" jest uszkodzony. Baza nie może zostać otwarta."),
+                     kOpenTitle);
                 return false;
             default:
                 ErrorShow(QStringLiteral("BaseCheck"));

@@ -506,6 +506,27 @@ TEST_F(LoginTest, PathsThatAreNoDatabaseFilesFailSilently)
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
+TEST_F(LoginTest, AFileThatIsNoDatabaseIsSaidToBeSoNotToHaveAWrongPassword)
+{
+    const QString text = dir.file(QStringLiteral("notatki.kvb"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 400; ++i)
+        f.write("Lista zakupów na piątek.\n");
+    f.close();
+    dialogs.queueText(text);
+    prompter.databasePasswords = {QStringLiteral("nieużyte")};
+
+    EXPECT_FALSE(core::BaseListAdd());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    const QString shown = dialogs.messages().first();
+    EXPECT_TRUE(shown.contains(text)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("nie jest bazą danych programu Korvelin"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("hasło"))) << shown.toStdString();
+    EXPECT_EQ(prompter.databasePasswords.size(), 1u);  // no password was asked for
+    EXPECT_FALSE(core::base().connected);
+}
+
 TEST_F(LoginTest, AMissingRegisteredFileAsksToForgetIt)
 {
     const QString gone = dir.file(QStringLiteral("stara.kvb"));
