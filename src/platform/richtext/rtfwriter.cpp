@@ -1,0 +1,457 @@
+#include "platform/richtext/rtfwriter.h"
+
+#include "platform/richtext/codepage.h"
+#include "platform/richtext/textunits.h"
+
+#include <QColor>
+#include <QFont>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+
+#include <algorithm>
+#include <variant>
+#include <vector>
+
+namespace kv::richtext {
+
+namespace {
+
+constexpr int kDefaultHalfPoints = 24;
+constexpr int kDefaultCellWidth = 2000;  // twips, for columns without a fixed width
+
+// Appends RTF text: control words, and plain text escaped. A control word is followed by a
+// space only when plain text follows it (or at once, when the text will be spliced elsewhere).
+class RtfOut {
+public:
+    explicit RtfOut(bool eagerDelimiter = false) : m_eager(eagerDelimiter) {}
+
+    void word(const char *name)
+    {
+        m_out += '\\';
+        m_out += name;
+        delimit();
+    }
+    void word(const char *name, int value)
+    {
+        m_out += '\\';
+        m_out += name;
+        m_out += QByteArray::number(value);
+        delimit();
+    }
+    void raw(const char *text)
+    {
+        m_out += text;
+        m_delimit = false;
+    }
+    void newline() { raw("\r\n"); }
+
+    void text(QStringView text)
+    {
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u == '\\' || u == '{' || u == '}') {
+                m_out += '\\';
+                m_out += char(u);
+                m_delimit = false;
+            } else if (u == '\t') {
+                word("tab");
+            } else if (u == QChar::LineSeparator) {
+                word("line");
+            } else if (u == 0x00A0) {
+                raw("\\~");
+            } else if (u < 0x20 || u == QChar::ObjectReplacementCharacter || u == 0xFDD0 || u == 0xFDD1
+                       || u == QChar::ParagraphSeparator) {
+                continue;  // control characters and the document's own markers
+            } else if (u < 0x80) {
+                if (m_delimit)
+                    m_out += ' ';
+                m_out += char(u);
+                m_delimit = false;
+            } else {
+                m_out += "\\u";
+                m_out += QByteArray::number(u > 0x7FFF ? int(u) - 0x10000 : int(u));
+                if (const auto b = encode1250(ch))
+                    m_out += "\\'" + QByteArray::number(*b, 16).rightJustified(2, '0');
+                else
+                    m_out += '?';
+                m_delimit = false;
+            }
+        }
+    }
+
+    QByteArray &bytes() { return m_out; }
+
+private:
+    void delimit()
+    {
+        if (m_eager)
+            m_out += ' ';
+        else
+            m_delimit = true;
+    }
+
+    QByteArray m_out;
+    bool m_eager = false;
+    bool m_delimit = false;
+};
+
+// The character formatting that RTF keeps, with the document's default font filled in.
+struct Look {
+    QString family;
+    int halfPoints = kDefaultHalfPoints;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    int foreground = 0;  // colour table indices; 0 is the automatic colour
+    int background = 0;
+    QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
+};
+
+struct Written {
+    int font = 0;
+    int halfPoints = kDefaultHalfPoints;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    int foreground = 0;
+    int background = 0;
+    QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
+};
+
+// What a frame holds, in order: blocks and tables; frames of other kinds give their blocks.
+using Piece = std::variant<QTextBlock, QTextTable *>;
+
+void collect(QTextFrame *frame, bool keepTables, std::vector<Piece> &pieces)
+{
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame()) {
+            auto *table = qobject_cast<QTextTable *>(child);
+            if (table && keepTables)
+                pieces.emplace_back(table);
+            else if (table) {
+                for (int r = 0; r < table->rows(); ++r) {
+                    for (int c = 0; c < table->columns(); ++c) {
+                        const QTextTableCell cell = table->cellAt(r, c);
+                        if (cell.row() != r || cell.column() != c)
+                            continue;
+                        for (auto ci = cell.begin(); !ci.atEnd(); ++ci) {
+                            if (ci.currentFrame())
+                                collect(ci.currentFrame(), false, pieces);
+                            else
+                                pieces.emplace_back(ci.currentBlock());
+                        }
+                    }
+                }
+            } else {
+                collect(child, keepTables, pieces);
+            }
+        } else if (it.currentBlock().isValid()) {
+            pieces.emplace_back(it.currentBlock());
+        }
+    }
+}
+
+std::vector<Piece> cellPieces(const QTextTableCell &cell)
+{
+    std::vector<Piece> pieces;
+    for (auto it = cell.begin(); !it.atEnd(); ++it) {
+        if (it.currentFrame())
+            collect(it.currentFrame(), false, pieces);
+        else
+            pieces.emplace_back(it.currentBlock());
+    }
+    return pieces;
+}
+
+class Writer {
+public:
+    explicit Writer(const QTextDocument &document) : m_document(document), m_default(document.defaultFont()) {}
+
+    QByteArray write();
+
+private:
+    void pieces(const std::vector<Piece> &items, bool inTable);
+    void table(QTextTable *table);
+    void paragraph(const QTextBlock &block, bool inTable);
+    void listItem(const QTextBlock &block, const QTextList &list);
+    Look look(const QTextCharFormat &format);
+    void chars(const Look &look);
+    int fontIndex(const QString &family);
+    int colorIndex(const QBrush &brush);
+
+    const QTextDocument &m_document;
+    const QFont m_default;
+    RtfOut m_body;
+    Written m_written;
+    QStringList m_fonts;
+    QList<QRgb> m_colors;
+};
+
+QByteArray Writer::write()
+{
+    std::vector<Piece> items;
+    collect(m_document.rootFrame(), true, items);
+    pieces(items, false);
+
+    RtfOut head;
+    head.raw("{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl");
+    if (m_fonts.isEmpty())
+        m_fonts.append(m_default.family());
+    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+        head.raw("{");
+        head.word("f", int(i));
+        head.word("fnil");
+        head.word("fcharset", 238);
+        QString name = m_fonts.at(i);
+        head.text(name.remove(QLatin1Char(';')));
+        head.raw(";}");
+    }
+    head.raw("}");
+    head.newline();
+    head.raw("{\\colortbl ;");
+    for (const QRgb rgb : std::as_const(m_colors)) {
+        head.word("red", qRed(rgb));
+        head.word("green", qGreen(rgb));
+        head.word("blue", qBlue(rgb));
+        head.raw(";");
+    }
+    head.raw("}");
+    head.newline();
+    head.raw("\\uc1");
+    head.bytes() += m_body.bytes();
+    head.raw("}");
+    head.newline();
+    return head.bytes();
+}
+
+// Paragraphs are separated by "\par" ("\page" before one that starts a new page); the last one
+// of a table cell ends with "\cell", the last one of the document with nothing.
+void Writer::pieces(const std::vector<Piece> &items, bool inTable)
+{
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (const auto *table = std::get_if<QTextTable *>(&items[i])) {
+            this->table(*table);
+            continue;
+        }
+        const QTextBlock &block = std::get<QTextBlock>(items[i]);
+        paragraph(block, inTable);
+        const bool last = i + 1 == items.size();
+        if (last && inTable) {
+            m_body.word("cell");
+        } else if (!last) {
+            const auto *next = std::get_if<QTextBlock>(&items[i + 1]);
+            const bool page = next && (next->blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+            m_body.word(page ? "page" : "par");
+        }
+        m_body.newline();
+    }
+}
+
+void Writer::table(QTextTable *table)
+{
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    for (int r = 0; r < table->rows(); ++r) {
+        m_body.word("trowd");
+        m_body.word("trgaph", 108);
+        int right = 0;
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextLength width = c < widths.size() ? widths.at(c) : QTextLength();
+            right += width.type() == QTextLength::FixedLength ? std::max(1, twipsFromUnits(width.rawValue()))
+                                                                : kDefaultCellWidth;
+            m_body.word("cellx", right);
+        }
+        m_body.newline();
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            pieces(cellPieces(cell), true);
+        }
+        m_body.word("row");
+        m_body.newline();
+    }
+}
+
+void Writer::paragraph(const QTextBlock &block, bool inTable)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    m_body.word("pard");
+    if (inTable)
+        m_body.word("intbl");
+    const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+    if (alignment & Qt::AlignHCenter)
+        m_body.word("qc");
+    else if (alignment & Qt::AlignJustify)
+        m_body.word("qj");
+    else if (alignment & (Qt::AlignRight | Qt::AlignTrailing))
+        m_body.word("qr");
+
+    const QTextList *list = block.textList();
+    const qreal indentUnits = (format.indent() + (list ? list->format().indent() : 0)) * m_document.indentWidth();
+    const int left = twipsFromUnits(format.leftMargin() + indentUnits);
+    int first = twipsFromUnits(format.textIndent());
+    if (list)
+        first -= format.intProperty(kBulletIndentProperty);
+    if (first != 0)
+        m_body.word("fi", first);
+    if (left != 0)
+        m_body.word("li", left);
+    if (const int right = twipsFromUnits(format.rightMargin()); right != 0)
+        m_body.word("ri", right);
+    if (const int before = twipsFromUnits(format.topMargin()); before != 0)
+        m_body.word("sb", before);
+    if (const int after = twipsFromUnits(format.bottomMargin()); after != 0)
+        m_body.word("sa", after);
+    for (const QTextOption::Tab &tab : format.tabPositions())
+        m_body.word("tx", twipsFromUnits(tab.position));
+    if (list)
+        listItem(block, *list);
+
+    bool empty = true;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid() || fragment.text().isEmpty())
+            continue;
+        chars(look(fragment.charFormat()));
+        m_body.text(fragment.text());
+        empty = false;
+    }
+    if (empty)
+        chars(look(block.charFormat()));
+}
+
+void Writer::listItem(const QTextBlock &block, const QTextList &list)
+{
+    const QTextListFormat::Style style = list.format().style();
+    const bool bullet = style != QTextListFormat::ListDecimal && style != QTextListFormat::ListLowerAlpha
+                        && style != QTextListFormat::ListUpperAlpha && style != QTextListFormat::ListLowerRoman
+                        && style != QTextListFormat::ListUpperRoman;
+    m_body.raw("{\\pntext");
+    if (bullet) {
+        m_body.word("bullet");
+    } else {
+        m_body.text(list.itemText(block));
+    }
+    m_body.word("tab");
+    m_body.raw("}{\\*\\pn");
+    if (bullet) {
+        m_body.word("pnlvlblt");
+    } else {
+        m_body.word("pnlvlbody");
+        switch (style) {
+        case QTextListFormat::ListLowerAlpha: m_body.word("pnlcltr"); break;
+        case QTextListFormat::ListUpperAlpha: m_body.word("pnucltr"); break;
+        case QTextListFormat::ListLowerRoman: m_body.word("pnlcrm"); break;
+        case QTextListFormat::ListUpperRoman: m_body.word("pnucrm"); break;
+        default: m_body.word("pndec"); break;
+        }
+    }
+    m_body.word("pnindent", 0);
+    m_body.raw(bullet ? "{\\pntxtb\\bullet}}" : "{\\pntxta .}}");
+}
+
+int Writer::fontIndex(const QString &family)
+{
+    const qsizetype i = m_fonts.indexOf(family);
+    if (i >= 0)
+        return int(i);
+    m_fonts.append(family);
+    return int(m_fonts.size() - 1);
+}
+
+int Writer::colorIndex(const QBrush &brush)
+{
+    if (brush.style() == Qt::NoBrush)
+        return 0;
+    const QRgb rgb = brush.color().rgb();
+    const qsizetype i = m_colors.indexOf(rgb);
+    if (i >= 0)
+        return int(i) + 1;
+    m_colors.append(rgb);
+    return int(m_colors.size());
+}
+
+Look Writer::look(const QTextCharFormat &format)
+{
+    Look l;
+    const QStringList families = format.fontFamilies().toStringList();
+    l.family = families.isEmpty() ? m_default.family() : families.first();
+    qreal points = m_default.pointSizeF() > 0 ? m_default.pointSizeF() : m_default.pixelSize() * 0.75;
+    if (format.hasProperty(QTextFormat::FontPointSize))
+        points = format.fontPointSize();
+    else if (format.hasProperty(QTextFormat::FontPixelSize))
+        points = format.intProperty(QTextFormat::FontPixelSize) * 0.75;
+    l.halfPoints = points > 0 ? std::max(1, qRound(points * 2)) : kDefaultHalfPoints;
+    l.bold = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() > QFont::Medium : m_default.bold();
+    l.italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : m_default.italic();
+    l.underline = format.hasProperty(QTextFormat::FontUnderline) || format.hasProperty(QTextFormat::TextUnderlineStyle)
+                      ? format.fontUnderline()
+                      : m_default.underline();
+    l.strike = format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut() : m_default.strikeOut();
+    l.foreground = format.hasProperty(QTextFormat::ForegroundBrush) ? colorIndex(format.foreground()) : 0;
+    l.background = format.hasProperty(QTextFormat::BackgroundBrush) ? colorIndex(format.background()) : 0;
+    l.vertical = format.verticalAlignment();
+    if (l.vertical != QTextCharFormat::AlignSuperScript && l.vertical != QTextCharFormat::AlignSubScript)
+        l.vertical = QTextCharFormat::AlignNormal;
+    return l;
+}
+
+void Writer::chars(const Look &look)
+{
+    Written &w = m_written;
+    const auto toggle = [this](bool &written, bool wanted, const char *on, const char *off) {
+        if (written != wanted)
+            m_body.word(wanted ? on : off);
+        written = wanted;
+    };
+    if (const int font = fontIndex(look.family); font != w.font) {
+        m_body.word("f", font);
+        w.font = font;
+    }
+    if (look.halfPoints != w.halfPoints) {
+        m_body.word("fs", look.halfPoints);
+        w.halfPoints = look.halfPoints;
+    }
+    toggle(w.bold, look.bold, "b", "b0");
+    toggle(w.italic, look.italic, "i", "i0");
+    toggle(w.underline, look.underline, "ul", "ulnone");
+    toggle(w.strike, look.strike, "strike", "strike0");
+    if (look.foreground != w.foreground) {
+        m_body.word("cf", look.foreground);
+        w.foreground = look.foreground;
+    }
+    if (look.background != w.background) {
+        m_body.word("highlight", look.background);
+        w.background = look.background;
+    }
+    if (look.vertical != w.vertical) {
+        m_body.word(look.vertical == QTextCharFormat::AlignSuperScript ? "super"
+                    : look.vertical == QTextCharFormat::AlignSubScript ? "sub"
+                                                                        : "nosupersub");
+        w.vertical = look.vertical;
+    }
+}
+
+}  // namespace
+
+QByteArray writeRtf(const QTextDocument &document) { return Writer(document).write(); }
+
+QString writeRtfText(const QTextDocument &document) { return QString::fromLatin1(writeRtf(document)); }
+
+QString rtfFromPlainText(const QString &value)
+{
+    RtfOut out(true);
+    QString text = value;
+    text.replace(QLatin1String("\r\n"), QString(QChar(QChar::LineSeparator)));
+    text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+    text.replace(QLatin1Char('\r'), QChar(QChar::LineSeparator));
+    out.text(text);
+    return QString::fromLatin1(out.bytes());
+}
+
+}  // namespace kv::richtext
