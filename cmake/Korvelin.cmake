@@ -1,7 +1,10 @@
 # Shared build settings: warnings, sanitizers and the helpers that add libraries and tests.
 
-set(KORVELIN_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+set(KORVELIN_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
     -Woverloaded-virtual -Wcast-qual -Wformat=2)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND KORVELIN_WARNINGS -Wshadow=local)
+endif()
 if(KORVELIN_WERROR)
     list(APPEND KORVELIN_WARNINGS -Werror)
 endif()
@@ -10,6 +13,13 @@ if(KORVELIN_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(KORVELIN_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "KORVELIN_FUZZ needs clang (CXX=clang++)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 add_library(korvelin_options INTERFACE)

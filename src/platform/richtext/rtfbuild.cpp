@@ -15,10 +15,11 @@ namespace {
 // A table is built only while its grid holds no more than about twice the cells it fills;
 // a sparser one (rows of very different lengths) gives its paragraphs one after another.
 constexpr std::size_t kSparseSlack = 64;
+constexpr int kMaxCellWidth = 31680;  // twips: 22 inches, the widest page
 
 struct ListContext {
     QTextList *list = nullptr;
-    QString key;
+    QTextListFormat::Style style = QTextListFormat::ListDisc;
 };
 
 void addParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlock, ListContext &lists)
@@ -35,7 +36,7 @@ void addParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlo
         lists = ListContext{};
         return;
     }
-    if (lists.list && lists.key == paragraph.list->key) {
+    if (lists.list && lists.style == paragraph.list->style) {
         lists.list->add(cursor.block());
         return;
     }
@@ -43,12 +44,11 @@ void addParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlo
     format.setStyle(paragraph.list->style);
     format.setIndent(0);
     lists.list = cursor.createList(format);
-    lists.key = paragraph.list->key;
+    lists.style = paragraph.list->style;
 }
 
-void addParagraphs(QTextCursor &cursor, const std::vector<Paragraph> &paragraphs, bool reuseFirst)
+void addParagraphs(QTextCursor &cursor, const std::vector<Paragraph> &paragraphs, bool reuseFirst, ListContext &lists)
 {
-    ListContext lists;
     for (const Paragraph &paragraph : paragraphs) {
         addParagraph(cursor, paragraph, reuseFirst, lists);
         reuseFirst = false;
@@ -66,7 +66,7 @@ QTextTableFormat tableFormat(const Table &table, int columns)
     for (const int edge : right) {
         if (edge <= left)
             return format;
-        widths.append(QTextLength(QTextLength::FixedLength, unitsFromTwips(edge - left)));
+        widths.append(QTextLength(QTextLength::FixedLength, unitsFromTwips(std::min(edge - left, kMaxCellWidth))));
         left = edge;
     }
     format.setColumnWidthConstraints(widths);
@@ -75,7 +75,7 @@ QTextTableFormat tableFormat(const Table &table, int columns)
 
 // Returns whether the cursor then stands in an empty block for the next paragraph: the block
 // after a table, or the block it stood in when the table added nothing.
-bool addTable(QTextCursor &cursor, const Table &table, bool reuseBlock)
+bool addTable(QTextCursor &cursor, const Table &table, bool reuseBlock, ListContext &lists)
 {
     std::size_t columns = 0;
     std::size_t filled = 0;
@@ -88,25 +88,39 @@ bool addTable(QTextCursor &cursor, const Table &table, bool reuseBlock)
     if (table.rows.size() * columns > 2 * filled + kSparseSlack) {
         for (const TableRow &row : table.rows) {
             for (const Cell &cell : row.cells) {
-                addParagraphs(cursor, cell, reuseBlock);
+                addParagraphs(cursor, cell, reuseBlock, lists);
                 reuseBlock = reuseBlock && cell.empty();
             }
         }
         return reuseBlock;
+    }
+    if (!reuseBlock && cursor.block().length() == 1) {
+        // The view hides an empty paragraph right before a table; this one is to be seen.
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
     }
     QTextTable *grid = cursor.insertTable(int(table.rows.size()), int(columns), tableFormat(table, int(columns)));
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const TableRow &row = table.rows[r];
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
             QTextCursor cellCursor = grid->cellAt(int(r), int(c)).firstCursorPosition();
-            addParagraphs(cellCursor, row.cells[c], true);
+            ListContext cellLists;
+            addParagraphs(cellCursor, row.cells[c], true, cellLists);
         }
     }
     cursor.movePosition(QTextCursor::End);
+    lists = ListContext{};
     return true;
 }
 
 }  // namespace
+
+QString fontTableName(QString name)
+{
+    name.removeIf([](QChar c) {
+        return isStructureCharacter(c) || c == QLatin1Char('\t') || c == QLatin1Char(';') || c == QChar::LineSeparator;
+    });
+    return name.trimmed();
+}
 
 void buildDocument(const std::vector<Item> &items, QTextDocument &document)
 {
@@ -115,15 +129,22 @@ void buildDocument(const std::vector<Item> &items, QTextDocument &document)
     document.clear();
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    bool reuseBlock = true;  // the document's first block, and the block after a table, are empty
+    // The document's first block, and the block after a table, stand empty for the next
+    // paragraph. The view hides an empty block next to a table, so an empty paragraph after a
+    // table gets a block of its own unless it ends the document.
+    bool reuseBlock = true;
+    bool afterTable = false;
     ListContext lists;
-    for (const Item &item : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item &item = items[i];
         if (const auto *paragraph = std::get_if<Paragraph>(&item)) {
-            addParagraph(cursor, *paragraph, reuseBlock, lists);
+            const bool hidden = afterTable && paragraph->runs.empty() && i + 1 < items.size();
+            addParagraph(cursor, *paragraph, reuseBlock && !hidden, lists);
             reuseBlock = false;
+            afterTable = false;
         } else {
-            reuseBlock = addTable(cursor, std::get<Table>(item), reuseBlock);
-            lists = ListContext{};
+            reuseBlock = addTable(cursor, std::get<Table>(item), reuseBlock, lists);
+            afterTable = reuseBlock;
         }
     }
     cursor.endEditBlock();

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the RTF reader gathers before it builds a document: paragraphs with their runs of text,
-// and tables of such paragraphs. Used by the reader alone.
+// and tables of such paragraphs. Used by the reader and writer alone.
 
 #include <QString>
 #include <QTextBlockFormat>
@@ -21,10 +21,10 @@ struct TextRun {
     QTextCharFormat format;
 };
 
-// How a paragraph belongs to a list: paragraphs next to each other with the same key share one.
+// A paragraph that is a list item. Paragraphs next to each other with the same style share one
+// list, as RTF's paragraph numbering has it.
 struct ListMembership {
     QTextListFormat::Style style = QTextListFormat::ListDisc;
-    QString key;
 };
 
 struct Paragraph {
@@ -46,6 +46,19 @@ struct Table {
 };
 
 using Item = std::variant<Paragraph, Table>;
+
+// Characters a document keeps for its own structure (paragraph ends, frames, objects) and
+// control characters other than the tab: never part of the text that RTF reads or writes.
+inline bool isStructureCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != '\t') || u == QChar::ParagraphSeparator || u == QChar::ObjectReplacementCharacter
+           || u == 0xFDD0 || u == 0xFDD1;
+}
+
+// A font name as the font table keeps it: no ";" (it ends an entry), no tabs, line breaks or
+// control characters, no white space around it.
+QString fontTableName(QString name);
 
 // Replaces the content of `document` by `items`; the last item is a paragraph.
 void buildDocument(const std::vector<Item> &items, QTextDocument &document);

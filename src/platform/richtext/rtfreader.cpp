@@ -32,6 +32,7 @@ constexpr int kMaxDigits = 10;           // digits of a parameter; more are read
 constexpr std::size_t kMaxTabs = 64;     // tab stops of one paragraph
 constexpr std::size_t kMaxColumns = 63;  // cells of one table row
 constexpr int kMaxLength = 31680;        // twips: 22 inches, the widest page
+constexpr int kMaxTableEdge = 63 * kMaxLength;
 constexpr int kMaxHalfPoints = 3276;
 constexpr int kMaxUnicodeSkip = 16;
 constexpr qsizetype kMaxNameLength = 256;
@@ -308,15 +309,10 @@ int hexValue(char c)
 
 int clampLength(int twips) { return std::clamp(twips, -kMaxLength, kMaxLength); }
 
-// Drops characters a document keeps for its own structure (they would break a paragraph or
-// stand for a frame) and control characters other than the tab.
+// A paragraph end or a frame marker inside a run would change the document's structure.
 void dropStructureCharacters(QString &text)
 {
-    text.removeIf([](QChar c) {
-        const char16_t u = c.unicode();
-        return (u < 0x20 && u != '\t') || u == QChar::ParagraphSeparator || u == QChar::ObjectReplacementCharacter
-               || u == 0xFDD0 || u == 0xFDD1;
-    });
+    text.removeIf(detail::isStructureCharacter);
 }
 
 // Replaces unpaired surrogates (from "\u" values) by U+FFFD.
@@ -791,7 +787,7 @@ bool Parser::paraWord(Word w, int param)
         return true;
     case Word::Cellx:
         if (inText && m_cellRight.size() < kMaxColumns)
-            m_cellRight.push_back(clampLength(param));
+            m_cellRight.push_back(std::clamp(param, -kMaxTableEdge, kMaxTableEdge));
         return true;
     case Word::Line:
         if (inText)
@@ -861,12 +857,10 @@ void Parser::text(QStringView s)
         m_runText += s;
         break;
     case Dest::FontTable:
-        if (m_fontName.size() < kMaxNameLength)
-            m_fontName += s;
+        m_fontName += s.left(kMaxNameLength - m_fontName.size());
         break;
     case Dest::ListText:
-        if (top().para.listText.size() < kMaxListText)
-            top().para.listText += s;
+        top().para.listText += s.left(kMaxListText - top().para.listText.size());
         break;
     default: break;
     }
@@ -914,9 +908,9 @@ QTextCharFormat Parser::charFormat(const CharState &chars) const
 
 void Parser::commitFont()
 {
-    QString name = m_fontName.trimmed();
+    QString name = m_fontName;
     repairSurrogates(name);
-    dropStructureCharacters(name);
+    name = detail::fontTableName(name);
     m_fonts[m_fontEntry] = FontEntry{name, m_fontCodePage};
     m_fontName.clear();
 }
@@ -955,11 +949,10 @@ Paragraph Parser::finishedParagraph()
 
     std::optional<ListMembership> list;
     if (p.pn != ListKind::None)
-        list = ListMembership{listStyle(p.pn), QStringLiteral("pn%1").arg(int(p.pn))};
+        list = ListMembership{listStyle(p.pn)};
     else if (p.listId >= 0) {
         const bool numbered = std::any_of(p.listText.begin(), p.listText.end(), [](QChar c) { return c.isDigit(); });
-        list = ListMembership{numbered ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc,
-                              QStringLiteral("ls%1").arg(p.listId)};
+        list = ListMembership{numbered ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc};
     }
     if (list) {
         // The bullet hangs in the first-line indent; the text starts at the left margin.

@@ -1,6 +1,7 @@
 #include "platform/richtext/rtfwriter.h"
 
 #include "platform/richtext/codepage.h"
+#include "platform/richtext/rtfcontent.h"
 #include "platform/richtext/textunits.h"
 
 #include <QColor>
@@ -62,9 +63,8 @@ public:
                 word("line");
             } else if (u == 0x00A0) {
                 raw("\\~");
-            } else if (u < 0x20 || u == QChar::ObjectReplacementCharacter || u == 0xFDD0 || u == 0xFDD1
-                       || u == QChar::ParagraphSeparator) {
-                continue;  // control characters and the document's own markers
+            } else if (detail::isStructureCharacter(ch)) {
+                continue;
             } else if (u < 0x80) {
                 if (m_delimit)
                     m_out += ' ';
@@ -192,10 +192,26 @@ private:
     QList<QRgb> m_colors;
 };
 
+// The view hides an empty block right before or after a table, and a document always has one
+// after a table: such blocks are no paragraphs of the text.
+void dropBlocksBesideTables(std::vector<Piece> &items)
+{
+    const auto isTable = [&items](std::size_t i) { return i < items.size() && std::holds_alternative<QTextTable *>(items[i]); };
+    std::vector<Piece> kept;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto *block = std::get_if<QTextBlock>(&items[i]);
+        if (block && block->length() == 1 && ((i > 0 && isTable(i - 1)) || isTable(i + 1)))
+            continue;
+        kept.push_back(items[i]);
+    }
+    items = std::move(kept);
+}
+
 QByteArray Writer::write()
 {
     std::vector<Piece> items;
     collect(m_document.rootFrame(), true, items);
+    dropBlocksBesideTables(items);
     pieces(items, false);
 
     RtfOut head;
@@ -207,8 +223,7 @@ QByteArray Writer::write()
         head.word("f", int(i));
         head.word("fnil");
         head.word("fcharset", 238);
-        QString name = m_fonts.at(i);
-        head.text(name.remove(QLatin1Char(';')));
+        head.text(m_fonts.at(i));
         head.raw(";}");
     }
     head.raw("}");
@@ -331,7 +346,8 @@ void Writer::listItem(const QTextBlock &block, const QTextList &list)
     const bool bullet = style != QTextListFormat::ListDecimal && style != QTextListFormat::ListLowerAlpha
                         && style != QTextListFormat::ListUpperAlpha && style != QTextListFormat::ListLowerRoman
                         && style != QTextListFormat::ListUpperRoman;
-    m_body.raw("{\\pntext");
+    m_body.raw("{");
+    m_body.word("pntext");
     if (bullet) {
         m_body.word("bullet");
     } else {
@@ -380,7 +396,9 @@ Look Writer::look(const QTextCharFormat &format)
 {
     Look l;
     const QStringList families = format.fontFamilies().toStringList();
-    l.family = families.isEmpty() ? m_default.family() : families.first();
+    l.family = detail::fontTableName(families.value(0));
+    if (l.family.isEmpty())
+        l.family = detail::fontTableName(m_default.family());
     qreal points = m_default.pointSizeF() > 0 ? m_default.pointSizeF() : m_default.pixelSize() * 0.75;
     if (format.hasProperty(QTextFormat::FontPointSize))
         points = format.fontPointSize();

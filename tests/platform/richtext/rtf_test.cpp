@@ -58,6 +58,7 @@ QTextDocument *sampleDocument(QTextDocument &document)
     cursor.setBlockFormat(item);
 
     cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(QStringLiteral("tabela:"));
     QTextTable *table = cursor.insertTable(2, 2);
     const QStringList cells = {QStringLiteral("a1"), QStringLiteral("b1"), QStringLiteral("a2"), QStringLiteral("b2")};
     for (int i = 0; i < 4; ++i)
