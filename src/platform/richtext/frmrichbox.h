@@ -26,7 +26,8 @@ namespace kv::richtext {
 // "Szablon": the program's rich-text editing window, modal over its caller. The caller sets
 // Text (and RMenu when it offers fields), shows the window with exec(), and takes Text back
 // when Zapisz is true. "Zapisz" and "Anuluj" only hide the window, so that the caller can read
-// both; Esc and the close box cancel.
+// both; Esc and the close box cancel. A caller that shows the hourglass while the window loads
+// holds it (ui::BusyCursor) over the construction only.
 class frmRichBox : public QDialog {
     Q_OBJECT
 public:

@@ -265,13 +265,13 @@ void RichTextEdit::keyPressEvent(QKeyEvent *event)
         case Qt::Key_P: command = Command::Bullet; break;
         case Qt::Key_Tab:
             // Tab writes a tab into the text; Ctrl+Tab leaves the box.
-            focusNextChild();
+            leave(true);
             event->accept();
             return;
         default: break;
         }
     } else if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && event->key() == Qt::Key_Backtab) {
-        focusPreviousChild();
+        leave(false);
         event->accept();
         return;
     } else if (modifiers == Qt::AltModifier) {
@@ -286,6 +286,14 @@ void RichTextEdit::keyPressEvent(QKeyEvent *event)
     }
     run(*command);
     event->accept();
+}
+
+void RichTextEdit::leave(bool forward)
+{
+    // The box keeps the focus on Tab while tabs change nothing but the text.
+    setTabChangesFocus(true);
+    focusNextPrevChild(forward);
+    setTabChangesFocus(false);
 }
 
 bool RichTextEdit::canInsertFromMimeData(const QMimeData *source) const { return source->hasText(); }

@@ -61,6 +61,7 @@ private:
     void toggle(Command command);
     void toggleBullets();
     void indent(int twips);
+    void leave(bool forward);
 };
 
 }  // namespace kv::richtext

@@ -33,9 +33,9 @@ const QString kTemplateMenu = QStringLiteral(
     "2,KontrahentPrzedstawiciel;2,KontrahentNIP;2,KontrahentNazwa;2,KontrahentAdres;"
     "3,DataAktualna;3,UzytkownikNazwa");
 
-void press(QWidget *target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void press(QWidget *target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
 {
-    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(target, &event);
 }
 
@@ -214,7 +214,7 @@ TEST_F(RichBoxTest, CancelEscAndTheCloseBoxLeaveZapiszFalse)
 
     frmRichBox escaped(nullptr, dialogs, QString());
     escaped.show();
-    press(&escaped, Qt::Key_Escape);
+    press(escaped.rtfData, Qt::Key_Escape);
     EXPECT_FALSE(escaped.isVisible());
     EXPECT_FALSE(escaped.Zapisz);
 
@@ -275,6 +275,18 @@ TEST_F(RichBoxTest, KeysRunTheirCommands)
     // only with exactly the named modifier
     press(box.rtfData, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(box.rtfData->selectionLook().bold);
+}
+
+TEST_F(RichBoxTest, TabWritesATabAndCtrlTabLeavesTheText)
+{
+    box.show();
+    QApplication::setActiveWindow(&box);
+    box.rtfData->setFocus();
+    press(box.rtfData, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    EXPECT_EQ(box.rtfData->toPlainText(), QStringLiteral("\t"));
+    press(box.rtfData, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), box.cmdZapisz);
+    EXPECT_EQ(box.rtfData->toPlainText(), QStringLiteral("\t"));
 }
 
 TEST_F(RichBoxTest, IndentLessOnAnUnindentedParagraphShowsNothing)
