@@ -1,5 +1,6 @@
 #include "platform/richtext/richtextedit.h"
 
+#include "platform/richtext/charlook.h"
 #include "platform/richtext/rtfreader.h"
 #include "platform/richtext/rtfwriter.h"
 #include "platform/richtext/textunits.h"
@@ -16,30 +17,6 @@
 namespace kv::richtext {
 
 namespace {
-
-bool isBold(const QTextCharFormat &f, const QFont &base)
-{
-    return f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() > QFont::Medium : base.bold();
-}
-bool isItalic(const QTextCharFormat &f, const QFont &base)
-{
-    return f.hasProperty(QTextFormat::FontItalic) ? f.fontItalic() : base.italic();
-}
-bool isUnderlined(const QTextCharFormat &f, const QFont &base)
-{
-    return f.hasProperty(QTextFormat::FontUnderline) || f.hasProperty(QTextFormat::TextUnderlineStyle)
-               ? f.fontUnderline()
-               : base.underline();
-}
-QString familyOf(const QTextCharFormat &f, const QFont &base)
-{
-    const QStringList families = f.fontFamilies().toStringList();
-    return families.isEmpty() ? base.family() : families.first();
-}
-qreal pointsOf(const QTextCharFormat &f, const QFont &base)
-{
-    return f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : base.pointSizeF();
-}
 
 bool isBulleted(const QTextBlock &block)
 {
@@ -106,8 +83,9 @@ RichTextEdit::Look RichTextEdit::selectionLook() const
     bool first = true;
     bool allBold = true, allItalic = true, allUnderlined = true;
     forEachSelectedFormat([&](const QTextCharFormat &f) {
-        const QString family = familyOf(f, base);
-        const qreal points = pointsOf(f, base);
+        const CharLook shown = charLook(f, base);
+        const QString &family = shown.family;
+        const qreal points = shown.points;
         if (first) {
             look.family = family;
             look.points = points;
@@ -117,9 +95,9 @@ RichTextEdit::Look RichTextEdit::selectionLook() const
             look.family.reset();
         if (look.points && !qFuzzyCompare(*look.points, points))
             look.points.reset();
-        allBold = allBold && isBold(f, base);
-        allItalic = allItalic && isItalic(f, base);
-        allUnderlined = allUnderlined && isUnderlined(f, base);
+        allBold = allBold && shown.bold;
+        allItalic = allItalic && shown.italic;
+        allUnderlined = allUnderlined && shown.underline;
     });
     look.bold = allBold;
     look.italic = allItalic;

@@ -1,5 +1,6 @@
 #include "platform/richtext/rtfwriter.h"
 
+#include "platform/richtext/charlook.h"
 #include "platform/richtext/codepage.h"
 #include "platform/richtext/rtfcontent.h"
 #include "platform/richtext/textunits.h"
@@ -394,23 +395,16 @@ int Writer::colorIndex(const QBrush &brush)
 
 Look Writer::look(const QTextCharFormat &format)
 {
+    const CharLook shown = charLook(format, m_default);
     Look l;
-    const QStringList families = format.fontFamilies().toStringList();
-    l.family = detail::fontTableName(families.value(0));
+    l.family = detail::fontTableName(shown.family);
     if (l.family.isEmpty())
         l.family = detail::fontTableName(m_default.family());
-    qreal points = m_default.pointSizeF() > 0 ? m_default.pointSizeF() : m_default.pixelSize() * 0.75;
-    if (format.hasProperty(QTextFormat::FontPointSize))
-        points = format.fontPointSize();
-    else if (format.hasProperty(QTextFormat::FontPixelSize))
-        points = format.intProperty(QTextFormat::FontPixelSize) * 0.75;
-    l.halfPoints = points > 0 ? std::max(1, qRound(points * 2)) : kDefaultHalfPoints;
-    l.bold = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() > QFont::Medium : m_default.bold();
-    l.italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : m_default.italic();
-    l.underline = format.hasProperty(QTextFormat::FontUnderline) || format.hasProperty(QTextFormat::TextUnderlineStyle)
-                      ? format.fontUnderline()
-                      : m_default.underline();
-    l.strike = format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut() : m_default.strikeOut();
+    l.halfPoints = shown.points > 0 ? std::max(1, qRound(shown.points * 2)) : kDefaultHalfPoints;
+    l.bold = shown.bold;
+    l.italic = shown.italic;
+    l.underline = shown.underline;
+    l.strike = shown.strike;
     l.foreground = format.hasProperty(QTextFormat::ForegroundBrush) ? colorIndex(format.foreground()) : 0;
     l.background = format.hasProperty(QTextFormat::BackgroundBrush) ? colorIndex(format.background()) : 0;
     l.vertical = format.verticalAlignment();
