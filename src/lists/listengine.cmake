@@ -9,3 +9,9 @@ korvelin_add_library(kv_lists_window
     SOURCES
         listwindow.cpp listwindow.h
     LIBS kv_lists_move kv_platform_gridview kv_shell_state kv_shell_layout kv_platform_dialogs Qt6::Widgets)
+
+# The list windows' services of the running program.
+korvelin_add_library(kv_lists_environment
+    SOURCES
+        listenvironment.cpp listenvironment.h
+    LIBS kv_lists_window kv_shell_window kv_core Qt6::Widgets)

@@ -75,6 +75,7 @@ ListWindow::ListWindow(ListEnvironment env, QString name, QString caption, QStri
     m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setFixedWidth(16);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->setWordWrap(false);
@@ -94,7 +95,11 @@ ListWindow::ListWindow(ListEnvironment env, QString name, QString caption, QStri
     m_grid->installEventFilter(this);
 }
 
-ListWindow::~ListWindow() { m_grid->setModel(nullptr); }
+ListWindow::~ListWindow()
+{
+    delete m_sums;  // it follows the grid, so it goes first
+    m_grid->setModel(nullptr);
+}
 
 void ListWindow::KarLoad()
 {

@@ -306,3 +306,35 @@ TEST_F(ListWindowTest, RightClickAsksForThePopupWithTheListState)
 
 }  // namespace
 }  // namespace kv::lists
+
+namespace kv::lists {
+namespace {
+
+TEST_F(ListWindowTest, SumsRowStandsUnderTheColumnsAndGrowsOnlyForItsScrollBar)
+{
+    list->KarSumuj(true);
+    QCoreApplication::processEvents();
+    QTableWidget *cells = list->sumsRow()->cells();
+    // The cells start where the grid's columns start and take their widths; none under a hidden one.
+    EXPECT_EQ(cells->viewport()->mapTo(list.get(), QPoint(cells->columnWidth(0), 0)).x(),
+              list->grid()->viewport()->mapTo(list.get(), QPoint(0, 0)).x());
+    EXPECT_EQ(cells->columnWidth(1), list->grid()->columnWidth(0));
+    EXPECT_EQ(cells->columnWidth(5), 0);
+    const int low = list->sumsRow()->height();
+    EXPECT_EQ(cells->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // One wide column: the columns no longer fit, the row makes room for its scroll bar, which
+    // moves the grid.
+    list->grid()->setColumnWidth(2, 900);
+    EXPECT_EQ(cells->columnWidth(3), 900);
+    EXPECT_GT(list->sumsRow()->height(), low);
+    EXPECT_EQ(list->grid()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCoreApplication::processEvents();
+    cells->horizontalScrollBar()->setValue(200);
+    EXPECT_EQ(list->grid()->horizontalScrollBar()->value(), 200);
+    // Off again: the grid scrolls by itself.
+    list->KarSumuj(false);
+    EXPECT_EQ(list->grid()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+}
+
+}  // namespace
+}  // namespace kv::lists

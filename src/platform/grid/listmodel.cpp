@@ -78,6 +78,8 @@ QVariant ListModel::data(const QModelIndex &index, int role) const
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return QString();  // the rows' selectors carry no numbers
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_query.columns.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     return m_query.columns.at(section).caption;

@@ -1,6 +1,8 @@
 #include "platform/grid/sumsrow.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QLayout>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTableView>
@@ -9,7 +11,8 @@
 
 namespace kv::grid {
 
-SumsRow::SumsRow(QTableView *grid, QWidget *parent) : QWidget(parent), m_grid(grid), m_cells(new QTableWidget(1, 1, this))
+SumsRow::SumsRow(QTableView *grid, QWidget *parent)
+    : QWidget(parent), m_grid(grid), m_viewport(grid->viewport()), m_cells(new QTableWidget(1, 1, this))
 {
     setObjectName(QStringLiteral("pboxSuma"));
     m_cells->setObjectName(QStringLiteral("gridSuma"));
@@ -17,12 +20,13 @@ SumsRow::SumsRow(QTableView *grid, QWidget *parent) : QWidget(parent), m_grid(gr
     layout->setContentsMargins(0, 2, 0, 0);  // the rule between the grid and the sums
     layout->addWidget(m_cells);
     m_cells->horizontalHeader()->hide();
+    m_cells->horizontalHeader()->setMinimumSectionSize(0);  // a hidden column has a cell of width 0
     m_cells->verticalHeader()->hide();
     m_cells->setFocusPolicy(Qt::NoFocus);
+    m_cells->setWordWrap(false);
     m_cells->setSelectionMode(QAbstractItemView::NoSelection);
     m_cells->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_cells->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_cells->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_cells->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_cells->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: rgb(128, 128, 128); }"));
     m_cells->setBackgroundRole(QPalette::ToolTipBase);  // the colour of read-only fields
@@ -37,14 +41,29 @@ SumsRow::SumsRow(QTableView *grid, QWidget *parent) : QWidget(parent), m_grid(gr
             m_cells->horizontalScrollBar()->setValue(v);
     });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int) { GridSumResize(column); });
+    // A new size of the window decides the alignment and the height again.
+
+    m_viewport->installEventFilter(this);
     hide();
+}
+
+bool SumsRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == m_viewport && isVisible()) {
+        syncColumns();
+        GridSumHight();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SumsRow::syncColumns()
 {
     const int columns = m_grid->model() ? m_grid->model()->columnCount() : 0;
     m_cells->setColumnCount(columns + 1);
-    m_cells->setColumnWidth(0, m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 0);
+    // The leading cell reaches to where the grid's first column starts.
+    const QWidget *top = window();
+    const int lead = m_grid->viewport()->mapTo(top, QPoint(0, 0)).x() - m_cells->viewport()->mapTo(top, QPoint(0, 0)).x();
+    m_cells->setColumnWidth(0, qMax(0, lead));
     for (int i = 0; i < columns; ++i)
         m_cells->setColumnWidth(i + 1, m_grid->isColumnHidden(i) ? 0 : m_grid->columnWidth(i));
     // The row ends where the grid's columns end, under its vertical scroll bar.
@@ -60,9 +79,11 @@ void SumsRow::GridSumActivate(bool show)
         return;
     }
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QWidget::show();
+    if (parentWidget() && parentWidget()->layout())
+        parentWidget()->layout()->activate();
     syncColumns();
     GridSumHight();
-    QWidget::show();
     m_cells->horizontalScrollBar()->setValue(m_grid->horizontalScrollBar()->value());
 }
 
@@ -82,7 +103,9 @@ void SumsRow::GridSumHight()
     const int available = m_grid->viewport()->width();
     const int row = m_cells->verticalHeader()->defaultSectionSize();
     m_cells->setRowHeight(0, row);
-    const int bar = total >= available ? m_cells->horizontalScrollBar()->sizeHint().height() : 0;
+    const bool scrolls = total >= available;
+    m_cells->setHorizontalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int bar = scrolls ? m_cells->horizontalScrollBar()->sizeHint().height() : 0;
     m_cells->setFixedHeight(row + bar + 2 * m_cells->frameWidth());
     setFixedHeight(m_cells->height() + 2);
 }

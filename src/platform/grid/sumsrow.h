@@ -41,10 +41,14 @@ public:
     // The text under a grid column.
     QString text(int column) const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void syncColumns();
 
     QTableView *m_grid;
+    QWidget *m_viewport;  // the grid's, whose resizes it follows; the grid must outlive the row
     QTableWidget *m_cells;
 };
 

@@ -1,0 +1,57 @@
+#include "lists/listenvironment.h"
+
+#include "core/errorreport.h"
+#include "core/okrescheck.h"
+#include "core/rights.h"
+#include "core/sysreg.h"
+#include "platform/db/database.h"
+#include "shell/mdimenu.h"
+#include "shell/statustext.h"
+
+namespace kv::lists {
+
+ListEnvironment mainWindowEnvironment(shell::mdiMenu &main, db::Database &database)
+{
+    ListEnvironment env;
+    env.database = &database;
+    env.popup = &main;
+    env.progress = main.Probar();
+    env.status = [](const QString &text) { shell::StatusText(text); };
+    env.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
+    env.readOption = [](const QString &name, const QString &fallback) { return core::RegParProgRead(name, fallback); };
+    env.saveOption = [](const QString &name, const QString &value) { core::RegParProgSave(name, value); };
+    env.filterStatus = [](const QString &name, QWidget *window) { shell::FilterStatusSet(QString(), name, window); };
+    env.fontSize = [] { return core::programSettings().RozmiarCzcionkiKartoteki.toInt(); };
+    env.today = [] { return QDate::currentDate(); };
+    return env;
+}
+
+std::function<bool(qint32)> editableRegisters(const core::RightsContext &rights, const QString &registerTable)
+{
+    QString excluded;
+    if (rights.database) {
+        try {
+            excluded = rights.database
+                           ->scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE indpar = ?"),
+                                    {QString(QStringLiteral("WYK") + rights.Indoso + registerTable)})
+                           .toString();
+        } catch (const std::exception &) {
+            excluded.clear();
+        }
+    }
+    const QStringList ids = excluded.split(u',', Qt::SkipEmptyParts);
+    return [rights, registerTable, ids](qint32 id) {
+        return !ids.contains(QString::number(id)) && !core::UserReadOnly(rights, registerTable, id);
+    };
+}
+
+std::function<bool(const QDate &)> periodCheck(db::Database &database, ui::DialogService &dialogs)
+{
+    return [&database, &dialogs](const QDate &date) {
+        qint16 year = 0;
+        quint8 month = 0;
+        return core::OkresCheck(database, dialogs, date, year, month);
+    };
+}
+
+}  // namespace kv::lists
