@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+#include <QString>
 #include <QtGlobal>
 
 namespace kv::shell {
@@ -43,6 +45,25 @@ public:
     virtual void ZrodloPlik() {}
     // Starts editing the label of the selected attachment.
     virtual void ZrodloNazwa() {}
+};
+
+// The scheduler's note editor as the card list and the calendar open it. The opener chooses the
+// mode: a new note of a register, a correction of a stored note, or a copy of one.
+class NoteEditor : public DocumentEditor {
+public:
+    // Prepares a new note of the register: caption, proposed number, the register's start
+    // status, kind and duration.
+    virtual void UstawDokument(qint32 indrte) = 0;
+    // Loads the stored note (register and number) for correction; the register set by
+    // UstawDokument first.
+    virtual void PoprawKVTER(qint32 indrte, const QString &numer) = 0;
+    // Loads the stored note as a new note of the user dated `dzis`; its hour and texts stay.
+    virtual void KopiujKVTER(qint32 indrte, const QString &numer, const QDate &dzis) = 0;
+    // What the openers fill after preparing the editor: the date, the hour ("hh:mm") and the
+    // change flag.
+    virtual void setData(const QDate &data) = 0;
+    virtual void setGodzina(const QString &godzina) = 0;
+    virtual void setbZmiana(bool zmiana) = 0;
 };
 
 // A record editor (contractor, representative). Defaults do nothing.

@@ -162,6 +162,9 @@ public:
     // The cool bar's bands, as the layout memory keeps them.
     BandBar &coolMenu() const;
     WorkingState &state() const { return m_state; }
+    // Whether minimising hides the window into the notification area (the scheduler's settings
+    // say); without it minimising is a plain minimise.
+    void setMinimiseToTray(std::function<bool()> ask) { m_minimiseToTray = std::move(ask); }
     // Brings the register combo of a kind ("SWRKO", "SWRZA", "SWRUP", "SWRTE") to the top.
     void showRegisterCombo(const QString &slownik);
 
@@ -219,6 +222,7 @@ private:
     void minimiseToTray();
 
     WorkingState &m_state;
+    std::function<bool()> m_minimiseToTray;
     QMdiArea *m_mdi = nullptr;
     QToolBar *m_toolbar = nullptr;
     QToolBar *m_coolHolder = nullptr;

@@ -26,16 +26,6 @@
 
 namespace kv::shell {
 
-namespace {
-
-QString minimalizujDoIkony()
-{
-    return core::RegValueRead(core::ProgKey() + QStringLiteral("\\Kolory Terminarz"),
-                              QStringLiteral("Minimalizuj do ikony"), QStringLiteral("0"));
-}
-
-}  // namespace
-
 void mdiMenu::Load()
 {
     MdiSizeSet(core::programSettings().RozmiarMDI);
@@ -150,7 +140,7 @@ void mdiMenu::windowStateChanged()
             ui::BusyCursor busy;
             FormVisibleByName(QStringLiteral("daj"), false);
         }
-        if (minimalizujDoIkony() == u"1")
+        if (m_minimiseToTray && m_minimiseToTray())
             minimiseToTray();
         TimerSet(1);
     } else if (isMaximized()) {

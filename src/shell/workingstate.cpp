@@ -171,9 +171,13 @@ void WorkingState::PoUstawieniuUzytkownika()
         if (UpoRejestr.Indrup != before[2])
             notifyRegisterChange(windows(), {QStringLiteral("karKVUPO")}, QStringLiteral("dlgParRejUpo"),
                                  UpoRejestr.Indrup);
-        if (TerRejestr.Indrte != before[3])
+        if (TerRejestr.Indrte != before[3]) {
+            // An open note goes through its own closing, as after a change of the chooser; the
+            // user may keep it open (Cancel), its register stays its own.
+            closeEditor(QStringLiteral("dokKVTER"));
             notifyRegisterChange(windows(), {QStringLiteral("karKVTER"), QStringLiteral("karTETER")},
                                  QStringLiteral("dlgParRejTer"), TerRejestr.Indrte);
+        }
     }
     UstawUprawnienia();
 }
@@ -569,6 +573,12 @@ void WorkingState::ZmianaSlownika(const QString &table)
     if (name == u"SWSTT" || name == u"SWRNT") {
         if (windows().find(QStringLiteral("karKVTER")) != nullptr && m_terminarzKeyOpen)
             m_terminarzKeyOpen();
+    } else if (name == u"SWRTE") {
+        // A scheduler register was written: the chooser shows its new name and keeps the active
+        // register chosen.
+        WypelnijTerRejestry();
+        if (m_choosers.ter != nullptr && TerRejestr.Indrte > 0)
+            m_choosers.ter->setValue(QString::number(TerRejestr.Indrte));
     } else if (name == u"SWDNS") {
         // An open calendar redraws its days: holidays are drawn apart.
         if (auto *calendar = windows().findAs<CalendarView>(QStringLiteral("karTETER")))

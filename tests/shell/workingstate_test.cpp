@@ -400,6 +400,38 @@ TEST_F(WorkingStateTest, OtherDocumentsEditorStaysOpenForTheNewRegister)
     EXPECT_EQ(calendar->registers, 1);
 }
 
+TEST_F(WorkingStateTest, AnotherUserWithAnotherSchedulerRegisterClosesTheOpenNote)
+{
+    const qint32 own = insert(QStringLiteral("INSERT INTO swrte (nazwa, rodzaj, Indoso) VALUES ('Pana A', 'U', 'A;')"));
+    const qint32 common = insert(QStringLiteral("INSERT INTO swrte (nazwa, rodzaj, Indoso) VALUES ('Wspólny', 'P', '--;')"));
+    core::RegParProgSave(QStringLiteral("Rejestr terminarzy"), QString::number(own));
+    state.PoUstawieniuUzytkownika();
+    ASSERT_EQ(state.TerRejestr.Indrte, own);
+    QPointer<FakeEditor> editor = open<FakeEditor>(QStringLiteral("dokKVTER"));
+    auto *calendar = open<FakeList>(QStringLiteral("karTETER"), QString::fromUtf16(kTagKartoteka));
+
+    // The same user again keeps the note open.
+    state.PoUstawieniuUzytkownika();
+    EXPECT_EQ(editor->questions, 0);
+
+    // A user who may not see the register: the note is closed through its question first.
+    user = {QStringLiteral("B"), QStringLiteral("E+W")};
+    state.PoUstawieniuUzytkownika();
+    EXPECT_NE(state.TerRejestr.Indrte, own);
+    EXPECT_EQ(editor->questions, 1);
+    EXPECT_EQ(registry.find(QStringLiteral("dokKVTER")), nullptr);
+    EXPECT_EQ(calendar->registers, 1);
+    delete editor.data();
+
+    // A register written elsewhere: the chooser shows its new name and keeps the active one.
+    ter.setValue(QString::number(common));
+    state.OdczytTerRejestr();
+    db.execute(QStringLiteral("UPDATE swrte SET nazwa = 'Wspólny zespół' WHERE Indrte = ?"), {common});
+    state.ZmianaSlownika(QStringLiteral("swrte"));
+    EXPECT_EQ(ter.texts(), QStringList{QStringLiteral("Wspólny zespół")});
+    EXPECT_EQ(str(ter.value()), str(QString::number(common)));
+}
+
 // ---- rights and dictionaries ------------------------------------------------------------------
 
 TEST_F(WorkingStateTest, LevelWithDTakesAwayTheSetUpCommands)
