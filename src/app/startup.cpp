@@ -4,22 +4,29 @@
 #include "app/instancecheck.h"
 #include "core/basedb.h"
 #include "core/baselist.h"
+#include "core/currentuser.h"
 #include "core/dlgerror.h"
+#include "core/errorreport.h"
 #include "core/frminput.h"
 #include "core/login.h"
 #include "core/logindialogs.h"
 #include "core/menuswitch.h"
 #include "core/programinfo.h"
+#include "core/rights.h"
 #include "core/sysreg.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtdialogs.h"
+#include "scheduler/notes/terminarz.h"
 #include "shell/mdimenu.h"
+#include "shell/mdimenu_commands.h"
+#include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLibraryInfo>
 #include <QStringList>
 #include <QTranslator>
@@ -48,6 +55,41 @@ void ColorsRead(QApplication &app)
         app.setStyleSheet(app.styleSheet() + selectors + QStringLiteral(" { ") + rules.join(u"; ") +
                           QStringLiteral(" }\n"));
 }
+
+namespace {
+
+// What the scheduler's windows work with in this process.
+scheduler::SrodowiskoTerminarza srodowiskoTerminarza(shell::mdiMenu &window)
+{
+    scheduler::SrodowiskoTerminarza s;
+    s.baza = &core::BaseDatabase();
+    s.stan = &shell::workingState();
+    s.okna = &shell::windowRegistry();
+    s.dialogi = &ui::dialogs();
+    s.uzytkownik = &core::CurrentUser();
+    s.tylkoDoOdczytu = [] { return core::UserReadOnly(QString(), 0); };
+    s.kolorTla = [] { return core::programSettings().PoleOdczytTlo; };
+    s.zglosBlad = [](const QString &procedura) { core::ErrorShow(procedura); };
+    s.teraz = [] { return QDateTime::currentDateTime(); };
+    s.utworzOkno = [](const QString &nazwa, QWidget *owner) -> QWidget * {
+        const shell::WindowFactory create = shell::windowFactory(nazwa);
+        return create ? create(owner) : nullptr;
+    };
+    s.polecenie = [&window](const QString &polecenie) { window.runCommand(polecenie); };
+    return s;
+}
+
+// The scheduler's settings are reloaded with every database and tell the main window whether
+// minimising goes to the notification area; its windows are made by name.
+void wireScheduler(shell::mdiMenu &window, scheduler::Terminarz &terminarz)
+{
+    shell::workingState().setTerminarzKeyOpen([&terminarz] { terminarz.KeyOpen(); });
+    window.setMinimiseToTray([&terminarz] { return terminarz.minimalizujDoIkony(); });
+    for (const QString &name : {QStringLiteral("dlgParRejTer"), QStringLiteral("dokKVTER")})
+        shell::registerWindow(name, [&terminarz, name](QWidget *owner) { return terminarz.utworzOkno(name, owner); });
+}
+
+}  // namespace
 
 bool OpenStartDatabase(shell::mdiMenu &window)
 {
@@ -108,6 +150,8 @@ int Main(QApplication &app)
 
     shell::mdiMenu window(shell::workingState());
     window.registerServices();
+    scheduler::Terminarz terminarz(srodowiskoTerminarza(window), core::registry(), core::ProgKey());
+    wireScheduler(window, terminarz);
     QObject::connect(&guard, &InstanceGuard::raiseRequested, &window, [&window] {
         window.showMaximized();
         window.raise();

@@ -8,7 +8,8 @@ namespace kv::scheduler {
 
 namespace {
 
-const QString kNowaLinia = QStringLiteral("\r\n");
+// The line break of the text boxes.
+const QString kNowaLinia = QStringLiteral("\n");
 
 QString dolacz(const QString &uwagi, const QString &dane) { return uwagi + kNowaLinia + dane; }
 

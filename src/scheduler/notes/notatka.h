@@ -62,7 +62,8 @@ std::optional<QString> danePrzedstawiciela(db::Database &baza, qint32 indpko);
 // The longest remarks that take appended data.
 inline constexpr int kNajdluzszeUwagi = 254;
 
-// The remarks with the data appended on a line of their own; nothing when they do not fit and the
+// The remarks with the data appended on a line of their own (lines end with "\n", as the text
+// boxes keep them); nothing when they do not fit and the
 // user has to be asked first.
 std::optional<QString> dopiszDoUwag(const QString &uwagi, const QString &dane);
 // The answer "No" to that question: the joined text cut to what fits.

@@ -252,13 +252,13 @@ TEST_F(NotatkaZapisTest, ARegisterWithoutAutomaticNumbersKeepsTheTypedNumber)
 TEST(RemarksTest, PickerDataJoinTheRemarksOrAskFirst)
 {
     EXPECT_EQ(dopiszDoUwag(QString(), QStringLiteral("Firma")), QStringLiteral("Firma"));
-    EXPECT_EQ(dopiszDoUwag(QStringLiteral("Uwaga"), QStringLiteral("Firma")), QStringLiteral("Uwaga\r\nFirma"));
+    EXPECT_EQ(dopiszDoUwag(QStringLiteral("Uwaga"), QStringLiteral("Firma")), QStringLiteral("Uwaga\nFirma"));
     const QString remarks(200, u'u');
     const QString data(60, u'd');
     EXPECT_FALSE(dopiszDoUwag(remarks, data).has_value());
     const QString cut = dopiszDoUwagObcinajac(remarks, data);
     EXPECT_EQ(cut.size(), 254);
-    EXPECT_EQ(cut, QString(remarks + QStringLiteral("\r\n") + data).left(254));
+    EXPECT_EQ(cut, QString(remarks + QStringLiteral("\n") + data).left(254));
 }
 
 TEST_F(NotatkaZapisTest, PickerDataTexts)
@@ -266,12 +266,12 @@ TEST_F(NotatkaZapisTest, PickerDataTexts)
     baza.execute(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Klienci')"));
     baza.execute(QStringLiteral("INSERT INTO swkon (indkon, Indgko, nazwa, Indoso, Datazap, Kod, Miejscowosc, Ulica, Nrdomu) "
                                 "VALUES (5, 1, 'Acme', 'AB', '2024-01-01 10:00:00', '00-001', 'Warszawa', 'Długa', '7')"));
-    EXPECT_EQ(daneKontrahenta(baza, 5), QStringLiteral("Acme\r\n00-001 Warszawa Długa 7\r\n"));
+    EXPECT_EQ(daneKontrahenta(baza, 5), QStringLiteral("Acme\n00-001 Warszawa Długa 7\n"));
     baza.execute(QStringLiteral("UPDATE swkon SET Telefon = '22 111' WHERE indkon = 5"));
-    EXPECT_EQ(daneKontrahenta(baza, 5), QStringLiteral("Acme\r\n00-001 Warszawa Długa 7\r\n, tel. 22 111"));
+    EXPECT_EQ(daneKontrahenta(baza, 5), QStringLiteral("Acme\n00-001 Warszawa Długa 7\n, tel. 22 111"));
     baza.execute(QStringLiteral("INSERT INTO swpko (Indpko, Indkon, Imie, nazwisko, Telefon, Email, Indoso, Datazap) "
                                 "VALUES (3, 5, 'Jan', 'Kowal', '501', 'jan@acme.pl', 'AB', '2024-01-01 10:00:00')"));
-    EXPECT_EQ(danePrzedstawiciela(baza, 3), QStringLiteral("Jan Kowal\r\ntel. 501\r\njan@acme.pl"));
+    EXPECT_EQ(danePrzedstawiciela(baza, 3), QStringLiteral("Jan Kowal\ntel. 501\njan@acme.pl"));
     EXPECT_FALSE(daneKontrahenta(baza, 99).has_value());
 }
 

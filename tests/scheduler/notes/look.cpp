@@ -1,0 +1,91 @@
+// Shows the scheduler's windows on a generated company database, for looking at them:
+// kv_scheduler_look [param|nowa|cykl|poprawa] [seconds] [page of the parameters dialog]
+#include "scheduler/notes/dlgparrejter.h"
+#include "scheduler/notes/dokkvter.h"
+
+#include "core/currentuser.h"
+#include "platform/db/database.h"
+#include "platform/ui/qtdialogs.h"
+#include "schema/structure.h"
+#include "shell/windowregistry.h"
+#include "shell/workingstate.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace kv;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString what = args.value(1, QStringLiteral("param"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("firma.kvb"));
+    schema::createDatabase(path);
+    db::Database baza;
+    baza.open(path);
+    baza.execute(QStringLiteral("INSERT INTO swstt (Indstt, nazwa) VALUES (1, 'Do zrobienia'), (2, 'Zrobione')"));
+    baza.execute(QStringLiteral("INSERT INTO swrnt (Indrnt, nazwa) VALUES (1, 'Spotkanie'), (2, 'Telefon')"));
+    baza.execute(QStringLiteral("INSERT INTO dboso (Indoso, Imie, Nazwisko, Admin) VALUES "
+                                "('AB', 'Anna', 'Bielska', 0), ('JK', 'Jan', 'Kowal', -1)"));
+    for (int m = 1; m <= 12; ++m)
+        baza.execute(QStringLiteral("INSERT INTO dboko (Rok, Miesiac) VALUES (2024, ?)"), {m});
+    baza.execute(QStringLiteral("INSERT INTO swrte (nazwa, rodzaj, Indoso, NumSzablon, NumMiesieczna, Startstt) "
+                                "VALUES ('Biuro', 'U', 'AB;JK;', 'Numer/Miesiąc/Rok[4]', -1, 1), "
+                                "('Wspólny', 'P', '--;', 'Numer', 0, 1)"));
+    baza.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, CzasTrw, Indstt, Indrnt, Tresc, Uwagi, "
+                                "Miesiac, Rok, Indoso, Datazap) VALUES (1, '1/03/2024', '2024-03-04', '09:30:00', "
+                                "1.3, 1, 1, 'Spotkanie z dostawcą', 'Sala 2', 3, 2024, 'JK', '2024-03-01 10:15:00')"));
+
+    core::CurrentUserRecord user;
+    user.Indoso = QStringLiteral("AB");
+    user.Poziom = QStringLiteral("E+W");
+    shell::WindowRegistry okna;
+    shell::WorkingState stan;
+    stan.setDatabase(&baza);
+    stan.setWindows(&okna);
+    stan.TerRejestr.Indrte = 1;
+    stan.TerRejestr.nazwa = QStringLiteral("Biuro");
+    stan.TerRejestr.NumAuto = true;
+    stan.TerRejestr.Godzdo = 16;
+    stan.TerRejestr.Godzodstep = 0.3f;
+    ui::QtDialogService dialogi;
+    scheduler::SrodowiskoTerminarza s;
+    s.baza = &baza;
+    s.stan = &stan;
+    s.okna = &okna;
+    s.dialogi = &dialogi;
+    s.uzytkownik = &user;
+    s.tylkoDoOdczytu = [] { return false; };
+    s.kolorTla = [] { return QStringLiteral("-2147483624"); };
+    s.teraz = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7)); };
+
+    QWidget *okno = nullptr;
+    if (what == u"param") {
+        auto *d = new scheduler::dlgParRejTer(s);
+        d->setNumRejestr(1);
+        d->RejestrChange();
+        d->tabRej->setCurrentIndex(args.value(3, QStringLiteral("0")).toInt());
+        okno = d;
+    } else {
+        auto *e = new scheduler::dokKVTER(s);
+        e->UstawDokument(1);
+        if (what == u"poprawa") {
+            e->PoprawKVTER(1, QStringLiteral("1/03/2024"));
+        } else {
+            e->setData(QDate(2024, 3, 5));
+            e->setbZmiana(false);
+            if (what == u"cykl")
+                e->cbcykl->setChecked(true);
+        }
+        okno = e;
+    }
+    okno->show();
+    // Leaves without closing the window, so that nothing asks about unsaved changes.
+    QTimer::singleShot(args.value(2, QStringLiteral("3")).toInt() * 1000, &app, [] { QCoreApplication::exit(0); });
+    return app.exec();
+}
