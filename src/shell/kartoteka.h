@@ -140,8 +140,6 @@ public:
     virtual void ZmienDate(int dni) { (void)dni; }
     // Gives the current note the status of item `index` of the main window's status menu.
     virtual void ZmienStatus(int index) { (void)index; }
-    // A note was saved: requery and move to its number. `opcja` is "Nowy" or "Popraw".
-    virtual void KarRefreshRow(const QString &opcja, const QString &numer) { (void)opcja, (void)numer; }
 };
 
 }  // namespace kv::shell

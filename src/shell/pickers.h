@@ -26,8 +26,6 @@ public:
     virtual ~Picker() = default;
     // The window that receives the chosen row.
     virtual void setOknoParent(PickerReceiver *receiver) = 0;
-    // Puts the picker's grid on that row; an id of 0 or less is ignored.
-    virtual void KarSetRow(qint32 id) { (void)id; }
 };
 
 }  // namespace kv::shell

@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace kv::scheduler {
 
 namespace {
@@ -475,7 +477,7 @@ bool dlgParRejTer::Zapisz()
     WynikZapisuRejestru wynik;
     try {
         wynik = zapiszRejestrTer(baza, m_numRejestr, p, sprawdzWedlugSchematu(dialogi));
-    } catch (...) {
+    } catch (const std::exception &) {
         busy.restore();
         if (m_s.zglosBlad)
             m_s.zglosBlad(kTytul + QStringLiteral(":Zapisz"));

@@ -30,6 +30,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace kv::scheduler {
 
 namespace {
@@ -254,7 +256,7 @@ shell::NumberingReport dokKVTER::raport() const
     r.error = [this](const QString &procedura, const db::Error &blad) {
         try {
             throw blad;
-        } catch (...) {
+        } catch (const std::exception &) {
             if (m_s.zglosBlad)
                 m_s.zglosBlad(procedura);
         }
@@ -277,7 +279,7 @@ void dokKVTER::Load()
             for (const CzasTrwania &c : czasyTrwaniaNotatki(r.Godzdo, r.Godzodstep))
                 cmbCzasTrw->AddEntry(double(c.wartosc), c.tekst);
         }
-    } catch (...) {
+    } catch (const std::exception &) {
         if (m_s.zglosBlad)
             m_s.zglosBlad(windowTitle() + QStringLiteral(":Load"));
     }
@@ -387,7 +389,7 @@ void dokKVTER::PoprawKVTER(qint32 indrte, const QString &numer)
         m_tryb = TrybNotatki::Poprawa;
         ustawTytul();
         zablokuj(notatkaZablokowana(m_tryb, m_wlascicielZapisany, symbol(), m_s.uzytkownik && m_s.uzytkownik->Admin));
-    } catch (...) {
+    } catch (const std::exception &) {
         if (m_s.zglosBlad)
             m_s.zglosBlad(windowTitle() + QStringLiteral(":PoprawKVTER"));
         WyczyscDokument();
@@ -402,7 +404,7 @@ void dokKVTER::KopiujKVTER(qint32 indrte, const QString &numer, const QDate &dzi
 {
     try {
         wczytaj(indrte, numer);
-    } catch (...) {
+    } catch (const std::exception &) {
         if (m_s.zglosBlad)
             m_s.zglosBlad(windowTitle() + QStringLiteral(":PoprawKVTER"));
         WyczyscDokument();
@@ -438,10 +440,7 @@ void dokKVTER::WyczyscDokument()
 {
     m_wczytanyNumer.clear();
     const QDate data = txtData->date();
-    try {
-        lists::FormClear(*this);
-    } catch (...) {
-    }
+    lists::FormClear(*this);
     txtData->setValue(data);
     txtNumer->setText(numerNaDzien(data));
     lists::DataChangedSet(*this, false);
@@ -507,7 +506,7 @@ void dokKVTER::WpiszSWKON(qint32 indkon)
 {
     try {
         dopisz(daneKontrahenta(*m_s.baza, indkon), true);
-    } catch (...) {
+    } catch (const std::exception &) {
         if (m_s.zglosBlad)
             m_s.zglosBlad(windowTitle() + QStringLiteral(":WpiszSWKON"));
     }
@@ -517,7 +516,7 @@ void dokKVTER::WpiszSWPKO(qint32 indpko)
 {
     try {
         dopisz(danePrzedstawiciela(*m_s.baza, indpko), false);
-    } catch (...) {
+    } catch (const std::exception &) {
         if (m_s.zglosBlad)
             m_s.zglosBlad(windowTitle() + QStringLiteral(":WpiszSWPKO"));
     }
@@ -635,7 +634,7 @@ bool dokKVTER::Zapisz()
             pokazOdmowe(*o);
             return false;
         }
-    } catch (...) {
+    } catch (const std::exception &) {
         if (m_s.zglosBlad)
             m_s.zglosBlad(windowTitle() + QStringLiteral(":Zapisz"));
         return false;
@@ -645,7 +644,7 @@ bool dokKVTER::Zapisz()
     try {
         wynik = zapiszNotatke(*m_s.baza, n, m_s.teraz ? m_s.teraz() : QDateTime::currentDateTime(),
                               sprawdzWedlugSchematu(*m_s.dialogi), raport());
-    } catch (...) {
+    } catch (const std::exception &) {
         busy.restore();
         if (m_s.zglosBlad)
             m_s.zglosBlad(windowTitle() + QStringLiteral(":Zapisz"));
@@ -666,7 +665,7 @@ bool dokKVTER::Zapisz()
 void dokKVTER::poZapisie(const WynikZapisu &wynik)
 {
     if (m_s.okna) {
-        if (auto *lista = m_s.okna->findAs<shell::SchedulerCards>(QStringLiteral("karKVTER")))
+        if (auto *lista = m_s.okna->findAs<shell::Kartoteka>(QStringLiteral("karKVTER")))
             lista->KarRefreshRow(wynik.tryb, wynik.numer);
         if (QWidget *okno = m_s.okna->find(QStringLiteral("karTETER"))) {
             if (auto *kalendarz = dynamic_cast<shell::CalendarView *>(okno)) {
@@ -680,6 +679,16 @@ void dokKVTER::poZapisie(const WynikZapisu &wynik)
 }
 
 bool dokKVTER::closeWithQuestion() { return close(); }
+
+shell::EditorMode dokKVTER::mode() const
+{
+    switch (m_tryb) {
+    case TrybNotatki::Poprawa: return shell::EditorMode::Edit;
+    case TrybNotatki::Kopia: return shell::EditorMode::Duplicate;
+    case TrybNotatki::Nowa: break;
+    }
+    return shell::EditorMode::New;
+}
 
 void dokKVTER::BaseChange() { close(); }
 

@@ -39,6 +39,7 @@ public:
     void setGodzina(const QString &godzina) override;
     void setbZmiana(bool zmiana) override { m_bZmiana = zmiana; }
     bool closeWithQuestion() override;
+    shell::EditorMode mode() const override;
     // Another database was opened: the editor closes.
     void BaseChange() override;
     // A new note of the same register.

@@ -32,7 +32,10 @@ std::string str(const QString &text) { return text.toStdString(); }
 // A card list that remembers where the editor asked it to move.
 class FakeCards final : public QWidget, public shell::SchedulerCards {
 public:
-    void KarRefreshRow(const QString &opcja, const QString &numer) override { moves << opcja + u' ' + numer; }
+    void KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &) override
+    {
+        moves << opcja + u' ' + key.toString();
+    }
     QStringList moves;
 };
 
