@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace kv::scheduler {
 
@@ -641,15 +642,23 @@ bool dokKVTER::Zapisz()
     }
     ui::BusyCursor busy;
     WynikZapisu wynik;
+    // A numbering failure inside the transaction is told once the transaction is over.
+    QList<std::pair<QString, db::Error>> bledyNumeracji;
+    shell::NumberingReport odroczony;
+    odroczony.error = [&bledyNumeracji](const QString &procedura, const db::Error &blad) {
+        bledyNumeracji.append({procedura, blad});
+    };
     try {
         wynik = zapiszNotatke(*m_s.baza, n, m_s.teraz ? m_s.teraz() : QDateTime::currentDateTime(),
-                              sprawdzWedlugSchematu(*m_s.dialogi), raport());
+                              sprawdzWedlugSchematu(*m_s.dialogi), odroczony);
     } catch (const std::exception &) {
         busy.restore();
         if (m_s.zglosBlad)
             m_s.zglosBlad(windowTitle() + QStringLiteral(":Zapisz"));
         return false;
     }
+    for (const auto &[procedura, blad] : bledyNumeracji)
+        raport().error(procedura, blad);
     if (n.tryb != TrybNotatki::Poprawa)
         txtNumer->setText(wynik.numerWPolu);
     busy.restore();

@@ -1,11 +1,13 @@
 #include "scheduler/notes/dlgparrejter.h"
 #include "scheduler/notes/dokkvter.h"
 #include "scheduler/notes/polegodziny.h"
+#include "scheduler/notes/siatkatabeli.h"
 
 #include "core/currentuser.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvlistcheck.h"
+#include "platform/settings/registry.h"
 #include "platform/ui/scripteddialogs.h"
 #include "shell/kartoteka.h"
 #include "shell/windowregistry.h"
@@ -21,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 
 using namespace kv;
 using namespace kv::scheduler;
@@ -277,6 +280,28 @@ TEST_F(WindowsTest, RegisterParametersAreShownCheckedAndSaved)
     dialog->RejestrChange();
     EXPECT_FALSE(dialog->cmbRodzaj->isEnabled());
     EXPECT_FALSE(dialog->cmbNumS2->isEnabled());
+}
+
+// A calendar grid's layout goes through the store and back onto a table at the same screen width.
+TEST(SiatkaTabeliTest, ATableKeepsItsWidthsAndHiddenColumns)
+{
+    test::TempDir dir;
+    settings::Registry rejestr(dir.file(QStringLiteral("registry.json")));
+    const MiejsceUkladu miejsce{rejestr, QStringLiteral("SOFTWARE\\Korvelin"), 1920};
+    QTableWidget saved(3, 3);
+    saved.setColumnWidth(0, 120);
+    saved.setColumnHidden(1, true);
+    saved.setRowHeight(0, 40);
+    SiatkaTabeli zapis(saved);
+    ASSERT_TRUE(ColumnsFGridSaveWidth(zapis, miejsce, QStringLiteral("Kalendarz - Tydzień"), QStringLiteral("1")));
+
+    QTableWidget shown(3, 3);
+    SiatkaTabeli odczyt(shown);
+    ColumnsFGridSetWidth(odczyt, miejsce, QStringLiteral("Kalendarz - Tydzień"));
+    EXPECT_EQ(shown.columnWidth(0), 120);
+    EXPECT_TRUE(shown.isColumnHidden(1));
+    EXPECT_FALSE(shown.isColumnHidden(2));
+    EXPECT_EQ(shown.rowHeight(0), 40);
 }
 
 }  // namespace
