@@ -1,5 +1,5 @@
 // Shows the scheduler's windows on a generated company database, for looking at them:
-// kv_scheduler_look [param|nowa|cykl|poprawa] [seconds] [page of the parameters dialog]
+// kv_noteview [param|nowa|cykl|poprawa] [seconds] [page of the parameters dialog]
 #include "scheduler/notes/dlgparrejter.h"
 #include "scheduler/notes/dokkvter.h"
 
