@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-    libsqlite3-dev libssl-dev libgif-dev libsane-dev sane-utils
+    libsqlite3-dev libssl-dev libgif-dev libsane-dev sane-utils libxlsxwriter-dev zlib1g-dev
     xdg-utils fonts-liberation2
     googletest libgtest-dev libgmock-dev
 )

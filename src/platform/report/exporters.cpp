@@ -1,0 +1,456 @@
+#include "platform/report/exporters.h"
+
+#include "platform/db/money.h"
+#include "platform/report/error.h"
+#include "platform/report/render.h"
+#include "platform/report/report.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentWriter>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv::report {
+
+namespace {
+
+const QByteArray kCrLf("\r\n");
+
+QString quoted(const QString &text, const QString &delimiter)
+{
+    if (delimiter.isEmpty())
+        return text;
+    QString inner = text;
+    inner.replace(delimiter, delimiter + delimiter);
+    return delimiter + inner + delimiter;
+}
+
+QString flat(QString text)
+{
+    for (QChar &c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    return text;
+}
+
+// The text lines of a page: items grouped by their top edge, left to right.
+QStringList pageLines(const Page &page, bool tabs)
+{
+    QMap<int, QList<const PageItem *>> rows;  // top in whole lines of 120 twips
+    for (const PageItem &item : page.items) {
+        if (item.text.isEmpty())
+            continue;
+        if (item.kind != ObjectKind::Text && item.kind != ObjectKind::Field)
+            continue;
+        rows[int(item.rect.top() / 120.0)].append(&item);
+    }
+    QStringList lines;
+    int lastRow = -1;
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+        QList<const PageItem *> items = it.value();
+        std::stable_sort(items.begin(), items.end(),
+                         [](const PageItem *a, const PageItem *b) { return a->rect.left() < b->rect.left(); });
+        if (!tabs && lastRow >= 0)
+            for (int gap = lastRow + 1; gap < it.key() && gap < lastRow + 3; ++gap)
+                lines.append(QString());
+        lastRow = it.key();
+        QString line;
+        for (const PageItem *item : items) {
+            const QString text = flat(item->text);
+            if (tabs) {
+                if (!line.isEmpty())
+                    line += QLatin1Char('\t');
+                line += text;
+            } else {
+                // One character per 120 twips (twelve characters to the inch).
+                const int column = int(std::lround(item->rect.left() / 120.0));
+                if (line.size() < column)
+                    line += QString(column - line.size(), QLatin1Char(' '));
+                else if (!line.isEmpty())
+                    line += QLatin1Char(' ');
+                line += text;
+            }
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+bool isNumeric(const QVariant &v)
+{
+    const int t = v.typeId();
+    return t == qMetaTypeId<Money>() || t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int;
+}
+
+double numericValue(const QVariant &v)
+{
+    if (v.typeId() == qMetaTypeId<Money>())
+        return v.value<Money>().toDouble();
+    return v.toDouble();
+}
+
+QString numberText(const QVariant &v)
+{
+    if (v.typeId() == qMetaTypeId<Money>()) {
+        const qint64 raw = v.value<Money>().raw();
+        QString s = QString::number(double(raw) / Money::kScale, 'f', 4);
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+        return s;
+    }
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return QString::number(v.toLongLong());
+}
+
+QString htmlEscape(const QString &text)
+{
+    return text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"));
+}
+
+QString cssColor(quint32 c)
+{
+    return reportColor(c).name();
+}
+
+// Pixels of 1/96 inch.
+QString px(double twips)
+{
+    return QString::number(twips / 15.0, 'f', 1) + QLatin1String("px");
+}
+
+QString htmlPage(const Page &page, const QSizeF &size)
+{
+    QString out = QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(px(size.width()), px(size.height()));
+    for (const PageItem &item : page.items) {
+        const QRectF r = item.rect.normalized();
+        QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
+                            .arg(px(r.left()), px(r.top()), px(std::max(r.width(), 15.0)), px(std::max(r.height(), 15.0)));
+        switch (item.kind) {
+        case ObjectKind::Line:
+            if (r.height() <= r.width())
+                style = QStringLiteral("left:%1;top:%2;width:%3;height:0;border-top:1px solid %4;")
+                            .arg(px(r.left()), px(r.top()), px(r.width()), cssColor(item.lineColor));
+            else
+                style = QStringLiteral("left:%1;top:%2;width:0;height:%3;border-left:1px solid %4;")
+                            .arg(px(r.left()), px(r.top()), px(r.height()), cssColor(item.lineColor));
+            out += QStringLiteral("<div style=\"%1\"></div>\n").arg(style);
+            break;
+        case ObjectKind::Box:
+            style += QStringLiteral("border:1px solid %1;").arg(cssColor(item.lineColor));
+            if (item.fillColor != kNoColor)
+                style += QStringLiteral("background:%1;").arg(cssColor(item.fillColor));
+            out += QStringLiteral("<div style=\"%1\"></div>\n").arg(style);
+            break;
+        case ObjectKind::Picture:
+            if (!item.picture.isNull()) {
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                item.picture.save(&buffer, "PNG");
+                out += QStringLiteral("<img style=\"%1\" src=\"data:image/png;base64,%2\" alt=\"\">\n")
+                           .arg(style, QString::fromLatin1(png.toBase64()));
+            }
+            break;
+        default:
+            if (item.text.isEmpty())
+                break;
+            style += QStringLiteral("font-family:'%1';font-size:%2pt;color:%3;")
+                         .arg(item.font.name)
+                         .arg(item.font.size)
+                         .arg(cssColor(item.textColor));
+            if (item.font.bold)
+                style += QLatin1String("font-weight:bold;");
+            if (item.font.italic)
+                style += QLatin1String("font-style:italic;");
+            if (item.font.underline)
+                style += QLatin1String("text-decoration:underline;");
+            if (item.alignment == Align::Right)
+                style += QLatin1String("text-align:right;");
+            else if (item.alignment == Align::Center)
+                style += QLatin1String("text-align:center;");
+            out += QStringLiteral("<div style=\"%1\">%2</div>\n").arg(style, htmlEscape(item.text));
+            break;
+        }
+    }
+    out += QLatin1String("</div>\n");
+    return out;
+}
+
+QString htmlHead(const QString &title)
+{
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+               "<style>\n.page{position:relative;margin:8px auto;background:#fff;border:1px solid #ccc;}\n"
+               ".page div,.page img{position:absolute;overflow:hidden;white-space:pre-wrap;}\n"
+               ".nav{text-align:center;margin:8px;}\n</style>\n</head>\n<body>\n")
+        .arg(title.toHtmlEscaped());
+}
+
+QString pageFileName(const QString &fileName, int index)
+{
+    if (index == 0)
+        return fileName;
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    return info.dir().filePath(info.completeBaseName() + QLatin1Char('_') + QString::number(index + 1) + suffix);
+}
+
+}  // namespace
+
+QList<int> pageRange(const Document &doc, bool all, int first, int last)
+{
+    const int count = int(doc.pages.size());
+    QList<int> pages;
+    if (all) {
+        for (int i = 0; i < count; ++i)
+            pages.append(i);
+        return pages;
+    }
+    for (int i = std::max(1, first); i <= std::min(last, count); ++i)
+        pages.append(i - 1);
+    if (pages.isEmpty())
+        throw ReportError(QStringLiteral("Zakres stron %1 - %2 nie obejmuje żadnej strony raportu (stron: %3)")
+                              .arg(first).arg(last).arg(count));
+    return pages;
+}
+
+QByteArray delimitedText(const Document &doc, const QString &separator, const QString &delimiter, bool headings)
+{
+    QByteArray out;
+    auto line = [&](const QStringList &texts) {
+        QStringList cells;
+        for (const QString &t : texts)
+            cells.append(quoted(t, delimiter));
+        out += cells.join(separator).toUtf8() + kCrLf;
+    };
+    if (headings)
+        line(doc.headings);
+    for (const DetailRow &row : doc.rows)
+        line(row.texts);
+    return out;
+}
+
+QByteArray tabText(const Document &doc, bool headings)
+{
+    QByteArray out;
+    auto line = [&](const QStringList &texts) {
+        QStringList cells;
+        for (const QString &t : texts)
+            cells.append(flat(t));
+        out += cells.join(QLatin1Char('\t')).toUtf8() + kCrLf;
+    };
+    if (headings)
+        line(doc.headings);
+    for (const DetailRow &row : doc.rows)
+        line(row.texts);
+    return out;
+}
+
+QByteArray difText(const Document &doc, bool headings)
+{
+    int columns = headings ? int(doc.headings.size()) : 0;
+    for (const DetailRow &row : doc.rows)
+        columns = std::max(columns, int(row.values.size()));
+    const int tuples = int(doc.rows.size()) + (headings ? 1 : 0);
+    QString out = QStringLiteral("TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,%1\r\n\"\"\r\nTUPLES\r\n0,%2\r\n\"\"\r\n"
+                                 "DATA\r\n0,0\r\n\"\"\r\n")
+                      .arg(columns)
+                      .arg(tuples);
+    auto text = [](const QString &t) { return QStringLiteral("1,0\r\n\"%1\"\r\n").arg(QString(flat(t)).replace(QLatin1Char('"'), QLatin1String("\"\""))); };
+    if (headings) {
+        out += QLatin1String("-1,0\r\nBOT\r\n");
+        for (const QString &h : doc.headings)
+            out += text(h);
+    }
+    for (const DetailRow &row : doc.rows) {
+        out += QLatin1String("-1,0\r\nBOT\r\n");
+        for (int i = 0; i < row.values.size(); ++i) {
+            const QVariant &v = row.values.at(i);
+            if (isNumeric(v))
+                out += QStringLiteral("0,%1\r\nV\r\n").arg(numberText(v));
+            else
+                out += text(row.texts.at(i));
+        }
+    }
+    out += QLatin1String("-1,0\r\nEOD\r\n");
+    return out.toUtf8();
+}
+
+QByteArray plainText(const Document &doc)
+{
+    QStringList pages;
+    for (const Page &page : doc.pages)
+        pages.append(pageLines(page, false).join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
+    return pages.join(QLatin1Char('\f')).toUtf8();
+}
+
+QByteArray pdfData(const Document &doc, const QPageLayout &layout, const QList<int> &pages, const QString &title)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(layout);
+        writer.setResolution(600);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Korvelin"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw ReportError(QStringLiteral("Nie można utworzyć dokumentu PDF"));
+        bool first = true;
+        for (int index : pages) {
+            if (!first)
+                writer.newPage();
+            first = false;
+            paintPage(painter, doc.pages.at(index), doc.pageSize, QRectF(0, 0, writer.width(), writer.height()));
+        }
+        painter.end();
+    }
+    return data;
+}
+
+QList<std::pair<QString, QByteArray>> htmlFiles(const Document &doc, const QString &fileName, bool separatePages,
+                                               bool navigator, const QString &title)
+{
+    QList<std::pair<QString, QByteArray>> files;
+    const int count = int(doc.pages.size());
+    auto nav = [&](int index) {
+        auto link = [&](const QString &caption, int target) {
+            if (target < 0 || target >= count || target == index)
+                return caption.toHtmlEscaped();
+            return QStringLiteral("<a href=\"%1\">%2</a>")
+                .arg(QFileInfo(pageFileName(fileName, target)).fileName().toHtmlEscaped(), caption.toHtmlEscaped());
+        };
+        return QStringLiteral("<div class=\"nav\">%1 | %2 | %3 / %4 | %5 | %6</div>\n")
+            .arg(link(QStringLiteral("Pierwsza"), 0), link(QStringLiteral("Poprzednia"), index - 1))
+            .arg(index + 1)
+            .arg(count)
+            .arg(link(QStringLiteral("Następna"), index + 1), link(QStringLiteral("Ostatnia"), count - 1));
+    };
+    if (!separatePages) {
+        QString html = htmlHead(title);
+        for (const Page &page : doc.pages)
+            html += htmlPage(page, doc.pageSize);
+        html += QLatin1String("</body>\n</html>\n");
+        files.append({fileName, html.toUtf8()});
+        return files;
+    }
+    for (int i = 0; i < count; ++i) {
+        QString html = htmlHead(title) + htmlPage(doc.pages.at(i), doc.pageSize);
+        if (navigator)
+            html += nav(i);
+        html += QLatin1String("</body>\n</html>\n");
+        files.append({pageFileName(fileName, i), html.toUtf8()});
+    }
+    return files;
+}
+
+void fillTextDocument(QTextDocument &target, const Document &doc, const QList<int> &pages)
+{
+    target.clear();
+    QTextCursor cursor(&target);
+    bool firstBlock = true;
+    bool pageStart = false;
+    for (int index : pages) {
+        pageStart = true;
+        for (const QString &line : pageLines(doc.pages.at(index), true)) {
+            QTextBlockFormat format;
+            if (pageStart && !firstBlock)
+                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            if (firstBlock)
+                cursor.setBlockFormat(format);
+            else
+                cursor.insertBlock(format);
+            cursor.insertText(line);
+            firstBlock = false;
+            pageStart = false;
+        }
+    }
+}
+
+QByteArray odtData(const Document &doc)
+{
+    QTextDocument text;
+    QList<int> all;
+    for (int i = 0; i < doc.pages.size(); ++i)
+        all.append(i);
+    fillTextDocument(text, doc, all);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QTextDocumentWriter writer(&buffer, "odf");
+    if (!writer.write(&text))
+        throw ReportError(QStringLiteral("Nie można utworzyć dokumentu ODT"));
+    return data;
+}
+
+QByteArray xlsxData(const Document &doc, const ExportOptionSet &options)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw ReportError(QStringLiteral("Nie można utworzyć folderu tymczasowego"));
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("raport.xlsx")));
+    lxw_workbook *book = workbook_new(path.constData());
+    if (!book)
+        throw ReportError(QStringLiteral("Nie można utworzyć arkusza"));
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format *money = workbook_add_format(book);
+    format_set_num_format(money, "#,##0.00");
+    lxw_format *bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_row_t r = 0;
+    if (options.ExcelTabHasColumnHeadings) {
+        for (int c = 0; c < doc.headings.size(); ++c)
+            worksheet_write_string(sheet, r, lxw_col_t(c), doc.headings.at(c).toUtf8().constData(), bold);
+        ++r;
+    }
+    int columns = int(doc.headings.size());
+    for (const DetailRow &row : doc.rows) {
+        columns = std::max(columns, int(row.values.size()));
+        for (int c = 0; c < row.values.size(); ++c) {
+            const QVariant &v = row.values.at(c);
+            if (isNumeric(v))
+                worksheet_write_number(sheet, r, lxw_col_t(c), numericValue(v),
+                                       v.typeId() == qMetaTypeId<Money>() ? money : nullptr);
+            else if (!row.texts.at(c).isEmpty())
+                worksheet_write_string(sheet, r, lxw_col_t(c), row.texts.at(c).toUtf8().constData(), nullptr);
+        }
+        ++r;
+    }
+    if (options.ExcelUseConstantColumnWidth && options.ExcelConstantColumnWidth > 0 && columns > 0)
+        worksheet_set_column(sheet, 0, lxw_col_t(columns - 1), options.ExcelConstantColumnWidth, nullptr);
+    if (workbook_close(book) != LXW_NO_ERROR)
+        throw ReportError(QStringLiteral("Nie można zapisać arkusza"));
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReportError(QStringLiteral("Nie można odczytać arkusza"));
+    return file.readAll();
+}
+
+void writeFileAtomically(const QString &path, const QByteArray &data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, file.errorString()));
+    if (file.write(data) != data.size() || !file.commit())
+        throw ReportError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, file.errorString()));
+}
+
+}  // namespace kv::report

@@ -1,0 +1,44 @@
+#pragma once
+
+// The writers of the export formats, by format code: 31 PDF; 24, 25, 32 HTML; 8 plain text;
+// 5 CSV, 6 TSV, 7 character-separated, 9 TTX (tab-separated text), 2 DIF; 35 RTF; 22, 28, 30
+// Excel (written as .xlsx); 14 a word-processor document (written as .odt). The record formats
+// write one line per record: the details' field and text objects left to right, after the
+// "kol..." column headings when asked.
+
+#include "platform/report/document.h"
+
+#include <QByteArray>
+#include <QPageLayout>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QTextDocument;
+
+namespace kv::report {
+
+struct ExportOptionSet;
+
+// Which pages of a document an export writes, from 0; throws ReportError for an empty range.
+QList<int> pageRange(const Document &doc, bool all, int first, int last);
+
+QByteArray delimitedText(const Document &doc, const QString &separator, const QString &delimiter, bool headings);
+QByteArray tabText(const Document &doc, bool headings);
+QByteArray difText(const Document &doc, bool headings);
+QByteArray plainText(const Document &doc);
+QByteArray pdfData(const Document &doc, const QPageLayout &layout, const QList<int> &pages, const QString &title);
+// The HTML of the pages: one file, or one file per page (the first at the given name, the
+// others at name_2.html, name_3.html, ...). Returns the file names and their contents.
+QList<std::pair<QString, QByteArray>> htmlFiles(const Document &doc, const QString &fileName, bool separatePages,
+                                               bool navigator, const QString &title);
+// The pages' texts as a rich-text document: one paragraph per line, a page break between pages.
+void fillTextDocument(QTextDocument &target, const Document &doc, const QList<int> &pages);
+QByteArray odtData(const Document &doc);
+QByteArray xlsxData(const Document &doc, const ExportOptionSet &options);
+
+// Writes data to path atomically: a failure leaves no partial file and an existing file as it was.
+void writeFileAtomically(const QString &path, const QByteArray &data);
+
+}  // namespace kv::report

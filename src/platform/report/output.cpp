@@ -1,0 +1,106 @@
+// The outputs of a loaded report: the export files and the printer.
+
+#include "platform/report/error.h"
+#include "platform/report/exporters.h"
+#include "platform/report/render.h"
+#include "platform/report/report.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QTextDocument>
+
+namespace kv::report {
+
+void Report::Export(bool prompt)
+{
+    Q_UNUSED(prompt)
+    const ExportOptionSet &o = m_export;
+    if (o.DestinationType != 1)
+        throw ReportError(QStringLiteral("Nieobsługiwane miejsce eksportu: %1").arg(o.DestinationType));
+    if (o.DiskFileName.isEmpty())
+        throw ReportError(QStringLiteral("Nie podano nazwy pliku eksportu"));
+    const Document &doc = document();
+    const QString &path = o.DiskFileName;
+    switch (o.FormatType) {
+    case 31:
+        writeFileAtomically(path, pdfData(doc, pageLayout(), pageRange(doc, o.PDFExportAllPages, o.PDFFirstPageNumber,
+                                                                        o.PDFLastPageNumber),
+                                          m_def.title));
+        return;
+    case 24:
+    case 25:
+    case 32: {
+        const auto files = htmlFiles(doc, path, o.HTMLEnableSeparatedPages, o.HTMLHasPageNavigator, m_def.title);
+        for (const auto &[name, data] : files)
+            writeFileAtomically(name, data);
+        return;
+    }
+    case 8:
+        writeFileAtomically(path, plainText(doc));
+        return;
+    case 5:
+        writeFileAtomically(path, delimitedText(doc, QStringLiteral(","), o.CharStringDelimiter, o.CharHasColumnHeadings));
+        return;
+    case 6:
+        writeFileAtomically(path, delimitedText(doc, QStringLiteral("\t"), o.CharStringDelimiter, o.CharHasColumnHeadings));
+        return;
+    case 7:
+        writeFileAtomically(path, delimitedText(doc, o.CharFieldDelimiter, o.CharStringDelimiter, o.CharHasColumnHeadings));
+        return;
+    case 9:
+        writeFileAtomically(path, tabText(doc, o.CharHasColumnHeadings));
+        return;
+    case 2:
+        writeFileAtomically(path, difText(doc, o.CharHasColumnHeadings));
+        return;
+    case 35: {
+        if (!rtfWriter)
+            throw ReportError(QStringLiteral("Zapis w formacie RTF jest niedostępny"));
+        QTextDocument text;
+        fillTextDocument(text, doc, pageRange(doc, o.RTFExportAllPages, o.RTFFirstPageNumber, o.RTFLastPageNumber));
+        writeFileAtomically(path, rtfWriter(text));
+        return;
+    }
+    case 22:
+    case 28:
+    case 30:
+        writeFileAtomically(path, xlsxData(doc, o));
+        return;
+    case 14:
+        writeFileAtomically(path, odtData(doc));
+        return;
+    default:
+        throw ReportError(QStringLiteral("Nieobsługiwany format eksportu: %1").arg(o.FormatType));
+    }
+}
+
+void Report::PrintOut(bool prompt, int copies, bool collated, int firstPage, int lastPage)
+{
+    const Document &doc = document();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_printer.isEmpty())
+        printer.setPrinterName(m_printer);
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout());
+    printer.setCopyCount(std::max(1, copies));
+    printer.setCollateCopies(collated);
+    printer.setDocName(m_def.title);
+    const int count = int(doc.pages.size());
+    const int first = std::max(1, firstPage);
+    const int last = lastPage <= 0 ? count : std::min(lastPage, count);
+    if (prompt && printPrompter && !printPrompter(printer))
+        return;
+    if (first > last)
+        throw ReportError(QStringLiteral("Zakres stron %1 - %2 nie obejmuje żadnej strony raportu").arg(firstPage).arg(lastPage));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("Nie można drukować na drukarce %1").arg(printer.printerName()));
+    for (int page = first; page <= last; ++page) {
+        if (page > first)
+            printer.newPage();
+        paintPage(painter, doc.pages.at(page - 1), doc.pageSize, QRectF(0, 0, printer.width(), printer.height()));
+    }
+    painter.end();
+}
+
+}  // namespace kv::report

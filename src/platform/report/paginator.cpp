@@ -1,0 +1,368 @@
+#include "platform/report/paginator.h"
+
+#include "platform/db/money.h"
+#include "platform/report/render.h"
+#include "platform/report/report.h"
+#include "platform/report/values.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+
+namespace kv::report {
+
+namespace {
+
+bool printsText(const ReportObject &o)
+{
+    return o.Kind == ObjectKind::Field || o.Kind == ObjectKind::Text;
+}
+
+QList<const ReportObject *> leftToRight(const Section &section)
+{
+    QList<const ReportObject *> list;
+    for (const ReportObject &o : section.objects)
+        if (printsText(o) && !o.Suppress)
+            list.append(&o);
+    std::stable_sort(list.begin(), list.end(),
+                     [](const ReportObject *a, const ReportObject *b) { return a->Left < b->Left; });
+    return list;
+}
+
+}  // namespace
+
+// ---- sums ----
+
+void Paginator::Sum::add(const QVariant &value)
+{
+    ++count;
+    if (value.isNull())
+        return;
+    if (value.typeId() == qMetaTypeId<Money>()) {
+        isMoney = true;
+        money += value.value<Money>().raw();
+    } else {
+        number += value.toDouble();
+    }
+}
+
+QVariant Paginator::Sum::value(bool countOnly) const
+{
+    if (countOnly)
+        return QVariant(count);
+    if (isMoney)
+        return QVariant::fromValue(Money::fromRaw(money));
+    return QVariant(number);
+}
+
+Paginator::Sum Paginator::Sum::minus(const Sum &other) const
+{
+    Sum s = *this;
+    s.money -= other.money;
+    s.number -= other.number;
+    s.count -= other.count;
+    return s;
+}
+
+Paginator::Paginator(Report &report) : m_report(report)
+{
+    for (Section &s : m_report.m_def.sections)
+        for (const ReportObject &o : s.objects)
+            if (o.Kind == ObjectKind::Field && o.source == ValueSource::Summary)
+                m_sums.insert(&o, Accumulator{});
+}
+
+void Paginator::accumulate()
+{
+    if (m_accumulated)
+        return;
+    m_accumulated = true;
+    for (auto it = m_sums.begin(); it != m_sums.end(); ++it) {
+        const SummarySpec &spec = it.key()->summary;
+        const QVariant v = spec.op == SummaryOp::Count || spec.field.isEmpty() ? QVariant()
+                                                                               : m_report.fieldValue(spec.field);
+        it->report.add(v);
+        it->page.add(v);
+        it->group.add(v);
+    }
+}
+
+void Paginator::resetGroups(int fromLevel)
+{
+    for (auto it = m_sums.begin(); it != m_sums.end(); ++it)
+        if (it.key()->summary.scope == SummaryScope::Group && it.key()->summary.groupLevel >= fromLevel)
+            it->group = Sum{};
+}
+
+QVariant Paginator::valueOf(const ReportObject &o) const
+{
+    switch (o.source) {
+    case ValueSource::DataField:
+        return m_report.fieldValue(o.field);
+    case ValueSource::Formula:
+        return m_report.formulaValue(o.field);
+    case ValueSource::Summary: {
+        const auto it = m_sums.constFind(&o);
+        if (it == m_sums.constEnd())
+            return {};
+        const bool count = o.summary.op == SummaryOp::Count;
+        switch (o.summary.scope) {
+        case SummaryScope::Report: return it->report.value(count);
+        case SummaryScope::Page: return it->page.value(count);
+        case SummaryScope::Carried: return it->report.minus(it->page).value(count);
+        case SummaryScope::Group: return it->group.value(count);
+        }
+        return {};
+    }
+    case ValueSource::PageNumber:
+        return QVariant(qint64(m_pageNumber));
+    case ValueSource::RecordNumber:
+        return m_report.m_currentRow >= 0 ? QVariant(qint64(m_report.m_currentRow + 1)) : QVariant();
+    case ValueSource::PrintDate:
+        return m_report.printDate.isValid() ? QVariant(QDateTime(m_report.printDate, QTime(0, 0))) : QVariant();
+    case ValueSource::TotalPageCount:
+    case ValueSource::PageNofM:
+        return {};  // known when every page is laid out
+    }
+    return {};
+}
+
+// ---- laying out ----
+
+void Paginator::runHandlers(Section &section)
+{
+    const auto it = m_report.m_handlers.constFind(section.Name.toLower());
+    if (it == m_report.m_handlers.constEnd())
+        return;
+    FormatInfo info;
+    info.section = section.Name;
+    info.pageNumber = m_pageNumber;
+    info.recordNumber = section.role == SectionRole::Details ? m_report.m_currentRow + 1 : 0;
+    for (const Report::FormatHandler &handler : *it) {
+        try {
+            handler(m_report, info);
+        } catch (...) {
+            // A failing handler leaves the instance as it stood; the run goes on.
+        }
+    }
+}
+
+double Paginator::measure(Section &section) const
+{
+    double height = section.Height;
+    for (const ReportObject &o : section.objects) {
+        if (!o.canGrow || o.Suppress || !printsText(o))
+            continue;
+        const QString text = o.Kind == ObjectKind::Text ? o.text : displayText(valueOf(o), o.format);
+        if (text.isEmpty())
+            continue;
+        const QFontMetricsF fm(reportFont(o.Font));
+        const double h = fm.boundingRect(QRectF(0, 0, std::max(1.0, o.Width), 1e9), Qt::TextWordWrap, text).height();
+        height = std::max(height, o.Top + h);
+    }
+    return height;
+}
+
+void Paginator::snapshot(Section &section, double top)
+{
+    const double left = m_report.m_def.leftMargin;
+    for (const ReportObject &o : section.objects) {
+        if (o.Suppress)
+            continue;
+        PageItem item;
+        item.kind = o.Kind;
+        item.name = o.Name;
+        item.rect = QRectF(left + o.Left, top + o.Top, o.Width, o.Height);
+        item.font = o.Font;
+        item.alignment = o.alignment;
+        item.rotation = o.TextRotationAngle;
+        item.textColor = o.TextColor;
+        item.borderColor = o.BorderColor;
+        item.sides[0] = o.TopLineStyle;
+        item.sides[1] = o.BottomLineStyle;
+        item.sides[2] = o.LeftLineStyle;
+        item.sides[3] = o.RightLineStyle;
+        item.lineStyle = o.LineStyle;
+        item.lineColor = o.LineColor;
+        item.lineThickness = o.LineThickness;
+        item.shadow = o.HasDropShadow;
+        item.fillColor = o.FillColor;
+        item.wrap = true;
+        switch (o.Kind) {
+        case ObjectKind::Text:
+            item.text = o.text;
+            break;
+        case ObjectKind::Field:
+            if (o.source == ValueSource::TotalPageCount || o.source == ValueSource::PageNofM)
+                m_pageCountItems.append({int(m_doc.pages.size()), int(m_page.items.size()),
+                                         o.source == ValueSource::TotalPageCount ? 0 : 1, m_pageNumber});
+            else
+                item.text = displayText(valueOf(o), o.format);
+            break;
+        case ObjectKind::Picture:
+            item.picture = o.picture;
+            break;
+        default:
+            break;
+        }
+        if (o.canGrow && printsText(o) && !item.text.isEmpty()) {
+            const QFontMetricsF fm(reportFont(o.Font));
+            const double h = fm.boundingRect(QRectF(0, 0, std::max(1.0, o.Width), 1e9), Qt::TextWordWrap, item.text).height();
+            item.rect.setHeight(std::max(o.Height, h));
+        }
+        m_page.items.append(item);
+    }
+}
+
+bool Paginator::isFirstDetails(const Section &section) const
+{
+    for (const Section &s : m_report.m_def.sections)
+        if (s.role == SectionRole::Details)
+            return &s == &section;
+    return false;
+}
+
+void Paginator::recordRow(Section &section)
+{
+    DetailRow row;
+    for (const ReportObject *o : leftToRight(section)) {
+        if (o->Kind == ObjectKind::Text) {
+            row.values.append(o->text);
+            row.texts.append(o->text);
+        } else {
+            const QVariant v = valueOf(*o);
+            row.values.append(v);
+            row.texts.append(displayText(v, o->format));
+        }
+    }
+    m_doc.rows.append(row);
+}
+
+void Paginator::place(Section &section)
+{
+    if (section.Suppress)
+        return;
+    runHandlers(section);
+    if (section.Suppress)
+        return;
+    const double height = measure(section);
+    const bool body = section.role != SectionRole::PageHeader && section.role != SectionRole::PageFooter;
+    if (body && m_pageHasBody && m_y + height > m_bodyHeight) {
+        endPage();
+        startPage();
+    }
+    if (section.role == SectionRole::Details) {
+        accumulate();
+        if (isFirstDetails(section))
+            recordRow(section);
+    }
+    snapshot(section, m_report.m_def.topMargin + m_y);
+    m_y += height;
+    if (body)
+        m_pageHasBody = true;
+    if (!m_headingsTaken && (section.role == SectionRole::PageHeader || section.role == SectionRole::ReportHeader)) {
+        for (const ReportObject *o : leftToRight(section))
+            if (o->Kind == ObjectKind::Text && o->Name.startsWith(QLatin1String("kol"), Qt::CaseInsensitive))
+                m_doc.headings.append(o->text);
+    }
+}
+
+void Paginator::placeAll(int roleValue, int groupLevel)
+{
+    for (Section &s : m_report.m_def.sections)
+        if (int(s.role) == roleValue && (groupLevel == 0 || s.groupLevel == groupLevel))
+            place(s);
+}
+
+void Paginator::startPage()
+{
+    ++m_pageNumber;
+    m_page = Page{};
+    m_y = 0;
+    m_pageHasBody = false;
+    for (Accumulator &a : m_sums)
+        a.page = Sum{};
+    double footer = 0;
+    for (const Section &s : m_report.m_def.sections)
+        if (s.role == SectionRole::PageFooter && !s.Suppress)
+            footer += s.Height;
+    const QSizeF size = m_report.pageSizeTwips();
+    m_bodyHeight = size.height() - m_report.m_def.topMargin - m_report.m_def.bottomMargin - footer;
+    if (m_pageNumber == 1)
+        placeAll(int(SectionRole::ReportHeader));
+    placeAll(int(SectionRole::PageHeader));
+    m_headingsTaken = true;
+}
+
+void Paginator::endPage()
+{
+    m_y = m_bodyHeight;
+    placeAll(int(SectionRole::PageFooter));
+    m_doc.pages.append(m_page);
+    m_page = Page{};
+}
+
+Document Paginator::run()
+{
+    m_doc = Document{};
+    m_doc.pageSize = m_report.pageSizeTwips();
+    const auto &rows = m_report.m_rows;
+    int levels = 0;
+    QHash<int, QString> groupField;
+    for (const Section &s : m_report.m_def.sections)
+        if (s.role == SectionRole::GroupHeader || s.role == SectionRole::GroupFooter) {
+            levels = std::max(levels, s.groupLevel);
+            if (!s.groupField.isEmpty())
+                groupField.insert(s.groupLevel, s.groupField);
+        }
+    auto groupValue = [&](int row, int level) {
+        const QString f = groupField.value(level);
+        if (f.isEmpty())
+            return QVariant();
+        m_report.m_currentRow = row;
+        return m_report.fieldValue(f);
+    };
+
+    m_report.m_currentRow = rows.isEmpty() ? -1 : 0;
+    startPage();
+    for (int r = 0; r < rows.size(); ++r) {
+        int changed = levels + 1;
+        if (r == 0) {
+            changed = 1;
+        } else {
+            for (int level = 1; level <= levels; ++level)
+                if (groupValue(r, level) != groupValue(r - 1, level)) {
+                    changed = level;
+                    break;
+                }
+        }
+        if (r > 0 && changed <= levels) {
+            m_report.m_currentRow = r - 1;
+            for (int level = levels; level >= changed; --level)
+                placeAll(int(SectionRole::GroupFooter), level);
+        }
+        m_report.m_currentRow = r;
+        resetGroups(changed);
+        for (int level = changed; level <= levels; ++level)
+            placeAll(int(SectionRole::GroupHeader), level);
+        m_accumulated = false;
+        placeAll(int(SectionRole::Details));
+        accumulate();  // also when every details section is hidden
+    }
+    if (!rows.isEmpty()) {
+        m_report.m_currentRow = int(rows.size()) - 1;
+        for (int level = levels; level >= 1; --level)
+            placeAll(int(SectionRole::GroupFooter), level);
+    }
+    placeAll(int(SectionRole::ReportFooter));
+    endPage();
+
+    const int total = int(m_doc.pages.size());
+    for (const PageCountItem &p : m_pageCountItems)
+        m_doc.pages[p.page].items[p.item].text = p.kind == 0
+            ? QString::number(total)
+            : QStringLiteral("Strona %1 z %2").arg(p.pageNumber).arg(total);
+    return m_doc;
+}
+
+}  // namespace kv::report

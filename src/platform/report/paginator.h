@@ -1,0 +1,73 @@
+#pragma once
+
+// Lays a report's rows out on pages: report header, page header once per page, group headers
+// and footers where the group's field changes, the details once per record, page footer at the
+// foot of every page, report footer after the last record. Sums are kept per object as the
+// records are placed.
+
+#include "platform/report/document.h"
+
+#include <QHash>
+#include <QVariant>
+
+namespace kv::report {
+
+class Report;
+class ReportObject;
+class Section;
+
+class Paginator {
+public:
+    explicit Paginator(Report &report);
+    Document run();
+    // The value a field object shows for the instance being laid out.
+    QVariant valueOf(const ReportObject &object) const;
+
+private:
+    struct Sum {
+        qint64 money = 0;
+        double number = 0;
+        qint64 count = 0;
+        bool isMoney = false;
+        void add(const QVariant &value);
+        QVariant value(bool count) const;
+        Sum minus(const Sum &other) const;
+    };
+    struct Accumulator {
+        Sum report;
+        Sum page;
+        Sum group;
+    };
+
+    void startPage();
+    void endPage();
+    void place(Section &section);
+    void placeAll(int roleValue, int groupLevel = 0);
+    void accumulate();
+    void resetGroups(int fromLevel);
+    double measure(Section &section) const;
+    void snapshot(Section &section, double top);
+    void runHandlers(Section &section);
+    void recordRow(Section &section);
+    bool isFirstDetails(const Section &section) const;
+
+    Report &m_report;
+    Document m_doc;
+    Page m_page;
+    int m_pageNumber = 0;
+    double m_y = 0;            // from the top of the printable area
+    double m_bodyHeight = 0;   // printable height less the page footer
+    bool m_pageHasBody = false;
+    bool m_accumulated = false;
+    bool m_headingsTaken = false;
+    QHash<const ReportObject *, Accumulator> m_sums;
+    struct PageCountItem {
+        int page;
+        int item;
+        int kind;  // 0 the page count, 1 "Strona N z M"
+        int pageNumber;
+    };
+    QList<PageCountItem> m_pageCountItems;
+};
+
+}  // namespace kv::report

@@ -1,0 +1,172 @@
+#include "platform/report/render.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+
+#include <cmath>
+
+namespace kv::report {
+
+QFont reportFont(const FontSpec &spec)
+{
+    QString family = spec.name;
+    const QString lower = family.toLower();
+    if (lower.startsWith(QLatin1String("arial")) || lower.contains(QLatin1String("helvetica"))
+        || lower.startsWith(QLatin1String("tahoma")) || lower.startsWith(QLatin1String("verdana"))
+        || lower.startsWith(QLatin1String("ms sans")))
+        family = QStringLiteral("Liberation Sans");
+    else if (lower.startsWith(QLatin1String("times")))
+        family = QStringLiteral("Liberation Serif");
+    else if (lower.startsWith(QLatin1String("courier")))
+        family = QStringLiteral("Liberation Mono");
+    QFont font(family);
+    font.setPixelSize(std::max(1, int(std::lround(spec.size * 20.0))));
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+QColor reportColor(quint32 value)
+{
+    if (value & 0x80000000u) {
+        const QPalette palette = QGuiApplication::palette();
+        switch (value & 0xFF) {
+        case 5: return palette.color(QPalette::Base);             // window background
+        case 8: return palette.color(QPalette::Text);             // window text
+        case 13: return palette.color(QPalette::Highlight);
+        case 14: return palette.color(QPalette::HighlightedText);
+        case 15: return palette.color(QPalette::Button);          // button face
+        case 16: return palette.color(QPalette::Dark);            // button shadow
+        case 18: return palette.color(QPalette::ButtonText);
+        case 20: return palette.color(QPalette::Light);           // button highlight
+        default: return palette.color(QPalette::WindowText);
+        }
+    }
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+namespace {
+
+Qt::PenStyle penStyle(int style)
+{
+    switch (style) {
+    case 0: return Qt::NoPen;
+    case 2: return Qt::DashLine;
+    case 3: return Qt::DotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+QPen linePen(quint32 color, int thicknessPoints, int style)
+{
+    QPen pen(reportColor(color));
+    pen.setWidthF(std::max(1, thicknessPoints) * 20.0 * 0.5);  // half a point per unit: thin rules
+    pen.setStyle(penStyle(style));
+    return pen;
+}
+
+int alignFlags(Align a)
+{
+    switch (a) {
+    case Align::Center: return Qt::AlignHCenter;
+    case Align::Right: return Qt::AlignRight;
+    case Align::Justify: return Qt::AlignJustify;
+    default: return Qt::AlignLeft;
+    }
+}
+
+void paintText(QPainter &p, const PageItem &item)
+{
+    if (item.fillColor != kNoColor)
+        p.fillRect(item.rect, reportColor(item.fillColor));
+    if (!item.text.isEmpty()) {
+        p.save();
+        p.setFont(reportFont(item.font));
+        p.setPen(reportColor(item.textColor));
+        QRectF r = item.rect;
+        if (item.rotation != 0) {
+            p.translate(r.center());
+            p.rotate(-item.rotation);
+            const bool quarter = std::fmod(std::abs(item.rotation), 180.0) == 90.0;
+            const QSizeF s = quarter ? r.size().transposed() : r.size();
+            r = QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height());
+        } else {
+            p.setClipRect(r.adjusted(-20, -20, 20, 20), Qt::IntersectClip);
+        }
+        p.drawText(r, alignFlags(item.alignment) | Qt::AlignTop | (item.wrap ? Qt::TextWordWrap : 0), item.text);
+        p.restore();
+    }
+    const QRectF r = item.rect;
+    const QLineF edges[4] = {QLineF(r.topLeft(), r.topRight()), QLineF(r.bottomLeft(), r.bottomRight()),
+                             QLineF(r.topLeft(), r.bottomLeft()), QLineF(r.topRight(), r.bottomRight())};
+    for (int i = 0; i < 4; ++i) {
+        if (item.sides[i] == 0)
+            continue;
+        p.setPen(linePen(item.borderColor == kNoColor ? 0 : item.borderColor, 1, item.sides[i]));
+        p.drawLine(edges[i]);
+    }
+}
+
+void paintBox(QPainter &p, const PageItem &item)
+{
+    const QRectF r = item.rect.normalized();
+    if (item.shadow)
+        p.fillRect(r.translated(60, 60), QColor(128, 128, 128));
+    if (item.fillColor != kNoColor)
+        p.fillRect(r, reportColor(item.fillColor));
+    else if (item.shadow)
+        p.fillRect(r, Qt::white);
+    if (item.lineStyle != 0) {
+        p.setPen(linePen(item.lineColor, item.lineThickness, item.lineStyle));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+    }
+}
+
+}  // namespace
+
+void paintPage(QPainter &painter, const Page &page, const QSizeF &pageSizeTwips, const QRectF &target)
+{
+    if (pageSizeTwips.isEmpty())
+        return;
+    painter.save();
+    const double scale = std::min(target.width() / pageSizeTwips.width(), target.height() / pageSizeTwips.height());
+    painter.translate(target.topLeft());
+    painter.scale(scale, scale);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const PageItem &item : page.items) {
+        switch (item.kind) {
+        case ObjectKind::Line:
+            if (item.lineStyle != 0) {
+                painter.setPen(linePen(item.lineColor, item.lineThickness, item.lineStyle));
+                painter.drawLine(item.rect.topLeft(), item.rect.bottomRight());
+            }
+            break;
+        case ObjectKind::Box:
+            paintBox(painter, item);
+            break;
+        case ObjectKind::Picture:
+            if (!item.picture.isNull()) {
+                // Kept in proportion inside the object's frame.
+                const QSizeF fitted = QSizeF(item.picture.size()).scaled(item.rect.size(), Qt::KeepAspectRatio);
+                painter.drawImage(QRectF(item.rect.topLeft(), fitted), item.picture);
+            }
+            if (item.shadow || item.sides[0] || item.sides[1] || item.sides[2] || item.sides[3]) {
+                PageItem frame = item;
+                frame.text.clear();
+                paintText(painter, frame);
+            }
+            break;
+        default:
+            paintText(painter, item);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+}  // namespace kv::report

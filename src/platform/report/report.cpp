@@ -1,0 +1,314 @@
+#include "platform/report/report.h"
+
+#include "platform/db/recordset.h"
+#include "platform/report/error.h"
+#include "platform/report/paginator.h"
+#include "platform/report/values.h"
+
+#include <QPrinterInfo>
+
+namespace kv::report {
+
+ReportObject *Section::find(const QString &name)
+{
+    for (ReportObject &o : objects)
+        if (o.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &o;
+    return nullptr;
+}
+
+QPageSize pageSizeForCode(int code)
+{
+    switch (code) {
+    case 1: return QPageSize(QPageSize::Letter);
+    case 5: return QPageSize(QPageSize::Legal);
+    case 8: return QPageSize(QPageSize::A3);
+    case 9: return QPageSize(QPageSize::A4);
+    case 11: return QPageSize(QPageSize::A5);
+    case 13: return QPageSize(QPageSize::B5);
+    case 20: return QPageSize(QPageSize::Comm10E);
+    case 27: return QPageSize(QPageSize::DLE);
+    case 28: return QPageSize(QPageSize::C5E);
+    case 31: return QPageSize(QPageSize::EnvelopeC6);
+    case 34: return QPageSize(QPageSize::EnvelopeB5);
+    case 35: return QPageSize(QPageSize::EnvelopeB6);
+    default: return QPageSize();
+    }
+}
+
+Report::Report(ReportDefinition definition) : m_design(definition), m_def(std::move(definition))
+{
+    for (int i = 0; i < m_def.fields.size(); ++i)
+        m_fieldIndex.insert(m_def.fields.at(i).name.toLower(), i);
+    for (const FormulaDef &f : m_def.formulas)
+        m_formulas.append({f.name, Formula::parse(f.text)});
+    checkObjects();
+    syncSectionWidths();
+}
+
+Report::~Report() = default;
+
+void Report::checkObjects() const
+{
+    for (const CompiledFormula &f : m_formulas)
+        for (const QString &field : f.formula.fields())
+            if (fieldIndex(field) < 0)
+                throw ReportError(QStringLiteral("Formuła %1 odwołuje się do nieznanego pola %2").arg(f.name, field));
+    for (const Section &s : m_def.sections) {
+        if (!s.groupField.isEmpty() && fieldIndex(s.groupField) < 0)
+            throw ReportError(QStringLiteral("Sekcja %1 grupuje wg nieznanego pola %2").arg(s.Name, s.groupField));
+        for (const ReportObject &o : s.objects) {
+            if (o.Kind != ObjectKind::Field)
+                continue;
+            if (o.source == ValueSource::DataField && fieldIndex(o.field) < 0)
+                throw ReportError(QStringLiteral("Obiekt %1 pokazuje nieznane pole %2").arg(o.Name, o.field));
+            if (o.source == ValueSource::Summary && o.summary.op == SummaryOp::Sum
+                && fieldIndex(o.summary.field) < 0)
+                throw ReportError(QStringLiteral("Obiekt %1 sumuje nieznane pole %2").arg(o.Name, o.summary.field));
+            if (o.source == ValueSource::Formula) {
+                bool found = false;
+                for (const CompiledFormula &f : m_formulas)
+                    found = found || f.name == o.field;
+                if (!found)
+                    throw ReportError(QStringLiteral("Obiekt %1 pokazuje nieznaną formułę %2").arg(o.Name, o.field));
+            }
+        }
+    }
+}
+
+// ---- data ----
+
+void Report::SetDataSource(db::Recordset &records)
+{
+    touch();
+    m_rows.clear();
+    const int columns = records.fieldCount();
+    for (int i = columns; i < m_def.fields.size(); ++i) {
+        if (!m_def.fields.at(i).optional)
+            throw ReportError(QStringLiteral("Źródło danych ma %1 kolumn, raport %2 wymaga pola %3 (%4.)")
+                                  .arg(columns).arg(m_def.name, m_def.fields.at(i).name).arg(i + 1));
+    }
+    QList<QList<QVariant>> rows;
+    if (!records.isEmpty()) {
+        for (records.moveFirst(); !records.eof(); records.moveNext()) {
+            QList<QVariant> row;
+            row.reserve(m_def.fields.size());
+            for (int i = 0; i < m_def.fields.size(); ++i) {
+                const FieldDef &f = m_def.fields.at(i);
+                if (i >= columns) {
+                    row.append(QVariant());
+                    continue;
+                }
+                const QVariant raw = records.field(i).value();
+                std::optional<QVariant> v = normalizeValue(raw, f.type);
+                if (!v)
+                    throw ReportError(QStringLiteral("Kolumna %1 (%2) nie pasuje do pola %3 raportu %4: wartość \"%5\"")
+                                          .arg(i + 1).arg(records.fieldName(i), f.name, m_def.name, raw.toString()));
+                row.append(*v);
+            }
+            rows.append(std::move(row));
+        }
+    }
+    m_rows = std::move(rows);
+}
+
+int Report::fieldIndex(const QString &name) const
+{
+    return m_fieldIndex.value(name.toLower(), -1);
+}
+
+QVariant Report::fieldValue(int n) const
+{
+    if (m_currentRow < 0 || m_currentRow >= m_rows.size() || n < 1 || n > m_def.fields.size())
+        return {};
+    return m_rows.at(m_currentRow).at(n - 1);
+}
+
+QVariant Report::fieldValue(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw ReportError(QStringLiteral("Raport %1 nie ma pola %2").arg(m_def.name, name));
+    return fieldValue(i + 1);
+}
+
+QVariant Report::resolveField(const QString &name) const
+{
+    return formulaOperand(fieldValue(name));
+}
+
+QVariant Report::formulaValue(const QString &name) const
+{
+    for (const CompiledFormula &f : m_formulas)
+        if (f.name == name)
+            return f.formula.evaluate([this](const QString &field) { return resolveField(field); });
+    return {};
+}
+
+QVariant Report::currentValue(const QString &objectName)
+{
+    const ReportObject &o = object(objectName);
+    if (m_active)
+        return m_active->valueOf(o);
+    switch (o.source) {
+    case ValueSource::DataField: return fieldValue(o.field);
+    case ValueSource::Formula: return formulaValue(o.field);
+    default: return {};
+    }
+}
+
+// ---- page ----
+
+void Report::SelectPrinter(const QString &driver, const QString &device, const QString &port)
+{
+    Q_UNUSED(driver)
+    Q_UNUSED(port)
+    touch();
+    m_printer = device;
+    syncSectionWidths();
+}
+
+void Report::setPaperOrientation(Orientation orientation)
+{
+    touch();
+    m_def.orientation = orientation;
+    syncSectionWidths();
+}
+
+void Report::setPaperSize(int code)
+{
+    touch();
+    m_def.paperSize = code;
+    syncSectionWidths();
+}
+
+void Report::setLeftMargin(double twips) { touch(); m_def.leftMargin = twips; syncSectionWidths(); }
+void Report::setRightMargin(double twips) { touch(); m_def.rightMargin = twips; syncSectionWidths(); }
+void Report::setTopMargin(double twips) { touch(); m_def.topMargin = twips; }
+void Report::setBottomMargin(double twips) { touch(); m_def.bottomMargin = twips; }
+
+QSizeF Report::pageSizeTwips() const
+{
+    QPageSize size = pageSizeForCode(m_def.paperSize);
+    if (!size.isValid() && !m_printer.isEmpty()) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(m_printer);
+        if (!info.isNull())
+            size = info.defaultPageSize();
+    }
+    if (!size.isValid())
+        size = QPageSize(QPageSize::A4);
+    QSizeF points = size.size(QPageSize::Point);
+    if (m_def.orientation == Orientation::Landscape)
+        points.transpose();
+    return points * 20.0;
+}
+
+QPageLayout Report::pageLayout() const
+{
+    const QSizeF twips = pageSizeTwips();
+    const bool landscape = m_def.orientation == Orientation::Landscape;
+    const QSizeF portraitPoints = landscape ? QSizeF(twips.height() / 20.0, twips.width() / 20.0) : twips / 20.0;
+    QPageSize size = pageSizeForCode(m_def.paperSize);
+    if (!size.isValid())
+        size = QPageSize(portraitPoints, QPageSize::Point);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Point);
+}
+
+void Report::syncSectionWidths()
+{
+    const double width = pageSizeTwips().width() - m_def.leftMargin - m_def.rightMargin;
+    for (Section &s : m_def.sections)
+        s.Width = width;
+}
+
+// ---- sections and objects ----
+
+void Report::touch()
+{
+    if (!m_paginating)
+        m_document.reset();
+}
+
+QList<Section> &Report::Sections()
+{
+    touch();
+    return m_def.sections;
+}
+
+Section &Report::section(const QString &name)
+{
+    touch();
+    for (Section &s : m_def.sections)
+        if (s.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return s;
+    throw ReportError(QStringLiteral("Raport %1 nie ma sekcji %2").arg(m_def.name, name));
+}
+
+ReportObject &Report::object(const QString &name)
+{
+    touch();
+    for (Section &s : m_def.sections)
+        if (ReportObject *o = s.find(name))
+            return *o;
+    throw ReportError(QStringLiteral("Raport %1 nie ma obiektu %2").arg(m_def.name, name));
+}
+
+bool Report::hasObject(const QString &name) const
+{
+    for (const Section &s : m_def.sections)
+        for (const ReportObject &o : s.objects)
+            if (o.Name.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+QString Report::formulaText(int index) const
+{
+    if (index < 1 || index > m_def.formulas.size())
+        throw ReportError(QStringLiteral("Raport %1 nie ma formuły nr %2").arg(m_def.name).arg(index));
+    return m_def.formulas.at(index - 1).text;
+}
+
+void Report::setFormulaText(int index, const QString &text)
+{
+    formulaText(index);  // the range check
+    Formula compiled = Formula::parse(text);
+    for (const QString &field : compiled.fields())
+        if (fieldIndex(field) < 0)
+            throw ReportError(QStringLiteral("Formuła odwołuje się do nieznanego pola %1").arg(field));
+    touch();
+    m_def.formulas[index - 1].text = text;
+    m_formulas[index - 1].formula = std::move(compiled);
+}
+
+void Report::onFormat(const QString &sectionName, FormatHandler handler)
+{
+    touch();
+    m_handlers[sectionName.toLower()].append(std::move(handler));
+}
+
+// ---- output ----
+
+const Document &Report::document()
+{
+    if (!m_document) {
+        Paginator paginator(*this);
+        m_active = &paginator;
+        m_paginating = true;
+        try {
+            m_document = std::make_unique<Document>(paginator.run());
+        } catch (...) {
+            m_active = nullptr;
+            m_paginating = false;
+            m_currentRow = -1;
+            throw;
+        }
+        m_active = nullptr;
+        m_paginating = false;
+        m_currentRow = -1;
+    }
+    return *m_document;
+}
+
+}  // namespace kv::report

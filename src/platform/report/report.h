@@ -1,0 +1,179 @@
+#pragma once
+
+// A loaded report: a fresh copy of a layout's definition, its rows, the page and printer it goes
+// to, and its output. The rows are read and checked once at binding; pages are laid out once, on
+// first need, and every output (printer, PDF, viewer, export files) draws from that layout.
+
+#include "platform/report/definition.h"
+#include "platform/report/document.h"
+#include "platform/report/formula.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace kv::db {
+class Recordset;
+}
+
+class QPrinter;
+class QTextDocument;
+
+namespace kv::report {
+
+// What the writers of the export formats need; the field names follow the export options of a
+// loaded report.
+struct ExportOptionSet {
+    int DestinationType = 1;  // 1 a disk file
+    int FormatType = 31;
+    QString DiskFileName;
+    QString CharFieldDelimiter = QStringLiteral(",");
+    QString CharStringDelimiter = QStringLiteral("\"");
+    bool CharHasColumnHeadings = false;  // the record formats write the column headings first
+    int ExcelConstantColumnWidth = 10;
+    bool ExcelTabHasColumnHeadings = false;
+    bool ExcelUseConstantColumnWidth = false;
+    bool ExcelUseTabularFormat = true;
+    bool ExcelUseWorksheetFunctions = false;
+    bool HTMLEnableSeparatedPages = false;
+    QString HTMLFileName;
+    bool HTMLHasPageNavigator = false;
+    bool PDFExportAllPages = true;
+    int PDFFirstPageNumber = 1;
+    int PDFLastPageNumber = 1;
+    bool RTFExportAllPages = true;
+    int RTFFirstPageNumber = 1;
+    int RTFLastPageNumber = 1;
+    // Accepted and kept; the writers here have no use for them.
+    int NumberOfLinesPerPage = 0;
+    bool XMLAllowMultipleFiles = false;
+    QString XMLFileName;
+};
+
+// What a format handler learns about the instance being formatted.
+struct FormatInfo {
+    QString section;
+    int pageNumber = 0;    // from 1
+    int recordNumber = 0;  // from 1; 0 outside the details
+};
+
+class Report {
+public:
+    explicit Report(ReportDefinition definition);
+    virtual ~Report();
+    Report(const Report &) = delete;
+    Report &operator=(const Report &) = delete;
+
+    const ReportDefinition &design() const { return m_design; }
+    QString name() const { return m_def.name; }
+    QString title() const { return m_def.title; }
+    QString ReportComments;
+    // The date a print-date field shows; none when not set.
+    QDate printDate;
+
+    // ---- data ----
+    // Reads every row of the record set into the report. The n-th declared field takes the
+    // n-th column; a column whose values do not suit the field's type, or a missing column
+    // for a field that is not optional, throws ReportError and leaves the report without rows.
+    void SetDataSource(db::Recordset &records);
+    int recordCount() const { return int(m_rows.size()); }
+    const QList<FieldDef> &fields() const { return m_def.fields; }
+    // The value of field n (from 1) of the record being formatted; Null outside the details.
+    QVariant fieldValue(int n) const;
+    QVariant fieldValue(const QString &name) const;
+    // The value a field object shows for the instance being formatted.
+    QVariant currentValue(const QString &objectName);
+
+    // ---- page ----
+    void SelectPrinter(const QString &driver, const QString &device, const QString &port);
+    QString printerName() const { return m_printer; }
+    Orientation PaperOrientation() const { return m_def.orientation; }
+    void setPaperOrientation(Orientation orientation);
+    int PaperSize() const { return m_def.paperSize; }
+    void setPaperSize(int code);
+    double LeftMargin() const { return m_def.leftMargin; }
+    double RightMargin() const { return m_def.rightMargin; }
+    double TopMargin() const { return m_def.topMargin; }
+    double BottomMargin() const { return m_def.bottomMargin; }
+    void setLeftMargin(double twips);
+    void setRightMargin(double twips);
+    void setTopMargin(double twips);
+    void setBottomMargin(double twips);
+    // The page in twips, with the orientation applied.
+    QSizeF pageSizeTwips() const;
+    QPageLayout pageLayout() const;
+
+    // ---- sections and objects ----
+    QList<Section> &Sections();
+    Section &section(const QString &name);        // throws ReportError when missing
+    ReportObject &object(const QString &name);    // in any section; throws when missing
+    bool hasObject(const QString &name) const;
+    int formulaCount() const { return int(m_def.formulas.size()); }
+    QString formulaText(int index) const;         // from 1; throws when out of range
+    void setFormulaText(int index, const QString &text);  // throws on a syntax error
+
+    // ---- events ----
+    using FormatHandler = std::function<void(Report &, const FormatInfo &)>;
+    // Called each time an instance of the section is laid out: the page header once per page,
+    // the details once per record. A handler that throws leaves the instance as it stood.
+    void onFormat(const QString &sectionName, FormatHandler handler);
+
+    // ---- output ----
+    bool DisplayProgressDialog = true;
+    ExportOptionSet &ExportOptions() { return m_export; }
+    // Writes DiskFileName in FormatType; throws ReportError on failure, leaving no partial file.
+    // prompt is accepted for the callers' sake: the export never shows a dialog.
+    void Export(bool prompt = false);
+    // Prints pages first..last (from 1; 0 for the last page) on the selected printer. A
+    // prompt asks the prompter, when one is set, which may change the printer or cancel.
+    void PrintOut(bool prompt = false, int copies = 1, bool collated = true, int firstPage = 1,
+                  int lastPage = 0);
+    std::function<bool(QPrinter &)> printPrompter;
+    // Turns a rich-text document into RTF, for format 35.
+    std::function<QByteArray(const QTextDocument &)> rtfWriter;
+
+    // The laid-out pages; laid out on first call. Changes made through the accessors above
+    // lay them out again on the next call.
+    const Document &document();
+    int pageCount() { return int(document().pages.size()); }
+    void invalidate() { m_document.reset(); }
+
+private:
+    friend class Paginator;
+    struct CompiledFormula {
+        QString name;
+        Formula formula;
+    };
+    void syncSectionWidths();
+    void touch();
+    int fieldIndex(const QString &name) const;  // -1 when missing
+    QVariant formulaValue(const QString &name) const;
+    QVariant resolveField(const QString &name) const;
+    void checkObjects() const;
+
+    ReportDefinition m_design;  // as designed, for the colours kept by the value 1
+    ReportDefinition m_def;
+    QString m_printer;
+    QList<QList<QVariant>> m_rows;
+    QHash<QString, int> m_fieldIndex;  // lower-case name -> position
+    QList<CompiledFormula> m_formulas;
+    QHash<QString, QList<FormatHandler>> m_handlers;
+    ExportOptionSet m_export;
+    std::unique_ptr<Document> m_document;
+    bool m_paginating = false;
+    int m_currentRow = -1;
+    class Paginator *m_active = nullptr;
+};
+
+// Paper size codes to page sizes: 1 Letter, 5 Legal, 8 A3, 9 A4, 11 A5, 13 B5, 20 envelope #10,
+// 27 DL, 28 C5, 31 C6, 34 B5 envelope, 35 B6 envelope. An unknown code gives an invalid size.
+QPageSize pageSizeForCode(int code);
+
+}  // namespace kv::report

@@ -1,0 +1,171 @@
+#include "platform/reportview/reportviewer.h"
+
+#include "platform/report/error.h"
+#include "platform/report/render.h"
+#include "platform/report/report.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace kv::reportview {
+
+namespace {
+constexpr int kGap = 12;  // pixels around the page
+}
+
+ReportViewer::ReportViewer(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    viewport()->setBackgroundRole(QPalette::Dark);
+    viewport()->setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ReportViewer::setReportSource(report::Report *report)
+{
+    m_report = report;
+    m_page = 0;
+    m_pages = 0;
+    viewport()->update();
+}
+
+
+bool ReportViewer::ViewReport()
+{
+    m_error.clear();
+    if (!m_report)
+        return false;
+    m_busy = true;
+    bool ok = true;
+    try {
+        m_pages = m_report->pageCount();
+    } catch (const report::ReportError &e) {
+        m_pages = 0;
+        m_error = e.message();
+        ok = false;
+    }
+    m_busy = false;
+    goTo(0);
+    return ok;
+}
+
+void ReportViewer::Zoom(int level)
+{
+    if (level != PageWidth && level != WholePage)
+        level = std::clamp(level, 10, 400);
+    if (level == m_zoom)
+        return;
+    m_zoom = level;
+    updateScrollBars();
+    viewport()->update();
+    Q_EMIT ZoomLevelChanged(level);
+}
+
+void ReportViewer::ShowFirstPage() { goTo(0); }
+void ReportViewer::ShowPreviousPage() { goTo(m_page - 1); }
+void ReportViewer::ShowNextPage() { goTo(m_page + 1); }
+void ReportViewer::ShowLastPage() { goTo(m_pages - 1); }
+void ReportViewer::ShowNthPage(int page) { goTo(page - 1); }
+
+void ReportViewer::goTo(int index)
+{
+    const int target = std::clamp(index, 0, std::max(0, m_pages - 1));
+    const bool changed = target != m_page;
+    m_page = target;
+    updateScrollBars();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+    if (changed)
+        Q_EMIT pageChanged(m_page + 1);
+}
+
+double ReportViewer::scale() const
+{
+    if (!m_report || m_pages == 0)
+        return 1.0 / 15.0;
+    const QSizeF page = m_report->pageSizeTwips();
+    const QSize area = viewport()->size() - QSize(2 * kGap, 2 * kGap);
+    switch (m_zoom) {
+    case PageWidth:
+        return std::max(0.01, area.width() / page.width());
+    case WholePage:
+        return std::max(0.01, std::min(area.width() / page.width(), area.height() / page.height()));
+    default:
+        // 100 % is the page at the screen's own resolution.
+        return logicalDpiX() / 1440.0 * m_zoom / 100.0;
+    }
+}
+
+void ReportViewer::updateScrollBars()
+{
+    if (!m_report || m_pages == 0) {
+        horizontalScrollBar()->setRange(0, 0);
+        verticalScrollBar()->setRange(0, 0);
+        return;
+    }
+    const QSizeF page = m_report->pageSizeTwips() * scale();
+    const QSize view = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, int(page.width()) + 2 * kGap - view.width()));
+    verticalScrollBar()->setRange(0, std::max(0, int(page.height()) + 2 * kGap - view.height()));
+    horizontalScrollBar()->setPageStep(view.width());
+    verticalScrollBar()->setPageStep(view.height());
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setSingleStep(20);
+}
+
+void ReportViewer::paintEvent(QPaintEvent *)
+{
+    if (!m_report || m_pages == 0 || m_busy)
+        return;
+    QPainter painter(viewport());
+    const QSizeF pageTwips = m_report->pageSizeTwips();
+    const QSizeF size = pageTwips * scale();
+    double x = kGap - horizontalScrollBar()->value();
+    if (size.width() + 2 * kGap < viewport()->width())
+        x = (viewport()->width() - size.width()) / 2;
+    const QRectF target(x, kGap - verticalScrollBar()->value(), size.width(), size.height());
+    painter.fillRect(target.translated(3, 3), QColor(60, 60, 60));
+    painter.fillRect(target, Qt::white);
+    try {
+        const report::Document &doc = m_report->document();
+        if (m_page < doc.pages.size())
+            report::paintPage(painter, doc.pages.at(m_page), doc.pageSize, target);
+    } catch (const report::ReportError &e) {
+        m_error = e.message();
+    }
+}
+
+void ReportViewer::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void ReportViewer::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        ShowNextPage();
+        return;
+    case Qt::Key_PageUp:
+        ShowPreviousPage();
+        return;
+    case Qt::Key_Home:
+        if (event->modifiers() & Qt::ControlModifier) {
+            ShowFirstPage();
+            return;
+        }
+        break;
+    case Qt::Key_End:
+        if (event->modifiers() & Qt::ControlModifier) {
+            ShowLastPage();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+}  // namespace kv::reportview

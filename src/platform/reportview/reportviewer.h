@@ -1,0 +1,63 @@
+#pragma once
+
+// The report viewer: shows one page of a loaded report at a time, zoomed to the page width, the
+// whole page or a percentage. The pages are laid out once, when the report is first shown; a page
+// is drawn only while it is on screen.
+
+#include <QAbstractScrollArea>
+
+namespace kv::report {
+class Report;
+}
+
+namespace kv::reportview {
+
+class ReportViewer : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    enum ZoomMode { PageWidth = 1, WholePage = 2 };
+
+    explicit ReportViewer(QWidget *parent = nullptr);
+
+    // The report shown; not owned, and must outlive the viewer or be replaced first.
+    void setReportSource(report::Report *report);
+    report::Report *reportSource() const { return m_report; }
+    // Lays the report out (once) and shows its first page; false when it fails.
+    bool ViewReport();
+
+    // 1 the page width, 2 the whole page, any other value a percentage (10 to 400).
+    void Zoom(int level);
+    int zoomLevel() const { return m_zoom; }
+    void ShowFirstPage();
+    void ShowPreviousPage();
+    void ShowNextPage();
+    void ShowLastPage();
+    void ShowNthPage(int page);  // from 1
+    int GetCurrentPageNumber() const { return m_page + 1; }
+    int pageCount() const { return m_pages; }
+    bool IsBusy() const { return m_busy; }
+    QString lastError() const { return m_error; }
+
+Q_SIGNALS:
+    void ZoomLevelChanged(int level);
+    void pageChanged(int page);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    double scale() const;  // device pixels per twip
+    void updateScrollBars();
+    void goTo(int index);
+
+    report::Report *m_report = nullptr;
+    int m_zoom = WholePage;
+    int m_page = 0;
+    int m_pages = 0;
+    bool m_busy = false;
+    QString m_error;
+};
+
+}  // namespace kv::reportview

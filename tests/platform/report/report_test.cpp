@@ -1,0 +1,395 @@
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/report/error.h"
+#include "platform/report/exporters.h"
+#include "platform/report/formula.h"
+#include "platform/report/report.h"
+#include "platform/reportview/reportviewer.h"
+#include "support/testdirs.h"
+#include "zipread.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::report;
+
+namespace {
+
+ReportObject text(const QString &name, double left, const QString &value, double width = 1500)
+{
+    ReportObject o;
+    o.Name = name;
+    o.Kind = ObjectKind::Text;
+    o.Left = left;
+    o.Width = width;
+    o.Height = 250;
+    o.text = value;
+    return o;
+}
+
+ReportObject field(const QString &name, double left, const QString &source, double width = 1500)
+{
+    ReportObject o = text(name, left, {}, width);
+    o.Kind = ObjectKind::Field;
+    o.field = source;
+    return o;
+}
+
+ReportObject sum(const QString &name, double left, SummaryScope scope, int level = 1)
+{
+    ReportObject o = text(name, left, {});
+    o.Kind = ObjectKind::Field;
+    o.source = ValueSource::Summary;
+    o.summary = {QStringLiteral("Kwota"), SummaryOp::Sum, scope, level};
+    return o;
+}
+
+Section section(const QString &name, SectionRole role, double height, QList<ReportObject> objects)
+{
+    Section s;
+    s.Name = name;
+    s.role = role;
+    s.Height = height;
+    s.objects = std::move(objects);
+    return s;
+}
+
+// Lp, Nazwa, Grupa (a group of fifty), Kwota (Lp whole units), Data; rows of 300 twips, a
+// group header and footer, a report header of 400 and page header of 600 twips.
+ReportDefinition fixtureLayout()
+{
+    ReportDefinition d;
+    d.name = QStringLiteral("rapTest");
+    d.title = QStringLiteral("Test");
+    d.fields = {{QStringLiteral("Lp"), FieldType::Long},
+                {QStringLiteral("Nazwa"), FieldType::Text, 50},
+                {QStringLiteral("Grupa"), FieldType::Text, 10},
+                {QStringLiteral("Kwota"), FieldType::Currency},
+                {QStringLiteral("Data"), FieldType::DateTime}};
+    d.formulas = {{QStringLiteral("Opis"), QStringLiteral("{dao.Nazwa} + ' / ' + {dao.Grupa}")}};
+    ReportObject opis = field(QStringLiteral("txtOpis"), 4500, QStringLiteral("Opis"));
+    opis.source = ValueSource::Formula;
+    ReportObject strona = field(QStringLiteral("opiStrona"), 7000, {});
+    strona.source = ValueSource::PageNofM;
+    d.sections = {
+        section(QStringLiteral("Section1"), SectionRole::ReportHeader, 400, {text(QStringLiteral("tytRaport"), 0, QStringLiteral("Raport testowy"))}),
+        section(QStringLiteral("Section2"), SectionRole::PageHeader, 600,
+                {text(QStringLiteral("kolNazwa"), 1000, QStringLiteral("Nazwa")), text(QStringLiteral("kolLp"), 0, QStringLiteral("Lp")),
+                 text(QStringLiteral("kolKwota"), 3000, QStringLiteral("Kwota")), text(QStringLiteral("nagRap1"), 6000, QStringLiteral("Firma"))}),
+        section(QStringLiteral("Section3"), SectionRole::Details, 300,
+                {field(QStringLiteral("numLp"), 0, QStringLiteral("Lp")), field(QStringLiteral("txtNazwa"), 1000, QStringLiteral("Nazwa")),
+                 field(QStringLiteral("numKwota"), 3000, QStringLiteral("Kwota")), opis,
+                 sum(QStringLiteral("sumNarast"), 7000, SummaryScope::Report)}),
+        section(QStringLiteral("Section4"), SectionRole::ReportFooter, 300, {sum(QStringLiteral("sumRazem"), 3000, SummaryScope::Report)}),
+        section(QStringLiteral("Section5"), SectionRole::PageFooter, 300,
+                {sum(QStringLiteral("sumStrony"), 3000, SummaryScope::Page), sum(QStringLiteral("sumPrzen"), 5000, SummaryScope::Carried), strona}),
+        section(QStringLiteral("Section6"), SectionRole::GroupHeader, 300, {field(QStringLiteral("txtGrupa"), 0, QStringLiteral("Grupa"))}),
+        section(QStringLiteral("Section7"), SectionRole::GroupFooter, 300, {sum(QStringLiteral("sumGrupy"), 3000, SummaryScope::Group)}),
+    };
+    d.sections[5].groupLevel = 1;
+    d.sections[5].groupField = QStringLiteral("Grupa");
+    d.sections[6].groupLevel = 1;
+    d.sections[6].groupField = QStringLiteral("Grupa");
+    return d;
+}
+
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override { db.create(dir.file(QStringLiteral("r.kvb"))); }
+
+    // n rows: Lp 1..n, "Nazwa i", group "G" + (i-1)/50, Kwota i units, Data 2026-03-i%28+1.
+    db::Recordset rows(int n)
+    {
+        return db.openRecordset(QStringLiteral(
+                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                    "SELECT i, 'Nazwa ' || i, 'G' || ((i - 1) / 50), i * 10000, "
+                                    "printf('2026-03-%02d', i % 28 + 1) FROM n"),
+                                {n});
+    }
+
+    std::unique_ptr<Report> bound(int n)
+    {
+        auto r = std::make_unique<Report>(fixtureLayout());
+        db::Recordset rs = rows(n);
+        r->SetDataSource(rs);
+        return r;
+    }
+
+    static QStringList texts(const Document &doc, const QString &name)
+    {
+        QStringList out;
+        for (const Page &p : doc.pages)
+            for (const PageItem &i : p.items)
+                if (i.name == name)
+                    out.append(i.text);
+        return out;
+    }
+
+    test::TempDir dir;
+    db::Database db;
+};
+
+TEST_F(ReportTest, PagesHandlersAndSums)
+{
+    struct Case {
+        int rows;
+        int pages;
+    };
+    for (const Case c : {Case{3, 1}, Case{120, 3}}) {
+        SCOPED_TRACE(c.rows);
+        auto report = bound(c.rows);
+        int pageHeaders = 0;
+        QList<int> records;
+        report->onFormat(QStringLiteral("Section2"), [&](Report &, const FormatInfo &) { ++pageHeaders; });
+        report->onFormat(QStringLiteral("Section3"), [&](Report &r, const FormatInfo &info) {
+            records.append(info.recordNumber);
+            EXPECT_EQ(r.fieldValue(1).toLongLong(), info.recordNumber);
+        });
+        EXPECT_EQ(report->pageCount(), c.pages);
+        EXPECT_EQ(pageHeaders, c.pages);
+        ASSERT_EQ(records.size(), c.rows);
+        EXPECT_EQ(records.last(), c.rows);
+        EXPECT_EQ(report->document().rows.size(), c.rows);
+    }
+
+    // 120 rows: page 1 holds the group header and rows 1-47, page 2 rows 48-94 with the first
+    // group's footer and the second group's header, page 3 the rest.
+    auto report = bound(120);
+    const Document &doc = report->document();
+    EXPECT_EQ(texts(doc, QStringLiteral("sumStrony")), (QStringList{"1 128,00", "3 337,00", "2 795,00"}));
+    EXPECT_EQ(texts(doc, QStringLiteral("sumPrzen")), (QStringList{"0,00", "1 128,00", "4 465,00"}));
+    EXPECT_EQ(texts(doc, QStringLiteral("sumGrupy")), (QStringList{"1 275,00", "3 775,00", "2 210,00"}));
+    EXPECT_EQ(texts(doc, QStringLiteral("sumRazem")), QStringList{"7 260,00"});
+    EXPECT_EQ(texts(doc, QStringLiteral("sumNarast")).at(2), QStringLiteral("6,00"));
+    EXPECT_EQ(texts(doc, QStringLiteral("opiStrona")), (QStringList{"Strona 1 z 3", "Strona 2 z 3", "Strona 3 z 3"}));
+    EXPECT_EQ(texts(doc, QStringLiteral("txtOpis")).first(), QStringLiteral("Nazwa 1 / G0"));
+    EXPECT_EQ(texts(doc, QStringLiteral("tytRaport")).size(), 1);  // the report header once
+}
+
+TEST_F(ReportTest, ChangesByNameShowInThePages)
+{
+    auto report = bound(3);
+    report->object(QStringLiteral("nagRap1")).SetText(QStringLiteral("Firma Sp. z o.o."));
+    report->object(QStringLiteral("kolKwota")).Suppress = true;
+    report->section(QStringLiteral("Section6")).Suppress = true;
+    report->setLeftMargin(1440);
+    report->setPaperOrientation(Orientation::Landscape);
+    // A handler's change holds for the instance it formats.
+    report->onFormat(QStringLiteral("Section3"), [](Report &r, const FormatInfo &info) {
+        r.object(QStringLiteral("txtNazwa")).Suppress = info.recordNumber == 2;
+    });
+
+    const Document &doc = report->document();
+    EXPECT_GT(doc.pageSize.width(), doc.pageSize.height());
+    EXPECT_EQ(texts(doc, QStringLiteral("nagRap1")), QStringList{"Firma Sp. z o.o."});
+    EXPECT_TRUE(texts(doc, QStringLiteral("kolKwota")).isEmpty());
+    EXPECT_TRUE(texts(doc, QStringLiteral("txtGrupa")).isEmpty());
+    EXPECT_EQ(texts(doc, QStringLiteral("txtNazwa")), (QStringList{"Nazwa 1", "Nazwa 3"}));
+    for (const PageItem &i : doc.pages.first().items) {
+        if (i.name == QLatin1String("kolLp")) {
+            EXPECT_DOUBLE_EQ(i.rect.left(), 1440);
+        }
+    }
+    EXPECT_DOUBLE_EQ(report->section(QStringLiteral("Section3")).Width, doc.pageSize.width() - 1440 - 567);
+
+    // The PDF has the pages and the landscape paper.
+    report->ExportOptions().FormatType = 31;
+    report->ExportOptions().DiskFileName = dir.file(QStringLiteral("r.pdf"));
+    report->Export(false);
+    QFile pdf(dir.file(QStringLiteral("r.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_TRUE(bytes.contains("/Count 1"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/MediaBox \\[0 0 84[12][.0-9]* 595")).match(QString::fromLatin1(bytes)).hasMatch());
+}
+
+TEST_F(ReportTest, MissingNamesAndUnsuitableColumnsRaise)
+{
+    auto report = bound(3);
+    EXPECT_THROW(report->object(QStringLiteral("nagRap9")), ReportError);
+    EXPECT_THROW(report->section(QStringLiteral("Section9")), ReportError);
+    EXPECT_THROW(report->formulaText(2), ReportError);
+    EXPECT_THROW(report->setFormulaText(1, QStringLiteral("{dao.NieMa}")), ReportError);
+    EXPECT_THROW(report->setFormulaText(1, QStringLiteral("'a' +")), ReportError);
+    EXPECT_NO_THROW(report->object(QStringLiteral("NAGRAP1")));  // names ignore case
+
+    Report other(fixtureLayout());
+    // A text where the layout declares a long integer; a record source one column short.
+    db::Recordset wrongType = db.openRecordset(QStringLiteral("SELECT 'x', 'a', 'b', 1, '2026-01-01'"));
+    EXPECT_THROW(other.SetDataSource(wrongType), ReportError);
+    db::Recordset wrongDate = db.openRecordset(QStringLiteral("SELECT 1, 'a', 'b', 1, 'wczoraj'"));
+    EXPECT_THROW(other.SetDataSource(wrongDate), ReportError);
+    db::Recordset shortRow = db.openRecordset(QStringLiteral("SELECT 1, 'a', 'b', 1"));
+    EXPECT_THROW(other.SetDataSource(shortRow), ReportError);
+    EXPECT_EQ(other.recordCount(), 0);
+}
+
+TEST(Formula, Evaluates)
+{
+    const QHash<QString, QVariant> values{{QStringLiteral("swkon.Nazwa"), QStringLiteral("Acme")},
+                                          {QStringLiteral("Ulica"), QStringLiteral("Polna")},
+                                          {QStringLiteral("NrDomu"), QVariant()},
+                                          {QStringLiteral("Kod"), QStringLiteral("00-950")},
+                                          {QStringLiteral("Ile"), 3.0}};
+    const FieldResolver resolve = [&](const QString &f) { return values.value(f); };
+    const struct {
+        const char *formula;
+        QVariant expected;
+    } cases[] = {
+        {"'Sz.P.' + Chr(13) + Chr(10) + {dao.swkon.Nazwa}", QStringLiteral("Sz.P.\r\nAcme")},
+        {"(if not IsNull({dao.Ulica}) then ({dao.Ulica} + ' ') Else '') + (if not IsNull({dao.NrDomu}) then {dao.NrDomu})",
+         QStringLiteral("Polna ")},
+        {"if IsNull({dao.NrDomu}) then \"brak\" else 'jest'", QStringLiteral("brak")},
+        {"{dao.Kod} + ' ' + {dao.NrDomu}", QStringLiteral("00-950 ")},
+        {"{dao.Ile} * 2 + 1", 7.0},
+        {"'It''s'", QStringLiteral("It's")},
+        {"{dao.Ile} >= 3 and not ({dao.Kod} = '')", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.formula);
+        EXPECT_EQ(Formula::parse(QString::fromUtf8(c.formula)).evaluate(resolve), c.expected);
+    }
+    EXPECT_EQ(Formula::parse(QStringLiteral("{dao.Kod} + {dao.Ulica} + {dao.Kod}")).fields(),
+              (QStringList{"Kod", "Ulica"}));
+}
+
+TEST_F(ReportTest, RecordFormatsByteForByte)
+{
+    auto report = bound(3);
+    report->object(QStringLiteral("numKwota")).format.clear();
+    const Document &doc = report->document();
+    // Details left to right: Lp, Nazwa, Kwota, Opis, the running sum.
+    EXPECT_EQ(doc.headings, (QStringList{"Lp", "Nazwa", "Kwota"}));
+    EXPECT_EQ(QString::fromUtf8(delimitedText(doc, QStringLiteral(","), QStringLiteral("\""), true)),
+              QStringLiteral("\"Lp\",\"Nazwa\",\"Kwota\"\r\n"
+                             "\"1\",\"Nazwa 1\",\"1,00\",\"Nazwa 1 / G0\",\"1,00\"\r\n"
+                             "\"2\",\"Nazwa 2\",\"2,00\",\"Nazwa 2 / G0\",\"3,00\"\r\n"
+                             "\"3\",\"Nazwa 3\",\"3,00\",\"Nazwa 3 / G0\",\"6,00\"\r\n"));
+    EXPECT_EQ(QString::fromUtf8(delimitedText(doc, QStringLiteral("\t"), QStringLiteral("'"), false)).section(QStringLiteral("\r\n"), 0, 0),
+              QStringLiteral("'1'\t'Nazwa 1'\t'1,00'\t'Nazwa 1 / G0'\t'1,00'"));
+    EXPECT_EQ(QString::fromUtf8(tabText(doc, false)).section(QStringLiteral("\r\n"), 2, 2),
+              QStringLiteral("3\tNazwa 3\t3,00\tNazwa 3 / G0\t6,00"));
+    const QString dif = QString::fromUtf8(difText(doc, false));
+    EXPECT_TRUE(dif.startsWith(QStringLiteral("TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,5\r\n\"\"\r\nTUPLES\r\n0,3\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n"
+                                              "-1,0\r\nBOT\r\n0,1\r\nV\r\n1,0\r\n\"Nazwa 1\"\r\n0,1\r\nV\r\n1,0\r\n\"Nazwa 1 / G0\"\r\n0,1\r\nV\r\n")))
+        << qPrintable(dif);
+    EXPECT_TRUE(dif.endsWith(QStringLiteral("0,6\r\nV\r\n-1,0\r\nEOD\r\n")));
+}
+
+TEST_F(ReportTest, ExportFiles)
+{
+    auto report = bound(120);
+    ExportOptionSet &o = report->ExportOptions();
+
+    // HTML in one file, then one file per page with a navigator.
+    o.FormatType = 24;
+    o.DiskFileName = dir.file(QStringLiteral("r.html"));
+    report->Export();
+    QFile one(o.DiskFileName);
+    ASSERT_TRUE(one.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(one.readAll());
+    EXPECT_EQ(html.count(QStringLiteral("class=\"page\"")), 3);
+    EXPECT_TRUE(html.contains(QStringLiteral("Nazwa 120")));
+    o.DiskFileName = dir.file(QStringLiteral("s.html"));
+    o.HTMLEnableSeparatedPages = true;
+    o.HTMLHasPageNavigator = true;
+    report->Export();
+    for (const char *name : {"s.html", "s_2.html", "s_3.html"})
+        EXPECT_TRUE(QFile::exists(dir.file(QString::fromLatin1(name)))) << name;
+    QFile second(dir.file(QStringLiteral("s_2.html")));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(second.readAll().contains("<a href=\"s_3.html\">Następna</a>"));
+
+    // PDF of a range of pages.
+    o.FormatType = 31;
+    o.DiskFileName = dir.file(QStringLiteral("r.pdf"));
+    o.PDFExportAllPages = false;
+    o.PDFFirstPageNumber = 2;
+    o.PDFLastPageNumber = 3;
+    report->Export();
+    QFile pdf(o.DiskFileName);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().contains("/Count 2"));
+
+    // ODT: the texts are in its content.
+    o.FormatType = 14;
+    o.DiskFileName = dir.file(QStringLiteral("r.odt"));
+    report->Export();
+    const QByteArray content = test::zipEntry(dir.file(QStringLiteral("r.odt")), QStringLiteral("content.xml"));
+    EXPECT_TRUE(content.contains("Nazwa 120")) << content.left(200).constData();
+    EXPECT_TRUE(content.contains("Raport testowy"));
+
+    // Excel: the cells hold the values, numbers as numbers.
+    o.FormatType = 30;
+    o.DiskFileName = dir.file(QStringLiteral("r.xlsx"));
+    o.ExcelTabHasColumnHeadings = true;
+    report->Export();
+    const QByteArray strings = test::zipEntry(o.DiskFileName, QStringLiteral("xl/sharedStrings.xml"));
+    const QByteArray sheet = test::zipEntry(o.DiskFileName, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(strings.contains("<t>Kwota</t>"));
+    EXPECT_TRUE(strings.contains("<t>Nazwa 120</t>"));
+    EXPECT_TRUE(sheet.contains("<c r=\"A121\"><v>120</v></c>")) << sheet.right(600).constData();
+    EXPECT_TRUE(sheet.contains("<c r=\"E121\" s=\"2\"><v>7260</v></c>"));
+}
+
+TEST_F(ReportTest, FailedExportLeavesTheFileAsItWas)
+{
+    auto report = bound(3);
+    const QString path = dir.file(QStringLiteral("r.csv"));
+    QFile existing(path);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("stary");
+    existing.close();
+    ExportOptionSet &o = report->ExportOptions();
+    o.DiskFileName = path;
+    o.FormatType = 31;
+    o.PDFExportAllPages = false;
+    o.PDFFirstPageNumber = 5;  // beyond the last page
+    o.PDFLastPageNumber = 9;
+    EXPECT_THROW(report->Export(), ReportError);
+    o.FormatType = 99;
+    EXPECT_THROW(report->Export(), ReportError);
+    o.FormatType = 5;
+    o.DiskFileName = dir.file(QStringLiteral("brak/r.csv"));
+    EXPECT_THROW(report->Export(), ReportError);
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), QByteArray("stary"));
+    EXPECT_FALSE(QFile::exists(o.DiskFileName));
+}
+
+TEST_F(ReportTest, ViewerPagesAndZoom)
+{
+    auto report = bound(120);
+    int layouts = 0;
+    report->onFormat(QStringLiteral("Section2"), [&](Report &, const FormatInfo &info) { layouts += info.pageNumber == 1; });
+    reportview::ReportViewer viewer;
+    viewer.resize(600, 800);
+    viewer.setReportSource(report.get());
+    ASSERT_TRUE(viewer.ViewReport());
+    EXPECT_EQ(viewer.pageCount(), 3);
+    EXPECT_FALSE(viewer.IsBusy());
+    viewer.ShowNextPage();
+    EXPECT_EQ(viewer.GetCurrentPageNumber(), 2);
+    viewer.ShowLastPage();
+    viewer.ShowNextPage();
+    EXPECT_EQ(viewer.GetCurrentPageNumber(), 3);
+    viewer.ShowNthPage(1);
+    viewer.ShowPreviousPage();
+    EXPECT_EQ(viewer.GetCurrentPageNumber(), 1);
+
+    QList<int> zooms;
+    QObject::connect(&viewer, &reportview::ReportViewer::ZoomLevelChanged, [&](int level) { zooms.append(level); });
+    viewer.Zoom(150);
+    viewer.Zoom(150);
+    viewer.Zoom(reportview::ReportViewer::PageWidth);
+    EXPECT_EQ(zooms, (QList<int>{150, 1}));
+    viewer.grab();  // draws the page shown
+    EXPECT_EQ(layouts, 1);  // the pages were laid out once
+}
+
+}  // namespace
