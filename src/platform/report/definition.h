@@ -129,6 +129,7 @@ public:
     double Height = 0;
     double Width = 0;              // the printable width of the page; kept by the report
     bool Suppress = false;
+    bool newPageAfter = false;     // details: each record on a page of its own
     // Group sections: the group's level from 1 (outermost) and the declared field it breaks on.
     int groupLevel = 0;
     QString groupField;

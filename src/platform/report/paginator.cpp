@@ -157,13 +157,13 @@ double Paginator::measure(Section &section) const
         if (text.isEmpty())
             continue;
         const QFontMetricsF fm(reportFont(o.Font));
-        const double h = fm.boundingRect(QRectF(0, 0, std::max(1.0, o.Width), 1e9), Qt::TextWordWrap, text).height();
+        const double h = fm.boundingRect(QRectF(0, 0, std::max(1.0, o.Width - 60), 1e9), Qt::TextWordWrap, text).height();
         height = std::max(height, o.Top + h);
     }
     return height;
 }
 
-void Paginator::snapshot(Section &section, double top)
+void Paginator::snapshot(Section &section, double top, double height)
 {
     const double left = m_report.m_def.leftMargin;
     for (const ReportObject &o : section.objects) {
@@ -205,11 +205,16 @@ void Paginator::snapshot(Section &section, double top)
         default:
             break;
         }
+        item.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         if (o.canGrow && printsText(o) && !item.text.isEmpty()) {
             const QFontMetricsF fm(reportFont(o.Font));
-            const double h = fm.boundingRect(QRectF(0, 0, std::max(1.0, o.Width), 1e9), Qt::TextWordWrap, item.text).height();
+            const double h = fm.boundingRect(QRectF(0, 0, std::max(1.0, o.Width - 60), 1e9), Qt::TextWordWrap, item.text).height();
             item.rect.setHeight(std::max(o.Height, h));
         }
+        // Cells that reach the foot of a section that grew reach its new foot, so the rules of
+        // a table row stay closed.
+        if (height > section.Height && o.Top + o.Height >= section.Height - 1 && o.Kind != ObjectKind::Line)
+            item.rect.setHeight(std::max(item.rect.height(), height - o.Top));
         m_page.items.append(item);
     }
 }
@@ -252,11 +257,12 @@ void Paginator::place(Section &section)
         startPage();
     }
     if (section.role == SectionRole::Details) {
+        m_breakAfter = m_breakAfter || section.newPageAfter;
         accumulate();
         if (isFirstDetails(section))
             recordRow(section);
     }
-    snapshot(section, m_report.m_def.topMargin + m_y);
+    snapshot(section, m_report.m_def.topMargin + m_y, height);
     m_y += height;
     if (body)
         m_pageHasBody = true;
@@ -348,6 +354,11 @@ Document Paginator::run()
         m_accumulated = false;
         placeAll(int(SectionRole::Details));
         accumulate();  // also when every details section is hidden
+        if (m_breakAfter && r + 1 < rows.size()) {
+            endPage();
+            startPage();
+        }
+        m_breakAfter = false;
     }
     if (!rows.isEmpty()) {
         m_report.m_currentRow = int(rows.size()) - 1;

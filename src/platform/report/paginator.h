@@ -46,7 +46,7 @@ private:
     void accumulate();
     void resetGroups(int fromLevel);
     double measure(Section &section) const;
-    void snapshot(Section &section, double top);
+    void snapshot(Section &section, double top, double height);
     void runHandlers(Section &section);
     void recordRow(Section &section);
     bool isFirstDetails(const Section &section) const;
@@ -59,6 +59,7 @@ private:
     double m_bodyHeight = 0;   // printable height less the page footer
     bool m_pageHasBody = false;
     bool m_accumulated = false;
+    bool m_breakAfter = false;
     bool m_headingsTaken = false;
     QHash<const ReportObject *, Accumulator> m_sums;
     struct PageCountItem {

@@ -86,7 +86,8 @@ void paintText(QPainter &p, const PageItem &item)
         p.save();
         p.setFont(reportFont(item.font));
         p.setPen(reportColor(item.textColor));
-        QRectF r = item.rect;
+        // Text keeps a little room from the rules of its cell.
+        QRectF r = item.rect.adjusted(30, 0, -30, 0);
         if (item.rotation != 0) {
             p.translate(r.center());
             p.rotate(-item.rotation);

@@ -1,0 +1,164 @@
+// A correspondence report on generated entries: binding the rows, laying out the pages up to the
+// first preview page, and writing the PDF. With a samples folder, also writes PDFs of a few other
+// layouts there, for looking at them.
+//   bench_report [rows] [samples folder]      (default 10000 rows)
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/report/render.h"
+#include "reports/designer.h"
+#include "schema/schema.h"
+#include "schema/structure.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace kv;
+
+namespace {
+
+// The 28 correspondence fields in their order.
+const QString kCorrespondence = QStringLiteral(
+    "SELECT k.Indrko, k.Numer, k.Data, k.Dotyczy, k.Termspr, "
+    "CASE WHEN k.Dataspr IS NULL THEN NULL ELSE julianday(k.Dataspr) - julianday(k.Data) END, k.Dataspr, k.Indkon, "
+    "k.Nazkon, k.Adrkon, k.Numdok, k.Datadok, swkom.Nazwa, k.Akceptacja, k.Kopie, k.OdpNumer, k.WymOdp, k.WymNumer, "
+    "k.Uwagi, k.Wartosc, k.Waga, k.Pobranie, k.NumNad, k.Oplata, swrpp.Nazwa, k.Indoso, k.wskzam, "
+    "CASE WHEN k.Kopie IS NULL OR k.Kopie = '' THEN 'Oryginał' ELSE 'Oryginał/Kopia' END "
+    "FROM kvkor k LEFT JOIN swkom ON swkom.Indkom = k.Indkom LEFT JOIN swrpp ON swrpp.Indrpp = k.Indrpp "
+    "WHERE k.Indrko = 1 ORDER BY k.Data, val(k.Numer)");
+
+const QString kContractors = QStringLiteral(
+    "SELECT k.indkon, k.Aktywny, g.nazwa, k.SymIde, k.NumIde, k.symbol, k.nazwa, k.Kod, k.Miejscowosc, k.Ulica, "
+    "k.Nrdomu, k.Telefon, k.Faks, k.Email, k.Www, k.Uwagi, k.Bank, "
+    "trim(IFNULL(k.RachLk, '') || ' ' || IFNULL(k.RachBank, '') || ' ' || IFNULL(k.Rachunek, '')) "
+    "FROM swkon k JOIN swgko g ON g.Indgko = k.Indgko ORDER BY g.nazwa, k.nazwa");
+
+const QString kEnvelopes = QStringLiteral(
+    "SELECT k.indkon, k.Aktywny, g.nazwa, k.SymIde, k.NumIde, k.symbol, k.nazwa, k.Kod, k.Miejscowosc, k.Ulica, "
+    "k.Nrdomu, k.Telefon, k.Faks, k.Email, k.Www, k.Bank, k.Rachunek, NULL, NULL, NULL, NULL, NULL "
+    "FROM swkon k JOIN swgko g ON g.Indgko = k.Indgko ORDER BY k.nazwa LIMIT 2");
+
+void fill(db::Database &db, int rows)
+{
+    db::Transaction t(db);
+    db.execute(QStringLiteral("INSERT INTO swrko (Indrko, nazwa, rodzaj) VALUES (1, 'Przychodząca', 'O')"));
+    db.execute(QStringLiteral("INSERT INTO swkom (Indkom, nazwa) VALUES (1, 'Sekretariat'), (2, 'Księgowość')"));
+    db.execute(QStringLiteral("INSERT INTO swrpp (Indrpp, nazwa) VALUES (1, 'Polecony'), (2, 'Priorytet')"));
+    db.execute(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Dostawcy'), (2, 'Odbiorcy')"));
+    const QString contractor = QStringLiteral(
+        "INSERT INTO swkon (indkon, Indgko, symbol, nazwa, SymIde, NumIde, Kod, Miejscowosc, Ulica, Nrdomu, Telefon, "
+        "Email, Bank, RachLk, RachBank, Rachunek, Indoso, Datazap) "
+        "VALUES (?, ?, ?, ?, 'NIP', ?, ?, ?, ?, ?, ?, ?, ?, 'PL', '10201010', ?, 'AD', '2026-01-05 10:00:00')");
+    const char *const towns[] = {"Warszawa", "Kraków", "Łódź", "Wrocław", "Poznań", "Gdańsk"};
+    for (int i = 1; i <= 40; ++i)
+        db.execute(contractor, {i, 1 + i % 2, QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')),
+                                QStringLiteral("Przedsiębiorstwo Handlowe „Żuraw %1” Sp. z o.o.").arg(i),
+                                QStringLiteral("526-%1-00-00").arg(i, 3, 10, QLatin1Char('0')),
+                                QStringLiteral("%1-950").arg(i % 90 + 10), QString::fromUtf8(towns[i % 6]),
+                                QStringLiteral("ul. Świętokrzyska"), QString::number(i), QStringLiteral("22 555 %1").arg(1000 + i),
+                                QStringLiteral("biuro%1@zuraw.pl").arg(i), QStringLiteral("Bank Polski S.A."),
+                                QStringLiteral("0000 1111 2222 %1").arg(1000 + i)});
+    const QString insert = QStringLiteral(
+        "INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Dotyczy, Indkom, Kopie, Indkon, Nazkon, Adrkon, Numdok, "
+        "Datadok, Uwagi, Wartosc, Waga, Oplata, Pobranie, NumNad, Indrpp, Indoso, Datazap) "
+        "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'AD', '2026-01-05 10:00:00')");
+    const QDate start(2026, 1, 2);
+    for (int i = 1; i <= rows; ++i) {
+        const QDate date = start.addDays(i * 365 / std::max(rows, 1));
+        const int k = i % 40 + 1;
+        db.execute(insert, {QString::number(i), date.toString(Qt::ISODate), date.year(), date.month(),
+                            i % 7 == 0 ? QStringLiteral("Zapytanie ofertowe na dostawę materiałów biurowych, papieru i tonerów do drukarek na drugie półrocze")
+                                       : QStringLiteral("Faktura za usługi nr %1").arg(i),
+                            1 + i % 2, i % 3 == 0 ? QStringLiteral("2;") : QString(), k,
+                            QStringLiteral("Przedsiębiorstwo Handlowe „Żuraw %1” Sp. z o.o.").arg(k),
+                            QStringLiteral("%1-950 %2, ul. Świętokrzyska %3").arg(k % 90 + 10).arg(QString::fromUtf8(towns[k % 6])).arg(k),
+                            QStringLiteral("FV/%1/2026").arg(i), date.addDays(-3).toString(Qt::ISODate),
+                            i % 5 == 0 ? QStringLiteral("pilne") : QString(), qint64(i % 13) * 125000, 0.02 * (i % 9 + 1),
+                            qint64(i % 4 + 1) * 42500, i % 11 == 0 ? QVariant(qint64(150000)) : QVariant(),
+                            QStringLiteral("RR%1PL").arg(100000000 + i), 1 + i % 2});
+    }
+    t.commit();
+}
+
+std::unique_ptr<reports::ReportLayout> run(db::Database &db, const QString &templateName, const QString &sql,
+                                           QHash<int, QVariant> params = {})
+{
+    auto layout = reports::RepCreateDesigner(templateName, {&db, [params](int p) { return params.value(p); }});
+    db::Recordset rs = db.openRecordset(sql);
+    layout->SetDataSource(rs);
+    layout->object(QStringLiteral("nagRap1")).SetText(QStringLiteral("Przedsiębiorstwo Wzorcowe Sp. z o.o."));
+    layout->object(QStringLiteral("nagRap2")).SetText(QStringLiteral("00-950 Warszawa, ul. Marszałkowska 1"));
+    layout->object(QStringLiteral("nagRap3")).SetText(QStringLiteral("NIP 526-000-00-00"));
+    if (layout->hasObject(QStringLiteral("ptyRejestr")))
+        layout->object(QStringLiteral("ptyRejestr")).SetText(QStringLiteral("Rejestr: Przychodząca"));
+    return layout;
+}
+
+void exportPdf(report::Report &layout, const QString &path)
+{
+    layout.ExportOptions().FormatType = 31;
+    layout.ExportOptions().DiskFileName = path;
+    layout.Export(false);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const QString samples = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("raport.kvb"));
+    schema::createDatabase(path);
+    db::Database db;
+    db.open(path);
+    db.setCatalog(&schema::catalog());
+    fill(db, rows);
+
+    QElapsedTimer timer;
+    timer.start();
+    auto layout = run(db, QStringLiteral("rapKVKOR1"), kCorrespondence);
+    const qint64 bound = timer.elapsed();
+    const int pages = layout->pageCount();
+    QImage first(850, 1200, QImage::Format_RGB32);
+    first.fill(Qt::white);
+    {
+        QPainter painter(&first);
+        report::paintPage(painter, layout->document().pages.first(), layout->document().pageSize, QRectF(0, 0, 850, 1200));
+    }
+    const qint64 preview = timer.elapsed();
+    exportPdf(*layout, dir.filePath(QStringLiteral("raport.pdf")));
+    const qint64 pdf = timer.elapsed();
+    std::printf("rows %d, pages %d\n", rows, pages);
+    std::printf("rows bound:          %6lld ms\n", static_cast<long long>(bound));
+    std::printf("first preview page:  %6lld ms (all pages laid out)\n", static_cast<long long>(preview));
+    std::printf("report to PDF:       %6lld ms (binding included)\n", static_cast<long long>(pdf));
+
+    if (!samples.isEmpty()) {
+        QDir().mkpath(samples);
+        exportPdf(*layout, QDir(samples).filePath(QStringLiteral("rapKVKOR1.pdf")));
+        const struct {
+            const char *templateName;
+            const QString *sql;
+        } more[] = {{"rapKVKOR3", &kCorrespondence}, {"rapKVKOR6", &kCorrespondence}, {"rapSWKON3", &kContractors},
+                    {"rapKOKON1", &kEnvelopes}, {"rapWIKON2", &kEnvelopes}};
+        for (const auto &m : more) {
+            QString sql = *m.sql;
+            if (QByteArray(m.templateName) == "rapWIKON2")
+                sql.replace(QStringLiteral("k.Rachunek, NULL"), QStringLiteral("k.Rachunek, k.Uwagi, NULL"));
+            auto other = run(db, QString::fromLatin1(m.templateName), sql, {{2, QStringLiteral("DL")}});
+            exportPdf(*other, QDir(samples).filePath(QString::fromLatin1(m.templateName) + QStringLiteral(".pdf")));
+            std::printf("%s: %d pages\n", m.templateName, other->pageCount());
+        }
+    }
+    return 0;
+}
