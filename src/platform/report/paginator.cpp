@@ -147,17 +147,21 @@ void Paginator::runHandlers(Section &section)
     }
 }
 
-double Paginator::measure(Section &section) const
+double Paginator::measure(Section &section)
 {
     double height = section.Height;
-    for (const ReportObject &o : section.objects) {
+    m_textHeights.fill(-1, section.objects.size());
+    for (qsizetype index = 0; index < section.objects.size(); ++index) {
+        const ReportObject &o = section.objects.at(index);
         if (!o.canGrow || o.Suppress || !printsText(o))
             continue;
-        const QString text = o.Kind == ObjectKind::Text ? o.text : displayText(valueOf(o), o.format);
+        QString text = o.Kind == ObjectKind::Text ? o.text : displayText(valueOf(o), o.format);
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         if (text.isEmpty())
             continue;
         const QFontMetricsF fm(reportFont(o.Font));
         const double h = fm.boundingRect(QRectF(0, 0, std::max(1.0, o.Width - 60), 1e9), Qt::TextWordWrap, text).height();
+        m_textHeights[index] = h;
         height = std::max(height, o.Top + h);
     }
     return height;
@@ -166,9 +170,21 @@ double Paginator::measure(Section &section) const
 void Paginator::snapshot(Section &section, double top, double height)
 {
     const double left = m_report.m_def.leftMargin;
-    for (const ReportObject &o : section.objects) {
+    const Section *design = nullptr;
+    for (const Section &d : m_report.m_design.sections)
+        if (d.Name == section.Name)
+            design = &d;
+    for (qsizetype index = 0; index < section.objects.size(); ++index) {
+        const ReportObject &o = section.objects.at(index);
         if (o.Suppress)
             continue;
+        // A colour of 1 keeps the designed colour.
+        const ReportObject *designed = design && index < design->objects.size() && design->objects.at(index).Name == o.Name
+                                           ? &design->objects.at(index)
+                                           : nullptr;
+        auto colour = [&](quint32 value, quint32 ReportObject::*member) {
+            return value == kKeepColor ? (designed ? designed->*member : 0u) : value;
+        };
         PageItem item;
         item.kind = o.Kind;
         item.name = o.Name;
@@ -176,17 +192,17 @@ void Paginator::snapshot(Section &section, double top, double height)
         item.font = o.Font;
         item.alignment = o.alignment;
         item.rotation = o.TextRotationAngle;
-        item.textColor = o.TextColor;
-        item.borderColor = o.BorderColor;
+        item.textColor = colour(o.TextColor, &ReportObject::TextColor);
+        item.borderColor = colour(o.BorderColor, &ReportObject::BorderColor);
         item.sides[0] = o.TopLineStyle;
         item.sides[1] = o.BottomLineStyle;
         item.sides[2] = o.LeftLineStyle;
         item.sides[3] = o.RightLineStyle;
         item.lineStyle = o.LineStyle;
-        item.lineColor = o.LineColor;
+        item.lineColor = colour(o.LineColor, &ReportObject::LineColor);
         item.lineThickness = o.LineThickness;
         item.shadow = o.HasDropShadow;
-        item.fillColor = o.FillColor;
+        item.fillColor = colour(o.FillColor, &ReportObject::FillColor);
         item.wrap = true;
         switch (o.Kind) {
         case ObjectKind::Text:
@@ -206,11 +222,8 @@ void Paginator::snapshot(Section &section, double top, double height)
             break;
         }
         item.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        if (o.canGrow && printsText(o) && !item.text.isEmpty()) {
-            const QFontMetricsF fm(reportFont(o.Font));
-            const double h = fm.boundingRect(QRectF(0, 0, std::max(1.0, o.Width - 60), 1e9), Qt::TextWordWrap, item.text).height();
-            item.rect.setHeight(std::max(o.Height, h));
-        }
+        if (index < m_textHeights.size() && m_textHeights.at(index) > o.Height)
+            item.rect.setHeight(m_textHeights.at(index));
         // Cells that reach the foot of a section that grew reach its new foot, so the rules of
         // a table row stay closed.
         if (height > section.Height && o.Top + o.Height >= section.Height - 1 && o.Kind != ObjectKind::Line)
@@ -250,11 +263,12 @@ void Paginator::place(Section &section)
     runHandlers(section);
     if (section.Suppress)
         return;
-    const double height = measure(section);
+    double height = measure(section);
     const bool body = section.role != SectionRole::PageHeader && section.role != SectionRole::PageFooter;
     if (body && m_pageHasBody && m_y + height > m_bodyHeight) {
         endPage();
         startPage();
+        height = measure(section);  // the new page's header measured its own texts meanwhile
     }
     if (section.role == SectionRole::Details) {
         m_breakAfter = m_breakAfter || section.newPageAfter;

@@ -45,7 +45,8 @@ private:
     void placeAll(int roleValue, int groupLevel = 0);
     void accumulate();
     void resetGroups(int fromLevel);
-    double measure(Section &section) const;
+    // The section's height for this instance; keeps the grown texts' heights for snapshot.
+    double measure(Section &section);
     void snapshot(Section &section, double top, double height);
     void runHandlers(Section &section);
     void recordRow(Section &section);
@@ -62,6 +63,7 @@ private:
     bool m_breakAfter = false;
     bool m_headingsTaken = false;
     QHash<const ReportObject *, Accumulator> m_sums;
+    QList<double> m_textHeights;
     struct PageCountItem {
         int page;
         int item;

@@ -90,6 +90,7 @@ ReportDefinition fixtureLayout()
         section(QStringLiteral("Section6"), SectionRole::GroupHeader, 300, {field(QStringLiteral("txtGrupa"), 0, QStringLiteral("Grupa"))}),
         section(QStringLiteral("Section7"), SectionRole::GroupFooter, 300, {sum(QStringLiteral("sumGrupy"), 3000, SummaryScope::Group)}),
     };
+    d.sections[1].objects[3].TextColor = 0x00FF0000;
     d.sections[5].groupLevel = 1;
     d.sections[5].groupField = QStringLiteral("Grupa");
     d.sections[6].groupLevel = 1;
@@ -175,6 +176,9 @@ TEST_F(ReportTest, ChangesByNameShowInThePages)
     auto report = bound(3);
     report->object(QStringLiteral("nagRap1")).SetText(QStringLiteral("Firma Sp. z o.o."));
     report->object(QStringLiteral("kolKwota")).Suppress = true;
+    report->object(QStringLiteral("kolLp")).setTextColor(0x0000FF00);
+    report->object(QStringLiteral("kolLp")).setTextColor(kKeepColor);  // keeps green
+    report->object(QStringLiteral("nagRap1")).TextColor = kKeepColor;  // printed in its designed blue
     report->section(QStringLiteral("Section6")).Suppress = true;
     report->setLeftMargin(1440);
     report->setPaperOrientation(Orientation::Landscape);
@@ -192,6 +196,9 @@ TEST_F(ReportTest, ChangesByNameShowInThePages)
     for (const PageItem &i : doc.pages.first().items) {
         if (i.name == QLatin1String("kolLp")) {
             EXPECT_DOUBLE_EQ(i.rect.left(), 1440);
+            EXPECT_EQ(i.textColor, 0x0000FF00u);
+        } else if (i.name == QLatin1String("nagRap1")) {
+            EXPECT_EQ(i.textColor, 0x00FF0000u);
         }
     }
     EXPECT_DOUBLE_EQ(report->section(QStringLiteral("Section3")).Width, doc.pageSize.width() - 1440 - 567);
