@@ -1,7 +1,8 @@
 #pragma once
 
 // The writers of the export formats, by format code: 31 PDF; 24, 25, 32 HTML; 8 plain text;
-// 5 CSV, 6 TSV, 7 character-separated, 9 TTX (tab-separated text), 2 DIF; 35 RTF; 22, 28, 30
+// 5 CSV, 6 TSV, 7 character-separated, 9 TTX (tab-separated text), 2 DIF; 35 RTF (through the
+// rich-text writer); 22, 28, 30
 // Excel (written as .xlsx); 14 a word-processor document (written as .odt). The record formats
 // write one line per record: the details' field and text objects left to right, after the
 // "kol..." column headings when asked.

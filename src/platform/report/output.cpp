@@ -4,6 +4,7 @@
 #include "platform/report/exporters.h"
 #include "platform/report/render.h"
 #include "platform/report/report.h"
+#include "platform/richtext/rtfwriter.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -54,11 +55,9 @@ void Report::Export(bool prompt)
         writeFileAtomically(path, difText(doc, o.CharHasColumnHeadings));
         return;
     case 35: {
-        if (!rtfWriter)
-            throw ReportError(QStringLiteral("Zapis w formacie RTF jest niedostępny"));
         QTextDocument text;
         fillTextDocument(text, doc, pageRange(doc, o.RTFExportAllPages, o.RTFFirstPageNumber, o.RTFLastPageNumber));
-        writeFileAtomically(path, rtfWriter(text));
+        writeFileAtomically(path, richtext::writeRtf(text));
         return;
     }
     case 22:

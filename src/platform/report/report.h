@@ -24,7 +24,6 @@ class Recordset;
 }
 
 class QPrinter;
-class QTextDocument;
 
 namespace kv::report {
 
@@ -136,8 +135,6 @@ public:
     void PrintOut(bool prompt = false, int copies = 1, bool collated = true, int firstPage = 1,
                   int lastPage = 0);
     std::function<bool(QPrinter &)> printPrompter;
-    // Turns a rich-text document into RTF, for format 35.
-    std::function<QByteArray(const QTextDocument &)> rtfWriter;
 
     // The laid-out pages; laid out on first call. Changes made through the accessors above
     // lay them out again on the next call.

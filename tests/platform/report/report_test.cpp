@@ -5,6 +5,7 @@
 #include "platform/report/formula.h"
 #include "platform/report/report.h"
 #include "platform/reportview/reportviewer.h"
+#include "platform/richtext/rtfreader.h"
 #include "support/testdirs.h"
 #include "zipread.h"
 
@@ -322,6 +323,20 @@ TEST_F(ReportTest, ExportFiles)
     QFile pdf(o.DiskFileName);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.readAll().contains("/Count 2"));
+
+    // RTF: read back, it holds the pages' texts, a page range only those pages.
+    o.FormatType = 35;
+    o.DiskFileName = dir.file(QStringLiteral("r.rtf"));
+    o.RTFExportAllPages = false;
+    o.RTFFirstPageNumber = 3;
+    o.RTFLastPageNumber = 3;
+    report->Export();
+    QFile rtfFile(o.DiskFileName);
+    ASSERT_TRUE(rtfFile.open(QIODevice::ReadOnly));
+    QTextDocument rtf;
+    ASSERT_TRUE(richtext::readRtf(rtfFile.readAll(), rtf));
+    EXPECT_TRUE(rtf.toPlainText().contains(QStringLiteral("120\tNazwa 120\t120,00\tNazwa 120 / G2"))) << qPrintable(rtf.toPlainText().right(400));
+    EXPECT_FALSE(rtf.toPlainText().contains(QStringLiteral("Raport testowy")));  // page 1 only
 
     // ODT: the texts are in its content.
     o.FormatType = 14;
