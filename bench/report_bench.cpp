@@ -44,6 +44,17 @@ const QString kEnvelopes = QStringLiteral(
     "k.Nrdomu, k.Telefon, k.Faks, k.Email, k.Www, k.Bank, k.Rachunek, NULL, NULL, NULL, NULL, NULL "
     "FROM swkon k JOIN swgko g ON g.Indgko = k.Indgko ORDER BY k.nazwa LIMIT 2");
 
+const QString kPurchases = QStringLiteral(
+    "SELECT 1, 'FV ' || k.indkon, '2026-03-01', 0, 0, NULL, NULL, NULL, 'FV', 'FV/' || k.indkon || '/2026', "
+    "'2026-02-27', NULL, 'Dostawa materiałów biurowych', 1000000, 230000, 1230000, 'PLN', k.indkon, k.symbol, "
+    "k.nazwa, 0, 1230000, '2026-03-15', 14, 'przelew', NULL, NULL, NULL, NULL, NULL, 3, 2026, 'AD', 0 "
+    "FROM swkon k ORDER BY k.indkon LIMIT 4");
+
+const QString kWeek = QStringLiteral(
+    "SELECT 1, '08:00', 'Spotkanie z klientem Żuraw', NULL, 'Przegląd umowy', NULL, NULL, NULL, NULL "
+    "UNION ALL SELECT 1, '09:00', NULL, 'Telefon do banku', NULL, 'Zamknięcie miesiąca; sprawdzić faktury zakupu i przelewy', NULL, NULL, NULL "
+    "UNION ALL SELECT 1, '10:00', NULL, NULL, NULL, NULL, 'Urlop', 'Urlop', 'Urlop'");
+
 void fill(db::Database &db, int rows)
 {
     db::Transaction t(db);
@@ -150,7 +161,8 @@ int main(int argc, char **argv)
             const char *templateName;
             const QString *sql;
         } more[] = {{"rapKVKOR3", &kCorrespondence}, {"rapKVKOR6", &kCorrespondence}, {"rapSWKON3", &kContractors},
-                    {"rapKOKON1", &kEnvelopes}, {"rapWIKON2", &kEnvelopes}};
+                    {"rapKOKON1", &kEnvelopes}, {"rapWIKON2", &kEnvelopes}, {"rapZADOK14", &kPurchases},
+                    {"rapPRTER1", &kWeek}};
         for (const auto &m : more) {
             QString sql = *m.sql;
             if (QByteArray(m.templateName) == "rapWIKON2")

@@ -129,23 +129,25 @@ ReportDefinition purchase(const QString &name, Orientation o, const QString &col
 ReportDefinition transferForms()
 {
     ReportDefinition d = baseLayout({QStringLiteral("rapZADOK14"), QStringLiteral("Karty przelewów"), P, fieldlists::purchase});
-    d.formulas = purchaseFormulas();
+    d.formulas = {{QStringLiteral("Odbiorca"), QStringLiteral("{dao.Nazkon}")},
+                  {QStringLiteral("Tytulem"),
+                   QStringLiteral("{dao.Inddok} + ' ' + {dao.Numdok} + (if IsNull({dao.Datawyst}) then '' else ' z dnia ' + ToText({dao.Datawyst}))")}};
     const double w = printableWidth(P);
     Section &details = d.sections[2];
-    details.Height = 4400;
+    details.Height = 4100;
     QList<ReportObject> &o = details.objects;
-    o.append(boxObject(QStringLiteral("boxPrzelew"), 0, 100, w, 4100));
+    o.append(boxObject(QStringLiteral("boxPrzelew"), 0, 100, w, 3800));
     struct Line {
         const char *label;
         const char *name;
         double top;
         const char *formula;  // the value's formula; none for a text the handler sets
     };
-    const Line lines[] = {{"Nazwa odbiorcy", "txtKonNazwa", 200, "Kontrahent"},
+    const Line lines[] = {{"Nazwa odbiorcy", "txtKonNazwa", 200, "Odbiorca"},
                           {"Adres odbiorcy", "txtKonAdres", 800, nullptr},
                           {"Bank odbiorcy", "txtKonBank", 1400, nullptr},
                           {"Rachunek odbiorcy", "txtKonRachunek", 2000, nullptr},
-                          {"Tytułem", "txtTytulem", 2600, "Dokument"},
+                          {"Tytułem", "txtTytulem", 2600, "Tytulem"},
                           {"NIP / identyfikator", "txtKonNumIde", 3200, nullptr}};
     for (const Line &l : lines) {
         const QString name = QString::fromLatin1(l.name);

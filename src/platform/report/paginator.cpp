@@ -161,8 +161,8 @@ double Paginator::measure(Section &section)
             continue;
         const QFontMetricsF fm(reportFont(o.Font));
         const double h = fm.boundingRect(QRectF(0, 0, std::max(1.0, o.Width - 60), 1e9), Qt::TextWordWrap, text).height();
-        m_textHeights[index] = h;
-        height = std::max(height, o.Top + h);
+        m_textHeights[index] = h + 40;  // a little room under the last line
+        height = std::max(height, o.Top + m_textHeights.at(index));
     }
     return height;
 }
