@@ -173,6 +173,10 @@ TEST_F(LayoutsTest, EveryLayoutDeclaresItsFieldsAndObjects)
     EXPECT_EQ(kvkor->fields().at(19).type, FieldType::Currency);
     EXPECT_EQ(kvkor->fields().at(16).type, FieldType::YesNo);
     EXPECT_EQ(kvkor->fields().at(12).size, 20);
+    // The envelope step replaces the address formula, formula field 2.
+    auto envelope = RepCreateDesigner(QStringLiteral("rapKOKON1"), services());
+    EXPECT_TRUE(envelope->formulaText(2).contains(QStringLiteral("{dao.Miejscowosc}")));
+    EXPECT_NO_THROW(envelope->setFormulaText(2, QStringLiteral("'W.P.' + Chr(13) + Chr(10) + {dao.swkon.Nazwa}")));
     auto upo = RepCreateDesigner(QStringLiteral("rapKVUPO1"), services());
     EXPECT_EQ(upo->fields().at(14).name, QStringLiteral("ZatwMer"));
     EXPECT_EQ(upo->fields().at(15).name, QStringLiteral("ZatwZap"));

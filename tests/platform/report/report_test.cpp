@@ -10,6 +10,7 @@
 #include "zipread.h"
 
 #include <QFile>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTextDocument>
 
@@ -382,6 +383,35 @@ TEST_F(ReportTest, FailedExportLeavesTheFileAsItWas)
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(existing.readAll(), QByteArray("stary"));
     EXPECT_FALSE(QFile::exists(o.DiskFileName));
+}
+
+TEST_F(ReportTest, PrintOutPrintsTheAskedPages)
+{
+    auto report = bound(120);
+    const QString path = dir.file(QStringLiteral("druk.pdf"));
+    bool asked = false;
+    // The prompter stands for the print dialog: here it sends the job into a file.
+    report->printPrompter = [&](QPrinter &printer) {
+        asked = true;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        return true;
+    };
+    report->PrintOut(true, 1, true, 2, 0);
+    EXPECT_TRUE(asked);
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().contains("/Count 2"));
+
+    // A prompter that cancels prints nothing; a range past the last page is refused.
+    report->printPrompter = [](QPrinter &) { return false; };
+    EXPECT_NO_THROW(report->PrintOut(true, 1, true, 1, 0));
+    report->printPrompter = [&](QPrinter &printer) {
+        printer.setOutputFileName(dir.file(QStringLiteral("nic.pdf")));
+        return true;
+    };
+    EXPECT_THROW(report->PrintOut(true, 1, true, 4, 9), ReportError);
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("nic.pdf"))));
 }
 
 TEST_F(ReportTest, ViewerPagesAndZoom)
