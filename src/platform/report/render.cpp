@@ -1,8 +1,9 @@
 #include "platform/report/render.h"
 
+#include "platform/ui/colours.h"
+
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPalette>
 
 #include <cmath>
 
@@ -31,20 +32,8 @@ QFont reportFont(const FontSpec &spec)
 
 QColor reportColor(quint32 value)
 {
-    if (value & 0x80000000u) {
-        const QPalette palette = QGuiApplication::palette();
-        switch (value & 0xFF) {
-        case 5: return palette.color(QPalette::Base);             // window background
-        case 8: return palette.color(QPalette::Text);             // window text
-        case 13: return palette.color(QPalette::Highlight);
-        case 14: return palette.color(QPalette::HighlightedText);
-        case 15: return palette.color(QPalette::Button);          // button face
-        case 16: return palette.color(QPalette::Dark);            // button shadow
-        case 18: return palette.color(QPalette::ButtonText);
-        case 20: return palette.color(QPalette::Light);           // button highlight
-        default: return palette.color(QPalette::WindowText);
-        }
-    }
+    if (value & 0x80000000u)  // a system colour, from the palette
+        return ui::colourFromSetting(QString::number(qint32(value)), QGuiApplication::palette());
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
