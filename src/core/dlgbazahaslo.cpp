@@ -76,7 +76,8 @@ void dlgBazaHaslo::NoweHaslo(bool opcjaNowe)
         txtOpis->setEchoMode(QLineEdit::Normal);
         txtOpis->setEnabled(false);
     }
-    txtHaslo->setFocus();
+    // A new password is typed first into "Wprowadź"; a database password into its only box.
+    (opcjaNowe ? txtOpis : txtHaslo)->setFocus();
 }
 
 void dlgBazaHaslo::okClicked()
@@ -84,9 +85,12 @@ void dlgBazaHaslo::okClicked()
     const QString message = bazaHasloOkMessage(m_nowe, txtOpis->text(), txtHaslo->text());
     if (!message.isEmpty()) {
         if (m_nowe) {
+            // Neither box shows what was typed, so the user cannot tell which one is wrong:
+            // both are typed again, from the first.
             ui::dialogs().message(message, QStringLiteral("Hasło"), ui::Buttons::Ok, ui::Icon::Warning);
-            txtHaslo->setFocus();
-            txtHaslo->selectAll();
+            txtOpis->clear();
+            txtHaslo->clear();
+            txtOpis->setFocus();
         } else {
             ui::dialogs().message(message, QStringLiteral("Hasło bazy"), ui::Buttons::Ok, ui::Icon::Information);
         }

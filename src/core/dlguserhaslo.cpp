@@ -24,6 +24,10 @@ dlgUserHaslo::dlgUserHaslo(QWidget *parent) : QDialog(parent)
     txtNazwisko->setReadOnly(true);
     txtHaslo = new QLineEdit(this);
     txtHaslo->setEchoMode(QLineEdit::Password);
+    // Only the password is typed here: the user's boxes stay out of the Tab order, so the
+    // dialog opens in the password box and Tab goes on to the buttons.
+    txtIndoso->setFocusPolicy(Qt::NoFocus);
+    txtNazwisko->setFocusPolicy(Qt::NoFocus);
 
     auto *userRow = new QHBoxLayout;
     userRow->addWidget(txtIndoso, 1);
@@ -44,6 +48,7 @@ dlgUserHaslo::dlgUserHaslo(QWidget *parent) : QDialog(parent)
     connect(cmdOk, &QPushButton::clicked, this, &dlgUserHaslo::HasloOkClick);
     connect(cmdAnuluj, &QPushButton::clicked, this, &dlgUserHaslo::anulujClicked);
     connect(cmdZmien, &QPushButton::clicked, this, &dlgUserHaslo::HasloZmienClick);
+    txtHaslo->setFocus();
 }
 
 void dlgUserHaslo::setBazaHasla(db::Database *database) { m_database = database; }

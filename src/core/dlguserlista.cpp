@@ -53,6 +53,9 @@ void dlgUserLista::fill()
             if (entry.Indoso.compare(Indoso, Qt::CaseInsensitive) == 0)
                 lstUzyt->setCurrentItem(item);
         }
+        // Enter logs in at once: without the given user the first one is chosen.
+        if (!lstUzyt->currentItem() && lstUzyt->count() > 0)
+            lstUzyt->setCurrentRow(0);
     } catch (const std::exception &) {
         ErrorShow(windowTitle() + QStringLiteral(":Odczyt"));
     }

@@ -6,6 +6,7 @@
 #include "core/baselist.h"
 #include "core/commandstates.h"
 #include "core/currentuser.h"
+#include "core/dlgbazahaslo.h"
 #include "core/dlguserhaslo.h"
 #include "core/login.h"
 #include "core/mainlink.h"
@@ -16,8 +17,11 @@
 #include "schema/schema.h"
 #include "schema/structure.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <deque>
 
@@ -26,6 +30,21 @@ namespace {
 
 using core::CurrentUser;
 using ui::Button;
+
+// Types into the window as a user does: each character goes to the control that has the focus;
+// "\t" is Tab and "\n" is Enter.
+void typeInto(QWidget *window, const QString &keys)
+{
+    for (const QChar c : keys) {
+        QWidget *target = window->focusWidget() ? window->focusWidget() : window;
+        const int key = c == u'\t' ? int(Qt::Key_Tab) : c == u'\n' ? int(Qt::Key_Return) : int(c.toUpper().unicode());
+        const QString text = c == u'\t' || c == u'\n' ? QString() : QString(c);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(window->focusWidget() ? window->focusWidget() : window, &release);
+    }
+}
 
 // The login windows, answered from queues.
 class ScriptedPrompter final : public core::LoginPrompter {
@@ -231,6 +250,45 @@ TEST_F(LoginTest, ThePromptAcceptsOnlyTheExactPassword)
         }
     }
     EXPECT_TRUE(errors.reports.isEmpty());
+}
+
+TEST_F(LoginTest, PasswordDialogsWorkWithTheKeyboardAlone)
+{
+    addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {}, QStringLiteral("ab"));
+    {
+        // The prompt opens in the password box; after a wrong one it is there again, empty.
+        core::dlgUserHaslo prompt;
+        prompt.setBazaHasla(&database);
+        prompt.setIndoso(QStringLiteral("AD"));
+        prompt.show();
+        EXPECT_EQ(prompt.focusWidget(), prompt.txtHaslo);
+        typeInto(&prompt, QStringLiteral("zz\n"));
+        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Błędne hasło, brak dostępu.")});
+        EXPECT_EQ(prompt.focusWidget(), prompt.txtHaslo);
+        EXPECT_TRUE(prompt.txtHaslo->text().isEmpty());
+        typeInto(&prompt, QStringLiteral("\t"));
+        EXPECT_EQ(prompt.focusWidget(), prompt.cmdOk);
+        prompt.txtHaslo->setFocus();
+        typeInto(&prompt, QStringLiteral("ab\n"));
+        EXPECT_EQ(prompt.Tag, QStringLiteral("Ok"));
+    }
+    {
+        // A new password starts in "Wprowadź"; a mismatch empties both and starts there again.
+        dialogs.clear();
+        core::dlgBazaHaslo entry;
+        entry.NoweHaslo(true);
+        entry.show();
+        EXPECT_EQ(entry.focusWidget(), entry.txtOpis);
+        typeInto(&entry, QStringLiteral("nowe\tnowy\n"));
+        EXPECT_EQ(dialogs.shown().size(), 1);
+        EXPECT_FALSE(entry.Zapisz);
+        EXPECT_TRUE(entry.txtOpis->text().isEmpty());
+        EXPECT_TRUE(entry.txtHaslo->text().isEmpty());
+        EXPECT_EQ(entry.focusWidget(), entry.txtOpis);
+        typeInto(&entry, QStringLiteral("nowe\tnowe\n"));
+        EXPECT_TRUE(entry.Zapisz);
+        EXPECT_EQ(entry.txtHaslo->text(), QStringLiteral("nowe"));
+    }
 }
 
 TEST_F(LoginTest, ChangingOwnPasswordNeedsTheCurrentOne)
