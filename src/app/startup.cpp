@@ -19,6 +19,7 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtdialogs.h"
+#include "platform/ui/qttranslations.h"
 #include "scheduler/notes/terminarz.h"
 #include "shell/mdimenu.h"
 #include "shell/mdimenu_commands.h"
@@ -27,9 +28,9 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QLibraryInfo>
+#include <QFileInfo>
+#include <QIcon>
 #include <QStringList>
-#include <QTranslator>
 
 namespace kv::app {
 
@@ -120,9 +121,10 @@ bool OpenStartDatabase(shell::mdiMenu &window)
 
 int Main(QApplication &app)
 {
-    QTranslator qtPolish;
-    if (qtPolish.load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtPolish);
+    ui::installPolishQtTexts(app);
+    // One icon for every window, the about box and the notification area.
+    if (QFileInfo(core::programIconPath()).isFile())
+        QApplication::setWindowIcon(QIcon(core::programIconPath()));
     static ui::QtDialogService qtDialogs;
     static core::InputBoxDialogs boxes(qtDialogs);
     ui::setDialogs(&boxes);

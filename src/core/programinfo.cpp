@@ -40,6 +40,8 @@ QString programFolder()
     return QDir(shared).exists() ? shared : exeDir;
 }
 
+QString programIconPath() { return QDir(programFolder()).filePath(QStringLiteral("korvelin.png")); }
+
 QString stateFolder()
 {
     QString base = envFolder("XDG_STATE_HOME");

@@ -18,6 +18,8 @@ QString versionText();
 // KORVELIN_DATA_DIR when set; else "../share/korvelin" beside the executable when it exists;
 // else the executable's folder.
 QString programFolder();
+// The program's icon, shipped in the program folder: "korvelin.png".
+QString programIconPath();
 // Where the program keeps what it writes for itself (the error log): $XDG_STATE_HOME/korvelin,
 // by default ~/.local/state/korvelin. Not created here.
 QString stateFolder();

@@ -6,6 +6,7 @@
 
 #include "platform/settings/registry.h"
 #include "platform/ui/qtdialogs.h"
+#include "platform/ui/qttranslations.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -35,6 +36,7 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zudidov bazy"));
+    kv::ui::installPolishQtTexts(app);
     kv::ui::QtDialogService dialogs;
     kv::ui::DialogsOverride useDialogs(dialogs);
     kv::settings::Registry registry;
