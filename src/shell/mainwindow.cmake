@@ -8,6 +8,7 @@ korvelin_add_library(kv_shell_window
         mdimenu_rules.cpp mdimenu_rules.h
         mdimenu_print.cpp
         mdimenu_print_rules.cpp mdimenu_print_rules.h
+        printersetup.cpp printersetup.h
         reportservice.cpp reportservice.h
         clipboard.cpp clipboard.h
         gridselection.cpp gridselection.h

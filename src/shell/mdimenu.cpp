@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -177,7 +178,6 @@ mdiMenu::mdiMenu(WorkingState &state, QWidget *parent) : QMainWindow(parent), m_
     setObjectName(QStringLiteral("mdiMenu"));
     setProperty("Tag", QStringLiteral("mdi"));
     setWindowTitle(core::programTitle());
-    setWindowIcon(toolIcon(QStringLiteral("Kv"), QColor(0x2f, 0x6d, 0xb5)));
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
@@ -328,27 +328,21 @@ void mdiMenu::buildToolbar()
     m_toolbar->setIconSize(QSize(24, 24));
     m_toolbar->setMovable(false);
     m_toolbar->installEventFilter(this);
+    // Each button stands for an action of the toolbar, so that the buttons the band has no room
+    // for are offered, usable, under the toolbar's "››" button.
     for (const ToolButtonEntry &b : toolButtonEntries()) {
         if (b.kind == ToolKind::Separator) {
             m_toolbar->addSeparator();
             continue;
         }
-        auto *button = new QToolButton(m_toolbar);
-        button->setObjectName(QStringLiteral("tool") + b.key);
-        button->setToolTip(b.toolTip);
-        button->setIcon(iconFor(b.key));
-        button->setAutoRaise(true);
-        button->setEnabled(b.enabledAtStart);
-        button->setProperty("Key", b.key);
+        auto *action = new QAction(iconFor(b.key), b.toolTip, m_toolbar);
+        action->setToolTip(b.toolTip);
+        action->setEnabled(b.enabledAtStart);
+        action->setCheckable(b.kind == ToolKind::Check);
         const QString tip = b.toolTip;
-        if (b.kind == ToolKind::Check) {
-            button->setCheckable(true);
-            connect(button, &QToolButton::clicked, this, [this, tip] { runToolButton(tip); });
-        } else {
-            connect(button, &QToolButton::clicked, this, [this, tip] { runToolButton(tip); });
-        }
+        connect(action, &QAction::triggered, this, [this, tip] { runToolButton(tip); });
         if (b.kind == ToolKind::DropDown) {
-            auto *drop = new QMenu(button);
+            auto *drop = new QMenu(this);
             for (const auto &[caption, tag] : {std::pair{QStringLiteral("Widok kalendarz"), QStringLiteral("Kalendarz")},
                                                std::pair{QStringLiteral("Widok kartoteka"), QStringLiteral("Kartoteka")}}) {
                 QAction *a = drop->addAction(caption);
@@ -359,10 +353,15 @@ void mdiMenu::buildToolbar()
                         runCommand(command);
                 });
             }
-            button->setMenu(drop);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
+            action->setMenu(drop);
         }
-        m_toolbar->addWidget(button);
+        m_toolbar->addAction(action);
+        auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(action));
+        button->setObjectName(QStringLiteral("tool") + b.key);
+        button->setProperty("Key", b.key);
+        button->setAutoRaise(true);
+        if (b.kind == ToolKind::DropDown)
+            button->setPopupMode(QToolButton::MenuButtonPopup);
     }
 }
 
@@ -479,6 +478,11 @@ void mdiMenu::buildStatusBar()
         else
             bar->addPermanentWidget(label);
     }
+    // The message panel takes the free width and cuts a long message; the fixed panels keep the
+    // width of their texts.
+    m_panels.at(0)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    for (int i = 1; i < m_panels.size(); ++i)
+        m_panels.at(i)->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     m_panels.at(1)->setMinimumWidth(140);
     m_panels.at(3)->setEnabled(false);
     for (int i = 4; i < 7; ++i)
@@ -541,17 +545,30 @@ bool mdiMenu::isChecked(const QString &name) const
 
 QList<QToolButton *> mdiMenu::toolButtons() const { return m_toolbar->findChildren<QToolButton *>(QRegularExpression(QStringLiteral("^tool"))); }
 
+namespace {
+
+// A button's state lives in its action, which the "››" menu shows as well.
+void setButtonEnabled(QToolButton *button, bool enabled)
+{
+    if (QAction *action = button->defaultAction())
+        action->setEnabled(enabled);
+    else
+        button->setEnabled(enabled);
+}
+
+}  // namespace
+
 void mdiMenu::setAllToolButtonsEnabled(bool enabled)
 {
     for (QToolButton *b : toolButtons())
-        b->setEnabled(enabled);
+        setButtonEnabled(b, enabled);
 }
 
 void mdiMenu::setToolButtonsEnabled(const QString &toolTip, bool enabled)
 {
     for (QToolButton *b : toolButtons()) {
         if (b->toolTip() == toolTip)
-            b->setEnabled(enabled);
+            setButtonEnabled(b, enabled);
     }
 }
 
@@ -571,8 +588,12 @@ bool mdiMenu::toolButtonEnabled(const QString &toolTip) const
 void mdiMenu::setToolButtonsPressed(const QString &toolTip, bool pressed)
 {
     for (QToolButton *b : toolButtons()) {
-        if (b->toolTip() == toolTip && b->isCheckable())
-            b->setChecked(pressed);
+        if (b->toolTip() == toolTip && b->isCheckable()) {
+            if (QAction *action = b->defaultAction())
+                action->setChecked(pressed);
+            else
+                b->setChecked(pressed);
+        }
     }
 }
 

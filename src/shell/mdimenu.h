@@ -25,6 +25,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QPrinter;
 class QProgressBar;
 class QSplitter;
 class QStackedWidget;
@@ -239,6 +240,7 @@ private:
     QHash<QString, QMenu *> m_menus;
     QHash<QString, bool> m_requested;  // the enabled state asked for, before availability
     QTimer m_timer;
+    std::unique_ptr<QPrinter> m_printer;  // the printer and page chosen under "&Drukarkę..."
     AutoRefreshCounter m_refresh;
     bool m_registered = false;
     bool m_closing = false;

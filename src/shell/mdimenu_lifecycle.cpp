@@ -6,7 +6,6 @@
 #include "core/sysreg.h"
 #include "core/trayicon.h"
 #include "platform/ui/busycursor.h"
-#include "platform/ui/twips.h"
 #include "shell/kartoteka.h"
 #include "shell/workingstate.h"
 
@@ -194,16 +193,9 @@ void mdiMenu::changeEvent(QEvent *event)
 
 void mdiMenu::resizeEvent(QResizeEvent *event)
 {
+    // Panel 1 takes the room the other panels leave through the status bar's layout (its
+    // stretch); a minimum width kept from an earlier size would cut the texts of the others.
     QMainWindow::resizeEvent(event);
-    if (isMinimized() || isMaximized() || m_panels.isEmpty())
-        return;
-    // Panel 1 takes the room the other panels leave; it never shrinks again.
-    int others = 0;
-    for (int i = 1; i < m_panels.size(); ++i)
-        others += m_panels.at(i)->width();
-    const int room = width() - others - ui::twipsToPixels(300);
-    if (m_panels.at(0)->minimumWidth() < room)
-        m_panels.at(0)->setMinimumWidth(room);
 }
 
 bool mdiMenu::eventFilter(QObject *watched, QEvent *event)

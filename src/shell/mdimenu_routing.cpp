@@ -14,6 +14,7 @@
 #include "platform/ui/dialogs.h"
 #include "shell/editors.h"
 #include "shell/kartoteka.h"
+#include "shell/printersetup.h"
 #include "shell/registerguards.h"
 #include "shell/workingstate.h"
 
@@ -23,7 +24,6 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QUrl>
 
@@ -339,9 +339,9 @@ void mdiMenu::changeUser()
 
 void mdiMenu::printerSetup()
 {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Ustawienia drukarki"));
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>();
+    PrinterSetupDialog dialog(*m_printer, this);
     dialog.exec();
 }
 

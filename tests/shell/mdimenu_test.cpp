@@ -188,6 +188,39 @@ TEST_F(MainWindowTest, StandsWithThePolishMenusToolbarCoolBarAndStatusBar)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvelin"));
 }
 
+TEST_F(MainWindowTest, ANarrowWindowOffersTheHiddenButtonsAndKeepsTheStatusPanelsWhole)
+{
+    window->resize(640, 600);  // the first size without a window manager
+    window->show();
+    window->setMessage(QStringLiteral("Sprawdzanie bazy Przedsiębiorstwo Handlowo-Usługowe Kowalski.kvb..."));
+    window->setUserPanel(QStringLiteral("Programu Administrator "));
+    QCoreApplication::processEvents();
+
+    // The buttons the band has no room for are under "››", usable as their buttons are.
+    auto *toolbar = window->findChild<QToolBar *>(QStringLiteral("toolMenu"));
+    ASSERT_NE(toolbar, nullptr);
+    auto *extension =
+        toolbar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(extension, nullptr);
+    ASSERT_TRUE(extension->isVisible());
+    ASSERT_NE(extension->menu(), nullptr);
+    QAction *filtr = nullptr;
+    for (QAction *a : extension->menu()->actions()) {
+        if (a->text() == u"Filtr...")
+            filtr = a;
+    }
+    ASSERT_NE(filtr, nullptr);
+    EXPECT_FALSE(filtr->isEnabled());
+    window->setToolButtonsEnabled(QStringLiteral("Filtr..."), true);
+    EXPECT_TRUE(filtr->isEnabled());
+
+    // A long message is cut in its own panel; the fixed panels keep their whole texts.
+    for (int panel = 2; panel <= 7; ++panel) {
+        const QLabel *label = window->statusPanel(panel);
+        EXPECT_GE(label->width(), label->sizeHint().width()) << panel;
+    }
+}
+
 TEST_F(MainWindowTest, CommandsWaitForTheirWindowsAndTheCaptionFollowsTheMaximisedList)
 {
     // Nothing registered: the list commands and their buttons do nothing and stay disabled.
