@@ -5,4 +5,4 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVELIN_TESTS=OFF -DKORVELIN_BENCH=OFF
 cmake --build "$root/build"
-KORVELIN_DATA_DIR="${KORVELIN_DATA_DIR:-$root/data}" exec "$root/build/bin/korvelin" "$@"
+KORVELIN_DATA_DIR="${KORVELIN_DATA_DIR:-$root/build/share/korvelin}" exec "$root/build/bin/korvelin" "$@"

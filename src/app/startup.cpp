@@ -21,6 +21,7 @@
 #include "platform/ui/qtdialogs.h"
 #include "platform/ui/qttranslations.h"
 #include "scheduler/notes/terminarz.h"
+#include "shell/dlgparpakiet.h"
 #include "shell/mdimenu.h"
 #include "shell/mdimenu_commands.h"
 #include "shell/windowregistry.h"
@@ -90,6 +91,21 @@ void wireScheduler(shell::mdiMenu &window, scheduler::Terminarz &terminarz)
         shell::registerWindow(name, [&terminarz, name](QWidget *owner) { return terminarz.utworzOkno(name, owner); });
 }
 
+// The windows of the administration commands, made by name when their command runs.
+void registerAdministrationWindows(shell::mdiMenu &window)
+{
+    shell::registerWindow(QStringLiteral("dlgParPakiet"), [&window](QWidget *owner) -> QWidget * {
+        shell::ParPakietApply apply;
+        apply.helpFileSet = [&window] { window.HelpFileSet(); };
+        apply.timerSet = [&window](int minutes) { window.TimerSet(minutes); };
+        apply.mdiSizeSet = [&window](const QString &size) { window.MdiSizeSet(size); };
+        apply.gridRefreshAll = [&window] { window.GridRefreshAll(); };
+        db::Database *database = core::base().connected ? &core::BaseDatabase() : nullptr;
+        return new shell::dlgParPakiet(database, core::programSettings(), std::move(apply), ui::dialogs(), owner);
+    });
+    window.commandsRegistered();
+}
+
 }  // namespace
 
 bool OpenStartDatabase(shell::mdiMenu &window)
@@ -154,6 +170,7 @@ int Main(QApplication &app)
     window.registerServices();
     scheduler::Terminarz terminarz(srodowiskoTerminarza(window), core::registry(), core::ProgKey());
     wireScheduler(window, terminarz);
+    registerAdministrationWindows(window);
     QObject::connect(&guard, &InstanceGuard::raiseRequested, &window, [&window] {
         window.showMaximized();
         window.raise();

@@ -179,9 +179,10 @@ void RegPakietKeyOpen()
     RegValueSave(key, QStringLiteral("Wersja"), versionText());
 }
 
-void RegPakietKeySave()
+void RegPakietKeySave() { RegPakietKeySave(programSettings()); }
+
+void RegPakietKeySave(ProgramSettings &s)
 {
-    ProgramSettings &s = programSettings();
     for (const QString &key : {ProgKey(), SuiteKey()}) {
         for (const auto &[name, field] : s.folders())
             RegValueSave(key, name, *field);

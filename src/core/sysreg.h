@@ -130,6 +130,7 @@ void RegPakietKeyCreate();
 void RegPakietKeyOpen();
 // The seven folders to the program key and then to the suite key.
 void RegPakietKeySave();
+void RegPakietKeySave(ProgramSettings &settings);
 
 // The entry of a registered database under "Bazy danych", with its maintenance defaults.
 void RegBaseKeySave(const QString &name, const QString &path);

@@ -136,6 +136,9 @@ public:
     void GridRefreshAll();
     // "640x480", "800x600", "1024x768" set that size; anything else maximises.
     void MdiSizeSet(const QString &size);
+    // Points the help commands at the help file of "Folder pomoc".
+    void HelpFileSet();
+    QString helpFile() const { return m_helpFile; }
     // Switches to the database chosen in cmbBaza (see shell::BaseSwitch).
     void BaseSwitch(bool forced);
     // The window's state changed: minimised, maximised or normal.
@@ -193,7 +196,8 @@ private:
     void openRegisterParams();
     void openAccountingMarkers(const QString &program, const QString &title, bool moveOwnCode);
     void startCompanion(const QString &fileName, bool updater);
-    void showHelp(const QString &fileName);
+    // Opens a help file (at an anchor) through the desktop after checking it can be opened.
+    void showHelp(const QString &path, const QString &anchor, const QString &hint);
     void changeUser();
     void printerSetup();
     void sendToActiveEditor(const QString &member);
@@ -242,6 +246,7 @@ private:
     QTimer m_timer;
     std::unique_ptr<QPrinter> m_printer;  // the printer and page chosen under "&Drukarkę..."
     AutoRefreshCounter m_refresh;
+    QString m_helpFile;
     bool m_registered = false;
     bool m_closing = false;
 };

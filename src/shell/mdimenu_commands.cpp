@@ -171,7 +171,7 @@ QList<MenuEntry> buildEntries()
     add(entry(u"mnuPomoc", u"mnuPomocPodrecznik", u"&Podręcznik użytkownika (pdf)", T::Own));
     add(separator(u"mnuPomoc"));
     add(entry(u"mnuPomoc", u"mnuPomocInternet", u"S&trona internetowa programu", T::Own));
-    add(entry(u"mnuPomoc", u"mnuPomocPytanie", u"Mam pytanie... (E-Mail)", T::Later));
+    add(entry(u"mnuPomoc", u"mnuPomocPytanie", u"Mam pytanie... (E-Mail)", T::Own));
     add(separator(u"mnuPomoc"));
     add(entry(u"mnuPomoc", u"mnuPomocOprog", u"&O programie", T::Own));
 

@@ -28,6 +28,7 @@ namespace kv::shell {
 void mdiMenu::Load()
 {
     MdiSizeSet(core::programSettings().RozmiarMDI);
+    HelpFileSet();
     BarsSetWidth(coolMenu(), windowTitle(), 1);
 }
 

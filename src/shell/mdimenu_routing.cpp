@@ -5,6 +5,7 @@
 #include "core/currentuser.h"
 #include "core/errorreport.h"
 #include "core/frmabout.h"
+#include "core/help.h"
 #include "core/login.h"
 #include "core/programinfo.h"
 #include "core/sysreg.h"
@@ -137,8 +138,16 @@ void mdiMenu::runCommand(const QString &name)
             sub->move(x, m_mdi->viewport()->height() - sub->height());
             x += sub->width();
         }
-    } else if (name == u"mnuPomocSpis" || name == u"mnuPomocIndeks" || name == u"mnuPomocPodrecznik") {
-        showHelp(QStringLiteral("Korvelin.pdf"));
+    } else if (name == u"mnuPomocSpis" || name == u"mnuPomocIndeks") {
+        if (m_helpFile.isEmpty())
+            HelpFileSet();
+        showHelp(m_helpFile, name == u"mnuPomocIndeks" ? QStringLiteral("indeks") : QString(), core::helpHint());
+    } else if (name == u"mnuPomocPodrecznik") {
+        const QString folder = core::helpFolder(core::programSettings().FolderPomoc, core::programFolder());
+        showHelp(QDir(folder).filePath(QStringLiteral("Korvelin.pdf")), QString(), core::manualHint());
+    } else if (name == u"mnuPomocPytanie") {
+        ui::BusyCursor busy;
+        core::QuestionSend(core::programSettings().BezMAPI, core::programTitle(), core::versionText());
     } else if (name == u"mnuPomocInternet") {
         mail::desktop().openUrl(QUrl(core::programWebPageAddress()));
     } else if (name == u"mnuPomocOprog") {
@@ -301,26 +310,21 @@ void mdiMenu::startCompanion(const QString &fileName, bool updater)
     mail::desktop().launch(path, {});
 }
 
-void mdiMenu::showHelp(const QString &fileName)
+void mdiMenu::HelpFileSet()
 {
-    QString folder = core::programSettings().FolderPomoc;
-    if (folder.isEmpty())
-        folder = QDir(core::programFolder()).filePath(QStringLiteral("Help"));
-    const QString path = QDir(folder).filePath(fileName);
-    if (!QFileInfo(path).isFile()) {
-        ui::dialogs().message(QStringLiteral("Sprawdź czy plik: ") + QDir::toNativeSeparators(path) +
-                                  QStringLiteral(" jest dostępny. Sprawdź foldery programu - menu Narzędzia, "
-                                                 "polecenie Parametry programu."),
-                              QStringLiteral("Błąd otwarcia pliku"), ui::Buttons::Ok, ui::Icon::Information);
+    m_helpFile = core::HelpFileSet(core::programSettings().FolderPomoc, core::programFolder());
+}
+
+void mdiMenu::showHelp(const QString &path, const QString &anchor, const QString &hint)
+{
+    const QFileInfo file(path);
+    if (!core::FileOpenCheck(file.fileName(), file.path(), hint, ui::dialogs()))
         return;
-    }
-    if (!mail::desktop().openUrl(QUrl::fromLocalFile(path))) {
-        ui::dialogs().message(QStringLiteral("Sprawdź czy plik: ") + QDir::toNativeSeparators(path) +
-                                  QStringLiteral(" jest dostępny. Sprawdź foldery programu - menu Narzędzia, "
-                                                 "polecenie Parametry programu. Aby otworzyć podręcznik "
-                                                 "użytkownika wymagana jest przeglądarka plików PDF."),
-                              QStringLiteral("Błąd otwarcia pliku"), ui::Buttons::Ok, ui::Icon::Information);
-    }
+    QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
+    if (!mail::desktop().openUrl(url))
+        core::FileOpenFailed(file.fileName(), file.path(), hint, ui::dialogs());
 }
 
 void mdiMenu::changeUser()

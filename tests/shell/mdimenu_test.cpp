@@ -4,6 +4,7 @@
 #include "core/currentuser.h"
 #include "core/login.h"
 #include "core/menuswitch.h"
+#include "core/programinfo.h"
 #include "core/sysreg.h"
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
@@ -415,9 +416,30 @@ TEST_F(MainWindowTest, UpdaterAndMissingManualSayWhy)
     QFile pdf(dir.file(QStringLiteral("pomoc/Korvelin.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
     pdf.close();
-    window->runCommand(QStringLiteral("mnuPomocSpis"));
+    window->runCommand(QStringLiteral("mnuPomocPodrecznik"));
     ASSERT_EQ(desktop.urls.size(), 1);
-    EXPECT_TRUE(desktop.urls.first().toLocalFile().endsWith(QStringLiteral("Korvelin.pdf")));
+    EXPECT_TRUE(desktop.urls.first().toLocalFile().endsWith(QStringLiteral("pomoc/Korvelin.pdf")));
+
+    // The help is the HTML manual of the same folder; the index is its anchor.
+    window->HelpFileSet();
+    window->runCommand(QStringLiteral("mnuPomocIndeks"));
+    EXPECT_EQ(desktop.urls.size(), 1);
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Korvelin.html")));
+    QFile html(dir.file(QStringLiteral("pomoc/Korvelin.html")));
+    ASSERT_TRUE(html.open(QIODevice::WriteOnly));
+    html.close();
+    window->runCommand(QStringLiteral("mnuPomocIndeks"));
+    ASSERT_EQ(desktop.urls.size(), 2);
+    EXPECT_EQ(desktop.urls.last().fragment(), QStringLiteral("indeks"));
+    EXPECT_TRUE(desktop.urls.last().toLocalFile().endsWith(QStringLiteral("pomoc/Korvelin.html")));
+
+    // The question goes by the mail route of "Bez MAPI": "1" as a link without the suite's name.
+    core::programSettings().BezMAPI = QStringLiteral("1");
+    window->runCommand(QStringLiteral("mnuPomocPytanie"));
+    ASSERT_EQ(desktop.urls.size(), 3);
+    EXPECT_EQ(desktop.urls.last().scheme(), QStringLiteral("mailto"));
+    EXPECT_TRUE(desktop.urls.last().query(QUrl::FullyDecoded)
+                    .startsWith(QStringLiteral("subject=Pytanie ") + core::programTitle() + QStringLiteral(" wersja ")));
 }
 
 // ---- the database switch ----

@@ -1,0 +1,97 @@
+#include "core/help.h"
+
+#include "core/email.h"
+#include "platform/ui/dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace kv::core {
+
+namespace {
+
+QString missingFileText(const QString &file, const QString &folder)
+{
+    return QStringLiteral("Sprawdź czy plik: ") + QDir::toNativeSeparators(QDir(folder).filePath(file)) +
+           QStringLiteral(" jest dostępny. Sprawdź foldery programu - menu Narzędzia, polecenie Parametry programu.");
+}
+
+const QString kOpenErrorTitle = QStringLiteral("Błąd otwarcia pliku");
+
+}  // namespace
+
+QString helpFolder(const QString &folderPomoc, const QString &programFolder)
+{
+    if (!folderPomoc.isEmpty())
+        return folderPomoc;
+    return QDir(programFolder).filePath(QStringLiteral("Help"));
+}
+
+QString HelpFileSet(const QString &folderPomoc, const QString &programFolder)
+{
+    return QDir(helpFolder(folderPomoc, programFolder)).filePath(QStringLiteral("Korvelin.html"));
+}
+
+bool FileOpenCheck(const QString &file, const QString &folder, const QString &hint, ui::DialogService &dialogs)
+{
+    Q_UNUSED(hint);
+    const QFileInfo info(QDir(folder).filePath(file));
+    if (info.isFile() && info.isReadable())
+        return true;
+    dialogs.message(missingFileText(file, folder), kOpenErrorTitle, ui::Buttons::Ok, ui::Icon::Information);
+    return false;
+}
+
+void FileOpenFailed(const QString &file, const QString &folder, const QString &hint, ui::DialogService &dialogs)
+{
+    dialogs.message(missingFileText(file, folder) + u' ' + hint, kOpenErrorTitle, ui::Buttons::Ok,
+                    ui::Icon::Information);
+}
+
+QString helpHint()
+{
+    return QStringLiteral("Aby otworzyć pliki pomocy wymagana jest przeglądarka internetowa.");
+}
+
+QString manualHint()
+{
+    return QStringLiteral("Aby otworzyć podręcznik użytkownika wymagana jest przeglądarka plików PDF.");
+}
+
+QString supportAddress() { return QStringLiteral("pomoc@korvelin.pl"); }
+
+QString supportDisplayName() { return QStringLiteral("Pomoc techniczna Korvelin"); }
+
+QString questionSubject(const QString &bezMapi, const QString &title, const QString &version)
+{
+    const QString tail = title + QStringLiteral(" wersja ") + version;
+    if (MailRouteFor(bezMapi) == MailRoute::Mailto)
+        return QStringLiteral("Pytanie ") + tail;
+    return QStringLiteral("Pytanie Welkar ") + tail;
+}
+
+void QuestionSend(const QString &bezMapi, const QString &title, const QString &version)
+{
+    const QString subject = questionSubject(bezMapi, title, version);
+    const QString body = QStringLiteral("<Tutaj wpisz treść pytania>");
+    switch (MailRouteFor(bezMapi)) {
+    case MailRoute::Mailto: {
+        QUrl link(QStringLiteral("mailto:") + supportAddress());
+        link.setQuery(QStringLiteral("subject=") + subject);
+        OpenMailLink(link);
+        return;
+    }
+    case MailRoute::Outlook:
+        SendOutlookMail(subject, supportAddress(), body, QString());
+        return;
+    case MailRoute::Outlook2010:
+        SendOutlook2010Mail(subject, supportAddress(), body, QString());
+        return;
+    case MailRoute::Default:
+        SendDefaultMail(subject, supportAddress(), QString(), {});
+        return;
+    }
+}
+
+}  // namespace kv::core

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/sysreg.h"
+
+#include <QList>
+#include <functional>
+#include <QString>
+
+namespace kv::shell {
+
+// What the program parameters dialog shows and saves: the registry texts of its controls.
+struct ParPakietValues {
+    // "&Ogólne"
+    QString zapiszPrzyWyjsciu = QStringLiteral("0");  // "1" / "0"
+    QString uzytkownik;                               // a user's symbol, empty for none
+    // "&Foldery", in the order of parPakietFolders()
+    QString folders[6];
+    // "&Wygląd"
+    QString kolorTla = QStringLiteral("-2147483624");
+    QString karFontSize = QStringLiteral("8");
+    QString sloFontSize = QStringLiteral("8");
+    QString rozmiarMdi;  // empty: the screen size
+    // "&Aplikacja"
+    QString oknoStart;
+    QString instancje = QStringLiteral("1");
+    QString popraw2Click = QStringLiteral("1");
+    QString nieZamykaj = QStringLiteral("0");
+    QString autoRefresh = QStringLiteral("0");  // minutes; "0" switches the refresh off
+    QString bezMapi = QStringLiteral("0");
+};
+
+// One folder box of the dialog.
+struct ParPakietFolder {
+    QString label;    // "Folder programu"
+    QString value;    // the registry value: "Folder pakiet"
+    QString title;    // the title of the folder chooser
+    QString warning;  // the warning when the folder does not exist
+    QString core::ProgramSettings::*field;
+};
+// The six folder boxes, top to bottom (the order they are checked in).
+QList<ParPakietFolder> parPakietFolders();
+
+// The values as the dialog opens: ProgramSettings and the program key's values.
+ParPakietValues ParPakietRead(const core::ProgramSettings &settings);
+
+// The first folder that does not exist, or -1. An empty box passes, and so does an existing
+// folder with or without a final separator, empty or not.
+int ParPakietFolderCheck(const ParPakietValues &values);
+
+// Writes every value under the program key (the folders under the suite key too) and into
+// `settings`. Call only after ParPakietFolderCheck passed: nothing of a refused save is written.
+void ParPakietWrite(const ParPakietValues &values, core::ProgramSettings &settings);
+
+// The value lists of the dialog's combos.
+QString fontSizeList();
+QString mdiSizeList();
+QString mailList();
+// The start-window list of "Okno start": code and text, the empty code first.
+QList<std::pair<QString, QString>> oknoStartEntries();
+
+// What a save applies at once in the main window.
+struct ParPakietApply {
+    std::function<void()> helpFileSet;              // the help file of the help folder saved
+    std::function<void(int minutes)> timerSet;      // the minute timer; 0 switches it off
+    std::function<void(const QString &size)> mdiSizeSet;  // empty maximises
+    std::function<void()> gridRefreshAll;           // list windows take the font sizes
+};
+
+}  // namespace kv::shell
