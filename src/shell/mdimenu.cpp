@@ -493,6 +493,12 @@ void mdiMenu::buildStatusBar()
 
 // ---- CommandSet ----
 
+void mdiMenu::commandsRegistered()
+{
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        applyAvailability(it.key());
+}
+
 void mdiMenu::applyAvailability(const QString &name)
 {
     QAction *a = m_actions.value(name);

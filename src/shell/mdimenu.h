@@ -59,6 +59,8 @@ public:
     void Load();
     // Registers the window with core and the shell (commands, status, link, chooser, host).
     void registerServices();
+    // Enables again the commands whose windows were registered after the menus were built.
+    void commandsRegistered();
 
     // ---- core::CommandSet: menu entries, whole menus and combos by control name ----
     void setEnabled(const QString &name, bool enabled) override;
