@@ -14,6 +14,7 @@
 #include "core/programinfo.h"
 #include "core/rights.h"
 #include "core/sysreg.h"
+#include "dictionaries/dictionarywindows.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/colours.h"
@@ -171,6 +172,14 @@ int Main(QApplication &app)
     scheduler::Terminarz terminarz(srodowiskoTerminarza(window), core::registry(), core::ProgKey());
     wireScheduler(window, terminarz);
     registerAdministrationWindows(window);
+    dictionaries::registerDictionaryWindows({
+        .database = core::BaseDatabase(),
+        .dialogs = ui::dialogs(),
+        .windows = shell::windowRegistry(),
+        .state = window.state(),
+        .rights = [] { return core::currentRights(); },
+        .readOnlyBackground = [] { return core::programSettings().PoleOdczytTlo; },
+    });
     QObject::connect(&guard, &InstanceGuard::raiseRequested, &window, [&window] {
         window.showMaximized();
         window.raise();

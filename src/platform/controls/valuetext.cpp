@@ -27,6 +27,12 @@ NumberMask NumberMask::parse(const QString &mask)
     NumberMask result;
     if (mask.isEmpty())
         return result;
+    if (mask.compare(u"General Number", Qt::CaseInsensitive) == 0) {
+        result.decimals = 4;
+        result.grouped = false;
+        result.general = true;
+        return result;
+    }
     const qsizetype point = mask.indexOf(u'.');
     const QString whole = point < 0 ? mask : mask.left(point);
     result.grouped = whole.contains(u',');
@@ -60,8 +66,15 @@ QString formatNumber(Money value, const NumberMask &mask)
     if (mask.decimals > 0) {
         // Four decimal digits, of which the mask shows the first ones.
         const QString fraction = QStringLiteral("%1").arg(magnitude % scale, 4, 10, QLatin1Char('0'));
-        text += u',';
-        text += fraction.left(mask.decimals);
+        QString shown = fraction.left(mask.decimals);
+        if (mask.general) {
+            while (shown.endsWith(u'0'))
+                shown.chop(1);
+        }
+        if (!shown.isEmpty()) {
+            text += u',';
+            text += shown;
+        }
     }
     return text;
 }

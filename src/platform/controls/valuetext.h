@@ -19,10 +19,12 @@ std::optional<QDate> parseDate(const QString &text);
 
 // A number mask: "0" and "#" are digits, "," before the point groups thousands, the digits
 // after "." are the decimals shown (at most four). "#,##0.00" shows 1734.5 as "1 734,50";
-// "0" shows whole numbers without grouping.
+// "0" shows whole numbers without grouping. "General Number" shows the number as it is: no
+// grouping, the decimals it has (up to four) and no trailing zeros ("23", "5,5").
 struct NumberMask {
     int decimals = 2;
     bool grouped = true;
+    bool general = false;
 
     static NumberMask parse(const QString &mask);
 };

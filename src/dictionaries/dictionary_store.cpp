@@ -1,0 +1,379 @@
+#include "dictionaries/dictionary_store.h"
+
+#include "core/errorreport.h"
+#include "lists/records.h"
+#include "platform/db/database.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kv::dictionaries {
+
+namespace {
+
+bool sameKey(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.toString() == b.toString();
+}
+
+// A whole number of days as typed: blanks around it ignored, nothing else allowed, and small
+// enough for the key field.
+std::optional<qint32> wholeNumber(const QString &typed)
+{
+    bool ok = false;
+    const qint64 n = typed.trimmed().toLongLong(&ok);
+    if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return qint32(n);
+}
+
+}  // namespace
+
+DictionaryStore::DictionaryStore(DictionaryDescription description, DictionaryServices services)
+    : m_description(std::move(description)), m_services(std::move(services))
+{
+    clearValues();
+}
+
+QVariant DictionaryStore::listValue() const { return m_current >= 0 ? m_rows.at(m_current).key : QVariant(); }
+
+FrameState DictionaryStore::state() const
+{
+    if (m_saveEnabled)
+        return FrameState::Changed;
+    if (m_newEntry)
+        return FrameState::NewEntry;
+    return m_propertiesEnabled ? FrameState::Viewing : FrameState::Empty;
+}
+
+QString DictionaryStore::frameCaption() const
+{
+    return m_newEntry ? QStringLiteral("Nowy wpis") : QStringLiteral("Właściwości");
+}
+
+bool DictionaryStore::readOnly() const { return m_services.readOnly && m_services.readOnly(); }
+
+QString DictionaryStore::procedure(const char *name) const
+{
+    return m_description.caption + u':' + QLatin1StringView(name);
+}
+
+void DictionaryStore::clearValues()
+{
+    m_values.clear();
+    m_values.append(QString());
+    for (const DictionaryField &f : std::as_const(m_description.fields)) {
+        switch (f.kind) {
+        case FieldKind::Text: m_values.append(QString()); break;
+        case FieldKind::Check: m_values.append(0); break;
+        case FieldKind::Number: m_values.append(QVariant()); break;
+        }
+    }
+}
+
+void DictionaryStore::applyRights()
+{
+    const bool viewOnly = readOnly();
+    m_newEnabled = !viewOnly;
+    if (viewOnly) {
+        m_deleteEnabled = false;
+        m_saveEnabled = false;
+    }
+}
+
+void DictionaryStore::load()
+{
+    ui::BusyCursor busy;
+    m_keyEnabled = false;
+    m_newEntry = false;
+    m_saveEnabled = false;
+    try {
+        reloadRows(0);
+    } catch (const std::exception &) {
+        core::ErrorShow(procedure("Form_Load"));
+    }
+    Odczyt();
+}
+
+void DictionaryStore::reloadRows(int fallback)
+{
+    const QVariant keep = listValue();
+    QList<ListRow> rows;
+    m_services.database.forEachRow(m_description.listSql, {}, [&rows](const QList<QVariant> &row) {
+        rows.append({row.value(0), row.size() > 1 ? row.value(1).toString() : row.value(0).toString()});
+        return true;
+    });
+    m_rows = std::move(rows);
+    m_current = -1;
+    if (!keep.isNull())
+        selectKey(keep);
+    if (m_current < 0 && !m_rows.isEmpty())
+        m_current = std::clamp(fallback, 0, int(m_rows.size()) - 1);
+}
+
+void DictionaryStore::selectKey(const QVariant &key)
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (sameKey(m_rows.at(i).key, key)) {
+            m_current = i;
+            return;
+        }
+    }
+}
+
+QVariant DictionaryStore::lookupKey(const QVariant &listKey) const
+{
+    if (m_description.keyKind == KeyKind::Text)
+        return listKey.isNull() ? QString(QLatin1StringView("")) : listKey.toString();
+    return m_current >= 0 && !listKey.isNull() ? listKey : QVariant(0);
+}
+
+void DictionaryStore::Odczyt()
+{
+    ui::BusyCursor busy;
+    const DictionaryDescription &d = m_description;
+    try {
+        db::Recordset rs = m_services.database.openRecordset(
+            QStringLiteral("SELECT * FROM ") + d.table + QStringLiteral(" WHERE ") + d.key.field
+                + QStringLiteral(" = ?"),
+            {lookupKey(listValue())});
+        if (rs.eof()) {
+            m_deleteEnabled = false;
+            clearValues();
+            m_propertiesEnabled = false;
+        } else {
+            m_values[0] = lists::RstToText(rs.field(d.key.field)).toString();
+            for (int i = 0; i < d.fields.size(); ++i) {
+                const DictionaryField &f = d.fields.at(i);
+                const db::Field field = rs.field(f.field);
+                switch (f.kind) {
+                case FieldKind::Text: m_values[i + 1] = lists::RstToText(field).toString(); break;
+                case FieldKind::Check: m_values[i + 1] = !field.isNull() && field.toBool() ? 1 : 0; break;
+                case FieldKind::Number:
+                    m_values[i + 1] =
+                        field.isNull() ? QVariant() : QVariant::fromValue(Money::fromDouble(field.toDouble()));
+                    break;
+                }
+            }
+            m_propertiesEnabled = true;
+            m_deleteEnabled = true;
+        }
+        m_saveEnabled = false;
+        m_newEntry = false;
+        m_keyEnabled = false;
+        applyRights();
+    } catch (const std::exception &) {
+        core::ErrorShow(procedure("Odczyt"));
+        m_saveEnabled = false;
+    }
+}
+
+QVariant DictionaryStore::keyToSave() const
+{
+    const QString typed = m_values.at(0).toString();
+    switch (m_description.keyKind) {
+    case KeyKind::Counter: return typed.trimmed().toLongLong();
+    case KeyKind::Text: return typed;
+    case KeyKind::WholeNumber:
+        if (const std::optional<qint32> n = wholeNumber(typed))
+            return *n;
+        throw core::RuntimeError(3317, QStringLiteral("Liczba dni musi być liczbą całkowitą: \"") + typed + u'"',
+                                 QString::fromUtf16(core::kDatabaseErrorSource));
+    }
+    return {};
+}
+
+bool DictionaryStore::Zapisz()
+{
+    if (readOnly())
+        return false;
+    ui::BusyCursor busy;
+    const DictionaryDescription &d = m_description;
+    db::Database &database = m_services.database;
+    // A box put in upper case when it is left is also put so when a save key is pressed in it.
+    if (d.key.upperCase && m_newEntry)
+        m_values[0] = m_values.at(0).toString().toUpper();
+    for (int i = 0; i < d.fields.size(); ++i) {
+        if (d.fields.at(i).upperCase)
+            m_values[i + 1] = m_values.at(i + 1).toString().toUpper();
+    }
+    QVariant savedKey;
+    try {
+        const QVariant key = keyToSave();
+        db::Recordset rs = database.openTable(d.table, d.key.field + QStringLiteral(" = ?"), {key});
+        if (m_newEntry) {
+            rs.addNew();
+            if (d.keyKind != KeyKind::Counter)
+                rs.setValue(d.key.field, lists::TextToRst(key));
+        } else {
+            if (rs.eof())
+                throw core::RuntimeError(3021, QStringLiteral("Brak bieżącego rekordu."),
+                                         QString::fromUtf16(core::kDatabaseErrorSource));
+            rs.edit();
+        }
+        const db::TableDef *table = database.catalog() ? database.catalog()->table(d.table) : nullptr;
+        for (int i = 0; i < d.fields.size(); ++i) {
+            const DictionaryField &f = d.fields.at(i);
+            const QVariant &shown = m_values.at(i + 1);
+            QVariant stored;
+            switch (f.kind) {
+            case FieldKind::Text: stored = lists::TextToRst(shown.toString()); break;
+            case FieldKind::Check: stored = shown.toInt() != 0; break;
+            case FieldKind::Number: {
+                const db::ColumnDef *column = table ? table->column(f.field) : nullptr;
+                if (shown.isValid() && column && column->type == db::ColumnType::Currency)
+                    stored = shown;
+                else if (shown.isValid())
+                    stored = shown.value<Money>().toDouble();
+                break;
+            }
+            }
+            rs.setValue(f.field, stored);
+        }
+        if (database.catalog() == nullptr
+            || !lists::RstCheck(*database.catalog(), d.slownik(), rs, m_services.dialogs)) {
+            rs.cancelUpdate();
+            return false;
+        }
+        rs.update();
+        savedKey = m_newEntry ? rs.value(d.key.field) : key;
+    } catch (const std::exception &) {
+        core::ErrorShow(procedure("Zapisz"));
+        return false;
+    }
+    m_saveEnabled = false;
+    const bool wasNew = m_newEntry;
+    try {
+        reloadRows(m_current);
+    } catch (const std::exception &) {
+        core::ErrorShow(procedure("Zapisz"));
+    }
+    if (m_services.dictionaryChanged)
+        m_services.dictionaryChanged(d.slownik());
+    if (wasNew) {
+        // The saved entry becomes the list's current row by its key, so that of two entries of one
+        // name the right one is shown.
+        selectKey(savedKey);
+        Odczyt();
+    }
+    m_deleteEnabled = true;
+    return true;
+}
+
+void DictionaryStore::Usun()
+{
+    if (readOnly())
+        return;
+    ui::BusyCursor busy;
+    if (m_newEntry) {
+        Odczyt();
+        return;
+    }
+    if (m_current < 0)
+        return;
+    const DictionaryDescription &d = m_description;
+    const QVariant key = listValue();
+    try {
+        if (d.deleteGuard) {
+            if (const std::optional<QString> refusal = d.deleteGuard(m_services.database, key)) {
+                busy.restore();
+                m_services.dialogs.message(*refusal, QString(), ui::Buttons::Ok, ui::Icon::Information);
+                return;
+            }
+        }
+        m_services.database.execute(
+            QStringLiteral("DELETE FROM ") + d.table + QStringLiteral(" WHERE ") + d.key.field + QStringLiteral(" = ?"),
+            {key});
+    } catch (const std::exception &) {
+        core::ErrorShow(procedure("Usun"));
+        return;
+    }
+    try {
+        // The next entry takes the deleted one's place.
+        reloadRows(m_current);
+    } catch (const std::exception &) {
+        core::ErrorShow(procedure("Usun"));
+    }
+    if (m_services.dictionaryChanged)
+        m_services.dictionaryChanged(d.slownik());
+    m_saveEnabled = false;
+    Odczyt();
+}
+
+void DictionaryStore::Nowy()
+{
+    if (!m_newEnabled || readOnly())
+        return;
+    if (m_saveEnabled && !Zapisz())
+        return;
+    m_newEntry = true;
+    m_propertiesEnabled = true;
+    m_keyEnabled = m_description.keyKind != KeyKind::Counter;
+    clearValues();
+    m_saveEnabled = false;
+}
+
+bool DictionaryStore::Anuluj()
+{
+    if (!m_saveEnabled)
+        return true;
+    Odczyt();
+    return false;
+}
+
+void DictionaryStore::setValue(int index, const QVariant &value)
+{
+    if (index < 0 || index >= m_values.size())
+        return;
+    m_values[index] = value;
+    if (!readOnly())
+        m_saveEnabled = true;
+}
+
+ui::Button DictionaryStore::askToSave()
+{
+    return m_services.dialogs.message(QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"),
+                                      m_description.caption, ui::Buttons::YesNoCancel, ui::Icon::Question,
+                                      ui::Button::Yes);
+}
+
+void DictionaryStore::chooseRow(int row)
+{
+    if (row < -1 || row >= m_rows.size() || row == m_current)
+        return;
+    const int previous = m_current;
+    m_current = row;
+    if (!m_saveEnabled) {
+        Odczyt();
+        return;
+    }
+    const ui::Button answer = askToSave();
+    if (answer == ui::Button::Yes) {
+        // Saving an existing entry keeps the list on the chosen row; a saved new entry becomes the
+        // current row itself.
+        if (Zapisz())
+            Odczyt();
+        else
+            m_current = previous;
+    } else if (answer == ui::Button::No) {
+        Odczyt();
+    } else {
+        m_current = previous;
+    }
+}
+
+bool DictionaryStore::closeRequest()
+{
+    if (!m_saveEnabled)
+        return true;
+    const ui::Button answer = askToSave();
+    if (answer == ui::Button::Yes)
+        return Zapisz();
+    return answer == ui::Button::No;
+}
+
+}  // namespace kv::dictionaries

@@ -1,0 +1,290 @@
+#include "dictionaries/dictionarywindow.h"
+
+#include "lists/formhelpers.h"
+#include "platform/controls/drvlist.h"
+#include "platform/controls/drvnumber.h"
+#include "platform/ui/twips.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace kv::dictionaries {
+
+namespace {
+
+bool sameRows(const QList<ListRow> &a, const QList<ListRow> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a.at(i).text != b.at(i).text || a.at(i).key != b.at(i).key)
+            return false;
+    }
+    return true;
+}
+
+QPushButton *makeButton(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setMinimumWidth(ui::twipsToPixels(1005));
+    return button;
+}
+
+}  // namespace
+
+DictionaryWindow::DictionaryWindow(DictionaryDescription description, DictionaryServices services,
+                                   QString readOnlyBackground, QWidget *owner)
+    : QDialog(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_store(std::move(description), std::move(services)),
+      m_readOnlyBackground(std::move(readOnlyBackground))
+{
+    setObjectName(m_store.description().windowName());
+    setWindowTitle(m_store.caption());
+    build();
+    connectActions();
+    m_store.load();
+    showState();
+}
+
+void DictionaryWindow::build()
+{
+    const DictionaryDescription &d = m_store.description();
+    auto *top = new QVBoxLayout(this);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+    auto *body = new QHBoxLayout;
+    top->addLayout(body);
+
+    m_list = new controls::DrvList(this);
+    m_list->setObjectName(QStringLiteral("lst") + d.slownik());
+    m_list->setFixedSize(ui::twipsToPixels(2940), ui::twipsToPixels(2985, Qt::Vertical));
+    body->addWidget(m_list);
+
+    m_frame = new QGroupBox(QStringLiteral("Właściwości"), this);
+    m_frame->setObjectName(QStringLiteral("fraWlas"));
+    m_frame->setFixedWidth(ui::twipsToPixels(3825));
+    m_frame->setMinimumHeight(ui::twipsToPixels(2985, Qt::Vertical));
+    body->addWidget(m_frame);
+    auto *grid = new QGridLayout(m_frame);
+    grid->setColumnStretch(1, 1);
+
+    int row = 0;
+    grid->addWidget(new QLabel(d.key.label, m_frame), row++, 0, 1, 2);
+    m_keyBox = new QLineEdit(m_frame);
+    m_keyBox->setObjectName(d.key.control);
+    m_keyBox->setFixedWidth(ui::twipsToPixels(d.key.widthTwips));
+    if (d.keyKind == KeyKind::Counter) {
+        m_keyBox->setReadOnly(true);
+        grid->addWidget(m_keyBox, row, 0);
+        grid->addWidget(new QLabel(QStringLiteral("(Nadawany automatycznie)"), m_frame), row++, 1);
+    } else {
+        m_keyBox->setMaxLength(d.key.maxLength);
+        grid->addWidget(m_keyBox, row++, 0, 1, 2);
+    }
+    for (int i = 0; i < d.fields.size(); ++i) {
+        const DictionaryField &f = d.fields.at(i);
+        if (f.kind != FieldKind::Check)
+            grid->addWidget(new QLabel(f.label, m_frame), row++, 0, 1, 2);
+        QWidget *control = makeControl(f, i);
+        grid->addWidget(control, row++, 0, 1, 2, Qt::AlignLeft);
+        m_controls.append(control);
+    }
+    grid->setRowStretch(row, 1);
+
+    auto *buttons = new QHBoxLayout;
+    top->addLayout(buttons);
+    m_nowy = makeButton(QStringLiteral("cmdNowy"), QStringLiteral("&Nowy"), this);
+    m_usun = makeButton(QStringLiteral("cmdUsun"), QStringLiteral("&Usuń"), this);
+    m_zapisz = makeButton(QStringLiteral("cmdZapisz"), QStringLiteral("&Zapisz"), this);
+    m_anuluj = makeButton(QStringLiteral("cmdAnuluj"), QStringLiteral("Anuluj"), this);
+    m_zamknij = makeButton(QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"), this);
+    m_zapisz->setDefault(true);
+    buttons->addStretch(1);
+    for (QPushButton *b : {m_nowy, m_usun, m_zapisz, m_anuluj})
+        buttons->addWidget(b);
+    buttons->addSpacing(ui::twipsToPixels(600));
+    buttons->addWidget(m_zamknij);
+}
+
+QWidget *DictionaryWindow::makeControl(const DictionaryField &field, int index)
+{
+    const int width = ui::twipsToPixels(field.widthTwips);
+    switch (field.kind) {
+    case FieldKind::Check: {
+        auto *box = new QCheckBox(field.label, m_frame);
+        box->setObjectName(field.control);
+        connect(box, &QCheckBox::clicked, this, [this, index](bool ticked) { userChanged(index + 1, ticked ? 1 : 0); });
+        return box;
+    }
+    case FieldKind::Number: {
+        auto *box = new controls::DrvNumber(m_frame);
+        box->setObjectName(field.control);
+        box->setFixedWidth(width);
+        if (!field.mask.isEmpty())
+            box->setMaskpicture(field.mask);
+        box->setMinvalue(field.minValue);
+        box->setMaxvalue(field.maxValue);
+        connect(box, &controls::DrvNumber::valueChanged, this, [this, box, index] { userChanged(index + 1, box->Value()); });
+        return box;
+    }
+    case FieldKind::Text:
+        break;
+    }
+    auto *box = new QLineEdit(m_frame);
+    box->setObjectName(field.control);
+    box->setFixedWidth(width);
+    if (field.maxLength > 0)
+        box->setMaxLength(field.maxLength);
+    connect(box, &QLineEdit::textEdited, this, [this, index](const QString &text) { userChanged(index + 1, text); });
+    return box;
+}
+
+void DictionaryWindow::connectActions()
+{
+    connect(m_keyBox, &QLineEdit::textEdited, this, [this](const QString &text) { userChanged(0, text); });
+    if (m_store.description().key.upperCase) {
+        connect(m_keyBox, &QLineEdit::editingFinished, this, [this] {
+            const QString upper = m_keyBox->text().toUpper();
+            if (upper != m_keyBox->text())
+                userChanged(0, upper);
+        });
+    }
+    connect(m_list, &controls::DrvList::valueChanged, this, &DictionaryWindow::chosenInList);
+    connect(m_nowy, &QPushButton::clicked, this, [this] {
+        m_store.Nowy();
+        showState();
+        if (m_store.isNewEntry())
+            focusFirstBox();
+    });
+    connect(m_usun, &QPushButton::clicked, this, [this] {
+        m_store.Usun();
+        showState();
+    });
+    connect(m_zapisz, &QPushButton::clicked, this, [this] {
+        m_store.Zapisz();
+        showState();
+    });
+    connect(m_anuluj, &QPushButton::clicked, this, &DictionaryWindow::reject);
+    connect(m_zamknij, &QPushButton::clicked, this, &DictionaryWindow::close);
+}
+
+void DictionaryWindow::userChanged(int index, const QVariant &value)
+{
+    m_store.setValue(index, value);
+    showState();
+}
+
+void DictionaryWindow::chosenInList()
+{
+    m_store.chooseRow(m_list->ListIndexGet());
+    showState();
+}
+
+void DictionaryWindow::showState()
+{
+    const DictionaryDescription &d = m_store.description();
+    {
+        const QSignalBlocker blockList(m_list);
+        if (!sameRows(m_shownRows, m_store.rows())) {
+            m_list->Clear();
+            for (const ListRow &row : m_store.rows())
+                m_list->AddEntry(row.key, row.text);
+            m_shownRows = m_store.rows();
+        }
+        const int current = m_store.currentRow();
+        m_list->setCurrentItem(current >= 0 ? m_list->topLevelItem(current) : nullptr);
+    }
+    m_frame->setTitle(m_store.frameCaption());
+
+    const QList<QVariant> &values = m_store.values();
+    {
+        const QSignalBlocker blockKey(m_keyBox);
+        if (m_keyBox->text() != values.at(0).toString())
+            m_keyBox->setText(values.at(0).toString());
+    }
+    lists::ControlEnable(*m_keyBox, m_store.keyEnabled(), m_readOnlyBackground);
+    for (int i = 0; i < m_controls.size(); ++i) {
+        QWidget *control = m_controls.at(i);
+        const QVariant &value = values.at(i + 1);
+        const QSignalBlocker block(control);
+        switch (d.fields.at(i).kind) {
+        case FieldKind::Text: {
+            auto *box = static_cast<QLineEdit *>(control);
+            if (box->text() != value.toString())
+                box->setText(value.toString());
+            break;
+        }
+        case FieldKind::Check: static_cast<QCheckBox *>(control)->setChecked(value.toInt() != 0); break;
+        case FieldKind::Number: {
+            auto *box = static_cast<controls::DrvNumber *>(control);
+            if (box->Value() != value)
+                box->setValue(value);
+            break;
+        }
+        }
+        lists::ControlEnable(*control, m_store.propertiesEnabled(), m_readOnlyBackground);
+    }
+    m_nowy->setEnabled(m_store.newEnabled());
+    m_usun->setEnabled(m_store.deleteEnabled());
+    m_zapisz->setEnabled(m_store.saveEnabled());
+}
+
+void DictionaryWindow::focusFirstBox()
+{
+    if (m_store.keyEnabled())
+        m_keyBox->setFocus();
+    else if (!m_controls.isEmpty())
+        m_controls.constFirst()->setFocus();
+}
+
+void DictionaryWindow::BaseChange()
+{
+    m_store.BaseChange();
+    showState();
+}
+
+QWidget *DictionaryWindow::control(const QString &name) const
+{
+    for (QWidget *c : m_controls) {
+        if (c->objectName() == name)
+            return c;
+    }
+    return name == m_keyBox->objectName() ? m_keyBox : nullptr;
+}
+
+QPushButton *DictionaryWindow::button(const QString &name) const { return findChild<QPushButton *>(name); }
+
+void DictionaryWindow::reject()
+{
+    if (m_store.Anuluj())
+        close();
+    else
+        showState();
+}
+
+void DictionaryWindow::closeEvent(QCloseEvent *event)
+{
+    const bool mayClose = m_store.closeRequest();
+    showState();
+    if (!mayClose) {
+        event->ignore();
+        if (isMinimized())
+            showNormal();
+        return;
+    }
+    event->accept();
+    // Ends a modal show as well; the base class would ask "Anuluj" once more.
+    QDialog::done(QDialog::Rejected);
+}
+
+}  // namespace kv::dictionaries

@@ -1,0 +1,47 @@
+#include "dictionaries/dictionarywindows.h"
+
+#include "dictionaries/dictionarywindow.h"
+#include "lists/slownik.h"
+#include "shell/mdimenu_commands.h"
+
+#include <memory>
+
+namespace kv::dictionaries {
+
+QWidget *createDictionaryWindow(const QString &name, QWidget *owner, const DictionaryEnvironment &environment)
+{
+    std::optional<DictionaryDescription> description = findDictionary(name);
+    if (!description)
+        return nullptr;
+    const core::RightsContext rights = environment.rights ? environment.rights() : core::RightsContext{};
+    if (rights.Poziom.contains(u'D') && lists::SlownikDenied(description->windowName()))
+        return nullptr;
+    DictionaryServices services{
+        .database = environment.database,
+        .dialogs = environment.dialogs,
+        .readOnly =
+            [rightsOf = environment.rights] {
+                return core::UserReadOnly(rightsOf ? rightsOf() : core::RightsContext{}, QString(), 0);
+            },
+        .dictionaryChanged =
+            [&windows = environment.windows, &state = environment.state](const QString &slownik) {
+                lists::ComboRefreshBySlownik(slownik, windows, state);
+            },
+    };
+    const QString background = environment.readOnlyBackground ? environment.readOnlyBackground() : QString();
+    auto *window = new DictionaryWindow(std::move(*description), std::move(services), background, owner);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    return window;
+}
+
+void registerDictionaryWindows(const DictionaryEnvironment &environment)
+{
+    const auto shared = std::make_shared<DictionaryEnvironment>(environment);
+    for (const DictionaryDescription &d : dictionaryDescriptions()) {
+        shell::registerWindow(d.windowName(), [shared, name = d.windowName()](QWidget *owner) {
+            return createDictionaryWindow(name, owner, *shared);
+        });
+    }
+}
+
+}  // namespace kv::dictionaries

@@ -1,0 +1,219 @@
+#include "dictionaryfixture.h"
+
+#include "dictionaries/dictionarywindow.h"
+#include "dictionaries/dictionarywindows.h"
+#include "lists/slownik.h"
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvlist.h"
+#include "platform/controls/drvnumber.h"
+#include "shell/mdimenu_commands.h"
+#include "shell/windowregistry.h"
+#include "shell/workingstate.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace kv::dictionaries::test {
+namespace {
+
+void press(QWidget *widget, int key, const QString &text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &up);
+}
+
+// Types the text into the box as key presses.
+void type(QWidget *box, const QString &text)
+{
+    for (const QChar c : text)
+        press(box, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, QString(c));
+}
+
+// An editor with a combo bound to the representatives' groups.
+class Editor : public QWidget {
+public:
+    explicit Editor(db::Database &db)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(groups);
+        groups->setDatabase(&db);
+        groups->setSlownik(QStringLiteral("SWGPK"));
+        groups->setSql(QStringLiteral("SELECT indgpk, nazwa FROM swgpk ORDER BY nazwa"));
+        groups->Refresh();
+    }
+    controls::DrvCombo *groups = new controls::DrvCombo;
+};
+
+class WindowTest : public DictionaryTest {
+protected:
+    void SetUp() override
+    {
+        DictionaryTest::SetUp();
+        state.setWindows(&windows);
+    }
+
+    DictionaryEnvironment environment()
+    {
+        return {.database = db,
+                .dialogs = dialogs,
+                .windows = windows,
+                .state = state,
+                .rights = [this] {
+                    return core::RightsContext{.database = &db, .Indoso = QStringLiteral("ADM"), .Poziom = level,
+                                               .databaseReadOnly = false};
+                },
+                .readOnlyBackground = [] { return QStringLiteral("1"); }};
+    }
+
+    // The window of that name, owned by the test.
+    std::unique_ptr<DictionaryWindow> open(const QString &name)
+    {
+        QWidget *made = createDictionaryWindow(name, nullptr, environment());
+        auto *window = dynamic_cast<DictionaryWindow *>(made);
+        if (window != nullptr)
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+        return std::unique_ptr<DictionaryWindow>(window);
+    }
+
+    shell::WindowRegistry windows;
+    shell::WorkingState state;
+    QString level = QStringLiteral("E+W");
+};
+
+TEST_F(WindowTest, NewGroupOfferedByBoundCombosAtOnce)
+{
+    Editor editor(db);
+    windows.add(QStringLiteral("dokSWPKO"), &editor);
+    auto window = open(QStringLiteral("sloSWGPK"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->objectName(), QStringLiteral("sloSWGPK"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Grupy przedstawicieli"));
+    QWidget *name = window->control(QStringLiteral("txtNazwa"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_FALSE(name->isEnabled());
+    EXPECT_FALSE(window->keyBox()->isEnabled());
+    EXPECT_FALSE(window->button(QStringLiteral("cmdUsun"))->isEnabled());
+    EXPECT_FALSE(window->button(QStringLiteral("cmdZapisz"))->isEnabled());
+    EXPECT_TRUE(window->button(QStringLiteral("cmdNowy"))->isEnabled());
+
+    window->button(QStringLiteral("cmdNowy"))->click();
+    EXPECT_EQ(window->frame()->title(), QStringLiteral("Nowy wpis"));
+    EXPECT_TRUE(name->isEnabled());
+    type(name, QStringLiteral("Handlowcy"));
+    EXPECT_TRUE(window->button(QStringLiteral("cmdZapisz"))->isEnabled());
+    window->button(QStringLiteral("cmdZapisz"))->click();
+
+    EXPECT_EQ(window->keyBox()->text(), QStringLiteral("1"));
+    EXPECT_EQ(window->frame()->title(), QStringLiteral("Właściwości"));
+    EXPECT_EQ(window->list()->ItemText(), QStringLiteral("Handlowcy"));
+    EXPECT_FALSE(window->button(QStringLiteral("cmdZapisz"))->isEnabled());
+    EXPECT_TRUE(window->button(QStringLiteral("cmdUsun"))->isEnabled());
+    ASSERT_EQ(editor.groups->count(), 1);
+    EXPECT_EQ(editor.groups->itemText(0), QStringLiteral("Handlowcy"));
+}
+
+TEST_F(WindowTest, ListGoesBackToTheChangedEntryOnCancel)
+{
+    for (const char *name : {"Alfa", "Beta"})
+        db.execute(QStringLiteral("INSERT INTO swrpp (nazwa) VALUES (?)"), {QString::fromUtf8(name)});
+    auto window = open(QStringLiteral("sloSWRPP"));
+    auto *name = static_cast<QLineEdit *>(window->control(QStringLiteral("txtNazwa")));
+    EXPECT_EQ(name->text(), QStringLiteral("Alfa"));
+    type(name, QStringLiteral("x"));
+
+    dialogs.queue(ui::Button::Cancel);
+    press(window->list(), Qt::Key_Down);  // the user moves to "Beta"
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Dane zostały zmienione. Zapisać zmiany?")});
+    EXPECT_EQ(window->list()->ItemText(), QStringLiteral("Alfa"));
+    EXPECT_EQ(name->text(), QStringLiteral("Alfax"));
+    EXPECT_TRUE(window->button(QStringLiteral("cmdZapisz"))->isEnabled());
+
+    window->button(QStringLiteral("cmdUsun"))->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT nazwa FROM swrpp")).toString(), QStringLiteral("Beta"));
+    EXPECT_EQ(name->text(), QStringLiteral("Beta"));
+}
+
+TEST_F(WindowTest, TypedKeysAndTheRateLimit)
+{
+    auto currencies = open(QStringLiteral("sloSWWAL"));
+    currencies->button(QStringLiteral("cmdNowy"))->click();
+    EXPECT_TRUE(currencies->keyBox()->isEnabled());
+    type(currencies->keyBox(), QStringLiteral("pln"));
+    Q_EMIT currencies->keyBox()->editingFinished();  // the box is left
+    EXPECT_EQ(currencies->keyBox()->text(), QStringLiteral("PLN"));
+    EXPECT_EQ(currencies->keyBox()->maxLength(), 3);
+
+    auto rates = open(QStringLiteral("sloSWVAT"));
+    rates->button(QStringLiteral("cmdNowy"))->click();
+    auto *rate = static_cast<controls::DrvNumber *>(rates->control(QStringLiteral("txtWartosc")));
+    type(rate, QStringLiteral("101"));
+    EXPECT_EQ(rate->Value().value<Money>(), Money::fromUnits(100));
+    Q_EMIT rate->editingFinished();
+    EXPECT_EQ(rate->text(), QStringLiteral("100"));
+    EXPECT_TRUE(rates->button(QStringLiteral("cmdZapisz"))->isEnabled());
+}
+
+TEST_F(WindowTest, RightsLevels)
+{
+    db.execute(QStringLiteral("INSERT INTO swfpl (nazwa) VALUES ('Przelew')"));
+    level = QStringLiteral("P");
+    auto window = open(QStringLiteral("sloSWFPL"));
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->button(QStringLiteral("cmdNowy"))->isEnabled());
+    EXPECT_FALSE(window->button(QStringLiteral("cmdUsun"))->isEnabled());
+    type(window->control(QStringLiteral("txtNazwa")), QStringLiteral("x"));
+    static_cast<QCheckBox *>(window->control(QStringLiteral("cbBezTerminu")))->click();
+    EXPECT_FALSE(window->button(QStringLiteral("cmdZapisz"))->isEnabled());
+    window->show();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    // A level with "D" gets none of the ten dictionaries kept from it, on any path.
+    level = QStringLiteral("EDW");
+    EXPECT_FALSE(open(QStringLiteral("sloSWFPL")));
+    EXPECT_TRUE(open(QStringLiteral("sloSWRPP")));
+    registerDictionaryWindows(environment());
+    QWidget owner;
+    lists::SlownikOpen(QStringLiteral("sloSWFPL"), &owner, QString(), QStringLiteral("E+W"), windows,
+                       shell::windowFactory(QStringLiteral("sloSWFPL")));
+    EXPECT_EQ(windows.find(QStringLiteral("sloSWFPL")), nullptr);
+    for (const DictionaryDescription &d : dictionaryDescriptions())
+        shell::unregisterWindow(d.windowName());
+}
+
+TEST_F(WindowTest, EscapeDropsChangesThenCloses)
+{
+    db.execute(QStringLiteral("INSERT INTO swstt (nazwa) VALUES ('Otwarta')"));
+    auto window = open(QStringLiteral("sloSWSTT"));
+    window->show();
+    auto *name = static_cast<QLineEdit *>(window->control(QStringLiteral("txtNazwa")));
+    type(name, QStringLiteral("!"));
+    press(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(name->text(), QStringLiteral("Otwarta"));
+    press(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+
+    // Closing with changes asks; Cancel keeps the window open.
+    window->show();
+    type(name, QStringLiteral("!"));
+    dialogs.queue(ui::Button::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    dialogs.queue(ui::Button::Yes);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT nazwa FROM swstt")).toString(), QStringLiteral("Otwarta!"));
+}
+
+}  // namespace
+}  // namespace kv::dictionaries::test
