@@ -1,6 +1,7 @@
 #include "core/basedb.h"
 
 #include "core/errorreport.h"
+#include "core/session.h"
 #include "core/sysreg.h"
 #include "schema/schema.h"
 
@@ -26,8 +27,7 @@ bool isArchive(db::Database &database)
 
 BaseState &base()
 {
-    static BaseState state;
-    return state;
+    return currentSession().base;
 }
 
 bool BaseConnect(const QString &path, const QString &password, bool readOnly, bool exclusive)

@@ -6,6 +6,7 @@
 #include "core/mainlink.h"
 #include "core/menuswitch.h"
 #include "core/programinfo.h"
+#include "core/session.h"
 #include "core/sysreg.h"
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
@@ -29,11 +30,7 @@ QString extension() { return QString::fromUtf16(schema::kDatabaseExtension); }
 QString wizardKey() { return SuiteKey() + QStringLiteral("\\Zudidov bazy"); }
 QString statusValue() { return QStringLiteral("Aktualizacja status"); }
 
-ScheduledMaintenance &maintenance()
-{
-    static ScheduledMaintenance function;
-    return function;
-}
+ScheduledMaintenance &maintenance() { return currentSession().maintenance; }
 
 void warn(const QString &text, const QString &title = QString())
 {

@@ -1,20 +1,13 @@
 #include "core/commands.h"
 
 #include "core/commandstates.h"
+#include "core/session.h"
 
 namespace kv::core {
 
-namespace {
-CommandSet *g_registered = nullptr;
-}
+CommandSet &mainCommands() { return currentSession().mainCommands(); }
 
-CommandSet &mainCommands()
-{
-    static CommandStates fallback;
-    return g_registered ? *g_registered : fallback;
-}
-
-void setMainCommands(CommandSet *commands) { g_registered = commands; }
+void setMainCommands(CommandSet *commands) { currentSession().commands = commands; }
 
 CommandStates::CommandStates(QStringList toolButtons)
 {

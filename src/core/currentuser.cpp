@@ -1,17 +1,11 @@
 #include "core/currentuser.h"
 
+#include "core/session.h"
+
 namespace kv::core {
 
-CurrentUserRecord &CurrentUser()
-{
-    static CurrentUserRecord user;
-    return user;
-}
+CurrentUserRecord &CurrentUser() { return currentSession().user; }
 
-QString &LoginPassword()
-{
-    static QString password;
-    return password;
-}
+QString &LoginPassword() { return currentSession().loginPassword; }
 
 }  // namespace kv::core

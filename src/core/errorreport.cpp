@@ -2,6 +2,7 @@
 
 #include "core/email.h"
 #include "core/programinfo.h"
+#include "core/session.h"
 #include "core/sysreg.h"
 #include "platform/db/error.h"
 #include "platform/ini/inifile.h"
@@ -22,7 +23,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcError, "korvelin.error")
 
-ErrorPresenter *g_presenter = nullptr;
 std::function<void()> g_abort;
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -112,14 +112,14 @@ ErrorReport makeErrorReport(const ErrorInfo &error, const QString &procedure)
     return report;
 }
 
-void setErrorPresenter(ErrorPresenter *presenter) { g_presenter = presenter; }
+void setErrorPresenter(ErrorPresenter *presenter) { currentSession().errors = presenter; }
 
-ErrorPresenterOverride::ErrorPresenterOverride(ErrorPresenter &presenter) : m_previous(g_presenter)
+ErrorPresenterOverride::ErrorPresenterOverride(ErrorPresenter &presenter) : m_previous(currentSession().errors)
 {
-    g_presenter = &presenter;
+    currentSession().errors = &presenter;
 }
 
-ErrorPresenterOverride::~ErrorPresenterOverride() { g_presenter = m_previous; }
+ErrorPresenterOverride::~ErrorPresenterOverride() { currentSession().errors = m_previous; }
 
 void ErrorShow(const QString &procedure, const QString & /*detail*/)
 {
@@ -145,8 +145,8 @@ void ErrorShow(const ErrorInfo &error, const QString &procedure)
     try {
         const ErrorReport report = makeErrorReport(error, procedure);
         qCWarning(lcError).noquote() << "error" << report.number << report.source << report.description;
-        if (g_presenter)
-            g_presenter->present(report);
+        if (ErrorPresenter *presenter = currentSession().errors)
+            presenter->present(report);
     } catch (...) {
         qCCritical(lcError).noquote() << "the error reporter failed for" << procedure;
     }

@@ -4,6 +4,7 @@
 #include "core/errorreport.h"
 #include "core/mainlink.h"
 #include "core/menuswitch.h"
+#include "core/session.h"
 #include "core/userpassword.h"
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
@@ -18,16 +19,6 @@ namespace {
 
 QString programCode() { return QString::fromUtf16(schema::kProgramCode); }
 const QString kAdmin = QStringLiteral("AD");
-
-// Until the program sets its dialogs, every question is taken as cancelled.
-class NoPrompter final : public LoginPrompter {
-public:
-    std::optional<QString> chooseUser(db::Database &, const QString &) override { return std::nullopt; }
-    std::optional<QString> newPassword(const QString &) override { return std::nullopt; }
-    std::optional<QString> databasePassword(const QString &) override { return std::nullopt; }
-};
-
-LoginPrompter *g_prompter = nullptr;
 
 }  // namespace
 
@@ -104,13 +95,9 @@ bool silentLoginAllowed(const LoginUser &user, const QString &loginPassword)
     return !loginPassword.isEmpty() && PasswordMatches(loginPassword, user.Haslo);
 }
 
-LoginPrompter &loginPrompter()
-{
-    static NoPrompter none;
-    return g_prompter ? *g_prompter : none;
-}
+LoginPrompter &loginPrompter() { return currentSession().loginPrompter(); }
 
-void setLoginPrompter(LoginPrompter *prompter) { g_prompter = prompter; }
+void setLoginPrompter(LoginPrompter *prompter) { currentSession().prompter = prompter; }
 
 QString adminPasswordCaption() { return QStringLiteral("Nowe hasło administratora AD"); }
 

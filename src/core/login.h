@@ -70,8 +70,16 @@ public:
     // A database password asked for; `name` is the database's name. Nothing after "Anuluj".
     virtual std::optional<QString> databasePassword(const QString &name) = 0;
 };
-// The one set: the program's dialogs (dialogLoginPrompter) or a test's. Until one is set, every
-// question is taken as cancelled.
+// Every question taken as cancelled: the stand-in until the program sets its login windows.
+class NoLoginPrompter final : public LoginPrompter {
+public:
+    std::optional<QString> chooseUser(db::Database &, const QString &) override { return std::nullopt; }
+    std::optional<QString> newPassword(const QString &) override { return std::nullopt; }
+    std::optional<QString> databasePassword(const QString &) override { return std::nullopt; }
+};
+
+// The current session's: the program's windows (DialogLoginPrompter) or a test's. Until one is
+// set, every question is taken as cancelled.
 LoginPrompter &loginPrompter();
 // nullptr takes every question as cancelled. The object must outlive its use.
 void setLoginPrompter(LoginPrompter *prompter);

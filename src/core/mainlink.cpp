@@ -1,27 +1,16 @@
 #include "core/mainlink.h"
 
+#include "core/session.h"
+
 namespace kv::core {
 
-namespace {
-MainWindowLink *g_link = nullptr;
-DatabaseChooser *g_chooser = nullptr;
-}  // namespace
+MainWindowLink &mainLink() { return currentSession().mainLink(); }
 
-MainWindowLink &mainLink()
-{
-    static MainWindowLink idle;
-    return g_link ? *g_link : idle;
-}
+void setMainLink(MainWindowLink *link) { currentSession().link = link; }
 
-void setMainLink(MainWindowLink *link) { g_link = link; }
+DatabaseChooser &databaseChooser() { return currentSession().databaseChooser(); }
 
-DatabaseChooser &databaseChooser()
-{
-    static DatabaseChoices fallback;
-    return g_chooser ? *g_chooser : fallback;
-}
-
-void setDatabaseChooser(DatabaseChooser *chooser) { g_chooser = chooser; }
+void setDatabaseChooser(DatabaseChooser *chooser) { currentSession().chooser = chooser; }
 
 bool DatabaseChoices::exists(const QString &code) const
 {

@@ -2,6 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/programinfo.h"
+#include "core/session.h"
 #include "platform/settings/registry.h"
 
 #include <tuple>
@@ -9,8 +10,6 @@
 namespace kv::core {
 
 namespace {
-
-settings::Registry *g_registry = nullptr;
 
 QString subkey(const QString &key, const QString &name) { return key + QLatin1Char('\\') + name; }
 
@@ -27,20 +26,17 @@ QString printerKey(const QString &printer, const QString &widthCode)
 
 settings::Registry &registry()
 {
-    if (g_registry)
-        return *g_registry;
-    static settings::Registry user;
-    return user;
+    return currentSession().settings();
 }
 
-void setRegistry(settings::Registry *registry) { g_registry = registry; }
+void setRegistry(settings::Registry *registry) { currentSession().store = registry; }
 
-RegistryOverride::RegistryOverride(settings::Registry &registry) : m_previous(g_registry)
+RegistryOverride::RegistryOverride(settings::Registry &registry) : m_previous(currentSession().store)
 {
-    g_registry = &registry;
+    currentSession().store = &registry;
 }
 
-RegistryOverride::~RegistryOverride() { g_registry = m_previous; }
+RegistryOverride::~RegistryOverride() { currentSession().store = m_previous; }
 
 // ---- keys ----
 
@@ -147,8 +143,7 @@ void ParProgCache::saveAll() const
 
 ProgramState &program()
 {
-    static ProgramState state;
-    return state;
+    return currentSession().program;
 }
 
 // ---- ModSysReg ----

@@ -30,12 +30,7 @@ protected:
         window = std::make_unique<shell::mdiMenu>(state);
         window->registerServices();
     }
-    ~StartTest() override
-    {
-        window.reset();
-        core::BaseDisconnect();
-        core::base().list.clear();
-    }
+    ~StartTest() override { window.reset(); }
 
     shell::WorkingState state;
     std::unique_ptr<shell::mdiMenu> window;

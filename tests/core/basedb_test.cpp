@@ -15,13 +15,6 @@ protected:
         path = dir.file(QStringLiteral("firma.kvb"));
         kv::schema::createDatabase(path);
     }
-    ~BaseTest() override
-    {
-        BaseDisconnect();
-        base().password.clear();
-        base().openReadOnly = false;
-        base().list.clear();
-    }
 
     // The dbpar rows as "name=value", Null as "name=<null>".
     QStringList parameters()

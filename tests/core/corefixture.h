@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/errorreport.h"
+#include "core/session.h"
 #include "core/sysreg.h"
 #include "platform/mail/desktopmail.h"
 #include "platform/settings/registry.h"
@@ -80,13 +81,12 @@ private:
     QByteArray m_old;
 };
 
-// Every core test runs on its own settings store, state folder, dialogs, error reports and
-// desktop, with fresh program settings.
+// Every core test runs in a session of its own (no database, no user, fresh program settings)
+// on its own settings store, state folder, dialogs, error reports and desktop.
 class CoreTest : public ::testing::Test {
 protected:
-    CoreTest() { core::program() = core::ProgramState{}; }
-    ~CoreTest() override { core::program() = core::ProgramState{}; }
-
+    core::Session session;
+    core::SessionScope sessionScope{session};
     TempDir dir;
     settings::Registry registry{dir.file(QStringLiteral("registry.json"))};
     core::RegistryOverride registryOverride{registry};

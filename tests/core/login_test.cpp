@@ -88,29 +88,15 @@ class LoginTest : public CoreTest {
 protected:
     LoginTest()
     {
-        core::setLoginPrompter(&prompter);
-        core::setMainLink(&link);
-        core::setDatabaseChooser(&chooser);
-        core::setMainCommands(&commands);
-        resetRun();
+        session.prompter = &prompter;
+        session.link = &link;
+        session.chooser = &chooser;
+        session.commands = &commands;
         schema::createDatabase(path);
         database.open(path);
     }
-    ~LoginTest() override
-    {
-        database.close();
-        core::setLoginPrompter(nullptr);
-        core::setMainLink(nullptr);
-        core::setDatabaseChooser(nullptr);
-        core::setMainCommands(nullptr);
-        resetRun();
-    }
-    static void resetRun()
-    {
-        CurrentUser() = {};
-        core::LoginPassword().clear();
-        core::base().list.clear();
-    }
+    ~LoginTest() override { database.close(); }
+
     void addUser(const QString &symbol, const QString &imie, const QString &nazwisko, bool admin, const QString &level,
                  const QString &password = {}, bool active = true)
     {

@@ -24,8 +24,7 @@ public:
 // The wizard writes its answer to the store of the user, so the test reads that store too.
 class WizardTest : public CoreTest {
 protected:
-    WizardTest() { core::setMainLink(&link); }
-    ~WizardTest() override { core::setMainLink(nullptr); }
+    WizardTest() { session.link = &link; }
 
     settings::Registry userRegistry;
     core::RegistryOverride userOverride{userRegistry};

@@ -85,9 +85,6 @@ protected:
         window.reset();
         for (const MenuEntry &e : menuEntries())
             unregisterWindow(e.window);
-        core::BaseDisconnect();
-        core::base().list.clear();
-        core::CurrentUser() = {};
     }
 
     // Registers every window the menus name, each made as a plain window titled by its caption.
