@@ -13,6 +13,7 @@
 #include "core/menuswitch.h"
 #include "core/programinfo.h"
 #include "core/rights.h"
+#include "core/session.h"
 #include "core/sysreg.h"
 #include "dictionaries/dictionarywindows.h"
 #include "platform/settings/registry.h"
@@ -62,16 +63,16 @@ void ColorsRead(QApplication &app)
 namespace {
 
 // What the scheduler's windows work with in this process.
-scheduler::SrodowiskoTerminarza srodowiskoTerminarza(shell::mdiMenu &window)
+scheduler::SrodowiskoTerminarza srodowiskoTerminarza(core::Session &session, shell::mdiMenu &window)
 {
     scheduler::SrodowiskoTerminarza s;
-    s.baza = &core::BaseDatabase();
-    s.stan = &shell::workingState();
+    s.baza = &session.database();
+    s.stan = &window.state();
     s.okna = &shell::windowRegistry();
-    s.dialogi = &ui::dialogs();
-    s.uzytkownik = &core::CurrentUser();
+    s.dialogi = &session.dialogService();
+    s.uzytkownik = &session.user;
     s.tylkoDoOdczytu = [] { return core::UserReadOnly(QString(), 0); };
-    s.kolorTla = [] { return core::programSettings().PoleOdczytTlo; };
+    s.kolorTla = [&session] { return session.program.settings.PoleOdczytTlo; };
     s.zglosBlad = [](const QString &procedura) { core::ErrorShow(procedura); };
     s.teraz = [] { return QDateTime::currentDateTime(); };
     s.utworzOkno = [](const QString &nazwa, QWidget *owner) -> QWidget * {
@@ -86,7 +87,7 @@ scheduler::SrodowiskoTerminarza srodowiskoTerminarza(shell::mdiMenu &window)
 // minimising goes to the notification area; its windows are made by name.
 void wireScheduler(shell::mdiMenu &window, scheduler::Terminarz &terminarz)
 {
-    shell::workingState().setTerminarzKeyOpen([&terminarz] { terminarz.KeyOpen(); });
+    window.state().setTerminarzKeyOpen([&terminarz] { terminarz.KeyOpen(); });
     window.setMinimiseToTray([&terminarz] { return terminarz.minimalizujDoIkony(); });
     for (const QString &name : {QStringLiteral("dlgParRejTer"), QStringLiteral("dokKVTER")})
         shell::registerWindow(name, [&terminarz, name](QWidget *owner) { return terminarz.utworzOkno(name, owner); });
@@ -142,12 +143,19 @@ int Main(QApplication &app)
     // One icon for every window, the about box and the notification area.
     if (QFileInfo(core::programIconPath()).isFile())
         QApplication::setWindowIcon(QIcon(core::programIconPath()));
-    static ui::QtDialogService qtDialogs;
-    static core::InputBoxDialogs boxes(qtDialogs);
-    ui::setDialogs(&boxes);
-    static core::DialogLoginPrompter loginDialogs;
-    core::setLoginPrompter(&loginDialogs);
-    core::setErrorPresenter(&core::dialogErrorPresenter());
+
+    // What the program shares, for as long as it runs.
+    core::Session session;
+    core::SessionScope useSession(session);
+    ui::QtDialogService qtDialogs;
+    core::InputBoxDialogs boxes(qtDialogs);
+    ui::DialogsOverride useDialogs(boxes);
+    session.dialogs = &boxes;
+    core::DialogLoginPrompter loginDialogs(session);
+    session.prompter = &loginDialogs;
+    core::DialogErrorPresenter errorDialog;
+    session.errors = &errorDialog;
+    shell::WorkingState state;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     frmSplash splash;
@@ -155,7 +163,7 @@ int Main(QApplication &app)
 
     // Told once the window is up: a settings file read from its backup, or one of a newer
     // program that is only read. Taken before the first write, which repairs a damaged file.
-    const QString settingsProblem = core::registry().problem();
+    const QString settingsProblem = session.settings().problem();
     core::RegPakietKeyCreate();
     core::RegPakietKeyOpen();
     ColorsRead(app);
@@ -167,9 +175,9 @@ int Main(QApplication &app)
         return 0;
     }
 
-    shell::mdiMenu window(shell::workingState());
+    shell::mdiMenu window(state);
     window.registerServices();
-    scheduler::Terminarz terminarz(srodowiskoTerminarza(window), core::registry(), core::ProgKey());
+    scheduler::Terminarz terminarz(srodowiskoTerminarza(session, window), session.settings(), core::ProgKey());
     wireScheduler(window, terminarz);
     registerAdministrationWindows(window);
     dictionaries::registerDictionaryWindows({
@@ -190,7 +198,7 @@ int Main(QApplication &app)
     splash.close();
     QApplication::processEvents();
     if (!settingsProblem.isEmpty())
-        ui::dialogs().message(settingsProblem, core::programTitle(), ui::Buttons::Ok, ui::Icon::Warning);
+        session.dialogService().message(settingsProblem, core::programTitle(), ui::Buttons::Ok, ui::Icon::Warning);
 
     OpenStartDatabase(window);
     QApplication::restoreOverrideCursor();

@@ -29,7 +29,7 @@ QString bazaHasloOkMessage(bool nowe, const QString &opis, const QString &haslo)
     return {};
 }
 
-dlgBazaHaslo::dlgBazaHaslo(QWidget *parent) : QDialog(parent)
+dlgBazaHaslo::dlgBazaHaslo(ui::DialogService &dialogs, QWidget *parent) : QDialog(parent), m_dialogs(dialogs)
 {
     setModal(true);
     txtOpis = new QLineEdit(this);
@@ -87,24 +87,26 @@ void dlgBazaHaslo::okClicked()
         if (m_nowe) {
             // Neither box shows what was typed, so the user cannot tell which one is wrong:
             // both are typed again, from the first.
-            ui::dialogs().message(message, QStringLiteral("Hasło"), ui::Buttons::Ok, ui::Icon::Warning);
+            m_dialogs.message(message, QStringLiteral("Hasło"), ui::Buttons::Ok, ui::Icon::Warning);
             txtOpis->clear();
             txtHaslo->clear();
             txtOpis->setFocus();
         } else {
-            ui::dialogs().message(message, QStringLiteral("Hasło bazy"), ui::Buttons::Ok, ui::Icon::Information);
+            m_dialogs.message(message, QStringLiteral("Hasło bazy"), ui::Buttons::Ok, ui::Icon::Information);
         }
         return;
     }
-    Zapisz = true;
     accept();
 }
 
 void dlgBazaHaslo::anulujClicked()
 {
     txtHaslo->clear();
-    Zapisz = false;
     reject();
 }
+
+void dlgBazaHaslo::setOpis(const QString &text) { txtOpis->setText(text); }
+
+QString dlgBazaHaslo::password() const { return txtHaslo->text(); }
 
 }  // namespace kv::core

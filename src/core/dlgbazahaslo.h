@@ -7,6 +7,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace kv::ui {
+class DialogService;
+}
+
 namespace kv::core {
 
 // The shared password dialog: a new password entered twice ("Wprowadź" and "Potwierdź"), or a
@@ -14,11 +18,14 @@ namespace kv::core {
 class dlgBazaHaslo : public QDialog {
     Q_OBJECT
 public:
-    explicit dlgBazaHaslo(QWidget *parent = nullptr);
+    explicit dlgBazaHaslo(ui::DialogService &dialogs, QWidget *parent = nullptr);
 
     // True: a new password with confirmation; false: a database password asked for.
     void NoweHaslo(bool opcjaNowe);
-    bool Zapisz = false;  // true after OK, false after "Anuluj"
+    // The database's name shown above the password asked for.
+    void setOpis(const QString &text);
+    // After Accepted: the password entered.
+    QString password() const;
 
     QLineEdit *txtOpis = nullptr;
     QLineEdit *txtHaslo = nullptr;
@@ -30,6 +37,7 @@ public Q_SLOTS:
     void anulujClicked();
 
 private:
+    ui::DialogService &m_dialogs;
     bool m_nowe = true;
     QLabel *m_lblOpis = nullptr;
     QLabel *m_lblHaslo = nullptr;

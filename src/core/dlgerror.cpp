@@ -26,21 +26,6 @@ QLineEdit *lockedLine(const QString &text, QWidget *parent)
     return edit;
 }
 
-class DialogPresenter final : public ErrorPresenter {
-public:
-    void present(const ErrorReport &report) override
-    {
-        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-            return;
-        // A failing operation may have left the hourglass: the dialog shows the normal pointer.
-        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-        {
-            dlgError dialog(report, QApplication::activeWindow());
-            dialog.exec();
-        }
-        QGuiApplication::restoreOverrideCursor();
-    }
-};
 
 }  // namespace
 
@@ -133,10 +118,17 @@ void dlgError::cmdPrzerwij_Click() { ErrorAbortAsk(); }
 
 void dlgError::cmdWyslij_Click() { ErrorReportSend(report()); }
 
-ErrorPresenter &dialogErrorPresenter()
+void DialogErrorPresenter::present(const ErrorReport &report)
 {
-    static DialogPresenter presenter;
-    return presenter;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    // A failing operation may have left the hourglass: the dialog shows the normal pointer.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    {
+        dlgError dialog(report, QApplication::activeWindow());
+        dialog.exec();
+    }
+    QGuiApplication::restoreOverrideCursor();
 }
 
 }  // namespace kv::core

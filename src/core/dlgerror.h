@@ -56,6 +56,9 @@ private:
 };
 
 // The presenter that shows the dialog modally over the active window, with the normal pointer.
-ErrorPresenter &dialogErrorPresenter();
+class DialogErrorPresenter final : public ErrorPresenter {
+public:
+    void present(const ErrorReport &report) override;
+};
 
 }  // namespace kv::core

@@ -2,7 +2,7 @@
 
 #include "core/buttonrow.h"
 #include "core/errorreport.h"
-#include "core/userpassword.h"
+#include "core/session.h"
 #include "platform/ui/dialogs.h"
 
 #include <QFormLayout>
@@ -14,7 +14,7 @@
 
 namespace kv::core {
 
-dlgUserHaslo::dlgUserHaslo(QWidget *parent) : QDialog(parent)
+dlgUserHaslo::dlgUserHaslo(Session &session, QWidget *parent) : QDialog(parent), m_session(session)
 {
     setModal(true);
     setWindowTitle(QStringLiteral("Podaj hasło"));
@@ -88,25 +88,27 @@ void dlgUserHaslo::HasloOkClick()
 {
     if (!m_user || !m_database)
         return;
-    if (m_user->hasPassword() && !PasswordMatches(txtHaslo->text(), m_user->Haslo)) {
-        ui::dialogs().message(QStringLiteral("Błędne hasło, brak dostępu."), QString(), ui::Buttons::Ok,
-                              ui::Icon::Information);
-        txtHaslo->clear();
-        txtHaslo->setFocus();
-        return;
-    }
+    PasswordConfirmation confirmation;
     try {
-        if (m_user->needsNewPassword()) {
-            if (!askAdminPassword(*m_database, m_user->Indoso))
-                return;
-            txtHaslo->setText(LoginPassword());
-            Odczyt();
-        }
+        confirmation = confirmLoginPassword(*m_database, *m_user, txtHaslo->text(), m_session.dialogService(),
+                                            m_session.loginPrompter());
     } catch (const std::exception &) {
         ErrorShow(windowTitle() + QStringLiteral(":HasloOkClick"));
         return;
     }
-    Tag = QStringLiteral("Ok");
+    switch (confirmation.outcome) {
+    case PasswordConfirmation::Outcome::WrongPassword:
+        m_session.dialogService().message(QStringLiteral("Błędne hasło, brak dostępu."), QString(), ui::Buttons::Ok,
+                                          ui::Icon::Information);
+        txtHaslo->clear();
+        txtHaslo->setFocus();
+        return;
+    case PasswordConfirmation::Outcome::Cancelled:
+        return;
+    case PasswordConfirmation::Outcome::Accepted:
+        break;
+    }
+    m_accepted = confirmation.password;
     accept();
 }
 
@@ -114,30 +116,32 @@ void dlgUserHaslo::HasloZmienClick()
 {
     if (!m_user || !m_database)
         return;
-    if (m_user->hasPassword() && !PasswordMatches(txtHaslo->text(), m_user->Haslo)) {
-        ui::dialogs().message(QStringLiteral("Aby zmienić hasło należy podać aktualnie obowiązujące hasło."),
-                              QStringLiteral("Błędne hasło"), ui::Buttons::Ok, ui::Icon::Information);
-        txtHaslo->clear();
-        txtHaslo->setFocus();
-        return;
-    }
-    const std::optional<QString> password = loginPrompter().newPassword(QStringLiteral("Hasło: ") + txtNazwisko->text());
-    if (!password)
-        return;
+    PasswordChange change = PasswordChange::Cancelled;
     try {
-        ZapiszHaslo(*m_database, m_user->Indoso, *password);
+        change = changeOwnPassword(*m_database, *m_user, txtHaslo->text(), QStringLiteral("Hasło: ") + txtNazwisko->text(),
+                                   m_session.loginPrompter());
     } catch (const std::exception &) {
         ErrorShow(windowTitle() + QStringLiteral(":ZapiszHaslo"));
         return;
     }
+    switch (change) {
+    case PasswordChange::WrongPassword:
+        m_session.dialogService().message(QStringLiteral("Aby zmienić hasło należy podać aktualnie obowiązujące hasło."),
+                                          QStringLiteral("Błędne hasło"), ui::Buttons::Ok, ui::Icon::Information);
+        txtHaslo->clear();
+        txtHaslo->setFocus();
+        return;
+    case PasswordChange::Cancelled:
+        return;
+    case PasswordChange::Changed:
+        break;
+    }
+    // The new password is typed again to log in; the box is never filled by the dialog.
     Odczyt();
-    txtHaslo->setText(*password);
+    txtHaslo->clear();
+    txtHaslo->setFocus();
 }
 
-void dlgUserHaslo::anulujClicked()
-{
-    Tag = QStringLiteral("Anuluj");
-    reject();
-}
+void dlgUserHaslo::anulujClicked() { reject(); }
 
 }  // namespace kv::core

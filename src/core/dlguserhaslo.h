@@ -16,19 +16,23 @@ class Database;
 
 namespace kv::core {
 
+class Session;
+
 // "Podaj hasło": the password of the user chosen in the login list, with the change of one's
-// own password ("Zmień").
+// own password ("Zmień"). Accepted after a password that logs the user in; the box never shows a
+// password the dialog put there.
 class dlgUserHaslo : public QDialog {
     Q_OBJECT
 public:
-    explicit dlgUserHaslo(QWidget *parent = nullptr);
+    // The session gives the dialog service and the new-password window.
+    explicit dlgUserHaslo(Session &session, QWidget *parent = nullptr);
 
     // The database the user is read from.
     void setBazaHasla(db::Database *database);
     // Puts the symbol into txtIndoso, which reads the user.
     void setIndoso(const QString &symbol);
-
-    QString Tag;  // "Ok" or "Anuluj"
+    // After Accepted: the password that logged the user in (the typed one, or AD's new one).
+    QString acceptedPassword() const { return m_accepted; }
 
     QLineEdit *txtIndoso = nullptr;
     QLineEdit *txtNazwisko = nullptr;
@@ -45,8 +49,10 @@ public Q_SLOTS:
 private:
     void Odczyt();
 
+    Session &m_session;
     db::Database *m_database = nullptr;
     std::optional<LoginUser> m_user;
+    QString m_accepted;
 };
 
 }  // namespace kv::core

@@ -2,7 +2,6 @@
 
 #include "core/baselist.h"
 #include "core/buttonrow.h"
-#include "core/currentuser.h"
 #include "core/dlguserhaslo.h"
 #include "core/errorreport.h"
 #include "core/login.h"
@@ -10,7 +9,6 @@
 #include "platform/ui/busycursor.h"
 
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,7 +17,7 @@ namespace kv::core {
 
 QString userListaCaption(const QString &path) { return QStringLiteral("Logowanie do: ") + baseShortName(path); }
 
-dlgUserLista::dlgUserLista(QWidget *parent) : QDialog(parent)
+dlgUserLista::dlgUserLista(Session &session, QWidget *parent) : QDialog(parent), m_session(session)
 {
     setModal(true);
     setWindowTitle(QStringLiteral("Logowanie do bazy"));
@@ -50,7 +48,7 @@ void dlgUserLista::fill()
         for (const LoginListEntry &entry : loginListEntries(*m_database)) {
             auto *item = new QListWidgetItem(entry.text, lstUzyt);
             item->setData(Qt::UserRole, entry.Indoso);
-            if (entry.Indoso.compare(Indoso, Qt::CaseInsensitive) == 0)
+            if (entry.Indoso.compare(m_indoso, Qt::CaseInsensitive) == 0)
                 lstUzyt->setCurrentItem(item);
         }
         // Enter logs in at once: without the given user the first one is chosen.
@@ -73,22 +71,16 @@ void dlgUserLista::okClicked()
     if (!item || !m_database)
         return;  // nothing chosen: the list stays open
     const QString symbol = item->data(Qt::UserRole).toString();
-    dlgUserHaslo prompt(this);
+    dlgUserHaslo prompt(m_session, this);
     prompt.setBazaHasla(m_database);
     prompt.setIndoso(symbol);
-    prompt.exec();
-    if (prompt.Tag != u"Ok")
+    if (prompt.exec() != QDialog::Accepted)
         return;
-    Tag = QStringLiteral("Ok");
-    Indoso = symbol;
-    LoginPassword() = prompt.txtHaslo->text();
+    m_indoso = symbol;
+    m_password = prompt.acceptedPassword();
     accept();
 }
 
-void dlgUserLista::anulujClicked()
-{
-    Tag = QStringLiteral("Anuluj");
-    reject();
-}
+void dlgUserLista::anulujClicked() { reject(); }
 
 }  // namespace kv::core

@@ -12,17 +12,22 @@ class Database;
 
 namespace kv::core {
 
+class Session;
+
 // "Logowanie do bazy": the users who may log in to a database; OK asks the chosen user's
-// password.
+// password. Accepted after a successful login.
 class dlgUserLista : public QDialog {
     Q_OBJECT
 public:
-    explicit dlgUserLista(QWidget *parent = nullptr);
+    explicit dlgUserLista(Session &session, QWidget *parent = nullptr);
 
     // The database whose users are listed; sets the caption.
     void setBazaListy(db::Database *database);
-    QString Indoso;  // before showing: the user to preselect; after OK: the user chosen
-    QString Tag;     // "Ok" after a successful login, "Anuluj" after "Anuluj"
+    // The user to preselect.
+    void setIndoso(const QString &symbol) { m_indoso = symbol; }
+    // After Accepted: the user chosen and the password that logged the user in.
+    QString chosenUser() const { return m_indoso; }
+    QString loginPassword() const { return m_password; }
 
     QListWidget *lstUzyt = nullptr;
     QPushButton *cmdOk = nullptr;
@@ -39,7 +44,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    Session &m_session;
     db::Database *m_database = nullptr;
+    QString m_indoso;
+    QString m_password;
 };
 
 // The caption of the login list for a database path.

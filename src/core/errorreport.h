@@ -62,7 +62,7 @@ struct ErrorReport {
 ErrorReport makeErrorReport(const ErrorInfo &error, const QString &procedure);
 
 // Shows a report and returns when the user has closed it. The program's is the dialog
-// "Błąd programu" (dialogErrorPresenter), set at the start; tests put their own in place. Until
+// "Błąd programu" (DialogErrorPresenter), set at the start; tests put their own in place. Until
 // one is set, reports only go to the log.
 class ErrorPresenter {
 public:

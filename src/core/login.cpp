@@ -101,25 +101,62 @@ void setLoginPrompter(LoginPrompter *prompter) { currentSession().prompter = pro
 
 QString adminPasswordCaption() { return QStringLiteral("Nowe hasło administratora AD"); }
 
-bool askAdminPassword(db::Database &database, const QString &symbol)
+std::optional<QString> askNewAdminPassword(db::Database &database, const QString &symbol, ui::DialogService &dialogs,
+                                           LoginPrompter &prompter)
 {
-    ui::dialogs().message(QStringLiteral("Administrator programu (AD) nie ma hasła. "
-                                         "Przed rozpoczęciem pracy wprowadź jego nowe hasło."),
-                          QStringLiteral("Hasło"), ui::Buttons::Ok, ui::Icon::Information);
+    dialogs.message(QStringLiteral("Administrator programu (AD) nie ma hasła. "
+                                   "Przed rozpoczęciem pracy wprowadź jego nowe hasło."),
+                    QStringLiteral("Hasło"), ui::Buttons::Ok, ui::Icon::Information);
     for (;;) {
-        const std::optional<QString> password = loginPrompter().newPassword(adminPasswordCaption());
+        const std::optional<QString> password = prompter.newPassword(adminPasswordCaption());
         if (!password)
-            return false;
+            return std::nullopt;
         if (password->isEmpty()) {
-            ui::dialogs().message(QStringLiteral("Hasło administratora nie może być puste."), QStringLiteral("Hasło"),
-                                  ui::Buttons::Ok, ui::Icon::Warning);
+            dialogs.message(QStringLiteral("Hasło administratora nie może być puste."), QStringLiteral("Hasło"),
+                            ui::Buttons::Ok, ui::Icon::Warning);
             continue;
         }
         if (!ZapiszHaslo(database, symbol, *password))
-            return false;
-        LoginPassword() = *password;
-        return true;
+            return std::nullopt;
+        return password;
     }
+}
+
+bool askAdminPassword(db::Database &database, const QString &symbol)
+{
+    Session &session = currentSession();
+    const std::optional<QString> password =
+        askNewAdminPassword(database, symbol, session.dialogService(), session.loginPrompter());
+    if (!password)
+        return false;
+    session.loginPassword = *password;
+    return true;
+}
+
+PasswordConfirmation confirmLoginPassword(db::Database &database, const LoginUser &user, const QString &typed,
+                                          ui::DialogService &dialogs, LoginPrompter &prompter)
+{
+    using Outcome = PasswordConfirmation::Outcome;
+    if (user.hasPassword() && !PasswordMatches(typed, user.Haslo))
+        return {Outcome::WrongPassword, {}};
+    if (!user.needsNewPassword())
+        return {Outcome::Accepted, typed};
+    const std::optional<QString> password = askNewAdminPassword(database, user.Indoso, dialogs, prompter);
+    if (!password)
+        return {Outcome::Cancelled, {}};
+    return {Outcome::Accepted, *password};
+}
+
+PasswordChange changeOwnPassword(db::Database &database, const LoginUser &user, const QString &typed,
+                                 const QString &caption, LoginPrompter &prompter)
+{
+    if (user.hasPassword() && !PasswordMatches(typed, user.Haslo))
+        return PasswordChange::WrongPassword;
+    const std::optional<QString> password = prompter.newPassword(caption);
+    if (!password)
+        return PasswordChange::Cancelled;
+    ZapiszHaslo(database, user.Indoso, *password);
+    return PasswordChange::Changed;
 }
 
 bool BaseLogin(db::Database &database, QString &user, bool closeWindows)

@@ -11,6 +11,10 @@ namespace kv::db {
 class Database;
 }
 
+namespace kv::ui {
+class DialogService;
+}
+
 namespace kv::core {
 
 // ---- the rules of the login, without windows ----
@@ -86,9 +90,32 @@ void setLoginPrompter(LoginPrompter *prompter);
 
 // The caption of the new password of "AD" asked at its first login.
 QString adminPasswordCaption();
-// Asks "AD" for a new password until one is given (twice alike) and stores it; it becomes the
-// login password. False when the user cancelled. Throws db::Error.
+// Asks "AD" for a new password until one is given (twice alike) and stores it. The new
+// password, or nothing when the user cancelled. Throws db::Error.
+std::optional<QString> askNewAdminPassword(db::Database &database, const QString &symbol, ui::DialogService &dialogs,
+                                           LoginPrompter &prompter);
+// The same on the current session, whose login password the new one becomes. False when the
+// user cancelled. Throws db::Error.
 bool askAdminPassword(db::Database &database, const QString &symbol);
+
+// ---- the password prompt of the login list ----
+
+// OK of the prompt for a user who may log in: the typed password must match the stored one (a
+// user without one passes with any); "AD" without a password then sets a new one first.
+struct PasswordConfirmation {
+    enum class Outcome { Accepted, WrongPassword, Cancelled };
+    Outcome outcome = Outcome::Cancelled;
+    QString password;  // when accepted: the password that logs the user in (AD's new one)
+};
+// Throws db::Error.
+PasswordConfirmation confirmLoginPassword(db::Database &database, const LoginUser &user, const QString &typed,
+                                          ui::DialogService &dialogs, LoginPrompter &prompter);
+
+// "Zmień" of the prompt: the typed password must be the current one; a new one is asked (under
+// `caption`) and stored. Throws db::Error.
+enum class PasswordChange { Changed, WrongPassword, Cancelled };
+PasswordChange changeOwnPassword(db::Database &database, const LoginUser &user, const QString &typed,
+                                 const QString &caption, LoginPrompter &prompter);
 
 // ---- the procedures ----
 

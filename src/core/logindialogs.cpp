@@ -2,43 +2,39 @@
 
 #include "core/dlgbazahaslo.h"
 #include "core/dlguserlista.h"
-#include "core/mainlink.h"
-
-#include <QLineEdit>
+#include "core/session.h"
 
 namespace kv::core {
 
 std::optional<QString> DialogLoginPrompter::chooseUser(db::Database &database, const QString &preselect)
 {
-    dlgUserLista list(mainLink().dialogParent());
+    dlgUserLista list(m_session, m_session.mainLink().dialogParent());
     list.setBazaListy(&database);
-    list.Indoso = preselect;
-    list.exec();
-    if (list.Tag != u"Ok")
+    list.setIndoso(preselect);
+    if (list.exec() != QDialog::Accepted)
         return std::nullopt;
-    return list.Indoso;
+    m_session.loginPassword = list.loginPassword();
+    return list.chosenUser();
 }
 
 std::optional<QString> DialogLoginPrompter::newPassword(const QString &caption)
 {
-    dlgBazaHaslo dialog(mainLink().dialogParent());
+    dlgBazaHaslo dialog(m_session.dialogService(), m_session.mainLink().dialogParent());
     dialog.NoweHaslo(true);
     dialog.setWindowTitle(caption);
-    dialog.exec();
-    if (!dialog.Zapisz)
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.txtHaslo->text();
+    return dialog.password();
 }
 
 std::optional<QString> DialogLoginPrompter::databasePassword(const QString &name)
 {
-    dlgBazaHaslo dialog(mainLink().dialogParent());
+    dlgBazaHaslo dialog(m_session.dialogService(), m_session.mainLink().dialogParent());
     dialog.NoweHaslo(false);
-    dialog.txtOpis->setText(name);
-    dialog.exec();
-    if (!dialog.Zapisz)
+    dialog.setOpis(name);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.txtHaslo->text();
+    return dialog.password();
 }
 
 }  // namespace kv::core

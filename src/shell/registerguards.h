@@ -34,11 +34,11 @@ QString registerWizardCaption(RegisterKind kind);
 // whether to define a register now and on Yes runs the kind's wizard; the result is then false
 // after either answer, so the operation that asked does not go on even when the wizard created a
 // register: the user gives the command again.
-bool SprawdzRejestr(RegisterKind kind, const WorkingState &state = workingState());
-bool SprawdzKorRejestr(const WorkingState &state = workingState());
-bool SprawdzZakRejestr(const WorkingState &state = workingState());
-bool SprawdzUpoRejestr(const WorkingState &state = workingState());
-bool SprawdzTerRejestr(const WorkingState &state = workingState());
+bool SprawdzRejestr(RegisterKind kind, const WorkingState &state);
+bool SprawdzKorRejestr(const WorkingState &state);
+bool SprawdzZakRejestr(const WorkingState &state);
+bool SprawdzUpoRejestr(const WorkingState &state);
+bool SprawdzTerRejestr(const WorkingState &state);
 
 // ---- settling a purchase document ----
 
@@ -74,6 +74,6 @@ inline constexpr const char16_t *kKolumnaDoZaplaty = u"Do zapłaty";
 // the window loads. True when the window was shown. Nothing is reported: a window that fails to
 // load is simply not shown.
 bool RozliczDokZak(const QString &kolumna, const QString &inddok, const QString &numer, const QDate &data,
-                   const WorkingState &state = workingState());
+                   const WorkingState &state);
 
 }  // namespace kv::shell

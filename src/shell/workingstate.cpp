@@ -453,7 +453,6 @@ bool WorkingState::closeEditor(const QString &name)
     return closed;
 }
 
-
 bool WorkingState::ZmianaKorRejestr()
 {
     if (!closeEditor(QStringLiteral("dokKVKOR"))) {
@@ -596,12 +595,6 @@ QList<std::pair<QString, QString>> WorkingState::optionsToStore() const
         {QString::fromUtf16(kOptMiesiac), QString::number(AktMiesiac)},
         {QString::fromUtf16(kOptRok), QString::number(AktRok)},
     };
-}
-
-WorkingState &workingState()
-{
-    static WorkingState state;
-    return state;
 }
 
 }  // namespace kv::shell

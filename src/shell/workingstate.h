@@ -224,9 +224,6 @@ private:
     std::function<void()> m_terminarzKeyOpen;
 };
 
-// The working state of the process.
-WorkingState &workingState();
-
 // Does nothing: the editors call it after a save, the purchase list after a delete.
 inline void PoZapisieDokumentu() {}
 

@@ -224,12 +224,12 @@ TEST_F(LoginTest, ThePromptAcceptsOnlyTheExactPassword)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         dialogs.clear();
-        core::dlgUserHaslo prompt;
+        core::dlgUserHaslo prompt(session);
         prompt.setBazaHasla(&database);
         prompt.setIndoso(QString::fromLatin1(c.symbol));
         prompt.txtHaslo->setText(c.typed);
         prompt.HasloOkClick();
-        EXPECT_EQ(prompt.Tag == u"Ok", c.accepted);
+        EXPECT_EQ(prompt.result() == QDialog::Accepted, c.accepted);
         if (!c.accepted) {
             EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Błędne hasło, brak dostępu.")});
             EXPECT_TRUE(prompt.txtHaslo->text().isEmpty());
@@ -282,7 +282,7 @@ TEST_F(LoginTest, ChangingOwnPasswordNeedsTheCurrentOne)
     addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {}, QStringLiteral("x"));
     addUser(QStringLiteral("JK"), QStringLiteral("Jan"), QStringLiteral("Kowalski"), false, QStringLiteral("E+W"),
             QStringLiteral("stare"));
-    core::dlgUserHaslo prompt;
+    core::dlgUserHaslo prompt(session);
     prompt.setBazaHasla(&database);
     prompt.setIndoso(QStringLiteral("JK"));
     prompt.HasloZmienClick();
@@ -294,8 +294,29 @@ TEST_F(LoginTest, ChangingOwnPasswordNeedsTheCurrentOne)
     prompt.HasloZmienClick();
     EXPECT_EQ(prompter.newPasswordCaptions, QStringList{QStringLiteral("Hasło: Kowalski Jan")});
     EXPECT_TRUE(core::PasswordMatches(QStringLiteral("nowe"), core::readLoginUser(database, QStringLiteral("JK"))->Haslo));
+    // The new password is never put back into the box: it is typed to log in.
+    EXPECT_TRUE(prompt.txtHaslo->text().isEmpty());
+    prompt.txtHaslo->setText(QStringLiteral("nowe"));
     prompt.HasloOkClick();
-    EXPECT_EQ(prompt.Tag, QStringLiteral("Ok"));
+    EXPECT_EQ(prompt.result(), QDialog::Accepted);
+    EXPECT_EQ(prompt.acceptedPassword(), QStringLiteral("nowe"));
+}
+
+// AD without a password sets one at the prompt; the dialog hands it over without ever putting
+// it into the password box.
+TEST_F(LoginTest, ThePromptNeverFillsInAPassword)
+{
+    addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {});
+    core::dlgUserHaslo prompt(session);
+    prompt.setBazaHasla(&database);
+    prompt.setIndoso(QStringLiteral("AD"));
+    prompter.newPasswords = {QStringLiteral("tajne")};
+    dialogs.queue(Button::Ok);  // the notice before the new password
+    prompt.HasloOkClick();
+    EXPECT_EQ(prompt.result(), QDialog::Accepted);
+    EXPECT_EQ(prompt.acceptedPassword(), QStringLiteral("tajne"));
+    EXPECT_TRUE(prompt.txtHaslo->text().isEmpty());
+    EXPECT_TRUE(core::PasswordMatches(QStringLiteral("tajne"), core::readLoginUser(database, QStringLiteral("AD"))->Haslo));
 }
 
 TEST_F(LoginTest, TheLoginListNamesEachUserOnce)
