@@ -33,15 +33,15 @@ bool idAllowed(const QString &allowedIds, const QString &id);
 // "(brak)" in the register wizard). Each kind shows its name, or its code when codesAsText is set.
 // The first entry is chosen afterwards.
 void WypelnijDokZak(const QString &allowedIds, EntryCombo &combo, const QString &leadingText, bool codesAsText,
-                    db::Database &database = core::BaseDatabase());
+                    db::Database &database);
 // The same with the other-document templates (swszu).
 void WypelnijSzablonyUpo(const QString &allowedIds, EntryCombo &combo, const QString &leadingText,
-                         bool codesAsText, db::Database &database = core::BaseDatabase());
+                         bool codesAsText, db::Database &database);
 
 // Fills the combo with the contractor's representatives as "first name surname", by surname and
 // first name. A contractor without representatives leaves the combo exactly as it was. The
 // combo's text is not set.
-void WypelnijPrzedstawicieli(core::ItemList &combo, qint32 indkon, db::Database &database = core::BaseDatabase());
+void WypelnijPrzedstawicieli(core::ItemList &combo, qint32 indkon, db::Database &database);
 
 // A representative was saved or deleted: the representatives list "karSWPKO", when it is loaded
 // and the representative editor "dokSWPKO" is not, rebuilds itself from its filter bar.
@@ -49,9 +49,9 @@ void OdswiezPrzedstawicieli(WindowRegistry &windows);
 void OdswiezPrzedstawicieli();
 
 // The name of a scheduler register; empty for an unknown id or a failing read.
-QString NazwaTerRejestr(qint32 indrte, db::Database &database = core::BaseDatabase());
+QString NazwaTerRejestr(qint32 indrte, db::Database &database);
 // The kind of a correspondence register ("O" incoming, "W" outgoing); empty for an unknown id, a
 // Null kind or a failing read.
-QString RodzajKorRejestr(qint32 indrko, db::Database &database = core::BaseDatabase());
+QString RodzajKorRejestr(qint32 indrko, db::Database &database);
 
 }  // namespace kv::shell

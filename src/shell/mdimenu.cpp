@@ -1,6 +1,7 @@
 #include "shell/mdimenu.h"
 
 #include "core/programinfo.h"
+#include "core/session.h"
 #include "core/sysreg.h"
 #include "core/trayicon.h"
 #include "shell/registerguards.h"
@@ -38,8 +39,6 @@
 namespace kv::shell {
 
 namespace {
-
-mdiMenu *g_main = nullptr;
 
 // A chooser of the working state over one of the cool bar's combos: code in the item's data.
 // Values set from here raise no change.
@@ -169,11 +168,10 @@ QLabel *panel(const QString &text, QWidget *parent)
 
 }  // namespace
 
-mdiMenu *mainWindow() { return g_main; }
-
 BandBar &mdiMenu::coolMenu() const { return *m_cool; }
 
-mdiMenu::mdiMenu(WorkingState &state, QWidget *parent) : QMainWindow(parent), m_state(state)
+mdiMenu::mdiMenu(core::Session &session, WorkingState &state, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_state(state)
 {
     setObjectName(QStringLiteral("mdiMenu"));
     setProperty("Tag", QStringLiteral("mdi"));
@@ -219,29 +217,26 @@ mdiMenu::~mdiMenu()
     core::TrayIconRemove();
     if (m_registered) {
         setRegisterWizardRunner({});
-        core::setMainCommands(nullptr);
+        m_session.commands = nullptr;
         setMainStatus(nullptr);
-        core::setMainLink(nullptr);
-        core::setDatabaseChooser(nullptr);
+        m_session.link = nullptr;
+        m_session.chooser = nullptr;
         windowRegistry().setHost(nullptr);
         m_state.setChoosers({});
         m_state.setCommands(nullptr);
     }
-    if (g_main == this)
-        g_main = nullptr;
 }
 
 void mdiMenu::registerServices()
 {
-    core::setMainCommands(this);
+    m_session.commands = this;
     setMainStatus(this);
-    core::setMainLink(this);
-    core::setDatabaseChooser(this);
+    m_session.link = this;
+    m_session.chooser = this;
     windowRegistry().setHost(this);
     m_state.setCommands(this);
     m_state.setWindows(&windowRegistry());
     installRegisterWizardRunner();
-    g_main = this;
     m_registered = true;
 }
 

@@ -32,6 +32,10 @@ class QStackedWidget;
 class QToolBar;
 class QToolButton;
 
+namespace kv::core {
+class Session;
+}
+
 namespace kv::shell {
 
 class ComboChooser;
@@ -51,7 +55,9 @@ class mdiMenu final : public QMainWindow,
                       public ListPopupHost {
     Q_OBJECT
 public:
-    explicit mdiMenu(WorkingState &state, QWidget *parent = nullptr);
+    // The session is the program's shared state the window works in; the working state holds
+    // the active registers and month.
+    mdiMenu(core::Session &session, WorkingState &state, QWidget *parent = nullptr);
     ~mdiMenu() override;
 
     // Lays the window out as it is first shown: its size by "Rozmiar MDI" and the remembered
@@ -228,6 +234,7 @@ private:
     void trayActivated(int reason);
     void minimiseToTray();
 
+    core::Session &m_session;
     WorkingState &m_state;
     std::function<bool()> m_minimiseToTray;
     QMdiArea *m_mdi = nullptr;
@@ -252,8 +259,5 @@ private:
     bool m_registered = false;
     bool m_closing = false;
 };
-
-// The main window while it stands, or nullptr.
-mdiMenu *mainWindow();
 
 }  // namespace kv::shell

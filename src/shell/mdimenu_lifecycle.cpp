@@ -3,6 +3,7 @@
 
 #include "core/errorreport.h"
 #include "core/programinfo.h"
+#include "core/session.h"
 #include "core/sysreg.h"
 #include "core/trayicon.h"
 #include "platform/ui/busycursor.h"
@@ -27,7 +28,7 @@ namespace kv::shell {
 
 void mdiMenu::Load()
 {
-    MdiSizeSet(core::programSettings().RozmiarMDI);
+    MdiSizeSet(m_session.program.settings.RozmiarMDI);
     HelpFileSet();
     BarsSetWidth(coolMenu(), windowTitle(), 1);
 }
@@ -52,7 +53,7 @@ void mdiMenu::TimerSet(int minutes)
 
 void mdiMenu::AutoRefreshTick()
 {
-    const int minutes = autoRefreshMinutes(core::programSettings().AutoRefresh);
+    const int minutes = autoRefreshMinutes(m_session.program.settings.AutoRefresh);
     WindowRegistry &windows = windowRegistry();
     const QWidget *active = activeWindow();
     const bool listActive = active && windows.nameOf(active).startsWith(u"kar");
@@ -112,7 +113,7 @@ void mdiMenu::MdiSizeSet(const QString &size)
 
 void mdiMenu::BaseSwitch(bool forced)
 {
-    shell::BaseSwitch(*this, forced, m_state, windowRegistry());
+    shell::BaseSwitch(m_session.base, *this, forced, m_state, windowRegistry());
 }
 
 void mdiMenu::onDatabaseChosen() { BaseSwitch(false); }
@@ -179,7 +180,7 @@ void mdiMenu::mnuTrayRestore_Click()
     raise();
     activateWindow();
     core::TrayIconRemove();
-    TimerSet(autoRefreshMinutes(core::programSettings().AutoRefresh));
+    TimerSet(autoRefreshMinutes(m_session.program.settings.AutoRefresh));
     QWidget *reminder = nullptr;
     if (FormFind(QStringLiteral("dlgPrzypo"), reminder) && reminder)
         reminder->close();

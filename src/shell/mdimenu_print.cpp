@@ -5,6 +5,7 @@
 
 #include "core/errorreport.h"
 #include "core/programinfo.h"
+#include "core/session.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 #include "shell/clipboard.h"
@@ -140,7 +141,7 @@ void mdiMenu::installRegisterWizardRunner()
             runCommand(command);
             return;
         }
-        ui::dialogs().message(QStringLiteral("Okno „") + registerWizardCaption(kind) +
+        m_session.dialogService().message(QStringLiteral("Okno „") + registerWizardCaption(kind) +
                                   QStringLiteral("” nie jest jeszcze dostępne w tej wersji programu."),
                               core::programTitle(), ui::Buttons::Ok, ui::Icon::Information);
     });
@@ -415,7 +416,7 @@ void mdiMenu::saveWindowLayout(bool calendar)
     if (!window)
         return;
     const ui::Button answer =
-        ui::dialogs().message(layoutQuestion(calendar), core::programTitle(), ui::Buttons::YesNoCancel,
+        m_session.dialogService().message(layoutQuestion(calendar), core::programTitle(), ui::Buttons::YesNoCancel,
                               ui::Icon::Question, calendar ? ui::Button::No : ui::Button::Yes);
     if (answer == ui::Button::Cancel)
         return;

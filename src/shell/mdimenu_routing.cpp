@@ -2,12 +2,12 @@
 #include "shell/mdimenu.h"
 
 #include "core/baselist.h"
-#include "core/currentuser.h"
 #include "core/errorreport.h"
 #include "core/frmabout.h"
 #include "core/help.h"
 #include "core/login.h"
 #include "core/programinfo.h"
+#include "core/session.h"
 #include "core/sysreg.h"
 #include "platform/db/database.h"
 #include "platform/mail/desktopmail.h"
@@ -74,8 +74,8 @@ void mdiMenu::runCommand(const QString &name)
     case CommandTarget::Modal:
     case CommandTarget::Modeless:
         openWindow(e->window, e->target);
-        if (name == u"mnuBazaUzyt" && core::base().connected)
-            core::BaseSetUser(core::BaseDatabase(), core::CurrentUser().Indoso);
+        if (name == u"mnuBazaUzyt" && m_session.base.connected)
+            core::BaseSetUser(m_session.database(), m_session.user.Indoso);
         return;
     case CommandTarget::Report:
         printReportMenu(name);
@@ -143,13 +143,13 @@ void mdiMenu::runCommand(const QString &name)
             HelpFileSet();
         showHelp(m_helpFile, name == u"mnuPomocIndeks" ? QStringLiteral("indeks") : QString(), core::helpHint());
     } else if (name == u"mnuPomocPodrecznik") {
-        const QString folder = core::helpFolder(core::programSettings().FolderPomoc, core::programFolder());
+        const QString folder = core::helpFolder(m_session.program.settings.FolderPomoc, core::programFolder());
         showHelp(QDir(folder).filePath(QStringLiteral("Korvelin.pdf")), QString(), core::manualHint());
     } else if (name == u"mnuPomocPytanie") {
         ui::BusyCursor busy;
-        core::QuestionSend(core::programSettings().BezMAPI, core::programTitle(), core::versionText());
+        core::QuestionSend(m_session.program.settings.BezMAPI, core::programTitle(), core::versionText());
     } else if (name == u"mnuPomocInternet") {
-        mail::desktop().openUrl(QUrl(core::programWebPageAddress()));
+        m_session.mailDesktop().openUrl(QUrl(core::programWebPageAddress()));
     } else if (name == u"mnuPomocOprog") {
         core::frmAbout about(this);
         about.exec();
@@ -268,10 +268,8 @@ void mdiMenu::openAccountingMarkers(const QString &program, const QString &title
     const QString procedure = moveOwnCode ? QStringLiteral("mnuSloWyrozniki_Click")
                                           : QStringLiteral("mnuSloWyrozniki2_Click");
     try {
-        if (moveOwnCode) {
-            // Markers once kept under this program's own code belong to the purchase register.
-            core::BaseDatabase().execute(QStringLiteral("UPDATE swwks SET indprg = 'ZA' WHERE indprg = 'KV'"));
-        }
+        if (moveOwnCode)
+            moveOwnAccountingMarkers(m_session.database());
         const QString name = QStringLiteral("sloSWWKS");
         QWidget *window = windowRegistry().find(name);
         if (!window) {
@@ -296,48 +294,48 @@ void mdiMenu::startCompanion(const QString &fileName, bool updater)
     if (updater) {
         // No updater program belongs to this system: new versions come with the system's
         // package manager.
-        ui::dialogs().message(QStringLiteral("Program jest aktualizowany razem z pakietami systemu: nową wersję "
+        m_session.dialogService().message(QStringLiteral("Program jest aktualizowany razem z pakietami systemu: nową wersję "
                                              "programu instaluje się menedżerem pakietów systemu."),
                               QString(), ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
     const QString path = core::companionProgramPath(fileName);
     if (path.isEmpty()) {
-        ui::dialogs().message(companionMissingMessage(fileName, core::companionFolders()), QString(),
+        m_session.dialogService().message(companionMissingMessage(fileName, core::companionFolders()), QString(),
                               ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
-    mail::desktop().launch(path, {});
+    m_session.mailDesktop().launch(path, {});
 }
 
 void mdiMenu::HelpFileSet()
 {
-    m_helpFile = core::HelpFileSet(core::programSettings().FolderPomoc, core::programFolder());
+    m_helpFile = core::HelpFileSet(m_session.program.settings.FolderPomoc, core::programFolder());
 }
 
 void mdiMenu::showHelp(const QString &path, const QString &anchor, const QString &hint)
 {
     const QFileInfo file(path);
-    if (!core::FileOpenCheck(file.fileName(), file.path(), hint, ui::dialogs()))
+    if (!core::FileOpenCheck(file.fileName(), file.path(), hint, m_session.dialogService()))
         return;
     QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
     if (!anchor.isEmpty())
         url.setFragment(anchor);
-    if (!mail::desktop().openUrl(url))
-        core::FileOpenFailed(file.fileName(), file.path(), hint, ui::dialogs());
+    if (!m_session.mailDesktop().openUrl(url))
+        core::FileOpenFailed(file.fileName(), file.path(), hint, m_session.dialogService());
 }
 
 void mdiMenu::changeUser()
 {
-    if (!core::base().connected)
+    if (!m_session.base.connected)
         return;
     QString symbol;
-    if (!core::BaseLogin(core::BaseDatabase(), symbol, true) || symbol.isEmpty())
+    if (!core::BaseLogin(m_session.database(), symbol, true) || symbol.isEmpty())
         return;
     const int index = currentIndex();
-    if (index >= 0 && index < core::base().list.size())
-        core::base().list[index].UserSymbol = symbol;
-    core::BaseSetUser(core::BaseDatabase(), symbol);
+    if (index >= 0 && index < m_session.base.list.size())
+        m_session.base.list[index].UserSymbol = symbol;
+    core::BaseSetUser(m_session.database(), symbol);
     m_state.WypelnijTerRejestry();
 }
 
@@ -367,8 +365,8 @@ void mdiMenu::sendToActiveEditor(const QString &member)
 void mdiMenu::onNarzedziaAboutToShow()
 {
     setEnabled(QStringLiteral("mnuParRejestr"), registerParamsEnabled(windowTitle()) &&
-                                                    !core::CurrentUser().Poziom.contains(QLatin1Char('D')));
-    const bool admin = core::CurrentUser().Admin;
+                                                    !m_session.user.Poziom.contains(QLatin1Char('D')));
+    const bool admin = m_session.user.Admin;
     setEnabled(QStringLiteral("mnuNarzZamDzien"), admin);
     setEnabled(QStringLiteral("mnuNarzZamMies"), admin);
 }

@@ -127,18 +127,18 @@ bool startsWithAny(const QString &name, std::initializer_list<const char16_t *> 
 }
 
 // The entry of the chooser's selected item, or nothing.
-std::optional<core::BaseListEntry> selectedEntry(const core::DatabaseChooser &chooser)
+std::optional<core::BaseListEntry> selectedEntry(const QList<core::BaseListEntry> &list,
+                                                 const core::DatabaseChooser &chooser)
 {
     const int index = chooser.currentIndex();
-    const QList<core::BaseListEntry> &list = core::base().list;
     if (index < 0 || index >= list.size())
         return std::nullopt;
     return list.at(index);
 }
 
-bool connectSelected(const core::DatabaseChooser &chooser)
+bool connectSelected(const QList<core::BaseListEntry> &list, const core::DatabaseChooser &chooser)
 {
-    const std::optional<core::BaseListEntry> entry = selectedEntry(chooser);
+    const std::optional<core::BaseListEntry> entry = selectedEntry(list, chooser);
     return core::BaseConnect(chooser.currentCode(), entry ? entry->Password : QString(),
                              entry ? entry->ReadOnly : false);
 }
@@ -169,12 +169,12 @@ void sendBaseChange(WindowRegistry &windows)
     }
 }
 
-bool BaseSwitch(core::DatabaseChooser &chooser, bool forced, WorkingState &state, WindowRegistry &windows)
+bool BaseSwitch(core::BaseState &b, core::DatabaseChooser &chooser, bool forced, WorkingState &state,
+                WindowRegistry &windows)
 {
     const QString path = chooser.currentCode();
     if (path.isEmpty())
         return false;
-    core::BaseState &b = core::base();
     const bool wasConnected = b.connected;
     const QString previousPath = wasConnected ? b.database.path() : QString();
     if (!forced && wasConnected && path == previousPath)
@@ -189,10 +189,10 @@ bool BaseSwitch(core::DatabaseChooser &chooser, bool forced, WorkingState &state
 
     ui::BusyCursor busy;
     core::BaseDisconnect();
-    bool switched = connectSelected(chooser);
+    bool switched = connectSelected(b.list, chooser);
     if (!switched && wasConnected) {
         chooser.selectCode(previousPath);
-        connectSelected(chooser);
+        connectSelected(b.list, chooser);
     }
     if (!b.connected) {
         // Neither database opened: the program stands as without a database, so no command
@@ -206,9 +206,14 @@ bool BaseSwitch(core::DatabaseChooser &chooser, bool forced, WorkingState &state
 
     state.PoOtwarciuBazy();
     sendBaseChange(windows);
-    const std::optional<core::BaseListEntry> entry = selectedEntry(chooser);
-    core::BaseSetUser(core::BaseDatabase(), entry ? entry->UserSymbol : QString());
+    const std::optional<core::BaseListEntry> entry = selectedEntry(b.list, chooser);
+    core::BaseSetUser(b.database, entry ? entry->UserSymbol : QString());
     return switched;
+}
+
+void moveOwnAccountingMarkers(db::Database &database)
+{
+    database.execute(QStringLiteral("UPDATE swwks SET indprg = 'ZA' WHERE indprg = 'KV'"));
 }
 
 void storeOptionsAtExit(const QString &databaseName, const WorkingState &state)

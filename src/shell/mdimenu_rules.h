@@ -11,8 +11,13 @@
 
 #include <optional>
 
+namespace kv::db {
+class Database;
+}
+
 namespace kv::core {
 class DatabaseChooser;
+struct BaseState;
 }
 
 namespace kv::shell {
@@ -57,14 +62,19 @@ QString companionMissingMessage(const QString &fileName, const QStringList &fold
 // The updater's arguments: the caption when the file is later than 25 September 2005 00:00.
 QStringList updaterArguments(const QDateTime &fileTime, const QString &caption);
 
-// Switches the program to the database chosen in the chooser. Open editors close first
-// through their own closing; one that refuses stops the switch and the chooser goes back to
-// the open database. A database that fails to open gives way to the previous one, which is
+// Accounting markers once kept under this program's own code ("KV") belong to the purchase
+// register ("ZA"). Throws db::Error.
+void moveOwnAccountingMarkers(db::Database &database);
+
+// Switches the program (its open database `base`) to the database chosen in the chooser. Open
+// editors close first through their own closing; one that refuses stops the switch and the
+// chooser goes back to the open database. A database that fails to open gives way to the previous one, which is
 // selected again; when that one fails as well, the database commands go off as at a start
 // without a database. With nothing open before, the chosen database is opened and the database
 // commands come on. Afterwards the working state is rebuilt, the open windows are told and the
 // entry's user is applied. True when the chosen database is the one open afterwards.
-bool BaseSwitch(core::DatabaseChooser &chooser, bool forced, WorkingState &state, WindowRegistry &windows);
+bool BaseSwitch(core::BaseState &base, core::DatabaseChooser &chooser, bool forced, WorkingState &state,
+                WindowRegistry &windows);
 
 // Sends BaseChange to every loaded window named "kar...", "slo...", "dok...", "daj..." or
 // "dlgParRej...", in load order; a window without the member is skipped.

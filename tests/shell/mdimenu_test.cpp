@@ -75,7 +75,7 @@ protected:
     {
         core::RegPakietKeyCreate();
         core::RegPakietKeyOpen();
-        window = std::make_unique<mdiMenu>(state);
+        window = std::make_unique<mdiMenu>(session, state);
         window->registerServices();
     }
     ~MainWindowTest() override
