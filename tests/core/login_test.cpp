@@ -243,7 +243,7 @@ TEST_F(LoginTest, PasswordDialogsWorkWithTheKeyboardAlone)
     addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {}, QStringLiteral("ab"));
     {
         // The prompt opens in the password box; after a wrong one it is there again, empty.
-        core::dlgUserHaslo prompt;
+        core::dlgUserHaslo prompt(session);
         prompt.setBazaHasla(&database);
         prompt.setIndoso(QStringLiteral("AD"));
         prompt.show();
@@ -256,24 +256,24 @@ TEST_F(LoginTest, PasswordDialogsWorkWithTheKeyboardAlone)
         EXPECT_EQ(prompt.focusWidget(), prompt.cmdOk);
         prompt.txtHaslo->setFocus();
         typeInto(&prompt, QStringLiteral("ab\n"));
-        EXPECT_EQ(prompt.Tag, QStringLiteral("Ok"));
+        EXPECT_EQ(prompt.result(), QDialog::Accepted);
     }
     {
         // A new password starts in "Wprowadź"; a mismatch empties both and starts there again.
         dialogs.clear();
-        core::dlgBazaHaslo entry;
+        core::dlgBazaHaslo entry(dialogs);
         entry.NoweHaslo(true);
         entry.show();
         EXPECT_EQ(entry.focusWidget(), entry.txtOpis);
         typeInto(&entry, QStringLiteral("nowe\tnowy\n"));
         EXPECT_EQ(dialogs.shown().size(), 1);
-        EXPECT_FALSE(entry.Zapisz);
+        EXPECT_NE(entry.result(), QDialog::Accepted);
         EXPECT_TRUE(entry.txtOpis->text().isEmpty());
         EXPECT_TRUE(entry.txtHaslo->text().isEmpty());
         EXPECT_EQ(entry.focusWidget(), entry.txtOpis);
         typeInto(&entry, QStringLiteral("nowe\tnowe\n"));
-        EXPECT_TRUE(entry.Zapisz);
-        EXPECT_EQ(entry.txtHaslo->text(), QStringLiteral("nowe"));
+        EXPECT_EQ(entry.result(), QDialog::Accepted);
+        EXPECT_EQ(entry.password(), QStringLiteral("nowe"));
     }
 }
 
