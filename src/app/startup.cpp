@@ -175,7 +175,7 @@ int Main(QApplication &app)
         return 0;
     }
 
-    shell::mdiMenu window(session, state);
+    shell::mdiMenu window(session, state, shell::windowRegistry());
     window.registerServices();
     scheduler::Terminarz terminarz(srodowiskoTerminarza(session, window), session.settings(), core::ProgKey());
     wireScheduler(window, terminarz);

@@ -170,8 +170,8 @@ QLabel *panel(const QString &text, QWidget *parent)
 
 BandBar &mdiMenu::coolMenu() const { return *m_cool; }
 
-mdiMenu::mdiMenu(core::Session &session, WorkingState &state, QWidget *parent)
-    : QMainWindow(parent), m_session(session), m_state(state)
+mdiMenu::mdiMenu(core::Session &session, WorkingState &state, WindowRegistry &windows, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_state(state), m_windows(windows)
 {
     setObjectName(QStringLiteral("mdiMenu"));
     setProperty("Tag", QStringLiteral("mdi"));
@@ -221,7 +221,7 @@ mdiMenu::~mdiMenu()
         setMainStatus(nullptr);
         m_session.link = nullptr;
         m_session.chooser = nullptr;
-        windowRegistry().setHost(nullptr);
+        m_windows.setHost(nullptr);
         m_state.setChoosers({});
         m_state.setCommands(nullptr);
     }
@@ -233,9 +233,9 @@ void mdiMenu::registerServices()
     setMainStatus(this);
     m_session.link = this;
     m_session.chooser = this;
-    windowRegistry().setHost(this);
+    m_windows.setHost(this);
     m_state.setCommands(this);
-    m_state.setWindows(&windowRegistry());
+    m_state.setWindows(&m_windows);
     installRegisterWizardRunner();
     m_registered = true;
 }

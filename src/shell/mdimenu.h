@@ -56,8 +56,8 @@ class mdiMenu final : public QMainWindow,
     Q_OBJECT
 public:
     // The session is the program's shared state the window works in; the working state holds
-    // the active registers and month.
-    mdiMenu(core::Session &session, WorkingState &state, QWidget *parent = nullptr);
+    // the active registers and month; the registry holds the open windows by name.
+    mdiMenu(core::Session &session, WorkingState &state, WindowRegistry &windows, QWidget *parent = nullptr);
     ~mdiMenu() override;
 
     // Lays the window out as it is first shown: its size by "Rozmiar MDI" and the remembered
@@ -236,6 +236,7 @@ private:
 
     core::Session &m_session;
     WorkingState &m_state;
+    WindowRegistry &m_windows;
     std::function<bool()> m_minimiseToTray;
     QMdiArea *m_mdi = nullptr;
     QToolBar *m_toolbar = nullptr;

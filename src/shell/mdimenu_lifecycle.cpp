@@ -54,7 +54,7 @@ void mdiMenu::TimerSet(int minutes)
 void mdiMenu::AutoRefreshTick()
 {
     const int minutes = autoRefreshMinutes(m_session.program.settings.AutoRefresh);
-    WindowRegistry &windows = windowRegistry();
+    WindowRegistry &windows = m_windows;
     const QWidget *active = activeWindow();
     const bool listActive = active && windows.nameOf(active).startsWith(u"kar");
     if (!m_refresh.tick(minutes, isMinimized(), listActive))
@@ -87,7 +87,7 @@ void mdiMenu::AutoRefreshTick()
 
 void mdiMenu::GridRefreshAll()
 {
-    for (const LoadedWindow &w : windowRegistry().windows()) {
+    for (const LoadedWindow &w : m_windows.windows()) {
         if (w.window.isNull() || !(w.name.startsWith(u"kar") || w.name.startsWith(u"daj")))
             continue;
         try {
@@ -113,7 +113,7 @@ void mdiMenu::MdiSizeSet(const QString &size)
 
 void mdiMenu::BaseSwitch(bool forced)
 {
-    shell::BaseSwitch(m_session.base, *this, forced, m_state, windowRegistry());
+    shell::BaseSwitch(m_session.base, *this, forced, m_state, m_windows);
 }
 
 void mdiMenu::onDatabaseChosen() { BaseSwitch(false); }

@@ -120,13 +120,13 @@ void mdiMenu::connectListCommands()
     QMenu *status = m_menus.value(QStringLiteral("mnuStatus"));
     connect(status, &QMenu::triggered, this, [this, status](QAction *item) {
         const int index = itemIndex(status, item);
-        if (auto *cards = windowRegistry().findAs<SchedulerCards>(QStringLiteral("karKVTER")); cards && index >= 0)
+        if (auto *cards = m_windows.findAs<SchedulerCards>(QStringLiteral("karKVTER")); cards && index >= 0)
             ignoringErrors([&] { cards->ZmienStatus(index); });
     });
     QMenu *rtStatus = m_menus.value(QStringLiteral("mnuRTStatus"));
     connect(rtStatus, &QMenu::triggered, this, [this, rtStatus](QAction *item) {
         const int index = itemIndex(rtStatus, item);
-        if (auto *calendar = windowRegistry().findAs<CalendarView>(kCalendar); calendar && index >= 0)
+        if (auto *calendar = m_windows.findAs<CalendarView>(kCalendar); calendar && index >= 0)
             ignoringErrors([&] { calendar->ZmienRTStatus(index); });
     });
     m_toolbar->setAcceptDrops(true);
@@ -231,7 +231,7 @@ bool mdiMenu::runListCommand(const QString &name)
 
     // The calendar's pop-up works on the calendar's single instance.
     if (name.startsWith(u"mnuRT")) {
-        QWidget *window = windowRegistry().find(kCalendar);
+        QWidget *window = m_windows.find(kCalendar);
         auto *calendar = dynamic_cast<CalendarView *>(window);
         if (!calendar)
             return true;
@@ -260,7 +260,7 @@ bool mdiMenu::runListCommand(const QString &name)
 
     // The scheduler list's date moves count from today.
     if (const std::optional<int> dni = przesunDni(name, QDate::currentDate())) {
-        if (auto *cards = windowRegistry().findAs<SchedulerCards>(QStringLiteral("karKVTER")))
+        if (auto *cards = m_windows.findAs<SchedulerCards>(QStringLiteral("karKVTER")))
             ignoringErrors([&] { cards->ZmienDate(*dni); });
         return true;
     }
@@ -293,7 +293,7 @@ void mdiMenu::onEdycjaAboutToShow()
     ignoringErrors([this] {
         QWidget *active = activeWindow();
         const QString control = activeControlName(active);
-        if (windowRegistry().nameOf(active) == kCalendar) {
+        if (m_windows.nameOf(active) == kCalendar) {
             auto *calendar = dynamic_cast<CalendarView *>(active);
             setEnabled(QStringLiteral("mnuEdycjaWklej"), control == kGridTermi && calendar && calendar->TerSchowekHeld());
             return;
@@ -302,7 +302,7 @@ void mdiMenu::onEdycjaAboutToShow()
         const bool selection = hasSelectedText(activeControl(active));
         setEnabled(QStringLiteral("mnuEdycjaKopiuj"), selection);
         setEnabled(QStringLiteral("mnuEdycjaWytnij"), selection);
-        const QString child = windowRegistry().nameOf(activeChild());
+        const QString child = m_windows.nameOf(activeChild());
         setEnabled(QStringLiteral("mnuEdycjaKopiujAdres"),
                    child == u"karSWKON" || child == u"karSWPKO" || child == u"karKVKOR");
     });
@@ -311,7 +311,7 @@ void mdiMenu::onEdycjaAboutToShow()
 void mdiMenu::editClipboard(const QString &name)
 {
     QWidget *active = activeWindow();
-    if (windowRegistry().nameOf(active) == kCalendar) {
+    if (m_windows.nameOf(active) == kCalendar) {
         // In the calendar the commands move notes through its note clipboard.
         auto *calendar = dynamic_cast<CalendarView *>(active);
         if (!calendar || activeControlName(active) != kGridTermi)
@@ -348,8 +348,8 @@ void mdiMenu::openSearchOrFilter(const QString &window)
         // The dialog that failed is dropped; the next command loads it afresh.
         busy.restore();
         core::ErrorSkipped(window);
-        if (QWidget *dialog = windowRegistry().find(window)) {
-            windowRegistry().remove(dialog);
+        if (QWidget *dialog = m_windows.find(window)) {
+            m_windows.remove(dialog);
             dialog->deleteLater();
         }
     }
@@ -380,7 +380,7 @@ void mdiMenu::GridSumButtonSet()
 {
     ignoringErrors([this] {
         QWidget *active = activeWindow();
-        if (!windowRegistry().nameOf(active).startsWith(u"kar"))
+        if (!m_windows.nameOf(active).startsWith(u"kar"))
             return;
         const QString button = QStringLiteral("Sumuj");
         auto *list = dynamic_cast<Kartoteka *>(active);
@@ -402,7 +402,7 @@ void mdiMenu::saveWindowLayout(bool calendar)
     QWidget *target = nullptr;
     if (!calendar) {
         // An open picker is saved in preference to the list under it.
-        for (const LoadedWindow &w : windowRegistry().windows()) {
+        for (const LoadedWindow &w : m_windows.windows()) {
             if (w.window && w.name.startsWith(u"daj") && w.window->isVisible()) {
                 target = w.window;
                 break;
@@ -425,7 +425,7 @@ void mdiMenu::saveWindowLayout(bool calendar)
 
 void mdiMenu::settlePurchaseDocument()
 {
-    auto *list = windowRegistry().findAs<Kartoteka>(QStringLiteral("karZADOK"));
+    auto *list = m_windows.findAs<Kartoteka>(QStringLiteral("karZADOK"));
     if (!list)
         return;
     QDate data = QDate::fromString(list->KarCurrentText(2), QStringLiteral("dd.MM.yyyy"));
@@ -440,7 +440,7 @@ void mdiMenu::toolMenu_DragOver(QObject *source)
     auto *grid = qobject_cast<QWidget *>(source);
     if (!grid || (grid->objectName() != kGridTermi && grid->objectName() != kGridZaleg))
         return;
-    QWidget *window = windowRegistry().find(kCalendar);
+    QWidget *window = m_windows.find(kCalendar);
     auto *calendar = dynamic_cast<CalendarView *>(window);
     if (!calendar || !window->isAncestorOf(grid))
         return;

@@ -166,13 +166,13 @@ void mdiMenu::openWindow(const QString &window, CommandTarget target)
     const WindowFactory create = windowFactory(window);
     if (!create)
         return;
-    QWidget *open = windowRegistry().find(window);
+    QWidget *open = m_windows.find(window);
     if (!open) {
         ui::BusyCursor busy;
         open = create(this);
         if (!open)
             return;
-        windowRegistry().add(window, open);
+        m_windows.add(window, open);
     }
     showWindow(open, target == CommandTarget::Modal);
 }
@@ -189,7 +189,7 @@ void mdiMenu::openCalendar()
 {
     const QString name = QStringLiteral("karTETER");
     ui::BusyCursor busy;
-    QWidget *window = windowRegistry().find(name);
+    QWidget *window = m_windows.find(name);
     if (window) {
         window->setUpdatesEnabled(false);
         activateChild(window);
@@ -199,7 +199,7 @@ void mdiMenu::openCalendar()
         window = create ? create(this) : nullptr;
         if (!window)
             return;
-        windowRegistry().add(name, window, QString::fromUtf16(kTagKartoteka));
+        m_windows.add(name, window, QString::fromUtf16(kTagKartoteka));
         showChild(window);
         QApplication::processEvents();
         window->setUpdatesEnabled(false);
@@ -215,13 +215,13 @@ void mdiMenu::openDictionary(const QString &name)
     const WindowFactory create = windowFactory(name);
     if (!create)
         return;
-    QWidget *window = windowRegistry().find(name);
+    QWidget *window = m_windows.find(name);
     if (!window) {
         ui::BusyCursor busy;
         window = create(this);
         if (!window)
             return;
-        windowRegistry().add(name, window);
+        m_windows.add(name, window);
     }
     window->showNormal();
     window->raise();
@@ -248,12 +248,12 @@ void mdiMenu::openRegisterParams()
     if (!SprawdzRejestr(kind, s) || !windowFactory(dialog))
         return;
     ui::BusyCursor busy;
-    QWidget *window = windowRegistry().find(dialog);
+    QWidget *window = m_windows.find(dialog);
     if (!window) {
         window = windowFactory(dialog)(this);
         if (!window)
             return;
-        windowRegistry().add(dialog, window);
+        m_windows.add(dialog, window);
     }
     if (auto *params = dynamic_cast<RegisterParamsDialog *>(window)) {
         params->setNumRejestr(id);
@@ -271,13 +271,13 @@ void mdiMenu::openAccountingMarkers(const QString &program, const QString &title
         if (moveOwnCode)
             moveOwnAccountingMarkers(m_session.database());
         const QString name = QStringLiteral("sloSWWKS");
-        QWidget *window = windowRegistry().find(name);
+        QWidget *window = m_windows.find(name);
         if (!window) {
             const WindowFactory create = windowFactory(name);
             window = create ? create(this) : nullptr;
             if (!window)
                 return;
-            windowRegistry().add(name, window);
+            m_windows.add(name, window);
         }
         window->setProperty("UstawProgram", program);
         window->setWindowTitle(title);

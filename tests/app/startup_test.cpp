@@ -27,7 +27,7 @@ protected:
     {
         core::RegPakietKeyCreate();
         core::RegPakietKeyOpen();
-        window = std::make_unique<shell::mdiMenu>(session, state);
+        window = std::make_unique<shell::mdiMenu>(session, state, shell::windowRegistry());
         window->registerServices();
     }
     ~StartTest() override { window.reset(); }

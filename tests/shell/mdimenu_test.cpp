@@ -75,7 +75,7 @@ protected:
     {
         core::RegPakietKeyCreate();
         core::RegPakietKeyOpen();
-        window = std::make_unique<mdiMenu>(session, state);
+        window = std::make_unique<mdiMenu>(session, state, windowRegistry());
         window->registerServices();
     }
     ~MainWindowTest() override

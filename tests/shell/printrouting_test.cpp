@@ -97,7 +97,7 @@ protected:
     {
         core::RegPakietKeyCreate();
         core::RegPakietKeyOpen();
-        window = std::make_unique<mdiMenu>(session, state);
+        window = std::make_unique<mdiMenu>(session, state, windowRegistry());
         window->registerServices();
         setReportPrintService([this](QWidget *owner, const ReportRequest &r) {
             owners.append(owner);
