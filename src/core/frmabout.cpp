@@ -15,7 +15,7 @@
 
 namespace kv::core {
 
-frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
+frmAbout::frmAbout(mail::Desktop &desktop, QWidget *parent) : QDialog(parent), m_desktop(desktop)
 {
     setWindowTitle(QStringLiteral("O programie"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -66,7 +66,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
 void frmAbout::openWebPage()
 {
     ui::BusyCursor busy;
-    mail::desktop().openUrl(QUrl(programWebPageAddress()));
+    m_desktop.openUrl(QUrl(programWebPageAddress()));
 }
 
 }  // namespace kv::core

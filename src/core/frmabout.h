@@ -5,6 +5,10 @@
 class QLabel;
 class QPushButton;
 
+namespace kv::mail {
+class Desktop;
+}
+
 namespace kv::core {
 
 // The about box "O programie": the program's icon, "Welkar " + title, the suite line, the
@@ -12,7 +16,8 @@ namespace kv::core {
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(QWidget *parent = nullptr);
+    // The desktop opens the web page.
+    explicit frmAbout(mail::Desktop &desktop, QWidget *parent = nullptr);
 
     QLabel *lblTytul = nullptr;
     QLabel *lblPakiet = nullptr;
@@ -22,6 +27,9 @@ public:
 
     // Opens the web page through the desktop; a failure is ignored.
     void openWebPage();
+
+private:
+    mail::Desktop &m_desktop;
 };
 
 }  // namespace kv::core

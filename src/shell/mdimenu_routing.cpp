@@ -151,7 +151,7 @@ void mdiMenu::runCommand(const QString &name)
     } else if (name == u"mnuPomocInternet") {
         m_session.mailDesktop().openUrl(QUrl(core::programWebPageAddress()));
     } else if (name == u"mnuPomocOprog") {
-        core::frmAbout about(this);
+        core::frmAbout about(m_session.mailDesktop(), this);
         about.exec();
     } else if (name == u"mnuTrayRestore") {
         mnuTrayRestore_Click();

@@ -61,7 +61,8 @@ TEST(FrmInputTest, OnlyOkCountsAsAnAnswer)
 
 TEST(FrmAboutTest, ShowsTitleSuiteAndVersion)
 {
-    frmAbout about;
+    kv::test::FakeDesktop desktop;
+    frmAbout about(desktop);
     EXPECT_EQ(about.windowTitle(), QStringLiteral("O programie"));
     EXPECT_EQ(about.lblTytul->text(), QStringLiteral("Welkar Korvelin"));
     EXPECT_EQ(about.lblPakiet->text(), QStringLiteral("program pakietu Welkar Firma"));
@@ -71,7 +72,7 @@ TEST(FrmAboutTest, ShowsTitleSuiteAndVersion)
 
 TEST_F(SmallDialogTest, AboutLinkOpensTheWebPage)
 {
-    frmAbout about;
+    frmAbout about(desktop);
     about.openWebPage();
     ASSERT_EQ(desktop.urls.size(), 1);
     EXPECT_EQ(desktop.urls[0], QUrl(programWebPageAddress()));

@@ -38,9 +38,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Zudidov bazy"));
     kv::ui::installPolishQtTexts(app);
     kv::ui::QtDialogService dialogs;
-    kv::ui::DialogsOverride useDialogs(dialogs);
     kv::settings::Registry registry;
-    kv::zudidov::WizardWindow window(registry);
+    kv::zudidov::WizardWindow window(registry, dialogs);
     window.show();
     return QApplication::exec();
 }

@@ -22,8 +22,8 @@ QString fileFilter()
 }
 }  // namespace
 
-WizardWindow::WizardWindow(settings::Registry &registry, QWidget *parent)
-    : QWidget(parent), m_registry(registry), m_path(new QLineEdit(this)), m_status(new QLabel(this))
+WizardWindow::WizardWindow(settings::Registry &registry, ui::DialogService &dialogs, QWidget *parent)
+    : QWidget(parent), m_registry(registry), m_dialogs(dialogs), m_path(new QLineEdit(this)), m_status(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("Zudidov bazy"));
     auto *choose = new QPushButton(QStringLiteral("&Wybierz..."), this);
@@ -55,7 +55,7 @@ WizardWindow::WizardWindow(settings::Registry &registry, QWidget *parent)
 
 void WizardWindow::choose()
 {
-    const auto file = ui::dialogs().openFileName(QStringLiteral("Wybierz plik bazy"), QString(), QString(), fileFilter());
+    const auto file = m_dialogs.openFileName(QStringLiteral("Wybierz plik bazy"), QString(), QString(), fileFilter());
     if (file)
         m_path->setText(*file);
 }
@@ -64,7 +64,7 @@ void WizardWindow::updateDatabase() { runAction(false); }
 
 void WizardWindow::createDatabase()
 {
-    const auto file = ui::dialogs().saveFileName(QStringLiteral("Nowa baza danych"), QString(),
+    const auto file = m_dialogs.saveFileName(QStringLiteral("Nowa baza danych"), QString(),
                                                  QStringLiteral("Firma") + QString::fromUtf16(schema::kDatabaseExtension), fileFilter());
     if (!file)
         return;
@@ -79,7 +79,7 @@ bool WizardWindow::runAction(bool create)
 {
     const QString path = m_path->text();  // as given: a blank may end a file name
     if (path.trimmed().isEmpty()) {
-        ui::dialogs().message(QStringLiteral("Wskaż plik bazy danych."), QStringLiteral("Zudidov bazy"), ui::Buttons::Ok, ui::Icon::Information);
+        m_dialogs.message(QStringLiteral("Wskaż plik bazy danych."), QStringLiteral("Zudidov bazy"), ui::Buttons::Ok, ui::Icon::Information);
         return false;
     }
     QString password;
@@ -90,13 +90,13 @@ bool WizardWindow::runAction(bool create)
         outcome = run({create ? Action::Create : Action::Update, path}, password, m_registry);
         if (outcome.ok || create || !outcome.wrongPassword)
             break;
-        const auto given = ui::dialogs().inputPassword(QStringLiteral("Podaj hasło bazy danych:"), QStringLiteral("Zudidov bazy"));
+        const auto given = m_dialogs.inputPassword(QStringLiteral("Podaj hasło bazy danych:"), QStringLiteral("Zudidov bazy"));
         if (!given)
             break;
         password = *given;
     }
     m_status->setText(outcome.message);
-    ui::dialogs().message(outcome.message, QStringLiteral("Zudidov bazy"), ui::Buttons::Ok,
+    m_dialogs.message(outcome.message, QStringLiteral("Zudidov bazy"), ui::Buttons::Ok,
                           outcome.ok ? ui::Icon::Information : ui::Icon::Critical);
     return outcome.ok;
 }

@@ -9,13 +9,17 @@ namespace kv::settings {
 class Registry;
 }
 
+namespace kv::ui {
+class DialogService;
+}
+
 namespace kv::zudidov {
 
 // A small window: a database file, "Aktualizuj, napraw bazę" and "Nowa baza".
 class WizardWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit WizardWindow(settings::Registry &registry, QWidget *parent = nullptr);
+    explicit WizardWindow(settings::Registry &registry, ui::DialogService &dialogs, QWidget *parent = nullptr);
 
     QLineEdit *pathEdit() const { return m_path; }
     QLabel *statusLabel() const { return m_status; }
@@ -27,6 +31,7 @@ private:
     bool runAction(bool create);
 
     settings::Registry &m_registry;
+    ui::DialogService &m_dialogs;
     QLineEdit *m_path;
     QLabel *m_status;
 };

@@ -178,10 +178,9 @@ TEST(ZudidovTest, WindowAsksForThePasswordOfAProtectedDatabaseWithoutShowingIt)
         database.execute(QStringLiteral("UPDATE dbprg SET VerMinor = 20 WHERE Indprg = 'KV'"));
     }
     ui::ScriptedDialogs dialogs;
-    ui::DialogsOverride use(dialogs);
     dialogs.queueText(QStringLiteral("tajne"));
     settings::Registry registry;
-    zudidov::WizardWindow window(registry);
+    zudidov::WizardWindow window(registry, dialogs);
     window.pathEdit()->setText(path);
     window.updateDatabase();
 
