@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,6 +30,26 @@ bool sameRows(const QList<ListRow> &a, const QList<ListRow> &b)
             return false;
     }
     return true;
+}
+
+// The text broken into lines at blanks so that no line is wider than `width` pixels (a check box
+// of a long caption takes two lines, as its place in the frame allows).
+QString wrapped(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            lines.append(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines.join(u'\n');
 }
 
 QPushButton *makeButton(const QString &name, const QString &text, QWidget *parent)
@@ -68,11 +89,12 @@ void DictionaryWindow::build()
     m_list = new controls::DrvList(this);
     m_list->setObjectName(QStringLiteral("lst") + d.slownik());
     m_list->setFixedSize(ui::twipsToPixels(2940), ui::twipsToPixels(2985, Qt::Vertical));
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     body->addWidget(m_list);
 
     m_frame = new QGroupBox(QStringLiteral("Właściwości"), this);
     m_frame->setObjectName(QStringLiteral("fraWlas"));
-    m_frame->setFixedWidth(ui::twipsToPixels(3825));
+    m_frame->setMinimumWidth(ui::twipsToPixels(3825));
     m_frame->setMinimumHeight(ui::twipsToPixels(2985, Qt::Vertical));
     body->addWidget(m_frame);
     auto *grid = new QGridLayout(m_frame);
@@ -121,7 +143,8 @@ QWidget *DictionaryWindow::makeControl(const DictionaryField &field, int index)
     const int width = ui::twipsToPixels(field.widthTwips);
     switch (field.kind) {
     case FieldKind::Check: {
-        auto *box = new QCheckBox(field.label, m_frame);
+        auto *box = new QCheckBox(m_frame);
+        box->setText(wrapped(field.label, box->fontMetrics(), width - 24));
         box->setObjectName(field.control);
         connect(box, &QCheckBox::clicked, this, [this, index](bool ticked) { userChanged(index + 1, ticked ? 1 : 0); });
         return box;

@@ -66,10 +66,8 @@ QVariant DrvList::Value() const
     return index >= 0 ? m_entries.at(index).code : QVariant();
 }
 
-void DrvList::selectSilently(qsizetype index)
+void DrvList::selectByCode(qsizetype index)
 {
-    const QVariant before = Value();
-    const bool hadRow = currentItem() != nullptr;
     {
         const QSignalBlocker blocker(this);
         if (index >= 0) {
@@ -79,11 +77,10 @@ void DrvList::selectSilently(qsizetype index)
             clearSelection();
         }
     }
-    if (hadRow != (currentItem() != nullptr) || !sameCode(before, Value()))
-        Q_EMIT valueChanged();
+    Q_EMIT valueChanged();
 }
 
-void DrvList::setValue(const QVariant &code) { selectSilently(code.isValid() ? findCode(m_entries, code) : -1); }
+void DrvList::setValue(const QVariant &code) { selectByCode(code.isValid() ? findCode(m_entries, code) : -1); }
 
 QString DrvList::ItemText() const
 {
@@ -91,7 +88,7 @@ QString DrvList::ItemText() const
     return index >= 0 ? m_entries.at(index).text : QString();
 }
 
-void DrvList::setItemText(const QString &text) { selectSilently(controls::findText(m_entries, text)); }
+void DrvList::setItemText(const QString &text) { selectByCode(controls::findText(m_entries, text)); }
 
 void DrvList::AddEntry(const QVariant &code, const QString &text)
 {

@@ -14,8 +14,8 @@ namespace kv::controls {
 // the current row, Null when there is none.
 //
 // Signals:
-// - valueChanged: the current row changed, by the user or because code set Value or ItemText
-//   (Refresh and Clear raise nothing).
+// - valueChanged: the user chose a row, or code wrote Value or ItemText (each write raises it once,
+//   also when it leaves the same row current); Refresh and Clear raise nothing.
 // - accepted: the user took the current row: a double click, Enter or Return.
 // - insertPressed: the user pressed Insert.
 // DataChanged turns true when the user moves to another row; windows clear it.
@@ -40,7 +40,8 @@ public:
     void Refresh();
 
     QVariant Value() const;
-    // Makes the row of that code current; Null or an unknown code leaves no current row.
+    // Makes the row of that code current; Null or an unknown code leaves no current row. A date
+    // code matches the same date written as a date or as text ("2026-12-24" or "24.12.2026").
     void setValue(const QVariant &code);
     QString ItemText() const;
     void setItemText(const QString &text);
@@ -70,8 +71,8 @@ protected:
 private:
     void rebuild(const QVariant &keep);
     void appendRow(const Entry &entry);
-    // Makes a row current without the user's signal; raises valueChanged when the code changed.
-    void selectSilently(qsizetype index);
+    // Makes a row current (or none for -1) and raises valueChanged once.
+    void selectByCode(qsizetype index);
 
     EntrySource m_source;
     QList<Entry> m_entries;

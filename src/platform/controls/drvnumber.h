@@ -40,9 +40,12 @@ public:
 
     QString maskpicture() const { return m_maskText; }
     void setMaskpicture(const QString &mask);
+    std::optional<Money> minvalue() const { return m_min; }
     void setMinvalue(std::optional<Money> minimum) { m_min = minimum; }
+    std::optional<Money> maxvalue() const { return m_max; }
     void setMaxvalue(std::optional<Money> maximum) { m_max = maximum; }
     // The most characters the user may type.
+    int maxlength() const { return maxLength(); }
     void setMaxlength(int characters) { setMaxLength(characters); }
 
     bool DataChanged() const { return m_dataChanged; }

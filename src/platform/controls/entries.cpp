@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <optional>
+
 namespace kv::controls {
 
 namespace {
@@ -16,6 +18,26 @@ QString codeText(const QVariant &code)
     if (code.metaType() == QMetaType::fromType<QDateTime>())
         return code.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return code.toString();
+}
+
+// The date a code stands for: a date, or a text in the stored or the shown form; nothing else.
+std::optional<QDate> codeDate(const QVariant &code)
+{
+    if (code.metaType() == QMetaType::fromType<QDate>())
+        return code.toDate();
+    if (code.metaType() == QMetaType::fromType<QDateTime>())
+        return std::nullopt;
+    if (code.metaType() != QMetaType::fromType<QString>())
+        return std::nullopt;
+    const QString text = code.toString();
+    QDate date;
+    if (text.size() == 10 && text.at(4) == u'-')
+        date = QDate::fromString(text, Qt::ISODate);
+    else if (text.size() == 10 && text.at(2) == u'.')
+        date = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
 }
 
 }  // namespace
@@ -62,7 +84,11 @@ bool sameCode(const QVariant &a, const QVariant &b)
 {
     if (!a.isValid() || !b.isValid())
         return a.isValid() == b.isValid();
-    return codeText(a) == codeText(b);
+    if (codeText(a) == codeText(b))
+        return true;
+    const std::optional<QDate> da = codeDate(a);
+    const std::optional<QDate> db = da ? codeDate(b) : std::nullopt;
+    return da && db && *da == *db;
 }
 
 qsizetype findCode(const QList<Entry> &entries, const QVariant &code)

@@ -37,8 +37,8 @@ struct EntrySource {
 // The entries of a value list ("LIST O;Otrzymana|W;Wysłana|").
 QList<Entry> parseValueList(const QString &list);
 
-// Codes compare by their text ("3" matches 3; a date matches its 'YYYY-MM-DD' text); Null
-// matches only Null.
+// Codes compare by their text ("3" matches 3); a date matches the same date as a date or as
+// 'YYYY-MM-DD' or "dd.MM.yyyy" text; Null matches only Null.
 bool sameCode(const QVariant &a, const QVariant &b);
 
 // The index of the entry with that code or text; -1 when none has it.

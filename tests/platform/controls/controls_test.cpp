@@ -1,3 +1,4 @@
+#include "platform/controls/drvclick.h"
 #include "platform/controls/drvcolor.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
@@ -13,6 +14,7 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -218,6 +220,30 @@ TEST_F(ControlsTest, ListColumnsAcceptAndRefresh)
     EXPECT_EQ(accepted.count(), 2);
 }
 
+// Each write of Value or of the shown text raises the selection notice, also for the row that is
+// current already; a date key is found by the date in either of its written forms.
+TEST(ListWrites, RaiseTheNoticeAndFindDates)
+{
+    DrvList list;
+    list.AddEntry(QStringLiteral("2026-12-24"), QStringLiteral("24.12.2026\tWigilia"));
+    list.AddEntry(QStringLiteral("2026-12-25"), QStringLiteral("25.12.2026\tBoże Narodzenie"));
+    Count changed(&list, &DrvList::valueChanged);
+    list.setValue(QDate(2026, 12, 25));
+    EXPECT_EQ(list.ListIndexGet(), 1);
+    list.setValue(QStringLiteral("25.12.2026"));
+    EXPECT_EQ(list.ListIndexGet(), 1);
+    EXPECT_EQ(changed.count(), 2);
+    list.setItemText(QStringLiteral("24.12.2026\tWigilia"));
+    EXPECT_EQ(list.Value().toString(), QStringLiteral("2026-12-24"));
+    EXPECT_EQ(changed.count(), 3);
+    list.setValue(QStringLiteral("01.01.2027"));
+    EXPECT_EQ(list.ListIndexGet(), -1);
+    EXPECT_FALSE(list.Value().isValid());
+    EXPECT_EQ(changed.count(), 4);
+    EXPECT_FALSE(sameCode(QStringLiteral("2026-12-24"), QStringLiteral("24.12.2027")));
+    EXPECT_FALSE(sameCode(QStringLiteral("12"), QStringLiteral("12.0")));
+}
+
 TEST_F(ControlsTest, ListCheckTicksWholeCodes)
 {
     DrvListCheck list;
@@ -374,6 +400,37 @@ TEST_F(ControlsTest, NumberMaskLimitsAndEmptying)
     number.setNumberText(QString());
     EXPECT_FALSE(number.Value().isValid());
     EXPECT_TRUE(number.text().isEmpty());
+}
+
+// "General Number" shows a number as it is: no grouping, no trailing zeros.
+TEST(NumberGeneralMask, ShowsTheNumberAsItIs)
+{
+    DrvNumber number;
+    number.setMaskpicture(QStringLiteral("General Number"));
+    number.setMaxvalue(Money::fromUnits(100));
+    number.setMaxlength(8);
+    EXPECT_EQ(number.maxvalue(), Money::fromUnits(100));
+    EXPECT_FALSE(number.minvalue().has_value());
+    EXPECT_EQ(number.maxlength(), 8);
+    for (const auto &[typed, shown] : {std::pair{"23", "23"}, {"5,5", "5,5"}, {"0,125", "0,125"}, {"1234", "100"},
+                                       {"0", "0"}}) {
+        number.setNumberText(QString::fromUtf8(typed));
+        EXPECT_EQ(number.text(), QString::fromUtf8(shown)) << typed;
+    }
+    number.setNumberText(QString());
+    EXPECT_FALSE(number.Value().isValid());
+}
+
+TEST(ClickBox, ButtonAndKeysRaiseTheButtonEvent)
+{
+    DrvClick click;
+    click.setToolbuttext(QStringLiteral("Przeglądaj..."));
+    Count pressed(&click, &DrvClick::buttonClicked);
+    click.button()->click();
+    press(click.lineEdit(), Qt::Key_F4);
+    press(click.lineEdit(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(pressed.count(), 3);
+    EXPECT_EQ(click.button()->text(), QStringLiteral("Przeglądaj..."));
 }
 
 TEST(Colours, CodesAndTheColourControl)
