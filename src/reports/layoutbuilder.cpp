@@ -245,6 +245,7 @@ ReportDefinition listLayout(const ListLayout &spec)
         ReportObject heading = textObject(QStringLiteral("kol") + c.name, left, kHeadingsTop, width, 420, c.heading, 8, true);
         heading.alignment = Align::Center;
         heading.FillColor = kHeadingFill;
+        heading.canGrow = true;  // a heading of three lines makes the header taller
         cellBorders(heading);
         header.objects.append(heading);
 

@@ -6,6 +6,7 @@
 // records are placed.
 
 #include "platform/report/document.h"
+#include "platform/report/render.h"
 
 #include <QHash>
 #include <QVariant>
@@ -64,6 +65,7 @@ private:
     bool m_headingsTaken = false;
     QHash<const ReportObject *, Accumulator> m_sums;
     QList<double> m_textHeights;
+    FontCache m_fonts;
     struct PageCountItem {
         int page;
         int item;

@@ -2,7 +2,9 @@
 
 #include "platform/ui/colours.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 
 #include <cmath>
@@ -67,31 +69,46 @@ int alignFlags(Align a)
     }
 }
 
-void paintText(QPainter &p, const PageItem &item)
+void paintText(QPainter &p, const PageItem &item, FontCache &fonts)
 {
     if (item.fillColor != kNoColor)
         p.fillRect(item.rect, reportColor(item.fillColor));
     if (!item.text.isEmpty()) {
-        p.save();
-        p.setFont(reportFont(item.font));
+        const auto &[font, metrics] = fonts.get(item.font);
+        p.setFont(font);
         p.setPen(reportColor(item.textColor));
         // Text keeps a little room from the rules of its cell.
         QRectF r = item.rect.adjusted(30, 0, -30, 0);
+        const int flags = alignFlags(item.alignment) | Qt::AlignTop;
         if (item.rotation != 0) {
+            p.save();
             p.translate(r.center());
             p.rotate(-item.rotation);
             const bool quarter = std::fmod(std::abs(item.rotation), 180.0) == 90.0;
             const QSizeF s = quarter ? r.size().transposed() : r.size();
             r = QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height());
+            p.drawText(r, flags | Qt::TextWordWrap, item.text);
+            p.restore();
+        } else if (!item.text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(item.text) <= r.width()) {
+            p.drawText(r, flags, item.text);  // one line that fits: no wrapping, no clip
         } else {
+            p.save();
             p.setClipRect(r.adjusted(-20, -20, 20, 20), Qt::IntersectClip);
+            p.drawText(r, flags | (item.wrap ? Qt::TextWordWrap : 0), item.text);
+            p.restore();
         }
-        p.drawText(r, alignFlags(item.alignment) | Qt::AlignTop | (item.wrap ? Qt::TextWordWrap : 0), item.text);
-        p.restore();
     }
     const QRectF r = item.rect;
     const QLineF edges[4] = {QLineF(r.topLeft(), r.topRight()), QLineF(r.bottomLeft(), r.bottomRight()),
                              QLineF(r.topLeft(), r.bottomLeft()), QLineF(r.topRight(), r.bottomRight())};
+    if (item.sides[0] != 0 && item.sides[0] == item.sides[1] && item.sides[0] == item.sides[2]
+        && item.sides[0] == item.sides[3]) {
+        // A cell ruled on all sides, in one stroke.
+        p.setPen(linePen(item.borderColor == kNoColor ? 0 : item.borderColor, 1, item.sides[0]));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        return;
+    }
     for (int i = 0; i < 4; ++i) {
         if (item.sides[i] == 0)
             continue;
@@ -118,6 +135,19 @@ void paintBox(QPainter &p, const PageItem &item)
 
 }  // namespace
 
+const std::pair<QFont, QFontMetricsF> &FontCache::get(const FontSpec &spec)
+{
+    const QString key = spec.name + QLatin1Char('|') + QString::number(spec.size) + QLatin1Char('|')
+                        + QLatin1Char(spec.bold ? 'b' : '-') + QLatin1Char(spec.italic ? 'i' : '-')
+                        + QLatin1Char(spec.underline ? 'u' : '-');
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end()) {
+        const QFont font = reportFont(spec);
+        it = m_fonts.insert(key, {font, QFontMetricsF(font)});
+    }
+    return *it;
+}
+
 void paintPage(QPainter &painter, const Page &page, const QSizeF &pageSizeTwips, const QRectF &target)
 {
     if (pageSizeTwips.isEmpty())
@@ -128,6 +158,7 @@ void paintPage(QPainter &painter, const Page &page, const QSizeF &pageSizeTwips,
     painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    FontCache fonts;
     for (const PageItem &item : page.items) {
         switch (item.kind) {
         case ObjectKind::Line:
@@ -148,11 +179,11 @@ void paintPage(QPainter &painter, const Page &page, const QSizeF &pageSizeTwips,
             if (item.shadow || item.sides[0] || item.sides[1] || item.sides[2] || item.sides[3]) {
                 PageItem frame = item;
                 frame.text.clear();
-                paintText(painter, frame);
+                paintText(painter, frame, fonts);
             }
             break;
         default:
-            paintText(painter, item);
+            paintText(painter, item, fonts);
             break;
         }
     }

@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QRectF>
 
 class QPainter;
@@ -18,6 +20,15 @@ namespace kv::report {
 QFont reportFont(const FontSpec &spec);
 // A report colour: 0x00BBGGRR, or a system colour when the high bit is set.
 QColor reportColor(quint32 value);
+
+// The fonts and metrics of a run of drawing or measuring, made once per look.
+class FontCache {
+public:
+    const std::pair<QFont, QFontMetricsF> &get(const FontSpec &spec);
+
+private:
+    QHash<QString, std::pair<QFont, QFontMetricsF>> m_fonts;
+};
 
 // Draws one page scaled into target (device coordinates); the page keeps its proportions.
 void paintPage(QPainter &painter, const Page &page, const QSizeF &pageSizeTwips, const QRectF &target);
