@@ -478,7 +478,6 @@ void mdiMenu::buildStatusBar()
     m_panels.at(0)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     for (int i = 1; i < m_panels.size(); ++i)
         m_panels.at(i)->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-    m_panels.at(1)->setMinimumWidth(140);
     m_panels.at(3)->setEnabled(false);
     for (int i = 4; i < 7; ++i)
         m_panels.at(i)->setEnabled(false);
