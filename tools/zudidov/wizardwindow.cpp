@@ -6,6 +6,8 @@
 #include "platform/ui/dialogs.h"
 #include "schema/structure.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,9 +55,18 @@ WizardWindow::WizardWindow(settings::Registry &registry, ui::DialogService &dial
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 }
 
+QString WizardWindow::startFolder() const
+{
+    // The folder of the file named in the box, else the user's home folder (never the folder the
+    // program happened to be started from).
+    const QString path = m_path->text().trimmed();
+    const QFileInfo folder(QFileInfo(path).dir().absolutePath());
+    return !path.isEmpty() && folder.isDir() ? folder.absoluteFilePath() : QDir::homePath();
+}
+
 void WizardWindow::choose()
 {
-    const auto file = m_dialogs.openFileName(QStringLiteral("Wybierz plik bazy"), QString(), QString(), fileFilter());
+    const auto file = m_dialogs.openFileName(QStringLiteral("Wybierz plik bazy"), startFolder(), QString(), fileFilter());
     if (file)
         m_path->setText(*file);
 }
@@ -64,7 +75,7 @@ void WizardWindow::updateDatabase() { runAction(false); }
 
 void WizardWindow::createDatabase()
 {
-    const auto file = m_dialogs.saveFileName(QStringLiteral("Nowa baza danych"), QString(),
+    const auto file = m_dialogs.saveFileName(QStringLiteral("Nowa baza danych"), startFolder(),
                                                  QStringLiteral("Firma") + QString::fromUtf16(schema::kDatabaseExtension), fileFilter());
     if (!file)
         return;

@@ -28,6 +28,7 @@ public:
 
 private:
     void choose();
+    QString startFolder() const;
     bool runAction(bool create);
 
     settings::Registry &m_registry;

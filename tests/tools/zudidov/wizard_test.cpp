@@ -11,7 +11,9 @@
 
 #include "support/testdirs.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
@@ -223,4 +225,18 @@ TEST(ZudidovTest, UpdateIsRefusedWhileAnotherProcessHasTheDatabaseOpen)
     db::Database database;
     database.open(path);
     EXPECT_EQ(*schema::storedVersion(database), schema::currentVersion());
+}
+
+TEST(ZudidovTest, FileChoosersStartInTheFolderOfTheNamedFileElseAtHome)
+{
+    test::TempDir dir;
+    ui::ScriptedDialogs dialogs;  // no answers: every chooser is cancelled
+    settings::Registry registry;
+    zudidov::WizardWindow window(registry, dialogs);
+    window.createDatabase();
+    window.pathEdit()->setText(dir.file(QStringLiteral("Firma.kvb")));
+    window.createDatabase();
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown().at(0).folder, QDir::homePath());
+    EXPECT_EQ(QFileInfo(dialogs.shown().at(1).folder), QFileInfo(dir.path()));
 }
