@@ -566,6 +566,10 @@ void copyDatabase(const QString &source, const QString &target, const QString &p
     if (rc != SQLITE_DONE)
         to.fail(rc, QStringLiteral("copyDatabase"));
     partial.done();
+    // The new copy is nobody else's yet: its lock file goes with this writer, so that no lock
+    // file is left beside every copy.
+    to.close();
+    QFile::remove(lockFilePath(target));
 }
 
 void compactDatabase(const QString &source, const QString &target, const QString &password)

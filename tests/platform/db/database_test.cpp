@@ -263,6 +263,7 @@ TEST_F(DbTest, CopyCompactAndCheckKeepTheData)
     const QString compact = dir.file(QStringLiteral("po defrag.kvb"));
     copyDatabase(path, copy);
     compactDatabase(path, compact);
+    EXPECT_FALSE(QFile::exists(lockFilePath(copy)));
     for (const QString &file : {copy, compact}) {
         SCOPED_TRACE(file.toStdString());
         EXPECT_TRUE(checkDatabase(file).isEmpty());
