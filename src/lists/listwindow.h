@@ -108,6 +108,8 @@ public:
     const grid::RowSelection &selection() const { return m_selection; }
     QString order() const { return m_order; }
     QString name() const { return m_name; }
+    // The name of the saved filter kept by the list; empty when none is kept.
+    QString keptFilterName() const { return m_keptName; }
     // The current row, -1 without one; its line among the rows on the screen, -1 off the screen.
     int currentRow() const;
     int currentScreenLine() const;

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 namespace kv::shell {
@@ -31,6 +32,8 @@ public:
     // its KarRefreshRow) for a new, corrected or duplicated document.
     virtual void setKarParent(const QString &listName) { (void)listName; }
     virtual void setMode(EditorMode mode) { (void)mode; }
+    // The document to show for a correction or a duplicate (its number); none for a new one.
+    virtual void setDocument(const QVariant &key) { (void)key; }
     virtual EditorMode mode() const { return EditorMode::New; }
 
     // Another database was opened: reload from it, or close.

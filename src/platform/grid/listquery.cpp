@@ -161,6 +161,8 @@ QString formatValue(const QVariant &value, const QString &format)
     }
     if (format == u"0")
         return QString::number(value.toLongLong());
+    if (format == u"Yes/No")
+        return value.toLongLong() != 0 ? QStringLiteral("Tak") : QStringLiteral("Nie");
     if (value.typeId() == QMetaType::QDate)
         return ui::formatDate(value.toDate());
     if (value.userType() == qMetaTypeId<Money>())
