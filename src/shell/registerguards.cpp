@@ -70,10 +70,14 @@ QString registerWizardCaption(RegisterKind kind)
     return {};
 }
 
+bool mayDefineRegisters(const QString &poziom) { return !poziom.contains(u'P') && !poziom.contains(u'D'); }
+
 bool SprawdzRejestr(RegisterKind kind, const WorkingState &state)
 {
     if (activeRegister(kind, state) > 0)
         return true;
+    if (!mayDefineRegisters(state.user().Poziom))
+        return false;
     const ui::Button answer = ui::dialogs().message(
         QStringLiteral("Dla wykonania operacji niezbędne jest zdefiniowanie przynajmniej jednego rejestru. "
                        "Chcesz zdefiniować rejestr teraz?"),

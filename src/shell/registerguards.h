@@ -30,10 +30,15 @@ void setRegisterWizardRunner(RegisterWizardRunner runner);
 // The caption of the main window's wizard command of the kind, without "&" and "...".
 QString registerWizardCaption(RegisterKind kind);
 
-// True at once, silently, while the kind's active register has an id above 0. Otherwise asks
-// whether to define a register now and on Yes runs the kind's wizard; the result is then false
-// after either answer, so the operation that asked does not go on even when the wizard created a
-// register: the user gives the command again.
+// Whether a user of that rights level may create, change and delete registers: a level with
+// neither "P" (view only) nor "D" (no set-up).
+bool mayDefineRegisters(const QString &poziom);
+
+// True at once, silently, while the kind's active register has an id above 0. Otherwise, for a
+// user who may define registers, asks whether to define a register now and on Yes runs the
+// kind's wizard; any other user is asked nothing. The result is then false, so the operation
+// that asked does not go on even when the wizard created a register: the user gives the command
+// again.
 bool SprawdzRejestr(RegisterKind kind, const WorkingState &state);
 bool SprawdzKorRejestr(const WorkingState &state);
 bool SprawdzZakRejestr(const WorkingState &state);

@@ -201,6 +201,33 @@ void WorkingState::PoOtwarciuBazy()
         m_terminarzKeyOpen();
 }
 
+namespace {
+
+// Fills a register chooser with the registers of the table not excluded for the user.
+void fillRegisterChooser(db::Database *db, const RegisterChooserDef &def, const QString &symbol)
+{
+    def.chooser->clear();
+    if (db == nullptr)
+        return;
+    try {
+        const QString table = QString::fromLatin1(def.table);
+        const QSet<qint32> excluded = excludedIds(core::BaseParRead(*db, QStringLiteral("WYK") + symbol + table, QString()));
+        // Table and key come from the fixed list of the callers.
+        db::Recordset rs = db->openRecordset(QStringLiteral("SELECT ") + QString::fromLatin1(def.key) +
+                                             QStringLiteral(", nazwa FROM ") + table + QStringLiteral(" ORDER BY nazwa"));
+        for (; !rs.eof(); rs.moveNext()) {
+            const qint32 id = rs.field(0).toInt();
+            if (!excluded.contains(id))
+                def.chooser->addEntry(QString::number(id), rs.field(1).toString());
+        }
+    } catch (const db::Error &) {
+        // The chooser keeps what it holds so far; the kind then has fewer choices.
+        core::ErrorSkipped(QStringLiteral("PrzywrocRejestry:") + QString::fromLatin1(def.table));
+    }
+}
+
+}  // namespace
+
 void WorkingState::PrzywrocRejestry()
 {
     const RegisterChooserDef defs[] = {
@@ -212,29 +239,19 @@ void WorkingState::PrzywrocRejestry()
     for (const RegisterChooserDef &def : defs) {
         if (def.chooser == nullptr)
             continue;
-        def.chooser->clear();
-        if (db::Database *db = database()) {
-            try {
-                const QString table = QString::fromLatin1(def.table);
-                const QSet<qint32> excluded =
-                    excludedIds(core::BaseParRead(*db, QStringLiteral("WYK") + symbol + table, QString()));
-                // Table and key come from the fixed list above.
-                db::Recordset rs = db->openRecordset(QStringLiteral("SELECT ") + QString::fromLatin1(def.key)
-                                                     + QStringLiteral(", nazwa FROM ") + table
-                                                     + QStringLiteral(" ORDER BY nazwa"));
-                for (; !rs.eof(); rs.moveNext()) {
-                    const qint32 id = rs.field(0).toInt();
-                    if (!excluded.contains(id))
-                        def.chooser->addEntry(QString::number(id), rs.field(1).toString());
-                }
-            } catch (const db::Error &) {
-                // The chooser keeps what it holds so far; the kind then has fewer choices.
-                core::ErrorSkipped(QStringLiteral("PrzywrocRejestry:") + QString::fromLatin1(def.table));
-            }
-        }
+        fillRegisterChooser(database(), def, symbol);
         def.chooser->setValue(QString::number(leadingNumber(option(def.optionName))));
     }
     WypelnijTerRejestry();
+}
+
+void WorkingState::WypelnijKorRejestry()
+{
+    if (m_choosers.kor == nullptr)
+        return;
+    const QString chosen = m_choosers.kor->value();
+    fillRegisterChooser(database(), {m_choosers.kor, "swrko", "Indrko", kOptRejestrKor}, user().Indoso);
+    m_choosers.kor->setValue(chosen);
 }
 
 void WorkingState::WypelnijTerRejestry()
@@ -561,9 +578,12 @@ void WorkingState::ZmianaOkresu()
 
 void WorkingState::UstawUprawnienia()
 {
-    const bool allowed = !user().Poziom.contains(u'D');
+    const QString level = user().Poziom;
+    const bool allowed = !level.contains(u'D');
+    // The register wizards create and delete registers: not for a view-only level either.
+    const bool wizards = allowed && !level.contains(u'P');
     for (const QString &name : setupCommandNames())
-        commands().setEnabled(name, allowed);
+        commands().setEnabled(name, name.startsWith(u"mnuNarzKre") ? wizards : allowed);
 }
 
 void WorkingState::ZmianaSlownika(const QString &table)

@@ -159,6 +159,9 @@ public:
     // Fills the three register choosers with the registers not excluded for the user and
     // chooses the stored ones; then the scheduler chooser (WypelnijTerRejestry). Loads nothing.
     void PrzywrocRejestry();
+    // Fills the correspondence chooser again after its registers were written, keeping the
+    // register chosen (when it still exists). Loads nothing.
+    void WypelnijKorRejestry();
     // Fills the scheduler chooser with the public registers and the user's own and chooses the
     // stored one. The user's symbol must be a whole entry of a register's ";"-separated list.
     void WypelnijTerRejestry();
@@ -191,7 +194,8 @@ public:
     // "kartoteka", also when the month is the same as before.
     void ZmianaOkresu();
 
-    // Switches the set-up commands (setupCommandNames) on unless the user's level holds "D".
+    // Switches the set-up commands (setupCommandNames) on unless the user's level holds "D"; the
+    // register wizards also stay off for a view-only level ("P").
     void UstawUprawnienia();
     // A user was applied (login, user change, database switch): while a database is open the
     // registers allowed to the user are chosen again and reloaded; then UstawUprawnienia. The

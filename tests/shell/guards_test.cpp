@@ -161,6 +161,33 @@ TEST_F(GuardsTest, ActiveRegisterPassesSilentlyAndMissingOneOffersItsOwnWizardBu
     EXPECT_TRUE(dialogs.problems().isEmpty()) << str(dialogs.problems().join(u'\n'));
 }
 
+TEST_F(GuardsTest, OnlyALevelThatMayDefineRegistersIsOfferedTheWizard)
+{
+    QList<RegisterKind> wizards;
+    setRegisterWizardRunner([&](RegisterKind kind) { wizards.append(kind); });
+    const struct {
+        const char *level;
+        bool asked;
+    } cases[] = {{"E+W", true}, {"EDW", false}, {"P+W", false}, {"P", false}, {"P+W+R", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.level);
+        for (const GuardCase &g : kGuards) {
+            WorkingState other;
+            other.setUserSource([&c] { return WorkingUser{QStringLiteral("AB"), QString::fromUtf8(c.level)}; });
+            wizards.clear();
+            dialogs.clear();
+            dialogs.queue(ui::Button::Yes);
+            EXPECT_FALSE(g.guard(other));
+            EXPECT_EQ(dialogs.shown().size(), c.asked ? 1 : 0) << g.name;
+            EXPECT_EQ(wizards.size(), c.asked ? 1 : 0) << g.name;
+            // With its register active the guard passes for every level.
+            g.activate(other);
+            EXPECT_TRUE(g.guard(other));
+        }
+    }
+    dialogs.clear();
+}
+
 TEST_F(GuardsTest, WithoutAWizardTheUserIsToldItIsNotAvailable)
 {
     dialogs.queue(ui::Button::Yes);

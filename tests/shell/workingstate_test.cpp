@@ -434,21 +434,23 @@ TEST_F(WorkingStateTest, AnotherUserWithAnotherSchedulerRegisterClosesTheOpenNot
 
 // ---- rights and dictionaries ------------------------------------------------------------------
 
-TEST_F(WorkingStateTest, LevelWithDTakesAwayTheSetUpCommands)
+TEST_F(WorkingStateTest, LevelWithDTakesAwayTheSetUpCommandsAndAViewOnlyLevelTheRegisterWizards)
 {
     const struct {
         const char *level;
         bool allowed;
-    } cases[] = {{"EDW", false}, {"E+W", true}, {"P+W", true}, {"P", true}};
+        bool wizards;
+    } cases[] = {{"EDW", false, false}, {"E+W", true, true}, {"P+W", true, false}, {"P", true, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.level);
         user.Poziom = QString::fromUtf8(c.level);
         state.UstawUprawnienia();
         for (const char *name : {"mnuSloFormyPlat", "mnuSloGrupyKon", "mnuSloGrupyPKon", "mnuSloKomorki",
                                  "mnuSloDokZak", "mnuSloStatter", "mnuSloStawkiVAT", "mnuSloSzaUpo",
-                                 "mnuSloWyrozniki", "mnuSloTerPlat", "mnuNarzKreDokzak", "mnuNarzKreKoresp",
-                                 "mnuNarzKreTermin", "mnuNarzKreUpowaz", "mnuParRejestr"})
+                                 "mnuSloWyrozniki", "mnuSloTerPlat", "mnuParRejestr"})
             EXPECT_EQ(commands.isEnabled(QString::fromUtf8(name)), c.allowed) << name;
+        for (const char *name : {"mnuNarzKreDokzak", "mnuNarzKreKoresp", "mnuNarzKreTermin", "mnuNarzKreUpowaz"})
+            EXPECT_EQ(commands.isEnabled(QString::fromUtf8(name)), c.wizards) << name;
         for (const char *name : {"mnuSloKontrah", "mnuSloPrzedstaw", "mnuSloWaluty", "mnuSloRodzNot",
                                  "mnuSloDniswiat", "mnuSloRodzPrzes", "mnuSloWyrozniki2", "mnuSloOkresy"})
             EXPECT_TRUE(commands.isEnabled(QString::fromUtf8(name))) << name;
