@@ -23,6 +23,7 @@
 #include "platform/ui/qtdialogs.h"
 #include "platform/ui/qttranslations.h"
 #include "scheduler/notes/terminarz.h"
+#include "registers/correspondence/korwindows.h"
 #include "shell/dlgparpakiet.h"
 #include "shell/mdimenu.h"
 #include "shell/mdimenu_commands.h"
@@ -188,6 +189,7 @@ int Main(QApplication &app)
         .rights = [] { return core::currentRights(); },
         .readOnlyBackground = [] { return core::programSettings().PoleOdczytTlo; },
     });
+    registers::registerCorrespondenceWindows(window);
     QObject::connect(&guard, &InstanceGuard::raiseRequested, &window, [&window] {
         window.showMaximized();
         window.raise();

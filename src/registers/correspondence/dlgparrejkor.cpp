@@ -1,0 +1,315 @@
+#include "registers/correspondence/dlgparrejkor.h"
+
+#include "lists/formhelpers.h"
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvupdown.h"
+#include "platform/db/database.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "registers/numberform/numberform.h"
+#include "shell/numbering.h"
+#include "shell/workingstate.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace kv::registers {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Parametry rejestru korespondencji");
+const QString kKinds = QStringLiteral("LIST O;Korespondencja otrzymana|W;Korespondencja wysłana");
+
+QCheckBox *box(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *b = new QCheckBox(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+}  // namespace
+
+dlgParRejKor::dlgParRejKor(KorDialogServices services, QWidget *parent)
+    : QDialog(parent), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("dlgParRejKor"));
+    setWindowTitle(kCaption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *nameRow = new QHBoxLayout;
+    auto *nameLabel = new QLabel(QStringLiteral("Nazwa rejestru"), this);
+    m_nazwa = new QLineEdit(this);
+    m_nazwa->setObjectName(QStringLiteral("txtNazdzial"));
+    m_nazwa->setMaxLength(20);
+    nameLabel->setBuddy(m_nazwa);
+    nameRow->addWidget(nameLabel);
+    nameRow->addWidget(m_nazwa, 1);
+    layout->addLayout(nameRow);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabRej"));
+    layout->addWidget(m_tabs);
+
+    // "Ogólne"
+    auto *general = new QWidget;
+    auto *g = new QVBoxLayout(general);
+    auto *kindRow = new QHBoxLayout;
+    auto *kindLabel = new QLabel(QStringLiteral("Rodzaj rejestru"), general);
+    m_rodzaj = new controls::DrvCombo(general);
+    m_rodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
+    m_rodzaj->setSql(kKinds);
+    kindLabel->setBuddy(m_rodzaj);
+    kindRow->addWidget(kindLabel);
+    kindRow->addWidget(m_rodzaj, 1);
+    g->addLayout(kindRow);
+    m_roboczy = box(QStringLiteral("cbRoboczy"), QStringLiteral("Rejestr roboczy"), general);
+    m_odpowiedz = box(QStringLiteral("cbOdpowiedz"), QStringLiteral("Rejestruj odpowiedzi na korespondencję wysłaną / otrzymaną"), general);
+    m_poczta = box(QStringLiteral("cbPoczta"),
+                   QStringLiteral("Rejestruj dane nadawcze: wartość, waga, kwota pobrania, opłata pocztowa"), general);
+    m_akceptacja = box(QStringLiteral("cbAkceptacja"), QStringLiteral("Rejestruj otrzymanie dokumentu"), general);
+    m_sprawa = box(QStringLiteral("cbSprawa"), QStringLiteral("Rejestruj termin oraz datę załatwienia sprawy"), general);
+    for (QCheckBox *b : {m_roboczy, m_odpowiedz, m_poczta, m_akceptacja, m_sprawa})
+        g->addWidget(b);
+    auto *warning = new QLabel(QStringLiteral("<u>Uwaga!</u>"), general);
+    auto *note = new QLabel(QStringLiteral("Pole Rodzaj rejestru oraz niektóre pola zakładki Numeracja mogą zostać zmienione "
+                                           "tylko wtedy, gdy kartoteka nie zawiera dokumentów (jest pusta)."),
+                            general);
+    note->setWordWrap(true);
+    g->addStretch();
+    g->addWidget(warning);
+    g->addWidget(note);
+    m_tabs->addTab(general, QStringLiteral("Ogólne"));
+
+    // "Numeracja"
+    auto *numbering = new QWidget;
+    auto *n = new QVBoxLayout(numbering);
+    m_ciaglosc = new QGroupBox(QStringLiteral("Ciągłość numeracji"), numbering);
+    m_ciaglosc->setObjectName(QStringLiteral("fraCiaglosc"));
+    auto *c = new QHBoxLayout(m_ciaglosc);
+    m_miesieczna = new QRadioButton(QStringLiteral("Miesięczna"), m_ciaglosc);
+    m_miesieczna->setObjectName(QStringLiteral("obNumMiesieczna"));
+    m_roczna = new QRadioButton(QStringLiteral("Roczna"), m_ciaglosc);
+    m_roczna->setObjectName(QStringLiteral("obNumRoczna"));
+    m_roczna->setChecked(true);
+    c->addWidget(m_miesieczna);
+    c->addWidget(m_roczna);
+    n->addWidget(m_ciaglosc);
+    m_numAuto = box(QStringLiteral("cbNumAuto"), QStringLiteral("Numeruj automatycznie"), numbering);
+    m_numAuto->setChecked(true);
+    n->addWidget(m_numAuto);
+    m_form = new NumberForm(numbering);
+    n->addWidget(m_form);
+    m_numEdycja = box(QStringLiteral("cbNumEdycja"), QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), numbering);
+    n->addWidget(m_numEdycja);
+    n->addWidget(new QLabel(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), numbering));
+    n->addStretch();
+    m_tabs->addTab(numbering, QStringLiteral("Numeracja"));
+
+    // "Ustawienia początkowe dokumentu"
+    auto *start = new QWidget;
+    auto *st = new QFormLayout(start);
+    m_labKomorka = new QLabel(QStringLiteral("Przekazano do"), start);
+    m_labKomorka->setObjectName(QStringLiteral("labKomorka"));
+    m_indkom = new controls::DrvCombo(start);
+    m_indkom->setObjectName(QStringLiteral("cmbIndkom"));
+    m_indkom->setSql(QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"));
+    m_indkom->setSlownik(QStringLiteral("SWKOM"));
+    m_indkom->setCanbenull(true);
+    m_indkom->setNullstring(QStringLiteral("(brak)"));
+    m_labKomorka->setBuddy(m_indkom);
+    st->addRow(m_labKomorka, m_indkom);
+    auto *lines = new QHBoxLayout;
+    m_startDot = new controls::DrvUpDown(start);
+    m_startDot->setObjectName(QStringLiteral("txtStartDotLinie"));
+    m_startDot->setRange(0, 999);
+    m_startDot->setMaxlength(3);
+    m_startDot->setValue(0);
+    lines->addWidget(m_startDot);
+    lines->addWidget(new QLabel(QStringLiteral("wierszy"), start));
+    lines->addStretch();
+    st->addRow(new QLabel(QStringLiteral("Podpowiedzi w polu Dotyczy "), start), lines);
+    m_tabs->addTab(start, QStringLiteral("Ustawienia początkowe dokumentu"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("cmdZapisz"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    m_cancel->setObjectName(QStringLiteral("cmdZamknij"));
+    m_apply = new QPushButton(QStringLiteral("&Zastosuj"), this);
+    m_apply->setObjectName(QStringLiteral("cmdZastosuj"));
+    m_apply->setEnabled(false);
+    for (QPushButton *b : {m_ok, m_cancel, m_apply}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    m_ok->setDefault(true);
+    layout->addLayout(buttons);
+
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        if (Zapisz())
+            close();
+    });
+    connect(m_apply, &QPushButton::clicked, this, [this] {
+        if (Zapisz())
+            m_apply->setEnabled(false);
+    });
+    connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
+    for (QRadioButton *r : {m_miesieczna, m_roczna})
+        connect(r, &QRadioButton::clicked, this, [this] {
+            m_ok->setEnabled(true);
+            m_apply->setEnabled(true);
+        });
+    connect(m_nazwa, &QLineEdit::textChanged, this, &dlgParRejKor::changed);
+    connect(m_rodzaj, &controls::DrvCombo::valueChanged, this, &dlgParRejKor::changed);
+    for (QCheckBox *b : {m_roboczy, m_odpowiedz, m_poczta, m_akceptacja, m_sprawa, m_numAuto, m_numEdycja})
+        connect(b, &QCheckBox::toggled, this, &dlgParRejKor::changed);
+    connect(m_form, &NumberForm::changed, this, &dlgParRejKor::changed);
+    connect(m_indkom, &controls::DrvCombo::valueChanged, this, &dlgParRejKor::changed);
+    connect(m_startDot, &QSpinBox::valueChanged, this, &dlgParRejKor::changed);
+
+    loadWindow();
+}
+
+void dlgParRejKor::changed()
+{
+    if (!m_loading)
+        m_apply->setEnabled(true);
+}
+
+void dlgParRejKor::loadWindow()
+{
+    const QScopedValueRollback<bool> loading(m_loading, true);
+    try {
+        m_rodzaj->Refresh();
+        m_indkom->setDatabase(m_services.database);
+        m_indkom->Refresh();
+    } catch (const std::exception &) {
+        // A combo that cannot be read stays empty.
+    }
+}
+
+void dlgParRejKor::BaseChange()
+{
+    loadWindow();
+    m_numRejestr = m_services.state ? m_services.state->KorRejestr.Indrko : 0;
+    RejestrChange();
+}
+
+void dlgParRejKor::RejestrChange()
+{
+    if (m_services.state)
+        m_nazwa->setText(m_services.state->KorRejestr.nazwa);
+    LoadRegisterParams();
+}
+
+void dlgParRejKor::LoadRegisterParams()
+{
+    {
+        const QScopedValueRollback<bool> loading(m_loading, true);
+        std::optional<KorRegisterRow> row;
+        try {
+            row = readKorRegister(*m_services.database, m_numRejestr);
+        } catch (const std::exception &) {
+            row.reset();
+        }
+        if (row) {
+            m_rodzaj->setValue(row->rodzaj);
+            const bool incoming = row->rodzaj == u"O";
+            m_labKomorka->setText(incoming ? QStringLiteral("Przekazano do") : QStringLiteral("Otrzymano od"));
+            m_akceptacja->setEnabled(incoming);
+            m_sprawa->setEnabled(incoming);
+            m_roboczy->setChecked(row->Roboczy);
+            m_poczta->setChecked(row->Poczta);
+            m_akceptacja->setChecked(row->Akceptacja);
+            m_sprawa->setChecked(row->Sprawa);
+            m_odpowiedz->setChecked(row->Odpowiedz);
+            m_nazwa->setText(row->nazwa);
+            m_numAuto->setChecked(row->NumAuto);
+            m_numEdycja->setChecked(row->NumEdycja);
+            m_form->showTemplate(row->NumSzablon);
+            (row->NumMiesieczna ? m_miesieczna : m_roczna)->setChecked(true);
+            m_indkom->setValue(row->Startkom);
+            m_startDot->setValue(row->StartDotLinie.toInt());
+        }
+    }
+    m_apply->setEnabled(false);
+    qint32 count = 0;
+    m_sawEmpty = shell::PustaKartoteka(*m_services.database, shell::RegisterKind::Correspondence, m_numRejestr, count);
+    const QString &back = m_services.readOnlyBackground;
+    lists::ControlEnable(*m_rodzaj, m_sawEmpty, back);
+    m_form->setEditable(m_sawEmpty, back);
+    m_ciaglosc->setEnabled(m_sawEmpty);
+    m_roboczy->setEnabled(m_sawEmpty);
+    const QString text = m_form->text()->text();
+    if (text == u"Rok[2" || text == u"Rok[4" || text == u"Miesi")
+        lists::ControlEnable(*m_form->text(), true, back);
+}
+
+bool dlgParRejKor::Zapisz()
+{
+    const QString title = m_services.title;
+    if (m_miesieczna->isChecked() && !m_form->hasMonthPart()) {
+        ui::dialogs().message(QStringLiteral("Jeżeli ustawiona jest miesięczna numeracja dokumentów wymagane jest aby w numerze "
+                                             "dokumentu zawarty był numer miesiąca. Zmień sposób numeracji i spróbuj ponownie."),
+                              title, ui::Buttons::Ok, ui::Icon::Information);
+        m_tabs->setCurrentIndex(1);
+        if (m_form->part2()->isEnabled())
+            m_form->part2()->setFocus();
+        return false;
+    }
+    KorRegisterRow row;
+    row.Indrko = m_numRejestr;
+    row.nazwa = m_nazwa->text();
+    row.rodzaj = m_rodzaj->Value().toString();
+    row.Roboczy = m_roboczy->isChecked();
+    row.Poczta = m_poczta->isChecked();
+    row.Akceptacja = m_akceptacja->isChecked();
+    row.Sprawa = m_sprawa->isChecked();
+    row.Odpowiedz = m_odpowiedz->isChecked();
+    row.NumAuto = m_numAuto->isChecked();
+    row.NumEdycja = m_numEdycja->isChecked();
+    row.NumSzablon = m_form->numberTemplate();
+    row.NumMiesieczna = m_miesieczna->isChecked();
+    row.Startkom = m_indkom->Value();
+    row.StartDotLinie = m_startDot->Value();
+    KorWrite result = KorWrite::Refused;
+    {
+        ui::BusyCursor busy;
+        try {
+            result = saveKorRegister(*m_services.database, row, m_sawEmpty, ui::dialogs());
+        } catch (const std::exception &) {
+            busy.restore();
+            if (m_services.errorShow)
+                m_services.errorShow(kCaption + QStringLiteral(":Zapisz"));
+            return false;
+        }
+    }
+    if (result == KorWrite::Refused || result == KorWrite::Missing)
+        return false;
+    if (m_services.registersWritten)
+        m_services.registersWritten();
+    if (result == KorWrite::NowLocked)
+        ui::dialogs().message(QStringLiteral("Rejestr zawiera już dokumenty, dlatego rodzaj rejestru, ciągłość i postać numeru "
+                                             "oraz pole Rejestr roboczy pozostały bez zmian."),
+                              title, ui::Buttons::Ok, ui::Icon::Information);
+    if (m_services.state && m_numRejestr == m_services.state->KorRejestr.Indrko)
+        m_services.state->ZmianaKorRejestr();
+    else if (result == KorWrite::NowLocked)
+        LoadRegisterParams();
+    return true;
+}
+
+}  // namespace kv::registers

@@ -1,0 +1,107 @@
+#pragma once
+
+// "Parametry rejestru korespondencji": one register's name, kind, options, numbering and start
+// values. The kind, the continuity, the number's date parts and text and the working flag are
+// locked while the register holds entries.
+
+#include "registers/correspondence/korregister.h"
+#include "shell/editors.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QGroupBox;
+
+namespace kv::controls {
+class DrvCombo;
+class DrvUpDown;
+}  // namespace kv::controls
+namespace kv::shell {
+class WorkingState;
+}
+
+namespace kv::registers {
+
+class NumberForm;
+
+// What the register dialogs work with.
+struct KorDialogServices {
+    db::Database *database = nullptr;
+    shell::WorkingState *state = nullptr;
+    // After a register row was written or deleted: the register choosers and every control bound
+    // to the registers read them again.
+    std::function<void()> registersWritten;
+    std::function<void(const QString &procedure)> errorShow;
+    std::function<QDate()> today;
+    QString readOnlyBackground;
+    QString title;  // the program's title, for messages
+    QWidget *owner = nullptr;  // the main window
+};
+
+class dlgParRejKor : public QDialog, public shell::RegisterParamsDialog {
+public:
+    explicit dlgParRejKor(KorDialogServices services, QWidget *parent = nullptr);
+
+    // ---- RegisterParamsDialog ----
+    void setNumRejestr(qint32 id) override { m_numRejestr = id; }
+    qint32 NumRejestr() const override { return m_numRejestr; }
+    void RejestrChange() override;
+    void BaseChange() override;
+
+    // Writes the register; true when the row was written.
+    bool Zapisz();
+    QTabWidget *tabs() const { return m_tabs; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *applyButton() const { return m_apply; }
+    QLineEdit *nameField() const { return m_nazwa; }
+    controls::DrvCombo *kindField() const { return m_rodzaj; }
+    QCheckBox *workingBox() const { return m_roboczy; }
+    QCheckBox *receiptBox() const { return m_akceptacja; }
+    QCheckBox *deadlineBox() const { return m_sprawa; }
+    QRadioButton *monthlyButton() const { return m_miesieczna; }
+    QRadioButton *yearlyButton() const { return m_roczna; }
+    QGroupBox *continuityFrame() const { return m_ciaglosc; }
+    NumberForm *numberForm() const { return m_form; }
+
+private:
+    void loadWindow();
+    void LoadRegisterParams();
+    void changed() ;
+
+    KorDialogServices m_services;
+    qint32 m_numRejestr = 0;
+    bool m_sawEmpty = false;
+    bool m_loading = false;
+
+    QLineEdit *m_nazwa = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    controls::DrvCombo *m_rodzaj = nullptr;
+    QCheckBox *m_roboczy = nullptr;
+    QCheckBox *m_odpowiedz = nullptr;
+    QCheckBox *m_poczta = nullptr;
+    QCheckBox *m_akceptacja = nullptr;
+    QCheckBox *m_sprawa = nullptr;
+    QGroupBox *m_ciaglosc = nullptr;
+    QRadioButton *m_miesieczna = nullptr;
+    QRadioButton *m_roczna = nullptr;
+    QCheckBox *m_numAuto = nullptr;
+    NumberForm *m_form = nullptr;
+    QCheckBox *m_numEdycja = nullptr;
+    QLabel *m_labKomorka = nullptr;
+    controls::DrvCombo *m_indkom = nullptr;
+    controls::DrvUpDown *m_startDot = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_apply = nullptr;
+};
+
+}  // namespace kv::registers

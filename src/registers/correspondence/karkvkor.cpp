@@ -1,0 +1,379 @@
+#include "registers/correspondence/karkvkor.h"
+
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvdate.h"
+#include "platform/grid/copytext.h"
+#include "platform/grid/sumsrow.h"
+#include "platform/ui/busycursor.h"
+#include "shell/registerguards.h"
+#include "shell/workingstate.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QShortcut>
+#include <QTableView>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace kv::registers {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Korespondencja");
+
+KorListRegister listRegister(const shell::WorkingState *state)
+{
+    KorListRegister r;
+    if (!state)
+        return r;
+    const shell::RejestrKor &k = state->KorRejestr;
+    r.Indrko = k.Indrko;
+    r.rodzaj = k.rodzaj;
+    r.Poczta = k.Poczta;
+    r.Odpowiedz = k.Odpowiedz;
+    r.Akceptacja = k.Akceptacja;
+    r.Sprawa = k.Sprawa;
+    return r;
+}
+
+}  // namespace
+
+karKVKOR::karKVKOR(lists::ListEnvironment env, KorListServices services, QWidget *parent)
+    : ListWindow(std::move(env), QStringLiteral("karKVKOR"), kCaption, kCaption, parent), m_services(std::move(services))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildFilterBar();
+    grid()->viewport()->setMouseTracking(true);
+    load();
+}
+
+karKVKOR::~karKVKOR()
+{
+    if (m_active && m_services.activation)
+        m_services.activation(false, false);
+}
+
+void karKVKOR::buildFilterBar()
+{
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 4, 4, 4);
+    bar->setSpacing(6);
+    const auto band = [this, bar](const QString &objectName, const QString &caption, QWidget *field, int stretch) {
+        auto *box = new QVBoxLayout;
+        box->setSpacing(2);
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(field);
+        field->setObjectName(objectName);
+        field->installEventFilter(this);
+        box->addWidget(label);
+        box->addWidget(field);
+        bar->addLayout(box, stretch);
+        return label;
+    };
+    m_numer = new QLineEdit(this);
+    band(QStringLiteral("txtNumer"), QStringLiteral("Lp. rejestru"), m_numer, 1);
+    m_data = new controls::DrvDate(this);
+    band(QStringLiteral("txtData"), QStringLiteral("Data rejestracji"), m_data, 1);
+    m_nazkon = new QLineEdit(this);
+    band(QStringLiteral("txtNazkon"), QStringLiteral("Nazwa kontrahenta"), m_nazkon, 3);
+    m_numdok = new QLineEdit(this);
+    band(QStringLiteral("txtNumdok"), QStringLiteral("Nr, znak dokumentu"), m_numdok, 2);
+    m_dotyczy = new QLineEdit(this);
+    band(QStringLiteral("txtDotyczy"), QStringLiteral("Dotyczy"), m_dotyczy, 3);
+    m_indkom = new controls::DrvCombo(this);
+    m_indkom->setCanbenull(true);
+    m_indkom->setSql(QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"));
+    m_indkom->setSlownik(QStringLiteral("SWKOM"));
+    m_labDzial = band(QStringLiteral("cmbIndkom"), QStringLiteral("Przekazano do"), m_indkom, 2);
+    m_labDzial->setObjectName(QStringLiteral("labDzial"));
+    m_uwagi = new QLineEdit(this);
+    band(QStringLiteral("txtUwagi"), QStringLiteral("Uwagi"), m_uwagi, 2);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    const auto button = [this, buttons](const QString &objectName, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(objectName);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    m_wybierz = button(QStringLiteral("cmdWybierz"), QStringLiteral("Wybierz"));
+    m_wybierz->setDefault(true);
+    m_nowy = button(QStringLiteral("cmdNowy"), QStringLiteral("&Nowy"));
+    m_popraw = button(QStringLiteral("cmdPopraw"), QStringLiteral("&Popraw"));
+    m_usun = button(QStringLiteral("cmdUsun"), QStringLiteral("&Usuń"));
+    m_zamknij = button(QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"));
+    auto *buttonBand = new QVBoxLayout;
+    buttonBand->addStretch();
+    buttonBand->addLayout(buttons);
+    bar->addLayout(buttonBand, 0);
+    topLayout()->addLayout(bar);
+
+    connect(m_wybierz, &QPushButton::clicked, this, [this] { KarRefresh(false); });
+    connect(m_nowy, &QPushButton::clicked, this, [this] { cmdNowy_Click(); });
+    connect(m_popraw, &QPushButton::clicked, this, [this] { cmdPopraw_Click(); });
+    connect(m_usun, &QPushButton::clicked, this, [this] { cmdUsun_Click(); });
+    connect(m_zamknij, &QPushButton::clicked, this, [this] { closeWindow(); });
+    connect(m_indkom, &controls::DrvCombo::valueChanged, this, [this] { KarRefresh(false); });
+
+    const auto shortcut = [this](const QKeySequence &key, auto &&slot) {
+        auto *s = new QShortcut(key, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { grid()->setFocus(); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { m_indkom->setFocus(); });
+
+    setTabOrder(m_numer, m_data);
+    setTabOrder(m_data, m_nazkon);
+    setTabOrder(m_nazkon, m_numdok);
+    setTabOrder(m_numdok, m_dotyczy);
+    setTabOrder(m_dotyczy, m_indkom);
+    setTabOrder(m_indkom, m_uwagi);
+    setTabOrder(m_uwagi, m_wybierz);
+    setTabOrder(m_wybierz, m_nowy);
+    setTabOrder(m_nowy, m_popraw);
+    setTabOrder(m_popraw, m_usun);
+    setTabOrder(m_usun, m_zamknij);
+    setTabOrder(m_zamknij, grid());
+}
+
+void karKVKOR::applyRights()
+{
+    const qint32 id = m_services.state ? m_services.state->KorRejestr.Indrko : 0;
+    const bool readOnly = m_services.readOnly ? m_services.readOnly(id) : false;
+    m_nowy->setEnabled(!readOnly);
+    m_popraw->setEnabled(!readOnly);
+    m_usun->setEnabled(!readOnly);
+    // Without a register New stays on: its guard offers to create one.
+    if (id <= 0)
+        m_nowy->setEnabled(true);
+}
+
+bool karKVKOR::newEnabled() const { return m_nowy->isEnabled(); }
+bool karKVKOR::editEnabled() const { return m_popraw->isEnabled(); }
+
+bool karKVKOR::mayEdit() const { return m_popraw->isEnabled(); }
+
+void karKVKOR::load()
+{
+    ui::BusyCursor busy;
+    applyRights();
+    m_indkom->setDatabase(environment().database);
+    try {
+        const QSignalBlocker block(m_indkom);
+        m_indkom->Refresh();
+    } catch (const std::exception &) {
+        // The combo stays empty; the list does not depend on it.
+    }
+    ShowRegisterColumns();
+    LoadDepartments();
+    KarLoad();
+}
+
+void karKVKOR::ShowRegisterColumns()
+{
+    const QString rodzaj = m_services.state ? m_services.state->KorRejestr.rodzaj : QString();
+    m_labDzial->setText(korDepartmentCaption(rodzaj));
+    // The columns' captions and visibility come with the list's definition at every refresh.
+}
+
+void karKVKOR::LoadDepartments() { m_departments = registers::LoadDepartments(*environment().database); }
+
+grid::ListQuery karKVKOR::listDefinition() const
+{
+    const shell::WorkingState *s = m_services.state;
+    return korListQuery(listRegister(s), s ? s->AktMiesiac : 0, s ? s->AktRok : 0);
+}
+
+QList<lists::FilterPiece> karKVKOR::filterBar() const
+{
+    KorFilterBar bar;
+    bar.numer = m_numer->text();
+    bar.data = m_data->date();
+    bar.dataText = m_data->DateText();
+    bar.nazkon = m_nazkon->text();
+    bar.numdok = m_numdok->text();
+    bar.dotyczy = m_dotyczy->text();
+    bar.indkom = m_indkom->Value();
+    bar.indkomText = m_indkom->ItemText();
+    bar.uwagi = m_uwagi->text();
+    const shell::WorkingState *s = m_services.state;
+    QList<lists::FilterPiece> out;
+    for (const KorFilterPart &p :
+         korFilterParts(bar, s ? s->KorRejestr.rodzaj : QString(), s ? s->AktMiesiac : 0, s ? s->AktRok : 0))
+        out << lists::FilterPiece{p.label, p.value, p.condition};
+    return out;
+}
+
+std::optional<QStringList> karKVKOR::addressFields(const QVariantList &row) const
+{
+    if (row.size() < KorColumnCount)
+        return std::nullopt;
+    const std::function<std::optional<grid::ContractorAddress>(qint64)> reader =
+        lists::contractorAddressReader(*environment().database);
+    return QStringList{row.at(KorNazkon).toString()} +
+           grid::correspondenceAddressPart(row.at(KorAdrkon).toString(), row.at(KorIndkon).toLongLong(), reader).split(u'\t');
+}
+
+std::optional<lists::MoveContext> karKVKOR::moveContext() const
+{
+    if (!m_services.state)
+        return std::nullopt;
+    lists::MoveContext c;
+    c.list = lists::DocumentList::Correspondence;
+    c.activeRegister = m_services.state->KorRejestr.Indrko;
+    c.workingRegister = m_services.state->KorRejestr.Roboczy;
+    c.userSymbol = m_services.state->user().Indoso;
+    c.editOwnOnly = m_services.editOwnOnly ? m_services.editOwnOnly() : false;
+    c.periodDefined = m_services.periodDefined;
+    c.mayEditRegister = m_services.mayEditRegister;
+    return c;
+}
+
+void karKVKOR::BaseChange()
+{
+    load();
+}
+
+void karKVKOR::RejestrChange()
+{
+    applyRights();
+    ShowRegisterColumns();
+    KarRefresh(false);
+    KarSumuj(KarSumaVisible());
+}
+
+void karKVKOR::MonthChange() { KarRefresh(false); }
+
+QString karKVKOR::currentNumber() const { return KarCurrentValue(QStringLiteral("kvkor.Numer")).toString(); }
+
+void karKVKOR::cmdNowy_Click()
+{
+    if (!m_nowy->isEnabled())
+        return;
+    if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state))
+        return;
+    if (m_services.openEditor)
+        m_services.openEditor(shell::EditorMode::New, QString());
+}
+
+void karKVKOR::cmdPopraw_Click()
+{
+    if (!m_popraw->isEnabled() || currentRow() < 0)
+        return;
+    if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state))
+        return;
+    if (m_services.openEditor)
+        m_services.openEditor(shell::EditorMode::Edit, currentNumber());
+}
+
+void karKVKOR::mnuDuplikuj_Click()
+{
+    if (!m_nowy->isEnabled() || currentRow() < 0)
+        return;
+    if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state))
+        return;
+    if (m_services.openEditor)
+        m_services.openEditor(shell::EditorMode::Duplicate, currentNumber());
+}
+
+std::optional<QString> karKVKOR::RowsCopy()
+{
+    const QScopedValueRollback<bool> copying(m_copying, true);
+    return ListWindow::RowsCopy();
+}
+
+std::optional<QString> karKVKOR::AddressCopy()
+{
+    const QScopedValueRollback<bool> copying(m_copying, true);
+    return ListWindow::AddressCopy();
+}
+
+void karKVKOR::showCopiesTip(const QPoint &pos)
+{
+    const int column = grid()->columnAt(pos.x());
+    if (column != KorKopie)
+        return;
+    const int row = grid()->rowAt(pos.y());
+    if (row < 0)
+        return;
+    const QString names = CopiesToNames(model()->index(row, column).data().toString(), m_departments);
+    grid()->viewport()->setToolTip(names);
+}
+
+void karKVKOR::closeWindow()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+bool karKVKOR::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Escape && plain && !m_copying && watched != m_indkom->view()) {
+            if (watched == grid())
+                ListWindow::eventFilter(watched, event);
+            closeWindow();
+            return true;
+        }
+        if (key->key() == Qt::Key_F5 && plain) {
+            KarRefresh(false);
+            return true;
+        }
+        if (key->key() == Qt::Key_F4 && plain && watched == grid()) {
+            cmdPopraw_Click();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain && watched != grid()) {
+            KarRefresh(false);
+            return true;
+        }
+    }
+    if (watched == grid()->viewport() && event->type() == QEvent::MouseMove) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool selecting = mouse->buttons() == Qt::LeftButton &&
+                               (mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+        if (!selecting)
+            showCopiesTip(mouse->position().toPoint());
+    }
+    return ListWindow::eventFilter(watched, event);
+}
+
+void karKVKOR::showEvent(QShowEvent *event)
+{
+    ListWindow::showEvent(event);
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (sub == m_sub || !sub || !sub->mdiArea())
+        return;
+    m_sub = sub;
+    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, &karKVKOR::onSubWindowActivated);
+    onSubWindowActivated(sub->mdiArea()->activeSubWindow());
+}
+
+void karKVKOR::onSubWindowActivated(QMdiSubWindow *sub)
+{
+    const bool active = sub != nullptr && sub == m_sub;
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (m_services.activation)
+        m_services.activation(active, KarSumaVisible());
+    if (active && environment().filterStatus)
+        environment().filterStatus(keptFilterName(), this);
+}
+
+}  // namespace kv::registers

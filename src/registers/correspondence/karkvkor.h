@@ -1,0 +1,121 @@
+#pragma once
+
+// The list of the active correspondence register for the active month: the filter bar above the
+// grid, the 27 columns shown by the register's options, the sums row, the copies' departments
+// in the tooltip, and the window's answers to the main window's notices.
+
+#include "lists/listwindow.h"
+#include "registers/correspondence/korlist.h"
+#include "shell/editors.h"
+
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QMdiSubWindow;
+
+namespace kv::controls {
+class DrvCombo;
+class DrvDate;
+}  // namespace kv::controls
+namespace kv::shell {
+class WorkingState;
+}
+
+namespace kv::registers {
+
+// What the list needs besides the list services: the working state (the active register and
+// month), the user's rights and the main window's reactions.
+struct KorListServices {
+    shell::WorkingState *state = nullptr;
+    // Whether the user may only view the register (also for id 0).
+    std::function<bool(qint32 registerId)> readOnly;
+    // The list became the active window (true) or stopped being it.
+    std::function<void(bool active, bool sumsShown)> activation;
+    // Opens the entry editor for a new entry, or for the entry of that number.
+    std::function<void(shell::EditorMode mode, const QString &numer)> openEditor;
+    // The move between registers.
+    std::function<bool()> editOwnOnly;
+    std::function<bool(const QDate &)> periodDefined;
+    std::function<bool(qint32 registerId)> mayEditRegister;
+    // The read-only background of locked controls ("Kolor tla").
+    QString readOnlyBackground;
+};
+
+class karKVKOR : public lists::ListWindow {
+public:
+    karKVKOR(lists::ListEnvironment env, KorListServices services, QWidget *parent = nullptr);
+    ~karKVKOR() override;
+
+    // ---- Kartoteka ----
+    void BaseChange() override;
+    void RejestrChange() override;
+    void MonthChange() override;
+    void cmdNowy_Click() override;
+    void cmdPopraw_Click() override;
+    void mnuDuplikuj_Click() override;
+    std::optional<QString> RowsCopy() override;
+    std::optional<QString> AddressCopy() override;
+
+    // Captions and visibility of the columns by the active register.
+    void ShowRegisterColumns();
+    void LoadDepartments();
+    // The departments named by the copies list of the row at that position in the grid's viewport;
+    // the tooltip keeps its text off the copies column.
+    void showCopiesTip(const QPoint &pos);
+
+    bool newEnabled() const;
+    bool editEnabled() const;
+    QLineEdit *numberField() const { return m_numer; }
+    QLineEdit *subjectField() const { return m_dotyczy; }
+    QLineEdit *nameField() const { return m_nazkon; }
+    QLineEdit *documentField() const { return m_numdok; }
+    QLineEdit *remarksField() const { return m_uwagi; }
+    controls::DrvDate *dateField() const { return m_data; }
+    controls::DrvCombo *departmentField() const { return m_indkom; }
+    QPushButton *chooseButton() const { return m_wybierz; }
+
+protected:
+    grid::ListQuery listDefinition() const override;
+    QList<lists::FilterPiece> filterBar() const override;
+    bool mayEdit() const override;
+    bool hasSums() const override { return true; }
+    int defaultOrderColumn() const override { return KorNumer; }
+    std::optional<QStringList> addressFields(const QVariantList &row) const override;
+    std::optional<lists::MoveContext> moveContext() const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildFilterBar();
+    void applyRights();
+    void load();
+    void closeWindow();
+    QString currentNumber() const;
+    void onSubWindowActivated(QMdiSubWindow *sub);
+
+    KorListServices m_services;
+    QList<Department> m_departments;
+    bool m_copying = false;
+    bool m_active = false;
+    QMdiSubWindow *m_sub = nullptr;
+
+    QLineEdit *m_numer = nullptr;
+    controls::DrvDate *m_data = nullptr;
+    QLineEdit *m_nazkon = nullptr;
+    QLineEdit *m_numdok = nullptr;
+    QLineEdit *m_dotyczy = nullptr;
+    controls::DrvCombo *m_indkom = nullptr;
+    QLabel *m_labDzial = nullptr;
+    QLineEdit *m_uwagi = nullptr;
+    QPushButton *m_wybierz = nullptr;
+    QPushButton *m_nowy = nullptr;
+    QPushButton *m_popraw = nullptr;
+    QPushButton *m_usun = nullptr;
+    QPushButton *m_zamknij = nullptr;
+};
+
+}  // namespace kv::registers

@@ -1,0 +1,204 @@
+#include "registers/correspondence/korregister.h"
+
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+#include "shell/numbering.h"
+
+namespace kv::registers {
+
+namespace {
+
+bool flag(const QVariant &v) { return v.toLongLong() != 0; }
+QVariant yesNo(bool b) { return b ? -1 : 0; }
+
+const QString kSelect = QStringLiteral(
+    "SELECT Indrko, nazwa, rodzaj, Roboczy, Poczta, Akceptacja, Sprawa, Odpowiedz, NumAuto, NumEdycja, NumSzablon, "
+    "NumMiesieczna, Startkom, StartDotLinie FROM swrko WHERE Indrko = ?");
+
+qint32 entryCount(db::Database &database, qint32 id)
+{
+    return database.scalar(QStringLiteral("SELECT count(*) FROM kvkor WHERE Indrko = ?"), {id}).toInt();
+}
+
+}  // namespace
+
+std::optional<KorRegisterRow> readKorRegister(db::Database &database, qint32 id)
+{
+    std::optional<KorRegisterRow> out;
+    database.forEachRow(kSelect, {id}, [&out](const QList<QVariant> &r) {
+        KorRegisterRow row;
+        row.Indrko = r.at(0).toInt();
+        row.nazwa = r.at(1).toString();
+        row.rodzaj = r.at(2).toString();
+        row.Roboczy = flag(r.at(3));
+        row.Poczta = flag(r.at(4));
+        row.Akceptacja = flag(r.at(5));
+        row.Sprawa = flag(r.at(6));
+        row.Odpowiedz = flag(r.at(7));
+        row.NumAuto = flag(r.at(8));
+        row.NumEdycja = flag(r.at(9));
+        row.NumSzablon = r.at(10).toString();
+        row.NumMiesieczna = flag(r.at(11));
+        row.Startkom = r.at(12);
+        row.StartDotLinie = r.at(13);
+        out = row;
+        return false;
+    });
+    return out;
+}
+
+bool korRegisterNameExists(db::Database &database, const QString &name)
+{
+    // nazwa compares through the Polish collation, letter case aside.
+    return database.scalar(QStringLiteral("SELECT count(*) FROM swrko WHERE nazwa = ?"), {name}).toInt() > 0;
+}
+
+lists::FieldValues korRegisterFields(const KorRegisterRow &row, bool withSprawa)
+{
+    lists::FieldValues f = {
+        {QStringLiteral("nazwa"), row.nazwa.isEmpty() ? QVariant() : QVariant(row.nazwa)},
+        {QStringLiteral("rodzaj"), row.rodzaj.isEmpty() ? QVariant() : QVariant(row.rodzaj)},
+        {QStringLiteral("Roboczy"), yesNo(row.Roboczy)},
+        {QStringLiteral("Poczta"), yesNo(row.Poczta)},
+        {QStringLiteral("Akceptacja"), yesNo(row.Akceptacja)},
+    };
+    if (withSprawa)
+        f << std::pair{QStringLiteral("Sprawa"), yesNo(row.Sprawa)};
+    f << std::pair{QStringLiteral("Odpowiedz"), yesNo(row.Odpowiedz)}
+      << std::pair{QStringLiteral("NumAuto"), yesNo(row.NumAuto)}
+      << std::pair{QStringLiteral("NumEdycja"), yesNo(row.NumEdycja)}
+      << std::pair{QStringLiteral("NumSzablon"), row.NumSzablon.isEmpty() ? QStringLiteral("Numer") : row.NumSzablon}
+      << std::pair{QStringLiteral("NumMiesieczna"), yesNo(row.NumMiesieczna)}
+      << std::pair{QStringLiteral("Startkom"),
+                   row.Startkom.isNull() || row.Startkom.toString().isEmpty() ? QVariant() : QVariant(row.Startkom.toLongLong())}
+      << std::pair{QStringLiteral("StartDotLinie"), row.StartDotLinie.isNull() ? QVariant() : QVariant(row.StartDotLinie.toLongLong())};
+    return f;
+}
+
+bool monthlyNeedsMonth(const KorRegisterRow &row)
+{
+    return row.NumMiesieczna && !row.NumSzablon.contains(QStringLiteral("/Miesiąc"));
+}
+
+KorWrite createKorRegister(db::Database &database, const KorRegisterRow &row, ui::DialogService &dialogs, qint32 *createdId)
+{
+    db::Transaction t(database);
+    if (korRegisterNameExists(database, row.nazwa))
+        return KorWrite::NameTaken;
+    // The wizard has no control for Sprawa: the table's default stands.
+    const lists::FieldValues fields = korRegisterFields(row, false);
+    if (!database.catalog() || !lists::RstCheck(*database.catalog(), QStringLiteral("swrko"), fields, dialogs))
+        return KorWrite::Refused;
+    QStringList names, marks;
+    db::Params values;
+    for (const auto &[name, value] : fields) {
+        names << name;  // the program's own column names
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    database.execute(QStringLiteral("INSERT INTO swrko (") + names.join(u", ") + QStringLiteral(") VALUES (") +
+                         marks.join(u", ") + u')',
+                     values);
+    const qint32 id = qint32(database.lastInsertId());
+    t.commit();
+    if (createdId)
+        *createdId = id;
+    return KorWrite::Done;
+}
+
+KorWrite saveKorRegister(db::Database &database, const KorRegisterRow &row, bool sawEmpty, ui::DialogService &dialogs)
+{
+    db::Transaction t(database);
+    const std::optional<KorRegisterRow> stored = readKorRegister(database, row.Indrko);
+    if (!stored)
+        return KorWrite::Missing;
+    KorRegisterRow written = row;
+    bool nowLocked = false;
+    // Whether the register is empty is decided again under the write lock: entries saved since
+    // the dialog loaded lock the fields that their numbers depend on.
+    if (sawEmpty && entryCount(database, row.Indrko) > 0) {
+        nowLocked = true;
+        written.rodzaj = stored->rodzaj;
+        written.NumMiesieczna = stored->NumMiesieczna;
+        written.NumSzablon = stored->NumSzablon;
+        written.Roboczy = stored->Roboczy;
+    }
+    const lists::FieldValues fields = korRegisterFields(written, true);
+    if (!database.catalog() || !lists::RstCheck(*database.catalog(), QStringLiteral("swrko"), fields, dialogs))
+        return KorWrite::Refused;
+    QStringList sets;
+    db::Params values;
+    for (const auto &[name, value] : fields) {
+        sets << name + QStringLiteral(" = ?");
+        values << value;
+    }
+    values << row.Indrko;
+    database.execute(QStringLiteral("UPDATE swrko SET ") + sets.join(u", ") + QStringLiteral(" WHERE Indrko = ?"), values);
+    t.commit();
+    return nowLocked ? KorWrite::NowLocked : KorWrite::Done;
+}
+
+QString closedMonthDeleteMessage()
+{
+    return QStringLiteral("Rejestr zawiera dokumenty należące do zamkniętego miesiąca. Otwórz miesiąc (menu Narzędzia, "
+                          "polecenie Zamknięcie miesiąca) i spróbuj ponownie.");
+}
+
+KorDelete deleteKorRegister(db::Database &database, qint32 id)
+{
+    db::Transaction t(database);
+    if (database.scalar(QStringLiteral("SELECT count(*) FROM kvkor WHERE Indrko = ? AND wskzam <> 0"), {id}).toInt() > 0)
+        return KorDelete::ClosedMonth;
+    database.execute(QStringLiteral("DELETE FROM dblnk WHERE tablica = 'KVKOR' AND rejestr = ?"), {id});
+    // Letters of other registers forget the links to the entries that go.
+    database.execute(QStringLiteral("UPDATE kvkor SET OdpIndrko = NULL, OdpNumer = NULL WHERE OdpIndrko = ? AND Indrko <> ?"),
+                     {id, id});
+    database.execute(QStringLiteral("UPDATE kvkor SET WymIndrko = NULL, WymNumer = NULL WHERE WymIndrko = ? AND Indrko <> ?"),
+                     {id, id});
+    database.execute(QStringLiteral("DELETE FROM kvkor WHERE Indrko = ?"), {id});
+    database.execute(QStringLiteral("DELETE FROM swrko WHERE Indrko = ?"), {id});
+    t.commit();
+    return KorDelete::Done;
+}
+
+QString numberExamples(const QString &numberTemplate, bool monthly, const QDate &today)
+{
+    const QDate later = today.addDays(28);
+    const QStringList numbers = {
+        shell::NumberUtworz(1, today, numberTemplate),
+        shell::NumberUtworz(2, today, numberTemplate),
+        shell::NumberUtworz(monthly ? 1 : 3, later, numberTemplate),
+        shell::NumberUtworz(monthly ? 2 : 4, later, numberTemplate),
+    };
+    return QStringLiteral("Przykładowe numery:\r\n") + numbers.join(QStringLiteral("; "));
+}
+
+QString BuildSummary(const KorWizardSummary &s)
+{
+    const auto yesNoText = [](bool b) { return b ? QStringLiteral("Tak") : QStringLiteral("Nie"); };
+    QString form = QStringLiteral("Postać numeru: Numer");
+    if (!s.part2Code.isEmpty())
+        form += u'/' + s.part2Text;
+    if (!s.part3Code.isEmpty())
+        form += u'/' + s.part3Text;
+    if (!s.text.isEmpty())
+        form += u'/' + s.text;
+    return QStringList{
+        QStringLiteral("Nazwa rejestru: ") + s.nazwa,
+        QStringLiteral("Rodzaj rejestru: ") + s.rodzajText,
+        QStringLiteral("Ciągłość numeracji: ") + (s.monthly ? QStringLiteral("Miesięczna") : QStringLiteral("Roczna")),
+        QStringLiteral("Numeruj automatycznie: ") + yesNoText(s.numAuto),
+        QStringLiteral("Edycja numeru: ") + yesNoText(s.numEdycja),
+        form,
+        QStringLiteral("Przekazano do /Otrzymano od: ") + s.departmentText,
+    }
+        .join(QStringLiteral("\r\n"));
+}
+
+QString BuildDeleteSummary(const QString &registerText, qint32 count)
+{
+    return QStringLiteral("Rejestr: ") + registerText + QStringLiteral("\r\nLiczba dokumentów: ") + QString::number(count) +
+           QStringLiteral("\r\nOperacja: Usunięcie rejestru.");
+}
+
+}  // namespace kv::registers

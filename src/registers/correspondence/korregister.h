@@ -1,0 +1,103 @@
+#pragma once
+
+// A correspondence register's row as its two writers handle it: the parameters dialog changes
+// one, the wizard creates and deletes them. Reading, writing and deleting are here, each write in
+// one transaction that takes the write lock at once; the windows gather their controls into the
+// record and show the outcome. No widgets here.
+
+#include "lists/records.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace kv::db {
+class Database;
+}
+namespace kv::ui {
+class DialogService;
+}
+
+namespace kv::registers {
+
+// One row of swrko.
+struct KorRegisterRow {
+    qint32 Indrko = 0;
+    QString nazwa;
+    QString rodzaj;  // "O" incoming, "W" outgoing
+    bool Roboczy = false;
+    bool Poczta = false;
+    bool Akceptacja = false;
+    bool Sprawa = false;
+    bool Odpowiedz = false;
+    bool NumAuto = true;
+    bool NumEdycja = false;
+    QString NumSzablon = QStringLiteral("Numer");
+    bool NumMiesieczna = false;
+    QVariant Startkom;       // a department id, or Null
+    QVariant StartDotLinie;  // a number of lines, or Null
+};
+
+// The row of that id; nothing when there is none. Fails (db::Error) on a database error.
+std::optional<KorRegisterRow> readKorRegister(db::Database &database, qint32 id);
+
+// True when a register of that name exists, letter case aside ("ŁÓDŹ" is "Łódź").
+bool korRegisterNameExists(db::Database &database, const QString &name);
+
+// The fields of the row as they are written, in the table's order; Sprawa only when `withSprawa`.
+lists::FieldValues korRegisterFields(const KorRegisterRow &row, bool withSprawa);
+
+// The outcome of a write.
+enum class KorWrite {
+    Done,
+    Refused,     // the record check refused a field (it told the user)
+    NameTaken,   // creating: the name exists already
+    Missing,     // saving: the register's row is gone; nothing is written
+    NowLocked,   // saving: entries appeared meanwhile; the locked fields kept their stored values
+};
+
+// Monthly numbering requires a "/Miesiąc" part in the template.
+bool monthlyNeedsMonth(const KorRegisterRow &row);
+
+// Creates the register; its id goes into `createdId`. The name must not exist in any letter case.
+KorWrite createKorRegister(db::Database &database, const KorRegisterRow &row, ui::DialogService &dialogs,
+                           qint32 *createdId = nullptr);
+
+// Writes the row of `row.Indrko`. `sawEmpty` tells whether the register had no entries when the
+// dialog loaded it: if it holds entries now, its kind, continuity, template and working flag keep
+// their stored values and the result is NowLocked (the rest is written).
+KorWrite saveKorRegister(db::Database &database, const KorRegisterRow &row, bool sawEmpty, ui::DialogService &dialogs);
+
+// The outcome of deleting a register.
+enum class KorDelete { Done, ClosedMonth };
+
+// Deletes the register, its entries and their attachment rows, and clears the reply links that
+// name its entries in other registers, in one transaction. A register holding an entry of a
+// closed month is not touched. Fails (db::Error) on a database error, with nothing deleted.
+KorDelete deleteKorRegister(db::Database &database, qint32 id);
+
+// The message of a register that holds entries of a closed month.
+QString closedMonthDeleteMessage();
+
+// "Przykładowe numery:", CR LF and four numbers of the template on `today` and 28 days later.
+QString numberExamples(const QString &numberTemplate, bool monthly, const QDate &today);
+
+// The summary of the wizard before it creates a register.
+struct KorWizardSummary {
+    QString nazwa;
+    QString rodzajText;
+    bool monthly = false;
+    bool numAuto = true;
+    bool numEdycja = false;
+    QString part2Code, part2Text, part3Code, part3Text;
+    QString text;
+    QString departmentText;
+};
+QString BuildSummary(const KorWizardSummary &s);
+QString BuildDeleteSummary(const QString &registerText, qint32 count);
+
+}  // namespace kv::registers

@@ -1,0 +1,108 @@
+#include "registers/correspondence/korwindows.h"
+
+#include "core/basedb.h"
+#include "core/errorreport.h"
+#include "core/menuswitch.h"
+#include "core/programinfo.h"
+#include "core/rights.h"
+#include "core/sysreg.h"
+#include "lists/listenvironment.h"
+#include "lists/slownik.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "registers/correspondence/dlgparrejkor.h"
+#include "registers/correspondence/karkvkor.h"
+#include "registers/correspondence/krerejkor.h"
+#include "shell/editors.h"
+#include "shell/mdimenu.h"
+#include "shell/mdimenu_commands.h"
+#include "shell/windowregistry.h"
+#include "shell/workingstate.h"
+
+namespace kv::registers {
+
+namespace {
+
+const QString kEditor = QStringLiteral("dokKVKOR");
+
+// Opens the entry editor through the registry of windows; it comes with its own part of the
+// program, and until it is there the user is told so.
+void openEntryEditor(shell::mdiMenu &main, shell::EditorMode mode, const QString &numer)
+{
+    QWidget *window = shell::windowRegistry().find(kEditor);
+    if (!window) {
+        const shell::WindowFactory create = shell::windowFactory(kEditor);
+        if (!create) {
+            ui::dialogs().message(QStringLiteral("Okno „Korespondencja” nie jest jeszcze dostępne w tej wersji programu."),
+                                  core::programTitle(), ui::Buttons::Ok, ui::Icon::Information);
+            return;
+        }
+        ui::BusyCursor busy;
+        window = create(&main);
+        if (!window)
+            return;
+        shell::windowRegistry().add(kEditor, window);
+    }
+    if (auto *editor = dynamic_cast<shell::DocumentEditor *>(window)) {
+        editor->setKarParent(QStringLiteral("karKVKOR"));
+        editor->setMode(mode);
+        editor->setDocument(numer);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+KorListServices listServices(shell::mdiMenu &main)
+{
+    KorListServices s;
+    s.state = &main.state();
+    s.readOnly = [](qint32 id) { return core::UserReadOnly(QStringLiteral("swrko"), id); };
+    s.activation = [&main](bool active, bool sumsShown) {
+        if (active)
+            main.showRegisterCombo(QStringLiteral("SWRKO"));
+        core::KarMenuEnable(active, active && sumsShown);
+    };
+    s.openEditor = [&main](shell::EditorMode mode, const QString &numer) { openEntryEditor(main, mode, numer); };
+    s.editOwnOnly = [] { return core::UserEditOwnOnly(); };
+    s.periodDefined = lists::periodCheck(core::BaseDatabase(), ui::dialogs());
+    s.mayEditRegister = [](qint32 id) { return lists::editableRegisters(core::currentRights(), QStringLiteral("swrko"))(id); };
+    s.readOnlyBackground = core::programSettings().PoleOdczytTlo;
+    return s;
+}
+
+KorDialogServices korDialogServices(shell::mdiMenu &main)
+{
+    KorDialogServices s;
+    s.database = &core::BaseDatabase();
+    s.state = &main.state();
+    s.registersWritten = [&main] {
+        // The main window's chooser reacts only to the user's choice, so filling it again
+        // changes no register by itself.
+        main.state().WypelnijKorRejestry();
+        lists::ComboRefreshBySlownik(QStringLiteral("SWRKO"), shell::windowRegistry(), main.state());
+    };
+    s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
+    s.today = [] { return QDate::currentDate(); };
+    s.readOnlyBackground = core::programSettings().PoleOdczytTlo;
+    s.title = core::programTitle();
+    s.owner = &main;
+    return s;
+}
+
+}  // namespace
+
+void registerCorrespondenceWindows(shell::mdiMenu &main)
+{
+    shell::registerWindow(QStringLiteral("karKVKOR"), [&main](QWidget *) -> QWidget * {
+        return new karKVKOR(lists::mainWindowEnvironment(main, core::BaseDatabase()), listServices(main));
+    });
+    shell::registerWindow(QStringLiteral("dlgParRejKor"), [&main](QWidget *owner) -> QWidget * {
+        return new dlgParRejKor(korDialogServices(main), owner);
+    });
+    shell::registerWindow(QStringLiteral("kreRejkor"), [&main](QWidget *owner) -> QWidget * {
+        return new kreRejkor(korDialogServices(main), owner);
+    });
+}
+
+}  // namespace kv::registers

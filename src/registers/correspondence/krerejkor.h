@@ -1,0 +1,100 @@
+#pragma once
+
+// "Zudidov rejestru korespondencji": creates a correspondence register page by page, opens the
+// parameters dialog for one, or deletes one with its entries.
+
+#include "registers/correspondence/dlgparrejkor.h"
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+
+namespace kv::controls {
+class DrvCombo;
+class DrvList;
+class DrvUpDown;
+}  // namespace kv::controls
+
+namespace kv::registers {
+
+class kreRejkor : public QDialog {
+public:
+    explicit kreRejkor(KorDialogServices services, QWidget *parent = nullptr);
+
+    // The page shown: "Start", "Nowy", "Dokumenty", "NumCiaglosc", "NumSklad", "Poczatkowe",
+    // "Sprawdz", "Modyfikuj", "Usun", "SprawdzUsun" or "Koniec".
+    QString page() const { return m_page; }
+    void cmdDalej_Click();
+    void cmdWstecz_Click();
+
+    QRadioButton *newOption() const { return m_opNowy; }
+    QRadioButton *modifyOption() const { return m_opModyfikuj; }
+    QRadioButton *deleteOption() const { return m_opUsun; }
+    QLineEdit *nameField() const { return m_nazwa; }
+    controls::DrvCombo *kindField() const { return m_rodzaj; }
+    QRadioButton *monthlyButton() const { return m_miesieczna; }
+    QCheckBox *editBox() const { return m_numEdycja; }
+    NumberForm *numberForm() const { return m_form; }
+    controls::DrvCombo *modifyChoice() const { return m_rejestrMod; }
+    controls::DrvCombo *deleteChoice() const { return m_rejestrUsun; }
+    QLabel *examples() const { return m_przykNum; }
+    QLabel *title() const { return m_tytul; }
+    QPlainTextEdit *summary() const { return m_param; }
+    QPlainTextEdit *result() const { return m_koniec; }
+    QPushButton *nextButton() const { return m_dalej; }
+    QPushButton *backButton() const { return m_wstecz; }
+    QPushButton *cancelButton() const { return m_anuluj; }
+
+    void ShowNumberExamples();
+
+private:
+    void showPage(const QString &page, const QString &title);
+    void kindRule();
+    bool checkPage();
+    bool Utworz();
+    bool UsunRejestr(qint32 id, qint32 count);
+    void finish(const QString &text);
+    void modify();
+
+    KorDialogServices m_services;
+    QString m_page;
+    qint32 m_deleteCount = 0;
+
+    QLabel *m_tytul = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QRadioButton *m_opNowy = nullptr;
+    QRadioButton *m_opModyfikuj = nullptr;
+    QRadioButton *m_opUsun = nullptr;
+    QLineEdit *m_nazwa = nullptr;
+    controls::DrvList *m_rejestry = nullptr;
+    controls::DrvCombo *m_rodzaj = nullptr;
+    QCheckBox *m_roboczy = nullptr;
+    QCheckBox *m_odpowiedz = nullptr;
+    QCheckBox *m_poczta = nullptr;
+    QCheckBox *m_akceptacja = nullptr;
+    QRadioButton *m_miesieczna = nullptr;
+    QRadioButton *m_roczna = nullptr;
+    QCheckBox *m_numAuto = nullptr;
+    QCheckBox *m_numEdycja = nullptr;
+    NumberForm *m_form = nullptr;
+    QLabel *m_przykNum = nullptr;
+    QLabel *m_labPrzekaz = nullptr;
+    controls::DrvCombo *m_indkom = nullptr;
+    controls::DrvUpDown *m_startDot = nullptr;
+    QPlainTextEdit *m_param = nullptr;
+    controls::DrvCombo *m_rejestrMod = nullptr;
+    controls::DrvCombo *m_rejestrUsun = nullptr;
+    QPlainTextEdit *m_koniec = nullptr;
+    QPushButton *m_wstecz = nullptr;
+    QPushButton *m_dalej = nullptr;
+    QPushButton *m_anuluj = nullptr;
+};
+
+}  // namespace kv::registers

@@ -1,0 +1,51 @@
+#pragma once
+
+// The frame "Postać numeru": the fixed first part "Numer", two date parts and a free text of at
+// most five characters, joined into a register's number template and split back from one.
+
+#include <QGroupBox>
+#include <QString>
+
+class QLineEdit;
+
+namespace kv::controls {
+class DrvCombo;
+}
+
+namespace kv::registers {
+
+class NumberForm : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit NumberForm(QWidget *parent = nullptr);
+
+    controls::DrvCombo *part1() const { return m_s1; }
+    controls::DrvCombo *part2() const { return m_s2; }
+    controls::DrvCombo *part3() const { return m_s3; }
+    QLineEdit *text() const { return m_text; }
+
+    // The template the parts make, doubled slashes folded ("Numer" when none can be made).
+    QString numberTemplate() const;
+    // The parts as they stand, a "/" before a non-empty text, nothing folded.
+    QString rawTemplate() const;
+    // Empties both date parts and the text, then shows the template's parts.
+    void showTemplate(const QString &numberTemplate);
+    // Whether either date part is the month.
+    bool hasMonthPart() const;
+    // The shown texts of the three parts joined.
+    QString shownParts() const;
+    // The date parts and the text can be changed (the first part never).
+    void setEditable(bool editable, const QString &readOnlyBackground);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    controls::DrvCombo *m_s1 = nullptr;
+    controls::DrvCombo *m_s2 = nullptr;
+    controls::DrvCombo *m_s3 = nullptr;
+    QLineEdit *m_text = nullptr;
+};
+
+}  // namespace kv::registers

@@ -1,0 +1,221 @@
+#include "registers/correspondence/karkvkor.h"
+
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvdate.h"
+#include "platform/grid/sumsrow.h"
+#include "shell/workingstate.h"
+
+#include "korfixture.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QKeyEvent>
+
+#include <memory>
+
+namespace kv::registers::test {
+namespace {
+
+void press(QWidget *widget, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+class KarKvkorTest : public KorFixture {
+protected:
+    KarKvkorTest()
+    {
+        d.execute(QStringLiteral("INSERT INTO swrpp (Indrpp, Nazwa) VALUES (3, 'Kurier')"));
+        for (int n = 1; n <= 12; ++n)
+            addEntry(1, QString::number(n), {{"Kopie", n == 3 ? "3;13;" : ""}, {"Wartosc", n * 10000}, {"Indrpp", n % 2 ? 1 : 3}});
+        addEntry(1, QStringLiteral("40"), {{"Data", "2024-04-01"}, {"Miesiac", 4}});
+        addEntry(2, QStringLiteral("1"));
+        state.setUserSource([] { return shell::WorkingUser{QStringLiteral("AD"), QStringLiteral("E+W")}; });
+        choose(1, QStringLiteral("O"));
+        state.AktMiesiac = 3;
+        state.AktRok = 2024;
+    }
+    ~KarKvkorTest() override { list.reset(); }
+
+    void choose(qint32 id, const QString &kind)
+    {
+        state.KorRejestr.Indrko = id;
+        state.KorRejestr.rodzaj = kind;
+        state.KorRejestr.Poczta = true;
+    }
+
+    void open()
+    {
+        lists::ListEnvironment env;
+        env.database = &d;
+        env.errorShow = [this](const QString &procedure) { errors << procedure; };
+        env.filterStatus = [this](const QString &name, QWidget *) { filterShown = name; };
+        env.today = [] { return QDate(2024, 3, 15); };
+        KorListServices s;
+        s.state = &state;
+        s.readOnly = [this](qint32 id) { return id <= 0 || viewOnly.contains(id); };
+        s.activation = [this](bool active, bool) { activations << active; };
+        s.openEditor = [this](shell::EditorMode mode, const QString &numer) { opened << std::pair{mode, numer}; };
+        list = std::make_unique<karKVKOR>(env, s);
+        list->resize(1200, 400);
+        list->show();
+        QApplication::processEvents();
+    }
+
+    QStringList numbers() const
+    {
+        QStringList out;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            out << list->model()->value(r, KorNumer).toString();
+        return out;
+    }
+
+    shell::WorkingState state;
+    std::unique_ptr<karKVKOR> list;
+    QList<qint32> viewOnly;
+    QStringList errors;
+    QString filterShown = QStringLiteral("(nie wywołano)");
+    QList<bool> activations;
+    QList<std::pair<shell::EditorMode, QString>> opened;
+};
+
+TEST_F(KarKvkorTest, WithoutARegisterTheListIsEmptyAndNewStaysOn)
+{
+    choose(0, QString());
+    open();
+    EXPECT_EQ(list->model()->rowCount(), 0);
+    EXPECT_TRUE(list->newEnabled());
+    EXPECT_FALSE(list->editEnabled());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(KarKvkorTest, AViewOnlyRegisterTakesAwayTheRecordButtonsAtLoadAndAfterAChange)
+{
+    viewOnly = {1};
+    open();
+    EXPECT_FALSE(list->newEnabled());
+    EXPECT_FALSE(list->editEnabled());
+    EXPECT_FALSE(list->findChild<QPushButton *>(QStringLiteral("cmdUsun"))->isEnabled());
+    list->cmdNowy_Click();
+    list->cmdPopraw_Click();
+    EXPECT_TRUE(opened.isEmpty());
+    choose(2, QStringLiteral("W"));
+    list->RejestrChange();
+    EXPECT_TRUE(list->newEnabled());
+    EXPECT_TRUE(list->editEnabled());
+    EXPECT_EQ(str(list->model()->headerData(KorDzial, Qt::Horizontal).toString()), "Otrzymano od");
+    EXPECT_EQ(str(list->findChild<QLabel *>(QStringLiteral("labDzial"))->text()), "Otrzymano od");
+    choose(1, QStringLiteral("O"));
+    list->RejestrChange();
+    EXPECT_FALSE(list->newEnabled());
+}
+
+TEST_F(KarKvkorTest, FilterBarDescribesItselfAndDropsTheSavedFilterWhileHeaderClicksKeepIt)
+{
+    open();
+    EXPECT_EQ(list->model()->rowCount(), 12);
+    list->numberField()->setText(QStringLiteral("1"));
+    list->dateField()->setDateText(QStringLiteral("05.03.2024"));
+    list->KarRefresh(false);
+    EXPECT_EQ(str(list->FiltrOpis()), "Lp. rejestru = 1; Data rejestracji = 05.03.2024; Okres obliczeniowy = 3.2024; ");
+    EXPECT_EQ(numbers().size(), 4);  // 1, 10, 11, 12
+
+    const grid::Condition kept{QStringLiteral("swrpp.Nazwa = ?"), {QStringLiteral("Polecony")}};
+    const auto applySaved = [&] {
+        list->setWindowTitle(QStringLiteral("Korespondencja - filtr: Polecone"));
+        list->KarRefresh(true, kept, {}, QStringLiteral("Rodzaj przesyłki = Polecony; "), QStringLiteral("Polecone"));
+        EXPECT_EQ(str(filterShown), "Polecone");
+        EXPECT_EQ(numbers().size(), 2);  // 1, 11
+    };
+    applySaved();
+    list->grid()->horizontalHeader()->sectionClicked(KorNumer);
+    EXPECT_EQ(str(filterShown), "Polecone");
+    EXPECT_EQ(numbers().size(), 2);
+
+    const std::function<void()> drops[] = {
+        [&] { list->chooseButton()->click(); },
+        [&] { press(list->numberField(), Qt::Key_Return); },
+        [&] { press(list->grid(), Qt::Key_F5); },
+    };
+    for (const auto &drop : drops) {
+        applySaved();
+        drop();
+        EXPECT_EQ(str(filterShown), "");
+        EXPECT_EQ(str(list->windowTitle()), "Korespondencja");
+        EXPECT_EQ(numbers().size(), 4);
+    }
+}
+
+TEST_F(KarKvkorTest, SumsRowCountsUnderTheNumberAndAddsUnderItsColumnsAlsoWithASavedFilter)
+{
+    open();
+    list->KarSumuj(true);
+    EXPECT_EQ(str(list->sumsRow()->text(KorNumer)), "12");
+    EXPECT_EQ(str(list->sumsRow()->text(KorWartosc)), "78,00");
+    list->KarRefresh(true, {QStringLiteral("swrpp.Nazwa = ?"), {QStringLiteral("Kurier")}}, {}, QStringLiteral("x"),
+                     QStringLiteral("Kurier"));
+    EXPECT_EQ(str(list->sumsRow()->text(KorNumer)), "6");
+    EXPECT_EQ(str(list->sumsRow()->text(KorWartosc)), "42,00");
+    EXPECT_TRUE(errors.isEmpty()) << str(errors.join(u','));
+}
+
+TEST_F(KarKvkorTest, CopiesTooltipNamesTheDepartmentsOfTheRowUnderThePointer)
+{
+    open();
+    const int row = int(numbers().indexOf(QStringLiteral("3")));
+    ASSERT_GE(row, 0);
+    list->grid()->scrollTo(list->model()->index(row, KorKopie));
+    const QRect cell = list->grid()->visualRect(list->model()->index(row, KorKopie));
+    list->showCopiesTip(cell.center());
+    EXPECT_EQ(str(list->grid()->viewport()->toolTip()), "Archiwum, Biuro");
+    // Off the copies column the tooltip keeps its text.
+    list->showCopiesTip(list->grid()->visualRect(list->model()->index(row, KorNumer)).center());
+    EXPECT_EQ(str(list->grid()->viewport()->toolTip()), "Archiwum, Biuro");
+}
+
+TEST_F(KarKvkorTest, CommandsOpenTheEditorForTheCurrentEntry)
+{
+    open();
+    list->grid()->setCurrentIndex(list->model()->index(0, KorNumer));
+    list->cmdNowy_Click();
+    press(list->grid(), Qt::Key_F4);
+    list->mnuDuplikuj_Click();
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened.at(0).first, shell::EditorMode::New);
+    EXPECT_EQ(opened.at(1).first, shell::EditorMode::Edit);
+    EXPECT_EQ(str(opened.at(1).second), str(numbers().at(0)));
+    EXPECT_EQ(opened.at(2).first, shell::EditorMode::Duplicate);
+}
+
+TEST_F(KarKvkorTest, ActivationSwitchesTheListCommandsOnAndLeavingSwitchesThemOff)
+{
+    QMdiArea area;
+    area.resize(1000, 600);
+    area.show();
+    open();
+    QMdiSubWindow *sub = area.addSubWindow(list.get());
+    sub->show();
+    area.setActiveSubWindow(sub);
+    QApplication::processEvents();
+    ASSERT_FALSE(activations.isEmpty());
+    EXPECT_TRUE(activations.last());
+    auto *other = area.addSubWindow(new QWidget);
+    other->show();
+    area.setActiveSubWindow(other);
+    QApplication::processEvents();
+    EXPECT_FALSE(activations.last());
+    area.setActiveSubWindow(sub);
+    EXPECT_TRUE(activations.last());
+    list.reset();
+    EXPECT_FALSE(activations.last());
+}
+
+}  // namespace
+}  // namespace kv::registers::test

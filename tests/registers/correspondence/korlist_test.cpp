@@ -1,0 +1,200 @@
+#include "registers/correspondence/korlist.h"
+
+#include "korfixture.h"
+
+#include <QSet>
+
+namespace kv::registers::test {
+namespace {
+
+class KorListTest : public KorFixture {
+protected:
+    // The numbers the list of register 1 shows with that filter bar and period.
+    QSet<QString> listed(const KorFilterBar &bar, int month = 0, int year = 0, const grid::Condition &kept = {})
+    {
+        grid::ListQuery q = korListQuery({1, QStringLiteral("O")}, month, year);
+        for (const KorFilterPart &p : korFilterParts(bar, QStringLiteral("O"), month, year))
+            q.conditions << p.condition;
+        q.conditions << kept;
+        db::Params params;
+        const QString sql = q.pageSql(false, {}, 1000, params);
+        QSet<QString> out;
+        d.forEachRow(sql, params, [&out](const QList<QVariant> &row) {
+            out.insert(row.at(KorNumer).toString());
+            return true;
+        });
+        return out;
+    }
+};
+
+TEST_F(KorListTest, FilterBarMatchesPrefixesLiterallyDepartmentsAsWholeItemsAndThePeriod)
+{
+    for (const char *n : {"1", "2", "10", "15", "19", "100", "21"})
+        addEntry(1, QString::fromUtf8(n));
+    addEntry(1, QStringLiteral("30"), {{"Indkom", 3}});
+    addEntry(1, QStringLiteral("31"), {{"Kopie", "5;3;"}});
+    addEntry(1, QStringLiteral("32"), {{"Kopie", "13;"}});
+    addEntry(1, QStringLiteral("40"), {{"Nazkon", "O'Brien i S-ka"}});
+    addEntry(1, QStringLiteral("41"), {{"Nazkon", "OBrien"}});
+    addEntry(1, QStringLiteral("42"), {{"Dotyczy", "50% rabatu"}});
+    addEntry(1, QStringLiteral("43"), {{"Dotyczy", "500 zł"}});
+    addEntry(1, QStringLiteral("44"), {{"Uwagi", "a_b"}});
+    addEntry(1, QStringLiteral("45"), {{"Uwagi", "axb"}});
+    addEntry(1, QStringLiteral("50"), {{"Wymwyj", -1}, {"Data", "2024-04-02"}, {"Miesiac", 4}});
+    addEntry(2, QStringLiteral("1"));
+
+    const auto set = [](std::initializer_list<const char *> numbers) {
+        QSet<QString> out;
+        for (const char *n : numbers)
+            out.insert(QString::fromUtf8(n));
+        return out;
+    };
+    KorFilterBar bar;
+    bar.numer = QStringLiteral("1");
+    EXPECT_EQ(listed(bar), set({"1", "10", "15", "19", "100"}));
+    bar = {};
+    bar.indkom = 3;
+    EXPECT_EQ(listed(bar), set({"30", "31"}));
+    bar = {};
+    bar.nazkon = QStringLiteral("O'Brien");
+    EXPECT_EQ(listed(bar), set({"40"}));
+    bar = {};
+    bar.dotyczy = QStringLiteral("50%");
+    EXPECT_EQ(listed(bar), set({"42"}));
+    bar = {};
+    bar.uwagi = QStringLiteral("a_b");
+    EXPECT_EQ(listed(bar), set({"44"}));
+    bar = {};
+    bar.dotyczy = QStringLiteral("(?)");
+    EXPECT_EQ(listed(bar), set({"50"}));
+    bar.dotyczy = QStringLiteral("?");
+    EXPECT_EQ(listed(bar), set({"50"}));
+    // A month of 0 lists every month; a month lists only its own.
+    EXPECT_EQ(listed({}, 0, 2024).size(), 17);
+    EXPECT_EQ(listed({}, 4, 2024), set({"50"}));
+    bar = {};
+    bar.data = QDate(2024, 4, 2);
+    EXPECT_EQ(listed(bar), set({"50"}));
+}
+
+TEST_F(KorListTest, DescriptionFollowsTheBarsOrderAndEndsWithThePeriod)
+{
+    KorFilterBar bar;
+    bar.dotyczy = QStringLiteral("(?)");
+    bar.data = QDate(2024, 3, 5);
+    bar.dataText = QStringLiteral("05.03.2024");
+    bar.numer = QStringLiteral("1");
+    QString description;
+    for (const KorFilterPart &p : korFilterParts(bar, QStringLiteral("O"), 3, 2024))
+        description += p.label + QStringLiteral(" = ") + p.value + QStringLiteral("; ");
+    EXPECT_EQ(str(description), "Lp. rejestru = 1; Data rejestracji = 05.03.2024; Wymaga wyjaśnień = Tak; "
+                                "Okres obliczeniowy = 3.2024; ");
+    bar = {};
+    bar.indkom = 3;
+    bar.indkomText = QStringLiteral("Archiwum");
+    EXPECT_EQ(str(korFilterParts(bar, QStringLiteral("W"), 0, 0).value(0).label), "Otrzymano od");
+    EXPECT_EQ(korFilterParts(bar, QStringLiteral("W"), 0, 0).size(), 1);
+}
+
+TEST_F(KorListTest, ColumnsFollowTheRegistersKindAndOptions)
+{
+    KorListRegister reg{1, QStringLiteral("O")};
+    grid::ListQuery q = korListQuery(reg, 0, 0);
+    ASSERT_EQ(q.columns.size(), KorColumnCount);
+    EXPECT_EQ(str(q.columns.at(KorNazkon).caption), "Nazwa kontrahenta (nadawca)");
+    EXPECT_EQ(str(q.columns.at(KorDzial).caption), "Przekazano do");
+    for (int c : {KorIndrko, KorIndkon, KorTermspr, KorAkceptacja, KorOdpNumer, KorWartosc, KorRodzajPrzesylki})
+        EXPECT_FALSE(q.columns.at(c).visible) << c;
+    reg.rodzaj = QStringLiteral("W");
+    reg.Poczta = reg.Sprawa = reg.Odpowiedz = reg.Akceptacja = true;
+    q = korListQuery(reg, 0, 0);
+    EXPECT_EQ(str(q.columns.at(KorNazkon).caption), "Nazwa kontrahenta (adresat)");
+    EXPECT_EQ(str(q.columns.at(KorDzial).caption), "Otrzymano od");
+    for (int c = KorTermspr; c < KorColumnCount; ++c)
+        EXPECT_EQ(q.columns.at(c).visible, c != KorIndkon) << c;
+    EXPECT_EQ(str(q.columns.last().expression), "kvkor.wskzam");
+}
+
+TEST_F(KorListTest, RowsShowTheSubjectsMarkersAndTheDaysPastTheDeadline)
+{
+    const QDate today = QDate::currentDate();
+    addEntry(1, QStringLiteral("1"), {{"Dotyczy", "Oferta"}, {"Wymwyj", -1}, {"Zalacznik", 2},
+                                      {"Termspr", today.addDays(-3).toString(Qt::ISODate)}});
+    addEntry(1, QStringLiteral("2"), {{"Dotyczy", "Pismo"}, {"Termspr", today.addDays(-3).toString(Qt::ISODate)},
+                                      {"Dataspr", today.toString(Qt::ISODate)}});
+    // An entry of a department that no longer exists is never listed.
+    d.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    addEntry(1, QStringLiteral("3"), {{"Indkom", 99}});
+    grid::ListQuery q = korListQuery({1, QStringLiteral("O")}, 0, 0);
+    q.order = QStringLiteral("2");
+    db::Params params;
+    QList<QList<QVariant>> rows;
+    d.forEachRow(q.pageSql(false, {}, 10, params), params, [&rows](const QList<QVariant> &r) {
+        rows << r;
+        return true;
+    });
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(str(rows.at(0).at(KorDotyczy).toString()), "(?) (&) Oferta");
+    EXPECT_EQ(rows.at(0).at(KorDospr).toInt(), 3);
+    EXPECT_EQ(str(rows.at(1).at(KorDotyczy).toString()), "Pismo");
+    EXPECT_TRUE(rows.at(1).at(KorDospr).isNull());
+    EXPECT_EQ(str(grid::formatValue(rows.at(1).at(KorWskzam), q.columns.at(KorWskzam).format)), "Nie");
+    EXPECT_EQ(str(grid::formatValue(-1, q.columns.at(KorWymOdp).format)), "Tak");
+}
+
+TEST_F(KorListTest, SumsCountAndAddTheirColumnsAlsoUnderAFilterOnThePostalKind)
+{
+    addEntry(1, QStringLiteral("1"), {{"Wartosc", 150000}, {"Waga", 1.5}, {"Pobranie", 20000}, {"Oplata", 65000}, {"Indrpp", 1}});
+    addEntry(1, QStringLiteral("2"), {{"Wartosc", 50000}, {"Waga", 0.25}, {"Oplata", 35000}, {"Indrpp", 1}});
+    addEntry(1, QStringLiteral("3"), {{"Wartosc", 1000000}, {"Indrpp", 2}});
+    grid::ListQuery q = korListQuery({1, QStringLiteral("O")}, 3, 2024);
+    q.conditions << grid::Condition{QStringLiteral("swrpp.Nazwa = ?"), {QStringLiteral("Polecony")}};
+    db::Params params;
+    QList<QVariant> sums;
+    d.forEachRow(q.sumSql(params), params, [&sums](const QList<QVariant> &r) {
+        sums = r;
+        return false;
+    });
+    ASSERT_EQ(sums.size(), KorColumnCount);
+    EXPECT_EQ(sums.at(KorNumer).toInt(), 2);
+    EXPECT_EQ(str(grid::formatValue(sums.at(KorWartosc), q.columns.at(KorWartosc).format)), "20,00");
+    EXPECT_EQ(str(grid::formatValue(sums.at(KorWaga), q.columns.at(KorWaga).format)), "1,75");
+    EXPECT_EQ(str(grid::formatValue(sums.at(KorPobranie), q.columns.at(KorPobranie).format)), "2,00");
+    EXPECT_EQ(str(grid::formatValue(sums.at(KorOplata), q.columns.at(KorOplata).format)), "10,00");
+    for (int c : {KorIndrko, KorData, KorDotyczy, KorNumNad, KorWskzam})
+        EXPECT_TRUE(sums.at(c).isNull()) << c;
+}
+
+TEST_F(KorListTest, CopiesNameWholeItemsInTheDepartmentsOrder)
+{
+    const QList<Department> departments = LoadDepartments(d);
+    ASSERT_EQ(departments.size(), 3);
+    EXPECT_EQ(str(departments.at(0).name), "Archiwum");
+    EXPECT_EQ(str(CopiesToNames(QStringLiteral("3;13;"), departments)), "Archiwum, Biuro");
+    EXPECT_EQ(str(CopiesToNames(QStringLiteral("13;"), departments)), "Biuro");
+    EXPECT_EQ(str(CopiesToNames(QString(), departments)), "");
+}
+
+TEST_F(KorListTest, DepartmentComboIsLimitedToTheUsersOwnDepartmentThroughABoundValue)
+{
+    EXPECT_EQ(str(departmentLimitParameter(QStringLiteral("O"))), "KVOTRZYM");
+    EXPECT_EQ(str(departmentLimitParameter(QStringLiteral("W"))), "KVPRZEKAZ");
+    const struct {
+        const char *value;
+        qint32 department;
+        int rows;
+    } cases[] = {{"T", 3, 1}, {"N", 3, 3}, {"T", 0, 3}, {"t", 3, 3}};
+    for (const auto &c : cases) {
+        const DepartmentComboQuery q = departmentComboQuery(QString::fromUtf8(c.value), c.department);
+        EXPECT_FALSE(q.sql.contains(QString::number(c.department)) && c.department > 0);
+        int rows = 0;
+        d.forEachRow(q.sql, q.params, [&rows](const QList<QVariant> &) {
+            ++rows;
+            return true;
+        });
+        EXPECT_EQ(rows, c.rows) << c.value << c.department;
+    }
+}
+
+}  // namespace
+}  // namespace kv::registers::test
