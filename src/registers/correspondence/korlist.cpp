@@ -85,6 +85,12 @@ grid::ListQuery korListQuery(const KorListRegister &reg, int month, int year)
     q.columns[KorDzial].width = 120;
     q.columns[KorUwagi].width = 160;
     q.columns[KorDospr].width = 50;
+    q.columns[KorTermspr].width = 85;
+    q.columns[KorDataspr].width = 110;
+    q.columns[KorNumdok].width = 120;
+    q.columns[KorDatadok].width = 100;
+    q.columns[KorOdpNumer].width = 100;
+    q.columns[KorWymOdp].width = 130;
     q.columns[KorIndoso].width = 70;
     q.columns[KorWskzam].width = 70;
 

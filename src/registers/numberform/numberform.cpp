@@ -39,6 +39,7 @@ NumberForm::NumberForm(QWidget *parent) : QGroupBox(QStringLiteral("Postać nume
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("txtNumPo"));
     m_text->setMaxLength(5);
+    m_text->setMinimumWidth(m_text->fontMetrics().horizontalAdvance(QStringLiteral("WWWWW")) + 12);
     const QStringList labels = {QStringLiteral("Składnik 1"), QStringLiteral("Składnik 2"), QStringLiteral("Składnik 3"),
                                 QStringLiteral("Tekst")};
     const QList<QWidget *> fields = {m_s1, m_s2, m_s3, m_text};
@@ -47,6 +48,7 @@ NumberForm::NumberForm(QWidget *parent) : QGroupBox(QStringLiteral("Postać nume
         label->setBuddy(fields.at(i));
         grid->addWidget(label, 0, i);
         grid->addWidget(fields.at(i), 1, i);
+        grid->setColumnStretch(i, 1);
     }
     m_s1->AddEntry(QStringLiteral("Numer"), QStringLiteral("Numer"));
     m_s1->setValue(QStringLiteral("Numer"));

@@ -1,0 +1,160 @@
+// The correspondence list on one large register: its first screen (every column, both joins, the
+// register and month conditions), a page of 50 from the middle sought on the list's order through
+// the database layer against the same statement stepped through the plain SQLite API, and the
+// sums row as one aggregate query.
+//   bench_korlist [entries] [folder]      (default 1000000 entries, the system's temporary folder)
+#include "platform/db/database.h"
+#include "platform/grid/listmodel.h"
+#include "registers/correspondence/korlist.h"
+#include "schema/structure.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace kv;
+
+namespace {
+
+constexpr int kPage = 50;
+
+// One register of entries over 48 months, every field the list shows filled on some rows.
+void generate(db::Database &d, int rows)
+{
+    d.execute(QStringLiteral("INSERT INTO swkom (Indkom, nazwa) VALUES (1, 'Sekretariat'), (2, 'Księgowość'), (3, 'Archiwum')"));
+    d.execute(QStringLiteral("INSERT INTO swrpp (Indrpp, nazwa) VALUES (1, 'Polecony'), (2, 'Zwykły')"));
+    d.execute(QStringLiteral("INSERT INTO swrko (Indrko, nazwa, rodzaj, Poczta, Sprawa, Odpowiedz, Akceptacja) "
+                             "VALUES (1, 'Przychodząca', 'O', -1, -1, -1, -1)"));
+    db::Transaction t(d);
+    d.execute(QStringLiteral(
+                  "WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s WHERE n + 1 < ?1), "
+                  "p AS (SELECT n, n * 48 / (?1 + 1) AS m FROM s) "
+                  "INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Numdok, Dotyczy, Wymwyj, Indkom, Kopie, Termspr, Nazkon, "
+                  "Adrkon, Uwagi, Wartosc, Waga, Oplata, Indrpp, Indoso, Datazap, Zalacznik) "
+                  "SELECT 1, (n + 1) || '/' || (2023 + m / 12), printf('%04d-%02d-%02d', 2023 + m / 12, 1 + m % 12, 1 + n % 28), "
+                  "2023 + m / 12, 1 + m % 12, 'DOC/' || n, 'Pismo w sprawie ' || (n % 97), CASE WHEN n % 17 = 0 THEN -1 ELSE 0 END, "
+                  "1 + n % 3, CASE WHEN n % 5 = 0 THEN '2;3;' ELSE '' END, "
+                  "CASE WHEN n % 3 = 0 THEN printf('%04d-%02d-28', 2023 + m / 12, 1 + m % 12) END, "
+                  "'Przedsiębiorstwo Handlowe ' || (n % 50), '00-950 Warszawa' || char(160) || 'Długa ' || (n % 90), "
+                  "CASE WHEN n % 7 = 0 THEN 'pilne' END, 10000 * (1 + n % 500), 0.25 * (n % 9), 6500, 1 + n % 2, 'AD', "
+                  "'2026-12-14 10:00:00', CASE WHEN n % 13 = 0 THEN 1 END FROM p"),
+              {rows});
+    t.commit();
+}
+
+template <class F>
+double medianMs(int repeats, F &&f)
+{
+    std::vector<double> times;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Steps the statement the layer keeps through the plain API, every field read into a value.
+int rawPage(db::Database &d, const QString &sql, const db::Params &params)
+{
+    sqlite3_stmt *stmt = d.prepare(sql);
+    d.bind(stmt, params);
+    QList<QVariantList> rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QVariantList row;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_TEXT:
+                row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+                break;
+            case SQLITE_INTEGER: row << qint64(sqlite3_column_int64(stmt, c)); break;
+            case SQLITE_FLOAT: row << sqlite3_column_double(stmt, c); break;
+            default: row << QVariant(); break;
+            }
+        }
+        rows << row;
+    }
+    sqlite3_reset(stmt);
+    return int(rows.size());
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
+    QTemporaryDir temp(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/kvkorlist-XXXXXX")
+                                : QDir::tempPath() + QStringLiteral("/kvkorlist-XXXXXX"));
+    const QString path = temp.filePath(QStringLiteral("korespondencja.kvb"));
+    schema::createDatabase(path);
+    db::Database d;
+    d.open(path);
+    QElapsedTimer timer;
+    timer.start();
+    generate(d, rows);
+    const double generateS = double(timer.nsecsElapsed()) / 1e9;
+    d.execute(QStringLiteral("ANALYZE"));
+
+    registers::KorListRegister reg{1, QStringLiteral("O"), true, true, true, true};
+    std::printf("correspondence list: one register of %d entries (generated in %.1f s)\n", rows, generateS);
+    for (const auto &[month, year] : {std::pair{0, 0}, std::pair{6, 2025}}) {
+        grid::ListQuery q = registers::korListQuery(reg, month, year);
+        q.order = q.defaultOrder;
+        grid::ListModel model(d);
+        model.setPageSize(kPage);
+        const double firstMs = medianMs(50, [&] { model.setQuery(q); });
+        const qint64 listed = model.totalCount();
+
+        // The order values of the row in the middle of the list open the sought page.
+        db::Params params;
+        QString sql = q.pageSql(false, {}, 1, params);
+        params.removeLast();
+        QVariantList after;
+        d.forEachRow(sql + QStringLiteral(" OFFSET ?"), params + db::Params{1, listed / 2}, [&](const QVariantList &row) {
+            after = row.mid(q.orderItemStart(), int(q.orderTerms().size()));
+            return false;
+        });
+        db::Params seekParams;
+        const QString seekSql = q.pageSql(true, after, kPage, seekParams);
+        int layerRows = 0, plainRows = 0;
+        const double layerMs = medianMs(200, [&] {
+            QList<QVariantList> page;
+            d.forEachRow(seekSql, seekParams, [&page](const QVariantList &row) {
+                page << row;
+                return true;
+            });
+            layerRows = int(page.size());
+        });
+        const double plainMs = medianMs(200, [&] { plainRows = rawPage(d, seekSql, seekParams); });
+
+        db::Params sumParams;
+        const QString sumSql = q.sumSql(sumParams);
+        qint64 count = 0;
+        const double sumMs = medianMs(5, [&] {
+            d.forEachRow(sumSql, sumParams, [&count](const QVariantList &row) {
+                count = row.at(registers::KorNumer).toLongLong();
+                return false;
+            });
+        });
+        std::printf("  %s: %lld listed\n", month ? "month 6.2025" : "every month", static_cast<long long>(listed));
+        std::printf("    first screen (page of %d)                 %8.3f ms\n", kPage, firstMs);
+        std::printf("    page of %d from the middle: layer %8.3f ms, plain sqlite3 %8.3f ms, ratio %.2f\n", kPage, layerMs, plainMs,
+                    layerMs / plainMs);
+        std::printf("    sums row, one aggregate query             %8.3f ms (count %lld)\n", sumMs, static_cast<long long>(count));
+        if (layerRows != plainRows || count != listed) {
+            std::printf("    wrong row counts: %d / %d / %lld\n", layerRows, plainRows, static_cast<long long>(count));
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,91 @@
+// A look at the correspondence windows on a company database:
+//   kv_korview <database> [register id] [--kreator | --parametry]
+#include "platform/db/database.h"
+#include "platform/ui/qtdialogs.h"
+#include "registers/correspondence/dlgparrejkor.h"
+#include "registers/correspondence/karkvkor.h"
+#include "registers/correspondence/krerejkor.h"
+#include "schema/schema.h"
+#include "shell/workingstate.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QStatusBar>
+
+using namespace kv;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2)
+        return 1;
+    ui::QtDialogService dialogService;
+    ui::setDialogs(&dialogService);
+    db::Database d;
+    d.open(args.at(1));
+    d.setCatalog(&schema::catalog());
+    const qint32 id = args.size() > 2 ? args.at(2).toInt() : 1;
+
+    shell::WorkingState state;
+    state.setDatabase(&d);
+    state.setUserSource([] { return shell::WorkingUser{QStringLiteral("AD"), QStringLiteral("E+W")}; });
+    if (const std::optional<registers::KorRegisterRow> row = registers::readKorRegister(d, id)) {
+        shell::RejestrKor &k = state.KorRejestr;
+        k.Indrko = row->Indrko;
+        k.nazwa = row->nazwa;
+        k.rodzaj = row->rodzaj;
+        k.Roboczy = row->Roboczy;
+        k.Poczta = row->Poczta;
+        k.Odpowiedz = row->Odpowiedz;
+        k.Akceptacja = row->Akceptacja;
+        k.Sprawa = row->Sprawa;
+    }
+    state.AktMiesiac = 3;
+    state.AktRok = 2024;
+
+    registers::KorDialogServices ds;
+    ds.database = &d;
+    ds.today = [] { return QDate::currentDate(); };
+    ds.title = QStringLiteral("Korvelin");
+    ds.readOnlyBackground = QStringLiteral("-2147483624");
+    if (args.contains(QStringLiteral("--kreator"))) {
+        registers::kreRejkor wizard(ds);
+        wizard.setAttribute(Qt::WA_DeleteOnClose, false);
+        return wizard.exec();
+    }
+    if (args.contains(QStringLiteral("--parametry"))) {
+        registers::dlgParRejKor dialog(ds);
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog.setNumRejestr(id);
+        dialog.RejestrChange();
+        return dialog.exec();
+    }
+
+    QMainWindow main;
+    main.setWindowTitle(QStringLiteral("Korvelin"));
+    auto *progress = new QProgressBar;
+    progress->setMaximumWidth(200);
+    main.statusBar()->addPermanentWidget(progress);
+    auto *area = new QMdiArea;
+    main.setCentralWidget(area);
+    lists::ListEnvironment env;
+    env.database = &d;
+    env.progress = progress;
+    env.status = [&main](const QString &text) { main.statusBar()->showMessage(text); };
+    env.today = [] { return QDate::currentDate(); };
+    registers::KorListServices s;
+    s.state = &state;
+    s.readOnly = [](qint32 registerId) { return registerId <= 0; };
+    auto *list = new registers::karKVKOR(env, s);
+    QMdiSubWindow *sub = area->addSubWindow(list);
+    main.resize(1300, 700);
+    main.show();
+    sub->showMaximized();
+    if (args.contains(QStringLiteral("--sumy")))
+        list->KarSumuj(true);
+    return app.exec();
+}
