@@ -182,14 +182,15 @@ int Main(QApplication &app)
     wireScheduler(window, terminarz);
     registerAdministrationWindows(window);
     dictionaries::registerDictionaryWindows({
-        .database = core::BaseDatabase(),
-        .dialogs = ui::dialogs(),
+        .database = session.database(),
+        .dialogs = session.dialogService(),
         .windows = shell::windowRegistry(),
-        .state = window.state(),
+        .state = state,
         .rights = [] { return core::currentRights(); },
-        .readOnlyBackground = [] { return core::programSettings().PoleOdczytTlo; },
+        .readOnlyBackground = [&session] { return session.program.settings.PoleOdczytTlo; },
     });
     registers::registerCorrespondenceWindows(window);
+    window.commandsRegistered();
     QObject::connect(&guard, &InstanceGuard::raiseRequested, &window, [&window] {
         window.showMaximized();
         window.raise();

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kv::dictionaries {
@@ -211,6 +212,9 @@ void DictionaryWindow::chosenInList()
 {
     m_store.chooseRow(m_list->ListIndexGet());
     showState();
+    // A mouse click selects its row after this notice: the list is shown once more when the click
+    // is done, so that it still highlights the row of the entry in the frame.
+    QTimer::singleShot(0, this, &DictionaryWindow::showState);
 }
 
 void DictionaryWindow::showState()

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -137,6 +138,26 @@ TEST_F(WindowTest, ListGoesBackToTheChangedEntryOnCancel)
     EXPECT_EQ(window->list()->ItemText(), QStringLiteral("Alfa"));
     EXPECT_EQ(name->text(), QStringLiteral("Alfax"));
     EXPECT_TRUE(window->button(QStringLiteral("cmdZapisz"))->isEnabled());
+
+    // A mouse click on the other row, answered Cancel, leaves the entry's row highlighted too;
+    // a click below the rows changes nothing.
+    dialogs.queue(ui::Button::Cancel);
+    window->show();
+    QWidget *rows = window->list()->viewport();
+    const QPoint onBeta = window->list()->visualItemRect(window->list()->topLevelItem(1)).center();
+    for (const QPoint &at : {onBeta, QPoint(5, rows->height() - 5)}) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, rows->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(rows, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, rows->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(rows, &release);
+        QApplication::processEvents();
+        ASSERT_EQ(window->list()->selectedItems().size(), 1);
+        EXPECT_EQ(window->list()->selectedItems().constFirst(), window->list()->topLevelItem(0));
+        EXPECT_EQ(window->list()->ItemText(), QStringLiteral("Alfa"));
+    }
+    EXPECT_EQ(dialogs.messages().size(), 2);
 
     window->button(QStringLiteral("cmdUsun"))->click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT nazwa FROM swrpp")).toString(), QStringLiteral("Beta"));

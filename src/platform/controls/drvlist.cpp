@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 
 namespace kv::controls {
@@ -110,6 +111,15 @@ int DrvList::ListIndexGet() const
         return -1;
     const int index = indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item));
     return index < m_entries.size() ? index : -1;
+}
+
+void DrvList::mousePressEvent(QMouseEvent *event)
+{
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
 }
 
 void DrvList::keyPressEvent(QKeyEvent *event)

@@ -67,6 +67,8 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // A click below the last row keeps the current row chosen.
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void rebuild(const QVariant &keep);
