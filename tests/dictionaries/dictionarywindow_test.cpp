@@ -7,6 +7,7 @@
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvnumber.h"
 #include "shell/mdimenu_commands.h"
+#include "shell/mdimenu_rules.h"
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 
@@ -234,6 +235,21 @@ TEST_F(WindowTest, EscapeDropsChangesThenCloses)
     dialogs.queue(ui::Button::Yes);
     EXPECT_TRUE(window->close());
     EXPECT_EQ(scalar(QStringLiteral("SELECT nazwa FROM swstt")).toString(), QStringLiteral("Otwarta!"));
+}
+
+// The main window's notice after it opened another database reaches an open dictionary window.
+TEST_F(WindowTest, MainWindowNoticeOfAnotherDatabase)
+{
+    auto window = open(QStringLiteral("sloSWGKO"));
+    windows.add(window->objectName(), window.get());
+    window->button(QStringLiteral("cmdNowy"))->click();
+    type(window->control(QStringLiteral("txtNazwa")), QStringLiteral("Niezapisana"));
+    db.execute(QStringLiteral("INSERT INTO swgko (nazwa) VALUES ('Odbiorcy')"));
+    shell::sendBaseChange(windows);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_EQ(window->frame()->title(), QStringLiteral("Właściwości"));
+    EXPECT_EQ(window->list()->ItemText(), QStringLiteral("Odbiorcy"));
+    EXPECT_FALSE(window->button(QStringLiteral("cmdZapisz"))->isEnabled());
 }
 
 }  // namespace
