@@ -189,7 +189,7 @@ int Main(QApplication &app)
         .rights = [] { return core::currentRights(); },
         .readOnlyBackground = [&session] { return session.program.settings.PoleOdczytTlo; },
     });
-    registers::registerCorrespondenceWindows(window);
+    registers::registerCorrespondenceWindows(window, shell::windowRegistry());
     window.commandsRegistered();
     QObject::connect(&guard, &InstanceGuard::raiseRequested, &window, [&window] {
         window.showMaximized();

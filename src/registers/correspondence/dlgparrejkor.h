@@ -26,8 +26,9 @@ class DrvCombo;
 class DrvUpDown;
 }  // namespace kv::controls
 namespace kv::shell {
+class WindowRegistry;
 class WorkingState;
-}
+}  // namespace kv::shell
 
 namespace kv::registers {
 
@@ -37,6 +38,7 @@ class NumberForm;
 struct KorDialogServices {
     db::Database *database = nullptr;
     shell::WorkingState *state = nullptr;
+    shell::WindowRegistry *windows = nullptr;  // the open windows
     // After a register row was written or deleted: the register choosers and every control bound
     // to the registers read them again.
     std::function<void()> registersWritten;

@@ -27,9 +27,9 @@ const QString kEditor = QStringLiteral("dokKVKOR");
 
 // Opens the entry editor through the registry of windows; it comes with its own part of the
 // program, and until it is there the user is told so.
-void openEntryEditor(shell::mdiMenu &main, shell::EditorMode mode, const QString &numer)
+void openEntryEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell::EditorMode mode, const QString &numer)
 {
-    QWidget *window = shell::windowRegistry().find(kEditor);
+    QWidget *window = windows.find(kEditor);
     if (!window) {
         const shell::WindowFactory create = shell::windowFactory(kEditor);
         if (!create) {
@@ -41,7 +41,7 @@ void openEntryEditor(shell::mdiMenu &main, shell::EditorMode mode, const QString
         window = create(&main);
         if (!window)
             return;
-        shell::windowRegistry().add(kEditor, window);
+        windows.add(kEditor, window);
     }
     if (auto *editor = dynamic_cast<shell::DocumentEditor *>(window)) {
         editor->setKarParent(QStringLiteral("karKVKOR"));
@@ -53,7 +53,7 @@ void openEntryEditor(shell::mdiMenu &main, shell::EditorMode mode, const QString
     window->activateWindow();
 }
 
-KorListServices listServices(shell::mdiMenu &main)
+KorListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
 {
     KorListServices s;
     s.state = &main.state();
@@ -63,7 +63,7 @@ KorListServices listServices(shell::mdiMenu &main)
             main.showRegisterCombo(QStringLiteral("SWRKO"));
         core::KarMenuEnable(active, active && sumsShown);
     };
-    s.openEditor = [&main](shell::EditorMode mode, const QString &numer) { openEntryEditor(main, mode, numer); };
+    s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &numer) { openEntryEditor(main, windows, mode, numer); };
     s.editOwnOnly = [] { return core::UserEditOwnOnly(); };
     s.periodDefined = lists::periodCheck(core::BaseDatabase(), ui::dialogs());
     s.mayEditRegister = [](qint32 id) { return lists::editableRegisters(core::currentRights(), QStringLiteral("swrko"))(id); };
@@ -71,16 +71,17 @@ KorListServices listServices(shell::mdiMenu &main)
     return s;
 }
 
-KorDialogServices korDialogServices(shell::mdiMenu &main)
+KorDialogServices korDialogServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
 {
     KorDialogServices s;
     s.database = &core::BaseDatabase();
     s.state = &main.state();
-    s.registersWritten = [&main] {
+    s.windows = &windows;
+    s.registersWritten = [&main, &windows] {
         // The main window's chooser reacts only to the user's choice, so filling it again
         // changes no register by itself.
         main.state().WypelnijKorRejestry();
-        lists::ComboRefreshBySlownik(QStringLiteral("SWRKO"), shell::windowRegistry(), main.state());
+        lists::ComboRefreshBySlownik(QStringLiteral("SWRKO"), windows, main.state());
     };
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
     s.today = [] { return QDate::currentDate(); };
@@ -92,16 +93,16 @@ KorDialogServices korDialogServices(shell::mdiMenu &main)
 
 }  // namespace
 
-void registerCorrespondenceWindows(shell::mdiMenu &main)
+void registerCorrespondenceWindows(shell::mdiMenu &main, shell::WindowRegistry &windows)
 {
-    shell::registerWindow(QStringLiteral("karKVKOR"), [&main](QWidget *) -> QWidget * {
-        return new karKVKOR(lists::mainWindowEnvironment(main, core::BaseDatabase()), listServices(main));
+    shell::registerWindow(QStringLiteral("karKVKOR"), [&main, &windows](QWidget *) -> QWidget * {
+        return new karKVKOR(lists::mainWindowEnvironment(main, core::BaseDatabase()), listServices(main, windows));
     });
-    shell::registerWindow(QStringLiteral("dlgParRejKor"), [&main](QWidget *owner) -> QWidget * {
-        return new dlgParRejKor(korDialogServices(main), owner);
+    shell::registerWindow(QStringLiteral("dlgParRejKor"), [&main, &windows](QWidget *owner) -> QWidget * {
+        return new dlgParRejKor(korDialogServices(main, windows), owner);
     });
-    shell::registerWindow(QStringLiteral("kreRejkor"), [&main](QWidget *owner) -> QWidget * {
-        return new kreRejkor(korDialogServices(main), owner);
+    shell::registerWindow(QStringLiteral("kreRejkor"), [&main, &windows](QWidget *owner) -> QWidget * {
+        return new kreRejkor(korDialogServices(main, windows), owner);
     });
 }
 

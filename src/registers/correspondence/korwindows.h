@@ -5,10 +5,12 @@
 
 namespace kv::shell {
 class mdiMenu;
+class WindowRegistry;
 }
 
 namespace kv::registers {
 
-void registerCorrespondenceWindows(shell::mdiMenu &main);
+// `windows` is the registry of open windows the main window works with.
+void registerCorrespondenceWindows(shell::mdiMenu &main, shell::WindowRegistry &windows);
 
 }  // namespace kv::registers

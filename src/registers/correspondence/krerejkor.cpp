@@ -456,8 +456,9 @@ void kreRejkor::cmdDalej_Click()
                 m_services.registersWritten();
             if (m_services.state) {
                 m_services.state->OdczytKorRejestr();
-                if (auto *list = shell::windowRegistry().findAs<shell::Kartoteka>(QStringLiteral("karKVKOR")))
-                    list->KarRefresh(false);
+                if (m_services.windows)
+                    if (auto *list = m_services.windows->findAs<shell::Kartoteka>(QStringLiteral("karKVKOR")))
+                        list->KarRefresh(false);
             }
         }
     } else if (from == u"Modyfikuj") {
@@ -562,10 +563,12 @@ void kreRejkor::finish(const QString &text)
 void kreRejkor::modify()
 {
     const qint32 id = m_rejestrMod->Value().toInt();
-    if (QWidget *open = shell::windowRegistry().find(QStringLiteral("dlgParRejKor")))
-        open->close();
+    if (m_services.windows)
+        if (QWidget *open = m_services.windows->find(QStringLiteral("dlgParRejKor")))
+            open->close();
     auto *dialog = new dlgParRejKor(m_services, m_services.owner);
-    shell::windowRegistry().add(QStringLiteral("dlgParRejKor"), dialog);
+    if (m_services.windows)
+        m_services.windows->add(QStringLiteral("dlgParRejKor"), dialog);
     dialog->setNumRejestr(id);
     dialog->RejestrChange();
     done(QDialog::Accepted);
