@@ -112,7 +112,13 @@ int main(int argc, char **argv)
         q.order = q.defaultOrder;
         grid::ListModel model(d);
         model.setPageSize(kPage);
-        const double firstMs = medianMs(50, [&] { model.setQuery(q); });
+        // The query set and every cell of the first 50 rows shown as text.
+        const double firstMs = medianMs(50, [&] {
+            model.setQuery(q);
+            for (int r = 0; r < std::min(kPage, model.rowCount()); ++r)
+                for (int c = 0; c < model.columnCount(); ++c)
+                    (void)model.index(r, c).data();
+        });
         const qint64 listed = model.totalCount();
 
         // The order values of the row in the middle of the list open the sought page.
