@@ -16,6 +16,8 @@
 #include "core/session.h"
 #include "core/sysreg.h"
 #include "dictionaries/dictionarywindows.h"
+#include "lists/dlgfiltrustaw.h"
+#include "lists/dlgznajdz.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/colours.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/qttranslations.h"
 #include "scheduler/notes/terminarz.h"
 #include "registers/correspondence/korwindows.h"
+#include "schema/schema.h"
 #include "shell/dlgparpakiet.h"
 #include "shell/mdimenu.h"
 #include "shell/mdimenu_commands.h"
@@ -92,6 +95,33 @@ void wireScheduler(shell::mdiMenu &window, scheduler::Terminarz &terminarz)
     window.setMinimiseToTray([&terminarz] { return terminarz.minimalizujDoIkony(); });
     for (const QString &name : {QStringLiteral("dlgParRejTer"), QStringLiteral("dokKVTER")})
         shell::registerWindow(name, [&terminarz, name](QWidget *owner) { return terminarz.utworzOkno(name, owner); });
+}
+
+// The search dialog and the saved-filter list serve every list and picker of the program.
+lists::FindEnvironment findEnvironment(core::Session &session)
+{
+    lists::FindEnvironment e;
+    e.windows = &shell::windowRegistry();
+    e.database = &session.database();
+    e.catalog = &schema::catalog();
+    e.dialogs = &session.dialogService();
+    e.registry = &session.settings();
+    e.filtryKey = core::FiltryKey();
+    e.readOnlyBackground = session.program.settings.PoleOdczytTlo;
+    e.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
+    e.today = [] { return QDate::currentDate(); };
+    e.readOption = [](const QString &name, const QString &fallback) { return core::RegParProgRead(name, fallback); };
+    e.saveOption = [](const QString &name, const QString &value) { core::RegParProgSave(name, value); };
+    return e;
+}
+
+void wireFindDialogs(core::Session &session)
+{
+    shell::registerWindow(QStringLiteral("dlgZnajdz"),
+                          [&session](QWidget *owner) -> QWidget * { return new lists::dlgZnajdz(findEnvironment(session), owner); });
+    shell::registerWindow(QStringLiteral("dlgFiltrUstaw"), [&session](QWidget *owner) -> QWidget * {
+        return new lists::dlgFiltrUstaw(findEnvironment(session), owner);
+    });
 }
 
 // The windows of the administration commands, made by name when their command runs.
@@ -180,6 +210,7 @@ int Main(QApplication &app)
     window.registerServices();
     scheduler::Terminarz terminarz(srodowiskoTerminarza(session, window), session.settings(), core::ProgKey());
     wireScheduler(window, terminarz);
+    wireFindDialogs(session);
     registerAdministrationWindows(window);
     dictionaries::registerDictionaryWindows({
         .database = session.database(),

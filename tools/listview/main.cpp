@@ -1,7 +1,12 @@
 // A look at the list window on a generated register: a correspondence-like list of one register
 // with its filter field, sums row, sorting and copies.
 //   kv_listview [rows] [database]   (default 100000 rows in a temporary database)
+// Ctrl+Z opens the search dialog, Ctrl+F the saved filters (kept in the settings of the user).
+#include "lists/dlgfiltrustaw.h"
+#include "lists/dlgznajdz.h"
 #include "lists/listwindow.h"
+#include "platform/settings/registry.h"
+#include "shell/windowregistry.h"
 #include "platform/db/database.h"
 #include "platform/grid/copytext.h"
 #include "schema/schema.h"
@@ -14,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMap>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -96,6 +103,14 @@ private:
     QLineEdit *m_dotyczy = nullptr;
 };
 
+class ListHost : public shell::WindowHost {
+public:
+    void showChild(QWidget *) override {}
+    void activateChild(QWidget *) override {}
+    QWidget *activeWindow() const override { return list; }
+    QWidget *list = nullptr;
+};
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -123,8 +138,39 @@ int main(int argc, char **argv)
     env.progress = progress;
     env.status = [&main](const QString &text) { main.statusBar()->showMessage(text); };
     env.today = [] { return QDate::currentDate(); };
+    env.filterStatus = [&main](const QString &name, QWidget *) {
+        main.statusBar()->showMessage(name.isEmpty() ? QString() : QStringLiteral("Filtr: ") + name);
+    };
     auto *list = new DemoList(env);
     main.setCentralWidget(list);
+
+    settings::Registry registry;
+    shell::WindowRegistry windows;
+    ListHost host;
+    host.list = list;
+    windows.setHost(&host);
+    windows.add(QStringLiteral("karKVKOR"), list, QStringLiteral("kartoteka"));
+    QMap<QString, QString> options;
+    lists::FindEnvironment find;
+    find.windows = &windows;
+    find.database = &d;
+    find.catalog = d.catalog();
+    find.registry = &registry;
+    find.filtryKey = QStringLiteral("SOFTWARE\\Dravik Software\\Welkar Firma\\Filtry");
+    find.today = [] { return QDate::currentDate(); };
+    find.readOption = [&options](const QString &name, const QString &fallback) { return options.value(name, fallback); };
+    find.saveOption = [&options](const QString &name, const QString &value) { options[name] = value; };
+    QObject::connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+Z")), &main), &QShortcut::activated, &main, [&] {
+        if (!windows.find(QStringLiteral("dlgZnajdz"))) {
+            auto *dlg = new lists::dlgZnajdz(find, &main);
+            windows.add(QStringLiteral("dlgZnajdz"), dlg);
+            dlg->show();
+        }
+    });
+    QObject::connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), &main), &QShortcut::activated, &main, [&] {
+        auto *dlg = new lists::dlgFiltrUstaw(find, &main);
+        dlg->exec();
+    });
     main.resize(1100, 600);
     main.show();
     if (app.arguments().contains(QStringLiteral("--sumy")))

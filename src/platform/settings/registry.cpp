@@ -620,6 +620,40 @@ bool Registry::deleteKey(const QString &path)
     });
 }
 
+bool Registry::replaceKey(const QString &path, const QList<Subkey> &subkeys)
+{
+    d->lastError.clear();
+    for (const Subkey &subkey : subkeys) {
+        if (subkey.name.isEmpty() || subkey.name.contains(u'\\'))
+            return false;
+    }
+    std::optional<QStringList> parts = d->partsToWrite(path);
+    if (!parts || parts->isEmpty() || parts->size() >= kMaxDepth)
+        return false;
+    const QString last = parts->takeLast();
+    return d->change([&](Node &root) {
+        Node *parent = &root;
+        bool created = false;
+        for (const QString &part : *parts)
+            parent = parent->childOrNew(part, &created);
+        auto node = std::make_unique<Node>();
+        node->name = last;
+        for (const Subkey &subkey : subkeys) {
+            Node *child = node->childOrNew(subkey.name, &created);
+            for (const Value &v : subkey.values)
+                child->setValue(v.name, v.text.isNull() ? QLatin1String("") : v.text);
+        }
+        const auto it = parent->lowerBound(last);
+        if (it != parent->children.end() && compareNames((*it)->name, last) == 0) {
+            node->name = (*it)->name;
+            *it = std::move(node);
+        } else {
+            parent->children.insert(it, std::move(node));
+        }
+        return Outcome::Changed;
+    });
+}
+
 std::optional<QString> Registry::value(const QString &keyPath, const QString &name) const
 {
     const Node *node = d->find(keyPath);

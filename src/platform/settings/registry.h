@@ -75,6 +75,16 @@ public:
     // the path is the root, or when the change cannot be written.
     bool deleteKey(const QString &path);
 
+    // A key with its values, one level below the key that replaceKey writes.
+    struct Subkey {
+        QString name;
+        QList<Value> values;
+    };
+    // Replaces the key and everything below it by a key holding these subkeys with their values,
+    // in one change: the file holds either the old key or the new one, whole. False, with nothing
+    // changed, when a subkey name is empty or holds "\", or when the change cannot be written.
+    bool replaceKey(const QString &path, const QList<Subkey> &subkeys);
+
     // The value's text; nothing when the key or the value does not exist. An empty text is a
     // value like any other.
     std::optional<QString> value(const QString &keyPath, const QString &name) const;

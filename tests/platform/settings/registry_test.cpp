@@ -170,6 +170,31 @@ TEST_F(RegistryTest, DeleteKeyRemovesTheWholeSubtree)
     EXPECT_TRUE(reg.keyExists(kSuite));
 }
 
+TEST_F(RegistryTest, ReplaceKeySwapsTheWholeSubtreeInOneWrite)
+{
+    Registry reg(file);
+    const QString key = kSuite + QStringLiteral("\\Filtry\\Sekcja\\Mój");
+    for (const char *sub : {"1", "2", "3"})
+        reg.setValue(key + QStringLiteral("\\") + QString::fromLatin1(sub), QStringLiteral("Kolumna"), QStringLiteral("stara"));
+    reg.setValue(key, QStringLiteral("Własna"), QStringLiteral("x"));
+
+    ASSERT_TRUE(reg.replaceKey(key, {{QStringLiteral("1"), {{QStringLiteral("Kolumna"), QStringLiteral("nowa")}}},
+                                     {QStringLiteral("2"), {{QStringLiteral("Kolumna"), QStringLiteral("druga")}}}}));
+    Registry other(file);  // what reached the file
+    EXPECT_EQ(other.subkeys(key), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_TRUE(other.valueNames(key).isEmpty());
+    EXPECT_EQ(other.value(key + QStringLiteral("\\1"), QStringLiteral("Kolumna"), QString()), QStringLiteral("nowa"));
+
+    // A bad subkey name changes nothing.
+    EXPECT_FALSE(reg.replaceKey(key, {{QStringLiteral("a\\b"), {}}}));
+    EXPECT_FALSE(reg.replaceKey(key, {{QString(), {}}}));
+    EXPECT_EQ(Registry(file).subkeys(key).size(), 2);
+
+    // A missing key is created with its parents.
+    ASSERT_TRUE(reg.replaceKey(kSuite + QStringLiteral("\\Nowy\\Klucz"), {}));
+    EXPECT_TRUE(Registry(file).keyExists(kSuite + QStringLiteral("\\Nowy\\Klucz")));
+}
+
 TEST_F(RegistryTest, DeleteValue)
 {
     Registry reg(file);
