@@ -9,6 +9,7 @@
 #include "core/errorreport.h"
 #include "core/frminput.h"
 #include "core/login.h"
+#include "core/maintenance.h"
 #include "core/logindialogs.h"
 #include "core/menuswitch.h"
 #include "core/programinfo.h"
@@ -137,6 +138,13 @@ void registerAdministrationWindows(shell::mdiMenu &window)
         return new shell::dlgParPakiet(database, core::programSettings(), std::move(apply), ui::dialogs(), owner);
     });
     window.commandsRegistered();
+    // Compacting and the copy at start, for each registered database that passed its check;
+    // no database is open then.
+    core::setScheduledMaintenance([&window](const QString &path, const QString &password) {
+        core::MaintenanceHost host = window.maintenanceHost();
+        core::BaseDefrag(path, password, false, host);
+        core::BaseCopy(path, password, false, host);
+    });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@ korvelin_add_library(kv_shell_window
         mdimenu.cpp mdimenu.h
         mdimenu_commands.cpp mdimenu_commands.h
         mdimenu_lifecycle.cpp
+        mdimenu_maintenance.cpp
         mdimenu_routing.cpp
         mdimenu_rules.cpp mdimenu_rules.h
         mdimenu_print.cpp

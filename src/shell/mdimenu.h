@@ -3,6 +3,7 @@
 #include "core/basedb.h"
 #include "core/commands.h"
 #include "core/mainlink.h"
+#include "core/maintenance.h"
 #include "shell/layoutmemory.h"
 #include "shell/listpopup.h"
 #include "shell/mdimenu_commands.h"
@@ -144,6 +145,10 @@ public:
     void GridRefreshAll();
     // "640x480", "800x600", "1024x768" set that size; anything else maximises.
     void MdiSizeSet(const QString &size);
+    // The maintenance of the database file with this window's questions, status and reopening.
+    core::MaintenanceHost maintenanceHost();
+    // Opens the chosen database again with its check and login, then the whole switch.
+    void reopenChecked();
     // Points the help commands at the help file of "Folder pomoc".
     void HelpFileSet();
     QString helpFile() const { return m_helpFile; }
@@ -205,6 +210,9 @@ private:
     void openAccountingMarkers(const QString &program, const QString &title, bool moveOwnCode);
     void startCompanion(const QString &fileName, bool updater);
     // Opens a help file (at an anchor) through the desktop after checking it can be opened.
+    bool otherWindowsOpen() const;
+    // "&Defragmentuj...", "&Utwórz kopię...", "Zapisz &jako...", "&Napraw...", "&Otwórz kopię...".
+    void runMaintenance(const QString &name);
     void showHelp(const QString &path, const QString &anchor, const QString &hint);
     void changeUser();
     void printerSetup();

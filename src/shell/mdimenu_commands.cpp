@@ -50,13 +50,13 @@ QList<MenuEntry> buildEntries()
 
     // Baza
     add(entry(u"mnuBaza", u"mnuBazaOtworz", u"&Otwórz...", T::Own));
-    add(entry(u"mnuBaza", u"mnuNarzOdtworz", u"&Otwórz kopię...", T::Later));
+    add(entry(u"mnuBaza", u"mnuNarzOdtworz", u"&Otwórz kopię...", T::Own));
     add(separator(u"mnuBaza"));
-    add(entry(u"mnuBaza", u"mnuNarzArchiw", u"&Utwórz kopię...", T::Later));
-    add(entry(u"mnuBaza", u"mnuNarzZapisz", u"Zapisz &jako...", T::Later));
+    add(entry(u"mnuBaza", u"mnuNarzArchiw", u"&Utwórz kopię...", T::Own));
+    add(entry(u"mnuBaza", u"mnuNarzZapisz", u"Zapisz &jako...", T::Own));
     add(separator(u"mnuBaza"));
-    add(entry(u"mnuBaza", u"mnuNarzDefrag", u"&Defragmentuj...", T::Later));
-    add(entry(u"mnuBaza", u"mnuNarzNapraw", u"&Napraw...", T::Later));
+    add(entry(u"mnuBaza", u"mnuNarzDefrag", u"&Defragmentuj...", T::Own));
+    add(entry(u"mnuBaza", u"mnuNarzNapraw", u"&Napraw...", T::Own));
     add(separator(u"mnuBaza"));
     add(entry(u"mnuBaza", u"mnuNarzZudidov", u"&Zudidov bazy...", T::Own));
     add(entry(u"mnuBaza", u"mnuNarzImport", u"&Importuj...", T::Modal, u"dlgImport"));

@@ -88,7 +88,10 @@ void mdiMenu::runCommand(const QString &name)
     if (runListCommand(name))
         return;
 
-    if (name == u"mnuBazaOtworz") {
+    if (name == u"mnuNarzDefrag" || name == u"mnuNarzArchiw" || name == u"mnuNarzZapisz" || name == u"mnuNarzNapraw" ||
+        name == u"mnuNarzOdtworz") {
+        runMaintenance(name);
+    } else if (name == u"mnuBazaOtworz") {
         if (core::BaseListAdd())
             BaseSwitch(true);
     } else if (name == u"mnuNarzZudidov") {

@@ -279,6 +279,13 @@ void Database::clearCache()
     m_cache.clear();
 }
 
+DatabaseLock Database::closeKeepingLock()
+{
+    DatabaseLock lock = std::move(m_lock);
+    close();
+    return lock;
+}
+
 void Database::close()
 {
     if (!m_handle)
@@ -551,9 +558,15 @@ private:
 void copyDatabase(const QString &source, const QString &target, const QString &password)
 {
     requireAbsent(target);
-    PartialTarget partial(target);
     Database from;
     from.open(source, {password, true, false});
+    copyDatabase(from, target);
+}
+
+void copyDatabase(Database &from, const QString &target)
+{
+    requireAbsent(target);
+    PartialTarget partial(target);
     Database to;
     to.create(target);
     sqlite3_backup *backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
@@ -565,6 +578,7 @@ void copyDatabase(const QString &source, const QString &target, const QString &p
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
         to.fail(rc, QStringLiteral("copyDatabase"));
+    to.close();
     partial.done();
     // The new copy is nobody else's yet: its lock file goes with this writer, so that no lock
     // file is left beside every copy.
@@ -575,9 +589,15 @@ void copyDatabase(const QString &source, const QString &target, const QString &p
 void compactDatabase(const QString &source, const QString &target, const QString &password)
 {
     requireAbsent(target);
-    PartialTarget partial(target);
     Database from;
     from.open(source, {password, true, false});
+    compactDatabase(from, target);
+}
+
+void compactDatabase(Database &from, const QString &target)
+{
+    requireAbsent(target);
+    PartialTarget partial(target);
     from.execute(QStringLiteral("VACUUM INTO ?"), {QString::fromUtf8(engineFileName(target))});
     partial.done();
 }

@@ -44,6 +44,9 @@ public:
     void create(const QString &path);
     void open(const QString &path, const OpenOptions &options = {});
     void close();
+    // Closes the database and hands over its advisory lock: held exclusively, nobody opens the
+    // file until the lock goes, so the file can be replaced meanwhile.
+    DatabaseLock closeKeepingLock();
 
     bool isOpen() const { return m_handle != nullptr; }
     QString path() const { return m_path; }
@@ -136,8 +139,11 @@ private:
 // The file operations of maintenance; the file must not be open in this program.
 // Copies a database consistently, also while others read it.
 void copyDatabase(const QString &source, const QString &target, const QString &password = {});
+// The same from a database open here (for example alone, while it is being replaced).
+void copyDatabase(Database &from, const QString &target);
 // Writes a compacted copy of source to target.
 void compactDatabase(const QString &source, const QString &target, const QString &password = {});
+void compactDatabase(Database &from, const QString &target);
 // The problems an integrity check finds; empty when the file is sound.
 QStringList checkDatabase(const QString &path, const QString &password = {});
 

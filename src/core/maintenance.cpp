@@ -1,0 +1,525 @@
+#include "core/maintenance.h"
+
+#include "core/baselist.h"
+#include "core/errorreport.h"
+#include "core/programinfo.h"
+#include "core/sysreg.h"
+#include "platform/db/database.h"
+#include "platform/db/databaselock.h"
+#include "platform/ui/dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <filesystem>
+#include <system_error>
+
+namespace kv::core {
+
+using db::checkDatabase;
+using db::compactDatabase;
+using db::copyDatabase;
+
+namespace {
+
+const QString kExt = QStringLiteral(".kvb");
+const QString kInUse = QStringLiteral("Sprawdź czy baza nie jest otwarta przez innego użytkownika lub program.");
+
+// One operation's values in the database's entry under "Bazy danych".
+class EntryValues {
+public:
+    explicit EntryValues(const QString &shortName) : m_key(BazyDanychKey() + u'\\' + shortName) {}
+    QString read(const QString &name) const { return RegValueRead(m_key, name, QString()); }
+    void save(const QString &name, const QString &text) const { RegValueSave(m_key, name, text); }
+
+private:
+    QString m_key;
+};
+
+int leadingNumber(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?\\d+"));
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() ? m.captured().trimmed().toInt() : 0;
+}
+
+void status(MaintenanceHost &host, const QString &text)
+{
+    if (host.status)
+        host.status(text);
+}
+
+ui::Button say(MaintenanceHost &host, const QString &text, const QString &title, ui::Icon icon,
+               ui::Buttons buttons = ui::Buttons::Ok, std::optional<ui::Button> defaultButton = std::nullopt)
+{
+    return host.dialogs->message(text, title, buttons, icon, defaultButton);
+}
+
+bool ask(MaintenanceHost &host, const QString &text, const QString &title, ui::Button defaultButton)
+{
+    return say(host, text, title, ui::Icon::Question, ui::Buttons::YesNo, defaultButton) == ui::Button::Yes;
+}
+
+// Removes a database file with the engine's files beside it (the lock file stays).
+void removeDatabaseFiles(const QString &path)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(path + suffix);
+}
+
+// Moves `from` onto `to` in one step, replacing `to`; the old file stays until the new one is in.
+bool renameOver(const QString &from, const QString &to)
+{
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
+    return !error;
+}
+
+// A new file beside `target`, in the same folder so that it can replace it in one step.
+QString besideName(const QString &target, const char *what)
+{
+    const QFileInfo info(target);
+    return info.dir().filePath(u'.' + info.fileName() + u'.' + QString::fromLatin1(what));
+}
+
+// Copies a database (open or closed elsewhere) to `target`, replacing it only when the copy
+// is complete.
+void copyOver(const QString &source, const QString &password, const QString &target)
+{
+    const QString temp = besideName(target, "kopia");
+    removeDatabaseFiles(temp);
+    copyDatabase(source, temp, password);
+    if (!renameOver(temp, target)) {
+        removeDatabaseFiles(temp);
+        throw db::Error(db::ErrorCode::Io, QStringLiteral("Nie można zapisać pliku %1.").arg(target));
+    }
+}
+
+// The database open here alone: nobody else has it open while this object holds it.
+class Alone {
+public:
+    // False when another process has the database open (or it cannot be opened).
+    bool open(const QString &path, const QString &password)
+    {
+        try {
+            m_db.open(path, {password, false, true});
+            return true;
+        } catch (const db::Error &e) {
+            m_error = e.code();
+            return false;
+        }
+    }
+    bool lockedElsewhere() const { return m_error == db::ErrorCode::FileLocked || m_error == db::ErrorCode::TableLocked; }
+    db::Database &database() { return m_db; }
+
+    // Puts the checked file `fresh` in place of the database. Throws when `fresh` is not sound or
+    // cannot be moved; the database is then as it was.
+    void replaceWith(const QString &fresh, const QString &password)
+    {
+        const QStringList problems = checkDatabase(fresh, password);
+        if (!problems.isEmpty())
+            throw db::Error(db::ErrorCode::Corrupt, problems.join(u'\n'));
+        const QString path = m_db.path();
+        db::DatabaseLock lock = m_db.closeKeepingLock();
+        // Closed cleanly, the engine's side files hold nothing that the new file lacks; left
+        // beside it they would be read into the new file.
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        if (!renameOver(fresh, path))
+            throw db::Error(db::ErrorCode::Io, QStringLiteral("Nie można zastąpić pliku bazy %1.").arg(path));
+    }
+
+private:
+    db::Database m_db;
+    db::ErrorCode m_error = db::ErrorCode::Other;
+};
+
+// The schedule's questions and values; nothing when the operation does not run now.
+std::optional<MaintenanceDecision> scheduled(const EntryValues &entry, const QString &prefix, bool onDemand,
+                                             MaintenanceHost &host)
+{
+    MaintenanceSchedule s;
+    s.enabled = entry.read(prefix);
+    s.confirm = entry.read(prefix + QStringLiteral(" potwierdz"));
+    if (!onDemand && s.enabled != u"1")
+        return std::nullopt;
+    s.lastRun = entry.read(prefix + QStringLiteral(" data"));
+    s.days = entry.read(prefix + QStringLiteral(" co dni"));
+    const MaintenanceDecision d = maintenanceDue(s, onDemand, host.now);
+    if (!d.run) {
+        status(host, QString());
+        return std::nullopt;
+    }
+    return d;
+}
+
+QString shortOf(const QString &path) { return baseShortName(path); }
+
+}  // namespace
+
+MaintenanceDecision maintenanceDue(const MaintenanceSchedule &schedule, bool onDemand, const QDateTime &now)
+{
+    MaintenanceDecision d;
+    const bool enabled = onDemand || schedule.enabled == u"1";
+    if (!enabled)
+        return d;
+    d.ask = onDemand || schedule.confirm == u"1";
+    const int days = leadingNumber(schedule.days);
+    const QDateTime last = QDateTime::fromString(schedule.lastRun, QString::fromUtf16(kMaintenanceDateFormat));
+    d.lastRunShown = last.isValid() ? schedule.lastRun : QStringLiteral("?");
+    const QDateTime lastDay = last.isValid() ? QDateTime(last.date(), QTime(0, 0)) : now.addDays(-days - 1);
+    d.run = onDemand || lastDay.addDays(days) < now;
+    return d;
+}
+
+QString workingFolder(ProgramSettings &settings, const QString &stateFolder)
+{
+    if (settings.FolderRoboczy.isEmpty()) {
+        const QString temp = QDir::tempPath();
+        settings.FolderRoboczy = QFileInfo(temp).isDir() ? temp : stateFolder;
+    }
+    return settings.FolderRoboczy;
+}
+
+QString databaseTargetName(const QString &chosen)
+{
+    QString name = chosen;
+    name.remove(kExt);
+    name.remove(QStringLiteral(".KVB"));
+    return name + kExt;
+}
+
+bool validShortName(const QString &name)
+{
+    return !name.trimmed().isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QStringLiteral(".."));
+}
+
+void BaseDefrag(const QString &path, const QString &password, bool onDemand, MaintenanceHost &host)
+{
+    const QString name = shortOf(path);
+    const EntryValues entry(name);
+    const std::optional<MaintenanceDecision> d =
+        scheduled(entry, QStringLiteral("Defragmentacja"), onDemand, host);
+    if (!d)
+        return;
+    if (d->ask &&
+        !ask(host,
+             QStringLiteral("Wykonana zostanie defragmentacja bazy: ") + name +
+                 QStringLiteral(". Ostatni raz defragmentacja została wykonana: ") + d->lastRunShown +
+                 QStringLiteral(". Wykonać defragmentację teraz?"),
+             QStringLiteral("Defragmentacja bazy"), ui::Button::No))
+        return;
+    status(host, QStringLiteral("Defragmentacja bazy ") + name + QStringLiteral("..."));
+    const QString title = QStringLiteral("Błąd defragmentacji bazy");
+    const QString work = workingFolder(*host.settings, stateFolder());
+    const QString before = QDir(work).filePath(name + QStringLiteral(" przed defrag") + kExt);
+    const QString fresh = besideName(path, "defrag");
+    Alone alone;
+    if (!alone.open(path, password)) {
+        say(host, QStringLiteral("Defragmentacja bazy: ") + name + QStringLiteral(" nie powiodła się. Błąd kopiowania pliku. ") +
+                      kInUse + QStringLiteral(" Sprawdź ilość wolnego miejsca na dysku."),
+            title, ui::Icon::Warning);
+        status(host, QString());
+        return;
+    }
+    try {
+        // The database as it was stays in the working folder until the next compacting.
+        removeDatabaseFiles(before);
+        copyDatabase(alone.database(), before);
+        removeDatabaseFiles(fresh);
+        compactDatabase(alone.database(), fresh);
+        alone.replaceWith(fresh, password);
+    } catch (const db::Error &) {
+        ErrorShow(QStringLiteral("BaseDefrag"));
+        removeDatabaseFiles(fresh);
+        status(host, QString());
+        return;
+    }
+    entry.save(QStringLiteral("Defragmentacja data"), host.now.toString(QString::fromUtf16(kMaintenanceDateFormat)));
+    if (onDemand || entry.read(QStringLiteral("Defragmentacja potwierdz")) != u"0")
+        say(host, QStringLiteral("Defragmentacja bazy: ") + name + QStringLiteral(" została wykonana pomyślnie."),
+            QStringLiteral("Sukces"), ui::Icon::Information);
+    status(host, QString());
+}
+
+void BaseCopy(const QString &path, const QString &password, bool onDemand, MaintenanceHost &host)
+{
+    const QString name = shortOf(path);
+    const EntryValues entry(name);
+    const std::optional<MaintenanceDecision> d = scheduled(entry, QStringLiteral("Kopia"), onDemand, host);
+    if (!d)
+        return;
+    if (d->ask && !ask(host,
+                       QStringLiteral("Wykonana zostanie kopia bazy: ") + name +
+                           QStringLiteral(". Ostatni raz kopia została wykonana: ") + d->lastRunShown +
+                           QStringLiteral(". Wykonać kopię teraz?"),
+                       QStringLiteral("Archiwizacja bazy"), ui::Button::No))
+        return;
+    status(host, QStringLiteral("Kopiowanie bazy ") + name + QStringLiteral("..."));
+    const QString title = QStringLiteral("Błąd kopiowania bazy");
+    QString folder = entry.read(QStringLiteral("Kopia folder"));
+    if (folder.isEmpty())
+        folder = host.settings->FolderArchiwum;
+    if (folder.isEmpty()) {
+        say(host, QStringLiteral("Ustaw folder kopiowania. Menu Baza, polecenie Właściwości, zakładka Kopia bazy."), title,
+            ui::Icon::Warning);
+        status(host, QString());
+        return;
+    }
+    const QDir dir(folder);
+    const QString copy = dir.filePath(QStringLiteral("Kopia ") + name + kExt);
+    const QString previous = dir.filePath(QStringLiteral("Temp Kopia ") + name + kExt);
+    // The previous copy is set aside until the new one is complete.
+    if (QFileInfo::exists(copy))
+        renameOver(copy, previous);
+    try {
+        if (!dir.exists())
+            throw db::Error(db::ErrorCode::FileNotFound, folder);
+        copyOver(path, password, copy);
+    } catch (const db::Error &) {
+        say(host, QStringLiteral("Kopiowanie bazy: ") + name + QStringLiteral(" nie powiodło się. Błąd kopiowania pliku. ") +
+                      kInUse + QStringLiteral(" Sprawdź ilość wolnego miejsca na dysku."),
+            title, ui::Icon::Warning);
+        status(host, QString());
+        return;
+    }
+    if (entry.read(QStringLiteral("Kopia dzienna")) == u"1") {
+        try {
+            copyOver(path, password,
+                     dir.filePath(QStringLiteral("Kopia ") + name + QStringLiteral(" z dnia ") +
+                                  host.now.toString(QStringLiteral("dd-MM-yyyy")) + kExt));
+        } catch (const db::Error &) {
+            say(host, QStringLiteral("Kopiowanie pliku dziennego bazy: ") + name +
+                          QStringLiteral(" nie powiodło się. Błąd kopiowania pliku. Sprawdź ilość wolnego miejsca na dysku."),
+                title, ui::Icon::Warning);
+            status(host, QString());
+            return;
+        }
+    }
+    removeDatabaseFiles(previous);
+    entry.save(QStringLiteral("Kopia data"), host.now.toString(QString::fromUtf16(kMaintenanceDateFormat)));
+    if (onDemand || entry.read(QStringLiteral("Kopia potwierdz")) == u"1")
+        say(host, QStringLiteral("Kopia bazy: ") + name + QStringLiteral(" została wykonana poprawnie. Kopia znajduje się w katalogu: ") +
+                      QDir::toNativeSeparators(folder),
+            QStringLiteral("Sukces"), ui::Icon::Information);
+    status(host, QString());
+}
+
+void BaseSaveAs(const QString &path, const QString &password, MaintenanceHost &host)
+{
+    const QString name = shortOf(path);
+    const std::optional<QString> chosen =
+        host.dialogs->saveFileName(QStringLiteral("Zapisz bazę: ") + name + QStringLiteral(" jako..."),
+                                   QFileInfo(path).path(), baseFileName(path),
+                                   QStringLiteral("Baza danych ") + programTitle() + QStringLiteral(" (*.kvb)|*.kvb"));
+    if (!chosen || chosen->trimmed().isEmpty())
+        return;
+    const QString target = databaseTargetName(*chosen);
+    if (target == path) {
+        say(host, QStringLiteral("Nie można zapisać bazy w miejsce istniejącej bazy: ") + path, QString(), ui::Icon::Information);
+        return;
+    }
+    if (QFileInfo::exists(target) &&
+        !ask(host, QStringLiteral("Plik o nazwie ") + target + QStringLiteral(" istnieje na dysku. Zastapić istniejący plik?"),
+             QString(), ui::Button::Yes))
+        return;
+    if (host.closeWindows &&
+        !host.closeWindows(QStringLiteral("Przed zapisaniem bazy wymagane jest zamknięcie wszystkich okien programu. "
+                                          "Zamknąć okna i kontynuować?")))
+        return;
+    host.disconnect();
+    bool copied = false;
+    {
+        // An existing target is replaced only while nobody has it open.
+        db::DatabaseLock targetLock;
+        try {
+            if (!QFileInfo::exists(target) || targetLock.tryAcquire(target, db::LockMode::Exclusive)) {
+                copyOver(path, password, target);
+                copied = true;
+            }
+        } catch (const std::exception &) {
+        }
+    }
+    if (!copied)
+        say(host, QStringLiteral("Aby wykonać kopię bazy wymagane jest zamknięcie innych aplikacji korzystających z bazy."),
+            QStringLiteral("Błąd kopiowania pliku: ") + target, ui::Icon::Warning);
+    if (!host.reconnect())
+        say(host, QStringLiteral("Ponowne otwarcie bazy po zapisaniu nie powiodło się. Zamknij i uruchom program ponownie."),
+            QStringLiteral("Błąd otwarcia bazy"), ui::Icon::Critical);
+}
+
+void BaseReapir(const QString &path, const QString &password, MaintenanceHost &host)
+{
+    const QString file = baseFileName(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    if (!ask(host, QStringLiteral("Wykonana zostanie próba naprawy bazy danych ") + file + QStringLiteral(". Naprawić bazę danych?"),
+             QString(), ui::Button::Yes))
+        return;
+    if (host.closeWindows &&
+        !host.closeWindows(QStringLiteral("Przed wykonaniem naprawy bazy wymagane jest zamknięcie wszystkich okien "
+                                          "programu. Zamknąć okna i kontynuować?")))
+        return;
+    host.disconnect();
+    status(host, QStringLiteral("Naprawa bazy ") + file + QStringLiteral("..."));
+    {
+        Alone alone;
+        if (!alone.open(path, password)) {
+            say(host, QStringLiteral("Naprawa bazy: ") + file + QStringLiteral(" nie powiodła się. ") + kInUse,
+                QStringLiteral("Błąd naprawy bazy"), ui::Icon::Warning);
+        } else {
+            const QString fresh = besideName(path, "naprawa");
+            try {
+                if (!checkDatabase(path, password).isEmpty()) {
+                    // A damaged file is written out anew; what the engine can read goes over.
+                    removeDatabaseFiles(fresh);
+                    compactDatabase(alone.database(), fresh);
+                    alone.replaceWith(fresh, password);
+                }
+                say(host, QStringLiteral("Operacja naprawy bazy: ") + file + QStringLiteral(" zakończyła się sukcesem."),
+                    QStringLiteral("Komunikat"), ui::Icon::Information);
+            } catch (const std::exception &) {
+                removeDatabaseFiles(fresh);
+                ErrorShow(QStringLiteral("BaseReapir"));
+            }
+        }
+    }
+    if (!host.reconnect())
+        say(host, QStringLiteral("Ponowne otwarcie bazy po naprawie nie powiodło się. Zamknij i uruchom program ponownie."),
+            QStringLiteral("Błąd otwarcia bazy"), ui::Icon::Critical);
+    status(host, QString());
+}
+
+bool BaseRename(const QString &path, const QString &password, const QString &oldShortName,
+                const QString &newShortName, MaintenanceHost &host)
+{
+    if (newShortName == oldShortName)
+        return true;
+    const QString title = QStringLiteral("Błąd zmiany nazwy bazy danych");
+    if (!validShortName(newShortName)) {
+        say(host, QStringLiteral("Nazwa bazy danych nie może być pusta ani zawierać znaków \"/\", \"\\\" i \"..\". "
+                                 "Podaj inną nazwę."),
+            title, ui::Icon::Warning);
+        return false;
+    }
+    const QString newPath = QFileInfo(path).dir().filePath(newShortName + kExt);
+    const QString work = workingFolder(*host.settings, stateFolder());
+    const QString before = QDir(work).filePath(oldShortName + QStringLiteral(" przed zmianą nazwy") + kExt);
+    removeDatabaseFiles(before);
+    if (QFileInfo::exists(newPath) &&
+        !ask(host,
+             QStringLiteral("Baza danych o nazwie: ") + newShortName +
+                 QStringLiteral(" istnieje na dysku. Baza może zawierać dane. Zamiana nazwy bazy spowoduje usunięcie "
+                                "istniejącego pliku bazy. Operacja jest nieodwracalna. Kontynuować?"),
+             QString(), ui::Button::No))
+        return false;
+    host.disconnect();
+    bool renamed = false;
+    {
+        Alone alone;
+        db::DatabaseLock targetLock;
+        const QString fresh = besideName(newPath, "nazwa");
+        if (!alone.open(path, password) ||
+            (QFileInfo::exists(newPath) && !targetLock.tryAcquire(newPath, db::LockMode::Exclusive))) {
+            say(host, QStringLiteral("Błąd zmiany nazwy bazy: ") + oldShortName +
+                          QStringLiteral(". Sprawź czy baza nie jest otwarta przez inny program i/lub użytkownika."),
+                title, ui::Icon::Warning);
+        } else {
+            try {
+                copyDatabase(alone.database(), before);
+                removeDatabaseFiles(fresh);
+                copyDatabase(alone.database(), fresh);
+                const QStringList problems = checkDatabase(fresh, password);
+                if (!problems.isEmpty())
+                    throw db::Error(db::ErrorCode::Corrupt, problems.join(u'\n'));
+                if (!renameOver(fresh, newPath))
+                    throw db::Error(db::ErrorCode::Io, newPath);
+                // The new file is in place: only now does the old one go.
+                db::DatabaseLock oldLock = alone.database().closeKeepingLock();
+                removeDatabaseFiles(path);
+                renamed = true;
+            } catch (const std::exception &) {
+                removeDatabaseFiles(fresh);
+                say(host, QStringLiteral("Błąd kopiowania pliku: ") + path +
+                              QStringLiteral(". Sprawź czy baza nie jest otwarta przez inny program i/lub użytkownika "
+                                             "oraz ilość wolnego miejsca na dysku."),
+                    QStringLiteral("Błąd zmiany bazy danych"), ui::Icon::Warning);
+            }
+        }
+    }
+    if (renamed) {
+        RegBaseKeyRename(oldShortName, newShortName, newPath);
+        if (host.renamed)
+            host.renamed(oldShortName, newShortName, newPath);
+    }
+    if (!host.reconnect())
+        say(host, QStringLiteral("Ponowne otwarcie bazy po zmianie nazwy nie powiodło się. Zamknij i uruchom program ponownie."),
+            QStringLiteral("Błąd otwarcia bazy"), ui::Icon::None);
+    return renamed;
+}
+
+void BaseFromArchiw(const QString &path, const QString &password, MaintenanceHost &host)
+{
+    const QString name = shortOf(path);
+    const QString file = baseFileName(path);
+    const std::optional<QString> chosen = host.dialogs->openFileName(
+        QStringLiteral("Odtwórz z kopi: ") + name, host.settings->FolderArchiwum, QStringLiteral("Kopia ") + file,
+        QStringLiteral("Baza danych ") + programTitle() + QStringLiteral(" (*.kvb)|*.kvb"));
+    if (!chosen || chosen->trimmed().isEmpty())
+        return;
+    const QString copy = databaseTargetName(*chosen);
+    if (copy == path) {
+        say(host, QStringLiteral("Baza archiwalna nie może być aktualną wersją bazy: ") + path, QString(), ui::Icon::Information);
+        return;
+    }
+    if (host.closeWindows &&
+        !host.closeWindows(QStringLiteral("Przed odtworzeniem bazy wymagane jest zamknięcie wszystkich okien programu. "
+                                          "Zamknąć okna i kontynuować?")))
+        return;
+    const QString work = host.settings->FolderRoboczy;
+    const QString copyDate = QFileInfo(copy).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    if (!ask(host,
+             QStringLiteral("Aktualna wersja bazy: ") + path + QStringLiteral(" zostanie zastąpiona kopią: ") + copy +
+                 QStringLiteral(" z dnia ") + copyDate +
+                 QStringLiteral(". Przed zastąpieniem aktualna wersja bazy zostanie skopiowana do katalogu roboczego: ") +
+                 work + QStringLiteral(". Zastąpić aktualną wersję bazy kopią?"),
+             QStringLiteral("Komunikat"), ui::Button::No))
+        return;
+    host.disconnect();
+    if (work.isEmpty() || !QFileInfo(work).isDir()) {
+        say(host, QStringLiteral("Błędny folder roboczy: ") + work +
+                      QStringLiteral(". Ustaw folder roboczy: Menu Narzędzia polecenie Parametry programu, zakładka FOldery."),
+            QStringLiteral("Komunikat"), ui::Icon::Warning);
+    } else {
+        Alone alone;
+        const QString saved = QDir(work).filePath(file);
+        const QString fresh = besideName(path, "odtworzenie");
+        if (!alone.open(path, password)) {
+            say(host, QStringLiteral("Błąd kopiowania pliku bazy: ") + path + u' ' + kInUse, QStringLiteral("Komunikat"),
+                ui::Icon::None);
+        } else {
+            try {
+                removeDatabaseFiles(saved);
+                copyDatabase(alone.database(), saved);
+                try {
+                    removeDatabaseFiles(fresh);
+                    copyDatabase(copy, fresh, password);
+                    alone.replaceWith(fresh, password);
+                } catch (const db::Error &e) {
+                    removeDatabaseFiles(fresh);
+                    say(host, QStringLiteral("Błąd kopiowania pliku z archiwum: ") + copy +
+                                  QStringLiteral(". Baza nie została zmieniona."),
+                        e.message(), ui::Icon::None);
+                }
+            } catch (const db::Error &e) {
+                say(host, QStringLiteral("Błąd kopiowania pliku bazy: ") + path, e.message(), ui::Icon::None);
+            }
+        }
+    }
+    // The restored file may be of another structure or hold other users: the whole switch.
+    host.reopenFully();
+}
+
+}  // namespace kv::core

@@ -1,0 +1,149 @@
+// The main window's maintenance of the database file: compacting, copies, save as, repair, restore.
+#include "shell/mdimenu.h"
+
+#include "core/basedb.h"
+#include "core/baselist.h"
+#include "core/maintenance.h"
+#include "core/menuswitch.h"
+#include "core/sysreg.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QMdiArea>
+#include <QSignalBlocker>
+
+namespace kv::shell {
+
+namespace {
+
+// The chooser's combo as a list the database list fills.
+class ChooserItems final : public core::ItemList {
+public:
+    explicit ChooserItems(QComboBox &combo) : m_combo(combo) {}
+    void clear() override { m_combo.clear(); }
+    void addEntry(const QString &code, const QString &text) override { m_combo.addItem(text, code); }
+
+private:
+    QComboBox &m_combo;
+};
+
+}  // namespace
+
+bool mdiMenu::otherWindowsOpen() const
+{
+    if (!m_mdi->subWindowList().isEmpty())
+        return true;
+    for (const LoadedWindow &w : windowRegistry().windows()) {
+        if (!w.window.isNull() && w.window.data() != this && w.window->isVisible())
+            return true;
+    }
+    return false;
+}
+
+core::MaintenanceHost mdiMenu::maintenanceHost()
+{
+    core::MaintenanceHost host;
+    host.dialogs = &ui::dialogs();
+    host.settings = &core::programSettings();
+    host.now = QDateTime::currentDateTime();
+    host.status = [this](const QString &text) { setMessage(text); };
+    host.closeWindows = [this](const QString &question) {
+        if (!otherWindowsOpen())
+            return true;
+        if (ui::dialogs().message(question, QStringLiteral("Komunikat"), ui::Buttons::YesNo, ui::Icon::Question,
+                                  ui::Button::No) != ui::Button::Yes)
+            return false;
+        return closeAllWindows();
+    };
+    host.disconnect = [] { core::BaseDisconnect(); };
+    host.reconnect = [this] {
+        const int index = currentIndex();
+        const QList<core::BaseListEntry> &list = core::base().list;
+        const core::BaseListEntry entry = index >= 0 && index < list.size() ? list.at(index) : core::BaseListEntry{};
+        return core::BaseConnect(currentCode(), entry.Password, entry.ReadOnly, false);
+    };
+    host.reopenFully = [this] { reopenChecked(); };
+    host.renamed = [this](const QString &, const QString &newShortName, const QString &newPath) {
+        const int index = currentIndex();
+        QList<core::BaseListEntry> &list = core::base().list;
+        if (index >= 0 && index < list.size()) {
+            list[index].Path = newPath;
+            list[index].Name = newShortName + QStringLiteral(".kvb");
+        }
+        const QSignalBlocker block(m_cmbBaza);
+        ChooserItems items(*m_cmbBaza);
+        core::BaseListFill(items);
+        selectCode(newPath);
+    };
+    return host;
+}
+
+void mdiMenu::reopenChecked()
+{
+    const int index = currentIndex();
+    QList<core::BaseListEntry> &list = core::base().list;
+    if (index < 0 || index >= list.size())
+        return;
+    core::BaseListEntry &entry = list[index];
+    QString password = entry.Password;
+    bool readOnly = entry.ReadOnly;
+    QString user = entry.UserSymbol;
+    if (!core::BaseCheck(entry.Path, password, readOnly, user, true, true, true)) {
+        core::MenuBaseEnable(false);
+        return;
+    }
+    entry.Password = password;
+    entry.ReadOnly = readOnly;
+    entry.UserSymbol = user;
+    BaseSwitch(true);
+}
+
+void mdiMenu::runMaintenance(const QString &name)
+{
+    const int index = currentIndex();
+    const QList<core::BaseListEntry> &list = core::base().list;
+    const core::BaseListEntry entry = index >= 0 && index < list.size() ? list.at(index) : core::BaseListEntry{};
+    const QString path = currentCode();
+    if (path.isEmpty())
+        return;
+    core::MaintenanceHost host = maintenanceHost();
+    if (name == u"mnuNarzDefrag" || name == u"mnuNarzArchiw") {
+        const bool defrag = name == u"mnuNarzDefrag";
+        if (!host.closeWindows(defrag ? QStringLiteral("Przed wykonaniem defragmentacji bazy wymagane jest zamknięcie "
+                                                       "wszystkich okien programu. Zamknąć okna i kontynuować?")
+                                      : QStringLiteral("Przed wykonaniem archiwizacji bazy wymagane jest zamknięcie "
+                                                       "wszystkich okien programu. Zamknąć okna i kontynuować?")))
+            return;
+        core::BaseDisconnect();
+        {
+            ui::BusyCursor busy;
+            if (defrag)
+                core::BaseDefrag(path, entry.Password, true, host);
+            else
+                core::BaseCopy(path, entry.Password, true, host);
+        }
+        if (!host.reconnect()) {
+            ui::dialogs().message(defrag ? QStringLiteral("Ponowne otwarcie bazy po defragmentacji nie powiodło się. "
+                                                          "Zamknij i uruchom program ponownie.")
+                                         : QStringLiteral("Ponowne otwarcie bazy po wykonaniu kopii nie powiodło się. "
+                                                          "Zamknij i uruchom program ponownie."),
+                                  QStringLiteral("Błąd otwarcia bazy"), ui::Buttons::Ok, ui::Icon::None);
+            core::MenuBaseEnable(false);
+        }
+        return;
+    }
+    ui::BusyCursor busy;
+    busy.restore();
+    if (name == u"mnuNarzZapisz")
+        core::BaseSaveAs(path, entry.Password, host);
+    else if (name == u"mnuNarzNapraw")
+        core::BaseReapir(path, entry.Password, host);
+    else if (name == u"mnuNarzOdtworz")
+        core::BaseFromArchiw(path, entry.Password, host);
+    if (!core::base().connected)
+        core::MenuBaseEnable(false);
+}
+
+}  // namespace kv::shell

@@ -1,0 +1,304 @@
+#include "core/maintenance.h"
+
+#include "core/baselist.h"
+#include "core/sysreg.h"
+#include "platform/db/database.h"
+#include "schema/structure.h"
+
+#include "core/corefixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace kv::test {
+namespace {
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+class MaintenanceTest : public CoreTest {
+protected:
+    MaintenanceTest()
+    {
+        path = dir.file(QStringLiteral("firma.kvb"));
+        schema::createDatabase(path);
+        core::RegBaseKeySave(QStringLiteral("firma"), path);
+        work = dir.file(QStringLiteral("robocze"));
+        copies = dir.file(QStringLiteral("kopie"));
+        QDir().mkpath(work);
+        QDir().mkpath(copies);
+        core::programSettings().FolderRoboczy = work;
+        host.dialogs = &dialogs;
+        host.settings = &core::programSettings();
+        host.now = QDateTime(QDate(2026, 12, 14), QTime(8, 30));
+        host.status = [this](const QString &text) { statusTexts << text; };
+        host.closeWindows = [](const QString &) { return true; };
+        host.disconnect = [this] { ++disconnects; };
+        host.reconnect = [this] {
+            ++reconnects;
+            return true;
+        };
+        host.reopenFully = [this] { ++fullReopens; };
+    }
+    void set(const char *name, const QString &value)
+    {
+        core::RegValueSave(core::BazyDanychKey() + QStringLiteral("\\firma"), QString::fromUtf8(name), value);
+    }
+    QString get(const char *name)
+    {
+        return core::RegValueRead(core::BazyDanychKey() + QStringLiteral("\\firma"), QString::fromUtf8(name), QStringLiteral("?"));
+    }
+    // The database opens and answers.
+    bool usable(const QString &file)
+    {
+        db::Database database;
+        database.open(file);
+        return database.tableExists(QStringLiteral("dbpar")) && db::checkDatabase(file).isEmpty();
+    }
+
+    QString path;
+    QString work;
+    QString copies;
+    core::MaintenanceHost host;
+    QStringList statusTexts;
+    int disconnects = 0;
+    int reconnects = 0;
+    int fullReopens = 0;
+};
+
+TEST(MaintenanceSchedule, DueByTheDayOfTheLastRunAndTheInterval)
+{
+    const QDateTime now(QDate(2026, 12, 14), QTime(8, 0));
+    struct Case {
+        const char *name;
+        core::MaintenanceSchedule schedule;
+        bool onDemand;
+        bool run;
+        bool ask;
+    };
+    const QList<Case> cases = {
+        {"every day, last run yesterday evening", {"1", "0", "13.12.2026 21:00:00", "1"}, false, true, false},
+        {"every day, already run today", {"1", "0", "14.12.2026 07:55:00", "1"}, false, false, false},
+        {"no last run is due", {"1", "1", "", "30"}, false, true, true},
+        {"an unreadable last run is due", {"1", "", "2026-12-13", "30"}, false, true, false},
+        {"no interval runs at every start", {"1", "", "14.12.2026 07:55:00", ""}, false, true, false},
+        {"thirty days not yet over", {"1", "", "15.11.2026 10:00:00", "30"}, false, false, false},
+        {"thirty days over", {"1", "", "14.11.2026 10:00:00", "30"}, false, true, false},
+        {"switched off", {"0", "1", "", "1"}, false, false, false},
+        {"on demand while switched off", {"0", "0", "14.12.2026 07:55:00", "30"}, true, true, true},
+    };
+    for (const Case &c : cases) {
+        const core::MaintenanceDecision d = core::maintenanceDue(c.schedule, c.onDemand, now);
+        EXPECT_EQ(d.run, c.run) << c.name;
+        if (d.run) {
+            EXPECT_EQ(d.ask, c.ask) << c.name;
+        }
+    }
+    EXPECT_EQ(core::maintenanceDue({"1", "1", "", "1"}, false, now).lastRunShown, QStringLiteral("?"));
+}
+
+TEST(MaintenanceNames, SaveAsTargetsAndRenameNames)
+{
+    EXPECT_EQ(core::databaseTargetName(QStringLiteral("/d/X")), QStringLiteral("/d/X.kvb"));
+    EXPECT_EQ(core::databaseTargetName(QStringLiteral("/d/X.KVB")), QStringLiteral("/d/X.kvb"));
+    EXPECT_EQ(core::databaseTargetName(QStringLiteral("/d/X.kvb")), QStringLiteral("/d/X.kvb"));
+    for (const char *bad : {"a/b", "a\\b", "..", "x..y", "   ", ""})
+        EXPECT_FALSE(core::validShortName(QString::fromUtf8(bad))) << bad;
+    EXPECT_TRUE(core::validShortName(QStringLiteral("Firma 2027")));
+}
+
+TEST_F(MaintenanceTest, ScheduledCompactingWithoutConfirmationAsksNothingAndReportsSuccess)
+{
+    set("Defragmentacja", QStringLiteral("1"));
+    set("Defragmentacja potwierdz", QString());
+    set("Defragmentacja co dni", QStringLiteral("1"));
+    set("Defragmentacja data", QStringLiteral("13.12.2026 21:00:00"));
+    core::BaseDefrag(path, QString(), false, host);
+
+    ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.messages().join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Defragmentacja bazy: firma została wykonana pomyślnie."));
+    EXPECT_EQ(get("Defragmentacja data"), QStringLiteral("14.12.2026 08:30:00"));
+    EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("/firma przed defrag.kvb")));
+    EXPECT_TRUE(usable(path));
+    EXPECT_TRUE(errors.reports.isEmpty());
+
+    // Run today already: the second start does nothing.
+    dialogs.clear();
+    core::BaseDefrag(path, QString(), false, host);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(MaintenanceTest, CopiesKeepThePreviousCopyUntilTheNewOneIsComplete)
+{
+    set("Kopia", QStringLiteral("1"));
+    set("Kopia potwierdz", QString());
+    set("Kopia co dni", QString());
+    set("Kopia data", QString());
+    set("Kopia folder", copies + QStringLiteral("/brak"));
+    set("Kopia dzienna", QStringLiteral("1"));
+
+    // A missing copy folder: its message, and the last run stays as it was.
+    core::BaseCopy(path, QString(), false, host);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Kopiowanie bazy: firma nie powiodło się.")));
+    EXPECT_EQ(get("Kopia data"), QString());
+
+    // Two scheduled copies on one day, asking and telling nothing, leave one dated copy.
+    set("Kopia folder", copies);
+    dialogs.clear();
+    core::BaseCopy(path, QString(), false, host);
+    core::BaseCopy(path, QString(), false, host);
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.messages().join(u'\n').toStdString();
+    EXPECT_EQ(QDir(copies).entryList(QDir::Files),
+              (QStringList{QStringLiteral("Kopia firma z dnia 14-12-2026.kvb"), QStringLiteral("Kopia firma.kvb")}));
+    EXPECT_EQ(get("Kopia data"), QStringLiteral("14.12.2026 08:30:00"));
+
+    // A copy that fails (here its new file cannot be written) leaves the previous one as
+    // "Temp Kopia".
+    set("Kopia data", QString());
+    const QString blocked = copies + QStringLiteral("/.Kopia firma.kvb.kopia");
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    core::BaseCopy(path, QString(), false, host);
+    ASSERT_TRUE(QDir(blocked).removeRecursively());
+    EXPECT_TRUE(QFileInfo::exists(copies + QStringLiteral("/Temp Kopia firma.kvb")));
+    EXPECT_TRUE(usable(copies + QStringLiteral("/Temp Kopia firma.kvb")));
+    EXPECT_EQ(get("Kopia data"), QString());
+
+    // On demand with the switch off: asked, then made, and the old copy set aside goes.
+    set("Kopia", QStringLiteral("0"));
+    dialogs.clear();
+    dialogs.queue(ui::Button::Yes);
+    core::BaseCopy(path, QString(), true, host);
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown().first().title, QStringLiteral("Archiwizacja bazy"));
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Sukces"));
+    EXPECT_FALSE(QFileInfo::exists(copies + QStringLiteral("/Temp Kopia firma.kvb")));
+}
+
+TEST_F(MaintenanceTest, SaveAsWritesTheExtensionAndRefusesTheOpenFile)
+{
+    dialogs.queueText(dir.file(QStringLiteral("X.KVB")));
+    core::BaseSaveAs(path, QString(), host);
+    EXPECT_TRUE(usable(dir.file(QStringLiteral("X.kvb"))));
+    EXPECT_EQ(reconnects, 1);
+
+    dialogs.queueText(dir.file(QStringLiteral("firma")));
+    core::BaseSaveAs(path, QString(), host);
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Nie można zapisać bazy w miejsce istniejącej bazy: ") + path);
+    EXPECT_EQ(reconnects, 1);
+}
+
+TEST_F(MaintenanceTest, RenameAsksBeforeReplacingAndMovesTheEntry)
+{
+    const QString other = dir.file(QStringLiteral("nowa.kvb"));
+    schema::createDatabase(other);
+    const QByteArray otherHash = fileHash(other);
+    dialogs.queue(ui::Button::No);
+    EXPECT_FALSE(core::BaseRename(path, QString(), QStringLiteral("firma"), QStringLiteral("nowa"), host));
+    EXPECT_EQ(fileHash(other), otherHash);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(disconnects, 0);
+
+    EXPECT_FALSE(core::BaseRename(path, QString(), QStringLiteral("firma"), QStringLiteral("../x"), host));
+    EXPECT_TRUE(QFileInfo::exists(path));
+
+    EXPECT_TRUE(core::BaseRename(path, QString(), QStringLiteral("firma"), QStringLiteral("firma 2027"), host));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(usable(dir.file(QStringLiteral("firma 2027.kvb"))));
+    EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("/firma przed zmianą nazwy.kvb")));
+    EXPECT_TRUE(core::RegKeyExists(core::BazyDanychKey() + QStringLiteral("\\firma 2027")));
+    EXPECT_FALSE(core::RegKeyExists(core::BazyDanychKey() + QStringLiteral("\\firma")));
+}
+
+TEST_F(MaintenanceTest, RestoreWithoutAWorkingFolderWarnsAndReopens)
+{
+    const QString copy = copies + QStringLiteral("/Kopia firma.kvb");
+    db::copyDatabase(path, copy);
+    core::programSettings().FolderRoboczy = dir.file(QStringLiteral("nie ma"));
+    dialogs.queueText(copy);
+    dialogs.queue(ui::Button::Yes);
+    core::BaseFromArchiw(path, QString(), host);
+    EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Błędny folder roboczy: ")));
+    EXPECT_EQ(fullReopens, 1);
+    EXPECT_TRUE(usable(path));
+}
+
+TEST_F(MaintenanceTest, RestoreReplacesTheDatabaseAndKeepsTheReplacedVersion)
+{
+    const QString copy = copies + QStringLiteral("/Kopia firma.kvb");
+    db::copyDatabase(path, copy);
+    {
+        db::Database database;
+        database.open(path);
+        database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES ('PO KOPII', '1')"));
+    }
+    dialogs.queueText(copy);
+    dialogs.queue(ui::Button::Yes);
+    core::BaseFromArchiw(path, QString(), host);
+    EXPECT_EQ(fullReopens, 1);
+    db::Database restored;
+    restored.open(path);
+    EXPECT_FALSE(restored.scalar(QStringLiteral("SELECT 1 FROM dbpar WHERE Indpar = 'PO KOPII'")).isValid());
+    db::Database kept;
+    kept.open(work + QStringLiteral("/firma.kvb"));
+    EXPECT_TRUE(kept.scalar(QStringLiteral("SELECT 1 FROM dbpar WHERE Indpar = 'PO KOPII'")).isValid());
+}
+
+// Another process has the database open: every operation that would replace the file refuses,
+// and the file stays as it was and usable there.
+TEST_F(MaintenanceTest, OperationsThatReplaceTheFileRefuseWhileAnotherProcessHasItOpen)
+{
+    const QString copy = copies + QStringLiteral("/Kopia firma.kvb");
+    db::copyDatabase(path, copy);
+    struct Case {
+        const char *name;
+        std::function<void()> run;
+    };
+    const QList<Case> cases = {
+        {"compacting", [&] {
+             dialogs.queue(ui::Button::Yes);
+             core::BaseDefrag(path, QString(), true, host);
+         }},
+        {"repair", [&] {
+             dialogs.queue(ui::Button::Yes);
+             core::BaseReapir(path, QString(), host);
+         }},
+        {"rename", [&] { core::BaseRename(path, QString(), QStringLiteral("firma"), QStringLiteral("inna"), host); }},
+        {"restore", [&] {
+             dialogs.queueText(copy);
+             dialogs.queue(ui::Button::Yes);
+             core::BaseFromArchiw(path, QString(), host);
+         }},
+    };
+    for (const Case &c : cases) {
+        QProcess holder;
+        holder.start(QStringLiteral(KORVELIN_HOLDDATABASE), {path});
+        ASSERT_TRUE(holder.waitForReadyRead(10000)) << c.name;
+        ASSERT_EQ(holder.readLine().trimmed(), QByteArray("open")) << c.name;
+        const QByteArray before = fileHash(path);
+        dialogs.clear();
+
+        c.run();
+
+        EXPECT_TRUE(dialogs.messages().join(u'\n').contains(QStringLiteral("nie jest otwarta przez inn")))
+            << c.name << ": " << dialogs.messages().join(u'\n').toStdString();
+        EXPECT_EQ(fileHash(path), before) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("inna.kvb")))) << c.name;
+        holder.write("dalej\n");
+        ASSERT_TRUE(holder.waitForFinished(10000)) << c.name;
+        EXPECT_EQ(holder.exitCode(), 0) << c.name;
+        EXPECT_FALSE(holder.readAll().trimmed().startsWith("error")) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace kv::test
