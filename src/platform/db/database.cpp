@@ -578,7 +578,6 @@ void copyDatabase(Database &from, const QString &target)
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
         to.fail(rc, QStringLiteral("copyDatabase"));
-    to.close();
     partial.done();
     // The new copy is nobody else's yet: its lock file goes with this writer, so that no lock
     // file is left beside every copy.
