@@ -506,11 +506,11 @@ QStringList ListWindow::KarSelectedTexts(int column) const
 
 void ListWindow::showPopup(const QPoint &pos)
 {
-    if (!m_env.popup)
-        return;
     const int row = m_grid->rowAt(pos.y());
     if (row >= 0)
         setCurrentRow(row);
+    if (columnPopup(m_grid->columnAt(pos.x()), m_grid->viewport()->mapToGlobal(pos)) || !m_env.popup)
+        return;
     shell::ListPopupRequest r;
     r.listKind = listKind();
     r.windowName = m_name;

@@ -15,6 +15,7 @@
 #include "shell/listpopup.h"
 
 #include <QDate>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -146,6 +147,13 @@ protected:
     virtual bool addressTrailingTab() const { return false; }
     // The register context of a list whose documents move between registers.
     virtual std::optional<MoveContext> moveContext() const { return std::nullopt; }
+    // A right click over a column for which the window shows a pop-up of its own (the row under
+    // the pointer is current by then); true when it did, so the list pop-up is not shown.
+    virtual bool columnPopup(int column, const QPoint &globalPos)
+    {
+        (void)column, (void)globalPos;
+        return false;
+    }
 
     // Reads the list for the first time (the order kept under "Order " + caption, the sums row
     // off, the column widths remembered for the caption). Windows call it once they are built.
