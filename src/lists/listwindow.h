@@ -74,7 +74,7 @@ struct MoveContext {
 // address copy of the correspondence list.
 std::function<std::optional<grid::ContractorAddress>(qint64)> contractorAddressReader(db::Database &database);
 
-class ListWindow : public QWidget, public shell::Kartoteka {
+class ListWindow : public QWidget, public virtual shell::Kartoteka {
 public:
     // `name` is the window's fixed name ("karKVKOR"), `caption` its base caption, `regSection`
     // its section of the saved filters.

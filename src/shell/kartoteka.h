@@ -134,7 +134,7 @@ public:
 };
 
 // The scheduler card list's members besides Kartoteka.
-class SchedulerCards : public Kartoteka {
+class SchedulerCards : public virtual Kartoteka {
 public:
     // Moves the current note to today + dni (today from the caller).
     virtual void ZmienDate(int dni) { (void)dni; }

@@ -4,6 +4,7 @@
 #include "platform/ui/formats.h"
 
 #include <QDate>
+#include <QTime>
 #include <QRegularExpression>
 
 namespace kv::grid {
@@ -161,6 +162,18 @@ QString formatValue(const QVariant &value, const QString &format)
     }
     if (format == u"0")
         return QString::number(value.toLongLong());
+    if (format == u"dddd") {
+        static const char16_t *const days[] = {u"poniedziałek", u"wtorek", u"środa", u"czwartek", u"piątek", u"sobota", u"niedziela"};
+        const QDate date = value.typeId() == QMetaType::QDate ? value.toDate()
+                                                               : QDate::fromString(value.toString().left(10), Qt::ISODate);
+        return date.isValid() ? QString::fromUtf16(days[date.dayOfWeek() - 1]) : value.toString();
+    }
+    if (format == u"h:mm") {
+        const QTime time = QTime::fromString(value.toString().left(8), QStringLiteral("HH:mm:ss"));
+        return time.isValid() ? time.toString(QStringLiteral("H:mm")) : value.toString();
+    }
+    if (format == u"0.00")
+        return QString::number(value.toDouble(), 'f', 2).replace(u'.', u',');
     if (format == u"Yes/No")
         return value.toLongLong() != 0 ? QStringLiteral("Tak") : QStringLiteral("Nie");
     if (value.typeId() == QMetaType::QDate)

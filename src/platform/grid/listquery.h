@@ -59,7 +59,8 @@ struct ListColumn {
 };
 
 // The text a value shows in a cell of a column with that format: dates "dd.MM.yyyy", money and
-// amounts "#,##0.00" as "1 734,50", whole numbers "0", flags "Yes/No" as "Tak" or "Nie"; anything
+// amounts "#,##0.00" as "1 734,50", whole numbers "0", the weekday's Polish name "dddd", a time of
+// day "h:mm" as "8:30", a number "0.00" as "1,30", a Yes/No "Yes/No" as "Tak" or "Nie"; anything
 // else as it is. Null is "".
 QString formatValue(const QVariant &value, const QString &format);
 

@@ -230,5 +230,26 @@ TEST_F(ListPaging, SumsCoverExactlyTheListedRows)
     EXPECT_TRUE(none.field(3).isNull());
 }
 
+// The cell texts of the scheduler's formats: a weekday, a time of day, hours, a Yes/No.
+TEST(FormatValueTest, SchedulerFormats)
+{
+    const struct {
+        QVariant value;
+        const char *format;
+        const char *shown;
+    } cases[] = {
+        {QStringLiteral("2026-12-13"), "dddd", "niedziela"},
+        {QStringLiteral("2026-12-14"), "dddd", "poniedziałek"},
+        {QStringLiteral("08:30:00"), "h:mm", "8:30"},
+        {QStringLiteral("16:05:00"), "h:mm", "16:05"},
+        {1.3, "0.00", "1,30"},
+        {-1, "Yes/No", "Tak"},
+        {0, "Yes/No", "Nie"},
+        {QVariant(), "h:mm", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(formatValue(c.value, QString::fromUtf8(c.format)).toStdString(), c.shown) << c.format;
+}
+
 }  // namespace
 }  // namespace kv::grid
