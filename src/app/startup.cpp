@@ -24,11 +24,15 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtdialogs.h"
+#include "lists/listenvironment.h"
 #include "platform/ui/qttranslations.h"
+#include "scheduler/notes/dlgprzypo.h"
+#include "scheduler/notes/karkvter.h"
 #include "scheduler/notes/terminarz.h"
 #include "registers/correspondence/korwindows.h"
 #include "schema/schema.h"
 #include "shell/dlgparpakiet.h"
+#include "shell/registerguards.h"
 #include "shell/mdimenu.h"
 #include "shell/mdimenu_commands.h"
 #include "shell/windowregistry.h"
@@ -38,6 +42,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QIcon>
+#include <QMenu>
 #include <QStringList>
 
 namespace kv::app {
@@ -85,6 +90,9 @@ scheduler::SrodowiskoTerminarza srodowiskoTerminarza(core::Session &session, she
         return create ? create(owner) : nullptr;
     };
     s.polecenie = [&window](const QString &polecenie) { window.runCommand(polecenie); };
+    s.menu = [&window](const QString &nazwa) { return window.menu(nazwa); };
+    s.pokazMenu = [](QMenu *menu, const QPoint &gdzie) { menu->exec(gdzie); };
+    s.sprawdzRejestr = [] { return shell::SprawdzTerRejestr(); };
     return s;
 }
 
@@ -96,6 +104,9 @@ void wireScheduler(shell::mdiMenu &window, scheduler::Terminarz &terminarz)
     window.setMinimiseToTray([&terminarz] { return terminarz.minimalizujDoIkony(); });
     for (const QString &name : {QStringLiteral("dlgParRejTer"), QStringLiteral("dokKVTER")})
         shell::registerWindow(name, [&terminarz, name](QWidget *owner) { return terminarz.utworzOkno(name, owner); });
+    shell::registerWindow(QStringLiteral("karKVTER"), [&window, &terminarz](QWidget *owner) -> QWidget * {
+        return new scheduler::karKVTER(terminarz.srodowisko(), lists::mainWindowEnvironment(window, core::BaseDatabase()), owner);
+    });
 }
 
 // The search dialog and the saved-filter list serve every list and picker of the program.
@@ -219,6 +230,10 @@ int Main(QApplication &app)
     scheduler::Terminarz terminarz(srodowiskoTerminarza(session, window), session.settings(), core::ProgKey());
     wireScheduler(window, terminarz);
     wireFindDialogs(session);
+    // The reminders ride on the main window's minute; "« Program" brings the window back.
+    scheduler::Przypominacz przypominacz(terminarz.srodowisko(), terminarz.ustawienia(), [&window] { window.mnuTrayRestore_Click(); },
+                                         &window);
+    window.setReminderHook(&przypominacz);
     registerAdministrationWindows(window);
     dictionaries::registerDictionaryWindows({
         .database = session.database(),
@@ -244,7 +259,9 @@ int Main(QApplication &app)
 
     OpenStartDatabase(window);
     QApplication::restoreOverrideCursor();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    window.setReminderHook(nullptr);
+    return result;
 }
 
 }  // namespace kv::app

@@ -191,7 +191,7 @@ mdiMenu::mdiMenu(core::Session &session, WorkingState &state, WindowRegistry &wi
     connectListCommands();
 
     m_timer.setInterval(60000);
-    connect(&m_timer, &QTimer::timeout, this, &mdiMenu::AutoRefreshTick);
+    connect(&m_timer, &QTimer::timeout, this, &mdiMenu::minuteTick);
 
     resize(ui::twipsToPixels(9600), 600);
     m_choosers[0] = std::make_unique<ComboChooser>(m_registerCombos.value(QStringLiteral("SWRKO")));

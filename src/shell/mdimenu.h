@@ -8,6 +8,7 @@
 #include "shell/listpopup.h"
 #include "shell/mdimenu_commands.h"
 #include "shell/mdimenu_rules.h"
+#include "shell/reminderhook.h"
 #include "shell/statustext.h"
 #include "shell/windowregistry.h"
 
@@ -141,6 +142,10 @@ public:
     void TimerSet(int minutes);
     // One minute tick: the automatic refresh of the list windows.
     void AutoRefreshTick();
+    // The timer's minute: the automatic refresh, then the reminders.
+    void minuteTick();
+    // The scheduler's reminders; null for none.
+    void setReminderHook(ReminderHook *hook) { m_reminders = hook; }
     // "GridRefresh" to every list window and picker.
     void GridRefreshAll();
     // "640x480", "800x600", "1024x768" set that size; anything else maximises.
@@ -246,6 +251,7 @@ private:
     WorkingState &m_state;
     WindowRegistry &m_windows;
     std::function<bool()> m_minimiseToTray;
+    ReminderHook *m_reminders = nullptr;
     QMdiArea *m_mdi = nullptr;
     QToolBar *m_toolbar = nullptr;
     QToolBar *m_coolHolder = nullptr;

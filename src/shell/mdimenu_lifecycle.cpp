@@ -85,6 +85,13 @@ void mdiMenu::AutoRefreshTick()
     }
 }
 
+void mdiMenu::minuteTick()
+{
+    AutoRefreshTick();
+    if (m_reminders)
+        m_reminders->SprawdzPrzypomnienia();
+}
+
 void mdiMenu::GridRefreshAll()
 {
     for (const LoadedWindow &w : m_windows.windows()) {
@@ -151,6 +158,8 @@ void mdiMenu::windowStateChanged()
 
 void mdiMenu::minimiseToTray()
 {
+    if (m_reminders)
+        m_reminders->minimisedToTray();
     if (!core::TrayIconAdd(this, windowIcon()))
         return;  // no notification area: the window stays minimised on the task bar
     hide();

@@ -9,6 +9,9 @@
 
 #include <functional>
 
+class QMenu;
+class QPoint;
+
 namespace kv::db {
 class Database;
 }
@@ -43,6 +46,12 @@ struct SrodowiskoTerminarza {
     std::function<QWidget *(const QString &nazwa, QWidget *owner)> utworzOkno;
     // Runs a command of the main window by its control name ("mnuSloStatter").
     std::function<void(const QString &polecenie)> polecenie;
+    // A hidden menu of the main window ("mnuStatus", "mnuPrzesun"), and how a pop-up is opened
+    // (it returns when the menu has closed and its command has run).
+    std::function<QMenu *(const QString &nazwa)> menu;
+    std::function<void(QMenu *menu, const QPoint &gdzie)> pokazMenu;
+    // SprawdzTerRejestr: a scheduler register is active, or the user was offered the wizard.
+    std::function<bool()> sprawdzRejestr;
 
     QDate dzis() const { return teraz ? teraz().date() : QDate(); }
 };

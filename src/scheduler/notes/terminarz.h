@@ -19,6 +19,7 @@ class Terminarz {
 public:
     Terminarz(const SrodowiskoTerminarza &srodowisko, settings::Registry &rejestr, const QString &kluczProgramu);
 
+    const SrodowiskoTerminarza &srodowisko() const { return m_s; }
     const TerminarzUstawienia &ustawienia() const { return m_ustawienia; }
     TerminarzUstawienia &ustawienia() { return m_ustawienia; }
 

@@ -1,12 +1,16 @@
 #include "scheduler/notes/dlgparrejter.h"
+#include "scheduler/notes/dlgprzypo.h"
 #include "scheduler/notes/dokkvter.h"
+#include "scheduler/notes/karkvter.h"
 #include "scheduler/notes/polegodziny.h"
 #include "scheduler/notes/siatkatabeli.h"
+#include "scheduler/notes/terminarzustawienia.h"
 
 #include "core/currentuser.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvlistcheck.h"
+#include "platform/controls/drvupdown.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/scripteddialogs.h"
 #include "shell/kartoteka.h"
@@ -20,10 +24,14 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 
 using namespace kv;
 using namespace kv::scheduler;
@@ -302,6 +310,278 @@ TEST(SiatkaTabeliTest, ATableKeepsItsWidthsAndHiddenColumns)
     EXPECT_TRUE(shown.isColumnHidden(1));
     EXPECT_FALSE(shown.isColumnHidden(2));
     EXPECT_EQ(shown.rowHeight(0), 40);
+}
+
+
+// The card list over the fixture's register, with the main window's two hidden menus; a pop-up
+// only records that it was shown.
+class CardsTest : public WindowsTest {
+protected:
+    void SetUp() override
+    {
+        WindowsTest::SetUp();
+        status.addAction(QStringLiteral("(brak)"));
+        s.menu = [this](const QString &nazwa) { return nazwa == u"mnuStatus" ? &status : &przesun; };
+        look = [this](QMenu *menu) {
+            shownMenus << menu->title();
+            if (pick >= 0)
+                cards->ZmienStatus(pick);
+        };
+        s.pokazMenu = [this](QMenu *menu, const QPoint &) { look(menu); };
+        status.setTitle(QStringLiteral("Status"));
+        przesun.setTitle(QStringLiteral("Przesuń"));
+    }
+
+    void add(const QString &numer, const QString &tresc, const QString &autor, bool zamknieta = false)
+    {
+        baza.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Indstt, Tresc, Miesiac, Rok, Indoso, wskzam) "
+                                    "VALUES (?, ?, '2024-03-05', '10:00:00', 1, ?, 3, 2024, ?, ?)"),
+                     {rejestr, numer, tresc, autor.isEmpty() ? QVariant() : QVariant(autor), zamknieta ? -1 : 0});
+    }
+
+    karKVTER *open()
+    {
+        lists::ListEnvironment env;
+        env.database = &baza;
+        env.errorShow = [this](const QString &p) { reported << p; };
+        cards = new karKVTER(s, env);
+        okna.add(QStringLiteral("karKVTER"), cards, QString::fromUtf16(shell::kTagKartoteka));
+        cards->resize(900, 400);
+        return cards;
+    }
+
+    void selectNumber(const QString &numer)
+    {
+        for (int row = 0; row < cards->model()->rowCount(); ++row) {
+            if (cards->model()->value(row, KolNumer).toString() == numer)
+                cards->setCurrentRow(row);
+        }
+        ASSERT_EQ(str(cards->KarCurrentText(KolNumer)), str(numer));
+    }
+
+    QMenu status;
+    QMenu przesun;
+    QStringList shownMenus;
+    int pick = -1;
+    std::function<void(QMenu *)> look;  // what a shown pop-up does
+    karKVTER *cards = nullptr;
+};
+
+TEST_F(CardsTest, DeleteRefusesClosedAndOtherUsersNotesAndNothingForAViewer)
+{
+    add(QStringLiteral("1"), QStringLiteral("Moja"), QStringLiteral("AB"));
+    add(QStringLiteral("2"), QStringLiteral("Cudza"), QStringLiteral("CD"));
+    add(QStringLiteral("3"), QStringLiteral("Zamknięta"), QStringLiteral("CD"), true);
+    add(QStringLiteral("4"), QStringLiteral("Niczyja"), QString());
+    open();
+    ASSERT_EQ(cards->model()->rowCount(), 4);
+
+    selectNumber(QStringLiteral("3"));
+    cards->cmdUsun_Click();
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"Dokument należy do zamkniętego miesiąca"));
+    selectNumber(QStringLiteral("2"));
+    cards->cmdUsun_Click();
+    EXPECT_EQ(str(dialogs.last().text), "Notatka została wpisana przez innego użytkownika. Możesz usunąć tylko własne notatki.");
+    EXPECT_EQ(str(dialogs.last().title), "Komunikat");
+
+    selectNumber(QStringLiteral("4"));
+    dialogs.queue(ui::Button::Yes);
+    cards->cmdUsun_Click();
+    EXPECT_EQ(str(dialogs.last().text), "Notatka: Niczyja - zostanie usunięta. Usunąć notatkę?");
+    EXPECT_EQ(dialogs.last().defaultButton, ui::Button::Yes);
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(str(cards->KarCurrentText(KolNumer)), "3") << "the row before the last one";
+
+    // A viewer's Delete key does nothing and asks nothing.
+    s.tylkoDoOdczytu = [] { return true; };
+    delete cards;
+    open();
+    selectNumber(QStringLiteral("1"));
+    const qsizetype asked = dialogs.shown().size();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(cards->grid(), &del);
+    EXPECT_EQ(dialogs.shown().size(), asked);
+    EXPECT_EQ(count(), 3);
+    EXPECT_FALSE(cards->cmdUsun->isEnabled());
+}
+
+TEST_F(CardsTest, TheStatusPopUpOffersTheDictionaryAndSetsTheStatus)
+{
+    add(QStringLiteral("7"), QStringLiteral("Telefon"), QStringLiteral("CD"));
+    baza.execute(QStringLiteral("UPDATE kvter SET Datazap = '2024-03-01 08:00:00'"));
+    open();
+    selectNumber(QStringLiteral("7"));
+    cards->PokazMenuStatus({});
+    ASSERT_EQ(shownMenus, QStringList{QStringLiteral("Status")});
+    EXPECT_EQ(status.actions().size(), 1) << "the items above the first live while the pop-up is shown";
+
+    // Shown again, choosing "Zrobione" (the second by name): only the status changes.
+    pick = 1;
+    cards->PokazMenuStatus({});
+    EXPECT_EQ(column(QStringLiteral("SELECT Indstt || ' ' || Datazap || ' ' || Indoso FROM kvter")),
+              QStringList{QStringLiteral("2 2024-03-01 08:00:00 CD")});
+    EXPECT_EQ(str(cards->KarCurrentText(KolStatus)), "Zrobione");
+
+    // The menu as it stands while shown: the note's own status checked.
+    look = [this](QMenu *menu) {
+        for (QAction *a : menu->actions())
+            shownMenus << a->text() + (a->isChecked() ? u"*" : u"") + (a->isEnabled() ? u"" : u"-");
+    };
+    shownMenus.clear();
+    cards->PokazMenuStatus({});
+    EXPECT_EQ(shownMenus, (QStringList{QStringLiteral("Do zrobienia"), QStringLiteral("Zrobione*")}));
+
+    // A note gone meanwhile.
+    baza.execute(QStringLiteral("DELETE FROM kvter"));
+    cards->ZmienDate(1);
+    EXPECT_EQ(str(dialogs.last().text), "Brak notatki nr 7 w kartotece dokumentów. Sprawdź numer dokumentu i spróbuj ponownie.");
+
+    // No statuses at all: one disabled "(brak)".
+    baza.execute(QStringLiteral("DELETE FROM swstt"));
+    shownMenus.clear();
+    cards->PokazMenuStatus({});
+    EXPECT_EQ(shownMenus, QStringList{QStringLiteral("(brak)-")});
+}
+
+TEST_F(CardsTest, AMoveWritesTheDayWithItsMonthAndTheViewerGetsNoPopUp)
+{
+    add(QStringLiteral("1"), QStringLiteral("Telefon"), QStringLiteral("AB"));
+    open();
+    selectNumber(QStringLiteral("1"));
+    cards->ZmienDate(3);  // today is 5 March 2024 here
+    EXPECT_EQ(column(QStringLiteral("SELECT Data || ' ' || Miesiac || ' ' || Rok FROM kvter")), QStringList{QStringLiteral("2024-03-08 3 2024")});
+    cards->ZmienDate(27);
+    EXPECT_EQ(column(QStringLiteral("SELECT Data || ' ' || Miesiac || ' ' || Rok FROM kvter")), QStringList{QStringLiteral("2024-04-01 4 2024")});
+
+    s.tylkoDoOdczytu = [] { return true; };
+    delete cards;
+    open();
+    cards->PokazMenuPrzesun({});
+    cards->PokazMenuStatus({});
+    EXPECT_TRUE(shownMenus.isEmpty());
+}
+
+
+// The reminder step on a clock the test sets, ticking by hand.
+class RemindersTest : public WindowsTest {
+protected:
+    void SetUp() override
+    {
+        WindowsTest::SetUp();
+        s.teraz = [this] { return QDateTime(QDate(2024, 3, 5), now); };
+        reminders = std::make_unique<Przypominacz>(s, ustawienia, [this] { ++restored; }, nullptr);
+    }
+    void TearDown() override
+    {
+        reminders.reset();
+        WindowsTest::TearDown();
+    }
+
+    void add(const QString &numer, const QString &godz, qint32 indstt = 1)
+    {
+        baza.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Indstt, Tresc, Miesiac, Rok) "
+                                    "VALUES (?, ?, '2024-03-05', ?, ?, ?, 3, 2024)"),
+                     {rejestr, numer, godz, indstt, QString(QStringLiteral("Notatka ") + numer)});
+    }
+
+    // One tick; the text shown afterwards, or "-" without a window.
+    QString tick()
+    {
+        reminders->SprawdzPrzypomnienia();
+        dlgPrzypo *w = reminders->okno();
+        return w ? w->gridTresc->text() : QStringLiteral("-");
+    }
+
+    QTime now{9, 59};
+    TerminarzUstawienia ustawienia;
+    int restored = 0;
+    std::unique_ptr<Przypominacz> reminders;
+};
+
+TEST_F(RemindersTest, ANoteIsRemindedFromItsMinuteOnAndPagedThrough)
+{
+    add(QStringLiteral("1"), QStringLiteral("10:00:00"));
+    add(QStringLiteral("2"), QStringLiteral("08:00:00"), 99);  // no status of the dictionary
+    EXPECT_EQ(str(tick()), "-");
+    now = QTime(10, 0);
+    EXPECT_EQ(str(tick()), "10:00 Notatka 1");
+    now = QTime(10, 1);
+    reminders->okno()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(str(tick()), "10:00 Notatka 1") << "closed without a put-off, it comes back at the next tick";
+
+    add(QStringLiteral("3"), QStringLiteral("09:00:00"));
+    add(QStringLiteral("4"), QStringLiteral("09:30:00"));
+    EXPECT_EQ(str(tick()), "10:00 Notatka 1");
+    dlgPrzypo *w = reminders->okno();
+    EXPECT_EQ(str(w->txtNumer->text()), "3");
+    EXPECT_EQ(str(w->txtLiczba->text()), "3");
+    EXPECT_FALSE(w->cmdNastepna->isEnabled());
+    EXPECT_TRUE(w->cmdPoprzednia->isEnabled());
+    for (int i = 0; i < 2; ++i) {
+        QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &left);
+    }
+    EXPECT_EQ(str(w->gridTresc->text()), "09:00 Notatka 3");
+    EXPECT_FALSE(w->cmdPoprzednia->isEnabled());
+    EXPECT_TRUE(w->cmdNastepna->isEnabled());
+
+    // "OK" with 10: ten silent ticks, then a check.
+    w->txtZamin->setValue(10);
+    w->cmdOk->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(str(tick()), "-") << i;
+    EXPECT_EQ(str(tick()), "10:00 Notatka 1");
+    EXPECT_EQ(restored, 0);
+    reminders->okno()->cmdProgram->click();
+    EXPECT_EQ(restored, 1);
+}
+
+TEST_F(RemindersTest, AStatusOutsideTheRulesEmptiesTheWindow)
+{
+    ustawienia.PrzypominajStatus = QStringLiteral("1;");
+    add(QStringLiteral("1"), QStringLiteral("09:00:00"));
+    tick();
+    dlgPrzypo *w = reminders->okno();
+    ASSERT_TRUE(w);
+    QStringList items;
+    w->pokaz = [&items, w](QMenu *menu, const QPoint &) {
+        items.clear();
+        for (QAction *a : menu->actions())
+            items << a->text() + (a->isChecked() ? u"*" : u"") + (a->isEnabled() ? u"" : u"-");
+        w->wybierzStatus(1);  // "Zrobione"
+    };
+    w->PokazMenuStatus({});
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Do zrobienia*"), QStringLiteral("Zrobione")}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Indstt || ' ' || Datazap FROM kvter")), QStringList{QStringLiteral("2 2024-03-05 09:59:00")});
+    EXPECT_EQ(str(w->gridTresc->text()), "(brak notatek)");
+    EXPECT_EQ(str(w->txtLiczba->text()), "0");
+    EXPECT_FALSE(w->cmdPoprzednia->isEnabled());
+    EXPECT_FALSE(w->cmdNastepna->isEnabled());
+
+    w->pokaz = [w](QMenu *, const QPoint &) { w->wybierzStatus(0); };
+    w->PokazMenuStatus({});
+    EXPECT_EQ(str(dialogs.last().text), "Brak notatki w kartotece. Zmiana statusu niewykonalna.");
+}
+
+TEST_F(RemindersTest, AViewerChangesNoStatusFromTheReminder)
+{
+    s.tylkoDoOdczytu = [] { return true; };
+    reminders = std::make_unique<Przypominacz>(s, ustawienia, [] {}, nullptr);
+    add(QStringLiteral("1"), QStringLiteral("09:00:00"));
+    tick();
+    dlgPrzypo *w = reminders->okno();
+    ASSERT_TRUE(w);
+    QStringList items;
+    w->pokaz = [&items, w](QMenu *menu, const QPoint &) {
+        for (QAction *a : menu->actions())
+            items << a->text() + (a->isEnabled() ? u"" : u"-");
+        w->wybierzStatus(1);
+    };
+    w->PokazMenuStatus({});
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Do zrobienia-"), QStringLiteral("Zrobione-")}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Indstt FROM kvter")), QStringList{QStringLiteral("1")});
 }
 
 }  // namespace

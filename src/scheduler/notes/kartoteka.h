@@ -1,0 +1,97 @@
+#pragma once
+
+// The scheduler's card list as rules: what it lists (the notes of one register joined to their
+// status), the conditions of its filter bar with their descriptions, the date ranges, and the
+// note commands it runs on the database (delete, a new status, a new date).
+
+#include "platform/grid/listquery.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace kv::db {
+class Database;
+}
+
+namespace kv::scheduler {
+
+// The columns of the list, by index.
+enum KolumnaKartoteki {
+    KolRejestr,
+    KolNumer,
+    KolStatus,
+    KolData,
+    KolDzien,
+    KolGodzina,
+    KolCzasTrw,
+    KolTresc,
+    KolWprowadzil,
+    KolUwagi,
+    KolZamkniety,
+    LiczbaKolumnKartoteki
+};
+
+// The notes of the register `indrte` (0: none active, so nothing) whose status is in the
+// dictionary; the count row under "Lp.".
+grid::ListQuery definicjaKartoteki(qint32 indrte);
+
+// The order of the "Lp." column.
+inline constexpr const char *kPorzadekDomyslny = "kvter.Rok DESC, kvter.Miesiac DESC, kvter.NumerVal DESC ";
+
+// The days a range of the filter bar ("dzisiaj", "jutro", ..., "tydzien-1") covers; nothing for an
+// unknown code.
+struct ZakresDat {
+    QDate od;
+    QDate do_;
+};
+std::optional<ZakresDat> zakresDat(const QString &kod, const QDate &dzis);
+
+// What the filter bar holds.
+struct FiltrKartoteki {
+    QString zakres;  // the range code; empty for none
+    QVariant rodzaj;  // indrnt; null for none
+    QString rodzajTekst;
+    QVariant status;  // indstt; null for none
+    QString statusTekst;
+    QString tresc;
+    QString uwagi;
+    int miesiac = 0;  // the active month; 0 for none
+    int rok = 0;
+};
+
+// One filled part of the bar: its description "label = value; " and its condition.
+struct CzescFiltru {
+    QString etykieta;
+    QString wartosc;
+    grid::Condition warunek;
+};
+
+// The parts in the order of their descriptions: range, kind, status, text, remarks, month.
+QList<CzescFiltru> czesciFiltru(const FiltrKartoteki &filtr, const QDate &dzis);
+
+// The refusal of a delete of a row of the list, or nothing when the row may go.
+std::optional<QString> odmowaUsuniecia(bool tylkoDoOdczytu, bool zamknieta, const QString &autor, const QString &uzytkownik);
+
+// Deletes the note in one transaction; throws on a database error.
+void usunNotatke(db::Database &baza, qint32 indrte, const QString &numer);
+
+// Gives the note the status alone; false when the register holds no note of that number.
+bool zmienStatusNotatki(db::Database &baza, qint32 indrte, const QString &numer, qint32 indstt);
+// Moves the note to the day, with the month and year of the day; false when there is no note.
+bool zmienDateNotatki(db::Database &baza, qint32 indrte, const QString &numer, const QDate &data);
+
+// "Brak notatki nr " + number + " w kartotece dokumentów. ..."
+QString brakNotatki(const QString &numer);
+
+// The note statuses in name order: id and name.
+struct StatusNotatki {
+    qint32 indstt = 0;
+    QString nazwa;
+};
+QList<StatusNotatki> statusyNotatek(db::Database &baza);
+
+}  // namespace kv::scheduler

@@ -1,0 +1,70 @@
+#include "scheduler/notes/przypomnienia.h"
+
+#include "platform/db/database.h"
+
+#include <QStringList>
+
+namespace kv::scheduler {
+
+namespace {
+
+// "1;2;" as "?, ?" with the ids bound; nothing when the list holds no id.
+QString lista(const QString &ids, db::Params &params)
+{
+    QStringList znaki;
+    for (const QString &id : ids.split(u';', Qt::SkipEmptyParts)) {
+        params << id.trimmed().toLongLong();
+        znaki << QStringLiteral("?");
+    }
+    return znaki.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QList<Przypomnienie> OdczytPrzypomnien(db::Database &baza, const ZasadyPrzypomnien &zasady, const QDateTime &teraz)
+{
+    db::Params params{teraz.date(), zasady.indrte};
+    QString sql = QStringLiteral(
+        "SELECT kvter.Indrte, kvter.Numer, kvter.Godz, kvter.Tresc, kvter.Uwagi, swstt.Nazwa "
+        "FROM kvter INNER JOIN swstt ON kvter.Indstt = swstt.Indstt LEFT JOIN swrnt ON kvter.Indrnt = swrnt.Indrnt "
+        "WHERE kvter.Data = ? AND (kvter.Indrte = ?");
+    if (zasady.podrejestr >= 1) {
+        sql += QStringLiteral(" OR kvter.Indrte = ?");
+        params << zasady.podrejestr;
+    }
+    sql += QStringLiteral(") AND kvter.Godz <= ?");
+    params << teraz.time().toString(QStringLiteral("HH:mm:00"));
+    if (!zasady.statusy.isEmpty()) {
+        const QString ids = lista(zasady.statusy, params);
+        sql += ids.isEmpty() ? QStringLiteral(" AND 0") : QStringLiteral(" AND kvter.Indstt IN (") + ids + u')';
+    }
+    if (!zasady.rodzaje.isEmpty()) {
+        const QString ids = lista(zasady.rodzaje, params);
+        sql += ids.isEmpty() ? QStringLiteral(" AND 0") : QStringLiteral(" AND kvter.Indrnt IN (") + ids + u')';
+    }
+    sql += QStringLiteral(" ORDER BY kvter.Godz, kvter.Indrte, kvter.Numer");
+
+    QList<Przypomnienie> due;
+    baza.forEachRow(sql, params, [&due](const QVariantList &row) {
+        Przypomnienie p;
+        p.rejestr = row.at(0).toInt();
+        p.numer = row.at(1).toString();
+        p.godz = row.at(2).toString().left(5);
+        p.tresc = p.godz + u' ' + row.at(3).toString();
+        const QString uwagi = row.at(4).toString();
+        if (!uwagi.isEmpty())
+            p.tresc += QStringLiteral(" - ") + uwagi;
+        p.status = row.at(5).toString();
+        due << p;
+        return true;
+    });
+    return due;
+}
+
+bool ZapiszStatus(db::Database &baza, qint32 rejestr, const QString &numer, qint32 indstt, const QDateTime &teraz)
+{
+    return baza.execute(QStringLiteral("UPDATE kvter SET Indstt = ?, Datazap = ? WHERE Indrte = ? AND Numer = ?"),
+                        {indstt, teraz, rejestr, numer}) > 0;
+}
+
+}  // namespace kv::scheduler
