@@ -1,7 +1,10 @@
 // Shows the scheduler's windows on a generated company database, for looking at them:
-// kv_noteview [param|nowa|cykl|poprawa] [seconds] [page of the parameters dialog]
+// kv_noteview [param|nowa|cykl|poprawa|karta|przypo] [seconds] [page of the parameters dialog]
 #include "scheduler/notes/dlgparrejter.h"
+#include "scheduler/notes/dlgprzypo.h"
 #include "scheduler/notes/dokkvter.h"
+#include "scheduler/notes/karkvter.h"
+#include "scheduler/notes/terminarzustawienia.h"
 
 #include "core/currentuser.h"
 #include "platform/db/database.h"
@@ -40,6 +43,14 @@ int main(int argc, char **argv)
     baza.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, CzasTrw, Indstt, Indrnt, Tresc, Uwagi, "
                                 "Miesiac, Rok, Indoso, Datazap) VALUES (1, '1/03/2024', '2024-03-04', '09:30:00', "
                                 "1.3, 1, 1, 'Spotkanie z dostawcą', 'Sala 2', 3, 2024, 'JK', '2024-03-01 10:15:00')"));
+    // More notes of March for the card list and the reminders (5 March is "today").
+    baza.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+                                "INSERT INTO kvter (Indrte, Numer, Data, Godz, CzasTrw, Indstt, Indrnt, Tresc, Uwagi, Miesiac, Rok, Indoso, wskzam) "
+                                "SELECT 1, i || '/03/2024', printf('2024-03-%02d', 1 + i % 28), printf('%02d:%02d:00', 8 + i % 9, (i * 15) % 60), "
+                                "0.3 * (1 + i % 4), 1 + i % 2, 1 + i % 2, CASE i % 3 WHEN 0 THEN 'Telefon do klienta nr ' || i "
+                                "WHEN 1 THEN 'Przygotować ofertę dla firmy O''Brien i wspólnicy, z terminem płatności i rabatem' ELSE 'Zebranie' END, "
+                                "CASE i % 4 WHEN 0 THEN 'pilne' END, 3, 2024, CASE i % 2 WHEN 0 THEN 'AB' ELSE 'JK' END, "
+                                "CASE WHEN i > 36 THEN -1 ELSE 0 END FROM n"));
 
     core::CurrentUserRecord user;
     user.Indoso = QStringLiteral("AB");
@@ -65,7 +76,24 @@ int main(int argc, char **argv)
     s.teraz = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7)); };
 
     QWidget *okno = nullptr;
-    if (what == u"param") {
+    scheduler::TerminarzUstawienia ustawienia;
+    std::unique_ptr<scheduler::Przypominacz> przypominacz;
+    stan.AktMiesiac = 3;
+    stan.AktRok = 2024;
+    if (what == u"karta") {
+        lists::ListEnvironment env;
+        env.database = &baza;
+        auto *k = new scheduler::karKVTER(s, env);
+        k->resize(1100, 600);
+        k->show();
+        k->KarSumuj(true);
+        okno = k;
+    } else if (what == u"przypo") {
+        przypominacz = std::make_unique<scheduler::Przypominacz>(s, ustawienia, [] {}, nullptr);
+        przypominacz->SprawdzPrzypomnienia();
+        QTimer::singleShot(args.value(2, QStringLiteral("3")).toInt() * 1000, &app, [] { QCoreApplication::exit(0); });
+        return app.exec();
+    } else if (what == u"param") {
         auto *d = new scheduler::dlgParRejTer(s);
         d->setNumRejestr(1);
         d->RejestrChange();

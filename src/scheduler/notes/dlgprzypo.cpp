@@ -111,8 +111,14 @@ void dlgPrzypo::zbuduj()
     cmdProgram = new QPushButton(QStringLiteral("« Program"));
     cmdOk = new QPushButton(QStringLiteral("OK"));
     cmdOk->setDefault(true);
+    txtZamin->setMaximumWidth(ui::twipsToPixels(900));
     auto *dol = new QHBoxLayout;
-    dol->addWidget(new QLabel(QStringLiteral("Przypomnij za")));
+    dol->setSpacing(4);
+    auto *label2 = new QLabel(QStringLiteral("Przypomnij za"));
+    label2->setBuddy(txtZamin);
+    for (QWidget *w : {static_cast<QWidget *>(label2), static_cast<QWidget *>(cmdProgram), static_cast<QWidget *>(cmdOk)})
+        w->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    dol->addWidget(label2);
     dol->addWidget(txtZamin);
     dol->addWidget(new QLabel(QStringLiteral("min.")));
     dol->addStretch(1);
@@ -148,10 +154,12 @@ void dlgPrzypo::zbuduj()
 
 void dlgPrzypo::Load()
 {
-    setFixedSize(ui::twipsToPixels(4590), ui::twipsToPixels(2760));
+    // The designed size, or what the texts need in a larger font.
+    const QSize potrzebny = sizeHint();
+    setFixedSize(qMax(ui::twipsToPixels(4590), potrzebny.width()), qMax(ui::twipsToPixels(2760, Qt::Vertical), potrzebny.height()));
     if (const QScreen *ekran = screen()) {
         const QRect r = ekran->geometry();
-        move(r.right() + 1 - width(), r.bottom() + 1 - height() - ui::twipsToPixels(400));
+        move(r.right() + 1 - width(), r.bottom() + 1 - height() - ui::twipsToPixels(400, Qt::Vertical));
     }
     const QString tlo = m_s.kolorTla ? m_s.kolorTla() : QString();
     if (tlo.toLongLong() > 0) {
