@@ -92,7 +92,7 @@ scheduler::SrodowiskoTerminarza srodowiskoTerminarza(core::Session &session, she
     s.polecenie = [&window](const QString &polecenie) { window.runCommand(polecenie); };
     s.menu = [&window](const QString &nazwa) { return window.menu(nazwa); };
     s.pokazMenu = [](QMenu *menu, const QPoint &gdzie) { menu->exec(gdzie); };
-    s.sprawdzRejestr = [] { return shell::SprawdzTerRejestr(); };
+    s.sprawdzRejestr = [&window] { return shell::SprawdzTerRejestr(window.state()); };
     return s;
 }
 
@@ -105,7 +105,7 @@ void wireScheduler(shell::mdiMenu &window, scheduler::Terminarz &terminarz)
     for (const QString &name : {QStringLiteral("dlgParRejTer"), QStringLiteral("dokKVTER")})
         shell::registerWindow(name, [&terminarz, name](QWidget *owner) { return terminarz.utworzOkno(name, owner); });
     shell::registerWindow(QStringLiteral("karKVTER"), [&window, &terminarz](QWidget *owner) -> QWidget * {
-        return new scheduler::karKVTER(terminarz.srodowisko(), lists::mainWindowEnvironment(window, core::BaseDatabase()), owner);
+        return new scheduler::karKVTER(terminarz.srodowisko(), lists::mainWindowEnvironment(window, *terminarz.srodowisko().baza), owner);
     });
 }
 
