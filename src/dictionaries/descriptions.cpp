@@ -1,5 +1,8 @@
 #include "dictionaries/dictionary.h"
 
+#include "dictionaries/holidays.h"
+#include "dictionaries/periods.h"
+
 #include "platform/db/database.h"
 
 namespace kv::dictionaries {
@@ -147,6 +150,31 @@ QList<DictionaryDescription> dictionaryDescriptions()
                         textField(QStringLiteral("Rachunek"), QStringLiteral("txtRachunek"),
                                   QStringLiteral("Numer rachunku bankowego"), 50)},
                        QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"));
+    DictionaryDescription kinds = dictionary(
+        QStringLiteral("swdza"), QStringLiteral("Dokumenty zakupu"), KeyKind::Text,
+        typedKey(QStringLiteral("Inddok"), QStringLiteral("Symbol dokumentu"), 5),
+        {nameField(QStringLiteral("Nazwa dokumentu"), 30),
+         checkField(QStringLiteral("DokVAT"), QStringLiteral("Dokument VAT"), 3255),
+         checkField(QStringLiteral("Ksiega"), QStringLiteral("Wpis do Księgi przychodów i rozchodów"), 3255),
+         checkField(QStringLiteral("RejVAT"), QStringLiteral("Wpis do Rejestru zakupów VAT"), 3255)},
+        QStringLiteral("SELECT inddok, inddok || char(9) || IFNULL(nazwa, '') FROM swdza ORDER BY inddok"));
+    // A kind needs a name; a name of blanks is one.
+    kinds.saveCheck = [](const QList<QVariant> &fields) -> std::optional<QString> {
+        if (!fields.value(0).toString().isEmpty())
+            return std::nullopt;
+        return QStringLiteral("Wprowdź nazwę dokumentu i spróbuj ponownie.");
+    };
+    list << kinds;
+    DictionaryDescription markers = dictionary(
+        QStringLiteral("swwks"), QStringLiteral("Wyrózniki księgowe"), KeyKind::Text,
+        typedKey(QStringLiteral("Indwks"), QStringLiteral("Symbol"), 3), {nameField(QStringLiteral("Nazwa"), 30)},
+        QStringLiteral("SELECT indwks, indwks || char(9) || IFNULL(nazwa, '') FROM swwks WHERE Indprg = ? "
+                       "ORDER BY indwks"));
+    markers.setField = QStringLiteral("Indprg");
+    markers.defaultSet = QStringLiteral("KV");
+    list << markers;
+    list << holidaysDictionary();
+    list << periodsDictionary();
     return list;
 }
 

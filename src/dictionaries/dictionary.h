@@ -24,6 +24,8 @@ enum class KeyKind {
     Counter,      // given by the database when the entry is saved; shown locked
     Text,         // a symbol typed for a new entry, never changed afterwards
     WholeNumber,  // a whole number typed for a new entry, never changed afterwards
+    Compound,     // the first keyFieldCount property fields together, typed for a new entry and
+                  // locked afterwards; there is no key box
 };
 
 // The control a property field is edited in.
@@ -31,6 +33,7 @@ enum class FieldKind {
     Text,    // a text box of at most maxLength characters
     Check,   // a check box; the field is a Yes/No
     Number,  // a number box within minValue..maxValue, shown through mask
+    Date,    // a date box; the value is a QDate, Null when the box is empty
 };
 
 struct DictionaryField {
@@ -44,6 +47,7 @@ struct DictionaryField {
     std::optional<Money> minValue;
     std::optional<Money> maxValue;
     bool upperCase = false;    // the text is put in upper case when its box is left
+    bool changesEntry = true;  // a change typed in the box enables Save
 };
 
 // A refusal to delete an entry: the message shown (information icon), or nothing when the entry
@@ -59,6 +63,31 @@ struct DictionaryDescription {
     // The list: the key and the display text (a TAB in it shows two columns).
     QString listSql;
     DeleteGuard deleteGuard;
+
+    // A compound key (KeyKind::Compound): how many leading property fields form it, the list's
+    // key text split into their values, their values joined into the list's key text, and a
+    // value as it is bound to its field in SQL.
+    int keyFieldCount = 0;
+    std::function<QList<QVariant>(const QVariant &listValue)> splitKey;
+    std::function<QVariant(const QList<QVariant> &fieldValues)> joinKey;
+    std::function<QVariant(const QVariant &fieldValue)> keyParam;
+    // New: fills the property fields with a proposal; true when something was proposed (it
+    // counts as a change). Never reports an error.
+    std::function<bool(db::Database &database, QList<QVariant> &fieldValues)> proposeNew;
+    // The box of a property field was left; true when the fields were changed by it.
+    std::function<bool(int field, QList<QVariant> &fieldValues)> fieldLeft;
+    // A table of several sets of entries: the field naming the set and the set shown until a
+    // caller narrows the window to another (UstawProgram). The list's query then takes the set
+    // as its one parameter.
+    QString setField;
+    QString defaultSet;
+    // A check before a save: the message (information icon) that refuses it, or nothing.
+    std::function<std::optional<QString>(const QList<QVariant> &fieldValues)> saveCheck;
+    // A save with an empty key field does nothing and says nothing.
+    bool emptyKeyNotSaved = false;
+    // With no current row in the list the frame shows the table's first row; Delete then removes
+    // that row.
+    bool firstRowWithoutCurrent = false;
 
     // "SWGPK": the name given to the record check and to the reload of bound controls.
     QString slownik() const { return table.toUpper(); }

@@ -34,7 +34,7 @@ std::optional<qint32> wholeNumber(const QString &typed)
 }  // namespace
 
 DictionaryStore::DictionaryStore(DictionaryDescription description, DictionaryServices services)
-    : m_description(std::move(description)), m_services(std::move(services))
+    : m_description(std::move(description)), m_services(std::move(services)), m_set(m_description.defaultSet)
 {
     clearValues();
 }
@@ -70,7 +70,8 @@ void DictionaryStore::clearValues()
         switch (f.kind) {
         case FieldKind::Text: m_values.append(QString()); break;
         case FieldKind::Check: m_values.append(0); break;
-        case FieldKind::Number: m_values.append(QVariant()); break;
+        case FieldKind::Number:
+        case FieldKind::Date: m_values.append(QVariant()); break;
         }
     }
 }
@@ -103,7 +104,10 @@ void DictionaryStore::reloadRows(int fallback)
 {
     const QVariant keep = listValue();
     QList<ListRow> rows;
-    m_services.database.forEachRow(m_description.listSql, {}, [&rows](const QList<QVariant> &row) {
+    db::Params params;
+    if (!m_description.setField.isEmpty())
+        params.append(m_set);
+    m_services.database.forEachRow(m_description.listSql, params, [&rows](const QList<QVariant> &row) {
         rows.append({row.value(0), row.size() > 1 ? row.value(1).toString() : row.value(0).toString()});
         return true;
     });
@@ -137,16 +141,19 @@ void DictionaryStore::Odczyt()
     ui::BusyCursor busy;
     const DictionaryDescription &d = m_description;
     try {
+        db::Params params;
+        const QString where = m_current < 0 && d.firstRowWithoutCurrent
+                                  ? QString()
+                                  : QStringLiteral(" WHERE ") + keyWhere(listValue(), params);
         db::Recordset rs = m_services.database.openRecordset(
-            QStringLiteral("SELECT * FROM ") + d.table + QStringLiteral(" WHERE ") + d.key.field
-                + QStringLiteral(" = ?"),
-            {lookupKey(listValue())});
+            QStringLiteral("SELECT * FROM ") + d.table + where + (where.isEmpty() ? QStringLiteral(" LIMIT 1") : QString()),
+            params);
         if (rs.eof()) {
             m_deleteEnabled = false;
             clearValues();
             m_propertiesEnabled = false;
         } else {
-            m_values[0] = lists::RstToText(rs.field(d.key.field)).toString();
+            m_values[0] = compound() ? QString() : lists::RstToText(rs.field(d.key.field)).toString();
             for (int i = 0; i < d.fields.size(); ++i) {
                 const DictionaryField &f = d.fields.at(i);
                 const db::Field field = rs.field(f.field);
@@ -156,6 +163,9 @@ void DictionaryStore::Odczyt()
                 case FieldKind::Number:
                     m_values[i + 1] =
                         field.isNull() ? QVariant() : QVariant::fromValue(Money::fromDouble(field.toDouble()));
+                    break;
+                case FieldKind::Date:
+                    m_values[i + 1] = field.isNull() ? QVariant() : QVariant(field.toDate());
                     break;
                 }
             }
@@ -177,6 +187,7 @@ QVariant DictionaryStore::keyToSave() const
     const QString typed = m_values.at(0).toString();
     switch (m_description.keyKind) {
     case KeyKind::Counter: return typed.trimmed().toLongLong();
+    case KeyKind::Compound: return m_description.joinKey(fieldValues());
     case KeyKind::Text: return typed;
     case KeyKind::WholeNumber:
         if (const std::optional<qint32> n = wholeNumber(typed))
@@ -191,8 +202,21 @@ bool DictionaryStore::Zapisz()
 {
     if (readOnly())
         return false;
-    ui::BusyCursor busy;
     const DictionaryDescription &d = m_description;
+    if (d.emptyKeyNotSaved && compound()) {
+        for (int i = 0; i < d.keyFieldCount; ++i) {
+            const QVariant &value = m_values.at(i + 1);
+            if (!value.isValid() || value.isNull() || value.toString().isEmpty())
+                return false;
+        }
+    }
+    if (d.saveCheck) {
+        if (const std::optional<QString> refusal = d.saveCheck(fieldValues())) {
+            m_services.dialogs.message(*refusal, QString(), ui::Buttons::Ok, ui::Icon::Information);
+            return false;
+        }
+    }
+    ui::BusyCursor busy;
     db::Database &database = m_services.database;
     // A box put in upper case when it is left is also put so when a save key is pressed in it.
     if (d.key.upperCase && m_newEntry)
@@ -203,11 +227,19 @@ bool DictionaryStore::Zapisz()
     }
     QVariant savedKey;
     try {
-        const QVariant key = keyToSave();
-        db::Recordset rs = database.openTable(d.table, d.key.field + QStringLiteral(" = ?"), {key});
+        const QVariant key = compound() ? d.joinKey(fieldValues()) : keyToSave();
+        db::Params params;
+        const QString where = compound() ? compoundWhere(fieldValues().mid(0, d.keyFieldCount), params)
+                                         : d.key.field + QStringLiteral(" = ?");
+        if (!compound())
+            params = {key};
+        const QString inSet = where + setCondition(params);
+        db::Recordset rs = database.openTable(d.table, inSet, params);
         if (m_newEntry) {
             rs.addNew();
-            if (d.keyKind != KeyKind::Counter)
+            if (!d.setField.isEmpty())
+                rs.setValue(d.setField, m_set);
+            if (d.keyKind != KeyKind::Counter && !compound())
                 rs.setValue(d.key.field, lists::TextToRst(key));
         } else {
             if (rs.eof())
@@ -219,10 +251,17 @@ bool DictionaryStore::Zapisz()
         for (int i = 0; i < d.fields.size(); ++i) {
             const DictionaryField &f = d.fields.at(i);
             const QVariant &shown = m_values.at(i + 1);
+            if (i < d.keyFieldCount && compound()) {
+                // A key field is written once, when the entry is added.
+                if (m_newEntry)
+                    rs.setValue(f.field, shown.isValid() ? d.keyParam(shown) : QVariant());
+                continue;
+            }
             QVariant stored;
             switch (f.kind) {
             case FieldKind::Text: stored = lists::TextToRst(shown.toString()); break;
             case FieldKind::Check: stored = shown.toInt() != 0; break;
+            case FieldKind::Date: stored = shown.toDate().isValid() ? QVariant(shown.toDate()) : QVariant(); break;
             case FieldKind::Number: {
                 const db::ColumnDef *column = table ? table->column(f.field) : nullptr;
                 if (shown.isValid() && column && column->type == db::ColumnType::Currency)
@@ -240,7 +279,7 @@ bool DictionaryStore::Zapisz()
             return false;
         }
         rs.update();
-        savedKey = m_newEntry ? rs.value(d.key.field) : key;
+        savedKey = m_newEntry && !compound() ? rs.value(d.key.field) : key;
     } catch (const std::exception &) {
         core::ErrorShow(procedure("Zapisz"));
         return false;
@@ -273,10 +312,12 @@ void DictionaryStore::Usun()
         Odczyt();
         return;
     }
-    if (m_current < 0)
-        return;
     const DictionaryDescription &d = m_description;
-    const QVariant key = listValue();
+    // Without a current row only the entry shown in its place may go.
+    const bool shownOnly = m_current < 0 && d.firstRowWithoutCurrent && compound() && m_deleteEnabled;
+    if (m_current < 0 && !shownOnly)
+        return;
+    const QVariant key = shownOnly ? d.joinKey(fieldValues()) : listValue();
     try {
         if (d.deleteGuard) {
             if (const std::optional<QString> refusal = d.deleteGuard(m_services.database, key)) {
@@ -285,9 +326,11 @@ void DictionaryStore::Usun()
                 return;
             }
         }
-        m_services.database.execute(
-            QStringLiteral("DELETE FROM ") + d.table + QStringLiteral(" WHERE ") + d.key.field + QStringLiteral(" = ?"),
-            {key});
+        db::Params params;
+        const QString where =
+            shownOnly ? compoundWhere(fieldValues().mid(0, d.keyFieldCount), params) : keyWhere(key, params);
+        m_services.database.execute(QStringLiteral("DELETE FROM ") + d.table + QStringLiteral(" WHERE ") + where,
+                                    params);
     } catch (const std::exception &) {
         core::ErrorShow(procedure("Usun"));
         return;
@@ -315,6 +358,77 @@ void DictionaryStore::Nowy()
     m_keyEnabled = m_description.keyKind != KeyKind::Counter;
     clearValues();
     m_saveEnabled = false;
+    if (m_description.proposeNew) {
+        QList<QVariant> fields = fieldValues();
+        if (m_description.proposeNew(m_services.database, fields)) {
+            setFieldValues(fields);
+            m_saveEnabled = true;
+        }
+    }
+}
+
+void DictionaryStore::fieldLeft(int field)
+{
+    if (!m_description.fieldLeft || !m_propertiesEnabled || readOnly())
+        return;
+    QList<QVariant> fields = fieldValues();
+    if (m_description.fieldLeft(field, fields)) {
+        setFieldValues(fields);
+        m_saveEnabled = true;
+    }
+}
+
+QList<QVariant> DictionaryStore::fieldValues() const { return m_values.mid(1); }
+
+void DictionaryStore::setFieldValues(const QList<QVariant> &fields)
+{
+    for (int i = 0; i < fields.size() && i + 1 < m_values.size(); ++i)
+        m_values[i + 1] = fields.at(i);
+}
+
+QString DictionaryStore::compoundWhere(const QList<QVariant> &keyValues, db::Params &params) const
+{
+    QStringList terms;
+    for (int i = 0; i < m_description.keyFieldCount; ++i) {
+        terms.append(m_description.fields.at(i).field + QStringLiteral(" = ?"));
+        params.append(m_description.keyParam(keyValues.value(i)));
+    }
+    return terms.join(QStringLiteral(" AND "));
+}
+
+QString DictionaryStore::keyWhere(const QVariant &listKey, db::Params &params) const
+{
+    if (compound())
+        return compoundWhere(m_description.splitKey(m_current >= 0 ? listKey : QVariant()), params);
+    params = {lookupKey(listKey)};
+    return m_description.key.field + QStringLiteral(" = ?") + setCondition(params);
+}
+
+QString DictionaryStore::setCondition(QList<QVariant> &params) const
+{
+    if (m_description.setField.isEmpty())
+        return {};
+    params.append(m_set);
+    return QStringLiteral(" AND ") + m_description.setField + QStringLiteral(" = ?");
+}
+
+void DictionaryStore::UstawProgram(const QString &set, const QString &title)
+{
+    m_set = set;
+    if (!title.isEmpty())
+        m_description.caption = title;
+    m_newEntry = false;
+    m_saveEnabled = false;
+    m_keyEnabled = false;
+    clearValues();
+    ui::BusyCursor busy;
+    m_current = -1;
+    try {
+        reloadRows(0);
+    } catch (const std::exception &) {
+        core::ErrorShow(procedure("UstawProgram"));
+    }
+    Odczyt();
 }
 
 bool DictionaryStore::Anuluj()
@@ -330,6 +444,8 @@ void DictionaryStore::setValue(int index, const QVariant &value)
     if (index < 0 || index >= m_values.size())
         return;
     m_values[index] = value;
+    if (index > 0 && !m_description.fields.at(index - 1).changesEntry)
+        return;
     if (!readOnly())
         m_saveEnabled = true;
 }

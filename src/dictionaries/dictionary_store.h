@@ -109,6 +109,14 @@ public:
     void chooseRow(int row);
     // The window is asked to close: true when it may.
     bool closeRequest();
+    // The box of property field `field` (0 the first property) was left.
+    void fieldLeft(int field);
+    // Narrows a dictionary of sets to the set `set` under the caption `title` (an empty title
+    // keeps the caption): changes not saved are dropped without a question and the list shows
+    // the set. The set stays across BaseChange.
+    void UstawProgram(const QString &set, const QString &title);
+    QString set() const { return m_set; }
+    void setCaption(const QString &caption) { m_description.caption = caption; }
 
 private:
     // Reads the list's rows again. The row of the current key stays current while it is listed;
@@ -119,6 +127,14 @@ private:
     // The key an entry is sought by in the table: the list's value, or the key box's.
     QVariant lookupKey(const QVariant &listKey) const;
     QVariant keyToSave() const;
+    bool compound() const { return m_description.keyKind == KeyKind::Compound; }
+    // The condition finding the entry of a list key, its values appended to `params`.
+    QString keyWhere(const QVariant &listKey, QList<QVariant> &params) const;
+    QString compoundWhere(const QList<QVariant> &keyValues, QList<QVariant> &params) const;
+    QList<QVariant> fieldValues() const;
+    // " AND Indprg = ?" for a dictionary of sets, its value appended to `params`.
+    QString setCondition(QList<QVariant> &params) const;
+    void setFieldValues(const QList<QVariant> &fields);
     void clearValues();
     void applyRights();
     bool readOnly() const;
@@ -136,6 +152,7 @@ private:
     bool m_newEnabled = true;
     bool m_propertiesEnabled = false;
     bool m_keyEnabled = false;
+    QString m_set;
 };
 
 }  // namespace kv::dictionaries

@@ -1,12 +1,14 @@
 #include "dictionaries/dictionarywindow.h"
 
 #include "lists/formhelpers.h"
+#include "platform/controls/drvdate.h"
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvnumber.h"
 #include "platform/ui/twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDynamicPropertyChangeEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -102,25 +104,44 @@ void DictionaryWindow::build()
     grid->setColumnStretch(1, 1);
 
     int row = 0;
-    grid->addWidget(new QLabel(d.key.label, m_frame), row++, 0, 1, 2);
     m_keyBox = new QLineEdit(m_frame);
     m_keyBox->setObjectName(d.key.control);
     m_keyBox->setFixedWidth(ui::twipsToPixels(d.key.widthTwips));
-    if (d.keyKind == KeyKind::Counter) {
+    if (d.keyKind == KeyKind::Compound) {
+        // The key is made of property fields: no box of its own.
+        m_keyBox->hide();
+    } else if (d.keyKind == KeyKind::Counter) {
+        grid->addWidget(new QLabel(d.key.label, m_frame), row++, 0, 1, 2);
         m_keyBox->setReadOnly(true);
         grid->addWidget(m_keyBox, row, 0);
         grid->addWidget(new QLabel(QStringLiteral("(Nadawany automatycznie)"), m_frame), row++, 1);
     } else {
+        grid->addWidget(new QLabel(d.key.label, m_frame), row++, 0, 1, 2);
         m_keyBox->setMaxLength(d.key.maxLength);
         grid->addWidget(m_keyBox, row++, 0, 1, 2);
     }
     for (int i = 0; i < d.fields.size(); ++i) {
         const DictionaryField &f = d.fields.at(i);
+        QWidget *control = makeControl(f, i);
+        m_controls.append(control);
+        if (i + 1 < d.keyFieldCount) {
+            // The fields of a compound key stand side by side, each under its label.
+            auto *pair = new QGridLayout;
+            for (int k = 0; k < d.keyFieldCount; ++k) {
+                QWidget *keyControl = k == 0 ? control : makeControl(d.fields.at(i + k), i + k);
+                if (k > 0)
+                    m_controls.append(keyControl);
+                pair->addWidget(new QLabel(d.fields.at(i + k).label, m_frame), 0, k);
+                pair->addWidget(keyControl, 1, k, Qt::AlignLeft);
+            }
+            pair->setColumnStretch(d.keyFieldCount, 1);
+            grid->addLayout(pair, row++, 0, 1, 2);
+            i += d.keyFieldCount - 1;
+            continue;
+        }
         if (f.kind != FieldKind::Check)
             grid->addWidget(new QLabel(f.label, m_frame), row++, 0, 1, 2);
-        QWidget *control = makeControl(f, i);
         grid->addWidget(control, row++, 0, 1, 2, Qt::AlignLeft);
-        m_controls.append(control);
     }
     grid->setRowStretch(row, 1);
 
@@ -159,6 +180,17 @@ QWidget *DictionaryWindow::makeControl(const DictionaryField &field, int index)
         box->setMinvalue(field.minValue);
         box->setMaxvalue(field.maxValue);
         connect(box, &controls::DrvNumber::valueChanged, this, [this, box, index] { userChanged(index + 1, box->Value()); });
+        connect(box, &controls::DrvNumber::focusLost, this, [this, index] {
+            m_store.fieldLeft(index);
+            showState();
+        });
+        return box;
+    }
+    case FieldKind::Date: {
+        auto *box = new controls::DrvDate(m_frame);
+        box->setObjectName(field.control);
+        box->setFixedWidth(width);
+        connect(box, &controls::DrvDate::valueChanged, this, [this, box, index] { userChanged(index + 1, box->Value()); });
         return box;
     }
     case FieldKind::Text:
@@ -252,6 +284,12 @@ void DictionaryWindow::showState()
             break;
         }
         case FieldKind::Check: static_cast<QCheckBox *>(control)->setChecked(value.toInt() != 0); break;
+        case FieldKind::Date: {
+            auto *box = static_cast<controls::DrvDate *>(control);
+            if (box->Value() != value)
+                box->setValue(value);
+            break;
+        }
         case FieldKind::Number: {
             auto *box = static_cast<controls::DrvNumber *>(control);
             if (box->Value() != value)
@@ -259,7 +297,9 @@ void DictionaryWindow::showState()
             break;
         }
         }
-        lists::ControlEnable(*control, m_store.propertiesEnabled(), m_readOnlyBackground);
+        const bool keyField = i < d.keyFieldCount;
+        lists::ControlEnable(*control, keyField ? m_store.keyEnabled() : m_store.propertiesEnabled(),
+                             m_readOnlyBackground);
     }
     m_nowy->setEnabled(m_store.newEnabled());
     m_usun->setEnabled(m_store.deleteEnabled());
@@ -268,10 +308,34 @@ void DictionaryWindow::showState()
 
 void DictionaryWindow::focusFirstBox()
 {
-    if (m_store.keyEnabled())
+    if (m_store.keyEnabled() && m_store.description().keyKind == KeyKind::Compound && !m_controls.isEmpty())
+        m_controls.constFirst()->setFocus();
+    else if (m_store.keyEnabled())
         m_keyBox->setFocus();
     else if (!m_controls.isEmpty())
         m_controls.constFirst()->setFocus();
+}
+
+void DictionaryWindow::UstawProgram(const QString &indprg, const QString &title)
+{
+    if (m_store.description().setField.isEmpty())
+        return;
+    m_store.UstawProgram(indprg, title);
+    if (!title.isEmpty())
+        setWindowTitle(title);
+    showState();
+}
+
+bool DictionaryWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == "UstawProgram") {
+        UstawProgram(property("UstawProgram").toString(), QString());
+    } else if (event->type() == QEvent::WindowTitleChange) {
+        // Errors are reported under the caption the window shows.
+        m_store.setCaption(windowTitle());
+    }
+    return QDialog::event(event);
 }
 
 void DictionaryWindow::BaseChange()

@@ -7,6 +7,7 @@
 // user's actions on and shows the store's state.
 
 #include "dictionaries/dictionary_store.h"
+#include "lists/slownik.h"
 #include "shell/editors.h"
 
 #include <QDialog>
@@ -24,7 +25,7 @@ class DrvNumber;
 
 namespace kv::dictionaries {
 
-class DictionaryWindow : public QDialog, public shell::BaseChangeTarget {
+class DictionaryWindow : public QDialog, public shell::BaseChangeTarget, public lists::ProgramDictionary {
     Q_OBJECT
 
 public:
@@ -37,6 +38,9 @@ public:
 
     // Another database was opened: the list is read from it; changes are dropped.
     void BaseChange() override;
+    // A dictionary of sets shows the set `indprg` under the caption `title` (kept when empty).
+    // Setting the property "UstawProgram" to a set does the same and keeps the caption.
+    void UstawProgram(const QString &indprg, const QString &title) override;
 
     controls::DrvList *list() const { return m_list; }
     QGroupBox *frame() const { return m_frame; }
@@ -50,6 +54,7 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void build();

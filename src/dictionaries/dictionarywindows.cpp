@@ -14,7 +14,10 @@ QWidget *createDictionaryWindow(const QString &name, QWidget *owner, const Dicti
     if (!description)
         return nullptr;
     const core::RightsContext rights = environment.rights ? environment.rights() : core::RightsContext{};
-    if (rights.Poziom.contains(u'D') && lists::SlownikDenied(description->windowName()))
+    // A dictionary of sets is kept from such a level set by set, by the commands that narrow it
+    // ("ZA" of the markers); its other sets stay open.
+    if (rights.Poziom.contains(u'D') && lists::SlownikDenied(description->windowName())
+        && description->setField.isEmpty())
         return nullptr;
     DictionaryServices services{
         .database = environment.database,

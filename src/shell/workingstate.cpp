@@ -598,6 +598,13 @@ void WorkingState::ZmianaSlownika(const QString &table)
         WypelnijTerRejestry();
         if (m_choosers.ter != nullptr && TerRejestr.Indrte > 0)
             m_choosers.ter->setValue(QString::number(TerRejestr.Indrte));
+    } else if (name == u"DBOKO") {
+        // The month chooser offers the periods as they are now and keeps the month chosen.
+        if (m_choosers.okres != nullptr) {
+            const QString chosen = m_choosers.okres->value();
+            WypelnijOkresy();
+            m_choosers.okres->setValue(chosen);
+        }
     } else if (name == u"SWDNS") {
         // An open calendar redraws its days: holidays are drawn apart.
         if (auto *calendar = windows().findAs<CalendarView>(QStringLiteral("karTETER")))

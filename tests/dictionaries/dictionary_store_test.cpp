@@ -2,6 +2,8 @@
 
 #include "platform/db/money.h"
 
+#include <QDate>
+
 namespace kv::dictionaries::test {
 namespace {
 
@@ -15,6 +17,7 @@ QVariant sampleValue(const DictionaryField &f)
     switch (f.kind) {
     case FieldKind::Check: return 1;
     case FieldKind::Number: return QVariant::fromValue(Money::fromUnits(23));
+    case FieldKind::Date: return QDate(2024, 12, 25);
     case FieldKind::Text: break;
     }
     return QStringLiteral("Wpis 'próbny' z długą nazwą ponad miarę pola tekstowego").left(f.maxLength);
@@ -23,7 +26,8 @@ QVariant sampleValue(const DictionaryField &f)
 QString sampleKey(const DictionaryDescription &d)
 {
     switch (d.keyKind) {
-    case KeyKind::Counter: return {};
+    case KeyKind::Counter:
+    case KeyKind::Compound: return {};
     case KeyKind::WholeNumber: return QStringLiteral("14");
     case KeyKind::Text: break;
     }
@@ -87,8 +91,11 @@ TEST_P(EveryDictionary, NewEntrySavedShownAndDeleted)
 
 INSTANTIATE_TEST_SUITE_P(Dictionaries, EveryDictionary, ::testing::ValuesIn([] {
                              std::vector<QString> names;
-                             for (const DictionaryDescription &d : dictionaryDescriptions())
-                                 names.push_back(d.windowName());
+                             // A key of several fields has tests of its own.
+                             for (const DictionaryDescription &d : dictionaryDescriptions()) {
+                                 if (d.keyKind != KeyKind::Compound)
+                                     names.push_back(d.windowName());
+                             }
                              return names;
                          }()),
                          [](const ::testing::TestParamInfo<QString> &param) { return param.param.toStdString(); });

@@ -185,6 +185,62 @@ TEST_F(WindowTest, TypedKeysAndTheRateLimit)
     EXPECT_TRUE(rates->button(QStringLiteral("cmdZapisz"))->isEnabled());
 }
 
+TEST_F(WindowTest, PeriodTypedOnlyWhenNewAndNamedWhenTheMonthIsLeft)
+{
+    db.execute(QStringLiteral("INSERT INTO dboko (Miesiac, Rok, nazwa) VALUES (3, 2024, 'Marzec')"));
+    auto periods = open(QStringLiteral("sloDBOKO"));
+    auto *month = static_cast<controls::DrvNumber *>(periods->control(QStringLiteral("txtMiesiac")));
+    auto *year = static_cast<controls::DrvNumber *>(periods->control(QStringLiteral("txtRok")));
+    auto *name = static_cast<QLineEdit *>(periods->control(QStringLiteral("txtNazwa")));
+    EXPECT_FALSE(month->isEnabled());
+    EXPECT_FALSE(year->isEnabled());
+    EXPECT_TRUE(name->isEnabled());
+    EXPECT_EQ(periods->list()->topLevelItem(0)->text(0), QStringLiteral("3.2024"));
+
+    periods->button(QStringLiteral("cmdNowy"))->click();
+    EXPECT_TRUE(month->isEnabled());
+    EXPECT_TRUE(year->isEnabled());
+    EXPECT_EQ(month->text(), QStringLiteral("4"));
+    EXPECT_EQ(name->text(), QStringLiteral("Kwiecień"));
+    EXPECT_TRUE(periods->button(QStringLiteral("cmdZapisz"))->isEnabled());
+
+    name->clear();
+    Q_EMIT name->textEdited(QString());
+    month->clear();
+    type(month, QStringLiteral("7"));
+    Q_EMIT month->focusLost();
+    EXPECT_EQ(name->text(), QStringLiteral("Lipiec"));
+    periods->button(QStringLiteral("cmdZapisz"))->click();
+    EXPECT_EQ(periods->list()->Value().toString(), QStringLiteral("7.2024"));
+    EXPECT_FALSE(month->isEnabled());
+}
+
+TEST_F(WindowTest, MarkersFollowTheCommandThatNarrowsThem)
+{
+    db.execute(QStringLiteral("INSERT INTO swwks (Indprg, Indwks, nazwa) VALUES ('Z2', 'B', 'Drugi')"));
+    auto markers = open(QStringLiteral("sloSWWKS"));
+    ASSERT_TRUE(markers);
+    // As the main window's commands do it: the set by the property, then the title.
+    markers->setProperty("UstawProgram", QStringLiteral("Z2"));
+    markers->setWindowTitle(QStringLiteral("Wyróżniki dokumentów zakupu #2"));
+    ASSERT_EQ(markers->list()->topLevelItemCount(), 1);
+    EXPECT_EQ(markers->store().caption(), QStringLiteral("Wyróżniki dokumentów zakupu #2"));
+    markers->BaseChange();
+    EXPECT_EQ(markers->store().set(), QStringLiteral("Z2"));
+    EXPECT_EQ(markers->windowTitle(), QStringLiteral("Wyróżniki dokumentów zakupu #2"));
+
+    // A level with "D" is kept from the set "ZA" that SlownikOpen asks for, not from the window.
+    level = QStringLiteral("EDW");
+    EXPECT_TRUE(open(QStringLiteral("sloSWWKS")));
+    registerDictionaryWindows(environment());
+    QWidget owner;
+    lists::SlownikOpen(QStringLiteral("sloSWWKS"), &owner, QStringLiteral("ZA"), level, windows,
+                       shell::windowFactory(QStringLiteral("sloSWWKS")));
+    EXPECT_EQ(windows.find(QStringLiteral("sloSWWKS")), nullptr);
+    for (const DictionaryDescription &d : dictionaryDescriptions())
+        shell::unregisterWindow(d.windowName());
+}
+
 TEST_F(WindowTest, RightsLevels)
 {
     db.execute(QStringLiteral("INSERT INTO swfpl (nazwa) VALUES ('Przelew')"));

@@ -181,6 +181,17 @@ TEST_F(WorkingStateTest, MonthChooserListsNewestFirstAndEveryListHearsTheChoice)
     EXPECT_EQ(state.AktRok, 0);
 }
 
+TEST_F(WorkingStateTest, SavedPeriodIsOfferedAtOnceAndTheChosenMonthStays)
+{
+    insert(QStringLiteral("INSERT INTO dboko (Miesiac, Rok) VALUES (11, 2025)"));
+    state.PoOtwarciuBazy();
+    okres.setValue(QStringLiteral("11.2025"));
+    insert(QStringLiteral("INSERT INTO dboko (Miesiac, Rok) VALUES (3, 2026)"));
+    state.ZmianaSlownika(QStringLiteral("DBOKO"));
+    EXPECT_EQ(okres.texts(), (QStringList{QString(), QStringLiteral("03.2026"), QStringLiteral("11.2025")}));
+    EXPECT_EQ(str(okres.value()), "11.2025");
+}
+
 TEST_F(WorkingStateTest, StoredMonthAndRegistersAreRestoredAndStoredBack)
 {
     insert(QStringLiteral("INSERT INTO dboko (Miesiac, Rok) VALUES (3, 2026), (11, 2025)"));
