@@ -173,6 +173,17 @@ QList<DictionaryDescription> dictionaryDescriptions()
     markers.setField = QStringLiteral("Indprg");
     markers.defaultSet = QStringLiteral("KV");
     list << markers;
+    DictionaryField content = textField(QStringLiteral("Tresc"), QStringLiteral("txtTresc"),
+                                        QStringLiteral("Szablon - treść dokumentu"), 0, 2700);
+    content.kind = FieldKind::RichText;
+    content.fieldMenu = QStringLiteral("0,Upoważnienie;0,Kontrahent;0,Inne;")
+                        + QStringLiteral("1,UpowaznienieData;1,UpowaznienieDataWaznosci;1,UpowaznienieNumer;")
+                        + QStringLiteral("2,KontrahentPrzedstawiciel;2,KontrahentNIP;2,KontrahentNazwa;2,KontrahentAdres;")
+                        + QStringLiteral("3,DataAktualna;3,UzytkownikNazwa");
+    list << dictionary(QStringLiteral("swszu"), QStringLiteral("Dokumenty inne"), KeyKind::Counter,
+                       counterKey(QStringLiteral("Indszu"), QStringLiteral("Numer")),
+                       {nameField(QStringLiteral("Nazwa dokumentu"), 20, 3390), content},
+                       QStringLiteral("SELECT indszu, nazwa FROM swszu ORDER BY nazwa"));
     list << holidaysDictionary();
     list << periodsDictionary();
     return list;

@@ -34,6 +34,9 @@ enum class FieldKind {
     Check,   // a check box; the field is a Yes/No
     Number,  // a number box within minValue..maxValue, shown through mask
     Date,    // a date box; the value is a QDate, Null when the box is empty
+    RichText,  // a rich-text box shown locked and edited in the rich-text window; the value is
+               // the RTF source, an empty text for an empty box, which is stored as the RTF of
+               // an empty document
 };
 
 struct DictionaryField {
@@ -48,6 +51,7 @@ struct DictionaryField {
     std::optional<Money> maxValue;
     bool upperCase = false;    // the text is put in upper case when its box is left
     bool changesEntry = true;  // a change typed in the box enables Save
+    QString fieldMenu;         // rich text: the insert-field menus offered by the editor
 };
 
 // A refusal to delete an entry: the message shown (information icon), or nothing when the entry

@@ -3,8 +3,11 @@
 #include "core/errorreport.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
+#include "platform/richtext/rtfwriter.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
+
+#include <QTextDocument>
 
 #include <algorithm>
 #include <limits>
@@ -68,7 +71,8 @@ void DictionaryStore::clearValues()
     m_values.append(QString());
     for (const DictionaryField &f : std::as_const(m_description.fields)) {
         switch (f.kind) {
-        case FieldKind::Text: m_values.append(QString()); break;
+        case FieldKind::Text:
+        case FieldKind::RichText: m_values.append(QString()); break;
         case FieldKind::Check: m_values.append(0); break;
         case FieldKind::Number:
         case FieldKind::Date: m_values.append(QVariant()); break;
@@ -158,7 +162,8 @@ void DictionaryStore::Odczyt()
                 const DictionaryField &f = d.fields.at(i);
                 const db::Field field = rs.field(f.field);
                 switch (f.kind) {
-                case FieldKind::Text: m_values[i + 1] = lists::RstToText(field).toString(); break;
+                case FieldKind::Text:
+                case FieldKind::RichText: m_values[i + 1] = lists::RstToText(field).toString(); break;
                 case FieldKind::Check: m_values[i + 1] = !field.isNull() && field.toBool() ? 1 : 0; break;
                 case FieldKind::Number:
                     m_values[i + 1] =
@@ -261,6 +266,11 @@ bool DictionaryStore::Zapisz()
             switch (f.kind) {
             case FieldKind::Text: stored = lists::TextToRst(shown.toString()); break;
             case FieldKind::Check: stored = shown.toInt() != 0; break;
+            case FieldKind::RichText:
+                // Never Null: an empty box is the RTF of an empty document.
+                stored = shown.toString().isEmpty() ? QVariant(richtext::writeRtfText(QTextDocument()))
+                                                    : QVariant(shown.toString());
+                break;
             case FieldKind::Date: stored = shown.toDate().isValid() ? QVariant(shown.toDate()) : QVariant(); break;
             case FieldKind::Number: {
                 const db::ColumnDef *column = table ? table->column(f.field) : nullptr;

@@ -116,6 +116,7 @@ public:
     // the set. The set stays across BaseChange.
     void UstawProgram(const QString &set, const QString &title);
     QString set() const { return m_set; }
+    ui::DialogService &dialogs() { return m_services.dialogs; }
     void setCaption(const QString &caption) { m_description.caption = caption; }
 
 private:

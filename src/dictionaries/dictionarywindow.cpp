@@ -4,6 +4,9 @@
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvnumber.h"
+#include "platform/richtext/frmrichbox.h"
+#include "platform/richtext/richtextedit.h"
+#include "platform/ui/busycursor.h"
 #include "platform/ui/twips.h"
 
 #include <QCheckBox>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kv::dictionaries {
@@ -141,6 +145,21 @@ void DictionaryWindow::build()
         }
         if (f.kind != FieldKind::Check)
             grid->addWidget(new QLabel(f.label, m_frame), row++, 0, 1, 2);
+        if (f.kind == FieldKind::RichText) {
+            // The box beside its edit button.
+            auto *line = new QHBoxLayout;
+            line->addWidget(control, 0, Qt::AlignTop);
+            auto *edit = new QToolButton(m_frame);
+            edit->setObjectName(QStringLiteral("cmdEdytTresc"));
+            edit->setText(QStringLiteral("..."));
+            edit->setToolTip(QStringLiteral("Edytuj szablon"));
+            edit->setFixedSize(ui::twipsToPixels(495), ui::twipsToPixels(450, Qt::Vertical));
+            connect(edit, &QToolButton::clicked, this, [this, i] { editRichText(i); });
+            line->addWidget(edit, 0, Qt::AlignTop);
+            line->addStretch(1);
+            grid->addLayout(line, row++, 0, 1, 2);
+            continue;
+        }
         grid->addWidget(control, row++, 0, 1, 2, Qt::AlignLeft);
     }
     grid->setRowStretch(row, 1);
@@ -184,6 +203,15 @@ QWidget *DictionaryWindow::makeControl(const DictionaryField &field, int index)
             m_store.fieldLeft(index);
             showState();
         });
+        return box;
+    }
+    case FieldKind::RichText: {
+        auto *box = new richtext::RichTextEdit(m_frame);
+        box->setObjectName(field.control);
+        box->setReadOnly(true);
+        box->setFixedSize(width, ui::twipsToPixels(1005, Qt::Vertical));
+        box->viewport()->installEventFilter(this);
+        box->viewport()->setProperty("richField", index);
         return box;
     }
     case FieldKind::Date: {
@@ -284,6 +312,16 @@ void DictionaryWindow::showState()
             break;
         }
         case FieldKind::Check: static_cast<QCheckBox *>(control)->setChecked(value.toInt() != 0); break;
+        case FieldKind::RichText: {
+            auto *box = static_cast<richtext::RichTextEdit *>(control);
+            if (box->property("shownRtf").toString() != value.toString() || box->property("shownRtf").isNull()) {
+                box->setRtf(value.toString());
+                box->setProperty("shownRtf", value.toString());
+            }
+            if (auto *edit = findChild<QToolButton *>(QStringLiteral("cmdEdytTresc")))
+                edit->setEnabled(m_store.propertiesEnabled());
+            break;
+        }
         case FieldKind::Date: {
             auto *box = static_cast<controls::DrvDate *>(control);
             if (box->Value() != value)
@@ -314,6 +352,39 @@ void DictionaryWindow::focusFirstBox()
         m_keyBox->setFocus();
     else if (!m_controls.isEmpty())
         m_controls.constFirst()->setFocus();
+}
+
+void DictionaryWindow::editRichText(int index)
+{
+    if (!m_store.propertiesEnabled())
+        return;
+    const DictionaryField &field = m_store.description().fields.at(index);
+    bool kept = false;
+    QString text;
+    {
+        ui::BusyCursor busy;
+        richtext::frmRichBox editor(this, m_store.dialogs(), QString());
+        busy.restore();
+        editor.setText(m_store.values().at(index + 1).toString());
+        editor.setRMenu(field.fieldMenu);
+        editor.TextLength = 0;
+        editor.exec();
+        kept = editor.Zapisz;
+        text = editor.Text();
+    }
+    // Every save in the editor is a change, also of an unchanged text.
+    if (kept)
+        userChanged(index + 1, text);
+    activateWindow();
+}
+
+bool DictionaryWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && watched->property("richField").isValid()) {
+        editRichText(watched->property("richField").toInt());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void DictionaryWindow::UstawProgram(const QString &indprg, const QString &title)

@@ -65,6 +65,9 @@ private:
     void focusFirstBox();
     void chosenInList();
     void userChanged(int index, const QVariant &value);
+    // Edits the rich text of field `index` in the rich-text window; its save is a change.
+    void editRichText(int index);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     DictionaryStore m_store;
     QString m_readOnlyBackground;

@@ -40,13 +40,13 @@ DictionaryDescription holidaysDictionary()
         "SELECT data, strftime('%d.%m.%Y', data) || char(9) || IFNULL(nazwa, '') FROM swdns ORDER BY data");
     d.splitKey = [](const QVariant &listValue) { return QList<QVariant>{listValue}; };
     d.joinKey = [](const QList<QVariant> &keyValues) -> QVariant {
-        const QDate date = dateOf(keyValues.value(0));
-        return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
+        const QDate day = dateOf(keyValues.value(0));
+        return day.isValid() ? QVariant(day.toString(Qt::ISODate)) : QVariant();
     };
     // The date is bound as 'YYYY-MM-DD'; no date matches no row.
     d.keyParam = [](const QVariant &value) -> QVariant {
-        const QDate date = dateOf(value);
-        return date.isValid() ? QVariant(date) : QVariant(QString());
+        const QDate day = dateOf(value);
+        return day.isValid() ? QVariant(day) : QVariant(QString());
     };
     d.emptyKeyNotSaved = true;
     d.firstRowWithoutCurrent = true;

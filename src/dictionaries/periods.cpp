@@ -94,13 +94,14 @@ DictionaryDescription periodsDictionary()
         "SELECT miesiac || '.' || rok, miesiac || '.' || rok || char(9) || IFNULL(nazwa, '') FROM dboko "
         "ORDER BY rok DESC, miesiac DESC");
     d.splitKey = [](const QVariant &listValue) {
-        quint8 month = 0;
-        qint16 year = 0;
-        lists::OkresSplit(listValue, month, year);
-        return QList<QVariant>{int(month), int(year)};
+        quint8 m = 0;
+        qint16 y = 0;
+        lists::OkresSplit(listValue, m, y);
+        return QList<QVariant>{int(m), int(y)};
     };
     d.joinKey = [](const QList<QVariant> &keyValues) -> QVariant {
-        return QString::number(wholeOf(keyValues.value(kMonth))) + u'.' + QString::number(wholeOf(keyValues.value(kYear)));
+        return QString(QString::number(wholeOf(keyValues.value(kMonth))) + u'.'
+                       + QString::number(wholeOf(keyValues.value(kYear))));
     };
     d.keyParam = [](const QVariant &value) -> QVariant { return wholeOf(value); };
     d.proposeNew = [](db::Database &database, QList<QVariant> &fields) {

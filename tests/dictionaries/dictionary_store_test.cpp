@@ -18,6 +18,7 @@ QVariant sampleValue(const DictionaryField &f)
     case FieldKind::Check: return 1;
     case FieldKind::Number: return QVariant::fromValue(Money::fromUnits(23));
     case FieldKind::Date: return QDate(2024, 12, 25);
+    case FieldKind::RichText: return QStringLiteral("{\\rtf1 Tre\\u347?\\u263?}");
     case FieldKind::Text: break;
     }
     return QStringLiteral("Wpis 'próbny' z długą nazwą ponad miarę pola tekstowego").left(f.maxLength);

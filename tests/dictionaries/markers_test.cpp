@@ -10,13 +10,13 @@ TEST_F(DictionaryTest, MarkersKeepToTheirSet)
     DictionaryStore s = store(QStringLiteral("sloSWWKS"));
     s.load();
     EXPECT_EQ(s.set(), QStringLiteral("KV"));
-    for (const QString set : {QStringLiteral("ZA"), QStringLiteral("Z2")}) {
+    for (const QString &set : {QStringLiteral("ZA"), QStringLiteral("Z2")}) {
         s.UstawProgram(set, QStringLiteral("Wyróżniki ") + set);
         EXPECT_EQ(s.caption(), QStringLiteral("Wyróżniki ") + set);
         EXPECT_TRUE(s.rows().isEmpty());
         s.Nowy();
         s.setValue(0, QStringLiteral("A'1"));
-        s.setValue(kName, QStringLiteral("Marker ") + set);
+        s.setValue(kName, QString(QStringLiteral("Marker ") + set));
         ASSERT_TRUE(s.Zapisz());
         EXPECT_EQ(s.rows().size(), 1);
         EXPECT_EQ(s.values().at(kName).toString(), QStringLiteral("Marker ") + set);
