@@ -2,6 +2,7 @@
 
 #include "app/frmsplash.h"
 #include "app/instancecheck.h"
+#include "contractors/contractorwindows.h"
 #include "core/basedb.h"
 #include "core/baselist.h"
 #include "core/currentuser.h"
@@ -19,6 +20,7 @@
 #include "dictionaries/dictionarywindows.h"
 #include "lists/dlgfiltrustaw.h"
 #include "lists/dlgznajdz.h"
+#include "lists/listenvironment.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/colours.h"
@@ -244,6 +246,14 @@ int Main(QApplication &app)
         .readOnlyBackground = [&session] { return session.program.settings.PoleOdczytTlo; },
     });
     registers::registerCorrespondenceWindows(window, shell::windowRegistry());
+    contractors::registerContractorWindows({
+        .list = lists::mainWindowEnvironment(window, core::BaseDatabase()),
+        .dialogs = &ui::dialogs(),
+        .readOnly = [] { return core::UserReadOnly(core::currentRights(), QString(), 0); },
+        .userSymbol = [] { return core::currentRights().Indoso; },
+        .now = [] { return QDateTime::currentDateTime(); },
+        .openEditor = {},
+    });
     window.commandsRegistered();
     QObject::connect(&guard, &InstanceGuard::raiseRequested, &window, [&window] {
         window.showMaximized();

@@ -1,0 +1,296 @@
+#include "contractors/contractor_store.h"
+
+#include "core/errorreport.h"
+#include "lists/records.h"
+#include "platform/db/database.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+
+#include <exception>
+
+namespace kv::contractors {
+
+namespace {
+
+using lists::FieldValues;
+using lists::TextToRst;
+
+QVariant text(const QString &value) { return TextToRst(value); }
+
+QString stamp(const StoreServices &services)
+{
+    const QDateTime now = services.now ? services.now() : QDateTime::currentDateTime();
+    return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+FieldValues contractorFields(const ContractorRecord &r, const StoreServices &services)
+{
+    return {
+        {QStringLiteral("symbol"), text(r.symbol)},
+        {QStringLiteral("Aktywny"), r.aktywny ? -1 : 0},
+        {QStringLiteral("Indgko"), r.indgko},
+        {QStringLiteral("Poziom"), r.poziom},
+        {QStringLiteral("Indfpl"), r.indfpl},
+        {QStringLiteral("SymIde"), TextToRst(r.symIde)},
+        {QStringLiteral("NumIde"), text(r.numIde)},
+        {QStringLiteral("nazwa"), text(r.nazwa)},
+        {QStringLiteral("Skrot"), text(r.skrot)},
+        {QStringLiteral("Kod"), text(r.kod)},
+        {QStringLiteral("Miejscowosc"), text(r.miejscowosc)},
+        {QStringLiteral("Ulica"), text(r.ulica)},
+        {QStringLiteral("Nrdomu"), text(r.nrdomu)},
+        {QStringLiteral("Bank"), text(r.bank)},
+        {QStringLiteral("RachLk"), text(r.rachLk)},
+        {QStringLiteral("RachBank"), text(r.rachBank)},
+        {QStringLiteral("Rachunek"), text(r.rachunek)},
+        {QStringLiteral("TerDni"), terDniOf(r.terDni)},
+        {QStringLiteral("TerPlat"), terPlatOf(r.terPlat)},
+        {QStringLiteral("NumZew"), text(r.numZew)},
+        {QStringLiteral("Telefon"), text(r.telefon)},
+        {QStringLiteral("Faks"), text(r.faks)},
+        {QStringLiteral("Www"), text(r.www)},
+        {QStringLiteral("Email"), text(r.email)},
+        {QStringLiteral("Uwagi"), text(r.uwagi)},
+        {QStringLiteral("Indoso"), text(services.userSymbol)},
+        {QStringLiteral("Datazap"), stamp(services)},
+    };
+}
+
+FieldValues representativeFields(const RepresentativeRecord &r, const StoreServices &services)
+{
+    return {
+        {QStringLiteral("Indkon"), r.indkon},
+        {QStringLiteral("Indgpk"), r.indgpk},
+        {QStringLiteral("Imie"), text(r.imie)},
+        {QStringLiteral("nazwisko"), text(r.nazwisko)},
+        {QStringLiteral("Stanowisko"), text(r.stanowisko)},
+        {QStringLiteral("Telefon"), text(r.telefon)},
+        {QStringLiteral("Email"), text(r.email)},
+        {QStringLiteral("Uwagi"), text(r.uwagi)},
+        {QStringLiteral("Indoso"), text(services.userSymbol)},
+        {QStringLiteral("Datazap"), stamp(services)},
+    };
+}
+
+// Inserts the row, or updates the row of that key; returns the row's key. Names come from the
+// fixed field lists above; every value is bound.
+qint32 writeRow(db::Database &database, const QString &table, const QString &keyField, qint32 key,
+                const FieldValues &fields)
+{
+    QStringList names;
+    db::Params values;
+    for (const auto &[name, value] : fields) {
+        names << name;
+        values << value;
+    }
+    if (key <= 0) {
+        QStringList marks;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        database.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                         values);
+        return qint32(database.lastInsertId());
+    }
+    QStringList sets;
+    for (const QString &name : names)
+        sets << name + QStringLiteral(" = ?");
+    values << key;
+    database.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), keyField),
+                     values);
+    return key;
+}
+
+bool exists(db::Database &database, const QString &field, const QString &value)
+{
+    // The comparison is the column's own collation, so "ACME" finds "Acme".
+    return database
+        .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM swkon WHERE %1 = ?)").arg(field), {value})
+        .toBool();
+}
+
+bool confirmDuplicate(const StoreServices &services, const QString &text)
+{
+    return services.dialogs.message(text + QStringLiteral(" istnieje w bazie danych. Zapisać kontrahenta?"), QString(),
+                                    ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
+        == ui::Button::Yes;
+}
+
+}  // namespace
+
+qint32 terDniOf(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype end = 0;
+    while (end < trimmed.size() && end < 9 && trimmed.at(end).isDigit() && trimmed.at(end).unicode() < 128)
+        ++end;
+    return end == 0 ? 0 : trimmed.left(end).toInt();
+}
+
+QString terPlatOf(const QString &text)
+{
+    // Never Null: an empty term stays an empty text.
+    return text.isEmpty() ? QStringLiteral("") : text.left(30);
+}
+
+SaveResult saveContractor(const StoreServices &services, const ContractorRecord &record,
+                          const std::function<void()> &openGroups)
+{
+    const QString procedure = services.caption + QStringLiteral(":KarZapisz");
+    if (!record.indgko.isValid() || record.indgko.isNull()) {
+        const ui::Button answer = services.dialogs.message(
+            QStringLiteral("Brak danych w polu Grupa kontrahenta. Dane te pochodzą ze słownika. Chcesz teraz edytować słownik?"),
+            QString(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes);
+        if (answer == ui::Button::Yes && openGroups)
+            openGroups();
+        return {SaveOutcome::NoGroup, 0};
+    }
+    const bool isNew = record.indkon <= 0;
+    try {
+        if (isNew) {
+            if (!record.numIde.isEmpty() && exists(services.database, QStringLiteral("NumIde"), record.numIde)
+                && !confirmDuplicate(services, QStringLiteral("Kontrahent o podanym numerze identyfikacyjnym: ") + record.numIde))
+                return {SaveOutcome::Declined, 0};
+            if (!record.nazwa.isEmpty() && exists(services.database, QStringLiteral("nazwa"), record.nazwa)
+                && !confirmDuplicate(services, QStringLiteral("Kontrahent o podanej nazwie: ") + record.nazwa))
+                return {SaveOutcome::Declined, 0};
+        }
+        ui::BusyCursor busy;
+        const FieldValues fields = contractorFields(record, services);
+        const db::Catalog *catalog = services.database.catalog();
+        if (catalog == nullptr || !lists::RstCheck(*catalog, QStringLiteral("SWKON"), fields, services.dialogs))
+            return {SaveOutcome::Refused, 0};
+        db::Transaction transaction(services.database);
+        const qint32 id = writeRow(services.database, QStringLiteral("swkon"), QStringLiteral("indkon"), record.indkon, fields);
+        transaction.commit();
+        return {SaveOutcome::Saved, id};
+    } catch (const std::exception &) {
+        core::ErrorShow(procedure);
+        return {SaveOutcome::Failed, 0};
+    }
+}
+
+SaveResult saveRepresentative(const StoreServices &services, const RepresentativeRecord &record,
+                              const QString &procedure)
+{
+    try {
+        ui::BusyCursor busy;
+        const FieldValues fields = representativeFields(record, services);
+        const db::Catalog *catalog = services.database.catalog();
+        if (catalog == nullptr || !lists::RstCheck(*catalog, QStringLiteral("SWPKO"), fields, services.dialogs))
+            return {SaveOutcome::Refused, 0};
+        db::Transaction transaction(services.database);
+        const qint32 id = writeRow(services.database, QStringLiteral("swpko"), QStringLiteral("Indpko"), record.indpko, fields);
+        transaction.commit();
+        return {SaveOutcome::Saved, id};
+    } catch (const std::exception &) {
+        core::ErrorShow(services.caption + procedure);
+        return {SaveOutcome::Failed, 0};
+    }
+}
+
+QStringList tablesReferringToContractors(db::Database &database)
+{
+    QStringList tables;
+    const db::Catalog *catalog = database.catalog();
+    if (catalog == nullptr)
+        return tables;
+    for (const db::TableDef &table : catalog->tables()) {
+        if (table.name.compare(QStringLiteral("swkon"), Qt::CaseInsensitive) == 0
+            || table.name.compare(QStringLiteral("swpko"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (catalog->column(table.name, QStringLiteral("Indkon")) != nullptr)
+            tables << table.name;
+    }
+    return tables;
+}
+
+bool deleteContractor(const StoreServices &services, qint32 indkon, const QString &nazwa)
+{
+    if (indkon <= 0)
+        return false;
+    if (services.dialogs.message(QStringLiteral("Kontrahent: ") + nazwa + QStringLiteral(" zostanie usunięty. Usunąć kontrahenta?"),
+                                 QStringLiteral("Komunikat"), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
+        != ui::Button::Yes)
+        return false;
+    try {
+        db::Transaction transaction(services.database);
+        // A document that names the contractor keeps it: its seller would be lost, and the
+        // purchase list, which joins the contractors, would hide it.
+        for (const QString &table : tablesReferringToContractors(services.database)) {
+            if (!services.database.tableExists(table))
+                continue;
+            if (services.database.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE Indkon = ?)").arg(table), {indkon})
+                    .toBool()) {
+                services.dialogs.message(QStringLiteral("Kontrahent: ") + nazwa
+                                             + QStringLiteral(" występuje w dokumentach i nie może zostać usunięty."),
+                                         QStringLiteral("Komunikat"), ui::Buttons::Ok, ui::Icon::Information);
+                return false;
+            }
+        }
+        services.database.execute(QStringLiteral("DELETE FROM swkon WHERE indkon = ?"), {indkon});
+        transaction.commit();
+        return true;
+    } catch (const std::exception &) {
+        core::ErrorShow(services.caption + QStringLiteral(":UsunClick"));
+        return false;
+    }
+}
+
+grid::ListQuery contractorListQuery(bool activeOnly)
+{
+    grid::ListQuery q;
+    q.from = QStringLiteral("swkon");
+    q.joins << QStringLiteral("INNER JOIN swgko ON swkon.Indgko = swgko.Indgko");
+    q.columns = {
+        {QStringLiteral("swkon.indkon"), QStringLiteral("Nr"), QStringLiteral("0")},
+        {QStringLiteral("CASE WHEN swkon.Aktywny <> 0 THEN 'Tak' ELSE 'Nie' END"), QStringLiteral("Aktywny")},
+        {QStringLiteral("swgko.Nazwa"), QStringLiteral("Grupa")},
+        {QStringLiteral("swkon.SymIde"), QStringLiteral("Identyfikator")},
+        {QStringLiteral("swkon.NumIde"), QStringLiteral("Nr identyfikac.")},
+        {QStringLiteral("swkon.symbol"), QStringLiteral("Symbol")},
+        {QStringLiteral("swkon.nazwa"), QStringLiteral("Nazwa kontrahenta")},
+        {QStringLiteral("swkon.Kod"), QStringLiteral("Kod")},
+        {QStringLiteral("swkon.Miejscowosc"), QStringLiteral("Miejscowość")},
+        {QStringLiteral("swkon.Ulica"), QStringLiteral("Ulica")},
+        {QStringLiteral("swkon.Nrdomu"), QStringLiteral("Nr domu")},
+        {QStringLiteral("swkon.Telefon"), QStringLiteral("Telefon")},
+        {QStringLiteral("swkon.Faks"), QStringLiteral("Faks")},
+        {QStringLiteral("swkon.Email"), QStringLiteral("Adres elektroniczny (E-Mail)")},
+        {QStringLiteral("swkon.Www"), QStringLiteral("Strona www")},
+        {QStringLiteral("swkon.Uwagi"), QStringLiteral("Notatki")},
+        {QStringLiteral("swkon.Bank"), QStringLiteral("Bank")},
+        {QStringLiteral("IFNULL(swkon.RachLk, '') || ' ' || IFNULL(swkon.RachBank, '') || ' ' || IFNULL(swkon.Rachunek, '')"),
+         QStringLiteral("Nr rachunku bankowego")},
+    };
+    q.columns[0].notNull = true;
+    q.columns[0].width = 50;
+    q.columns[1].width = 55;
+    q.columns[6].width = 220;
+    q.key = {QStringLiteral("swkon.indkon")};
+    if (activeOnly)
+        q.conditions << grid::Condition{QStringLiteral("swkon.Aktywny <> 0"), {}};
+    return q;
+}
+
+QList<BarCondition> contractorFilterConditions(const ContractorFilter &filter)
+{
+    QList<BarCondition> pieces;
+    if (filter.group.isValid() && !filter.group.isNull())
+        pieces << BarCondition{QStringLiteral("Grupa"), filter.groupName,
+                               {QStringLiteral("swkon.Indgko = ?"), {filter.group}}};
+    const auto prefix = [&pieces](const QString &label, const QString &expression, const QString &typed) {
+        if (!typed.isEmpty())
+            pieces << BarCondition{label, typed, grid::likeCondition(expression, typed + QStringLiteral("*"))};
+    };
+    prefix(QStringLiteral("Symbol"), QStringLiteral("swkon.symbol"), filter.symbol);
+    if (!filter.nazwa.isEmpty() && filter.nazwa.at(0) >= u'0' && filter.nazwa.at(0) <= u'9')
+        prefix(QStringLiteral("NIP"), QStringLiteral("swkon.NumIde"), filter.nazwa);
+    else
+        prefix(QStringLiteral("Nazwa"), QStringLiteral("swkon.nazwa"), filter.nazwa);
+    prefix(QStringLiteral("Miejscowość"), QStringLiteral("swkon.Miejscowosc"), filter.miejscowosc);
+    prefix(QStringLiteral("Ulica"), QStringLiteral("swkon.Ulica"), filter.ulica);
+    return pieces;
+}
+
+}  // namespace kv::contractors

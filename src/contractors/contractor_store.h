@@ -1,0 +1,141 @@
+#pragma once
+
+// The rules of every write of a contractor (swkon) and a representative (swpko), and the
+// contractor list's query, without widgets. The windows gather their controls into the records
+// below and call these functions; the questions go through the dialog service.
+
+#include "platform/grid/listquery.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace kv::db {
+class Database;
+}
+namespace kv::ui {
+class DialogService;
+}
+
+namespace kv::contractors {
+
+// What a write needs of the program.
+struct StoreServices {
+    db::Database &database;
+    ui::DialogService &dialogs;
+    QString userSymbol;  // the current user's symbol, stamped into Indoso
+    std::function<QDateTime()> now;  // stamped into Datazap
+    // The window's caption: errors are reported under caption + ":KarZapisz" and the like.
+    QString caption = QStringLiteral("Kontrahent");
+};
+
+// A contractor as the editor shows it; an invalid QVariant is "no value".
+struct ContractorRecord {
+    qint32 indkon = 0;  // 0 for a new contractor
+    QString symbol;
+    bool aktywny = true;
+    QVariant indgko;
+    int poziom = 0;
+    QVariant indfpl;
+    QVariant symIde;
+    QString numIde;
+    QString nazwa;
+    QString skrot;
+    QString kod;
+    QString miejscowosc;
+    QString ulica;
+    QString nrdomu;
+    QString bank;
+    QString rachLk;
+    QString rachBank;
+    QString rachunek;
+    QString terDni;  // the payment-term combo's text ("14 dni")
+    QString terPlat = QStringLiteral("[data]");
+    QString numZew;
+    QString telefon;
+    QString faks;
+    QString www;
+    QString email;
+    QString uwagi;
+};
+
+struct RepresentativeRecord {
+    qint32 indpko = 0;  // 0 for a new representative
+    qint32 indkon = 0;  // 0: no contractor
+    QVariant indgpk;
+    QString imie;
+    QString nazwisko;
+    QString stanowisko;
+    QString telefon;
+    QString email;
+    QString uwagi;
+};
+
+// The payment term in days: the number the leading digits form, 0 when there are none.
+qint32 terDniOf(const QString &text);
+// "Od kiedy" of the payment term: the text cut to 30 characters; empty stays empty.
+QString terPlatOf(const QString &text);
+
+enum class SaveOutcome {
+    Saved,
+    NoGroup,   // the group is missing: the question was asked, nothing written
+    Declined,  // a duplicate question was answered No
+    Refused,   // the table's definition refused the record (already told)
+    Failed,    // a database error (already reported)
+};
+
+struct SaveResult {
+    SaveOutcome outcome = SaveOutcome::Failed;
+    qint32 id = 0;  // the written row's key
+    bool saved() const { return outcome == SaveOutcome::Saved; }
+};
+
+// Writes a contractor in its own transaction. Without a group the user is asked whether to edit
+// the group dictionary (`openGroups` runs on Yes) and nothing is written. A new contractor whose
+// identification number, then name, another contractor already has is written only when the
+// user confirms. Corrections are never asked about.
+SaveResult saveContractor(const StoreServices &services, const ContractorRecord &record,
+                          const std::function<void()> &openGroups = {});
+
+// Writes a representative; errors are reported under caption + `procedure`.
+SaveResult saveRepresentative(const StoreServices &services, const RepresentativeRecord &record,
+                              const QString &procedure = QStringLiteral(":KarZapisz"));
+
+// Asks whether to delete the contractor (No by default) and deletes it. A contractor that a
+// document refers to stays, and the user is told so. True when the row was deleted.
+bool deleteContractor(const StoreServices &services, qint32 indkon, const QString &nazwa);
+
+// The tables other than the contractors' own that hold a contractor's id in "Indkon".
+QStringList tablesReferringToContractors(db::Database &database);
+
+// ---- the contractor list ----
+
+// The list of contractors with their groups; only a listed group's contractors appear.
+// `activeOnly` keeps the inactive ones out (the picker).
+grid::ListQuery contractorListQuery(bool activeOnly);
+
+// The filter bar of the contractor list and picker.
+struct ContractorFilter {
+    QVariant group;      // Indgko, invalid for none
+    QString groupName;   // as the group combo shows it
+    QString symbol;
+    QString nazwa;       // a name, or an identification number when it starts with a digit
+    QString miejscowosc;
+    QString ulica;
+};
+
+// One filled field of the filter bar: its label and value for the description, its condition.
+struct BarCondition {
+    QString label;
+    QString value;
+    grid::Condition condition;
+};
+
+// The conditions of the filled fields, in bar order; every text is a prefix match.
+QList<BarCondition> contractorFilterConditions(const ContractorFilter &filter);
+
+}  // namespace kv::contractors

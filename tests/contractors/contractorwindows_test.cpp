@@ -1,0 +1,203 @@
+#include "contractors/contractorwindows.h"
+
+#include "core/corefixture.h"
+#include "platform/db/database.h"
+#include "platform/ui/scripteddialogs.h"
+#include "schema/schema.h"
+#include "schema/structure.h"
+#include "support/testdirs.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QKeyEvent>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kv::contractors {
+namespace {
+
+void key(QWidget *widget, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, code, modifiers);
+    QApplication::sendEvent(widget, &press);
+}
+
+class Receiver : public shell::PickerReceiver {
+public:
+    void WpiszSWKON(qint32 indkon) override { received << indkon; }
+    QList<qint32> received;
+};
+
+// Five contractors of group "Stali": Acme (NIP 5210001), Beta, Gamma (inactive), Delta, Omega.
+class ContractorWindowsTest : public ::testing::Test {
+protected:
+    ContractorWindowsTest() : dialogsOverride(dialogs)
+    {
+        schema::createDatabase(dir.file("firma.kvb"));
+        d.open(dir.file("firma.kvb"));
+        d.setCatalog(&schema::catalog());
+        d.execute("INSERT INTO swgko (Indgko, Nazwa) VALUES (1, 'Stali')");
+        const char *names[] = {"Acme", "Beta", "Gamma", "Delta", "Omega"};
+        for (int i = 0; i < 5; ++i)
+            d.execute("INSERT INTO swkon (indkon, nazwa, NumIde, Aktywny, Indgko, Indoso, Datazap) "
+                      "VALUES (?, ?, ?, ?, 1, 'AD', '2026-01-01 10:00:00')",
+                      {i + 1, QString::fromUtf8(names[i]), i == 0 ? QVariant(QString("5210001")) : QVariant(),
+                       i == 2 ? 0 : -1});
+        env.list.database = &d;
+        env.list.errorShow = [this](const QString &procedure) { errors << procedure; };
+        env.list.readOption = [this](const QString &name, const QString &fallback) { return options.value(name, fallback); };
+        env.list.saveOption = [this](const QString &name, const QString &value) { options[name] = value; };
+        env.list.filterStatus = [this](const QString &name, QWidget *) { status = name; };
+        env.dialogs = &dialogs;
+        env.readOnly = [this] { return viewOnly; };
+        env.userSymbol = [] { return QString("AD"); };
+        env.openEditor = [this](qint32 id, shell::Kartoteka *, const QVariant &) { opened << id; };
+    }
+
+    std::unique_ptr<karSWKON> makeList()
+    {
+        auto list = std::make_unique<karSWKON>(env);
+        list->resize(900, 300);
+        list->show();
+        QCoreApplication::processEvents();
+        return list;
+    }
+
+    static QStringList names(const lists::ListWindow &window)
+    {
+        QStringList out;
+        for (int r = 0; r < window.model()->rowCount(); ++r)
+            out << window.model()->value(r, 6).toString();
+        return out;
+    }
+
+    static QString current(const lists::ListWindow &window)
+    {
+        return window.currentRow() < 0 ? QString() : window.model()->value(window.currentRow(), 6).toString();
+    }
+
+    test::TempDir dir;
+    db::Database d;
+    ui::ScriptedDialogs dialogs;
+    ui::DialogsOverride dialogsOverride;
+    test::RecordingPresenter reports;
+    core::ErrorPresenterOverride presenter{reports};
+    ContractorEnvironment env;
+    QStringList errors;
+    QMap<QString, QString> options;
+    QString status;
+    bool viewOnly = false;
+    QList<qint32> opened;
+};
+
+TEST_F(ContractorWindowsTest, FilterBarAndSavedFilter)
+{
+    auto list = makeList();
+    EXPECT_EQ(names(*list), QStringList({"Acme", "Beta", "Gamma", "Delta", "Omega"}));
+
+    list->nameBox()->setText("521");
+    key(list->nameBox(), Qt::Key_Return);
+    EXPECT_EQ(names(*list), QStringList{"Acme"});
+    EXPECT_EQ(list->FiltrOpis(), "NIP = 521; ");
+
+    // A saved filter is kept by a header click's requery and dropped by "Wybierz".
+    list->nameBox()->clear();
+    list->KarRefresh(true, {"swkon.nazwa LIKE ?", {"%a"}}, {}, " Na a", "Kończące się na a");
+    EXPECT_EQ(names(*list), QStringList({"Acme", "Beta", "Gamma", "Delta", "Omega"}).filter(QRegularExpression("a$")));
+    EXPECT_EQ(status, "Kończące się na a");
+    list->headerClicked(6, false);
+    EXPECT_EQ(names(*list), QStringList({"Beta", "Delta", "Gamma", "Omega"}));
+    EXPECT_EQ(status, "Kończące się na a");
+    list->Wybierz();
+    EXPECT_EQ(names(*list).size(), 5);
+    EXPECT_EQ(status, QString());
+    EXPECT_EQ(list->FiltrOpis(), QString());
+}
+
+TEST_F(ContractorWindowsTest, DeleteMovesToTheNeighbourAndAsksFirst)
+{
+    auto list = makeList();
+    list->setCurrentRow(1);  // Beta
+    dialogs.queue(ui::Button::No);
+    list->cmdUsun_Click();
+    EXPECT_EQ(names(*list).size(), 5);
+    EXPECT_EQ(dialogs.last().defaultButton, ui::Button::No);
+
+    dialogs.queue(ui::Button::Yes);
+    list->cmdUsun_Click();
+    EXPECT_EQ(names(*list), QStringList({"Acme", "Gamma", "Delta", "Omega"}));
+    EXPECT_EQ(current(*list), "Gamma");
+
+    list->setCurrentRow(3);  // the last: the previous row takes its place
+    dialogs.queue(ui::Button::Yes);
+    key(list->grid(), Qt::Key_Delete);
+    EXPECT_EQ(current(*list), "Delta");
+
+    // A contractor a document names stays.
+    d.execute("PRAGMA foreign_keys = OFF");
+    d.execute("INSERT INTO fadok (Indrsp, Numer, indkon) VALUES (1, 'F/1', 1)");
+    list->setCurrentRow(0);
+    dialogs.queue(ui::Button::Yes);
+    list->cmdUsun_Click();
+    EXPECT_EQ(dialogs.last().text, "Kontrahent: Acme występuje w dokumentach i nie może zostać usunięty.");
+    EXPECT_EQ(names(*list), QStringList({"Acme", "Gamma", "Delta"}));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(ContractorWindowsTest, ViewOnlyUserMayOnlyLook)
+{
+    viewOnly = true;
+    auto list = makeList();
+    EXPECT_FALSE(list->newButton()->isEnabled());
+    EXPECT_FALSE(list->editButton()->isEnabled());
+    EXPECT_FALSE(list->deleteButton()->isEnabled());
+    list->setCurrentRow(0);
+    key(list->grid(), Qt::Key_Delete);
+    key(list->grid(), Qt::Key_Insert);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_EQ(names(*list).size(), 5);
+    // Viewing a contractor stays possible.
+    key(list->grid(), Qt::Key_F4);
+    EXPECT_EQ(opened, QList<qint32>{1});
+}
+
+TEST_F(ContractorWindowsTest, PickerOffersActiveContractorsAndHandsOver)
+{
+    viewOnly = true;  // pickers still hand over
+    dajSWKON picker(env);
+    Receiver receiver;
+    picker.setOknoParent(&receiver);
+    picker.show();
+    EXPECT_EQ(names(picker), QStringList({"Acme", "Beta", "Delta", "Omega"}));
+
+    picker.setCurrentRow(1);
+    picker.KarSetRow(3);  // inactive: not offered, the current row stays
+    EXPECT_EQ(current(picker), "Beta");
+
+    // A row made inactive since the list was read is not handed over.
+    d.execute("UPDATE swkon SET Aktywny = 0 WHERE indkon = 2");
+    picker.Wpisz();
+    EXPECT_TRUE(receiver.received.isEmpty());
+    EXPECT_EQ(names(picker), QStringList({"Acme", "Delta", "Omega"}));
+
+    picker.nameBox()->setText("Om");
+    picker.Wybierz();
+    EXPECT_EQ(current(picker), "Omega");
+    key(picker.grid(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(receiver.received, QList<qint32>{5});
+    EXPECT_FALSE(picker.isVisible());
+    // Filter kept for the next opening; an empty list hands nothing over.
+    EXPECT_EQ(picker.nameBox()->text(), "Om");
+    picker.nameBox()->setText("Zzz");
+    picker.Wybierz();
+    picker.Wpisz();
+    EXPECT_EQ(receiver.received.size(), 1);
+}
+
+}  // namespace
+}  // namespace kv::contractors
