@@ -244,7 +244,7 @@ grid::ListQuery contractorListQuery(bool activeOnly)
     q.joins << QStringLiteral("INNER JOIN swgko ON swkon.Indgko = swgko.Indgko");
     q.columns = {
         {QStringLiteral("swkon.indkon"), QStringLiteral("Nr"), QStringLiteral("0")},
-        {QStringLiteral("CASE WHEN swkon.Aktywny <> 0 THEN 'Tak' ELSE 'Nie' END"), QStringLiteral("Aktywny")},
+        {QStringLiteral("swkon.Aktywny"), QStringLiteral("Aktywny"), QStringLiteral("Yes/No")},
         {QStringLiteral("swgko.Nazwa"), QStringLiteral("Grupa")},
         {QStringLiteral("swkon.SymIde"), QStringLiteral("Identyfikator")},
         {QStringLiteral("swkon.NumIde"), QStringLiteral("Nr identyfikac.")},
