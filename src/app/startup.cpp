@@ -26,7 +26,6 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtdialogs.h"
-#include "lists/listenvironment.h"
 #include "platform/ui/qttranslations.h"
 #include "scheduler/notes/dlgprzypo.h"
 #include "scheduler/notes/karkvter.h"
