@@ -21,6 +21,7 @@
 #include "lists/dlgfiltrustaw.h"
 #include "lists/dlgznajdz.h"
 #include "lists/listenvironment.h"
+#include "lists/slownik.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/colours.h"
@@ -108,6 +109,36 @@ void wireScheduler(shell::mdiMenu &window, scheduler::Terminarz &terminarz)
     shell::registerWindow(QStringLiteral("karKVTER"), [&window, &terminarz](QWidget *owner) -> QWidget * {
         return new scheduler::karKVTER(terminarz.srodowisko(), lists::mainWindowEnvironment(window, *terminarz.srodowisko().baza), owner);
     });
+}
+
+// The contractor and representative windows: the dictionaries' grid font, the session's
+// database, dialogs, user and settings.
+contractors::ContractorEnvironment contractorEnvironment(core::Session &session, shell::mdiMenu &window,
+                                                         shell::WorkingState &state)
+{
+    contractors::ContractorEnvironment e;
+    e.list = lists::mainWindowEnvironment(window, session.database());
+    e.list.fontSize = [&session] { return session.program.settings.RozmiarCzcionkiSlownika.toInt(); };
+    e.dialogs = &session.dialogService();
+    e.windows = &shell::windowRegistry();
+    e.readOnly = [] { return core::UserReadOnly(core::currentRights(), QString(), 0); };
+    e.userSymbol = [&session] { return session.user.Indoso; };
+    e.now = [] { return QDateTime::currentDateTime(); };
+    e.readOnlyBackground = [&session] { return session.program.settings.PoleOdczytTlo; };
+    e.window = [](const QString &name, QWidget *owner) -> QWidget * {
+        const shell::WindowFactory create = shell::windowFactory(name);
+        return create ? create(owner) : nullptr;
+    };
+    e.openDictionary = [&session](const QString &name, QWidget *owner) {
+        lists::SlownikOpen(name, owner, QString(), session.user.Poziom, shell::windowRegistry(), shell::windowFactory(name));
+    };
+    e.dictionaryChanged = [&state](const QString &table) { lists::ComboRefreshBySlownik(table, shell::windowRegistry(), state); };
+    e.mailRoute = [&session] { return session.program.settings.BezMAPI; };
+    e.desktop = &session.mailDesktop();
+    e.mainGeometry = [&window] { return window.frameGeometry(); };
+    e.readValue = [](const QString &name, const QString &fallback) { return core::RegProgValueRead(name, fallback); };
+    e.saveValue = [](const QString &name, const QString &value) { core::RegProgValueSave(name, value); };
+    return e;
 }
 
 // The search dialog and the saved-filter list serve every list and picker of the program.
@@ -245,14 +276,7 @@ int Main(QApplication &app)
         .readOnlyBackground = [&session] { return session.program.settings.PoleOdczytTlo; },
     });
     registers::registerCorrespondenceWindows(window, shell::windowRegistry());
-    contractors::registerContractorWindows({
-        .list = lists::mainWindowEnvironment(window, core::BaseDatabase()),
-        .dialogs = &ui::dialogs(),
-        .readOnly = [] { return core::UserReadOnly(core::currentRights(), QString(), 0); },
-        .userSymbol = [] { return core::currentRights().Indoso; },
-        .now = [] { return QDateTime::currentDateTime(); },
-        .openEditor = {},
-    });
+    contractors::registerContractorWindows(contractorEnvironment(session, window, state));
     window.commandsRegistered();
     QObject::connect(&guard, &InstanceGuard::raiseRequested, &window, [&window] {
         window.showMaximized();

@@ -189,6 +189,129 @@ SaveResult saveRepresentative(const StoreServices &services, const Representativ
     }
 }
 
+namespace {
+
+QVariant valueOrNull(const db::Field &field) { return field.isNull() ? QVariant() : field.value(); }
+
+}  // namespace
+
+std::optional<ContractorRecord> readContractor(db::Database &database, qint32 indkon)
+{
+    db::Recordset rs =
+        database.openRecordset(QStringLiteral("SELECT * FROM swkon WHERE indkon = ?"), {indkon}, db::RecordsetType::ForwardOnly);
+    if (rs.eof())
+        return std::nullopt;
+    const auto t = [&rs](const char *name) { return rs.field(QString::fromLatin1(name)).toString(); };
+    ContractorRecord r;
+    r.indkon = rs.field(QStringLiteral("indkon")).toInt();
+    r.symbol = t("symbol");
+    r.aktywny = rs.field(QStringLiteral("Aktywny")).toBool();
+    r.indgko = valueOrNull(rs.field(QStringLiteral("Indgko")));
+    r.poziom = rs.field(QStringLiteral("Poziom")).toInt();
+    r.indfpl = valueOrNull(rs.field(QStringLiteral("Indfpl")));
+    r.symIde = valueOrNull(rs.field(QStringLiteral("SymIde")));
+    r.numIde = t("NumIde");
+    r.nazwa = t("nazwa");
+    r.skrot = t("Skrot");
+    r.kod = t("Kod");
+    r.miejscowosc = t("Miejscowosc");
+    r.ulica = t("Ulica");
+    r.nrdomu = t("Nrdomu");
+    r.bank = t("Bank");
+    r.rachLk = t("RachLk");
+    r.rachBank = t("RachBank");
+    r.rachunek = t("Rachunek");
+    r.terDni = rs.isNull(QStringLiteral("TerDni")) ? QString() : QString::number(rs.field(QStringLiteral("TerDni")).toInt());
+    r.terPlat = t("TerPlat");
+    r.numZew = t("NumZew");
+    r.telefon = t("Telefon");
+    r.faks = t("Faks");
+    r.www = t("Www");
+    r.email = t("Email");
+    r.uwagi = t("Uwagi");
+    return r;
+}
+
+std::optional<RepresentativeRecord> readRepresentative(db::Database &database, qint32 indpko)
+{
+    db::Recordset rs =
+        database.openRecordset(QStringLiteral("SELECT * FROM swpko WHERE Indpko = ?"), {indpko}, db::RecordsetType::ForwardOnly);
+    if (rs.eof())
+        return std::nullopt;
+    const auto t = [&rs](const char *name) { return rs.field(QString::fromLatin1(name)).toString(); };
+    RepresentativeRecord r;
+    r.indpko = rs.field(QStringLiteral("Indpko")).toInt();
+    r.indkon = rs.field(QStringLiteral("Indkon")).toInt();  // Null reads as 0: no contractor
+    r.indgpk = valueOrNull(rs.field(QStringLiteral("Indgpk")));
+    r.imie = t("Imie");
+    r.nazwisko = t("nazwisko");
+    r.stanowisko = t("Stanowisko");
+    r.telefon = t("Telefon");
+    r.email = t("Email");
+    r.uwagi = t("Uwagi");
+    return r;
+}
+
+InlineResult saveInlineRepresentative(const StoreServices &services, qint32 indpko, qint32 indkon,
+                                      const InlineRepresentative &entry)
+{
+    if (entry.imie.isEmpty() && entry.nazwisko.isEmpty())
+        return {InlineOutcome::Dropped, 0};
+    // A representative without its contractor would be lost to the contractor's list.
+    if (indpko <= 0 && indkon <= 0)
+        return {InlineOutcome::Waiting, 0};
+    try {
+        ui::BusyCursor busy;
+        FieldValues fields;
+        if (indpko <= 0)
+            fields.append({QStringLiteral("Indkon"), indkon});
+        fields.append({{QStringLiteral("Imie"), text(entry.imie)},
+                       {QStringLiteral("nazwisko"), text(entry.nazwisko)},
+                       {QStringLiteral("Stanowisko"), text(entry.stanowisko)},
+                       {QStringLiteral("Telefon"), text(entry.telefon)},
+                       {QStringLiteral("Email"), text(entry.email)},
+                       {QStringLiteral("Indoso"), text(services.userSymbol)},
+                       {QStringLiteral("Datazap"), stamp(services)}});
+        const db::Catalog *catalog = services.database.catalog();
+        if (catalog == nullptr || !lists::RstCheck(*catalog, QStringLiteral("SWPKO"), fields, services.dialogs))
+            return {InlineOutcome::Refused, 0};
+        const qint32 id = writeRow(services.database, QStringLiteral("swpko"), QStringLiteral("Indpko"), indpko, fields);
+        return {InlineOutcome::Written, id};
+    } catch (const std::exception &) {
+        core::ErrorShow(services.caption + QStringLiteral(":ZapiszPrzed"));
+        return {InlineOutcome::Failed, 0};
+    }
+}
+
+QString inlineListSql()
+{
+    return QStringLiteral("SELECT Indpko, IFNULL(nazwisko, '') || ' ' || IFNULL(Imie, '') FROM swpko WHERE Indkon = ? "
+                          "ORDER BY nazwisko, Imie, Indpko");
+}
+
+bool deleteRepresentativeNow(const StoreServices &services, qint32 indpko, const QString &procedure)
+{
+    try {
+        ui::BusyCursor busy;
+        services.database.execute(QStringLiteral("DELETE FROM swpko WHERE Indpko = ?"), {indpko});
+        return true;
+    } catch (const std::exception &) {
+        core::ErrorShow(services.caption + procedure);
+        return false;
+    }
+}
+
+bool deleteRepresentative(const StoreServices &services, qint32 indpko, const QString &name)
+{
+    if (indpko <= 0)
+        return false;
+    if (services.dialogs.message(QStringLiteral("Przedstawiciel: ") + name + QStringLiteral("  zostanie usunięty. Usunąć przedstawiciela?"),
+                                 QStringLiteral("Komunikat"), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
+        != ui::Button::Yes)
+        return false;
+    return deleteRepresentativeNow(services, indpko, QStringLiteral(":UsunClick"));
+}
+
 QStringList tablesReferringToContractors(db::Database &database)
 {
     QStringList tables;
@@ -290,6 +413,57 @@ QList<BarCondition> contractorFilterConditions(const ContractorFilter &filter)
         prefix(QStringLiteral("Nazwa"), QStringLiteral("swkon.nazwa"), filter.nazwa);
     prefix(QStringLiteral("Miejscowość"), QStringLiteral("swkon.Miejscowosc"), filter.miejscowosc);
     prefix(QStringLiteral("Ulica"), QStringLiteral("swkon.Ulica"), filter.ulica);
+    return pieces;
+}
+
+grid::ListQuery representativeListQuery()
+{
+    grid::ListQuery q;
+    q.from = QStringLiteral("swpko");
+    q.joins << QStringLiteral("LEFT JOIN swgpk ON swpko.Indgpk = swgpk.Indgpk")
+            << QStringLiteral("LEFT JOIN swkon ON swkon.indkon = swpko.Indkon");
+    q.columns = {
+        {QStringLiteral("swpko.Indpko"), QStringLiteral("Numer"), QStringLiteral("0")},
+        {QStringLiteral("swgpk.Nazwa"), QStringLiteral("Grupa")},
+        {QStringLiteral("swpko.Stanowisko"), QStringLiteral("Tytuł/Stanowisko")},
+        {QStringLiteral("IFNULL(swpko.nazwisko, '') || ' ' || IFNULL(swpko.Imie, '')"), QStringLiteral("Nazwisko, Imię")},
+        {QStringLiteral("swpko.Telefon"), QStringLiteral("Telefon przedstawiciela")},
+        {QStringLiteral("swpko.Email"), QStringLiteral("E-Mail przedstawiciela")},
+        {QStringLiteral("swpko.Indkon"), QStringLiteral("Nr kontrahenta")},
+        {QStringLiteral("swkon.symbol"), QStringLiteral("Symbol kontrahenta")},
+        {QStringLiteral("swkon.nazwa"), QStringLiteral("Nazwa kontrahenta")},
+        {QStringLiteral("swkon.Kod"), QStringLiteral("Kod pocz. kontrahenta")},
+        {QStringLiteral("swkon.Miejscowosc"), QStringLiteral("Miejscowość")},
+        {QStringLiteral("swkon.Ulica"), QStringLiteral("Ulica")},
+        {QStringLiteral("swkon.Nrdomu"), QStringLiteral("Nr domu")},
+        {QStringLiteral("swkon.Telefon"), QStringLiteral("Telefon kontrahenta")},
+        {QStringLiteral("swkon.Email"), QStringLiteral("Email kontrahenta")},
+        {QStringLiteral("swpko.Uwagi"), QStringLiteral("Uwagi")},
+    };
+    q.columns[0].notNull = true;
+    q.columns[0].width = 55;
+    q.columns[3].width = 180;
+    q.columns[6].format = QStringLiteral("0");
+    q.columns[8].width = 200;
+    q.key = {QStringLiteral("swpko.Indpko")};
+    return q;
+}
+
+QList<BarCondition> representativeFilterConditions(const RepresentativeFilter &filter)
+{
+    QList<BarCondition> pieces;
+    if (filter.group.isValid() && !filter.group.isNull())
+        pieces << BarCondition{QStringLiteral("grupa"), filter.groupName,
+                               {QStringLiteral("swpko.Indgpk = ?"), {filter.group}}};
+    const auto prefix = [&pieces](const QString &label, const QString &expression, const QString &typed) {
+        if (!typed.isEmpty())
+            pieces << BarCondition{label, typed, grid::likeCondition(expression, typed + QStringLiteral("*"))};
+    };
+    prefix(QStringLiteral("Tytuł/Stanowisko"), QStringLiteral("swpko.Stanowisko"), filter.stanowisko);
+    prefix(QStringLiteral("Nazwisko"), QStringLiteral("IFNULL(swpko.nazwisko, '') || ' ' || IFNULL(swpko.Imie, '')"),
+           filter.nazwisko);
+    prefix(QStringLiteral("Nazwa kontrahenta"), QStringLiteral("swkon.nazwa"), filter.nazwa);
+    prefix(QStringLiteral("Uwagi"), QStringLiteral("swpko.Uwagi"), filter.uwagi);
     return pieces;
 }
 

@@ -13,6 +13,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 namespace kv::db {
 class Database;
@@ -105,6 +106,51 @@ SaveResult saveContractor(const StoreServices &services, const ContractorRecord 
 SaveResult saveRepresentative(const StoreServices &services, const RepresentativeRecord &record,
                               const QString &procedure = QStringLiteral(":KarZapisz"));
 
+// The stored contractor and representative; nothing when the row is gone. A Null Indkon reads
+// as 0. Database errors are thrown.
+std::optional<ContractorRecord> readContractor(db::Database &database, qint32 indkon);
+std::optional<RepresentativeRecord> readRepresentative(db::Database &database, qint32 indpko);
+
+// ---- the representatives inside the contractor editor ----
+
+// The entry boxes of the inline list: first name, surname, title, telephone, e-mail.
+struct InlineRepresentative {
+    QString imie;
+    QString nazwisko;
+    QString stanowisko;
+    QString telefon;
+    QString email;
+};
+
+enum class InlineOutcome {
+    Written,
+    Dropped,   // neither first name nor surname: nothing written
+    Waiting,   // a new entry of a contractor not yet saved: kept until the contractor has an id
+    Refused,   // refused by the table's definition (already told)
+    Failed,    // a database error (already reported)
+};
+
+struct InlineResult {
+    InlineOutcome outcome = InlineOutcome::Failed;
+    qint32 id = 0;  // the written row's key
+};
+
+// Writes the entry: a new representative of the contractor `indkon` when `indpko` is 0, else the
+// five fields of the stored one (its contractor, group and notes stay). Errors are reported
+// under caption + ":ZapiszPrzed".
+InlineResult saveInlineRepresentative(const StoreServices &services, qint32 indpko, qint32 indkon,
+                                      const InlineRepresentative &entry);
+
+// The inline list's rows: key and "surname first-name", by surname.
+QString inlineListSql();
+
+// Deletes a representative at once (the inline list). Errors are reported under caption +
+// `procedure`; true when the row is gone.
+bool deleteRepresentativeNow(const StoreServices &services, qint32 indpko, const QString &procedure);
+
+// Asks whether to delete the representative (No by default), then deletes it.
+bool deleteRepresentative(const StoreServices &services, qint32 indpko, const QString &name);
+
 // Asks whether to delete the contractor (No by default) and deletes it. A contractor that a
 // document refers to stays, and the user is told so. True when the row was deleted.
 bool deleteContractor(const StoreServices &services, qint32 indkon, const QString &nazwa);
@@ -137,5 +183,22 @@ struct BarCondition {
 
 // The conditions of the filled fields, in bar order; every text is a prefix match.
 QList<BarCondition> contractorFilterConditions(const ContractorFilter &filter);
+
+// ---- the representative list ----
+
+// Every representative with its group and its contractor (both may be missing).
+grid::ListQuery representativeListQuery();
+
+struct RepresentativeFilter {
+    QVariant group;  // Indgpk, invalid for none
+    QString groupName;
+    QString stanowisko;
+    QString nazwisko;  // the beginning of "surname first-name"
+    QString nazwa;     // the contractor's name
+    QString uwagi;     // the picker's notes box
+};
+
+// The conditions of the filled fields, in bar order; every text is a prefix match.
+QList<BarCondition> representativeFilterConditions(const RepresentativeFilter &filter);
 
 }  // namespace kv::contractors

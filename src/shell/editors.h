@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QtGlobal>
 
+class QWidget;
+
 namespace kv::shell {
 
 // What a document editor was opened for: decided by the list that opens it, never read from
@@ -75,7 +77,15 @@ public:
     virtual ~RecordEditor() = default;
     // As DocumentEditor::closeWithQuestion.
     virtual bool closeWithQuestion() = 0;
+    // Another database was opened: the editor closes without saving.
     virtual void BaseChange() {}
+    // Shows the editor owned by `owner` for a new record (`id` 0) or for the stored record `id`.
+    // `opener`, a window offering Kartoteka, receives KarRefreshRow after a save; the editor
+    // serves the opener that asked last. A shown editor takes another record at once.
+    virtual void openRecord(EditorMode mode, qint32 id, QWidget *opener, QWidget *owner)
+    {
+        (void)mode, (void)id, (void)opener, (void)owner;
+    }
 };
 
 // The parameters dialog of a register kind ("dlgParRejKor", "dlgParRejZak", "dlgParRejUpo",

@@ -5,6 +5,7 @@
 #include "platform/ui/scripteddialogs.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
+#include "shell/editors.h"
 #include "support/testdirs.h"
 
 #include <QApplication>
@@ -26,6 +27,18 @@ void key(QWidget *widget, int code, Qt::KeyboardModifiers modifiers = Qt::NoModi
     QKeyEvent press(QEvent::KeyPress, code, modifiers);
     QApplication::sendEvent(widget, &press);
 }
+
+// An editor that notes what it was asked to show.
+class FakeEditor : public QWidget, public shell::RecordEditor {
+public:
+    bool closeWithQuestion() override { return close(); }
+    void openRecord(shell::EditorMode mode, qint32 id, QWidget *, QWidget *) override
+    {
+        opened << (mode == shell::EditorMode::New ? 0 : id);
+        show();
+    }
+    QList<qint32> opened;
+};
 
 class Receiver : public shell::PickerReceiver {
 public:
@@ -56,7 +69,7 @@ protected:
         env.dialogs = &dialogs;
         env.readOnly = [this] { return viewOnly; };
         env.userSymbol = [] { return QString("AD"); };
-        env.openEditor = [this](qint32 id, shell::Kartoteka *, const QVariant &) { opened << id; };
+        env.window = [this](const QString &name, QWidget *) -> QWidget * { return name == "dokSWKON" ? &editor : nullptr; };
     }
 
     std::unique_ptr<karSWKON> makeList()
@@ -92,7 +105,7 @@ protected:
     QMap<QString, QString> options;
     QString status;
     bool viewOnly = false;
-    QList<qint32> opened;
+    FakeEditor editor;
 };
 
 TEST_F(ContractorWindowsTest, FilterBarAndSavedFilter)
@@ -163,7 +176,7 @@ TEST_F(ContractorWindowsTest, ViewOnlyUserMayOnlyLook)
     EXPECT_EQ(names(*list).size(), 5);
     // Viewing a contractor stays possible.
     key(list->grid(), Qt::Key_F4);
-    EXPECT_EQ(opened, QList<qint32>{1});
+    EXPECT_EQ(editor.opened, QList<qint32>{1});
 }
 
 TEST_F(ContractorWindowsTest, PickerOffersActiveContractorsAndHandsOver)

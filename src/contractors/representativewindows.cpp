@@ -1,0 +1,94 @@
+#include "contractors/representativewindows.h"
+
+#include "platform/controls/drvcombo.h"
+#include "platform/db/database.h"
+
+#include <QLineEdit>
+
+namespace kv::contractors {
+
+namespace {
+
+RecordListSpec representativeSpec(bool picker)
+{
+    RecordListSpec s;
+    s.picker = picker;
+    s.name = picker ? QStringLiteral("dajSWPKO") : QStringLiteral("karSWPKO");
+    s.caption = picker ? QStringLiteral("Wpisz przedstawiciela kontrahenta") : QStringLiteral("Przedstawiciele kontrahentów");
+    s.regSection = QStringLiteral("Przedstawiciele kontrahentów");
+    s.groupSql = QStringLiteral("SELECT Indgpk, Nazwa FROM swgpk ORDER BY Nazwa");
+    s.groupSlownik = QStringLiteral("SWGPK");
+    s.groupMinTwips = picker ? 1005 : 1095;
+    s.boxes = {{QStringLiteral("Tytuł/Stanowisko"), picker ? 0 : 1095},
+               {QStringLiteral("Nazwisko, Imię"), picker ? 1395 : 1095},
+               {QStringLiteral("Nazwa kontrahenta"), 0}};
+    if (picker)
+        s.boxes.append({QStringLiteral("Uwagi"), 0});
+    s.buttonsMinTwips = picker ? 5805 : 5205;
+    s.editorName = QStringLiteral("dokSWPKO");
+    return s;
+}
+
+}  // namespace
+
+RepresentativeListBase::RepresentativeListBase(ContractorEnvironment env, RecordListSpec spec, QWidget *parent)
+    : RecordListBase(std::move(env), std::move(spec), parent)
+{
+}
+
+QList<lists::FilterPiece> RepresentativeListBase::filterBar() const
+{
+    RepresentativeFilter filter;
+    filter.group = groupCombo()->Value();
+    filter.groupName = groupCombo()->ItemText();
+    filter.stanowisko = titleBox()->text();
+    filter.nazwisko = surnameBox()->text();
+    filter.nazwa = contractorBox()->text();
+    if (notesBox() != nullptr)
+        filter.uwagi = notesBox()->text();
+    QList<lists::FilterPiece> pieces;
+    for (const BarCondition &c : representativeFilterConditions(filter))
+        pieces << lists::FilterPiece{c.label, c.value, c.condition};
+    return pieces;
+}
+
+// ---- karSWPKO ----
+
+karSWPKO::karSWPKO(ContractorEnvironment env, QWidget *parent)
+    : RepresentativeListBase(std::move(env), representativeSpec(false), parent)
+{
+    start();
+}
+
+bool karSWPKO::deleteRow(int row)
+{
+    return deleteRepresentative(storeServices(), model()->value(row, 0).toInt(), model()->value(row, 3).toString());
+}
+
+std::optional<QStringList> karSWPKO::addressFields(const QVariantList &row) const
+{
+    if (row.size() < 13)
+        return std::nullopt;
+    const auto t = [&row](int i) { return row.at(i).toString(); };
+    return QStringList{t(3).trimmed(), t(8), QString(t(11) + QLatin1Char(' ') + t(12)).trimmed(),
+                       QString(t(9) + QLatin1Char(' ') + t(10)).trimmed()};
+}
+
+// ---- dajSWPKO ----
+
+dajSWPKO::dajSWPKO(ContractorEnvironment env, QWidget *parent)
+    : RepresentativeListBase(std::move(env), representativeSpec(true), parent)
+{
+    start();
+}
+
+void dajSWPKO::presetNew(QWidget *editor) { (void)editor; }
+
+bool dajSWPKO::stillOffered(qint32 id) const
+{
+    return contractorEnvironment()
+        .list.database->scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM swpko WHERE Indpko = ?)"), {id})
+        .toBool();
+}
+
+}  // namespace kv::contractors

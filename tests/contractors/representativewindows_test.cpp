@@ -1,0 +1,174 @@
+#include "contractors/representativewindows.h"
+
+#include "core/corefixture.h"
+#include "platform/controls/drvcombo.h"
+#include "platform/db/database.h"
+#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/twips.h"
+#include "schema/schema.h"
+#include "support/testdirs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace kv::contractors {
+namespace {
+
+void key(QWidget *widget, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, code, modifiers);
+    QApplication::sendEvent(widget, &press);
+}
+
+class Receiver : public shell::PickerReceiver {
+public:
+    void WpiszSWPKO(qint32 indpko) override { received << indpko; }
+    QList<qint32> received;
+};
+
+// Contractors Acme (1) and Beta (2); representatives Nowak Jan (Acme, group "Handel", notes
+// "VIP klient"), Nowak Anna (Beta), Kowal Ewa (no contractor, a group since deleted).
+class RepresentativeWindowsTest : public ::testing::Test {
+protected:
+    RepresentativeWindowsTest() : dialogsOverride(dialogs)
+    {
+        schema::createDatabase(dir.file("firma.kvb"));
+        d.open(dir.file("firma.kvb"));
+        d.setCatalog(&schema::catalog());
+        d.execute("INSERT INTO swgko (Indgko, Nazwa) VALUES (1, 'Stali')");
+        d.execute("INSERT INTO swgpk (Indgpk, Nazwa) VALUES (1, 'Handel'), (2, 'Serwis')");
+        d.execute("INSERT INTO swkon (indkon, nazwa, Miejscowosc, Ulica, Nrdomu, Kod, Aktywny, Indgko, Indoso, Datazap) VALUES "
+                  "(1, 'Acme', 'Gdańsk', 'Długa', '5', '80-001', -1, 1, 'AD', '2026-01-01 10:00:00'), "
+                  "(2, 'Beta', 'Kraków', 'Rynek', '1', '30-001', -1, 1, 'AD', '2026-01-01 10:00:00')");
+        d.execute("PRAGMA foreign_keys = OFF");  // Kowal's group is gone
+        d.execute("INSERT INTO swpko (Indpko, Indkon, Indgpk, nazwisko, Imie, Stanowisko, Uwagi, Indoso, Datazap) VALUES "
+                  "(1, 1, 1, 'Nowak', 'Jan', 'Kierownik', 'VIP klient', 'AD', '2026-01-01 10:00:00'), "
+                  "(2, 2, NULL, 'Nowak', 'Anna', 'Dyrektor', NULL, 'AD', '2026-01-01 10:00:00'), "
+                  "(3, 0, 9, 'Kowal', 'Ewa', NULL, 'Serwis', 'AD', '2026-01-01 10:00:00')");
+        env.list.database = &d;
+        env.list.errorShow = [this](const QString &procedure) { errors << procedure; };
+        env.list.readOption = [this](const QString &name, const QString &fallback) { return options.value(name, fallback); };
+        env.list.saveOption = [this](const QString &name, const QString &value) { options[name] = value; };
+        env.dialogs = &dialogs;
+        env.readOnly = [this] { return viewOnly; };
+        env.mainGeometry = [] { return QRect(0, 0, 1600, 1000); };
+    }
+
+    static QStringList names(const lists::ListWindow &window)
+    {
+        QStringList out;
+        for (int r = 0; r < window.model()->rowCount(); ++r)
+            out << window.model()->value(r, 3).toString();
+        return out;
+    }
+
+    test::TempDir dir;
+    db::Database d;
+    ui::ScriptedDialogs dialogs;
+    ui::DialogsOverride dialogsOverride;
+    test::RecordingPresenter reports;
+    core::ErrorPresenterOverride presenter{reports};
+    ContractorEnvironment env;
+    QStringList errors;
+    QMap<QString, QString> options;
+    bool viewOnly = false;
+};
+
+TEST_F(RepresentativeWindowsTest, ListFiltersAndShowsRepresentativesWithoutContractor)
+{
+    karSWPKO list(env);
+    list.resize(900, 300);
+    list.show();
+    // Kowal, without a contractor and with a missing group, is listed with empty columns.
+    ASSERT_EQ(names(list), QStringList({"Nowak Jan", "Nowak Anna", "Kowal Ewa"}));
+    EXPECT_EQ(list.model()->value(2, 1).toString(), QString());
+    EXPECT_EQ(list.model()->value(2, 8).toString(), QString());
+
+    const struct {
+        int box;  // -1: the group
+        QString typed;
+        QStringList found;
+        QString description;
+    } cases[] = {
+        {1, "Nowak", {"Nowak Jan", "Nowak Anna"}, "Nazwisko = Nowak; "},
+        {1, "Nowak A", {"Nowak Anna"}, "Nazwisko = Nowak A; "},
+        {0, "Dyr", {"Nowak Anna"}, "Tytuł/Stanowisko = Dyr; "},
+        {2, "Ac", {"Nowak Jan"}, "Nazwa kontrahenta = Ac; "},  // without a contractor: left out
+        {2, "%", {}, "Nazwa kontrahenta = %; "},
+        {-1, "1", {"Nowak Jan"}, "grupa = Handel; "},
+    };
+    for (const auto &c : cases) {
+        for (int i = 0; i < 3; ++i)
+            list.box(i)->clear();
+        list.groupCombo()->setValue(QVariant());
+        if (c.box < 0)
+            list.groupCombo()->setValue(c.typed.toInt());
+        else
+            list.box(c.box)->setText(c.typed);
+        list.Wybierz();
+        EXPECT_EQ(names(list), c.found) << c.typed.toStdString();
+        EXPECT_EQ(list.FiltrOpis(), c.description);
+    }
+}
+
+TEST_F(RepresentativeWindowsTest, DeleteAsksWithTheNameAndMovesOn)
+{
+    karSWPKO list(env);
+    list.show();
+    list.setCurrentRow(0);
+    dialogs.queue(ui::Button::No);
+    key(list.grid(), Qt::Key_Delete);
+    EXPECT_EQ(dialogs.last().text, "Przedstawiciel: Nowak Jan  zostanie usunięty. Usunąć przedstawiciela?");
+    EXPECT_EQ(dialogs.last().defaultButton, ui::Button::No);
+    EXPECT_EQ(names(list).size(), 3);
+    dialogs.queue(ui::Button::Yes);
+    list.cmdUsun_Click();
+    EXPECT_EQ(names(list), QStringList({"Nowak Anna", "Kowal Ewa"}));
+    EXPECT_EQ(list.model()->value(list.currentRow(), 3).toString(), "Nowak Anna");
+
+    // A view-only user deletes nothing.
+    viewOnly = true;
+    karSWPKO viewer(env);
+    viewer.show();
+    EXPECT_FALSE(viewer.deleteButton()->isEnabled());
+    key(viewer.grid(), Qt::Key_Delete);
+    EXPECT_EQ(names(viewer).size(), 2);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(RepresentativeWindowsTest, PickerHandsOverAnyRepresentative)
+{
+    dajSWPKO picker(env);
+    Receiver receiver;
+    picker.setOknoParent(&receiver);
+    picker.show();
+    // Sized from the main window: half of its width, 90 % of its height, at its right edge.
+    EXPECT_EQ(picker.width(), 800);
+    EXPECT_EQ(picker.height(), 900);
+    EXPECT_EQ(picker.x(), 1600 - 800 - 40);
+
+    picker.notesBox()->setText("Serw");
+    picker.Wybierz();
+    ASSERT_EQ(names(picker), QStringList{"Kowal Ewa"});
+    key(picker.grid(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(receiver.received, QList<qint32>{3});  // no contractor: still handed over
+    EXPECT_FALSE(picker.isVisible());
+
+    // A representative deleted meanwhile is not handed over.
+    picker.show();
+    d.execute("DELETE FROM swpko WHERE Indpko = 3");
+    picker.Wpisz();
+    EXPECT_EQ(receiver.received.size(), 1);
+    EXPECT_TRUE(names(picker).isEmpty());
+    picker.Wpisz();  // an empty list hands nothing over
+    EXPECT_EQ(receiver.received.size(), 1);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+}  // namespace
+}  // namespace kv::contractors
