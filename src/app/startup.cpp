@@ -2,6 +2,7 @@
 
 #include "app/frmsplash.h"
 #include "app/instancecheck.h"
+#include "admin/adminwindows.h"
 #include "contractors/contractorwindows.h"
 #include "core/basedb.h"
 #include "core/baselist.h"
@@ -277,6 +278,16 @@ int Main(QApplication &app)
     });
     registers::registerCorrespondenceWindows(window, shell::windowRegistry());
     contractors::registerContractorWindows(contractorEnvironment(session, window, state));
+    admin::registerAdminWindows(
+        [&session] {
+            admin::AdminEnvironment env;
+            env.database = session.base.connected ? &session.database() : nullptr;
+            env.dialogs = &session.dialogService();
+            env.readOnlyBackground = session.program.settings.PoleOdczytTlo;
+            env.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
+            return env;
+        },
+        shell::windowRegistry(), state);
     window.commandsRegistered();
     QObject::connect(&guard, &InstanceGuard::raiseRequested, &window, [&window] {
         window.showMaximized();

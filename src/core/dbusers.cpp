@@ -1,5 +1,6 @@
 #include "core/dbusers.h"
 
+#include "core/basedb.h"
 #include "core/userpassword.h"
 
 namespace kv::core {
@@ -9,6 +10,13 @@ namespace {
 QVariant textOrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
 int yesNo(bool value) { return value ? -1 : 0; }
+
+// Writes a parameter of dbpar inside the caller's transaction.
+void storeParameter(db::Database &database, const QString &name, const QString &value)
+{
+    if (database.execute(QStringLiteral("UPDATE dbpar SET wartosc = ? WHERE Indpar = ?"), {value, name}) == 0)
+        database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)"), {name, value});
+}
 
 const QString kFullName = QStringLiteral("IFNULL(dboso.Nazwisko, '') || ' ' || IFNULL(dboso.Imie, '')");
 
@@ -82,10 +90,8 @@ UserChange deleteDbUser(db::Database &database, const QString &symbol)
     database.execute(QStringLiteral("DELETE FROM dboso WHERE Indoso = ?"), {symbol});
     database.execute(QStringLiteral("DELETE FROM dbupr WHERE Indoso = ?"), {symbol});
     QStringList names = {QStringLiteral("USERED") + symbol};
-    for (const QString &program : {QString::fromUtf16(kProgramCode)}) {
-        for (const RegisterTable &t : registerTables(program))
-            names << QStringLiteral("UPR") + symbol + t.table << QStringLiteral("WYK") + symbol + t.table;
-    }
+    for (const RegisterTable &t : registerTables(QString::fromUtf16(kProgramCode)))
+        names << uprName(symbol, t.table) << wykName(symbol, t.table);
     for (const QString &name : names)
         database.execute(QStringLiteral("DELETE FROM dbpar WHERE Indpar = ?"), {name});
     transaction.commit();
@@ -142,11 +148,8 @@ QString readLevel(db::Database &database, const QString &symbol, const QString &
 void ZapiszUpraw(db::Database &database, const QString &symbol, const QString &program, const QString &level)
 {
     db::Transaction transaction(database);
-    if (!level.contains(u'E')) {
-        const QString name = QStringLiteral("USERED") + symbol;
-        if (database.execute(QStringLiteral("UPDATE dbpar SET wartosc = '0' WHERE Indpar = ?"), {name}) == 0)
-            database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, '0')"), {name});
-    }
+    if (!level.contains(u'E'))
+        storeParameter(database, QStringLiteral("USERED") + symbol, QStringLiteral("0"));
     database.execute(QStringLiteral("UPDATE dbupr SET Poziom = ? WHERE Indoso = ? AND Indprg = ?"),
                      {textOrNull(level), symbol, program});
     transaction.commit();
@@ -187,6 +190,57 @@ std::pair<QString, QString> accessTexts(const QList<RegisterAccess> &registers)
             upr += QString::number(r.id) + r.access + u',';
     }
     return {upr, wyk};
+}
+
+QString uprName(const QString &symbol, const QString &table) { return QStringLiteral("UPR") + symbol + table; }
+
+QString wykName(const QString &symbol, const QString &table) { return QStringLiteral("WYK") + symbol + table; }
+
+QList<TableAccess> readRegisterAccess(db::Database &database, const QString &symbol, const QString &program)
+{
+    QList<TableAccess> out;
+    for (const RegisterTable &t : registerTables(program)) {
+        const QString upr = BaseParRead(database, uprName(symbol, t.table), QString());
+        const QString wyk = BaseParRead(database, wykName(symbol, t.table), QString());
+        TableAccess access{t, {}};
+        // Table and key names come from the fixed list above; the kind text is bound.
+        db::Recordset rs = database.openRecordset(QStringLiteral("SELECT ") + t.keyField +
+                                                      QStringLiteral(", ? || ' / ' || IFNULL(nazwa, '') FROM ") +
+                                                      t.table + QStringLiteral(" ORDER BY nazwa"),
+                                                  {t.kind});
+        for (; !rs.eof(); rs.moveNext()) {
+            const qint64 id = rs.field(0).toLongLong();
+            access.registers.append({id, rs.field(1).toString(), accessOf(upr, wyk, id)});
+        }
+        out.append(access);
+    }
+    return out;
+}
+
+bool saveRegisterAccess(db::Database &database, const QString &symbol, const QList<TableAccess> &tables,
+                        QString *tooLong)
+{
+    QList<std::pair<QString, QString>> writes;
+    for (const TableAccess &t : tables) {
+        if (t.registers.isEmpty())
+            continue;
+        QList<RegisterAccess> chosen;
+        for (const RegisterRow &r : t.registers)
+            chosen.append({r.id, r.access});
+        const auto [upr, wyk] = accessTexts(chosen);
+        if (upr.size() > kParameterLength || wyk.size() > kParameterLength) {
+            if (tooLong)
+                *tooLong = t.table.kind;
+            return false;
+        }
+        writes.append({uprName(symbol, t.table.table), upr});
+        writes.append({wykName(symbol, t.table.table), wyk});
+    }
+    db::Transaction transaction(database);
+    for (const auto &[name, value] : writes)
+        storeParameter(database, name, value);
+    transaction.commit();
+    return true;
 }
 
 }  // namespace kv::core

@@ -107,4 +107,30 @@ std::pair<QString, QString> accessTexts(const QList<RegisterAccess> &registers);
 // The longest text a parameter stores.
 inline constexpr int kParameterLength = 255;
 
+// The registers of one table with their access as a user's parameters hold it, ordered by name.
+struct RegisterRow {
+    qint64 id = 0;
+    QString title;   // the kind text, " / " and the register's name
+    QString access;  // "e", "p", "x" or empty
+};
+struct TableAccess {
+    RegisterTable table;
+    QList<RegisterRow> registers;
+};
+// Reads the access of a user to every register of the program's tables. Reading a parameter
+// that is missing stores it empty. Raises db::Error.
+QList<TableAccess> readRegisterAccess(db::Database &database, const QString &symbol, const QString &program);
+
+// The parameter names of a user's access to the registers of a table.
+QString uprName(const QString &symbol, const QString &table);
+QString wykName(const QString &symbol, const QString &table);
+
+// Stores the access of a user: the UPR and WYK texts of every table that has registers (empty
+// texts too, which clear the table's entries); a table without registers keeps what it had.
+// When a text would be longer than a parameter holds, nothing is written and `tooLong` names
+// the table's kind text; otherwise every parameter is written in one transaction. Raises
+// db::Error.
+bool saveRegisterAccess(db::Database &database, const QString &symbol, const QList<TableAccess> &tables,
+                        QString *tooLong = nullptr);
+
 }  // namespace kv::core

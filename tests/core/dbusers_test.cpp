@@ -117,6 +117,55 @@ TEST_F(DbUsersTest, AViewOnlyLevelClearsTheOwnDocumentsRestrictionFirst)
     EXPECT_EQ(database.scalar(QStringLiteral("SELECT count(*) FROM dbupr WHERE Indoso = 'AD'")).toInt(), 0);
 }
 
+TEST_F(DbUsersTest, RegisterAccessIsWrittenPerTableWithRegistersAndRefusedWhenTooLong)
+{
+    for (const char *table : {"swrko", "swrza", "swrup"})
+        database.execute(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table));
+    auto addRegister = [this](const QString &table, qint64 id, const QString &name) {
+        database.execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (Indr") + table.mid(3) +
+                             QStringLiteral(", nazwa, rodzaj) VALUES (?, ?, 'P')"),
+                         {id, name});
+    };
+    addRegister(QStringLiteral("swrko"), 11, QStringLiteral("Beta"));
+    addRegister(QStringLiteral("swrko"), 1, QStringLiteral("Alfa"));
+    addRegister(QStringLiteral("swrup"), 5, QStringLiteral("Inne"));
+    // No purchase registers: its parameters keep what they hold.
+    core::BaseParSave(database, QStringLiteral("UPRJKswrza"), QStringLiteral("7e,"));
+
+    QList<core::TableAccess> tables = core::readRegisterAccess(database, QStringLiteral("JK"), QStringLiteral("KV"));
+    ASSERT_EQ(tables.size(), 3);
+    ASSERT_EQ(tables[0].registers.size(), 2);
+    EXPECT_EQ(tables[0].registers[0].title, QStringLiteral("Korespondencja / Alfa"));
+    EXPECT_TRUE(tables[1].registers.isEmpty());
+    tables[0].registers[0].access = QStringLiteral("e");
+    tables[0].registers[1].access = QStringLiteral("p");
+    tables[2].registers[0].access = QStringLiteral("x");
+    ASSERT_TRUE(core::saveRegisterAccess(database, QStringLiteral("JK"), tables));
+    EXPECT_EQ(par(QStringLiteral("UPRJKswrko")).toString(), QStringLiteral("1e,11p,"));
+    EXPECT_EQ(par(QStringLiteral("WYKJKswrko")).toString(), QString());
+    EXPECT_EQ(par(QStringLiteral("UPRJKswrup")).toString(), QString());
+    EXPECT_EQ(par(QStringLiteral("WYKJKswrup")).toString(), QStringLiteral("5,"));
+    EXPECT_EQ(par(QStringLiteral("UPRJKswrza")).toString(), QStringLiteral("7e,"));
+    tables = core::readRegisterAccess(database, QStringLiteral("JK"), QStringLiteral("KV"));
+    EXPECT_EQ(tables[0].registers[0].access, QStringLiteral("e"));
+    EXPECT_EQ(tables[0].registers[1].access, QStringLiteral("p"));
+    EXPECT_EQ(tables[2].registers[0].access, QStringLiteral("x"));
+
+    // Entries of 80 registers do not fit in a parameter: nothing at all is written, not even the
+    // cleared entry of another table.
+    for (int i = 0; i < 80; ++i)
+        addRegister(QStringLiteral("swrko"), 100 + i, QStringLiteral("R%1").arg(100 + i));
+    tables = core::readRegisterAccess(database, QStringLiteral("JK"), QStringLiteral("KV"));
+    for (core::RegisterRow &r : tables[0].registers)
+        r.access = QStringLiteral("e");
+    tables[2].registers[0].access.clear();
+    QString tooLong;
+    EXPECT_FALSE(core::saveRegisterAccess(database, QStringLiteral("JK"), tables, &tooLong));
+    EXPECT_EQ(tooLong, QStringLiteral("Korespondencja"));
+    EXPECT_EQ(par(QStringLiteral("UPRJKswrko")).toString(), QStringLiteral("1e,11p,"));
+    EXPECT_EQ(par(QStringLiteral("WYKJKswrup")).toString(), QStringLiteral("5,"));
+}
+
 TEST(RegisterAccess, EntriesAreReadBackWithoutConfusingIds)
 {
     const auto [upr, wyk] = core::accessTexts({{1, QStringLiteral("e")}, {2, QString()}, {11, QStringLiteral("p")},

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace kv::db {
+class Database;
+}
+namespace kv::ui {
+class DialogService;
+}
+
+namespace kv::admin {
+
+// What the administration windows work with: the open database, the dialog service and the
+// reactions of the program around them. A reaction left empty does nothing, except the password
+// and access windows, which are then opened as the windows of this folder.
+struct AdminEnvironment {
+    db::Database *database = nullptr;
+    ui::DialogService *dialogs = nullptr;
+    // The read-only background of locked boxes ("Kolor tla").
+    QString readOnlyBackground;
+    // Reports the exception being handled under the procedure's name.
+    std::function<void(const QString &procedure)> errorShow;
+    // A dictionary table was written: every bound control of the open windows reads it again.
+    std::function<void(const QString &table)> slownikChanged;
+    // A new password typed twice in a window captioned as given; nothing when cancelled.
+    std::function<std::optional<QString>(QWidget *owner, const QString &caption)> askPassword;
+    // Opens the register access of a program user (symbol, the row text of his list) modally.
+    std::function<void(QWidget *owner, const QString &symbol, const QString &rowText)> openAccess;
+};
+
+}  // namespace kv::admin

@@ -1,0 +1,580 @@
+#include "admin/dlgbazauzyt.h"
+
+#include "admin/dlgbazadostep.h"
+#include "core/basedb.h"
+#include "core/dbusers.h"
+#include "core/dlgbazahaslo.h"
+#include "core/errorreport.h"
+#include "core/login.h"
+#include "lists/formhelpers.h"
+#include "lists/records.h"
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvlist.h"
+#include "platform/db/database.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace kv::admin {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Użytkownicy");
+const QString kProgram = QString::fromUtf16(core::kProgramCode);
+
+QLineEdit *textBox(QWidget *parent, int length)
+{
+    auto *box = new QLineEdit(parent);
+    box->setMaxLength(length);
+    return box;
+}
+
+QLabel *label(const QString &text, QWidget *buddy)
+{
+    auto *l = new QLabel(text, buddy->parentWidget());
+    l->setBuddy(buddy);
+    return l;
+}
+
+controls::DrvList *userList(QWidget *parent)
+{
+    auto *list = new controls::DrvList(parent);
+    list->setMinimumWidth(230);
+    return list;
+}
+
+// Values set from code raise no valueChanged of a bound combo for the lifetime of the object.
+class QuietCombo {
+public:
+    explicit QuietCombo(controls::DrvCombo &combo) : m_combo(combo), m_was(combo.BlockClick()) { combo.setBlockClick(true); }
+    ~QuietCombo() { m_combo.setBlockClick(m_was); }
+    QuietCombo(const QuietCombo &) = delete;
+    QuietCombo &operator=(const QuietCombo &) = delete;
+
+private:
+    controls::DrvCombo &m_combo;
+    bool m_was;
+};
+
+QString lastAdministratorMessage(const QString &ending)
+{
+    return QStringLiteral("Baza danych musi posiadać przynajmniej jednego użytkownika z uprawnieniami "
+                          "administratora. ") +
+           ending;
+}
+
+}  // namespace
+
+dlgBazaUzyt::dlgBazaUzyt(AdminEnvironment env, QWidget *parent) : QDialog(parent), m_env(std::move(env))
+{
+    setWindowTitle(kCaption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    tabUzyt = new QTabWidget(this);
+    tabUzyt->addTab(buildBazy(), QStringLiteral("Użytkownicy &bazy"));
+    tabUzyt->addTab(buildProgramu(), QStringLiteral("Użytkownicy &programu"));
+    cmdZamknij = new QPushButton(QStringLiteral("OK"), this);
+    cmdZamknij->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdZamknij);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tabUzyt, 1);
+    layout->addLayout(buttons);
+    connect(cmdZamknij, &QPushButton::clicked, this, &QDialog::accept);
+
+    UstawListyUzyt();
+}
+
+QWidget *dlgBazaUzyt::buildBazy()
+{
+    auto *page = new QWidget;
+    lstUzytBazy = userList(page);
+
+    tabWlas = new QTabWidget(page);
+    auto *ogolne = new QWidget;
+    txtIndoso = textBox(ogolne, 2);
+    txtIndoso->setMaximumWidth(60);
+    cbAktywny = new QCheckBox(QStringLiteral("Aktywny"), ogolne);
+    txtImie = textBox(ogolne, 30);
+    txtNazwisko = textBox(ogolne, 20);
+    cmbIndkom = new controls::DrvCombo(ogolne);
+    cmbIndkom->setCanbenull(true);
+    cmbIndkom->setNullstring(QStringLiteral("(brak)"));
+    cmbIndkom->setSlownik(QStringLiteral("swkom"));
+    cbAdmin = new QCheckBox(QStringLiteral("Administrator"), ogolne);
+    cmdHaslo = new QPushButton(QStringLiteral("&Hasło"), ogolne);
+    auto *grid = new QGridLayout(ogolne);
+    grid->addWidget(label(QStringLiteral("&Symbol"), txtIndoso), 0, 0);
+    auto *symbol = new QHBoxLayout;
+    symbol->addWidget(txtIndoso);
+    symbol->addSpacing(12);
+    symbol->addWidget(cbAktywny);
+    symbol->addStretch();
+    grid->addLayout(symbol, 0, 1);
+    grid->addWidget(label(QStringLiteral("Imię"), txtImie), 1, 0);
+    grid->addWidget(txtImie, 1, 1);
+    grid->addWidget(label(QStringLiteral("Nazwisko"), txtNazwisko), 2, 0);
+    grid->addWidget(txtNazwisko, 2, 1);
+    m_lblIndkom = label(QStringLiteral("Dział firmy"), cmbIndkom);
+    grid->addWidget(m_lblIndkom, 3, 0);
+    grid->addWidget(cmbIndkom, 3, 1);
+    auto *admin = new QHBoxLayout;
+    admin->addWidget(cbAdmin);
+    admin->addStretch();
+    admin->addWidget(cmdHaslo);
+    grid->addLayout(admin, 4, 1);
+    grid->setRowStretch(5, 1);
+    tabWlas->addTab(ogolne, QStringLiteral("&Ogólne"));
+
+    auto *kontakt = new QWidget;
+    txtTelefon = textBox(kontakt, 50);
+    txtEmail = textBox(kontakt, 50);
+    auto *contact = new QVBoxLayout(kontakt);
+    contact->addWidget(label(QStringLiteral("&Telefon"), txtTelefon));
+    contact->addWidget(txtTelefon);
+    contact->addWidget(label(QStringLiteral("Adres poczty internetowej (E-Mail)"), txtEmail));
+    contact->addWidget(txtEmail);
+    contact->addStretch();
+    tabWlas->addTab(kontakt, QStringLiteral("&Kontakt"));
+
+    cmdNowy = new QPushButton(QStringLiteral("&Nowy"), page);
+    cmdUsun = new QPushButton(QStringLiteral("&Usuń"), page);
+    cmdDodaj = new QPushButton(QStringLiteral("&Zapisz"), page);
+    for (QPushButton *b : {cmdNowy, cmdUsun, cmdDodaj})
+        b->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdNowy);
+    buttons->addWidget(cmdUsun);
+    buttons->addWidget(cmdDodaj);
+    auto *right = new QVBoxLayout;
+    right->addWidget(tabWlas, 1);
+    right->addLayout(buttons);
+    auto *layout = new QHBoxLayout(page);
+    layout->addWidget(lstUzytBazy, 1);
+    layout->addLayout(right, 1);
+
+    setTabOrder(lstUzytBazy, tabWlas);
+    connect(lstUzytBazy, &controls::DrvList::valueChanged, this, &dlgBazaUzyt::OdczytUzytBazy);
+    for (QLineEdit *box : {txtIndoso, txtImie, txtNazwisko, txtTelefon, txtEmail})
+        connect(box, &QLineEdit::textEdited, this, [this] { setChanged(true); });
+    for (QCheckBox *box : {cbAktywny, cbAdmin})
+        connect(box, &QCheckBox::clicked, this, [this] { setChanged(true); });
+    connect(cmbIndkom, &controls::DrvCombo::valueChanged, this, [this] { setChanged(true); });
+    connect(cmdNowy, &QPushButton::clicked, this, &dlgBazaUzyt::NowyUzytBazy);
+    connect(cmdUsun, &QPushButton::clicked, this, &dlgBazaUzyt::UsunUzytBazy);
+    connect(cmdDodaj, &QPushButton::clicked, this, &dlgBazaUzyt::DodajUzytBazy);
+    connect(cmdHaslo, &QPushButton::clicked, this, &dlgBazaUzyt::UstawHaslo);
+    return page;
+}
+
+QWidget *dlgBazaUzyt::buildProgramu()
+{
+    auto *page = new QWidget;
+    lstUzytBazy2 = userList(page);
+    lstUzytBazy2->setSlownik(QStringLiteral("DBOSO"));
+    lstUzytProg = userList(page);
+    lstUzytProg->setSlownik(QStringLiteral("DBOSO"));
+    cmdWpiszUrz = new QPushButton(QStringLiteral("->"), page);
+    cmdUsunUrz = new QPushButton(QStringLiteral("<-"), page);
+    cmdWpiszUrz->setToolTip(QStringLiteral("Dodaj użytkownika do programu"));
+    cmdUsunUrz->setToolTip(QStringLiteral("Usuń użytkownika z programu"));
+    cmbUpraw = new controls::DrvCombo(page);
+    cbWlasne = new QCheckBox(QStringLiteral("Edycja tylko własnych dokumentów"), page);
+    cmdRejestry = new QPushButton(QStringLiteral("Dostęp do rejestrów"), page);
+    for (QPushButton *b : {cmdWpiszUrz, cmdUsunUrz, cmdRejestry})
+        b->setAutoDefault(false);
+
+    auto *moves = new QVBoxLayout;
+    moves->addStretch();
+    moves->addWidget(cmdWpiszUrz);
+    moves->addWidget(cmdUsunUrz);
+    moves->addStretch();
+    auto *grid = new QGridLayout(page);
+    grid->addWidget(label(QStringLiteral("Użytkownicy bazy"), lstUzytBazy2), 0, 0);
+    grid->addWidget(lstUzytBazy2, 1, 0, 4, 1);
+    grid->addLayout(moves, 1, 1, 4, 1);
+    grid->addWidget(label(QStringLiteral("Użytkownicy programu"), lstUzytProg), 0, 2);
+    grid->addWidget(lstUzytProg, 1, 2);
+    grid->addWidget(label(QStringLiteral("Uprawnienia użytkownika programu"), cmbUpraw), 2, 2);
+    grid->addWidget(cmbUpraw, 3, 2);
+    auto *below = new QHBoxLayout;
+    below->addWidget(cbWlasne);
+    below->addStretch();
+    below->addWidget(cmdRejestry);
+    grid->addLayout(below, 4, 2);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+
+    connect(cmdWpiszUrz, &QPushButton::clicked, this, &dlgBazaUzyt::WpiszUzytProg);
+    connect(cmdUsunUrz, &QPushButton::clicked, this, &dlgBazaUzyt::UsunUzytProg);
+    connect(lstUzytBazy2, &QTreeWidget::itemDoubleClicked, this, &dlgBazaUzyt::WpiszUzytProg);
+    connect(lstUzytProg, &QTreeWidget::itemDoubleClicked, this, &dlgBazaUzyt::UsunUzytProg);
+    connect(lstUzytProg, &controls::DrvList::valueChanged, this, &dlgBazaUzyt::OdczytUpraw);
+    connect(cmbUpraw, &controls::DrvCombo::valueChanged, this, [this] {
+        UstawWlasne();
+        ZapiszUpraw();
+    });
+    connect(cbWlasne, &QCheckBox::clicked, this, &dlgBazaUzyt::WlasneClicked);
+    connect(cmdRejestry, &QPushButton::clicked, this, &dlgBazaUzyt::OtworzRejestry);
+    return page;
+}
+
+void dlgBazaUzyt::reportError(const QString &procedure)
+{
+    if (m_env.errorShow)
+        m_env.errorShow(kCaption + u':' + procedure);
+}
+
+void dlgBazaUzyt::UstawListyUzyt()
+{
+    ui::BusyCursor busy;
+    db::Database *database = m_env.database;
+    const QSignalBlocker blockUsers(lstUzytBazy);
+    const QSignalBlocker blockProgram(lstUzytProg);
+    const QuietCombo quietLevel(*cmbUpraw);
+    const QuietCombo quietDepartment(*cmbIndkom);
+    for (const auto &[code, text] : core::rightsLevels())
+        cmbUpraw->AddEntry(code, text);
+    lstUzytBazy->setDatabase(database);
+    lstUzytBazy->setSql(core::dbUsersSql());
+    lstUzytBazy2->setDatabase(database);
+    lstUzytBazy2->setSql(core::dbUsersToAddSql());
+    lstUzytProg->setDatabase(database);
+    lstUzytProg->setSql(core::programUsersSql(true), {kProgram});
+    cmbIndkom->setDatabase(database);
+    cmbIndkom->setSql(QStringLiteral("SELECT indkom, nazwa FROM swkom ORDER BY nazwa"));
+    if (!database)
+        return;
+    try {
+        lstUzytBazy->Refresh();
+        lstUzytBazy2->Refresh();
+        cmbIndkom->Refresh();
+        lstUzytProg->Refresh();
+    } catch (const std::exception &) {
+        reportError(QStringLiteral("UstawListyUzyt"));
+    }
+    OdczytUzytBazy();
+    OdczytUpraw();
+}
+
+bool dlgBazaUzyt::changed() const { return cmdDodaj->isEnabled(); }
+
+void dlgBazaUzyt::setChanged(bool changed) { cmdDodaj->setEnabled(changed); }
+
+void dlgBazaUzyt::setNewMode(bool isNew)
+{
+    m_new = isNew;
+    lists::ControlEnable(*txtIndoso, isNew, m_env.readOnlyBackground);
+    txtIndoso->setReadOnly(!isNew);
+    cmdHaslo->setEnabled(!isNew);
+}
+
+void dlgBazaUzyt::OdczytUzytBazy()
+{
+    ui::BusyCursor busy;
+    const QVariant code = lstUzytBazy->Value();
+    try {
+        const std::optional<core::DbUser> user =
+            code.isValid() && m_env.database ? core::readDbUser(*m_env.database, code.toString()) : std::nullopt;
+        cmdUsun->setEnabled(user.has_value());
+        if (user) {
+            const QuietCombo quiet(*cmbIndkom);
+            txtIndoso->setText(user->Indoso);
+            txtNazwisko->setText(user->Nazwisko);
+            txtImie->setText(user->Imie);
+            cbAktywny->setChecked(user->Aktywny);
+            cbAdmin->setChecked(user->Admin);
+            txtTelefon->setText(user->Telefon);
+            txtEmail->setText(user->Email);
+            cmbIndkom->setValue(user->Indkom);
+        }
+        setNewMode(false);
+        cmdHaslo->setEnabled(user.has_value());
+    } catch (const std::exception &) {
+        reportError(QStringLiteral("OdczytUzytBazy"));
+    }
+    setChanged(false);
+}
+
+void dlgBazaUzyt::NowyUzytBazy()
+{
+    if (changed() && !DodajUzytBazy())
+        return;
+    setNewMode(true);
+    {
+        const QuietCombo quiet(*cmbIndkom);
+        for (QLineEdit *box : {txtIndoso, txtImie, txtNazwisko, txtTelefon, txtEmail})
+            box->clear();
+        cmbIndkom->setValue(QVariant());
+    }
+    cbAktywny->setChecked(true);
+    cbAdmin->setChecked(false);
+    tabWlas->setCurrentIndex(0);
+    txtIndoso->setFocus();
+    // A new entry counts as a change: "Nowy" again or closing first tries to save it.
+    setChanged(true);
+}
+
+bool dlgBazaUzyt::DodajUzytBazy()
+{
+    if (!m_env.database)
+        return false;
+    core::DbUser user;
+    user.Indoso = txtIndoso->text().trimmed();
+    user.Imie = txtImie->text();
+    user.Nazwisko = txtNazwisko->text();
+    user.Telefon = txtTelefon->text();
+    user.Email = txtEmail->text();
+    user.Aktywny = cbAktywny->isChecked();
+    user.Admin = cbAdmin->isChecked();
+    user.Indkom = cmbIndkom->Value();
+
+    if (const db::Catalog *catalog = m_env.database->catalog()) {
+        const lists::FieldValues record = {
+            {QStringLiteral("Indoso"), lists::TextToRst(user.Indoso)}, {QStringLiteral("Nazwisko"), lists::TextToRst(user.Nazwisko)},
+            {QStringLiteral("Imie"), lists::TextToRst(user.Imie)},     {QStringLiteral("Telefon"), lists::TextToRst(user.Telefon)},
+            {QStringLiteral("Email"), lists::TextToRst(user.Email)}};
+        if (!lists::RstCheck(*catalog, QStringLiteral("dboso"), record, *m_env.dialogs)) {
+            txtImie->setFocus();
+            return false;
+        }
+    }
+
+    ui::BusyCursor busy;
+    try {
+        if (core::saveDbUser(*m_env.database, user, m_new) == core::UserChange::LastAdministrator) {
+            busy.restore();
+            m_env.dialogs->message(lastAdministratorMessage(QStringLiteral("Dane nie mogą zostać zmienione.")),
+                                   QString(), ui::Buttons::Ok);
+            OdczytUzytBazy();
+            return false;
+        }
+        {
+            const QSignalBlocker block(lstUzytBazy);
+            lstUzytBazy->Refresh();
+            lstUzytBazy->setValue(user.Indoso);
+        }
+    } catch (const std::exception &) {
+        reportError(QStringLiteral("DodajUzytBazy"));
+        return false;
+    }
+    setNewMode(false);
+    cmdUsun->setEnabled(true);
+    setChanged(false);
+    refreshUserLists();
+    return true;
+}
+
+void dlgBazaUzyt::UsunUzytBazy()
+{
+    if (m_new) {
+        OdczytUzytBazy();
+        return;
+    }
+    const QVariant code = lstUzytBazy->Value();
+    if (!code.isValid() || !m_env.database)
+        return;
+    ui::BusyCursor busy;
+    try {
+        if (core::deleteDbUser(*m_env.database, code.toString()) == core::UserChange::LastAdministrator) {
+            busy.restore();
+            m_env.dialogs->message(lastAdministratorMessage(QStringLiteral("Użytkownik nie może zostać usunięty.")),
+                                   QString(), ui::Buttons::Ok);
+            return;
+        }
+        {
+            const QSignalBlocker block(lstUzytBazy);
+            lstUzytBazy->Refresh();
+        }
+    } catch (const std::exception &) {
+        reportError(QStringLiteral("UsunUzytBazy"));
+        return;
+    }
+    OdczytUzytBazy();
+    refreshUserLists();
+}
+
+void dlgBazaUzyt::refreshUserLists()
+{
+    try {
+        lstUzytBazy2->Refresh();
+        {
+            const QSignalBlocker block(lstUzytProg);
+            lstUzytProg->Refresh();
+        }
+    } catch (const std::exception &) {
+        reportError(QStringLiteral("DodajUzytBazy"));
+    }
+    OdczytUpraw();
+    if (m_env.slownikChanged)
+        m_env.slownikChanged(QStringLiteral("DBOSO"));
+}
+
+void dlgBazaUzyt::UstawHaslo()
+{
+    const QString symbol = txtIndoso->text();
+    if (m_new || symbol.isEmpty() || !m_env.database)
+        return;
+    std::optional<core::PasswordOwner> owner;
+    try {
+        owner = core::readPasswordOwner(*m_env.database, symbol);
+    } catch (const std::exception &) {
+        core::ErrorSkipped(QStringLiteral("OdczytHaslo"));
+    }
+    const QString caption = QStringLiteral("Hasło: ") + (owner ? owner->name : QString());
+    std::optional<QString> password;
+    if (m_env.askPassword) {
+        password = m_env.askPassword(this, caption);
+    } else {
+        // The boxes start empty: a stored password is never shown; both left empty remove it.
+        core::dlgBazaHaslo dialog(*m_env.dialogs, this);
+        dialog.NoweHaslo(true);
+        dialog.setWindowTitle(caption);
+        if (dialog.exec() == QDialog::Accepted)
+            password = dialog.password();
+    }
+    if (!password)
+        return;
+    try {
+        core::ZapiszHaslo(*m_env.database, symbol, *password);
+    } catch (const std::exception &) {
+        reportError(QStringLiteral("ZapiszHaslo"));
+    }
+}
+
+void dlgBazaUzyt::WpiszUzytProg()
+{
+    const QVariant code = lstUzytBazy2->Value();
+    if (!code.isValid() || !m_env.database)
+        return;
+    ui::BusyCursor busy;
+    try {
+        core::WpiszUzytProg(*m_env.database, code.toString(), kProgram);
+        const QSignalBlocker block(lstUzytProg);
+        lstUzytProg->Refresh();
+        lstUzytProg->setValue(code);
+    } catch (const std::exception &) {
+        reportError(QStringLiteral("WpiszUzytProg"));
+    }
+    OdczytUpraw();
+}
+
+void dlgBazaUzyt::UsunUzytProg()
+{
+    const QVariant code = lstUzytProg->Value();
+    if (!code.isValid() || !m_env.database)
+        return;
+    ui::BusyCursor busy;
+    try {
+        core::UsunUzytProg(*m_env.database, code.toString(), kProgram);
+        const QSignalBlocker block(lstUzytProg);
+        lstUzytProg->Refresh();
+    } catch (const std::exception &) {
+        reportError(QStringLiteral("UsunUzytProg"));
+    }
+    OdczytUpraw();
+}
+
+bool dlgBazaUzyt::selectedProgramUserIsAdmin() const { return lstUzytProg->ItemText().contains(QStringLiteral("(A)")); }
+
+void dlgBazaUzyt::OdczytUpraw()
+{
+    const QVariant code = lstUzytProg->Value();
+    const bool selected = code.isValid() && m_env.database;
+    cmdRejestry->setEnabled(selected);
+    if (!selected) {
+        cmdUsunUrz->setEnabled(false);
+        cbWlasne->setEnabled(false);
+        return;
+    }
+    ui::BusyCursor busy;
+    const bool admin = selectedProgramUserIsAdmin();
+    try {
+        const QString level = admin ? QStringLiteral("E+W") : core::readLevel(*m_env.database, code.toString(), kProgram);
+        const QuietCombo quiet(*cmbUpraw);
+        cmbUpraw->setValue(level);
+    } catch (const std::exception &) {
+        core::ErrorSkipped(QStringLiteral("OdczytUpraw"));
+    }
+    lists::ControlEnable(*cmbUpraw, !admin, m_env.readOnlyBackground);
+    cmdUsunUrz->setEnabled(!admin);
+    cbWlasne->setChecked(core::BaseParRead(*m_env.database, QStringLiteral("USERED") + code.toString(), QString()) ==
+                         u"1");
+    UstawWlasne();
+}
+
+void dlgBazaUzyt::UstawWlasne()
+{
+    const QVariant code = lstUzytProg->Value();
+    if (cmbUpraw->Value().toString().contains(u'E')) {
+        cbWlasne->setEnabled(true);
+        return;
+    }
+    // A view-only level has no documents of its own to restrict.
+    if (cbWlasne->isChecked() && code.isValid() && m_env.database) {
+        cbWlasne->setChecked(false);
+        core::BaseParSave(*m_env.database, QStringLiteral("USERED") + code.toString(), QStringLiteral("0"));
+    }
+    cbWlasne->setEnabled(false);
+}
+
+void dlgBazaUzyt::ZapiszUpraw()
+{
+    const QVariant code = lstUzytProg->Value();
+    if (!code.isValid() || !m_env.database || selectedProgramUserIsAdmin())
+        return;
+    try {
+        core::ZapiszUpraw(*m_env.database, code.toString(), kProgram, cmbUpraw->Value().toString());
+    } catch (const std::exception &) {
+        reportError(QStringLiteral("ZapiszUpraw"));
+    }
+}
+
+void dlgBazaUzyt::WlasneClicked(bool ticked)
+{
+    const QVariant code = lstUzytProg->Value();
+    if (code.isValid() && m_env.database)
+        core::BaseParSave(*m_env.database, QStringLiteral("USERED") + code.toString(),
+                          ticked ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void dlgBazaUzyt::OtworzRejestry()
+{
+    const QVariant code = lstUzytProg->Value();
+    if (!code.isValid())
+        return;
+    if (m_env.openAccess) {
+        m_env.openAccess(this, code.toString(), lstUzytProg->ItemText());
+        return;
+    }
+    auto *access = new dlgBazaDostep(m_env, this);
+    access->Odczyt(kProgram, code.toString(), lstUzytProg->ItemText());
+    access->exec();
+}
+
+void dlgBazaUzyt::done(int result)
+{
+    if (changed()) {
+        const ui::Button answer =
+            m_env.dialogs->message(QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"), kCaption,
+                                   ui::Buttons::YesNoCancel, ui::Icon::Question);
+        if (answer == ui::Button::Cancel || (answer == ui::Button::Yes && !DodajUzytBazy()))
+            return;
+    }
+    QDialog::done(result);
+}
+
+}  // namespace kv::admin

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "admin/adminenvironment.h"
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace kv::controls {
+class DrvCombo;
+class DrvList;
+}  // namespace kv::controls
+
+namespace kv::admin {
+
+// "Użytkownicy": the users of the open database (tab "Użytkownicy bazy") and the users of this
+// program with their rights level, own-documents restriction and register access (tab
+// "Użytkownicy programu"). A database user is saved by "Zapisz"; everything on the program tab
+// is written at once.
+class dlgBazaUzyt : public QDialog {
+    Q_OBJECT
+public:
+    explicit dlgBazaUzyt(AdminEnvironment env, QWidget *parent = nullptr);
+
+    // Shows the database user selected in the list; his edits are dropped.
+    void OdczytUzytBazy();
+    // Saves the shown database user; true when saved.
+    bool DodajUzytBazy();
+    // Deletes the selected database user.
+    void UsunUzytBazy();
+    // "Nowy": an empty new user, after saving the shown one's changes.
+    void NowyUzytBazy();
+    // "Hasło": a new password for the shown user.
+    void UstawHaslo();
+    // Adds the user selected in "Użytkownicy bazy" to the program, removes the selected program user.
+    void WpiszUzytProg();
+    void UsunUzytProg();
+    // Shows the selected program user's level and own-documents box.
+    void OdczytUpraw();
+    // Whether the shown database user has unsaved changes ("Zapisz" enabled).
+    bool changed() const;
+
+    QTabWidget *tabUzyt = nullptr;
+    // "Użytkownicy bazy"
+    controls::DrvList *lstUzytBazy = nullptr;
+    QTabWidget *tabWlas = nullptr;
+    QLineEdit *txtIndoso = nullptr;
+    QCheckBox *cbAktywny = nullptr;
+    QLineEdit *txtImie = nullptr;
+    QLineEdit *txtNazwisko = nullptr;
+    controls::DrvCombo *cmbIndkom = nullptr;
+    QCheckBox *cbAdmin = nullptr;
+    QPushButton *cmdHaslo = nullptr;
+    QLineEdit *txtTelefon = nullptr;
+    QLineEdit *txtEmail = nullptr;
+    QPushButton *cmdNowy = nullptr;
+    QPushButton *cmdUsun = nullptr;
+    QPushButton *cmdDodaj = nullptr;
+    // "Użytkownicy programu"
+    controls::DrvList *lstUzytBazy2 = nullptr;
+    QPushButton *cmdWpiszUrz = nullptr;
+    QPushButton *cmdUsunUrz = nullptr;
+    controls::DrvList *lstUzytProg = nullptr;
+    controls::DrvCombo *cmbUpraw = nullptr;
+    QCheckBox *cbWlasne = nullptr;
+    QPushButton *cmdRejestry = nullptr;
+    QPushButton *cmdZamknij = nullptr;
+
+public Q_SLOTS:
+    // Closing asks about unsaved changes of the shown user first.
+    void done(int result) override;
+
+private:
+    QWidget *buildBazy();
+    QWidget *buildProgramu();
+    void UstawListyUzyt();
+    void setChanged(bool changed);
+    void setNewMode(bool isNew);
+    void UstawWlasne();
+    void ZapiszUpraw();
+    void WlasneClicked(bool ticked);
+    void OtworzRejestry();
+    bool selectedProgramUserIsAdmin() const;
+    void reportError(const QString &procedure);
+    void refreshUserLists();
+
+    AdminEnvironment m_env;
+    QLabel *m_lblIndkom = nullptr;
+    bool m_new = false;
+};
+
+}  // namespace kv::admin

@@ -1,0 +1,43 @@
+// Shows one administration window on a company database, for looking at it and for screenshots:
+//   admin_harness <database file> <dlgBazaUzyt | dlgBazaDostep> [user symbol]
+#include "admin/dlgbazadostep.h"
+#include "admin/dlgbazauzyt.h"
+#include "platform/db/database.h"
+#include "platform/ui/qtdialogs.h"
+#include "schema/schema.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 3) {
+        QTextStream(stderr) << "admin_harness <database file> <window name> [user symbol]\n";
+        return 2;
+    }
+    kv::db::Database database;
+    database.open(args.at(1));
+    database.setCatalog(&kv::schema::catalog());
+    kv::ui::QtDialogService dialogs;
+    kv::admin::AdminEnvironment env;
+    env.database = &database;
+    env.dialogs = &dialogs;
+    env.readOnlyBackground = QStringLiteral("-2147483633");
+    env.errorShow = [](const QString &procedure) { QTextStream(stderr) << "error in " << procedure << '\n'; };
+    QDialog *window = nullptr;
+    if (args.at(2) == u"dlgBazaUzyt") {
+        window = new kv::admin::dlgBazaUzyt(env);
+    } else if (args.at(2) == u"dlgBazaDostep") {
+        auto *access = new kv::admin::dlgBazaDostep(env);
+        const QString symbol = args.size() > 3 ? args.at(3) : QStringLiteral("AD");
+        access->Odczyt(QStringLiteral("KV"), symbol, symbol + QStringLiteral("(A)\tAdministrator"));
+        window = access;
+    } else {
+        QTextStream(stderr) << "no window " << args.at(2) << '\n';
+        return 1;
+    }
+    window->show();
+    return QApplication::exec();
+}

@@ -1,0 +1,267 @@
+#include "admin/dlgbazadostep.h"
+#include "admin/dlgbazauzyt.h"
+
+#include "core/basedb.h"
+#include "core/corefixture.h"
+#include "core/dbusers.h"
+#include "core/userpassword.h"
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvlist.h"
+#include "platform/controls/drvparam.h"
+#include "platform/db/database.h"
+#include "schema/schema.h"
+#include "schema/structure.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kv::test {
+namespace {
+
+// Three users of the database: the administrator AD, and JK and BB, who do not use the program.
+class UsersWindowTest : public CoreTest {
+protected:
+    UsersWindowTest()
+    {
+        const QString path = dir.file(QStringLiteral("firma.kvb"));
+        schema::createDatabase(path);
+        database.open(path);
+        database.setCatalog(&schema::catalog());
+        database.execute(QStringLiteral("DELETE FROM dboso"));
+        database.execute(QStringLiteral("DELETE FROM dbupr"));
+        for (const char *table : {"swrko", "swrza", "swrup"})
+            database.execute(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table));
+        addUser(QStringLiteral("AD"), QStringLiteral("Admin"), true);
+        addUser(QStringLiteral("JK"), QStringLiteral("Kowalski"), false);
+        addUser(QStringLiteral("BB"), QStringLiteral("Nowak"), false);
+        env.database = &database;
+        env.dialogs = &dialogs;
+        env.errorShow = [this](const QString &procedure) { reported << procedure; };
+        env.slownikChanged = [this](const QString &table) { announced << table; };
+        env.askPassword = [this](QWidget *, const QString &caption) {
+            captions << caption;
+            return typedPassword;
+        };
+        env.openAccess = [this](QWidget *, const QString &symbol, const QString &row) { accessOpened << symbol + u'|' + row; };
+    }
+    void addUser(const QString &symbol, const QString &surname, bool admin)
+    {
+        core::DbUser u;
+        u.Indoso = symbol;
+        u.Nazwisko = surname;
+        u.Imie = QStringLiteral("Jan");
+        u.Admin = admin;
+        ASSERT_EQ(core::saveDbUser(database, u, true), core::UserChange::Done);
+    }
+    std::unique_ptr<admin::dlgBazaUzyt> open()
+    {
+        auto window = std::make_unique<admin::dlgBazaUzyt>(env);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        return window;
+    }
+    QVariant value(const QString &sql, const db::Params &params = {}) { return database.scalar(sql, params); }
+    QVariant par(const QString &name) { return value(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?"), {name}); }
+
+    db::Database database;
+    admin::AdminEnvironment env;
+    QStringList reported;
+    QStringList announced;
+    QStringList captions;
+    QStringList accessOpened;
+    std::optional<QString> typedPassword;
+};
+
+TEST_F(UsersWindowTest, TheLastAdministratorCanNeitherLoseTheRightsNorBeDeleted)
+{
+    auto w = open();
+    w->lstUzytBazy->setValue(QStringLiteral("AD"));
+    ASSERT_EQ(w->txtNazwisko->text(), QStringLiteral("Admin"));
+    EXPECT_FALSE(w->changed());
+
+    w->cbAdmin->click();
+    EXPECT_TRUE(w->changed());
+    w->cmdDodaj->click();
+    EXPECT_TRUE(dialogs.last().text.endsWith(QStringLiteral("Dane nie mogą zostać zmienione.")));
+    EXPECT_TRUE(w->cbAdmin->isChecked());
+    EXPECT_FALSE(w->changed());
+
+    w->cmdUsun->click();
+    EXPECT_TRUE(dialogs.last().text.endsWith(QStringLiteral("Użytkownik nie może zostać usunięty.")));
+    EXPECT_TRUE(core::readDbUser(database, QStringLiteral("AD")).has_value());
+
+    // Closing with the change pending, Yes, and a save the rule refuses: the window stays open.
+    w->cbAktywny->click();
+    dialogs.queue(ui::Button::Yes);
+    w->reject();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(dialogs.shown().at(dialogs.shown().size() - 2).text, QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"));
+    // No closes without saving.
+    w->cbAktywny->click();
+    dialogs.queue(ui::Button::No);
+    w->reject();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_NE(value(QStringLiteral("SELECT Aktywny FROM dboso WHERE Indoso = 'AD'")).toInt(), 0);
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
+}
+
+TEST_F(UsersWindowTest, ANewUserIsSavedCheckedAndDiscardedByDelete)
+{
+    auto w = open();
+    w->lstUzytBazy->setValue(QStringLiteral("JK"));
+
+    // "Nowy" twice without typing: the empty entry is refused by the required symbol.
+    w->cmdNowy->click();
+    EXPECT_FALSE(w->txtIndoso->isReadOnly());
+    EXPECT_FALSE(w->cmdHaslo->isEnabled());
+    w->cmdNowy->click();
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("Wymagane jest wprowadzenie danych do pola [INDOSO]. Wprowadź dane i spróbuj ponownie."));
+    EXPECT_TRUE(w->changed());
+
+    // "Usuń" on the unsaved entry deletes nothing and shows the selected user again.
+    w->cmdUsun->click();
+    EXPECT_EQ(w->txtIndoso->text(), QStringLiteral("JK"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM dboso")).toInt(), 3);
+
+    // A symbol taken already fails on the key and the window stays with the new entry.
+    w->cmdNowy->click();
+    w->txtIndoso->setText(QStringLiteral("BB"));
+    EXPECT_FALSE(w->DodajUzytBazy());
+    EXPECT_EQ(reported, QStringList{QStringLiteral("Użytkownicy:DodajUzytBazy")});
+    EXPECT_FALSE(w->txtIndoso->isReadOnly());
+
+    w->txtIndoso->setText(QStringLiteral("NN"));
+    w->txtNazwisko->setText(QStringLiteral("Nowicki"));
+    w->cmdDodaj->click();
+    EXPECT_EQ(w->lstUzytBazy->Value().toString(), QStringLiteral("NN"));
+    EXPECT_TRUE(w->txtIndoso->isReadOnly());
+    EXPECT_TRUE(w->cmdHaslo->isEnabled());
+    EXPECT_FALSE(w->changed());
+    EXPECT_EQ(value(QStringLiteral("SELECT Nazwisko FROM dboso WHERE Indoso = 'NN'")).toString(), QStringLiteral("Nowicki"));
+    EXPECT_NE(value(QStringLiteral("SELECT Aktywny FROM dboso WHERE Indoso = 'NN'")).toInt(), 0);
+    EXPECT_TRUE(announced.contains(QStringLiteral("DBOSO")));
+    // The active user who is no administrator can be added to the program.
+    bool listed = false;
+    for (const controls::Entry &e : w->lstUzytBazy2->entries())
+        listed = listed || e.code.toString() == u"NN";
+    EXPECT_TRUE(listed);
+
+    // Deleting an ordinary user asks nothing.
+    const qsizetype shown = dialogs.shown().size();
+    w->cmdUsun->click();
+    EXPECT_EQ(dialogs.shown().size(), shown);
+    EXPECT_FALSE(core::readDbUser(database, QStringLiteral("NN")).has_value());
+}
+
+TEST_F(UsersWindowTest, APasswordIsNeverShownAndStoredAsTyped)
+{
+    database.execute(QStringLiteral("UPDATE dboso SET haslo = ? WHERE Indoso = 'JK'"), {core::PasswordScramble(QStringLiteral("stare"))});
+    const QString before = value(QStringLiteral("SELECT haslo FROM dboso WHERE Indoso = 'JK'")).toString();
+    auto w = open();
+    w->lstUzytBazy->setValue(QStringLiteral("JK"));
+
+    struct Case {
+        std::optional<QString> typed;  // nothing: "Anuluj"
+        const char *expected;          // "keep", "null" or the password that must match
+    };
+    for (const Case &c : {Case{std::nullopt, "keep"}, Case{QStringLiteral("tajne"), "tajne"}, Case{QString(), "null"}}) {
+        typedPassword = c.typed;
+        w->cmdHaslo->click();
+        const QVariant stored = value(QStringLiteral("SELECT haslo FROM dboso WHERE Indoso = 'JK'"));
+        if (QString::fromUtf8(c.expected) == u"keep")
+            EXPECT_EQ(stored.toString(), before);
+        else if (QString::fromUtf8(c.expected) == u"null")
+            EXPECT_TRUE(stored.isNull());
+        else
+            EXPECT_TRUE(core::PasswordMatches(QString::fromUtf8(c.expected), stored.toString()));
+    }
+    EXPECT_EQ(captions.value(0), QStringLiteral("Hasło: Kowalski Jan"));
+}
+
+TEST_F(UsersWindowTest, ProgramUsersLevelsAndTheOwnDocumentsBox)
+{
+    auto w = open();
+    w->lstUzytBazy2->setValue(QStringLiteral("JK"));
+    w->cmdWpiszUrz->click();
+    w->cmdWpiszUrz->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM dbupr WHERE Indoso = 'JK' AND Indprg = 'KV'")).toInt(), 1);
+    EXPECT_EQ(w->lstUzytProg->Value().toString(), QStringLiteral("JK"));
+    EXPECT_EQ(w->cmbUpraw->Value().toString(), QStringLiteral("E+W"));
+    EXPECT_TRUE(w->cmdUsunUrz->isEnabled());
+
+    w->cbWlasne->click();
+    EXPECT_EQ(par(QStringLiteral("USEREDJK")).toString(), QStringLiteral("1"));
+    // A view-only level clears the box, stores "0" and then the level.
+    w->cmbUpraw->setValue(QStringLiteral("P"));
+    EXPECT_FALSE(w->cbWlasne->isChecked());
+    EXPECT_FALSE(w->cbWlasne->isEnabled());
+    EXPECT_EQ(par(QStringLiteral("USEREDJK")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Poziom FROM dbupr WHERE Indoso = 'JK'")).toString(), QStringLiteral("P"));
+
+    w->cmdRejestry->click();
+    EXPECT_EQ(accessOpened, QStringList{QStringLiteral("JK|JK\tKowalski Jan")});
+
+    // An administrator shows "E+W" and cannot be removed by "<-".
+    w->lstUzytProg->setValue(QStringLiteral("AD"));
+    EXPECT_EQ(w->cmbUpraw->Value().toString(), QStringLiteral("E+W"));
+    EXPECT_FALSE(w->cmdUsunUrz->isEnabled());
+
+    w->lstUzytProg->setValue(QStringLiteral("JK"));
+    w->cmdUsunUrz->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM dbupr WHERE Indoso = 'JK'")).toInt(), 0);
+    QStringList listed;
+    for (const controls::Entry &e : w->lstUzytProg->entries())
+        listed << e.code.toString();
+    EXPECT_EQ(listed, QStringList{QStringLiteral("AD")});
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
+}
+
+TEST_F(UsersWindowTest, RegisterAccessIsWrittenOnlyByOk)
+{
+    database.execute(QStringLiteral("INSERT INTO swrko (Indrko, nazwa, rodzaj) VALUES (1, 'Alfa', 'P'), (11, 'Beta', 'P')"));
+    auto w = std::make_unique<admin::dlgBazaDostep>(env);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->Odczyt(QStringLiteral("KV"), QStringLiteral("AD"), QStringLiteral("AD(A)\tAdmin Jan"));
+    EXPECT_EQ(w->txtUser->text(), QStringLiteral("Admin Jan"));
+    ASSERT_EQ(w->parDostep->Rows(), 3);
+    EXPECT_EQ(w->parDostep->RowTitle(1), QStringLiteral("Korespondencja / Alfa"));
+    EXPECT_FALSE(w->parDostep->Value(1).isValid());
+
+    w->parDostep->setValue(1, QStringLiteral("e"));
+    w->parDostep->setValue(2, QStringLiteral("p"));
+    w->cbAnuluj->click();
+    EXPECT_EQ(par(QStringLiteral("UPRADswrko")).toString(), QString());
+
+    w->Odczyt(QStringLiteral("KV"), QStringLiteral("AD"), QStringLiteral("AD(A)\tAdmin Jan"));
+    w->parDostep->setValue(1, QStringLiteral("e"));
+    w->parDostep->setValue(2, QStringLiteral("p"));
+    w->cmbOk->click();
+    EXPECT_EQ(par(QStringLiteral("UPRADswrko")).toString(), QStringLiteral("1e,11p,"));
+    w->Odczyt(QStringLiteral("KV"), QStringLiteral("AD"), QString());
+    EXPECT_EQ(w->parDostep->Value(1).toString(), QStringLiteral("e"));
+    EXPECT_EQ(w->parDostep->Value(2).toString(), QStringLiteral("p"));
+
+    // Too many entries for one parameter: a message, nothing written, the window stays.
+    for (int i = 0; i < 80; ++i)
+        database.execute(QStringLiteral("INSERT INTO swrko (Indrko, nazwa, rodzaj) VALUES (?, ?, 'P')"),
+                         {100 + i, QStringLiteral("R%1").arg(100 + i)});
+    w->show();
+    w->Odczyt(QStringLiteral("KV"), QStringLiteral("AD"), QString());
+    for (int row = 1; row < w->parDostep->Rows(); ++row)
+        w->parDostep->setValue(row, QStringLiteral("x"));
+    w->cmbOk->click();
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Korespondencja")));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(par(QStringLiteral("UPRADswrko")).toString(), QStringLiteral("1e,11p,"));
+    EXPECT_EQ(par(QStringLiteral("WYKADswrko")).toString(), QString());
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
+}
+
+}  // namespace
+}  // namespace kv::test
