@@ -95,7 +95,7 @@ scheduler::SrodowiskoTerminarza srodowiskoTerminarza(core::Session &session, she
     s.polecenie = [&window](const QString &polecenie) { window.runCommand(polecenie); };
     s.menu = [&window](const QString &nazwa) { return window.menu(nazwa); };
     s.pokazMenu = [](QMenu *menu, const QPoint &gdzie) { menu->exec(gdzie); };
-    s.sprawdzRejestr = [&window] { return shell::SprawdzTerRejestr(window.state()); };
+    s.sprawdzRejestr = [&window, &session] { return shell::SprawdzTerRejestr(window.state(), session.dialogService()); };
     return s;
 }
 
@@ -178,8 +178,9 @@ void registerAdministrationWindows(shell::mdiMenu &window)
         apply.timerSet = [&window](int minutes) { window.TimerSet(minutes); };
         apply.mdiSizeSet = [&window](const QString &size) { window.MdiSizeSet(size); };
         apply.gridRefreshAll = [&window] { window.GridRefreshAll(); };
-        db::Database *database = core::base().connected ? &core::BaseDatabase() : nullptr;
-        return new shell::dlgParPakiet(database, core::programSettings(), std::move(apply), ui::dialogs(), owner);
+        core::Session &session = window.session();
+        db::Database *database = session.base.connected ? &session.database() : nullptr;
+        return new shell::dlgParPakiet(database, session.program.settings, std::move(apply), session.dialogService(), owner);
     });
     window.commandsRegistered();
     // Compacting and the copy at start, for each registered database that passed its check;

@@ -3,6 +3,7 @@
 #include "core/errorreport.h"
 #include "core/okrescheck.h"
 #include "core/rights.h"
+#include "core/session.h"
 #include "core/sysreg.h"
 #include "platform/db/database.h"
 #include "shell/mdimenu.h"
@@ -23,6 +24,7 @@ ListEnvironment mainWindowEnvironment(shell::mdiMenu &main, db::Database &databa
     env.filterStatus = [](const QString &name, QWidget *window) { shell::FilterStatusSet(QString(), name, window); };
     env.fontSize = [] { return core::programSettings().RozmiarCzcionkiKartoteki.toInt(); };
     env.today = [] { return QDate::currentDate(); };
+    env.dialogs = &main.session().dialogService();
     return env;
 }
 

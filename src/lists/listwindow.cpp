@@ -259,8 +259,8 @@ void ListWindow::KarSaveParam(const QString &opcja)
         if (opcja == u"0") {
             m_order = QStringLiteral("1");
             KarRefresh(true);
-            ui::dialogs().message(QStringLiteral("Standardowa szerokość kolumn tablicy zostanie ustawiona po ponownym otwarciu okna."),
-                                  QStringLiteral("Komunikat"), ui::Buttons::Ok, ui::Icon::Information);
+            m_env.dialogs->message(QStringLiteral("Standardowa szerokość kolumn tablicy zostanie ustawiona po ponownym otwarciu okna."),
+                                   QStringLiteral("Komunikat"), ui::Buttons::Ok, ui::Icon::Information);
         }
         if (m_env.saveOption)
             m_env.saveOption(QStringLiteral("Order ") + m_caption, m_order);
@@ -404,8 +404,8 @@ std::optional<QString> ListWindow::RowsCopy()
                 if (esc) {
                     m_escapePressed = false;
                     busy.restore();
-                    if (ui::dialogs().message(QStringLiteral("Przerwać kopiowanie wierszy?"), kRowsCopyTitle, ui::Buttons::YesNo,
-                                              ui::Icon::Question, ui::Button::No) == ui::Button::Yes)
+                    if (m_env.dialogs->message(QStringLiteral("Przerwać kopiowanie wierszy?"), kRowsCopyTitle, ui::Buttons::YesNo,
+                                               ui::Icon::Question, ui::Button::No) == ui::Button::Yes)
                         return false;
                 }
                 ++copied;
@@ -558,7 +558,7 @@ void ListWindow::KarPrzenies(qint32 targetRegister, bool move)
         return PrzeniesDoRejestru(*m_env.database, request);
     }();
     if (!result.refusal.isEmpty()) {
-        ui::dialogs().message(result.refusal, QStringLiteral("Komunikat"), ui::Buttons::Ok, ui::Icon::Warning);
+        m_env.dialogs->message(result.refusal, QStringLiteral("Komunikat"), ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
     if (!result.error.isEmpty()) {

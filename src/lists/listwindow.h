@@ -32,6 +32,10 @@ namespace kv::db {
 class Database;
 }
 
+namespace kv::ui {
+class DialogService;
+}
+
 namespace kv::lists {
 
 // What a list window is given by the window that creates it.
@@ -49,6 +53,8 @@ struct ListEnvironment {
     std::function<int()> fontSize;
     // Today, for the move between registers.
     std::function<QDate()> today;
+    // Asks and tells the user (required: the list's messages and questions go through it).
+    ui::DialogService *dialogs = nullptr;
 };
 
 // One filled field of a window's filter bar: its label and value for the description, and its

@@ -176,15 +176,16 @@ std::optional<QString> copyFile(const QString &source, const QString &target, Pl
     return std::nullopt;
 }
 
-void showCopyError(const QString &file, const QString &description)
+void showCopyError(ui::DialogService &dialogs, const QString &file, const QString &description)
 {
-    ui::dialogs().message(QStringLiteral("Błąd kopiowania pliku: ") + file, description, ui::Buttons::Ok,
+    dialogs.message(QStringLiteral("Błąd kopiowania pliku: ") + file, description, ui::Buttons::Ok,
                           ui::Icon::Warning);
 }
 
 // Copies a file into the documents folder under its own name, or under another one when the
 // user wants to keep a file of that name; the name given, or nothing when attaching stops.
-std::optional<QString> copyIntoDocuments(const QString &file, const QString &folderDokumenty, const QString &fileName)
+std::optional<QString> copyIntoDocuments(const QString &file, const QString &folderDokumenty, const QString &fileName,
+                                         ui::DialogService &dialogs)
 {
     const QString folder = normalisedFolder(folderDokumenty);
     QString targetName = fileName;
@@ -193,7 +194,7 @@ std::optional<QString> copyIntoDocuments(const QString &file, const QString &fol
     if (nameTaken(folder + u'/' + targetName)) {
         if (sameFile(file, folder + u'/' + targetName))
             return targetName;  // nothing to copy
-        const ui::Button answer = ui::dialogs().message(
+        const ui::Button answer = dialogs.message(
             QStringLiteral("W folderze dokumentów programu jest już plik o nazwie: ") + fileName
                 + QStringLiteral(". Czy zastąpić go kopią załączanego pliku?\n\n"
                                  "Tak - zastąp istniejący plik.\n"
@@ -207,7 +208,7 @@ std::optional<QString> copyIntoDocuments(const QString &file, const QString &fol
         } else {
             const std::optional<QString> free = freeFileName(folder, fileName);
             if (!free) {
-                showCopyError(file, QStringLiteral("Brak wolnej nazwy pliku w folderze dokumentów."));
+                showCopyError(dialogs, file, QStringLiteral("Brak wolnej nazwy pliku w folderze dokumentów."));
                 return std::nullopt;
             }
             targetName = *free;
@@ -217,7 +218,7 @@ std::optional<QString> copyIntoDocuments(const QString &file, const QString &fol
     ui::BusyCursor busy;
     if (const std::optional<QString> error = copyFile(file, folder + u'/' + targetName, placing)) {
         busy.restore();
-        showCopyError(file, *error);
+        showCopyError(dialogs, file, *error);
         return std::nullopt;
     }
     return targetName;
@@ -247,7 +248,8 @@ QString resolveAttachmentLocation(const QString &location, const QString &folder
     return QDir::cleanPath(parts.join(folderDokumenty));
 }
 
-std::optional<QString> attachmentLocation(const QString &file, const QString &folderDokumenty)
+std::optional<QString> attachmentLocation(const QString &file, const QString &folderDokumenty,
+                                          ui::DialogService &dialogs)
 {
     if (folderDokumenty.isEmpty())
         return file;
@@ -259,13 +261,13 @@ std::optional<QString> attachmentLocation(const QString &file, const QString &fo
     if (separator >= 0 && normalisedFolder(folder) == documents)
         return documentsLocation(documents, fileName);
 
-    const ui::Button answer = ui::dialogs().message(
+    const ui::Button answer = dialogs.message(
         QStringLiteral("Załączony plik nie znajduje się w folderze dokumentów programu: ") + folderDokumenty
             + QStringLiteral(". Chcesz przekopiować plik do wspólnego folderu i ustawić ścieżkę na przekopiowany plik?"),
         QString(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes);
     if (answer != ui::Button::Yes)
         return file;
-    const std::optional<QString> copied = copyIntoDocuments(file, folderDokumenty, fileName);
+    const std::optional<QString> copied = copyIntoDocuments(file, folderDokumenty, fileName, dialogs);
     if (!copied)
         return std::nullopt;
     return documentsLocation(documents, *copied);
@@ -299,24 +301,25 @@ bool ZrodloOdczyt(db::Database &db, AttachmentList &lista, const AttachmentKey &
     }
 }
 
-bool ZrodloDodajPlik(const QString &plik, AttachmentList &lista, const QString &folderDokumenty)
+bool ZrodloDodajPlik(const QString &plik, AttachmentList &lista, const QString &folderDokumenty,
+                     ui::DialogService &dialogs)
 {
     if (plik.isEmpty())
         return false;
-    const std::optional<QString> location = attachmentLocation(plik, folderDokumenty);
+    const std::optional<QString> location = attachmentLocation(plik, folderDokumenty, dialogs);
     if (!location)
         return false;
     ZrodloDodajPozycje(lista, 0, attachmentDisplayName(*location), *location);
     return true;
 }
 
-bool ZrodloWybierz(bool nowy, AttachmentList &lista, const QString &folderDokumenty)
+bool ZrodloWybierz(bool nowy, AttachmentList &lista, const QString &folderDokumenty, ui::DialogService &dialogs)
 {
     const std::optional<QString> file =
-        ui::dialogs().openFileName(kDialogTitle, folderDokumenty, QStringLiteral("*.*"), kDialogFilter);
+        dialogs.openFileName(kDialogTitle, folderDokumenty, QStringLiteral("*.*"), kDialogFilter);
     if (!file || file->isEmpty())
         return false;
-    const std::optional<QString> location = attachmentLocation(*file, folderDokumenty);
+    const std::optional<QString> location = attachmentLocation(*file, folderDokumenty, dialogs);
     if (!location)
         return false;
     if (nowy)
@@ -326,14 +329,14 @@ bool ZrodloWybierz(bool nowy, AttachmentList &lista, const QString &folderDokume
     return true;
 }
 
-bool ZrodloNowy(AttachmentList &lista, const QString &folderDokumenty)
+bool ZrodloNowy(AttachmentList &lista, const QString &folderDokumenty, ui::DialogService &dialogs)
 {
-    return ZrodloWybierz(true, lista, folderDokumenty);
+    return ZrodloWybierz(true, lista, folderDokumenty, dialogs);
 }
 
-bool ZrodloPlik(AttachmentList &lista, const QString &folderDokumenty)
+bool ZrodloPlik(AttachmentList &lista, const QString &folderDokumenty, ui::DialogService &dialogs)
 {
-    return ZrodloWybierz(false, lista, folderDokumenty);
+    return ZrodloWybierz(false, lista, folderDokumenty, dialogs);
 }
 
 bool ZrodloUsun(AttachmentList &lista)
@@ -346,7 +349,8 @@ bool ZrodloUsun(AttachmentList &lista)
     return true;
 }
 
-void ZrodloOtworz(const AttachmentList &lista, const QString &folderDokumenty)
+void ZrodloOtworz(const AttachmentList &lista, const QString &folderDokumenty, ui::DialogService &dialogs,
+                  mail::Desktop &desktop)
 {
     if (!lista.hasSelection())
         return;
@@ -356,14 +360,14 @@ void ZrodloOtworz(const AttachmentList &lista, const QString &folderDokumenty)
     const QString path = resolveAttachmentLocation(location, folderDokumenty);
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable()) {
-        ui::dialogs().message(QStringLiteral("Brak dostępu do pliku: ") + path
+        dialogs.message(QStringLiteral("Brak dostępu do pliku: ") + path
                                   + QStringLiteral(" - sprawdź czy plik istnieje w podanej lokalizacji i czy masz "
                                                    "wymagane uprawnienia dostępu."),
                               QString(), ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
-    if (!mail::desktop().openUrl(QUrl::fromLocalFile(path)))
-        ui::dialogs().message(
+    if (!desktop.openUrl(QUrl::fromLocalFile(path)))
+        dialogs.message(
             QStringLiteral("System Windows nie znalazł aplikacji skojarzonej z tym rodzajem pliku. Zainstaluj program "
                            "otwierający pliki tego rodzaju i spróbuj ponownie."),
             QString(), ui::Buttons::Ok, ui::Icon::Information);

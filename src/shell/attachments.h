@@ -7,8 +7,9 @@
 //
 // An editor keeps its document's links in an AttachmentList, its working copy: the editor's list
 // view shows it, the commands below change it, and ZrodloZapisz writes it back when the document
-// is saved. Every routine takes the documents folder from its caller (the editors pass
-// core::programSettings().FolderDokumenty); no widget is involved, so tests call them directly.
+// is saved. Every routine takes the documents folder (the program setting "Folder dokumenty"),
+// and the dialog service that asks the user, from its caller; no widget is involved, so tests call
+// them directly.
 
 #include <QList>
 #include <QString>
@@ -18,6 +19,14 @@
 
 namespace kv::db {
 class Database;
+}
+
+namespace kv::ui {
+class DialogService;
+}
+
+namespace kv::mail {
+class Desktop;
 }
 
 namespace kv::shell {
@@ -77,7 +86,8 @@ QString resolveAttachmentLocation(const QString &location, const QString &folder
 // The chosen path is used as it is: "/" alone separates its folder. A file name holding "\"
 // cannot follow "<Dokumenty>\" (it would read back as a subfolder), so such a file of the
 // documents folder is stored by its full path.
-std::optional<QString> attachmentLocation(const QString &file, const QString &folderDokumenty);
+std::optional<QString> attachmentLocation(const QString &file, const QString &folderDokumenty,
+                                          ui::DialogService &dialogs);
 
 // ---- the editor's list ------------------------------------------------------------------------
 
@@ -93,22 +103,24 @@ bool ZrodloOdczyt(db::Database &db, AttachmentList &lista, const AttachmentKey &
 // adds a link; otherwise the selected item is pointed at the file, keeping its name and serial
 // (with no selected item nothing changes, yet the result is true). True when the user chose a
 // file and attaching did not stop.
-bool ZrodloWybierz(bool nowy, AttachmentList &lista, const QString &folderDokumenty);
+bool ZrodloWybierz(bool nowy, AttachmentList &lista, const QString &folderDokumenty, ui::DialogService &dialogs);
 
 // Adds a link to a file the program produced (a scanned page). False for an empty path or when
 // attaching stopped.
-bool ZrodloDodajPlik(const QString &plik, AttachmentList &lista, const QString &folderDokumenty);
+bool ZrodloDodajPlik(const QString &plik, AttachmentList &lista, const QString &folderDokumenty,
+                     ui::DialogService &dialogs);
 
 // The editor commands. Each returns true when the editor counts as changed.
-bool ZrodloNowy(AttachmentList &lista, const QString &folderDokumenty);  // add a chosen file
-bool ZrodloPlik(AttachmentList &lista, const QString &folderDokumenty);  // relink the selected item
+bool ZrodloNowy(AttachmentList &lista, const QString &folderDokumenty, ui::DialogService &dialogs);  // add a file
+bool ZrodloPlik(AttachmentList &lista, const QString &folderDokumenty, ui::DialogService &dialogs);  // relink
 bool ZrodloUsun(AttachmentList &lista);  // remove the selected item; always counts as a change
 
-// Opens the selected item's file with the program the desktop has for it, through
-// mail::desktop() (which tests replace).
+// Opens the selected item's file with the program the desktop has for it (the session's mail
+// desktop).
 // Nothing happens without a selected item or with an empty location. A missing or unreadable
 // file, and a file no program takes, are told to the user.
-void ZrodloOtworz(const AttachmentList &lista, const QString &folderDokumenty);
+void ZrodloOtworz(const AttachmentList &lista, const QString &folderDokumenty, ui::DialogService &dialogs,
+                  mail::Desktop &desktop);
 
 // ---- storing ----------------------------------------------------------------------------------
 

@@ -4,10 +4,10 @@
 
 namespace kv::shell {
 
-QString InputBoxShow(const QString &prompt, const QString &title, const QString &defaultText, int /*leftTwips*/,
-                     int /*topTwips*/)
+QString InputBoxShow(ui::DialogService &dialogs, const QString &prompt, const QString &title, const QString &defaultText,
+                     int /*leftTwips*/, int /*topTwips*/)
 {
-    return ui::dialogs().inputText(prompt, title, defaultText).value_or(QString());
+    return dialogs.inputText(prompt, title, defaultText).value_or(QString());
 }
 
 }  // namespace kv::shell

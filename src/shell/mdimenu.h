@@ -184,6 +184,8 @@ public:
     // The cool bar's bands, as the layout memory keeps them.
     BandBar &coolMenu() const;
     WorkingState &state() const { return m_state; }
+    // The session the window was made for.
+    core::Session &session() const { return m_session; }
     // Whether minimising hides the window into the notification area (the scheduler's settings
     // say); without it minimising is a plain minimise.
     void setMinimiseToTray(std::function<bool()> ask) { m_minimiseToTray = std::move(ask); }

@@ -248,7 +248,7 @@ void mdiMenu::openRegisterParams()
         kind = RegisterKind::OtherDocuments, id = s.UpoRejestr.Indrup;
     else
         id = s.TerRejestr.Indrte;
-    if (!SprawdzRejestr(kind, s) || !windowFactory(dialog))
+    if (!SprawdzRejestr(kind, s, m_session.dialogService()) || !windowFactory(dialog))
         return;
     ui::BusyCursor busy;
     QWidget *window = m_windows.find(dialog);

@@ -23,11 +23,10 @@ SettlementWindowFactory &settlementFactory()
     return factory;
 }
 
-void tellNotAvailable(const QString &window)
+void tellNotAvailable(ui::DialogService &dialogs, const QString &window)
 {
-    ui::dialogs().message(QStringLiteral("Okno „") + window
-                              + QStringLiteral("” nie jest jeszcze dostępne w tej wersji programu."),
-                          core::programTitle(), ui::Buttons::Ok, ui::Icon::Information);
+    dialogs.message(QStringLiteral("Okno „") + window + QStringLiteral("” nie jest jeszcze dostępne w tej wersji programu."),
+                    core::programTitle(), ui::Buttons::Ok, ui::Icon::Information);
 }
 
 qint32 activeRegister(RegisterKind kind, const WorkingState &state)
@@ -72,13 +71,13 @@ QString registerWizardCaption(RegisterKind kind)
 
 bool mayDefineRegisters(const QString &poziom) { return !poziom.contains(u'P') && !poziom.contains(u'D'); }
 
-bool SprawdzRejestr(RegisterKind kind, const WorkingState &state)
+bool SprawdzRejestr(RegisterKind kind, const WorkingState &state, ui::DialogService &dialogs)
 {
     if (activeRegister(kind, state) > 0)
         return true;
     if (!mayDefineRegisters(state.user().Poziom))
         return false;
-    const ui::Button answer = ui::dialogs().message(
+    const ui::Button answer = dialogs.message(
         QStringLiteral("Dla wykonania operacji niezbędne jest zdefiniowanie przynajmniej jednego rejestru. "
                        "Chcesz zdefiniować rejestr teraz?"),
         core::programTitle(), ui::Buttons::YesNo, ui::Icon::Information);
@@ -86,24 +85,36 @@ bool SprawdzRejestr(RegisterKind kind, const WorkingState &state)
         if (const RegisterWizardRunner &runner = wizardRunner())
             runner(kind);
         else
-            tellNotAvailable(registerWizardCaption(kind));
+            tellNotAvailable(dialogs, registerWizardCaption(kind));
     }
     return false;
 }
 
-bool SprawdzKorRejestr(const WorkingState &state) { return SprawdzRejestr(RegisterKind::Correspondence, state); }
-bool SprawdzZakRejestr(const WorkingState &state) { return SprawdzRejestr(RegisterKind::Purchase, state); }
-bool SprawdzUpoRejestr(const WorkingState &state) { return SprawdzRejestr(RegisterKind::OtherDocuments, state); }
-bool SprawdzTerRejestr(const WorkingState &state) { return SprawdzRejestr(RegisterKind::Scheduler, state); }
+bool SprawdzKorRejestr(const WorkingState &state, ui::DialogService &dialogs)
+{
+    return SprawdzRejestr(RegisterKind::Correspondence, state, dialogs);
+}
+bool SprawdzZakRejestr(const WorkingState &state, ui::DialogService &dialogs)
+{
+    return SprawdzRejestr(RegisterKind::Purchase, state, dialogs);
+}
+bool SprawdzUpoRejestr(const WorkingState &state, ui::DialogService &dialogs)
+{
+    return SprawdzRejestr(RegisterKind::OtherDocuments, state, dialogs);
+}
+bool SprawdzTerRejestr(const WorkingState &state, ui::DialogService &dialogs)
+{
+    return SprawdzRejestr(RegisterKind::Scheduler, state, dialogs);
+}
 
 bool RozliczDokZak(const QString &kolumna, const QString &inddok, const QString &numer, const QDate &data,
-                   const WorkingState &state)
+                   const WorkingState &state, ui::DialogService &dialogs)
 {
     if (kolumna != QStringView(kKolumnaZaplacono) && kolumna != QStringView(kKolumnaDoZaplaty))
         return false;
     const SettlementWindowFactory &factory = settlementFactory();
     if (!factory) {
-        tellNotAvailable(QStringLiteral("Rozliczenie zakupu"));
+        tellNotAvailable(dialogs, QStringLiteral("Rozliczenie zakupu"));
         return false;
     }
 

@@ -18,6 +18,10 @@
 #include <functional>
 #include <memory>
 
+namespace kv::ui {
+class DialogService;
+}
+
 namespace kv::shell {
 
 // Runs the main window's wizard command of the kind ("mnuNarzKreKoresp", "mnuNarzKreDokzak",
@@ -38,12 +42,12 @@ bool mayDefineRegisters(const QString &poziom);
 // user who may define registers, asks whether to define a register now and on Yes runs the
 // kind's wizard; any other user is asked nothing. The result is then false, so the operation
 // that asked does not go on even when the wizard created a register: the user gives the command
-// again.
-bool SprawdzRejestr(RegisterKind kind, const WorkingState &state);
-bool SprawdzKorRejestr(const WorkingState &state);
-bool SprawdzZakRejestr(const WorkingState &state);
-bool SprawdzUpoRejestr(const WorkingState &state);
-bool SprawdzTerRejestr(const WorkingState &state);
+// again. The question goes through `dialogs`.
+bool SprawdzRejestr(RegisterKind kind, const WorkingState &state, ui::DialogService &dialogs);
+bool SprawdzKorRejestr(const WorkingState &state, ui::DialogService &dialogs);
+bool SprawdzZakRejestr(const WorkingState &state, ui::DialogService &dialogs);
+bool SprawdzUpoRejestr(const WorkingState &state, ui::DialogService &dialogs);
+bool SprawdzTerRejestr(const WorkingState &state, ui::DialogService &dialogs);
 
 // ---- settling a purchase document ----
 
@@ -79,6 +83,6 @@ inline constexpr const char16_t *kKolumnaDoZaplaty = u"Do zapłaty";
 // the window loads. True when the window was shown. Nothing is reported: a window that fails to
 // load is simply not shown.
 bool RozliczDokZak(const QString &kolumna, const QString &inddok, const QString &numer, const QDate &data,
-                   const WorkingState &state);
+                   const WorkingState &state, ui::DialogService &dialogs);
 
 }  // namespace kv::shell

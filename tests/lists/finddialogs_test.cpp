@@ -86,6 +86,7 @@ protected:
         }
         ListEnvironment le;
         le.database = &d;
+        le.dialogs = &dialogs;
         le.errorShow = [this](const QString &p) { errors << p; };
         list = std::make_unique<TestList>(le, "karKVKOR");
         windows.setHost(&host);
@@ -211,6 +212,7 @@ TEST_F(FindDialogsTest, QuickModeIsRememberedAndAVisiblePickerGoesFirst)
 
     ListEnvironment le;
     le.database = &d;
+    le.dialogs = &dialogs;
     TestList picker(le, "dajKVKOR");
     windows.add("dajKVKOR", &picker, "kartoteka");
     EXPECT_EQ(chooseTarget(windows), list.get());  // not shown: the active window

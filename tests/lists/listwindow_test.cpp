@@ -118,6 +118,7 @@ protected:
                   "VALUES (2, '1', '2026-12-01', 2026, 12, 1, 'AD', '2026-12-01 10:00:00', 999)");
         ListEnvironment env;
         env.database = &d;
+        env.dialogs = &dialogs;
         env.popup = &popup;
         env.errorShow = [this](const QString &procedure) { errors << procedure; };
         env.readOption = [this](const QString &name, const QString &fallback) { return options.value(name, fallback); };

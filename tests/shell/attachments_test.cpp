@@ -73,9 +73,9 @@ TEST_F(AttachmentsTest, LocationRuleWithoutQuestion)
     const QString inDocs = write(docs + QStringLiteral("/pismo.pdf"), "x");
     const QString out = write(outside + QStringLiteral("/pismo.pdf"), "y");
 
-    EXPECT_EQ(attachmentLocation(out, QString()), out);  // no documents folder: the full path
-    EXPECT_EQ(attachmentLocation(inDocs, docs), QStringLiteral("<Dokumenty>\\pismo.pdf"));
-    EXPECT_EQ(attachmentLocation(inDocs, docs + QLatin1Char('/')), QStringLiteral("<Dokumenty>\\pismo.pdf"));
+    EXPECT_EQ(attachmentLocation(out, QString(), dialogs), out);  // no documents folder: the full path
+    EXPECT_EQ(attachmentLocation(inDocs, docs, dialogs), QStringLiteral("<Dokumenty>\\pismo.pdf"));
+    EXPECT_EQ(attachmentLocation(inDocs, docs + QLatin1Char('/'), dialogs), QStringLiteral("<Dokumenty>\\pismo.pdf"));
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
@@ -85,7 +85,7 @@ TEST_F(AttachmentsTest, FileOutsideTheFolderIsCopiedOnlyWhenWanted)
     const QString inSubfolder = write(docs + QStringLiteral("/skany/skan.jpg"), "skan");
 
     dialogs.queue(Button::No);
-    EXPECT_EQ(attachmentLocation(out, docs), out);
+    EXPECT_EQ(attachmentLocation(out, docs, dialogs), out);
     EXPECT_FALSE(QFile::exists(docs + QStringLiteral("/umowa.odt")));
     EXPECT_EQ(dialogs.last().icon, ui::Icon::Question);
     EXPECT_EQ(str(dialogs.last().text),
@@ -93,12 +93,12 @@ TEST_F(AttachmentsTest, FileOutsideTheFolderIsCopiedOnlyWhenWanted)
                   + QStringLiteral(". Chcesz przekopiować plik do wspólnego folderu i ustawić ścieżkę na przekopiowany plik?")));
 
     dialogs.queue(Button::Yes);
-    EXPECT_EQ(attachmentLocation(out, docs), QStringLiteral("<Dokumenty>\\umowa.odt"));
+    EXPECT_EQ(attachmentLocation(out, docs, dialogs), QStringLiteral("<Dokumenty>\\umowa.odt"));
     EXPECT_EQ(read(docs + QStringLiteral("/umowa.odt")), "umowa");
 
     // A subfolder of the documents folder is not the folder itself.
     dialogs.queue(Button::Yes);
-    EXPECT_EQ(attachmentLocation(inSubfolder, docs), QStringLiteral("<Dokumenty>\\skan.jpg"));
+    EXPECT_EQ(attachmentLocation(inSubfolder, docs, dialogs), QStringLiteral("<Dokumenty>\\skan.jpg"));
     EXPECT_EQ(read(docs + QStringLiteral("/skan.jpg")), "skan");
     EXPECT_TRUE(dialogs.problems().isEmpty()) << str(dialogs.problems().join(u'\n'));
 }
@@ -127,7 +127,7 @@ TEST_F(AttachmentsTest, SameNameInTheFolderIsReplacedOnlyWhenTheUserSaysSo)
         dialogs.queue(Button::Yes);  // copy into the folder
         dialogs.queue(c.answer);     // and then about the file already there
 
-        EXPECT_EQ(attachmentLocation(out, docs), c.location);
+        EXPECT_EQ(attachmentLocation(out, docs, dialogs), c.location);
         EXPECT_EQ(dialogs.shown().size(), 2);
         EXPECT_EQ(dialogs.last().buttons, ui::Buttons::YesNoCancel);
         EXPECT_EQ(read(docs + QStringLiteral("/faktura.pdf")), c.existingAfter);
@@ -139,7 +139,7 @@ TEST_F(AttachmentsTest, SameNameInTheFolderIsReplacedOnlyWhenTheUserSaysSo)
     write(docs + QStringLiteral("/faktura (2).pdf"), "druga");
     dialogs.queue(Button::Yes);
     dialogs.queue(Button::No);
-    EXPECT_EQ(attachmentLocation(out, docs), QStringLiteral("<Dokumenty>\\faktura (3).pdf"));
+    EXPECT_EQ(attachmentLocation(out, docs, dialogs), QStringLiteral("<Dokumenty>\\faktura (3).pdf"));
 }
 
 // A name taken in the documents folder by a link, a link to nothing or a folder counts as
@@ -171,7 +171,7 @@ TEST_F(AttachmentsTest, CopyNeverWritesThroughALink)
         dialogs.clear();
         dialogs.queue(Button::Yes);  // copy into the folder
         dialogs.queue(c.answer);     // about the name already taken
-        EXPECT_EQ(attachmentLocation(source, docs), c.location);
+        EXPECT_EQ(attachmentLocation(source, docs, dialogs), c.location);
         EXPECT_EQ(dialogs.shown().size(), 2);
         EXPECT_EQ(read(resolveAttachmentLocation(*c.location, docs)), "załącznik " + QByteArray(c.name));
         EXPECT_EQ(read(mine), "prywatne");
@@ -185,7 +185,7 @@ TEST_F(AttachmentsTest, CopyNeverWritesThroughALink)
     dialogs.clear();
     dialogs.queue(Button::Yes);
     dialogs.queue(Button::Yes);
-    EXPECT_EQ(attachmentLocation(outside + QStringLiteral("/umowa.pdf"), docs), std::nullopt);
+    EXPECT_EQ(attachmentLocation(outside + QStringLiteral("/umowa.pdf"), docs, dialogs), std::nullopt);
     EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Błąd kopiowania pliku: ")));
     EXPECT_TRUE(QFileInfo(docs + QStringLiteral("/umowa.pdf")).isDir());
 }
@@ -199,12 +199,12 @@ TEST_F(AttachmentsTest, BackslashInAChosenFileNameIsPartOfTheName)
     const QString chosen = write(outside + QStringLiteral("/raport\\wazny.pdf"), "wybrany plik");
 
     dialogs.queue(Button::No);
-    const std::optional<QString> kept = attachmentLocation(chosen, docs);
+    const std::optional<QString> kept = attachmentLocation(chosen, docs, dialogs);
     EXPECT_EQ(kept, chosen);
     EXPECT_EQ(read(resolveAttachmentLocation(*kept, docs)), "wybrany plik");
 
     dialogs.queue(Button::Yes);
-    const std::optional<QString> copied = attachmentLocation(chosen, docs);
+    const std::optional<QString> copied = attachmentLocation(chosen, docs, dialogs);
     EXPECT_EQ(copied, docs + QStringLiteral("/raport\\wazny.pdf"));
     EXPECT_EQ(read(resolveAttachmentLocation(*copied, docs)), "wybrany plik");
     EXPECT_EQ(str(attachmentDisplayName(*copied)), "raport\\wazny");
@@ -212,7 +212,7 @@ TEST_F(AttachmentsTest, BackslashInAChosenFileNameIsPartOfTheName)
 
     // Already in the folder: stored by its full path, without a question.
     dialogs.clear();
-    EXPECT_EQ(attachmentLocation(*copied, docs), copied);
+    EXPECT_EQ(attachmentLocation(*copied, docs, dialogs), copied);
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
@@ -221,14 +221,14 @@ TEST_F(AttachmentsTest, FailedCopyAttachesNothing)
     const QString missing = outside + QStringLiteral("/zniknal.pdf");
     AttachmentList lista;
     dialogs.queue(Button::Yes);
-    EXPECT_FALSE(ZrodloDodajPlik(missing, lista, docs));
+    EXPECT_FALSE(ZrodloDodajPlik(missing, lista, docs, dialogs));
     EXPECT_TRUE(lista.items.isEmpty());
     EXPECT_EQ(str(dialogs.last().text), str(QStringLiteral("Błąd kopiowania pliku: ") + missing));
     EXPECT_EQ(dialogs.last().icon, ui::Icon::Warning);
     EXPECT_FALSE(dialogs.last().title.isEmpty());  // the system's description of the error
     EXPECT_FALSE(QFile::exists(docs + QStringLiteral("/zniknal.pdf")));
 
-    EXPECT_FALSE(ZrodloDodajPlik(QString(), lista, docs));
+    EXPECT_FALSE(ZrodloDodajPlik(QString(), lista, docs, dialogs));
 }
 
 // ---- the editor commands ---------------------------------------------------------------------
@@ -241,25 +241,25 @@ TEST_F(AttachmentsTest, EditorCommandsChangeOnlyTheList)
     ZrodloDodajPozycje(lista, 41, QStringLiteral("Stary"), QStringLiteral("/stary.pdf"));
 
     dialogs.queueCancel();
-    EXPECT_FALSE(ZrodloNowy(lista, docs));
+    EXPECT_FALSE(ZrodloNowy(lista, docs, dialogs));
     EXPECT_EQ(dialogs.last().kind, ui::ScriptedDialogs::Kind::OpenFile);
     EXPECT_EQ(str(dialogs.last().title), "Dołącz wskazanie do dokumentu ");
     EXPECT_EQ(dialogs.last().folder, docs);
     EXPECT_EQ(lista.items.size(), 1);
 
     dialogs.queueText(first);
-    EXPECT_TRUE(ZrodloNowy(lista, docs));
+    EXPECT_TRUE(ZrodloNowy(lista, docs, dialogs));
     ASSERT_EQ(lista.items.size(), 2);
     EXPECT_EQ(lista.items[1], (Attachment{0, QStringLiteral("pismo"), QStringLiteral("<Dokumenty>\\pismo.2024.pdf")}));
 
     // Relinking without a selection counts as a change but changes no link.
     dialogs.queueText(second);
-    EXPECT_TRUE(ZrodloPlik(lista, docs));
+    EXPECT_TRUE(ZrodloPlik(lista, docs, dialogs));
     EXPECT_EQ(lista.items[0].plik, QStringLiteral("/stary.pdf"));
 
     lista.current = 0;
     dialogs.queueText(second);
-    EXPECT_TRUE(ZrodloPlik(lista, docs));
+    EXPECT_TRUE(ZrodloPlik(lista, docs, dialogs));
     EXPECT_EQ(lista.items[0], (Attachment{41, QStringLiteral("Stary"), QStringLiteral("<Dokumenty>\\aneks.pdf")}));
 
     EXPECT_TRUE(ZrodloUsun(lista));
@@ -276,22 +276,22 @@ TEST_F(AttachmentsTest, OpeningResolvesTheLocationAndTellsWhatFailed)
     ZrodloDodajPozycje(lista, 2, QStringLiteral("brak"), QStringLiteral("<Dokumenty>\\brak.pdf"));
     ZrodloDodajPozycje(lista, 3, QStringLiteral("pusty"), QString());
 
-    ZrodloOtworz(lista, docs);  // nothing selected
+    ZrodloOtworz(lista, docs, dialogs, desktop);  // nothing selected
     lista.current = 2;
-    ZrodloOtworz(lista, docs);  // no location
+    ZrodloOtworz(lista, docs, dialogs, desktop);  // no location
     EXPECT_TRUE(desktop.urls.isEmpty());
     EXPECT_TRUE(dialogs.shown().isEmpty());
 
     lista.current = 0;
-    ZrodloOtworz(lista, docs);
+    ZrodloOtworz(lista, docs, dialogs, desktop);
     EXPECT_EQ(desktop.urls, QList<QUrl>{QUrl::fromLocalFile(docs + QStringLiteral("/skany/skan.jpg"))});
 
     desktop.urlTaken = false;
-    ZrodloOtworz(lista, docs);
+    ZrodloOtworz(lista, docs, dialogs, desktop);
     EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("System Windows nie znalazł aplikacji")));
 
     lista.current = 1;
-    ZrodloOtworz(lista, docs);
+    ZrodloOtworz(lista, docs, dialogs, desktop);
     EXPECT_EQ(desktop.urls.size(), 2);  // a missing file is not handed over
     EXPECT_EQ(str(dialogs.last().text),
               str(QStringLiteral("Brak dostępu do pliku: ") + docs

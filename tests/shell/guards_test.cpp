@@ -114,7 +114,7 @@ protected:
 struct GuardCase {
     const char *name;
     RegisterKind kind;
-    bool (*guard)(const WorkingState &);
+    bool (*guard)(const WorkingState &, ui::DialogService &);
     void (*activate)(WorkingState &);
 };
 
@@ -137,10 +137,10 @@ TEST_F(GuardsTest, ActiveRegisterPassesSilentlyAndMissingOneOffersItsOwnWizardBu
 
         // No register: No leaves without the wizard; Yes runs the kind's wizard, still false.
         dialogs.queue(ui::Button::No);
-        EXPECT_FALSE(c.guard(other));
+        EXPECT_FALSE(c.guard(other, dialogs));
         EXPECT_TRUE(wizards.isEmpty());
         dialogs.queue(ui::Button::Yes);
-        EXPECT_FALSE(c.guard(other));
+        EXPECT_FALSE(c.guard(other, dialogs));
         EXPECT_EQ(wizards, QList<RegisterKind>{c.kind});
         ASSERT_EQ(dialogs.shown().size(), 2);
         EXPECT_EQ(str(dialogs.last().text), str(kQuestion));
@@ -152,10 +152,10 @@ TEST_F(GuardsTest, ActiveRegisterPassesSilentlyAndMissingOneOffersItsOwnWizardBu
             if (d.kind != c.kind)
                 d.activate(other);
         dialogs.queue(ui::Button::No);
-        EXPECT_FALSE(c.guard(other));
+        EXPECT_FALSE(c.guard(other, dialogs));
         c.activate(other);
         dialogs.clear();
-        EXPECT_TRUE(c.guard(other));
+        EXPECT_TRUE(c.guard(other, dialogs));
         EXPECT_TRUE(dialogs.shown().isEmpty());
     }
     EXPECT_TRUE(dialogs.problems().isEmpty()) << str(dialogs.problems().join(u'\n'));
@@ -177,12 +177,12 @@ TEST_F(GuardsTest, OnlyALevelThatMayDefineRegistersIsOfferedTheWizard)
             wizards.clear();
             dialogs.clear();
             dialogs.queue(ui::Button::Yes);
-            EXPECT_FALSE(g.guard(other));
+            EXPECT_FALSE(g.guard(other, dialogs));
             EXPECT_EQ(dialogs.shown().size(), c.asked ? 1 : 0) << g.name;
             EXPECT_EQ(wizards.size(), c.asked ? 1 : 0) << g.name;
             // With its register active the guard passes for every level.
             g.activate(other);
-            EXPECT_TRUE(g.guard(other));
+            EXPECT_TRUE(g.guard(other, dialogs));
         }
     }
     dialogs.clear();
@@ -191,7 +191,7 @@ TEST_F(GuardsTest, OnlyALevelThatMayDefineRegistersIsOfferedTheWizard)
 TEST_F(GuardsTest, WithoutAWizardTheUserIsToldItIsNotAvailable)
 {
     dialogs.queue(ui::Button::Yes);
-    EXPECT_FALSE(SprawdzZakRejestr(state));
+    EXPECT_FALSE(SprawdzZakRejestr(state, dialogs));
     ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Zudidov rejestrów dokumentów zakupu")));
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("nie jest jeszcze dostępne")));
@@ -353,13 +353,13 @@ TEST_F(GuardsTest, SettlementOpensFromThePaymentColumnsWithTheActiveRegister)
     state.ZakRejestr.Indrza = 4;
     const QDate data(2024, 3, 15);
 
-    EXPECT_FALSE(RozliczDokZak(QStringLiteral("Kwota"), QStringLiteral("FV"), QStringLiteral("12/03"), data, state));
+    EXPECT_FALSE(RozliczDokZak(QStringLiteral("Kwota"), QStringLiteral("FV"), QStringLiteral("12/03"), data, state, dialogs));
     EXPECT_FALSE(seen.has_value());
 
     for (const char16_t *column : {kKolumnaZaplacono, kKolumnaDoZaplaty}) {
         seen.reset();
         EXPECT_TRUE(RozliczDokZak(QString::fromUtf16(column), QStringLiteral("FV"), QStringLiteral("12/03"), data,
-                                  state));
+                                  state, dialogs));
         ASSERT_TRUE(seen.has_value());
         EXPECT_EQ(seen->parIndrza, 4);
         EXPECT_EQ(str(seen->parInddok), "FV");
@@ -372,14 +372,14 @@ TEST_F(GuardsTest, SettlementOpensFromThePaymentColumnsWithTheActiveRegister)
 TEST_F(GuardsTest, SettlementWindowThatFailsToLoadIsNotShown)
 {
     setSettlementWindowFactory([]() -> std::unique_ptr<SettlementWindow> { return nullptr; });
-    EXPECT_FALSE(RozliczDokZak(QStringLiteral("Zapłacono"), QStringLiteral("FV"), QStringLiteral("1"), {}, state));
+    EXPECT_FALSE(RozliczDokZak(QStringLiteral("Zapłacono"), QStringLiteral("FV"), QStringLiteral("1"), {}, state, dialogs));
     setSettlementWindowFactory([]() -> std::unique_ptr<SettlementWindow> { throw std::runtime_error("load"); });
-    EXPECT_FALSE(RozliczDokZak(QStringLiteral("Zapłacono"), QStringLiteral("FV"), QStringLiteral("1"), {}, state));
+    EXPECT_FALSE(RozliczDokZak(QStringLiteral("Zapłacono"), QStringLiteral("FV"), QStringLiteral("1"), {}, state, dialogs));
     EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_TRUE(errors.reports.isEmpty());
 
     setSettlementWindowFactory({});
-    EXPECT_FALSE(RozliczDokZak(QStringLiteral("Do zapłaty"), QStringLiteral("FV"), QStringLiteral("1"), {}, state));
+    EXPECT_FALSE(RozliczDokZak(QStringLiteral("Do zapłaty"), QStringLiteral("FV"), QStringLiteral("1"), {}, state, dialogs));
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Rozliczenie zakupu")));
 }

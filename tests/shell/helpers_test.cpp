@@ -83,10 +83,10 @@ TEST_F(HelperTest, InputBoxGivesTheTextOrNothingWhenCancelled)
 {
     dialogs.queueText(QStringLiteral("Firma 2"));
     dialogs.queueCancel();
-    EXPECT_EQ(InputBoxShow(QStringLiteral("Podaj nową nazwę bazy"), QStringLiteral("Zmiana nazwy"), QStringLiteral("Firma")),
+    EXPECT_EQ(InputBoxShow(dialogs, QStringLiteral("Podaj nową nazwę bazy"), QStringLiteral("Zmiana nazwy"), QStringLiteral("Firma")),
               QStringLiteral("Firma 2"));
     EXPECT_EQ(dialogs.last().defaultText, QStringLiteral("Firma"));
-    EXPECT_EQ(InputBoxShow(QStringLiteral("Podaj nową nazwę bazy"), QStringLiteral("Zmiana nazwy"), QStringLiteral("Firma"),
+    EXPECT_EQ(InputBoxShow(dialogs, QStringLiteral("Podaj nową nazwę bazy"), QStringLiteral("Zmiana nazwy"), QStringLiteral("Firma"),
                            1200, 800),
               QString());
 }

@@ -74,6 +74,7 @@ int main(int argc, char **argv)
     main.setCentralWidget(area);
     lists::ListEnvironment env;
     env.database = &d;
+    env.dialogs = &dialogService;
     env.progress = progress;
     env.status = [&main](const QString &text) { main.statusBar()->showMessage(text); };
     env.today = [] { return QDate::currentDate(); };

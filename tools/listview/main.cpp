@@ -9,6 +9,7 @@
 #include "shell/windowregistry.h"
 #include "platform/db/database.h"
 #include "platform/grid/copytext.h"
+#include "platform/ui/qtdialogs.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 
@@ -133,8 +134,10 @@ int main(int argc, char **argv)
     auto *progress = new QProgressBar;
     progress->setMaximumWidth(200);
     main.statusBar()->addPermanentWidget(progress);
+    ui::QtDialogService dialogs;
     lists::ListEnvironment env;
     env.database = &d;
+    env.dialogs = &dialogs;
     env.progress = progress;
     env.status = [&main](const QString &text) { main.statusBar()->showMessage(text); };
     env.today = [] { return QDate::currentDate(); };

@@ -83,6 +83,7 @@ int main(int argc, char **argv)
     if (what == u"karta") {
         lists::ListEnvironment env;
         env.database = &baza;
+        env.dialogs = &dialogi;
         auto *k = new scheduler::karKVTER(s, env);
         k->resize(1100, 600);
         k->show();

@@ -261,7 +261,7 @@ void karKVKOR::cmdNowy_Click()
 {
     if (!m_nowy->isEnabled())
         return;
-    if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state))
+    if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;
     if (m_services.openEditor)
         m_services.openEditor(shell::EditorMode::New, QString());
@@ -271,7 +271,7 @@ void karKVKOR::cmdPopraw_Click()
 {
     if (!m_popraw->isEnabled() || currentRow() < 0)
         return;
-    if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state))
+    if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;
     if (m_services.openEditor)
         m_services.openEditor(shell::EditorMode::Edit, currentNumber());
@@ -281,7 +281,7 @@ void karKVKOR::mnuDuplikuj_Click()
 {
     if (!m_nowy->isEnabled() || currentRow() < 0)
         return;
-    if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state))
+    if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;
     if (m_services.openEditor)
         m_services.openEditor(shell::EditorMode::Duplicate, currentNumber());

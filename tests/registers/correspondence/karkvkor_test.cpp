@@ -55,6 +55,7 @@ protected:
     {
         lists::ListEnvironment env;
         env.database = &d;
+        env.dialogs = &dialogs;
         env.errorShow = [this](const QString &procedure) { errors << procedure; };
         env.filterStatus = [this](const QString &name, QWidget *) { filterShown = name; };
         env.today = [] { return QDate(2024, 3, 15); };

@@ -343,6 +343,7 @@ protected:
     {
         lists::ListEnvironment env;
         env.database = &baza;
+        env.dialogs = &dialogs;
         env.errorShow = [this](const QString &p) { reported << p; };
         cards = new karKVTER(s, env);
         okna.add(QStringLiteral("karKVTER"), cards, QString::fromUtf16(shell::kTagKartoteka));
