@@ -62,6 +62,7 @@ protected:
                       {i + 1, QString::fromUtf8(names[i]), i == 0 ? QVariant(QString("5210001")) : QVariant(),
                        i == 2 ? 0 : -1});
         env.list.database = &d;
+        env.list.dialogs = &dialogs;
         env.list.errorShow = [this](const QString &procedure) { errors << procedure; };
         env.list.readOption = [this](const QString &name, const QString &fallback) { return options.value(name, fallback); };
         env.list.saveOption = [this](const QString &name, const QString &value) { options[name] = value; };
