@@ -1,5 +1,7 @@
 #include "contractors/contractorwindows.h"
 
+#include "contractors/dokswkon.h"
+#include "contractors/dokswpko.h"
 #include "contractors/representativewindows.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"
@@ -60,7 +62,11 @@ QList<lists::FilterPiece> ContractorListBase::filterBar() const
     return pieces;
 }
 
-void ContractorListBase::presetNew(QWidget *editor) { (void)editor; }
+void ContractorListBase::presetNew(QWidget *editor)
+{
+    if (auto *contractorEditor = dynamic_cast<dokSWKON *>(editor))
+        contractorEditor->presetGroup(groupCombo()->Value());
+}
 
 // ---- karSWKON ----
 
@@ -134,6 +140,22 @@ shell::WindowFactory once(const std::shared_ptr<ContractorEnvironment> &env, con
     };
 }
 
+// An editor made once and given to every opener while it lives; its owner changes with the
+// opener.
+template <class E>
+shell::WindowFactory editorWindow(const std::shared_ptr<ContractorEnvironment> &env, const QString &name)
+{
+    return [env, name](QWidget *owner) -> QWidget * {
+        if (env->windows != nullptr)
+            if (QWidget *loaded = env->windows->find(name))
+                return loaded;
+        auto *editor = new E(*env, owner);
+        if (env->windows != nullptr)
+            env->windows->add(name, editor);
+        return editor;
+    };
+}
+
 template <class W>
 shell::WindowFactory listWindow(const std::shared_ptr<ContractorEnvironment> &env)
 {
@@ -158,6 +180,8 @@ void registerContractorWindows(const ContractorEnvironment &environment)
     shell::registerWindow(QStringLiteral("karSWPKO"), listWindow<karSWPKO>(shared));
     shell::registerWindow(QStringLiteral("dajSWKON"), once<dajSWKON>(shared, QStringLiteral("dajSWKON")));
     shell::registerWindow(QStringLiteral("dajSWPKO"), once<dajSWPKO>(shared, QStringLiteral("dajSWPKO")));
+    shell::registerWindow(QStringLiteral("dokSWKON"), editorWindow<dokSWKON>(shared, QStringLiteral("dokSWKON")));
+    shell::registerWindow(QStringLiteral("dokSWPKO"), editorWindow<dokSWPKO>(shared, QStringLiteral("dokSWPKO")));
 }
 
 }  // namespace kv::contractors

@@ -1,5 +1,6 @@
 #include "contractors/representativewindows.h"
 
+#include "contractors/dokswpko.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"
 
@@ -82,7 +83,11 @@ dajSWPKO::dajSWPKO(ContractorEnvironment env, QWidget *parent)
     start();
 }
 
-void dajSWPKO::presetNew(QWidget *editor) { (void)editor; }
+void dajSWPKO::presetNew(QWidget *editor)
+{
+    if (auto *representativeEditor = dynamic_cast<dokSWPKO *>(editor))
+        representativeEditor->startEmpty(groupCombo()->Value());
+}
 
 bool dajSWPKO::stillOffered(qint32 id) const
 {
