@@ -55,6 +55,7 @@ protected:
         env.list.database = &d;
         env.list.errorShow = [this](const QString &procedure) { errors << procedure; };
         env.dialogs = &dialogs;
+        env.list.dialogs = &dialogs;
         env.windows = &windows;
         env.readOnly = [this] { return viewOnly; };
         env.userSymbol = [this] { return symbol; };

@@ -55,6 +55,7 @@ protected:
         env.list.readOption = [this](const QString &name, const QString &fallback) { return options.value(name, fallback); };
         env.list.saveOption = [this](const QString &name, const QString &value) { options[name] = value; };
         env.dialogs = &dialogs;
+        env.list.dialogs = &dialogs;
         env.readOnly = [this] { return viewOnly; };
         env.mainGeometry = [] { return QRect(0, 0, 1600, 1000); };
     }
