@@ -24,6 +24,10 @@ struct AdminEnvironment {
     ui::DialogService *dialogs = nullptr;
     // The read-only background of locked boxes ("Kolor tla").
     QString readOnlyBackground;
+    // The program's folder, where choosers of the program's files start.
+    QString programFolder;
+    // True when the user may only view (his level, or a database opened read-only).
+    std::function<bool()> readOnly;
     // Reports the exception being handled under the procedure's name.
     std::function<void(const QString &procedure)> errorShow;
     // A dictionary table was written: every bound control of the open windows reads it again.

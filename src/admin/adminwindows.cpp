@@ -1,5 +1,6 @@
 #include "admin/adminwindows.h"
 
+#include "admin/dlgbazafirma.h"
 #include "admin/dlgbazauzyt.h"
 #include "lists/slownik.h"
 #include "shell/mdimenu_commands.h"
@@ -19,6 +20,8 @@ void registerAdminWindows(std::function<AdminEnvironment()> environment, shell::
     };
     shell::registerWindow(QStringLiteral("dlgBazaUzyt"),
                           [make](QWidget *owner) -> QWidget * { return new dlgBazaUzyt(make(), owner); });
+    shell::registerWindow(QStringLiteral("dlgBazaFirma"),
+                          [make](QWidget *owner) -> QWidget * { return new dlgBazaFirma(make(), owner); });
 }
 
 }  // namespace kv::admin

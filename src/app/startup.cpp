@@ -285,6 +285,8 @@ int Main(QApplication &app)
             env.database = session.base.connected ? &session.database() : nullptr;
             env.dialogs = &session.dialogService();
             env.readOnlyBackground = session.program.settings.PoleOdczytTlo;
+            env.programFolder = core::programFolder();
+            env.readOnly = [] { return core::UserReadOnly(core::currentRights(), QString(), 0); };
             env.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
             return env;
         },

@@ -1,0 +1,122 @@
+#include "admin/companydata.h"
+
+#include "core/basedb.h"
+#include "platform/db/database.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace kv::admin {
+
+namespace {
+
+// The text columns in the order of the record's members after OsobaFizyczna.
+const QStringList kTexts = {
+    QStringLiteral("nazwa"),       QStringLiteral("Skrot"),    QStringLiteral("NIP"),      QStringLiteral("NIPU"),
+    QStringLiteral("Regon"),       QStringLiteral("PESEL"),    QStringLiteral("DokRodzaj"), QStringLiteral("DokNumer"),
+    QStringLiteral("Kraj"),        QStringLiteral("Wojewodztwo"), QStringLiteral("Powiat"), QStringLiteral("Gmina"),
+    QStringLiteral("Ulica"),       QStringLiteral("Nrdomu"),   QStringLiteral("Nrlokalu"), QStringLiteral("Kod"),
+    QStringLiteral("Miejscowosc"), QStringLiteral("Poczta"),   QStringLiteral("Telefon"),  QStringLiteral("Faks"),
+    QStringLiteral("Www"),         QStringLiteral("Email"),    QStringLiteral("Naglowek1"), QStringLiteral("Naglowek2"),
+    QStringLiteral("Naglowek3")};
+
+QList<QString *> texts(CompanyData &c)
+{
+    return {&c.nazwa, &c.Skrot,  &c.NIP,         &c.NIPU,   &c.Regon,   &c.PESEL,     &c.DokRodzaj, &c.DokNumer, &c.Kraj,
+            &c.Wojewodztwo, &c.Powiat, &c.Gmina, &c.Ulica, &c.Nrdomu, &c.Nrlokalu, &c.Kod, &c.Miejscowosc, &c.Poczta,
+            &c.Telefon, &c.Faks, &c.Www, &c.Email, &c.Naglowek1, &c.Naglowek2, &c.Naglowek3};
+}
+
+QVariant textOrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+void storeParameter(db::Database &database, const QString &name, const QString &value)
+{
+    if (database.execute(QStringLiteral("UPDATE dbpar SET wartosc = ? WHERE Indpar = ?"), {value, name}) == 0)
+        database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)"), {name, value});
+}
+
+const QString kFirstRow = QStringLiteral(" WHERE rowid = (SELECT MIN(rowid) FROM dbfir)");
+
+}  // namespace
+
+std::optional<CompanyData> readCompany(db::Database &database)
+{
+    db::Recordset rs = database.openRecordset(QStringLiteral("SELECT OsobaFizyczna, ") + kTexts.join(QStringLiteral(", ")) +
+                                              QStringLiteral(", Dataur, Indusk FROM dbfir ORDER BY rowid LIMIT 1"));
+    if (rs.eof())
+        return std::nullopt;
+    CompanyData c;
+    c.OsobaFizyczna = rs.field(0).toInt() != 0;
+    const QList<QString *> fields = texts(c);
+    for (int i = 0; i < fields.size(); ++i)
+        *fields[i] = rs.field(i + 1).toString();
+    const QVariant born = rs.field(int(kTexts.size()) + 1).value();
+    c.Dataur = born.isNull() ? QDate() : QDate::fromString(born.toString().left(10), Qt::ISODate);
+    const QVariant office = rs.field(int(kTexts.size()) + 2).value();
+    c.Indusk = office.isNull() ? QVariant() : QVariant(office.toLongLong());
+    return c;
+}
+
+CompanyParameters readCompanyParameters(db::Database &database)
+{
+    CompanyParameters p;
+    p.SYGOPLATY = core::BaseParRead(database, QStringLiteral("SYGOPLATY"), QString());
+    p.KVOTRZYM = core::BaseParRead(database, QStringLiteral("KVOTRZYM"), QStringLiteral("N"));
+    p.KVPRZEKAZ = core::BaseParRead(database, QStringLiteral("KVPRZEKAZ"), QStringLiteral("N"));
+    return p;
+}
+
+CompanySave saveCompany(db::Database &database, const CompanyData &company, const CompanyParameters &parameters,
+                        const LogoChange &logo)
+{
+    CompanySave result;
+    // The picture is read before anything is written.
+    std::optional<QByteArray> picture;
+    bool clearLogo = logo.kind == LogoChange::Kind::Remove;
+    if (logo.kind == LogoChange::Kind::File) {
+        QFile file(logo.path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            result.logoUnreadable = true;
+        } else {
+            QByteArray bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                result.logoUnreadable = true;
+            else if (!bytes.isEmpty())
+                picture = std::move(bytes);
+        }
+    }
+
+    CompanyData c = company;
+    db::Params values = {c.OsobaFizyczna ? -1 : 0};
+    for (QString *text : texts(c))
+        values.append(textOrNull(*text));
+    values.append(c.Dataur.isValid() ? QVariant(c.Dataur.toString(Qt::ISODate)) : QVariant());
+    values.append(c.Indusk.isValid() && !c.Indusk.toString().isEmpty() ? c.Indusk : QVariant());
+    const QStringList columns = QStringList{QStringLiteral("OsobaFizyczna")} + kTexts +
+                                QStringList{QStringLiteral("Dataur"), QStringLiteral("Indusk")};
+
+    db::Transaction transaction(database);
+    if (!database.scalar(QStringLiteral("SELECT 1 FROM dbfir LIMIT 1")).isValid()) {
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        database.execute(QStringLiteral("INSERT INTO dbfir (") + columns.join(QStringLiteral(", ")) +
+                             QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
+                         values);
+    } else {
+        database.execute(QStringLiteral("UPDATE dbfir SET ") + columns.join(QStringLiteral(" = ?, ")) +
+                             QStringLiteral(" = ?") + kFirstRow,
+                         values);
+    }
+    storeParameter(database, QStringLiteral("SYGOPLATY"), parameters.SYGOPLATY);
+    storeParameter(database, QStringLiteral("KVOTRZYM"), parameters.KVOTRZYM);
+    storeParameter(database, QStringLiteral("KVPRZEKAZ"), parameters.KVPRZEKAZ);
+    if (clearLogo)
+        database.execute(QStringLiteral("UPDATE dbfir SET Logo = NULL"));
+    else if (picture)
+        database.execute(QStringLiteral("UPDATE dbfir SET Logo = ?") + kFirstRow, {*picture});
+    transaction.commit();
+    return result;
+}
+
+}  // namespace kv::admin

@@ -1,0 +1,221 @@
+#include "admin/companydata.h"
+#include "admin/dlgbazafirma.h"
+
+#include "core/basedb.h"
+#include "core/corefixture.h"
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvdate.h"
+#include "platform/controls/drvparam.h"
+#include "platform/db/database.h"
+#include "schema/schema.h"
+#include "schema/structure.h"
+#include "shell/logoread.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kv::test {
+namespace {
+
+class CompanyTest : public CoreTest {
+protected:
+    CompanyTest()
+    {
+        const QString path = dir.file(QStringLiteral("firma.kvb"));
+        schema::createDatabase(path);
+        database.open(path);
+        database.setCatalog(&schema::catalog());
+        database.execute(QStringLiteral("DELETE FROM dbfir"));
+        database.execute(QStringLiteral("DELETE FROM dbpar WHERE Indpar IN ('SYGOPLATY', 'KVOTRZYM', 'KVPRZEKAZ')"));
+        session.program.settings.FolderRoboczy = dir.file(QStringLiteral("work"));
+        QDir().mkpath(session.program.settings.FolderRoboczy);
+        env.database = &database;
+        env.dialogs = &dialogs;
+        env.errorShow = [this](const QString &procedure) { reported << procedure; };
+        env.readOnly = [this] { return viewOnly; };
+    }
+    std::unique_ptr<admin::dlgBazaFirma> open()
+    {
+        auto window = std::make_unique<admin::dlgBazaFirma>(env);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        return window;
+    }
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.file(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QString picture(const QString &name)
+    {
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const QString path = dir.file(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+    QByteArray storedLogo()
+    {
+        QString path;
+        shell::LogoRead(database, path);
+        QFile file(path);
+        return path.isEmpty() || !file.open(QIODevice::ReadOnly) ? QByteArray() : file.readAll();
+    }
+    QVariant value(const QString &sql) { return database.scalar(sql); }
+    QVariant par(const QString &name)
+    {
+        return database.scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?"), {name});
+    }
+
+    db::Database database;
+    admin::AdminEnvironment env;
+    QStringList reported;
+    bool viewOnly = false;
+};
+
+TEST_F(CompanyTest, LogosOfAnySizeReadBackByteForByte)
+{
+    admin::CompanyData company;
+    company.nazwa = QStringLiteral("Firma");
+    for (int size : {16384, 16385, 32768, 1}) {
+        QByteArray bytes(size, '\0');
+        for (int i = 0; i < size; ++i)
+            bytes[i] = char((i * 7 + size) % 251);
+        const QString path = writeFile(QStringLiteral("logo%1.bin").arg(size), bytes);
+        admin::saveCompany(database, company, {}, {admin::LogoChange::Kind::File, path});
+        EXPECT_EQ(storedLogo(), bytes) << size;
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM dbfir")).toInt(), 1);
+
+    // An empty file and one that cannot be read keep the stored logo; the second is told.
+    const QByteArray kept = storedLogo();
+    EXPECT_FALSE(admin::saveCompany(database, company, {}, {admin::LogoChange::Kind::File, writeFile(QStringLiteral("empty"), {})})
+                     .logoUnreadable);
+    EXPECT_TRUE(admin::saveCompany(database, company, {}, {admin::LogoChange::Kind::File, dir.file(QStringLiteral("missing"))})
+                    .logoUnreadable);
+    EXPECT_EQ(storedLogo(), kept);
+}
+
+TEST_F(CompanyTest, AFailingParameterWriteLeavesTheRowAsItWas)
+{
+    admin::CompanyData company;
+    company.nazwa = QStringLiteral("Stara");
+    admin::saveCompany(database, company, {}, {});
+    database.execute(QStringLiteral("CREATE TRIGGER fail_param BEFORE UPDATE ON dbpar WHEN NEW.Indpar = 'KVPRZEKAZ' "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    company.nazwa = QStringLiteral("Nowa");
+    admin::CompanyParameters parameters;
+    parameters.SYGOPLATY = QStringLiteral("Opłata pobrana");
+    EXPECT_THROW(admin::saveCompany(database, company, parameters, {admin::LogoChange::Kind::Remove, {}}), std::exception);
+    EXPECT_EQ(value(QStringLiteral("SELECT nazwa FROM dbfir")).toString(), QStringLiteral("Stara"));
+    EXPECT_EQ(par(QStringLiteral("SYGOPLATY")).toString(), QString());
+}
+
+TEST_F(CompanyTest, AnEmptyTableOpensEmptyAndTheFirstOkAddsTheRowWithItsLogo)
+{
+    auto w = open();
+    EXPECT_TRUE(w->txtNazwa->text().isEmpty());
+    EXPECT_TRUE(w->obFirma->isChecked());
+    EXPECT_FALSE(w->cmdZastosuj->isEnabled());
+    EXPECT_EQ(w->parParam->Value(1).toString(), QStringLiteral("N"));
+
+    const QString logo = picture(QStringLiteral("logo.png"));
+    dialogs.queueText(logo);
+    w->cmdWczytaj->click();
+    EXPECT_TRUE(w->cmdZastosuj->isEnabled());
+    w->txtNazwa->setText(QStringLiteral("Przykładowa Sp. z o.o."));
+    w->cmdZapisz->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(value(QStringLiteral("SELECT nazwa FROM dbfir")).toString(), QStringLiteral("Przykładowa Sp. z o.o."));
+    QFile file(logo);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(storedLogo(), file.readAll());
+    // Parameters that were missing are stored with their defaults.
+    EXPECT_EQ(par(QStringLiteral("SYGOPLATY")).toString(), QString());
+    EXPECT_EQ(par(QStringLiteral("KVOTRZYM")).toString(), QStringLiteral("N"));
+    EXPECT_EQ(par(QStringLiteral("KVPRZEKAZ")).toString(), QStringLiteral("N"));
+    EXPECT_TRUE(reported.isEmpty());
+}
+
+TEST_F(CompanyTest, LogoRemovalAndANonPicture)
+{
+    admin::CompanyData company;
+    admin::saveCompany(database, company, {}, {admin::LogoChange::Kind::File, picture(QStringLiteral("a.png"))});
+    const QByteArray stored = storedLogo();
+    ASSERT_FALSE(stored.isEmpty());
+
+    // "Usuń" and then "Anuluj" change nothing.
+    auto w = open();
+    EXPECT_FALSE(w->picLogo->pixmap().isNull());
+    w->cmdUsun->click();
+    w->cmdZamknij->click();
+    EXPECT_EQ(storedLogo(), stored);
+
+    // A file that is no picture: the message, and the next save clears the logo.
+    w = open();
+    dialogs.queueText(writeFile(QStringLiteral("tekst.bmp"), QByteArray("no picture here")));
+    w->cmdWczytaj->click();
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Błąd wczytywania grafiki."));
+    EXPECT_TRUE(w->picLogo->pixmap().isNull());
+    w->cmdZastosuj->click();
+    EXPECT_TRUE(value(QStringLiteral("SELECT Logo FROM dbfir")).isNull());
+    EXPECT_FALSE(w->cmdZastosuj->isEnabled());
+}
+
+TEST_F(CompanyTest, APersonsFieldsAreKeptWhenSwitchingBack)
+{
+    auto w = open();
+    const QList<QWidget *> personFields = {w->txtDataur, w->cmbDokRodzaj, w->txtDokNumer, w->txtPESEL};
+    for (QWidget *field : personFields)
+        EXPECT_FALSE(field->isEnabled());
+    w->obOsoba->click();
+    EXPECT_EQ(w->tabDane->tabText(1), QStringLiteral("A&dres zamieszkania"));
+    for (QWidget *field : personFields)
+        EXPECT_TRUE(field->isEnabled());
+    w->txtPESEL->setText(QStringLiteral("80010112345"));
+    w->txtDataur->setValue(QDate(1980, 1, 1));
+    w->cmbDokRodzaj->setValue(QStringLiteral("Paszport"));
+
+    w->obFirma->click();
+    EXPECT_EQ(w->tabDane->tabText(1), QStringLiteral("A&dres siedziby"));
+    EXPECT_FALSE(w->txtPESEL->isEnabled());
+    w->cmdZastosuj->click();
+    const std::optional<admin::CompanyData> saved = admin::readCompany(database);
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(saved->OsobaFizyczna);
+    EXPECT_EQ(saved->PESEL, QStringLiteral("80010112345"));
+    EXPECT_EQ(saved->Dataur, QDate(1980, 1, 1));
+    EXPECT_EQ(saved->DokRodzaj, QStringLiteral("Paszport"));
+    EXPECT_TRUE(value(QStringLiteral("SELECT Telefon FROM dbfir")).isNull());
+}
+
+TEST_F(CompanyTest, AViewOnlyUserSeesButCannotSave)
+{
+    viewOnly = true;
+    auto w = open();
+    for (QPushButton *button : {w->cmdZapisz, w->cmdZastosuj, w->cmdWczytaj, w->cmdUsun})
+        EXPECT_FALSE(button->isEnabled());
+    w->txtNazwa->setText(QStringLiteral("X"));
+    Q_EMIT w->txtNazwa->textEdited(QStringLiteral("X"));
+    w->obOsoba->click();
+    EXPECT_FALSE(w->cmdZastosuj->isEnabled());
+    EXPECT_FALSE(w->Zapisz());
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM dbfir")).toInt(), 0);
+}
+
+}  // namespace
+}  // namespace kv::test
