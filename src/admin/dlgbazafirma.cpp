@@ -11,7 +11,6 @@
 #include "platform/ui/dialogs.h"
 #include "shell/logoread.h"
 
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -130,7 +129,8 @@ QWidget *dlgBazaFirma::buildIdentyfikacja()
     txtDataur = new controls::DrvDate(page);
     txtDataur->setEnabledclick(false);
     cmbDokRodzaj = new controls::DrvCombo(page);
-    cmbDokRodzaj->AddEntry(QString(), QStringLiteral("(brak)"));
+    cmbDokRodzaj->setCanbenull(true);
+    cmbDokRodzaj->setNullstring(QStringLiteral("(brak)"));
     cmbDokRodzaj->AddEntry(QStringLiteral("Dowód"), QStringLiteral("Dowód osobisty"));
     cmbDokRodzaj->AddEntry(QStringLiteral("Paszport"), QStringLiteral("Paszport"));
     txtDokNumer = make(20);
@@ -139,29 +139,30 @@ QWidget *dlgBazaFirma::buildIdentyfikacja()
     kind->addWidget(obOsoba);
     kind->addWidget(obFirma);
     kind->addStretch();
-    auto *form = new QFormLayout;
+    auto *ids = new QGridLayout;
     m_lblNazwa = new QLabel(QStringLiteral("Pełna nazwa firmy"), page);
     m_lblNazwa->setBuddy(txtNazwa);
-    form->addRow(m_lblNazwa, txtNazwa);
-    form->addRow(QStringLiteral("Nazwa &skrócona"), txtSkrot);
-    auto *ids = new QGridLayout;
-    ids->addWidget(new QLabel(QStringLiteral("NIP"), page), 0, 0);
-    ids->addWidget(txtNIP, 0, 1);
-    ids->addWidget(new QLabel(QStringLiteral("NIP unijny"), page), 0, 2);
-    ids->addWidget(txtNIPU, 0, 3);
-    ids->addWidget(new QLabel(QStringLiteral("Regon"), page), 1, 0);
-    ids->addWidget(txtRegon, 1, 1);
-    ids->addWidget(new QLabel(QStringLiteral("PESEL"), page), 1, 2);
-    ids->addWidget(txtPESEL, 1, 3);
-    ids->addWidget(new QLabel(QStringLiteral("Data urodzenia"), page), 2, 0);
-    ids->addWidget(txtDataur, 2, 1);
-    ids->addWidget(new QLabel(QStringLiteral("Rodzaj dokumentu"), page), 3, 0);
-    ids->addWidget(cmbDokRodzaj, 3, 1);
-    ids->addWidget(new QLabel(QStringLiteral("Seria i numer"), page), 3, 2);
-    ids->addWidget(txtDokNumer, 3, 3);
+    ids->addWidget(m_lblNazwa, 0, 0);
+    ids->addWidget(txtNazwa, 0, 1, 1, 3);
+    auto *skrot = new QLabel(QStringLiteral("Nazwa &skrócona"), page);
+    skrot->setBuddy(txtSkrot);
+    ids->addWidget(skrot, 1, 0);
+    ids->addWidget(txtSkrot, 1, 1, 1, 3);
+    const QList<std::pair<QWidget *, const char *>> pairs = {
+        {txtNIP, "NIP"},           {txtNIPU, "NIP unijny"},
+        {txtRegon, "Regon"},       {txtPESEL, "PESEL"},
+        {txtDataur, "Data urodzenia"}, {nullptr, ""},
+        {cmbDokRodzaj, "Rodzaj dokumentu"}, {txtDokNumer, "Seria i numer"}};
+    for (int i = 0; i < pairs.size(); ++i) {
+        if (!pairs[i].first)
+            continue;
+        auto *label = new QLabel(QString::fromUtf8(pairs[i].second), page);
+        label->setBuddy(pairs[i].first);
+        ids->addWidget(label, 2 + i / 2, (i % 2) * 2);
+        ids->addWidget(pairs[i].first, 2 + i / 2, (i % 2) * 2 + 1);
+    }
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(kind);
-    layout->addLayout(form);
     layout->addLayout(ids);
     layout->addStretch();
     return page;

@@ -1,6 +1,7 @@
 // Shows one administration window on a company database, for looking at it and for screenshots:
-//   admin_harness <database file> <dlgBazaUzyt | dlgBazaDostep> [user symbol]
+//   admin_harness <database file> <dlgBazaUzyt | dlgBazaDostep | dlgBazaFirma> [user symbol]
 #include "admin/dlgbazadostep.h"
+#include "admin/dlgbazafirma.h"
 #include "admin/dlgbazauzyt.h"
 #include "platform/db/database.h"
 #include "platform/ui/qtdialogs.h"
@@ -29,6 +30,8 @@ int main(int argc, char **argv)
     QDialog *window = nullptr;
     if (args.at(2) == u"dlgBazaUzyt") {
         window = new kv::admin::dlgBazaUzyt(env);
+    } else if (args.at(2) == u"dlgBazaFirma") {
+        window = new kv::admin::dlgBazaFirma(env);
     } else if (args.at(2) == u"dlgBazaDostep") {
         auto *access = new kv::admin::dlgBazaDostep(env);
         const QString symbol = args.size() > 3 ? args.at(3) : QStringLiteral("AD");
