@@ -3,6 +3,7 @@
 // the database layer against the same statement stepped through the plain SQLite API, and the
 // sums row as one aggregate query.
 //   bench_korlist [entries] [folder]      (default 1000000 entries, the system's temporary folder)
+#include "listbench.h"
 #include "platform/db/database.h"
 #include "platform/grid/listmodel.h"
 #include "registers/correspondence/korlist.h"
@@ -13,13 +14,11 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 using namespace kv;
+using kv::bench::medianMs;
 
 namespace {
 
@@ -47,44 +46,6 @@ void generate(db::Database &d, int rows)
                   "'2026-12-14 10:00:00', CASE WHEN n % 13 = 0 THEN 1 END FROM p"),
               {rows});
     t.commit();
-}
-
-template <class F>
-double medianMs(int repeats, F &&f)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// Steps the statement the layer keeps through the plain API, every field read into a value.
-int rawPage(db::Database &d, const QString &sql, const db::Params &params)
-{
-    sqlite3_stmt *stmt = d.prepare(sql);
-    d.bind(stmt, params);
-    QList<QVariantList> rows;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        QVariantList row;
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_TEXT:
-                row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
-                break;
-            case SQLITE_INTEGER: row << qint64(sqlite3_column_int64(stmt, c)); break;
-            case SQLITE_FLOAT: row << sqlite3_column_double(stmt, c); break;
-            default: row << QVariant(); break;
-            }
-        }
-        rows << row;
-    }
-    sqlite3_reset(stmt);
-    return int(rows.size());
 }
 
 }  // namespace
@@ -121,27 +82,9 @@ int main(int argc, char **argv)
         });
         const qint64 listed = model.totalCount();
 
-        // The order values of the row in the middle of the list open the sought page.
-        db::Params params;
-        QString sql = q.pageSql(false, {}, 1, params);
-        params.removeLast();
-        QVariantList after;
-        d.forEachRow(sql + QStringLiteral(" OFFSET ?"), params + db::Params{1, listed / 2}, [&](const QVariantList &row) {
-            after = row.mid(q.orderItemStart(), int(q.orderTerms().size()));
-            return false;
-        });
-        db::Params seekParams;
-        const QString seekSql = q.pageSql(true, after, kPage, seekParams);
-        int layerRows = 0, plainRows = 0;
-        const double layerMs = medianMs(200, [&] {
-            QList<QVariantList> page;
-            d.forEachRow(seekSql, seekParams, [&page](const QVariantList &row) {
-                page << row;
-                return true;
-            });
-            layerRows = int(page.size());
-        });
-        const double plainMs = medianMs(200, [&] { plainRows = rawPage(d, seekSql, seekParams); });
+        const bench::PageFigures page = bench::pageFromTheMiddle(d, q, listed, kPage);
+        const double layerMs = page.layerMs, plainMs = page.plainMs;
+        const int layerRows = page.layerRows, plainRows = page.plainRows;
 
         db::Params sumParams;
         const QString sumSql = q.sumSql(sumParams);

@@ -33,6 +33,7 @@
 #include "scheduler/notes/karkvter.h"
 #include "scheduler/notes/terminarz.h"
 #include "registers/correspondence/korwindows.h"
+#include "registers/purchase/zakwindows.h"
 #include "schema/schema.h"
 #include "shell/dlgparpakiet.h"
 #include "shell/registerguards.h"
@@ -278,6 +279,7 @@ int Main(QApplication &app)
         .readOnlyBackground = [&session] { return session.program.settings.PoleOdczytTlo; },
     });
     registers::registerCorrespondenceWindows(window, shell::windowRegistry());
+    registers::registerPurchaseWindows(window, shell::windowRegistry(), session);
     contractors::registerContractorWindows(contractorEnvironment(session, window, state));
     admin::registerAdminWindows(
         [&session] {

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -116,6 +118,31 @@ void ListWindow::KarLoad()
     } catch (const std::exception &) {
         // The stored widths are only a convenience.
     }
+}
+
+void ListWindow::addBelowGrid(QWidget *widget, int gridStretch, int widgetStretch)
+{
+    auto *body = static_cast<QVBoxLayout *>(layout());
+    body->insertWidget(body->indexOf(m_grid) + 1, widget, widgetStretch);
+    body->setStretchFactor(m_grid, gridStretch);
+}
+
+void ListWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || sub == m_subWindow || !sub->mdiArea())
+        return;
+    m_subWindow = sub;
+    const auto follow = [this, sub](QMdiSubWindow *activeSub) {
+        const bool active = activeSub != nullptr && activeSub == sub;
+        if (active == m_active)
+            return;
+        m_active = active;
+        windowActivated(active);
+    };
+    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, follow);
+    follow(sub->mdiArea()->activeSubWindow());
 }
 
 void ListWindow::reportError(const QString &procedure) const

@@ -170,6 +170,14 @@ protected:
     int columnOf(const QString &expressionOrCaption) const;
     // The filter bar above the grid: the window puts its fields here.
     QVBoxLayout *topLayout() const { return m_top; }
+    // Puts a widget under the grid, above the sums row; the two share the height by their
+    // stretch factors.
+    void addBelowGrid(QWidget *widget, int gridStretch, int widgetStretch);
+    // The window became the active child window of the main window's area (true) or stopped
+    // being it. Called only for a window shown in such an area.
+    virtual void windowActivated(bool active) { (void)active; }
+
+    void showEvent(QShowEvent *event) override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -202,6 +210,8 @@ private:
     bool m_marking = false;
     std::function<bool()> m_escapeCheck;
     bool m_escapePressed = false;
+    QWidget *m_subWindow = nullptr;  // the area's frame the activation is followed for
+    bool m_active = false;
 };
 
 }  // namespace kv::lists

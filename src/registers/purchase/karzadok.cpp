@@ -1,0 +1,387 @@
+#include "registers/purchase/karzadok.h"
+
+#include "platform/controls/drvcombo.h"
+#include "platform/grid/listmodel.h"
+#include "platform/grid/sumsrow.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "shell/listfillers.h"
+#include "shell/workingstate.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace kv::registers {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Dokumenty zakupu");
+
+// The kinds' combo as the filler sees it: its empty choice ("...") stands for the leading entry
+// of the empty code, so position 0 is that choice.
+class KindEntries final : public shell::EntryCombo {
+public:
+    explicit KindEntries(controls::DrvCombo &combo) : m_combo(combo) {}
+    void clear() override { m_combo.Clear(); }
+    void addEntry(const QString &code, const QString &text) override
+    {
+        if (!code.isEmpty())
+            m_combo.AddEntry(code, text);
+    }
+    void setListIndex(int index) override { m_combo.setCurrentIndex(index); }
+
+private:
+    controls::DrvCombo &m_combo;
+};
+
+bool plainKey(const QKeyEvent *key)
+{
+    return key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+}
+
+}  // namespace
+
+karZADOK::karZADOK(lists::ListEnvironment env, ZakListServices services, QWidget *parent)
+    : ListWindow(std::move(env), QStringLiteral("karZADOK"), kCaption, kCaption, parent), m_services(std::move(services))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildFilterBar();
+
+    m_ratesModel = std::make_unique<grid::ListModel>(*environment().database);
+    m_rates = new QTableView(this);
+    m_rates->setObjectName(QStringLiteral("gridZAPOZ"));
+    m_rates->setModel(m_ratesModel.get());
+    m_rates->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_rates->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_rates->setFocusPolicy(Qt::NoFocus);
+    m_rates->verticalHeader()->setFixedWidth(16);
+    m_rates->verticalHeader()->setDefaultSectionSize(m_rates->fontMetrics().height() + 6);
+    m_rates->horizontalHeader()->setStretchLastSection(true);
+    addBelowGrid(m_rates, 7, 3);
+    connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { PozRefresh(); });
+    load();
+}
+
+karZADOK::~karZADOK()
+{
+    m_rates->setModel(nullptr);
+    if (m_active && m_services.activation)
+        m_services.activation(false, false);
+}
+
+void karZADOK::buildFilterBar()
+{
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 4, 4, 4);
+    bar->setSpacing(6);
+    const auto band = [this, bar](const QString &objectName, const QString &caption, QWidget *field, int stretch) {
+        auto *box = new QVBoxLayout;
+        box->setSpacing(2);
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(field);
+        field->setObjectName(objectName);
+        field->installEventFilter(this);
+        box->addWidget(label);
+        box->addWidget(field);
+        bar->addLayout(box, stretch);
+    };
+    const auto combo = [this](const QString &sql, const QString &slownik) {
+        auto *c = new controls::DrvCombo(this);
+        c->setCanbenull(true);
+        c->setNullstring(QStringLiteral("..."));
+        c->setSlownik(slownik);
+        if (!sql.isEmpty())
+            c->setSql(sql);
+        connect(c, &controls::DrvCombo::valueChanged, this, [this] { KarRefresh(false); });
+        return c;
+    };
+    m_dokum = combo(QString(), QStringLiteral("SWDZA"));
+    band(QStringLiteral("cmbDokum"), QStringLiteral("&Dokument"), m_dokum, 1);
+    m_numdok = new QLineEdit(this);
+    band(QStringLiteral("txtNumdok"), QStringLiteral("Numer dokumentu"), m_numdok, 2);
+    m_nazwa = new QLineEdit(this);
+    band(QStringLiteral("txtNazwa"), QStringLiteral("Nazwa, nip kontrahenta"), m_nazwa, 3);
+    m_dotyczy = new QLineEdit(this);
+    band(QStringLiteral("txtDotyczy"), QStringLiteral("Dotyczy"), m_dotyczy, 3);
+    m_forma = combo(QStringLiteral("SELECT Indfpl, Nazwa FROM swfpl ORDER BY Nazwa"), QStringLiteral("SWFPL"));
+    band(QStringLiteral("cmbForma"), QString::fromUtf16(u"Forma płatności"), m_forma, 2);
+    m_indkom = combo(QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"), QStringLiteral("SWKOM"));
+    band(QStringLiteral("cmbIndkom"), QStringLiteral("Przekazano do"), m_indkom, 2);
+    m_uwagi = new QLineEdit(this);
+    band(QStringLiteral("txtUwagi"), QStringLiteral("Uwagi"), m_uwagi, 2);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    const auto button = [this, buttons](const QString &objectName, const QString &caption, auto &&slot) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(objectName);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    m_wybierz = button(QStringLiteral("cmdWybierz"), QStringLiteral("Wybierz"), [this] { KarRefresh(false); });
+    m_wybierz->setDefault(true);
+    m_nowy = button(QStringLiteral("cmdNowy"), QStringLiteral("&Nowy"), [this] { cmdNowy_Click(); });
+    m_popraw = button(QStringLiteral("cmdPopraw"), QStringLiteral("&Popraw"), [this] { cmdPopraw_Click(); });
+    m_usun = button(QStringLiteral("cmdUsun"), QString::fromUtf16(u"&Usuń"), [this] { cmdUsun_Click(); });
+    m_zamknij = button(QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"), [this] { closeWindow(); });
+    auto *buttonBand = new QVBoxLayout;
+    buttonBand->addStretch();
+    buttonBand->addLayout(buttons);
+    bar->addLayout(buttonBand, 0);
+    topLayout()->addLayout(bar);
+
+    const auto shortcut = [this](const QKeySequence &key, auto &&slot) {
+        auto *s = new QShortcut(key, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { grid()->setFocus(); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { m_dokum->setFocus(); });
+
+    QWidget *order[] = {m_dokum, m_numdok, m_nazwa, m_dotyczy, m_forma, m_indkom, m_uwagi, m_wybierz,
+                        m_nowy, m_popraw, m_usun, m_zamknij, grid()};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+ZakListRegister karZADOK::listRegister() const
+{
+    ZakListRegister r;
+    if (!m_services.state)
+        return r;
+    const shell::RejestrZak &z = m_services.state->ZakRejestr;
+    r.Indrza = z.Indrza;
+    r.rodzaj = z.rodzaj;
+    r.StawkiVAT = z.StawkiVAT;
+    r.termin = z.termin;
+    r.wyroznik = z.wyroznik;
+    r.wyroznik2 = z.wyroznik2;
+    return r;
+}
+
+void karZADOK::applyRights()
+{
+    const qint32 id = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
+    const bool readOnly = m_services.readOnly ? m_services.readOnly(id) : false;
+    m_nowy->setEnabled(!readOnly);
+    m_popraw->setEnabled(!readOnly);
+    m_usun->setEnabled(!readOnly);
+    // Without a register New stays on: its guard offers to create one.
+    if (id <= 0)
+        m_nowy->setEnabled(true);
+}
+
+bool karZADOK::newEnabled() const { return m_nowy->isEnabled(); }
+bool karZADOK::editEnabled() const { return m_popraw->isEnabled(); }
+bool karZADOK::mayEdit() const { return m_popraw->isEnabled(); }
+
+void karZADOK::fillKinds()
+{
+    const QSignalBlocker block(m_dokum);
+    KindEntries entries(*m_dokum);
+    shell::WypelnijDokZak(m_services.state ? m_services.state->ZakRejestr.Dokumenty : QString(), entries, QStringLiteral("..."),
+                          true, *environment().database);
+    m_dokum->setValue(QVariant());
+}
+
+void karZADOK::load()
+{
+    ui::BusyCursor busy;
+    applyRights();
+    for (controls::DrvCombo *c : {m_forma, m_indkom}) {
+        c->setDatabase(environment().database);
+        try {
+            const QSignalBlocker block(c);
+            c->Refresh();
+            c->setValue(QVariant());
+        } catch (const std::exception &) {
+            // The combo stays empty; the list does not depend on it.
+        }
+    }
+    fillKinds();
+    ShowRegisterColumns();
+    KarLoad();
+    if (zakCurrencyFix(*environment().database))
+        KarRefresh(false);
+}
+
+void karZADOK::ShowRegisterColumns()
+{
+    const shell::WorkingState *s = m_services.state;
+    m_layout = zakListLayout(listRegister(), s && s->ProgramKP, m_layout);
+    if (m_layout.wrongKind && m_services.dialogs)
+        m_services.dialogs->message(zakWrongKindMessage(), m_services.title, ui::Buttons::Ok, ui::Icon::Critical);
+    if (m_layout.sumsOff && KarSumaVisible()) {
+        KarSumuj(false);
+        setFocus();
+        if (m_active && m_services.activation)
+            m_services.activation(true, false);
+    }
+    m_rates->setVisible(m_layout.ratesShown && !KarSumaVisible());
+    // The columns follow at the next KarRefresh, which rebuilds the query with this layout.
+}
+
+grid::ListQuery karZADOK::listDefinition() const
+{
+    const shell::WorkingState *s = m_services.state;
+    const QDate today = environment().today ? environment().today() : QDate::currentDate();
+    return zakListQuery(listRegister(), s ? s->AktMiesiac : 0, s ? s->AktRok : 0, m_layout, today);
+}
+
+QList<lists::FilterPiece> karZADOK::filterBar() const
+{
+    ZakFilterBar bar;
+    bar.numdok = m_numdok->text();
+    bar.nazwa = m_nazwa->text();
+    bar.dotyczy = m_dotyczy->text();
+    bar.uwagi = m_uwagi->text();
+    bar.inddok = m_dokum->Value();
+    bar.inddokText = m_dokum->ItemText();
+    bar.indfpl = m_forma->Value();
+    bar.indfplText = m_forma->ItemText();
+    bar.indkom = m_indkom->Value();
+    bar.indkomText = m_indkom->ItemText();
+    const shell::WorkingState *s = m_services.state;
+    QList<lists::FilterPiece> out;
+    for (const ZakFilterPart &p : zakFilterParts(bar, s ? s->AktMiesiac : 0, s ? s->AktRok : 0))
+        out << lists::FilterPiece{p.label, p.value, p.condition};
+    return out;
+}
+
+std::optional<lists::MoveContext> karZADOK::moveContext() const
+{
+    if (!m_services.state)
+        return std::nullopt;
+    lists::MoveContext c;
+    c.list = lists::DocumentList::Purchase;
+    c.activeRegister = m_services.state->ZakRejestr.Indrza;
+    c.workingRegister = m_services.state->ZakRejestr.Roboczy;
+    c.userSymbol = m_services.state->user().Indoso;
+    c.editOwnOnly = m_services.editOwnOnly ? m_services.editOwnOnly() : false;
+    c.periodDefined = m_services.periodDefined;
+    c.mayEditRegister = m_services.mayEditRegister;
+    return c;
+}
+
+void karZADOK::KarRefresh(bool useFilter, const grid::Condition &query, const QString &queryHaving, const QString &opisFiltr,
+                          const QString &nazwaFiltr)
+{
+    ListWindow::KarRefresh(useFilter, query, queryHaving, opisFiltr, nazwaFiltr);
+    PozRefresh();
+}
+
+void karZADOK::KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &data)
+{
+    const shell::WorkingState *s = m_services.state;
+    if (s && s->AktMiesiac > 0 && data.isValid() && (data.month() != s->AktMiesiac || data.year() != s->AktRok) &&
+        m_services.clearMonth)
+        m_services.clearMonth();
+    ListWindow::KarRefreshRow(opcja, key, data);
+    PozRefresh();
+}
+
+void karZADOK::KarSumuj(bool wskSuma)
+{
+    m_rates->setVisible(!wskSuma && m_layout.ratesShown);
+    ListWindow::KarSumuj(wskSuma);
+}
+
+void karZADOK::GridRefresh()
+{
+    ListWindow::GridRefresh();
+    const int size = environment().fontSize ? environment().fontSize() : 0;
+    if (size <= 0)
+        return;
+    QFont font = m_rates->font();
+    font.setPointSize(size);
+    m_rates->setFont(font);
+    m_rates->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
+}
+
+void karZADOK::PozRefresh()
+{
+    ui::BusyCursor busy;
+    const qint32 indrza = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
+    const int row = currentRow();
+    const QString numer = row < 0 ? QString() : model()->value(row, ZakNumer).toString();
+    try {
+        m_ratesModel->setQuery(zakRatesQuery(indrza, numer));
+        const QList<grid::ListColumn> &columns = m_ratesModel->query().columns;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            m_rates->setColumnWidth(int(i), columns.at(i).width);
+    } catch (const std::exception &) {
+        busy.restore();
+        if (environment().errorShow)
+            environment().errorShow(kCaption + QStringLiteral(":PozRefresh"));
+    }
+}
+
+void karZADOK::BaseChange()
+{
+    load();
+}
+
+void karZADOK::RejestrChange()
+{
+    applyRights();
+    fillKinds();
+    ShowRegisterColumns();
+    KarRefresh(false);
+}
+
+void karZADOK::MonthChange() { KarRefresh(false); }
+
+void karZADOK::closeWindow()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void karZADOK::windowActivated(bool active)
+{
+    m_active = active;
+    if (m_services.activation)
+        m_services.activation(active, KarSumaVisible());
+    if (active && environment().filterStatus)
+        environment().filterStatus(keptFilterName(), this);
+}
+
+bool karZADOK::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && plainKey(key)) {
+            if (watched == grid())
+                ListWindow::eventFilter(watched, event);
+            closeWindow();
+            return true;
+        }
+        if (key->key() == Qt::Key_F5 && plainKey(key)) {
+            KarRefresh(false);
+            return true;
+        }
+        if (key->key() == Qt::Key_F4 && plainKey(key) && watched == grid()) {
+            cmdPopraw_Click();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plainKey(key) && watched != grid()) {
+            KarRefresh(false);
+            return true;
+        }
+    }
+    return ListWindow::eventFilter(watched, event);
+}
+
+}  // namespace kv::registers

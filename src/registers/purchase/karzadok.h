@@ -1,0 +1,126 @@
+#pragma once
+
+// The list of the purchase documents of the active purchase register for the active month: the
+// filter bar, the 34 columns shown by the register's kind and options, the amounts per VAT rate of
+// the current document under the grid, the sums row, and the window's answers to the main
+// window's notices.
+
+#include "lists/listwindow.h"
+#include "registers/purchase/zaklist.h"
+#include "shell/editors.h"
+
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace kv::controls {
+class DrvCombo;
+}
+namespace kv::grid {
+class ListModel;
+}
+namespace kv::shell {
+class WorkingState;
+}
+namespace kv::ui {
+class DialogService;
+}
+
+namespace kv::registers {
+
+// What the list needs besides the list services.
+struct ZakListServices {
+    shell::WorkingState *state = nullptr;
+    ui::DialogService *dialogs = nullptr;
+    QString title;  // the program's title, for messages
+    // Whether the user may only view the register (also for id 0).
+    std::function<bool(qint32 registerId)> readOnly;
+    // The list became the active window (true) or stopped being it.
+    std::function<void(bool active, bool sumsShown)> activation;
+    // Sets the main window's month chooser to no month; every list then gets MonthChange.
+    std::function<void()> clearMonth;
+    // The move between registers.
+    std::function<bool()> editOwnOnly;
+    std::function<bool(const QDate &)> periodDefined;
+    std::function<bool(qint32 registerId)> mayEditRegister;
+};
+
+class karZADOK : public lists::ListWindow {
+public:
+    karZADOK(lists::ListEnvironment env, ZakListServices services, QWidget *parent = nullptr);
+    ~karZADOK() override;
+
+    // ---- Kartoteka ----
+    void KarRefresh(bool useFilter, const grid::Condition &query = {}, const QString &queryHaving = {},
+                    const QString &opisFiltr = {}, const QString &nazwaFiltr = {}) override;
+    // After a save, a settlement or a delete: a document dated in another month than the active
+    // one clears the month choice first (all months listed, the saved filter dropped).
+    void KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &data = {}) override;
+    void KarSumuj(bool wskSuma) override;
+    void GridRefresh() override;
+    void BaseChange() override;
+    void RejestrChange() override;
+    void MonthChange() override;
+
+    // The columns and the rates grid by the active register's kind and options.
+    void ShowRegisterColumns();
+    // The amounts per VAT rate of the current document.
+    void PozRefresh();
+
+    bool newEnabled() const;
+    bool editEnabled() const;
+    const ZakListLayout &registerLayout() const { return m_layout; }
+    QTableView *ratesGrid() const { return m_rates; }
+    grid::ListModel *ratesModel() const { return m_ratesModel.get(); }
+    controls::DrvCombo *kindField() const { return m_dokum; }
+    controls::DrvCombo *paymentField() const { return m_forma; }
+    controls::DrvCombo *departmentField() const { return m_indkom; }
+    QLineEdit *documentField() const { return m_numdok; }
+    QLineEdit *nameField() const { return m_nazwa; }
+    QLineEdit *subjectField() const { return m_dotyczy; }
+    QLineEdit *remarksField() const { return m_uwagi; }
+    QPushButton *chooseButton() const { return m_wybierz; }
+
+protected:
+    grid::ListQuery listDefinition() const override;
+    QList<lists::FilterPiece> filterBar() const override;
+    bool mayEdit() const override;
+    bool hasSums() const override { return true; }
+    int defaultOrderColumn() const override { return ZakNumer; }
+    std::optional<lists::MoveContext> moveContext() const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void windowActivated(bool active) override;
+
+private:
+    void buildFilterBar();
+    void applyRights();
+    void load();
+    void fillKinds();
+    void closeWindow();
+    ZakListRegister listRegister() const;
+
+    ZakListServices m_services;
+    ZakListLayout m_layout;
+    bool m_active = false;
+
+    controls::DrvCombo *m_dokum = nullptr;
+    QLineEdit *m_numdok = nullptr;
+    QLineEdit *m_nazwa = nullptr;
+    QLineEdit *m_dotyczy = nullptr;
+    controls::DrvCombo *m_forma = nullptr;
+    controls::DrvCombo *m_indkom = nullptr;
+    QLineEdit *m_uwagi = nullptr;
+    QPushButton *m_wybierz = nullptr;
+    QPushButton *m_nowy = nullptr;
+    QPushButton *m_popraw = nullptr;
+    QPushButton *m_usun = nullptr;
+    QPushButton *m_zamknij = nullptr;
+    QTableView *m_rates = nullptr;
+    std::unique_ptr<grid::ListModel> m_ratesModel;
+};
+
+}  // namespace kv::registers

@@ -1,0 +1,97 @@
+#pragma once
+
+// Settling a purchase document: what the settlement window shows of the document, how the paid
+// amount, the remaining amount, the "settle all" box, the payment date and the delay follow one
+// another, and the write of the payment. No widgets here: the window keeps its boxes in a
+// SettlementValues and runs the steps below on it.
+
+#include "platform/db/money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace kv::db {
+class Database;
+}
+
+namespace kv::registers {
+
+// The document as the window reads it: addressed by register, kind and number.
+struct SettlementDocument {
+    QDate Datawyst;
+    std::optional<Money> Wartbrutto;
+    std::optional<Money> Zaplacono;
+    QDate Datazaplaty;
+    QDate Terplat;
+    QString formaNazwa;  // the payment form's name; empty without one
+    QString numdok;
+    QString uwagi;
+    QString indwal;  // "PLN" for a document without a currency
+};
+
+// The document; nothing when the register holds no such document. Throws db::Error.
+std::optional<SettlementDocument> readSettlementDocument(db::Database &database, qint32 indrza, const QString &inddok,
+                                                         const QString &numer);
+// The kinds the register allows ("FV;RK;"); nothing when there is no such register. Throws db::Error.
+std::optional<QString> settlementKinds(db::Database &database, qint32 indrza);
+
+// The window's boxes. An empty box is an empty optional or an invalid date.
+struct SettlementValues {
+    std::optional<Money> gross;
+    std::optional<Money> paid;
+    std::optional<Money> remaining;
+    QDate paymentDate;
+    QDate dueDate;
+    // The due date box's text: a text that is no date keeps the delay as it is.
+    QString dueDateText;
+    std::optional<qint64> delay;  // days, negative when paid before the due date
+    bool settleAll = false;       // "&Rozlicz wszystko"
+};
+
+// Remaining = gross − paid (an empty paid amount counts as 0; an empty gross leaves it empty); the
+// box is ticked while gross ≤ paid (either empty clears it), and a change of the box runs its steps
+// as a user's click does.
+void remainingStep(SettlementValues &v, const QDate &today);
+// The box was ticked or cleared: ticked, paid = gross and the payment date today; cleared, paid =
+// 0 and no payment date; then the remaining-amount step. A document of gross 0 or less cannot stay
+// cleared.
+void settleAllStep(SettlementValues &v, const QDate &today);
+// The user typed the remaining amount: paid = gross − remaining (empty counting as 0); the box is
+// left alone until the paid box loses the focus.
+void remainingTyped(SettlementValues &v);
+// Days from the due date to the payment date; cleared without either date.
+void delayStep(SettlementValues &v);
+// The boxes of a document as the window opens on it; an empty SettlementValues (with the payment
+// date today) for a document not found.
+SettlementValues settlementStart(const std::optional<SettlementDocument> &document, const QDate &today);
+
+// What OK writes, and for whom.
+struct SettlementWrite {
+    qint32 indrza = 0;
+    QString inddok;
+    QString numer;
+    std::optional<Money> paid;  // Null when empty
+    QDate paymentDate;          // Null when invalid
+    QString uwagi;
+    QString userSymbol;
+    bool editOwnOnly = false;   // the user may change only the documents he entered
+    QDateTime now;
+};
+
+enum class SettlementResult { Saved, Missing, NotOwn };
+
+// Writes the payment, the remarks and the audit stamp of the document in one statement. A user
+// limited to his own documents is refused another user's document, and nothing is written.
+// Throws db::Error.
+SettlementResult saveSettlement(db::Database &database, const SettlementWrite &write);
+
+// "Brak dokumentu nr <numer> w kartotece dokumentów zakupu. Sprawdź numer dokumentu i spróbuj ponownie."
+QString settlementMissingMessage(const QString &numer);
+// The refusal of another user's document.
+QString settlementNotOwnMessage();
+
+}  // namespace kv::registers

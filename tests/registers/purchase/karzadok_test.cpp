@@ -1,0 +1,261 @@
+#include "registers/purchase/dokzazap.h"
+#include "registers/purchase/karzadok.h"
+
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvdate.h"
+#include "platform/controls/drvnumber.h"
+#include "platform/grid/listmodel.h"
+#include "platform/grid/sumsrow.h"
+#include "shell/workingstate.h"
+
+#include "zakfixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include <memory>
+
+namespace kv::registers::test {
+namespace {
+
+class KarZadokTest : public ZakFixture {
+protected:
+    KarZadokTest()
+    {
+        for (int n = 1; n <= 40; ++n)
+            addDocument(1, QString::number(n), {{"Numdok", n == 12 ? "12" : QString("N%1").arg(n)}});
+        addDocument(1, QStringLiteral("41"), {{"Data", "2024-04-02"}, {"Miesiac", 4}});
+        addRate(1, QStringLiteral("40"), QStringLiteral("23"), 10000000, 2300000);
+        addDocument(2, QStringLiteral("1"));
+        state.setUserSource([] { return shell::WorkingUser{QStringLiteral("AD"), QStringLiteral("E+W")}; });
+        choose(1);
+        state.AktMiesiac = 3;
+        state.AktRok = 2024;
+    }
+    ~KarZadokTest() override { list.reset(); }
+
+    void choose(qint32 id)
+    {
+        shell::RejestrZak &z = state.ZakRejestr;
+        z = {};
+        z.Indrza = id;
+        if (id <= 0)
+            return;
+        db::Recordset rs = d.openRecordset(QStringLiteral("SELECT rodzaj, StawkiVAT, termin, Dokumenty FROM swrza WHERE Indrza = ?"), {id});
+        z.rodzaj = rs.field(0).toString();
+        z.StawkiVAT = rs.field(1).toInt() != 0;
+        z.termin = rs.field(2).toInt() != 0;
+        z.Dokumenty = rs.field(3).toString();
+    }
+
+    void open()
+    {
+        lists::ListEnvironment env;
+        env.database = &d;
+        env.errorShow = [this](const QString &procedure) { errors << procedure; };
+        env.today = [] { return QDate(2024, 3, 20); };
+        ZakListServices s;
+        s.state = &state;
+        s.dialogs = &dialogs;
+        s.title = QStringLiteral("Korvelin");
+        s.readOnly = [](qint32 id) { return id <= 0; };
+        s.clearMonth = [this] {
+            state.AktMiesiac = 0;
+            state.AktRok = 0;
+            if (list)
+                list->MonthChange();
+        };
+        list = std::make_unique<karZADOK>(env, s);
+        list->resize(1200, 500);
+        list->show();
+        QApplication::processEvents();
+    }
+
+    bool shown(int column) const { return !list->grid()->isColumnHidden(column); }
+
+    shell::WorkingState state;
+    std::unique_ptr<karZADOK> list;
+    QStringList errors;
+};
+
+TEST_F(KarZadokTest, WithoutARegisterTheListIsEmptyAndOnlyNewIsOn)
+{
+    choose(0);
+    open();
+    EXPECT_EQ(list->model()->rowCount(), 0);
+    EXPECT_TRUE(list->newEnabled());
+    EXPECT_FALSE(list->editEnabled());
+    EXPECT_FALSE(list->findChild<QPushButton *>(QStringLiteral("cmdUsun"))->isEnabled());
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(KarZadokTest, TheRegistersKindAndOptionsShowColumnsRatesAndSums)
+{
+    choose(2);
+    open();
+    for (int c : {ZakDatasprz, ZakWartNetto, ZakWartVAT})
+        EXPECT_FALSE(shown(c)) << c;
+    EXPECT_TRUE(list->ratesGrid()->isHidden());
+    for (int c = ZakZaplacono; c <= ZakDatazaplaty; ++c)
+        EXPECT_FALSE(shown(c)) << c;  // no payment terms
+    list->KarSumuj(true);
+    EXPECT_TRUE(list->KarSumaVisible());
+
+    choose(1);
+    list->RejestrChange();
+    for (int c : {ZakDatasprz, ZakWartNetto, ZakWartVAT, ZakZaplacono, ZakPoter, ZakDatazaplaty})
+        EXPECT_TRUE(shown(c)) << c;
+    EXPECT_FALSE(list->ratesGrid()->isHidden());
+    EXPECT_FALSE(list->KarSumaVisible());  // rates and sums share the place under the grid
+
+    // The rates of the current document.
+    list->setCurrentRow(list->model()->findRow({QStringLiteral("40")}));
+    ASSERT_EQ(list->ratesModel()->rowCount(), 1);
+    EXPECT_EQ(str(list->ratesModel()->value(0, 1).toString()), "23");
+
+    d.execute(QStringLiteral("UPDATE swrza SET rodzaj = 'X' WHERE Indrza = 3"));
+    choose(3);
+    list->RejestrChange();
+    EXPECT_EQ(dialogs.messages(), QStringList{"Błędny rodzaj rejestru zakupów. Progam może działać niepoprawnie"});
+    EXPECT_FALSE(list->ratesGrid()->isHidden());  // an unknown kind leaves it as it was
+}
+
+TEST_F(KarZadokTest, FilterDescriptionAndTheSumsRow)
+{
+    open();
+    list->documentField()->setText(QStringLiteral("12"));
+    list->chooseButton()->click();
+    EXPECT_EQ(list->model()->rowCount(), 1);
+    list->KarRefresh(true, {QStringLiteral("zadok.Uwagi IS NULL"), {}}, {}, QStringLiteral("Uwagi pusta; "), QStringLiteral("Bez uwag"));
+    EXPECT_EQ(str(list->FiltrOpis()), "Numer dokumentu = 12; Okres obliczeniowy = 3.2024; Uwagi pusta; ");
+
+    list->KarSumuj(true);
+    EXPECT_EQ(str(list->sumsRow()->text(ZakNumer)), "1");
+    EXPECT_EQ(str(list->sumsRow()->text(ZakDotyczy)), "RAZEM");
+    EXPECT_EQ(str(list->sumsRow()->text(ZakWartBrutto)), "1 230,00");
+    EXPECT_EQ(str(list->sumsRow()->text(ZakDoZaplaty)), "1 230,00");
+    list->documentField()->setText(QStringLiteral("nie ma"));
+    list->chooseButton()->click();
+    EXPECT_EQ(str(list->sumsRow()->text(ZakNumer)), "0");
+    EXPECT_EQ(str(list->sumsRow()->text(ZakDotyczy)), "RAZEM");
+    EXPECT_EQ(str(list->sumsRow()->text(ZakWartNetto)), "");
+}
+
+TEST_F(KarZadokTest, RowRefreshKeepsTheScreenLineAndSwitchesTheMonthForAnotherMonthsDocument)
+{
+    open();
+    list->grid()->setFocus();
+    const int row = list->model()->findRow({QStringLiteral("20")});
+    list->setCurrentRow(row);
+    list->grid()->scrollTo(list->model()->index(row, 1));
+    const int line = list->currentScreenLine();
+    ASSERT_GE(line, 0);
+    list->KarRefresh(true, {QStringLiteral("zadok.Uwagi IS NULL"), {}}, {}, QStringLiteral("Uwagi pusta; "), QStringLiteral("Bez uwag"));
+    list->setCurrentRow(row);
+    list->grid()->scrollTo(list->model()->index(row, 1));
+    const int kept = list->currentScreenLine();
+    list->KarRefreshRow(QStringLiteral("Popraw"), QStringLiteral("35"), QDate(2024, 3, 5));
+    EXPECT_EQ(str(list->KarCurrentText(ZakNumer)), "35");
+    EXPECT_EQ(list->currentScreenLine(), kept);
+    EXPECT_EQ(str(list->keptFilterName()), "Bez uwag");
+
+    list->KarRefreshRow(QStringLiteral("popraw"), QStringLiteral("41"), QDate(2024, 4, 2));
+    EXPECT_EQ(state.AktMiesiac, 0);
+    EXPECT_EQ(str(list->KarCurrentText(ZakNumer)), "41");
+    EXPECT_TRUE(list->keptFilterName().isEmpty());
+    EXPECT_EQ(list->model()->findRow({QStringLiteral("1")}) >= 0, true);  // every month listed
+}
+
+class DokZazapTest : public KarZadokTest {
+protected:
+    std::unique_ptr<dokZAZAP> settle(const QString &numer, const QString &user = QStringLiteral("AD"), bool ownOnly = false)
+    {
+        ZakSettlementServices s;
+        s.database = &d;
+        s.dialogs = &dialogs;
+        s.title = QStringLiteral("Korvelin");
+        s.readOnly = [](qint32) { return false; };
+        s.editOwnOnly = [ownOnly] { return ownOnly; };
+        s.userSymbol = [user] { return user; };
+        s.today = [] { return QDate(2024, 3, 20); };
+        s.now = [] { return QDateTime(QDate(2024, 3, 20), QTime(9, 0)); };
+        s.refreshList = [this](const QString &n, const QDate &data) { refreshed << n + u' ' + data.toString(Qt::ISODate); };
+        s.errorShow = [this](const QString &procedure) { errors << procedure; };
+        auto w = std::make_unique<dokZAZAP>(s);
+        w->setParameters({1, QStringLiteral("FV"), numer, QDate(2024, 3, 5)});
+        w->LoadSettlement();
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+
+    QStringList refreshed;
+};
+
+TEST_F(DokZazapTest, OpensOnTheDocumentAndFollowsTheBoxes)
+{
+    d.execute(QStringLiteral("UPDATE zadok SET TerPlat = '2024-03-15', Indwal = NULL WHERE Numer = '7'"));
+    auto w = settle(QStringLiteral("7"));
+    EXPECT_EQ(str(w->numberBox()->text()), "N7");
+    EXPECT_EQ(str(w->currencyBox()->text()), "PLN");
+    EXPECT_EQ(str(w->kindBox()->ItemText()), "Faktura korygująca");  // the register's first kind by name
+    EXPECT_EQ(w->paymentDateBox()->date(), QDate(2024, 3, 20));
+    EXPECT_FALSE(w->settleAllBox()->isChecked());
+    EXPECT_EQ(str(w->remainingBox()->text()), "1 230,00");
+    EXPECT_EQ(str(w->delayBox()->text()), "5");
+
+    w->settleAllBox()->click();
+    EXPECT_EQ(str(w->paidBox()->text()), "1 230,00");
+    EXPECT_EQ(w->paymentDateBox()->date(), QDate(2024, 3, 20));
+    w->settleAllBox()->click();
+    EXPECT_EQ(str(w->paidBox()->text()), "0,00");
+    EXPECT_TRUE(w->paymentDateBox()->text().isEmpty());
+
+    w->remainingBox()->setFocus();
+    w->remainingBox()->setNumberText(QStringLiteral("230,00"));
+    EXPECT_EQ(str(w->paidBox()->text()), "1 000,00");
+    w->paymentDateBox()->setDateText(QStringLiteral("10.03.2024"));
+    EXPECT_EQ(str(w->delayBox()->text()), "-5");
+
+    // Coming back to the window keeps what was typed.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(w.get(), &activate);
+    EXPECT_EQ(str(w->paidBox()->text()), "1 000,00");
+
+    w->remarksBox()->setPlainText(QStringLiteral("rata"));
+    w->okButton()->click();
+    EXPECT_EQ(refreshed, QStringList{"7 2024-03-05"});
+    db::Recordset rs = d.openRecordset(QStringLiteral("SELECT Zaplacono, Datazaplaty, Uwagi FROM zadok WHERE Indrza = 1 AND Numer = '7'"));
+    EXPECT_EQ(rs.field(0).toLongLong(), 10000000);
+    EXPECT_EQ(str(rs.field(1).toString()), "2024-03-10");
+    EXPECT_EQ(str(rs.field(2).toString()), "rata");
+}
+
+TEST_F(DokZazapTest, OkOnAMissingOrAnotherUsersDocumentWritesNothingAndStaysOpen)
+{
+    auto w = settle(QStringLiteral("7"));
+    d.execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = 1 AND Numer = '7'"));
+    w->okButton()->click();
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"Brak dokumentu nr 7 w kartotece dokumentów zakupu. Sprawdź numer dokumentu i spróbuj ponownie."});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(refreshed.isEmpty());
+
+    dialogs.clear();
+    d.execute(QStringLiteral("UPDATE zadok SET Indoso = 'JK' WHERE Indrza = 1 AND Numer = '8'"));
+    auto other = settle(QStringLiteral("8"), QStringLiteral("AD"), true);
+    other->settleAllBox()->click();
+    other->okButton()->click();
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{"Nie masz uprawnień do edycji dokumentów wprowadzonych przez innych użytkowników. Zapis zabroniony."});
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT Zaplacono FROM zadok WHERE Indrza = 1 AND Numer = '8'")).toLongLong(), 0);
+    EXPECT_TRUE(other->isVisible());
+}
+
+}  // namespace
+}  // namespace kv::registers::test

@@ -1,0 +1,401 @@
+#include "lists/savedfilter.h"
+#include "platform/grid/listmodel.h"
+#include "platform/grid/listquery.h"
+#include "registers/purchase/settlement.h"
+#include "registers/purchase/zaklist.h"
+#include "registers/purchase/zakregister.h"
+
+#include "zakfixture.h"
+
+namespace kv::registers::test {
+namespace {
+
+Money pln(qint64 cents) { return Money::fromCents(cents); }
+
+TEST(ZakRegisterRules, KindsCaptionsAllowedKindsCurrencyAndOverdueDays)
+{
+    ASSERT_TRUE(zakRegisterKind(QStringLiteral("V")));
+    EXPECT_EQ(str(zakRegisterKind(QStringLiteral("V"))->newCaption), "Dokument zakupu VAT [Nowy]");
+    EXPECT_EQ(str(zakRegisterKind(QStringLiteral("R"))->nazwa), "Rejestr rachunków");
+    EXPECT_EQ(str(zakRegisterKind(QStringLiteral("O"))->newCaption), "Dokument zakupu [Nowy]");
+    EXPECT_FALSE(zakRegisterKind(QStringLiteral("X")));
+
+    EXPECT_TRUE(zakKindAllowed(QStringLiteral("FV;RK;"), QStringLiteral("RK")));
+    EXPECT_TRUE(zakKindAllowed(QStringLiteral("FV;RK;"), QStringLiteral("FV")));
+    EXPECT_FALSE(zakKindAllowed(QStringLiteral("FVK;"), QStringLiteral("FV")));  // a whole entry only
+    EXPECT_FALSE(zakKindAllowed(QString(), QStringLiteral("FV")));
+
+    EXPECT_EQ(str(zakCurrency(QVariant())), "PLN");
+    EXPECT_EQ(str(zakCurrency(QStringLiteral("EUR"))), "EUR");
+
+    const QDate today(2024, 3, 20);
+    EXPECT_EQ(zakRemaining(pln(123000), std::nullopt), pln(123000));
+    EXPECT_EQ(zakDaysOverdue(pln(123000), pln(23000), QDate(2024, 3, 15), today), 5);
+    EXPECT_EQ(zakDaysOverdue(pln(123000), pln(0), QDate(2024, 3, 25), today), -5);
+    EXPECT_FALSE(zakDaysOverdue(pln(123000), pln(123000), QDate(2024, 3, 15), today));  // paid in full
+    EXPECT_FALSE(zakDaysOverdue(pln(123000), pln(0), QDate(), today));
+}
+
+TEST(ZakListRules, TheRegisterDecidesColumnsRatesAndTheWarning)
+{
+    const ZakListLayout start;
+    ZakListRegister v{1, QStringLiteral("V"), true, true, true, false};
+    ZakListLayout l = zakListLayout(v, false, start);
+    EXPECT_TRUE(l.ratesShown);
+    EXPECT_TRUE(l.sumsOff);
+    EXPECT_TRUE(l.valueColumns);
+    EXPECT_TRUE(l.terms);
+    EXPECT_TRUE(l.marker1);
+    EXPECT_FALSE(l.marker2);
+
+    ZakListRegister r{2, QStringLiteral("R"), false, false, false, false};
+    l = zakListLayout(r, true, l);
+    EXPECT_FALSE(l.ratesShown);
+    EXPECT_FALSE(l.valueColumns);
+    EXPECT_FALSE(l.terms);
+    EXPECT_TRUE(l.book);
+    EXPECT_FALSE(l.wrongKind);
+
+    // An unknown kind keeps the rates grid and value columns as they were and warns.
+    ZakListRegister x{4, QStringLiteral("X"), true, false, false, false};
+    const ZakListLayout kept = zakListLayout(x, false, l);
+    EXPECT_TRUE(kept.wrongKind);
+    EXPECT_FALSE(kept.valueColumns);
+    EXPECT_FALSE(zakListLayout(ZakListRegister{}, false, l).wrongKind);  // no register: no warning
+
+    const grid::ListQuery q = zakListQuery(r, 3, 2024, zakListLayout(r, false, start), QDate(2024, 3, 20));
+    ASSERT_EQ(q.columns.size(), ZakColumnCount);
+    EXPECT_FALSE(q.columns.at(ZakDatasprz).visible);
+    EXPECT_FALSE(q.columns.at(ZakWartNetto).visible);
+    EXPECT_FALSE(q.columns.at(ZakWartVAT).visible);
+    EXPECT_TRUE(q.columns.at(ZakWartBrutto).visible);
+    for (int c = ZakZaplacono; c <= ZakDatazaplaty; ++c)
+        EXPECT_FALSE(q.columns.at(c).visible) << c;
+    EXPECT_TRUE(q.columns.at(ZakUwagi).visible);
+}
+
+struct FilterCase {
+    const char *name;
+    ZakFilterBar bar;
+    const char *description;
+    QStringList numbers;  // listed, in the list's order
+};
+
+class ZakListQueryTest : public ZakFixture {
+protected:
+    ZakListQueryTest()
+    {
+        addDocument(1, QStringLiteral("1"), {{"Numdok", "12/A"}, {"Dotyczy", "Papier"}, {"Indfpl", 1}, {"Indkom", 1},
+                                             {"Uwagi", "100 zł"}});
+        addDocument(1, QStringLiteral("2"), {{"Indkon", 2}, {"Nazkon", "O'Brien i S-ka"}, {"Wymwyj", -1}, {"Dotyczy", "(?) zwykły"},
+                                             {"Uwagi", "ORDER 5"}});
+        addDocument(1, QStringLiteral("3"), {{"Indkon", 3}, {"Nazkon", "10% Rabat"}, {"Inddok", "FK"}, {"Uwagi", "10% rabatu"},
+                                             {"Zalacznik", 2}, {"Dotyczy", "--Toner"}});
+        addDocument(1, QStringLiteral("4"), {{"Data", "2024-04-02"}, {"Miesiac", 4}, {"Numdok", "12/B"}});
+        addDocument(2, QStringLiteral("1"));
+        addDocument(1, QStringLiteral("5"), {{"Indkon", 99}});  // its seller is gone: not listed
+    }
+
+    QStringList listed(const ZakFilterBar &bar, int month, int year, QString *description = nullptr)
+    {
+        ZakListRegister reg{1, QStringLiteral("V"), true, true, false, false};
+        grid::ListQuery q = zakListQuery(reg, month, year, zakListLayout(reg, false, {}), QDate(2024, 3, 20));
+        q.order = zakDefaultOrder();
+        QString text;
+        for (const ZakFilterPart &p : zakFilterParts(bar, month, year)) {
+            text += p.label + QStringLiteral(" = ") + p.value + QStringLiteral("; ");
+            if (!p.condition.isEmpty())
+                q.conditions << p.condition;
+        }
+        if (description)
+            *description = text;
+        grid::ListModel model(d);
+        model.setQuery(q);
+        while (model.canFetchMore())
+            model.fetchMore();
+        QStringList out;
+        for (int r = 0; r < model.rowCount(); ++r)
+            out << model.value(r, ZakNumer).toString();
+        return out;
+    }
+};
+
+TEST_F(ZakListQueryTest, FilterBarCasesBindWhatIsTypedAndDescribeIt)
+{
+    const auto bar = [](auto &&fill) {
+        ZakFilterBar b;
+        fill(b);
+        return b;
+    };
+    const FilterCase cases[] = {
+        {"nothing", {}, "Okres obliczeniowy = 3.2024; ", {"3", "2", "1"}},
+        {"tax number", bar([](ZakFilterBar &b) { b.nazwa = QStringLiteral("521"); }), "NIP = 521; Okres obliczeniowy = 3.2024; ", {"1"}},
+        {"name with a quote", bar([](ZakFilterBar &b) { b.nazwa = QStringLiteral("O'Brien"); }),
+         "Nazwa kontrahenta = O'Brien; Okres obliczeniowy = 3.2024; ", {"2"}},
+        {"a percent typed", bar([](ZakFilterBar &b) { b.uwagi = QStringLiteral("10%"); }),
+         "Uwagi = 10%; Okres obliczeniowy = 3.2024; ", {"3"}},
+        {"needs explanation", bar([](ZakFilterBar &b) { b.dotyczy = QStringLiteral("?"); }),
+         "Wymaga wyjaśnień = Tak; Okres obliczeniowy = 3.2024; ", {"2"}},
+        {"needs explanation bracketed", bar([](ZakFilterBar &b) { b.dotyczy = QStringLiteral("(?)"); }),
+         "Wymaga wyjaśnień = Tak; Okres obliczeniowy = 3.2024; ", {"2"}},
+        {"a longer (?) is a subject prefix", bar([](ZakFilterBar &b) { b.dotyczy = QStringLiteral("(?) z"); }),
+         "Dotyczy = (?) z; Okres obliczeniowy = 3.2024; ", {"2"}},
+        {"dashes", bar([](ZakFilterBar &b) { b.dotyczy = QStringLiteral("--"); }), "Dotyczy = --; Okres obliczeniowy = 3.2024; ", {"3"}},
+        {"an SQL word", bar([](ZakFilterBar &b) { b.uwagi = QStringLiteral("ORDER 5"); }),
+         "Uwagi = ORDER 5; Okres obliczeniowy = 3.2024; ", {"2"}},
+        {"number with a wildcard", bar([](ZakFilterBar &b) { b.numdok = QStringLiteral("1*A"); }),
+         "Numer dokumentu = 1*A; Okres obliczeniowy = 3.2024; ", {"1"}},
+        {"kind, form and department", bar([](ZakFilterBar &b) {
+             b.inddok = QStringLiteral("FV");
+             b.inddokText = QStringLiteral("FV");
+             b.indfpl = 1;
+             b.indfplText = QStringLiteral("Przelew");
+             b.indkom = 1;
+             b.indkomText = QStringLiteral("Księgowość");
+         }),
+         "Dokument = FV; Forma płatności = Przelew; Przekazano do = Księgowość; Okres obliczeniowy = 3.2024; ", {"1"}},
+        {"a combo on ... adds nothing", bar([](ZakFilterBar &b) { b.inddok = QString(); }), "Okres obliczeniowy = 3.2024; ",
+         {"3", "2", "1"}},
+    };
+    for (const FilterCase &c : cases) {
+        QString description;
+        EXPECT_EQ(listed(c.bar, 3, 2024, &description), c.numbers) << c.name;
+        EXPECT_EQ(str(description), c.description) << c.name;
+    }
+    // Without a month every month of the register is listed, newest first.
+    EXPECT_EQ(listed({}, 0, 0), (QStringList{"4", "3", "2", "1"}));
+}
+
+TEST_F(ZakListQueryTest, ComputedColumnsAndTheSumsRow)
+{
+    d.execute(QStringLiteral("UPDATE zadok SET Zaplacono = 23000000, TerPlat = '2024-03-10' WHERE Numer = '1'"));
+    d.execute(QStringLiteral("UPDATE zadok SET Zaplacono = 2300000, TerPlat = '2024-03-10', RejVAT = -1, MiesVAT = 3, RokVAT = 2024 "
+                             "WHERE Numer = '2' AND Indrza = 1"));
+    ZakListRegister reg{1, QStringLiteral("V"), true, true, false, false};
+    grid::ListQuery q = zakListQuery(reg, 3, 2024, zakListLayout(reg, false, {}), QDate(2024, 3, 20));
+    grid::ListModel model(d);
+    model.setQuery(q);
+    const int one = model.findRow({QStringLiteral("1")});
+    const int two = model.findRow({QStringLiteral("2")});
+    const int three = model.findRow({QStringLiteral("3")});
+    EXPECT_EQ(model.value(one, ZakPoter), QVariant());  // overpaid: nothing left, not overdue
+    EXPECT_EQ(model.value(two, ZakPoter).toLongLong(), 10);
+    EXPECT_EQ(model.value(three, ZakPoter), QVariant());  // no due date
+    EXPECT_EQ(str(grid::formatValue(model.value(two, ZakDoZaplaty), QStringLiteral("#,##0.00"))), "1 000,00");
+    EXPECT_EQ(str(model.value(two, ZakOkresVAT).toString()), "3.2024");
+    EXPECT_EQ(str(model.value(one, ZakOkresVAT).toString()), "");
+    EXPECT_EQ(str(model.value(two, ZakDotyczy).toString()), "(?) (?) zwykły");
+    EXPECT_EQ(str(model.value(three, ZakDotyczy).toString()), "(&) --Toner");
+
+    db::Params params;
+    QVariantList sums;
+    d.forEachRow(q.sumSql(params), params, [&sums](const QVariantList &row) {
+        sums = row;
+        return false;
+    });
+    ASSERT_EQ(sums.size(), ZakColumnCount);
+    EXPECT_EQ(sums.at(ZakNumer).toLongLong(), 3);
+    EXPECT_EQ(str(sums.at(ZakDotyczy).toString()), "RAZEM");
+    EXPECT_EQ(str(grid::formatValue(sums.at(ZakWartBrutto), QStringLiteral("#,##0.00"))), "3 690,00");
+    EXPECT_EQ(str(grid::formatValue(sums.at(ZakZaplacono), QStringLiteral("#,##0.00"))), "2 530,00");
+    EXPECT_EQ(str(grid::formatValue(sums.at(ZakDoZaplaty), QStringLiteral("#,##0.00"))), "1 160,00");
+
+    // An empty list: the count 0, "RAZEM", no sums.
+    q.conditions << grid::Condition{QStringLiteral("zadok.Numer = ?"), {QStringLiteral("nie ma")}};
+    params.clear();
+    d.forEachRow(q.sumSql(params), params, [&sums](const QVariantList &row) {
+        sums = row;
+        return false;
+    });
+    EXPECT_EQ(sums.at(ZakNumer).toLongLong(), 0);
+    EXPECT_EQ(str(sums.at(ZakDotyczy).toString()), "RAZEM");
+    EXPECT_TRUE(sums.at(ZakWartNetto).isNull());
+}
+
+TEST_F(ZakListQueryTest, RatesOfOneDocumentAndTheOneTimeCurrencyFix)
+{
+    addRate(1, QStringLiteral("1"), QStringLiteral("8"), 1000000, 80000);
+    addRate(1, QStringLiteral("1"), QStringLiteral("23"), 10000000, 2300000);
+    addRate(1, QStringLiteral("2"), QStringLiteral("23"), 5000000, 1150000);
+    grid::ListModel rates(d);
+    rates.setQuery(zakRatesQuery(1, QStringLiteral("1")));
+    ASSERT_EQ(rates.rowCount(), 2);
+    EXPECT_EQ(str(rates.value(0, 1).toString()), "23");
+    EXPECT_EQ(str(rates.value(1, 1).toString()), "8");
+
+    d.execute(QStringLiteral("UPDATE zadok SET Indwal = NULL WHERE Numer = '2'"));
+    EXPECT_TRUE(zakCurrencyFix(d));
+    EXPECT_EQ(str(d.scalar(QStringLiteral("SELECT Indwal FROM zadok WHERE Indrza = 1 AND Numer = '2'")).toString()), "PLN");
+    d.execute(QStringLiteral("UPDATE zadok SET Indwal = NULL WHERE Numer = '2'"));
+    EXPECT_FALSE(zakCurrencyFix(d));  // once per database
+    EXPECT_TRUE(d.scalar(QStringLiteral("SELECT Indwal FROM zadok WHERE Indrza = 1 AND Numer = '2'")).isNull());
+}
+
+TEST_F(ZakListQueryTest, ASavedFilterOnOverdueDaysCountsOnlyDocumentsWithSomethingLeftToPay)
+{
+    d.execute(QStringLiteral("UPDATE zadok SET TerPlat = '2024-03-01'"));
+    d.execute(QStringLiteral("UPDATE zadok SET Zaplacono = WartBrutto WHERE Numer = '1'"));
+    ZakListRegister reg{1, QStringLiteral("V"), true, true, false, false};
+    grid::ListQuery q = zakListQuery(reg, 3, 2024, zakListLayout(reg, false, {}), QDate(2024, 3, 20));
+    QString pole;
+    for (const lists::FilterColumn &c : lists::filterColumns(q, d.catalog()))
+        if (c.caption == u"Po terminie")
+            pole = c.pole;
+    ASSERT_FALSE(pole.isEmpty());
+    const std::optional<lists::AppliedFilter> f =
+        lists::UtworzFiltr({{QStringLiteral("Po terminie"), QStringLiteral(">"), QStringLiteral(">"), QStringLiteral("5"), pole,
+                             QStringLiteral("And")}},
+                           lists::filterColumns(q, d.catalog()), QDate(2024, 3, 20));
+    ASSERT_TRUE(f);
+    q.conditions << f->condition;
+    grid::ListModel model(d);
+    model.setQuery(q);
+    QStringList out;
+    model.walk([&out](const QVariantList &row) {
+        out << row.at(ZakNumer).toString();
+        return true;
+    });
+    out.sort();
+    EXPECT_EQ(out, (QStringList{"2", "3"}));  // document 1 is paid: not overdue
+}
+
+// ---- settlement ----
+
+SettlementDocument document(qint64 grossCents, std::optional<qint64> paidCents, QDate paidOn = {}, QDate due = {})
+{
+    SettlementDocument doc;
+    doc.Wartbrutto = pln(grossCents);
+    if (paidCents)
+        doc.Zaplacono = pln(*paidCents);
+    doc.Datazaplaty = paidOn;
+    doc.Terplat = due;
+    return doc;
+}
+
+TEST(SettlementRules, OpeningTickingTypingAndTheDelay)
+{
+    const QDate today(2024, 3, 20);
+    // Nothing paid: today, the box cleared, everything remaining.
+    SettlementValues v = settlementStart(document(123000, 0), today);
+    EXPECT_EQ(v.paymentDate, today);
+    EXPECT_FALSE(v.settleAll);
+    EXPECT_EQ(v.remaining, pln(123000));
+
+    v.settleAll = true;
+    settleAllStep(v, today);
+    EXPECT_EQ(v.paid, pln(123000));
+    EXPECT_EQ(v.paymentDate, today);
+    EXPECT_EQ(v.remaining, pln(0));
+
+    v.settleAll = false;
+    settleAllStep(v, today);
+    EXPECT_EQ(v.paid, pln(0));
+    EXPECT_FALSE(v.paymentDate.isValid());
+
+    v.remaining = pln(23000);
+    remainingTyped(v);
+    EXPECT_EQ(v.paid, pln(100000));
+    EXPECT_FALSE(v.settleAll);  // the box follows when the paid box is left
+    remainingStep(v, today);
+    EXPECT_EQ(v.remaining, pln(23000));
+
+    // Paid in full with a stored date: the box ticked and the stored date kept.
+    v = settlementStart(document(123000, 123000, QDate(2024, 3, 1)), today);
+    EXPECT_TRUE(v.settleAll);
+    EXPECT_EQ(v.paymentDate, QDate(2024, 3, 1));
+    // Overpaid: a negative remaining amount, the box ticked.
+    v.paid = pln(130000);
+    remainingStep(v, today);
+    EXPECT_EQ(v.remaining, pln(-7000));
+    EXPECT_TRUE(v.settleAll);
+    // Paid in part without a date stays without one.
+    v = settlementStart(document(123000, 1000), today);
+    EXPECT_FALSE(v.paymentDate.isValid());
+
+    // A gross of 0 cannot stay cleared.
+    v = settlementStart(document(0, 0), today);
+    EXPECT_TRUE(v.settleAll);
+    v.settleAll = false;
+    settleAllStep(v, today);
+    EXPECT_TRUE(v.settleAll);
+    EXPECT_EQ(v.paymentDate, today);
+
+    v = settlementStart(document(123000, 0, {}, QDate(2024, 3, 15)), today);
+    v.paymentDate = QDate(2024, 3, 10);
+    delayStep(v);
+    EXPECT_EQ(v.delay, -5);
+    v.paymentDate = QDate();
+    delayStep(v);
+    EXPECT_FALSE(v.delay);
+    // A due date text that is no date keeps the delay shown.
+    v.delay = 7;
+    v.paymentDate = today;
+    v.dueDate = QDate();
+    v.dueDateText = QStringLiteral("31.02.20");
+    delayStep(v);
+    EXPECT_EQ(v.delay, 7);
+
+    // A document not found: empty boxes, today's date.
+    v = settlementStart(std::nullopt, today);
+    EXPECT_FALSE(v.gross);
+    EXPECT_FALSE(v.remaining);
+    EXPECT_EQ(v.paymentDate, today);
+}
+
+class SettlementSaveTest : public ZakFixture {
+protected:
+    SettlementSaveTest()
+    {
+        addDocument(1, QStringLiteral("1"), {{"Indoso", "AD"}, {"Terplat", "2024-03-15"}, {"Indfpl", 1}});
+        addDocument(1, QStringLiteral("2"), {{"Indoso", "JK"}});
+    }
+
+    SettlementWrite write(const QString &numer, const QString &user, bool ownOnly)
+    {
+        SettlementWrite w;
+        w.indrza = 1;
+        w.inddok = QStringLiteral("FV");
+        w.numer = numer;
+        w.paid = pln(100000);
+        w.paymentDate = QDate(2024, 3, 10);
+        w.uwagi = QStringLiteral("zaliczka");
+        w.userSymbol = user;
+        w.editOwnOnly = ownOnly;
+        w.now = QDateTime(QDate(2024, 3, 20), QTime(14, 5, 9));
+        return w;
+    }
+};
+
+TEST_F(SettlementSaveTest, ReadsTheDocumentWritesThePaymentAndHonoursTheOwnDocumentsRight)
+{
+    const std::optional<SettlementDocument> doc = readSettlementDocument(d, 1, QStringLiteral("FV"), QStringLiteral("1"));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Wartbrutto, pln(123000));
+    EXPECT_EQ(str(doc->formaNazwa), "Przelew");
+    EXPECT_EQ(doc->Terplat, QDate(2024, 3, 15));
+    EXPECT_FALSE(readSettlementDocument(d, 1, QStringLiteral("RA"), QStringLiteral("1")));  // kind is part of the address
+    EXPECT_EQ(settlementKinds(d, 1), QStringLiteral("FV;FK;RA;"));
+    EXPECT_FALSE(settlementKinds(d, 9));
+
+    EXPECT_EQ(saveSettlement(d, write(QStringLiteral("1"), QStringLiteral("AD"), true)), SettlementResult::Saved);
+    db::Recordset rs = d.openRecordset(
+        QStringLiteral("SELECT Zaplacono, Datazaplaty, Uwagi, Indoso, Datazap FROM zadok WHERE Indrza = 1 AND Numer = '1'"));
+    EXPECT_EQ(rs.field(0).toLongLong(), 10000000);
+    EXPECT_EQ(str(rs.field(1).toString()), "2024-03-10");
+    EXPECT_EQ(str(rs.field(2).toString()), "zaliczka");
+    EXPECT_EQ(str(rs.field(4).toString()), "2024-03-20 14:05:09");
+
+    // A user limited to his own documents cannot take another user's document over.
+    EXPECT_EQ(saveSettlement(d, write(QStringLiteral("2"), QStringLiteral("AD"), true)), SettlementResult::NotOwn);
+    EXPECT_EQ(str(d.scalar(QStringLiteral("SELECT Indoso FROM zadok WHERE Indrza = 1 AND Numer = '2'")).toString()), "JK");
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT Zaplacono FROM zadok WHERE Indrza = 1 AND Numer = '2'")).toLongLong(), 0);
+    EXPECT_EQ(saveSettlement(d, write(QStringLiteral("2"), QStringLiteral("AD"), false)), SettlementResult::Saved);
+
+    for (bool ownOnly : {false, true})
+        EXPECT_EQ(saveSettlement(d, write(QStringLiteral("77"), QStringLiteral("AD"), ownOnly)), SettlementResult::Missing);
+    EXPECT_EQ(str(settlementMissingMessage(QStringLiteral("77"))),
+              "Brak dokumentu nr 77 w kartotece dokumentów zakupu. Sprawdź numer dokumentu i spróbuj ponownie.");
+}
+
+}  // namespace
+}  // namespace kv::registers::test
