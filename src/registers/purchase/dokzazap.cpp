@@ -82,6 +82,7 @@ void dokZAZAP::build()
         return d;
     };
     m_dokum = new controls::DrvCombo(this);
+    m_dokum->setMinimumWidth(m_dokum->fontMetrics().horizontalAdvance(QStringLiteral("Faktura korygująca")) + 40);
     m_numer = new QLineEdit(this);
     m_datawyst = dateBox();
     place(0, 0, QStringLiteral("Dokument"), m_dokum);
@@ -202,6 +203,9 @@ void dokZAZAP::LoadSettlement()
                 KindEntries entries(*m_dokum);
                 shell::WypelnijDokZak(*kinds, entries, QString(), false, database);
             }
+            // The document's own kind when the register still allows it.
+            if (m_dokum->Exists(m_parameters.parInddok))
+                m_dokum->setValue(m_parameters.parInddok);
         }
         const std::optional<SettlementDocument> document =
             readSettlementDocument(database, m_parameters.parIndrza, m_parameters.parInddok, m_parameters.parNumer);

@@ -119,7 +119,7 @@ grid::ListQuery zakListQuery(const ZakListRegister &reg, int month, int year, co
     q.columns[ZakNumdok].width = 120;
     q.columns[ZakDotyczy].width = 220;
     q.columns[ZakNazkon].width = 220;
-    q.columns[ZakSymbol].width = 110;
+    q.columns[ZakSymbol].width = 130;
     q.columns[ZakForma].width = 110;
     q.columns[ZakKomorka].width = 120;
     q.columns[ZakUwagi].width = 160;

@@ -203,7 +203,7 @@ TEST_F(DokZazapTest, OpensOnTheDocumentAndFollowsTheBoxes)
     auto w = settle(QStringLiteral("7"));
     EXPECT_EQ(str(w->numberBox()->text()), "N7");
     EXPECT_EQ(str(w->currencyBox()->text()), "PLN");
-    EXPECT_EQ(str(w->kindBox()->ItemText()), "Faktura korygująca");  // the register's first kind by name
+    EXPECT_EQ(str(w->kindBox()->ItemText()), "Faktura VAT");
     EXPECT_EQ(w->paymentDateBox()->date(), QDate(2024, 3, 20));
     EXPECT_FALSE(w->settleAllBox()->isChecked());
     EXPECT_EQ(str(w->remainingBox()->text()), "1 230,00");
