@@ -391,8 +391,16 @@ grid::ListQuery contractorListQuery(bool activeOnly)
     q.columns[1].width = 55;
     q.columns[6].width = 220;
     q.key = {QStringLiteral("swkon.indkon")};
-    if (activeOnly)
+    if (activeOnly) {
+        // The picker: symbol and name before the identifier, no notes, its own captions.
+        const QList<grid::ListColumn> c = q.columns;
+        q.columns = {c[0], c[1], c[2], c[5], c[6], c[3], c[4], c[7], c[8], c[9], c[10], c[11], c[12], c[13], c[14], c[16], c[17]};
+        q.columns[6].caption = QStringLiteral("Nr identyfikacji");
+        q.columns[13].caption = QStringLiteral("Adres poczty elektronicznej");
+        q.columns[14].caption = QStringLiteral("Strona internetowa");
+        q.columns[16].caption = QStringLiteral("Rachunek bankowy");
         q.conditions << grid::Condition{QStringLiteral("swkon.Aktywny <> 0"), {}};
+    }
     return q;
 }
 

@@ -302,9 +302,7 @@ void dokSWKON::openRecord(shell::EditorMode mode, qint32 id, QWidget *opener, QW
             KarOdczyt(QStringLiteral("Popraw"));
         }
     }
-    showNormal();
-    raise();
-    activateWindow();
+    showEditorWindow(this, owner);
     if (isNew)
         txtSymbol->setFocus();
 }

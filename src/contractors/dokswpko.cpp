@@ -182,9 +182,7 @@ void dokSWPKO::openRecord(shell::EditorMode mode, qint32 id, QWidget *opener, QW
             KarOdczyt(QStringLiteral("Popraw"));
         }
     }
-    showNormal();
-    raise();
-    activateWindow();
+    showEditorWindow(this, owner);
     if (isNew) {
         tabSWPKO->setCurrentIndex(0);
         txtStanowisko->setFocus();

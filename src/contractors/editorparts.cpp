@@ -51,3 +51,19 @@ void makeEditorWindow(QWidget *window, QWidget *owner)
 }
 
 }  // namespace kv::contractors
+
+namespace kv::contractors {
+
+void showEditorWindow(QWidget *window, QWidget *owner)
+{
+    if (!window->isVisible() && owner != nullptr) {
+        window->adjustSize();
+        const QRect frame = owner->window()->frameGeometry();
+        window->move(frame.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace kv::contractors

@@ -25,4 +25,7 @@ void addRow(QGridLayout *grid, int row, const QString &label, QWidget *box, int 
 // taskbar button, kept above its owner.
 void makeEditorWindow(QWidget *window, QWidget *owner);
 
+// Shows a hidden editor centred on its owner; a shown one stays where the user put it.
+void showEditorWindow(QWidget *window, QWidget *owner);
+
 }  // namespace kv::contractors

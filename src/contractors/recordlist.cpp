@@ -57,10 +57,14 @@ void FilterBands::addBand(QWidget *pane, int minTwips)
     // A band without a minimum of its own may shrink to a sliver of its box.
     pane->setMinimumWidth(minTwips > 0 ? ui::twipsToPixels(minTwips) : 40);
     addWidget(pane);
+    // The fields share what the window gives; the buttons' band keeps its own width.
+    setStretchFactor(count() - 1, minTwips > 0 && minTwips >= 5000 ? 0 : 1);
 }
 
 int FilterBands::bandWidth(int band) const
 {
+    if (m_apart != nullptr && band == count() + 1)
+        return ui::pixelsToTwips(m_apart->width());
     const QList<int> widths = sizes();
     return band >= 1 && band <= widths.size() ? ui::pixelsToTwips(widths.at(band - 1)) : 0;
 }
@@ -76,6 +80,8 @@ void FilterBands::setBandWidth(int band, int twips)
 
 int FilterBands::bandMinWidth(int band) const
 {
+    if (m_apart != nullptr && band == count() + 1)
+        return ui::pixelsToTwips(m_apart->minimumWidth());
     return band >= 1 && band <= count() ? ui::pixelsToTwips(widget(band - 1)->minimumWidth()) : 0;
 }
 
@@ -99,12 +105,17 @@ RecordListBase::RecordListBase(ContractorEnvironment env, RecordListSpec spec, Q
         m_bands->addBand(labelled(label, box, m_bands), minTwips);
         connect(box, &QLineEdit::returnPressed, this, [this] { Wybierz(); });
     }
-    auto *buttonPane = new QWidget(m_bands);
-    m_buttons = new QHBoxLayout(buttonPane);
-    m_buttons->setContentsMargins(2, 0, 2, 0);
-    m_buttons->setSpacing(3);
-    m_bands->addBand(buttonPane, m_spec.buttonsMinTwips);
     topLayout()->addWidget(m_bands);
+    // A picker is narrow: its buttons take a second row under the fields.
+    auto *buttonPane = new QWidget(m_spec.picker ? static_cast<QWidget *>(this) : m_bands);
+    m_buttons = new QHBoxLayout(buttonPane);
+    m_buttons->setContentsMargins(2, 0, 2, 2);
+    m_buttons->setSpacing(3);
+    if (m_spec.picker) {
+        topLayout()->addWidget(buttonPane);
+        m_bands->setApartBand(buttonPane);
+    } else
+        m_bands->addBand(buttonPane, m_spec.buttonsMinTwips);
 
     m_choose = addButton(QStringLiteral("Wybierz"));
     m_new = addButton(QStringLiteral("&Nowy"));
@@ -152,6 +163,7 @@ void RecordListBase::start()
         // an empty group list filters nothing
     }
     connect(m_group, &controls::DrvCombo::valueChanged, this, [this] { Wybierz(); });
+    m_buttons->addStretch(1);
     if (m_spec.picker)
         placePicker();
     try {
@@ -200,6 +212,30 @@ void RecordListBase::KarRefresh(bool useFilter, const grid::Condition &query, co
     lists::ListWindow::KarRefresh(useFilter, query, queryHaving, opisFiltr, nazwaFiltr);
     if (currentRow() < 0 && model()->rowCount() > 0)
         setCurrentRow(0);
+    markCurrent();
+}
+
+void RecordListBase::KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &data)
+{
+    lists::ListWindow::KarRefreshRow(opcja, key, data);
+    markCurrent();
+}
+
+void RecordListBase::KarSetRow(qint32 id)
+{
+    if (id <= 0)
+        return;
+    ui::BusyCursor busy;
+    lists::ListWindow::KarSetRow(id);
+    markCurrent();
+}
+
+void RecordListBase::markCurrent()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    grid()->selectionModel()->select(model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void RecordListBase::KarSaveParam(const QString &opcja)

@@ -73,11 +73,17 @@ public:
     explicit FilterBands(QWidget *parent);
     // Adds a band with its minimum width in twips (0: none).
     void addBand(QWidget *pane, int minTwips);
-    int bandCount() const override { return count(); }
+    // The last band laid out apart, in a row of its own (the pickers' buttons): counted and
+    // remembered with the others, its width not changed.
+    void setApartBand(QWidget *pane) { m_apart = pane; }
+    int bandCount() const override { return count() + (m_apart != nullptr ? 1 : 0); }
     int bandWidth(int band) const override;
     void setBandWidth(int band, int twips) override;
     int bandMinWidth(int band) const override;
     int rowCount() const override { return 1; }
+
+private:
+    QWidget *m_apart = nullptr;
 };
 
 // How a list or picker is made.
@@ -115,6 +121,8 @@ public:
     // Reads the list again; the first row becomes current.
     void KarRefresh(bool useFilter, const grid::Condition &query = {}, const QString &queryHaving = {},
                     const QString &opisFiltr = {}, const QString &nazwaFiltr = {}) override;
+    void KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &data = {}) override;
+    void KarSetRow(qint32 id) override;
     void KarSaveParam(const QString &opcja) override;
     void BaseChange() override;
     // "Wybierz": the filter bar applied, the saved filter dropped.
@@ -161,6 +169,8 @@ private:
     void openEditor(bool fresh);
     void followRow();
     void placePicker();
+    // Shows the current row highlighted.
+    void markCurrent();
 
     ContractorEnvironment m_cenv;
     RecordListSpec m_spec;

@@ -233,7 +233,7 @@ TEST_F(ContractorStoreTest, ListShowsGroupedContractorsAndPickerOnlyActiveOnes)
 
     const QList<QVariantList> active = list(contractorListQuery(true));
     ASSERT_EQ(active.size(), 1);
-    EXPECT_EQ(active[0][6].toString(), QStringLiteral("Acme"));
+    EXPECT_EQ(active[0][4].toString(), QStringLiteral("Acme"));  // the picker: symbol and name first
 }
 
 TEST_F(ContractorStoreTest, FilterBarCases)

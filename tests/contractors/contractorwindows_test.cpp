@@ -82,17 +82,27 @@ protected:
         return list;
     }
 
+    // The column of the contractor's name: the list and the picker order their columns apart.
+    static int nameColumn(const lists::ListWindow &window)
+    {
+        const QList<grid::ListColumn> &columns = window.model()->query().columns;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            if (columns.at(i).caption == "Nazwa kontrahenta")
+                return int(i);
+        return -1;
+    }
+
     static QStringList names(const lists::ListWindow &window)
     {
         QStringList out;
         for (int r = 0; r < window.model()->rowCount(); ++r)
-            out << window.model()->value(r, 6).toString();
+            out << window.model()->value(r, nameColumn(window)).toString();
         return out;
     }
 
     static QString current(const lists::ListWindow &window)
     {
-        return window.currentRow() < 0 ? QString() : window.model()->value(window.currentRow(), 6).toString();
+        return window.currentRow() < 0 ? QString() : window.model()->value(window.currentRow(), nameColumn(window)).toString();
     }
 
     test::TempDir dir;
