@@ -140,11 +140,16 @@ void Database::fail(int rc, const QString &context) const
     default:
         break;
     }
-    if (engineText.startsWith(QStringLiteral("no such table")))
+    // A missing table, a missing column and a malformed statement all come as the plain
+    // SQLITE_ERROR: the engine has no extended code for any of them, so its fixed message forms
+    // tell them apart, and only under that code.
+    if ((extended & 0xff) != SQLITE_ERROR)
+        throw Error(ErrorCode::Other, withContext(engineText), extended);
+    if (engineText.startsWith(QStringLiteral("no such table:")))
         throw Error(ErrorCode::NoSuchTable, withContext(QStringLiteral("Brak tabeli w bazie: %1.").arg(engineText.section(u':', 1).trimmed())), extended);
-    if (engineText.startsWith(QStringLiteral("no such column")) || engineText.contains(QStringLiteral("has no column named")))
+    if (engineText.startsWith(QStringLiteral("no such column:")) || engineText.contains(QStringLiteral(" has no column named ")))
         throw Error(ErrorCode::NoSuchField, withContext(QStringLiteral("Brak pola w tabeli: %1.").arg(engineText.section(u':', 1).trimmed())), extended);
-    if (engineText.contains(QStringLiteral("syntax error")) || engineText.contains(QStringLiteral("incomplete input")))
+    if (engineText.endsWith(QStringLiteral(": syntax error")) || engineText == QLatin1String("incomplete input"))
         throw Error(ErrorCode::Syntax, withContext(QStringLiteral("Błąd składni zapytania: %1.").arg(engineText)), extended);
     throw Error(ErrorCode::Other, withContext(engineText), extended);
 }

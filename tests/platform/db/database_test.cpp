@@ -120,7 +120,10 @@ TEST_F(DbTest, ConstraintsComeOutAsDistinctCodes)
         {"missing referenced row", QStringLiteral("INSERT INTO notki (Indos, Numer) VALUES (?, ?)"), {999, QStringLiteral("1")}, ErrorCode::ForeignKey},
         {"unknown table", QStringLiteral("SELECT * FROM brak"), {}, ErrorCode::NoSuchTable},
         {"unknown column", QStringLiteral("SELECT Brak FROM osoby"), {}, ErrorCode::NoSuchField},
+        {"unknown column written", QStringLiteral("INSERT INTO osoby (Nazwa, Brak) VALUES ('Z', 1)"), {}, ErrorCode::NoSuchField},
         {"syntax", QStringLiteral("SELEKT 1"), {}, ErrorCode::Syntax},
+        {"cut-off statement", QStringLiteral("SELECT * FROM osoby WHERE (Nazwa = 'Z'"), {}, ErrorCode::Syntax},
+        {"unknown function, none of the three", QStringLiteral("SELECT brak_funkcji(1)"), {}, ErrorCode::Other},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
