@@ -82,7 +82,7 @@ scheduler::SrodowiskoTerminarza srodowiskoTerminarza(core::Session &session, she
     scheduler::SrodowiskoTerminarza s;
     s.baza = &session.database();
     s.stan = &window.state();
-    s.okna = &shell::windowRegistry();
+    s.okna = &window.windows();
     s.dialogi = &session.dialogService();
     s.uzytkownik = &session.user;
     s.tylkoDoOdczytu = [] { return core::UserReadOnly(QString(), 0); };
@@ -122,7 +122,7 @@ contractors::ContractorEnvironment contractorEnvironment(core::Session &session,
     e.list = lists::mainWindowEnvironment(window, session.database());
     e.list.fontSize = [&session] { return session.program.settings.RozmiarCzcionkiSlownika.toInt(); };
     e.dialogs = &session.dialogService();
-    e.windows = &shell::windowRegistry();
+    e.windows = &window.windows();
     e.readOnly = [] { return core::UserReadOnly(core::currentRights(), QString(), 0); };
     e.userSymbol = [&session] { return session.user.Indoso; };
     e.now = [] { return QDateTime::currentDateTime(); };
@@ -131,10 +131,10 @@ contractors::ContractorEnvironment contractorEnvironment(core::Session &session,
         const shell::WindowFactory create = shell::windowFactory(name);
         return create ? create(owner) : nullptr;
     };
-    e.openDictionary = [&session](const QString &name, QWidget *owner) {
-        lists::SlownikOpen(name, owner, QString(), session.user.Poziom, shell::windowRegistry(), shell::windowFactory(name));
+    e.openDictionary = [&session, &window](const QString &name, QWidget *owner) {
+        lists::SlownikOpen(name, owner, QString(), session.user.Poziom, window.windows(), shell::windowFactory(name));
     };
-    e.dictionaryChanged = [&state](const QString &table) { lists::ComboRefreshBySlownik(table, shell::windowRegistry(), state); };
+    e.dictionaryChanged = [&state, &window](const QString &table) { lists::ComboRefreshBySlownik(table, window.windows(), state); };
     e.mailRoute = [&session] { return session.program.settings.BezMAPI; };
     e.desktop = &session.mailDesktop();
     e.mainGeometry = [&window] { return window.frameGeometry(); };
@@ -144,10 +144,10 @@ contractors::ContractorEnvironment contractorEnvironment(core::Session &session,
 }
 
 // The search dialog and the saved-filter list serve every list and picker of the program.
-lists::FindEnvironment findEnvironment(core::Session &session)
+lists::FindEnvironment findEnvironment(core::Session &session, shell::WindowRegistry &windows)
 {
     lists::FindEnvironment e;
-    e.windows = &shell::windowRegistry();
+    e.windows = &windows;
     e.database = &session.database();
     e.catalog = &schema::catalog();
     e.dialogs = &session.dialogService();
@@ -161,12 +161,13 @@ lists::FindEnvironment findEnvironment(core::Session &session)
     return e;
 }
 
-void wireFindDialogs(core::Session &session)
+void wireFindDialogs(core::Session &session, shell::WindowRegistry &windows)
 {
-    shell::registerWindow(QStringLiteral("dlgZnajdz"),
-                          [&session](QWidget *owner) -> QWidget * { return new lists::dlgZnajdz(findEnvironment(session), owner); });
-    shell::registerWindow(QStringLiteral("dlgFiltrUstaw"), [&session](QWidget *owner) -> QWidget * {
-        return new lists::dlgFiltrUstaw(findEnvironment(session), owner);
+    shell::registerWindow(QStringLiteral("dlgZnajdz"), [&session, &windows](QWidget *owner) -> QWidget * {
+        return new lists::dlgZnajdz(findEnvironment(session, windows), owner);
+    });
+    shell::registerWindow(QStringLiteral("dlgFiltrUstaw"), [&session, &windows](QWidget *owner) -> QWidget * {
+        return new lists::dlgFiltrUstaw(findEnvironment(session, windows), owner);
     });
 }
 
@@ -241,6 +242,7 @@ int Main(QApplication &app)
     core::DialogErrorPresenter errorDialog;
     session.errors = &errorDialog;
     shell::WorkingState state;
+    shell::WindowRegistry windows;  // the windows loaded by name
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     frmSplash splash;
@@ -260,11 +262,11 @@ int Main(QApplication &app)
         return 0;
     }
 
-    shell::mdiMenu window(session, state, shell::windowRegistry());
+    shell::mdiMenu window(session, state, windows);
     window.registerServices();
     scheduler::Terminarz terminarz(srodowiskoTerminarza(session, window), session.settings(), core::ProgKey());
     wireScheduler(window, terminarz);
-    wireFindDialogs(session);
+    wireFindDialogs(session, windows);
     // The reminders ride on the main window's minute; "« Program" brings the window back.
     scheduler::Przypominacz przypominacz(terminarz.srodowisko(), terminarz.ustawienia(), [&window] { window.mnuTrayRestore_Click(); },
                                          &window);
@@ -273,13 +275,13 @@ int Main(QApplication &app)
     dictionaries::registerDictionaryWindows({
         .database = session.database(),
         .dialogs = session.dialogService(),
-        .windows = shell::windowRegistry(),
+        .windows = windows,
         .state = state,
         .rights = [] { return core::currentRights(); },
         .readOnlyBackground = [&session] { return session.program.settings.PoleOdczytTlo; },
     });
-    registers::registerCorrespondenceWindows(window, shell::windowRegistry());
-    registers::registerPurchaseWindows(window, shell::windowRegistry(), session);
+    registers::registerCorrespondenceWindows(window, windows);
+    registers::registerPurchaseWindows(window, windows, session);
     contractors::registerContractorWindows(contractorEnvironment(session, window, state));
     admin::registerAdminWindows(
         [&session] {
@@ -292,7 +294,7 @@ int Main(QApplication &app)
             env.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
             return env;
         },
-        shell::windowRegistry(), state);
+        windows, state);
     window.commandsRegistered();
     QObject::connect(&guard, &InstanceGuard::raiseRequested, &window, [&window] {
         window.showMaximized();

@@ -104,7 +104,6 @@ void OdswiezPrzedstawicieli(WindowRegistry &windows)
         list->KarRefresh(false);
 }
 
-void OdswiezPrzedstawicieli() { OdswiezPrzedstawicieli(windowRegistry()); }
 
 QString NazwaTerRejestr(qint32 indrte, db::Database &database)
 {

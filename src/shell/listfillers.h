@@ -46,7 +46,6 @@ void WypelnijPrzedstawicieli(core::ItemList &combo, qint32 indkon, db::Database 
 // A representative was saved or deleted: the representatives list "karSWPKO", when it is loaded
 // and the representative editor "dokSWPKO" is not, rebuilds itself from its filter bar.
 void OdswiezPrzedstawicieli(WindowRegistry &windows);
-void OdswiezPrzedstawicieli();
 
 // The name of a scheduler register; empty for an unknown id or a failing read.
 QString NazwaTerRejestr(qint32 indrte, db::Database &database);

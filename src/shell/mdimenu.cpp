@@ -206,6 +206,8 @@ mdiMenu::mdiMenu(core::Session &session, WorkingState &state, WindowRegistry &wi
     choosers.ter = m_choosers[3].get();
     choosers.okres = m_choosers[4].get();
     m_state.setChoosers(choosers);
+    m_state.setDatabase(&m_session.database());
+    m_state.setUserSource([&session = m_session] { return WorkingUser{session.user.Indoso, session.user.Poziom}; });
 }
 
 mdiMenu::~mdiMenu()
@@ -642,7 +644,7 @@ void mdiMenu::setUserPanel(const QString &text) { m_panels.at(1)->setText(text);
 
 bool mdiMenu::closeAllWindows()
 {
-    if (!FormCloseAll(this))
+    if (!FormCloseAll(m_windows, this))
         return false;
     m_mdi->closeAllSubWindows();
     return m_mdi->subWindowList().isEmpty();

@@ -186,6 +186,8 @@ public:
     WorkingState &state() const { return m_state; }
     // The session the window was made for.
     core::Session &session() const { return m_session; }
+    // The registry of the windows it holds.
+    WindowRegistry &windows() const { return m_windows; }
     // Whether minimising hides the window into the notification area (the scheduler's settings
     // say); without it minimising is a plain minimise.
     void setMinimiseToTray(std::function<bool()> ask) { m_minimiseToTray = std::move(ask); }

@@ -146,7 +146,7 @@ void mdiMenu::windowStateChanged()
     if (isMinimized()) {
         {
             ui::BusyCursor busy;
-            FormVisibleByName(QStringLiteral("daj"), false);
+            FormVisibleByName(m_windows, QStringLiteral("daj"), false);
         }
         if (m_minimiseToTray && m_minimiseToTray())
             minimiseToTray();
@@ -191,7 +191,7 @@ void mdiMenu::mnuTrayRestore_Click()
     core::TrayIconRemove();
     TimerSet(autoRefreshMinutes(m_session.program.settings.AutoRefresh));
     QWidget *reminder = nullptr;
-    if (FormFind(QStringLiteral("dlgPrzypo"), reminder) && reminder)
+    if (FormFind(m_windows, QStringLiteral("dlgPrzypo"), reminder) && reminder)
         reminder->close();
 }
 

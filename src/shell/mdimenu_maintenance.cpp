@@ -35,7 +35,7 @@ bool mdiMenu::otherWindowsOpen() const
 {
     if (!m_mdi->subWindowList().isEmpty())
         return true;
-    for (const LoadedWindow &w : windowRegistry().windows()) {
+    for (const LoadedWindow &w : m_windows.windows()) {
         if (!w.window.isNull() && w.window.data() != this && w.window->isVisible())
             return true;
     }

@@ -185,7 +185,7 @@ void mdiMenu::openList(const QString &name)
     const WindowFactory create = windowFactory(name);
     if (!create)
         return;
-    KarOpen(name, [this, &create] { return create(this); });
+    KarOpen(m_windows, name, [this, &create] { return create(this); });
 }
 
 void mdiMenu::openCalendar()
@@ -210,7 +210,7 @@ void mdiMenu::openCalendar()
             calendar->KarRefreshCalendar(false, false);
     }
     window->setUpdatesEnabled(true);
-    FormCloseDialogs(nullptr);
+    FormCloseDialogs(m_windows, nullptr);
 }
 
 void mdiMenu::openDictionary(const QString &name)

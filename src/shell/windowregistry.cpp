@@ -59,29 +59,22 @@ QList<LoadedWindow> WindowRegistry::windows() const
     return m_windows;
 }
 
-WindowRegistry &windowRegistry()
+bool FormFind(const WindowRegistry &registry, const QString &name, QWidget *&window)
 {
-    static WindowRegistry registry;
-    return registry;
-}
-
-bool FormFind(const QString &name, QWidget *&window)
-{
-    QWidget *found = windowRegistry().find(name);
+    QWidget *found = registry.find(name);
     if (found == nullptr)
         return false;
     window = found;
     return true;
 }
 
-bool FormFind(const QString &name)
+bool FormFind(const WindowRegistry &registry, const QString &name)
 {
-    return windowRegistry().find(name) != nullptr;
+    return registry.find(name) != nullptr;
 }
 
-QWidget *KarOpen(const QString &name, const std::function<QWidget *()> &create)
+QWidget *KarOpen(WindowRegistry &registry, const QString &name, const std::function<QWidget *()> &create)
 {
-    WindowRegistry &registry = windowRegistry();
     ui::BusyCursor busy;
     QWidget *window = registry.find(name);
     if (window != nullptr) {
@@ -108,13 +101,12 @@ QWidget *KarOpen(const QString &name, const std::function<QWidget *()> &create)
         }
         QApplication::processEvents();
     }
-    FormCloseDialogs(window);
+    FormCloseDialogs(registry, window);
     return window;
 }
 
-bool FormCloseAll(const QWidget *spare)
+bool FormCloseAll(WindowRegistry &registry, const QWidget *spare)
 {
-    WindowRegistry &registry = windowRegistry();
     const QList<LoadedWindow> loaded = registry.windows();
     for (qsizetype i = loaded.size() - 1; i >= 0; --i) {
         QPointer<QWidget> window = loaded.at(i).window;
@@ -131,9 +123,8 @@ bool FormCloseAll(const QWidget *spare)
     return true;
 }
 
-void FormCloseDialogs(const QWidget *spare)
+void FormCloseDialogs(WindowRegistry &registry, const QWidget *spare)
 {
-    WindowRegistry &registry = windowRegistry();
     for (const LoadedWindow &entry : registry.windows()) {
         QWidget *window = entry.window.data();
         if (window == nullptr || window == spare)
@@ -153,9 +144,9 @@ void FormCloseDialogs(const QWidget *spare)
     }
 }
 
-void FormVisibleByName(const QString &text, bool visible)
+void FormVisibleByName(const WindowRegistry &registry, const QString &text, bool visible)
 {
-    for (const LoadedWindow &entry : windowRegistry().windows()) {
+    for (const LoadedWindow &entry : registry.windows()) {
         if (entry.window.isNull() || !entry.name.contains(text))
             continue;
         entry.window->setVisible(visible);

@@ -79,31 +79,31 @@ private:
     WindowHost *m_host = nullptr;
 };
 
-// The registry of the process.
-WindowRegistry &windowRegistry();
+// The routines below work on the registry they are given: the one the start procedure makes for
+// the main window, or a test's own.
 
 // True, with the window, when a window of exactly that name is loaded.
-bool FormFind(const QString &name, QWidget *&window);
-bool FormFind(const QString &name);
+bool FormFind(const WindowRegistry &registry, const QString &name, QWidget *&window);
+bool FormFind(const WindowRegistry &registry, const QString &name);
 
 // Brings the loaded window of that name to the front, or creates it with `create`, registers it
 // under the name with the tag "kartoteka" and shows it maximised as a child of the main window;
 // then closes the floating dialogs (FormCloseDialogs). Shows the hourglass meanwhile. The
 // created window should delete itself on close (Qt::WA_DeleteOnClose). Gives the window, or
 // null when `create` gave none.
-QWidget *KarOpen(const QString &name, const std::function<QWidget *()> &create);
+QWidget *KarOpen(WindowRegistry &registry, const QString &name, const std::function<QWidget *()> &create);
 
 // Closes every loaded window except `spare`, each through its own closing, newest first. False
 // when one refused to close (an editor whose save question was answered Cancel); the windows
 // closed before it stay closed.
-bool FormCloseAll(const QWidget *spare = nullptr);
+bool FormCloseAll(WindowRegistry &registry, const QWidget *spare = nullptr);
 
 // Closes the search dialog "dlgZnajdz" and every "dlgPar..." window, and minimises every other
 // loaded window of its own (not a child of the main window) that has a border; `spare` is left
 // as it is. KarOpen spares the list window it opened.
-void FormCloseDialogs(const QWidget *spare = nullptr);
+void FormCloseDialogs(WindowRegistry &registry, const QWidget *spare = nullptr);
 
 // Shows or hides every loaded window whose name contains the text.
-void FormVisibleByName(const QString &text, bool visible);
+void FormVisibleByName(const WindowRegistry &registry, const QString &text, bool visible);
 
 }  // namespace kv::shell

@@ -2,7 +2,6 @@
 
 #include "core/basedb.h"
 #include "core/commands.h"
-#include "core/currentuser.h"
 #include "core/errorreport.h"
 #include "core/sysreg.h"
 #include "platform/db/database.h"
@@ -133,26 +132,22 @@ QList<QString> setupCommandNames()
 
 db::Database *WorkingState::database() const
 {
-    db::Database *db = m_database != nullptr ? m_database : &core::BaseDatabase();
-    return db->isOpen() ? db : nullptr;
+    return m_database != nullptr && m_database->isOpen() ? m_database : nullptr;
 }
 
 core::CommandSet &WorkingState::commands() const
 {
-    return m_commands != nullptr ? *m_commands : core::mainCommands();
+    return m_commands != nullptr ? *m_commands : m_ownCommands;
 }
 
 WindowRegistry &WorkingState::windows() const
 {
-    return m_windows != nullptr ? *m_windows : windowRegistry();
+    return m_windows != nullptr ? *m_windows : m_noWindows;
 }
 
 WorkingUser WorkingState::user() const
 {
-    if (m_user)
-        return m_user();
-    const core::CurrentUserRecord &current = core::CurrentUser();
-    return {current.Indoso, current.Poziom};
+    return m_user ? m_user() : WorkingUser{};
 }
 
 void WorkingState::PoUstawieniuUzytkownika()

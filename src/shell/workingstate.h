@@ -10,6 +10,9 @@
 // interface, switches the main window's commands through core::CommandSet and reaches open
 // windows only through the window registry and the protocols of kartoteka.h and editors.h.
 
+#include "core/commandstates.h"
+#include "shell/windowregistry.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -21,13 +24,7 @@ namespace kv::db {
 class Database;
 }
 
-namespace kv::core {
-class CommandSet;
-}
-
 namespace kv::shell {
-
-class WindowRegistry;
 
 // The active correspondence register, a copy of its swrko row; Indrko 0 when there is none.
 struct RejestrKor {
@@ -139,14 +136,14 @@ public:
     bool ProgramKP = false;  // the database holds the suite's program "KP"
 
     // ---- what the state works with ----
-    // Each one left unset means the process's own: core's open database, the main window's
-    // commands (core::mainCommands) and the process's window registry. Tests set their own.
-    // A database that is not open means none.
+    // The creator sets them (the main window: the session's database and user, its own commands
+    // and window registry). One left unset means none: no database (a database that is not open
+    // means none too), command states kept only in the state, no open windows, no user.
     void setDatabase(db::Database *database) { m_database = database; }
     void setChoosers(const Choosers &choosers) { m_choosers = choosers; }
     void setCommands(core::CommandSet *commands) { m_commands = commands; }
     void setWindows(WindowRegistry *windows) { m_windows = windows; }
-    // The user the state works for; without a source, core's CurrentUser.
+    // The user the state works for.
     void setUserSource(std::function<WorkingUser()> source) { m_user = std::move(source); }
     // Reloads the scheduler settings (run after a database opened and when note statuses or
     // kinds were edited while the scheduler list is open).
@@ -224,6 +221,8 @@ private:
     Choosers m_choosers;
     core::CommandSet *m_commands = nullptr;
     WindowRegistry *m_windows = nullptr;
+    mutable core::CommandStates m_ownCommands;
+    mutable WindowRegistry m_noWindows;
     std::function<WorkingUser()> m_user;
     std::function<void()> m_terminarzKeyOpen;
 };

@@ -27,12 +27,13 @@ protected:
     {
         core::RegPakietKeyCreate();
         core::RegPakietKeyOpen();
-        window = std::make_unique<shell::mdiMenu>(session, state, shell::windowRegistry());
+        window = std::make_unique<shell::mdiMenu>(session, state, windows);
         window->registerServices();
     }
     ~StartTest() override { window.reset(); }
 
     shell::WorkingState state;
+    shell::WindowRegistry windows;
     std::unique_ptr<shell::mdiMenu> window;
 };
 

@@ -75,12 +75,12 @@ protected:
     {
         core::RegPakietKeyCreate();
         core::RegPakietKeyOpen();
-        window = std::make_unique<mdiMenu>(session, state, windowRegistry());
+        window = std::make_unique<mdiMenu>(session, state, windows);
         window->registerServices();
     }
     ~MainWindowTest() override
     {
-        for (const LoadedWindow &w : windowRegistry().windows())
+        for (const LoadedWindow &w : windows.windows())
             delete w.window.data();
         window.reset();
         for (const MenuEntry &e : menuEntries())
@@ -132,6 +132,7 @@ protected:
         return registry.value(core::ProgKey(), name).value_or(QStringLiteral("<none>"));
     }
 
+    WindowRegistry windows;
     WorkingState state;
     std::unique_ptr<mdiMenu> window;
 };
@@ -226,7 +227,7 @@ TEST_F(MainWindowTest, CommandsWaitForTheirWindowsAndTheCaptionFollowsTheMaximis
     EXPECT_TRUE(window->isEnabled(QStringLiteral("mnuZakoncz")));
     EXPECT_TRUE(window->isEnabled(QStringLiteral("mnuOknoKaskada")));
     window->runToolButton(QStringLiteral("Korespondencja"));
-    EXPECT_FALSE(FormFind(QStringLiteral("karKVKOR")));
+    EXPECT_FALSE(FormFind(windows, QStringLiteral("karKVKOR")));
 
     registerWindow(QStringLiteral("karKVKOR"), [](QWidget *) {
         auto *w = new FakeList;
@@ -238,7 +239,7 @@ TEST_F(MainWindowTest, CommandsWaitForTheirWindowsAndTheCaptionFollowsTheMaximis
 
     window->show();
     window->runToolButton(QStringLiteral("Korespondencja"));
-    ASSERT_TRUE(FormFind(QStringLiteral("karKVKOR")));
+    ASSERT_TRUE(FormFind(windows, QStringLiteral("karKVKOR")));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvelin - [Korespondencja]"));
     EXPECT_TRUE(registerParamsEnabled(window->windowTitle()));
 
@@ -292,7 +293,7 @@ TEST_F(MainWindowTest, AnEditorThatRefusesKeepsTheProgramRunningAndStoresNothing
 {
     core::RegValueSave(core::ProgKey(), QString::fromUtf16(core::kZapiszPrzyWyjsciu), QStringLiteral("1"));
     auto *editor = new FakeEditor;
-    windowRegistry().add(QStringLiteral("dokKVKOR"), editor);
+    windows.add(QStringLiteral("dokKVKOR"), editor);
     editor->agree = false;
     window->show();
     EXPECT_FALSE(window->close());
@@ -330,8 +331,8 @@ TEST_F(MainWindowTest, TimerAndAutomaticRefreshOfTheLists)
     window->show();
     window->runCommand(QStringLiteral("mnuKarTerkal"));
     window->runCommand(QStringLiteral("mnuKarKores"));
-    auto *list = dynamic_cast<FakeList *>(windowRegistry().find(QStringLiteral("karKVKOR")));
-    auto *calendar = dynamic_cast<FakeCalendar *>(windowRegistry().find(QStringLiteral("karTETER")));
+    auto *list = dynamic_cast<FakeList *>(windows.find(QStringLiteral("karKVKOR")));
+    auto *calendar = dynamic_cast<FakeCalendar *>(windows.find(QStringLiteral("karTETER")));
     ASSERT_TRUE(list && calendar);
     ASSERT_EQ(calendar->calls.size(), 1);  // built once when it opened
 
@@ -461,7 +462,7 @@ TEST_F(MainWindowTest, SwitchKeepsTheOpenDatabaseWhenTheChosenOneFailsOrAnEditor
     EXPECT_EQ(core::CurrentUser().Indoso, QStringLiteral("AD"));
 
     auto *list = new FakeList;
-    windowRegistry().add(QStringLiteral("karKVKOR"), list, QString::fromUtf16(kTagKartoteka));
+    windows.add(QStringLiteral("karKVKOR"), list, QString::fromUtf16(kTagKartoteka));
 
     choose(QStringLiteral("cmbBaza"), 1);
     EXPECT_TRUE(core::base().connected);
@@ -473,7 +474,7 @@ TEST_F(MainWindowTest, SwitchKeepsTheOpenDatabaseWhenTheChosenOneFailsOrAnEditor
     // An editor answering Cancel stops the switch; the chooser goes back.
     auto *editor = new FakeEditor;
     editor->agree = false;
-    windowRegistry().add(QStringLiteral("dokKVKOR"), editor);
+    windows.add(QStringLiteral("dokKVKOR"), editor);
     choose(QStringLiteral("cmbBaza"), 2);
     EXPECT_EQ(editor->asked, 1);
     EXPECT_EQ(core::BaseDatabase().path(), a);

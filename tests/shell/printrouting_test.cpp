@@ -97,7 +97,7 @@ protected:
     {
         core::RegPakietKeyCreate();
         core::RegPakietKeyOpen();
-        window = std::make_unique<mdiMenu>(session, state, windowRegistry());
+        window = std::make_unique<mdiMenu>(session, state, windows);
         window->registerServices();
         setReportPrintService([this](QWidget *owner, const ReportRequest &r) {
             owners.append(owner);
@@ -108,7 +108,7 @@ protected:
     ~PrintRoutingTest() override
     {
         setReportPrintService({});
-        for (const LoadedWindow &w : windowRegistry().windows())
+        for (const LoadedWindow &w : windows.windows())
             delete w.window.data();
         window.reset();
         for (const char *name : {"karKVKOR", "karKVUPO", "karTETER", "karKVTER", "dajSWKON"})
@@ -124,10 +124,11 @@ protected:
             made->setWindowTitle(caption);
         registerWindow(name, [made](QWidget *) { return made; });
         window->runCommand(command);
-        EXPECT_TRUE(FormFind(name)) << name.toStdString();
+        EXPECT_TRUE(FormFind(windows, name)) << name.toStdString();
         return made;
     }
 
+    WindowRegistry windows;
     WorkingState state;
     std::unique_ptr<mdiMenu> window;
     QList<QWidget *> owners;
@@ -347,7 +348,7 @@ TEST_F(PrintRoutingTest, RememberingTheLayoutSavesAnOpenPickerBeforeTheList)
     EXPECT_TRUE(dialogs.shown().last().text.startsWith(QStringLiteral("Ustawienia wyglądu okna, takie jak:")));
 
     auto *picker = new FakeGridList;
-    windowRegistry().add(QStringLiteral("dajSWKON"), picker);
+    windows.add(QStringLiteral("dajSWKON"), picker);
     picker->show();
     dialogs.queue(ui::Button::Yes);
     window->runCommand(QStringLiteral("mnuRSZapisz"));

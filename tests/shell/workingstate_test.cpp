@@ -487,9 +487,11 @@ class WindowRegistryTest : public ::testing::Test {
 protected:
     ~WindowRegistryTest() override
     {
-        for (const LoadedWindow &entry : windowRegistry().windows())
+        for (const LoadedWindow &entry : windows.windows())
             delete entry.window.data();
     }
+
+    WindowRegistry windows;
 };
 
 TEST_F(WindowRegistryTest, KarOpenLoadsOnceAndFormCloseAllStopsAtARefusal)
@@ -499,26 +501,26 @@ TEST_F(WindowRegistryTest, KarOpenLoadsOnceAndFormCloseAllStopsAtARefusal)
         ++created;
         return new FakeList;
     };
-    QWidget *list = KarOpen(QStringLiteral("karKVKOR"), create);
-    EXPECT_EQ(KarOpen(QStringLiteral("karKVKOR"), create), list);
+    QWidget *list = KarOpen(windows, QStringLiteral("karKVKOR"), create);
+    EXPECT_EQ(KarOpen(windows, QStringLiteral("karKVKOR"), create), list);
     EXPECT_EQ(created, 1);
     QWidget *found = nullptr;
-    ASSERT_TRUE(FormFind(QStringLiteral("karKVKOR"), found));
+    ASSERT_TRUE(FormFind(windows, QStringLiteral("karKVKOR"), found));
     EXPECT_EQ(found, list);
-    EXPECT_FALSE(FormFind(QStringLiteral("karkvkor")));
+    EXPECT_FALSE(FormFind(windows, QStringLiteral("karkvkor")));
 
     auto *editor = new FakeEditor;
     editor->answerClose = false;
-    windowRegistry().add(QStringLiteral("dokKVKOR"), editor);
+    windows.add(QStringLiteral("dokKVKOR"), editor);
     // The editor refuses: closing stops there and the list stays.
-    EXPECT_FALSE(FormCloseAll());
-    EXPECT_TRUE(FormFind(QStringLiteral("karKVKOR")));
+    EXPECT_FALSE(FormCloseAll(windows));
+    EXPECT_TRUE(FormFind(windows, QStringLiteral("karKVKOR")));
 
-    windowRegistry().remove(editor);
+    windows.remove(editor);
     delete editor;
-    EXPECT_TRUE(FormCloseAll());
+    EXPECT_TRUE(FormCloseAll(windows));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(FormFind(QStringLiteral("karKVKOR")));
+    EXPECT_FALSE(FormFind(windows, QStringLiteral("karKVKOR")));
 }
 
 }  // namespace

@@ -113,6 +113,7 @@ int main(int argc, char **argv)
     main.setCentralWidget(area);
     lists::ListEnvironment env;
     env.database = &d;
+    env.dialogs = &dialogService;
     env.progress = progress;
     env.status = [&main](const QString &text) { main.statusBar()->showMessage(text); };
     env.today = [] { return QDate(2024, 3, 20); };

@@ -56,6 +56,7 @@ protected:
     {
         lists::ListEnvironment env;
         env.database = &d;
+        env.dialogs = &dialogs;
         env.errorShow = [this](const QString &procedure) { errors << procedure; };
         env.today = [] { return QDate(2024, 3, 20); };
         ZakListServices s;
