@@ -38,12 +38,13 @@ int main(int argc, char **argv)
     main.setCentralWidget(area);
     main.resize(1400, 800);
 
+    shell::WindowRegistry windows;
     contractors::ContractorEnvironment env;
     env.list.database = &d;
     env.list.dialogs = &dialogService;
     env.list.status = [&main](const QString &text) { main.statusBar()->showMessage(text); };
     env.dialogs = &dialogService;
-    env.windows = &shell::windowRegistry();
+    env.windows = &windows;
     env.userSymbol = [] { return QStringLiteral("AD"); };
     env.readOnlyBackground = [] { return QStringLiteral("-2147483624"); };
     env.mainGeometry = [&main] { return main.frameGeometry(); };
