@@ -34,6 +34,7 @@
 #include "scheduler/notes/terminarz.h"
 #include "registers/correspondence/korwindows.h"
 #include "registers/purchase/zakwindows.h"
+#include "reports/rapprint.h"
 #include "schema/schema.h"
 #include "shell/dlgparpakiet.h"
 #include "shell/registerguards.h"
@@ -47,6 +48,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
+#include <QPrinterInfo>
 #include <QStringList>
 
 namespace kv::app {
@@ -194,6 +196,27 @@ void registerAdministrationWindows(shell::mdiMenu &window)
     });
 }
 
+// Every printout goes through the print dialog; its printer starts as the system's default.
+void wireReports(core::Session &session, shell::mdiMenu &window, reports::ReportState &report)
+{
+    report.printer = QPrinterInfo::defaultPrinterName();
+    reports::PrintEnvironment env;
+    env.database = &session.database();
+    env.registry = &session.settings();
+    env.dialogs = &session.dialogService();
+    env.state = &window.state();
+    env.windows = &shell::windowRegistry();
+    env.report = &report;
+    env.userSymbol = [&session] { return session.user.Indoso; };
+    env.printers = [] { return QPrinterInfo::availablePrinterNames(); };
+    env.createWindow = [](const QString &name, QWidget *owner) -> QWidget * {
+        const shell::WindowFactory create = shell::windowFactory(name);
+        return create ? create(owner) : nullptr;
+    };
+    env.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
+    reports::installReportPrintService(std::move(env));
+}
+
 }  // namespace
 
 bool OpenStartDatabase(shell::mdiMenu &window)
@@ -272,6 +295,8 @@ int Main(QApplication &app)
                                          &window);
     window.setReminderHook(&przypominacz);
     registerAdministrationWindows(window);
+    reports::ReportState reportState;
+    wireReports(session, window, reportState);
     dictionaries::registerDictionaryWindows({
         .database = session.database(),
         .dialogs = session.dialogService(),
@@ -312,6 +337,7 @@ int Main(QApplication &app)
     QApplication::restoreOverrideCursor();
     const int result = QApplication::exec();
     window.setReminderHook(nullptr);
+    shell::setReportPrintService({});
     return result;
 }
 

@@ -63,6 +63,10 @@ public:
     {
         return m_inner.folder(title, startFolder);
     }
+    std::optional<QString> printerSetup(const QString &title, const QString &printer) override
+    {
+        return m_inner.printerSetup(title, printer);
+    }
 
 private:
     ui::DialogService &m_inner;

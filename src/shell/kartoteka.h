@@ -131,6 +131,9 @@ public:
     virtual QString drag_icon() const { return {}; }
     // Gives the note being dragged the no-drop picture and sets drag_icon to "no".
     virtual void showNoDropIcon() {}
+    // The texts of the calendar grid's cells, row by row: row 0 the headers, column 0 the band
+    // labels (the calendar printouts read them).
+    virtual QList<QStringList> KarGridContents() const { return {}; }
 };
 
 // The scheduler card list's members besides Kartoteka.

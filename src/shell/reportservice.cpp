@@ -29,9 +29,14 @@ bool ReportNothingToPrint()
 {
     if (service())
         return false;
+    ReportNotAvailable();
+    return true;
+}
+
+void ReportNotAvailable()
+{
     ui::dialogs().message(QStringLiteral("Drukowanie raportów nie jest jeszcze dostępne w tej wersji programu."),
                           core::programTitle(), ui::Buttons::Ok, ui::Icon::Information);
-    return true;
 }
 
 }  // namespace kv::shell

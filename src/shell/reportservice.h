@@ -38,4 +38,7 @@ void ReportPrint(QWidget *owner, const ReportRequest &request);
 // message all the same, so that no print command ends without a word. True when it was shown.
 bool ReportNothingToPrint();
 
+// The stand-in message of a report service that is not available in this build.
+void ReportNotAvailable();
+
 }  // namespace kv::shell

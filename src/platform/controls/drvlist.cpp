@@ -1,6 +1,7 @@
 #include "platform/controls/drvlist.h"
 
 #include <QHeaderView>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -111,6 +112,17 @@ int DrvList::ListIndexGet() const
         return -1;
     const int index = indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item));
     return index < m_entries.size() ? index : -1;
+}
+
+void DrvList::setListIndex(int index)
+{
+    selectByCode(index >= 0 && index < m_entries.size() ? index : -1);
+}
+
+void DrvList::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    Q_EMIT mouseButton(2);
 }
 
 void DrvList::mousePressEvent(QMouseEvent *event)

@@ -18,6 +18,7 @@ namespace kv::controls {
 //   also when it leaves the same row current); Refresh and Clear raise nothing.
 // - accepted: the user took the current row: a double click, Enter or Return.
 // - insertPressed: the user pressed Insert.
+// - mouseButton(2): the user asked for the pop-up menu (right button or the menu key).
 // DataChanged turns true when the user moves to another row; windows clear it.
 class DrvList : public QTreeWidget {
     Q_OBJECT
@@ -54,6 +55,10 @@ public:
     const QList<Entry> &entries() const { return m_entries; }
     // The position of the current row, 0 for the first; -1 for none.
     int ListIndexGet() const;
+    int ListIndex() const { return ListIndexGet(); }
+    // Makes the row at that position current (raising valueChanged once); out of range: none.
+    void setListIndex(int index);
+    int ListCount() const { return int(m_entries.size()); }
 
     QString Slownik() const { return m_slownik; }
     void setSlownik(const QString &table) { m_slownik = table; }
@@ -64,11 +69,13 @@ Q_SIGNALS:
     void valueChanged();
     void accepted();
     void insertPressed();
+    void mouseButton(int button);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     // A click below the last row keeps the current row chosen.
     void mousePressEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void rebuild(const QVariant &keep);

@@ -61,6 +61,14 @@ public:
 
     // An existing folder; nothing when cancelled.
     virtual std::optional<QString> folder(const QString &title, const QString &startFolder) = 0;
+
+    // The printer set-up: the installed printers offered with `printer` chosen; the device name
+    // chosen, nothing when cancelled. A service that shows no window answers as a cancel.
+    virtual std::optional<QString> printerSetup(const QString &title, const QString &printer)
+    {
+        (void)title, (void)printer;
+        return std::nullopt;
+    }
 };
 
 // The service of the process: the one set by setDialogs (the program sets QtDialogService), or

@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 #include <utility>
@@ -141,6 +143,22 @@ std::optional<QString> QtDialogService::folder(const QString &title, const QStri
 {
     return chosen(QFileDialog::getExistingDirectory(QApplication::activeWindow(), windowTitle(title),
                                                     startFolder));
+}
+
+std::optional<QString> QtDialogService::printerSetup(const QString &title, const QString &printer)
+{
+    QPrinter chosenPrinter;
+    if (!printer.isEmpty())
+        chosenPrinter.setPrinterName(printer);
+    QPrintDialog dialog(&chosenPrinter, QApplication::activeWindow());
+    dialog.setWindowTitle(windowTitle(title));
+    // A set-up chooses the printer and its page; it prints nothing, so no page range is offered.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return chosenPrinter.printerName();
 }
 
 }  // namespace kv::ui

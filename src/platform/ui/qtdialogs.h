@@ -18,6 +18,7 @@ public:
     std::optional<QString> saveFileName(const QString &title, const QString &folder,
                                         const QString &fileName, const QString &filter) override;
     std::optional<QString> folder(const QString &title, const QString &startFolder) override;
+    std::optional<QString> printerSetup(const QString &title, const QString &printer) override;
 };
 
 }  // namespace kv::ui

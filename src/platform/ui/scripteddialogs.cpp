@@ -13,6 +13,7 @@ QString kindName(ScriptedDialogs::Kind kind)
     case ScriptedDialogs::Kind::OpenFile: return QStringLiteral("open-file chooser");
     case ScriptedDialogs::Kind::SaveFile: return QStringLiteral("save-file chooser");
     case ScriptedDialogs::Kind::Folder: return QStringLiteral("folder chooser");
+    case ScriptedDialogs::Kind::PrinterSetup: return QStringLiteral("printer set-up");
     }
     return QString();
 }
@@ -157,6 +158,15 @@ std::optional<QString> ScriptedDialogs::folder(const QString &title, const QStri
     s.kind = Kind::Folder;
     s.title = title;
     s.folder = startFolder;
+    return textAnswer(s, std::nullopt);
+}
+
+std::optional<QString> ScriptedDialogs::printerSetup(const QString &title, const QString &printer)
+{
+    Shown s;
+    s.kind = Kind::PrinterSetup;
+    s.title = title;
+    s.folder = printer;
     return textAnswer(s, std::nullopt);
 }
 

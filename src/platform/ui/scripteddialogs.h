@@ -24,7 +24,7 @@ namespace kv::ui {
 // stays in the queue.
 class ScriptedDialogs final : public DialogService {
 public:
-    enum class Kind { Message, Input, Password, OpenFile, SaveFile, Folder };
+    enum class Kind { Message, Input, Password, OpenFile, SaveFile, Folder, PrinterSetup };
 
     struct Shown {
         Kind kind = Kind::Message;
@@ -34,7 +34,7 @@ public:
         Icon icon = Icon::None;              // message boxes
         Button defaultButton = Button::Ok;   // message boxes: the button Enter presses
         QString defaultText;                 // input box: proposed text; file choosers: proposed name
-        QString folder;                      // file and folder choosers: the start folder
+        QString folder;                      // file and folder choosers: the start folder; printer set-up: the printer
         QString filter;                      // file choosers
         std::optional<Button> button;        // the answer to a message box
         std::optional<QString> answer;       // the answer to the other kinds; nothing = cancelled
@@ -70,6 +70,8 @@ public:
     std::optional<QString> saveFileName(const QString &title, const QString &folder,
                                         const QString &fileName, const QString &filter) override;
     std::optional<QString> folder(const QString &title, const QString &startFolder) override;
+    // Answered by a queued text (the printer chosen) or a cancel.
+    std::optional<QString> printerSetup(const QString &title, const QString &printer) override;
 
 private:
     using Answer = std::variant<Button, std::optional<QString>>;

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -325,6 +326,81 @@ TEST_F(ControlsTest, ParamRowsGiveKeyFieldAndCode)
     grid.setRows(1);
     EXPECT_EQ(grid.Rows(), 1);
     EXPECT_EQ(grid.Row(), 0);
+}
+
+TEST_F(ControlsTest, ParamEditorsOfEveryKindGiveValueAndText)
+{
+    DrvParam grid;
+    grid.setDatabase(&db);
+    grid.RowAdd(QStringLiteral("Osoba"), QStringLiteral("WHERE"), QStringLiteral("COMBO"), QVariant(),
+                QStringLiteral("NUMBER"), 0, QStringLiteral("Id"),
+                QStringLiteral("SELECT Indos, Nazwa FROM osoby WHERE Nazwa <> ? ORDER BY Nazwa"), QStringLiteral("..."),
+                {QStringLiteral("Nowak")});
+    grid.RowAdd(QStringLiteral("Od daty"), QStringLiteral("WHERE"), QStringLiteral("DATE"), QStringLiteral("07.03.2024"),
+                QStringLiteral("DATE"), 0, {}, {}, {});
+    grid.RowAdd(QStringLiteral("Przesunięcie"), QStringLiteral("PARAM"), QStringLiteral("NUMBER"), QStringLiteral("12,5"),
+                QStringLiteral("NUMER"), 0, {}, {}, {});
+    grid.RowAdd(QStringLiteral("Kontrahent"), QStringLiteral("WHERE"), QStringLiteral("CLICK"), QVariant(),
+                QStringLiteral("NUMBER"), 0, {}, {}, QStringLiteral("(brak)"));
+
+    // The query's bound value leaves "Nowak" out.
+    auto *combo = qobject_cast<DrvCombo *>(grid.cellWidget(0, 1));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->entries().size(), 2);
+    grid.setRow(1);
+    EXPECT_FALSE(grid.RowValue().isValid());
+    EXPECT_EQ(grid.RowText(), QStringLiteral("..."));
+
+    grid.setRow(2);
+    EXPECT_EQ(grid.RowValue(), QVariant(QDate(2024, 3, 7)));
+    EXPECT_EQ(grid.RowText(), QStringLiteral("07.03.2024"));
+    grid.setRow(3);
+    EXPECT_EQ(grid.RowValue(), QVariant(12.5));
+    EXPECT_EQ(grid.RowText(), QStringLiteral("12,5"));
+
+    // A CLICK row raises clickRow and takes its value and text from code; Delete empties it.
+    QList<int> clicked;
+    QObject::connect(&grid, &DrvParam::clickRow, &grid, [&clicked](int row) { clicked.append(row); });
+    auto *button = qobject_cast<QPushButton *>(grid.cellWidget(3, 1));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("(brak)"));
+    button->click();
+    EXPECT_EQ(clicked, QList<int>{4});
+    EXPECT_EQ(grid.Row(), 4);
+    EXPECT_EQ(grid.RowName(), QStringLiteral("Kontrahent"));
+    grid.setRowValue(42);
+    grid.setRowText(QStringLiteral("ACME"));
+    EXPECT_EQ(grid.RowValue().toInt(), 42);
+    EXPECT_EQ(grid.RowText(), QStringLiteral("ACME"));
+    press(button, Qt::Key_Delete);
+    EXPECT_FALSE(grid.Value(4).isValid());
+    EXPECT_EQ(grid.RowText(4), QStringLiteral("(brak)"));
+
+    // The pop-up menu request over an editor names its row.
+    Count menus(&grid, &DrvParam::mouseButton);
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(1, 1), QPoint(1, 1));
+    QApplication::sendEvent(grid.cellWidget(1, 1), &menu);
+    EXPECT_EQ(menus.count(), 1);
+    EXPECT_EQ(grid.RowName(), QStringLiteral("Od daty"));
+}
+
+TEST_F(ControlsTest, ListIndexMovesTheCurrentRow)
+{
+    DrvList list;
+    list.AddEntry(QStringLiteral("a"), QStringLiteral("A4\tpierwszy"));
+    list.AddEntry(QStringLiteral("b"), QStringLiteral("A4\tdrugi"));
+    EXPECT_EQ(list.ListCount(), 2);
+    Count changed(&list, &DrvList::valueChanged);
+    list.setListIndex(1);
+    EXPECT_EQ(list.Value(), QStringLiteral("b"));
+    EXPECT_EQ(list.ListIndex(), 1);
+    list.setListIndex(5);
+    EXPECT_EQ(list.ListIndex(), -1);
+    EXPECT_EQ(changed.count(), 2);
+    Count menus(&list, &DrvList::mouseButton);
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(1, 1), QPoint(1, 1));
+    QApplication::sendEvent(&list, &menu);
+    EXPECT_EQ(menus.count(), 1);
 }
 
 TEST_F(ControlsTest, DateTypedAndSetFromCode)

@@ -1,0 +1,75 @@
+#pragma once
+
+// What the print dialog works with: the open database, the settings, the dialog service, the
+// active registers, the windows it reaches by name, and the program's current printer.
+
+#include "reports/reportparams.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace kv::db {
+class Database;
+}
+namespace kv::settings {
+class Registry;
+}
+namespace kv::ui {
+class DialogService;
+}
+namespace kv::shell {
+class WorkingState;
+class WindowRegistry;
+}
+
+namespace kv::reports {
+
+class rapPrint;
+
+// The print, preview, export and mailing runs the dialog's buttons start. Without one, the
+// buttons show the stand-in message of a report service not available in this build.
+class PrintRun {
+public:
+    virtual ~PrintRun() = default;
+    // Builds the template's report and prints ("Drukuj") or previews ("Podglad") it; false
+    // when it failed (the run reports its own failures).
+    virtual bool RepPrint(rapPrint &dialog, const QString &action, const QString &templateName) = 0;
+    // The export dialog, shown modally over the print dialog.
+    virtual void Export(rapPrint &dialog) = 0;
+    // Sends the report as a PDF attachment.
+    virtual void WyslijPDF(rapPrint &dialog) = 0;
+};
+
+// What the program shares with its printouts for as long as it runs.
+struct ReportState {
+    QString printer;  // the program's current printer (device name); empty for the system's default
+};
+
+struct PrintEnvironment {
+    db::Database *database = nullptr;
+    settings::Registry *registry = nullptr;
+    ui::DialogService *dialogs = nullptr;
+    shell::WorkingState *state = nullptr;       // the active registers
+    shell::WindowRegistry *windows = nullptr;   // the open windows (the calendar)
+    ReportState *report = nullptr;
+    PrintRun *run = nullptr;
+    std::function<QString()> userSymbol;
+    // The installed printers by device name, in the system's order.
+    std::function<QStringList()> printers;
+    // A window made by its registered name, owned by `owner`; null when none is registered.
+    std::function<QWidget *(const QString &name, QWidget *owner)> createWindow;
+    std::function<void(const QString &procedure)> errorShow;
+};
+
+// The identifiers dialog as the print dialog fills it: one row per template.
+class ReportIdentifiers {
+public:
+    virtual ~ReportIdentifiers() = default;
+    virtual void OdczytIdent(const QString &description, const QString &templateName) = 0;
+};
+
+}  // namespace kv::reports

@@ -1,0 +1,375 @@
+#include "platform/controls/drvlist.h"
+#include "platform/controls/drvparam.h"
+#include "platform/db/database.h"
+#include "platform/settings/registry.h"
+#include "platform/ui/scripteddialogs.h"
+#include "reports/rapprint.h"
+#include "schema/schema.h"
+#include "schema/structure.h"
+#include "shell/pickers.h"
+#include "support/testdirs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace kv;
+using namespace kv::reports;
+
+namespace {
+
+// A print run that records what the dialog hands it.
+class RecordingRun : public PrintRun {
+public:
+    bool RepPrint(rapPrint &dialog, const QString &action, const QString &templateName) override
+    {
+        calls.append(action + u' ' + templateName);
+        lastParams = dialog.params;
+        return true;
+    }
+    void Export(rapPrint &dialog) override
+    {
+        calls.append(QStringLiteral("Export"));
+        lastParams = dialog.params;
+    }
+    void WyslijPDF(rapPrint &dialog) override
+    {
+        calls.append(QStringLiteral("WyslijPDF"));
+        lastParams = dialog.params;
+    }
+    QStringList calls;
+    ReportParams lastParams;
+};
+
+// The identifiers dialog as the print dialog sees it; returns at once instead of waiting.
+class FakeIdentifiers : public QDialog, public ReportIdentifiers {
+public:
+    using QDialog::QDialog;
+    void OdczytIdent(const QString &description, const QString &templateName) override
+    {
+        rows.append(description + u'|' + templateName);
+    }
+    int exec() override
+    {
+        shown = true;
+        return QDialog::Rejected;
+    }
+    QStringList rows;
+    bool shown = false;
+};
+
+class FakePicker : public QWidget, public shell::Picker {
+public:
+    void setOknoParent(shell::PickerReceiver *r) override { receiver = r; }
+    shell::PickerReceiver *receiver = nullptr;
+};
+
+class PrintDialogTest : public ::testing::Test {
+protected:
+    PrintDialogTest() : registry(dir.file(QStringLiteral("registry.json")))
+    {
+        const QString path = dir.file(QStringLiteral("firma.kvb"));
+        schema::createDatabase(path);
+        db.open(path);
+        db.setCatalog(&schema::catalog());
+        report.printer = QStringLiteral("Biuro");
+        env.database = &db;
+        env.registry = &registry;
+        env.dialogs = &dialogs;
+        env.report = &report;
+        env.run = &run;
+        env.printers = [this] { return printers; };
+        env.userSymbol = [] { return QStringLiteral("AD"); };
+        env.errorShow = [this](const QString &procedure) { errors.append(procedure); };
+        env.createWindow = [this](const QString &name, QWidget *owner) -> QWidget * {
+            if (name == u"rapIdent") {
+                identifiers = new FakeIdentifiers(owner);
+                return identifiers;
+            }
+            if (name == u"dajSWKON") {
+                picker = new FakePicker;
+                return picker;
+            }
+            return nullptr;
+        };
+    }
+    ~PrintDialogTest() override
+    {
+        delete dialog.data();
+        delete picker.data();
+    }
+
+    rapPrint *open(const char *document, const char *reportCode, const char *caption,
+                   std::array<std::optional<QVariant>, 8> parRap = {})
+    {
+        shell::ReportRequest request;
+        request.documentCode = QString::fromUtf8(document);
+        request.reportCode = QString::fromUtf8(reportCode);
+        request.caption = QString::fromUtf8(caption);
+        request.parRap = parRap;
+        request.noShow = 1;
+        dialog = ReportPrint(env, &owner, request);
+        return dialog.data();
+    }
+
+    void remember(const char *caption, const char *name, const char *value)
+    {
+        RepReportKeySave(registry, QString::fromUtf8(caption), QString::fromUtf8(name), QString::fromUtf8(value));
+    }
+
+    int rowOf(const QString &title) const
+    {
+        for (int row = 1; row < dialog->parParam->Rows(); ++row) {
+            if (dialog->parParam->RowTitle(row) == title)
+                return row;
+        }
+        return 0;
+    }
+
+    test::TempDir dir;
+    db::Database db;
+    settings::Registry registry;
+    ui::ScriptedDialogs dialogs;
+    ui::DialogsOverride useDialogs{dialogs};
+    ReportState report;
+    RecordingRun run;
+    QStringList printers{QStringLiteral("Biuro"), QStringLiteral("Magazyn")};
+    QStringList errors;
+    PrintEnvironment env;
+    QWidget owner;
+    QPointer<rapPrint> dialog;
+    QPointer<FakeIdentifiers> identifiers;
+    QPointer<FakePicker> picker;
+};
+
+bool shown(const QToolButton *b) { return !b->isHidden(); }
+
+TEST_F(PrintDialogTest, CaptionDecidesWhichReportButtonIsShown)
+{
+    const struct {
+        const char *caption;
+        bool button2;
+    } cases[] = {
+        {"Drukuj - Zakupy wg kontrahentów", false},
+        {"Raport - Terminarz", true},
+        {"raport - x", false},
+        {"Raport-x", false},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(open("", "ZAKON", c.caption)) << c.caption;
+        EXPECT_EQ(shown(dialog->toolRap[1]), c.button2) << c.caption;
+        EXPECT_EQ(shown(dialog->toolRap[2]), !c.button2) << c.caption;
+        // No document code: button 1 disabled, the visible report button pressed, the report
+        // templates listed.
+        EXPECT_FALSE(dialog->toolRap[0]->isEnabled()) << c.caption;
+        EXPECT_TRUE((c.button2 ? dialog->toolRap[1] : dialog->toolRap[2])->isChecked()) << c.caption;
+        EXPECT_EQ(dialog->lstSzablon->ListCount(), 4) << c.caption;
+        EXPECT_EQ(dialog->MasSzab, QStringLiteral("ZAKON"));
+        delete dialog.data();
+    }
+}
+
+TEST_F(PrintDialogTest, RememberedKindSwitchesOnlyToAVisibleButton)
+{
+    // Both codes: the document templates first.
+    ASSERT_TRUE(open("KVDOK", "KVKOR", "Wydruk - Korespondencja"));
+    EXPECT_EQ(dialog->lstSzablon->ListCount(), 2);
+    EXPECT_EQ(dialog->params.count(), 10);
+    delete dialog.data();
+
+    remember("Wydruk - Korespondencja", "Opcja", "Kartoteka");
+    ASSERT_TRUE(open("KVDOK", "KVKOR", "Wydruk - Korespondencja"));
+    EXPECT_TRUE(dialog->toolRap[2]->isChecked());
+    EXPECT_EQ(dialog->MasSzab, QStringLiteral("KVKOR"));
+    EXPECT_EQ(dialog->lstSzablon->ListCount(), 12);
+    delete dialog.data();
+
+    // "Kartoteka" under a caption with "Raport ": button 3 is hidden, nothing switches.
+    remember("Raport - Dokumenty", "Opcja", "Kartoteka");
+    ASSERT_TRUE(open("DOUPO", "KVUPO", "Raport - Dokumenty"));
+    EXPECT_EQ(dialog->MasSzab, QStringLiteral("DOUPO"));
+    EXPECT_TRUE(dialog->toolRap[0]->isChecked());
+    delete dialog.data();
+
+    remember("Raport - Dokumenty", "Opcja", "Raport");
+    ASSERT_TRUE(open("DOUPO", "KVUPO", "Raport - Dokumenty"));
+    EXPECT_EQ(dialog->MasSzab, QStringLiteral("KVUPO"));
+    EXPECT_TRUE(dialog->toolRap[1]->isChecked());
+}
+
+TEST_F(PrintDialogTest, NothingOfferedDisablesPrintingAndHidesParameters)
+{
+    ASSERT_TRUE(open("", "XYZ", "Wydruk - Nic"));
+    for (QWidget *w : {static_cast<QWidget *>(dialog->cmdDrukuj), static_cast<QWidget *>(dialog->cmdExport),
+                       static_cast<QWidget *>(dialog->cmdPodglad)})
+        EXPECT_FALSE(w->isEnabled());
+    EXPECT_FALSE(dialog->mnuUstawIdent->isEnabled());
+    EXPECT_TRUE(dialog->cmdWyslij->isEnabled());
+    EXPECT_FALSE(dialog->tabPrint->isTabVisible(1));
+    delete dialog.data();
+
+    ASSERT_TRUE(open("", "RPTER", "Raport - Terminarz"));
+    EXPECT_TRUE(dialog->cmdDrukuj->isEnabled());
+    EXPECT_TRUE(dialog->tabPrint->isTabVisible(1));
+    EXPECT_EQ(dialog->parParam->Rows(), 8);
+    delete dialog.data();
+
+    // Without a printer only printing is refused.
+    printers.clear();
+    ASSERT_TRUE(open("", "RPTER", "Raport - Terminarz"));
+    EXPECT_FALSE(dialog->cmdDrukuj->isEnabled());
+    EXPECT_TRUE(dialog->cmdPodglad->isEnabled());
+    EXPECT_TRUE(dialog->cmdExport->isEnabled());
+}
+
+TEST_F(PrintDialogTest, RememberedSettingsAreStoredOnlyOnYesAndComeBack)
+{
+    const char *caption = "Raport - Terminarz";
+    ASSERT_TRUE(open("", "RPTER", caption));
+    dialog->lstSzablon->setListIndex(1);
+    dialog->parParam->setValue(6, QStringLiteral("4"));      // sort by date
+    dialog->parParam->setValue(2, QDate(2024, 3, 7));         // from date
+
+    dialogs.queue(ui::Button::No);
+    dialog->mnuUstawPamietaj_Click();
+    EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Wybrany szablon oraz ustawione parametry")));
+    EXPECT_EQ(dialogs.last().defaultButton, ui::Button::No);
+    EXPECT_TRUE(registry.valueNames(reportKey(QString::fromUtf8(caption))).isEmpty());
+
+    dialogs.queue(ui::Button::Yes);
+    dialog->mnuUstawPamietaj_Click();
+    EXPECT_EQ(RegReportKeyRead(registry, QString::fromUtf8(caption), QStringLiteral("Szablon")), QStringLiteral("rapRPTER2"));
+    EXPECT_EQ(RegReportKeyRead(registry, QString::fromUtf8(caption), QStringLiteral("Opcja")), QStringLiteral("Raport"));
+    EXPECT_EQ(RegReportKeyRead(registry, QString::fromUtf8(caption), QStringLiteral("Od daty")), QStringLiteral("07.03.2024"));
+    EXPECT_EQ(RegReportKeyRead(registry, QString::fromUtf8(caption), QStringLiteral("Sortuj wg kolumny")), QStringLiteral("4"));
+    // A parameter without a value is stored empty; one not remembered is not stored.
+    EXPECT_EQ(registry.value(reportKey(QString::fromUtf8(caption)), QStringLiteral("Do daty")), QString());
+    EXPECT_FALSE(registry.value(reportKey(QString::fromUtf8(caption)), QStringLiteral("Rejestr")));
+    delete dialog.data();
+
+    ASSERT_TRUE(open("", "RPTER", caption));
+    EXPECT_EQ(dialog->selectedTemplate(), QStringLiteral("rapRPTER2"));
+    EXPECT_EQ(dialog->parParam->Value(2), QVariant(QDate(2024, 3, 7)));
+    EXPECT_EQ(dialog->parParam->Value(6).toString(), QStringLiteral("4"));
+    delete dialog.data();
+
+    // With the document templates pressed "Opcja" is stored empty.
+    ASSERT_TRUE(open("KVDOK", "KVKOR", "Wydruk - Korespondencja"));
+    dialogs.queue(ui::Button::Yes);
+    dialog->mnuUstawPamietaj_Click();
+    EXPECT_EQ(registry.value(reportKey(QStringLiteral("Wydruk - Korespondencja")), QStringLiteral("Opcja")), QString());
+}
+
+TEST_F(PrintDialogTest, PickedContractorBecomesTheRowsValueAndText)
+{
+    db.execute(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Klienci')"));
+    db.execute(QStringLiteral("INSERT INTO swkon (indkon, symbol, nazwa, Indgko, Indoso, Datazap) VALUES (42, 'ACME', 'Acme sp. z o.o.', 1, 'AD', '2024-01-01 10:00:00')"));
+    ASSERT_TRUE(open("", "RPKOR", "Raport - Korespondencja wg daty"));
+    const int row = rowOf(QStringLiteral("Kontrahent"));
+    ASSERT_EQ(row, 5);
+    auto *button = qobject_cast<QPushButton *>(dialog->parParam->cellWidget(row - 1, 1));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_FALSE(picker.isNull());
+    EXPECT_EQ(picker->receiver, static_cast<shell::PickerReceiver *>(dialog.data()));
+
+    dialog->parParam->setRow(2);  // the user moved on while the picker was open
+    picker->receiver->WpiszSWKON(42);
+    RepParamsFromGrid(dialog->params, *dialog->parParam);
+    EXPECT_EQ(dialog->params.at(row).Value.toInt(), 42);
+    EXPECT_EQ(dialog->params.at(row).ValueText, QStringLiteral("ACME"));
+    EXPECT_TRUE(errors.isEmpty());
+
+    // Another row opens no picker.
+    delete picker.data();
+    RepPickContractor(*dialog, dialog->MasSzab, QStringLiteral("Rejestr"));
+    EXPECT_TRUE(picker.isNull());
+}
+
+TEST_F(PrintDialogTest, IdentifiersListEveryTemplateAndKeepTheSelection)
+{
+    ASSERT_TRUE(open("KVDOK", "KVKOR", "Wydruk - Korespondencja"));
+    dialog->lstSzablon->setListIndex(1);
+    dialog->mnuUstawIdent_Click();
+    ASSERT_FALSE(identifiers.isNull());
+    EXPECT_TRUE(identifiers->shown);
+    EXPECT_EQ(identifiers->rows, (QStringList{"Adres na kopercie|rapKVDOK1", "Adres na kopercie|rapKVDOK1"}));
+    EXPECT_EQ(dialog->lstSzablon->ListIndex(), 1);
+    EXPECT_EQ(dialog->selectedPaper(), QStringLiteral("A4"));
+}
+
+TEST_F(PrintDialogTest, PrinterChoiceLastsUntilTheDialogCloses)
+{
+    ASSERT_TRUE(open("", "RPTER", "Raport - Terminarz"));
+    dialog->show();
+    EXPECT_EQ(dialog->cmbPrinter->currentText(), QStringLiteral("Biuro"));
+    dialog->cmbPrinter->setCurrentIndex(1);
+    dialog->cmbPrinter_Click();
+    EXPECT_EQ(report.printer, QStringLiteral("Magazyn"));
+
+    // The set-up changes the program's printer; a cancelled one applies the combo's again.
+    dialogs.queueText(QStringLiteral("Biuro"));
+    dialog->cmdUstaw_Click();
+    EXPECT_EQ(dialogs.last().kind, ui::ScriptedDialogs::Kind::PrinterSetup);
+    EXPECT_EQ(dialogs.last().folder, QStringLiteral("Magazyn"));
+    EXPECT_EQ(report.printer, QStringLiteral("Biuro"));
+    dialog->cmbPrinter->setCurrentIndex(1);
+    dialogs.queueCancel();
+    dialog->cmdUstaw_Click();
+    EXPECT_EQ(report.printer, QStringLiteral("Magazyn"));
+
+    dialog->close();
+    QApplication::processEvents();
+    EXPECT_EQ(report.printer, QStringLiteral("Biuro"));
+}
+
+TEST_F(PrintDialogTest, ButtonsReadTheGridBackAndDrukujClosesUnlessAsked)
+{
+    ASSERT_TRUE(open("", "RPUPO", "Raport - Dokumenty inne"));
+    dialog->parParam->setValue(5, QStringLiteral("Kowal"));
+    for (QPushButton *button : {dialog->cmdWyslij, dialog->cmdExport, dialog->cmdPodglad}) {
+        run.lastParams = {};
+        button->click();
+        ASSERT_EQ(run.lastParams.count(), 7);
+        EXPECT_EQ(run.lastParams.at(5).Value.toString(), QStringLiteral("Kowal")) << button->text().toStdString();
+    }
+    EXPECT_EQ(run.calls, (QStringList{"WyslijPDF", "Export", "Podglad rapRPUPO1"}));
+    EXPECT_TRUE(dialog->isEnabled());
+
+    std::array<std::optional<QVariant>, 8> keepOpen;
+    keepOpen[7] = QStringLiteral("Nie zamykaj okna");
+    delete dialog.data();
+    ASSERT_TRUE(open("", "RPUPO", "Raport - Dokumenty inne", keepOpen));
+    dialog->show();
+    dialog->cmdDrukuj->click();
+    QApplication::processEvents();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->isVisible());
+
+    delete dialog.data();
+    ASSERT_TRUE(open("", "RPUPO", "Raport - Dokumenty inne"));
+    dialog->show();
+    dialog->cmdDrukuj->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
+    EXPECT_EQ(run.calls.last(), QStringLiteral("Drukuj rapRPUPO1"));
+}
+
+TEST_F(PrintDialogTest, AFailureWhilePreparingClosesTheDialog)
+{
+    env.userSymbol = []() -> QString { throw std::runtime_error("no user"); };
+    EXPECT_EQ(open("", "RPTER", "Raport - Terminarz"), nullptr);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("ReportPrint")});
+    QApplication::processEvents();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<rapPrint *>(w), nullptr);
+}
+
+}  // namespace
