@@ -197,7 +197,7 @@ void registerAdministrationWindows(shell::mdiMenu &window)
 }
 
 // Every printout goes through the print dialog; its printer starts as the system's default.
-void wireReports(core::Session &session, shell::mdiMenu &window, reports::ReportState &report)
+void wireReports(core::Session &session, shell::mdiMenu &window, shell::WindowRegistry &windows, reports::ReportState &report)
 {
     report.printer = QPrinterInfo::defaultPrinterName();
     reports::PrintEnvironment env;
@@ -205,7 +205,7 @@ void wireReports(core::Session &session, shell::mdiMenu &window, reports::Report
     env.registry = &session.settings();
     env.dialogs = &session.dialogService();
     env.state = &window.state();
-    env.windows = &shell::windowRegistry();
+    env.windows = &windows;
     env.report = &report;
     env.userSymbol = [&session] { return session.user.Indoso; };
     env.printers = [] { return QPrinterInfo::availablePrinterNames(); };
@@ -296,7 +296,7 @@ int Main(QApplication &app)
     window.setReminderHook(&przypominacz);
     registerAdministrationWindows(window);
     reports::ReportState reportState;
-    wireReports(session, window, reportState);
+    wireReports(session, window, windows, reportState);
     dictionaries::registerDictionaryWindows({
         .database = session.database(),
         .dialogs = session.dialogService(),
