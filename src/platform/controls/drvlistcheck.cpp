@@ -1,6 +1,8 @@
 #include "platform/controls/drvlistcheck.h"
 
+#include <QFocusEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace kv::controls {
 
@@ -16,7 +18,55 @@ bool listed(const QStringList &codes, const QVariant &code)
 DrvListCheck::DrvListCheck(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QListWidget::itemChanged, this, [this] { Q_EMIT valueChanged(); });
+    connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem *changed) {
+        if (m_blockEvents)
+            return;
+        Q_EMIT checkChanged(row(changed));
+        Q_EMIT valueChanged();
+    });
+    connect(this, &QListWidget::currentRowChanged, this, [this] {
+        if (!m_blockEvents)
+            Q_EMIT rowChanged();
+    });
+}
+
+void DrvListCheck::setListIndex(int index) { setCurrentRow(index >= 0 && index < count() ? index : -1); }
+
+bool DrvListCheck::Checked() const
+{
+    const QListWidgetItem *current = currentItem();
+    return current != nullptr && current->checkState() == Qt::Checked;
+}
+
+void DrvListCheck::setChecked(bool checked)
+{
+    if (QListWidgetItem *current = currentItem())
+        current->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+QVariant DrvListCheck::Code() const
+{
+    const int index = currentRow();
+    return index >= 0 && index < m_entries.size() ? m_entries.at(index).code : QVariant();
+}
+
+void DrvListCheck::setCode(const QVariant &code) { setListIndex(int(findCode(m_entries, code))); }
+
+QString DrvListCheck::ItemText() const
+{
+    const int index = currentRow();
+    return index >= 0 && index < m_entries.size() ? m_entries.at(index).text : QString();
+}
+
+void DrvListCheck::focusOutEvent(QFocusEvent *event)
+{
+    QListWidget::focusOutEvent(event);
+    if (m_blockEvents)
+        return;
+    bool cancel = false;
+    Q_EMIT validate(cancel);
+    if (cancel)
+        QTimer::singleShot(0, this, [this] { setFocus(); });
 }
 
 void DrvListCheck::setSql(const QString &sql, const db::Params &params)

@@ -14,7 +14,10 @@ namespace kv::controls {
 // names (whole codes: "3;" never ticks 13). Space ticks the current entry.
 //
 // valueChanged is raised when the user ticks or unticks an entry and when code sets a Value that
-// changes the ticks.
+// changes the ticks. Besides: rowChanged when another entry becomes current, checkChanged(row)
+// when an entry's tick changes (by the user or by setChecked; the row from 0), and validate
+// when the focus leaves the list (a handler that sets `cancel` keeps the focus there). While
+// BlockEvents is on (a window refilling the list) none of these is raised.
 class DrvListCheck : public QListWidget {
     Q_OBJECT
     Q_PROPERTY(QString sql READ sql WRITE setSql)
@@ -35,6 +38,19 @@ public:
     QString Value() const;
     void setValue(const QString &codes);
 
+    // The current entry: its position (from 0; -1 for none), tick, code and text. Setting the
+    // code makes the entry of that code current.
+    int ListIndex() const { return currentRow(); }
+    void setListIndex(int index);
+    bool Checked() const;
+    void setChecked(bool checked);
+    QVariant Code() const;
+    void setCode(const QVariant &code);
+    QString ItemText() const;
+
+    bool BlockEvents() const { return m_blockEvents; }
+    void setBlockEvents(bool block) { m_blockEvents = block; }
+
     void AddEntry(const QVariant &code, const QString &text);
     void Clear();
     const QList<Entry> &entries() const { return m_entries; }
@@ -44,6 +60,12 @@ public:
 
 Q_SIGNALS:
     void valueChanged();
+    void rowChanged();
+    void checkChanged(int row);
+    void validate(bool &cancel);
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void rebuild(const QString &ticked);
@@ -52,6 +74,7 @@ private:
     EntrySource m_source;
     QList<Entry> m_entries;
     QString m_slownik;
+    bool m_blockEvents = false;
 };
 
 }  // namespace kv::controls

@@ -403,6 +403,37 @@ TEST_F(ControlsTest, ListIndexMovesTheCurrentRow)
     EXPECT_EQ(menus.count(), 1);
 }
 
+TEST_F(ControlsTest, TickListCurrentEntryAndItsEvents)
+{
+    DrvListCheck list;
+    list.setSql(QStringLiteral("LIST 1;Sekretariat|13;Kadry|3;Księgowość"));
+    list.Refresh();
+    Count rows(&list, &DrvListCheck::rowChanged);
+    QList<int> checks;
+    QObject::connect(&list, &DrvListCheck::checkChanged, &list, [&checks](int row) { checks.append(row); });
+
+    list.setCode(3);
+    EXPECT_EQ(list.ListIndex(), 2);
+    EXPECT_EQ(list.ItemText(), QStringLiteral("Księgowość"));
+    list.setChecked(true);
+    EXPECT_TRUE(list.Checked());
+    EXPECT_EQ(list.Value(), QStringLiteral("3;"));
+    list.setListIndex(1);
+    EXPECT_EQ(list.Code(), QVariant(QStringLiteral("13")));
+    EXPECT_FALSE(list.Checked());
+    EXPECT_EQ(rows.count(), 2);
+    EXPECT_EQ(checks, QList<int>{2});
+
+    // A refill under BlockEvents raises nothing.
+    list.setBlockEvents(true);
+    list.setListIndex(0);
+    list.setChecked(true);
+    list.setBlockEvents(false);
+    EXPECT_EQ(rows.count(), 2);
+    EXPECT_EQ(checks, QList<int>{2});
+    EXPECT_EQ(list.Value(), QStringLiteral("1;3;"));
+}
+
 TEST_F(ControlsTest, DateTypedAndSetFromCode)
 {
     DrvDate date;
