@@ -42,6 +42,18 @@ QWidget *labelled(const QString &label, QWidget *box, QWidget *parent)
 
 bool isEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
+// Counts a rereading of the list for as long as it lives.
+class Rereading {
+public:
+    explicit Rereading(int &depth) : m_depth(depth) { ++m_depth; }
+    ~Rereading() { --m_depth; }
+    Rereading(const Rereading &) = delete;
+    Rereading &operator=(const Rereading &) = delete;
+
+private:
+    int &m_depth;
+};
+
 }  // namespace
 
 // ---- FilterBands ----
@@ -209,6 +221,7 @@ qint32 RecordListBase::currentId() const
 void RecordListBase::KarRefresh(bool useFilter, const grid::Condition &query, const QString &queryHaving,
                                 const QString &opisFiltr, const QString &nazwaFiltr)
 {
+    const Rereading rereading(m_rereading);
     lists::ListWindow::KarRefresh(useFilter, query, queryHaving, opisFiltr, nazwaFiltr);
     if (currentRow() < 0 && model()->rowCount() > 0)
         setCurrentRow(0);
@@ -217,6 +230,7 @@ void RecordListBase::KarRefresh(bool useFilter, const grid::Condition &query, co
 
 void RecordListBase::KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &data)
 {
+    const Rereading rereading(m_rereading);
     lists::ListWindow::KarRefreshRow(opcja, key, data);
     markCurrent();
 }
@@ -308,7 +322,7 @@ void RecordListBase::cmdPopraw_Click()
 void RecordListBase::followRow()
 {
     auto *record = dynamic_cast<shell::RecordEditor *>(m_editor.data());
-    if (record == nullptr || !m_editor->isVisible() || currentId() <= 0)
+    if (m_rereading > 0 || record == nullptr || !m_editor->isVisible() || currentId() <= 0)
         return;
     record->openRecord(shell::EditorMode::Edit, currentId(), this, m_spec.picker ? static_cast<QWidget *>(this) : window());
 }

@@ -185,6 +185,9 @@ private:
     QPushButton *m_handOver = nullptr;
     QPushButton *m_close = nullptr;
     QPointer<QWidget> m_editor;
+    // Above 0 while the list is read again: its row moves then are no choice of the user's, and
+    // an open editor does not follow them.
+    int m_rereading = 0;
     shell::PickerReceiver *m_receiver = nullptr;
     QPointer<QObject> m_receiverAlive;
     bool m_receiverTracked = false;

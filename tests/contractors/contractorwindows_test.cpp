@@ -3,6 +3,7 @@
 #include "core/corefixture.h"
 #include "platform/db/database.h"
 #include "platform/ui/scripteddialogs.h"
+#include "platform/ui/twips.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "shell/editors.h"
@@ -221,6 +222,39 @@ TEST_F(ContractorWindowsTest, PickerOffersActiveContractorsAndHandsOver)
     picker.Wybierz();
     picker.Wpisz();
     EXPECT_EQ(receiver.received.size(), 1);
+}
+
+TEST_F(ContractorWindowsTest, PickerWidthIsKeptOrComputedFromTheMainWindow)
+{
+    QMap<QString, QString> values;
+    env.readValue = [&values](const QString &name, const QString &fallback) { return values.value(name, fallback); };
+    env.saveValue = [&values](const QString &name, const QString &value) { values[name] = value; };
+    env.mainGeometry = [] { return QRect(100, 50, 1600, 1000); };
+    const struct {
+        const char *stored;
+        int width;
+    } cases[] = {
+        {"", 800},                                        // nothing kept: half the main window
+        {"-5", 800},
+        {"70000", 800},                                   // no 16-bit number
+        {"9000", ui::twipsToPixels(9000)},
+        {"32000", 1600},                                  // never wider than the main window
+    };
+    for (const auto &c : cases) {
+        values.clear();
+        if (*c.stored != 0)
+            values["Wpisz kontrahenta width"] = c.stored;
+        dajSWKON picker(env);
+        EXPECT_EQ(picker.width(), c.width) << c.stored;
+        EXPECT_EQ(picker.y(), 100);
+    }
+    dajSWKON picker(env);
+    picker.resize(700, 500);
+    picker.KarSaveParam("1");
+    EXPECT_EQ(values["Wpisz kontrahenta width"], QString::number(ui::pixelsToTwips(picker.frameGeometry().width())));
+    dialogs.queue(ui::Button::Ok);
+    picker.KarSaveParam("0");
+    EXPECT_EQ(values["Wpisz kontrahenta width"], "0");
 }
 
 }  // namespace

@@ -165,8 +165,15 @@ TEST_F(EditorsTest, NewContractorWithItsFirstRepresentative)
 
 TEST_F(EditorsTest, RepresentativeOfASharedNameIsRewrittenByItsKey)
 {
+    // Opened from the list, whose rereading after the save must not move the editor.
+    karSWKON list(env);
+    list.show();
+    list.headerClicked(6, false);
+    list.headerClicked(6, false);  // by name, descending: Beta, then Acme
+    list.setCurrentRow(1);
+    key(list.grid(), Qt::Key_F4);
     dokSWKON *editor = contractorEditor();
-    editor->openRecord(shell::EditorMode::Edit, 1, nullptr, nullptr);
+    ASSERT_EQ(editor->id(), 1);
     EXPECT_EQ(editor->windowTitle(), "Dane kontrahenta: ACM");
     editor->tabs()->setCurrentIndex(1);
     editor->representatives()->setValue(2);
