@@ -200,6 +200,8 @@ void registerAdministrationWindows(shell::mdiMenu &window)
 void wireReports(core::Session &session, shell::mdiMenu &window, shell::WindowRegistry &windows, reports::ReportState &report)
 {
     report.printer = QPrinterInfo::defaultPrinterName();
+    // Another company's database brings its own report style.
+    window.state().setReportStyleReset([&report] { report.style.Standard.clear(); });
     reports::PrintEnvironment env;
     env.database = &session.database();
     env.registry = &session.settings();

@@ -4,6 +4,7 @@
 // active registers, the windows it reaches by name, and the program's current printer.
 
 #include "reports/reportparams.h"
+#include "reports/reportstyle.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,7 @@ public:
 // What the program shares with its printouts for as long as it runs.
 struct ReportState {
     QString printer;  // the program's current printer (device name); empty for the system's default
+    ReportStyle style;  // read from the open database before the first printout; Standard "" until then
 };
 
 struct PrintEnvironment {

@@ -194,6 +194,8 @@ void WorkingState::PoOtwarciuBazy()
     OdczytOkres();
     if (m_terminarzKeyOpen)
         m_terminarzKeyOpen();
+    if (m_reportStyleReset)
+        m_reportStyleReset();
 }
 
 namespace {

@@ -148,6 +148,8 @@ public:
     // Reloads the scheduler settings (run after a database opened and when note statuses or
     // kinds were edited while the scheduler list is open).
     void setTerminarzKeyOpen(std::function<void()> reload) { m_terminarzKeyOpen = std::move(reload); }
+    // Called after a database was opened: the report style of the earlier company is dropped.
+    void setReportStyleReset(std::function<void()> reset) { m_reportStyleReset = std::move(reset); }
 
     // ---- the routines ----
     // After a database was opened: ProgramKP, the register choosers for the user, the month
@@ -225,6 +227,7 @@ private:
     mutable WindowRegistry m_noWindows;
     std::function<WorkingUser()> m_user;
     std::function<void()> m_terminarzKeyOpen;
+    std::function<void()> m_reportStyleReset;
 };
 
 // Does nothing: the editors call it after a save, the purchase list after a delete.
