@@ -35,6 +35,7 @@
 #include "registers/correspondence/korwindows.h"
 #include "registers/purchase/zakwindows.h"
 #include "reports/rapprint.h"
+#include "reports/reportdialogs.h"
 #include "schema/schema.h"
 #include "shell/dlgparpakiet.h"
 #include "shell/registerguards.h"
@@ -215,7 +216,9 @@ void wireReports(core::Session &session, shell::mdiMenu &window, shell::WindowRe
         const shell::WindowFactory create = shell::windowFactory(name);
         return create ? create(owner) : nullptr;
     };
+    env.printerPage = [](const QString &printer) { return reports::systemPrinterPage(printer); };
     env.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
+    reports::registerReportWindows(env);
     reports::installReportPrintService(std::move(env));
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -45,6 +46,16 @@ public:
     virtual void WyslijPDF(rapPrint &dialog) = 0;
 };
 
+// A printer's page in twips: its size and the strips it cannot print on.
+struct PrinterPage {
+    double width = 0;
+    double height = 0;
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+};
+
 // What the program shares with its printouts for as long as it runs.
 struct ReportState {
     QString printer;  // the program's current printer (device name); empty for the system's default
@@ -62,6 +73,8 @@ struct PrintEnvironment {
     std::function<QString()> userSymbol;
     // The installed printers by device name, in the system's order.
     std::function<QStringList()> printers;
+    // A printer's page; nothing when its settings cannot be read.
+    std::function<std::optional<PrinterPage>(const QString &printer)> printerPage;
     // A window made by its registered name, owned by `owner`; null when none is registered.
     std::function<QWidget *(const QString &name, QWidget *owner)> createWindow;
     std::function<void(const QString &procedure)> errorShow;

@@ -5,6 +5,8 @@
 #include "platform/settings/registry.h"
 #include "platform/ui/qtdialogs.h"
 #include "reports/rapprint.h"
+#include "reports/reportdialogs.h"
+#include "shell/mdimenu_commands.h"
 #include "schema/schema.h"
 #include "shell/workingstate.h"
 
@@ -55,6 +57,15 @@ int main(int argc, char **argv)
         return names.isEmpty() ? QStringList{QStringLiteral("Drukarka biurowa"), QStringLiteral("PDF")} : names;
     };
     env.errorShow = [](const QString &procedure) { qWarning("error: %s", qPrintable(procedure)); };
+    env.printerPage = [](const QString &printer) {
+        const std::optional<reports::PrinterPage> page = reports::systemPrinterPage(printer);
+        return page ? page : std::optional<reports::PrinterPage>(reports::PrinterPage{11906, 16838, 340, 340, 340, 340});
+    };
+    env.createWindow = [](const QString &name, QWidget *owner) -> QWidget * {
+        const shell::WindowFactory create = shell::windowFactory(name);
+        return create ? create(owner) : nullptr;
+    };
+    reports::registerReportWindows(env);
     shell::ReportRequest request;
     request.documentCode = args.at(2) == u"-" ? QString() : args.at(2);
     request.reportCode = args.at(3) == u"-" ? QString() : args.at(3);

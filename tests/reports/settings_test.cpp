@@ -1,0 +1,129 @@
+#include "core/basedb.h"
+#include "core/sysreg.h"
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvparam.h"
+#include "platform/controls/drvupdown.h"
+#include "platform/db/database.h"
+#include "platform/settings/registry.h"
+#include "reports/reportdialogs.h"
+#include "schema/schema.h"
+#include "schema/structure.h"
+#include "support/testdirs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::reports;
+
+namespace {
+
+class SettingsDialogs : public ::testing::Test {
+protected:
+    SettingsDialogs() : registry(dir.file(QStringLiteral("registry.json")))
+    {
+        const QString path = dir.file(QStringLiteral("firma.kvb"));
+        schema::createDatabase(path);
+        db.open(path);
+        db.setCatalog(&schema::catalog());
+        env.database = &db;
+        env.registry = &registry;
+        env.report = &report;
+        env.printers = [] { return QStringList{QStringLiteral("Biuro"), QStringLiteral("Magazyn")}; };
+        env.printerPage = [](const QString &printer) -> std::optional<PrinterPage> {
+            if (printer == u"Biuro")
+                return PrinterPage{11906, 16838, 100, 100, 100, 100};
+            return PrinterPage{16838, 11906, 0, 0, 0, 0};
+        };
+    }
+    QString stored(const char *printer, const char *width, const char *name)
+    {
+        return registry.value(core::DrukarkiKey() + u'\\' + QString::fromUtf8(printer) + u'\\' + QString::fromUtf8(width),
+                              QString::fromUtf8(name), QStringLiteral("<none>"));
+    }
+
+    test::TempDir dir;
+    db::Database db;
+    settings::Registry registry;
+    core::RegistryOverride useRegistry{registry};
+    ReportState report;
+    PrintEnvironment env;
+};
+
+TEST_F(SettingsDialogs, IdentifiersAreStoredOnlyOnOk)
+{
+    core::BaseParSave(db, QStringLiteral("rapKVKOR1"), QStringLiteral("KOR-1"));
+    {
+        rapIdent dialog(db);
+        dialog.OdczytIdent(QStringLiteral("Lp, Data rej."), QStringLiteral("rapKVKOR1"));
+        dialog.OdczytIdent(QStringLiteral("Lp, Data"), QStringLiteral("rapKVKOR7"));
+        EXPECT_EQ(dialog.gridIdent->Value(1).toString(), QStringLiteral("KOR-1"));
+        EXPECT_FALSE(dialog.gridIdent->Value(2).isValid());
+        // A template never given an identifier gets an empty parameter.
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM dbpar WHERE Indpar = 'rapKVKOR7'")).toInt(), 1);
+        dialog.gridIdent->setValue(1, QStringLiteral("ZMIANA"));
+        dialog.cmdAnuluj->click();
+    }
+    EXPECT_EQ(core::BaseParRead(db, QStringLiteral("rapKVKOR1"), QString()), QStringLiteral("KOR-1"));
+
+    rapIdent dialog(db);
+    dialog.OdczytIdent(QStringLiteral("Lp, Data rej."), QStringLiteral("rapKVKOR1"));
+    dialog.OdczytIdent(QStringLiteral("Lp, Data"), QStringLiteral("rapKVKOR7"));
+    dialog.gridIdent->setValue(1, QString());
+    dialog.gridIdent->setValue(2, QStringLiteral("QA-57"));
+    dialog.cmdZapisz->click();
+    EXPECT_EQ(core::BaseParRead(db, QStringLiteral("rapKVKOR1"), QStringLiteral("x")), QString());
+    EXPECT_EQ(core::BaseParRead(db, QStringLiteral("rapKVKOR7"), QString()), QStringLiteral("QA-57"));
+}
+
+TEST_F(SettingsDialogs, MarginsStartStandardAndStoreTheUsersChange)
+{
+    report.printer = QStringLiteral("Biuro");
+    rapParMargin dialog(env);
+    EXPECT_EQ(dialog.cmbPrinter->currentText(), QStringLiteral("Biuro"));
+    EXPECT_TRUE(dialog.cbStandard->isChecked());
+    EXPECT_EQ(dialog.upGorny->Value(), 15);
+    EXPECT_EQ(dialog.upDolny->Value(), 15);
+    EXPECT_EQ(dialog.upLewy->Value(), 15);
+    EXPECT_FALSE(dialog.cmdZapisz->isEnabled());
+    for (const auto &[name, value] : {std::pair{"Standard", "1"}, std::pair{"Margines gorny", "15"},
+                                      std::pair{"Margines dolny", "15"}, std::pair{"Margines lewy", "20"}}) {
+        EXPECT_EQ(stored("Biuro", "A4", name), QString::fromUtf8(value)) << name;
+    }
+
+    dialog.upLewy->setValue(20);
+    EXPECT_EQ(dialog.upPrawy->Value(), 4);
+    EXPECT_FALSE(dialog.cbStandard->isChecked());
+    dialog.upGorny->setValue(12);
+    EXPECT_TRUE(dialog.cmdZapisz->isEnabled());
+    dialog.cmdZapisz->click();
+    EXPECT_EQ(stored("Biuro", "A4", "Standard"), QStringLiteral("0"));
+    EXPECT_EQ(stored("Biuro", "A4", "Margines gorny"), QStringLiteral("12"));
+    EXPECT_EQ(stored("Biuro", "A4", "Margines lewy"), QStringLiteral("20"));
+}
+
+TEST_F(SettingsDialogs, MarginsOfAnotherPrinterAndWidth)
+{
+    core::RegPrintKeySave(QStringLiteral("Magazyn"), QStringLiteral("15"), {0, 5, 6, 7});
+    rapParMargin dialog(env);
+    dialog.cmbPrinter->setCurrentIndex(1);
+    Q_EMIT dialog.cmbPrinter->activated(1);
+    EXPECT_EQ(report.printer, QStringLiteral("Magazyn"));
+    dialog.cmbSzerSzab->setValue(QStringLiteral("15"));
+    EXPECT_FALSE(dialog.cbStandard->isChecked());
+    EXPECT_EQ(dialog.upGorny->Value(), 5);
+    EXPECT_EQ(dialog.upDolny->Value(), 6);
+    EXPECT_EQ(dialog.upLewy->Value(), 7);
+    // Ticking "Standard" puts the standard margins back.
+    dialog.cbStandard->click();
+    EXPECT_TRUE(dialog.cbStandard->isChecked());
+    EXPECT_EQ(dialog.upLewy->Value(), 15);
+    dialog.cmdAnuluj->click();
+    EXPECT_EQ(stored("Magazyn", "15", "Standard"), QStringLiteral("0"));
+}
+
+}  // namespace
