@@ -437,7 +437,7 @@ grid::ListQuery representativeListQuery()
         {QStringLiteral("IFNULL(swpko.nazwisko, '') || ' ' || IFNULL(swpko.Imie, '')"), QStringLiteral("Nazwisko, Imię")},
         {QStringLiteral("swpko.Telefon"), QStringLiteral("Telefon przedstawiciela")},
         {QStringLiteral("swpko.Email"), QStringLiteral("E-Mail przedstawiciela")},
-        {QStringLiteral("swpko.Indkon"), QStringLiteral("Nr kontrahenta")},
+        {QStringLiteral("NULLIF(swpko.Indkon, 0)"), QStringLiteral("Nr kontrahenta")},  // 0: none
         {QStringLiteral("swkon.symbol"), QStringLiteral("Symbol kontrahenta")},
         {QStringLiteral("swkon.nazwa"), QStringLiteral("Nazwa kontrahenta")},
         {QStringLiteral("swkon.Kod"), QStringLiteral("Kod pocz. kontrahenta")},

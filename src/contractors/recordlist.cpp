@@ -255,6 +255,12 @@ void RecordListBase::markCurrent()
 void RecordListBase::KarSaveParam(const QString &opcja)
 {
     lists::ListWindow::KarSaveParam(opcja);
+    if (opcja == u"0") {
+        // The standard order of these lists is the first column descending.
+        headerClicked(0, false);
+        if (m_cenv.list.saveOption)
+            m_cenv.list.saveOption(QStringLiteral("Order ") + m_spec.caption, order());
+    }
     try {
         shell::BarsSaveWidth(*m_bands, m_spec.caption);
         if (m_spec.picker && !m_spec.widthValue.isEmpty() && m_cenv.saveValue)

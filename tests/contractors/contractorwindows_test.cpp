@@ -255,6 +255,9 @@ TEST_F(ContractorWindowsTest, PickerWidthIsKeptOrComputedFromTheMainWindow)
     dialogs.queue(ui::Button::Ok);
     picker.KarSaveParam("0");
     EXPECT_EQ(values["Wpisz kontrahenta width"], "0");
+    // The standard layout sorts by the first column descending at once and keeps that order.
+    EXPECT_EQ(options["Order Wpisz kontrahenta"], "1 DESC");
+    EXPECT_EQ(picker.model()->value(0, 0).toInt(), 5);
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ TEST_F(RepresentativeWindowsTest, ListFiltersAndShowsRepresentativesWithoutContr
     // Kowal, without a contractor and with a missing group, is listed with empty columns.
     ASSERT_EQ(names(list), QStringList({"Nowak Jan", "Nowak Anna", "Kowal Ewa"}));
     EXPECT_EQ(list.model()->value(2, 1).toString(), QString());
+    EXPECT_EQ(list.model()->value(2, 6).toString(), QString());
     EXPECT_EQ(list.model()->value(2, 8).toString(), QString());
 
     const struct {
