@@ -96,8 +96,11 @@ qint32 writeRow(db::Database &database, const QString &table, const QString &key
     for (const QString &name : names)
         sets << name + QStringLiteral(" = ?");
     values << key;
-    database.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), keyField),
-                     values);
+    // A row deleted meanwhile is not rewritten, and the save is no success.
+    if (database.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), keyField),
+                         values)
+        == 0)
+        throw db::Error(db::ErrorCode::NoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
     return key;
 }
 

@@ -165,6 +165,13 @@ TEST_F(ContractorStoreTest, TooLongTextIsReportedAndNothingWritten)
     EXPECT_EQ(saveContractor(services(), r).outcome, SaveOutcome::Failed);
     EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("Kontrahent:KarZapisz")});
     EXPECT_EQ(count(), 0);
+
+    // A correction of a contractor deleted meanwhile writes nothing and is no success.
+    ContractorRecord gone = contractor(QStringLiteral("Beta"));
+    gone.indkon = 77;
+    EXPECT_EQ(saveContractor(services(), gone).outcome, SaveOutcome::Failed);
+    EXPECT_EQ(errors.procedures().size(), 2);
+    EXPECT_EQ(count(), 0);
 }
 
 TEST_F(ContractorStoreTest, RepresentativesAreStampedAndMayHaveNoContractor)
