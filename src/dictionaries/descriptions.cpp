@@ -172,6 +172,7 @@ QList<DictionaryDescription> dictionaryDescriptions()
                        "ORDER BY indwks"));
     markers.setField = QStringLiteral("Indprg");
     markers.defaultSet = QStringLiteral("KV");
+    markers.setupSets = {QStringLiteral("ZA")};
     list << markers;
     DictionaryField content = textField(QStringLiteral("Tresc"), QStringLiteral("txtTresc"),
                                         QStringLiteral("Szablon - treść dokumentu"), 0, 2700);

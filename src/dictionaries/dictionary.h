@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -85,8 +86,12 @@ struct DictionaryDescription {
     // as its one parameter.
     QString setField;
     QString defaultSet;
-    // A check before a save: the message (information icon) that refuses it, or nothing.
+    // The sets a rights level with "D" (no set-up) may not see or change; its other sets stay open.
+    QStringList setupSets;
+    // A check before a save: the message (information icon) that refuses it, or nothing; after
+    // the message the box of property field `saveCheckField` takes the focus.
     std::function<std::optional<QString>(const QList<QVariant> &fieldValues)> saveCheck;
+    int saveCheckField = 0;
     // A save with an empty key field does nothing and says nothing.
     bool emptyKeyNotSaved = false;
     // With no current row in the list the frame shows the table's first row; Delete then removes
@@ -99,7 +104,9 @@ struct DictionaryDescription {
     QString windowName() const { return QStringLiteral("slo") + slownik(); }
 };
 
-// The dictionaries of this folder, in the order of the "Słownik" menu.
+// The dictionaries of this folder: the code tables of the "Słownik" menu, then the ones opened
+// by other commands and editors (statistical classifications, own bank accounts, purchase
+// document kinds, accounting markers, document templates, holidays, accounting periods).
 QList<DictionaryDescription> dictionaryDescriptions();
 // The description of a window ("sloSWGPK", any case); nothing for an unknown name.
 std::optional<DictionaryDescription> findDictionary(const QString &windowName);

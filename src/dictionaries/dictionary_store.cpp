@@ -218,6 +218,7 @@ bool DictionaryStore::Zapisz()
     if (d.saveCheck) {
         if (const std::optional<QString> refusal = d.saveCheck(fieldValues())) {
             m_services.dialogs.message(*refusal, QString(), ui::Buttons::Ok, ui::Icon::Information);
+            m_focusField = d.saveCheckField;
             return false;
         }
     }
@@ -422,8 +423,15 @@ QString DictionaryStore::setCondition(QList<QVariant> &params) const
     return QStringLiteral(" AND ") + m_description.setField + QStringLiteral(" = ?");
 }
 
-void DictionaryStore::UstawProgram(const QString &set, const QString &title)
+bool DictionaryStore::setRefused(const QString &set) const
 {
+    return m_services.noSetup && m_services.noSetup() && m_description.setupSets.contains(set, Qt::CaseInsensitive);
+}
+
+bool DictionaryStore::UstawProgram(const QString &set, const QString &title)
+{
+    if (setRefused(set))
+        return false;
     m_set = set;
     if (!title.isEmpty())
         m_description.caption = title;
@@ -439,6 +447,7 @@ void DictionaryStore::UstawProgram(const QString &set, const QString &title)
         core::ErrorShow(procedure("UstawProgram"));
     }
     Odczyt();
+    return true;
 }
 
 bool DictionaryStore::Anuluj()

@@ -21,6 +21,8 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace kv::db {
 class Database;
@@ -49,6 +51,9 @@ struct DictionaryServices {
     // Called after every save and delete with the dictionary's upper-case table name, so that the
     // controls bound to the dictionary in every open window reload.
     std::function<void(const QString &slownik)> dictionaryChanged;
+    // True when the user's rights level holds "D" (no set-up): the description's set-up sets are
+    // refused.
+    std::function<bool()> noSetup;
 };
 
 class DictionaryStore {
@@ -113,8 +118,13 @@ public:
     void fieldLeft(int field);
     // Narrows a dictionary of sets to the set `set` under the caption `title` (an empty title
     // keeps the caption): changes not saved are dropped without a question and the list shows
-    // the set. The set stays across BaseChange.
-    void UstawProgram(const QString &set, const QString &title);
+    // the set. The set stays across BaseChange. A set-up set asked for by a user without set-up
+    // is refused: nothing changes and the result is false.
+    bool UstawProgram(const QString &set, const QString &title);
+    bool setRefused(const QString &set) const;
+    // The property field whose box takes the focus after a save was refused by the check before
+    // it (once; nothing afterwards).
+    std::optional<int> takeFocusField() { return std::exchange(m_focusField, std::nullopt); }
     QString set() const { return m_set; }
     ui::DialogService &dialogs() { return m_services.dialogs; }
     void setCaption(const QString &caption) { m_description.caption = caption; }
@@ -154,6 +164,7 @@ private:
     bool m_propertiesEnabled = false;
     bool m_keyEnabled = false;
     QString m_set;
+    std::optional<int> m_focusField;
 };
 
 }  // namespace kv::dictionaries

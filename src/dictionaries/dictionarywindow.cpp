@@ -18,11 +18,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kv::dictionaries {
 
@@ -217,7 +220,10 @@ QWidget *DictionaryWindow::makeControl(const DictionaryField &field, int index)
     case FieldKind::Date: {
         auto *box = new controls::DrvDate(m_frame);
         box->setObjectName(field.control);
-        box->setFixedWidth(width);
+        // A whole date and the calendar button fit, whatever the font.
+        const int dateWidth = QFontMetrics(box->font()).horizontalAdvance(QStringLiteral("00.00.00000"))
+                              + box->sizeHint().height() + ui::twipsToPixels(180);
+        box->setFixedWidth(std::max(width, dateWidth));
         connect(box, &controls::DrvDate::valueChanged, this, [this, box, index] { userChanged(index + 1, box->Value()); });
         return box;
     }
@@ -342,6 +348,8 @@ void DictionaryWindow::showState()
     m_nowy->setEnabled(m_store.newEnabled());
     m_usun->setEnabled(m_store.deleteEnabled());
     m_zapisz->setEnabled(m_store.saveEnabled());
+    if (const std::optional<int> field = m_store.takeFocusField(); field && *field < m_controls.size())
+        m_controls.at(*field)->setFocus();
 }
 
 void DictionaryWindow::focusFirstBox()
@@ -391,7 +399,15 @@ void DictionaryWindow::UstawProgram(const QString &indprg, const QString &title)
 {
     if (m_store.description().setField.isEmpty())
         return;
-    m_store.UstawProgram(indprg, title);
+    if (!m_store.UstawProgram(indprg, title)) {
+        // A set the user may not see: the window shows none of it and closes once the caller
+        // that asked has finished with it.
+        QMetaObject::invokeMethod(this, [window = QPointer<DictionaryWindow>(this)] {
+            if (window)
+                window->close();
+        }, Qt::QueuedConnection);
+        return;
+    }
     if (!title.isEmpty())
         setWindowTitle(title);
     showState();

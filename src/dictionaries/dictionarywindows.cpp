@@ -14,8 +14,8 @@ QWidget *createDictionaryWindow(const QString &name, QWidget *owner, const Dicti
     if (!description)
         return nullptr;
     const core::RightsContext rights = environment.rights ? environment.rights() : core::RightsContext{};
-    // A dictionary of sets is kept from such a level set by set, by the commands that narrow it
-    // ("ZA" of the markers); its other sets stay open.
+    // A dictionary of sets is kept from such a level set by set: the window refuses its set-up
+    // sets ("ZA" of the markers); its other sets stay open.
     if (rights.Poziom.contains(u'D') && lists::SlownikDenied(description->windowName())
         && description->setField.isEmpty())
         return nullptr;
@@ -29,6 +29,10 @@ QWidget *createDictionaryWindow(const QString &name, QWidget *owner, const Dicti
         .dictionaryChanged =
             [&windows = environment.windows, &state = environment.state](const QString &slownik) {
                 lists::ComboRefreshBySlownik(slownik, windows, state);
+            },
+        .noSetup =
+            [rightsOf = environment.rights] {
+                return rightsOf && rightsOf().Poziom.contains(u'D');
             },
     };
     const QString background = environment.readOnlyBackground ? environment.readOnlyBackground() : QString();

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -229,16 +230,78 @@ TEST_F(WindowTest, MarkersFollowTheCommandThatNarrowsThem)
     EXPECT_EQ(markers->store().set(), QStringLiteral("Z2"));
     EXPECT_EQ(markers->windowTitle(), QStringLiteral("Wyróżniki dokumentów zakupu #2"));
 
-    // A level with "D" is kept from the set "ZA" that SlownikOpen asks for, not from the window.
+    // A level with "D" opens the window on "Z2", yet gets nothing of "ZA": neither from
+    // SlownikOpen nor from the window itself, which closes when it is narrowed to "ZA".
+    db.execute(QStringLiteral("INSERT INTO swwks (Indprg, Indwks, nazwa) VALUES ('ZA', 'A', 'Pierwszy')"));
     level = QStringLiteral("EDW");
-    EXPECT_TRUE(open(QStringLiteral("sloSWWKS")));
     registerDictionaryWindows(environment());
     QWidget owner;
     lists::SlownikOpen(QStringLiteral("sloSWWKS"), &owner, QStringLiteral("ZA"), level, windows,
                        shell::windowFactory(QStringLiteral("sloSWWKS")));
     EXPECT_EQ(windows.find(QStringLiteral("sloSWWKS")), nullptr);
+    auto kept = open(QStringLiteral("sloSWWKS"));
+    ASSERT_TRUE(kept);
+    kept->setProperty("UstawProgram", QStringLiteral("Z2"));
+    kept->show();
+    kept->setProperty("UstawProgram", QStringLiteral("ZA"));
+    EXPECT_EQ(kept->store().set(), QStringLiteral("Z2"));
+    ASSERT_EQ(kept->list()->topLevelItemCount(), 1);
+    EXPECT_EQ(kept->list()->topLevelItem(0)->text(0), QStringLiteral("B"));
+    kept->UstawProgram(QStringLiteral("za"), QStringLiteral("Wyróżniki księgowe"));
+    EXPECT_EQ(kept->store().set(), QStringLiteral("Z2"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(kept->isVisible());
     for (const DictionaryDescription &d : dictionaryDescriptions())
         shell::unregisterWindow(d.windowName());
+}
+
+TEST_F(WindowTest, EditorsOpenTheMarkersOfPurchasesModallyUnderTheirOwnTitle)
+{
+    db.execute(QStringLiteral("INSERT INTO swwks (Indprg, Indwks, nazwa) VALUES ('ZA', 'A', 'Pierwszy'), "
+                              "('Z2', 'B', 'Drugi'), ('KV', 'C', 'Trzeci')"));
+    registerDictionaryWindows(environment());
+    QWidget owner;
+    owner.show();
+    QString title;
+    QString set;
+    QStringList rows;
+    bool modal = false;
+    QWidget *parent = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto *shown = dynamic_cast<DictionaryWindow *>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        title = shown->windowTitle();
+        set = shown->store().set();
+        modal = shown->isModal() || shown->windowModality() != Qt::NonModal;
+        parent = shown->parentWidget();
+        for (int i = 0; i < shown->list()->topLevelItemCount(); ++i)
+            rows << shown->list()->topLevelItem(i)->text(0);
+        shown->close();
+    });
+    lists::SlownikOpen(QStringLiteral("sloSWWKS"), &owner, QStringLiteral("ZA"), QStringLiteral("E+W"), windows,
+                       shell::windowFactory(QStringLiteral("sloSWWKS")));
+    EXPECT_EQ(title, QStringLiteral("Wyróżniki księgowe"));
+    EXPECT_EQ(set, QStringLiteral("ZA"));
+    EXPECT_EQ(rows, QStringList{QStringLiteral("A")});
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(parent, &owner);
+    EXPECT_EQ(windows.find(QStringLiteral("sloSWWKS")), nullptr);  // gone with its closing
+    for (const DictionaryDescription &d : dictionaryDescriptions())
+        shell::unregisterWindow(d.windowName());
+}
+
+TEST_F(WindowTest, PurchaseKindWithoutANameSendsTheUserBackToTheNameBox)
+{
+    auto window = open(QStringLiteral("sloSWDZA"));
+    ASSERT_TRUE(window);
+    window->show();
+    window->button(QStringLiteral("cmdNowy"))->click();
+    type(window->keyBox(), QStringLiteral("FV"));
+    window->keyBox()->setFocus();
+    window->button(QStringLiteral("cmdZapisz"))->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Wprowdź nazwę dokumentu i spróbuj ponownie.")});
+    EXPECT_EQ(window->focusWidget(), window->control(QStringLiteral("txtNazwa")));
+    EXPECT_TRUE(window->button(QStringLiteral("cmdZapisz"))->isEnabled());
 }
 
 TEST_F(WindowTest, RightsLevels)
