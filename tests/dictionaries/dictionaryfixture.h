@@ -32,7 +32,8 @@ protected:
         return {.database = db,
                 .dialogs = dialogs,
                 .readOnly = [this] { return viewOnly; },
-                .dictionaryChanged = [this](const QString &slownik) { changed.append(slownik); }};
+                .dictionaryChanged = [this](const QString &slownik) { changed.append(slownik); },
+                .noSetup = [] { return false; }};
     }
 
     DictionaryStore store(const QString &window) { return DictionaryStore(*findDictionary(window), services()); }
