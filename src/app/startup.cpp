@@ -38,6 +38,7 @@
 #include "reports/reportdialogs.h"
 #include "schema/schema.h"
 #include "shell/dlgparpakiet.h"
+#include "shell/logoread.h"
 #include "shell/registerguards.h"
 #include "shell/mdimenu.h"
 #include "shell/mdimenu_commands.h"
@@ -218,6 +219,11 @@ void wireReports(core::Session &session, shell::mdiMenu &window, shell::WindowRe
     };
     env.printerPage = [](const QString &printer) { return reports::systemPrinterPage(printer); };
     env.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
+    env.logoPath = [&session] {
+        QString path;
+        shell::LogoRead(session.database(), path);
+        return path;
+    };
     reports::registerReportWindows(env);
     reports::installReportPrintService(std::move(env));
 }

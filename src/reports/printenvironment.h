@@ -78,6 +78,8 @@ struct PrintEnvironment {
     // A window made by its registered name, owned by `owner`; null when none is registered.
     std::function<QWidget *(const QString &name, QWidget *owner)> createWindow;
     std::function<void(const QString &procedure)> errorShow;
+    // The company logo written to a file; empty for none.
+    std::function<QString()> logoPath;
 };
 
 // The identifiers dialog as the print dialog fills it: one row per template.

@@ -7,6 +7,7 @@
 #include "platform/controls/drvupdown.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/busycursor.h"
+#include "reports/rapparstyl.h"
 #include "shell/mdimenu_commands.h"
 
 #include <QCheckBox>
@@ -337,6 +338,11 @@ void registerReportWindows(const PrintEnvironment &env)
     });
     shell::registerWindow(QStringLiteral("rapParMargin"),
                           [env](QWidget *owner) -> QWidget * { return new rapParMargin(env, owner); });
+    shell::registerWindow(QStringLiteral("rapParStyl"), [env](QWidget *owner) -> QWidget * {
+        if (env.database == nullptr || env.report == nullptr)
+            return nullptr;
+        return new rapParStyl(*env.database, env.report->style, env.logoPath ? env.logoPath() : QString(), owner);
+    });
 }
 
 }  // namespace kv::reports

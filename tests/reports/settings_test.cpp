@@ -1,16 +1,19 @@
 #include "core/basedb.h"
 #include "core/sysreg.h"
 #include "platform/controls/drvcombo.h"
+#include "platform/controls/drvlist.h"
 #include "platform/controls/drvparam.h"
 #include "platform/controls/drvupdown.h"
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
+#include "reports/rapparstyl.h"
 #include "reports/reportdialogs.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "support/testdirs.h"
 
 #include <QCheckBox>
+#include <QToolButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,6 +127,86 @@ TEST_F(SettingsDialogs, MarginsOfAnotherPrinterAndWidth)
     EXPECT_EQ(dialog.upLewy->Value(), 15);
     dialog.cmdAnuluj->click();
     EXPECT_EQ(stored("Magazyn", "15", "Standard"), QStringLiteral("0"));
+}
+
+}  // namespace
+
+namespace {
+
+class StyleDialog : public SettingsDialogs {
+protected:
+    int stored(const char *name)
+    {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM dbpar WHERE Indpar = ?"), {QString::fromUtf8(name)}).toInt();
+    }
+    QString value(const char *name)
+    {
+        return db.scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?"), {QString::fromUtf8(name)}).toString();
+    }
+    ReportStyle style;
+};
+
+TEST_F(StyleDialog, EditsReachTheRecordAndOkStoresThem)
+{
+    rapParStyl dialog(db, style, QString());
+    EXPECT_TRUE(dialog.cbStandard->isChecked());
+    EXPECT_EQ(stored("RapRamGrub"), 1);
+
+    dialog.cmbObraBrubLini->setValue(QStringLiteral("70"));
+    EXPECT_EQ(style.RamGrub, 70);
+    EXPECT_FALSE(dialog.cbStandard->isChecked());
+    dialog.cmbLogoMiejsce->setValue(QString(QLatin1String("")));
+    EXPECT_EQ(style.LogoMiejsce, QString());
+    EXPECT_EQ(dialog.companyTextLeft(), 150);
+    dialog.cmbLogoMiejsce->setValue(QStringLiteral("Lewy"));
+    EXPECT_EQ(dialog.companyTextLeft(), 1020);
+
+    // An element's properties: "1,0,1" is bold alone.
+    style.EleTytulRap = QStringLiteral("1,0,1");
+    dialog.listElementy->setValue(QStringLiteral("RapEleTytulRap"));
+    EXPECT_TRUE(dialog.cbWlasBold->isChecked());
+    EXPECT_FALSE(dialog.cbWlasItalic->isChecked());
+    EXPECT_FALSE(dialog.cbWlasUnder->isChecked());
+    EXPECT_EQ(style.EleTytulRap, QStringLiteral("1,0,1"));
+    dialog.cbWlasItalic->click();
+    EXPECT_EQ(style.EleTytulRap, QStringLiteral("1,1,0,0"));
+
+    dialog.cmdZapisz->click();
+    EXPECT_EQ(value("RapStandard"), QStringLiteral("0"));
+    EXPECT_EQ(value("RapRamGrub"), QStringLiteral("70"));
+    EXPECT_EQ(value("RapEleTytulRap"), QStringLiteral("1,1,0,0"));
+}
+
+TEST_F(StyleDialog, StandardBringsBackTheLastOwnStyleAndAnulujKeepsEverything)
+{
+    ReportStyle saved;
+    RepStyleRead(db, saved);
+    saved.Standard = QStringLiteral("0");
+    saved.LinieStyl = 4;
+    RepStyleSave(db, saved);
+
+    style.Standard = QStringLiteral("0");
+    style.LinieStyl = 3;  // what the program held before the dialog
+    const ReportStyle before = style;
+    {
+        rapParStyl dialog(db, style, QString());
+        EXPECT_FALSE(dialog.cbStandard->isChecked());
+        EXPECT_EQ(dialog.cmbLinieStyl->Value().toString(), QStringLiteral("4"));
+        // Ticking: the standard style; clearing: the style last saved with "Standard" clear.
+        dialog.standardPressed();
+        dialog.cbStandard->setChecked(true);
+        EXPECT_EQ(style.LinieStyl, 1);
+        EXPECT_EQ(style.EleNagKolum, QStringLiteral("1,0,0,0"));
+        dialog.standardPressed();
+        dialog.cbStandard->setChecked(false);
+        EXPECT_EQ(style.LinieStyl, 4);
+        EXPECT_EQ(dialog.cmbLinieStyl->Value().toString(), QStringLiteral("4"));
+
+        dialog.cmbLinieStyl->setValue(QStringLiteral("0"));
+        dialog.cmdAnuluj->click();
+    }
+    EXPECT_EQ(style, before);
+    EXPECT_EQ(value("RapLinieStyl"), QStringLiteral("4"));
 }
 
 }  // namespace
