@@ -13,6 +13,9 @@ class Database;
 namespace kv::ui {
 class DialogService;
 }
+namespace kv::settings {
+class Registry;
+}
 
 namespace kv::admin {
 
@@ -28,6 +31,15 @@ struct AdminEnvironment {
     QString programFolder;
     // True when the user may only view (his level, or a database opened read-only).
     std::function<bool()> readOnly;
+    // The user's settings store, holding the entries of the known databases.
+    settings::Registry *registry = nullptr;
+    QString folderBaza;      // "Folder baza": where a database file is looked for
+    QString folderArchiwum;  // "Folder archiwum": the copies' folder when an entry names none
+    // Checks a database file as registering it does, leaving the current user alone; asks the
+    // file's password when it has one and hands it back. True when the file may be used.
+    std::function<bool(const QString &path, QString &password)> checkDatabase;
+    // Creates (or resets) the entry of a database with its maintenance defaults.
+    std::function<void(const QString &name, const QString &path)> registerDatabase;
     // Reports the exception being handled under the procedure's name.
     std::function<void(const QString &procedure)> errorShow;
     // A dictionary table was written: every bound control of the open windows reads it again.

@@ -1,6 +1,7 @@
 #include "admin/adminwindows.h"
 
 #include "admin/dlgbazafirma.h"
+#include "admin/dlgbazarejestr.h"
 #include "admin/dlgbazauzyt.h"
 #include "lists/slownik.h"
 #include "shell/mdimenu_commands.h"
@@ -20,6 +21,8 @@ void registerAdminWindows(std::function<AdminEnvironment()> environment, shell::
     };
     shell::registerWindow(QStringLiteral("dlgBazaUzyt"),
                           [make](QWidget *owner) -> QWidget * { return new dlgBazaUzyt(make(), owner); });
+    shell::registerWindow(QStringLiteral("dlgBazaRejestr"),
+                          [make](QWidget *owner) -> QWidget * { return new dlgBazaRejestr(make(), owner); });
     shell::registerWindow(QStringLiteral("dlgBazaFirma"),
                           [make](QWidget *owner) -> QWidget * { return new dlgBazaFirma(make(), owner); });
 }

@@ -327,6 +327,15 @@ int Main(QApplication &app)
             env.readOnlyBackground = session.program.settings.PoleOdczytTlo;
             env.programFolder = core::programFolder();
             env.readOnly = [] { return core::UserReadOnly(core::currentRights(), QString(), 0); };
+            env.registry = &session.settings();
+            env.folderBaza = session.program.settings.FolderBaza;
+            env.folderArchiwum = session.program.settings.FolderArchiwum;
+            env.checkDatabase = [](const QString &path, QString &password) {
+                bool readOnly = false;
+                QString user;
+                return core::BaseCheck(path, password, readOnly, user, false, false, false);
+            };
+            env.registerDatabase = [](const QString &name, const QString &path) { core::RegBaseKeySave(name, path); };
             env.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
             return env;
         },

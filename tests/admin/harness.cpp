@@ -1,7 +1,11 @@
 // Shows one administration window on a company database, for looking at it and for screenshots:
-//   admin_harness <database file> <dlgBazaUzyt | dlgBazaDostep | dlgBazaFirma> [user symbol]
+//   admin_harness <database file> <dlgBazaUzyt | dlgBazaDostep | dlgBazaFirma | dlgBazaRejestr> [user symbol]
 #include "admin/dlgbazadostep.h"
 #include "admin/dlgbazafirma.h"
+#include "admin/dlgbazarejestr.h"
+#include "admin/knowndatabases.h"
+#include "core/baselist.h"
+#include "platform/settings/registry.h"
 #include "admin/dlgbazauzyt.h"
 #include "platform/db/database.h"
 #include "platform/ui/qtdialogs.h"
@@ -27,9 +31,18 @@ int main(int argc, char **argv)
     env.dialogs = &dialogs;
     env.readOnlyBackground = QStringLiteral("-2147483633");
     env.errorShow = [](const QString &procedure) { QTextStream(stderr) << "error in " << procedure << '\n'; };
+    // The user's settings (XDG_CONFIG_HOME), with the database file among the known ones.
+    kv::settings::Registry registry;
+    const QString name = kv::core::baseShortName(args.at(1));
+    if (!registry.value(kv::admin::entryKey(name), QStringLiteral("Folder")))
+        registry.setValue(kv::admin::entryKey(name), QStringLiteral("Folder"), args.at(1));
+    env.registry = &registry;
+    env.checkDatabase = [](const QString &, QString &) { return true; };
     QDialog *window = nullptr;
     if (args.at(2) == u"dlgBazaUzyt") {
         window = new kv::admin::dlgBazaUzyt(env);
+    } else if (args.at(2) == u"dlgBazaRejestr") {
+        window = new kv::admin::dlgBazaRejestr(env);
     } else if (args.at(2) == u"dlgBazaFirma") {
         window = new kv::admin::dlgBazaFirma(env);
     } else if (args.at(2) == u"dlgBazaDostep") {
