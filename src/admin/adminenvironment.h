@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/databaseproperties.h"
+
 #include <QString>
 
 #include <functional>
@@ -40,6 +42,10 @@ struct AdminEnvironment {
     std::function<bool(const QString &path, QString &password)> checkDatabase;
     // Creates (or resets) the entry of a database with its maintenance defaults.
     std::function<void(const QString &name, const QString &path)> registerDatabase;
+    // The open database as the properties dialog `dialog` acts on it.
+    std::function<OpenDatabaseHost(QWidget *dialog)> openDatabase;
+    // Gives the open database file a new short name (closing and reopening it); true when done.
+    std::function<bool(const QString &oldName, const QString &newName)> renameDatabase;
     // Reports the exception being handled under the procedure's name.
     std::function<void(const QString &procedure)> errorShow;
     // A dictionary table was written: every bound control of the open windows reads it again.

@@ -3,20 +3,130 @@
 #include "admin/dlgbazafirma.h"
 #include "admin/dlgbazarejestr.h"
 #include "admin/dlgbazauzyt.h"
+#include "admin/dlgbazawlas.h"
+#include "core/baselist.h"
+#include "core/dlgbazahaslo.h"
+#include "core/errorreport.h"
+#include "core/login.h"
+#include "core/maintenance.h"
+#include "core/menuswitch.h"
+#include "core/programinfo.h"
+#include "core/rights.h"
+#include "core/session.h"
+#include "core/sysreg.h"
 #include "lists/slownik.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "shell/mdimenu.h"
 #include "shell/mdimenu_commands.h"
+#include "shell/mdimenu_rules.h"
+#include "shell/windowregistry.h"
 
 namespace kv::admin {
 
-void registerAdminWindows(std::function<AdminEnvironment()> environment, shell::WindowRegistry &windows,
+namespace {
+
+// Asks before closing the windows other than the main window and `dialog`, when there are any.
+bool closeOtherWindows(ui::DialogService &dialogs, shell::WindowRegistry &windows, QWidget *dialog,
+                       const QString &question, const QString &title)
+{
+    bool others = false;
+    for (const shell::LoadedWindow &w : windows.windows())
+        others = others || (!w.window.isNull() && w.window.data() != dialog && w.window->isVisible());
+    if (!others)
+        return true;
+    if (dialogs.message(question, title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) != ui::Button::Yes)
+        return false;
+    return shell::FormCloseAll(windows, dialog);
+}
+
+OpenDatabaseHost openDatabase(core::Session &session, shell::mdiMenu &window, shell::WindowRegistry &windows,
+                              QWidget *dialog)
+{
+    OpenDatabaseHost host;
+    const int index = window.currentIndex();
+    QList<core::BaseListEntry> &list = session.base.list;
+    host.name = window.currentText();
+    host.path = window.currentCode();
+    if (index >= 0 && index < list.size()) {
+        core::BaseListEntry &entry = list[index];
+        host.password = &entry.Password;
+        host.readOnly = &entry.ReadOnly;
+        host.userSymbol = entry.UserSymbol;
+    }
+    ui::DialogService &dialogs = session.dialogService();
+    host.closeOtherWindows = [&dialogs, &windows, dialog](const QString &question, const QString &title) {
+        return closeOtherWindows(dialogs, windows, dialog, question, title);
+    };
+    host.connect = [](const QString &path, const QString &password, bool readOnly, bool exclusive) {
+        return core::BaseConnect(path, password, readOnly, exclusive);
+    };
+    host.disconnect = [] { core::BaseDisconnect(); };
+    host.database = [&session]() -> db::Database & { return session.database(); };
+    host.setUser = [&session](const QString &user) { core::BaseSetUser(session.database(), user); };
+    host.maintain = [&window, &session, path = host.path, password = host.password](bool compact) {
+        core::MaintenanceHost maintenance = window.maintenanceHost();
+        ui::BusyCursor busy;
+        if (compact)
+            core::BaseDefrag(path, password ? *password : QString(), true, maintenance);
+        else
+            core::BaseCopy(path, password ? *password : QString(), true, maintenance);
+    };
+    host.databaseChanged = [&windows] { shell::sendBaseChange(windows); };
+    host.closeAll = [&windows] {
+        shell::FormCloseAll(windows);
+        core::MenuBaseEnable(false);
+    };
+    host.message = [&dialogs](const QString &text, const QString &title) {
+        dialogs.message(text, title, ui::Buttons::Ok, ui::Icon::None);
+    };
+    return host;
+}
+
+}  // namespace
+
+void registerAdminWindows(core::Session &session, shell::mdiMenu &window, shell::WindowRegistry &windows,
                           shell::WorkingState &state)
 {
-    auto make = [environment = std::move(environment), &windows, &state] {
-        AdminEnvironment env = environment();
-        if (!env.slownikChanged)
-            env.slownikChanged = [&windows, &state](const QString &table) {
-                lists::ComboRefreshBySlownik(table, windows, state);
-            };
+    auto make = [&session, &window, &windows, &state] {
+        AdminEnvironment env;
+        env.database = session.base.connected ? &session.database() : nullptr;
+        env.dialogs = &session.dialogService();
+        env.readOnlyBackground = session.program.settings.PoleOdczytTlo;
+        env.programFolder = core::programFolder();
+        env.readOnly = [] { return core::UserReadOnly(core::currentRights(), QString(), 0); };
+        env.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
+        env.slownikChanged = [&windows, &state](const QString &table) {
+            lists::ComboRefreshBySlownik(table, windows, state);
+        };
+        env.askPassword = [&session](QWidget *owner, const QString &caption) -> std::optional<QString> {
+            // The boxes start empty: a stored password is never shown.
+            core::dlgBazaHaslo dialog(session.dialogService(), owner);
+            dialog.NoweHaslo(true);
+            dialog.setWindowTitle(caption);
+            if (dialog.exec() != QDialog::Accepted)
+                return std::nullopt;
+            return dialog.password();
+        };
+        env.registry = &session.settings();
+        env.folderBaza = session.program.settings.FolderBaza;
+        env.folderArchiwum = session.program.settings.FolderArchiwum;
+        env.checkDatabase = [](const QString &path, QString &password) {
+            bool readOnly = false;
+            QString user;
+            return core::BaseCheck(path, password, readOnly, user, false, false, false);
+        };
+        env.registerDatabase = [](const QString &name, const QString &path) { core::RegBaseKeySave(name, path); };
+        env.openDatabase = [&session, &window, &windows](QWidget *dialog) {
+            return openDatabase(session, window, windows, dialog);
+        };
+        env.renameDatabase = [&session, &window](const QString &oldName, const QString &newName) {
+            const int index = window.currentIndex();
+            const QList<core::BaseListEntry> &list = session.base.list;
+            const QString password = index >= 0 && index < list.size() ? list.at(index).Password : QString();
+            core::MaintenanceHost maintenance = window.maintenanceHost();
+            return core::BaseRename(window.currentCode(), password, oldName, newName, maintenance);
+        };
         return env;
     };
     shell::registerWindow(QStringLiteral("dlgBazaUzyt"),
@@ -25,6 +135,8 @@ void registerAdminWindows(std::function<AdminEnvironment()> environment, shell::
                           [make](QWidget *owner) -> QWidget * { return new dlgBazaRejestr(make(), owner); });
     shell::registerWindow(QStringLiteral("dlgBazaFirma"),
                           [make](QWidget *owner) -> QWidget * { return new dlgBazaFirma(make(), owner); });
+    shell::registerWindow(QStringLiteral("dlgBazaWlas"),
+                          [make](QWidget *owner) -> QWidget * { return new dlgBazaWlas(make(), owner); });
 }
 
 }  // namespace kv::admin

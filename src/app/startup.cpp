@@ -319,27 +319,7 @@ int Main(QApplication &app)
     registers::registerCorrespondenceWindows(window, windows);
     registers::registerPurchaseWindows(window, windows, session);
     contractors::registerContractorWindows(contractorEnvironment(session, window, state));
-    admin::registerAdminWindows(
-        [&session] {
-            admin::AdminEnvironment env;
-            env.database = session.base.connected ? &session.database() : nullptr;
-            env.dialogs = &session.dialogService();
-            env.readOnlyBackground = session.program.settings.PoleOdczytTlo;
-            env.programFolder = core::programFolder();
-            env.readOnly = [] { return core::UserReadOnly(core::currentRights(), QString(), 0); };
-            env.registry = &session.settings();
-            env.folderBaza = session.program.settings.FolderBaza;
-            env.folderArchiwum = session.program.settings.FolderArchiwum;
-            env.checkDatabase = [](const QString &path, QString &password) {
-                bool readOnly = false;
-                QString user;
-                return core::BaseCheck(path, password, readOnly, user, false, false, false);
-            };
-            env.registerDatabase = [](const QString &name, const QString &path) { core::RegBaseKeySave(name, path); };
-            env.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
-            return env;
-        },
-        windows, state);
+    admin::registerAdminWindows(session, window, windows, state);
     window.commandsRegistered();
     QObject::connect(&guard, &InstanceGuard::raiseRequested, &window, [&window] {
         window.showMaximized();

@@ -1,5 +1,5 @@
 // Shows one administration window on a company database, for looking at it and for screenshots:
-//   admin_harness <database file> <dlgBazaUzyt | dlgBazaDostep | dlgBazaFirma | dlgBazaRejestr> [user symbol]
+//   admin_harness <database file> <dlgBazaUzyt | dlgBazaDostep | dlgBazaFirma | dlgBazaRejestr | dlgBazaWlas> [user symbol]
 #include "admin/dlgbazadostep.h"
 #include "admin/dlgbazafirma.h"
 #include "admin/dlgbazarejestr.h"
@@ -7,6 +7,7 @@
 #include "core/baselist.h"
 #include "platform/settings/registry.h"
 #include "admin/dlgbazauzyt.h"
+#include "admin/dlgbazawlas.h"
 #include "platform/db/database.h"
 #include "platform/ui/qtdialogs.h"
 #include "schema/schema.h"
@@ -38,9 +39,37 @@ int main(int argc, char **argv)
         registry.setValue(kv::admin::entryKey(name), QStringLiteral("Folder"), args.at(1));
     env.registry = &registry;
     env.checkDatabase = [](const QString &, QString &) { return true; };
+    QString password;
+    bool readOnly = false;
+    env.openDatabase = [&](QWidget *) {
+        kv::admin::OpenDatabaseHost host;
+        host.name = name;
+        host.path = args.at(1);
+        host.password = &password;
+        host.readOnly = &readOnly;
+        host.closeOtherWindows = [](const QString &, const QString &) { return true; };
+        host.connect = [&database](const QString &file, const QString &pw, bool ro, bool exclusive) {
+            try {
+                database.open(file, {pw, ro, exclusive});
+                return true;
+            } catch (const kv::db::Error &) {
+                return false;
+            }
+        };
+        host.disconnect = [&database] { database.close(); };
+        host.database = [&database]() -> kv::db::Database & { return database; };
+        host.setUser = [](const QString &) {};
+        host.maintain = [](bool) {};
+        host.databaseChanged = [] {};
+        host.closeAll = [] {};
+        host.message = [&dialogs](const QString &text, const QString &title) { static_cast<kv::ui::DialogService &>(dialogs).message(text, title); };
+        return host;
+    };
     QDialog *window = nullptr;
     if (args.at(2) == u"dlgBazaUzyt") {
         window = new kv::admin::dlgBazaUzyt(env);
+    } else if (args.at(2) == u"dlgBazaWlas") {
+        window = new kv::admin::dlgBazaWlas(env);
     } else if (args.at(2) == u"dlgBazaRejestr") {
         window = new kv::admin::dlgBazaRejestr(env);
     } else if (args.at(2) == u"dlgBazaFirma") {

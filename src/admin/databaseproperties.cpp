@@ -1,0 +1,92 @@
+#include "admin/databaseproperties.h"
+
+#include "core/basedb.h"
+#include "platform/db/database.h"
+
+namespace kv::admin {
+
+namespace {
+
+const QString kBaseReadOnly = QStringLiteral("BaseReadOnly");
+
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+}  // namespace
+
+bool DostepZmiana(OpenDatabaseHost &host, bool archive)
+{
+    if (archive == *host.readOnly)
+        return true;
+    if (!host.closeOtherWindows(QStringLiteral("Zmiana dostępu do bazy wymaga zamknięcia bazy i ponownego jej otwarcia. "
+                                               "Wszystkie otwarte okna programu zostaną zamknięte. Kontynuować?"),
+                                QStringLiteral("Zmiana trybu dostępu do bazy")))
+        return false;
+    // Read while the database is open writable: an archive stores "1" and cannot be written.
+    const QString before = core::BaseParRead(host.database(), kBaseReadOnly, QStringLiteral("0"));
+    if (!*host.readOnly)
+        core::BaseParSave(host.database(), kBaseReadOnly, flag(archive));
+    *host.readOnly = !*host.readOnly;
+    bool result = true;
+    if (!host.connect(host.path, *host.password, *host.readOnly, false)) {
+        *host.readOnly = !*host.readOnly;
+        host.connect(host.path, *host.password, false, false);
+        // The mode stored for everybody stays the one the database had.
+        core::BaseParSave(host.database(), kBaseReadOnly, before);
+        result = false;
+    } else if (!*host.readOnly) {
+        core::BaseParSave(host.database(), kBaseReadOnly, flag(archive));
+    }
+    host.setUser(host.userSymbol);
+    return result;
+}
+
+PasswordChange HasloZmiana(OpenDatabaseHost &host, const QString &newPassword,
+                           const std::function<void()> &reportRefusal)
+{
+    if (!host.closeOtherWindows(QStringLiteral("Zmiana hasła wymaga zamknięcia bazy i ponownego jej otwarcia w trybie "
+                                               "wyłączności. Wszystkie otwarte okna programu zostaną zamknięte. "
+                                               "Kontynuować?"),
+                                QStringLiteral("Zapisanie nowego hasła")))
+        return PasswordChange::Cancelled;
+    host.disconnect();
+    PasswordChange result = PasswordChange::NotExclusive;
+    if (host.connect(host.path, *host.password, false, true)) {
+        try {
+            host.database().setPassword(*host.password, newPassword);
+            *host.password = newPassword;
+            result = PasswordChange::Done;
+        } catch (const std::exception &) {
+            result = PasswordChange::Refused;
+            if (reportRefusal)
+                reportRefusal();
+        }
+        host.disconnect();
+    }
+    host.connect(host.path, *host.password, *host.readOnly, false);
+    return result;
+}
+
+bool maintainNow(OpenDatabaseHost &host, bool compact)
+{
+    if (!host.closeOtherWindows(compact ? QStringLiteral("Przed wykonaniem defragmentacji bazy wymagane jest zamknięcie "
+                                                         "wszystkich okien programu. Zamknąć okna i kontynuować?")
+                                        : QStringLiteral("Przed wykonaniem archiwizacji bazy wymagane jest zamknięcie "
+                                                         "wszystkich okien programu. Zamknąć okna i kontynuować?"),
+                                QStringLiteral("Komunikat")))
+        return false;
+    host.disconnect();
+    host.maintain(compact);
+    if (!host.connect(host.path, *host.password, *host.readOnly, false)) {
+        host.message(compact ? QStringLiteral("Ponowne otwarcie bazy po defragmentacji nie powiodło się. Zamknij i "
+                                              "uruchom program ponownie.")
+                             : QStringLiteral("Ponowne otwarcie bazy po wykonaniu kopii nie powiodło się. Zamknij i "
+                                              "uruchom program ponownie."),
+                     QStringLiteral("Błąd otwarcia bazy"));
+        host.closeAll();
+        return false;
+    }
+    host.databaseChanged();
+    return true;
+}
+
+}  // namespace kv::admin

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "admin/adminenvironment.h"
+#include "admin/databaseproperties.h"
+#include "admin/maintenanceboxes.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+
+namespace kv::admin {
+
+// "Właściwości: " + the database's name: what the open database is and where, its archive mode
+// and password, and the scheduled copy and compacting of its entry. The settings and the archive
+// mode are applied by "OK"; renaming, the password, the copy and the compacting act at once.
+class dlgBazaWlas : public QDialog {
+    Q_OBJECT
+public:
+    explicit dlgBazaWlas(AdminEnvironment env, QWidget *parent = nullptr);
+    ~dlgBazaWlas() override;
+
+    void OdczytRozmiar();
+    void OdczytProgramy();
+    void HasloStan();
+    void OdczytParametry();
+    void ZapiszParametry();
+    // Applies the archive choice; true when the dialog may close.
+    bool DostepZmiana();
+    void HasloZmiana();
+    void ZmienNazwe();
+    void KopiujTeraz(bool compact);
+    // The entry's name the settings are written under.
+    QString entryName() const;
+
+    QTabWidget *tabBazaWlas = nullptr;
+    QLineEdit *txtNazwaBazy = nullptr;
+    QPushButton *cmdZmienNazwe = nullptr;
+    QListWidget *lstProgramy = nullptr;
+    QLineEdit *txtRozBazy = nullptr;
+    QLineEdit *txtRozWolne = nullptr;
+    QLineEdit *txtSciezkaBazy = nullptr;
+    QCheckBox *cbTylkoOdczyt = nullptr;
+    QLabel *labHasloBrak = nullptr;
+    QLabel *labHasloJest = nullptr;
+    QPushButton *cmdHaslo = nullptr;
+    std::unique_ptr<MaintenanceBoxes> boxes;
+    QCheckBox *cbKopiadzien = nullptr;
+    QPushButton *cmdKopiuj = nullptr;
+    QPushButton *cmbDefrag = nullptr;
+    QPushButton *cmbOk = nullptr;
+    QPushButton *cbAnuluj = nullptr;
+
+private:
+    QWidget *buildOgolne();
+    QWidget *buildZabezpieczenia();
+    QWidget *buildKopia();
+    QWidget *buildDefrag();
+
+    AdminEnvironment m_env;
+    OpenDatabaseHost m_host;
+    QString m_password;
+    bool m_readOnly = false;
+};
+
+// A size in megabytes as the dialog shows it: two decimals with a decimal comma.
+QString megabytes(qint64 bytes);
+
+}  // namespace kv::admin
