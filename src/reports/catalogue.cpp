@@ -42,6 +42,7 @@ ReportParam order(const QString &list, const char *value)
 {
     ReportParam p = param("Sortuj wg kolumny", "COMBO", "TEXT", list, s(value), true);
     p.Kind = QStringLiteral("ORDER");
+    p.Default = p.Value;
     return p;
 }
 
@@ -50,6 +51,7 @@ ReportParam sortDirection()
     ReportParam p = param("Porządek sortowania", "COMBO", "TEXT", QStringLiteral("LIST ASC;Rosnąco|DESC;Malejąco"),
                           QStringLiteral("ASC"), true);
     p.Kind = QStringLiteral("SORT");
+    p.Default = p.Value;
     return p;
 }
 

@@ -41,6 +41,7 @@ struct ReportParam {
     QString DocTable;       // NUMDOK: the document table
     QString RegisterTable;  // NUMDOK: the register table
     db::Params ListParams;  // the values bound to ListSql's "?"
+    QVariant Default;       // the value the catalogue gave, for an ORDER or SORT that is no code
 };
 
 // A template the dialog offers: the layout name it prints, its paper ("A4", or "A4<->" for a
