@@ -29,6 +29,9 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtdialogs.h"
 #include "platform/ui/qttranslations.h"
+#include "scheduler/calendar/dlgterkolor.h"
+#include "scheduler/calendar/kartetr.h"
+#include "scheduler/calendar/polecenia.h"
 #include "scheduler/notes/dlgprzypo.h"
 #include "scheduler/notes/karkvter.h"
 #include "scheduler/notes/terminarz.h"
@@ -42,6 +45,7 @@
 #include "shell/registerguards.h"
 #include "shell/mdimenu.h"
 #include "shell/mdimenu_commands.h"
+#include "shell/statustext.h"
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 
@@ -106,7 +110,8 @@ scheduler::SrodowiskoTerminarza srodowiskoTerminarza(core::Session &session, she
 
 // The scheduler's settings are reloaded with every database and tell the main window whether
 // minimising goes to the notification area; its windows are made by name.
-void wireScheduler(shell::mdiMenu &window, scheduler::Terminarz &terminarz)
+void wireScheduler(shell::mdiMenu &window, scheduler::Terminarz &terminarz, core::Session &session,
+                   scheduler::TerSchowek &schowek)
 {
     window.state().setTerminarzKeyOpen([&terminarz] { terminarz.KeyOpen(); });
     window.setMinimiseToTray([&terminarz] { return terminarz.minimalizujDoIkony(); });
@@ -114,6 +119,27 @@ void wireScheduler(shell::mdiMenu &window, scheduler::Terminarz &terminarz)
         shell::registerWindow(name, [&terminarz, name](QWidget *owner) { return terminarz.utworzOkno(name, owner); });
     shell::registerWindow(QStringLiteral("karKVTER"), [&window, &terminarz](QWidget *owner) -> QWidget * {
         return new scheduler::karKVTER(terminarz.srodowisko(), lists::mainWindowEnvironment(window, *terminarz.srodowisko().baza), owner);
+    });
+    // The calendar and its settings dialog; the note clipboard outlives the calendar window.
+    auto kalendarz = [&terminarz, &session, &schowek] {
+        scheduler::SrodowiskoKalendarza e;
+        e.s = terminarz.srodowisko();
+        e.ustawienia = &terminarz.ustawienia();
+        e.zapiszUstawienia = [&terminarz] { return terminarz.KeySave(); };
+        e.schowek = &schowek;
+        e.rejestr = &session.settings();
+        e.kluczProgramu = core::ProgKey();
+        e.czytajOpcje = [](const QString &name, const QString &fallback) { return core::RegParProgRead(name, fallback); };
+        e.zapiszOpcje = [](const QString &name, const QString &value) { core::RegParProgSave(name, value); };
+        e.popraw2Click = [&session] { return session.program.settings.Popraw2Click; };
+        e.statusText = [](const QString &text) { shell::StatusText(text); };
+        return e;
+    };
+    shell::registerWindow(QStringLiteral("karTETER"), [kalendarz](QWidget *owner) -> QWidget * {
+        return new scheduler::karTETER(kalendarz(), owner);
+    });
+    shell::registerWindow(QStringLiteral("dlgTerKolor"), [kalendarz](QWidget *owner) -> QWidget * {
+        return new scheduler::dlgTerKolor(kalendarz(), owner);
     });
 }
 
@@ -299,7 +325,8 @@ int Main(QApplication &app)
     shell::mdiMenu window(session, state, windows);
     window.registerServices();
     scheduler::Terminarz terminarz(srodowiskoTerminarza(session, window), session.settings(), core::ProgKey());
-    wireScheduler(window, terminarz);
+    scheduler::TerSchowek schowek;
+    wireScheduler(window, terminarz, session, schowek);
     wireFindDialogs(session, windows);
     // The reminders ride on the main window's minute; "« Program" brings the window back.
     scheduler::Przypominacz przypominacz(terminarz.srodowisko(), terminarz.ustawienia(), [&window] { window.mnuTrayRestore_Click(); },

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "scheduler/calendar/srodowisko.h"
+
+#include <QDialog>
+#include <QMap>
+
+class QCheckBox;
+class QPushButton;
+class QTabWidget;
+class QTextEdit;
+class QToolButton;
+
+namespace kv::controls {
+class DrvClick;
+class DrvColor;
+class DrvList;
+class DrvListCheck;
+}  // namespace kv::controls
+
+namespace kv::scheduler {
+
+// "Parametry terminarza": the calendar's looks, marks and colours, the overdue list's and the
+// reminders' choices. Works on copies; "OK" and "&Zastosuj" hand them to the settings, the store
+// and an open calendar.
+class dlgTerKolor final : public QDialog {
+public:
+    explicit dlgTerKolor(const SrodowiskoKalendarza &srodowisko, QWidget *parent = nullptr);
+
+    // Applies the copies; false when the store could not be written (the dialog then stays).
+    bool Zapisz();
+
+    QTabWidget *tabTer = nullptr;
+    QCheckBox *cbAktdzien = nullptr;
+    QCheckBox *cbAktgodz = nullptr;
+    QCheckBox *cbGodzina = nullptr;
+    controls::DrvColor *kolSobota = nullptr;
+    controls::DrvColor *kolNiedziela = nullptr;
+    controls::DrvColor *kolObcy = nullptr;
+    controls::DrvList *lstRodzaj = nullptr;
+    QTextEdit *txtRodzaj = nullptr;
+    controls::DrvColor *kolRodzaj = nullptr;
+    controls::DrvList *lstStatus = nullptr;
+    QTextEdit *txtStatus = nullptr;
+    QToolButton *cbStatBold = nullptr;
+    QToolButton *cbStatItalic = nullptr;
+    QToolButton *cbStatUnder = nullptr;
+    QToolButton *cbStatStrike = nullptr;
+    controls::DrvColor *kolStatus = nullptr;
+    controls::DrvListCheck *chkStatus = nullptr;
+    controls::DrvListCheck *chkRodzaj = nullptr;
+    QCheckBox *cbTray = nullptr;
+    QCheckBox *cbPrzypo = nullptr;
+    controls::DrvListCheck *chkPrzyStatus = nullptr;
+    controls::DrvListCheck *chkPrzyRodzaj = nullptr;
+    controls::DrvClick *txtPrzypoplik = nullptr;
+    QPushButton *cmdTest = nullptr;
+    QPushButton *cmdOk = nullptr;
+    QPushButton *cmdZamknij = nullptr;
+    QPushButton *cmdZastosuj = nullptr;
+
+private:
+    void zbuduj();
+    void Load();
+    void zmiana();
+    void wybranyStatus();
+    void zapiszWygladStatusu();
+    void podgladStatusu();
+    void wybranyRodzaj();
+    void przegladaj();
+    void odtworz();
+    qint32 idRodzaju() const;
+
+    SrodowiskoKalendarza m_e;
+    QString m_sobota;
+    QString m_niedziela;
+    QString m_obcy;
+    QMap<qint32, QString> m_statusy;
+    QMap<qint32, QString> m_rodzaje;
+    bool m_laduje = false;
+};
+
+}  // namespace kv::scheduler
