@@ -37,6 +37,7 @@
 #include "scheduler/notes/terminarz.h"
 #include "registers/correspondence/korwindows.h"
 #include "registers/purchase/zakwindows.h"
+#include "reports/printrun.h"
 #include "reports/rapprint.h"
 #include "reports/reportdialogs.h"
 #include "schema/schema.h"
@@ -225,7 +226,8 @@ void registerAdministrationWindows(shell::mdiMenu &window)
 }
 
 // Every printout goes through the print dialog; its printer starts as the system's default.
-void wireReports(core::Session &session, shell::mdiMenu &window, shell::WindowRegistry &windows, reports::ReportState &report)
+void wireReports(core::Session &session, shell::mdiMenu &window, shell::WindowRegistry &windows, reports::ReportState &report,
+                 reports::PrintRun &run)
 {
     report.printer = QPrinterInfo::defaultPrinterName();
     // Another company's database brings its own report style.
@@ -237,6 +239,7 @@ void wireReports(core::Session &session, shell::mdiMenu &window, shell::WindowRe
     env.state = &window.state();
     env.windows = &windows;
     env.report = &report;
+    env.run = &run;
     env.userSymbol = [&session] { return session.user.Indoso; };
     env.printers = [] { return QPrinterInfo::availablePrinterNames(); };
     env.createWindow = [](const QString &name, QWidget *owner) -> QWidget * {
@@ -334,7 +337,8 @@ int Main(QApplication &app)
     window.setReminderHook(&przypominacz);
     registerAdministrationWindows(window);
     reports::ReportState reportState;
-    wireReports(session, window, windows, reportState);
+    reports::PrintPipeline printRun;
+    wireReports(session, window, windows, reportState, printRun);
     dictionaries::registerDictionaryWindows({
         .database = session.database(),
         .dialogs = session.dialogService(),

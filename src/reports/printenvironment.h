@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace kv::db {
@@ -80,6 +81,8 @@ struct PrintEnvironment {
     std::function<void(const QString &procedure)> errorShow;
     // The company logo written to a file; empty for none.
     std::function<QString()> logoPath;
+    // Shows the preview window modally; tests look at it instead.
+    std::function<void(QDialog &preview)> showPreview;
 };
 
 // The identifiers dialog as the print dialog fills it: one row per template.

@@ -373,3 +373,53 @@ TEST_F(PrintDialogTest, AFailureWhilePreparingClosesTheDialog)
 }
 
 }  // namespace
+
+#include "reports/printrun.h"
+
+#include <QDialog>
+
+namespace {
+
+// The run of the print dialog on the scheduler report: conditions bound, rows bound to the
+// layout, the preview shown; the failures named.
+class PrintRunTest : public PrintDialogTest {
+protected:
+    PrintRunTest()
+    {
+        env.run = &pipeline;
+        env.showPreview = [this](QDialog &preview) { previews.append(preview.windowTitle()); };
+        db.execute(QStringLiteral("INSERT INTO swrte (Indrte, nazwa, rodzaj) VALUES (1, 'Firma', 'P')"));
+        db.execute(QStringLiteral("INSERT INTO swstt (Indstt, nazwa) VALUES (1, 'Nowa')"));
+        for (int i = 1; i <= 3; ++i) {
+            db.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Indstt, Miesiac, Rok, Tresc, Indoso, Datazap) "
+                                      "VALUES (1, ?, ?, 1, 3, 2024, 'Spotkanie', 'AD', '2024-03-01 10:00:00')"),
+                       {QString::number(i), QDate(2024, 3, i * 10).toString(Qt::ISODate)});
+        }
+    }
+    PrintPipeline pipeline;
+    QStringList previews;
+};
+
+TEST_F(PrintRunTest, PreviewOfTheSchedulerReportAndItsFailures)
+{
+    ASSERT_TRUE(open("", "RPTER", "Raport - Terminarz"));
+    dialog->parParam->setValue(2, QDate(2024, 3, 15));
+    dialog->cmdPodglad->click();
+    EXPECT_EQ(previews, QStringList{QStringLiteral("Podgląd wydruku")});
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+
+    // No rows: the no-data message.
+    dialog->parParam->setValue(2, QDate(2025, 1, 1));
+    dialog->cmdPodglad->click();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Brak danych  - nie można utworzyć raportu."));
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Błąd tworzenia raportu"));
+
+    // A template this run cannot build.
+    EXPECT_FALSE(pipeline.RepPrint(*dialog, QStringLiteral("Podglad"), QStringLiteral("rapSWKON1")));
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Nieokreślona komenda SQL raportu dla szablonu: rapSWKON1"));
+    EXPECT_EQ(previews.size(), 1);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/qtdialogs.h"
+#include "reports/printrun.h"
 #include "reports/rapprint.h"
 #include "reports/reportdialogs.h"
 #include "shell/mdimenu_commands.h"
@@ -65,6 +66,8 @@ int main(int argc, char **argv)
         const shell::WindowFactory create = shell::windowFactory(name);
         return create ? create(owner) : nullptr;
     };
+    reports::PrintPipeline run;
+    env.run = &run;
     reports::registerReportWindows(env);
     shell::ReportRequest request;
     request.documentCode = args.at(2) == u"-" ? QString() : args.at(2);

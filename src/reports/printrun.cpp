@@ -1,0 +1,181 @@
+#include "reports/printrun.h"
+
+#include "core/basedb.h"
+#include "core/programinfo.h"
+#include "platform/controls/drvupdown.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/reportview/reportviewer.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "reports/designer.h"
+#include "reports/finishing.h"
+#include "reports/paramsql.h"
+#include "reports/rapprint.h"
+#include "reports/reportstyle.h"
+#include "shell/numbering.h"
+#include "shell/reportservice.h"
+#include "shell/workingstate.h"
+
+#include <QDialog>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <stdexcept>
+
+namespace kv::reports {
+
+using reportview::ReportViewer;
+
+namespace {
+
+// The order of an own statement: code 2 (the number) sorts by year, month and the number's value.
+QString ownOrder(const QString &paramOrder, const QString &table)
+{
+    const QString ascending =
+        QStringLiteral("ORDER BY %1.rok, %1.miesiac, val(%1.numer)").arg(table);
+    if (paramOrder.isEmpty() || paramOrder == u"ORDER BY 2 ASC" || paramOrder == u"ORDER BY 2")
+        return ascending;
+    if (paramOrder == u"ORDER BY 2 DESC")
+        return QStringLiteral("ORDER BY %1.rok DESC, %1.miesiac DESC, val(%1.numer) DESC").arg(table);
+    return paramOrder;
+}
+
+std::optional<QString> documentKey(db::Database &database, const ReportParam &p)
+{
+    const shell::RegisterKind kind = p.DocTable == u"zadok" ? shell::RegisterKind::Purchase : shell::RegisterKind::Correspondence;
+    QString key;
+    if (!shell::KluczDokumentu(database, kind, qint32(p.Register.toLongLong()), p.Value.toString(), key))
+        return std::nullopt;
+    return key;
+}
+
+void message(const PrintEnvironment &env, const QString &text, const QString &title = QString())
+{
+    if (env.dialogs)
+        env.dialogs->message(text, title, ui::Buttons::Ok, ui::Icon::Critical);
+}
+
+}  // namespace
+
+ReportQuery RepBuildSql(rapPrint &dialog, const QString &t)
+{
+    const PrintEnvironment &env = dialog.environment();
+    ReportQuery q;
+    if (env.database == nullptr)
+        return q;
+    q.headerLines = RepHeaderRead(*env.database);
+    ParamSql params;
+    if (RepHasParams(dialog.params)) {
+        params = RepParamsToSql(dialog.params, [&env](const ReportParam &p) { return documentKey(*env.database, p); });
+        q.parameterFailed = params.failed;
+    }
+    if (t == u"rapRPTER1" || t == u"rapRPTER2") {
+        QString sql = QStringLiteral(
+            "SELECT kvter.Indrte, kvter.Numer, swstt.Nazwa, kvter.Data, kvter.Data AS Dzien, kvter.Godz, kvter.CzasTrw, "
+            "kvter.Tresc, kvter.Indoso, kvter.Uwagi, kvter.Wskzam FROM kvter INNER JOIN swstt ON kvter.Indstt = swstt.Indstt "
+            "WHERE 1 = 1 ");
+        if (!params.conditions.isEmpty())
+            sql += QStringLiteral(" AND ") + params.conditions + u' ';
+        q.sql = sql + ownOrder(params.order, QStringLiteral("kvter"));
+        q.values = params.values;
+        q.filterText = params.description;
+    } else if (t == u"rapPRTED1" || t == u"rapPRTER1") {
+        q.sql = QStringLiteral("SELECT rejestr, nazwa, Pn, Wt, Sr, Cz, Pt, So, Nd FROM rptmp WHERE 1 = 1 ORDER BY lp");
+        if (!CalendarGridToTab(env))
+            q.sql.clear();
+    }
+    return q;
+}
+
+bool PrintPipeline::RepPrint(rapPrint &dialog, const QString &action, const QString &templateName)
+{
+    const PrintEnvironment &env = dialog.environment();
+    try {
+        ui::BusyCursor busy;
+        ReportQuery query = RepBuildSql(dialog, templateName);
+        if (query.parameterFailed) {
+            // A parameter that cannot be a condition stops the run rather than printing everything.
+            message(env, query.filterText.isEmpty() ? QStringLiteral("błąd parametru") : query.filterText);
+            return false;
+        }
+        if (query.sql.isEmpty()) {
+            message(env, QStringLiteral("Nieokreślona komenda SQL raportu dla szablonu: ") + templateName);
+            return false;
+        }
+        db::Recordset rows = env.database->openRecordset(query.sql, query.values);
+        if (rows.eof()) {
+            message(env, QStringLiteral("Brak danych  - nie można utworzyć raportu."), QStringLiteral("Błąd tworzenia raportu"));
+            return false;
+        }
+        const ReportParams &params = dialog.params;
+        std::unique_ptr<ReportLayout> layout =
+            RepCreateDesigner(templateName, {env.database, [&params](int position) { return params.value(position); }});
+        if (!layout) {
+            message(env, QStringLiteral("Szablon raportu nie został załadowany. Operacja wydruku zostanie przerwana."));
+            return false;
+        }
+        layout->SetDataSource(rows);
+        ReportStyle fallback;
+        ReportStyle &style = env.report ? env.report->style : fallback;
+        if (style.Standard.isEmpty())
+            RepStyleRead(*env.database, style);
+        StyleContext styleContext;
+        styleContext.printer = env.report ? env.report->printer : QString();
+        styleContext.programLine = QStringLiteral("Welkar ") + core::programTitle();
+        styleContext.logoPath = env.logoPath;
+        styleContext.errorShow = env.errorShow;
+        RepSetStyle(*layout, style, query.headerLines, query.filterText, dialog.selectedColumns(), dialog.selectedPaper(),
+                    core::BaseParRead(*env.database, templateName, QString()), false, styleContext);
+        FinishContext finish;
+        finish.params = &dialog.params;
+        finish.parRap1 = dialog.parRap(1);
+        finish.parRap2 = dialog.parRap(2);
+        finish.parRap6 = dialog.parRap(6);
+        if (env.state) {
+            finish.korNazwa = env.state->KorRejestr.nazwa;
+            finish.korRodzaj = env.state->KorRejestr.rodzaj;
+            finish.zakNazwa = env.state->ZakRejestr.nazwa;
+            finish.upoNazwa = env.state->UpoRejestr.nazwa;
+            finish.terNazwa = env.state->TerRejestr.nazwa;
+        }
+        finish.database = env.database;
+        finish.dataFolder = core::programFolder();
+        finish.message = [&env](const QString &text) {
+            if (env.dialogs)
+                env.dialogs->message(text, QString(), ui::Buttons::OkCancel, ui::Icon::Information);
+        };
+        RepFinishReport(finish, *layout, templateName, action);
+        if (action == u"Drukuj") {
+            layout->PrintOut(false, dialog.copies(), true, 1, 0);
+        } else if (action == u"Podglad") {
+            // The preview returns when its window is closed.
+            QDialog view(&dialog, Qt::Window);
+            view.setWindowTitle(QStringLiteral("Podgląd wydruku"));
+            auto *viewer = new reportview::ReportViewer(&view);
+            viewer->setReportSource(layout.get());
+            viewer->Zoom(ReportViewer::PageWidth);
+            if (!viewer->ViewReport())
+                throw std::runtime_error("preview");
+            auto *box = new QVBoxLayout(&view);
+            box->setContentsMargins(0, 0, 0, 0);
+            box->addWidget(viewer);
+            view.resize(900, 700);
+            if (env.showPreview)
+                env.showPreview(view);
+            else
+                view.exec();
+        }
+        return true;
+    } catch (const std::exception &) {
+        if (env.errorShow)
+            env.errorShow(QStringLiteral("RepPrint:") + action);
+        return false;
+    }
+}
+
+void PrintPipeline::Export(rapPrint &) { shell::ReportNotAvailable(); }
+
+void PrintPipeline::WyslijPDF(rapPrint &) { shell::ReportNotAvailable(); }
+
+}  // namespace kv::reports
