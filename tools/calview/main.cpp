@@ -45,7 +45,7 @@ int main(int argc, char **argv)
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
         "INSERT INTO kvter (Indrte, Numer, Data, Godz, CzasTrw, Indstt, Indrnt, Tresc, Uwagi, Miesiac, Rok, Indoso) "
         "SELECT 1 + (i % 5 = 0), i || '/' || CASE WHEN i > 50 THEN '02' ELSE '03' END || '/2025', "
-        "CASE WHEN i > 50 THEN printf('2025-02-%02d', i - 30) ELSE date('2025-02-26', '+' || (i % 14) || ' days') END, "
+        "CASE WHEN i > 50 THEN date('2025-02-01', '+' || (i - 40) || ' days') ELSE date('2025-02-26', '+' || (i % 14) || ' days') END, "
         "CASE WHEN i % 11 = 0 THEN NULL ELSE printf('%02d:%02d:00', 6 + i % 13, (i * 20) % 60) END, "
         "CASE i % 4 WHEN 0 THEN 2 ELSE 1 END, 1 + i % 3, CASE WHEN i % 3 = 0 THEN NULL ELSE i % 3 END, "
         "CASE i % 4 WHEN 0 THEN 'Telefon do klienta ' || i WHEN 1 THEN 'Spotkanie z dostawcą' WHEN 2 THEN 'Przygotować ofertę' "

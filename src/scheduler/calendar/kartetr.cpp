@@ -149,6 +149,7 @@ void karTETER::zbuduj()
 
     gridZALEG = nowaSiatka(QStringLiteral("gridZALEG"));
     gridZALEG->setColumnCount(2);
+    gridZALEG->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     gridTERMI = nowaSiatka(QStringLiteral("gridTERMI"));
     for (QTableWidget *t : {gridZALEG, gridTERMI}) {
         t->installEventFilter(this);
@@ -480,8 +481,10 @@ void karTETER::SetDefaultColumnWidths(bool zSzerokosciami)
 {
     if (gridTERMI->columnCount() == 0)
         return;
-    const int szerokosc = ui::pixelsToTwips(gridTERMI->viewport()->width(), Qt::Horizontal) - kSzerokoscEtykiet;
-    gridTERMI->setColumnWidth(0, ui::twipsToPixels(kSzerokoscEtykiet));
+    // The label column is as wide as the fixed size, or as a band label in the grid's font needs.
+    const int etykiety = qMax(ui::twipsToPixels(kSzerokoscEtykiet), gridTERMI->fontMetrics().horizontalAdvance(QStringLiteral("23:59")) + 10);
+    gridTERMI->setColumnWidth(0, etykiety);
+    const int szerokosc = ui::pixelsToTwips(gridTERMI->viewport()->width() - etykiety, Qt::Horizontal);
     const QList<int> w = szerokosciKolumn(m_widok, szerokosc, gridTERMI->columnCount(), zSzerokosciami);
     for (int c = 0; c < w.size(); ++c) {
         if (w.at(c) >= 0)

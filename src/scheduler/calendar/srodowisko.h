@@ -31,8 +31,6 @@ struct SrodowiskoKalendarza {
     std::function<QString()> popraw2Click;
     // The main window's status panel.
     std::function<void(const QString &tekst)> statusText;
-    // Plays a sound file and returns when it has ended.
-    std::function<void(const QString &plik)> odtworz;
 };
 
 }  // namespace kv::scheduler
