@@ -42,6 +42,9 @@ struct AdminEnvironment {
     std::function<bool(const QString &path, QString &password)> checkDatabase;
     // Creates (or resets) the entry of a database with its maintenance defaults.
     std::function<void(const QString &name, const QString &path)> registerDatabase;
+    // The program's key of the settings ("Format skanu", "Skaner") and "Folder dokumenty".
+    QString programKey;
+    QString folderDokumenty;
     // The open database as the properties dialog `dialog` acts on it.
     std::function<OpenDatabaseHost(QWidget *dialog)> openDatabase;
     // Gives the open database file a new short name (closing and reopening it); true when done.

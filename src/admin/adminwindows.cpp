@@ -4,6 +4,7 @@
 #include "admin/dlgbazarejestr.h"
 #include "admin/dlgbazauzyt.h"
 #include "admin/dlgbazawlas.h"
+#include "admin/dlgscaner.h"
 #include "core/baselist.h"
 #include "core/dlgbazahaslo.h"
 #include "core/errorreport.h"
@@ -109,6 +110,8 @@ void registerAdminWindows(core::Session &session, shell::mdiMenu &window, shell:
             return dialog.password();
         };
         env.registry = &session.settings();
+        env.programKey = core::ProgKey();
+        env.folderDokumenty = session.program.settings.FolderDokumenty;
         env.folderBaza = session.program.settings.FolderBaza;
         env.folderArchiwum = session.program.settings.FolderArchiwum;
         env.checkDatabase = [](const QString &path, QString &password) {
@@ -135,6 +138,10 @@ void registerAdminWindows(core::Session &session, shell::mdiMenu &window, shell:
                           [make](QWidget *owner) -> QWidget * { return new dlgBazaRejestr(make(), owner); });
     shell::registerWindow(QStringLiteral("dlgBazaFirma"),
                           [make](QWidget *owner) -> QWidget * { return new dlgBazaFirma(make(), owner); });
+    // The scan dialog is opened by the document editors, which propose the file name
+    // ("nazwaPliku") and read the kept file ("plik_skan") when it returns.
+    shell::registerWindow(QStringLiteral("dlgScaner"),
+                          [make](QWidget *owner) -> QWidget * { return new dlgScaner(make(), owner); });
     shell::registerWindow(QStringLiteral("dlgBazaWlas"),
                           [make](QWidget *owner) -> QWidget * { return new dlgBazaWlas(make(), owner); });
 }

@@ -1,5 +1,5 @@
 // Shows one administration window on a company database, for looking at it and for screenshots:
-//   admin_harness <database file> <dlgBazaUzyt | dlgBazaDostep | dlgBazaFirma | dlgBazaRejestr | dlgBazaWlas> [user symbol]
+//   admin_harness <database file> <dlgBazaUzyt | dlgBazaDostep | dlgBazaFirma | dlgBazaRejestr | dlgBazaWlas | dlgScaner> [user symbol]
 #include "admin/dlgbazadostep.h"
 #include "admin/dlgbazafirma.h"
 #include "admin/dlgbazarejestr.h"
@@ -8,6 +8,7 @@
 #include "platform/settings/registry.h"
 #include "admin/dlgbazauzyt.h"
 #include "admin/dlgbazawlas.h"
+#include "admin/dlgscaner.h"
 #include "platform/db/database.h"
 #include "platform/ui/qtdialogs.h"
 #include "schema/schema.h"
@@ -68,6 +69,11 @@ int main(int argc, char **argv)
     QDialog *window = nullptr;
     if (args.at(2) == u"dlgBazaUzyt") {
         window = new kv::admin::dlgBazaUzyt(env);
+    } else if (args.at(2) == u"dlgScaner") {
+        env.programKey = QStringLiteral("SOFTWARE\\Korvelin harness");
+        auto *scanner = new kv::admin::dlgScaner(env);
+        scanner->setNazwaPliku(QStringLiteral("kor1_1_s1"));
+        window = scanner;
     } else if (args.at(2) == u"dlgBazaWlas") {
         window = new kv::admin::dlgBazaWlas(env);
     } else if (args.at(2) == u"dlgBazaRejestr") {

@@ -1,0 +1,129 @@
+#include "admin/dlgscaner.h"
+
+#include "core/corefixture.h"
+#include "platform/scan/pictures.h"
+#include "platform/settings/registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kv::test {
+namespace {
+
+// SANE reads its configuration from a folder of the test: its dll.conf lists the "test" device
+// or nothing.
+class ScannerTest : public CoreTest {
+protected:
+    ScannerTest()
+    {
+        QDir().mkpath(dir.file(QStringLiteral("sane")));
+        QDir().mkpath(dir.file(QStringLiteral("skany")));
+        env.dialogs = &dialogs;
+        env.registry = &registry;
+        env.programKey = QStringLiteral("SOFTWARE\\Test");
+        env.folderDokumenty = dir.file(QStringLiteral("skany"));
+        env.errorShow = [this](const QString &procedure) { reported << procedure; };
+        devices(true);
+    }
+    void devices(bool test)
+    {
+        QFile conf(dir.file(QStringLiteral("sane/dll.conf")));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (test)
+            conf.write("test\n");
+    }
+    std::unique_ptr<admin::dlgScaner> open(const QString &name)
+    {
+        auto window = std::make_unique<admin::dlgScaner>(env);
+        window->setNazwaPliku(name);
+        return window;
+    }
+    QStringList files() { return QDir(dir.file(QStringLiteral("skany"))).entryList(QDir::Files, QDir::Name); }
+
+    EnvOverride saneConfig{"SANE_CONFIG_DIR", dir.file(QStringLiteral("sane"))};
+    admin::AdminEnvironment env;
+    QStringList reported;
+};
+
+TEST_F(ScannerTest, AScanIsKeptInTheChosenFormatAndTheFormatIsRemembered)
+{
+    auto w = open(QStringLiteral("kor3_15_s1"));
+    EXPECT_TRUE(w->rbjpg->isChecked());
+    EXPECT_FALSE(w->cmbZapisz->isEnabled());
+    w->cmdSkanuj->click();
+    ASSERT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
+    EXPECT_TRUE(w->cmbZapisz->isEnabled());
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("kor3_15_s1.bmp"), QStringLiteral("kor3_15_s1.gif")}));
+    EXPECT_FALSE(QImage(dir.file(QStringLiteral("skany/kor3_15_s1.gif"))).isNull());
+    w->cmbZapisz->click();
+    EXPECT_EQ(w->plik_skan(), dir.file(QStringLiteral("skany/kor3_15_s1.jpg")));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("kor3_15_s1.jpg")});
+
+    // Under a name scanned before, whose files stay: "_#" and a number; kept as GIF.
+    w = open(QStringLiteral("kor3_15_s2"));
+    w->cmdSkanuj->click();
+    w->cmdSkanuj->click();
+    EXPECT_TRUE(w->nazwaPliku().startsWith(QStringLiteral("kor3_15_s2_#")));
+    w->rbGIF->setChecked(true);
+    w->cmbZapisz->click();
+    EXPECT_EQ(w->plik_skan(), dir.file(QStringLiteral("skany/")) + w->nazwaPliku() + QStringLiteral(".gif"));
+    EXPECT_TRUE(QFile::exists(w->plik_skan()));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("skany/")) + w->nazwaPliku() + QStringLiteral(".bmp")));
+    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("skany/kor3_15_s2.gif"))));
+    w.reset();
+    EXPECT_TRUE(open(QStringLiteral("x"))->rbGIF->isChecked());
+    EXPECT_EQ(registry.value(env.programKey, QStringLiteral("Format skanu")), QStringLiteral("gif"));
+}
+
+TEST_F(ScannerTest, NoScannerAndCancel)
+{
+    devices(false);
+    auto w = open(QStringLiteral("dok1_1_s1"));
+    w->cmdSkanuj->click();
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Program nie znalazł zainstalowanych sterowników typu SANE. Zainstaluj "
+                                                  "sterowniki i spróbuj ponownie."));
+    EXPECT_TRUE(reported.isEmpty());
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_FALSE(w->cmbZapisz->isEnabled());
+    w->cmdAnuluj->click();
+    EXPECT_TRUE(w->plik_skan().isEmpty());
+}
+
+TEST_F(ScannerTest, WithoutADocumentsFolderScansLieInTheProgramsDataFolder)
+{
+    EnvOverride data("XDG_DATA_HOME", dir.file(QStringLiteral("data")));
+    const QString folder = admin::scanFolder(QString(), admin::programDataFolder());
+    EXPECT_EQ(folder, dir.file(QStringLiteral("data/korvelin/Skany")));
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_EQ(admin::scanFolder(QStringLiteral("/dokumenty"), admin::programDataFolder()), QStringLiteral("/dokumenty"));
+}
+
+TEST(Pictures, ABmpBecomesAGifAndAJpegOfTheSameSize)
+{
+    TempDir dir;
+    QImage page(120, 80, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    for (int x = 0; x < 120; ++x)
+        page.setPixel(x, x % 80, qRgb(200, 30, 30));
+    ASSERT_TRUE(page.save(dir.file(QStringLiteral("a.bmp")), "BMP"));
+    ASSERT_TRUE(scan::BmpToGif(dir.file(QStringLiteral("a.bmp")), dir.file(QStringLiteral("a.gif"))));
+    ASSERT_TRUE(scan::BmpToJpeg(dir.file(QStringLiteral("a.bmp")), dir.file(QStringLiteral("a.jpg")), 70));
+    for (const char *name : {"a.gif", "a.jpg"}) {
+        const QImage back(dir.file(QString::fromUtf8(name)));
+        EXPECT_EQ(back.size(), page.size()) << name;
+    }
+    EXPECT_EQ(QImage(dir.file(QStringLiteral("a.gif"))).pixelColor(10, 10), QColor(200, 30, 30));
+    EXPECT_FALSE(scan::BmpToGif(dir.file(QStringLiteral("missing.bmp")), dir.file(QStringLiteral("b.gif"))));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("b.gif"))));
+}
+
+}  // namespace
+}  // namespace kv::test
