@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSoundEffect>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -65,7 +66,9 @@ dlgTerKolor::dlgTerKolor(const SrodowiskoKalendarza &srodowisko, QWidget *parent
     // Loaded afresh for every showing and released when it closes.
     setAttribute(Qt::WA_DeleteOnClose);
     zbuduj();
-    resize(ui::twipsToPixels(6525), ui::twipsToPixels(5025, Qt::Vertical));
+    // The stored size, or what the five tabs need side by side in the screen's font.
+    resize(qMax(ui::twipsToPixels(6525), tabTer->tabBar()->sizeHint().width() + 40),
+           qMax(ui::twipsToPixels(5025, Qt::Vertical), sizeHint().height()));
     try {
         Load();
     } catch (const std::exception &) {
