@@ -240,6 +240,7 @@ void wireReports(core::Session &session, shell::mdiMenu &window, shell::WindowRe
     env.windows = &windows;
     env.report = &report;
     env.run = &run;
+    env.today = [] { return QDate::currentDate(); };
     env.userSymbol = [&session] { return session.user.Indoso; };
     env.printers = [] { return QPrinterInfo::availablePrinterNames(); };
     env.createWindow = [](const QString &name, QWidget *owner) -> QWidget * {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QDate;
 class QDialog;
 class QWidget;
 
@@ -81,6 +82,8 @@ struct PrintEnvironment {
     std::function<void(const QString &procedure)> errorShow;
     // The company logo written to a file; empty for none.
     std::function<QString()> logoPath;
+    // Today, for the days past a payment date.
+    std::function<QDate()> today;
     // Shows the preview window modally; tests look at it instead.
     std::function<void(QDialog &preview)> showPreview;
 };

@@ -17,6 +17,7 @@
 #include "shell/reportservice.h"
 #include "shell/workingstate.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QVBoxLayout>
 
@@ -56,6 +57,16 @@ void message(const PrintEnvironment &env, const QString &text, const QString &ti
         env.dialogs->message(text, title, ui::Buttons::Ok, ui::Icon::Critical);
 }
 
+bool purchaseReport(const QString &t)
+{
+    for (const char *name : {"rapRPZAK1", "rapRPZAK2", "rapRPZAK3", "rapRPZAK4", "rapRPZAK7", "rapRPZAK8", "rapRPZAK9",
+                             "rapRPZAK10", "rapRPZAK11", "rapRPZAK13", "rapRPZAK14", "rapRPZAK15"}) {
+        if (t == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ReportQuery RepBuildSql(rapPrint &dialog, const QString &t)
@@ -80,6 +91,63 @@ ReportQuery RepBuildSql(rapPrint &dialog, const QString &t)
         q.sql = sql + ownOrder(params.order, QStringLiteral("kvter"));
         q.values = params.values;
         q.filterText = params.description;
+    } else if (purchaseReport(t) || t.startsWith(u"rapZAKON")) {
+        const bool byContractor = t.startsWith(u"rapZAKON");
+        // Today counts the days past the payment date.
+        q.values = {(env.today ? env.today() : QDate::currentDate()).toString(Qt::ISODate)};
+        const QString toPay = QStringLiteral("(IFNULL(zadok.WartBrutto, 0) - IFNULL(zadok.Zaplacono, 0))");
+        QString sql;
+        if (!byContractor) {
+            sql = QStringLiteral(
+                      "SELECT zadok.Indrza, zadok.Numer, zadok.Data, zadok.Ksiega, zadok.RejVAT, "
+                      "CASE WHEN zadok.RejVAT <> 0 THEN zadok.MiesVAT || '.' || zadok.RokVAT ELSE '' END AS okresVAT, "
+                      "zadok.Indwks, zadok.Indwks2, zadok.Inddok, zadok.Numdok, zadok.Datawyst, zadok.Datasprz, "
+                      "CASE WHEN zadok.Wymwyj <> 0 THEN '(?) ' ELSE '' END || CASE WHEN zadok.Zalacznik > 0 THEN '(&) ' "
+                      "ELSE '' END || IFNULL(zadok.Dotyczy, '') AS Dotyczy, zadok.WartNetto, zadok.WartVAT, zadok.WartBrutto, "
+                      "zadok.Indwal, zadok.Indkon, swkon.Symbol, zadok.Nazkon, zadok.Zaplacono, %1 AS DoZaplaty, zadok.TerPlat, "
+                      "CASE WHEN %1 > 0 THEN CAST(julianday(?) - julianday(zadok.TerPlat) AS INTEGER) END AS Poter, "
+                      "swfpl.Nazwa, zadok.Datazaplaty, swkom.Nazwa, zadok.ZatwMer, zadok.ZatwZap, zadok.Uwagi, "
+                      "zadok.Miesiac, zadok.Rok, zadok.Indoso, CASE WHEN zadok.Wskzam <> 0 THEN 1 ELSE 0 END "
+                      "FROM zadok INNER JOIN swkon ON zadok.Indkon = swkon.Indkon LEFT JOIN swfpl ON zadok.Indfpl = "
+                      "swfpl.Indfpl LEFT JOIN swkom ON swkom.Indkom = zadok.Indkom WHERE 1 = 1 ")
+                      .arg(toPay);
+        } else {
+            q.values.clear();
+            sql = QStringLiteral(
+                      "SELECT zadok.Indrza, zadok.Numer, zadok.Data, zadok.Ksiega, zadok.RejVAT, "
+                      "zadok.MiesVAT || '.' || zadok.RokVAT AS okresVAT, zadok.Indwks, zadok.Inddok, zadok.Numdok, "
+                      "zadok.Datawyst, zadok.Datasprz, zadok.Dotyczy, zadok.WartNetto, zadok.WartVAT, zadok.WartBrutto, "
+                      "zadok.Indkon, swkon.Symbol, zadok.Nazkon, zadok.Zaplacono, %1 AS DoZaplaty, zadok.TerPlat, "
+                      "swfpl.Nazwa, zadok.Datazaplaty, zadok.ZatwMer, zadok.ZatwZap, zadok.Uwagi, zadok.Miesiac, zadok.Rok, "
+                      "zadok.Indoso, CASE WHEN zadok.Wskzam <> 0 THEN 1 ELSE 0 END, zadok.Indwal "
+                      "FROM zadok INNER JOIN swkon ON zadok.Indkon = swkon.Indkon LEFT JOIN swfpl ON zadok.Indfpl = "
+                      "swfpl.Indfpl WHERE 1 = 1 ")
+                      .arg(toPay);
+        }
+        if (!params.conditions.isEmpty())
+            sql += QStringLiteral(" AND ") + params.conditions + u' ';
+        q.filterText = params.description;
+        if (byContractor) {
+            // "Płatność": unpaid or paid documents.
+            const QString payment = dialog.params.value(5).isNull() ? QString() : dialog.params.value(5).toString();
+            if (payment == u"0") {
+                sql += QStringLiteral(" AND ") + toPay + QStringLiteral(" > 0 ");
+                q.filterText += QStringLiteral(";Płatność=Niezapłacone");
+            } else if (payment == u"1") {
+                sql += QStringLiteral(" AND IFNULL(zadok.WartBrutto, 0) <= IFNULL(zadok.Zaplacono, 0) ");
+                q.filterText += QStringLiteral(";Płatność=Zapłacone");
+            }
+        }
+        QString order = params.order;
+        if (byContractor) {
+            // Code 3 stands for the number here, as code 2 does in the other reports.
+            if (order == u"ORDER BY 3 ASC" || order == u"ORDER BY 3")
+                order = QStringLiteral("ORDER BY 2 ASC");
+            else if (order == u"ORDER BY 3 DESC")
+                order = QStringLiteral("ORDER BY 2 DESC");
+        }
+        q.sql = sql + ownOrder(order, QStringLiteral("zadok"));
+        q.values += params.values;
     } else if (t == u"rapPRTED1" || t == u"rapPRTER1") {
         q.sql = QStringLiteral("SELECT rejestr, nazwa, Pn, Wt, Sr, Cz, Pt, So, Nd FROM rptmp WHERE 1 = 1 ORDER BY lp");
         if (!CalendarGridToTab(env))

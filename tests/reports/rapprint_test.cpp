@@ -423,3 +423,40 @@ TEST_F(PrintRunTest, PreviewOfTheSchedulerReportAndItsFailures)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrintRunTest, PurchaseReportsPreviewWithTheirPaymentFilter)
+{
+    env.today = [] { return QDate(2024, 4, 1); };
+    db.execute(QStringLiteral("INSERT INTO swrza (Indrza, nazwa, rodzaj) VALUES (1, 'Faktury', 'Z')"));
+    db.execute(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Dostawcy')"));
+    db.execute(QStringLiteral("INSERT INTO swkon (indkon, symbol, nazwa, Indgko, Indoso, Datazap) "
+                              "VALUES (5, 'ACME', 'Acme', 1, 'AD', '2024-01-01 10:00:00')"));
+    const auto addDocument = [this](const char *number, qint64 gross, qint64 paid) {
+        db.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Data, Miesiac, Rok, Inddok, Numdok, Datawyst, Indkon, "
+                                  "Nazkon, WartBrutto, Zaplacono, TerPlat, wskzam) VALUES (1, ?, '2024-03-05', 3, 2024, 'FV', "
+                                  "'F/1', '2024-03-05', 5, 'Acme', ?, ?, '2024-03-20', 0)"),
+                   {QString::fromUtf8(number), gross, paid});
+    };
+    addDocument("1", 1230000, 0);
+    addDocument("2", 500000, 500000);
+
+    ASSERT_TRUE(open("", "RPZAK", "Raport - Dokumenty zakupu"));
+    EXPECT_TRUE(pipeline.RepPrint(*dialog, QStringLiteral("Podglad"), QStringLiteral("rapRPZAK2")));
+    delete dialog.data();
+
+    ASSERT_TRUE(open("", "ZAKON", "Drukuj - Zakupy wg kontrahentów"));
+    dialog->parParam->setValue(5, QStringLiteral("0"));
+    RepParamsFromGrid(dialog->params, *dialog->parParam);
+    const ReportQuery query = RepBuildSql(*dialog, QStringLiteral("rapZAKON2"));
+    EXPECT_EQ(query.filterText, QStringLiteral(";Płatność=Niezapłacone"));
+    int rows = 0;
+    db.forEachRow(query.sql, query.values, [&rows](const QList<QVariant> &) { return ++rows, true; });
+    EXPECT_EQ(rows, 1);
+    EXPECT_TRUE(pipeline.RepPrint(*dialog, QStringLiteral("Podglad"), QStringLiteral("rapZAKON2")));
+    EXPECT_EQ(previews.size(), 2);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+}
+
+}  // namespace
