@@ -18,13 +18,21 @@
 namespace kv::test {
 namespace {
 
-// SANE reads its configuration from a folder of the test: its dll.conf lists the "test" device
-// or nothing.
+// SANE reads its configuration from a folder of the test program, whose dll.conf lists the
+// "test" device or nothing. SANE keeps the folder it found first for the whole process, so
+// every test of the program uses the same one and only rewrites the file.
 class ScannerTest : public CoreTest {
 protected:
+    static void SetUpTestSuite()
+    {
+        if (saneFolder)
+            return;
+        saneFolder = std::make_unique<TempDir>();
+        qputenv("SANE_CONFIG_DIR", QFile::encodeName(saneFolder->path()));
+    }
+
     ScannerTest()
     {
-        QDir().mkpath(dir.file(QStringLiteral("sane")));
         QDir().mkpath(dir.file(QStringLiteral("skany")));
         env.dialogs = &dialogs;
         env.registry = &registry;
@@ -35,7 +43,7 @@ protected:
     }
     void devices(bool test)
     {
-        QFile conf(dir.file(QStringLiteral("sane/dll.conf")));
+        QFile conf(saneFolder->file(QStringLiteral("dll.conf")));
         ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
         if (test)
             conf.write("test\n");
@@ -48,10 +56,12 @@ protected:
     }
     QStringList files() { return QDir(dir.file(QStringLiteral("skany"))).entryList(QDir::Files, QDir::Name); }
 
-    EnvOverride saneConfig{"SANE_CONFIG_DIR", dir.file(QStringLiteral("sane"))};
+    static std::unique_ptr<TempDir> saneFolder;
     admin::AdminEnvironment env;
     QStringList reported;
 };
+
+std::unique_ptr<TempDir> ScannerTest::saneFolder;
 
 TEST_F(ScannerTest, AScanIsKeptInTheChosenFormatAndTheFormatIsRemembered)
 {
@@ -59,7 +69,7 @@ TEST_F(ScannerTest, AScanIsKeptInTheChosenFormatAndTheFormatIsRemembered)
     EXPECT_TRUE(w->rbjpg->isChecked());
     EXPECT_FALSE(w->cmbZapisz->isEnabled());
     w->cmdSkanuj->click();
-    ASSERT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
+    ASSERT_TRUE(reported.isEmpty() && dialogs.shown().isEmpty()) << reported.join(u',').toStdString() << dialogs.messages().join(u',').toStdString();
     EXPECT_TRUE(w->cmbZapisz->isEnabled());
     EXPECT_EQ(files(), (QStringList{QStringLiteral("kor3_15_s1.bmp"), QStringLiteral("kor3_15_s1.gif")}));
     EXPECT_FALSE(QImage(dir.file(QStringLiteral("skany/kor3_15_s1.gif"))).isNull());
