@@ -343,7 +343,7 @@ CatalogueEntry rpupo(const CatalogueContext &c)
         where("Nazwa dokumentu", "COMBO", "NUMBER", "kvupo.Indszu", "=",
               QStringLiteral("SELECT Indszu, Nazwa FROM swszu ORDER BY Nazwa "), "...", true),
         where("Nazwa kontrahenta", "TEXT", "TEXT", "kvupo.nazkon", "LIKE", {}, "", false),
-        order(s("LIST 2;Numer|3;Data wystawienia|4;Data ważności|5;Szablon|9;osoba - kontrahent"), "2"),
+        order(s("LIST 2;Numer|3;Data wystawienia|7;Data ważności|5;Szablon|10,11;osoba - kontrahent"), "2"),
         sortDirection(),
     };
     e.templates = {

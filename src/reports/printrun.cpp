@@ -76,6 +76,9 @@ ReportQuery RepBuildSql(rapPrint &dialog, const QString &t)
     if (env.database == nullptr)
         return q;
     q.headerLines = RepHeaderRead(*env.database);
+    // The contractor's name is a prefix: what was typed, then anything.
+    if (t.startsWith(u"rapRPUPO") && dialog.params.count() >= 5 && !dialog.params.at(5).ValueText.isEmpty())
+        dialog.params.at(5).Value = QString(dialog.params.at(5).ValueText + u'*');
     ParamSql params;
     if (RepHasParams(dialog.params)) {
         params = RepParamsToSql(dialog.params, [&env](const ReportParam &p) { return documentKey(*env.database, p); });
@@ -148,6 +151,19 @@ ReportQuery RepBuildSql(rapPrint &dialog, const QString &t)
         }
         q.sql = sql + ownOrder(order, QStringLiteral("zadok"));
         q.values += params.values;
+    } else if (t == u"rapRPUPO1" || t == u"rapRPUPO2" || t == u"rapRPUPO3") {
+        // The twenty columns of the other-documents layouts, in their order.
+        QString sql = QStringLiteral(
+            "SELECT kvupo.Indrup, kvupo.Numer, kvupo.Data, kvupo.Indszu, swszu.Nazwa, kvupo.Numdok, kvupo.Datawaz, "
+            "kvupo.Dotyczy, kvupo.Indkon, kvupo.Osokon, kvupo.Nazkon, kvupo.Adrkon, kvupo.Indkom, swkom.Nazwa, "
+            "kvupo.ZatwMer, kvupo.ZatwZap, kvupo.Uwagi, kvupo.Indoso, kvupo.wskzam, kvupo.Edycja "
+            "FROM kvupo INNER JOIN swszu ON kvupo.Indszu = swszu.Indszu LEFT JOIN swkom ON kvupo.Indkom = swkom.Indkom "
+            "WHERE 1 = 1 ");
+        if (!params.conditions.isEmpty())
+            sql += QStringLiteral(" AND ") + params.conditions + u' ';
+        q.sql = sql + ownOrder(params.order, QStringLiteral("kvupo"));
+        q.values = params.values;
+        q.filterText = params.description;
     } else if (t == u"rapPRTED1" || t == u"rapPRTER1") {
         q.sql = QStringLiteral("SELECT rejestr, nazwa, Pn, Wt, Sr, Cz, Pt, So, Nd FROM rptmp WHERE 1 = 1 ORDER BY lp");
         if (!CalendarGridToTab(env))

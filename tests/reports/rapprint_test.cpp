@@ -460,3 +460,33 @@ TEST_F(PrintRunTest, PurchaseReportsPreviewWithTheirPaymentFilter)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrintRunTest, OtherDocumentsReportMatchesTheTypedPrefix)
+{
+    db.execute(QStringLiteral("INSERT INTO swrup (Indrup, nazwa, rodzaj) VALUES (1, 'Umowy', 'U')"));
+    db.execute(QStringLiteral("INSERT INTO swszu (Indszu, nazwa) VALUES (1, 'Umowa')"));
+    int n = 0;
+    for (const char *name : {"Kowalski", "Nowak", "Kowal_ski"}) {
+        db.execute(QStringLiteral("INSERT INTO kvupo (Indrup, Numer, Data, Miesiac, Rok, Indszu, Nazkon, wskzam, Edycja) "
+                                  "VALUES (1, ?, '2024-03-01', 3, 2024, 1, ?, 0, 0)"),
+                   {QString::number(++n), QString::fromUtf8(name)});
+    }
+    ASSERT_TRUE(open("", "RPUPO", "Raport - Dokumenty inne"));
+    dialog->parParam->setValue(5, QStringLiteral("Kowal"));
+    RepParamsFromGrid(dialog->params, *dialog->parParam);
+    const ReportQuery query = RepBuildSql(*dialog, QStringLiteral("rapRPUPO2"));
+    EXPECT_TRUE(query.filterText.contains(QStringLiteral("Nazwa kontrahenta LIKE Kowal")));
+    EXPECT_FALSE(query.filterText.contains(u'*'));
+    QStringList names;
+    db.forEachRow(query.sql, query.values, [&names](const QList<QVariant> &row) {
+        names.append(row.at(10).toString());
+        return true;
+    });
+    EXPECT_EQ(names, (QStringList{"Kowalski", "Kowal_ski"}));
+    EXPECT_TRUE(pipeline.RepPrint(*dialog, QStringLiteral("Podglad"), QStringLiteral("rapRPUPO2")));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+}
+
+}  // namespace
