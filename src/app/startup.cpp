@@ -116,7 +116,7 @@ void wireScheduler(shell::mdiMenu &window, scheduler::Terminarz &terminarz, core
 {
     window.state().setTerminarzKeyOpen([&terminarz] { terminarz.KeyOpen(); });
     window.setMinimiseToTray([&terminarz] { return terminarz.minimalizujDoIkony(); });
-    for (const QString &name : {QStringLiteral("dlgParRejTer"), QStringLiteral("dokKVTER")})
+    for (const QString &name : {QStringLiteral("dlgParRejTer"), QStringLiteral("dokKVTER"), QStringLiteral("kreRejter")})
         shell::registerWindow(name, [&terminarz, name](QWidget *owner) { return terminarz.utworzOkno(name, owner); });
     shell::registerWindow(QStringLiteral("karKVTER"), [&window, &terminarz](QWidget *owner) -> QWidget * {
         return new scheduler::karKVTER(terminarz.srodowisko(), lists::mainWindowEnvironment(window, *terminarz.srodowisko().baza), owner);

@@ -68,6 +68,11 @@ TableDef kvter()
     // The calendar's days and bands, the overdue list, the reminders and date ranges.
     t.indexes << IndexDef{.name = QStringLiteral("kvter_kal"),
                           .columns = {QStringLiteral("Indrte"), QStringLiteral("Data"), QStringLiteral("Godz")}};
+    // The card list of one month in the order of its numbers: the month sought at once, its
+    // notes read in order, never the register's other months.
+    t.indexes << IndexDef{.name = QStringLiteral("kvter_miesiac"),
+                          .columns = {QStringLiteral("Indrte"), QStringLiteral("Rok"), QStringLiteral("Miesiac"),
+                                      QStringLiteral("Numer")}};
     t.foreignKeys = {registerReference(QStringLiteral("Indrte"), QStringLiteral("swrte"))};
     return t;
 }

@@ -82,11 +82,9 @@ QString komunikatDuzoOczek()
     return QStringLiteral("Zdefiniowana została duża liczba oczek siatki. Wyświetlane dane mogą być nieczytelne.");
 }
 
-WynikZapisuRejestru zapiszRejestrTer(db::Database &baza, qint32 indrte, const ParametryRejestruTer &p,
-                                     const SprawdzWiersz &sprawdz)
+Wiersz wierszRejestruTer(const ParametryRejestruTer &p)
 {
-    const Wiersz w = {
-        {QStringLiteral("Indrte"), indrte},
+    return {
         {QStringLiteral("nazwa"), p.nazwa},
         {QStringLiteral("rodzaj"), p.rodzaj},
         {QStringLiteral("Indoso"), p.rodzaj == u"P" ? QString::fromUtf16(kWszyscy) : p.indoso},
@@ -102,6 +100,13 @@ WynikZapisuRejestru zapiszRejestrTer(db::Database &baza, qint32 indrte, const Pa
         {QStringLiteral("Startrnt"), idLubNull(p.startRnt)},
         {QStringLiteral("Startctn"), dwaMiejsca(tekstNaGodziny(p.startCtn))},
     };
+}
+
+WynikZapisuRejestru zapiszRejestrTer(db::Database &baza, qint32 indrte, const ParametryRejestruTer &p,
+                                     const SprawdzWiersz &sprawdz)
+{
+    Wiersz w = wierszRejestruTer(p);
+    w.prepend({QStringLiteral("Indrte"), indrte});
     db::Transaction transakcja(baza);
     if (baza.scalar(QStringLiteral("SELECT 1 FROM swrte WHERE Indrte = ?"), {indrte}).isNull())
         return {ZapisRejestru::BrakWiersza, {}};

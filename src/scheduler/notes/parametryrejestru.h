@@ -56,6 +56,10 @@ std::optional<OdmowaRejestru> sprawdzRejestrTer(const ParametryRejestruTer &p);
 bool duzoOczekSiatki(const ParametryRejestruTer &p);
 QString komunikatDuzoOczek();
 
+// The register's fields as they are written (without its id): the hours and the start duration
+// as the numbers of their texts ("(brak)" gives 0), "--;" as the users of a public register.
+Wiersz wierszRejestruTer(const ParametryRejestruTer &p);
+
 enum class ZapisRejestru { Zapisano, BrakWiersza, Odmowa };
 struct WynikZapisuRejestru {
     ZapisRejestru wynik = ZapisRejestru::BrakWiersza;

@@ -2,6 +2,7 @@
 
 #include "scheduler/notes/dlgparrejter.h"
 #include "scheduler/notes/dokkvter.h"
+#include "scheduler/notes/krerejter.h"
 
 namespace kv::scheduler {
 
@@ -24,6 +25,8 @@ QWidget *Terminarz::utworzOkno(const QString &nazwa, QWidget *owner) const
         return new dlgParRejTer(m_s, owner);
     if (nazwa == u"dokKVTER")
         return new dokKVTER(m_s, owner);
+    if (nazwa == u"kreRejter")
+        return new kreRejter(m_s, owner);
     return nullptr;
 }
 

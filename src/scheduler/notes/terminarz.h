@@ -30,7 +30,7 @@ public:
     // Minimising the main window hides it into the notification area.
     bool minimalizujDoIkony() const { return m_ustawienia.MinimalizujDoIkony == u"1"; }
 
-    // Makes "dlgParRejTer" and "dokKVTER" owned by `owner`; null for any other name.
+    // Makes "dlgParRejTer", "dokKVTER" and "kreRejter" owned by `owner`; null for any other name.
     QWidget *utworzOkno(const QString &nazwa, QWidget *owner) const;
 
 private:

@@ -1,3 +1,4 @@
+#include "scheduler/notes/kreatorrejestru.h"
 #include "scheduler/notes/parametryrejestru.h"
 
 #include "notesfixture.h"
@@ -115,6 +116,59 @@ TEST_F(ParametryTest, BackgroundRegistersAreOtherPublicOnesOrTheUsers)
     EXPECT_EQ(names, QStringList{QStringLiteral("Moje")});
     EXPECT_EQ(kluczTerPodRejestr(3, QStringLiteral("AD")), u"TerPodRejestr3AD");
     EXPECT_EQ(kluczTerPodKolor(3, QStringLiteral("AD")), u"TerPodKolor3AD");
+}
+
+// ---- the register wizard ----
+
+TEST(KreatorRejestruTest, HourChecksRefuseAGridFromMidnight)
+{
+    struct Case {
+        const char *od, *do_, *krok;
+        const char *tekst;
+        PoleRejestru pole;
+    } cases[] = {
+        {"0:00", "16:00", "1:00", "Wprowadź godzinę początkową siatki.", PoleRejestru::GodzOd},
+        {"", "16:00", "1:00", "Wprowadź godzinę początkową siatki.", PoleRejestru::GodzOd},
+        {"8:00", "16:00", "0:00", "Wprowadź odstęp godzinowy siatki.", PoleRejestru::GodzKrok},
+        {"8:00", "8:00", "1:00",
+         "Błędna godzina początkowa lub końcowa. Godzina końcowa mysi być wieksza od godziny początkowej.",
+         PoleRejestru::GodzDo},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.od);
+        const std::optional<OdmowaRejestru> o = sprawdzGodzinyKreatora(QString::fromUtf8(c.od), QString::fromUtf8(c.do_),
+                                                                       QString::fromUtf8(c.krok));
+        ASSERT_TRUE(o);
+        EXPECT_EQ(o->tekst, QString::fromUtf8(c.tekst));
+        EXPECT_EQ(o->pole, c.pole);
+    }
+    EXPECT_FALSE(sprawdzGodzinyKreatora(QStringLiteral("08:03"), QStringLiteral("23:59"), QStringLiteral("00:15")));
+}
+
+TEST(KreatorRejestruTest, ExampleNumbersAndSummaries)
+{
+    const QDate dzien(2026, 12, 13);
+    EXPECT_EQ(przykladoweNumery(QStringLiteral("Numer/Rok[2]"), false, dzien),
+              QStringLiteral("Przykładowe numery:\r\n1/26; 2/26; 3/27; 4/27"));
+    EXPECT_EQ(przykladoweNumery(QStringLiteral("Numer/Miesiąc/KOR"), true, dzien),
+              QStringLiteral("Przykładowe numery:\r\n1/12/KOR; 2/12/KOR; 1/01/KOR; 2/01/KOR"));
+
+    PodsumowanieKreatora p;
+    p.nazwa = QStringLiteral("Osobisty");
+    p.rodzajTekst = QStringLiteral("Publiczny");
+    p.indoso = QStringLiteral("--;");
+    p.godzOd = QStringLiteral("8:00");
+    p.godzDo = QStringLiteral("16:00");
+    p.godzKrok = QStringLiteral("1:00");
+    p.czesc2Kod = QStringLiteral("/Rok[2]");
+    p.czesc2Tekst = QStringLiteral("Rok [2]");
+    p.statusTekst = QStringLiteral("(brak)");
+    EXPECT_EQ(podsumowanieTworzenia(p),
+              QStringLiteral("Nazwa rejestru: Osobisty\r\nRodzaj rejestru: Publiczny\r\nUżytkownicy: --;\r\n"
+                             "Od godziny: 8:00 do godziny 16:00 co 1:00\r\nNumeruj automatycznie: Tak\r\n"
+                             "Edycja numeru: Nie\r\nPostać numeru: Numer/Rok [2]\r\nStatus notatki: (brak)"));
+    EXPECT_EQ(podsumowanieUsuwania(QStringLiteral("Biuro"), 12),
+              QStringLiteral("Rejestr: Biuro\r\nLiczba notatek: 12\r\nOperacja: Usunięcie rejestru."));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "scheduler/notes/dlgprzypo.h"
 #include "scheduler/notes/dokkvter.h"
 #include "scheduler/notes/karkvter.h"
+#include "scheduler/notes/krerejter.h"
 #include "scheduler/notes/polegodziny.h"
 #include "scheduler/notes/siatkatabeli.h"
 #include "scheduler/notes/terminarzustawienia.h"
@@ -583,6 +584,135 @@ TEST_F(RemindersTest, AViewerChangesNoStatusFromTheReminder)
     w->PokazMenuStatus({});
     EXPECT_EQ(items, (QStringList{QStringLiteral("Do zrobienia-"), QStringLiteral("Zrobione-")}));
     EXPECT_EQ(column(QStringLiteral("SELECT Indstt FROM kvter")), QStringList{QStringLiteral("1")});
+}
+
+// ---- the register wizard ----------------------------------------------------------------------
+
+class WizardTest : public WindowsTest {
+protected:
+    // Notes of the fixture's register in March 2024, closed or not.
+    void addNotes(int how_many, bool closed = false)
+    {
+        for (int i = 1; i <= how_many; ++i)
+            baza.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Indstt, Miesiac, Rok, wskzam) "
+                                        "VALUES (?, ?, '2024-03-04', 1, 3, 2024, ?)"),
+                         {rejestr, QString::number(i) + QStringLiteral("/03/2024"), closed ? -1 : 0});
+    }
+
+    // Forward until the page is reached (at most ten steps).
+    static void dalejDo(kreRejter &w, const char *plansza)
+    {
+        for (int i = 0; i < 10 && w.plansza() != QString::fromUtf8(plansza); ++i)
+            w.cmdDalej_Click();
+        ASSERT_EQ(str(w.plansza()), plansza);
+    }
+};
+
+TEST_F(WizardTest, RegisterMadeOfANameAloneTakesTheDefaultsAndItsNameOnlyOnce)
+{
+    kreRejter w(s);
+    EXPECT_EQ(str(w.plansza()), "Start");
+    EXPECT_FALSE(w.cmdWstecz->isVisibleTo(&w));
+    w.cmdDalej_Click();
+    ASSERT_EQ(str(w.plansza()), "Nowy");
+    w.cmdDalej_Click();  // no name
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Wprowadź nazwę rejestru i spróbuj ponownie.")});
+    EXPECT_EQ(str(w.plansza()), "Nowy");
+    w.txtNazwa->setText(QStringLiteral("Osobisty"));
+    dalejDo(w, "Sprawdz");
+    EXPECT_EQ(str(w.cmdDalej->text()), "Utwórz");
+    EXPECT_TRUE(w.txtParam->toPlainText().contains(QStringLiteral("Postać numeru: Numer/Rok [2]")));
+    w.cmdDalej_Click();
+    EXPECT_FALSE(w.cmdDalej->isVisibleTo(&w));
+    EXPECT_EQ(str(w.cmdAnuluj->text()), "Zamknij");
+    EXPECT_TRUE(reported.isEmpty()) << str(reported.join(u','));
+    EXPECT_EQ(str(column(QStringLiteral(
+                  "SELECT rodzaj || '|' || Indoso || '|' || NumAuto || '|' || NumEdycja || '|' || NumSzablon || '|' || "
+                  "NumMiesieczna || '|' || Godzod || '|' || Godzdo || '|' || Godzodstep || '|' || WysWiersza || '|' || "
+                  "IFNULL(Startstt, 'Null') || '|' || IFNULL(Startrnt, 'Null') || '|' || Startctn FROM swrte "
+                  "WHERE nazwa = 'Osobisty'"))
+                  .join(u',')),
+              "P|--;|-1|0|Numer/Rok[2]|0|8.0|16.0|1.0|5|Null|Null|0.0");
+
+    // The same name in other letters is refused on the last page, which stays.
+    kreRejter drugi(s);
+    drugi.txtNazwa->setText(QStringLiteral("osobisty"));
+    dalejDo(drugi, "Sprawdz");
+    dialogs.clear();
+    drugi.cmdDalej_Click();
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("Rejestr o nazwie: osobisty istnieje w bazie. Zmień nazwę rejestru i spróbuj ponownie.")});
+    EXPECT_EQ(str(drugi.plansza()), "Sprawdz");
+    EXPECT_TRUE(drugi.cmdDalej->isVisibleTo(&drugi));
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(baza.scalar(QStringLiteral("SELECT COUNT(*) FROM swrte")).toInt(), 2);
+}
+
+TEST_F(WizardTest, HoursAreReadWithTheirOwnMinutesAndAGridFromMidnightIsRefused)
+{
+    kreRejter w(s);
+    w.txtNazwa->setText(QStringLiteral("Osobisty"));
+    dalejDo(w, "Godziny");
+    w.txtGodzod->setText(QStringLiteral("8.3"));
+    ASSERT_TRUE(w.txtGodzod->zatwierdz());
+    EXPECT_EQ(str(w.txtGodzod->text()), "08:03");
+    w.txtGodzod->setText(QStringLiteral("0:00"));
+    w.cmdDalej_Click();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Wprowadź godzinę początkową siatki.")});
+    EXPECT_EQ(str(w.plansza()), "Godziny");
+    // A step of a quarter offers its multiples as the start duration.
+    w.txtGodzodstep->setText(QStringLiteral("00:15"));
+    Q_EMIT w.txtGodzodstep->zatwierdzono();
+    EXPECT_EQ(w.cmbStartctn->count(), 11);
+    EXPECT_EQ(str(w.cmbStartctn->itemText(10)), "2:30");
+}
+
+TEST_F(WizardTest, DeletingARegisterAsksThenTakesItsNotesAndClosesItsOpenNote)
+{
+    addNotes(12);
+    dokKVTER *editor = newNote();
+    editor->show();
+    editor->setbZmiana(true);
+    QPointer<dokKVTER> open(editor);
+    kreRejter w(s);
+    w.opUsun->setChecked(true);
+    w.cmdDalej_Click();
+    ASSERT_EQ(str(w.plansza()), "Usun");
+    w.cmbRejestrUsun->setValue(rejestr);
+    dialogs.queue(ui::Button::No);
+    w.cmdDalej_Click();
+    EXPECT_EQ(str(w.plansza()), "Usun");
+    dialogs.queue(ui::Button::Yes);
+    w.cmdDalej_Click();
+    ASSERT_EQ(str(w.plansza()), "SprawdzUsun");
+    EXPECT_EQ(str(w.txtParam->toPlainText()), "Rejestr: Biuro\r\nLiczba notatek: 12\r\nOperacja: Usunięcie rejestru.");
+    EXPECT_EQ(str(w.cmdDalej->text()), "Usuń");
+    const qsizetype asked = dialogs.shown().size();
+    w.cmdDalej_Click();
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(baza.scalar(QStringLiteral("SELECT COUNT(*) FROM swrte")).toInt(), 0);
+    EXPECT_EQ(str(w.txtKoniec->toPlainText()), "Rejestr o nazwie: Biuro został poprawnie usunięty. ");
+    // The open note of the deleted register went without its question.
+    EXPECT_EQ(dialogs.shown().size(), asked);
+    EXPECT_TRUE(open.isNull() || !open->isVisible());
+    EXPECT_TRUE(reported.isEmpty()) << str(reported.join(u','));
+    EXPECT_EQ(state.TerRejestr.Indrte, 0);
+}
+
+TEST_F(WizardTest, RegisterWithANoteOfAClosedMonthIsNotDeleted)
+{
+    addNotes(2);
+    baza.execute(QStringLiteral("UPDATE kvter SET wskzam = -1 WHERE Numer = '2/03/2024'"));
+    kreRejter w(s);
+    w.opUsun->setChecked(true);
+    w.cmdDalej_Click();
+    w.cmbRejestrUsun->setValue(rejestr);
+    w.cmdDalej_Click();
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("Rejestr zawiera notatki należące do zamkniętego miesiąca. Otwórz miesiąc (menu "
+                                         "Narzędzia, polecenie Zamknięcie miesiąca) i spróbuj ponownie.")});
+    EXPECT_EQ(str(w.plansza()), "Usun");
+    EXPECT_EQ(count(), 2);
 }
 
 }  // namespace
