@@ -1,9 +1,10 @@
 // Shows the scheduler's windows on a generated company database, for looking at them:
-// kv_noteview [param|nowa|cykl|poprawa|karta|przypo] [seconds] [page of the parameters dialog]
+// kv_noteview [param|nowa|cykl|poprawa|karta|przypo|kreator] [seconds] [page of the parameters dialog]
 #include "scheduler/notes/dlgparrejter.h"
 #include "scheduler/notes/dlgprzypo.h"
 #include "scheduler/notes/dokkvter.h"
 #include "scheduler/notes/karkvter.h"
+#include "scheduler/notes/krerejter.h"
 #include "scheduler/notes/terminarzustawienia.h"
 
 #include "core/currentuser.h"
@@ -94,6 +95,8 @@ int main(int argc, char **argv)
         przypominacz->SprawdzPrzypomnienia();
         QTimer::singleShot(args.value(2, QStringLiteral("3")).toInt() * 1000, &app, [] { QCoreApplication::exit(0); });
         return app.exec();
+    } else if (what == u"kreator") {
+        okno = new scheduler::kreRejter(s);
     } else if (what == u"param") {
         auto *d = new scheduler::dlgParRejTer(s);
         d->setNumRejestr(1);
