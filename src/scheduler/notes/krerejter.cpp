@@ -385,8 +385,7 @@ void kreRejter::ZmianaRodzaju()
 
 void kreRejter::WypelnijCzasTrwania()
 {
-    cmbStartctn->Clear();
-    cmbStartctn->AddEntry(QVariant(), QStringLiteral("(brak)"));
+    cmbStartctn->Clear();  // "(brak)" stays first
     for (const CzasTrwania &c : czasyTrwaniaStartowe(tekstNaGodziny(txtGodzodstep->text())))
         cmbStartctn->AddEntry(double(c.wartosc), c.tekst);
     cmbStartctn->setValue(QVariant());
