@@ -474,7 +474,7 @@ bool kreRejter::sprawdzPlansze()
 
 void kreRejter::cmdDalej_Click()
 {
-    if (!cmdDalej->isVisible() || !sprawdzPlansze())
+    if (cmdDalej->isHidden() || !sprawdzPlansze())
         return;
     ui::BusyCursor busy;
     cmdDalej->setFocus();
@@ -545,7 +545,7 @@ void kreRejter::cmdDalej_Click()
 
 void kreRejter::cmdWstecz_Click()
 {
-    if (!cmdWstecz->isVisible())
+    if (cmdWstecz->isHidden())
         return;
     ui::BusyCursor busy;
     const QString z = m_plansza;

@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -596,7 +597,7 @@ protected:
         for (int i = 1; i <= how_many; ++i)
             baza.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Indstt, Miesiac, Rok, wskzam) "
                                         "VALUES (?, ?, '2024-03-04', 1, 3, 2024, ?)"),
-                         {rejestr, QString::number(i) + QStringLiteral("/03/2024"), closed ? -1 : 0});
+                         {rejestr, QString(QString::number(i) + QStringLiteral("/03/2024")), closed ? -1 : 0});
     }
 
     // Forward until the page is reached (at most ten steps).
@@ -685,7 +686,8 @@ TEST_F(WizardTest, DeletingARegisterAsksThenTakesItsNotesAndClosesItsOpenNote)
     dialogs.queue(ui::Button::Yes);
     w.cmdDalej_Click();
     ASSERT_EQ(str(w.plansza()), "SprawdzUsun");
-    EXPECT_EQ(str(w.txtParam->toPlainText()), "Rejestr: Biuro\r\nLiczba notatek: 12\r\nOperacja: Usunięcie rejestru.");
+    // The box shows the summary's line breaks as its own.
+    EXPECT_EQ(str(w.txtParam->toPlainText()), "Rejestr: Biuro\nLiczba notatek: 12\nOperacja: Usunięcie rejestru.");
     EXPECT_EQ(str(w.cmdDalej->text()), "Usuń");
     const qsizetype asked = dialogs.shown().size();
     w.cmdDalej_Click();
