@@ -221,7 +221,9 @@ void kreRejter::build()
     txtWysWiersza->setRange(5, 100);
     txtWysWiersza->setValue(5);
     txtWysWiersza->setMaxlength(3);
-    wysokosc->addWidget(etykieta(QStringLiteral("Minimalna wysokość wiersza"), txtWysWiersza));
+    auto *wysokoscEtykieta = new QLabel(QStringLiteral("Minimalna wysokość wiersza"));
+    wysokoscEtykieta->setBuddy(txtWysWiersza);
+    wysokosc->addWidget(wysokoscEtykieta);
     wysokosc->addWidget(txtWysWiersza);
     wysokosc->addWidget(new QLabel(QStringLiteral("mm")));
     wysokosc->addStretch();
