@@ -5,6 +5,8 @@
 #include "platform/grid/copytext.h"
 #include "platform/grid/sumsrow.h"
 #include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "registers/correspondence/entry_delete.h"
 #include "shell/registerguards.h"
 #include "shell/workingstate.h"
 
@@ -159,6 +161,12 @@ void karKVKOR::applyRights()
         m_nowy->setEnabled(true);
 }
 
+bool karKVKOR::viewOnly() const
+{
+    const qint32 id = m_services.state ? m_services.state->KorRejestr.Indrko : 0;
+    return id > 0 && m_services.readOnly && m_services.readOnly(id);
+}
+
 bool karKVKOR::newEnabled() const { return m_nowy->isEnabled(); }
 bool karKVKOR::editEnabled() const { return m_popraw->isEnabled(); }
 
@@ -259,7 +267,7 @@ QString karKVKOR::currentNumber() const { return KarCurrentValue(QStringLiteral(
 
 void karKVKOR::cmdNowy_Click()
 {
-    if (!m_nowy->isEnabled())
+    if (!m_nowy->isEnabled() || viewOnly())
         return;
     if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;
@@ -269,7 +277,7 @@ void karKVKOR::cmdNowy_Click()
 
 void karKVKOR::cmdPopraw_Click()
 {
-    if (!m_popraw->isEnabled() || currentRow() < 0)
+    if (!m_popraw->isEnabled() || viewOnly() || currentRow() < 0)
         return;
     if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;
@@ -279,12 +287,52 @@ void karKVKOR::cmdPopraw_Click()
 
 void karKVKOR::mnuDuplikuj_Click()
 {
-    if (!m_nowy->isEnabled() || currentRow() < 0)
+    if (!m_nowy->isEnabled() || viewOnly() || currentRow() < 0)
         return;
     if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;
     if (m_services.openEditor)
         m_services.openEditor(shell::EditorMode::Duplicate, currentNumber());
+}
+
+void karKVKOR::cmdUsun_Click()
+{
+    const int row = currentRow();
+    if (!m_usun->isEnabled() || viewOnly() || row < 0 || !m_services.state)
+        return;
+    const shell::RejestrKor &reg = m_services.state->KorRejestr;
+    KorDeleteServices s;
+    s.database = environment().database;
+    s.dialogs = environment().dialogs;
+    s.indrko = reg.Indrko;
+    s.numEdycja = reg.NumEdycja;
+    s.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
+    s.userSymbol = m_services.state->user().Indoso;
+    s.errorShow = [this] {
+        if (environment().errorShow)
+            environment().errorShow(windowTitle() + QStringLiteral(":UsunClick"));
+    };
+    s.numbering.warning = [this](const QString &message) {
+        environment().dialogs->message(message, QString(), ui::Buttons::Ok, ui::Icon::Warning);
+    };
+    KorDeleteRow entry;
+    entry.numer = model()->value(row, KorNumer).toString();
+    entry.data = model()->value(row, KorData).toDate();
+    entry.wskzam = model()->value(row, KorWskzam).toLongLong() != 0;
+    // The neighbour is read before the list changes: the row after, or before the last one.
+    if (row + 1 >= model()->rowCount() && model()->canFetchMore())
+        model()->fetchMore();
+    const int neighbour = row + 1 < model()->rowCount() ? row + 1 : row - 1;
+    const QVariant neighbourKey = neighbour >= 0 ? model()->value(neighbour, KorNumer) : QVariant();
+    switch (korDeleteEntry(s, entry)) {
+    case KorDeleteOutcome::Deleted: {
+        ui::BusyCursor busy;
+        KarRefreshRow(QStringLiteral("Usun"), neighbourKey);
+        break;
+    }
+    case KorDeleteOutcome::EditInstead: cmdPopraw_Click(); break;
+    case KorDeleteOutcome::Nothing: break;
+    }
 }
 
 std::optional<QString> karKVKOR::RowsCopy()

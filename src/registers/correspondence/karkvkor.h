@@ -57,6 +57,7 @@ public:
     void cmdNowy_Click() override;
     void cmdPopraw_Click() override;
     void mnuDuplikuj_Click() override;
+    void cmdUsun_Click() override;
     std::optional<QString> RowsCopy() override;
     std::optional<QString> AddressCopy() override;
 
@@ -67,6 +68,8 @@ public:
     // the tooltip keeps its text off the copies column.
     void showCopiesTip(const QPoint &pos);
 
+    // Whether the user may only view the active register (the list's commands do nothing then).
+    bool viewOnly() const;
     bool newEnabled() const;
     bool editEnabled() const;
     QLineEdit *numberField() const { return m_numer; }

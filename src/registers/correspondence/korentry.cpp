@@ -8,6 +8,8 @@ namespace {
 
 QVariant textOrNull(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 QVariant dateOrNull(const QDate &d) { return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(); }
+// A text the list shows empty rather than Null.
+QVariant shownText(const QString &s) { return QVariant(s.isNull() ? QStringLiteral("") : s); }
 QVariant yesNo(bool b) { return b ? -1 : 0; }
 template <class T>
 QVariant optional(const std::optional<T> &v)
@@ -48,15 +50,15 @@ lists::FieldValues korEntryFields(const KorEntry &e, const KorEntryOptions &o)
         {QStringLiteral("Miesiac"), e.Data.isValid() ? QVariant(e.Data.month()) : QVariant()},
         {QStringLiteral("Numdok"), textOrNull(e.Numdok)},
         {QStringLiteral("Datadok"), dateOrNull(e.Datadok)},
-        {QStringLiteral("Dotyczy"), e.Dotyczy},
+        {QStringLiteral("Dotyczy"), shownText(e.Dotyczy)},
         {QStringLiteral("Wymwyj"), yesNo(e.Wymwyj)},
         {QStringLiteral("Indkom"), e.Indkom > 0 ? QVariant(e.Indkom) : QVariant()},
-        {QStringLiteral("Kopie"), e.Kopie},
+        {QStringLiteral("Kopie"), shownText(e.Kopie)},
         {QStringLiteral("Termspr"), dateOrNull(e.Termspr)},
         {QStringLiteral("Dataspr"), dateOrNull(e.Dataspr)},
         {QStringLiteral("Indkon"), optional(e.Indkon)},
-        {QStringLiteral("Nazkon"), e.Nazkon},
-        {QStringLiteral("Adrkon"), e.Adrkon},
+        {QStringLiteral("Nazkon"), shownText(e.Nazkon)},
+        {QStringLiteral("Adrkon"), shownText(e.Adrkon)},
         {QStringLiteral("Uwagi"), textOrNull(e.Uwagi)},
         {QStringLiteral("Wartosc"), post ? money(e.Wartosc) : QVariant()},
         {QStringLiteral("Waga"), post ? optional(e.Waga) : QVariant()},
@@ -69,8 +71,8 @@ lists::FieldValues korEntryFields(const KorEntry &e, const KorEntryOptions &o)
         {QStringLiteral("WymIndrko"), reply ? optional(e.WymIndrko) : QVariant()},
         {QStringLiteral("WymNumer"), reply ? textOrNull(e.WymNumer) : QVariant()},
         {QStringLiteral("WymOdp"), yesNo(reply && e.WymOdp)},
-        {QStringLiteral("Indoso"), e.Indoso},
-        {QStringLiteral("Akceptacja"), e.Akceptacja},
+        {QStringLiteral("Indoso"), shownText(e.Indoso)},
+        {QStringLiteral("Akceptacja"), shownText(e.Akceptacja)},
         {QStringLiteral("Datazap"), e.Datazap.isValid() ? QVariant(e.Datazap.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                                                         : QVariant()},
         {QStringLiteral("Zalacznik"), e.Zalacznik > 0 ? QVariant(e.Zalacznik) : QVariant()},

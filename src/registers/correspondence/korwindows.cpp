@@ -1,6 +1,8 @@
 #include "registers/correspondence/korwindows.h"
 
 #include "core/basedb.h"
+#include "core/session.h"
+#include "core/email.h"
 #include "core/errorreport.h"
 #include "core/menuswitch.h"
 #include "core/programinfo.h"
@@ -11,6 +13,8 @@
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 #include "registers/correspondence/dlgparrejkor.h"
+#include "registers/correspondence/dokkvkor.h"
+#include "schema/schema.h"
 #include "registers/correspondence/karkvkor.h"
 #include "registers/correspondence/krerejkor.h"
 #include "shell/editors.h"
@@ -71,6 +75,46 @@ KorListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &window
     return s;
 }
 
+KorEditorServices editorServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
+{
+    KorEditorServices s;
+    core::Session &session = main.session();
+    s.database = &session.database();
+    s.catalog = &schema::catalog();
+    s.dialogs = &session.dialogService();
+    s.desktop = &session.mailDesktop();
+    s.windows = &windows;
+    s.state = &main.state();
+    s.userSymbol = session.user.Indoso;
+    s.userDepartment = session.user.Indkom;
+    s.readOnly = [](qint32 id) { return core::UserReadOnly(QStringLiteral("swrko"), id); };
+    s.editOwnOnly = [] { return core::UserEditOwnOnly(); };
+    s.parameter = [&session](const QString &name, const QString &fallback) {
+        return core::BaseParRead(session.database(), name, fallback);
+    };
+    s.nieZamykaj = [&session] { return session.program.settings.NieZamykaj; };
+    s.bezMapi = [&session] { return session.program.settings.BezMAPI; };
+    s.folderDokumenty = [&session] { return session.program.settings.FolderDokumenty; };
+    s.emailTemplate = [](const QString &key) { return core::OdczytSzablonEmail(QStringLiteral("Korespondencja"), key); };
+    s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
+    s.now = [] { return QDateTime::currentDateTime(); };
+    s.createWindow = [](const QString &name, QWidget *owner) -> QWidget * {
+        const shell::WindowFactory create = shell::windowFactory(name);
+        return create ? create(owner) : nullptr;
+    };
+    s.available = [](const QString &name) { return bool(shell::windowFactory(name)); };
+    s.command = [&main](const QString &name) { main.runCommand(name); };
+    s.openDictionary = [&windows, &session](const QString &name, QWidget *owner) {
+        lists::SlownikOpen(name, owner, QString(), session.user.Poziom, windows, [name](QWidget *parent) -> QWidget * {
+            const shell::WindowFactory create = shell::windowFactory(name);
+            return create ? create(parent) : nullptr;
+        });
+    };
+    s.attachmentMenu = [&main] { return main.menu(QStringLiteral("mnuZrodlo")); };
+    s.readOnlyBackground = session.program.settings.PoleOdczytTlo;
+    return s;
+}
+
 KorDialogServices korDialogServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
 {
     KorDialogServices s;
@@ -97,6 +141,9 @@ void registerCorrespondenceWindows(shell::mdiMenu &main, shell::WindowRegistry &
 {
     shell::registerWindow(QStringLiteral("karKVKOR"), [&main, &windows](QWidget *) -> QWidget * {
         return new karKVKOR(lists::mainWindowEnvironment(main, core::BaseDatabase()), listServices(main, windows));
+    });
+    shell::registerWindow(kEditor, [&main, &windows](QWidget *owner) -> QWidget * {
+        return new dokKVKOR(editorServices(main, windows), owner);
     });
     shell::registerWindow(QStringLiteral("dlgParRejKor"), [&main, &windows](QWidget *owner) -> QWidget * {
         return new dlgParRejKor(korDialogServices(main, windows), owner);

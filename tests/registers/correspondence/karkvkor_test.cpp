@@ -195,6 +195,50 @@ TEST_F(KarKvkorTest, CommandsOpenTheEditorForTheCurrentEntry)
     EXPECT_EQ(opened.at(2).first, shell::EditorMode::Duplicate);
 }
 
+TEST_F(KarKvkorTest, DeleteTakesTheLastNumberAndTheNextRowTakesItsLine)
+{
+    d.execute(QStringLiteral("DELETE FROM kvkor WHERE Numer = '40'"));  // 12 is the year's last number
+    open();
+    // The row after the deleted one becomes current, on the screen line it had.
+    const int row = int(numbers().indexOf(QStringLiteral("12")));
+    ASSERT_TRUE(row >= 0 && row + 1 < numbers().size());
+    const QString next = numbers().at(row + 1);
+    list->setCurrentRow(row);
+    const int line = list->currentScreenLine();
+    dialogs.queue(ui::Button::Yes);
+    press(list->grid(), Qt::Key_Delete);
+    EXPECT_EQ(str(dialogs.last().text), "Dokument: 12 zostanie usunięty. Usunąć dokument?");
+    EXPECT_EQ(numbers().size(), 11);
+    EXPECT_EQ(str(list->model()->value(list->currentRow(), KorNumer).toString()), str(next));
+    EXPECT_EQ(list->currentScreenLine(), line);
+
+    // An earlier number offers a correction instead.
+    const int five = int(numbers().indexOf(QStringLiteral("5")));
+    list->setCurrentRow(five);
+    dialogs.queue(ui::Button::Yes);
+    list->cmdUsun_Click();
+    EXPECT_EQ(numbers().size(), 11);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).first, shell::EditorMode::Edit);
+    EXPECT_EQ(str(opened.at(0).second), "5");
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(KarKvkorTest, InAViewOnlyRegisterTheKeysAndCommandsDoNothing)
+{
+    viewOnly = {1};
+    open();
+    list->setCurrentRow(0);
+    press(list->grid(), Qt::Key_Delete);
+    press(list->grid(), Qt::Key_F4);
+    press(list->grid(), Qt::Key_Insert);
+    list->mnuDuplikuj_Click();
+    list->cmdUsun_Click();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(numbers().size(), 12);
+}
+
 TEST_F(KarKvkorTest, ActivationSwitchesTheListCommandsOnAndLeavingSwitchesThemOff)
 {
     QMdiArea area;

@@ -1,0 +1,1138 @@
+#include "registers/correspondence/dokkvkor.h"
+
+#include "lists/formhelpers.h"
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvdate.h"
+#include "platform/controls/drvlistcheck.h"
+#include "platform/controls/drvnumber.h"
+#include "platform/db/database.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "registers/correspondence/entry_notice.h"
+#include "registers/correspondence/entry_rules.h"
+#include "registers/correspondence/korlist.h"
+#include "registers/correspondence/korregister.h"
+#include "shell/kartoteka.h"
+#include "shell/numbering.h"
+#include "shell/windowregistry.h"
+#include "shell/workingstate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace kv::registers {
+
+namespace {
+
+constexpr int kTextLength = 255;
+const QString kDepartmentSql = QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa");
+
+// A multi-line box that takes at most `limit` characters.
+QPlainTextEdit *textBox(int limit, QWidget *parent)
+{
+    auto *box = new QPlainTextEdit(parent);
+    box->setTabChangesFocus(true);
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
+        const QString text = box->toPlainText();
+        if (text.size() <= limit)
+            return;
+        const QSignalBlocker block(box);
+        box->setPlainText(text.left(limit));
+        box->moveCursor(QTextCursor::End);
+    });
+    return box;
+}
+
+QLineEdit *lineBox(int limit, QWidget *parent)
+{
+    auto *box = new QLineEdit(parent);
+    box->setMaxLength(limit);
+    return box;
+}
+
+QLabel *labelFor(const QString &caption, QWidget *buddy, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+// A label above its field.
+QVBoxLayout *stacked(QLabel *label, QWidget *field)
+{
+    auto *box = new QVBoxLayout;
+    box->setSpacing(2);
+    box->addWidget(label);
+    box->addWidget(field);
+    return box;
+}
+
+// The box's text as typed: a no-break space stays one (it parts an address's lines).
+QString boxText(const QPlainTextEdit *box)
+{
+    QString text = box->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
+QString optionalText(const std::optional<qint32> &v) { return v ? QString::number(*v) : QString(); }
+
+std::optional<Money> moneyOf(const controls::DrvNumber *box) { return box->number(); }
+
+}  // namespace
+
+dokKVKOR::dokKVKOR(KorEditorServices services, QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_s(std::move(services))
+{
+    setObjectName(QStringLiteral("dokKVKOR"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Korespondencja"));
+    build();
+    connectControls();
+    Load();
+}
+
+// ---- layout ----
+
+void dokKVKOR::build()
+{
+    txtNumer = lineBox(20, this);
+    txtData = new controls::DrvDate(this);
+    txtNumdok = lineBox(50, this);
+    txtDatadok = new controls::DrvDate(this);
+    txtDotyczy = new QComboBox(this);
+    txtDotyczy->setEditable(true);
+    txtDotyczy->setInsertPolicy(QComboBox::NoInsert);
+    txtDotyczy->lineEdit()->setMaxLength(kTextLength);
+    cmbIndkom = new controls::DrvCombo(this);
+    cmbIndkom->setSql(kDepartmentSql);
+    cmbIndkom->setSlownik(QStringLiteral("SWKOM"));
+    cmbIndkom->setNullstring(QString());
+
+    auto *row1 = new QHBoxLayout;
+    row1->addLayout(stacked(labelFor(QStringLiteral("&L.p. rejestru"), txtNumer, this), txtNumer), 2);
+    row1->addLayout(stacked(labelFor(QStringLiteral("&Data rejestracji"), txtData, this), txtData), 2);
+    row1->addLayout(stacked(labelFor(QStringLiteral("Numer, znak dokumentu"), txtNumdok, this), txtNumdok), 3);
+    row1->addLayout(stacked(labelFor(QStringLiteral("Data dokumentu"), txtDatadok, this), txtDatadok), 2);
+    labIndkom = labelFor(QString(), cmbIndkom, this);
+    auto *row2 = new QHBoxLayout;
+    row2->addLayout(stacked(labelFor(QStringLiteral("D&otyczy"), txtDotyczy, this), txtDotyczy), 5);
+    row2->addLayout(stacked(labIndkom, cmbIndkom), 3);
+
+    tabAdres = new QTabWidget(this);
+    tabAdres->addTab(buildAddressTab(), QStringLiteral("Adresat"));
+    tabAdres->addTab(buildSerialTab(), QStringLiteral("Wpis &seryjny"));
+    lstKopie = new controls::DrvListCheck(this);
+    lstKopie->setSql(kDepartmentSql);
+    lstKopie->setSlownik(QStringLiteral("SWKOM"));
+    auto *copies = new QWidget(this);
+    auto *copiesLayout = new QVBoxLayout(copies);
+    copiesLayout->addWidget(labelFor(QStringLiteral("Kopie dokumentu p&rzekazano do "), lstKopie, copies));
+    copiesLayout->addWidget(lstKopie);
+    tabAdres->addTab(copies, QStringLiteral("Kop&ie"));
+
+    tabUwagi = new QTabWidget(this);
+    auto *remarks = new QWidget(this);
+    auto *remarksLayout = new QVBoxLayout(remarks);
+    txtUwagi = textBox(kTextLength, remarks);
+    remarksLayout->addWidget(txtUwagi);
+    tabUwagi->addTab(remarks, QStringLiteral("&Uwagi"));
+    tabUwagi->addTab(buildDispatchTab(), QStringLiteral("Dane nadaw&cze"));
+    tabUwagi->addTab(buildAttachmentsTab(), QStringLiteral("Dokumenty dołączone"));
+    for (QTabWidget *tabs : {tabAdres, tabUwagi}) {
+        tabs->setFixedHeight(150);
+        // The tab bars leave the Tab order to the fields; Alt and the tab's letter choose a tab.
+        tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
+    }
+
+    rowOdpowiedz = new QWidget(this);
+    cmbOdpowiedz = new controls::DrvCombo(rowOdpowiedz);
+    cmbOdpowiedz->setCanbenull(true);
+    cmbOdpowiedz->setNullstring(QStringLiteral("(brak)"));
+    cbWymOdp = new QCheckBox(QStringLiteral("Wy&magana odpowiedź"), rowOdpowiedz);
+    txtWymOdp = lineBox(50, rowOdpowiedz);
+    auto *reply = new QHBoxLayout(rowOdpowiedz);
+    reply->setContentsMargins(0, 0, 0, 0);
+    reply->addLayout(stacked(labelFor(QStringLiteral("Odpowieź na pismo [Lp., Data - Numer]"), cmbOdpowiedz, rowOdpowiedz), cmbOdpowiedz), 4);
+    auto *required = new QVBoxLayout;
+    required->setSpacing(2);
+    required->addWidget(cbWymOdp);
+    required->addWidget(txtWymOdp);
+    reply->addLayout(required, 3);
+
+    grpSprawa = new QGroupBox(QStringLiteral("Termin i data załatwienia sprawy"), this);
+    cmbDni = new QComboBox(grpSprawa);
+    cmbDni->setEditable(true);
+    cmbDni->setInsertPolicy(QComboBox::NoInsert);
+    txtTermspra = new controls::DrvDate(grpSprawa);
+    txtDataspra = new controls::DrvDate(grpSprawa);
+    cbZalatwiona = new QCheckBox(QStringLiteral("Załatwiona"), grpSprawa);
+    auto *deadline = new QHBoxLayout(grpSprawa);
+    deadline->addLayout(stacked(labelFor(QStringLiteral("Dn&i"), cmbDni, grpSprawa), cmbDni), 1);
+    deadline->addLayout(stacked(labelFor(QStringLiteral("Wymagany termin"), txtTermspra, grpSprawa), txtTermspra), 2);
+    deadline->addLayout(stacked(labelFor(QStringLiteral("Data załatwienia"), txtDataspra, grpSprawa), txtDataspra), 2);
+    auto *settled = new QVBoxLayout;
+    settled->addStretch(1);
+    settled->addWidget(cbZalatwiona);
+    deadline->addLayout(settled, 2);
+
+    auto *fields = new QVBoxLayout;
+    fields->addLayout(row1);
+    fields->addLayout(row2);
+    fields->addWidget(tabAdres);
+    fields->addWidget(tabUwagi);
+    fields->addWidget(rowOdpowiedz);
+    fields->addWidget(grpSprawa);
+
+    cmdZamknij = new QPushButton(QStringLiteral("Z&amknij"), this);
+    cmdZapisz = new QPushButton(QStringLiteral("&Zapisz"), this);
+    for (QPushButton *b : {cmdZamknij, cmdZapisz})
+        b->setAutoDefault(false);
+    cbWymwyj = new QCheckBox(QStringLiteral("Wymaga wyjaśnień"), this);
+    cbMail = new QCheckBox(QStringLiteral("Powiadom odbiorcę (E-Mail)"), this);
+    cbAkceptacja = new QCheckBox(QStringLiteral("Otrzymane"), this);
+    labAkceptacja = new QLabel(this);
+    labAkceptacja->setWordWrap(true);
+    labAkceptacja->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    labAkceptacja->setFixedWidth(82);
+    labAkceptacja->setMinimumHeight(60);
+    for (QCheckBox *c : {cbWymwyj, cbMail, cbAkceptacja}) {
+        c->setStyleSheet(QStringLiteral("QCheckBox { spacing: 4px; }"));
+        c->setMaximumWidth(96);
+    }
+    cbWymwyj->setText(QStringLiteral("Wymaga\nwyjaśnień"));
+    cbMail->setText(QStringLiteral("Powiadom\nodbiorcę\n(E-Mail)"));
+    auto *strip = new QVBoxLayout;
+    strip->addWidget(cmdZamknij);
+    strip->addWidget(cmdZapisz);
+    strip->addSpacing(8);
+    strip->addWidget(cbWymwyj);
+    strip->addWidget(cbMail);
+    strip->addWidget(cbAkceptacja);
+    strip->addWidget(labAkceptacja);
+    strip->addStretch(1);
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    auto *main = new QHBoxLayout(this);
+    main->addLayout(fields, 1);
+    main->addWidget(line);
+    main->addLayout(strip);
+    // A fixed window whose height follows the parts shown.
+    main->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(560);
+    for (QWidget *w : QList<QWidget *>{txtNumer, txtData, txtNumdok, txtDatadok, txtDotyczy, cmbIndkom})
+        w->setMinimumWidth(60);
+    tabAdres->setMinimumWidth(440);
+
+    setTabOrder(txtNumer, txtData);
+    setTabOrder(txtData, txtNumdok);
+    setTabOrder(txtNumdok, txtDatadok);
+    setTabOrder(txtDatadok, txtDotyczy);
+    setTabOrder(txtDotyczy, cmbIndkom);
+    setTabOrder(cmbIndkom, txtNazwa);
+    setTabOrder(txtNazwa, cmdWpiszKon);
+    setTabOrder(cmdWpiszKon, txtAdres);
+    setTabOrder(txtAdres, cbcykl);
+    setTabOrder(cbcykl, cmbSeriaRodzaj);
+    setTabOrder(cmbSeriaRodzaj, cmbSeriaGrupa);
+    setTabOrder(cmbSeriaGrupa, lstKopie);
+    setTabOrder(lstKopie, txtUwagi);
+    setTabOrder(txtUwagi, txtWartosc);
+    setTabOrder(txtWartosc, txtWaga);
+    setTabOrder(txtWaga, txtPobranie);
+    setTabOrder(txtPobranie, txtNumnad);
+    setTabOrder(txtNumnad, txtOplata);
+    setTabOrder(txtOplata, cmbIndrpp);
+    setTabOrder(cmbIndrpp, lstZrodlo);
+    setTabOrder(lstZrodlo, cmdZrodloDodaj);
+    setTabOrder(cmdZrodloDodaj, cmdSkanerDodaj);
+    setTabOrder(cmdSkanerDodaj, cmdZrodloPodglad);
+    setTabOrder(cmdZrodloPodglad, cmbOdpowiedz);
+    setTabOrder(cmbOdpowiedz, cbWymOdp);
+    setTabOrder(cbWymOdp, cmbDni);
+    setTabOrder(cmbDni, txtTermspra);
+    setTabOrder(txtTermspra, txtDataspra);
+    setTabOrder(txtDataspra, cbZalatwiona);
+    setTabOrder(cbZalatwiona, cmdZapisz);
+    setTabOrder(cmdZapisz, cmdZamknij);
+    setTabOrder(cmdZamknij, cbWymwyj);
+    setTabOrder(cbWymwyj, cbMail);
+    setTabOrder(cbMail, cbAkceptacja);
+}
+
+QWidget *dokKVKOR::buildAddressTab()
+{
+    auto *page = new QWidget(this);
+    txtNazwa = textBox(kTextLength, page);
+    txtAdres = textBox(kTextLength, page);
+    cmdWpiszKon = new QPushButton(QStringLiteral("..."), page);
+    cmdWpiszKon->setToolTip(QStringLiteral("Wybierz kontrahenta"));
+    cmdWpiszKon->setAutoDefault(false);
+    cmdWpiszKon->setFixedWidth(32);
+    auto *grid = new QGridLayout(page);
+    grid->addWidget(labelFor(QStringLiteral("Nazwa &kontrahenta"), txtNazwa, page), 0, 0);
+    grid->addWidget(txtNazwa, 1, 0);
+    grid->addWidget(cmdWpiszKon, 1, 1, Qt::AlignTop);
+    grid->addWidget(labelFor(QStringLiteral("Adr&es"), txtAdres, page), 2, 0);
+    grid->addWidget(txtAdres, 3, 0);
+    return page;
+}
+
+QWidget *dokKVKOR::buildSerialTab()
+{
+    auto *page = new QWidget(this);
+    cbcykl = new QCheckBox(QStringLiteral("&Wpisz seryjnie dla wszystkich"), page);
+    cmbSeriaRodzaj = new controls::DrvCombo(page);
+    cmbSeriaRodzaj->setNullstring(QString());
+    cmbSeriaGrupa = new controls::DrvCombo(page);
+    cmbSeriaGrupa->setCanbenull(true);
+    cmbSeriaGrupa->setNullstring(QStringLiteral("... (wszystkie grupy)"));
+    txtLiczba = new QLineEdit(page);
+    auto *grid = new QGridLayout(page);
+    grid->addWidget(cbcykl, 0, 0);
+    grid->addWidget(cmbSeriaRodzaj, 0, 1);
+    grid->addWidget(labelFor(QStringLiteral("należących do grupy"), cmbSeriaGrupa, page), 1, 0, Qt::AlignRight);
+    grid->addWidget(cmbSeriaGrupa, 1, 1);
+    grid->addWidget(labelFor(QStringLiteral("Liczba wpisów"), txtLiczba, page), 2, 0, Qt::AlignRight);
+    grid->addWidget(txtLiczba, 2, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(3, 1);
+    return page;
+}
+
+QWidget *dokKVKOR::buildDispatchTab()
+{
+    auto *page = new QWidget(this);
+    txtWartosc = new controls::DrvNumber(page);
+    txtWaga = new controls::DrvNumber(page);
+    txtWaga->setMaskpicture(QStringLiteral("#,##0.000"));
+    txtPobranie = new controls::DrvNumber(page);
+    txtNumnad = lineBox(20, page);
+    txtOplata = new controls::DrvNumber(page);
+    cmbIndrpp = new controls::DrvCombo(page);
+    cmbIndrpp->setSql(QStringLiteral("SELECT Indrpp, Nazwa FROM swrpp ORDER BY Nazwa"));
+    cmbIndrpp->setSlownik(QStringLiteral("SWRPP"));
+    cmbIndrpp->setCanbenull(true);
+    cmbIndrpp->setNullstring(QStringLiteral("(brak)"));
+    auto *grid = new QGridLayout(page);
+    grid->addLayout(stacked(labelFor(QStringLiteral("&Wartość"), txtWartosc, page), txtWartosc), 0, 0);
+    grid->addLayout(stacked(labelFor(QStringLiteral("Waga [kg]"), txtWaga, page), txtWaga), 0, 1);
+    grid->addLayout(stacked(labelFor(QStringLiteral("Kwota pobrania"), txtPobranie, page), txtPobranie), 0, 2);
+    grid->addLayout(stacked(labelFor(QStringLiteral("Nr nadawczy"), txtNumnad, page), txtNumnad), 1, 0);
+    grid->addLayout(stacked(labelFor(QStringLiteral("Opłata"), txtOplata, page), txtOplata), 1, 1);
+    grid->addLayout(stacked(labelFor(QStringLiteral("Rodzaj przesyłki pocztowej, uwagi"), cmbIndrpp, page), cmbIndrpp), 1, 2);
+    return page;
+}
+
+QWidget *dokKVKOR::buildAttachmentsTab()
+{
+    auto *page = new QWidget(this);
+    lstZrodlo = new QTreeWidget(page);
+    lstZrodlo->setColumnCount(2);
+    lstZrodlo->setHeaderLabels({shell::kAttachmentNameCaption.toString(), shell::kAttachmentLocationCaption.toString()});
+    lstZrodlo->setRootIsDecorated(false);
+    lstZrodlo->setContextMenuPolicy(Qt::CustomContextMenu);
+    lstZrodlo->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    lstZrodlo->header()->resizeSection(0, 160);
+    cmdZrodloDodaj = new QPushButton(QStringLiteral("+"), page);
+    cmdZrodloDodaj->setToolTip(QStringLiteral("Załącz plik"));
+    cmdSkanerDodaj = new QPushButton(QStringLiteral("Sk"), page);
+    cmdSkanerDodaj->setToolTip(QStringLiteral("Skanuj"));
+    cmdZrodloPodglad = new QPushButton(QStringLiteral("Pg"), page);
+    cmdZrodloPodglad->setToolTip(QStringLiteral("Podgląd"));
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {cmdZrodloDodaj, cmdSkanerDodaj, cmdZrodloPodglad}) {
+        b->setAutoDefault(false);
+        b->setFixedWidth(32);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    auto *layout = new QHBoxLayout(page);
+    layout->addWidget(lstZrodlo, 1);
+    layout->addLayout(buttons);
+    return page;
+}
+
+void dokKVKOR::connectControls()
+{
+    const auto changed = [this] { markChanged(); };
+    for (QLineEdit *t : {txtNumdok, txtNumnad})
+        connect(t, &QLineEdit::textChanged, this, changed);
+    for (QPlainTextEdit *t : {txtNazwa, txtAdres, txtUwagi})
+        connect(t, &QPlainTextEdit::textChanged, this, changed);
+    connect(txtDotyczy, &QComboBox::editTextChanged, this, changed);
+    connect(txtData, &controls::DrvDate::userEdited, this, changed);
+    for (controls::DrvNumber *n : {txtWartosc, txtWaga, txtPobranie, txtOplata})
+        connect(n, &controls::DrvNumber::valueChanged, this, changed);
+    for (controls::DrvCombo *c : {cmbIndrpp, cmbOdpowiedz})
+        connect(c, &controls::DrvCombo::valueChanged, this, changed);
+    connect(lstKopie, &controls::DrvListCheck::valueChanged, this, changed);
+    for (QCheckBox *c : {cbWymwyj, cbWymOdp})
+        connect(c, &QCheckBox::clicked, this, changed);
+
+    connect(cmbIndkom, &controls::DrvCombo::valueChanged, this, &dokKVKOR::departmentChanged);
+    connect(cmbIndkom, &controls::DrvCombo::listReloaded, this, [this] {
+        if (!cbMail->isHidden()) {
+            try {
+                LoadDepartmentMail();
+            } catch (const std::exception &) {
+                return;
+            }
+            departmentChanged();
+        }
+    });
+    connect(cmbIndkom, &controls::DrvCombo::insertPressed, this, [this] {
+        if (m_s.openDictionary)
+            m_s.openDictionary(QStringLiteral("sloSWKOM"), this);
+    });
+    connect(cmbIndrpp, &controls::DrvCombo::insertPressed, this, [this] {
+        if (m_s.openDictionary)
+            m_s.openDictionary(QStringLiteral("sloSWRPP"), this);
+    });
+    connect(cbcykl, &QCheckBox::toggled, this, &dokKVKOR::serialClicked);
+    connect(cmbSeriaRodzaj, &controls::DrvCombo::valueChanged, this, &dokKVKOR::serialKindChanged);
+    connect(cmbSeriaGrupa, &controls::DrvCombo::valueChanged, this, [this] {
+        txtLiczba->setText(QString::number(CountSerialRecipients(*m_s.database, cmbSeriaRodzaj->Value().toString(), cmbSeriaGrupa->Value())));
+    });
+    connect(cmbDni, &QComboBox::editTextChanged, this, &dokKVKOR::daysChanged);
+    connect(txtTermspra, &controls::DrvDate::valueChanged, this, &dokKVKOR::deadlineChanged);
+    connect(cbZalatwiona, &QCheckBox::toggled, this, [this](bool ticked) {
+        txtDataspra->setValue(ticked ? QVariant(now().date()) : QVariant());
+    });
+    connect(cbAkceptacja, &QCheckBox::clicked, this, &dokKVKOR::receiptClicked);
+    connect(cmdWpiszKon, &QPushButton::clicked, this, &dokKVKOR::openPicker);
+    connect(cmdZrodloDodaj, &QPushButton::clicked, this, &dokKVKOR::ZrodloNowy);
+    connect(cmdSkanerDodaj, &QPushButton::clicked, this, &dokKVKOR::scan);
+    connect(cmdZrodloPodglad, &QPushButton::clicked, this, [this] {
+        openAttachment();
+    });
+    connect(lstZrodlo, &QTreeWidget::itemDoubleClicked, this, [this] {
+        openAttachment();
+    });
+    connect(lstZrodlo, &QTreeWidget::currentItemChanged, this, [this] { m_zrodla.current = lstZrodlo->currentIndex().row(); });
+    connect(lstZrodlo, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+        const int row = lstZrodlo->indexOfTopLevelItem(item);
+        if (column == 0 && row >= 0 && row < m_zrodla.items.size() && m_zrodla.items[row].nazwa != item->text(0)) {
+            m_zrodla.items[row].nazwa = item->text(0);
+            markChanged();
+        }
+    });
+    connect(lstZrodlo, &QWidget::customContextMenuRequested, this, &dokKVKOR::attachmentMenu);
+    connect(cmdZapisz, &QPushButton::clicked, this, &dokKVKOR::saveClicked);
+    connect(cmdZamknij, &QPushButton::clicked, this, &QWidget::close);
+    for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+        connect(new QShortcut(key, this), &QShortcut::activated, this, &dokKVKOR::saveClicked);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cmdZamknij, &QPushButton::click);
+    txtData->installEventFilter(this);
+}
+
+// ---- services ----
+
+void dokKVKOR::enable(QWidget *control, bool on) { lists::ControlEnable(*control, on, m_s.readOnlyBackground); }
+
+void dokKVKOR::report(const QString &procedure)
+{
+    if (m_s.errorShow)
+        m_s.errorShow(windowTitle() + u':' + procedure);
+}
+
+shell::NumberingReport dokKVKOR::numbering()
+{
+    shell::NumberingReport r;
+    r.error = [this](const QString &procedure, const db::Error &error) {
+        try {
+            throw error;
+        } catch (const std::exception &) {
+            if (m_s.errorShow)
+                m_s.errorShow(procedure);
+        }
+    };
+    r.warning = [this](const QString &message) { m_s.dialogs->message(message, QString(), ui::Buttons::Ok, ui::Icon::Warning); };
+    return r;
+}
+
+QDateTime dokKVKOR::now() const { return m_s.now ? m_s.now() : QDateTime::currentDateTime(); }
+
+QString dokKVKOR::nextNumber()
+{
+    return shell::NumerNastepny(*m_s.database, shell::RegisterKind::Correspondence, m_reg.Indrko, txtData->date(), numbering());
+}
+
+// A register that does not number automatically takes the number typed by the user.
+bool dokKVKOR::numberEditable() const { return m_numEdycja || !m_numAuto; }
+
+// ---- opening ----
+
+void dokKVKOR::takeRegister()
+{
+    if (!m_s.state)
+        return;
+    const shell::RejestrKor &k = m_s.state->KorRejestr;
+    m_reg = KorSaveRegister{k.Indrko, k.nazwa, k.rodzaj, k.Poczta, k.Odpowiedz, k.Sprawa, k.Akceptacja, k.NumAuto, k.NumEdycja};
+}
+
+void dokKVKOR::Load()
+{
+    takeRegister();
+    try {
+        cmdZapisz->setEnabled(!(m_s.readOnly && m_s.readOnly(m_reg.Indrko)));
+        cmbIndkom->setDatabase(m_s.database);
+        cmbIndkom->setBlockClick(true);
+        if (m_s.userDepartment > 0 && m_s.parameter) {
+            const QString name = departmentLimitParameter(m_reg.rodzaj);
+            const DepartmentComboQuery q = departmentComboQuery(m_s.parameter(name, QStringLiteral("N")), m_s.userDepartment);
+            cmbIndkom->setSql(q.sql, q.params);
+        }
+        cmbIndkom->Refresh();
+        cmbIndkom->setBlockClick(false);
+        for (controls::DrvCombo *c : {cmbOdpowiedz, cmbIndrpp, cmbSeriaRodzaj, cmbSeriaGrupa})
+            c->setDatabase(m_s.database);
+        lstKopie->setDatabase(m_s.database);
+        cmbIndrpp->Refresh();
+        lstKopie->Refresh();
+        enable(txtLiczba, false);
+        enable(txtWymOdp, false);
+        // A button whose window the program does not have stays off.
+        cmdWpiszKon->setEnabled(m_s.available && m_s.available(QStringLiteral("dajSWKON")));
+        cmdSkanerDodaj->setEnabled(m_s.available && m_s.available(QStringLiteral("dlgScaner")));
+        ArrangeForRegister();
+    } catch (const std::exception &) {
+        report(QStringLiteral("Load"));
+    }
+}
+
+void dokKVKOR::ArrangeForRegister()
+{
+    const bool incoming = m_reg.rodzaj == u"O";
+    setWindowTitle(editorCaption(m_reg.rodzaj, false));
+    labIndkom->setText(incoming ? QStringLiteral("&Przekazano do (dział firmy)") : QStringLiteral("&Otrzymano od (dział firmy)"));
+    tabAdres->setTabText(0, incoming ? QStringLiteral("&Nadawca") : QStringLiteral("Adresa&t"));
+    tabAdres->setTabVisible(1, !incoming);
+    tabAdres->setTabVisible(2, incoming);
+    cbMail->setVisible(incoming);
+    cbAkceptacja->hide();
+    labAkceptacja->hide();
+    if (incoming) {
+        LoadDepartmentMail();
+        departmentChanged();
+    } else {
+        serialClicked(cbcykl->isChecked());
+    }
+    tabUwagi->setTabVisible(1, m_reg.Poczta);
+    rowOdpowiedz->setVisible(m_reg.Odpowiedz);
+    if (m_reg.Sprawa) {
+        const QString days = cmbDni->currentText();
+        lists::ComboPopulate(*cmbDni, *m_s.database, QStringLiteral("SELECT Inddni FROM swdni ORDER BY Inddni"), days);
+    }
+    grpSprawa->setVisible(m_reg.Sprawa);
+    UstawNumer();
+    LoadStartValues();
+}
+
+void dokKVKOR::UstawNumer()
+{
+    shell::NumerSzablon settings;
+    try {
+        shell::NumerSzablonOdczyt(*m_s.database, shell::RegisterKind::Correspondence, m_reg.Indrko, settings, numbering());
+    } catch (const std::exception &) {
+        settings = {};
+    }
+    m_numAuto = settings.NumAuto;
+    m_numEdycja = settings.NumEdycja;
+    if (m_mode != shell::EditorMode::Edit)
+        txtNumer->setText(m_numAuto ? nextNumber() : QString());
+    enable(txtNumer, numberEditable());
+}
+
+void dokKVKOR::LoadStartValues()
+{
+    try {
+        std::optional<KorRegisterRow> row = readKorRegister(*m_s.database, m_reg.Indrko);
+        int hints = 0;
+        if (row) {
+            cmbIndkom->setValue(row->Startkom);
+            hints = row->StartDotLinie.isNull() ? 0 : row->StartDotLinie.toInt();
+        }
+        const QString text = txtDotyczy->currentText();
+        const QSignalBlocker block(txtDotyczy);
+        txtDotyczy->clear();
+        if (hints > 0) {
+            QStringList subjects;
+            m_s.database->forEachRow(QStringLiteral("SELECT Dotyczy FROM kvkor WHERE Indrko = ? AND IFNULL(Dotyczy, '') <> '' "
+                                                    "GROUP BY Dotyczy ORDER BY count(*) DESC LIMIT ?"),
+                                     {m_reg.Indrko, hints}, [&subjects](const QList<QVariant> &r) {
+                                         subjects << r.at(0).toString();
+                                         return true;
+                                     });
+            subjects.sort(Qt::CaseInsensitive);
+            txtDotyczy->addItems(subjects);
+        }
+        txtDotyczy->setCurrentIndex(-1);
+        txtDotyczy->setEditText(text);
+    } catch (const std::exception &) {
+        // the hints stay empty
+    }
+    lists::DataChangedSet(*this, false);
+    m_zmiana = false;
+}
+
+void dokKVKOR::setDocument(const QVariant &key)
+{
+    const QString numer = key.toString();
+    if (m_mode == shell::EditorMode::New) {
+        m_tag = QStringLiteral("Nowy");
+        txtData->setValue(now().date());
+        setWindowTitle(editorCaption(m_reg.rodzaj, false));
+        UstawNumer();
+        return;
+    }
+    m_tag = QStringLiteral("Popraw");
+    PoprawKVKOR(numer);
+    if (m_mode == shell::EditorMode::Duplicate) {
+        m_tag = QStringLiteral("Nowy");
+        txtData->setValue(now().date());
+        setWindowTitle(editorCaption(m_reg.rodzaj, false));
+        UstawNumer();
+    }
+}
+
+void dokKVKOR::ResetForNext()
+{
+    // A new entry from here on (a duplicate stays one).
+    if (m_mode == shell::EditorMode::Edit)
+        m_mode = shell::EditorMode::New;
+    setWindowTitle(editorCaption(m_reg.rodzaj, false));
+    m_staryNumer.clear();
+    m_staryWymIndrko.clear();
+    m_staryWymNumer.clear();
+    m_aktIndkon = 0;
+    m_staryIndoso = m_s.userSymbol;
+    const QVariant date = txtData->Value();
+    try {
+        lists::FormClear(*this);
+    } catch (const std::exception &) {
+        // as far as it got
+    }
+    m_zrodla = {};
+    showAttachments();
+    labAkceptacja->clear();
+    cmbOdpowiedz->setSql(QString());
+    cmbOdpowiedz->Clear();
+    txtData->setValue(date);
+    tabAdres->setTabVisible(1, m_reg.rodzaj != u"O");
+    txtNumer->setText(nextNumber());
+    enable(txtNumer, numberEditable());
+    lists::DataChangedSet(*this, false);
+    m_zmiana = false;
+}
+
+void dokKVKOR::PoprawKVKOR(const QString &numer)
+{
+    try {
+        ResetForNext();
+        m_mode = m_mode == shell::EditorMode::Duplicate ? m_mode : shell::EditorMode::Edit;
+        tabAdres->setTabVisible(1, false);
+        setWindowTitle(editorCaption(m_reg.rodzaj, true));
+        const std::optional<KorEntry> e = readKorEntry(*m_s.database, m_reg.Indrko, numer);
+        if (!e)
+            throw db::Error(db::ErrorCode::NoCurrentRecord, QStringLiteral("Brak dokumentu ") + numer);
+        txtNumer->setText(e->Numer);
+        enable(txtNumer, numberEditable());
+        m_staryNumer = txtNumer->text();
+        txtData->setValue(e->Data.isValid() ? QVariant(e->Data) : QVariant());
+        txtNumdok->setText(e->Numdok);
+        txtDatadok->setValue(e->Datadok.isValid() ? QVariant(e->Datadok) : QVariant());
+        txtDotyczy->setEditText(e->Dotyczy);
+        cbWymwyj->setChecked(e->Wymwyj);
+        m_aktIndkon = e->Indkon.value_or(0);
+        txtNazwa->setPlainText(e->Nazkon);
+        txtAdres->setPlainText(e->Adrkon);
+        cmbIndkom->setValue(e->Indkom > 0 ? QVariant(e->Indkom) : QVariant());
+        lstKopie->setValue(e->Kopie);
+        if (m_reg.Sprawa) {
+            txtTermspra->setValue(e->Termspr.isValid() ? QVariant(e->Termspr) : QVariant());
+            txtDataspra->setValue(e->Dataspr.isValid() ? QVariant(e->Dataspr) : QVariant());
+        }
+        if (m_reg.Poczta) {
+            txtWartosc->setValue(e->Wartosc ? QVariant::fromValue(*e->Wartosc) : QVariant());
+            txtWaga->setValue(e->Waga ? QVariant::fromValue(Money::fromDouble(*e->Waga)) : QVariant());
+            txtPobranie->setValue(e->Pobranie ? QVariant::fromValue(*e->Pobranie) : QVariant());
+            txtNumnad->setText(e->NumNad);
+            txtOplata->setValue(e->Oplata ? QVariant::fromValue(*e->Oplata) : QVariant());
+            cmbIndrpp->setValue(e->Indrpp ? QVariant(*e->Indrpp) : QVariant());
+        }
+        if (m_reg.Odpowiedz) {
+            FillReplyCombo();
+            cmbOdpowiedz->setValue(e->OdpIndrko ? QVariant(replyKey(*e->OdpIndrko, e->OdpNumer)) : QVariant());
+            cbWymOdp->setChecked(e->WymOdp);
+            m_staryWymIndrko = optionalText(e->WymIndrko);
+            m_staryWymNumer = e->WymNumer;
+            txtWymOdp->setText(ReplyText(*m_s.database, m_staryWymIndrko, m_staryWymNumer));
+        }
+        m_staryIndoso = e->Indoso;
+        txtUwagi->setPlainText(e->Uwagi);
+        m_zrodla = {};
+        shell::ZrodloOdczyt(*m_s.database, m_zrodla, {QStringLiteral("KVKOR"), m_reg.Indrko, txtNumer->text(), 0});
+        showAttachments();
+        if (m_reg.Akceptacja) {
+            cbAkceptacja->show();
+            labAkceptacja->show();
+            cbAkceptacja->setChecked(!e->Akceptacja.isEmpty());
+            labAkceptacja->setText(e->Akceptacja);
+            // A receipt stamped by another user cannot be taken back.
+            cbAkceptacja->setEnabled(e->Akceptacja.isEmpty() || e->Akceptacja.left(2) == m_s.userSymbol);
+        }
+        lists::DataChangedSet(*this, false);
+        m_zmiana = false;
+        if (txtUwagi->toPlainText().isEmpty() && !m_zrodla.items.isEmpty())
+            tabUwagi->setCurrentIndex(2);
+    } catch (const std::exception &) {
+        report(QStringLiteral("PoprawKVKOR"));
+        m_mode = shell::EditorMode::New;
+        ResetForNext();
+    }
+}
+
+// ---- companions ----
+
+void dokKVKOR::LoadDepartmentMail()
+{
+    QHash<qint32, QString> addresses;
+    m_s.database->forEachRow(QStringLiteral("SELECT Indkom, EMail FROM swkom ORDER BY Indkom"), {}, [&addresses](const QList<QVariant> &r) {
+        addresses.insert(r.at(0).toInt(), r.at(1).toString());
+        return true;
+    });
+    if (!addresses.isEmpty())
+        m_adresyDzialow = addresses;
+}
+
+void dokKVKOR::departmentChanged()
+{
+    markChanged();
+    if (m_reg.rodzaj != u"O")
+        return;
+    const QVariant id = cmbIndkom->Value();
+    const bool address = !id.isNull() && m_adresyDzialow.value(id.toInt()).contains(u'@');
+    cbMail->setChecked(address && m_mode != shell::EditorMode::Edit);
+    cbMail->setEnabled(address);
+}
+
+void dokKVKOR::FillReplyCombo()
+{
+    if (!m_reg.Odpowiedz)
+        return;
+    try {
+        const ReplyComboQuery q = replyComboQuery(m_reg.rodzaj, m_aktIndkon);
+        cmbOdpowiedz->setSql(q.sql, q.params);
+        cmbOdpowiedz->Refresh();
+    } catch (const std::exception &) {
+        // the list stays as it was
+    }
+}
+
+void dokKVKOR::serialClicked(bool ticked)
+{
+    enable(cmbSeriaRodzaj, ticked);
+    enable(cmbSeriaGrupa, ticked);
+    if (ticked) {
+        try {
+            cmbSeriaRodzaj->setSql(QStringLiteral("LIST K;Kontrahentów|P;Przedstawicieli kontrahentów"));
+            cmbSeriaRodzaj->Refresh();
+        } catch (const std::exception &) {
+        }
+        serialKindChanged();
+    } else {
+        cmbSeriaRodzaj->Clear();
+        cmbSeriaGrupa->Clear();
+        txtLiczba->clear();
+    }
+    markChanged();
+}
+
+void dokKVKOR::serialKindChanged()
+{
+    if (!cbcykl->isChecked())
+        return;
+    const QString kind = cmbSeriaRodzaj->Value().toString();
+    try {
+        cmbSeriaGrupa->setSql(kind == u"K" ? QStringLiteral("SELECT Indgko, Nazwa FROM swgko ORDER BY Nazwa")
+                                           : QStringLiteral("SELECT Indgpk, Nazwa FROM swgpk ORDER BY Nazwa"));
+        cmbSeriaGrupa->Refresh();
+    } catch (const std::exception &) {
+    }
+    txtLiczba->setText(QString::number(CountSerialRecipients(*m_s.database, kind, cmbSeriaGrupa->Value())));
+}
+
+void dokKVKOR::daysChanged()
+{
+    const QDate deadline = deadlineFromDays(txtData->date(), cmbDni->currentText());
+    const QSignalBlocker block(txtTermspra);
+    if (!txtData->DateText().isEmpty() && !cmbDni->currentText().isEmpty() && deadline.isValid()) {
+        txtTermspra->setValue(deadline);
+        markChanged();
+    } else {
+        txtTermspra->setValue(QVariant());
+    }
+}
+
+void dokKVKOR::deadlineChanged()
+{
+    if (const std::optional<qint64> days = daysToDeadline(txtData->date(), txtTermspra->date())) {
+        const QSignalBlocker block(cmbDni);
+        cmbDni->setEditText(QString::number(*days));
+        markChanged();
+    }
+}
+
+void dokKVKOR::receiptClicked(bool ticked)
+{
+    labAkceptacja->setText(ticked ? receiptStamp(m_s.userSymbol, now()) : QString());
+    cmdZapisz->setEnabled(true);
+}
+
+void dokKVKOR::dateLeft()
+{
+    if (m_mode == shell::EditorMode::Edit)
+        return;
+    try {
+        if (m_reg.NumAuto)
+            txtNumer->setText(txtData->DateText().isEmpty() ? QString() : nextNumber());
+        if (txtDatadok->DateText().isEmpty())
+            txtDatadok->setValue(txtData->Value());
+    } catch (const std::exception &) {
+    }
+}
+
+void dokKVKOR::openPicker()
+{
+    if (!m_s.createWindow)
+        return;
+    ui::BusyCursor busy;
+    const QString name = QStringLiteral("dajSWKON");
+    QWidget *picker = m_s.windows ? m_s.windows->find(name) : nullptr;
+    if (!picker) {
+        picker = m_s.createWindow(name, this);
+        if (!picker)
+            return;
+        if (m_s.windows)
+            m_s.windows->add(name, picker, QString::fromUtf16(shell::kTagKartoteka));
+    }
+    if (auto *p = dynamic_cast<shell::Picker *>(picker))
+        p->setOknoParent(this);
+    if (auto *k = dynamic_cast<shell::Kartoteka *>(picker))
+        k->KarSetRow(m_aktIndkon);
+    picker->showNormal();
+    picker->raise();
+    picker->activateWindow();
+}
+
+void dokKVKOR::WpiszSWKON(qint32 indkon)
+{
+    try {
+        ui::BusyCursor busy;
+        const std::optional<ContractorPick> pick = readContractorPick(*m_s.database, indkon);
+        if (!pick)
+            return;
+        m_aktIndkon = pick->indkon;
+        txtNazwa->setPlainText(pick->nazwa);
+        txtAdres->setPlainText(pick->adres);
+        markChanged();
+        FillReplyCombo();
+        activateWindow();
+    } catch (const std::exception &) {
+        report(QStringLiteral("WpiszSWKON"));
+    }
+}
+
+// ---- attachments ----
+
+void dokKVKOR::showAttachments()
+{
+    const QSignalBlocker block(lstZrodlo);
+    lstZrodlo->clear();
+    for (const shell::Attachment &a : m_zrodla.items) {
+        auto *item = new QTreeWidgetItem(lstZrodlo, {a.nazwa, a.plik});
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+    if (m_zrodla.hasSelection())
+        lstZrodlo->setCurrentItem(lstZrodlo->topLevelItem(m_zrodla.current));
+}
+
+QString dokKVKOR::folder() const { return m_s.folderDokumenty ? m_s.folderDokumenty() : QString(); }
+
+void dokKVKOR::openAttachment()
+{
+    if (m_s.desktop)
+        shell::ZrodloOtworz(m_zrodla, folder(), *m_s.dialogs, *m_s.desktop);
+}
+
+void dokKVKOR::ZrodloNowy()
+{
+    if (shell::ZrodloNowy(m_zrodla, folder(), *m_s.dialogs))
+        markChanged();
+    showAttachments();
+}
+
+void dokKVKOR::ZrodloPlik()
+{
+    if (shell::ZrodloPlik(m_zrodla, folder(), *m_s.dialogs))
+        markChanged();
+    showAttachments();
+}
+
+void dokKVKOR::ZrodloUsun()
+{
+    m_zrodla.current = lstZrodlo->currentIndex().row();
+    if (shell::ZrodloUsun(m_zrodla))
+        markChanged();
+    m_zrodla.current = -1;
+    showAttachments();
+}
+
+void dokKVKOR::ZrodloNazwa()
+{
+    if (QTreeWidgetItem *item = lstZrodlo->currentItem())
+        lstZrodlo->editItem(item, 0);
+}
+
+void dokKVKOR::attachmentMenu(const QPoint &pos)
+{
+    QMenu *menu = m_s.attachmentMenu ? m_s.attachmentMenu() : nullptr;
+    if (!menu)
+        return;
+    for (QAction *a : menu->actions()) {
+        if (a->objectName() == u"mnuZrodloUsun")
+            a->setEnabled(!m_zrodla.items.isEmpty());
+    }
+    menu->exec(lstZrodlo->viewport()->mapToGlobal(pos));
+}
+
+void dokKVKOR::scan()
+{
+    if (!m_s.createWindow)
+        return;
+    QPointer<QWidget> dialog;
+    {
+        ui::BusyCursor busy;
+        dialog = m_s.createWindow(QStringLiteral("dlgScaner"), this);
+    }
+    auto *modal = qobject_cast<QDialog *>(dialog.data());
+    if (!modal) {
+        delete dialog.data();
+        return;
+    }
+    // The scanning dialog takes the proposed name and leaves the kept file's path in its
+    // properties of those names.
+    modal->setProperty("txtNazwaPlik", scanFileName(m_reg.Indrko, txtNumer->text(), txtNumdok->text(), int(m_zrodla.items.size())));
+    modal->exec();
+    const QString path = dialog ? dialog->property("plik_skan").toString() : QString();
+    delete dialog.data();
+    if (!path.isEmpty() && shell::ZrodloDodajPlik(path, m_zrodla, folder(), *m_s.dialogs))
+        markChanged();
+    showAttachments();
+}
+
+// ---- saving and closing ----
+
+KorEntryForm dokKVKOR::gather() const
+{
+    KorEntryForm f;
+    f.correction = m_mode == shell::EditorMode::Edit;
+    f.zmiana = m_zmiana;
+    f.controlsChanged = lists::DataChangedGet(*this);
+    KorEntry &e = f.entry;
+    e.Numer = txtNumer->text();
+    e.Data = txtData->date();
+    e.Numdok = txtNumdok->text();
+    e.Datadok = txtDatadok->date();
+    e.Dotyczy = txtDotyczy->currentText();
+    e.Wymwyj = cbWymwyj->isChecked();
+    e.Indkom = cmbIndkom->Value().isNull() ? 0 : cmbIndkom->Value().toInt();
+    e.Kopie = lstKopie->Value();
+    e.Termspr = txtTermspra->date();
+    e.Dataspr = txtDataspra->date();
+    e.Nazkon = boxText(txtNazwa);
+    e.Adrkon = boxText(txtAdres);
+    e.Uwagi = boxText(txtUwagi);
+    e.Wartosc = moneyOf(txtWartosc);
+    if (const std::optional<Money> waga = moneyOf(txtWaga))
+        e.Waga = waga->toDouble();
+    e.Pobranie = moneyOf(txtPobranie);
+    e.NumNad = txtNumnad->text();
+    e.Oplata = moneyOf(txtOplata);
+    if (!cmbIndrpp->Value().isNull())
+        e.Indrpp = cmbIndrpp->Value().toInt();
+    e.WymOdp = cbWymOdp->isChecked();
+    e.Akceptacja = labAkceptacja->text();
+    f.aktIndkon = m_aktIndkon;
+    f.replyKey = cmbOdpowiedz->Value().isNull() ? QString() : cmbOdpowiedz->Value().toString();
+    f.staryNumer = m_staryNumer;
+    f.zrodla = m_zrodla;
+    f.serial.on = cbcykl->isChecked() && tabAdres->isTabVisible(1) && m_mode != shell::EditorMode::Edit;
+    f.serial.rodzaj = cmbSeriaRodzaj->Value().toString();
+    f.serial.grupa = cmbSeriaGrupa->Value();
+    f.serial.liczba = txtLiczba->text();
+    return f;
+}
+
+bool dokKVKOR::ZapiszDokument()
+{
+    const KorEntryForm form = gather();
+    KorSaveServices s;
+    s.database = m_s.database;
+    s.catalog = m_s.catalog;
+    s.dialogs = m_s.dialogs;
+    s.userSymbol = m_s.userSymbol;
+    s.readOnly = m_s.readOnly && m_s.readOnly(m_reg.Indrko);
+    s.editOwnOnly = m_s.editOwnOnly && m_s.editOwnOnly();
+    s.now = now();
+    s.openDepartments = [this] {
+        if (m_s.command)
+            m_s.command(QStringLiteral("mnuSloKomorki"));
+    };
+    s.errorShow = [this] {
+        show();
+        report(QStringLiteral("ZapiszDokument"));
+    };
+    s.numbering = numbering();
+    s.hourglass = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    const KorSaveResult result = registers::ZapiszDokument(s, m_reg, form);
+    switch (result.focus) {
+    case KorSaveFocus::Numer: txtNumer->setFocus(); break;
+    case KorSaveFocus::Data: txtData->setFocus(); break;
+    case KorSaveFocus::Dotyczy: txtDotyczy->setFocus(); break;
+    case KorSaveFocus::None: break;
+    }
+    if (!result.ok)
+        return false;
+    if (result.written)
+        afterSave(result, form);
+    return true;
+}
+
+void dokKVKOR::afterSave(const KorSaveResult &result, const KorEntryForm &form)
+{
+    lists::DataChangedSet(*this, false);
+    txtNumer->setText(result.numer);
+    try {
+        if (m_s.windows && !m_karParent.isEmpty()) {
+            if (auto *list = m_s.windows->findAs<shell::Kartoteka>(m_karParent))
+                list->KarRefreshRow(result.mode, result.numer);
+        }
+        if (!form.serial.on && cbMail->isVisible() && cbMail->isChecked())
+            sendNotice();
+    } catch (const std::exception &) {
+        // the entry stays saved
+    }
+    ResetForNext();
+    m_zmiana = false;
+    m_tag = result.mode;
+    m_mode = result.mode == u"Popraw" ? shell::EditorMode::Edit : shell::EditorMode::New;
+}
+
+void dokKVKOR::sendNotice()
+{
+    ui::BusyCursor busy;
+    KorNoticeInput in;
+    in.numer = txtNumer->text();
+    in.data = txtData->DateText();
+    in.numdok = txtNumdok->text();
+    in.datadok = txtDatadok->DateText();
+    in.dotyczy = txtDotyczy->currentText();
+    in.nazwa = boxText(txtNazwa);
+    in.adres = boxText(txtAdres);
+    in.uwagi = boxText(txtUwagi);
+    in.wartosc = txtWartosc->NumberText();
+    for (const shell::Attachment &a : m_zrodla.items)
+        in.zrodla << a.plik;
+    const QVariant department = cmbIndkom->Value();
+    in.recipient = department.isNull() ? QString() : m_adresyDzialow.value(department.toInt());
+    in.folderDokumenty = folder();
+    if (m_s.emailTemplate) {
+        in.templateBody = m_s.emailTemplate(QStringLiteral("Tresc"));
+        in.templateSubject = m_s.emailTemplate(QStringLiteral("Temat"));
+    }
+    sendKorNotice(buildKorNotice(in, m_s.bezMapi ? m_s.bezMapi() : QString()));
+}
+
+void dokKVKOR::saveClicked()
+{
+    if (!cmdZapisz->isEnabled() || !ZapiszDokument())
+        return;
+    const QString keepOpen = m_s.nieZamykaj ? m_s.nieZamykaj() : QStringLiteral("0");
+    if (keepOpen != u"0" && m_tag != u"Popraw")
+        ResetForNext();
+    else
+        close();
+}
+
+bool dokKVKOR::closeWithQuestion() { return close(); }
+
+void dokKVKOR::BaseChange()
+{
+    m_zmiana = false;
+    close();
+}
+
+void dokKVKOR::closeEvent(QCloseEvent *event)
+{
+    if (m_zmiana) {
+        switch (m_s.dialogs->message(QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"), QString(), ui::Buttons::YesNoCancel,
+                                     ui::Icon::Question, ui::Button::Yes)) {
+        case ui::Button::Yes:
+            if (!ZapiszDokument()) {
+                event->ignore();
+                return;
+            }
+            break;
+        case ui::Button::No: break;
+        default: event->ignore(); return;
+        }
+    }
+    event->accept();
+    if (m_s.windows && !m_karParent.isEmpty()) {
+        if (QWidget *list = m_s.windows->find(m_karParent))
+            list->setFocus();
+    }
+}
+
+bool dokKVKOR::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtData && event->type() == QEvent::FocusOut)
+        dateLeft();
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace kv::registers

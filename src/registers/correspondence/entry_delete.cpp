@@ -1,0 +1,91 @@
+#include "registers/correspondence/entry_delete.h"
+
+#include "platform/db/database.h"
+#include "platform/ui/dialogs.h"
+#include "shell/attachments.h"
+
+namespace kv::registers {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Komunikat");
+
+}  // namespace
+
+QString closedEntryDeleteMessage()
+{
+    return QStringLiteral("Dokument należy do zamkniętego miesiąca. Otwórz miesiąc (menu Narzędzia, polecenie Zamknięcie "
+                          "miesiąca) i spróbuj ponownie.");
+}
+
+KorDeleteOutcome korDeleteEntry(const KorDeleteServices &s, const KorDeleteRow &row)
+{
+    if (s.readOnly || row.numer.isEmpty())
+        return KorDeleteOutcome::Nothing;
+    db::Database &database = *s.database;
+    ui::DialogService &dialogs = *s.dialogs;
+    if (row.wskzam) {
+        dialogs.message(closedEntryDeleteMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Warning);
+        return KorDeleteOutcome::Nothing;
+    }
+    if (s.editOwnOnly) {
+        QVariant owner;
+        try {
+            owner = database.scalar(QStringLiteral("SELECT Indoso FROM kvkor WHERE Indrko = ? AND Numer = ?"), {s.indrko, row.numer});
+        } catch (const std::exception &) {
+            owner = QVariant();
+        }
+        if (!owner.isNull() && owner.toString() != s.userSymbol) {
+            dialogs.message(QStringLiteral("Nie masz uprawnień do usuwania dokumentów wprowadzonych przez innych użytkowników. "
+                                           "Usunięcie zabronione."),
+                            kTitle, ui::Buttons::Ok, ui::Icon::Information);
+            return KorDeleteOutcome::Nothing;
+        }
+    }
+    qint32 lastSequence = 0;
+    QDate lastDate;
+    const QString last =
+        shell::NumerOstatni(database, shell::RegisterKind::Correspondence, s.indrko, row.data, lastSequence, lastDate, s.numbering);
+    if (last != row.numer) {
+        if (s.numEdycja) {
+            if (dialogs.message(QStringLiteral("Ustawiona jest opcja edycji numeru przez użytkownika. Program nie może stwierdzić "
+                                               "czy usuwany dokument jest ostatnim dokumentem w rejestrze. Usunąć dokument?"),
+                                kTitle, ui::Buttons::YesNo, ui::Icon::Information, ui::Button::No) != ui::Button::Yes)
+                return KorDeleteOutcome::Nothing;
+        } else {
+            const bool edit = dialogs.message(QStringLiteral("Usunięty może zostać tylko ostatni dokument (") + last +
+                                                  QStringLiteral("). Możesz poprawić dokument z niezamkniętego miesiąca. Chcesz "
+                                                                 "poprawić dokument teraz?"),
+                                              kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) == ui::Button::Yes;
+            return edit ? KorDeleteOutcome::EditInstead : KorDeleteOutcome::Nothing;
+        }
+    }
+    if (dialogs.message(QStringLiteral("Dokument: ") + row.numer + QStringLiteral(" zostanie usunięty. Usunąć dokument?"), kTitle,
+                        ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) != ui::Button::Yes)
+        return KorDeleteOutcome::Nothing;
+
+    try {
+        db::Transaction transaction(database);
+        // The month may have been closed since the list was read.
+        const QVariant closed =
+            database.scalar(QStringLiteral("SELECT wskzam FROM kvkor WHERE Indrko = ? AND Numer = ?"), {s.indrko, row.numer});
+        if (!closed.isNull() && closed.toLongLong() != 0) {
+            dialogs.message(closedEntryDeleteMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Warning);
+            return KorDeleteOutcome::Nothing;
+        }
+        database.execute(QStringLiteral("DELETE FROM kvkor WHERE Indrko = ? AND Numer = ?"), {s.indrko, row.numer});
+        database.execute(QStringLiteral("UPDATE kvkor SET OdpIndrko = NULL, OdpNumer = NULL WHERE OdpIndrko = ? AND OdpNumer = ?"),
+                         {s.indrko, row.numer});
+        database.execute(QStringLiteral("UPDATE kvkor SET WymIndrko = NULL, WymNumer = NULL WHERE WymIndrko = ? AND WymNumer = ?"),
+                         {s.indrko, row.numer});
+        shell::ZrodloKasuj(database, {QStringLiteral("KVKOR"), s.indrko, row.numer, 0});
+        transaction.commit();
+    } catch (const std::exception &) {
+        if (s.errorShow)
+            s.errorShow();
+        return KorDeleteOutcome::Nothing;
+    }
+    return KorDeleteOutcome::Deleted;
+}
+
+}  // namespace kv::registers

@@ -1,0 +1,170 @@
+#include "registers/correspondence/entry_rules.h"
+
+#include "platform/db/database.h"
+
+namespace kv::registers {
+
+namespace {
+
+const QString kShortDate = QStringLiteral("dd.MM.yyyy");
+
+// The recipients' columns: id, name, address; the group column of each kind.
+struct SerialSource {
+    QString select;
+    QString groupColumn;
+};
+
+SerialSource serialSource(const QString &rodzaj)
+{
+    const QString address = QStringLiteral(
+        "IFNULL(Kod, '') || ' ' || IFNULL(Miejscowosc, '') || ' ' || IFNULL(Ulica, '') || ' ' || IFNULL(Nrdomu, '')");
+    if (rodzaj == u"K")
+        return {QStringLiteral("SELECT indkon, IFNULL(nazwa, ''), ") + address + QStringLiteral(" FROM swkon"),
+                QStringLiteral("Indgko")};
+    return {QStringLiteral("SELECT Indpko, IFNULL(Imie, '') || ' ' || IFNULL(nazwisko, ''), ") + address +
+                QStringLiteral(" FROM swpko"),
+            QStringLiteral("Indgpk")};
+}
+
+bool hasGroup(const QVariant &grupa) { return grupa.isValid() && !grupa.isNull() && !grupa.toString().isEmpty(); }
+
+}  // namespace
+
+QString contractorAddress(const QString &kod, const QString &miejscowosc, const QString &ulica, const QString &nrdomu)
+{
+    return kod + u' ' + miejscowosc + kAddressBreak + ulica + u' ' + nrdomu;
+}
+
+std::optional<ContractorPick> readContractorPick(db::Database &database, qint32 indkon)
+{
+    std::optional<ContractorPick> out;
+    database.forEachRow(QStringLiteral("SELECT indkon, nazwa, Kod, Miejscowosc, Ulica, Nrdomu FROM swkon WHERE indkon = ?"), {indkon},
+                        [&out](const QList<QVariant> &r) {
+                            out = ContractorPick{r.at(0).toInt(), r.at(1).toString(),
+                                                 contractorAddress(r.at(2).toString(), r.at(3).toString(), r.at(4).toString(),
+                                                                   r.at(5).toString())};
+                            return false;
+                        });
+    return out;
+}
+
+QString replyKey(qint32 indrko, const QString &numer) { return QString::number(indrko) + u'#' + numer; }
+
+bool SplitReplyKey(const QString &key, qint32 &indrko, QString &numer)
+{
+    const qsizetype p = key.indexOf(u'#');
+    if (p < 0)
+        return false;
+    bool ok = false;
+    const qint32 id = key.left(p).trimmed().toInt(&ok);
+    indrko = ok ? id : 0;
+    numer = key.mid(p + 1);
+    return true;
+}
+
+ReplyComboQuery replyComboQuery(const QString &rodzaj, qint32 indkon)
+{
+    ReplyComboQuery q;
+    q.sql = QStringLiteral(
+        "SELECT kvkor.Indrko || '#' || kvkor.Numer, kvkor.Numer || ' z ' || strftime('%d.%m.%Y', kvkor.Data) || ' - ' || "
+        "IFNULL(kvkor.Numdok, '') FROM kvkor JOIN swrko ON kvkor.Indrko = swrko.Indrko WHERE swrko.rodzaj = ?");
+    q.params << (rodzaj == u"O" ? QStringLiteral("W") : QStringLiteral("O"));
+    if (indkon > 0) {
+        q.sql += QStringLiteral(" AND kvkor.Indkon = ?");
+        q.params << indkon;
+    }
+    q.sql += QStringLiteral(" ORDER BY kvkor.Rok DESC, kvkor.NumerVal");
+    return q;
+}
+
+QString ReplyText(db::Database &database, const QString &indrko, const QString &numer)
+{
+    if (indrko.isEmpty())
+        return {};
+    try {
+        const QVariant text = database.scalar(
+            QStringLiteral("SELECT Numer || ' z ' || strftime('%d.%m.%Y', Data) || ' - ' || IFNULL(Numdok, '') FROM kvkor "
+                           "WHERE Indrko = ? AND Numer = ?"),
+            {indrko.toInt(), numer});
+        if (!text.isNull())
+            return text.toString();
+    } catch (const std::exception &) {
+        // shown as missing
+    }
+    return QStringLiteral("[R") + indrko + QStringLiteral("]Lp. ") + numer + QStringLiteral(" - brak w bazie");
+}
+
+QList<SerialRecipient> serialRecipients(db::Database &database, const QString &rodzaj, const QVariant &grupa)
+{
+    const SerialSource source = serialSource(rodzaj);
+    QString sql = source.select;
+    db::Params params;
+    if (hasGroup(grupa)) {
+        sql += QStringLiteral(" WHERE ") + source.groupColumn + QStringLiteral(" = ?");
+        params << grupa.toInt();
+    }
+    const bool contractors = rodzaj == u"K";
+    QList<SerialRecipient> out;
+    database.forEachRow(sql, params, [&out, contractors](const QList<QVariant> &r) {
+        out << SerialRecipient{contractors ? std::optional<qint32>(r.at(0).toInt()) : std::nullopt, r.at(1).toString(),
+                               r.at(2).toString()};
+        return true;
+    });
+    return out;
+}
+
+qint32 CountSerialRecipients(db::Database &database, const QString &rodzaj, const QVariant &grupa)
+{
+    const bool contractors = rodzaj == u"K";
+    QString sql = contractors ? QStringLiteral("SELECT count(*) FROM swkon") : QStringLiteral("SELECT count(*) FROM swpko");
+    db::Params params;
+    if (hasGroup(grupa)) {
+        sql += contractors ? QStringLiteral(" WHERE Indgko = ?") : QStringLiteral(" WHERE Indgpk = ?");
+        params << grupa.toInt();
+    }
+    try {
+        return database.scalar(sql, params).toInt();
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+QDate deadlineFromDays(const QDate &data, const QString &days)
+{
+    bool ok = false;
+    const double n = days.trimmed().replace(u',', u'.').toDouble(&ok);
+    if (!data.isValid() || !ok || n > 100000 || n < -100000)
+        return {};
+    return data.addDays(qint64(n));
+}
+
+std::optional<qint64> daysToDeadline(const QDate &data, const QDate &termin)
+{
+    if (!data.isValid() || !termin.isValid() || termin <= data)
+        return std::nullopt;
+    return data.daysTo(termin);
+}
+
+QString receiptStamp(const QString &userSymbol, const QDateTime &now)
+{
+    return userSymbol + u' ' + now.date().toString(kShortDate) + u' ' + now.time().toString(QStringLiteral("HH:mm"));
+}
+
+QString scanFileName(qint32 indrko, const QString &numer, const QString &numdok, int attachments)
+{
+    QString name = QStringLiteral("kor") + QString::number(indrko) + u'_' + numer;
+    if (!numdok.isEmpty())
+        name += u'_' + numdok;
+    name += QStringLiteral("_s") + QString::number(attachments + 1);
+    for (const QChar c : {u'/', u'\\', u'*'})
+        name.replace(c, u'-');
+    return name;
+}
+
+QString editorCaption(const QString &rodzaj, bool correction)
+{
+    const QString base = rodzaj == u"O" ? QStringLiteral("Korespondencja otrzymana") : QStringLiteral("Korespondencja wysłana");
+    return base + (correction ? QStringLiteral(" [Poprawa]") : QStringLiteral(" [Nowa]"));
+}
+
+}  // namespace kv::registers

@@ -1,0 +1,114 @@
+#include "registers/correspondence/entry_delete.h"
+
+#include "entryfixture.h"
+
+namespace kv::registers::test {
+namespace {
+
+using ui::Button;
+
+class EntryDeleteTest : public EntryFixture {
+protected:
+    EntryDeleteTest()
+    {
+        addEntry(1, QStringLiteral("1"));
+        addEntry(1, QStringLiteral("2"), {{"OdpIndrko", 2}, {"OdpNumer", "7"}});
+        addEntry(1, QStringLiteral("3"), {{"WymIndrko", 2}, {"WymNumer", "7"}, {"Indoso", "XY"}});
+        // 7 of register 2 answers 3 and is answered by 2; 8 of register 2 names 3 of register 2.
+        addEntry(2, QStringLiteral("7"), {{"OdpIndrko", 1}, {"OdpNumer", "3"}, {"WymIndrko", 1}, {"WymNumer", "2"}});
+        addEntry(2, QStringLiteral("8"), {{"OdpIndrko", 2}, {"OdpNumer", "3"}});
+        addEntry(2, QStringLiteral("3"));
+        d.execute(QStringLiteral("INSERT INTO dblnk (Kartoteka, tablica, rejestr, Numer, Pozycja, nazwa, plik) VALUES "
+                                 "('R', 'KVKOR', 1, '3', 0, 'a', '/tmp/a'), ('R', 'KVKOR', 2, '3', 0, 'b', '/tmp/b')"));
+    }
+
+    KorDeleteOutcome remove(const QString &numer, bool numEdycja = false, bool wskzam = false)
+    {
+        KorDeleteServices s;
+        s.database = &d;
+        s.dialogs = &dialogs;
+        s.indrko = 1;
+        s.numEdycja = numEdycja;
+        s.userSymbol = QStringLiteral("AD");
+        s.readOnly = readOnly;
+        s.editOwnOnly = editOwnOnly;
+        s.errorShow = [this] { ++errors; };
+        return korDeleteEntry(s, {numer, kMarch5, wskzam});
+    }
+    QStringList numbers() { return column(QStringLiteral("SELECT Indrko || ':' || Numer FROM kvkor ORDER BY Indrko, Numer")); }
+
+    bool readOnly = false;
+    bool editOwnOnly = false;
+};
+
+TEST_F(EntryDeleteTest, TheLastNumberAsksOnceAndTakesItsLinksAndAttachmentRowsAlong)
+{
+    dialogs.queue(Button::Yes);
+    EXPECT_EQ(remove(QStringLiteral("3")), KorDeleteOutcome::Deleted);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.last().text, u"Dokument: 3 zostanie usunięty. Usunąć dokument?");
+    EXPECT_EQ(dialogs.last().title, u"Komunikat");
+    EXPECT_EQ(dialogs.last().defaultButton, Button::Yes);
+    EXPECT_EQ(numbers(), (QStringList{"1:1", "1:2", "2:3", "2:7", "2:8"}));
+    EXPECT_TRUE(field(2, "7", "OdpIndrko").isNull());
+    EXPECT_EQ(field(2, "7", "WymNumer").toString(), u"2");
+    EXPECT_EQ(field(2, "8", "OdpNumer").toString(), u"3");  // another register's 3
+    EXPECT_EQ(column(QStringLiteral("SELECT rejestr || ':' || Numer FROM dblnk")), QStringList{QStringLiteral("2:3")});
+
+    // The entry 2 answered loses its link back.
+    dialogs.queue(Button::Yes);
+    EXPECT_EQ(remove(QStringLiteral("2")), KorDeleteOutcome::Deleted);
+    EXPECT_TRUE(field(2, "7", "WymIndrko").isNull());
+}
+
+TEST_F(EntryDeleteTest, AnEarlierNumberOffersACorrectionOrWithEditableNumbersAsksTwice)
+{
+    dialogs.queue(Button::Yes);
+    EXPECT_EQ(remove(QStringLiteral("1")), KorDeleteOutcome::EditInstead);
+    EXPECT_EQ(dialogs.last().text, u"Usunięty może zostać tylko ostatni dokument (3). Możesz poprawić dokument z niezamkniętego "
+                                   u"miesiąca. Chcesz poprawić dokument teraz?");
+    EXPECT_EQ(dialogs.last().defaultButton, Button::No);
+    dialogs.queue(Button::No);
+    EXPECT_EQ(remove(QStringLiteral("1")), KorDeleteOutcome::Nothing);
+
+    dialogs.clear();
+    dialogs.queue(Button::Yes);
+    dialogs.queue(Button::Yes);
+    EXPECT_EQ(remove(QStringLiteral("1"), true), KorDeleteOutcome::Deleted);
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown().at(0).defaultButton, Button::No);
+    EXPECT_EQ(dialogs.shown().at(0).icon, ui::Icon::Information);
+    EXPECT_EQ(dialogs.shown().at(1).defaultButton, Button::Yes);
+    EXPECT_EQ(numbers().size(), 5);
+}
+
+TEST_F(EntryDeleteTest, RefusalsAndFailuresDeleteNothing)
+{
+    EXPECT_EQ(remove(QStringLiteral("3"), false, true), KorDeleteOutcome::Nothing);
+    EXPECT_EQ(dialogs.last().text, u"Dokument należy do zamkniętego miesiąca. Otwórz miesiąc (menu Narzędzia, polecenie Zamknięcie "
+                                   u"miesiąca) i spróbuj ponownie.");
+
+    editOwnOnly = true;
+    EXPECT_EQ(remove(QStringLiteral("3")), KorDeleteOutcome::Nothing);
+    EXPECT_EQ(dialogs.last().text,
+              u"Nie masz uprawnień do usuwania dokumentów wprowadzonych przez innych użytkowników. Usunięcie zabronione.");
+    editOwnOnly = false;
+
+    readOnly = true;
+    const qsizetype shown = dialogs.shown().size();
+    EXPECT_EQ(remove(QStringLiteral("3")), KorDeleteOutcome::Nothing);
+    EXPECT_EQ(dialogs.shown().size(), shown);
+    readOnly = false;
+
+    // The attachment rows cannot go: the entry and the links stay too.
+    d.execute(QStringLiteral("CREATE TEMP TRIGGER failing BEFORE DELETE ON dblnk BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    dialogs.queue(Button::Yes);
+    EXPECT_EQ(remove(QStringLiteral("3")), KorDeleteOutcome::Nothing);
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(numbers().size(), 6);
+    EXPECT_EQ(field(2, "7", "OdpNumer").toString(), u"3");
+    EXPECT_EQ(count("dblnk"), 2);
+}
+
+}  // namespace
+}  // namespace kv::registers::test

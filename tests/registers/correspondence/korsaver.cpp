@@ -1,0 +1,72 @@
+// Saves correspondence entries into a company database from a process of its own:
+//   korsaver <file> <register> <count>           saves count new entries of 5 March 2024;
+//   korsaver <file> <register> hang <reply key>  saves one entry answering that entry, with an
+//                                                attachment, and stops at its commit, printing
+//                                                "ready", until it is killed.
+#include "platform/db/database.h"
+#include "platform/ui/dialogs.h"
+#include "registers/correspondence/entry_save.h"
+#include "registers/correspondence/korregister.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+int stopAtCommit(void *)
+{
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        pause();
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4)
+        return 2;
+    using namespace kv;
+    db::Database database;
+    database.open(args[1]);
+    database.setBusyTimeout(60000);
+    const registers::KorRegisterRow r = *registers::readKorRegister(database, args[2].toInt());
+    const registers::KorSaveRegister reg{r.Indrko, r.nazwa, r.rodzaj, r.Poczta, r.Odpowiedz, r.Sprawa, r.Akceptacja, r.NumAuto, r.NumEdycja};
+
+    registers::KorEntryForm form;
+    form.zmiana = true;
+    form.entry.Numer = QStringLiteral("1");
+    form.entry.Data = QDate(2024, 3, 5);
+    form.entry.Dotyczy = QStringLiteral("Zamówienie");
+    form.entry.Indkom = 1;
+    form.entry.Nazkon = QStringLiteral("Alfa");
+    registers::KorSaveServices services;
+    services.database = &database;
+    services.dialogs = &ui::dialogs();
+    services.userSymbol = QStringLiteral("AB");
+    services.now = QDateTime(form.entry.Data, QTime(12, 0));
+    services.errorShow = [] { QTextStream(stderr) << "save failed\n"; };
+
+    const bool hang = args[3] == u"hang";
+    if (hang) {
+        form.replyKey = args.value(4);
+        form.zrodla.items = {{0, QStringLiteral("skan"), QStringLiteral("/tmp/skan.pdf")}};
+        sqlite3_commit_hook(database.handle(), stopAtCommit, nullptr);
+    }
+    const int count = hang ? 1 : args[3].toInt();
+    for (int i = 0; i < count; ++i) {
+        if (!registers::ZapiszDokument(services, reg, form).ok)
+            return 1;
+    }
+    return 0;
+}
