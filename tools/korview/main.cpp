@@ -1,11 +1,14 @@
 // A look at the correspondence windows on a company database:
-//   kv_korview <database> [register id] [--kreator | --parametry]
+//   kv_korview <database> [register id] [--kreator | --parametry | --nowy]
+// In the list, Insert, F4 and Enter open the entry editor; --nowy opens it for a new entry.
 #include "platform/db/database.h"
 #include "platform/ui/qtdialogs.h"
 #include "registers/correspondence/dlgparrejkor.h"
+#include "registers/correspondence/dokkvkor.h"
 #include "registers/correspondence/karkvkor.h"
 #include "registers/correspondence/krerejkor.h"
 #include "schema/schema.h"
+#include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 
 #include <QApplication>
@@ -43,6 +46,8 @@ int main(int argc, char **argv)
         k.Odpowiedz = row->Odpowiedz;
         k.Akceptacja = row->Akceptacja;
         k.Sprawa = row->Sprawa;
+        k.NumAuto = row->NumAuto;
+        k.NumEdycja = row->NumEdycja;
     }
     state.AktMiesiac = 3;
     state.AktRok = 2024;
@@ -78,15 +83,49 @@ int main(int argc, char **argv)
     env.progress = progress;
     env.status = [&main](const QString &text) { main.statusBar()->showMessage(text); };
     env.today = [] { return QDate::currentDate(); };
+    shell::WindowRegistry windows;
+    registers::KorEditorServices es;
+    es.database = &d;
+    es.catalog = &schema::catalog();
+    es.dialogs = &dialogService;
+    es.windows = &windows;
+    es.state = &state;
+    es.userSymbol = QStringLiteral("AD");
+    es.readOnly = [](qint32 registerId) { return registerId <= 0; };
+    es.editOwnOnly = [] { return false; };
+    es.parameter = [](const QString &, const QString &fallback) { return fallback; };
+    es.nieZamykaj = [] { return QStringLiteral("1"); };
+    es.bezMapi = [] { return QStringLiteral("1"); };
+    es.folderDokumenty = [] { return QString(); };
+    es.now = [] { return QDateTime::currentDateTime(); };
+    es.available = [](const QString &) { return false; };
+    const auto openEditor = [&main, &windows, &es](shell::EditorMode mode, const QString &numer) {
+        QWidget *window = windows.find(QStringLiteral("dokKVKOR"));
+        if (!window) {
+            window = new registers::dokKVKOR(es, &main);
+            windows.add(QStringLiteral("dokKVKOR"), window);
+        }
+        auto *editor = dynamic_cast<registers::dokKVKOR *>(window);
+        editor->setKarParent(QStringLiteral("karKVKOR"));
+        editor->setMode(mode);
+        editor->setDocument(numer);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    };
     registers::KorListServices s;
     s.state = &state;
     s.readOnly = [](qint32 registerId) { return registerId <= 0; };
+    s.openEditor = openEditor;
     auto *list = new registers::karKVKOR(env, s);
+    windows.add(QStringLiteral("karKVKOR"), list, QString::fromUtf16(shell::kTagKartoteka));
     QMdiSubWindow *sub = area->addSubWindow(list);
     main.resize(1300, 700);
     main.show();
     sub->showMaximized();
     if (args.contains(QStringLiteral("--sumy")))
         list->KarSumuj(true);
+    if (args.contains(QStringLiteral("--nowy")))
+        openEditor(shell::EditorMode::New, QString());
     return app.exec();
 }
