@@ -39,6 +39,8 @@
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
+#include <QTabBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -451,6 +453,20 @@ void dokKVKOR::connectControls()
         connect(new QShortcut(key, this), &QShortcut::activated, this, &dokKVKOR::saveClicked);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cmdZamknij, &QPushButton::click);
     txtData->installEventFilter(this);
+    for (QTabWidget *tabs : {tabAdres, tabUwagi})
+        tabs->tabBar()->installEventFilter(this);
+}
+
+void dokKVKOR::focusTabPage(QTabWidget *tabs)
+{
+    QWidget *field = nullptr;
+    const int page = tabs->currentIndex();
+    if (tabs == tabAdres)
+        field = page == 0 ? static_cast<QWidget *>(txtNazwa) : page == 1 ? static_cast<QWidget *>(cbcykl) : lstKopie;
+    else
+        field = page == 0 ? static_cast<QWidget *>(txtUwagi) : page == 1 ? static_cast<QWidget *>(txtWartosc) : lstZrodlo;
+    if (field && field->isEnabled())
+        field->setFocus(Qt::ShortcutFocusReason);
 }
 
 // ---- services ----
@@ -1132,6 +1148,13 @@ bool dokKVKOR::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtData && event->type() == QEvent::FocusOut)
         dateLeft();
+    // A tab chosen by its letter takes the focus to its first field.
+    if (event->type() == QEvent::Shortcut) {
+        for (QTabWidget *tabs : {tabAdres, tabUwagi}) {
+            if (watched == tabs->tabBar())
+                QTimer::singleShot(0, this, [this, tabs] { focusTabPage(tabs); });
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -200,6 +200,7 @@ private:
     QString folder() const;
     void attachmentMenu(const QPoint &pos);
     void saveClicked();
+    void focusTabPage(QTabWidget *tabs);
     void afterSave(const KorSaveResult &result, const KorEntryForm &form);
     void sendNotice();
     KorEntryForm gather() const;
