@@ -1,4 +1,4 @@
-// Correspondence entries saved one by one: through the save of the entry editor (checks, the
+// Correspondence entries of one year saved one by one: through the save of the entry editor (checks, the
 // number taken again inside the transaction, the record check, the attachment rows, one
 // transaction per entry) against plain sqlite3 inserts of the same rows, one transaction per
 // row, on a database opened with the same settings (WAL, synchronous FULL, foreign keys) and
@@ -25,7 +25,8 @@ using namespace kv;
 
 namespace {
 
-const QDate kDay(2024, 3, 5);
+// The entries of one year, a few dozen a day, in order of their dates.
+QDate dayOf(int i, int entries) { return QDate(2024, 1, 1).addDays(qint64(i - 1) * 365 / entries); }
 
 // A company database with the year's periods, one department and one register numbering
 // automatically by the year.
@@ -57,10 +58,9 @@ double saveThroughEditorSave(const QString &path, int entries)
     s.catalog = &schema::catalog();
     s.dialogs = &ui::dialogs();
     s.userSymbol = QStringLiteral("AB");
-    s.now = QDateTime(kDay, QTime(12, 0));
+    s.now = QDateTime(QDate(2024, 12, 31), QTime(12, 0));
     registers::KorEntryForm form;
     form.zmiana = true;
-    form.entry.Data = kDay;
     form.entry.Indkom = 1;
     form.entry.Nazkon = QStringLiteral("Przedsiębiorstwo Handlowe Alfa");
     form.entry.Adrkon = QStringLiteral("11-222 Lipno Polna 5");
@@ -69,6 +69,7 @@ double saveThroughEditorSave(const QString &path, int entries)
     t.start();
     for (int i = 1; i <= entries; ++i) {
         form.entry.Dotyczy = subject(i);
+        form.entry.Data = dayOf(i, entries);
         const registers::KorSaveResult r = registers::ZapiszDokument(s, reg, form);
         if (!r.ok) {
             std::fprintf(stderr, "save %d failed\n", i);
@@ -99,8 +100,8 @@ double rawInserts(const QString &path, int entries)
                                  "INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Numdok, Datadok, Dotyczy, Wymwyj, Indkom, Kopie, "
                                  "Termspr, Dataspr, Indkon, Nazkon, Adrkon, Uwagi, Wartosc, Waga, Pobranie, NumNad, Oplata, Indrpp, "
                                  "OdpIndrko, OdpNumer, WymIndrko, WymNumer, WymOdp, Indoso, Akceptacja, Datazap, Zalacznik) VALUES "
-                                 "(1, ?, '2024-03-05', 2024, 3, NULL, NULL, ?, 0, 1, '', NULL, NULL, NULL, ?, ?, NULL, NULL, NULL, "
-                                 "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, 'AB', '', '2024-03-05 12:00:00', NULL)",
+                                 "(1, ?, ?, 2024, ?, NULL, NULL, ?, 0, 1, '', NULL, NULL, NULL, ?, ?, NULL, NULL, NULL, "
+                                 "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, 'AB', '', '2024-12-31 12:00:00', NULL)",
                                  -1, &insert, nullptr));
     const QByteArray name = QStringLiteral("Przedsiębiorstwo Handlowe Alfa").toUtf8();
     const QByteArray address = QStringLiteral("11-222 Lipno Polna 5").toUtf8();
@@ -109,11 +110,15 @@ double rawInserts(const QString &path, int entries)
     for (int i = 1; i <= entries; ++i) {
         const QByteArray numer = (QString::number(i) + QStringLiteral("/2024")).toUtf8();
         const QByteArray dotyczy = subject(i).toUtf8();
+        const QDate day = dayOf(i, entries);
+        const QByteArray data = day.toString(Qt::ISODate).toUtf8();
         check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
         sqlite3_bind_text(insert, 1, numer.constData(), int(numer.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, dotyczy.constData(), int(dotyczy.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, name.constData(), int(name.size()), SQLITE_STATIC);
-        sqlite3_bind_text(insert, 4, address.constData(), int(address.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert, 3, day.month());
+        sqlite3_bind_text(insert, 4, dotyczy.constData(), int(dotyczy.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 5, name.constData(), int(name.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 6, address.constData(), int(address.size()), SQLITE_STATIC);
         check(db, sqlite3_step(insert));
         sqlite3_reset(insert);
         check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
