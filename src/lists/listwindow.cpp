@@ -89,10 +89,7 @@ ListWindow::ListWindow(ListEnvironment env, QString name, QString caption, QStri
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { headerClicked(column, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier)); });
     connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListWindow::trackSelection);
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
-        if (!m_env.readOption || m_env.readOption(QStringLiteral("Popraw2Click"), QStringLiteral("1")) == u"1")
-            cmdPopraw_Click();
-    });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) { gridDoubleClicked(index.column()); });
     m_grid->viewport()->installEventFilter(this);
     m_grid->installEventFilter(this);
 }
@@ -118,6 +115,13 @@ void ListWindow::KarLoad()
     } catch (const std::exception &) {
         // The stored widths are only a convenience.
     }
+}
+
+void ListWindow::gridDoubleClicked(int column)
+{
+    (void)column;
+    if (!m_env.readOption || m_env.readOption(QStringLiteral("Popraw2Click"), QStringLiteral("1")) == u"1")
+        cmdPopraw_Click();
 }
 
 void ListWindow::addBelowGrid(QWidget *widget, int gridStretch, int widgetStretch)

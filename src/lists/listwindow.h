@@ -173,6 +173,9 @@ protected:
     // Puts a widget under the grid, above the sums row; the two share the height by their
     // stretch factors.
     void addBelowGrid(QWidget *widget, int gridStretch, int widgetStretch);
+    // A double click on a cell of the column: by default the current row is corrected while the
+    // option "Popraw2Click" is "1" (its default).
+    virtual void gridDoubleClicked(int column);
     // The window became the active child window of the main window's area (true) or stopped
     // being it. Called only for a window shown in such an area.
     virtual void windowActivated(bool active) { (void)active; }

@@ -5,7 +5,9 @@
 #include "platform/grid/sumsrow.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
+#include "registers/purchase/document_save.h"
 #include "shell/listfillers.h"
+#include "shell/numbering.h"
 #include "shell/workingstate.h"
 
 #include <QHBoxLayout>
@@ -340,6 +342,107 @@ void karZADOK::RejestrChange()
 }
 
 void karZADOK::MonthChange() { KarRefresh(false); }
+
+QString karZADOK::currentNumber() const
+{
+    const int row = currentRow();
+    return row < 0 ? QString() : model()->value(row, ZakNumer).toString();
+}
+
+QDate karZADOK::currentDate() const
+{
+    const int row = currentRow();
+    return row < 0 ? QDate() : QDate::fromString(model()->value(row, ZakData).toString().left(10), Qt::ISODate);
+}
+
+void karZADOK::cmdNowy_Click()
+{
+    if (!m_nowy->isEnabled() || (m_services.checkRegister && !m_services.checkRegister()))
+        return;
+    if (m_services.state && m_services.state->ZakRejestr.StawkiVAT &&
+        !shell::IstniejaRekordy(*environment().database, QStringLiteral("swvat"))) {
+        ui::DialogService &dialogs = m_services.dialogs ? *m_services.dialogs : ui::dialogs();
+        if (dialogs.message(QString::fromUtf16(u"Aby wprowadzić dane dokumentu niezbędne jest zdefiniowanie stawek VAT. Chcesz "
+                                               u"zdefiniować stawki VAT teraz?"),
+                            m_services.title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) == ui::Button::Yes &&
+            m_services.openVatRates)
+            m_services.openVatRates();
+        return;
+    }
+    if (m_services.openEditor)
+        m_services.openEditor(shell::EditorMode::New, QString());
+}
+
+void karZADOK::cmdPopraw_Click()
+{
+    if (currentRow() < 0 || !m_services.openEditor)
+        return;
+    m_services.openEditor(shell::EditorMode::Edit, currentNumber());
+}
+
+void karZADOK::mnuDuplikuj_Click()
+{
+    if (!m_nowy->isEnabled() || currentRow() < 0 || !m_services.openEditor)
+        return;
+    m_services.openEditor(shell::EditorMode::Duplicate, currentNumber());
+}
+
+void karZADOK::cmdUsun_Click()
+{
+    const shell::WorkingState *s = m_services.state;
+    const qint32 reg = s ? s->ZakRejestr.Indrza : 0;
+    const int row = currentRow();
+    if (!s || row < 0 || (m_services.readOnly && m_services.readOnly(reg)))
+        return;
+    ZakDeleteRow doc;
+    doc.numer = currentNumber();
+    doc.data = currentDate();
+    doc.wskzam = model()->value(row, ZakWskzam).toLongLong() != 0;
+    doc.indoso = model()->value(row, ZakIndoso).toString();
+    ZakSaveContext ctx;
+    ctx.database = environment().database;
+    ctx.dialogs = m_services.dialogs;
+    ctx.title = m_services.title;
+    ctx.reg.Indrza = reg;
+    ctx.reg.NumEdycja = s->ZakRejestr.NumEdycja;
+    ctx.userSymbol = s->user().Indoso;
+    ctx.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
+    // The neighbour is read before the list changes: the row after, or before the last one.
+    if (row + 1 >= model()->rowCount() && model()->canFetchMore())
+        model()->fetchMore();
+    const int neighbour = row + 1 < model()->rowCount() ? row + 1 : row - 1;
+    const QString neighbourNumber = neighbour >= 0 ? model()->value(neighbour, ZakNumer).toString() : QString();
+    switch (UsunDokument(doc, ctx)) {
+    case ZakDeleteResult::Deleted:
+        KarRefreshRow(QStringLiteral("Usun"), neighbourNumber, doc.data);
+        shell::PoZapisieDokumentu();
+        break;
+    case ZakDeleteResult::EditInstead:
+        cmdPopraw_Click();
+        break;
+    case ZakDeleteResult::Failed:
+        if (environment().errorShow)
+            environment().errorShow(kCaption + QStringLiteral(":UsunClick"));
+        break;
+    case ZakDeleteResult::Nothing:
+        break;
+    }
+}
+
+void karZADOK::gridDoubleClicked(int column)
+{
+    const QString option = environment().readOption ? environment().readOption(QStringLiteral("Popraw2Click"), QStringLiteral("1"))
+                                                    : QStringLiteral("1");
+    if (option == u"1") {
+        cmdPopraw_Click();
+        return;
+    }
+    const int row = currentRow();
+    if (row < 0 || !m_services.settle)
+        return;
+    m_services.settle(model()->headerData(column, Qt::Horizontal).toString(), model()->value(row, ZakInddok).toString(),
+                      currentNumber(), currentDate());
+}
 
 void karZADOK::closeWindow()
 {

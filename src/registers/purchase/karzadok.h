@@ -47,6 +47,12 @@ struct ZakListServices {
     std::function<bool()> editOwnOnly;
     std::function<bool(const QDate &)> periodDefined;
     std::function<bool(qint32 registerId)> mayEditRegister;
+    // The document commands: the register guard (false when no register is active; it offers
+    // the wizard), the VAT rates dictionary, the editor and the settlement of a row.
+    std::function<bool()> checkRegister;
+    std::function<void()> openVatRates;
+    std::function<void(shell::EditorMode mode, const QString &numer)> openEditor;
+    std::function<void(const QString &column, const QString &inddok, const QString &numer, const QDate &data)> settle;
 };
 
 class karZADOK : public lists::ListWindow {
@@ -65,6 +71,10 @@ public:
     void BaseChange() override;
     void RejestrChange() override;
     void MonthChange() override;
+    void cmdNowy_Click() override;
+    void cmdPopraw_Click() override;
+    void mnuDuplikuj_Click() override;
+    void cmdUsun_Click() override;
 
     // The columns and the rates grid by the active register's kind and options.
     void ShowRegisterColumns();
@@ -94,6 +104,7 @@ protected:
     std::optional<lists::MoveContext> moveContext() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void windowActivated(bool active) override;
+    void gridDoubleClicked(int column) override;
 
 private:
     void buildFilterBar();
@@ -102,6 +113,8 @@ private:
     void fillKinds();
     void closeWindow();
     ZakListRegister listRegister() const;
+    QString currentNumber() const;
+    QDate currentDate() const;
 
     ZakListServices m_services;
     ZakListLayout m_layout;

@@ -5,8 +5,14 @@
 #include "core/programinfo.h"
 #include "core/rights.h"
 #include "core/session.h"
+#include "core/email.h"
 #include "lists/listenvironment.h"
+#include "lists/slownik.h"
+#include "platform/ui/busycursor.h"
+#include "registers/purchase/dokzadok.h"
 #include "registers/purchase/dokzazap.h"
+#include "registers/purchase/zaknotice.h"
+#include "shell/registerguards.h"
 #include "registers/purchase/karzadok.h"
 #include "shell/kartoteka.h"
 #include "shell/mdimenu.h"
@@ -20,6 +26,7 @@ namespace kv::registers {
 namespace {
 
 const QString kList = QStringLiteral("karZADOK");
+const QString kEditor = QStringLiteral("dokZADOK");
 const QString kRegisterTable = QStringLiteral("swrza");
 
 core::RightsContext rightsOf(core::Session &session)
@@ -48,7 +55,77 @@ void clearMonth(shell::mdiMenu &main)
     main.state().ZmianaOkresu();
 }
 
-ZakListServices listServices(shell::mdiMenu &main, core::Session &session)
+// Opens the document editor for a new, corrected or duplicated document. An open editor holding
+// unsaved changes asks its question first; Cancel stops the command.
+void openEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell::EditorMode mode, const QString &numer)
+{
+    QWidget *window = windows.find(kEditor);
+    if (auto *open = dynamic_cast<shell::DocumentEditor *>(window); open && !open->closeWithQuestion())
+        return;
+    if (!window) {
+        const shell::WindowFactory create = shell::windowFactory(kEditor);
+        if (!create)
+            return;
+        ui::BusyCursor busy;
+        window = create(&main);
+        if (!window)
+            return;
+        windows.add(kEditor, window);
+    }
+    if (auto *editor = dynamic_cast<shell::DocumentEditor *>(window)) {
+        editor->setKarParent(kList);
+        editor->setMode(mode);
+        editor->setDocument(numer);
+    }
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+ZakEditorServices editorServices(shell::mdiMenu &main, shell::WindowRegistry &windows, core::Session &session)
+{
+    ZakEditorServices s;
+    s.database = &session.database();
+    s.dialogs = &session.dialogService();
+    s.desktop = &session.mailDesktop();
+    s.title = core::programTitle();
+    s.state = &main.state();
+    s.readOnly = [&session](qint32 id) { return core::UserReadOnly(rightsOf(session), kRegisterTable, id); };
+    s.editOwnOnly = [&session] { return core::UserEditOwnOnly(rightsOf(session)); };
+    s.userSymbol = [&session] { return session.user.Indoso; };
+    s.today = [] { return QDate::currentDate(); };
+    s.now = [] { return QDateTime::currentDateTime(); };
+    s.option = [&session](const QString &name, const QString &fallback) {
+        const core::ProgramSettings &p = session.program.settings;
+        if (name == u"Nie zamykaj")
+            return p.NieZamykaj;
+        if (name == u"Bez MAPI")
+            return p.BezMAPI;
+        return fallback;
+    };
+    s.refreshList = [&windows](const QString &opcja, const QString &numer, const QDate &data) {
+        if (auto *list = windows.findAs<shell::Kartoteka>(kList))
+            list->KarRefreshRow(opcja, numer, data);
+    };
+    s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
+    s.makeWindow = [](const QString &name, QWidget *owner) -> QWidget * {
+        const shell::WindowFactory create = shell::windowFactory(name);
+        return create ? create(owner) : nullptr;
+    };
+    s.openDictionary = [&session, &windows](const QString &name, QWidget *owner) {
+        lists::SlownikOpen(name, owner, name == u"sloSWWKS" ? QStringLiteral("ZA") : QString(), session.user.Poziom, windows,
+                           shell::windowFactory(name));
+    };
+    s.notify = [&session](const ZakNoticeFields &fields) {
+        sendZakNotice(zakNotice(fields, session.program.settings.BezMAPI,
+                                [](const QString &section, const QString &key) { return core::OdczytSzablonEmail(section, key); }));
+    };
+    s.readOnlyBackground = session.program.settings.PoleOdczytTlo;
+    s.documentsFolder = session.program.settings.FolderDokumenty;
+    return s;
+}
+
+ZakListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &windows, core::Session &session)
 {
     ZakListServices s;
     s.state = &main.state();
@@ -65,6 +142,12 @@ ZakListServices listServices(shell::mdiMenu &main, core::Session &session)
     s.editOwnOnly = [&session] { return core::UserEditOwnOnly(rightsOf(session)); };
     s.periodDefined = lists::periodCheck(session.database(), session.dialogService());
     s.mayEditRegister = [&session](qint32 id) { return lists::editableRegisters(rightsOf(session), kRegisterTable)(id); };
+    s.checkRegister = [&main, &session] { return shell::SprawdzZakRejestr(main.state(), session.dialogService()); };
+    s.openVatRates = [&main] { main.mnuSloStawkiVAT_Click(); };
+    s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &numer) { openEditor(main, windows, mode, numer); };
+    s.settle = [&main, &session](const QString &column, const QString &inddok, const QString &numer, const QDate &data) {
+        shell::RozliczDokZak(column, inddok, numer, data, main.state(), session.dialogService());
+    };
     return s;
 }
 
@@ -92,8 +175,11 @@ ZakSettlementServices settlementServices(shell::WindowRegistry &windows, core::S
 
 void registerPurchaseWindows(shell::mdiMenu &main, shell::WindowRegistry &windows, core::Session &session)
 {
-    shell::registerWindow(kList, [&main, &session](QWidget *) -> QWidget * {
-        return new karZADOK(lists::mainWindowEnvironment(main, session.database()), listServices(main, session));
+    shell::registerWindow(kList, [&main, &windows, &session](QWidget *) -> QWidget * {
+        return new karZADOK(lists::mainWindowEnvironment(main, session.database()), listServices(main, windows, session));
+    });
+    shell::registerWindow(kEditor, [&main, &windows, &session](QWidget *owner) -> QWidget * {
+        return new dokZADOK(editorServices(main, windows, session), owner);
     });
     shell::setSettlementWindowFactory([&main, &windows, &session]() -> std::unique_ptr<shell::SettlementWindow> {
         return std::make_unique<dokZAZAP>(settlementServices(windows, session), &main);

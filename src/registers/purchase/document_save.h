@@ -1,0 +1,80 @@
+#pragma once
+
+// Saving and deleting a purchase document. The save checks what the editor holds in a fixed
+// order, then writes the document, its rate rows and its links in one transaction begun with the
+// write lock, so two users never take one number and a failure leaves nothing behind. The delete
+// removes a document with its rate rows and links under the closed-month and last-number rules.
+// No widgets here: questions and messages go through the dialog service.
+
+#include "registers/purchase/zakdocument.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace kv::db {
+class Database;
+}
+namespace kv::ui {
+class DialogService;
+}
+
+namespace kv::registers {
+
+// The active register as the save and the delete use it.
+struct ZakSaveRegister {
+    qint32 Indrza = 0;
+    QString nazwa;
+    bool termin = false;
+    bool StawkiVAT = false;
+    bool wyroznik = false;
+    bool wyroznik2 = false;
+    bool NumAuto = false;
+    bool NumEdycja = false;
+};
+
+struct ZakSaveContext {
+    db::Database *database = nullptr;
+    ui::DialogService *dialogs = nullptr;
+    QString title;  // of the questions and messages
+    ZakSaveRegister reg;
+    QString userSymbol;
+    bool readOnly = false;     // the user may only view the register
+    bool editOwnOnly = false;  // the user may change only the documents he saved
+    QDateTime now;
+    // The dictionaries of purchase document kinds and of payment forms, offered by two checks.
+    std::function<void()> openKinds;
+    std::function<void()> openPaymentForms;
+};
+
+// The field the user is sent back to after a refused save.
+enum class ZakField { None, Numer, Numdok, Data, Datawyst, Dotyczy, Indwal, Seller };
+
+struct ZakSaveResult {
+    bool saved = false;
+    QString operation;  // "Nowy" or "Popraw"
+    ZakField focus = ZakField::None;
+    QString error;      // a database failure, for the error reporter; empty otherwise
+};
+
+// Saves the document. The number box may get a number taken afresh (a register that numbers by
+// itself and lets nobody edit numbers). A new or duplicated document never replaces a stored
+// row: only a document under correction (its old number kept) does.
+ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx);
+
+// The current row of the list as the delete needs it.
+struct ZakDeleteRow {
+    QString numer;
+    QDate data;
+    bool wskzam = false;
+    QString indoso;  // the user who saved it last
+};
+
+enum class ZakDeleteResult { Nothing, Deleted, EditInstead, Failed };
+
+// Deletes the document after the questions; EditInstead when the user chose to correct it. A
+// failure (error text in `error`) rolls everything back.
+ZakDeleteResult UsunDokument(const ZakDeleteRow &row, const ZakSaveContext &ctx, QString *error = nullptr);
+
+}  // namespace kv::registers

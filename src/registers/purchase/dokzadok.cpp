@@ -1,0 +1,1049 @@
+#include "registers/purchase/dokzadok.h"
+
+#include "lists/formhelpers.h"
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvdate.h"
+#include "platform/controls/drvgrid.h"
+#include "platform/controls/drvnumber.h"
+#include "platform/db/database.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/twips.h"
+#include "registers/purchase/zakregister.h"
+#include "shell/kartoteka.h"
+#include "shell/listfillers.h"
+#include "shell/numbering.h"
+#include "shell/workingstate.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace kv::registers {
+
+namespace {
+
+using controls::DrvGrid;
+
+enum RateColumn { RateNet, RateCode, RateVat, RateGross, RateValue, RateRemarks };
+
+QVariant moneyValue(const std::optional<Money> &m) { return m ? QVariant::fromValue(*m) : QVariant(); }
+QVariant dateValue(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
+bool chosen(const QVariant &v) { return v.isValid() && !v.isNull() && !v.toString().isEmpty(); }
+
+// The kinds' combo as the filler sees it.
+class KindEntries final : public shell::EntryCombo {
+public:
+    explicit KindEntries(controls::DrvCombo &combo) : m_combo(combo) {}
+    void clear() override { m_combo.Clear(); }
+    void addEntry(const QString &code, const QString &text) override { m_combo.AddEntry(code, text); }
+    void setListIndex(int index) override
+    {
+        if (index >= 0 && index < m_combo.entries().size())
+            m_combo.setValue(m_combo.entries().at(index).code);
+    }
+
+private:
+    controls::DrvCombo &m_combo;
+};
+
+// A label over its field, as one piece of a row.
+QWidget *labelled(QWidget *parent, const QString &caption, QWidget *field, QLabel **label = nullptr)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto *l = new QLabel(caption, box);
+    l->setBuddy(field);
+    layout->addWidget(l);
+    layout->addWidget(field);
+    if (label)
+        *label = l;
+    return box;
+}
+
+QWidget *row(QWidget *parent, const QList<std::pair<QWidget *, int>> &pieces)
+{
+    auto *w = new QWidget(parent);
+    auto *layout = new QHBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    for (const auto &[piece, stretch] : pieces)
+        layout->addWidget(piece, stretch);
+    return w;
+}
+
+}  // namespace
+
+ZakEditorLayout zakEditorLayout(const QString &rodzaj, bool termin, bool stawkiVAT, bool wyroznik, bool wyroznik2, bool zatwierdzanie)
+{
+    ZakEditorLayout l;
+    l.saleDate = rodzaj != u"R";
+    l.netAndVat = rodzaj != u"R";
+    l.terms = termin;
+    l.rates = stawkiVAT;
+    l.marker1 = wyroznik;
+    l.marker2 = wyroznik2;
+    l.approvals = zatwierdzanie;
+    const bool vat = rodzaj == u"V";
+    const bool markers = wyroznik || wyroznik2;
+    if (termin && stawkiVAT)
+        l.height = 8800;
+    else if (termin)
+        l.height = markers ? 7200 : 6550;
+    else if (stawkiVAT)
+        l.height = markers ? 8150 : 7500;
+    else if (markers)
+        l.height = vat ? 6650 : 6600;
+    else
+        l.height = vat ? 6000 : 5800;
+    return l;
+}
+
+dokZADOK::dokZADOK(ZakEditorServices services, QWidget *parent) : QDialog(parent), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("dokZADOK"));
+    setWindowTitle(QStringLiteral("Dokument zakupu"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setModal(false);
+    setAttribute(Qt::WA_DeleteOnClose);
+    build();
+    load();
+}
+
+dokZADOK::~dokZADOK()
+{
+    m_data->removeEventFilter(this);
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
+}
+
+QDate dokZADOK::today() const { return m_services.today ? m_services.today() : QDate::currentDate(); }
+
+void dokZADOK::build()
+{
+    const auto combo = [this](const QString &name, bool canBeNull, const QString &sql, const QString &slownik) {
+        auto *c = new controls::DrvCombo(this);
+        c->setObjectName(name);
+        c->setCanbenull(canBeNull);
+        if (canBeNull)
+            c->setNullstring(QStringLiteral("(brak)"));
+        if (!sql.isEmpty())
+            c->setSql(sql);
+        c->setSlownik(slownik);
+        return c;
+    };
+    m_numer = new QLineEdit(this);
+    m_numer->setMaxLength(20);
+    m_data = new controls::DrvDate(this);
+    m_dotyczy = new QComboBox(this);
+    m_dotyczy->setEditable(true);
+    m_dotyczy->setInsertPolicy(QComboBox::NoInsert);
+    m_dotyczy->lineEdit()->setMaxLength(255);
+    m_inddok = combo(QStringLiteral("cmbInddok"), false, QString(), QStringLiteral("SWDZA"));
+    m_numdok = new QLineEdit(this);
+    m_numdok->setMaxLength(30);
+    m_datawyst = new controls::DrvDate(this);
+    m_datasprz = new controls::DrvDate(this);
+    m_nazkon = new QPlainTextEdit(this);
+    m_nazkon->setReadOnly(true);
+    m_nazkon->setTabChangesFocus(true);
+    m_nazkon->setFixedHeight(m_nazkon->fontMetrics().lineSpacing() * 2 + 12);
+    m_wpiszKon = new QPushButton(QStringLiteral("..."), this);
+    m_wpiszKon->setToolTip(QStringLiteral("Wybierz kontrahenta"));
+    m_indfpl = combo(QStringLiteral("cmbIndfpl"), true, QStringLiteral("SELECT Indfpl, Nazwa FROM swfpl ORDER BY Nazwa"),
+                     QStringLiteral("SWFPL"));
+    m_indfpl->setNullstring(QString());
+    m_dni = new QComboBox(this);
+    m_dni->setEditable(true);
+    m_dni->setInsertPolicy(QComboBox::NoInsert);
+    m_terplat = new controls::DrvDate(this);
+    m_grid = new DrvGrid(this);
+    m_grid->setObjectName(QStringLiteral("gridPoz"));
+    m_grid->verticalHeader()->setVisible(false);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_razNetto = new controls::DrvNumber(this);
+    m_razVat = new controls::DrvNumber(this);
+    m_razBrutto = new controls::DrvNumber(this);
+    for (controls::DrvNumber *n : {m_razNetto, m_razVat, m_razBrutto}) {
+        QFont bold = n->font();
+        bold.setBold(true);
+        n->setFont(bold);
+    }
+    m_indwal = combo(QStringLiteral("cmbIndwal"), false, QStringLiteral("SELECT Indwal, Indwal FROM swwal ORDER BY Indwal"),
+                     QStringLiteral("SWWAL"));
+    m_indkom = combo(QStringLiteral("cmbIndkom"), true, QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"),
+                     QStringLiteral("SWKOM"));
+    m_uwagi = new QPlainTextEdit(this);
+    m_uwagi->setTabChangesFocus(true);
+    m_zrodlo = new QTreeWidget(this);
+    m_zrodlo->setHeaderLabels({shell::kAttachmentNameCaption.toString(), shell::kAttachmentLocationCaption.toString()});
+    m_zrodlo->setRootIsDecorated(false);
+    m_indwks = combo(QStringLiteral("cmbIndwks"), true,
+                     QStringLiteral("SELECT Indwks, Indwks || ' - ' || IFNULL(Nazwa, '') FROM swwks WHERE Indprg = 'ZA' ORDER BY Indwks"),
+                     QStringLiteral("SWWKS"));
+    m_indwks2 = combo(QStringLiteral("cmbIndwks2"), true,
+                      QStringLiteral("SELECT Indwks, Indwks || ' - ' || IFNULL(Nazwa, '') FROM swwks WHERE Indprg = 'Z2' ORDER BY Indwks"),
+                      QStringLiteral("SWWKS"));
+    m_okoVat = combo(QStringLiteral("cmbokoVAT"), true,
+                     QStringLiteral("SELECT Miesiac || '.' || Rok, substr('0' || Miesiac || '.' || Rok, -7) FROM dboko "
+                                    "ORDER BY Rok DESC, Miesiac DESC"),
+                     QStringLiteral("DBOKO"));
+
+    // The main area, row by row.
+    auto *main = new QWidget(this);
+    auto *body = new QVBoxLayout(main);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(6);
+    body->addWidget(row(main, {{labelled(main, QStringLiteral("Lp. rejestru"), m_numer), 2},
+                               {labelled(main, QStringLiteral("&Data rejestracji"), m_data), 2},
+                               {labelled(main, QStringLiteral("D&otyczy"), m_dotyczy), 6}}));
+    m_saleDate = labelled(main, QString::fromUtf16(u"Data sprzedaży"), m_datasprz);
+    body->addWidget(row(main, {{labelled(main, QStringLiteral("Nazwa doku&mentu"), m_inddok), 4},
+                               {labelled(main, QStringLiteral("&Numer dokumentu"), m_numdok), 3},
+                               {labelled(main, QStringLiteral("Data wystaw."), m_datawyst), 2},
+                               {m_saleDate, 2}}));
+    auto *seller = new QWidget(main);
+    auto *sellerLayout = new QHBoxLayout(seller);
+    sellerLayout->setContentsMargins(0, 0, 0, 0);
+    sellerLayout->addWidget(m_nazkon, 1);
+    sellerLayout->addWidget(m_wpiszKon, 0, Qt::AlignTop);
+    body->addWidget(labelled(main, QStringLiteral("&Sprzedawca (kontrahent)"), seller));
+    m_termsRow = row(main, {{labelled(main, QString::fromUtf16(u"Sposó&b zapłaty"), m_indfpl), 4},
+                            {labelled(main, QStringLiteral("Dn&i"), m_dni), 1},
+                            {labelled(main, QString::fromUtf16(u"&Termin płatności"), m_terplat), 2},
+                            {new QWidget(main), 4}});
+    body->addWidget(m_termsRow);
+    body->addWidget(m_grid, 1);
+    m_netBox = labelled(main, QStringLiteral("Razem Netto"), m_razNetto, &m_labNetto);
+    m_vatBox = labelled(main, QStringLiteral("Kwota VAT"), m_razVat, &m_labVat);
+    body->addWidget(row(main, {{m_netBox, 2},
+                               {m_vatBox, 2},
+                               {labelled(main, QStringLiteral("Razem Brutto"), m_razBrutto, &m_labBrutto), 2},
+                               {labelled(main, QStringLiteral("Waluta"), m_indwal), 1},
+                               {labelled(main, QStringLiteral("Przekazano do"), m_indkom), 3}}));
+    m_tabs = new QTabWidget(main);
+    m_tabs->addTab(m_uwagi, QStringLiteral("&Uwagi"));
+    auto *files = new QWidget(m_tabs);
+    auto *filesLayout = new QHBoxLayout(files);
+    filesLayout->addWidget(m_zrodlo, 1);
+    auto *fileButtons = new QVBoxLayout;
+    auto *add = new QPushButton(QStringLiteral("Dołącz..."), files);
+    auto *open = new QPushButton(QStringLiteral("Otwórz"), files);
+    auto *scan = new QPushButton(QStringLiteral("Skanuj"), files);
+    scan->setToolTip(QStringLiteral("Skanuj"));
+    scan->setEnabled(false);  // scanning comes with the scanning window
+    for (QPushButton *b : {add, open, scan}) {
+        b->setAutoDefault(false);
+        fileButtons->addWidget(b);
+    }
+    fileButtons->addStretch();
+    filesLayout->addLayout(fileButtons);
+    m_tabs->addTab(files, QString::fromUtf16(u"&Dokumenty dołączone"));
+    body->addWidget(m_tabs, 1);
+    m_marker1 = labelled(main, QString::fromUtf16(u"&Wyróżnik księgowy #1"), m_indwks);
+    m_marker2 = labelled(main, QString::fromUtf16(u"&Wyróżnik księgowy #2"), m_indwks2);
+    m_markersRow = row(main, {{m_marker1, 1}, {m_marker2, 1}});
+    body->addWidget(m_markersRow);
+
+    // The right panel.
+    auto *panel = new QWidget(this);
+    auto *side = new QVBoxLayout(panel);
+    side->setContentsMargins(0, 0, 0, 0);
+    m_zamknij = new QPushButton(QStringLiteral("Z&amknij"), panel);
+    m_zapisz = new QPushButton(QStringLiteral("&Zapisz"), panel);
+    m_zamknij->setAutoDefault(false);
+    m_zapisz->setAutoDefault(false);
+    m_wymwyj = new QCheckBox(QString::fromUtf16(u"Wymaga wyjaśnień"), panel);
+    m_mail = new QCheckBox(QString::fromUtf16(u"Powiadom odbiorcę\n(E-Mail)"), panel);
+    m_ksiega = new QCheckBox(QString::fromUtf16(u"&Księga"), panel);
+    m_rejVat = new QCheckBox(QStringLiteral("&Rej.VAT"), panel);
+    m_okoVatBox = labelled(panel, QString::fromUtf16(u"&Miesiąc VAT"), m_okoVat);
+    m_zatw = new QGroupBox(QStringLiteral("Zatwierdzam"), panel);
+    auto *zatw = new QVBoxLayout(m_zatw);
+    m_zatwMer = new QCheckBox(QStringLiteral("Merytorycznie"), m_zatw);
+    m_labZatwMer = new QLabel(m_zatw);
+    m_zatwZap = new QCheckBox(QString::fromUtf16(u"Do zapłaty"), m_zatw);
+    m_labZatwZap = new QLabel(m_zatw);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_zatwMer, m_labZatwMer, m_zatwZap, m_labZatwZap})
+        zatw->addWidget(w);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_zamknij, m_zapisz, m_wymwyj, m_mail, m_ksiega, m_rejVat, m_okoVatBox, m_zatw})
+        side->addWidget(w);
+    side->addStretch();
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(main, 1);
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::VLine);
+    layout->addWidget(line);
+    layout->addWidget(panel);
+
+    m_numer->setObjectName(QStringLiteral("txtNumer"));
+    m_data->setObjectName(QStringLiteral("txtData"));
+    m_numdok->setObjectName(QStringLiteral("txtNumdok"));
+    m_datawyst->setObjectName(QStringLiteral("txtDatawyst"));
+    m_terplat->setObjectName(QStringLiteral("txtTerplat"));
+
+    QWidget *order[] = {m_numer, m_data, m_dotyczy, m_inddok, m_numdok, m_datawyst, m_datasprz, m_wpiszKon, m_indfpl, m_dni,
+                        m_terplat, m_grid, m_razNetto, m_razVat, m_razBrutto, m_indwal, m_indkom, m_tabs, m_uwagi, m_indwks,
+                        m_indwks2, m_zapisz, m_zamknij, m_wymwyj, m_mail, m_ksiega, m_rejVat, m_okoVat, m_zatwMer, m_zatwZap};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // Every change by the user marks the document changed; the editor's own fills do not.
+    const auto mark = [this] { markChanged(); };
+    for (QLineEdit *e : {m_numer, m_numdok, m_dotyczy->lineEdit(), m_dni->lineEdit()})
+        connect(e, &QLineEdit::textEdited, this, mark);
+    for (controls::DrvDate *d : {m_data, m_datawyst, m_datasprz, m_terplat})
+        connect(d, &controls::DrvDate::userEdited, this, mark);
+    for (controls::DrvNumber *n : {m_razNetto, m_razVat, m_razBrutto})
+        connect(n, &QLineEdit::textEdited, this, mark);
+    for (QComboBox *c : std::initializer_list<QComboBox *>{m_inddok, m_indfpl, m_dni, m_dotyczy, m_indwal, m_indkom, m_indwks,
+                                                           m_indwks2, m_okoVat})
+        connect(c, &QComboBox::activated, this, mark);
+    for (QCheckBox *b : {m_wymwyj, m_mail, m_ksiega, m_rejVat, m_zatwMer, m_zatwZap})
+        connect(b, &QCheckBox::clicked, this, mark);
+    connect(m_uwagi, &QPlainTextEdit::textChanged, this, mark);
+
+    connect(m_grid, &DrvGrid::cellEdited, this, &dokZADOK::onRateCellEdited);
+    connect(m_razNetto, &controls::DrvNumber::valueChanged, this, [this] { onTotalsTyped(); });
+    connect(m_razVat, &controls::DrvNumber::valueChanged, this, [this] { onTotalsTyped(); });
+    connect(m_rejVat, &QCheckBox::clicked, this, [this] { onRejVatClicked(); });
+    m_data->installEventFilter(this);
+    connect(m_datawyst, &controls::DrvDate::valueChanged, this, [this] { onIssueDateChanged(); });
+    connect(m_datasprz, &controls::DrvDate::valueChanged, this, [this] { onSaleDateChanged(); });
+    connect(m_indfpl, &controls::DrvCombo::valueChanged, this, [this] { onPaymentFormChanged(); });
+    connect(m_dni, &QComboBox::currentTextChanged, this, [this] { onDaysChanged(); });
+    connect(m_terplat, &controls::DrvDate::valueChanged, this, [this] { onDueDateChanged(); });
+    connect(m_indkom, &controls::DrvCombo::valueChanged, this, [this] { onDepartmentChanged(); });
+    connect(m_inddok, &controls::DrvCombo::valueChanged, this, [this] { ApplyDocumentKind(m_inddok->Value()); });
+    connect(m_zatwMer, &QCheckBox::clicked, this, [this] { onApprovalClicked(m_zatwMer, m_labZatwMer); });
+    connect(m_zatwZap, &QCheckBox::clicked, this, [this] { onApprovalClicked(m_zatwZap, m_labZatwZap); });
+    connect(m_wpiszKon, &QPushButton::clicked, this, [this] { pickSeller(); });
+    connect(add, &QPushButton::clicked, this, [this] { ZrodloNowy(); });
+    connect(open, &QPushButton::clicked, this, [this] {
+        shell::AttachmentList list = m_kept.attachments;
+        list.current = m_zrodlo->currentIndex().row();
+        if (m_services.desktop)
+            shell::ZrodloOtworz(list, m_services.documentsFolder, *m_services.dialogs, *m_services.desktop);
+    });
+    connect(m_zapisz, &QPushButton::clicked, this, [this] { saveClicked(); });
+    connect(m_zamknij, &QPushButton::clicked, this, [this] { close(); });
+    // Insert on a dictionary combo opens its dictionary.
+    const auto dictionary = [this](QComboBox *c, const QString &name) {
+        auto *s = new QShortcut(QKeySequence(Qt::Key_Insert), c);
+        s->setContext(Qt::WidgetShortcut);
+        connect(s, &QShortcut::activated, this, [this, name, c] {
+            if (m_services.openDictionary)
+                m_services.openDictionary(name, this);
+            if (auto *drv = qobject_cast<controls::DrvCombo *>(c)) {
+                try {
+                    drv->Refresh();
+                } catch (const std::exception &) {
+                }
+            }
+        });
+    };
+    dictionary(m_indfpl, QStringLiteral("sloSWFPL"));
+    dictionary(m_dni, QStringLiteral("sloSWDNI"));
+    dictionary(m_indwks, QStringLiteral("sloSWWKS"));
+    for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+        connect(new QShortcut(key, this), &QShortcut::activated, this, [this] {
+            onTotalsTyped();
+            saveClicked();
+        });
+}
+
+void dokZADOK::markChanged()
+{
+    if (m_filling == 0)
+        m_changed = true;
+}
+
+QString dokZADOK::kindCaption() const
+{
+    const QString rodzaj = m_services.state ? m_services.state->ZakRejestr.rodzaj : QString();
+    if (const std::optional<ZakRegisterKind> k = zakRegisterKind(rodzaj))
+        return k->newCaption;
+    return QStringLiteral("Dokument zakupu [Nowy]");
+}
+
+void dokZADOK::load()
+{
+    const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+    ui::BusyCursor busy;
+    try {
+        const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
+        m_zapisz->setEnabled(!m_services.readOnly || !m_services.readOnly(reg));
+        for (controls::DrvCombo *c : {m_indfpl, m_okoVat, m_indwks, m_indwks2, m_indkom, m_indwal}) {
+            const QSignalBlocker block(c);
+            c->setDatabase(m_services.database);
+            c->Refresh();
+        }
+        {
+            const QSignalBlocker block(m_dni);
+            m_dni->clear();
+            m_services.database->forEachRow(QStringLiteral("SELECT Inddni FROM swdni ORDER BY Inddni"), {}, [this](const QVariantList &r) {
+                m_dni->addItem(r.at(0).toString());
+                return true;
+            });
+            m_dni->setCurrentIndex(-1);
+            m_dni->setEditText(QString());
+        }
+        m_departmentMail = departmentMail(*m_services.database);
+        ArrangeForRegister();
+    } catch (const std::exception &) {
+        busy.restore();
+        if (m_services.errorShow)
+            m_services.errorShow(windowTitle() + QStringLiteral(":Load"));
+    }
+}
+
+void dokZADOK::ArrangeForRegister()
+{
+    const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+    const shell::RejestrZak reg = m_services.state ? m_services.state->ZakRejestr : shell::RejestrZak{};
+    setWindowTitle(kindCaption());
+    const QString currency = QStringLiteral(" [") + reg.Indwal + u']';
+    m_labNetto->setText(QStringLiteral("Razem Netto") + currency);
+    m_labVat->setText(QStringLiteral("Kwota VAT") + currency);
+    m_labBrutto->setText(QStringLiteral("Razem Brutto") + currency);
+    {
+        const QSignalBlocker block(m_inddok);
+        KindEntries entries(*m_inddok);
+        shell::WypelnijDokZak(reg.Dokumenty, entries, QString(), false, *m_services.database);
+    }
+    // Currency: "..." any, none of its own "PLN" open to change, a code of its own locked.
+    const bool anyCurrency = reg.Indwal == u"...";
+    m_indwal->setCanbenull(anyCurrency);
+    if (anyCurrency)
+        m_indwal->setNullstring(QStringLiteral("(brak)"));
+    m_indwal->setValue(anyCurrency ? QVariant() : QVariant(reg.Indwal));
+    lists::ControlEnable(*m_indwal, anyCurrency || reg.WalutaDomyslna || reg.Indrza <= 0, m_services.readOnlyBackground);
+
+    m_layout = zakEditorLayout(reg.rodzaj, reg.termin, reg.StawkiVAT, reg.wyroznik, reg.wyroznik2, reg.Zatwierdzanie);
+    m_saleDate->setVisible(m_layout.saleDate);
+    m_netBox->setVisible(m_layout.netAndVat);
+    m_vatBox->setVisible(m_layout.netAndVat);
+    // The totals are typed where no rate grid computes them, and always in the general register.
+    const bool typed = reg.rodzaj == u"O" || !reg.StawkiVAT;
+    for (controls::DrvNumber *n : {m_razNetto, m_razVat, m_razBrutto})
+        lists::ControlEnable(*n, typed, m_services.readOnlyBackground);
+    m_termsRow->setVisible(m_layout.terms);
+    m_grid->setVisible(m_layout.rates);
+    m_marker1->setVisible(m_layout.marker1);
+    m_marker2->setVisible(m_layout.marker2);
+    m_markersRow->setVisible(m_layout.marker1 || m_layout.marker2);
+    const bool kp = m_services.state && m_services.state->ProgramKP;
+    for (QWidget *w : std::initializer_list<QWidget *>{m_ksiega, m_rejVat, m_okoVatBox})
+        w->setVisible(kp);
+    m_zatw->setVisible(m_layout.approvals);
+    m_mail->setVisible(true);
+    onDepartmentChanged();
+    UstawNumer();
+    FillRateGrid();
+    adjustSize();
+    resize(qMax(width(), ui::twipsToPixels(9870)), qMax(sizeHint().height(), ui::twipsToPixels(m_layout.height, Qt::Vertical)));
+}
+
+void dokZADOK::FillRateGrid()
+{
+    const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+    const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
+    try {
+        m_grid->ColumnsClear();
+        m_rateRows.clear();
+        if (m_layout.rates) {
+            const QColor back = palette().color(QPalette::ToolTipBase);
+            m_grid->ColumnAdd(DrvGrid::ColumnType::Number, QString::fromUtf16(u"Wartość netto"), 110, Qt::AlignRight, false);
+            m_grid->ColumnAdd(DrvGrid::ColumnType::Text, QStringLiteral("St.VAT"), 60, Qt::AlignHCenter, true, back);
+            m_grid->ColumnAdd(DrvGrid::ColumnType::Number, QStringLiteral("Kwota VAT"), 100, Qt::AlignRight, false);
+            m_grid->ColumnAdd(DrvGrid::ColumnType::Number, QString::fromUtf16(u"Wartość brutto"), 110, Qt::AlignRight, true, back);
+            m_grid->ColumnAdd(DrvGrid::ColumnType::Number, QStringLiteral("Wart stawki"), 0, Qt::AlignRight, true);
+            m_grid->ColumnAdd(DrvGrid::ColumnType::Text, QStringLiteral("Uwagi"), 210, Qt::AlignLeft, false);
+            m_rateRows = zakRateRows(*m_services.database);
+            for (const ZakRateRow &r : m_rateRows) {
+                const int row = m_grid->RowAdd();
+                m_grid->setCellText(row, RateCode, r.indvat);
+                m_grid->setCellValue(row, RateValue, r.rate);
+            }
+        }
+        int hints = 0;
+        m_services.database->forEachRow(
+            QStringLiteral("SELECT StartDok, Startfpl, Startwks, Startkom, StartDotLinie FROM swrza WHERE Indrza = ?"), {reg},
+            [&](const QVariantList &r) {
+                m_inddok->setValue(r.at(0));
+                m_indfpl->setValue(r.at(1));
+                m_indwks->setValue(r.at(2));
+                m_indkom->setValue(r.at(3));
+                hints = r.at(4).toInt();
+                return false;
+            });
+        const QString typed = m_dotyczy->currentText();
+        m_dotyczy->clear();
+        m_dotyczy->addItems(subjectHints(*m_services.database, reg, hints));
+        m_dotyczy->setEditText(typed);
+    } catch (const std::exception &) {
+        // What was filled stays.
+    }
+}
+
+void dokZADOK::UstawNumer()
+{
+    const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+    const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
+    shell::NumerSzablon settings;
+    shell::NumerSzablonOdczyt(*m_services.database, shell::RegisterKind::Purchase, reg, settings);
+    if (isNew())
+        m_numer->setText(settings.NumAuto ? shell::NumerNastepny(*m_services.database, shell::RegisterKind::Purchase, reg, m_data->date())
+                                          : QString());
+    // Editable whenever the register does not number by itself.
+    lists::ControlEnable(*m_numer, settings.NumEdycja || !settings.NumAuto, m_services.readOnlyBackground);
+}
+
+void dokZADOK::ApplyDocumentKind(const QVariant &code)
+{
+    if (!chosen(code))
+        return;
+    try {
+        m_services.database->forEachRow(QStringLiteral("SELECT Ksiega, RejVAT FROM swdza WHERE Inddok = ?"), {code.toString()},
+                                        [this](const QVariantList &r) {
+                                            m_ksiega->setChecked(r.at(0).toLongLong() != 0);
+                                            m_rejVat->setChecked(r.at(1).toLongLong() != 0);
+                                            return false;
+                                        });
+        onRejVatClicked();
+    } catch (const std::exception &) {
+    }
+}
+
+void dokZADOK::onRateCellEdited(int rowIndex, int column)
+{
+    if (rowIndex < 0 || rowIndex >= m_rateRows.size())
+        return;
+    ZakRateRow &r = m_rateRows[rowIndex];
+    r.net = m_grid->CellValue(rowIndex, RateNet);
+    r.vat = m_grid->CellValue(rowIndex, RateVat);
+    r.uwagi = m_grid->CellText(rowIndex, RateRemarks);
+    rateRowChanged(r, column == RateNet);
+    m_grid->setCellValue(rowIndex, RateVat, r.vat);
+    m_grid->setCellValue(rowIndex, RateGross, r.gross);
+    ZakDocument totals;
+    totals.rates = m_rateRows;
+    rateTotals(totals);
+    {
+        const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+        const QSignalBlocker b1(m_razNetto), b2(m_razVat);
+        m_razNetto->setValue(moneyValue(totals.netto));
+        m_razVat->setValue(moneyValue(totals.vat));
+        m_razBrutto->setValue(moneyValue(totals.brutto));
+    }
+    markChanged();
+}
+
+void dokZADOK::onTotalsTyped()
+{
+    const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+    if (m_netBox->isVisible() || !m_layout.netAndVat || m_razNetto->number() || m_razVat->number())
+        if (m_layout.netAndVat)
+            m_razBrutto->setValue(QVariant::fromValue(grossTotal(m_razNetto->number(), m_razVat->number())));
+}
+
+void dokZADOK::onRejVatClicked()
+{
+    const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+    if (m_rejVat->isChecked()) {
+        m_okoVat->setCanbenull(false);
+        try {
+            m_okoVat->Refresh();
+        } catch (const std::exception &) {
+        }
+        onSaleDateChanged();
+        if (!m_datasprz->isVisible() && m_datawyst->date().isValid())
+            m_okoVat->setValue(vatPeriodCode(m_datawyst->date()));
+        lists::ControlEnable(*m_okoVat, true, m_services.readOnlyBackground);
+    } else {
+        m_okoVat->setCanbenull(true);
+        m_okoVat->setValue(QVariant());
+        lists::ControlEnable(*m_okoVat, false, m_services.readOnlyBackground);
+    }
+}
+
+void dokZADOK::onDateLeft()
+{
+    if (m_mode == shell::EditorMode::Edit)
+        return;
+    const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+    const shell::RejestrZak reg = m_services.state ? m_services.state->ZakRejestr : shell::RejestrZak{};
+    if (reg.NumAuto)
+        m_numer->setText(m_data->date().isValid()
+                             ? shell::NumerNastepny(*m_services.database, shell::RegisterKind::Purchase, reg.Indrza, m_data->date())
+                             : QString());
+    if (!m_datawyst->date().isValid())
+        m_datawyst->setValue(dateValue(m_data->date()));
+    if (m_layout.saleDate && !m_datasprz->date().isValid())
+        m_datasprz->setValue(dateValue(m_data->date()));
+}
+
+void dokZADOK::onIssueDateChanged()
+{
+    const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+    if (m_datawyst->date().isValid() && m_layout.saleDate)
+        m_datasprz->setValue(m_datawyst->date());
+    onDaysChanged();
+}
+
+void dokZADOK::onSaleDateChanged()
+{
+    const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+    if (m_datawyst->date().isValid() && m_rejVat->isChecked())
+        m_okoVat->setValue(vatPeriodCode(m_datawyst->date()));
+}
+
+void dokZADOK::onPaymentFormChanged()
+{
+    const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+    PaymentForm form;
+    try {
+        form = paymentForm(*m_services.database, m_indfpl->Value());
+    } catch (const std::exception &) {
+    }
+    if (form.bezTerminu) {
+        m_dni->setEditText(QString());
+        m_terplat->setValue(QVariant());
+    }
+    lists::ControlEnable(*m_dni, !form.bezTerminu, m_services.readOnlyBackground);
+    lists::ControlEnable(*m_terplat, !form.bezTerminu, m_services.readOnlyBackground);
+    if (!form.bezTerminu)
+        onDaysChanged();
+}
+
+void dokZADOK::onDaysChanged()
+{
+    if (!m_dni->isEnabled() || m_dni->currentText().isEmpty())
+        return;
+    const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+    if (const std::optional<QDate> due = dueDateFromDays(m_datawyst->date(), m_dni->currentText())) {
+        const QSignalBlocker block(m_terplat);
+        m_terplat->setValue(*due);
+    }
+}
+
+void dokZADOK::onDueDateChanged()
+{
+    const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+    if (const std::optional<qint64> days = daysFromDueDate(m_datawyst->date(), m_terplat->date())) {
+        const QSignalBlocker block(m_dni);
+        m_dni->setEditText(QString::number(*days));
+    }
+}
+
+void dokZADOK::onDepartmentChanged()
+{
+    const QVariant id = m_indkom->Value();
+    const NoticeBox box = noticeBoxFor(chosen(id), m_departmentMail.value(id.toLongLong()), isNew());
+    m_mail->setEnabled(box.enabled);
+    m_mail->setChecked(box.ticked);
+}
+
+void dokZADOK::onApprovalClicked(QCheckBox *box, QLabel *label)
+{
+    const QString symbol = m_services.userSymbol ? m_services.userSymbol() : QString();
+    const QDateTime now = m_services.now ? m_services.now() : QDateTime::currentDateTime();
+    label->setText(box->isChecked() ? approvalStamp(symbol, now) : QString());
+}
+
+void dokZADOK::pickSeller()
+{
+    QWidget *window = m_services.makeWindow ? m_services.makeWindow(QStringLiteral("dajSWKON"), this) : nullptr;
+    auto *picker = dynamic_cast<shell::Picker *>(window);
+    if (!picker)
+        return;
+    picker->setOknoParent(this);
+    if (auto *list = dynamic_cast<shell::Kartoteka *>(window))
+        list->KarSetRow(m_kept.kontrIndkon);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void dokZADOK::WpiszSWKON(qint32 indkon)
+{
+    try {
+        m_services.database->forEachRow(
+            QStringLiteral("SELECT Indkon, Nazwa, TRIM(IFNULL(Kod, '') || ' ' || IFNULL(Miejscowosc, '') || ' ' || IFNULL(Ulica, '') || ' ' || "
+                           "IFNULL(Nrdomu, '')), TRIM(IFNULL(SymIde, '') || ': ' || IFNULL(NumIde, '')) FROM swkon WHERE Indkon = ?"),
+            {indkon}, [this](const QVariantList &r) {
+                m_kept.kontrIndkon = r.at(0).toInt();
+                m_kept.kontrNazkon = r.at(1).toString();
+                m_kept.kontrAdrkon = r.at(2).toString().simplified();
+                const QString ide = r.at(3).toString();
+                m_kept.kontrIdekon = ide == u":" ? QString() : ide;
+                return false;
+            });
+    } catch (const std::exception &) {
+        if (m_services.errorShow)
+            m_services.errorShow(windowTitle() + QStringLiteral(":WpiszSWKON"));
+        return;
+    }
+    showSeller();
+    markChanged();
+}
+
+void dokZADOK::showSeller()
+{
+    m_nazkon->setPlainText(m_kept.kontrIndkon > 0 || !m_kept.kontrNazkon.isEmpty() ? m_kept.kontrNazkon + u'\n' + m_kept.kontrAdrkon
+                                                                                   : QString());
+}
+
+void dokZADOK::showAttachments()
+{
+    m_zrodlo->clear();
+    for (const shell::Attachment &a : m_kept.attachments.items)
+        m_zrodlo->addTopLevelItem(new QTreeWidgetItem(QStringList{a.nazwa, a.plik}));
+}
+
+void dokZADOK::ZrodloNowy()
+{
+    if (shell::ZrodloNowy(m_kept.attachments, m_services.documentsFolder, *m_services.dialogs)) {
+        showAttachments();
+        markChanged();
+    }
+}
+
+void dokZADOK::ZrodloUsun()
+{
+    m_kept.attachments.current = m_zrodlo->currentIndex().row();
+    if (shell::ZrodloUsun(m_kept.attachments)) {
+        showAttachments();
+        markChanged();
+    }
+}
+
+void dokZADOK::ZrodloPlik()
+{
+    m_kept.attachments.current = m_zrodlo->currentIndex().row();
+    if (shell::ZrodloPlik(m_kept.attachments, m_services.documentsFolder, *m_services.dialogs)) {
+        showAttachments();
+        markChanged();
+    }
+}
+
+ZakDocument dokZADOK::document() const
+{
+    ZakDocument d = m_kept;
+    d.numer = m_numer->text().trimmed();
+    d.numberEditable = m_numer->isEnabled();
+    d.data = m_data->date();
+    d.inddok = m_inddok->Value().toString();
+    d.inddokText = m_inddok->ItemText();
+    d.numdok = m_numdok->text();
+    d.datawyst = m_datawyst->date();
+    d.saleDateShown = m_layout.saleDate;
+    d.datasprz = m_datasprz->date();
+    d.dotyczy = m_dotyczy->currentText();
+    d.wymwyj = m_wymwyj->isChecked();
+    d.indfpl = chosen(m_indfpl->Value()) ? m_indfpl->Value() : QVariant();
+    d.indfplText = m_indfpl->ItemText();
+    d.dni = m_dni->currentText();
+    d.terplat = m_terplat->date();
+    d.indwal = m_indwal->Value().toString();
+    d.indwks = chosen(m_indwks->Value()) ? m_indwks->Value() : QVariant();
+    d.indwks2 = chosen(m_indwks2->Value()) ? m_indwks2->Value() : QVariant();
+    d.ksiega = m_ksiega->isChecked();
+    d.rejVat = m_rejVat->isChecked();
+    d.okresVat = m_okoVat->Value().toString();
+    d.indkom = chosen(m_indkom->Value()) ? m_indkom->Value() : QVariant();
+    d.uwagi = m_uwagi->toPlainText();
+    d.zatwMer = m_labZatwMer->text();
+    d.zatwZap = m_labZatwZap->text();
+    d.netto = m_razNetto->number();
+    d.vat = m_razVat->number();
+    d.brutto = m_razBrutto->number();
+    d.rates = m_rateRows;
+    d.notify = m_mail->isChecked();
+    return d;
+}
+
+void dokZADOK::showDocument(const ZakDocument &d)
+{
+    const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+    m_kept = d;
+    m_numer->setText(d.numer);
+    m_data->setValue(dateValue(d.data));
+    m_inddok->setValue(d.inddok);
+    m_numdok->setText(d.numdok);
+    m_datawyst->setValue(dateValue(d.datawyst));
+    m_datasprz->setValue(dateValue(d.datasprz));
+    m_dotyczy->setEditText(d.dotyczy);
+    m_wymwyj->setChecked(d.wymwyj);
+    m_indfpl->setValue(d.indfpl);
+    m_terplat->setValue(dateValue(d.terplat));
+    m_indwal->setValue(d.indwal);
+    m_indwks->setValue(d.indwks);
+    m_indwks2->setValue(d.indwks2);
+    m_ksiega->setChecked(d.ksiega);
+    m_rejVat->setChecked(d.rejVat);
+    onRejVatClicked();
+    m_okoVat->setValue(d.okresVat.isEmpty() ? QVariant() : QVariant(d.okresVat));
+    m_indkom->setValue(d.indkom);
+    m_uwagi->setPlainText(d.uwagi);
+    m_zatwMer->setChecked(!d.zatwMer.isEmpty());
+    m_labZatwMer->setText(d.zatwMer);
+    m_zatwZap->setChecked(!d.zatwZap.isEmpty());
+    m_labZatwZap->setText(d.zatwZap);
+    m_rateRows = d.rates;
+    for (int r = 0; r < m_rateRows.size() && r < m_grid->rowCount(); ++r) {
+        m_grid->setCellValue(r, RateNet, m_rateRows.at(r).net);
+        m_grid->setCellValue(r, RateVat, m_rateRows.at(r).vat);
+        m_grid->setCellValue(r, RateGross, m_rateRows.at(r).gross);
+        m_grid->setCellText(r, RateRemarks, m_rateRows.at(r).uwagi);
+    }
+    const QSignalBlocker b1(m_razNetto), b2(m_razVat);
+    m_razNetto->setValue(moneyValue(d.netto));
+    m_razVat->setValue(moneyValue(d.vat));
+    m_razBrutto->setValue(moneyValue(d.brutto));
+    showSeller();
+    showAttachments();
+}
+
+void dokZADOK::ResetForNext()
+{
+    const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+    const QDate date = m_data->date();
+    ZakDocument empty;
+    empty.rates = m_rateRows;
+    for (ZakRateRow &r : empty.rates) {
+        r.net.reset();
+        r.vat.reset();
+        r.gross.reset();
+        r.uwagi.clear();
+    }
+    empty.wlascIndoso = m_services.userSymbol ? m_services.userSymbol() : QString();
+    empty.data = date;
+    // The currency goes back to what the register gives, so the next document can be saved.
+    const shell::RejestrZak reg = m_services.state ? m_services.state->ZakRejestr : shell::RejestrZak{};
+    empty.indwal = reg.Indwal == u"..." ? QString() : reg.Indwal;
+    showDocument(empty);
+    m_dni->setEditText(QString());
+    m_data->setFocus();
+    const bool editable = m_numer->isEnabled();
+    m_numer->setText(shell::NumerNastepny(*m_services.database, shell::RegisterKind::Purchase, reg.Indrza, date));
+    lists::ControlEnable(*m_numer, editable, m_services.readOnlyBackground);
+    onDepartmentChanged();
+    m_changed = false;
+}
+
+bool dokZADOK::PoprawZADOK(const QString &numer)
+{
+    ResetForNext();
+    const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
+    try {
+        const std::optional<ZakDocument> doc = readDocument(*m_services.database, reg, numer, m_rateRows);
+        if (!doc)
+            return false;
+        showDocument(*doc);
+        {
+            const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+            PaymentForm form = paymentForm(*m_services.database, doc->indfpl);
+            lists::ControlEnable(*m_dni, !form.bezTerminu, m_services.readOnlyBackground);
+            lists::ControlEnable(*m_terplat, !form.bezTerminu, m_services.readOnlyBackground);
+            onDueDateChanged();
+        }
+        onDepartmentChanged();
+        setWindowTitle(kindCaption().replace(QStringLiteral("[Nowy]"), QStringLiteral("[Poprawa]")));
+        m_changed = false;
+        return true;
+    } catch (const std::exception &) {
+        if (m_services.errorShow)
+            m_services.errorShow(windowTitle() + QStringLiteral(":PoprawZADOK"));
+        ResetForNext();
+        return false;
+    }
+}
+
+void dokZADOK::setMode(shell::EditorMode mode) { m_mode = mode; }
+
+void dokZADOK::setDocument(const QVariant &key)
+{
+    const QString numer = key.toString();
+    if (m_mode == shell::EditorMode::New) {
+        const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+        m_data->setValue(today());
+        setWindowTitle(kindCaption());
+        UstawNumer();
+        return;
+    }
+    const shell::EditorMode wanted = m_mode;
+    m_mode = shell::EditorMode::Edit;
+    PoprawZADOK(numer);
+    if (wanted == shell::EditorMode::Duplicate) {
+        // A new document filled from the stored one: no old number, no approvals of its own.
+        const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+        m_mode = wanted;
+        m_kept.staryNumer.clear();
+        m_kept.stareZaplacono = Money();
+        m_kept.wlascIndoso = m_services.userSymbol ? m_services.userSymbol() : QString();
+        for (auto [box, label] : {std::pair{m_zatwMer, m_labZatwMer}, std::pair{m_zatwZap, m_labZatwZap}}) {
+            box->setChecked(false);
+            box->setEnabled(true);
+            label->clear();
+        }
+        m_data->setValue(today());
+        setWindowTitle(kindCaption());
+        UstawNumer();
+        onDepartmentChanged();
+    }
+}
+
+ZakSaveContext dokZADOK::saveContext() const
+{
+    ZakSaveContext c;
+    c.database = m_services.database;
+    c.dialogs = m_services.dialogs;
+    c.title = m_services.title;
+    if (m_services.state) {
+        const shell::RejestrZak &z = m_services.state->ZakRejestr;
+        c.reg = {z.Indrza, z.nazwa, z.termin, z.StawkiVAT, z.wyroznik, z.wyroznik2, z.NumAuto, z.NumEdycja};
+    }
+    c.userSymbol = m_services.userSymbol ? m_services.userSymbol() : QString();
+    c.readOnly = m_services.readOnly && m_services.readOnly(c.reg.Indrza);
+    c.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
+    c.now = m_services.now ? m_services.now() : QDateTime::currentDateTime();
+    c.openKinds = [this] {
+        if (m_services.openDictionary)
+            m_services.openDictionary(QStringLiteral("sloSWDZA"), const_cast<dokZADOK *>(this));
+    };
+    c.openPaymentForms = [this] {
+        if (m_services.openDictionary)
+            m_services.openDictionary(QStringLiteral("sloSWFPL"), const_cast<dokZADOK *>(this));
+    };
+    return c;
+}
+
+void dokZADOK::focusField(ZakField field)
+{
+    switch (field) {
+    case ZakField::Numer: m_numer->setFocus(); break;
+    case ZakField::Numdok: m_numdok->setFocus(); break;
+    case ZakField::Data: m_data->setFocus(); break;
+    case ZakField::Datawyst: m_datawyst->setFocus(); break;
+    case ZakField::Dotyczy: m_dotyczy->setFocus(); break;
+    case ZakField::Indwal: m_indwal->setFocus(); break;
+    case ZakField::Seller: m_wpiszKon->setFocus(); break;
+    case ZakField::None: break;
+    }
+}
+
+bool dokZADOK::ZapiszDokument()
+{
+    ZakDocument doc = document();
+    const ZakSaveResult result = registers::ZapiszDokument(doc, saveContext());
+    {
+        const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
+        m_numer->setText(doc.numer);
+    }
+    if (!result.saved) {
+        if (!result.error.isEmpty() && m_services.errorShow)
+            m_services.errorShow(windowTitle() + QStringLiteral(":ZapiszDokument:") + doc.staryNumer + u':');
+        focusField(result.focus);
+        return false;
+    }
+    m_kept.staryNumer = doc.numer;
+    m_changed = false;
+    if (m_services.refreshList)
+        m_services.refreshList(result.operation, doc.numer, doc.data);
+    if (doc.notify && m_services.notify) {
+        ZakNoticeFields f;
+        f.address = m_departmentMail.value(doc.indkom.toLongLong());
+        f.numer = doc.numer;
+        f.dataText = m_data->text();
+        f.kindText = doc.inddokText;
+        f.numdok = doc.numdok;
+        f.datawystText = m_datawyst->text();
+        f.dotyczy = doc.dotyczy;
+        f.uwagi = doc.uwagi;
+        f.nettoText = m_razNetto->text();
+        f.vatText = m_razVat->text();
+        f.bruttoText = m_razBrutto->text();
+        f.formaText = m_indfpl->ItemText();
+        f.terminText = m_terplat->text();
+        f.kontrNazkon = doc.kontrNazkon;
+        f.kontrAdrkon = doc.kontrAdrkon;
+        f.sellerText = m_nazkon->toPlainText();
+        for (const shell::Attachment &a : doc.attachments.items)
+            f.paths << shell::resolveAttachmentLocation(a.plik, m_services.documentsFolder);
+        m_services.notify(f);
+    }
+    m_mode = result.operation == u"Popraw" ? shell::EditorMode::Edit : shell::EditorMode::New;
+    return true;
+}
+
+void dokZADOK::saveClicked()
+{
+    if (!m_zapisz->isEnabled() || !ZapiszDokument())
+        return;
+    const QString keepOpen = m_services.option ? m_services.option(QStringLiteral("Nie zamykaj"), QStringLiteral("0")) : QStringLiteral("0");
+    if (keepOpen == u"0" || m_mode == shell::EditorMode::Edit) {
+        close();
+        return;
+    }
+    ResetForNext();
+    setWindowTitle(kindCaption());
+}
+
+bool dokZADOK::closeWithQuestion()
+{
+    if (!m_changed)
+        return true;
+    const ui::Button answer = m_services.dialogs->message(closeQuestion(m_inddok->ItemText(), m_numer->text()), m_services.title,
+                                                          ui::Buttons::YesNoCancel, ui::Icon::Question);
+    if (answer == ui::Button::Cancel)
+        return false;
+    if (answer == ui::Button::Yes && !ZapiszDokument())
+        return false;
+    m_changed = false;
+    return true;
+}
+
+void dokZADOK::closeEvent(QCloseEvent *event)
+{
+    if (!closeWithQuestion()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void dokZADOK::reject()
+{
+    if (closeWithQuestion())
+        QDialog::reject();
+}
+
+bool dokZADOK::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_data && event->type() == QEvent::FocusOut)
+        onDateLeft();
+    return QDialog::eventFilter(watched, event);
+}
+
+void dokZADOK::BaseChange() { load(); }
+
+void dokZADOK::RejestrChange() { ArrangeForRegister(); }
+
+}  // namespace kv::registers

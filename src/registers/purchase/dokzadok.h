@@ -1,0 +1,243 @@
+#pragma once
+
+// "Dokument zakupu": the editor of one purchase document of the active purchase register. It lays
+// itself out for the register (which rows it shows, the currency, the captions), keeps the rate
+// rows, totals, dates and payment terms in step while the user types, takes the seller from the
+// contractor picker, keeps the attached files and saves through ZapiszDokument. New, correction
+// and duplicate are an explicit mode set by the list that opens it.
+
+#include "registers/purchase/document_save.h"
+#include "registers/purchase/zakdocument.h"
+#include "registers/purchase/zaknotice.h"
+#include "shell/editors.h"
+#include "shell/pickers.h"
+
+#include <QDialog>
+#include <QHash>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QWidget;
+
+namespace kv::controls {
+class DrvCombo;
+class DrvDate;
+class DrvGrid;
+class DrvNumber;
+}  // namespace kv::controls
+namespace kv::mail {
+class Desktop;
+}
+namespace kv::shell {
+class WorkingState;
+}
+namespace kv::ui {
+class DialogService;
+}
+
+namespace kv::registers {
+
+struct ZakEditorServices {
+    db::Database *database = nullptr;
+    ui::DialogService *dialogs = nullptr;
+    mail::Desktop *desktop = nullptr;
+    QString title;  // the program's title, for messages
+    shell::WorkingState *state = nullptr;
+    std::function<bool(qint32 registerId)> readOnly;
+    std::function<bool()> editOwnOnly;
+    std::function<QString()> userSymbol;
+    std::function<QDate()> today;
+    std::function<QDateTime()> now;
+    // A program option ("Nie zamykaj", "Bez MAPI").
+    std::function<QString(const QString &name, const QString &fallback)> option;
+    // The purchase list's row refresh after a save, when the list is open.
+    std::function<void(const QString &opcja, const QString &numer, const QDate &data)> refreshList;
+    std::function<void(const QString &procedure)> errorShow;
+    // A window made by name (the contractor picker "dajSWKON"), owned by `owner`.
+    std::function<QWidget *(const QString &name, QWidget *owner)> makeWindow;
+    // Opens a dictionary modally over the editor ("sloSWFPL", "sloSWDNI", "sloSWWKS", "sloSWDZA").
+    std::function<void(const QString &name, QWidget *owner)> openDictionary;
+    // Sends the notice of a saved document.
+    std::function<void(const ZakNoticeFields &fields)> notify;
+    QString readOnlyBackground;
+    QString documentsFolder;
+};
+
+// Which parts the editor shows for a register and how tall it is at first (twips).
+struct ZakEditorLayout {
+    bool saleDate = true;
+    bool netAndVat = true;
+    bool terms = false;
+    bool rates = false;
+    bool marker1 = false;
+    bool marker2 = false;
+    bool approvals = false;
+    int height = 8800;
+};
+ZakEditorLayout zakEditorLayout(const QString &rodzaj, bool termin, bool stawkiVAT, bool wyroznik, bool wyroznik2,
+                                bool zatwierdzanie);
+
+class dokZADOK : public QDialog, public shell::DocumentEditor, public shell::PickerReceiver {
+public:
+    explicit dokZADOK(ZakEditorServices services, QWidget *parent = nullptr);
+    ~dokZADOK() override;
+
+    // ---- shell::DocumentEditor ----
+    bool closeWithQuestion() override;
+    void setKarParent(const QString &listName) override { m_karParent = listName; }
+    void setMode(shell::EditorMode mode) override;
+    void setDocument(const QVariant &key) override;
+    shell::EditorMode mode() const override { return m_mode; }
+    void BaseChange() override;
+    void RejestrChange() override;
+    void ZrodloNowy() override;
+    void ZrodloUsun() override;
+    void ZrodloPlik() override;
+
+    // ---- shell::PickerReceiver ----
+    void WpiszSWKON(qint32 indkon) override;
+
+    // Proposes the number of a new document and opens the number box by the register.
+    void UstawNumer();
+    // Clears the editor for the next document, keeping the registration date.
+    void ResetForNext();
+    // Loads a stored document (its number) of the active register.
+    bool PoprawZADOK(const QString &numer);
+    // "&Zapisz": true when the document was saved.
+    bool ZapiszDokument();
+    // The document as the boxes hold it.
+    ZakDocument document() const;
+    bool changed() const { return m_changed; }
+    const ZakEditorLayout &layoutForRegister() const { return m_layout; }
+
+    // ---- boxes, for the tests ----
+    QLineEdit *numberBox() const { return m_numer; }
+    controls::DrvDate *dateBox() const { return m_data; }
+    QComboBox *subjectBox() const { return m_dotyczy; }
+    controls::DrvCombo *kindBox() const { return m_inddok; }
+    QLineEdit *documentNumberBox() const { return m_numdok; }
+    controls::DrvDate *issueDateBox() const { return m_datawyst; }
+    controls::DrvDate *saleDateBox() const { return m_datasprz; }
+    controls::DrvCombo *paymentFormBox() const { return m_indfpl; }
+    QComboBox *daysBox() const { return m_dni; }
+    controls::DrvDate *dueDateBox() const { return m_terplat; }
+    controls::DrvGrid *rateGrid() const { return m_grid; }
+    controls::DrvNumber *netTotalBox() const { return m_razNetto; }
+    controls::DrvNumber *vatTotalBox() const { return m_razVat; }
+    controls::DrvNumber *grossTotalBox() const { return m_razBrutto; }
+    controls::DrvCombo *currencyBox() const { return m_indwal; }
+    controls::DrvCombo *departmentBox() const { return m_indkom; }
+    QPlainTextEdit *remarksBox() const { return m_uwagi; }
+    QCheckBox *notifyBox() const { return m_mail; }
+    QCheckBox *rejVatBox() const { return m_rejVat; }
+    controls::DrvCombo *vatMonthBox() const { return m_okoVat; }
+    QCheckBox *approvalMeritBox() const { return m_zatwMer; }
+    QLabel *approvalMeritLabel() const { return m_labZatwMer; }
+    QPushButton *saveButton() const { return m_zapisz; }
+    QWidget *termsRow() const { return m_termsRow; }
+    QWidget *markersRow() const { return m_markersRow; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void build();
+    void load();
+    void ArrangeForRegister();
+    void FillRateGrid();
+    void ApplyDocumentKind(const QVariant &code);
+    void markChanged();
+    bool userEdit() const { return m_filling == 0; }
+    void onRateCellEdited(int row, int column);
+    void onTotalsTyped();
+    void onRejVatClicked();
+    void onDateLeft();
+    void onIssueDateChanged();
+    void onSaleDateChanged();
+    void onPaymentFormChanged();
+    void onDaysChanged();
+    void onDueDateChanged();
+    void onDepartmentChanged();
+    void onApprovalClicked(QCheckBox *box, QLabel *label);
+    void pickSeller();
+    void showSeller();
+    void showAttachments();
+    void showDocument(const ZakDocument &doc);
+    void saveClicked();
+    void focusField(ZakField field);
+    ZakSaveContext saveContext() const;
+    bool isNew() const { return m_mode != shell::EditorMode::Edit; }
+    QString kindCaption() const;
+    QDate today() const;
+
+    ZakEditorServices m_services;
+    ZakEditorLayout m_layout;
+    shell::EditorMode m_mode = shell::EditorMode::New;
+    QString m_karParent;
+    bool m_changed = false;
+    int m_filling = 0;  // fills by the editor itself in progress: they are no change by the user
+    bool m_closing = false;
+    QList<ZakRateRow> m_rateRows;
+    QHash<qint64, QString> m_departmentMail;
+    ZakDocument m_kept;  // what the editor keeps besides its boxes: seller, owner, old number
+
+    QLineEdit *m_numer = nullptr;
+    controls::DrvDate *m_data = nullptr;
+    QComboBox *m_dotyczy = nullptr;
+    controls::DrvCombo *m_inddok = nullptr;
+    QLineEdit *m_numdok = nullptr;
+    controls::DrvDate *m_datawyst = nullptr;
+    QWidget *m_saleDate = nullptr;
+    controls::DrvDate *m_datasprz = nullptr;
+    QPlainTextEdit *m_nazkon = nullptr;
+    QPushButton *m_wpiszKon = nullptr;
+    QWidget *m_termsRow = nullptr;
+    controls::DrvCombo *m_indfpl = nullptr;
+    QComboBox *m_dni = nullptr;
+    controls::DrvDate *m_terplat = nullptr;
+    controls::DrvGrid *m_grid = nullptr;
+    QWidget *m_netBox = nullptr;
+    QWidget *m_vatBox = nullptr;
+    controls::DrvNumber *m_razNetto = nullptr;
+    controls::DrvNumber *m_razVat = nullptr;
+    controls::DrvNumber *m_razBrutto = nullptr;
+    QLabel *m_labNetto = nullptr;
+    QLabel *m_labVat = nullptr;
+    QLabel *m_labBrutto = nullptr;
+    controls::DrvCombo *m_indwal = nullptr;
+    controls::DrvCombo *m_indkom = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QPlainTextEdit *m_uwagi = nullptr;
+    QTreeWidget *m_zrodlo = nullptr;
+    QWidget *m_markersRow = nullptr;
+    QWidget *m_marker1 = nullptr;
+    QWidget *m_marker2 = nullptr;
+    controls::DrvCombo *m_indwks = nullptr;
+    controls::DrvCombo *m_indwks2 = nullptr;
+    QPushButton *m_zamknij = nullptr;
+    QPushButton *m_zapisz = nullptr;
+    QCheckBox *m_wymwyj = nullptr;
+    QCheckBox *m_mail = nullptr;
+    QCheckBox *m_ksiega = nullptr;
+    QCheckBox *m_rejVat = nullptr;
+    QWidget *m_okoVatBox = nullptr;
+    controls::DrvCombo *m_okoVat = nullptr;
+    QGroupBox *m_zatw = nullptr;
+    QCheckBox *m_zatwMer = nullptr;
+    QLabel *m_labZatwMer = nullptr;
+    QCheckBox *m_zatwZap = nullptr;
+    QLabel *m_labZatwZap = nullptr;
+};
+
+}  // namespace kv::registers

@@ -1,0 +1,443 @@
+// The editor's amounts and dates, the save, the delete and the notice of a purchase document.
+#include "registers/purchase/document_save.h"
+#include "registers/purchase/zakdocument.h"
+#include "registers/purchase/zaknotice.h"
+
+#include "zakfixture.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace kv::registers::test {
+namespace {
+
+Money pln(qint64 cents) { return Money::fromCents(cents); }
+
+TEST(ZakAmounts, VatGrossAndTotalsOfTheRateRows)
+{
+    struct Case {
+        qint64 netCents;
+        qint64 ratePercent;
+        qint64 vatCents;
+    };
+    // One rounding, half away from zero, to hundredths.
+    for (const Case c : {Case{100000, 23, 23000}, Case{1005, 23, 231}, Case{250, 7, 18}, Case{-1005, 23, -231}, Case{0, 23, 0}}) {
+        ZakRateRow r;
+        r.rate = Money::fromUnits(c.ratePercent);
+        r.net = pln(c.netCents);
+        rateRowChanged(r, true);
+        EXPECT_EQ(r.vat, pln(c.vatCents)) << c.netCents << " at " << c.ratePercent;
+        if (c.netCents == 0)
+            EXPECT_FALSE(r.gross);  // a gross of 0 stays empty
+        else
+            EXPECT_EQ(r.gross, pln(c.netCents + c.vatCents));
+    }
+
+    ZakDocument doc;
+    doc.rates = {ZakRateRow{QStringLiteral("23"), Money::fromUnits(23), {}, {}, {}, {}},
+                 ZakRateRow{QStringLiteral("8"), Money::fromUnits(8), {}, {}, {}, {}}};
+    doc.rates[0].net = pln(100000);
+    rateRowChanged(doc.rates[0], true);
+    doc.rates[1].net = pln(10000);
+    rateRowChanged(doc.rates[1], true);
+    rateTotals(doc);
+    EXPECT_EQ(doc.netto, pln(110000));
+    EXPECT_EQ(doc.vat, pln(23800));
+    EXPECT_EQ(doc.brutto, pln(133800));
+
+    // A VAT typed by hand stays until the net changes.
+    doc.rates[1].vat = pln(500);
+    rateRowChanged(doc.rates[1], false);
+    EXPECT_EQ(doc.rates[1].vat, pln(500));
+    EXPECT_EQ(doc.rates[1].gross, pln(10500));
+    doc.rates[1].net = pln(20000);
+    rateRowChanged(doc.rates[1], true);
+    EXPECT_EQ(doc.rates[1].vat, pln(1600));
+    EXPECT_EQ(grossTotal(pln(1000), std::nullopt), pln(1000));
+}
+
+TEST(ZakDates, DueDateDaysAndTheVatMonth)
+{
+    EXPECT_EQ(dueDateFromDays(QDate(2024, 3, 1), QStringLiteral("14")), QDate(2024, 3, 15));
+    EXPECT_EQ(dueDateFromDays(QDate(2024, 3, 1), QStringLiteral("dni")), QDate(2024, 3, 1));  // no leading number: 0
+    EXPECT_FALSE(dueDateFromDays(QDate(), QStringLiteral("14")));
+    EXPECT_EQ(daysFromDueDate(QDate(2024, 3, 1), QDate(2024, 3, 31)), 30);
+    EXPECT_FALSE(daysFromDueDate(QDate(2024, 3, 1), QDate(2024, 2, 20)));  // the days stay as they were
+    EXPECT_EQ(str(vatPeriodCode(QDate(2024, 3, 5))), "3.2024");
+    EXPECT_EQ(str(vatPeriodText(QStringLiteral("3.2024"))), "03.2024");
+    EXPECT_EQ(vatPeriodSplit(QStringLiteral("11.2023")), (std::pair{11, 2023}));
+    EXPECT_EQ(str(approvalStamp(QStringLiteral("AD"), QDateTime(QDate(2024, 3, 5), QTime(9, 7)))), "AD 05.03.2024 09:07");
+    EXPECT_EQ(str(closeQuestion(QStringLiteral("Faktura VAT"), QStringLiteral("7"))),
+              "Dokument: Faktura VAT Nr 7 został zmieniony. Zapisać zmiany?");
+    // No department: the box is cleared too, so no notice goes without an address.
+    EXPECT_FALSE(noticeBoxFor(false, QStringLiteral("a@b.pl"), true).ticked);
+    EXPECT_TRUE(noticeBoxFor(true, QStringLiteral("a@b.pl"), true).ticked);
+    EXPECT_FALSE(noticeBoxFor(true, QStringLiteral("a@b.pl"), false).ticked);
+    EXPECT_TRUE(noticeBoxFor(true, QStringLiteral("a@b.pl"), false).enabled);
+    EXPECT_FALSE(noticeBoxFor(true, QStringLiteral("sekretariat"), true).enabled);
+}
+
+class ZakSaveTest : public ZakFixture {
+protected:
+    ZakSaveTest()
+    {
+        d.execute(QStringLiteral("INSERT INTO dboko (Miesiac, Rok) VALUES (2, 2024), (3, 2024)"));
+        d.execute(QStringLiteral("INSERT INTO swvat (Indvat, Wartosc) VALUES ('23', 23), ('8', 8), ('zw', 0)"));
+        d.execute(QStringLiteral("UPDATE swfpl SET AutoRozlicz = -1 WHERE Indfpl = 2"));
+        d.execute(QStringLiteral("UPDATE swrza SET NumSzablon = 'Numer/Miesiąc/Rok[4]', NumMiesieczna = -1"));
+        ctx.database = &d;
+        ctx.dialogs = &dialogs;
+        ctx.title = QStringLiteral("Korvelin");
+        ctx.reg = {1, QStringLiteral("Zakupy VAT"), true, true, true, false, true, false};
+        ctx.userSymbol = QStringLiteral("AD");
+        ctx.now = QDateTime(QDate(2024, 3, 20), QTime(10, 0));
+    }
+
+    // A complete new document of 1 230,00 at 23 %.
+    ZakDocument newDocument()
+    {
+        ZakDocument doc;
+        doc.numer = QStringLiteral("0/03/2024");  // as proposed; the locked box takes a number afresh
+        doc.data = QDate(2024, 3, 10);
+        doc.inddok = QStringLiteral("FV");
+        doc.numdok = QStringLiteral("FV/77");
+        doc.datawyst = QDate(2024, 3, 9);
+        doc.datasprz = QDate(2024, 3, 9);
+        doc.dotyczy = QStringLiteral("Papier");
+        doc.indfpl = 1;
+        doc.dni = QStringLiteral("14");
+        doc.terplat = QDate(2024, 3, 23);
+        doc.indwal = QStringLiteral("PLN");
+        doc.kontrIndkon = 1;
+        doc.kontrNazkon = QStringLiteral("Acme Sp. z o.o.");
+        doc.rates = zakRateRows(d);
+        doc.rates[0].net = pln(100000);
+        rateRowChanged(doc.rates[0], true);
+        rateTotals(doc);
+        return doc;
+    }
+
+    QVariant field(const QString &numer, const QString &column)
+    {
+        return d.scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM zadok WHERE Indrza = 1 AND Numer = ?"), {numer});
+    }
+    qint64 count(const QString &table) { return d.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong(); }
+
+    ZakSaveContext ctx;
+};
+
+TEST_F(ZakSaveTest, ChecksRunInOrderAndSendTheUserBack)
+{
+    struct Case {
+        const char *name;
+        std::function<void(ZakDocument &)> spoil;
+        const char *message;
+        ZakField focus;
+    };
+    const Case cases[] = {
+        {"no number", [](ZakDocument &doc) { doc.numer = QStringLiteral("?"); }, "Wprowadź lp rejestru i spróbuj ponownie.", ZakField::Numer},
+        {"no document number", [](ZakDocument &doc) { doc.numdok.clear(); }, "Wprowadź numer dokumentu i spróbuj ponownie.",
+         ZakField::Numdok},
+        {"no date", [](ZakDocument &doc) { doc.data = QDate(); }, "Wprowadź datę dokumentu i spróbuj ponownie.", ZakField::Data},
+        {"no issue date", [](ZakDocument &doc) { doc.datawyst = QDate(); }, "Wprowadź datę wystawienia dokumentu i spróbuj ponownie.",
+         ZakField::Datawyst},
+        {"no seller", [](ZakDocument &doc) { doc.kontrIndkon = 0; },
+         "Dokument nie ma wybranego sprzedawcy (kontrahenta). Wybierz kontrahenta i spróbuj ponownie.", ZakField::Seller},
+        {"no currency", [](ZakDocument &doc) { doc.indwal.clear(); }, "Dokument nie ma określonej waluty. Uzupełnij dane i spróbuj ponownie",
+         ZakField::Indwal},
+    };
+    for (const Case &c : cases) {
+        dialogs.clear();
+        ZakDocument doc = newDocument();
+        doc.numer = QStringLiteral("1/03/2024");
+        doc.numberEditable = true;
+        c.spoil(doc);
+        const ZakSaveResult r = ZapiszDokument(doc, ctx);
+        EXPECT_FALSE(r.saved) << c.name;
+        EXPECT_EQ(r.focus, c.focus) << c.name;
+        EXPECT_EQ(dialogs.messages(), QStringList{QString::fromUtf8(c.message)}) << c.name;
+    }
+    // Several faults: the first of the order speaks.
+    dialogs.clear();
+    ZakDocument doc = newDocument();
+    doc.numer.clear();
+    doc.datawyst = QDate();
+    doc.kontrIndkon = 0;
+    ZapiszDokument(doc, ctx);
+    EXPECT_EQ(dialogs.messages(), QStringList{"Wprowadź lp rejestru i spróbuj ponownie."});
+
+    // A month outside the periods, a closed month, no subject (No), no payment form.
+    dialogs.clear();
+    doc = newDocument();
+    doc.numer = QStringLiteral("1/05/2024");
+    doc.numberEditable = true;
+    doc.data = QDate(2024, 5, 1);
+    EXPECT_FALSE(ZapiszDokument(doc, ctx).saved);
+    EXPECT_TRUE(dialogs.messages().value(0).startsWith("Data dokumentu nie należy do zdefiniowanych okresów"));
+    dialogs.clear();
+    doc = newDocument();
+    doc.dotyczy.clear();
+    dialogs.queue(ui::Button::No);
+    EXPECT_EQ(ZapiszDokument(doc, ctx).focus, ZakField::Dotyczy);
+    dialogs.clear();
+    doc = newDocument();
+    doc.indfpl = QVariant();
+    dialogs.queue(ui::Button::No);
+    EXPECT_FALSE(ZapiszDokument(doc, ctx).saved);
+    EXPECT_TRUE(dialogs.messages().value(0).startsWith("Dokument nie ma wypełnionego pola: Sposób zapłaty."));
+    EXPECT_EQ(count(QStringLiteral("zadok")), 0);
+}
+
+TEST_F(ZakSaveTest, NewDocumentsTakeTheirNumberStoreNonZeroRatesAndSettleByTheirForm)
+{
+    ZakDocument doc = newDocument();
+    doc.numer = QStringLiteral("typed by nobody");  // the box is locked: the number is taken afresh
+    ZakSaveResult r = ZapiszDokument(doc, ctx);
+    ASSERT_TRUE(r.saved) << str(dialogs.messages().join(u'|'));
+    EXPECT_EQ(str(r.operation), "Nowy");
+    EXPECT_EQ(str(doc.numer), "1/03/2024");
+    EXPECT_EQ(count(QStringLiteral("zapoz")), 1);  // only the row with amounts
+    EXPECT_EQ(field(doc.numer, QStringLiteral("Zaplacono")).toLongLong(), 0);
+    EXPECT_TRUE(field(doc.numer, QStringLiteral("Datazaplaty")).isNull());
+    EXPECT_TRUE(field(doc.numer, QStringLiteral("Zalacznik")).isNull());
+
+    // A form that settles at once with 0 days: paid in full on the issue date; with 1 day unpaid.
+    for (const auto &[days, paid] : {std::pair{QStringLiteral("0"), true}, std::pair{QStringLiteral("1"), false}}) {
+        ZakDocument settled = newDocument();
+        settled.numdok = QStringLiteral("G/") + days;
+        settled.indfpl = 2;
+        settled.dni = days;
+        const ZakSaveResult saved = ZapiszDokument(settled, ctx);
+        ASSERT_TRUE(saved.saved) << str(saved.error) << str(dialogs.messages().join(u'|'));
+        EXPECT_EQ(field(settled.numer, QStringLiteral("Zaplacono")).toLongLong(), paid ? 12300000 : 0) << str(days);
+        EXPECT_EQ(field(settled.numer, QStringLiteral("Datazaplaty")).toString(), paid ? QStringLiteral("2024-03-09") : QString());
+    }
+    EXPECT_EQ(count(QStringLiteral("zadok")), 3);
+}
+
+TEST_F(ZakSaveTest, TheSameSellersDocumentAsksAndADateBeforeTheLastAsks)
+{
+    ZakDocument first = newDocument();
+    ASSERT_TRUE(ZapiszDokument(first, ctx).saved);
+    ZakDocument again = newDocument();
+    dialogs.queue(ui::Button::No);
+    EXPECT_FALSE(ZapiszDokument(again, ctx).saved);
+    EXPECT_EQ(str(dialogs.last().text),
+              "Dokument o numerze: FV/77 od kontrahenta: Acme Sp. z o.o. istnieje w bazie danych, został zapisany pod numerem "
+              "rejestru: 1/03/2024, z dnia: 09.03.2024 - Zapisać dokument?");
+    EXPECT_EQ(count(QStringLiteral("zadok")), 1);
+    dialogs.queue(ui::Button::Yes);
+    ASSERT_TRUE(ZapiszDokument(again, ctx).saved);
+    EXPECT_EQ(str(again.numer), "2/03/2024");  // a number of its own; the source is never replaced
+
+    dialogs.clear();
+    ZakDocument earlier = newDocument();
+    earlier.numdok = QStringLiteral("FV/78");
+    earlier.data = QDate(2024, 3, 2);
+    dialogs.queue(ui::Button::No);
+    EXPECT_FALSE(ZapiszDokument(earlier, ctx).saved);
+    EXPECT_TRUE(dialogs.last().text.startsWith("Data dokumentu jest wcześniejsza od daty ostanio zapisanego dokumentu. Ostatni "
+                                               "dokument zapisano z datą: 10.03.2024."));
+    EXPECT_EQ(dialogs.last().defaultButton, ui::Button::No);
+}
+
+TEST_F(ZakSaveTest, ACorrectionKeepsWhatWasPaidAndWhatTheRegisterNoLongerShows)
+{
+    ZakDocument doc = newDocument();
+    ctx.reg.wyroznik = true;
+    doc.indwks = QStringLiteral("K1");
+    doc.rejVat = true;
+    doc.okresVat = QStringLiteral("3.2024");
+    ASSERT_TRUE(ZapiszDokument(doc, ctx).saved);
+    d.execute(QStringLiteral("UPDATE zadok SET Zaplacono = 500000, Datazaplaty = '2024-03-15'"));
+
+    // The register no longer keeps terms, markers or rates: a correction leaves them stored.
+    ctx.reg.termin = false;
+    ctx.reg.wyroznik = false;
+    ctx.reg.StawkiVAT = false;
+    std::optional<ZakDocument> stored = readDocument(d, 1, doc.numer, zakRateRows(d));
+    ASSERT_TRUE(stored);
+    stored->dotyczy = QStringLiteral("Papier ksero");
+    stored->brutto = pln(200000);
+    const ZakSaveResult r = ZapiszDokument(*stored, ctx);
+    ASSERT_TRUE(r.saved);
+    EXPECT_EQ(str(r.operation), "Popraw");
+    EXPECT_EQ(count(QStringLiteral("zadok")), 1);
+    EXPECT_EQ(field(doc.numer, QStringLiteral("Zaplacono")).toLongLong(), 500000);
+    EXPECT_EQ(str(field(doc.numer, QStringLiteral("Datazaplaty")).toString()), "2024-03-15");
+    EXPECT_EQ(field(doc.numer, QStringLiteral("Indfpl")).toInt(), 1);
+    EXPECT_EQ(str(field(doc.numer, QStringLiteral("TerPlat")).toString()), "2024-03-23");
+    EXPECT_EQ(str(field(doc.numer, QStringLiteral("Indwks")).toString()), "K1");
+    EXPECT_EQ(field(doc.numer, QStringLiteral("MiesVAT")).toInt(), 3);
+    EXPECT_EQ(str(field(doc.numer, QStringLiteral("Dotyczy")).toString()), "Papier ksero");
+    EXPECT_EQ(count(QStringLiteral("zapoz")), 1);
+
+    // A user limited to his own documents cannot correct another user's.
+    ctx.editOwnOnly = true;
+    ctx.userSymbol = QStringLiteral("JK");
+    stored = readDocument(d, 1, doc.numer, zakRateRows(d));
+    EXPECT_FALSE(ZapiszDokument(*stored, ctx).saved);
+    EXPECT_EQ(str(dialogs.last().text),
+              "Nie masz uprawnień do edycji dokumentów wprowadzonych przez innych użytkowników. Zapis zabroniony.");
+}
+
+TEST_F(ZakSaveTest, AFailureAfterTheRatesOrInTheLinksLeavesTheDatabaseAsItWas)
+{
+    ZakDocument first = newDocument();
+    ASSERT_TRUE(ZapiszDokument(first, ctx).saved);
+    const auto snapshot = [this, &first] {
+        QStringList rows;
+        for (const QString &t : {QStringLiteral("zadok"), QStringLiteral("zapoz"), QStringLiteral("dblnk")})
+            rows << QString::number(count(t));
+        rows << field(first.numer, QStringLiteral("Dotyczy")).toString();
+        return rows;
+    };
+    const QStringList before = snapshot();
+    for (const QString &trigger :
+         {QStringLiteral("CREATE TRIGGER fail AFTER INSERT ON zapoz BEGIN SELECT RAISE(ABORT, 'awaria'); END"),
+          QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON dblnk BEGIN SELECT RAISE(ABORT, 'awaria'); END")}) {
+        d.execute(trigger);
+        for (const bool correction : {false, true}) {
+            ZakDocument doc = correction ? *readDocument(d, 1, first.numer, zakRateRows(d)) : newDocument();
+            doc.numdok = QStringLiteral("FV/99");
+            doc.dotyczy = QStringLiteral("zmienione");
+            shell::ZrodloDodajPozycje(doc.attachments, 0, QStringLiteral("skan"), QStringLiteral("/tmp/skan.pdf"));
+            const ZakSaveResult r = ZapiszDokument(doc, ctx);
+            EXPECT_FALSE(r.saved);
+            EXPECT_EQ(snapshot(), before) << str(trigger) << correction;
+        }
+        d.execute(QStringLiteral("DROP TRIGGER fail"));
+    }
+}
+
+TEST_F(ZakSaveTest, DeleteWarnsAsksAndRemovesTheRowsTogether)
+{
+    for (int i = 0; i < 2; ++i) {
+        ZakDocument doc = newDocument();
+        doc.numdok = QStringLiteral("D/%1").arg(i);
+        shell::ZrodloDodajPozycje(doc.attachments, 0, QStringLiteral("skan"), QStringLiteral("/tmp/skan.pdf"));
+        ASSERT_TRUE(ZapiszDokument(doc, ctx).saved);
+    }
+    const ZakDeleteRow first{QStringLiteral("1/03/2024"), QDate(2024, 3, 10), false, QStringLiteral("AD")};
+    const ZakDeleteRow last{QStringLiteral("2/03/2024"), QDate(2024, 3, 10), false, QStringLiteral("AD")};
+
+    EXPECT_EQ(UsunDokument({first.numer, first.data, true, QStringLiteral("AD")}, ctx), ZakDeleteResult::Nothing);
+    EXPECT_TRUE(dialogs.last().text.startsWith("Dokument należy do zamkniętego miesiąca."));
+
+    dialogs.clear();
+    EXPECT_EQ(UsunDokument(first, ctx), ZakDeleteResult::Nothing);  // not the last: No by default
+    EXPECT_EQ(dialogs.last().defaultButton, ui::Button::No);
+    dialogs.queue(ui::Button::Yes);
+    EXPECT_EQ(UsunDokument(first, ctx), ZakDeleteResult::EditInstead);
+
+    ZakSaveContext own = ctx;
+    own.editOwnOnly = true;
+    own.userSymbol = QStringLiteral("JK");
+    EXPECT_EQ(UsunDokument(last, own), ZakDeleteResult::Nothing);
+    EXPECT_EQ(str(dialogs.last().text),
+              "Nie masz uprawnień do usuwania dokumentów wprowadzonych przez innych użytkowników. Usunięcie zabronione.");
+
+    dialogs.clear();
+    dialogs.queue(ui::Button::Yes);
+    EXPECT_EQ(UsunDokument(last, ctx), ZakDeleteResult::Deleted);
+    EXPECT_EQ(str(dialogs.last().text), "Dokument: 2/03/2024 zostanie usunięty. Usunąć dokument?");
+    EXPECT_EQ(dialogs.last().defaultButton, ui::Button::Yes);
+    EXPECT_EQ(count(QStringLiteral("zadok")), 1);
+    EXPECT_EQ(count(QStringLiteral("zapoz")), 1);
+    EXPECT_EQ(count(QStringLiteral("dblnk")), 1);
+}
+
+// Run by SavesOfTwoProcessesTakeDistinctNumbers in a process of its own.
+TEST(ZakSaveWorker, SavesDocuments)
+{
+    const QString path = qEnvironmentVariable("KV_ZAK_WORKER_DB");
+    if (path.isEmpty())
+        GTEST_SKIP() << "started by the concurrency test only";
+    db::Database d;
+    d.open(path);
+    d.setCatalog(&schema::catalog());
+    d.setBusyTimeout(60000);
+    ui::ScriptedDialogs dialogs;
+    ZakSaveContext ctx;
+    ctx.database = &d;
+    ctx.dialogs = &dialogs;
+    ctx.reg = {1, QStringLiteral("Zakupy VAT"), false, false, false, false, true, false};
+    ctx.userSymbol = QStringLiteral("AD");
+    ctx.now = QDateTime(QDate(2024, 3, 20), QTime(10, 0));
+    const QString worker = qEnvironmentVariable("KV_ZAK_WORKER");
+    for (int i = 0; i < 200; ++i) {
+        ZakDocument doc;
+        doc.numer = QStringLiteral("0/03/2024");
+        doc.data = QDate(2024, 3, 10);
+        doc.inddok = QStringLiteral("FV");
+        doc.numdok = worker + u'/' + QString::number(i);
+        doc.datawyst = doc.data;
+        doc.dotyczy = QStringLiteral("Papier");
+        doc.indwal = QStringLiteral("PLN");
+        doc.kontrIndkon = 1;
+        ASSERT_TRUE(ZapiszDokument(doc, ctx).saved) << str(dialogs.messages().join(u'|'));
+    }
+}
+
+TEST_F(ZakSaveTest, SavesOfTwoProcessesTakeDistinctNumbers)
+{
+    d.close();
+    QList<QProcess *> workers;
+    for (const QString &name : {QStringLiteral("A"), QStringLiteral("B")}) {
+        auto *p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KV_ZAK_WORKER_DB"), dir.file(QStringLiteral("firma.kvb")));
+        env.insert(QStringLiteral("KV_ZAK_WORKER"), name);
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ZakSaveWorker.*")});
+        workers << p;
+    }
+    for (QProcess *p : workers) {
+        ASSERT_TRUE(p->waitForFinished(300000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+        delete p;
+    }
+    d.open(dir.file(QStringLiteral("firma.kvb")));
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM zadok")).toLongLong(), 400);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(DISTINCT Numer) FROM zadok")).toLongLong(), 400);
+}
+
+TEST(ZakNoticeRules, TemplateOrBuiltInTextAndTheLinkRoute)
+{
+    ZakNoticeFields f;
+    f.address = QStringLiteral("ksiegowosc@firma.pl");
+    f.kindText = QStringLiteral("Faktura VAT");
+    f.dotyczy = QStringLiteral("Papier & toner");
+    f.uwagi = QStringLiteral("pilne");
+    f.sellerText = QStringLiteral("Łąka\n00-950 Warszawa");
+    f.numdok = QStringLiteral("FV/1");
+    const auto none = [](const QString &, const QString &) { return QString(); };
+    ZakNotice n = zakNotice(f, QStringLiteral("3"), none);
+    EXPECT_EQ(n.route, ZakNoticeRoute::Default);
+    EXPECT_EQ(str(n.subject), "Nowy dokument zakupu");
+    EXPECT_EQ(str(n.body), "Nowy dokument Faktura VAT\r\n\r\nDotyczy: Papier & toner\r\n\r\nNadawca: \r\n            Łąka\n00-950 "
+                           "Warszawa\r\nUwagi: pilne\r\n\r\n(wiadomość wysłana automatycznie przez program Welkar Korvelin\r\n"
+                           " - nie należy na nią odpowiadać)");
+    const auto ini = [](const QString &section, const QString &key) {
+        EXPECT_EQ(str(section), "Faktury");
+        return key == u"Tresc" ? QStringLiteral("@DokumentNazwa nr @DokumentNumer") : QStringLiteral("Temat @DokumentNazwa");
+    };
+    n = zakNotice(f, QStringLiteral("2"), ini);
+    EXPECT_EQ(n.route, ZakNoticeRoute::Outlook);
+    EXPECT_EQ(str(n.body), "Faktury nr FV/1");
+    EXPECT_EQ(str(n.subject), "Temat Faktury");
+
+    f.paths = {QStringLiteral("/tmp/skan 1.pdf")};
+    n = zakNotice(f, QStringLiteral("1"), none);
+    EXPECT_EQ(n.route, ZakNoticeRoute::Link);
+    const QString link = n.link.toString(QUrl::FullyEncoded);
+    EXPECT_TRUE(link.startsWith("mailto:ksiegowosc@firma.pl?subject=")) << str(link);
+    EXPECT_TRUE(link.contains("Papier%20%26%20toner")) << str(link);
+    EXPECT_TRUE(link.contains("%C5%81%C4%85ka%0A00-950")) << str(link);
+    EXPECT_TRUE(link.contains("attachment=file")) << str(link);
+    EXPECT_EQ(str(n.pathList), "/tmp/skan 1.pdf;");
+}
+
+}  // namespace
+}  // namespace kv::registers::test
