@@ -99,4 +99,18 @@ private:
     bool m_dataChanged = false;
 };
 
+// Turns BlockClick on for its lifetime: the combo's entries and value change without raising
+// valueChanged (a QSignalBlocker would also stop the combo's own bookkeeping of its value).
+class BlockClickScope {
+public:
+    explicit BlockClickScope(DrvCombo &combo) : m_combo(combo), m_was(combo.BlockClick()) { combo.setBlockClick(true); }
+    ~BlockClickScope() { m_combo.setBlockClick(m_was); }
+    BlockClickScope(const BlockClickScope &) = delete;
+    BlockClickScope &operator=(const BlockClickScope &) = delete;
+
+private:
+    DrvCombo &m_combo;
+    bool m_was;
+};
+
 }  // namespace kv::controls

@@ -390,7 +390,7 @@ void dokZADOK::load()
         const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
         m_zapisz->setEnabled(!m_services.readOnly || !m_services.readOnly(reg));
         for (controls::DrvCombo *c : {m_indfpl, m_okoVat, m_indwks, m_indwks2, m_indkom, m_indwal}) {
-            const QSignalBlocker block(c);
+            const controls::BlockClickScope block(*c);
             c->setDatabase(m_services.database);
             c->Refresh();
         }
@@ -423,7 +423,7 @@ void dokZADOK::ArrangeForRegister()
     m_labVat->setText(QStringLiteral("Kwota VAT") + currency);
     m_labBrutto->setText(QStringLiteral("Razem Brutto") + currency);
     {
-        const QSignalBlocker block(m_inddok);
+        const controls::BlockClickScope block(*m_inddok);
         KindEntries entries(*m_inddok);
         shell::WypelnijDokZak(reg.Dokumenty, entries, QString(), false, *m_services.database);
     }
@@ -486,10 +486,14 @@ void dokZADOK::FillRateGrid()
         m_services.database->forEachRow(
             QStringLiteral("SELECT StartDok, Startfpl, Startwks, Startkom, StartDotLinie FROM swrza WHERE Indrza = ?"), {reg},
             [&](const QVariantList &r) {
-                m_inddok->setValue(r.at(0));
-                m_indfpl->setValue(r.at(1));
-                m_indwks->setValue(r.at(2));
-                m_indkom->setValue(r.at(3));
+                // A start value the register leaves empty keeps what the field shows (the first
+                // kind of the list).
+                const std::pair<controls::DrvCombo *, QVariant> starts[] = {
+                    {m_inddok, r.at(0)}, {m_indfpl, r.at(1)}, {m_indwks, r.at(2)}, {m_indkom, r.at(3)}};
+                for (const auto &[box, value] : starts) {
+                    if (chosen(value))
+                        box->setValue(value);
+                }
                 hints = r.at(4).toInt();
                 return false;
             });

@@ -189,7 +189,7 @@ bool karZADOK::mayEdit() const { return m_popraw->isEnabled(); }
 
 void karZADOK::fillKinds()
 {
-    const QSignalBlocker block(m_dokum);
+    const controls::BlockClickScope block(*m_dokum);
     KindEntries entries(*m_dokum);
     shell::WypelnijDokZak(m_services.state ? m_services.state->ZakRejestr.Dokumenty : QString(), entries, QStringLiteral("..."),
                           true, *environment().database);
@@ -203,7 +203,7 @@ void karZADOK::load()
     for (controls::DrvCombo *c : {m_forma, m_indkom}) {
         c->setDatabase(environment().database);
         try {
-            const QSignalBlocker block(c);
+            const controls::BlockClickScope block(*c);
             c->Refresh();
             c->setValue(QVariant());
         } catch (const std::exception &) {

@@ -55,33 +55,6 @@ void clearMonth(shell::mdiMenu &main)
     main.state().ZmianaOkresu();
 }
 
-// Opens the document editor for a new, corrected or duplicated document. An open editor holding
-// unsaved changes asks its question first; Cancel stops the command.
-void openEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell::EditorMode mode, const QString &numer)
-{
-    QWidget *window = windows.find(kEditor);
-    if (auto *open = dynamic_cast<shell::DocumentEditor *>(window); open && !open->closeWithQuestion())
-        return;
-    if (!window) {
-        const shell::WindowFactory create = shell::windowFactory(kEditor);
-        if (!create)
-            return;
-        ui::BusyCursor busy;
-        window = create(&main);
-        if (!window)
-            return;
-        windows.add(kEditor, window);
-    }
-    if (auto *editor = dynamic_cast<shell::DocumentEditor *>(window)) {
-        editor->setKarParent(kList);
-        editor->setMode(mode);
-        editor->setDocument(numer);
-    }
-    window->showNormal();
-    window->raise();
-    window->activateWindow();
-}
-
 ZakEditorServices editorServices(shell::mdiMenu &main, shell::WindowRegistry &windows, core::Session &session)
 {
     ZakEditorServices s;
@@ -144,7 +117,7 @@ ZakListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &window
     s.mayEditRegister = [&session](qint32 id) { return lists::editableRegisters(rightsOf(session), kRegisterTable)(id); };
     s.checkRegister = [&main, &session] { return shell::SprawdzZakRejestr(main.state(), session.dialogService()); };
     s.openVatRates = [&main] { main.mnuSloStawkiVAT_Click(); };
-    s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &numer) { openEditor(main, windows, mode, numer); };
+    s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &numer) { openPurchaseEditor(windows, &main, mode, numer); };
     s.settle = [&main, &session](const QString &column, const QString &inddok, const QString &numer, const QDate &data) {
         shell::RozliczDokZak(column, inddok, numer, data, main.state(), session.dialogService());
     };
@@ -172,6 +145,31 @@ ZakSettlementServices settlementServices(shell::WindowRegistry &windows, core::S
 }
 
 }  // namespace
+
+void openPurchaseEditor(shell::WindowRegistry &windows, QWidget *owner, shell::EditorMode mode, const QString &numer)
+{
+    QWidget *window = windows.find(kEditor);
+    if (auto *open = dynamic_cast<shell::DocumentEditor *>(window); open && !open->closeWithQuestion())
+        return;
+    if (!window) {
+        const shell::WindowFactory create = shell::windowFactory(kEditor);
+        if (!create)
+            return;
+        ui::BusyCursor busy;
+        window = create(owner);
+        if (!window)
+            return;
+        windows.add(kEditor, window);
+    }
+    if (auto *editor = dynamic_cast<shell::DocumentEditor *>(window)) {
+        editor->setKarParent(kList);
+        editor->setMode(mode);
+        editor->setDocument(numer);
+    }
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
 
 void registerPurchaseWindows(shell::mdiMenu &main, shell::WindowRegistry &windows, core::Session &session)
 {
