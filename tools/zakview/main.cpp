@@ -1,9 +1,10 @@
 // A look at the purchase windows on a company database:
-//   kv_zakview <database> [register id] [--przyklad] [--sumy] [--rozlicz <number>]
+//   kv_zakview <database> [register id] [--przyklad] [--sumy] [--rozlicz <number>] [--dokument [number]]
 // --przyklad first adds a VAT register with rates and terms (id 1), sellers and 60 documents of
 // March 2024 to an empty database.
 #include "platform/db/database.h"
 #include "platform/ui/qtdialogs.h"
+#include "registers/purchase/dokzadok.h"
 #include "registers/purchase/dokzazap.h"
 #include "registers/purchase/karzadok.h"
 #include "schema/schema.h"
@@ -28,7 +29,10 @@ void addSample(db::Database &d)
                              "(1, 1, 'ACME', 'Acme Sp. z o.o.', 'NIP', '5210001122', 'AD', '2024-01-01 00:00:00'), "
                              "(2, 1, 'ŁĄKA', 'Łąka Hurtownia Papieru', 'NIP', '7770002233', 'AD', '2024-01-01 00:00:00')"));
     d.execute(QStringLiteral("INSERT INTO swfpl (Indfpl, Nazwa) VALUES (1, 'Przelew'), (2, 'Gotówka')"));
-    d.execute(QStringLiteral("INSERT INTO swkom (Indkom, Nazwa) VALUES (1, 'Księgowość'), (2, 'Zarząd')"));
+    d.execute(QStringLiteral("INSERT INTO swkom (Indkom, Nazwa, EMail) VALUES (1, 'Księgowość', 'ksiegowosc@firma.pl'), (2, 'Zarząd', NULL)"));
+    d.execute(QStringLiteral("INSERT INTO swwal (Indwal) VALUES ('PLN'), ('EUR')"));
+    d.execute(QStringLiteral("INSERT INTO swdni (Inddni) VALUES (7), (14), (30)"));
+    d.execute(QStringLiteral("INSERT INTO dboko (Miesiac, Rok) VALUES (2, 2024), (3, 2024)"));
     d.execute(QStringLiteral("INSERT INTO swvat (Indvat, Wartosc) VALUES ('23', 23), ('8', 8), ('zw', 0)"));
     d.execute(QStringLiteral("INSERT INTO swdza (Inddok, nazwa, DokVAT) VALUES ('FV', 'Faktura VAT', -1), ('FK', 'Faktura korygująca', -1)"));
     d.execute(QStringLiteral("INSERT INTO swrza (Indrza, nazwa, rodzaj, Dokumenty, StawkiVAT, termin, NumAuto, NumSzablon) "
@@ -68,7 +72,8 @@ int main(int argc, char **argv)
     shell::WorkingState state;
     state.setDatabase(&d);
     state.setUserSource([] { return shell::WorkingUser{QStringLiteral("AD"), QStringLiteral("E+W")}; });
-    d.forEachRow(QStringLiteral("SELECT Indrza, rodzaj, Dokumenty, StawkiVAT, termin, wyroznik, wyroznik2, Roboczy FROM swrza WHERE Indrza = ?"),
+    d.forEachRow(QStringLiteral("SELECT Indrza, rodzaj, Dokumenty, StawkiVAT, termin, wyroznik, wyroznik2, Roboczy, Indwal, NumAuto, NumEdycja, nazwa, "
+                              "Zatwierdzanie FROM swrza WHERE Indrza = ?"),
                  {id}, [&state](const QVariantList &row) {
                      shell::RejestrZak &z = state.ZakRejestr;
                      z.Indrza = row.at(0).toInt();
@@ -79,6 +84,12 @@ int main(int argc, char **argv)
                      z.wyroznik = row.at(5).toInt() != 0;
                      z.wyroznik2 = row.at(6).toInt() != 0;
                      z.Roboczy = row.at(7).toInt() != 0;
+                     z.Indwal = row.at(8).toString().isEmpty() ? QStringLiteral("PLN") : row.at(8).toString();
+                     z.WalutaDomyslna = row.at(8).toString().isEmpty();
+                     z.NumAuto = row.at(9).toInt() != 0;
+                     z.NumEdycja = row.at(10).toInt() != 0;
+                     z.nazwa = row.at(11).toString();
+                     z.Zatwierdzanie = row.at(12).toInt() != 0;
                      return false;
                  });
     state.AktMiesiac = 3;
@@ -102,6 +113,23 @@ int main(int argc, char **argv)
         dialog.setParameters({id, inddok, numer, QDate(2024, 3, 5)});
         dialog.showModal();
         return 0;
+    }
+
+    const qsizetype edit = args.indexOf(QStringLiteral("--dokument"));
+    if (edit > 0) {
+        registers::ZakEditorServices s;
+        s.database = &d;
+        s.dialogs = &dialogService;
+        s.title = QStringLiteral("Korvelin");
+        s.state = &state;
+        s.userSymbol = [] { return QStringLiteral("AD"); };
+        s.readOnlyBackground = QStringLiteral("-2147483624");
+        auto *editor = new registers::dokZADOK(s);
+        const QString numer = edit + 1 < args.size() ? args.at(edit + 1) : QString();
+        editor->setMode(numer.isEmpty() ? shell::EditorMode::New : shell::EditorMode::Edit);
+        editor->setDocument(numer);
+        editor->show();
+        return app.exec();
     }
 
     QMainWindow main;

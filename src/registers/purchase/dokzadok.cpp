@@ -175,6 +175,7 @@ void dokZADOK::build()
     m_grid = new DrvGrid(this);
     m_grid->setObjectName(QStringLiteral("gridPoz"));
     m_grid->verticalHeader()->setVisible(false);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_razNetto = new controls::DrvNumber(this);
     m_razVat = new controls::DrvNumber(this);

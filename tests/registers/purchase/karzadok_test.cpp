@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -59,11 +60,14 @@ protected:
         env.dialogs = &dialogs;
         env.errorShow = [this](const QString &procedure) { errors << procedure; };
         env.today = [] { return QDate(2024, 3, 20); };
+        env.readOption = [this](const QString &name, const QString &fallback) { return name == u"Popraw2Click" ? popraw2Click : fallback; };
         ZakListServices s;
         s.state = &state;
         s.dialogs = &dialogs;
         s.title = QStringLiteral("Korvelin");
         s.readOnly = [](qint32 id) { return id <= 0; };
+        s.openEditor = [this](shell::EditorMode mode, const QString &numer) { opened << std::pair{mode, numer}; };
+        s.settle = [this](const QString &column, const QString &, const QString &numer, const QDate &) { settled << column + u' ' + numer; };
         s.clearMonth = [this] {
             state.AktMiesiac = 0;
             state.AktRok = 0;
@@ -81,6 +85,9 @@ protected:
     shell::WorkingState state;
     std::unique_ptr<karZADOK> list;
     QStringList errors;
+    QList<std::pair<shell::EditorMode, QString>> opened;
+    QStringList settled;
+    QString popraw2Click = QStringLiteral("1");
 };
 
 TEST_F(KarZadokTest, WithoutARegisterTheListIsEmptyAndOnlyNewIsOn)
@@ -170,6 +177,52 @@ TEST_F(KarZadokTest, RowRefreshKeepsTheScreenLineAndSwitchesTheMonthForAnotherMo
     EXPECT_EQ(str(list->KarCurrentText(ZakNumer)), "41");
     EXPECT_TRUE(list->keptFilterName().isEmpty());
     EXPECT_EQ(list->model()->findRow({QStringLiteral("1")}) >= 0, true);  // every month listed
+}
+
+TEST_F(KarZadokTest, DocumentCommandsOfTheListKeysAndDoubleClick)
+{
+    state.AktMiesiac = 0;
+    state.AktRok = 0;
+    d.execute(QStringLiteral("INSERT INTO swvat (Indvat, Wartosc) VALUES ('23', 23)"));
+    open();
+    list->setCurrentRow(list->model()->findRow({QStringLiteral("7")}));
+    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    QApplication::sendEvent(list->grid(), &f4);
+    list->mnuDuplikuj_Click();
+    list->cmdNowy_Click();
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened.at(0), (std::pair{shell::EditorMode::Edit, QStringLiteral("7")}));
+    EXPECT_EQ(opened.at(1), (std::pair{shell::EditorMode::Duplicate, QStringLiteral("7")}));
+    EXPECT_EQ(opened.at(2).first, shell::EditorMode::New);
+
+    // Not the last of its year: the question, No by default, nothing deleted.
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(list->grid(), &del);
+    EXPECT_TRUE(dialogs.last().text.startsWith("Usunięty może zostać tylko ostatni dokument."));
+    // The last one goes, and its neighbour becomes current.
+    const int row = list->model()->findRow({QStringLiteral("41")});
+    const QString neighbour = list->model()->value(row + 1, ZakNumer).toString();
+    list->setCurrentRow(row);
+    dialogs.queue(ui::Button::Yes);
+    list->cmdUsun_Click();
+    EXPECT_EQ(list->model()->findRow({QStringLiteral("41")}), -1);
+    EXPECT_EQ(list->KarCurrentText(ZakNumer), neighbour);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM zadok WHERE Indrza = 1")).toInt(), 40);
+
+    // With "Popraw2Click" other than "1" a double click settles on the paid columns only.
+    popraw2Click = QStringLiteral("0");
+    opened.clear();
+    list->setCurrentRow(list->model()->findRow({QStringLiteral("7")}));
+    const auto doubleClick = [this](int column) {
+        Q_EMIT list->grid()->doubleClicked(list->model()->index(list->currentRow(), column));
+    };
+    doubleClick(ZakDoZaplaty);
+    doubleClick(ZakDotyczy);
+    EXPECT_EQ(settled, (QStringList{"Do zapłaty 7", "Dotyczy 7"}));
+    EXPECT_TRUE(opened.isEmpty());
+    popraw2Click = QStringLiteral("1");
+    doubleClick(ZakDotyczy);
+    EXPECT_EQ(opened.size(), 1);
 }
 
 class DokZazapTest : public KarZadokTest {
