@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QShortcut>
@@ -247,7 +248,8 @@ void dokZADOK::build()
     auto *open = new QPushButton(QStringLiteral("Otwórz"), files);
     auto *scan = new QPushButton(QStringLiteral("Skanuj"), files);
     scan->setToolTip(QStringLiteral("Skanuj"));
-    scan->setEnabled(false);  // scanning comes with the scanning window
+    // Scanning goes through the scanning window, when the program has one.
+    scan->setEnabled(m_services.scanAvailable && m_services.scanAvailable());
     for (QPushButton *b : {add, open, scan}) {
         b->setAutoDefault(false);
         fileButtons->addWidget(b);
@@ -342,6 +344,7 @@ void dokZADOK::build()
         if (m_services.desktop)
             shell::ZrodloOtworz(list, m_services.documentsFolder, *m_services.dialogs, *m_services.desktop);
     });
+    connect(scan, &QPushButton::clicked, this, [this] { scanPage(); });
     connect(m_zapisz, &QPushButton::clicked, this, [this] { saveClicked(); });
     connect(m_zamknij, &QPushButton::clicked, this, [this] { close(); });
     // Insert on a dictionary combo opens its dictionary.
@@ -707,6 +710,30 @@ void dokZADOK::WpiszSWKON(qint32 indkon)
     }
     showSeller();
     markChanged();
+}
+
+void dokZADOK::scanPage()
+{
+    QPointer<QWidget> dialog;
+    {
+        ui::BusyCursor busy;
+        dialog = m_services.makeWindow ? m_services.makeWindow(QStringLiteral("dlgScaner"), this) : nullptr;
+    }
+    auto *modal = qobject_cast<QDialog *>(dialog.data());
+    if (!modal) {
+        delete dialog.data();
+        return;
+    }
+    const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
+    modal->setProperty("txtNazwaPlik",
+                       zakScanFileName(reg, m_numer->text(), m_numdok->text(), int(m_kept.attachments.items.size())));
+    modal->exec();
+    const QString path = dialog ? dialog->property("plik_skan").toString() : QString();
+    delete dialog.data();
+    if (!path.isEmpty() && shell::ZrodloDodajPlik(path, m_kept.attachments, m_services.documentsFolder, *m_services.dialogs)) {
+        showAttachments();
+        markChanged();
+    }
 }
 
 void dokZADOK::showSeller()

@@ -64,6 +64,8 @@ struct ZakEditorServices {
     std::function<void(const QString &procedure)> errorShow;
     // A window made by name (the contractor picker "dajSWKON"), owned by `owner`.
     std::function<QWidget *(const QString &name, QWidget *owner)> makeWindow;
+    // Whether the program has the scanning window "dlgScaner".
+    std::function<bool()> scanAvailable;
     // Opens a dictionary modally over the editor ("sloSWFPL", "sloSWDNI", "sloSWWKS", "sloSWDZA").
     std::function<void(const QString &name, QWidget *owner)> openDictionary;
     // Sends the notice of a saved document.
@@ -171,6 +173,7 @@ private:
     void onDepartmentChanged();
     void onApprovalClicked(QCheckBox *box, QLabel *label);
     void pickSeller();
+    void scanPage();
     void showSeller();
     void showAttachments();
     void showDocument(const ZakDocument &doc);

@@ -105,6 +105,17 @@ std::pair<int, int> vatPeriodSplit(const QString &code)
     return {code.left(dot).toInt(), code.mid(dot + 1).toInt()};
 }
 
+QString zakScanFileName(qint32 indrza, const QString &numer, const QString &numdok, int attachments)
+{
+    QString name = QStringLiteral("zak") + QString::number(indrza) + u'_' + numer;
+    if (!numdok.isEmpty())
+        name += u'_' + numdok;
+    name += QStringLiteral("_s") + QString::number(attachments + 1);
+    for (const QChar c : {u'/', u'\\', u'*'})
+        name.replace(c, u'-');
+    return name;
+}
+
 QString approvalStamp(const QString &symbol, const QDateTime &now)
 {
     return symbol + u' ' + now.date().toString(QStringLiteral("dd.MM.yyyy")) + u' ' + now.time().toString(QStringLiteral("HH:mm"));

@@ -100,6 +100,10 @@ QString vatPeriodText(const QString &code);
 // Month and year of a "m.yyyy" period; 0 and 0 for none.
 std::pair<int, int> vatPeriodSplit(const QString &code);
 
+// The proposed name of a scanned page: "zak" + register + "_" + number [+ "_" + the supplier's
+// number] + "_s" + (attachments + 1), every "/", "\" and "*" made "-".
+QString zakScanFileName(qint32 indrza, const QString &numer, const QString &numdok, int attachments);
+
 // "<symbol> dd.MM.yyyy HH:mm".
 QString approvalStamp(const QString &symbol, const QDateTime &now);
 

@@ -85,6 +85,7 @@ ZakEditorServices editorServices(shell::mdiMenu &main, shell::WindowRegistry &wi
         const shell::WindowFactory create = shell::windowFactory(name);
         return create ? create(owner) : nullptr;
     };
+    s.scanAvailable = [] { return bool(shell::windowFactory(QStringLiteral("dlgScaner"))); };
     s.openDictionary = [&session, &windows](const QString &name, QWidget *owner) {
         lists::SlownikOpen(name, owner, name == u"sloSWWKS" ? QStringLiteral("ZA") : QString(), session.user.Poziom, windows,
                            shell::windowFactory(name));

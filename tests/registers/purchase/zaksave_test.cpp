@@ -67,6 +67,8 @@ TEST(ZakDates, DueDateDaysAndTheVatMonth)
     EXPECT_EQ(str(vatPeriodCode(QDate(2024, 3, 5))), "3.2024");
     EXPECT_EQ(str(vatPeriodText(QStringLiteral("3.2024"))), "03.2024");
     EXPECT_EQ(vatPeriodSplit(QStringLiteral("11.2023")), (std::pair{11, 2023}));
+    EXPECT_EQ(str(zakScanFileName(2, QStringLiteral("7/03/2024"), QStringLiteral("FV/12"), 0)), "zak2_7-03-2024_FV-12_s1");
+    EXPECT_EQ(str(zakScanFileName(2, QStringLiteral("7/03/2024"), QString(), 2)), "zak2_7-03-2024_s3");
     EXPECT_EQ(str(approvalStamp(QStringLiteral("AD"), QDateTime(QDate(2024, 3, 5), QTime(9, 7)))), "AD 05.03.2024 09:07");
     EXPECT_EQ(str(closeQuestion(QStringLiteral("Faktura VAT"), QStringLiteral("7"))),
               "Dokument: Faktura VAT Nr 7 został zmieniony. Zapisać zmiany?");
