@@ -36,6 +36,7 @@
 #include "scheduler/notes/karkvter.h"
 #include "scheduler/notes/terminarz.h"
 #include "registers/correspondence/korwindows.h"
+#include "registers/purchase/zakadminwindows.h"
 #include "registers/purchase/zakwindows.h"
 #include "reports/printrun.h"
 #include "reports/rapprint.h"
@@ -350,6 +351,7 @@ int Main(QApplication &app)
     });
     registers::registerCorrespondenceWindows(window, windows);
     registers::registerPurchaseWindows(window, windows, session);
+    registers::registerPurchaseRegisterWindows(window, windows, session);
     contractors::registerContractorWindows(contractorEnvironment(session, window, state));
     admin::registerAdminWindows(session, window, windows, state);
     window.commandsRegistered();

@@ -169,7 +169,8 @@ void mdiMenu::openWindow(const QString &window, CommandTarget target)
     const WindowFactory create = windowFactory(window);
     if (!create)
         return;
-    QWidget *open = m_windows.find(window);
+    // The purchase register wizard opens a further window on every use.
+    QWidget *open = window == u"kreRejzak" ? nullptr : m_windows.find(window);
     if (!open) {
         ui::BusyCursor busy;
         open = create(this);

@@ -223,6 +223,16 @@ void fillRegisterChooser(db::Database *db, const RegisterChooserDef &def, const 
     }
 }
 
+// Fills the chooser again after its registers were written, keeping the register chosen.
+void refillRegisterChooser(db::Database *db, const RegisterChooserDef &def, const QString &symbol)
+{
+    if (def.chooser == nullptr)
+        return;
+    const QString chosen = def.chooser->value();
+    fillRegisterChooser(db, def, symbol);
+    def.chooser->setValue(chosen);
+}
+
 }  // namespace
 
 void WorkingState::PrzywrocRejestry()
@@ -244,11 +254,7 @@ void WorkingState::PrzywrocRejestry()
 
 void WorkingState::WypelnijKorRejestry()
 {
-    if (m_choosers.kor == nullptr)
-        return;
-    const QString chosen = m_choosers.kor->value();
-    fillRegisterChooser(database(), {m_choosers.kor, "swrko", "Indrko", kOptRejestrKor}, user().Indoso);
-    m_choosers.kor->setValue(chosen);
+    refillRegisterChooser(database(), {m_choosers.kor, "swrko", "Indrko", kOptRejestrKor}, user().Indoso);
 }
 
 void WorkingState::WypelnijTerRejestry()
@@ -589,6 +595,10 @@ void WorkingState::ZmianaSlownika(const QString &table)
     if (name == u"SWSTT" || name == u"SWRNT") {
         if (windows().find(QStringLiteral("karKVTER")) != nullptr && m_terminarzKeyOpen)
             m_terminarzKeyOpen();
+    } else if (name == u"SWRZA") {
+        // A purchase register was created, changed or deleted: the chooser offers the registers
+        // as they are now and keeps the active one chosen (nothing when it was deleted).
+        refillRegisterChooser(database(), {m_choosers.zak, "swrza", "Indrza", kOptRejestrZak}, user().Indoso);
     } else if (name == u"SWRTE") {
         // A scheduler register was written: the chooser shows its new name and keeps the active
         // register chosen.

@@ -4,6 +4,7 @@
 // values. The kind, the continuity, the number's date parts and text and the working flag are
 // locked while the register holds entries.
 
+#include "registers/common/registerdialogservices.h"
 #include "registers/correspondence/korregister.h"
 #include "shell/editors.h"
 
@@ -35,19 +36,7 @@ namespace kv::registers {
 class NumberForm;
 
 // What the register dialogs work with.
-struct KorDialogServices {
-    db::Database *database = nullptr;
-    shell::WorkingState *state = nullptr;
-    shell::WindowRegistry *windows = nullptr;  // the open windows
-    // After a register row was written or deleted: the register choosers and every control bound
-    // to the registers read them again.
-    std::function<void()> registersWritten;
-    std::function<void(const QString &procedure)> errorShow;
-    std::function<QDate()> today;
-    QString readOnlyBackground;
-    QString title;  // the program's title, for messages
-    QWidget *owner = nullptr;  // the main window
-};
+using KorDialogServices = RegisterDialogServices;
 
 class dlgParRejKor : public QDialog, public shell::RegisterParamsDialog {
 public:

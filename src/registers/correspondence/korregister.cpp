@@ -2,7 +2,6 @@
 
 #include "platform/db/database.h"
 #include "platform/db/error.h"
-#include "shell/numbering.h"
 
 namespace kv::registers {
 
@@ -86,20 +85,9 @@ KorWrite createKorRegister(db::Database &database, const KorRegisterRow &row, ui
     if (korRegisterNameExists(database, row.nazwa))
         return KorWrite::NameTaken;
     // The wizard has no control for Sprawa: the table's default stands.
-    const lists::FieldValues fields = korRegisterFields(row, false);
-    if (!database.catalog() || !lists::RstCheck(*database.catalog(), QStringLiteral("swrko"), fields, dialogs))
+    const qint32 id = insertCheckedRow(database, QStringLiteral("swrko"), korRegisterFields(row, false), dialogs);
+    if (id == 0)
         return KorWrite::Refused;
-    QStringList names, marks;
-    db::Params values;
-    for (const auto &[name, value] : fields) {
-        names << name;  // the program's own column names
-        marks << QStringLiteral("?");
-        values << value;
-    }
-    database.execute(QStringLiteral("INSERT INTO swrko (") + names.join(u", ") + QStringLiteral(") VALUES (") +
-                         marks.join(u", ") + u')',
-                     values);
-    const qint32 id = qint32(database.lastInsertId());
     t.commit();
     if (createdId)
         *createdId = id;
@@ -123,25 +111,11 @@ KorWrite saveKorRegister(db::Database &database, const KorRegisterRow &row, bool
         written.NumSzablon = stored->NumSzablon;
         written.Roboczy = stored->Roboczy;
     }
-    const lists::FieldValues fields = korRegisterFields(written, true);
-    if (!database.catalog() || !lists::RstCheck(*database.catalog(), QStringLiteral("swrko"), fields, dialogs))
+    if (!updateCheckedRow(database, QStringLiteral("swrko"), QStringLiteral("Indrko"), row.Indrko,
+                          korRegisterFields(written, true), dialogs))
         return KorWrite::Refused;
-    QStringList sets;
-    db::Params values;
-    for (const auto &[name, value] : fields) {
-        sets << name + QStringLiteral(" = ?");
-        values << value;
-    }
-    values << row.Indrko;
-    database.execute(QStringLiteral("UPDATE swrko SET ") + sets.join(u", ") + QStringLiteral(" WHERE Indrko = ?"), values);
     t.commit();
     return nowLocked ? KorWrite::NowLocked : KorWrite::Done;
-}
-
-QString closedMonthDeleteMessage()
-{
-    return QStringLiteral("Rejestr zawiera dokumenty należące do zamkniętego miesiąca. Otwórz miesiąc (menu Narzędzia, "
-                          "polecenie Zamknięcie miesiąca) i spróbuj ponownie.");
 }
 
 KorDelete deleteKorRegister(db::Database &database, qint32 id)
@@ -159,18 +133,6 @@ KorDelete deleteKorRegister(db::Database &database, qint32 id)
     database.execute(QStringLiteral("DELETE FROM swrko WHERE Indrko = ?"), {id});
     t.commit();
     return KorDelete::Done;
-}
-
-QString numberExamples(const QString &numberTemplate, bool monthly, const QDate &today)
-{
-    const QDate later = today.addDays(28);
-    const QStringList numbers = {
-        shell::NumberUtworz(1, today, numberTemplate),
-        shell::NumberUtworz(2, today, numberTemplate),
-        shell::NumberUtworz(monthly ? 1 : 3, later, numberTemplate),
-        shell::NumberUtworz(monthly ? 2 : 4, later, numberTemplate),
-    };
-    return QStringLiteral("Przykładowe numery:\r\n") + numbers.join(QStringLiteral("; "));
 }
 
 QString BuildSummary(const KorWizardSummary &s)
@@ -193,12 +155,6 @@ QString BuildSummary(const KorWizardSummary &s)
         QStringLiteral("Przekazano do /Otrzymano od: ") + s.departmentText,
     }
         .join(QStringLiteral("\r\n"));
-}
-
-QString BuildDeleteSummary(const QString &registerText, qint32 count)
-{
-    return QStringLiteral("Rejestr: ") + registerText + QStringLiteral("\r\nLiczba dokumentów: ") + QString::number(count) +
-           QStringLiteral("\r\nOperacja: Usunięcie rejestru.");
 }
 
 }  // namespace kv::registers

@@ -6,6 +6,7 @@
 // record and show the outcome. No widgets here.
 
 #include "lists/records.h"
+#include "registers/common/registerrules.h"
 
 #include <QDate>
 #include <QString>
@@ -80,12 +81,6 @@ enum class KorDelete { Done, ClosedMonth };
 // closed month is not touched. Fails (db::Error) on a database error, with nothing deleted.
 KorDelete deleteKorRegister(db::Database &database, qint32 id);
 
-// The message of a register that holds entries of a closed month.
-QString closedMonthDeleteMessage();
-
-// "Przykładowe numery:", CR LF and four numbers of the template on `today` and 28 days later.
-QString numberExamples(const QString &numberTemplate, bool monthly, const QDate &today);
-
 // The summary of the wizard before it creates a register.
 struct KorWizardSummary {
     QString nazwa;
@@ -98,6 +93,5 @@ struct KorWizardSummary {
     QString departmentText;
 };
 QString BuildSummary(const KorWizardSummary &s);
-QString BuildDeleteSummary(const QString &registerText, qint32 count);
 
 }  // namespace kv::registers

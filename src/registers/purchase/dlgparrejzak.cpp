@@ -1,0 +1,474 @@
+#include "registers/purchase/dlgparrejzak.h"
+
+#include "lists/formhelpers.h"
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvlistcheck.h"
+#include "platform/controls/drvupdown.h"
+#include "platform/db/database.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "registers/numberform/numberform.h"
+#include "registers/purchase/kindentries.h"
+#include "registers/purchase/zakregister_admin.h"
+#include "shell/numbering.h"
+#include "shell/workingstate.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace kv::registers {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Parametry rejestru zakupów");
+const QString kKinds = QStringLiteral("LIST V;Rejestr dokumentów VAT|R;Rejestr rachunków|O;Ogólny rejestr uproszczony");
+constexpr int kNumberingPage = 1;
+
+QCheckBox *box(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *b = new QCheckBox(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+controls::DrvCombo *combo(const QString &name, const QString &sql, const QString &slownik, QWidget *parent)
+{
+    auto *c = new controls::DrvCombo(parent);
+    c->setObjectName(name);
+    c->setSql(sql);
+    c->setSlownik(slownik);
+    c->setCanbenull(true);
+    c->setNullstring(QStringLiteral("(brak)"));
+    return c;
+}
+
+QLabel *note(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+}  // namespace
+
+dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
+    : QDialog(parent), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("dlgParRejZak"));
+    setWindowTitle(kCaption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *nameRow = new QHBoxLayout;
+    auto *nameLabel = new QLabel(QStringLiteral("Nazwa rejestru"), this);
+    m_nazwa = new QLineEdit(this);
+    m_nazwa->setObjectName(QStringLiteral("txtNazdzial"));
+    m_nazwa->setMaxLength(20);
+    nameLabel->setBuddy(m_nazwa);
+    nameRow->addWidget(nameLabel);
+    nameRow->addWidget(m_nazwa, 1);
+    layout->addLayout(nameRow);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabRej"));
+    m_tabs->tabBar()->installEventFilter(this);
+    layout->addWidget(m_tabs);
+
+    // "Ogólne"
+    auto *general = new QWidget;
+    auto *g = new QFormLayout(general);
+    m_rodzaj = new controls::DrvCombo(general);
+    m_rodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
+    m_rodzaj->setSql(kKinds);
+    g->addRow(QStringLiteral("Rodzaj rejestru"), m_rodzaj);
+    m_roboczy = box(QStringLiteral("cbRoboczy"), QStringLiteral("Rejestr roboczy"), general);
+    g->addRow(QString(), m_roboczy);
+    m_dok = new controls::DrvListCheck(general);
+    m_dok->setObjectName(QStringLiteral("lstDok"));
+    m_dok->setSlownik(QStringLiteral("SWDZA"));
+    m_dok->setMinimumHeight(80);
+    g->addRow(QStringLiteral("Dokumenty występujące w rejestrze "), m_dok);
+    m_indwal = new controls::DrvCombo(general);
+    m_indwal->setObjectName(QStringLiteral("cmbIndwal"));
+    m_indwal->setSql(QStringLiteral("SELECT indwal, indwal FROM swwal ORDER BY indwal"));
+    m_indwal->setSlownik(QStringLiteral("SWWAL"));
+    m_indwal->setCanbenull(true);
+    auto *currency = new QHBoxLayout;
+    currency->addWidget(m_indwal);
+    currency->addWidget(note(QStringLiteral("jeżeli Waluta = ...   to będzie można wprowadzać do rejestru dokumenty w różnych "
+                                            "walutuch"),
+                             general),
+                        1);
+    g->addRow(QStringLiteral("Waluta"), currency);
+    m_stawkiVAT = box(QStringLiteral("cbStawkiVAT"), QStringLiteral("Rejestracja wartości dokumentu wg stawek VAT"), general);
+    m_termin = box(QStringLiteral("cbTermin"), QStringLiteral("Rejestracja sposobu i terminu płatności dokumentów"), general);
+    m_wyroznik = box(QStringLiteral("cbWyroznik"), QStringLiteral("Oznaczanie dokumentów wyróżnikiem księgowym #1"), general);
+    m_wyroznik2 = box(QStringLiteral("cbWyroznik2"), QStringLiteral("Oznaczanie dokumentów wyróżnikiem księgowym #2"), general);
+    m_zatwierdzanie = box(QStringLiteral("cbZatwierdzanie"), QStringLiteral("Zatwierdzanie dokumentów"), general);
+    for (QCheckBox *b : {m_stawkiVAT, m_termin, m_wyroznik, m_wyroznik2, m_zatwierdzanie})
+        g->addRow(QString(), b);
+    for (int row = 0; row < g->rowCount(); ++row)
+        if (auto *label = qobject_cast<QLabel *>(g->itemAt(row, QFormLayout::LabelRole) ? g->itemAt(row, QFormLayout::LabelRole)->widget() : nullptr))
+            label->setBuddy(g->itemAt(row, QFormLayout::FieldRole)->widget());
+    m_tabs->addTab(general, QStringLiteral("Ogólne"));
+
+    // "Numeracja"
+    auto *numbering = new QWidget;
+    auto *n = new QVBoxLayout(numbering);
+    m_ciaglosc = new QGroupBox(QStringLiteral("Ciągłość numeracji"), numbering);
+    m_ciaglosc->setObjectName(QStringLiteral("fraCiaglosc"));
+    auto *c = new QHBoxLayout(m_ciaglosc);
+    m_miesieczna = new QRadioButton(QStringLiteral("Miesięczna"), m_ciaglosc);
+    m_miesieczna->setObjectName(QStringLiteral("obNumMiesieczna"));
+    m_roczna = new QRadioButton(QStringLiteral("Roczna"), m_ciaglosc);
+    m_roczna->setObjectName(QStringLiteral("obNumRoczna"));
+    m_roczna->setChecked(true);
+    c->addWidget(m_miesieczna);
+    c->addWidget(m_roczna);
+    n->addWidget(m_ciaglosc);
+    m_numAuto = box(QStringLiteral("cbNumAuto"), QStringLiteral("Numeruj automatycznie"), numbering);
+    m_numAuto->setChecked(true);
+    n->addWidget(m_numAuto);
+    m_form = new NumberForm(numbering);
+    n->addWidget(m_form);
+    m_numEdycja = box(QStringLiteral("cbNumEdycja"), QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), numbering);
+    n->addWidget(m_numEdycja);
+    n->addWidget(new QLabel(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), numbering));
+    n->addStretch();
+    m_tabs->addTab(numbering, QStringLiteral("Numeracja"));
+
+    // "Ustawienia początkowe dokumentu"
+    auto *start = new QWidget;
+    auto *st = new QFormLayout(start);
+    m_startDok = new controls::DrvCombo(start);
+    m_startDok->setObjectName(QStringLiteral("cmbinddok"));
+    m_indkom = combo(QStringLiteral("cmbIndkom"), QStringLiteral("SELECT indkom, nazwa FROM swkom ORDER BY nazwa"),
+                     QStringLiteral("SWKOM"), start);
+    m_indfpl = combo(QStringLiteral("cmbIndfpl"), QStringLiteral("SELECT indfpl, nazwa FROM swfpl ORDER by nazwa"),
+                     QStringLiteral("SWFPL"), start);
+    // The purchase markers #1, the ones the editor's first marker offers.
+    m_indwks = combo(QStringLiteral("cmbIndwks"), QString(), QStringLiteral("SWWKS"), start);
+    m_indwks->setSql(QStringLiteral("SELECT indwks, indwks || ' - ' || IFNULL(nazwa, '') FROM swwks WHERE Indprg = ? ORDER BY indwks"),
+                     {QStringLiteral("ZA")});
+    m_startwal = combo(QStringLiteral("cmbStartwal"), QStringLiteral("SELECT indwal, indwal FROM swwal ORDER by indwal"),
+                       QStringLiteral("SWWAL"), start);
+    const QList<std::pair<QString, QWidget *>> startRows = {
+        {QStringLiteral("Dokument"), m_startDok},      {QStringLiteral("Przekazano do"), m_indkom},
+        {QStringLiteral("Sposób zapłaty"), m_indfpl},  {QStringLiteral("Wyróżnik księgowy"), m_indwks},
+        {QStringLiteral("Waluta"), m_startwal},
+    };
+    for (const auto &[text, field] : startRows) {
+        auto *label = new QLabel(text, start);
+        label->setBuddy(field);
+        st->addRow(label, field);
+    }
+    auto *lines = new QHBoxLayout;
+    m_startDot = new controls::DrvUpDown(start);
+    m_startDot->setObjectName(QStringLiteral("txtStartDotLinie"));
+    m_startDot->setRange(0, 999);
+    m_startDot->setMaxlength(3);
+    m_startDot->setValue(0);
+    lines->addWidget(m_startDot);
+    lines->addWidget(new QLabel(QStringLiteral("wierszy"), start));
+    lines->addStretch();
+    st->addRow(new QLabel(QStringLiteral("Liczba podpowiedzi w polu Dotyczy "), start), lines);
+    m_tabs->addTab(start, QStringLiteral("Ustawienia początkowe dokumentu"));
+
+    // "Kasa"
+    auto *cash = new QWidget;
+    auto *k = new QFormLayout(cash);
+    k->addRow(note(QStringLiteral("Program może współpracować z programem kasowym oraz z programem kasowo-bankowym. Dokument KP "
+                                  "wystawiany jest automatycznie dla faktur, których sposób zapłaty ma w słowniku sposobów "
+                                  "zapłaty ustawiony parametr „Automatycznie rozlicz”."),
+                   cash));
+    m_kasaIndrka = combo(QStringLiteral("cmbKasaIndrka"), QStringLiteral("SELECT indrka, nazwa FROM swrka ORDER BY nazwa"), QString(),
+                         cash);
+    m_kasaKP = combo(QStringLiteral("cmbKasaKPIndopk"), QStringLiteral("SELECT indopk, nazwa FROM swopk WHERE rodzaj = 'KP'"),
+                     QString(), cash);
+    m_kasaKW = combo(QStringLiteral("cmbKasaKWIndopk"), QStringLiteral("SELECT indopk, nazwa FROM swopk WHERE rodzaj = 'KW'"),
+                     QString(), cash);
+    const QList<std::pair<QString, QWidget *>> cashRows = {
+        {QStringLiteral("Wystawiaj dokumenty KP w rejestrze kasowym:"), m_kasaIndrka},
+        {QStringLiteral("Operacja dla dokumentu KP:"), m_kasaKP},
+        {QStringLiteral("Operacja dla dokumentu KW:"), m_kasaKW},
+    };
+    for (const auto &[text, field] : cashRows) {
+        auto *label = new QLabel(text, cash);
+        label->setBuddy(field);
+        k->addRow(label, field);
+    }
+    m_kasaAutoMod = box(QStringLiteral("cbKasaAutoMod"), QStringLiteral("Zezwól na automatyczną modyfikację dokumentów kasowych"),
+                        cash);
+    k->addRow(m_kasaAutoMod);
+    k->addRow(note(QStringLiteral("jeżeli zaznaczone, po zmianie wartości faktury program automatycznie (bez potwierdzenia) "
+                                  "zmodyfikuje wartość, nieujętego w raporcie kasowym dokumentu kasowego, jeżeli niezaznaczone "
+                                  "modyfikowany będzie tylko ostatni dokument."),
+                   cash));
+    m_tabs->addTab(cash, QStringLiteral("Kasa"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("cmdZapisz"));
+    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    m_cancel->setObjectName(QStringLiteral("cmdZamknij"));
+    m_apply = new QPushButton(QStringLiteral("&Zastosuj"), this);
+    m_apply->setObjectName(QStringLiteral("cmdZastosuj"));
+    m_apply->setEnabled(false);
+    for (QPushButton *b : {m_ok, m_cancel, m_apply}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    m_ok->setDefault(true);
+    layout->addLayout(buttons);
+
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        if (Zapisz())
+            close();
+    });
+    connect(m_apply, &QPushButton::clicked, this, [this] {
+        if (Zapisz())
+            m_apply->setEnabled(false);
+    });
+    connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_rodzaj, &controls::DrvCombo::valueChanged, this, &dlgParRejZak::kindChanged);
+    connect(m_dok, &controls::DrvListCheck::valueChanged, this, &dlgParRejZak::kindsChanged);
+    // The name, the marker #2 box and the start currency are saved but leave "Zastosuj" as it is.
+    for (QCheckBox *b : {m_roboczy, m_stawkiVAT, m_termin, m_wyroznik, m_zatwierdzanie, m_numAuto, m_numEdycja, m_kasaAutoMod})
+        connect(b, &QCheckBox::toggled, this, &dlgParRejZak::changed);
+    for (QRadioButton *r : {m_miesieczna, m_roczna})
+        connect(r, &QRadioButton::toggled, this, &dlgParRejZak::changed);
+    for (controls::DrvCombo *x : {m_indwal, m_startDok, m_indkom, m_indfpl, m_indwks, m_kasaIndrka, m_kasaKP, m_kasaKW})
+        connect(x, &controls::DrvCombo::valueChanged, this, &dlgParRejZak::changed);
+    connect(m_form, &NumberForm::changed, this, &dlgParRejZak::changed);
+    connect(m_startDot, &QSpinBox::valueChanged, this, &dlgParRejZak::changed);
+
+    loadWindow();
+}
+
+void dlgParRejZak::changed()
+{
+    if (!m_loading)
+        m_apply->setEnabled(true);
+}
+
+void dlgParRejZak::loadWindow()
+{
+    const QScopedValueRollback<bool> loading(m_loading, true);
+    m_rodzaj->setBlockClick(true);
+    m_rodzaj->Refresh();
+    m_rodzaj->setBlockClick(false);
+    m_dok->setDatabase(m_services.database);
+    // Every list is read on its own: the cash program's tables may be missing from a database,
+    // and a list that cannot be read stays empty.
+    for (controls::DrvCombo *x : {m_indfpl, m_indwks, m_indkom, m_indwal, m_startwal, m_kasaIndrka, m_kasaKP, m_kasaKW}) {
+        x->setDatabase(m_services.database);
+        try {
+            x->Refresh();
+        } catch (const std::exception &) {
+            x->Clear();
+        }
+    }
+}
+
+void dlgParRejZak::BaseChange()
+{
+    loadWindow();
+    RejestrChange();
+}
+
+void dlgParRejZak::RejestrChange()
+{
+    if (m_services.state)
+        m_nazwa->setText(m_services.state->ZakRejestr.nazwa);
+    LoadRegisterParams();
+}
+
+void dlgParRejZak::kindChanged()
+{
+    const ZakKindRule rule = zakKindRule(m_rodzaj->Value().toString());
+    m_stawkiVAT->setEnabled(rule.ratesEnabled);
+    if (rule.ratesCleared)
+        m_stawkiVAT->setChecked(false);
+    if (rule.documentsSql.isEmpty()) {
+        m_dok->Clear();
+        m_dok->setSql(QString());
+    } else {
+        m_dok->setSql(rule.documentsSql);
+        try {
+            m_dok->Refresh();
+        } catch (const std::exception &) {
+            m_dok->Clear();
+        }
+    }
+    changed();
+}
+
+void dlgParRejZak::kindsChanged()
+{
+    if (m_services.database) {
+        DrvComboEntries entries(*m_startDok);
+        try {
+            shell::WypelnijDokZak(m_dok->Value(), entries, QString(), false, *m_services.database);
+        } catch (const std::exception &) {
+            m_startDok->Clear();
+        }
+    }
+    changed();
+}
+
+void dlgParRejZak::LoadRegisterParams()
+{
+    {
+        const QScopedValueRollback<bool> loading(m_loading, true);
+        m_form->showTemplate(QString());
+        m_roczna->setChecked(true);
+        m_startDot->setValue(0);
+        std::optional<ZakRegisterRow> row;
+        try {
+            row = readZakRegister(*m_services.database, m_numRejestr);
+        } catch (const std::exception &) {
+            row.reset();
+        }
+        if (row) {
+            m_nazwa->setText(row->nazwa);
+            // The kind sets the list's entries, the ticked kinds then the start document's.
+            m_rodzaj->setValue(row->rodzaj);
+            kindChanged();
+            m_roboczy->setChecked(row->Roboczy);
+            m_dok->setValue(row->Dokumenty);
+            kindsChanged();
+            m_stawkiVAT->setChecked(row->StawkiVAT);
+            m_termin->setChecked(row->termin);
+            m_wyroznik->setChecked(row->wyroznik);
+            m_wyroznik2->setChecked(row->wyroznik2);
+            m_indwal->setValue(row->Indwal);
+            m_zatwierdzanie->setChecked(row->Zatwierdzanie);
+            m_numAuto->setChecked(row->NumAuto);
+            m_numEdycja->setChecked(row->NumEdycja);
+            m_form->showTemplate(row->NumSzablon);
+            (row->NumMiesieczna ? m_miesieczna : m_roczna)->setChecked(true);
+            m_startDok->setValue(row->StartDok);
+            m_indfpl->setValue(row->Startfpl);
+            m_indkom->setValue(row->Startkom);
+            m_startwal->setValue(row->Startwal);
+            m_indwks->setValue(row->Startwks);
+            m_startDot->setValue(row->StartDotLinie.toInt());
+            m_kasaIndrka->setValue(row->KasaIndrka);
+            m_kasaKP->setValue(row->KasaKPIndopk);
+            m_kasaKW->setValue(row->KasaKWIndopk);
+            m_kasaAutoMod->setChecked(row->KasaAutoMod);
+        }
+    }
+    m_apply->setEnabled(false);
+    qint32 count = 0;
+    setLocked(!shell::PustaKartoteka(*m_services.database, shell::RegisterKind::Purchase, m_numRejestr, count));
+    m_roboczy->setEnabled(m_ciaglosc->isEnabled());
+    // A template with three date parts shows the third one cut to five characters: it can be
+    // cleared whatever the register holds.
+    const QString text = m_form->text()->text();
+    if (text == u"Rok[2" || text == u"Rok[4" || text == u"Miesi")
+        lists::ControlEnable(*m_form->text(), true, m_services.readOnlyBackground);
+}
+
+// The kind, the continuity and the number form; the working flag is the caller's.
+void dlgParRejZak::setLocked(bool locked)
+{
+    const QString &back = m_services.readOnlyBackground;
+    lists::ControlEnable(*m_rodzaj, !locked, back);
+    m_form->setEditable(!locked, back);
+    m_form->setEnabled(!locked);
+    m_ciaglosc->setEnabled(!locked);
+}
+
+bool dlgParRejZak::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tabs->tabBar() && event->type() == QEvent::KeyPress && m_tabs->currentIndex() == kNumberingPage) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Q && key->modifiers() == Qt::ControlModifier) {
+            setLocked(false);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool dlgParRejZak::Zapisz()
+{
+    ui::DialogService &dialogs = *m_services.dialogs;
+    const QString &title = m_services.title;
+    if (m_miesieczna->isChecked() && !m_form->hasMonthPart()) {
+        dialogs.message(QStringLiteral("Jeżeli ustawiona jest miesięczna numeracja dokumentów wymagane jest aby w numerze "
+                                       "dokumentu zawarty był numer miesiąca. Zmień sposób numeracji i spróbuj ponownie."),
+                        title, ui::Buttons::Ok, ui::Icon::Information);
+        m_tabs->setCurrentIndex(kNumberingPage);
+        if (m_form->part2()->isEnabled())
+            m_form->part2()->setFocus();
+        return false;
+    }
+    ZakRegisterRow row;
+    row.Indrza = m_numRejestr;
+    row.nazwa = m_nazwa->text();
+    row.rodzaj = m_rodzaj->Value().toString();
+    row.Roboczy = m_roboczy->isChecked();
+    row.StawkiVAT = m_stawkiVAT->isChecked();
+    row.termin = m_termin->isChecked();
+    row.wyroznik = m_wyroznik->isChecked();
+    row.wyroznik2 = m_wyroznik2->isChecked();
+    row.Dokumenty = m_dok->Value();
+    row.Indwal = m_indwal->Value();
+    row.Zatwierdzanie = m_zatwierdzanie->isChecked();
+    row.NumAuto = m_numAuto->isChecked();
+    row.NumEdycja = m_numEdycja->isChecked();
+    row.NumSzablon = m_form->numberTemplate();
+    row.NumMiesieczna = m_miesieczna->isChecked();
+    row.StartDok = m_startDok->Value();
+    row.Startkom = m_indkom->Value();
+    row.Startfpl = m_indfpl->Value();
+    row.Startwks = m_indwks->Value();
+    row.Startwal = m_startwal->Value();
+    row.StartDotLinie = m_startDot->Value();
+    row.KasaIndrka = m_kasaIndrka->Value();
+    row.KasaKPIndopk = m_kasaKP->Value();
+    row.KasaKWIndopk = m_kasaKW->Value();
+    row.KasaAutoMod = m_kasaAutoMod->isChecked();
+    ZakWrite result = ZakWrite::Refused;
+    {
+        ui::BusyCursor busy;
+        try {
+            result = saveZakRegister(*m_services.database, row, dialogs);
+        } catch (const std::exception &) {
+            busy.restore();
+            if (m_services.errorShow)
+                m_services.errorShow(kCaption + QStringLiteral(":Zapisz"));
+            return false;
+        }
+    }
+    if (result == ZakWrite::NameTaken) {
+        dialogs.message(QStringLiteral("Rejestr o nazwie: ") + row.nazwa +
+                            QStringLiteral(" istnieje w bazie. Zmień nazwę rejestru i spróbuj ponownie."),
+                        title, ui::Buttons::Ok, ui::Icon::Information);
+        return false;
+    }
+    if (result != ZakWrite::Done)
+        return false;
+    if (m_services.registersWritten)
+        m_services.registersWritten();
+    if (m_services.state && m_numRejestr == m_services.state->ZakRejestr.Indrza)
+        m_services.state->ZmianaZakRejestr();
+    return true;
+}
+
+}  // namespace kv::registers

@@ -1,0 +1,47 @@
+#include "registers/purchase/zakadminwindows.h"
+
+#include "core/errorreport.h"
+#include "core/programinfo.h"
+#include "core/session.h"
+#include "lists/slownik.h"
+#include "registers/purchase/dlgparrejzak.h"
+#include "shell/mdimenu.h"
+#include "shell/mdimenu_commands.h"
+#include "shell/windowregistry.h"
+#include "shell/workingstate.h"
+
+namespace kv::registers {
+
+namespace {
+
+RegisterDialogServices services(shell::mdiMenu &main, shell::WindowRegistry &windows, core::Session &session)
+{
+    RegisterDialogServices s;
+    s.database = &session.database();
+    s.state = &main.state();
+    s.windows = &windows;
+    s.dialogs = &session.dialogService();
+    // Every control bound to the registers reads them again; the working state fills the main
+    // window's chooser on the notice, keeping the active register.
+    s.registersWritten = [&main, &windows] { lists::ComboRefreshBySlownik(QStringLiteral("SWRZA"), windows, main.state()); };
+    s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
+    s.today = [] { return QDate::currentDate(); };
+    s.openDictionary = [&windows, &session](const QString &name, QWidget *owner) {
+        lists::SlownikOpen(name, owner, QString(), session.user.Poziom, windows, shell::windowFactory(name));
+    };
+    s.readOnlyBackground = session.program.settings.PoleOdczytTlo;
+    s.title = core::programTitle();
+    s.owner = &main;
+    return s;
+}
+
+}  // namespace
+
+void registerPurchaseRegisterWindows(shell::mdiMenu &main, shell::WindowRegistry &windows, core::Session &session)
+{
+    shell::registerWindow(QStringLiteral("dlgParRejZak"), [&main, &windows, &session](QWidget *owner) -> QWidget * {
+        return new dlgParRejZak(services(main, windows, session), owner);
+    });
+}
+
+}  // namespace kv::registers
