@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
+#include "registers/numberform/formparts.h"
 #include "registers/numberform/numberform.h"
 #include "shell/numbering.h"
 #include "shell/workingstate.h"
@@ -28,13 +29,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Parametry rejestru korespondencji");
 const QString kKinds = QStringLiteral("LIST O;Korespondencja otrzymana|W;Korespondencja wysłana");
-
-QCheckBox *box(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QCheckBox(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
 
 }  // namespace
 
@@ -73,12 +67,12 @@ dlgParRejKor::dlgParRejKor(KorDialogServices services, QWidget *parent)
     kindRow->addWidget(kindLabel);
     kindRow->addWidget(m_rodzaj, 1);
     g->addLayout(kindRow);
-    m_roboczy = box(QStringLiteral("cbRoboczy"), QStringLiteral("Rejestr roboczy"), general);
-    m_odpowiedz = box(QStringLiteral("cbOdpowiedz"), QStringLiteral("Rejestruj odpowiedzi na korespondencję wysłaną / otrzymaną"), general);
-    m_poczta = box(QStringLiteral("cbPoczta"),
+    m_roboczy = namedBox(QStringLiteral("cbRoboczy"), QStringLiteral("Rejestr roboczy"), general);
+    m_odpowiedz = namedBox(QStringLiteral("cbOdpowiedz"), QStringLiteral("Rejestruj odpowiedzi na korespondencję wysłaną / otrzymaną"), general);
+    m_poczta = namedBox(QStringLiteral("cbPoczta"),
                    QStringLiteral("Rejestruj dane nadawcze: wartość, waga, kwota pobrania, opłata pocztowa"), general);
-    m_akceptacja = box(QStringLiteral("cbAkceptacja"), QStringLiteral("Rejestruj otrzymanie dokumentu"), general);
-    m_sprawa = box(QStringLiteral("cbSprawa"), QStringLiteral("Rejestruj termin oraz datę załatwienia sprawy"), general);
+    m_akceptacja = namedBox(QStringLiteral("cbAkceptacja"), QStringLiteral("Rejestruj otrzymanie dokumentu"), general);
+    m_sprawa = namedBox(QStringLiteral("cbSprawa"), QStringLiteral("Rejestruj termin oraz datę załatwienia sprawy"), general);
     for (QCheckBox *b : {m_roboczy, m_odpowiedz, m_poczta, m_akceptacja, m_sprawa})
         g->addWidget(b);
     auto *warning = new QLabel(QStringLiteral("<u>Uwaga!</u>"), general);
@@ -105,12 +99,12 @@ dlgParRejKor::dlgParRejKor(KorDialogServices services, QWidget *parent)
     c->addWidget(m_miesieczna);
     c->addWidget(m_roczna);
     n->addWidget(m_ciaglosc);
-    m_numAuto = box(QStringLiteral("cbNumAuto"), QStringLiteral("Numeruj automatycznie"), numbering);
+    m_numAuto = namedBox(QStringLiteral("cbNumAuto"), QStringLiteral("Numeruj automatycznie"), numbering);
     m_numAuto->setChecked(true);
     n->addWidget(m_numAuto);
     m_form = new NumberForm(numbering);
     n->addWidget(m_form);
-    m_numEdycja = box(QStringLiteral("cbNumEdycja"), QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), numbering);
+    m_numEdycja = namedBox(QStringLiteral("cbNumEdycja"), QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), numbering);
     n->addWidget(m_numEdycja);
     n->addWidget(new QLabel(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), numbering));
     n->addStretch();

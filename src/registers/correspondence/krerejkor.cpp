@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
+#include "registers/numberform/formparts.h"
 #include "registers/numberform/numberform.h"
 #include "shell/kartoteka.h"
 #include "shell/numbering.h"
@@ -41,40 +42,7 @@ const QString kDeleteTitle = QStringLiteral("Wybierz rejestr, który zostanie us
 const QString kEndTitle = QStringLiteral("Kliknij Zamknij aby zakończyć pracę kreatora.");
 const QString kChooseRegister = QStringLiteral("Wybierz rejestr i spróbuj ponownie.");
 
-QCheckBox *box(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QCheckBox(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QWidget *pageBox(const QString &name, QVBoxLayout *&layout)
-{
-    auto *w = new QWidget;
-    w->setObjectName(name);
-    layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return w;
-}
-
-QLabel *label(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    return l;
-}
-
-controls::DrvCombo *registerChoice(const QString &name, db::Database *database, QWidget *parent)
-{
-    auto *c = new controls::DrvCombo(parent);
-    c->setObjectName(name);
-    c->setSql(QStringLiteral("SELECT Indrko, nazwa FROM swrko ORDER BY nazwa"));
-    c->setSlownik(QStringLiteral("SWRKO"));
-    c->setCanbenull(true);
-    c->setNullstring(QStringLiteral("(brak)"));
-    c->setDatabase(database);
-    return c;
-}
+const QString kRegisters = QStringLiteral("SELECT Indrko, nazwa FROM swrko ORDER BY nazwa");
 
 const QStringList kPages = {QStringLiteral("Start"),     QStringLiteral("Nowy"),      QStringLiteral("Dokumenty"),
                             QStringLiteral("NumCiaglosc"), QStringLiteral("NumSklad"), QStringLiteral("Poczatkowe"),
@@ -99,7 +67,7 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent) : QDialog(pare
     picture->setStyleSheet(QStringLiteral("background-color: #2f5f8f;"));
     body->addWidget(picture);
     auto *right = new QVBoxLayout;
-    m_tytul = label(QString(), this);
+    m_tytul = wrappedLabel(QString(), this);
     m_tytul->setObjectName(QStringLiteral("labTytul"));
     m_tytul->setMinimumHeight(48);
     right->addWidget(m_tytul);
@@ -110,8 +78,8 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent) : QDialog(pare
 
     QVBoxLayout *l = nullptr;
     // Start
-    QWidget *p = pageBox(QStringLiteral("pboxStart"), l);
-    l->addWidget(label(QStringLiteral("Wybierz co chcesz zrobić?"), p));
+    QWidget *p = wizardPage(QStringLiteral("pboxStart"), l);
+    l->addWidget(wrappedLabel(QStringLiteral("Wybierz co chcesz zrobić?"), p));
     m_opNowy = new QRadioButton(QStringLiteral("Utworzyć &nowy rejestr"), p);
     m_opNowy->setObjectName(QStringLiteral("opNowy"));
     m_opNowy->setChecked(true);
@@ -124,8 +92,8 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent) : QDialog(pare
     l->addStretch();
     m_pages->addWidget(p);
     // Nowy
-    p = pageBox(QStringLiteral("pboxNowy"), l);
-    auto *nameLabel = label(QStringLiteral("&Nazwa nowego rejestru np. Otrzymana, Wysłana."), p);
+    p = wizardPage(QStringLiteral("pboxNowy"), l);
+    auto *nameLabel = wrappedLabel(QStringLiteral("&Nazwa nowego rejestru np. Otrzymana, Wysłana."), p);
     m_nazwa = new QLineEdit(p);
     m_nazwa->setObjectName(QStringLiteral("txtNazwa"));
     m_nazwa->setMaxLength(20);
@@ -138,31 +106,31 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent) : QDialog(pare
     m_rejestry->setFocusPolicy(Qt::NoFocus);
     l->addWidget(nameLabel);
     l->addWidget(m_nazwa);
-    l->addWidget(label(QStringLiteral("Rejestry istniejące w bazie"), p));
+    l->addWidget(wrappedLabel(QStringLiteral("Rejestry istniejące w bazie"), p));
     l->addWidget(m_rejestry, 1);
     m_pages->addWidget(p);
     // Dokumenty
-    p = pageBox(QStringLiteral("pboxDokumenty"), l);
-    auto *kindLabel = label(QStringLiteral("&Rodzaj rejestru"), p);
+    p = wizardPage(QStringLiteral("pboxDokumenty"), l);
+    auto *kindLabel = wrappedLabel(QStringLiteral("&Rodzaj rejestru"), p);
     m_rodzaj = new controls::DrvCombo(p);
     m_rodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
     m_rodzaj->setSql(QStringLiteral("LIST O;Korespondencja otrzymana|W;Korespondencja wysłana"));
     kindLabel->setBuddy(m_rodzaj);
-    m_roboczy = box(QStringLiteral("cbRoboczy"), QStringLiteral("Rejestr roboczy"), p);
-    m_odpowiedz = box(QStringLiteral("cbOdpowiedz"), QStringLiteral("Rejestruj odpowiedzi"), p);
-    m_poczta = box(QStringLiteral("cbPoczta"), QStringLiteral("Rejestruj dane nadawcze"), p);
-    m_akceptacja = box(QStringLiteral("cbAkceptacja"), QStringLiteral("Rejestruj otrzymanie korespondencji"), p);
+    m_roboczy = namedBox(QStringLiteral("cbRoboczy"), QStringLiteral("Rejestr roboczy"), p);
+    m_odpowiedz = namedBox(QStringLiteral("cbOdpowiedz"), QStringLiteral("Rejestruj odpowiedzi"), p);
+    m_poczta = namedBox(QStringLiteral("cbPoczta"), QStringLiteral("Rejestruj dane nadawcze"), p);
+    m_akceptacja = namedBox(QStringLiteral("cbAkceptacja"), QStringLiteral("Rejestruj otrzymanie korespondencji"), p);
     l->addWidget(kindLabel);
     l->addWidget(m_rodzaj);
     l->addWidget(m_roboczy);
     l->addWidget(m_odpowiedz);
     l->addWidget(m_poczta);
-    l->addWidget(label(QStringLiteral("takie jak: wartość, waga, kwota pobrania, nr nadawczy, opłata pocztowa"), p));
+    l->addWidget(wrappedLabel(QStringLiteral("takie jak: wartość, waga, kwota pobrania, nr nadawczy, opłata pocztowa"), p));
     l->addWidget(m_akceptacja);
     l->addStretch();
     m_pages->addWidget(p);
     // NumCiaglosc
-    p = pageBox(QStringLiteral("pboxNumCiaglosc"), l);
+    p = wizardPage(QStringLiteral("pboxNumCiaglosc"), l);
     auto *frame = new QGroupBox(QStringLiteral("Ciągłość numeracji"), p);
     auto *fl = new QVBoxLayout(frame);
     m_miesieczna = new QRadioButton(QStringLiteral("Miesięczna    1/01, 2/01, 1/02, 2/02, ..."), frame);
@@ -172,28 +140,28 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent) : QDialog(pare
     m_roczna->setChecked(true);
     fl->addWidget(m_miesieczna);
     fl->addWidget(m_roczna);
-    m_numAuto = box(QStringLiteral("cbNumAuto"), QStringLiteral("Numeruj automatycznie"), p);
+    m_numAuto = namedBox(QStringLiteral("cbNumAuto"), QStringLiteral("Numeruj automatycznie"), p);
     m_numAuto->setChecked(true);
-    m_numEdycja = box(QStringLiteral("cbNumEdycja"), QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), p);
+    m_numEdycja = namedBox(QStringLiteral("cbNumEdycja"), QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), p);
     l->addWidget(frame);
     l->addWidget(m_numAuto);
     l->addWidget(m_numEdycja);
-    l->addWidget(label(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), p));
+    l->addWidget(wrappedLabel(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), p));
     l->addStretch();
     m_pages->addWidget(p);
     // NumSklad
-    p = pageBox(QStringLiteral("pboxNumSklad"), l);
+    p = wizardPage(QStringLiteral("pboxNumSklad"), l);
     m_form = new NumberForm(p);
-    m_przykNum = label(QStringLiteral("Przykład numeracji: "), p);
+    m_przykNum = wrappedLabel(QStringLiteral("Przykład numeracji: "), p);
     m_przykNum->setObjectName(QStringLiteral("labPrzykNum"));
     l->addWidget(m_form);
     l->addWidget(m_przykNum);
     l->addStretch();
     m_pages->addWidget(p);
     // Poczatkowe
-    p = pageBox(QStringLiteral("pboxPocz"), l);
-    l->addWidget(label(QStringLiteral("Ustawienia początkowe dokumentu"), p));
-    m_labPrzekaz = label(QStringLiteral("Przekazano do"), p);
+    p = wizardPage(QStringLiteral("pboxPocz"), l);
+    l->addWidget(wrappedLabel(QStringLiteral("Ustawienia początkowe dokumentu"), p));
+    m_labPrzekaz = wrappedLabel(QStringLiteral("Przekazano do"), p);
     m_labPrzekaz->setObjectName(QStringLiteral("labPrzekaz"));
     m_indkom = new controls::DrvCombo(p);
     m_indkom->setObjectName(QStringLiteral("cmbIndkom"));
@@ -211,51 +179,51 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent) : QDialog(pare
     m_startDot->setRange(0, 100);
     m_startDot->setMaxlength(3);
     m_startDot->setValue(10);
-    lines->addWidget(label(QStringLiteral("Podpowiedzi w polu Dotyczy "), p));
+    lines->addWidget(wrappedLabel(QStringLiteral("Podpowiedzi w polu Dotyczy "), p));
     lines->addWidget(m_startDot);
-    lines->addWidget(label(QStringLiteral("wierszy"), p));
+    lines->addWidget(wrappedLabel(QStringLiteral("wierszy"), p));
     lines->addStretch();
     l->addLayout(lines);
     l->addStretch();
     m_pages->addWidget(p);
     // Sprawdz and SprawdzUsun
-    p = pageBox(QStringLiteral("pboxSprawdz"), l);
-    l->addWidget(label(QStringLiteral("Sprawdź ustawione parametry kreatora"), p));
+    p = wizardPage(QStringLiteral("pboxSprawdz"), l);
+    l->addWidget(wrappedLabel(QStringLiteral("Sprawdź ustawione parametry kreatora"), p));
     m_param = new QPlainTextEdit(p);
     m_param->setObjectName(QStringLiteral("txtParam"));
     m_param->setReadOnly(true);
     l->addWidget(m_param, 1);
     m_pages->addWidget(p);
     // Modyfikuj
-    p = pageBox(QStringLiteral("pboxModyfikuj"), l);
-    l->addWidget(label(QStringLiteral("Modyfikuj parametry rejestru"), p));
-    m_rejestrMod = registerChoice(QStringLiteral("cmbRejestrMod"), database, p);
-    auto *modLabel = label(QStringLiteral("&Rejestr"), p);
+    p = wizardPage(QStringLiteral("pboxModyfikuj"), l);
+    l->addWidget(wrappedLabel(QStringLiteral("Modyfikuj parametry rejestru"), p));
+    m_rejestrMod = nullableCombo(QStringLiteral("cmbRejestrMod"), kRegisters, QStringLiteral("SWRKO"), database, p);
+    auto *modLabel = wrappedLabel(QStringLiteral("&Rejestr"), p);
     modLabel->setBuddy(m_rejestrMod);
     l->addWidget(modLabel);
     l->addWidget(m_rejestrMod);
-    l->addWidget(label(QStringLiteral("<u>Uwaga!</u>"), p));
-    l->addWidget(label(QStringLiteral("Okno modyfikowania parametrów aktywnego rejestru dostępne jest po wybraniu polecenia "
+    l->addWidget(wrappedLabel(QStringLiteral("<u>Uwaga!</u>"), p));
+    l->addWidget(wrappedLabel(QStringLiteral("Okno modyfikowania parametrów aktywnego rejestru dostępne jest po wybraniu polecenia "
                                       ">Parametry rejestru< z menu <Narzędzia<."),
                        p));
     l->addStretch();
     m_pages->addWidget(p);
     // Usun
-    p = pageBox(QStringLiteral("pboxUsun"), l);
-    l->addWidget(label(QStringLiteral("Usuń rejestr"), p));
-    m_rejestrUsun = registerChoice(QStringLiteral("cmbRejestrUsun"), database, p);
-    auto *delLabel = label(QStringLiteral("&Rejestr"), p);
+    p = wizardPage(QStringLiteral("pboxUsun"), l);
+    l->addWidget(wrappedLabel(QStringLiteral("Usuń rejestr"), p));
+    m_rejestrUsun = nullableCombo(QStringLiteral("cmbRejestrUsun"), kRegisters, QStringLiteral("SWRKO"), database, p);
+    auto *delLabel = wrappedLabel(QStringLiteral("&Rejestr"), p);
     delLabel->setBuddy(m_rejestrUsun);
     l->addWidget(delLabel);
     l->addWidget(m_rejestrUsun);
-    l->addWidget(label(QStringLiteral("<u>Uwaga!</u>"), p));
-    l->addWidget(label(QStringLiteral("Usunięcie rejestru spowoduje usunięcie wszystkich dokumentów znajdujących się w "
+    l->addWidget(wrappedLabel(QStringLiteral("<u>Uwaga!</u>"), p));
+    l->addWidget(wrappedLabel(QStringLiteral("Usunięcie rejestru spowoduje usunięcie wszystkich dokumentów znajdujących się w "
                                       "rejestrze. Operacja jest nieodwracalna."),
                        p));
     l->addStretch();
     m_pages->addWidget(p);
     // the end
-    p = pageBox(QStringLiteral("pboxKoniec"), l);
+    p = wizardPage(QStringLiteral("pboxKoniec"), l);
     m_koniec = new QPlainTextEdit(p);
     m_koniec->setObjectName(QStringLiteral("txtKoniec"));
     m_koniec->setReadOnly(true);

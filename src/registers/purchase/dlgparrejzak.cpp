@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
+#include "registers/numberform/formparts.h"
 #include "registers/numberform/numberform.h"
 #include "registers/purchase/kindentries.h"
 #include "registers/purchase/zakregister_admin.h"
@@ -34,31 +35,6 @@ namespace {
 const QString kCaption = QStringLiteral("Parametry rejestru zakupów");
 const QString kKinds = QStringLiteral("LIST V;Rejestr dokumentów VAT|R;Rejestr rachunków|O;Ogólny rejestr uproszczony");
 constexpr int kNumberingPage = 1;
-
-QCheckBox *box(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QCheckBox(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-controls::DrvCombo *combo(const QString &name, const QString &sql, const QString &slownik, QWidget *parent)
-{
-    auto *c = new controls::DrvCombo(parent);
-    c->setObjectName(name);
-    c->setSql(sql);
-    c->setSlownik(slownik);
-    c->setCanbenull(true);
-    c->setNullstring(QStringLiteral("(brak)"));
-    return c;
-}
-
-QLabel *note(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    return l;
-}
 
 }  // namespace
 
@@ -93,7 +69,7 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
     m_rodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
     m_rodzaj->setSql(kKinds);
     g->addRow(QStringLiteral("Rodzaj rejestru"), m_rodzaj);
-    m_roboczy = box(QStringLiteral("cbRoboczy"), QStringLiteral("Rejestr roboczy"), general);
+    m_roboczy = namedBox(QStringLiteral("cbRoboczy"), QStringLiteral("Rejestr roboczy"), general);
     g->addRow(QString(), m_roboczy);
     m_dok = new controls::DrvListCheck(general);
     m_dok->setObjectName(QStringLiteral("lstDok"));
@@ -107,16 +83,16 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
     m_indwal->setCanbenull(true);
     auto *currency = new QHBoxLayout;
     currency->addWidget(m_indwal);
-    currency->addWidget(note(QStringLiteral("jeżeli Waluta = ...   to będzie można wprowadzać do rejestru dokumenty w różnych "
+    currency->addWidget(wrappedLabel(QStringLiteral("jeżeli Waluta = ...   to będzie można wprowadzać do rejestru dokumenty w różnych "
                                             "walutuch"),
                              general),
                         1);
     g->addRow(QStringLiteral("Waluta"), currency);
-    m_stawkiVAT = box(QStringLiteral("cbStawkiVAT"), QStringLiteral("Rejestracja wartości dokumentu wg stawek VAT"), general);
-    m_termin = box(QStringLiteral("cbTermin"), QStringLiteral("Rejestracja sposobu i terminu płatności dokumentów"), general);
-    m_wyroznik = box(QStringLiteral("cbWyroznik"), QStringLiteral("Oznaczanie dokumentów wyróżnikiem księgowym #1"), general);
-    m_wyroznik2 = box(QStringLiteral("cbWyroznik2"), QStringLiteral("Oznaczanie dokumentów wyróżnikiem księgowym #2"), general);
-    m_zatwierdzanie = box(QStringLiteral("cbZatwierdzanie"), QStringLiteral("Zatwierdzanie dokumentów"), general);
+    m_stawkiVAT = namedBox(QStringLiteral("cbStawkiVAT"), QStringLiteral("Rejestracja wartości dokumentu wg stawek VAT"), general);
+    m_termin = namedBox(QStringLiteral("cbTermin"), QStringLiteral("Rejestracja sposobu i terminu płatności dokumentów"), general);
+    m_wyroznik = namedBox(QStringLiteral("cbWyroznik"), QStringLiteral("Oznaczanie dokumentów wyróżnikiem księgowym #1"), general);
+    m_wyroznik2 = namedBox(QStringLiteral("cbWyroznik2"), QStringLiteral("Oznaczanie dokumentów wyróżnikiem księgowym #2"), general);
+    m_zatwierdzanie = namedBox(QStringLiteral("cbZatwierdzanie"), QStringLiteral("Zatwierdzanie dokumentów"), general);
     for (QCheckBox *b : {m_stawkiVAT, m_termin, m_wyroznik, m_wyroznik2, m_zatwierdzanie})
         g->addRow(QString(), b);
     for (int row = 0; row < g->rowCount(); ++row)
@@ -138,12 +114,12 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
     c->addWidget(m_miesieczna);
     c->addWidget(m_roczna);
     n->addWidget(m_ciaglosc);
-    m_numAuto = box(QStringLiteral("cbNumAuto"), QStringLiteral("Numeruj automatycznie"), numbering);
+    m_numAuto = namedBox(QStringLiteral("cbNumAuto"), QStringLiteral("Numeruj automatycznie"), numbering);
     m_numAuto->setChecked(true);
     n->addWidget(m_numAuto);
     m_form = new NumberForm(numbering);
     n->addWidget(m_form);
-    m_numEdycja = box(QStringLiteral("cbNumEdycja"), QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), numbering);
+    m_numEdycja = namedBox(QStringLiteral("cbNumEdycja"), QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), numbering);
     n->addWidget(m_numEdycja);
     n->addWidget(new QLabel(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), numbering));
     n->addStretch();
@@ -154,16 +130,16 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
     auto *st = new QFormLayout(start);
     m_startDok = new controls::DrvCombo(start);
     m_startDok->setObjectName(QStringLiteral("cmbinddok"));
-    m_indkom = combo(QStringLiteral("cmbIndkom"), QStringLiteral("SELECT indkom, nazwa FROM swkom ORDER BY nazwa"),
-                     QStringLiteral("SWKOM"), start);
-    m_indfpl = combo(QStringLiteral("cmbIndfpl"), QStringLiteral("SELECT indfpl, nazwa FROM swfpl ORDER by nazwa"),
-                     QStringLiteral("SWFPL"), start);
+    m_indkom = nullableCombo(QStringLiteral("cmbIndkom"), QStringLiteral("SELECT indkom, nazwa FROM swkom ORDER BY nazwa"),
+                     QStringLiteral("SWKOM"), nullptr, start);
+    m_indfpl = nullableCombo(QStringLiteral("cmbIndfpl"), QStringLiteral("SELECT indfpl, nazwa FROM swfpl ORDER by nazwa"),
+                     QStringLiteral("SWFPL"), nullptr, start);
     // The purchase markers #1, the ones the editor's first marker offers.
-    m_indwks = combo(QStringLiteral("cmbIndwks"), QString(), QStringLiteral("SWWKS"), start);
+    m_indwks = nullableCombo(QStringLiteral("cmbIndwks"), QString(), QStringLiteral("SWWKS"), nullptr, start);
     m_indwks->setSql(QStringLiteral("SELECT indwks, indwks || ' - ' || IFNULL(nazwa, '') FROM swwks WHERE Indprg = ? ORDER BY indwks"),
                      {QStringLiteral("ZA")});
-    m_startwal = combo(QStringLiteral("cmbStartwal"), QStringLiteral("SELECT indwal, indwal FROM swwal ORDER by indwal"),
-                       QStringLiteral("SWWAL"), start);
+    m_startwal = nullableCombo(QStringLiteral("cmbStartwal"), QStringLiteral("SELECT indwal, indwal FROM swwal ORDER by indwal"),
+                       QStringLiteral("SWWAL"), nullptr, start);
     const QList<std::pair<QString, QWidget *>> startRows = {
         {QStringLiteral("Dokument"), m_startDok},      {QStringLiteral("Przekazano do"), m_indkom},
         {QStringLiteral("Sposób zapłaty"), m_indfpl},  {QStringLiteral("Wyróżnik księgowy"), m_indwks},
@@ -189,16 +165,15 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
     // "Kasa"
     auto *cash = new QWidget;
     auto *k = new QFormLayout(cash);
-    k->addRow(note(QStringLiteral("Program może współpracować z programem kasowym oraz z programem kasowo-bankowym. Dokument KP "
+    k->addRow(wrappedLabel(QStringLiteral("Program może współpracować z programem kasowym oraz z programem kasowo-bankowym. Dokument KP "
                                   "wystawiany jest automatycznie dla faktur, których sposób zapłaty ma w słowniku sposobów "
                                   "zapłaty ustawiony parametr „Automatycznie rozlicz”."),
                    cash));
-    m_kasaIndrka = combo(QStringLiteral("cmbKasaIndrka"), QStringLiteral("SELECT indrka, nazwa FROM swrka ORDER BY nazwa"), QString(),
-                         cash);
-    m_kasaKP = combo(QStringLiteral("cmbKasaKPIndopk"), QStringLiteral("SELECT indopk, nazwa FROM swopk WHERE rodzaj = 'KP'"),
-                     QString(), cash);
-    m_kasaKW = combo(QStringLiteral("cmbKasaKWIndopk"), QStringLiteral("SELECT indopk, nazwa FROM swopk WHERE rodzaj = 'KW'"),
-                     QString(), cash);
+    m_kasaIndrka = nullableCombo(QStringLiteral("cmbKasaIndrka"), QStringLiteral("SELECT indrka, nazwa FROM swrka ORDER BY nazwa"), QString(), nullptr, cash);
+    m_kasaKP = nullableCombo(QStringLiteral("cmbKasaKPIndopk"), QStringLiteral("SELECT indopk, nazwa FROM swopk WHERE rodzaj = 'KP'"),
+                     QString(), nullptr, cash);
+    m_kasaKW = nullableCombo(QStringLiteral("cmbKasaKWIndopk"), QStringLiteral("SELECT indopk, nazwa FROM swopk WHERE rodzaj = 'KW'"),
+                     QString(), nullptr, cash);
     const QList<std::pair<QString, QWidget *>> cashRows = {
         {QStringLiteral("Wystawiaj dokumenty KP w rejestrze kasowym:"), m_kasaIndrka},
         {QStringLiteral("Operacja dla dokumentu KP:"), m_kasaKP},
@@ -209,10 +184,10 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
         label->setBuddy(field);
         k->addRow(label, field);
     }
-    m_kasaAutoMod = box(QStringLiteral("cbKasaAutoMod"), QStringLiteral("Zezwól na automatyczną modyfikację dokumentów kasowych"),
+    m_kasaAutoMod = namedBox(QStringLiteral("cbKasaAutoMod"), QStringLiteral("Zezwól na automatyczną modyfikację dokumentów kasowych"),
                         cash);
     k->addRow(m_kasaAutoMod);
-    k->addRow(note(QStringLiteral("jeżeli zaznaczone, po zmianie wartości faktury program automatycznie (bez potwierdzenia) "
+    k->addRow(wrappedLabel(QStringLiteral("jeżeli zaznaczone, po zmianie wartości faktury program automatycznie (bez potwierdzenia) "
                                   "zmodyfikuje wartość, nieujętego w raporcie kasowym dokumentu kasowego, jeżeli niezaznaczone "
                                   "modyfikowany będzie tylko ostatni dokument."),
                    cash));

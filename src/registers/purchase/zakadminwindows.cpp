@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "lists/slownik.h"
 #include "registers/purchase/dlgparrejzak.h"
+#include "registers/purchase/krerejzak.h"
 #include "shell/mdimenu.h"
 #include "shell/mdimenu_commands.h"
 #include "shell/windowregistry.h"
@@ -41,6 +42,9 @@ void registerPurchaseRegisterWindows(shell::mdiMenu &main, shell::WindowRegistry
 {
     shell::registerWindow(QStringLiteral("dlgParRejZak"), [&main, &windows, &session](QWidget *owner) -> QWidget * {
         return new dlgParRejZak(services(main, windows, session), owner);
+    });
+    shell::registerWindow(QStringLiteral("kreRejzak"), [&main, &windows, &session](QWidget *owner) -> QWidget * {
+        return new kreRejzak(services(main, windows, session), owner);
     });
 }
 
