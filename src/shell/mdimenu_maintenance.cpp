@@ -5,6 +5,7 @@
 #include "core/baselist.h"
 #include "core/maintenance.h"
 #include "core/menuswitch.h"
+#include "core/session.h"
 #include "core/sysreg.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
@@ -45,29 +46,29 @@ bool mdiMenu::otherWindowsOpen() const
 core::MaintenanceHost mdiMenu::maintenanceHost()
 {
     core::MaintenanceHost host;
-    host.dialogs = &ui::dialogs();
-    host.settings = &core::programSettings();
+    host.dialogs = &m_session.dialogService();
+    host.settings = &m_session.program.settings;
     host.now = QDateTime::currentDateTime();
     host.status = [this](const QString &text) { setMessage(text); };
     host.closeWindows = [this](const QString &question) {
         if (!otherWindowsOpen())
             return true;
-        if (ui::dialogs().message(question, QStringLiteral("Komunikat"), ui::Buttons::YesNo, ui::Icon::Question,
-                                  ui::Button::No) != ui::Button::Yes)
+        if (m_session.dialogService().message(question, QStringLiteral("Komunikat"), ui::Buttons::YesNo,
+                                              ui::Icon::Question, ui::Button::No) != ui::Button::Yes)
             return false;
         return closeAllWindows();
     };
     host.disconnect = [] { core::BaseDisconnect(); };
     host.reconnect = [this] {
         const int index = currentIndex();
-        const QList<core::BaseListEntry> &list = core::base().list;
+        const QList<core::BaseListEntry> &list = m_session.base.list;
         const core::BaseListEntry entry = index >= 0 && index < list.size() ? list.at(index) : core::BaseListEntry{};
         return core::BaseConnect(currentCode(), entry.Password, entry.ReadOnly, false);
     };
     host.reopenFully = [this] { reopenChecked(); };
     host.renamed = [this](const QString &, const QString &newShortName, const QString &newPath) {
         const int index = currentIndex();
-        QList<core::BaseListEntry> &list = core::base().list;
+        QList<core::BaseListEntry> &list = m_session.base.list;
         if (index >= 0 && index < list.size()) {
             list[index].Path = newPath;
             list[index].Name = newShortName + QStringLiteral(".kvb");
@@ -83,7 +84,7 @@ core::MaintenanceHost mdiMenu::maintenanceHost()
 void mdiMenu::reopenChecked()
 {
     const int index = currentIndex();
-    QList<core::BaseListEntry> &list = core::base().list;
+    QList<core::BaseListEntry> &list = m_session.base.list;
     if (index < 0 || index >= list.size())
         return;
     core::BaseListEntry &entry = list[index];
@@ -103,7 +104,7 @@ void mdiMenu::reopenChecked()
 void mdiMenu::runMaintenance(const QString &name)
 {
     const int index = currentIndex();
-    const QList<core::BaseListEntry> &list = core::base().list;
+    const QList<core::BaseListEntry> &list = m_session.base.list;
     const core::BaseListEntry entry = index >= 0 && index < list.size() ? list.at(index) : core::BaseListEntry{};
     const QString path = currentCode();
     if (path.isEmpty())
@@ -125,11 +126,11 @@ void mdiMenu::runMaintenance(const QString &name)
                 core::BaseCopy(path, entry.Password, true, host);
         }
         if (!host.reconnect()) {
-            ui::dialogs().message(defrag ? QStringLiteral("Ponowne otwarcie bazy po defragmentacji nie powiodło się. "
-                                                          "Zamknij i uruchom program ponownie.")
-                                         : QStringLiteral("Ponowne otwarcie bazy po wykonaniu kopii nie powiodło się. "
-                                                          "Zamknij i uruchom program ponownie."),
-                                  QStringLiteral("Błąd otwarcia bazy"), ui::Buttons::Ok, ui::Icon::None);
+            m_session.dialogService().message(defrag ? QStringLiteral("Ponowne otwarcie bazy po defragmentacji nie powiodło "
+                                                                      "się. Zamknij i uruchom program ponownie.")
+                                                     : QStringLiteral("Ponowne otwarcie bazy po wykonaniu kopii nie powiodło "
+                                                                      "się. Zamknij i uruchom program ponownie."),
+                                              QStringLiteral("Błąd otwarcia bazy"), ui::Buttons::Ok, ui::Icon::None);
             core::MenuBaseEnable(false);
         }
         return;
@@ -142,7 +143,7 @@ void mdiMenu::runMaintenance(const QString &name)
         core::BaseReapir(path, entry.Password, host);
     else if (name == u"mnuNarzOdtworz")
         core::BaseFromArchiw(path, entry.Password, host);
-    if (!core::base().connected)
+    if (!m_session.base.connected)
         core::MenuBaseEnable(false);
 }
 
