@@ -37,6 +37,7 @@
 #include "scheduler/notes/terminarz.h"
 #include "registers/correspondence/korwindows.h"
 #include "registers/purchase/zakadminwindows.h"
+#include "registers/other/upowindows.h"
 #include "registers/purchase/zakwindows.h"
 #include "reports/printrun.h"
 #include "reports/rapprint.h"
@@ -352,6 +353,7 @@ int Main(QApplication &app)
     registers::registerCorrespondenceWindows(window, windows);
     registers::registerPurchaseWindows(window, windows, session);
     registers::registerPurchaseRegisterWindows(window, windows, session);
+    registers::registerOtherDocumentWindows(window, windows);
     contractors::registerContractorWindows(contractorEnvironment(session, window, state));
     admin::registerAdminWindows(session, window, windows, state);
     window.commandsRegistered();

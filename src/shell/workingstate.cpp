@@ -163,9 +163,14 @@ void WorkingState::PoUstawieniuUzytkownika()
         if (ZakRejestr.Indrza != before[1])
             notifyRegisterChange(windows(), {QStringLiteral("karZADOK")}, QStringLiteral("dlgParRejZak"),
                                  ZakRejestr.Indrza);
-        if (UpoRejestr.Indrup != before[2])
+        if (UpoRejestr.Indrup != before[2]) {
             notifyRegisterChange(windows(), {QStringLiteral("karKVUPO")}, QStringLiteral("dlgParRejUpo"),
                                  UpoRejestr.Indrup);
+            // An open other document is laid out again for the register now active, as after a
+            // change of the chooser.
+            if (auto *editor = windows().findAs<DocumentEditor>(QStringLiteral("dokKVUPO")))
+                editor->RejestrChange();
+        }
         if (TerRejestr.Indrte != before[3]) {
             // An open note goes through its own closing, as after a change of the chooser; the
             // user may keep it open (Cancel), its register stays its own.

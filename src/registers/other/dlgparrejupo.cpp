@@ -1,0 +1,309 @@
+#include "registers/other/dlgparrejupo.h"
+
+#include "lists/formhelpers.h"
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvlistcheck.h"
+#include "platform/controls/drvupdown.h"
+#include "platform/db/database.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "registers/numberform/numberform.h"
+#include "registers/other/upo_register.h"
+#include "shell/numbering.h"
+#include "shell/workingstate.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace kv::registers {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Parametry rejestru dokumentów innych");
+
+template <typename T> T *named(T *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+}  // namespace
+
+dlgParRejUpo::dlgParRejUpo(UpoServices services, QWidget *parent) : QDialog(parent), m_s(std::move(services))
+{
+    setObjectName(QStringLiteral("dlgParRejUpo"));
+    setWindowTitle(kCaption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    build();
+    Load();
+}
+
+void dlgParRejUpo::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *nameRow = new QHBoxLayout;
+    auto *nameLabel = new QLabel(QStringLiteral("Nazwa rejestru"), this);
+    txtNazdzial = named(new QLineEdit(this), "txtNazdzial");
+    txtNazdzial->setMaxLength(20);
+    nameLabel->setBuddy(txtNazdzial);
+    nameRow->addWidget(nameLabel);
+    nameRow->addWidget(txtNazdzial, 1);
+    layout->addLayout(nameRow);
+    tabRej = named(new QTabWidget(this), "tabRej");
+    layout->addWidget(tabRej);
+
+    // "Ogólne"
+    auto *general = new QWidget;
+    auto *g = new QGridLayout(general);
+    auto *kindLabel = new QLabel(QStringLiteral("Rodzaj rejestru"), general);
+    cmbRodzaj = named(new controls::DrvCombo(general), "cmbRodzaj");
+    cmbRodzaj->setSql(QString::fromUtf16(kUpoKinds));
+    kindLabel->setBuddy(cmbRodzaj);
+    g->addWidget(kindLabel, 0, 0);
+    g->addWidget(cmbRodzaj, 1, 0);
+    auto *docsLabel = new QLabel(QStringLiteral("Dokumenty występujące w rejestrze "), general);
+    lstDok = named(new controls::DrvListCheck(general), "lstDok");
+    lstDok->setSql(QStringLiteral("SELECT indszu, nazwa FROM swszu ORDER BY nazwa"));
+    lstDok->setSlownik(QStringLiteral("SWSZU"));
+    docsLabel->setBuddy(lstDok);
+    g->addWidget(docsLabel, 0, 1);
+    g->addWidget(lstDok, 1, 1, 5, 1);
+    cmdDokumenty = named(new QPushButton(QStringLiteral("Definiuj dokumenty..."), general), "cmdDokumenty");
+    cmdDokumenty->setAutoDefault(false);
+    g->addWidget(cmdDokumenty, 6, 1);
+    cbRoboczy = named(new QCheckBox(QStringLiteral("Rejestr roboczy"), general), "cbRoboczy");
+    g->addWidget(cbRoboczy, 2, 0);
+    auto *fraRejestruj = named(new QGroupBox(QStringLiteral("Rejestruj"), general), "fraRejestruj");
+    auto *r = new QVBoxLayout(fraRejestruj);
+    opOtrzymane = named(new QRadioButton(QStringLiteral("Otrzymano  od"), fraRejestruj), "opOtrzymane");
+    opPrzekaz = named(new QRadioButton(QStringLiteral("Przekazano do"), fraRejestruj), "opPrzekaz");
+    opOtrzymane->setChecked(true);
+    r->addWidget(opOtrzymane);
+    r->addWidget(opPrzekaz);
+    g->addWidget(fraRejestruj, 3, 0);
+    cbZatwierdzanie = named(new QCheckBox(QStringLiteral("Zatwierdzanie dokumentów"), general), "cbZatwierdzanie");
+    g->addWidget(cbZatwierdzanie, 4, 0);
+    g->setRowStretch(5, 1);
+    g->setColumnStretch(1, 1);
+    tabRej->addTab(general, QStringLiteral("Ogólne"));
+
+    // "Numeracja"
+    auto *numbering = new QWidget;
+    auto *n = new QVBoxLayout(numbering);
+    fraCiaglosc = named(new QGroupBox(QStringLiteral("Ciągłość numeracji"), numbering), "fraCiaglosc");
+    auto *c = new QHBoxLayout(fraCiaglosc);
+    obNumMiesieczna = named(new QRadioButton(QStringLiteral("Miesięczna"), fraCiaglosc), "obNumMiesieczna");
+    obNumRoczna = named(new QRadioButton(QStringLiteral("Roczna"), fraCiaglosc), "obNumRoczna");
+    obNumRoczna->setChecked(true);
+    c->addWidget(obNumMiesieczna);
+    c->addWidget(obNumRoczna);
+    n->addWidget(fraCiaglosc);
+    cbNumAuto = named(new QCheckBox(QStringLiteral("Numeruj automatycznie"), numbering), "cbNumAuto");
+    cbNumAuto->setChecked(true);
+    n->addWidget(cbNumAuto);
+    cbNumEdycja = named(new QCheckBox(QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), numbering), "cbNumEdycja");
+    n->addWidget(cbNumEdycja);
+    n->addWidget(new QLabel(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), numbering));
+    fraSposob = new NumberForm(numbering);
+    n->addWidget(fraSposob);
+    n->addStretch();
+    tabRej->addTab(numbering, QStringLiteral("Numeracja"));
+
+    // "Ustawienia początkowe dokumentu"
+    auto *start = new QWidget;
+    auto *st = new QFormLayout(start);
+    cmbIndszu = named(new controls::DrvCombo(start), "cmbIndszu");
+    cmbIndszu->setSql(QStringLiteral("SELECT indszu, nazwa FROM swszu ORDER by nazwa"));
+    cmbIndszu->setSlownik(QStringLiteral("SWSZU"));
+    cmbIndszu->setCanbenull(true);
+    cmbIndszu->setNullstring(QStringLiteral("(brak)"));
+    st->addRow(QStringLiteral("Dokument"), cmbIndszu);
+    auto *lines = new QHBoxLayout;
+    txtStartDotLinie = named(new controls::DrvUpDown(start), "txtStartDotLinie");
+    txtStartDotLinie->setRange(0, 999);
+    txtStartDotLinie->setMaxlength(3);
+    txtStartDotLinie->setValue(0);
+    lines->addWidget(txtStartDotLinie);
+    lines->addWidget(new QLabel(QStringLiteral("wierszy"), start));
+    lines->addStretch();
+    st->addRow(QStringLiteral("Podpowiedzi w polu Dotyczy "), lines);
+    tabRej->addTab(start, QStringLiteral("Ustawienia początkowe dokumentu"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    cmdZapisz = named(new QPushButton(QStringLiteral("OK"), this), "cmdZapisz");
+    cmdZamknij = named(new QPushButton(QStringLiteral("Anuluj"), this), "cmdZamknij");
+    cmdZastosuj = named(new QPushButton(QStringLiteral("&Zastosuj"), this), "cmdZastosuj");
+    cmdZastosuj->setEnabled(false);
+    for (QPushButton *b : {cmdZapisz, cmdZamknij, cmdZastosuj}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    connect(cmdZapisz, &QPushButton::clicked, this, [this] {
+        if (Zapisz())
+            close();
+    });
+    connect(cmdZastosuj, &QPushButton::clicked, this, [this] {
+        if (Zapisz())
+            cmdZastosuj->setEnabled(false);
+    });
+    connect(cmdZamknij, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdDokumenty, &QPushButton::clicked, this, [this] {
+        if (m_s.command)
+            m_s.command(QStringLiteral("mnuSloSzaUpo"));
+    });
+    for (QRadioButton *b : {obNumMiesieczna, obNumRoczna})
+        connect(b, &QRadioButton::clicked, this, [this] {
+            cmdZapisz->setEnabled(true);
+            changed();
+        });
+    for (QCheckBox *b : {cbRoboczy, cbZatwierdzanie, cbNumAuto, cbNumEdycja})
+        connect(b, &QCheckBox::clicked, this, &dlgParRejUpo::changed);
+    for (controls::DrvCombo *b : {cmbRodzaj, cmbIndszu})
+        connect(b, &controls::DrvCombo::valueChanged, this, &dlgParRejUpo::changed);
+    connect(fraSposob, &NumberForm::changed, this, &dlgParRejUpo::changed);
+    connect(lstDok, &controls::DrvListCheck::valueChanged, this, [this] {
+        cmdZapisz->setEnabled(true);
+        changed();
+    });
+}
+
+void dlgParRejUpo::changed()
+{
+    if (!m_loading)
+        cmdZastosuj->setEnabled(true);
+}
+
+void dlgParRejUpo::Load()
+{
+    const QScopedValueRollback<bool> loading(m_loading, true);
+    try {
+        cmbRodzaj->Refresh();
+        fraSposob->showTemplate(QString());
+        for (controls::DrvCombo *c : {fraSposob->part2(), fraSposob->part3()})
+            c->setValue(QVariant());
+        cmbIndszu->setDatabase(m_s.database);
+        cmbIndszu->Refresh();
+        lstDok->setDatabase(m_s.database);
+        lstDok->Refresh();
+    } catch (const std::exception &) {
+        // A list that cannot be read stays empty.
+    }
+}
+
+void dlgParRejUpo::BaseChange()
+{
+    Load();
+    RejestrChange();
+}
+
+void dlgParRejUpo::RejestrChange()
+{
+    if (m_s.state)
+        txtNazdzial->setText(m_s.state->UpoRejestr.nazwa);
+    LoadRegisterParams();
+}
+
+void dlgParRejUpo::LoadRegisterParams()
+{
+    {
+        const QScopedValueRollback<bool> loading(m_loading, true);
+        std::optional<UpoRegisterRow> row;
+        try {
+            row = readUpoRegister(*m_s.database, m_numRejestr);
+        } catch (const std::exception &) {
+            row.reset();
+        }
+        if (row) {
+            cmbRodzaj->setValue(row->rodzaj);
+            cbRoboczy->setChecked(row->Roboczy);
+            txtNazdzial->setText(row->nazwa);
+            (row->Przekaz ? opPrzekaz : opOtrzymane)->setChecked(true);
+            lstDok->setValue(row->Dokumenty);
+            cbZatwierdzanie->setChecked(row->Zatwierdzanie);
+            cbNumAuto->setChecked(row->NumAuto);
+            cbNumEdycja->setChecked(row->NumEdycja);
+            fraSposob->showTemplate(row->NumSzablon);
+            (row->NumMiesieczna ? obNumMiesieczna : obNumRoczna)->setChecked(true);
+            cmbIndszu->setValue(row->Startszu.toLongLong() > 0 ? row->Startszu : QVariant());
+            txtStartDotLinie->setValue(row->StartDotLinie.toInt());
+        }
+    }
+    cmdZastosuj->setEnabled(false);
+    qint32 count = 0;
+    m_sawEmpty = shell::PustaKartoteka(*m_s.database, shell::RegisterKind::OtherDocuments, m_numRejestr, count);
+    const QString &back = m_s.readOnlyBackground;
+    lists::ControlEnable(*cmbRodzaj, m_sawEmpty, back);
+    fraSposob->setEditable(m_sawEmpty, back);
+    fraCiaglosc->setEnabled(m_sawEmpty);
+    cbRoboczy->setEnabled(m_sawEmpty);
+    // A text cut from a date part (five characters wide) may always be put right.
+    const QString text = fraSposob->text()->text();
+    if (text == u"Rok[2" || text == u"Rok[4" || text == u"Miesi")
+        lists::ControlEnable(*fraSposob->text(), true, back);
+}
+
+bool dlgParRejUpo::Zapisz()
+{
+    ui::DialogService &dialogs = m_s.dialogs ? *m_s.dialogs : ui::dialogs();
+    UpoRegisterRow row;
+    row.Indrup = m_numRejestr;
+    row.nazwa = txtNazdzial->text();
+    row.rodzaj = cmbRodzaj->Value().toString();
+    row.Roboczy = cbRoboczy->isChecked();
+    row.Przekaz = opPrzekaz->isChecked();
+    row.Dokumenty = lstDok->Value();
+    row.Zatwierdzanie = cbZatwierdzanie->isChecked();
+    row.NumAuto = cbNumAuto->isChecked();
+    row.NumEdycja = cbNumEdycja->isChecked();
+    row.NumSzablon = fraSposob->numberTemplate();
+    row.NumMiesieczna = obNumMiesieczna->isChecked();
+    row.Startszu = cmbIndszu->Value();
+    row.StartDotLinie = txtStartDotLinie->Value();
+    if (row.NumMiesieczna && !fraSposob->hasMonthPart()) {
+        dialogs.message(upoMonthlyMessage(), m_s.title, ui::Buttons::Ok, ui::Icon::Information);
+        tabRej->setCurrentIndex(1);
+        if (fraSposob->part2()->isEnabled())
+            fraSposob->part2()->setFocus();
+        return false;
+    }
+    UpoWrite result = UpoWrite::Refused;
+    {
+        ui::BusyCursor busy;
+        try {
+            result = saveUpoRegister(*m_s.database, row, m_sawEmpty, dialogs);
+        } catch (const std::exception &) {
+            busy.restore();
+            if (m_s.errorShow)
+                m_s.errorShow(kCaption + QStringLiteral(":Zapisz"));
+            return false;
+        }
+    }
+    if (result == UpoWrite::Refused || result == UpoWrite::Missing)
+        return false;
+    if (m_s.registersWritten)
+        m_s.registersWritten();
+    if (result == UpoWrite::NowLocked)
+        dialogs.message(QStringLiteral("Rejestr zawiera już dokumenty, dlatego rodzaj rejestru, ciągłość i postać numeru "
+                                       "oraz pole Rejestr roboczy pozostały bez zmian."),
+                        m_s.title, ui::Buttons::Ok, ui::Icon::Information);
+    if (m_s.state && m_numRejestr == m_s.state->UpoRejestr.Indrup)
+        m_s.state->ZmianaUpoRejestr();
+    else if (result == UpoWrite::NowLocked)
+        LoadRegisterParams();
+    return true;
+}
+
+}  // namespace kv::registers

@@ -1,0 +1,990 @@
+#include "registers/other/dokkvupo.h"
+
+#include "core/currentuser.h"
+#include "core/email.h"
+#include "lists/formhelpers.h"
+#include "lists/slownik.h"
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvdate.h"
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+#include "platform/richtext/frmrichbox.h"
+#include "platform/richtext/richtextedit.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "shell/kartoteka.h"
+#include "shell/listfillers.h"
+#include "shell/listfillers_combo.h"
+#include "shell/mdimenu_commands.h"
+#include "shell/numbering.h"
+#include "shell/scandialog.h"
+#include "shell/windowregistry.h"
+#include "shell/workingstate.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace kv::registers {
+
+namespace {
+
+constexpr auto kOther = shell::RegisterKind::OtherDocuments;
+constexpr int kTextLength = 255;
+constexpr int kTabUwagi = 0, kTabTresc = 1, kTabZrodlo = 2;
+
+// The captions and labels of each kind of register.
+struct KindLayout {
+    const char16_t *caption;  // without the mode
+    const char16_t *mark;     // "[Nowe]", "[Nowy]", "[Nowa]"
+    const char16_t *person;
+    const char16_t *frame;
+    bool notice;
+    const char16_t *firstDate;
+    const char16_t *secondDate;
+    bool ownNumber;
+    bool content;
+};
+
+const KindLayout &kindLayout(const QString &kind)
+{
+    static const KindLayout o{u"Upoważnienie otrzymane", u"[Nowe]", u"Wystawione, podpisane przez", u"Otrzymano od (kontrahent)",
+                              true, u"&Data wystawienia", u"Data ważności", true, false};
+    static const KindLayout w{u"Upoważnienie udzielone", u"[Nowe]", u"Przedstawiciel kontrahenta", u"Dla (kontrahent)",
+                              false, u"&Data wystawienia", u"Data ważności", false, true};
+    static const KindLayout u{u"Umowa", u"[Nowa]", u"Podpisana przez", u"Z (kontrahent)",
+                              true, u"Data rejestracji", u"Data dokumentu", true, false};
+    static const KindLayout i{u"Dokument", u"[Nowy]", u"Podpisany przez", u"Kontrahent",
+                              true, u"Data rejestracji", u"Data dokumentu", true, false};
+    if (kind == u"O")
+        return o;
+    if (kind == u"W")
+        return w;
+    if (kind == u"U")
+        return u;
+    return i;
+}
+
+template <typename T> T *named(T *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// Keeps a plain text box within the column's size.
+void limitText(QPlainTextEdit *box, int length)
+{
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, length] {
+        const QString text = box->toPlainText();
+        if (text.size() > length) {
+            const QSignalBlocker blocker(box);
+            box->setPlainText(text.left(length));
+            box->moveCursor(QTextCursor::End);
+        }
+    });
+}
+
+QLabel *buddy(const QString &text, QWidget *field, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setBuddy(field);
+    return label;
+}
+
+}  // namespace
+
+dokKVUPO::dokKVUPO(UpoServices services, QWidget *parent) : QWidget(parent, Qt::Window), m_s(std::move(services))
+{
+    setObjectName(QStringLiteral("dokKVUPO"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    build();
+    connectAll();
+    Load();
+}
+
+ui::DialogService &dokKVUPO::dialogs() const { return m_s.dialogs ? *m_s.dialogs : ui::dialogs(); }
+qint32 dokKVUPO::registerId() const { return m_s.state ? m_s.state->UpoRejestr.Indrup : 0; }
+QString dokKVUPO::registerKind() const { return m_s.state ? m_s.state->UpoRejestr.rodzaj : QString(); }
+QString dokKVUPO::userSymbol() const { return m_s.user ? m_s.user->Indoso : QString(); }
+
+void dokKVUPO::enable(QWidget *control, bool on) { lists::ControlEnable(*control, on, m_s.readOnlyBackground); }
+
+void dokKVUPO::showError(const QString &procedure)
+{
+    if (m_s.errorShow)
+        m_s.errorShow(windowTitle() + u':' + procedure);
+}
+
+shell::NumberingReport dokKVUPO::report() const
+{
+    shell::NumberingReport r;
+    r.error = [this](const QString &procedure, const db::Error &error) {
+        try {
+            throw error;
+        } catch (const std::exception &) {
+            if (m_s.errorShow)
+                m_s.errorShow(procedure);
+        }
+    };
+    r.warning = [this](const QString &message) {
+        dialogs().message(message, m_s.title, ui::Buttons::Ok, ui::Icon::Warning);
+    };
+    return r;
+}
+
+void dokKVUPO::build()
+{
+    auto *outer = new QHBoxLayout(this);
+    auto *main = new QVBoxLayout;
+    outer->addLayout(main, 1);
+
+    // The first two rows of fields.
+    auto *fields = new QGridLayout;
+    txtNumer = named(new QLineEdit(this), "txtNumer");
+    txtNumer->setMaxLength(20);
+    txtData = named(new controls::DrvDate(this), "txtData");
+    labData = buddy(QStringLiteral("&Data wystawienia"), txtData, this);
+    cmbIndszu = named(new controls::DrvCombo(this), "cmbIndszu");
+    cmbIndszu->setSlownik(QStringLiteral("SWSZU"));
+    cmbIndszu->setNullstring(QString());
+    cmbIndkom = named(new controls::DrvCombo(this), "cmbIndkom");
+    cmbIndkom->setSql(QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"));
+    cmbIndkom->setSlownik(QStringLiteral("SWKOM"));
+    cmbIndkom->setCanbenull(true);
+    cmbIndkom->setNullstring(QString());
+    labIndkom = buddy(QStringLiteral("Otrzymano od"), cmbIndkom, this);
+    txtNumdok = named(new QLineEdit(this), "txtNumdok");
+    txtNumdok->setMaxLength(50);
+    labNumdok = named(buddy(QStringLiteral("Numer dokumentu"), txtNumdok, this), "labNumdok");
+    txtDatawaz = named(new controls::DrvDate(this), "txtDatawaz");
+    labDatawaz = buddy(QStringLiteral("Data ważności"), txtDatawaz, this);
+    txtDotyczy = named(new QComboBox(this), "txtDotyczy");
+    txtDotyczy->setEditable(true);
+    txtDotyczy->setInsertPolicy(QComboBox::NoInsert);
+    txtDotyczy->lineEdit()->setMaxLength(kTextLength);
+    fields->addWidget(buddy(QStringLiteral("&Lp. rejestru"), txtNumer, this), 0, 0);
+    fields->addWidget(txtNumer, 1, 0);
+    fields->addWidget(labData, 0, 1);
+    fields->addWidget(txtData, 1, 1);
+    fields->addWidget(buddy(QStringLiteral("&Nazwa dokumentu"), cmbIndszu, this), 0, 2);
+    fields->addWidget(cmbIndszu, 1, 2);
+    fields->addWidget(labIndkom, 0, 3);
+    fields->addWidget(cmbIndkom, 1, 3);
+    fields->addWidget(labNumdok, 2, 0);
+    fields->addWidget(txtNumdok, 3, 0);
+    fields->addWidget(labDatawaz, 2, 1);
+    fields->addWidget(txtDatawaz, 3, 1);
+    fields->addWidget(buddy(QStringLiteral("D&otyczy"), txtDotyczy, this), 2, 2);
+    fields->addWidget(txtDotyczy, 3, 2, 1, 2);
+    for (int c = 0; c < 4; ++c)
+        fields->setColumnStretch(c, 1);
+    main->addLayout(fields);
+
+    // The contractor.
+    fraKontrahent = named(new QGroupBox(QStringLiteral("Kontrahent"), this), "fraKontrahent");
+    auto *k = new QGridLayout(fraKontrahent);
+    cmbOsoba = named(new QComboBox(fraKontrahent), "cmbOsoba");
+    cmbOsoba->setEditable(true);
+    cmbOsoba->setInsertPolicy(QComboBox::NoInsert);
+    cmbOsoba->lineEdit()->setMaxLength(50);
+    labOsoba = buddy(QStringLiteral("Podpisany przez"), cmbOsoba, fraKontrahent);
+    txtNIP = named(new QLineEdit(fraKontrahent), "txtNIP");
+    txtNIP->setMaxLength(30);
+    cmdWpiszKon = named(new QPushButton(QStringLiteral("..."), fraKontrahent), "cmdWpiszKon");
+    cmdWpiszKon->setToolTip(QStringLiteral("Wybierz kontrahenta"));
+    cmdWpiszKon->setAutoDefault(false);
+    txtNazwa = named(new QPlainTextEdit(fraKontrahent), "txtNazwa");
+    txtAdres = named(new QPlainTextEdit(fraKontrahent), "txtAdres");
+    for (QPlainTextEdit *t : {txtNazwa, txtAdres}) {
+        t->setTabChangesFocus(true);
+        t->setFixedHeight(t->fontMetrics().lineSpacing() * 2 + 12);
+        limitText(t, kTextLength);
+    }
+    k->addWidget(labOsoba, 0, 0);
+    k->addWidget(cmbOsoba, 1, 0);
+    k->addWidget(buddy(QStringLiteral("&Identyfikator (NIP,PESEL)"), txtNIP, fraKontrahent), 0, 1);
+    k->addWidget(txtNIP, 1, 1);
+    k->addWidget(cmdWpiszKon, 1, 2);
+    k->addWidget(buddy(QStringLiteral("Nazwa &kontrahenta"), txtNazwa, fraKontrahent), 2, 0, 1, 3);
+    k->addWidget(txtNazwa, 3, 0, 1, 3);
+    k->addWidget(buddy(QStringLiteral("Adr&es kontrahenta"), txtAdres, fraKontrahent), 4, 0, 1, 3);
+    k->addWidget(txtAdres, 5, 0, 1, 3);
+    k->setColumnStretch(0, 1);
+    k->setColumnStretch(1, 1);
+    main->addWidget(fraKontrahent);
+
+    // The tabs.
+    tabUwagi = named(new QTabWidget(this), "tabUwagi");
+    txtUwagi = named(new QPlainTextEdit, "txtUwagi");
+    txtUwagi->setTabChangesFocus(true);
+    limitText(txtUwagi, kTextLength);
+    tabUwagi->addTab(txtUwagi, QStringLiteral("&Uwagi"));
+    auto *content = new QWidget;
+    auto *c = new QHBoxLayout(content);
+    txtTresc = named(new richtext::RichTextEdit(content), "txtTresc");
+    txtTresc->setReadOnly(true);
+    txtTresc->setTabChangesFocus(true);
+    cmdEdytTresc = named(new QPushButton(QStringLiteral("Edytuj..."), content), "cmdEdytTresc");
+    cmdEdytTresc->setToolTip(QStringLiteral("Edytuj treść upoważnienia"));
+    cmdEdytTresc->setAutoDefault(false);
+    c->addWidget(txtTresc, 1);
+    c->addWidget(cmdEdytTresc, 0, Qt::AlignTop);
+    tabUwagi->addTab(content, QStringLiteral("Treść"));
+    auto *files = new QWidget;
+    auto *f = new QHBoxLayout(files);
+    lstZrodlo = named(new QTreeWidget(files), "lstZrodlo");
+    lstZrodlo->setRootIsDecorated(false);
+    lstZrodlo->setHeaderLabels({shell::kAttachmentNameCaption.toString(), shell::kAttachmentLocationCaption.toString()});
+    lstZrodlo->header()->setStretchLastSection(true);
+    lstZrodlo->setColumnWidth(0, 200);
+    lstZrodlo->installEventFilter(this);
+    lstZrodlo->viewport()->installEventFilter(this);
+    auto *fb = new QVBoxLayout;
+    cmdZrodloDodaj = named(new QPushButton(QStringLiteral("Dołącz..."), files), "cmdZrodloDodaj");
+    cmdZrodloDodaj->setToolTip(QStringLiteral("Dołącz wskazanie do dokumentu"));
+    cmdSkanerDodaj = named(new QPushButton(QStringLiteral("Skanuj..."), files), "cmdSkanerDodaj");
+    cmdSkanerDodaj->setToolTip(QStringLiteral("Skanuj"));
+    cmdZrodloPodglad = named(new QPushButton(QStringLiteral("Otwórz"), files), "cmdZrodloPodglad");
+    cmdZrodloPodglad->setToolTip(QStringLiteral("Otwórz dokument"));
+    for (QPushButton *b : {cmdZrodloDodaj, cmdSkanerDodaj, cmdZrodloPodglad}) {
+        b->setAutoDefault(false);
+        fb->addWidget(b);
+    }
+    fb->addStretch();
+    f->addWidget(lstZrodlo, 1);
+    f->addLayout(fb);
+    tabUwagi->addTab(files, QStringLiteral("&Dokumenty dołączone"));
+    tabUwagi->setMinimumHeight(150);
+    main->addWidget(tabUwagi, 1);
+
+    // The right panel.
+    auto *panel = new QVBoxLayout;
+    cmdZamknij = named(new QPushButton(QStringLiteral("Z&amknij"), this), "cmdZamknij");
+    cmdZapisz = named(new QPushButton(QStringLiteral("&Zapisz"), this), "cmdZapisz");
+    for (QPushButton *b : {cmdZamknij, cmdZapisz})
+        b->setAutoDefault(false);
+    cbMail = named(new QCheckBox(QStringLiteral("Powiadom odbiorcę (E-Mail)"), this), "cbMail");
+    cbMail->hide();
+    fraZatwierdzam = named(new QGroupBox(QStringLiteral("Zatwierdzam"), this), "fraZatwierdzam");
+    auto *z = new QVBoxLayout(fraZatwierdzam);
+    cbZatwMer = named(new QCheckBox(QStringLiteral("Merytorycznie"), fraZatwierdzam), "cbZatwMer");
+    labZatwMer = named(new QLabel(fraZatwierdzam), "labZatwMer");
+    cbZatwZap = named(new QCheckBox(QStringLiteral("Do zapłaty"), fraZatwierdzam), "cbZatwZap");
+    labZatwzap = named(new QLabel(fraZatwierdzam), "labZatwzap");
+    for (QWidget *w : {static_cast<QWidget *>(cbZatwMer), static_cast<QWidget *>(labZatwMer),
+                       static_cast<QWidget *>(cbZatwZap), static_cast<QWidget *>(labZatwzap)})
+        z->addWidget(w);
+    fraZatwierdzam->hide();
+    panel->addWidget(cmdZamknij);
+    panel->addWidget(cmdZapisz);
+    panel->addWidget(cbMail);
+    panel->addStretch();
+    panel->addWidget(fraZatwierdzam);
+    outer->addLayout(panel);
+
+    setTabOrder(txtNumer, txtData);
+    setTabOrder(txtData, cmbIndszu);
+    setTabOrder(cmbIndszu, cmbIndkom);
+    setTabOrder(cmbIndkom, txtNumdok);
+    setTabOrder(txtNumdok, txtDatawaz);
+    setTabOrder(txtDatawaz, txtDotyczy);
+    setTabOrder(txtDotyczy, cmbOsoba);
+    setTabOrder(cmbOsoba, txtNIP);
+    setTabOrder(txtNIP, cmdWpiszKon);
+    setTabOrder(cmdWpiszKon, txtNazwa);
+    setTabOrder(txtNazwa, txtAdres);
+    setTabOrder(txtAdres, tabUwagi);
+    resize(760, 560);
+}
+
+void dokKVUPO::connectAll()
+{
+    const auto changed = [this] { fieldChanged(); };
+    connect(txtNumer, &QLineEdit::textChanged, this, changed);
+    connect(txtNumdok, &QLineEdit::textChanged, this, changed);
+    connect(txtNIP, &QLineEdit::textChanged, this, changed);
+    for (controls::DrvDate *d : {txtData, txtDatawaz})
+        connect(d, &controls::DrvDate::valueChanged, this, changed);
+    for (QComboBox *b : {txtDotyczy, cmbOsoba})
+        connect(b, &QComboBox::currentTextChanged, this, changed);
+    for (QPlainTextEdit *t : {txtNazwa, txtAdres})
+        connect(t, &QPlainTextEdit::textChanged, this, changed);
+    connect(cmbIndkom, &controls::DrvCombo::valueChanged, this, changed);
+    connect(cmbIndkom, &controls::DrvCombo::listReloaded, this, [this] {
+        if (!cbMail->isHidden()) {
+            loadDepartmentMail();
+            fieldChanged();
+        }
+    });
+    connect(cmbIndszu, &controls::DrvCombo::valueChanged, this, &dokKVUPO::templateChanged);
+    connect(cmbIndszu, &controls::DrvCombo::insertPressed, this, [this] { openDictionary(QStringLiteral("sloSWSZU")); });
+    connect(cmbIndkom, &controls::DrvCombo::insertPressed, this, [this] { openDictionary(QStringLiteral("sloSWKOM")); });
+    txtData->installEventFilter(this);
+
+    connect(cbZatwMer, &QCheckBox::toggled, this, [this] { stamp(cbZatwMer, labZatwMer); });
+    connect(cbZatwZap, &QCheckBox::toggled, this, [this] { stamp(cbZatwZap, labZatwzap); });
+    connect(cmdWpiszKon, &QPushButton::clicked, this, &dokKVUPO::openPicker);
+    connect(cmdEdytTresc, &QPushButton::clicked, this, [this] { editContent(); });
+    connect(cmdZrodloDodaj, &QPushButton::clicked, this, &dokKVUPO::ZrodloNowy);
+    connect(cmdSkanerDodaj, &QPushButton::clicked, this, &dokKVUPO::scan);
+    connect(cmdZrodloPodglad, &QPushButton::clicked, this, [this] { shell::ZrodloOtworz(m_files, m_s.documentsFolder); });
+    connect(lstZrodlo, &QTreeWidget::itemDoubleClicked, this, [this] { shell::ZrodloOtworz(m_files, m_s.documentsFolder); });
+    connect(lstZrodlo, &QTreeWidget::currentItemChanged, this, [this] {
+        m_files.current = lstZrodlo->currentItem() ? lstZrodlo->indexOfTopLevelItem(lstZrodlo->currentItem()) : -1;
+    });
+    connect(cmdZapisz, &QPushButton::clicked, this, &dokKVUPO::cmdZapisz_Click);
+    connect(cmdZamknij, &QPushButton::clicked, this, &QWidget::close);
+    for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+        connect(new QShortcut(key, this), &QShortcut::activated, cmdZapisz, &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cmdZamknij, &QPushButton::click);
+}
+
+void dokKVUPO::Load()
+{
+    const QScopedValueRollback<bool> loading(m_loading, true);
+    try {
+        cmdZapisz->setEnabled(!(m_s.readOnly && m_s.readOnly(registerId())));
+        cmbIndkom->setDatabase(m_s.database);
+        cmbIndkom->Refresh();
+        cmbIndszu->setDatabase(m_s.database);
+        shell::NumerSzablonOdczyt(*m_s.database, kOther, registerId(), m_szablon);
+        txtData->setValue(m_s.today());
+        ArrangeForRegister();
+        loadDepartmentMail();
+        cmdSkanerDodaj->setEnabled(m_s.createWindow && shell::windowFactory(QStringLiteral("dlgScaner")));
+    } catch (const std::exception &) {
+        showError(QStringLiteral("Load"));
+    }
+    lists::DataChangedSet(*this, false);
+    m_bZmianaPol = true;
+}
+
+void dokKVUPO::newCaption()
+{
+    const KindLayout &k = kindLayout(registerKind());
+    setWindowTitle(QString::fromUtf16(k.caption) + u' ' + QString::fromUtf16(k.mark));
+}
+
+void dokKVUPO::ArrangeForRegister()
+{
+    const KindLayout &k = kindLayout(registerKind());
+    newCaption();
+    labOsoba->setText(QString::fromUtf16(k.person));
+    fraKontrahent->setTitle(QString::fromUtf16(k.frame));
+    cbMail->setVisible(k.notice);
+    labData->setText(QString::fromUtf16(k.firstDate));
+    labDatawaz->setText(QString::fromUtf16(k.secondDate));
+    labNumdok->setVisible(k.ownNumber);
+    txtNumdok->setVisible(k.ownNumber);
+    tabUwagi->setTabVisible(kTabTresc, k.content);
+    const bool przekaz = m_s.state && m_s.state->UpoRejestr.Przekaz;
+    labIndkom->setText(przekaz ? QStringLiteral("Przekazano do") : QStringLiteral("Otrzymano od"));
+    // Only the templates the register allows; Refresh keeps them after the dictionary changes.
+    const QString allowed = m_s.state ? m_s.state->UpoRejestr.Dokumenty : QString();
+    cmbIndszu->setSql(QStringLiteral("SELECT Indszu, nazwa FROM swszu WHERE instr(';' || ?, ';' || Indszu || ';') > 0 "
+                                     "ORDER BY nazwa"),
+                      {allowed});
+    try {
+        cmbIndszu->Refresh();
+    } catch (const std::exception &) {
+        showError(QStringLiteral("ArrangeForRegister"));
+    }
+    m_mode = shell::EditorMode::New;
+    m_staryNumer.clear();
+    UstawNumer();
+    fraZatwierdzam->setVisible(m_s.state && m_s.state->UpoRejestr.Zatwierdzanie);
+    LoadStartValues();
+}
+
+void dokKVUPO::LoadStartValues()
+{
+    const UpoStartValues start = registers::LoadStartValues(*m_s.database, registerId());
+    cmbIndszu->setValue(start.Startszu);
+    const QString text = txtDotyczy->currentText();
+    const QSignalBlocker blocker(txtDotyczy);
+    txtDotyczy->clear();
+    QStringList subjects = start.subjects;
+    subjects.sort(Qt::CaseInsensitive);
+    txtDotyczy->addItems(subjects);
+    txtDotyczy->setCurrentIndex(-1);
+    txtDotyczy->setEditText(text);
+}
+
+void dokKVUPO::loadDepartmentMail()
+{
+    try {
+        const QHash<qint32, QString> mail = registers::LoadDepartmentMail(*m_s.database);
+        if (!mail.isEmpty())
+            m_emailDzialu = mail;
+    } catch (const std::exception &) {
+        showError(QStringLiteral("LoadDepartmentMail"));
+    }
+}
+
+void dokKVUPO::UstawNumer()
+{
+    try {
+        shell::NumerSzablonOdczyt(*m_s.database, kOther, registerId(), m_szablon);
+        if (m_mode != shell::EditorMode::Edit)
+            txtNumer->setText(m_szablon.NumAuto ? shell::NumerNastepny(*m_s.database, kOther, registerId(), txtData->date())
+                                                : QString());
+    } catch (const std::exception &) {
+        // The box keeps what it shows.
+    }
+    // A register that does not number automatically leaves the number to the user.
+    enable(txtNumer, m_szablon.NumEdycja || !m_szablon.NumAuto);
+}
+
+void dokKVUPO::setTresc(const QString &rtf)
+{
+    m_tresc = rtf;
+    txtTresc->setRtf(rtf);
+}
+
+void dokKVUPO::templateChanged()
+{
+    if (cmbIndszu->BlockClick())
+        return;
+    setTresc(TemplateText(*m_s.database, cmbIndszu->Value()));
+    m_bEdycja = false;
+}
+
+void dokKVUPO::fieldChanged()
+{
+    if (!m_loading)
+        m_bZmianaPol = true;
+}
+
+void dokKVUPO::stamp(QCheckBox *box, QLabel *label)
+{
+    if (m_loading)
+        return;
+    label->setText(box->isChecked() ? approvalStamp(userSymbol(), m_s.now ? m_s.now() : QDateTime::currentDateTime())
+                                    : QString());
+}
+
+void dokKVUPO::setDocument(const QVariant &key)
+{
+    switch (m_mode) {
+    case shell::EditorMode::New:
+        txtData->setValue(m_s.today());
+        ResetForNext();
+        ArrangeForRegister();
+        lists::DataChangedSet(*this, false);
+        m_tag = QStringLiteral("Nowy");
+        break;
+    case shell::EditorMode::Edit:
+        m_tag = QStringLiteral("Popraw");
+        PoprawKVUPO(key.toString());
+        break;
+    case shell::EditorMode::Duplicate: {
+        PoprawKVUPO(key.toString());
+        m_mode = shell::EditorMode::New;
+        m_tag = QStringLiteral("Nowy");
+        m_staryNumer.clear();
+        m_aktIndoso = userSymbol();
+        {
+            // A copy is nobody's approved document: both stamps start clear.
+            const QScopedValueRollback<bool> loading(m_loading, true);
+            for (QCheckBox *b : {cbZatwMer, cbZatwZap}) {
+                b->setChecked(false);
+                b->setEnabled(true);
+            }
+            labZatwMer->clear();
+            labZatwzap->clear();
+        }
+        txtData->setValue(m_s.today());
+        newCaption();
+        UstawNumer();
+        break;
+    }
+    }
+}
+
+void dokKVUPO::PoprawKVUPO(const QString &numer)
+{
+    try {
+        ResetForNext();
+        const KindLayout &k = kindLayout(registerKind());
+        setWindowTitle(QString::fromUtf16(k.caption) + QStringLiteral(" [Poprawa]"));
+        m_mode = shell::EditorMode::Edit;
+        const std::optional<UpoDocument> d = readUpoDocument(*m_s.database, registerId(), numer);
+        if (!d)
+            return;
+        const QScopedValueRollback<bool> loading(m_loading, true);
+        txtNumer->setText(d->Numer);
+        m_staryNumer = d->Numer;
+        txtData->setValue(d->Data);
+        txtNumdok->setText(d->Numdok);
+        txtDatawaz->setValue(d->Datawaz.isValid() ? QVariant(d->Datawaz) : QVariant());
+        txtDotyczy->setEditText(d->Dotyczy);
+        cmbIndkom->setValue(d->Indkom);
+        if (d->Indkon > 0) {
+            m_aktKontrahent = d->Indkon;
+            shell::ComboBoxEntries entries(*cmbOsoba);
+            shell::WypelnijPrzedstawicieli(entries, d->Indkon, *m_s.database);
+        }
+        cmbOsoba->setEditText(d->Osokon);
+        txtNIP->setText(d->Idekon);
+        txtNazwa->setPlainText(d->Nazkon);
+        txtAdres->setPlainText(d->Adrkon);
+        cmbIndszu->setBlockClick(true);
+        cmbIndszu->setValue(d->Indszu);
+        cmbIndszu->setBlockClick(false);
+        // Every kind keeps its content, also where the tab "Treść" is not shown.
+        m_bEdycja = d->Edycja;
+        setTresc(d->Tresc);
+        m_aktIndoso = d->Indoso;
+        txtUwagi->setPlainText(d->Uwagi);
+        if (m_s.state && m_s.state->UpoRejestr.Zatwierdzanie) {
+            const bool admin = m_s.user && m_s.user->Admin;
+            const std::pair<QCheckBox *, std::pair<QLabel *, QString>> stamps[] = {
+                {cbZatwMer, {labZatwMer, d->ZatwMer}}, {cbZatwZap, {labZatwzap, d->ZatwZap}}};
+            for (const auto &[box, label] : stamps) {
+                box->setChecked(!label.second.isEmpty());
+                label.first->setText(label.second);
+                box->setEnabled(label.second.isEmpty() || admin);
+            }
+        }
+        shell::AttachmentList files;
+        shell::ZrodloOdczyt(*m_s.database, files, {QStringLiteral("KVUPO"), registerId(), d->Numer, 0});
+        setFiles(files);
+        m_loadedFiles = files;
+        lists::DataChangedSet(*this, false);
+        if (txtUwagi->toPlainText().isEmpty() && !m_files.items.isEmpty())
+            tabUwagi->setCurrentIndex(kTabZrodlo);
+        m_bZmianaPol = false;
+    } catch (const std::exception &) {
+        showError(QStringLiteral("PoprawKVUPO"));
+        ResetForNext();
+    }
+}
+
+void dokKVUPO::ResetForNext()
+{
+    const QScopedValueRollback<bool> loading(m_loading, true);
+    m_bZmianaPol = false;
+    m_bEdycja = false;
+    m_staryNumer.clear();
+    m_aktKontrahent = 0;
+    m_aktIndoso = userSymbol();
+    const QVariant date = txtData->Value();
+    try {
+        lists::FormClear(*this);
+    } catch (const std::exception &) {
+        // The boxes keep what they hold.
+    }
+    labZatwMer->clear();
+    labZatwzap->clear();
+    for (QCheckBox *b : {cbZatwMer, cbZatwZap})
+        b->setEnabled(true);
+    setTresc(QString());
+    setFiles({});
+    m_loadedFiles = {};
+    txtData->setValue(date);
+    UstawNumer();
+    lists::DataChangedSet(*this, false);
+}
+
+void dokKVUPO::setFiles(const shell::AttachmentList &files)
+{
+    m_files = files;
+    showFiles();
+}
+
+void dokKVUPO::showFiles()
+{
+    const QSignalBlocker blocker(lstZrodlo);
+    lstZrodlo->clear();
+    for (const shell::Attachment &a : std::as_const(m_files.items))
+        lstZrodlo->addTopLevelItem(new QTreeWidgetItem({a.nazwa, a.plik}));
+    if (m_files.hasSelection())
+        lstZrodlo->setCurrentItem(lstZrodlo->topLevelItem(m_files.current));
+}
+
+void dokKVUPO::ZrodloNowy()
+{
+    if (shell::ZrodloNowy(m_files, m_s.documentsFolder))
+        m_bZmianaPol = true;
+    showFiles();
+}
+
+void dokKVUPO::ZrodloUsun()
+{
+    if (!m_files.hasSelection())
+        return;
+    if (shell::ZrodloUsun(m_files))
+        m_bZmianaPol = true;
+    showFiles();
+}
+
+void dokKVUPO::ZrodloPlik()
+{
+    if (shell::ZrodloPlik(m_files, m_s.documentsFolder))
+        m_bZmianaPol = true;
+    showFiles();
+}
+
+QString dokKVUPO::scanName() const
+{
+    return scanFileName(registerId(), txtNumer->text(), txtNumdok->isVisibleTo(this) ? txtNumdok->text() : QString(),
+                        int(m_files.items.size()));
+}
+
+void dokKVUPO::scan()
+{
+    if (!m_s.createWindow)
+        return;
+    QString file;
+    {
+        ui::BusyCursor busy;
+        std::unique_ptr<QWidget> window(m_s.createWindow(QStringLiteral("dlgScaner"), this));
+        auto *dialog = dynamic_cast<shell::ScanDialog *>(window.get());
+        if (!dialog)
+            return;
+        dialog->setNazwaPlik(scanName());
+        busy.restore();
+        dialog->showModal();
+        file = dialog->plikSkan();
+    }
+    if (!file.isEmpty() && shell::ZrodloDodajPlik(file, m_files, m_s.documentsFolder))
+        m_bZmianaPol = true;
+    showFiles();
+}
+
+void dokKVUPO::openPicker()
+{
+    if (!m_s.createWindow)
+        return;
+    ui::BusyCursor busy;
+    QWidget *window = m_s.windows ? m_s.windows->find(QStringLiteral("dajSWKON")) : nullptr;
+    if (!window) {
+        window = m_s.createWindow(QStringLiteral("dajSWKON"), this);
+        if (!window)
+            return;
+        if (m_s.windows)
+            m_s.windows->add(QStringLiteral("dajSWKON"), window, QString::fromUtf16(shell::kTagKartoteka));
+    }
+    if (auto *picker = dynamic_cast<shell::Picker *>(window))
+        picker->setOknoParent(this);
+    if (auto *list = dynamic_cast<shell::Kartoteka *>(window))
+        list->KarSetRow(m_aktKontrahent);
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+void dokKVUPO::WpiszSWKON(qint32 indkon)
+{
+    try {
+        ui::BusyCursor busy;
+        const std::optional<UpoContractor> c = readUpoContractor(*m_s.database, indkon);
+        if (!c)
+            return;
+        m_aktKontrahent = c->Indkon;
+        txtNazwa->setPlainText(c->Nazwa);
+        txtNIP->setText(c->identifier);
+        txtAdres->setPlainText(c->address);
+        const QString person = cmbOsoba->currentText();
+        shell::ComboBoxEntries entries(*cmbOsoba);
+        shell::WypelnijPrzedstawicieli(entries, c->Indkon, *m_s.database);
+        cmbOsoba->setEditText(person);
+    } catch (const std::exception &) {
+        showError(QStringLiteral("WpiszSWKON"));
+    }
+}
+
+void dokKVUPO::openDictionary(const QString &name)
+{
+    if (!m_s.windows || !m_s.createWindow)
+        return;
+    lists::SlownikOpen(name, this, QString(), m_s.user ? m_s.user->Poziom : QString(), *m_s.windows,
+                       [this, name](QWidget *owner) { return m_s.createWindow(name, owner); });
+}
+
+PlaceholderValues dokKVUPO::placeholders() const
+{
+    PlaceholderValues v;
+    v.DataAktualna = m_s.today();
+    v.UpowaznienieDataWaznosci = txtDatawaz->date();
+    v.UpowaznienieData = txtData->date();
+    v.UpowaznienieNumer = txtNumer->text();
+    v.KontrahentPrzedstawiciel = cmbOsoba->currentText();
+    v.KontrahentNazwa = txtNazwa->toPlainText();
+    v.KontrahentAdres = txtAdres->toPlainText();
+    v.KontrahentNIP = txtNIP->text();
+    v.UzytkownikNazwa = m_s.user ? m_s.user->ImieNazwisko : QString();
+    return v;
+}
+
+void dokKVUPO::editContent(const std::function<bool(QWidget &window)> &edit)
+{
+    std::unique_ptr<richtext::frmRichBox> window;
+    {
+        ui::BusyCursor busy;
+        window = std::make_unique<richtext::frmRichBox>(this, dialogs(), m_s.documentsFolder);
+        window->setText(FillPlaceholders(m_tresc, placeholders()));
+    }
+    if (edit)
+        window->Zapisz = edit(*window);
+    else
+        window->exec();
+    if (window->Zapisz) {
+        setTresc(window->Text());
+        txtTresc->setProperty("DataChanged", true);
+        m_bEdycja = true;
+        m_bZmianaPol = false;
+    }
+    window.reset();
+    activateWindow();
+}
+
+bool dokKVUPO::isChanged() const
+{
+    // A change of the attached files counts as well.
+    return lists::DataChangedGet(*this) || m_files.items != m_loadedFiles.items;
+}
+
+UpoDocument dokKVUPO::gather() const
+{
+    UpoDocument d;
+    d.Numer = txtNumer->text();
+    d.Data = txtData->date();
+    d.Numdok = txtNumdok->text();
+    d.Datawaz = txtDatawaz->date();
+    d.Dotyczy = txtDotyczy->currentText();
+    d.Indkom = cmbIndkom->Value();
+    d.Indszu = cmbIndszu->Value();
+    d.Indkon = m_aktKontrahent;
+    d.Osokon = cmbOsoba->currentText();
+    d.Idekon = txtNIP->text();
+    d.Nazkon = txtNazwa->toPlainText();
+    d.Adrkon = txtAdres->toPlainText();
+    d.Tresc = m_tresc;
+    d.Edycja = m_bEdycja;
+    d.ZatwMer = labZatwMer->text();
+    d.ZatwZap = labZatwzap->text();
+    d.Uwagi = txtUwagi->toPlainText();
+    d.Indoso = userSymbol();
+    return d;
+}
+
+void dokKVUPO::refuse(const UpoRefusal &refusal)
+{
+    if (refusal.kind == UpoRefusal::Kind::Information || refusal.kind == UpoRefusal::Kind::Exclamation)
+        dialogs().message(refusal.text, m_s.title, ui::Buttons::Ok,
+                          refusal.kind == UpoRefusal::Kind::Information ? ui::Icon::Information : ui::Icon::Warning);
+    if (refusal.field == UpoField::Date)
+        txtData->setFocus();
+    else if (refusal.field == UpoField::Number && txtNumer->isEnabled())
+        txtNumer->setFocus();
+}
+
+bool dokKVUPO::ZapiszDokument()
+{
+    if (m_s.readOnly && m_s.readOnly(registerId()))
+        return false;
+    if (!isChanged())
+        return true;
+    UpoSaveInput in;
+    in.Indrup = registerId();
+    in.registerName = m_s.state ? m_s.state->UpoRejestr.nazwa : QString();
+    in.isNew = m_mode != shell::EditorMode::Edit;
+    in.staryNumer = m_staryNumer;
+    in.doc = gather();
+    in.files = m_files;
+    in.editOwnOnly = m_s.editOwnOnly && m_s.editOwnOnly();
+    in.now = m_s.now ? m_s.now() : QDateTime::currentDateTime();
+    try {
+        if (const std::optional<UpoRefusal> refusal = checkUpoDocument(*m_s.database, dialogs(), in, report())) {
+            refuse(*refusal);
+            return false;
+        }
+        if (in.doc.Indszu.isNull() || in.doc.Indszu.toString().isEmpty()) {
+            if (dialogs().message(upoNoTemplateQuestion(), m_s.title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) ==
+                    ui::Button::Yes &&
+                m_s.command)
+                m_s.command(QStringLiteral("mnuSloSzaUpo"));
+            return false;
+        }
+        // The questions come before the save takes the write lock.
+        if (in.isNew) {
+            if (const std::optional<QDate> last = earlierThanLast(*m_s.database, in, report())) {
+                if (dialogs().message(upoEarlierDateQuestion(*last), m_s.title, ui::Buttons::YesNo, ui::Icon::Question,
+                                      ui::Button::No) != ui::Button::Yes) {
+                    txtData->setFocus();
+                    return false;
+                }
+            }
+        } else if (m_bEdycja && m_bZmianaPol) {
+            switch (dialogs().message(upoReplaceContentQuestion(), m_s.title, ui::Buttons::YesNoCancel, ui::Icon::Question,
+                                      ui::Button::Cancel)) {
+            case ui::Button::Yes:
+                setTresc(TemplateText(*m_s.database, cmbIndszu->Value()));
+                m_bEdycja = false;
+                in.doc.Tresc = m_tresc;
+                in.doc.Edycja = false;
+                break;
+            case ui::Button::No:
+                break;
+            default:
+                return false;
+            }
+        }
+        in.fillContent = !m_bEdycja;
+        in.placeholders = placeholders();
+        UpoSaveResult result;
+        {
+            ui::BusyCursor busy;
+            result = saveUpoDocument(*m_s.database, dialogs(), in, report());
+        }
+        if (!result.saved) {
+            if (result.refusal)
+                refuse(*result.refusal);
+            return false;
+        }
+        txtNumer->setText(result.numer);
+        if (m_s.windows)
+            if (auto *list = m_s.windows->findAs<shell::Kartoteka>(QStringLiteral("karKVUPO"))) {
+                m_karParent = QStringLiteral("karKVUPO");
+                list->KarRefreshRow(result.path, result.numer);
+            }
+        shell::PoZapisieDokumentu();
+        if (cbMail->isChecked() && !cbMail->isHidden())
+            sendNotice();
+        ResetForNext();
+        m_mode = shell::EditorMode::New;
+        m_tag = result.path;
+        return true;
+    } catch (const std::exception &) {
+        showError(QStringLiteral("ZapiszDokument"));
+        return false;
+    }
+}
+
+void dokKVUPO::sendNotice()
+{
+    ui::BusyCursor busy;
+    UpoNotice n;
+    n.templateName = cmbIndszu->ItemText();
+    n.Dotyczy = txtDotyczy->currentText();
+    n.Osokon = cmbOsoba->currentText();
+    n.Idekon = txtNIP->text();
+    n.Nazkon = txtNazwa->toPlainText();
+    n.Adrkon = txtAdres->toPlainText();
+    n.Uwagi = txtUwagi->toPlainText();
+    QString fileList;
+    for (const shell::Attachment &a : std::as_const(m_files.items)) {
+        const QString path = shell::resolveAttachmentLocation(a.plik, m_s.documentsFolder);
+        n.files << path;
+        fileList += path + u';';
+    }
+    const QString recipient = cmbIndkom->Value().isNull() ? QString() : m_emailDzialu.value(cmbIndkom->Value().toInt());
+    const QString body = noticeBody(n);
+    const QString subject = QStringLiteral("Zarejestrowano dokument ") + n.templateName;
+    // The routes that address the department send nothing without one.
+    switch (core::MailRouteFor(m_s.bezMapi)) {
+    case core::MailRoute::Mailto:
+        if (!recipient.isEmpty())
+            core::OpenMailLink(noticeLink(recipient, n));
+        break;
+    case core::MailRoute::Outlook:
+        if (!recipient.isEmpty())
+            core::SendOutlookMail(subject, recipient, body, fileList);
+        break;
+    case core::MailRoute::Outlook2010:
+        if (!recipient.isEmpty())
+            core::SendOutlook2010Mail(subject, recipient, body, fileList);
+        break;
+    case core::MailRoute::Default:
+        core::SendDefaultMail(QStringLiteral(">> Zarejestrowano dokument: ") + n.templateName, recipient, body, n.files);
+        break;
+    }
+}
+
+void dokKVUPO::cmdZapisz_Click()
+{
+    if (!ZapiszDokument())
+        return;
+    if (m_tag != u"Popraw" && m_s.nieZamykaj != u"0") {
+        newCaption();
+        return;
+    }
+    close();
+}
+
+bool dokKVUPO::closeWithQuestion()
+{
+    close();
+    return true;
+}
+
+void dokKVUPO::BaseChange() { close(); }
+
+void dokKVUPO::RejestrChange()
+{
+    // The editor becomes a new document of the newly active register.
+    const QScopedValueRollback<bool> loading(m_loading, true);
+    cmdZapisz->setEnabled(!(m_s.readOnly && m_s.readOnly(registerId())));
+    ArrangeForRegister();
+    m_tag = QStringLiteral("Nowy");
+}
+
+void dokKVUPO::closeEvent(QCloseEvent *event)
+{
+    if (m_s.windows)
+        if (QWidget *list = m_s.windows->find(QStringLiteral("karKVUPO")))
+            list->activateWindow();
+    event->accept();
+}
+
+void dokKVUPO::dateLeft()
+{
+    if (m_mode == shell::EditorMode::Edit || !m_szablon.NumAuto)
+        return;
+    try {
+        txtNumer->setText(txtData->Value().isNull()
+                              ? QString()
+                              : shell::NumerNastepny(*m_s.database, kOther, registerId(), txtData->date()));
+    } catch (const std::exception &) {
+        // The box keeps its number.
+    }
+}
+
+bool dokKVUPO::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtData && event->type() == QEvent::FocusOut)
+        dateLeft();
+    if ((watched == lstZrodlo || watched == lstZrodlo->viewport()) && event->type() == QEvent::ContextMenu) {
+        if (m_s.menu && m_s.showMenu)
+            if (QMenu *menu = m_s.menu(QStringLiteral("mnuZrodlo"))) {
+                for (QAction *a : menu->actions())
+                    if (a->objectName() == u"mnuZrodloUsun")
+                        a->setEnabled(!m_files.items.isEmpty());
+                m_s.showMenu(menu, static_cast<QContextMenuEvent *>(event)->globalPos());
+                return true;
+            }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace kv::registers

@@ -1,0 +1,72 @@
+#pragma once
+
+// An other-documents register's row as its writers handle it: the parameters dialog changes one,
+// the wizard creates and deletes them. Each write runs in one transaction that takes the write
+// lock at once; the windows gather their controls into the record and show the outcome. No
+// widgets here.
+
+#include "lists/records.h"
+
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace kv::db {
+class Database;
+}
+namespace kv::ui {
+class DialogService;
+}
+
+namespace kv::registers {
+
+// One row of swrup.
+struct UpoRegisterRow {
+    qint32 Indrup = 0;
+    QString nazwa;
+    QString rodzaj;  // "O", "W", "U" or "I"
+    bool Roboczy = false;
+    bool Przekaz = false;
+    QString Dokumenty;  // template ids, each followed by ";"
+    bool Zatwierdzanie = false;
+    bool NumAuto = true;
+    bool NumEdycja = false;
+    QString NumSzablon = QStringLiteral("Numer");
+    bool NumMiesieczna = false;
+    QVariant Startszu;       // a template id; Null or 0 for none
+    QVariant StartDotLinie;  // a number of lines, or Null
+};
+
+// The kinds as the kind combos list them.
+inline constexpr const char16_t *kUpoKinds = u"LIST O;Upoważnienia|W;Upoważnienia emitowane|U;Umowy|I;Inne dokumenty";
+
+// The row of that id; nothing when there is none. Fails (db::Error) on a database error.
+std::optional<UpoRegisterRow> readUpoRegister(db::Database &database, qint32 id);
+
+// True when a register of that name exists, letter case aside ("OSOBISTY" is "Osobisty").
+bool upoRegisterNameExists(db::Database &database, const QString &name);
+
+// The fields of the row as they are written, in the table's order.
+lists::FieldValues upoRegisterFields(const UpoRegisterRow &row);
+
+// Monthly numbering requires a "/Miesiąc" part in the template.
+bool upoMonthlyNeedsMonth(const UpoRegisterRow &row);
+QString upoMonthlyMessage();
+
+// The outcome of a write.
+enum class UpoWrite {
+    Done,
+    Refused,    // the record check refused a field (it told the user)
+    NameTaken,  // creating: the name exists already
+    Missing,    // saving: the register's row is gone; nothing is written
+    NowLocked,  // saving: documents appeared meanwhile; the locked fields kept their stored values
+};
+
+// Writes the row of `row.Indrup`. `sawEmpty` tells whether the register held no documents when
+// the dialog loaded it: when it holds some now, its kind, continuity, template and working flag
+// keep their stored values and the result is NowLocked (the rest is written).
+UpoWrite saveUpoRegister(db::Database &database, const UpoRegisterRow &row, bool sawEmpty, ui::DialogService &dialogs);
+
+}  // namespace kv::registers

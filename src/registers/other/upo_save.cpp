@@ -1,0 +1,177 @@
+#include "registers/other/upo_save.h"
+
+#include "core/okrescheck.h"
+#include "lists/records.h"
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+
+#include <QStringList>
+
+namespace kv::registers {
+
+namespace {
+
+using Kind = UpoRefusal::Kind;
+constexpr auto kOther = shell::RegisterKind::OtherDocuments;
+
+QVariant textOrNull(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+// A text written as typed: an empty box is an empty text, never Null.
+QVariant asTyped(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
+QVariant dateOrNull(const QDate &d) { return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(); }
+
+lists::FieldValues rowFields(const UpoSaveInput &in, const QString &numer, const QString &content)
+{
+    const UpoDocument &d = in.doc;
+    const QVariant files = in.files.items.isEmpty() ? QVariant() : QVariant(qint64(in.files.items.size()));
+    return {
+        {QStringLiteral("Indrup"), in.Indrup},
+        {QStringLiteral("Numer"), textOrNull(numer)},
+        {QStringLiteral("Data"), dateOrNull(d.Data)},
+        {QStringLiteral("Numdok"), textOrNull(d.Numdok)},
+        {QStringLiteral("Datawaz"), dateOrNull(d.Datawaz)},
+        {QStringLiteral("Dotyczy"), textOrNull(d.Dotyczy)},
+        {QStringLiteral("Indkom"), d.Indkom.isNull() || d.Indkom.toString().isEmpty() ? QVariant() : QVariant(d.Indkom.toLongLong())},
+        {QStringLiteral("Indszu"), d.Indszu.isNull() || d.Indszu.toString().isEmpty() ? QVariant() : QVariant(d.Indszu.toLongLong())},
+        {QStringLiteral("Indkon"), d.Indkon < 1 ? QVariant() : QVariant(d.Indkon)},
+        // As typed: an empty box is an empty text.
+        {QStringLiteral("Osokon"), asTyped(d.Osokon)},
+        {QStringLiteral("Idekon"), asTyped(d.Idekon)},
+        {QStringLiteral("Nazkon"), asTyped(d.Nazkon)},
+        {QStringLiteral("Adrkon"), asTyped(d.Adrkon)},
+        {QStringLiteral("Tresc"), asTyped(content)},
+        {QStringLiteral("Edycja"), d.Edycja ? -1 : 0},
+        {QStringLiteral("ZatwMer"), asTyped(d.ZatwMer)},
+        {QStringLiteral("ZatwZap"), asTyped(d.ZatwZap)},
+        {QStringLiteral("Uwagi"), textOrNull(d.Uwagi)},
+        {QStringLiteral("Miesiac"), d.Data.month()},
+        {QStringLiteral("Rok"), d.Data.year()},
+        {QStringLiteral("Indoso"), textOrNull(d.Indoso)},
+        {QStringLiteral("Datazap"), in.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        {QStringLiteral("Zalacznik"), files},
+    };
+}
+
+UpoSaveResult refused(Kind kind, const QString &text = {}, UpoField field = UpoField::None)
+{
+    UpoSaveResult r;
+    r.refusal = UpoRefusal{kind, text, field};
+    return r;
+}
+
+}  // namespace
+
+QString upoEmptyNumberMessage() { return QStringLiteral("Wprowadź numer dokumentu i spróbuj ponownie."); }
+QString upoEmptyDateMessage() { return QStringLiteral("Wprowadź datę wystawienia dokumentu i spróbuj ponownie."); }
+QString upoClosedMonthMessage() { return QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony."); }
+QString upoClosedDocumentMessage(const QString &numer)
+{
+    return QStringLiteral("Dokument nr ") + numer + QStringLiteral(" należy do zamkniętego miesiąca. Zapis zabroniony.");
+}
+QString upoNotOwnMessage()
+{
+    return QStringLiteral("Nie masz uprawnień do edycji dokumentów wprowadzonych przez innych użytkowników. Zapis zabroniony.");
+}
+QString upoNoTemplateQuestion() { return QStringLiteral("Brak nazwy dokumentu. Chcesz zdefiniować teraz nazwy dokumentów?"); }
+QString upoEarlierDateQuestion(const QDate &last)
+{
+    return QStringLiteral("Data dokumentu jest wcześniejsza od daty ostanio zapisanego dokumentu. Ostatni dokument zapisano z "
+                          "datą: ") +
+           last.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(". Zapisać dokument?");
+}
+QString upoReplaceContentQuestion()
+{
+    return QStringLiteral("Zawartość pól dokumentu została zmieniona. Zmiany będą widoczne w treści dokumentu po powtórnym "
+                          "wczytaniu szablonu. Zastąpić treść dokumentu zawartością szablonu?");
+}
+
+std::optional<UpoRefusal> checkUpoDocument(db::Database &database, ui::DialogService &dialogs, const UpoSaveInput &in,
+                                           const shell::NumberingReport &report)
+{
+    if (in.doc.Numer.trimmed().isEmpty())
+        return UpoRefusal{Kind::Information, upoEmptyNumberMessage(), UpoField::Number};
+    if (!in.doc.Data.isValid())
+        return UpoRefusal{Kind::Information, upoEmptyDateMessage(), UpoField::Date};
+    qint16 year = 0;
+    quint8 month = 0;
+    if (!core::OkresCheck(database, dialogs, in.doc.Data, year, month))
+        return UpoRefusal{Kind::Told, QString(), UpoField::Date};
+    if (shell::ZamknietyRejestr(database, kOther, in.Indrup, month, year, report))
+        return UpoRefusal{Kind::Exclamation, upoClosedMonthMessage(), UpoField::Date};
+    return std::nullopt;
+}
+
+std::optional<QDate> earlierThanLast(db::Database &database, const UpoSaveInput &in, const shell::NumberingReport &report)
+{
+    if (!in.isNew)
+        return std::nullopt;
+    qint32 sequence = 0;
+    QDate last;
+    shell::NumerOstatni(database, kOther, in.Indrup, in.doc.Data, sequence, last, report);
+    if (last.isValid() && in.doc.Data < last)
+        return last;
+    return std::nullopt;
+}
+
+UpoSaveResult saveUpoDocument(db::Database &database, ui::DialogService &dialogs, const UpoSaveInput &in,
+                              const shell::NumberingReport &report)
+{
+    // The record check asks nothing of the database: it runs before the write lock is taken, on
+    // the row as it will be written (a number taken at the save is never empty).
+    if (!database.catalog() ||
+        !lists::RstCheck(*database.catalog(), QStringLiteral("kvupo"), rowFields(in, in.doc.Numer, in.doc.Tresc), dialogs))
+        return refused(Kind::Told);
+
+    db::Transaction t(database);
+    const std::optional<UpoDocument> stored =
+        in.isNew ? std::nullopt : readUpoDocument(database, in.Indrup, in.staryNumer);
+    UpoSaveResult result;
+    QString numer = in.doc.Numer;
+    if (!stored) {
+        shell::NumerSzablon settings;
+        if (shell::NumerSzablonOdczyt(database, kOther, in.Indrup, settings, report) && settings.NumAuto &&
+            !settings.NumEdycja)
+            numer = shell::NumerNastepny(database, kOther, in.Indrup, in.doc.Data, report);
+        result.path = QStringLiteral("Nowy");
+    } else {
+        if (stored->wskzam)
+            return refused(Kind::Exclamation, upoClosedDocumentMessage(in.staryNumer));
+        if (in.editOwnOnly && stored->Indoso != in.doc.Indoso)
+            return refused(Kind::Information, upoNotOwnMessage());
+        result.path = QStringLiteral("Popraw");
+    }
+    if (!shell::isValidNumber(numer))
+        return refused(Kind::Information, upoEmptyNumberMessage(), UpoField::Number);
+    // A month closed since the checks before the save.
+    if (shell::ZamknietyRejestr(database, kOther, in.Indrup, quint8(in.doc.Data.month()), qint16(in.doc.Data.year()), report))
+        return refused(Kind::Exclamation, upoClosedMonthMessage(), UpoField::Date);
+
+    if (stored) {
+        database.execute(QStringLiteral("DELETE FROM kvupo WHERE Indrup = ? AND Numer = ?"), {in.Indrup, in.staryNumer});
+        // Links stay with their document: a renumbered one takes them along below.
+        if (numer != in.staryNumer)
+            shell::ZrodloKasuj(database, {QStringLiteral("KVUPO"), in.Indrup, in.staryNumer, 0});
+    }
+    PlaceholderValues values = in.placeholders;
+    values.UpowaznienieNumer = numer;
+    const QString content = in.fillContent ? FillPlaceholders(in.doc.Tresc, values) : in.doc.Tresc;
+    const lists::FieldValues fields = rowFields(in, numer, content);
+    QStringList names, marks;
+    db::Params params;
+    for (const auto &[name, value] : fields) {
+        names << name;  // the program's own column names
+        marks << QStringLiteral("?");
+        params << value;
+    }
+    // A number taken in the register fails on the document key and rolls everything back.
+    database.execute(QStringLiteral("INSERT INTO kvupo (") + names.join(u", ") + QStringLiteral(") VALUES (") + marks.join(u", ") +
+                         u')',
+                     params);
+    if (!shell::ZrodloZapisz(database, in.files, {QStringLiteral("KVUPO"), in.Indrup, numer, 0}, in.registerName))
+        return refused(Kind::Reported);
+    t.commit();
+    result.saved = true;
+    result.numer = numer;
+    return result;
+}
+
+}  // namespace kv::registers

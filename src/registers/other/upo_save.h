@@ -1,0 +1,90 @@
+#pragma once
+
+// Saving an other document: the checks that need no question, then one transaction that takes the
+// write lock first (BEGIN IMMEDIATE), reads the number, the closed month and the stored row
+// again, deletes the corrected row, writes the document under its number and rewrites its
+// attachment rows. Nothing of the save remains unless all of it was written; the questions are
+// the window's, asked before the save begins.
+
+#include "registers/other/upo_document.h"
+#include "shell/attachments.h"
+#include "shell/numbering.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace kv::db {
+class Database;
+}
+namespace kv::ui {
+class DialogService;
+}
+
+namespace kv::registers {
+
+// The editor's box that takes the focus after a refusal.
+enum class UpoField { None, Number, Date };
+
+// Why the document was not saved, and what the user is told.
+struct UpoRefusal {
+    enum class Kind {
+        Information,  // a message with the information icon
+        Exclamation,  // a message with the exclamation icon
+        Told,         // the user was told already (the period check, the record check)
+        Reported,     // an error was reported (numbering, attachments)
+    };
+    Kind kind = Kind::Information;
+    QString text;
+    UpoField field = UpoField::None;
+};
+
+QString upoEmptyNumberMessage();
+QString upoEmptyDateMessage();
+QString upoClosedMonthMessage();
+QString upoClosedDocumentMessage(const QString &numer);
+QString upoNotOwnMessage();
+QString upoNoTemplateQuestion();
+QString upoEarlierDateQuestion(const QDate &last);
+QString upoReplaceContentQuestion();
+
+// What the save is given.
+struct UpoSaveInput {
+    qint32 Indrup = 0;
+    QString registerName;  // the Kartoteka of the attachment rows
+    bool isNew = true;     // a new document (also a duplicate); otherwise a correction
+    QString staryNumer;    // the number of the corrected row
+    UpoDocument doc;       // Indoso: the user who saves
+    // While false the content is stored as given; while true its "@" fields are filled first,
+    // with the number the document is saved under.
+    bool fillContent = false;
+    PlaceholderValues placeholders;
+    shell::AttachmentList files;
+    bool editOwnOnly = false;
+    QDateTime now;
+};
+
+// The checks that ask nothing, in their order: the number, the date, its accounting period (the
+// period check tells the user itself), the register's closed month. Nothing when the save may
+// go on.
+std::optional<UpoRefusal> checkUpoDocument(db::Database &database, ui::DialogService &dialogs, const UpoSaveInput &in,
+                                           const shell::NumberingReport &report = {});
+
+// For a new document: the date of the register's last document of its numbering period when the
+// document's date is earlier, so the user is asked first. Nothing otherwise.
+std::optional<QDate> earlierThanLast(db::Database &database, const UpoSaveInput &in,
+                                     const shell::NumberingReport &report = {});
+
+struct UpoSaveResult {
+    bool saved = false;
+    std::optional<UpoRefusal> refusal;
+    QString path;   // "Nowy" for a document that had no stored row, "Popraw" for a correction
+    QString numer;  // the number the document was saved under (a new number taken at the save)
+};
+
+// Saves the document. A database failure rolls everything back and is thrown as db::Error.
+UpoSaveResult saveUpoDocument(db::Database &database, ui::DialogService &dialogs, const UpoSaveInput &in,
+                              const shell::NumberingReport &report = {});
+
+}  // namespace kv::registers

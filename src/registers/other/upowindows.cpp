@@ -1,0 +1,69 @@
+#include "registers/other/upowindows.h"
+
+#include "core/basedb.h"
+#include "core/currentuser.h"
+#include "core/errorreport.h"
+#include "core/programinfo.h"
+#include "core/rights.h"
+#include "core/sysreg.h"
+#include "lists/slownik.h"
+#include "platform/ui/dialogs.h"
+#include "registers/other/dlgparrejupo.h"
+#include "registers/other/dokkvupo.h"
+#include "registers/other/upowindows_services.h"
+#include "shell/mdimenu.h"
+#include "shell/mdimenu_commands.h"
+#include "shell/windowregistry.h"
+#include "shell/workingstate.h"
+
+#include <QMenu>
+
+namespace kv::registers {
+
+UpoServices upoServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
+{
+    UpoServices s;
+    s.database = &core::BaseDatabase();
+    s.state = &main.state();
+    s.windows = &windows;
+    s.dialogs = &ui::dialogs();
+    s.user = &core::CurrentUser();
+    s.readOnly = [](qint32 id) { return core::UserReadOnly(QStringLiteral("swrup"), id); };
+    s.editOwnOnly = [] { return core::UserEditOwnOnly(); };
+    s.registersWritten = [&main, &windows] {
+        // The main window's chooser reacts only to the user's choice, so filling it again changes
+        // no register by itself.
+        main.state().PrzywrocRejestry();
+        lists::ComboRefreshBySlownik(QStringLiteral("SWRUP"), windows, main.state());
+    };
+    s.dictionaryWritten = [&main, &windows](const QString &table) { lists::ComboRefreshBySlownik(table, windows, main.state()); };
+    s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
+    s.now = [] { return QDateTime::currentDateTime(); };
+    s.createWindow = [](const QString &name, QWidget *owner) -> QWidget * {
+        const shell::WindowFactory create = shell::windowFactory(name);
+        return create ? create(owner) : nullptr;
+    };
+    s.command = [&main](const QString &command) { main.runCommand(command); };
+    s.menu = [&main](const QString &name) { return main.menu(name); };
+    s.showMenu = [](QMenu *menu, const QPoint &where) { menu->exec(where); };
+    const core::ProgramSettings &settings = core::programSettings();
+    s.readOnlyBackground = settings.PoleOdczytTlo;
+    s.documentsFolder = settings.FolderDokumenty;
+    s.bezMapi = settings.BezMAPI;
+    s.nieZamykaj = settings.NieZamykaj;
+    s.title = core::programTitle();
+    s.owner = &main;
+    return s;
+}
+
+void registerOtherDocumentWindows(shell::mdiMenu &main, shell::WindowRegistry &windows)
+{
+    shell::registerWindow(QStringLiteral("dlgParRejUpo"), [&main, &windows](QWidget *owner) -> QWidget * {
+        return new dlgParRejUpo(upoServices(main, windows), owner);
+    });
+    shell::registerWindow(QStringLiteral("dokKVUPO"), [&main, &windows](QWidget *owner) -> QWidget * {
+        return new dokKVUPO(upoServices(main, windows), owner);
+    });
+}
+
+}  // namespace kv::registers

@@ -1,0 +1,364 @@
+#include "registers/other/dlgparrejupo.h"
+#include "registers/other/dokkvupo.h"
+#include "registers/other/upo_register.h"
+
+#include "core/currentuser.h"
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvdate.h"
+#include "platform/controls/drvlistcheck.h"
+#include "platform/mail/desktopmail.h"
+#include "platform/richtext/richtextedit.h"
+#include "registers/numberform/numberform.h"
+#include "shell/kartoteka.h"
+#include "shell/windowregistry.h"
+#include "shell/workingstate.h"
+#include "upofixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using namespace kv;
+using namespace kv::registers;
+
+namespace {
+
+std::string str(const QString &text) { return text.toStdString(); }
+
+// A desktop that records the links and programs it was handed.
+class FakeDesktop final : public mail::Desktop {
+public:
+    bool openUrl(const QUrl &url) override
+    {
+        urls << url;
+        return true;
+    }
+    mail::LaunchResult launch(const QString &program, const QStringList &arguments) override
+    {
+        launches << (program + u' ' + arguments.join(u' '));
+        return {mail::LaunchResult::Status::Finished, 0};
+    }
+    QList<QUrl> urls;
+    QStringList launches;
+};
+
+// A list that remembers the rows it was asked to refresh.
+class FakeList final : public QWidget, public shell::Kartoteka {
+public:
+    void KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &) override { rows << opcja + u' ' + key.toString(); }
+    void RejestrChange() override { ++changes; }
+    QStringList rows;
+    int changes = 0;
+};
+
+// The other-documents windows on the fixture's database, for user "AB" who is no administrator,
+// on 5 March 2024.
+class UpoWindowsTest : public registers::test::UpoFixture {
+protected:
+    UpoWindowsTest() : desktopOverride(desktop)
+    {
+        user.Indoso = QStringLiteral("AB");
+        user.ImieNazwisko = QStringLiteral("Anna Bury");
+        user.Poziom = QStringLiteral("E+W");
+        state.setDatabase(&d);
+        state.setWindows(&windows);
+        s.database = &d;
+        s.state = &state;
+        s.windows = &windows;
+        s.dialogs = &dialogs;
+        s.user = &user;
+        s.readOnly = [](qint32) { return false; };
+        s.editOwnOnly = [] { return false; };
+        s.errorShow = [this](const QString &p) { reported << p; };
+        s.now = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7)); };
+        s.nieZamykaj = QStringLiteral("1");
+        dialogs.onUnanswered([](const ui::ScriptedDialogs::Shown &shown) {
+            if (shown.buttons != ui::Buttons::Ok)
+                ADD_FAILURE() << "unanswered: " << str(shown.text);
+        });
+        activate(1);
+    }
+
+    ~UpoWindowsTest() override
+    {
+        for (const shell::LoadedWindow &w : windows.windows())
+            delete w.window.data();
+    }
+
+    void activate(qint32 id)
+    {
+        const std::optional<UpoRegisterRow> row = readUpoRegister(d, id);
+        ASSERT_TRUE(row);
+        shell::RejestrUpo &r = state.UpoRejestr;
+        r.Indrup = id;
+        r.nazwa = row->nazwa;
+        r.rodzaj = row->rodzaj;
+        r.Przekaz = row->Przekaz;
+        r.Dokumenty = row->Dokumenty;
+        r.Zatwierdzanie = row->Zatwierdzanie;
+        r.NumAuto = row->NumAuto;
+        r.NumEdycja = row->NumEdycja;
+    }
+
+    dokKVUPO *editor(shell::EditorMode mode = shell::EditorMode::New, const QString &numer = {})
+    {
+        auto *e = new dokKVUPO(s);
+        windows.add(QStringLiteral("dokKVUPO"), e);
+        e->setMode(mode);
+        e->setDocument(numer);
+        return e;
+    }
+
+    dlgParRejUpo *params(qint32 id)
+    {
+        auto *p = new dlgParRejUpo(s);
+        windows.add(QStringLiteral("dlgParRejUpo"), p);
+        p->setNumRejestr(id);
+        p->RejestrChange();
+        return p;
+    }
+
+    QString stored(const QString &column, const QString &numer, int reg = 1)
+    {
+        return d.scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM kvupo WHERE Indrup = ? AND Numer = ?"),
+                        {reg, numer})
+            .toString();
+    }
+
+    core::CurrentUserRecord user;
+    shell::WorkingState state;
+    shell::WindowRegistry windows;
+    FakeDesktop desktop;
+    mail::DesktopOverride desktopOverride;
+    UpoServices s;
+    QStringList reported;
+};
+
+// ---- the register parameters dialog ----
+
+TEST_F(UpoWindowsTest, TheTemplateNumerLoadsEmptyPartsAndIsSavedAgain)
+{
+    auto *list = new FakeList;
+    windows.add(QStringLiteral("karKVUPO"), list);
+    dlgParRejUpo *p = params(1);
+    EXPECT_TRUE(p->fraSposob->part2()->Value().isNull());
+    EXPECT_TRUE(p->fraSposob->part3()->Value().isNull());
+    EXPECT_EQ(p->fraSposob->text()->text(), u"");
+    p->txtNazdzial->setText(QStringLiteral("Nowa nazwa"));
+    ASSERT_TRUE(p->Zapisz());
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT NumSzablon FROM swrup WHERE Indrup = 1")).toString(), u"Numer");
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT nazwa FROM swrup WHERE Indrup = 1")).toString(), u"Nowa nazwa");
+    EXPECT_EQ(list->changes, 1) << "the active register's list is told";
+}
+
+TEST_F(UpoWindowsTest, MonthlyNumberingWithoutAMonthIsRefusedOnItsTab)
+{
+    dlgParRejUpo *p = params(1);
+    p->show();
+    p->obNumMiesieczna->setChecked(true);
+    p->fraSposob->part2()->setValue(QStringLiteral("/Rok[4]"));
+    p->tabRej->setCurrentIndex(0);
+    EXPECT_FALSE(p->Zapisz());
+    EXPECT_EQ(dialogs.last().text, upoMonthlyMessage());
+    EXPECT_EQ(dialogs.last().icon, ui::Icon::Information);
+    EXPECT_EQ(p->tabRej->tabText(p->tabRej->currentIndex()), u"Numeracja");
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT NumMiesieczna FROM swrup WHERE Indrup = 1")).toInt(), 0);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT NumSzablon FROM swrup WHERE Indrup = 1")).toString(), u"Numer");
+
+    // A month in the third part only is accepted.
+    p->fraSposob->part3()->setValue(QStringLiteral("/Miesiąc"));
+    EXPECT_TRUE(p->Zapisz());
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT NumSzablon FROM swrup WHERE Indrup = 1")).toString(), u"Numer/Rok[4]/Miesiąc");
+}
+
+TEST_F(UpoWindowsTest, ARegisterWithDocumentsLocksWhatItsNumbersDependOn)
+{
+    d.execute(QStringLiteral("UPDATE swrup SET NumSzablon = 'Numer/Rok[4' WHERE Indrup = 1"));
+    addDocument(1, QStringLiteral("1"));
+    dlgParRejUpo *p = params(1);
+    EXPECT_FALSE(p->cmbRodzaj->isEnabled());
+    EXPECT_FALSE(p->fraSposob->part2()->isEnabled());
+    EXPECT_FALSE(p->fraSposob->part3()->isEnabled());
+    EXPECT_FALSE(p->fraCiaglosc->isEnabled());
+    EXPECT_FALSE(p->cbRoboczy->isEnabled());
+    EXPECT_EQ(p->fraSposob->text()->text(), u"Rok[4");
+    EXPECT_TRUE(p->fraSposob->text()->isEnabled()) << "a text cut from a date part stays editable";
+    for (QWidget *w : {static_cast<QWidget *>(p->txtNazdzial), static_cast<QWidget *>(p->lstDok),
+                       static_cast<QWidget *>(p->cbZatwierdzanie), static_cast<QWidget *>(p->cbNumAuto),
+                       static_cast<QWidget *>(p->cbNumEdycja), static_cast<QWidget *>(p->cmbIndszu)})
+        EXPECT_TRUE(w->isEnabled()) << str(w->objectName());
+
+    d.execute(QStringLiteral("UPDATE swrup SET NumSzablon = 'Numer/ABC' WHERE Indrup = 1"));
+    p->RejestrChange();
+    EXPECT_FALSE(p->fraSposob->text()->isEnabled());
+    // The empty register unlocks them.
+    p->setNumRejestr(2);
+    p->RejestrChange();
+    EXPECT_TRUE(p->cmbRodzaj->isEnabled());
+    EXPECT_TRUE(p->fraCiaglosc->isEnabled());
+}
+
+// ---- the document editor ----
+
+TEST_F(UpoWindowsTest, TheEditorIsLaidOutByTheRegistersKind)
+{
+    dokKVUPO *e = editor();
+    EXPECT_EQ(e->windowTitle(), u"Upoważnienie udzielone [Nowe]");
+    EXPECT_TRUE(e->txtNumdok->isHidden());
+    EXPECT_TRUE(e->cbMail->isHidden());
+    EXPECT_TRUE(e->tabUwagi->isTabVisible(1));
+    EXPECT_EQ(e->txtNumer->text(), u"1");
+    EXPECT_FALSE(e->txtNumer->isEnabled());
+
+    activate(2);
+    e->RejestrChange();
+    EXPECT_EQ(e->windowTitle(), u"Umowa [Nowa]");
+    EXPECT_EQ(e->labData->text(), u"Data rejestracji");
+    EXPECT_EQ(e->labDatawaz->text(), u"Data dokumentu");
+    EXPECT_FALSE(e->txtNumdok->isHidden());
+    EXPECT_FALSE(e->cbMail->isHidden());
+    EXPECT_FALSE(e->tabUwagi->isTabVisible(1));
+}
+
+TEST_F(UpoWindowsTest, ARegisterThatDoesNotNumberLetsTheUserWriteTheNumber)
+{
+    addRegister(3, QStringLiteral("Ręczny"), QStringLiteral("I"), QStringLiteral("Numer"), false, false);
+    activate(3);
+    dokKVUPO *e = editor();
+    EXPECT_TRUE(e->txtNumer->isEnabled());
+    EXPECT_EQ(e->txtNumer->text(), u"");
+    e->cmbIndszu->setValue(2);
+    e->txtNumer->setText(QStringLiteral("A-1"));
+    ASSERT_TRUE(e->ZapiszDokument());
+    EXPECT_EQ(stored(QStringLiteral("Indszu"), QStringLiteral("A-1"), 3), u"2");
+}
+
+TEST_F(UpoWindowsTest, TheContentIsStoredWithItsFieldsFilledAndReadsBackAsTyped)
+{
+    d.execute(QStringLiteral("UPDATE swszu SET Tresc = ? WHERE Indszu = 1"),
+              {QStringLiteral("{\\rtf1\\ansi @UpowaznienieDataWaznosci / @UpowaznienieData / @kontrahentnazwa / "
+                              "@KontrahentNazwa\\par}")});
+    dokKVUPO *e = editor();
+    e->cmbIndszu->setValue(1);
+    e->txtDatawaz->setValue(QDate(2024, 12, 31));
+    e->txtData->setValue(QDate(2024, 3, 5));
+    e->txtNazwa->setPlainText(QStringLiteral("Zakład {Łódź} \\ A"));
+    e->txtAdres->setPlainText(QStringLiteral("ul. Długa 1\n90-001 Łódź"));
+    ASSERT_TRUE(e->ZapiszDokument());
+    const QString content = stored(QStringLiteral("Tresc"), QStringLiteral("1"));
+    EXPECT_TRUE(content.contains(QStringLiteral("31.12.2024 / 05.03.2024 / @kontrahentnazwa / "))) << str(content);
+    EXPECT_EQ(stored(QStringLiteral("Edycja"), QStringLiteral("1")), u"0");
+
+    e->setMode(shell::EditorMode::Edit);
+    e->setDocument(QStringLiteral("1"));
+    EXPECT_EQ(e->windowTitle(), u"Upoważnienie udzielone [Poprawa]");
+    EXPECT_EQ(e->txtNazwa->toPlainText(), u"Zakład {Łódź} \\ A");
+    EXPECT_EQ(e->txtAdres->toPlainText(), u"ul. Długa 1\n90-001 Łódź");
+    EXPECT_TRUE(e->txtTresc->toPlainText().contains(QStringLiteral("Zakład {Łódź} \\ A"))) << str(e->txtTresc->toPlainText());
+}
+
+TEST_F(UpoWindowsTest, ACorrectionThatOnlyAddsAFileIsSaved)
+{
+    addDocument(1, QStringLiteral("4"));
+    dokKVUPO *e = editor(shell::EditorMode::Edit, QStringLiteral("4"));
+    EXPECT_TRUE(e->ZapiszDokument());  // nothing changed: nothing written
+    EXPECT_EQ(stored(QStringLiteral("Datazap"), QStringLiteral("4")), u"2024-03-05 10:00:00");
+
+    e->setMode(shell::EditorMode::Edit);
+    e->setDocument(QStringLiteral("4"));
+    const QString file = dir.file(QStringLiteral("skan.png"));
+    QFile(file).open(QIODevice::WriteOnly);
+    dialogs.queueText(file);
+    e->ZrodloNowy();
+    ASSERT_EQ(e->files().items.size(), 1);
+    ASSERT_TRUE(e->ZapiszDokument());
+    EXPECT_EQ(stored(QStringLiteral("Zalacznik"), QStringLiteral("4")), u"1");
+    EXPECT_EQ(e->tag(), u"Popraw");
+}
+
+TEST_F(UpoWindowsTest, NieZamykajDecidesWhetherTheEditorStaysOpenAfterANewDocument)
+{
+    auto *list = new FakeList;
+    windows.add(QStringLiteral("karKVUPO"), list);
+    for (const QString &setting : {QStringLiteral("1"), QStringLiteral("0")}) {
+        SCOPED_TRACE(str(setting));
+        s.nieZamykaj = setting;
+        QPointer<dokKVUPO> e = editor();
+        e->show();
+        e->cmbIndszu->setValue(1);
+        e->txtDotyczy->setEditText(QStringLiteral("Sprawa"));
+        e->cmdZapisz_Click();
+        QCoreApplication::processEvents();
+        if (setting == u"0") {
+            EXPECT_TRUE(e.isNull() || !e->isVisible());
+        } else {
+            ASSERT_FALSE(e.isNull());
+            EXPECT_TRUE(e->isVisible());
+            EXPECT_EQ(e->txtDotyczy->currentText(), u"") << "reset for the next document";
+            EXPECT_EQ(e->windowTitle(), u"Upoważnienie udzielone [Nowe]");
+            e->close();
+        }
+    }
+    EXPECT_EQ(list->rows, (QStringList{QStringLiteral("Nowy 1"), QStringLiteral("Nowy 2")}));
+}
+
+TEST_F(UpoWindowsTest, TheNoticeRoutesThatAddressTheDepartmentSendNothingWithoutOne)
+{
+    activate(2);
+    for (const QString &route : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
+        SCOPED_TRACE(str(route));
+        s.bezMapi = route;
+        dokKVUPO *e = editor();
+        e->cmbIndszu->setValue(2);
+        e->cbMail->setChecked(true);
+        ASSERT_TRUE(e->ZapiszDokument());
+        EXPECT_TRUE(desktop.urls.isEmpty());
+        EXPECT_TRUE(desktop.launches.isEmpty());
+        delete e;
+    }
+    // With a department, the link arrives whole.
+    s.bezMapi = QStringLiteral("1");
+    dokKVUPO *e = editor();
+    e->cmbIndszu->setValue(2);
+    e->cmbIndkom->setValue(13);
+    e->txtDotyczy->setEditText(QStringLiteral("A & B #1"));
+    e->cbMail->setChecked(true);
+    ASSERT_TRUE(e->ZapiszDokument());
+    ASSERT_EQ(desktop.urls.size(), 1);
+    EXPECT_TRUE(desktop.urls.at(0).toString(QUrl::FullyEncoded).startsWith(QStringLiteral("mailto:biuro@firma.pl?subject=")));
+    EXPECT_TRUE(QUrl::fromPercentEncoding(desktop.urls.at(0).toString(QUrl::FullyEncoded).toUtf8()).contains(u"Umowa - A & B #1"));
+}
+
+TEST_F(UpoWindowsTest, ADuplicateStartsWithoutApprovalsAndADocumentOfAnotherUserKeepsHisStamps)
+{
+    d.execute(QStringLiteral("UPDATE swrup SET Zatwierdzanie = -1 WHERE Indrup = 1"));
+    activate(1);
+    addDocument(1, QStringLiteral("1"), {{QStringLiteral("ZatwMer"), QStringLiteral("XY 01.03.2024 10:00")}});
+    dokKVUPO *e = editor(shell::EditorMode::Edit, QStringLiteral("1"));
+    EXPECT_TRUE(e->cbZatwMer->isChecked());
+    EXPECT_FALSE(e->cbZatwMer->isEnabled());
+    EXPECT_EQ(e->labZatwMer->text(), u"XY 01.03.2024 10:00");
+
+    e->setMode(shell::EditorMode::Duplicate);
+    e->setDocument(QStringLiteral("1"));
+    EXPECT_FALSE(e->cbZatwMer->isChecked());
+    EXPECT_TRUE(e->cbZatwMer->isEnabled());
+    EXPECT_EQ(e->labZatwMer->text(), u"");
+    EXPECT_EQ(e->txtNumer->text(), u"2");
+    e->cbZatwZap->setChecked(true);
+    EXPECT_EQ(e->labZatwzap->text(), u"AB 05.03.2024 14:07");
+    ASSERT_TRUE(e->ZapiszDokument());
+    EXPECT_EQ(stored(QStringLiteral("ZatwMer"), QStringLiteral("2")), u"");
+    EXPECT_EQ(stored(QStringLiteral("ZatwZap"), QStringLiteral("2")), u"AB 05.03.2024 14:07");
+}
+
+}  // namespace
