@@ -118,4 +118,84 @@ UpoWrite saveUpoRegister(db::Database &database, const UpoRegisterRow &row, bool
     return nowLocked ? UpoWrite::NowLocked : UpoWrite::Done;
 }
 
+QString upoNameTakenMessage(const QString &name)
+{
+    return QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" istnieje w bazie. Zmień nazwę rejestru i spróbuj ponownie.");
+}
+
+UpoWrite createUpoRegister(db::Database &database, const UpoRegisterRow &row, ui::DialogService &dialogs, qint32 *createdId)
+{
+    db::Transaction t(database);
+    if (upoRegisterNameExists(database, row.nazwa))
+        return UpoWrite::NameTaken;
+    lists::FieldValues fields = upoRegisterFields(row);
+    // The wizard leaves the approvals and the hint lines to the table's defaults.
+    fields.removeIf([](const std::pair<QString, QVariant> &f) {
+        return f.first == u"Zatwierdzanie" || f.first == u"StartDotLinie";
+    });
+    for (auto &[name, value] : fields)
+        if (name == u"Startszu" && value.isNull())
+            value = 0;
+    if (!database.catalog() || !lists::RstCheck(*database.catalog(), QStringLiteral("swrup"), fields, dialogs))
+        return UpoWrite::Refused;
+    QStringList names, marks;
+    db::Params values;
+    for (const auto &[name, value] : fields) {
+        names << name;  // the program's own column names
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    try {
+        database.execute(QStringLiteral("INSERT INTO swrup (") + names.join(u", ") + QStringLiteral(") VALUES (") +
+                             marks.join(u", ") + u')',
+                         values);
+    } catch (const db::Error &) {
+        // A register of that name saved meanwhile by another program.
+        if (upoRegisterNameExists(database, row.nazwa))
+            return UpoWrite::NameTaken;
+        throw;
+    }
+    const qint32 id = qint32(database.lastInsertId());
+    t.commit();
+    if (createdId)
+        *createdId = id;
+    return UpoWrite::Done;
+}
+
+UpoDelete deleteUpoRegister(db::Database &database, qint32 id, qint32 *deleted)
+{
+    db::Transaction t(database);
+    if (database.scalar(QStringLiteral("SELECT count(*) FROM kvupo WHERE Indrup = ? AND wskzam <> 0"), {id}).toInt() > 0)
+        return UpoDelete::ClosedMonth;
+    database.execute(QStringLiteral("DELETE FROM dblnk WHERE tablica = 'KVUPO' AND rejestr = ?"), {id});
+    const int count = database.execute(QStringLiteral("DELETE FROM kvupo WHERE Indrup = ?"), {id});
+    database.execute(QStringLiteral("DELETE FROM swrup WHERE Indrup = ?"), {id});
+    t.commit();
+    if (deleted)
+        *deleted = count;
+    return UpoDelete::Done;
+}
+
+QString BuildUpoSummary(const UpoWizardSummary &s)
+{
+    const auto yesNoText = [](bool b) { return b ? QStringLiteral("Tak") : QStringLiteral("Nie"); };
+    QString form = QStringLiteral("Postać numeru: Numer");
+    if (!s.part2Code.isEmpty())
+        form += u'/' + s.part2Text;
+    if (!s.part3Code.isEmpty())
+        form += u'/' + s.part3Text;
+    if (!s.text.isEmpty())
+        form += u'/' + s.text;
+    return QStringList{
+        QStringLiteral("Nazwa rejestru: ") + s.nazwa,
+        QStringLiteral("Rodzaj rejestru: ") + s.rodzajText,
+        QStringLiteral("Dokumenty: ") + s.dokumenty,
+        QStringLiteral("Ciągłość numeracji: ") + (s.monthly ? QStringLiteral("Miesięczna") : QStringLiteral("Roczna")),
+        QStringLiteral("Numeruj automatycznie: ") + yesNoText(s.numAuto),
+        QStringLiteral("Edycja numeru: ") + yesNoText(s.numEdycja),
+        form,
+    }
+        .join(QStringLiteral("\r\n"));
+}
+
 }  // namespace kv::registers

@@ -70,3 +70,34 @@ enum class UpoWrite {
 UpoWrite saveUpoRegister(db::Database &database, const UpoRegisterRow &row, bool sawEmpty, ui::DialogService &dialogs);
 
 }  // namespace kv::registers
+
+namespace kv::registers {
+
+// Creates the register; its id goes into `createdId`. The name must not exist in any letter case
+// (the unique index refuses one taken meanwhile, as NameTaken too).
+UpoWrite createUpoRegister(db::Database &database, const UpoRegisterRow &row, ui::DialogService &dialogs,
+                           qint32 *createdId = nullptr);
+QString upoNameTakenMessage(const QString &name);
+
+// The outcome of deleting a register.
+enum class UpoDelete { Done, ClosedMonth };
+
+// Deletes the register, its documents and their attachment rows in one transaction; the number
+// of deleted documents goes into `deleted`. A register holding a document of a closed month is
+// not touched. Fails (db::Error) on a database error, with nothing deleted.
+UpoDelete deleteUpoRegister(db::Database &database, qint32 id, qint32 *deleted = nullptr);
+
+// The summary of the wizard before it creates a register.
+struct UpoWizardSummary {
+    QString nazwa;
+    QString rodzajText;
+    QString dokumenty;
+    bool monthly = false;
+    bool numAuto = true;
+    bool numEdycja = false;
+    QString part2Code, part2Text, part3Code, part3Text;
+    QString text;
+};
+QString BuildUpoSummary(const UpoWizardSummary &s);
+
+}  // namespace kv::registers

@@ -174,4 +174,53 @@ UpoSaveResult saveUpoDocument(db::Database &database, ui::DialogService &dialogs
     return result;
 }
 
+QString upoDeleteClosedMessage()
+{
+    return QStringLiteral("Dokument należy do zamkniętego miesiąca. Otwórz miesiąc (menu Narzędzia, polecenie Zamknięcie "
+                          "miesiąca) i spróbuj ponownie.");
+}
+QString upoDeleteNotOwnMessage()
+{
+    return QStringLiteral("Nie masz uprawnień do usuwania dokumentów wprowadzonych przez innych użytkowników. Usunięcie "
+                          "zabronione.");
+}
+QString upoDeleteNotLastQuestion()
+{
+    return QStringLiteral("Usunięte może zostać tylko ostatnie upoważnienie. Możesz poprawić dokument z niezamkniętego "
+                          "miesiąca. Chcesz poprawić dokument teraz?");
+}
+QString upoDeleteEditableQuestion()
+{
+    return QStringLiteral("Ustawiona jest opcja edycji numeru przez użytkownika. Program nie może stwierdzić czy usuwany "
+                          "dokument jest ostatnim dokumentem w rejestrze. Usunąć dokument?");
+}
+QString upoDeleteQuestion(const QString &numer)
+{
+    return QStringLiteral("Dokument: ") + numer + QStringLiteral(" zostanie usunięty. Usunąć dokument?");
+}
+
+bool isLastUpoNumber(db::Database &database, qint32 indrup, const QString &numer, const QDate &data,
+                     const shell::NumberingReport &report)
+{
+    qint32 sequence = 0;
+    QDate last;
+    return shell::NumerOstatni(database, kOther, indrup, data, sequence, last, report) == numer;
+}
+
+UpoDocumentDelete deleteUpoDocument(db::Database &database, qint32 indrup, const QString &numer)
+{
+    db::Transaction t(database);
+    const QVariant closed =
+        database.scalar(QStringLiteral("SELECT IFNULL(wskzam, 0) FROM kvupo WHERE Indrup = ? AND Numer = ?"), {indrup, numer});
+    if (!closed.isValid() || closed.isNull())
+        return UpoDocumentDelete::Missing;
+    if (closed.toLongLong() != 0)
+        return UpoDocumentDelete::Closed;
+    database.execute(QStringLiteral("DELETE FROM kvupo WHERE Indrup = ? AND Numer = ?"), {indrup, numer});
+    // The links go with their document, so a later document of that number starts without them.
+    shell::ZrodloKasuj(database, {QStringLiteral("KVUPO"), indrup, numer, 0});
+    t.commit();
+    return UpoDocumentDelete::Done;
+}
+
 }  // namespace kv::registers

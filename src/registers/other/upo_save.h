@@ -87,4 +87,21 @@ struct UpoSaveResult {
 UpoSaveResult saveUpoDocument(db::Database &database, ui::DialogService &dialogs, const UpoSaveInput &in,
                               const shell::NumberingReport &report = {});
 
+// ---- deleting a document from the list ----
+
+QString upoDeleteClosedMessage();
+QString upoDeleteNotOwnMessage();
+QString upoDeleteNotLastQuestion();
+QString upoDeleteEditableQuestion();
+QString upoDeleteQuestion(const QString &numer);
+
+// True when the document is its register's last number in the numbering period of its date.
+bool isLastUpoNumber(db::Database &database, qint32 indrup, const QString &numer, const QDate &data,
+                     const shell::NumberingReport &report = {});
+
+enum class UpoDocumentDelete { Done, Closed, Missing };
+// Deletes the document and its attachment rows in one transaction; a document whose month was
+// closed meanwhile is not touched. Fails (db::Error) on a database error, with nothing deleted.
+UpoDocumentDelete deleteUpoDocument(db::Database &database, qint32 indrup, const QString &numer);
+
 }  // namespace kv::registers

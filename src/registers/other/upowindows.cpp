@@ -30,12 +30,7 @@ UpoServices upoServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
     s.user = &core::CurrentUser();
     s.readOnly = [](qint32 id) { return core::UserReadOnly(QStringLiteral("swrup"), id); };
     s.editOwnOnly = [] { return core::UserEditOwnOnly(); };
-    s.registersWritten = [&main, &windows] {
-        // The main window's chooser reacts only to the user's choice, so filling it again changes
-        // no register by itself.
-        main.state().PrzywrocRejestry();
-        lists::ComboRefreshBySlownik(QStringLiteral("SWRUP"), windows, main.state());
-    };
+    s.registersWritten = [&main, &windows] { lists::ComboRefreshBySlownik(QStringLiteral("SWRUP"), windows, main.state()); };
     s.dictionaryWritten = [&main, &windows](const QString &table) { lists::ComboRefreshBySlownik(table, windows, main.state()); };
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
     s.now = [] { return QDateTime::currentDateTime(); };
