@@ -8,6 +8,7 @@
 #include "platform/controls/drvdate.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
+#include "platform/mail/desktopmail.h"
 #include "platform/richtext/frmrichbox.h"
 #include "platform/richtext/richtextedit.h"
 #include "platform/ui/busycursor.h"
@@ -346,8 +347,8 @@ void dokKVUPO::connectAll()
     connect(cmdEdytTresc, &QPushButton::clicked, this, [this] { editContent(); });
     connect(cmdZrodloDodaj, &QPushButton::clicked, this, &dokKVUPO::ZrodloNowy);
     connect(cmdSkanerDodaj, &QPushButton::clicked, this, &dokKVUPO::scan);
-    connect(cmdZrodloPodglad, &QPushButton::clicked, this, [this] { shell::ZrodloOtworz(m_files, m_s.documentsFolder); });
-    connect(lstZrodlo, &QTreeWidget::itemDoubleClicked, this, [this] { shell::ZrodloOtworz(m_files, m_s.documentsFolder); });
+    connect(cmdZrodloPodglad, &QPushButton::clicked, this, [this] { shell::ZrodloOtworz(m_files, m_s.documentsFolder, dialogs(), m_s.desktop ? *m_s.desktop : mail::desktop()); });
+    connect(lstZrodlo, &QTreeWidget::itemDoubleClicked, this, [this] { shell::ZrodloOtworz(m_files, m_s.documentsFolder, dialogs(), m_s.desktop ? *m_s.desktop : mail::desktop()); });
     connect(lstZrodlo, &QTreeWidget::currentItemChanged, this, [this] {
         m_files.current = lstZrodlo->currentItem() ? lstZrodlo->indexOfTopLevelItem(lstZrodlo->currentItem()) : -1;
     });
@@ -623,7 +624,7 @@ void dokKVUPO::showFiles()
 
 void dokKVUPO::ZrodloNowy()
 {
-    if (shell::ZrodloNowy(m_files, m_s.documentsFolder))
+    if (shell::ZrodloNowy(m_files, m_s.documentsFolder, dialogs()))
         m_bZmianaPol = true;
     showFiles();
 }
@@ -639,7 +640,7 @@ void dokKVUPO::ZrodloUsun()
 
 void dokKVUPO::ZrodloPlik()
 {
-    if (shell::ZrodloPlik(m_files, m_s.documentsFolder))
+    if (shell::ZrodloPlik(m_files, m_s.documentsFolder, dialogs()))
         m_bZmianaPol = true;
     showFiles();
 }
@@ -666,7 +667,7 @@ void dokKVUPO::scan()
         dialog->showModal();
         file = dialog->plikSkan();
     }
-    if (!file.isEmpty() && shell::ZrodloDodajPlik(file, m_files, m_s.documentsFolder))
+    if (!file.isEmpty() && shell::ZrodloDodajPlik(file, m_files, m_s.documentsFolder, dialogs()))
         m_bZmianaPol = true;
     showFiles();
 }

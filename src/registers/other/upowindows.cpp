@@ -5,6 +5,7 @@
 #include "core/errorreport.h"
 #include "core/programinfo.h"
 #include "core/rights.h"
+#include "core/session.h"
 #include "core/sysreg.h"
 #include "lists/slownik.h"
 #include "platform/ui/dialogs.h"
@@ -26,7 +27,8 @@ UpoServices upoServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
     s.database = &core::BaseDatabase();
     s.state = &main.state();
     s.windows = &windows;
-    s.dialogs = &ui::dialogs();
+    s.dialogs = &core::currentSession().dialogService();
+    s.desktop = &core::currentSession().mailDesktop();
     s.user = &core::CurrentUser();
     s.readOnly = [](qint32 id) { return core::UserReadOnly(QStringLiteral("swrup"), id); };
     s.editOwnOnly = [] { return core::UserEditOwnOnly(); };

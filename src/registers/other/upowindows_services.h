@@ -25,6 +25,9 @@ class WorkingState;
 namespace kv::ui {
 class DialogService;
 }
+namespace kv::mail {
+class Desktop;
+}
 
 namespace kv::registers {
 
@@ -33,6 +36,7 @@ struct UpoServices {
     shell::WorkingState *state = nullptr;      // the active register (UpoRejestr)
     shell::WindowRegistry *windows = nullptr;  // the open windows by name
     ui::DialogService *dialogs = nullptr;      // every message box
+    mail::Desktop *desktop = nullptr;          // opens attached files; null: the process's
     const core::CurrentUserRecord *user = nullptr;
     // The user may only view the register (rights, or a read-only database).
     std::function<bool(qint32 indrup)> readOnly;
