@@ -647,7 +647,7 @@ void dokKVUPO::ZrodloPlik()
 
 QString dokKVUPO::scanName() const
 {
-    return scanFileName(registerId(), txtNumer->text(), txtNumdok->isVisibleTo(this) ? txtNumdok->text() : QString(),
+    return upoScanFileName(registerId(), txtNumer->text(), txtNumdok->isVisibleTo(this) ? txtNumdok->text() : QString(),
                         int(m_files.items.size()));
 }
 

@@ -141,7 +141,7 @@ std::optional<UpoContractor> readUpoContractor(db::Database &database, qint32 in
     return out;
 }
 
-QString scanFileName(qint32 indrup, const QString &numer, const QString &numdok, int files)
+QString upoScanFileName(qint32 indrup, const QString &numer, const QString &numdok, int files)
 {
     QString name = QStringLiteral("dok") + QString::number(indrup) + u'_' + numer;
     if (!numdok.isEmpty())

@@ -93,7 +93,7 @@ std::optional<UpoContractor> readUpoContractor(db::Database &database, qint32 in
 
 // The name proposed for a scanned page: "dok" + register + "_" + number, "_" + own number when
 // there is one, "_s" + (files + 1), every "/", "\" and "*" made "-".
-QString scanFileName(qint32 indrup, const QString &numer, const QString &numdok, int files);
+QString upoScanFileName(qint32 indrup, const QString &numer, const QString &numdok, int files);
 
 // An approval stamp: the user's symbol, the date and the time.
 QString approvalStamp(const QString &userSymbol, const QDateTime &now);

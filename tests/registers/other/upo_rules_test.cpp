@@ -47,8 +47,8 @@ TEST(FillPlaceholders, WritesValuesAsRtfTextSoTheyReadBackAsTyped)
 
 TEST(UpoDocumentRules, ScanNameReplacesSlashesAndCountsTheNextFile)
 {
-    EXPECT_EQ(scanFileName(4, QStringLiteral("12/3"), QString(), 0), u"dok4_12-3_s1");
-    EXPECT_EQ(scanFileName(4, QStringLiteral("7"), QStringLiteral("A\\B*C"), 2), u"dok4_7_A-B-C_s3");
+    EXPECT_EQ(upoScanFileName(4, QStringLiteral("12/3"), QString(), 0), u"dok4_12-3_s1");
+    EXPECT_EQ(upoScanFileName(4, QStringLiteral("7"), QStringLiteral("A\\B*C"), 2), u"dok4_7_A-B-C_s3");
 }
 
 TEST(UpoDocumentRules, TheLinkCarriesSubjectBodyAndFilesWhole)
