@@ -479,7 +479,7 @@ void dokKVUPO::stamp(QCheckBox *box, QLabel *label)
 {
     if (m_loading)
         return;
-    label->setText(box->isChecked() ? approvalStamp(userSymbol(), m_s.now ? m_s.now() : QDateTime::currentDateTime())
+    label->setText(box->isChecked() ? upoApprovalStamp(userSymbol(), m_s.now ? m_s.now() : QDateTime::currentDateTime())
                                     : QString());
 }
 
@@ -900,13 +900,13 @@ void dokKVUPO::sendNotice()
         fileList += path + u';';
     }
     const QString recipient = cmbIndkom->Value().isNull() ? QString() : m_emailDzialu.value(cmbIndkom->Value().toInt());
-    const QString body = noticeBody(n);
+    const QString body = upoNoticeBody(n);
     const QString subject = QStringLiteral("Zarejestrowano dokument ") + n.templateName;
     // The routes that address the department send nothing without one.
     switch (core::MailRouteFor(m_s.bezMapi)) {
     case core::MailRoute::Mailto:
         if (!recipient.isEmpty())
-            core::OpenMailLink(noticeLink(recipient, n));
+            core::OpenMailLink(upoNoticeLink(recipient, n));
         break;
     case core::MailRoute::Outlook:
         if (!recipient.isEmpty())

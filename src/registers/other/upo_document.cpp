@@ -152,12 +152,12 @@ QString upoScanFileName(qint32 indrup, const QString &numer, const QString &numd
     return name;
 }
 
-QString approvalStamp(const QString &userSymbol, const QDateTime &now)
+QString upoApprovalStamp(const QString &userSymbol, const QDateTime &now)
 {
     return userSymbol + u' ' + now.toString(QStringLiteral("dd.MM.yyyy")) + u' ' + now.toString(QStringLiteral("HH:mm"));
 }
 
-QString noticeBody(const UpoNotice &n)
+QString upoNoticeBody(const UpoNotice &n)
 {
     const QString pad(12, u' ');
     return QStringList{
@@ -177,7 +177,7 @@ QString noticeBody(const UpoNotice &n)
         .join(QStringLiteral("\r\n"));
 }
 
-QUrl noticeLink(const QString &recipient, const UpoNotice &n)
+QUrl upoNoticeLink(const QString &recipient, const UpoNotice &n)
 {
     QString files;
     for (const QString &path : n.files)

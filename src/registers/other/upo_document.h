@@ -96,7 +96,7 @@ std::optional<UpoContractor> readUpoContractor(db::Database &database, qint32 in
 QString upoScanFileName(qint32 indrup, const QString &numer, const QString &numdok, int files);
 
 // An approval stamp: the user's symbol, the date and the time.
-QString approvalStamp(const QString &userSymbol, const QDateTime &now);
+QString upoApprovalStamp(const QString &userSymbol, const QDateTime &now);
 
 // The notice of a registered document.
 struct UpoNotice {
@@ -109,8 +109,8 @@ struct UpoNotice {
     QString Uwagi;
     QStringList files;  // absolute paths
 };
-QString noticeBody(const UpoNotice &n);
+QString upoNoticeBody(const UpoNotice &n);
 // The "mailto:" link of the notice, every value percent-encoded, each file a "file://" URL.
-QUrl noticeLink(const QString &recipient, const UpoNotice &n);
+QUrl upoNoticeLink(const QString &recipient, const UpoNotice &n);
 
 }  // namespace kv::registers

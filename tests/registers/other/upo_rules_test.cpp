@@ -58,7 +58,7 @@ TEST(UpoDocumentRules, TheLinkCarriesSubjectBodyAndFilesWhole)
     n.Dotyczy = QStringLiteral("A & B #1");
     n.Nazkon = QStringLiteral("X?Y");
     n.files = {QStringLiteral("/tmp/a b.pdf"), QStringLiteral("/tmp/c#.pdf")};
-    const QUrl link = noticeLink(QStringLiteral("biuro@firma.pl"), n);
+    const QUrl link = upoNoticeLink(QStringLiteral("biuro@firma.pl"), n);
     EXPECT_EQ(link.scheme(), u"mailto");
     EXPECT_EQ(link.path(), u"biuro@firma.pl");
     const QUrlQuery query(link);
