@@ -1,0 +1,180 @@
+#include "registers/other/upo_list.h"
+#include "registers/other/upo_register.h"
+#include "registers/other/upo_save.h"
+
+#include "platform/grid/listquery.h"
+#include "upofixture.h"
+
+using namespace kv;
+using namespace kv::registers;
+using kv::registers::test::UpoFixture;
+
+namespace {
+
+class UpoListTest : public UpoFixture {
+protected:
+    // The numbers the list of register 1 shows with the filter bar.
+    QStringList listed(const UpoFilterBar &bar, const QString &rodzaj = QStringLiteral("U"))
+    {
+        const UpoListRegister reg{1, rodzaj, false};
+        grid::ListQuery q = upoListQuery(reg, 3, 2024);
+        for (const UpoFilterPart &p : upoFilterParts(bar, reg, 3, 2024))
+            q.conditions << p.condition;
+        q.order = QStringLiteral("2");
+        QStringList numbers;
+        d.forEachRow(q.selectSql(), q.where().values, [&numbers](const QVariantList &row) {
+            numbers << row.at(UpoNumer).toString();
+            return true;
+        });
+        return numbers;
+    }
+};
+
+TEST_F(UpoListTest, DocumentsWithoutTemplateOrDepartmentAreListedAndFilesMarked)
+{
+    addDocument(1, QStringLiteral("1"), {{QStringLiteral("Indszu"), 99}, {QStringLiteral("Dotyczy"), QStringLiteral("Bez")}});
+    addDocument(1, QStringLiteral("2"), {{QStringLiteral("Indkom"), 1}, {QStringLiteral("Zalacznik"), 2},
+                                         {QStringLiteral("Dotyczy"), QStringLiteral("Z plikami")}});
+    addDocument(2, QStringLiteral("3"));
+    const UpoListRegister reg{1, QStringLiteral("U"), true};
+    grid::ListQuery q = upoListQuery(reg, 3, 2024);
+    q.order = QStringLiteral("2");
+    QList<QVariantList> rows;
+    d.forEachRow(q.selectSql(), q.where().values, [&rows](const QVariantList &row) {
+        rows << row;
+        return true;
+    });
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).at(UpoDotyczy).toString(), u"Bez");
+    EXPECT_TRUE(rows.at(0).at(UpoSzablon).isNull());
+    EXPECT_EQ(rows.at(1).at(UpoDotyczy).toString(), u"(&) Z plikami");
+    EXPECT_EQ(rows.at(1).at(UpoDzial).toString(), u"Sekretariat");
+    EXPECT_EQ(q.columns.at(UpoDzial).caption, u"Przekazano do");
+    // The count row counts the same rows, from the same parts.
+    db::Params params;
+    int count = 0;
+    d.forEachRow(q.sumSql(params), params, [&count](const QVariantList &row) {
+        count = row.at(UpoNumer).toInt();
+        return false;
+    });
+    EXPECT_EQ(count, 2);
+    // No own number for authorisations issued.
+    EXPECT_FALSE(upoListQuery({1, QStringLiteral("W"), false}, 0, 0).columns.at(UpoNumdok).visible);
+}
+
+TEST_F(UpoListTest, FilterTextsAreBoundPrefixes)
+{
+    addDocument(1, QStringLiteral("1"), {{QStringLiteral("Nazkon"), QStringLiteral("O'Brien Ltd")}});
+    addDocument(1, QStringLiteral("2"), {{QStringLiteral("Nazkon"), QStringLiteral("50% rabatu")}});
+    addDocument(1, QStringLiteral("3"), {{QStringLiteral("Nazkon"), QStringLiteral("500 sklepów")}});
+    addDocument(1, QStringLiteral("4"), {{QStringLiteral("Nazkon"), QStringLiteral("a_b")}});
+    addDocument(1, QStringLiteral("5"), {{QStringLiteral("Nazkon"), QStringLiteral("axb")}});
+    addDocument(1, QStringLiteral("6"), {{QStringLiteral("Nazkon"), QStringLiteral("x' OR 1=1 -- z")},
+                                         {QStringLiteral("Osokon"), QString()}});
+    addDocument(1, QStringLiteral("7"), {{QStringLiteral("Nazkon"), QStringLiteral("Alfa")}, {QStringLiteral("Osokon"), QStringLiteral("Jan")}});
+    const struct {
+        QString typed;
+        QStringList numbers;
+    } cases[] = {
+        {QStringLiteral("O'Brien"), {QStringLiteral("1")}},
+        {QStringLiteral("50%"), {QStringLiteral("2")}},
+        {QStringLiteral("a_b"), {QStringLiteral("4")}},
+        {QStringLiteral("x' OR 1=1 --"), {QStringLiteral("6")}},
+        {QStringLiteral("a*b"), {QStringLiteral("4"), QStringLiteral("5")}},
+        {QStringLiteral("Alfa"), {}},  // with a representative the text must begin with him
+        {QStringLiteral("JanAlfa"), {QStringLiteral("7")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        UpoFilterBar bar;
+        bar.nazkon = c.typed;
+        EXPECT_EQ(listed(bar), c.numbers);
+    }
+    // The other text boxes take the same texts without an error.
+    for (const QString &typed : {QStringLiteral("O'Brien"), QStringLiteral("50%"), QStringLiteral("x' OR 1=1 --")}) {
+        UpoFilterBar bar;
+        bar.numer = typed;
+        bar.numdok = typed;
+        EXPECT_TRUE(listed(bar).isEmpty());
+        EXPECT_TRUE(listed(bar, QStringLiteral("W")).isEmpty());
+    }
+}
+
+TEST_F(UpoListTest, TheDescriptionNamesTheDepartmentAsItsColumnDoes)
+{
+    UpoFilterBar bar;
+    bar.indkom = 13;
+    bar.indkomText = QStringLiteral("Biuro");
+    bar.numdok = QStringLiteral("Jan");
+    for (const bool przekaz : {true, false}) {
+        const QList<UpoFilterPart> parts = upoFilterParts(bar, {1, QStringLiteral("W"), przekaz}, 3, 2024);
+        ASSERT_EQ(parts.size(), 3);
+        EXPECT_EQ(parts.at(0).label, u"Przedstawiciel");
+        EXPECT_EQ(parts.at(1).label, przekaz ? u"Przekazano do" : u"Otrzymano od");
+        EXPECT_EQ(parts.at(1).value, u"Biuro");
+        EXPECT_EQ(parts.at(2).label + u' ' + parts.at(2).value, u"Okres obliczeniowy 3.2024");
+    }
+    // For authorisations issued the box filters the representative.
+    addDocument(1, QStringLiteral("1"), {{QStringLiteral("Osokon"), QStringLiteral("Jan Nowak")}, {QStringLiteral("Indkom"), 13}});
+    addDocument(1, QStringLiteral("2"), {{QStringLiteral("Numdok"), QStringLiteral("Jan")}, {QStringLiteral("Indkom"), 13}});
+    EXPECT_EQ(listed(bar, QStringLiteral("W")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(listed(bar, QStringLiteral("U")), QStringList{QStringLiteral("2")});
+}
+
+// ---- deleting ----
+
+TEST_F(UpoListTest, DeletingADocumentTakesItsLinksAlong)
+{
+    addDocument(1, QStringLiteral("1"));
+    addDocument(1, QStringLiteral("2"), {{QStringLiteral("wskzam"), -1}});
+    addLink(1, QStringLiteral("1"), QStringLiteral("/tmp/a.pdf"));
+    EXPECT_EQ(deleteUpoDocument(d, 1, QStringLiteral("1")), UpoDocumentDelete::Done);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kvupo WHERE Numer = '1'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dblnk")), 0);
+    EXPECT_EQ(deleteUpoDocument(d, 1, QStringLiteral("2")), UpoDocumentDelete::Closed);
+    EXPECT_EQ(deleteUpoDocument(d, 1, QStringLiteral("9")), UpoDocumentDelete::Missing);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kvupo")), 1);
+    EXPECT_TRUE(isLastUpoNumber(d, 1, QStringLiteral("2"), QDate(2024, 3, 5)));
+    EXPECT_FALSE(isLastUpoNumber(d, 1, QStringLiteral("1"), QDate(2024, 3, 5)));
+}
+
+// ---- the register wizard's writes ----
+
+TEST_F(UpoListTest, ARegisterIsCreatedUnderANameNoOtherHasInAnyLetterCase)
+{
+    UpoRegisterRow row;
+    row.nazwa = QStringLiteral("Osobisty");
+    row.rodzaj = QStringLiteral("I");
+    row.Dokumenty = QStringLiteral("1;");
+    row.NumSzablon = QStringLiteral("Numer/Miesiąc/Rok[2]");
+    qint32 id = 0;
+    ASSERT_EQ(createUpoRegister(d, row, dialogs, &id), UpoWrite::Done);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT Startszu FROM swrup WHERE Indrup = ?"), {id}).toInt(), 0);
+    row.nazwa = QStringLiteral("OSOBISTY");
+    EXPECT_EQ(createUpoRegister(d, row, dialogs), UpoWrite::NameTaken);
+    EXPECT_EQ(upoNameTakenMessage(row.nazwa),
+              u"Rejestr o nazwie: OSOBISTY istnieje w bazie. Zmień nazwę rejestru i spróbuj ponownie.");
+    row.nazwa = QStringLiteral("O'Neil");
+    EXPECT_EQ(createUpoRegister(d, row, dialogs), UpoWrite::Done);
+    EXPECT_TRUE(upoRegisterNameExists(d, QStringLiteral("o'neil")));
+}
+
+TEST_F(UpoListTest, DeletingARegisterTakesItsDocumentsAndLinksUnlessAMonthIsClosed)
+{
+    for (const QString &n : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
+        addDocument(1, n);
+        addLink(1, n, QStringLiteral("/tmp/") + n);
+    }
+    addDocument(2, QStringLiteral("1"), {{QStringLiteral("wskzam"), -1}});
+    addLink(2, QStringLiteral("1"), QStringLiteral("/tmp/x"));
+    EXPECT_EQ(deleteUpoRegister(d, 2), UpoDelete::ClosedMonth);
+    qint32 deleted = 0;
+    ASSERT_EQ(deleteUpoRegister(d, 1, &deleted), UpoDelete::Done);
+    EXPECT_EQ(deleted, 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kvupo WHERE Indrup = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dblnk WHERE rejestr = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM swrup WHERE Indrup = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dblnk WHERE rejestr = 2")), 1);
+}
+
+}  // namespace
