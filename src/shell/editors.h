@@ -52,6 +52,9 @@ public:
     virtual void ZrodloNazwa() {}
 };
 
+// The fields of the note editor an opener may put the focus into once the editor is shown.
+enum class NoteField { Kind, Content };
+
 // The scheduler's note editor as the card list and the calendar open it. The opener chooses the
 // mode: a new note of a register, a correction of a stored note, or a copy of one.
 class NoteEditor : public DocumentEditor {
@@ -69,6 +72,8 @@ public:
     virtual void setData(const QDate &data) = 0;
     virtual void setGodzina(const QString &godzina) = 0;
     virtual void setbZmiana(bool zmiana) = 0;
+    // Focuses the field; the content only while it may be edited.
+    virtual void focusField(NoteField field) = 0;
 };
 
 // A record editor (contractor, representative). Defaults do nothing.

@@ -676,6 +676,7 @@ void karTETER::cmdNowy_Click()
         e->setData(m_aktDatapocz.addDays(-1));
     }
     pokazEdytor(e);
+    e->focusField(shell::NoteField::Kind);
     if (m_widok == Widok::Rejestry && gridTERMI->currentColumn() > 0)
         e->UstawDokument(m_siatka.rejestryKolumn.value(gridTERMI->currentColumn()));
     e->setbZmiana(false);
@@ -727,6 +728,7 @@ void karTETER::cmdPopraw_Click()
         PoprawDok(*e, klucz);
     }
     pokazEdytor(e);
+    e->focusField(shell::NoteField::Content);
     e->setbZmiana(false);
 }
 

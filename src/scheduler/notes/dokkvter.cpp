@@ -401,6 +401,13 @@ void dokKVTER::PoprawKVTER(qint32 indrte, const QString &numer)
         txtTresc->setFocus();
 }
 
+void dokKVTER::focusField(shell::NoteField field)
+{
+    QWidget *pole = field == shell::NoteField::Kind ? static_cast<QWidget *>(cmbRodzaj) : txtTresc;
+    if (pole->isEnabled())
+        pole->setFocus();
+}
+
 void dokKVTER::KopiujKVTER(qint32 indrte, const QString &numer, const QDate &dzis)
 {
     try {

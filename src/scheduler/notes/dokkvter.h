@@ -38,6 +38,7 @@ public:
     void setData(const QDate &data) override;
     void setGodzina(const QString &godzina) override;
     void setbZmiana(bool zmiana) override { m_bZmiana = zmiana; }
+    void focusField(shell::NoteField field) override;
     bool closeWithQuestion() override;
     shell::EditorMode mode() const override;
     // Another database was opened: the editor closes.

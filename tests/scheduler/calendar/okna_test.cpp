@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <optional>
+
 using namespace kv;
 using namespace kv::scheduler;
 
@@ -34,10 +36,12 @@ public:
     void setData(const QDate &d) override { data = d; }
     void setGodzina(const QString &g) override { godzina = g; }
     void setbZmiana(bool) override {}
+    void focusField(shell::NoteField f) override { fokus = f; }
     QList<qint32> rejestry;
     QString poprawa;
     QDate data;
     QString godzina;
+    std::optional<shell::NoteField> fokus;
 };
 
 // Answers every question through the queue, and may run something first (a refresh that comes
@@ -136,6 +140,7 @@ TEST_F(OknaTest, NewProposesTheCellsDayAndBand)
         k->cmdNowy_Click();
         EXPECT_EQ(edytor.data, QDate(2025, 3, 5));
         EXPECT_EQ(str(edytor.godzina), p.godzina);
+        EXPECT_EQ(edytor.fokus, shell::NoteField::Kind);
     }
     EXPECT_EQ(edytor.rejestry.last(), rejestr);
 }
