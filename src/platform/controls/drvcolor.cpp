@@ -35,7 +35,9 @@ QString rgbText(const QColor &colour)
 
 DrvColor::DrvColor(QWidget *parent) : QComboBox(parent)
 {
-    addCode(QString::fromUtf16(ui::kWindowBackgroundCode), QStringLiteral("Tło okna"));
+    // "1" is the automatic colour: a background chooser draws it as the window background, a
+    // text or line chooser in its own system colour, so the entry is named for what it is.
+    addCode(QString::fromUtf16(ui::kWindowBackgroundCode), QStringLiteral("Automatyczny"));
     addCode(QString::fromUtf16(ui::kInfoBackgroundCode), QStringLiteral("Tło podpowiedzi"));
     addCode(QStringLiteral("-2147483633"), QStringLiteral("Kolor przycisku"));
     addCode(QStringLiteral("16777215"), QStringLiteral("Biały"));

@@ -10,8 +10,9 @@
 namespace kv::controls {
 
 // A colour chooser over the settings' colour codes (decimal text; see ui::colourFromSetting):
-// "1" the window background, the system colours as negative codes, and plain colours. The list
-// offers the window background, the tooltip background, the button face and a few light
+// "1" the automatic colour (the window background for a background), the system colours as
+// negative codes, and plain colours. The list offers the automatic colour, the tooltip
+// background, the button face and a few light
 // colours, each with a swatch, and last "Inny kolor...", which asks the colour chooser for any
 // colour. A code that none of the entries has is shown as an entry of its own.
 //

@@ -549,12 +549,19 @@ TEST(Colours, CodesAndTheColourControl)
     DrvColor colour;
     colour.setPalette(palette);
     Count changed(&colour, &DrvColor::valueChanged);
+    const struct {
+        const char *code;
+        const char *text;
+    } nazwane[] = {{"1", "Automatyczny"}, {"-2147483624", "Tło podpowiedzi"}, {"-2147483633", "Kolor przycisku"}};
+    for (const auto &n : nazwane) {
+        colour.setValue(QString::fromLatin1(n.code));
+        EXPECT_EQ(colour.currentText(), QString::fromUtf8(n.text)) << n.code;
+    }
     colour.setValue(QStringLiteral("1"));
-    EXPECT_EQ(colour.currentText(), QStringLiteral("Tło okna"));
     EXPECT_EQ(colour.colour(), palette.color(QPalette::Base));
     colour.setValue(QStringLiteral("255"));  // a colour none of the entries has
     EXPECT_EQ(colour.currentText(), QStringLiteral("Kolor RGB(255, 0, 0)"));
-    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.count(), 5);
 
     colour.setChooser([](const QColor &) { return std::optional<QColor>(QColor(0, 0, 255)); });
     Q_EMIT colour.activated(colour.count() - 1);  // "Inny kolor..."
