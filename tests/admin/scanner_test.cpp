@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <memory>
 
 namespace kv::test {
@@ -29,6 +31,10 @@ protected:
             return;
         saneFolder = std::make_unique<TempDir>();
         qputenv("SANE_CONFIG_DIR", QFile::encodeName(saneFolder->path()));
+        // The "test" backend's reader may still hold its buffer when a scan is cancelled; SANE
+        // unloads the backend at exit, and the leak checker could then no longer name it for
+        // its suppression. Kept loaded, the backend stays named.
+        dlopen("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
     }
 
     ScannerTest()
