@@ -3,6 +3,7 @@
 #include "core/basedb.h"
 #include "core/currentuser.h"
 #include "core/errorreport.h"
+#include "core/menuswitch.h"
 #include "core/programinfo.h"
 #include "core/rights.h"
 #include "core/session.h"
@@ -11,6 +12,10 @@
 #include "platform/ui/dialogs.h"
 #include "registers/other/dlgparrejupo.h"
 #include "registers/other/dokkvupo.h"
+#include "registers/other/karkvupo.h"
+#include "registers/other/krerejupo.h"
+#include "lists/listenvironment.h"
+#include "platform/ui/busycursor.h"
 #include "registers/other/upowindows_services.h"
 #include "shell/mdimenu.h"
 #include "shell/mdimenu_commands.h"
@@ -53,8 +58,67 @@ UpoServices upoServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
     return s;
 }
 
+namespace {
+
+const QString kEditor = QStringLiteral("dokKVUPO");
+
+// Opens the one document editor through the registry of windows, in the mode the list chose.
+void openDocumentEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell::EditorMode mode, const QString &numer)
+{
+    QWidget *window = windows.find(kEditor);
+    if (!window) {
+        const shell::WindowFactory create = shell::windowFactory(kEditor);
+        if (!create)
+            return;
+        ui::BusyCursor busy;
+        window = create(&main);
+        if (!window)
+            return;
+        windows.add(kEditor, window);
+    }
+    if (auto *editor = dynamic_cast<shell::DocumentEditor *>(window)) {
+        editor->setKarParent(QStringLiteral("karKVUPO"));
+        editor->setMode(mode);
+        editor->setDocument(numer);
+    }
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+UpoListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
+{
+    UpoListServices s;
+    s.state = &main.state();
+    s.dialogs = &core::currentSession().dialogService();
+    s.readOnly = [](qint32 id) { return core::UserReadOnly(QStringLiteral("swrup"), id); };
+    s.editOwnOnly = [] { return core::UserEditOwnOnly(); };
+    s.userSymbol = [] { return core::CurrentUser().Indoso; };
+    s.activation = [&main](bool active, bool sumsShown) {
+        if (active)
+            main.showRegisterCombo(QStringLiteral("SWRUP"));
+        core::KarMenuEnable(active, active && sumsShown);
+    };
+    s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &numer) {
+        openDocumentEditor(main, windows, mode, numer);
+    };
+    s.periodDefined = lists::periodCheck(core::BaseDatabase(), core::currentSession().dialogService());
+    s.mayEditRegister = [](qint32 id) { return lists::editableRegisters(core::currentRights(), QStringLiteral("swrup"))(id); };
+    s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
+    s.readOnlyBackground = core::programSettings().PoleOdczytTlo;
+    return s;
+}
+
+}  // namespace
+
 void registerOtherDocumentWindows(shell::mdiMenu &main, shell::WindowRegistry &windows)
 {
+    shell::registerWindow(QStringLiteral("karKVUPO"), [&main, &windows](QWidget *) -> QWidget * {
+        return new karKVUPO(lists::mainWindowEnvironment(main, core::BaseDatabase()), listServices(main, windows));
+    });
+    shell::registerWindow(QStringLiteral("kreRejupo"), [&main, &windows](QWidget *owner) -> QWidget * {
+        return new kreRejupo(upoServices(main, windows), owner);
+    });
     shell::registerWindow(QStringLiteral("dlgParRejUpo"), [&main, &windows](QWidget *owner) -> QWidget * {
         return new dlgParRejUpo(upoServices(main, windows), owner);
     });

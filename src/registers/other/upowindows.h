@@ -1,7 +1,8 @@
 #pragma once
 
-// The other-documents windows as the main window opens them by name: the register parameters
-// dialog "dlgParRejUpo" and the document editor "dokKVUPO".
+// The other-documents windows as the main window opens them by name: the list "karKVUPO", the
+// register parameters dialog "dlgParRejUpo", the document editor "dokKVUPO" and the register
+// wizard "kreRejupo".
 
 namespace kv::shell {
 class mdiMenu;

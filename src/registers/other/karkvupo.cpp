@@ -1,0 +1,413 @@
+#include "registers/other/karkvupo.h"
+
+#include "platform/controls/drvcombo.h"
+#include "platform/db/database.h"
+#include "platform/grid/listmodel.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "registers/other/upo_save.h"
+#include "shell/registerguards.h"
+#include "shell/workingstate.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace kv::registers {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Dokumenty inne");
+const QString kTitle = QStringLiteral("Komunikat");
+
+}  // namespace
+
+karKVUPO::karKVUPO(lists::ListEnvironment env, UpoListServices services, QWidget *parent)
+    : ListWindow(std::move(env), QStringLiteral("karKVUPO"), kCaption, kCaption, parent), m_services(std::move(services))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildFilterBar();
+    load();
+}
+
+karKVUPO::~karKVUPO()
+{
+    if (m_active && m_services.activation)
+        m_services.activation(false, false);
+}
+
+ui::DialogService &karKVUPO::dialogs() const
+{
+    if (m_services.dialogs)
+        return *m_services.dialogs;
+    return environment().dialogs ? *environment().dialogs : ui::dialogs();
+}
+qint32 karKVUPO::registerId() const { return m_services.state ? m_services.state->UpoRejestr.Indrup : 0; }
+
+UpoListRegister karKVUPO::listRegister() const
+{
+    UpoListRegister r;
+    if (m_services.state) {
+        r.Indrup = m_services.state->UpoRejestr.Indrup;
+        r.rodzaj = m_services.state->UpoRejestr.rodzaj;
+        r.Przekaz = m_services.state->UpoRejestr.Przekaz;
+    }
+    return r;
+}
+
+void karKVUPO::buildFilterBar()
+{
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 4, 4, 4);
+    bar->setSpacing(6);
+    const auto band = [this, bar](const QString &objectName, const QString &caption, QWidget *field, int stretch) {
+        auto *box = new QVBoxLayout;
+        box->setSpacing(2);
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(field);
+        field->setObjectName(objectName);
+        field->installEventFilter(this);
+        box->addWidget(label);
+        box->addWidget(field);
+        bar->addLayout(box, stretch);
+        return label;
+    };
+    cmbIndszu = new controls::DrvCombo(this);
+    band(QStringLiteral("cmbIndszu"), QStringLiteral("Dokument"), cmbIndszu, 2)->setObjectName(QStringLiteral("labSzblon"));
+    txtNumer = new QLineEdit(this);
+    band(QStringLiteral("txtNumer"), QStringLiteral("L.p. rejestru"), txtNumer, 1)->setObjectName(QStringLiteral("labNumer"));
+    txtNazkon = new QLineEdit(this);
+    band(QStringLiteral("txtNazkon"), QStringLiteral("Nazwa kontrahenta"), txtNazkon, 3)->setObjectName(QStringLiteral("labNazwa"));
+    txtNumdok = new QLineEdit(this);
+    labDotyczy = band(QStringLiteral("txtNumdok"), QStringLiteral("Nr dokumentu"), txtNumdok, 2);
+    labDotyczy->setObjectName(QStringLiteral("labDotyczy"));
+    cmbIndkom = new controls::DrvCombo(this);
+    cmbIndkom->setCanbenull(true);
+    cmbIndkom->setSql(QStringLiteral("SELECT indkom, nazwa FROM swkom ORDER BY nazwa"));
+    cmbIndkom->setSlownik(QStringLiteral("SWKOM"));
+    labDzial = band(QStringLiteral("cmbIndkom"), QStringLiteral("&Otrzymano od"), cmbIndkom, 2);
+    labDzial->setObjectName(QStringLiteral("labDzial"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    const auto button = [this, buttons](const QString &objectName, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(objectName);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    cmdWybierz = button(QStringLiteral("cmdWybierz"), QStringLiteral("Wybierz"));
+    cmdWybierz->setDefault(true);
+    cmdNowy = button(QStringLiteral("cmdNowy"), QStringLiteral("&Nowy"));
+    cmdPopraw = button(QStringLiteral("cmdPopraw"), QStringLiteral("&Popraw"));
+    cmdUsun = button(QStringLiteral("cmdUsun"), QStringLiteral("&Usuń"));
+    cmdZamknij = button(QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"));
+    auto *buttonBand = new QVBoxLayout;
+    buttonBand->addStretch();
+    buttonBand->addLayout(buttons);
+    bar->addLayout(buttonBand, 0);
+    topLayout()->addLayout(bar);
+
+    connect(cmdWybierz, &QPushButton::clicked, this, [this] { KarRefresh(false); });
+    connect(cmdNowy, &QPushButton::clicked, this, [this] { cmdNowy_Click(); });
+    connect(cmdPopraw, &QPushButton::clicked, this, [this] { cmdPopraw_Click(); });
+    connect(cmdUsun, &QPushButton::clicked, this, [this] { cmdUsun_Click(); });
+    connect(cmdZamknij, &QPushButton::clicked, this, [this] { closeWindow(); });
+    for (controls::DrvCombo *c : {cmbIndszu, cmbIndkom})
+        connect(c, &controls::DrvCombo::valueChanged, this, [this, c] {
+            if (!c->BlockClick())
+                KarRefresh(false);
+        });
+
+    const auto shortcut = [this](const QKeySequence &key, auto &&slot) {
+        auto *s = new QShortcut(key, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { grid()->setFocus(); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { cmbIndszu->setFocus(); });
+
+    setTabOrder(cmbIndszu, txtNumer);
+    setTabOrder(txtNumer, txtNazkon);
+    setTabOrder(txtNazkon, txtNumdok);
+    setTabOrder(txtNumdok, cmbIndkom);
+    setTabOrder(cmbIndkom, cmdWybierz);
+    setTabOrder(cmdWybierz, cmdNowy);
+    setTabOrder(cmdNowy, cmdPopraw);
+    setTabOrder(cmdPopraw, cmdUsun);
+    setTabOrder(cmdUsun, cmdZamknij);
+    setTabOrder(cmdZamknij, grid());
+}
+
+void karKVUPO::applyRights()
+{
+    const bool readOnly = m_services.readOnly ? m_services.readOnly(registerId()) : false;
+    for (QPushButton *b : {cmdNowy, cmdPopraw, cmdUsun})
+        b->setEnabled(!readOnly);
+}
+
+bool karKVUPO::mayEdit() const { return cmdPopraw->isEnabled(); }
+
+void karKVUPO::fillTemplates()
+{
+    // "..." with no value first, then the templates the register allows.
+    const QString allowed = m_services.state ? m_services.state->UpoRejestr.Dokumenty : QString();
+    const QVariant keep = cmbIndszu->Value();
+    cmbIndszu->setBlockClick(true);
+    cmbIndszu->setCanbenull(true);
+    cmbIndszu->setNullstring(QStringLiteral("..."));
+    cmbIndszu->setSql(QStringLiteral("SELECT Indszu, nazwa FROM swszu WHERE instr(';' || ?, ';' || Indszu || ';') > 0 "
+                                     "ORDER BY nazwa"),
+                      {allowed});
+    try {
+        cmbIndszu->Refresh();
+        cmbIndszu->setValue(keep);
+    } catch (const std::exception &) {
+        // The combo stays empty; the list does not depend on it.
+    }
+    cmbIndszu->setBlockClick(false);
+}
+
+void karKVUPO::load()
+{
+    ui::BusyCursor busy;
+    applyRights();
+    // Without a register New stays on: its guard offers to create one.
+    if (registerId() <= 0)
+        cmdNowy->setEnabled(true);
+    cmbIndszu->setDatabase(environment().database);
+    cmbIndkom->setDatabase(environment().database);
+    fillTemplates();
+    {
+        const QSignalBlocker block(cmbIndszu);
+        cmbIndszu->setValue(QVariant());
+    }
+    try {
+        const QSignalBlocker block(cmbIndkom);
+        cmbIndkom->Refresh();
+    } catch (const std::exception &) {
+        // The combo stays empty; the list does not depend on it.
+    }
+    ShowRegisterColumns();
+    KarLoad();
+}
+
+void karKVUPO::ShowRegisterColumns()
+{
+    const UpoListRegister r = listRegister();
+    labDotyczy->setText(upoNumdokCaption(r.rodzaj));
+    labDzial->setText(u'&' + upoDepartmentCaption(r.Przekaz));
+    // The columns' captions and visibility come with the list's definition at every refresh.
+}
+
+grid::ListQuery karKVUPO::listDefinition() const
+{
+    const shell::WorkingState *s = m_services.state;
+    return upoListQuery(listRegister(), s ? s->AktMiesiac : 0, s ? s->AktRok : 0);
+}
+
+QList<lists::FilterPiece> karKVUPO::filterBar() const
+{
+    UpoFilterBar bar;
+    bar.numer = txtNumer->text();
+    bar.nazkon = txtNazkon->text();
+    bar.numdok = txtNumdok->text();
+    bar.indszu = cmbIndszu->Value();
+    bar.indszuText = cmbIndszu->ItemText();
+    bar.indkom = cmbIndkom->Value();
+    bar.indkomText = cmbIndkom->ItemText();
+    const shell::WorkingState *s = m_services.state;
+    QList<lists::FilterPiece> out;
+    for (const UpoFilterPart &p : upoFilterParts(bar, listRegister(), s ? s->AktMiesiac : 0, s ? s->AktRok : 0))
+        out << lists::FilterPiece{p.label, p.value, p.condition};
+    return out;
+}
+
+std::optional<lists::MoveContext> karKVUPO::moveContext() const
+{
+    if (!m_services.state)
+        return std::nullopt;
+    lists::MoveContext c;
+    c.list = lists::DocumentList::OtherDocuments;
+    c.activeRegister = registerId();
+    c.workingRegister = m_services.state->UpoRejestr.Roboczy;
+    c.userSymbol = m_services.userSymbol ? m_services.userSymbol() : QString();
+    c.editOwnOnly = m_services.editOwnOnly ? m_services.editOwnOnly() : false;
+    c.periodDefined = m_services.periodDefined;
+    c.mayEditRegister = m_services.mayEditRegister;
+    return c;
+}
+
+void karKVUPO::BaseChange() { load(); }
+
+void karKVUPO::RejestrChange()
+{
+    applyRights();
+    fillTemplates();
+    ShowRegisterColumns();
+    KarRefresh(false);
+    KarSumuj(KarSumaVisible());
+}
+
+void karKVUPO::MonthChange() { KarRefresh(false); }
+
+QString karKVUPO::currentNumber() const { return KarCurrentValue(QStringLiteral("kvupo.Numer")).toString(); }
+
+void karKVUPO::cmdNowy_Click()
+{
+    if (!cmdNowy->isEnabled())
+        return;
+    if (m_services.state && !shell::SprawdzUpoRejestr(*m_services.state, dialogs()))
+        return;
+    if (m_services.openEditor)
+        m_services.openEditor(shell::EditorMode::New, QString());
+}
+
+void karKVUPO::cmdPopraw_Click()
+{
+    if (!cmdPopraw->isEnabled() || currentRow() < 0)
+        return;
+    if (m_services.openEditor)
+        m_services.openEditor(shell::EditorMode::Edit, currentNumber());
+}
+
+void karKVUPO::mnuDuplikuj_Click()
+{
+    if (!cmdNowy->isEnabled() || currentRow() < 0)
+        return;
+    if (m_services.openEditor)
+        m_services.openEditor(shell::EditorMode::Duplicate, currentNumber());
+}
+
+void karKVUPO::cmdUsun_Click()
+{
+    // A register the user may only view deletes nothing, however the command is reached.
+    if (!cmdUsun->isEnabled() || currentRow() < 0)
+        return;
+    db::Database &database = *environment().database;
+    const qint32 id = registerId();
+    const QString numer = currentNumber();
+    const QDate data = KarCurrentValue(QStringLiteral("kvupo.Data")).toDate();
+    ui::DialogService &d = dialogs();
+    if (KarCurrentValue(QStringLiteral("kvupo.wskzam")).toLongLong() != 0) {
+        d.message(upoDeleteClosedMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    const QString author = KarCurrentValue(QStringLiteral("kvupo.Indoso")).toString();
+    if (m_services.editOwnOnly && m_services.editOwnOnly() && m_services.userSymbol && author != m_services.userSymbol()) {
+        d.message(upoDeleteNotOwnMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Information);
+        return;
+    }
+    bool last = false;
+    try {
+        last = isLastUpoNumber(database, id, numer, data);
+    } catch (const std::exception &) {
+        last = false;
+    }
+    if (!last) {
+        const bool numEdycja = m_services.state && m_services.state->UpoRejestr.NumEdycja;
+        if (!numEdycja) {
+            if (d.message(upoDeleteNotLastQuestion(), kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) ==
+                ui::Button::Yes)
+                cmdPopraw_Click();
+            return;
+        }
+        if (d.message(upoDeleteEditableQuestion(), kTitle, ui::Buttons::YesNo, ui::Icon::Information, ui::Button::No) !=
+            ui::Button::Yes)
+            return;
+    }
+    if (d.message(upoDeleteQuestion(numer), kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) !=
+        ui::Button::Yes)
+        return;
+    // The row the list moves to: the next one, or the one before when the document is the last.
+    const int row = currentRow();
+    if (row + 1 >= model()->rowCount() && model()->canFetchMore())
+        model()->fetchMore();
+    const int neighbour = row + 1 < model()->rowCount() ? row + 1 : row - 1;
+    const QString next =
+        neighbour >= 0 ? model()->index(neighbour, UpoNumer).data(Qt::EditRole).toString() : QString();
+    UpoDocumentDelete result = UpoDocumentDelete::Missing;
+    try {
+        ui::BusyCursor busy;
+        result = deleteUpoDocument(database, id, numer);
+    } catch (const std::exception &) {
+        if (m_services.errorShow)
+            m_services.errorShow(kCaption + QStringLiteral(":UsunClick"));
+        return;
+    }
+    if (result == UpoDocumentDelete::Closed) {
+        d.message(upoDeleteClosedMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
+    KarRefreshRow(QStringLiteral("Usun"), next);
+}
+
+void karKVUPO::closeWindow()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+bool karKVUPO::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        const bool inPopup = watched == cmbIndkom->view() || watched == cmbIndszu->view();
+        if (key->key() == Qt::Key_Escape && plain && !inPopup) {
+            if (watched == grid())
+                ListWindow::eventFilter(watched, event);
+            closeWindow();
+            return true;
+        }
+        if (key->key() == Qt::Key_F5 && plain) {
+            KarRefresh(false);
+            return true;
+        }
+        if (key->key() == Qt::Key_F4 && plain && watched == grid()) {
+            cmdPopraw_Click();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain && watched != grid()) {
+            KarRefresh(false);
+            return true;
+        }
+    }
+    return ListWindow::eventFilter(watched, event);
+}
+
+void karKVUPO::showEvent(QShowEvent *event)
+{
+    ListWindow::showEvent(event);
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (sub == m_sub || !sub || !sub->mdiArea())
+        return;
+    m_sub = sub;
+    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, &karKVUPO::onSubWindowActivated);
+    onSubWindowActivated(sub->mdiArea()->activeSubWindow());
+}
+
+void karKVUPO::onSubWindowActivated(QMdiSubWindow *sub)
+{
+    const bool active = sub != nullptr && sub == m_sub;
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (m_services.activation)
+        m_services.activation(active, KarSumaVisible());
+    if (active && environment().filterStatus)
+        environment().filterStatus(keptFilterName(), this);
+}
+
+}  // namespace kv::registers

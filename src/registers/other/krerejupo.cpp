@@ -1,0 +1,573 @@
+#include "registers/other/krerejupo.h"
+
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvlist.h"
+#include "platform/controls/drvlistcheck.h"
+#include "platform/db/database.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "registers/correspondence/korregister.h"
+#include "registers/numberform/numberform.h"
+#include "registers/other/dlgparrejupo.h"
+#include "registers/other/upo_register.h"
+#include "shell/editors.h"
+#include "shell/kartoteka.h"
+#include "shell/numbering.h"
+#include "shell/windowregistry.h"
+#include "shell/workingstate.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace kv::registers {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Zudidov rejestru dokumentów innych");
+const QString kNext = QStringLiteral(" Kliknij Dalej > aby przejść do następnej planszy.");
+const QString kStartTitle = QStringLiteral("Ten kreator pomoże Ci utworzyć nowy rejestr, modyfikować parametry istniejącego "
+                                           "rejestru lub usunąć rejestr.") + kNext;
+const QString kContinuityTitle = QStringLiteral("Określ ciągłość numeracji dokumentów w rejestrze.") + kNext;
+const QString kFormTitle = QStringLiteral("Określ budowę numeru dokumentu.") + kNext;
+const QString kStartValuesTitle = QStringLiteral("Określ ustawienia początkowe dokumentu.") + kNext;
+const QString kDeleteTitle = QStringLiteral("Wybierz rejestr, który zostanie usunięty.") + kNext;
+const QString kChooseRegister = QStringLiteral("Wybierz rejestr i spróbuj ponownie.");
+
+// The pages in the order of the stack; "SprawdzUsun" shares the check page.
+const QStringList kPages = {QStringLiteral("Start"),     QStringLiteral("Nowy"),       QStringLiteral("Dokumenty"),
+                            QStringLiteral("NumCiaglosc"), QStringLiteral("NumSklad"), QStringLiteral("Poczatkowe"),
+                            QStringLiteral("Sprawdz"),   QStringLiteral("Modyfikuj"), QStringLiteral("Usun"),
+                            QStringLiteral("Koniec")};
+
+template <typename T> T *named(T *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel *label(const QString &text, QWidget *parent, QWidget *buddy = nullptr)
+{
+    auto *l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    if (buddy)
+        l->setBuddy(buddy);
+    return l;
+}
+
+QWidget *pageBox(const char *name, QVBoxLayout *&layout)
+{
+    auto *w = named(new QWidget, name);
+    layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return w;
+}
+
+controls::DrvCombo *registerChoice(const char *name, QWidget *parent)
+{
+    auto *c = named(new controls::DrvCombo(parent), name);
+    c->setSql(QStringLiteral("SELECT Indrup, nazwa FROM swrup ORDER BY nazwa"));
+    c->setCanbenull(true);
+    c->setNullstring(QStringLiteral("(brak)"));
+    return c;
+}
+
+bool chosen(const controls::DrvCombo *c) { return !c->Value().isNull() && !c->Value().toString().isEmpty(); }
+
+}  // namespace
+
+kreRejupo::kreRejupo(UpoServices services, QWidget *parent) : QDialog(parent), m_s(std::move(services))
+{
+    setObjectName(QStringLiteral("kreRejupo"));
+    setWindowTitle(kCaption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    build();
+
+    ui::BusyCursor busy;
+    for (auto *c : {cmbRejestrMod, cmbRejestrUsun, cmbRodzaj})
+        c->setDatabase(m_s.database);
+    lstRejestry->setDatabase(m_s.database);
+    lstDokumenty->setDatabase(m_s.database);
+    cmbIndszu->setDatabase(m_s.database);
+    for (const std::function<void()> &refresh :
+         {std::function<void()>([this] { lstRejestry->Refresh(); }), std::function<void()>([this] { lstDokumenty->Refresh(); }),
+          std::function<void()>([this] { cmbRejestrMod->Refresh(); }), std::function<void()>([this] { cmbRejestrUsun->Refresh(); }),
+          std::function<void()>([this] { cmbRodzaj->Refresh(); })}) {
+        try {
+            refresh();
+        } catch (const std::exception &) {
+            // A list that cannot be read stays empty.
+        }
+    }
+    fillStartTemplates();
+    fraSposob->part2()->setValue(QStringLiteral("/Miesiąc"));
+    fraSposob->part3()->setValue(QStringLiteral("/Rok[2]"));
+    cmbRodzaj->setValue(QStringLiteral("I"));
+    showPage(QStringLiteral("Start"), kStartTitle, false);
+}
+
+void kreRejupo::showEvent(QShowEvent *event)
+{
+    // The main window forgets the wizard once it is shown, so the next use of the command opens a
+    // window of its own.
+    if (m_s.windows)
+        m_s.windows->remove(this);
+    QDialog::showEvent(event);
+}
+
+ui::DialogService &kreRejupo::dialogs() const { return m_s.dialogs ? *m_s.dialogs : ui::dialogs(); }
+
+void kreRejupo::info(const QString &text) const
+{
+    dialogs().message(text, m_s.title, ui::Buttons::Ok, ui::Icon::Information);
+}
+
+void kreRejupo::build()
+{
+    auto *outer = new QVBoxLayout(this);
+    auto *body = new QHBoxLayout;
+    auto *picture = named(new QFrame(this), "imgRysunek");
+    picture->setFrameShape(QFrame::StyledPanel);
+    picture->setFixedWidth(120);
+    picture->setStyleSheet(QStringLiteral("background-color: #5f7f3f;"));
+    body->addWidget(picture);
+    auto *right = new QVBoxLayout;
+    labTytul = named(label(QString(), this), "labTytul");
+    labTytul->setMinimumHeight(48);
+    right->addWidget(labTytul);
+    m_pages = new QStackedWidget(this);
+    right->addWidget(m_pages, 1);
+    body->addLayout(right, 1);
+    outer->addLayout(body, 1);
+
+    QVBoxLayout *l = nullptr;
+    // Start
+    QWidget *p = pageBox("pboxStart", l);
+    l->addWidget(label(QStringLiteral("Wybierz co chcesz zrobić?"), p));
+    opNowy = named(new QRadioButton(QStringLiteral("Utworzyć &nowy rejestr"), p), "opNowy");
+    opNowy->setChecked(true);
+    opModyfikuj = named(new QRadioButton(QStringLiteral("&Modyfikować parametry rejestru"), p), "opModyfikuj");
+    opUsun = named(new QRadioButton(QStringLiteral("&Usunąć rejestr"), p), "opUsun");
+    for (QRadioButton *b : {opNowy, opModyfikuj, opUsun})
+        l->addWidget(b);
+    l->addStretch();
+    m_pages->addWidget(p);
+    // Nowy
+    p = pageBox("pboxNowy", l);
+    txtNazwa = named(new QLineEdit(p), "txtNazwa");
+    txtNazwa->setMaxLength(20);
+    l->addWidget(label(QStringLiteral("&Nazwa rejestru np. Upoważnienia, Przepustki, Umowy"), p, txtNazwa));
+    l->addWidget(txtNazwa);
+    lstRejestry = named(new controls::DrvList(p), "lstRejestry");
+    lstRejestry->setSql(QStringLiteral("SELECT Indrup, nazwa || ' [' || rodzaj || ']' FROM swrup ORDER BY nazwa"));
+    lstRejestry->setSlownik(QStringLiteral("SWRUP"));
+    lstRejestry->setFocusPolicy(Qt::NoFocus);
+    l->addWidget(label(QStringLiteral("Rejestry istniejące w bazie"), p));
+    l->addWidget(lstRejestry, 1);
+    m_pages->addWidget(p);
+    // Dokumenty
+    p = pageBox("pboxDokumenty", l);
+    cmbRodzaj = named(new controls::DrvCombo(p), "cmbRodzaj");
+    cmbRodzaj->setSql(QString::fromUtf16(kUpoKinds));
+    l->addWidget(label(QStringLiteral("&Rodzaj rejestru"), p, cmbRodzaj));
+    l->addWidget(cmbRodzaj);
+    cbRoboczy = named(new QCheckBox(QStringLiteral("Rejestr roboczy"), p), "cbRoboczy");
+    l->addWidget(cbRoboczy);
+    auto *registerRow = new QHBoxLayout;
+    registerRow->addWidget(label(QStringLiteral("Rejestruj:"), p));
+    opOtrzymane = named(new QRadioButton(QStringLiteral("Otrzymano  od"), p), "opOtrzymane");
+    opOtrzymane->setChecked(true);
+    opPrzekaz = named(new QRadioButton(QStringLiteral("Przekazano do"), p), "opPrzekaz");
+    registerRow->addWidget(opOtrzymane);
+    registerRow->addWidget(opPrzekaz);
+    registerRow->addStretch();
+    l->addLayout(registerRow);
+    lstDokumenty = named(new controls::DrvListCheck(p), "lstDokumenty");
+    lstDokumenty->setSql(QStringLiteral("SELECT indszu, nazwa FROM swszu ORDER BY nazwa"));
+    lstDokumenty->setSlownik(QStringLiteral("SWSZU"));
+    l->addWidget(label(QStringLiteral("Zaznacz dokumenty występujące w rejestrze"), p, lstDokumenty));
+    l->addWidget(lstDokumenty, 1);
+    auto *defineButton = named(new QPushButton(QStringLiteral("Definiuj dokumenty..."), p), "cmdDokumenty");
+    defineButton->setAutoDefault(false);
+    l->addWidget(defineButton, 0, Qt::AlignRight);
+    m_pages->addWidget(p);
+    // NumCiaglosc
+    p = pageBox("pboxNumCiaglosc", l);
+    auto *frame = new QGroupBox(QStringLiteral("Ciągłość numeracji"), p);
+    auto *fl = new QVBoxLayout(frame);
+    obNumMiesieczna = named(new QRadioButton(QStringLiteral("Miesięczna    1/01, 2/01, 1/02, 2/02, ..."), frame), "obNumMiesieczna");
+    obNumRoczna = named(new QRadioButton(QStringLiteral("Roczna         1/01, 2/01, 3/02, 4/02, ..."), frame), "obNumRoczna");
+    obNumRoczna->setChecked(true);
+    fl->addWidget(obNumMiesieczna);
+    fl->addWidget(obNumRoczna);
+    l->addWidget(frame);
+    cbNumAuto = named(new QCheckBox(QStringLiteral("Numeruj automatycznie"), p), "cbNumAuto");
+    cbNumAuto->setChecked(true);
+    cbNumEdycja = named(new QCheckBox(QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), p), "cbNumEdycja");
+    l->addWidget(cbNumAuto);
+    l->addWidget(cbNumEdycja);
+    l->addWidget(label(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), p));
+    l->addStretch();
+    m_pages->addWidget(p);
+    // NumSklad
+    p = pageBox("pboxNumSklad", l);
+    fraSposob = new NumberForm(p);
+    labPrzykNum = named(label(QStringLiteral("Przykład numeracji: "), p), "labPrzykNum");
+    l->addWidget(fraSposob);
+    l->addWidget(labPrzykNum);
+    l->addStretch();
+    m_pages->addWidget(p);
+    // Poczatkowe
+    p = pageBox("pboxPocz", l);
+    l->addWidget(label(QStringLiteral("Ustawienia początkowe dokumentu"), p));
+    cmbIndszu = named(new controls::DrvCombo(p), "cmbIndszu");
+    cmbIndszu->setSlownik(QStringLiteral("SWSZU"));
+    l->addWidget(label(QStringLiteral("&Nazwa dokumentu - szablon"), p, cmbIndszu));
+    l->addWidget(cmbIndszu);
+    l->addStretch();
+    m_pages->addWidget(p);
+    // Sprawdz and SprawdzUsun
+    p = pageBox("pboxSprawdz", l);
+    l->addWidget(label(QStringLiteral("Sprawdź ustawione parametry kreatora"), p));
+    txtParam = named(new QPlainTextEdit(p), "txtParam");
+    txtParam->setReadOnly(true);
+    l->addWidget(txtParam, 1);
+    m_pages->addWidget(p);
+    // Modyfikuj and Usun
+    for (const bool modify : {true, false}) {
+        p = pageBox(modify ? "pboxModyfikuj" : "pboxUsun", l);
+        l->addWidget(label(modify ? QStringLiteral("Modyfikuj parametry rejestru") : QStringLiteral("Usuń rejestr"), p));
+        controls::DrvCombo *choice = registerChoice(modify ? "cmbRejestrMod" : "cmbRejestrUsun", p);
+        (modify ? cmbRejestrMod : cmbRejestrUsun) = choice;
+        l->addWidget(label(QStringLiteral("&Rejestr"), p, choice));
+        l->addWidget(choice);
+        l->addWidget(label(QStringLiteral("<u>Uwaga!</u>"), p));
+        l->addWidget(label(modify ? QStringLiteral("Okno modyfikowania parametrów aktywnego rejestru dostępne jest po wybraniu "
+                                                   "polecenia >Parametry rejestru< z menu <Narzędzia<.")
+                                  : QStringLiteral("Usunięcie rejestru spowoduje usunięcie wszystkich dokumentów znajdujących "
+                                                   "się w rejestrze. Operacja jest nieodwracalna."),
+                           p));
+        l->addStretch();
+        m_pages->addWidget(p);
+    }
+    // the end
+    p = pageBox("pboxKoniec", l);
+    txtKoniec = named(new QPlainTextEdit(p), "txtKoniec");
+    txtKoniec->setReadOnly(true);
+    l->addWidget(txtKoniec, 1);
+    m_pages->addWidget(p);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    outer->addWidget(line);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    cmdWstecz = named(new QPushButton(QStringLiteral("< &Wstecz"), this), "cmdWstecz");
+    cmdDalej = named(new QPushButton(QStringLiteral("Dalej >"), this), "cmdDalej");
+    cmdAnuluj = named(new QPushButton(QStringLiteral("Anuluj"), this), "cmdAnuluj");
+    for (QPushButton *b : {cmdWstecz, cmdDalej, cmdAnuluj}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    cmdDalej->setDefault(true);
+    outer->addLayout(buttons);
+    resize(580, 400);
+
+    connect(cmdDalej, &QPushButton::clicked, this, [this] { cmdDalej_Click(); });
+    connect(cmdWstecz, &QPushButton::clicked, this, [this] { cmdWstecz_Click(); });
+    connect(cmdAnuluj, &QPushButton::clicked, this, &QWidget::close);
+    connect(defineButton, &QPushButton::clicked, this, [this] {
+        if (m_s.command)
+            m_s.command(QStringLiteral("mnuSloSzaUpo"));
+    });
+    connect(fraSposob, &NumberForm::changed, this, [this] { ShowNumberExamples(); });
+    connect(lstDokumenty, &controls::DrvListCheck::valueChanged, this, [this] { fillStartTemplates(); });
+}
+
+void kreRejupo::fillStartTemplates()
+{
+    // "(brak)" first, then the ticked templates by name; "(brak)" is chosen.
+    cmbIndszu->setCanbenull(true);
+    cmbIndszu->setNullstring(QStringLiteral("(brak)"));
+    cmbIndszu->setSql(QStringLiteral("SELECT Indszu, nazwa FROM swszu WHERE instr(';' || ?, ';' || Indszu || ';') > 0 "
+                                     "ORDER BY nazwa"),
+                      {lstDokumenty->Value()});
+    try {
+        cmbIndszu->Refresh();
+    } catch (const std::exception &) {
+        // The combo keeps "(brak)" alone.
+    }
+    cmbIndszu->setValue(QVariant());
+}
+
+void kreRejupo::showPage(const QString &page, const QString &title, bool back)
+{
+    m_page = page;
+    const QString box = page == u"SprawdzUsun" ? QStringLiteral("Sprawdz") : page;
+    m_pages->setCurrentIndex(int(kPages.indexOf(box)));
+    labTytul->setText(title);
+    cmdWstecz->setVisible(back);
+}
+
+void kreRejupo::ShowNumberExamples()
+{
+    labPrzykNum->setText(numberExamples(fraSposob->rawTemplate(), obNumMiesieczna->isChecked(), m_s.today()));
+}
+
+bool kreRejupo::checkPage()
+{
+    if (m_page == u"Modyfikuj" && !chosen(cmbRejestrMod)) {
+        info(kChooseRegister);
+        cmbRejestrMod->setFocus();
+        return false;
+    }
+    if (m_page == u"Usun") {
+        if (!chosen(cmbRejestrUsun)) {
+            info(kChooseRegister);
+            cmbRejestrUsun->setFocus();
+            return false;
+        }
+        const qint32 id = cmbRejestrUsun->Value().toInt();
+        // Documents of a closed month are deleted by nothing, so neither is their register.
+        if (m_s.database->scalar(QStringLiteral("SELECT count(*) FROM kvupo WHERE Indrup = ? AND wskzam <> 0"), {id}).toInt() >
+            0) {
+            info(closedMonthDeleteMessage());
+            return false;
+        }
+        qint32 count = 0;
+        if (!shell::PustaKartoteka(*m_s.database, shell::RegisterKind::OtherDocuments, id, count) &&
+            dialogs().message(QStringLiteral("Rejestr zawiera dokumenty. Usunięcie rejestru spowoduje utratę dokumentów "
+                                             "należących do usuwanego rejestru. Operacja jest nieodwracalna. Usunąć rejestr "
+                                             "wraz z dokumentami?."),
+                              m_s.title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) != ui::Button::Yes)
+            return false;
+        m_deleteCount = count;
+    }
+    if (m_page == u"Nowy" && txtNazwa->text().isEmpty()) {
+        info(QStringLiteral("Wprowadź nazwę rejestru i spróbuj ponownie."));
+        txtNazwa->setFocus();
+        return false;
+    }
+    if (m_page == u"Dokumenty" && lstDokumenty->Value().isEmpty()) {
+        info(QStringLiteral("Zaznacz przynajmniej jeden dokument, który będzie występował w rejestrze."));
+        lstDokumenty->setFocus();
+        return false;
+    }
+    if (m_page == u"NumSklad") {
+        const QString shown = fraSposob->shownParts();
+        if (obNumMiesieczna->isChecked() && !shown.contains(QStringLiteral("Miesiąc"))) {
+            info(QStringLiteral("Jeżeli ustawiłeś numerację miesięczną to jeden ze składników numeru musi zawierać miesiąc. "
+                                "Zmień postać numeru lub ciągłość numeracji i spróbuj ponownie."));
+            return false;
+        }
+        if (!shown.contains(QStringLiteral("Rok")) &&
+            dialogs().message(QStringLiteral("Numer nie zawiera roku. Jeżeli chcesz przechowywać w bazie dane z wielu lat "
+                                             "wymagane jest, aby w numerze dokumentu zawarty był rok. Chcesz zmienić postać "
+                                             "numeru?"),
+                              m_s.title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) == ui::Button::Yes)
+            return false;
+    }
+    return true;
+}
+
+void kreRejupo::cmdDalej_Click()
+{
+    if (!checkPage())
+        return;
+    ui::BusyCursor busy;
+    cmdDalej->setFocus();
+    const QString from = m_page;
+    if (from == u"Start") {
+        if (opNowy->isChecked()) {
+            showPage(QStringLiteral("Nowy"), QStringLiteral("Wprowadź nazwę nowego rejestru dokumentów innych.") + kNext);
+            txtNazwa->setFocus();
+        } else if (opModyfikuj->isChecked()) {
+            showPage(QStringLiteral("Modyfikuj"), QStringLiteral("Wybierz rejestr, którego parametry chcesz zmienić.") + kNext);
+            cmbRejestrMod->setFocus();
+        } else {
+            showPage(QStringLiteral("Usun"), kDeleteTitle);
+            cmbRejestrUsun->setFocus();
+        }
+    } else if (from == u"Nowy") {
+        showPage(QStringLiteral("Dokumenty"), QStringLiteral("Zaznacz dokumenty, które będzie zawierał rejestr.") + kNext);
+        cmbRodzaj->setFocus();
+    } else if (from == u"Dokumenty") {
+        showPage(QStringLiteral("NumCiaglosc"), kContinuityTitle);
+    } else if (from == u"NumCiaglosc") {
+        showPage(QStringLiteral("NumSklad"), kFormTitle);
+        ShowNumberExamples();
+    } else if (from == u"NumSklad") {
+        showPage(QStringLiteral("Poczatkowe"), kStartValuesTitle);
+    } else if (from == u"Poczatkowe") {
+        showPage(QStringLiteral("Sprawdz"),
+                 QStringLiteral("Sprawdź ustawione parametry kreatora. Kliknij Utwórz aby utworzyć nowy rejestr upoważnień."));
+        cmdDalej->setText(QStringLiteral("Utwórz"));
+        UpoWizardSummary s;
+        s.nazwa = txtNazwa->text();
+        s.rodzajText = cmbRodzaj->ItemText();
+        s.dokumenty = lstDokumenty->Value();
+        s.monthly = obNumMiesieczna->isChecked();
+        s.numAuto = cbNumAuto->isChecked();
+        s.numEdycja = cbNumEdycja->isChecked();
+        s.part2Code = fraSposob->part2()->Value().toString();
+        s.part2Text = fraSposob->part2()->ItemText();
+        s.part3Code = fraSposob->part3()->Value().toString();
+        s.part3Text = fraSposob->part3()->ItemText();
+        s.text = fraSposob->text()->text();
+        txtParam->setPlainText(BuildUpoSummary(s));
+    } else if (from == u"Usun") {
+        showPage(QStringLiteral("SprawdzUsun"),
+                 QStringLiteral("Sprawdź ustawione parametry kreatora. Kliknij Usuń aby usunąć rejestr upoważnień."));
+        cmdDalej->setText(QStringLiteral("Usuń"));
+        txtParam->setPlainText(BuildDeleteSummary(cmbRejestrUsun->ItemText(), m_deleteCount));
+    } else if (from == u"Sprawdz") {
+        busy.restore();
+        if (Utworz())
+            finish(QStringLiteral("Rejestr o nazwie: ") + txtNazwa->text() +
+                   QStringLiteral(" został poprawnie utworzony. Aby zmienić parametry rejestru wybierz z menu Narzędzia polecenie "
+                                  "Parametry rejestru..."));
+    } else if (from == u"SprawdzUsun") {
+        busy.restore();
+        const QString name = cmbRejestrUsun->ItemText();
+        const qint32 id = cmbRejestrUsun->Value().toInt();
+        if (UsunRejestr(id)) {
+            finish(QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" został poprawnie usunięty. "));
+            afterDelete(id);
+        }
+    } else if (from == u"Modyfikuj") {
+        busy.restore();
+        modify();
+    }
+}
+
+void kreRejupo::cmdWstecz_Click()
+{
+    ui::BusyCursor busy;
+    const QString from = m_page;
+    if (from == u"Nowy" || from == u"Modyfikuj" || from == u"Usun") {
+        showPage(QStringLiteral("Start"), kStartTitle, false);
+    } else if (from == u"Dokumenty") {
+        showPage(QStringLiteral("Nowy"),
+                 QStringLiteral("Ten kreator pomoże Ci utworzyć nowy rejestr upoważnień. Wprowadź nazwę rejestru.") + kNext, false);
+    } else if (from == u"NumCiaglosc") {
+        showPage(QStringLiteral("Dokumenty"),
+                 QStringLiteral("Wybierz rodzaj rejestru oraz zaznacz dokumenty, które będzie zawierał rejestr.") + kNext);
+        cmbRodzaj->setFocus();
+    } else if (from == u"NumSklad") {
+        showPage(QStringLiteral("NumCiaglosc"), kContinuityTitle);
+    } else if (from == u"Poczatkowe") {
+        showPage(QStringLiteral("NumSklad"), kFormTitle);
+    } else if (from == u"Sprawdz") {
+        showPage(QStringLiteral("Poczatkowe"), kStartValuesTitle);
+        cmdDalej->setText(QStringLiteral("Dalej >"));
+    } else if (from == u"SprawdzUsun") {
+        showPage(QStringLiteral("Usun"), kDeleteTitle);
+        cmdDalej->setText(QStringLiteral("Dalej >"));
+    }
+}
+
+bool kreRejupo::Utworz()
+{
+    UpoRegisterRow row;
+    row.nazwa = txtNazwa->text();
+    row.rodzaj = cmbRodzaj->Value().toString();
+    row.Roboczy = cbRoboczy->isChecked();
+    row.Przekaz = opPrzekaz->isChecked();
+    row.Dokumenty = lstDokumenty->Value();
+    row.NumAuto = cbNumAuto->isChecked();
+    row.NumEdycja = cbNumEdycja->isChecked();
+    row.NumSzablon = fraSposob->numberTemplate();
+    row.NumMiesieczna = obNumMiesieczna->isChecked();
+    row.Startszu = cmbIndszu->Value().isNull() ? QVariant(0) : cmbIndszu->Value();
+    UpoWrite result = UpoWrite::Refused;
+    try {
+        ui::BusyCursor busy;
+        result = createUpoRegister(*m_s.database, row, dialogs());
+    } catch (const std::exception &) {
+        if (m_s.errorShow)
+            m_s.errorShow(kCaption + QStringLiteral(":Utwórz"));
+        return false;
+    }
+    if (result == UpoWrite::NameTaken)
+        info(upoNameTakenMessage(row.nazwa));
+    if (result != UpoWrite::Done)
+        return false;
+    if (m_s.registersWritten)
+        m_s.registersWritten();
+    if (m_s.state)
+        m_s.state->ZmianaUpoRejestr();
+    return true;
+}
+
+bool kreRejupo::UsunRejestr(qint32 id)
+{
+    try {
+        ui::BusyCursor busy;
+        if (deleteUpoRegister(*m_s.database, id) == UpoDelete::ClosedMonth) {
+            busy.restore();
+            info(closedMonthDeleteMessage());
+            return false;
+        }
+    } catch (const std::exception &) {
+        if (m_s.errorShow)
+            m_s.errorShow(kCaption + QStringLiteral(":UsunRejestr"));
+        return false;
+    }
+    return true;
+}
+
+void kreRejupo::afterDelete(qint32 id)
+{
+    if (m_s.registersWritten)
+        m_s.registersWritten();
+    if (!m_s.state)
+        return;
+    const qint32 before = m_s.state->UpoRejestr.Indrup;
+    m_s.state->OdczytUpoRejestr();
+    if (!m_s.windows)
+        return;
+    if (auto *list = m_s.windows->findAs<shell::Kartoteka>(QStringLiteral("karKVUPO")))
+        list->KarRefresh(false);
+    // An open document must not go on saving into the deleted register (or another in its place).
+    if (before == id)
+        if (auto *editor = m_s.windows->findAs<shell::DocumentEditor>(QStringLiteral("dokKVUPO")))
+            editor->RejestrChange();
+}
+
+void kreRejupo::finish(const QString &text)
+{
+    showPage(m_page, QStringLiteral("Kliknij Zamknij aby zakończyć pracę kreatora."), false);
+    m_pages->setCurrentIndex(int(kPages.indexOf(QStringLiteral("Koniec"))));
+    cmdDalej->hide();
+    cmdAnuluj->setText(QStringLiteral("Zamknij"));
+    cmdAnuluj->setDefault(true);
+    txtKoniec->setPlainText(text);
+}
+
+void kreRejupo::modify()
+{
+    const qint32 id = cmbRejestrMod->Value().toInt();
+    if (m_s.windows)
+        if (QWidget *open = m_s.windows->find(QStringLiteral("dlgParRejUpo")))
+            open->close();
+    auto *dialog = new dlgParRejUpo(m_s, m_s.owner);
+    if (m_s.windows)
+        m_s.windows->add(QStringLiteral("dlgParRejUpo"), dialog);
+    dialog->setNumRejestr(id);
+    dialog->RejestrChange();
+    close();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+}  // namespace kv::registers

@@ -1,0 +1,90 @@
+#pragma once
+
+// "Zudidov rejestru dokumentów innych": creates an other-documents register page by page, hands
+// one over to its parameters dialog, or deletes one with its documents. Modeless; every use of
+// the command opens a window of its own.
+
+#include "registers/other/upowindows_services.h"
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+
+namespace kv::controls {
+class DrvCombo;
+class DrvList;
+class DrvListCheck;
+}  // namespace kv::controls
+
+namespace kv::registers {
+
+class NumberForm;
+
+class kreRejupo : public QDialog {
+public:
+    explicit kreRejupo(UpoServices services, QWidget *parent = nullptr);
+
+    // The page shown: "Start", "Nowy", "Dokumenty", "NumCiaglosc", "NumSklad", "Poczatkowe",
+    // "Sprawdz", "Modyfikuj", "Usun" or "SprawdzUsun"; the end page keeps the name of the page
+    // that led to it.
+    QString page() const { return m_page; }
+    void cmdDalej_Click();
+    void cmdWstecz_Click();
+    void ShowNumberExamples();
+
+    QLabel *labTytul = nullptr;
+    QRadioButton *opNowy = nullptr;
+    QRadioButton *opModyfikuj = nullptr;
+    QRadioButton *opUsun = nullptr;
+    QLineEdit *txtNazwa = nullptr;
+    controls::DrvList *lstRejestry = nullptr;
+    controls::DrvCombo *cmbRodzaj = nullptr;
+    QCheckBox *cbRoboczy = nullptr;
+    QRadioButton *opOtrzymane = nullptr;
+    QRadioButton *opPrzekaz = nullptr;
+    controls::DrvListCheck *lstDokumenty = nullptr;
+    QRadioButton *obNumMiesieczna = nullptr;
+    QRadioButton *obNumRoczna = nullptr;
+    QCheckBox *cbNumAuto = nullptr;
+    QCheckBox *cbNumEdycja = nullptr;
+    NumberForm *fraSposob = nullptr;
+    QLabel *labPrzykNum = nullptr;
+    controls::DrvCombo *cmbIndszu = nullptr;
+    QPlainTextEdit *txtParam = nullptr;
+    controls::DrvCombo *cmbRejestrMod = nullptr;
+    controls::DrvCombo *cmbRejestrUsun = nullptr;
+    QPlainTextEdit *txtKoniec = nullptr;
+    QPushButton *cmdWstecz = nullptr;
+    QPushButton *cmdDalej = nullptr;
+    QPushButton *cmdAnuluj = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void build();
+    void showPage(const QString &page, const QString &title, bool back = true);
+    bool checkPage();
+    void fillStartTemplates();
+    bool Utworz();
+    bool UsunRejestr(qint32 id);
+    void afterDelete(qint32 id);
+    void finish(const QString &text);
+    void modify();
+    ui::DialogService &dialogs() const;
+    void info(const QString &text) const;
+
+    UpoServices m_s;
+    QString m_page;
+    qint32 m_deleteCount = 0;
+    QStackedWidget *m_pages = nullptr;
+};
+
+}  // namespace kv::registers
