@@ -601,9 +601,12 @@ void WorkingState::ZmianaSlownika(const QString &table)
         if (windows().find(QStringLiteral("karKVTER")) != nullptr && m_terminarzKeyOpen)
             m_terminarzKeyOpen();
     } else if (name == u"SWRZA") {
-        // A purchase register was created, changed or deleted: the chooser offers the registers
-        // as they are now and keeps the active one chosen (nothing when it was deleted).
+        // A purchase or other-documents register was created, changed or deleted: the chooser
+        // offers the registers as they are now and keeps the active one chosen (nothing when it
+        // was deleted).
         refillRegisterChooser(database(), {m_choosers.zak, "swrza", "Indrza", kOptRejestrZak}, user().Indoso);
+    } else if (name == u"SWRUP") {
+        refillRegisterChooser(database(), {m_choosers.upo, "swrup", "Indrup", kOptRejestrUpo}, user().Indoso);
     } else if (name == u"SWRTE") {
         // A scheduler register was written: the chooser shows its new name and keeps the active
         // register chosen.

@@ -397,6 +397,29 @@ TEST_F(WorkingStateTest, RegisterChangeClosesTheEditorAndTellsTheWindows)
     delete editor.data();
 }
 
+// A register written by its wizard or parameters dialog: the chooser offers the registers as they
+// are now and keeps the chosen one.
+TEST_F(WorkingStateTest, WrittenRegistersRefillTheirChooserKeepingTheChoice)
+{
+    const struct {
+        const char *table;
+        FakeChooser *chooser;
+    } cases[] = {{"swrza", &zak}, {"swrup", &upo}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        const qint32 first =
+            insert(QStringLiteral("INSERT INTO %1 (nazwa, rodzaj, NumSzablon) VALUES ('Pierwszy', 'V', 'Numer')").arg(table));
+        state.PrzywrocRejestry();
+        c.chooser->setValue(QString::number(first));
+        insert(QStringLiteral("INSERT INTO %1 (nazwa, rodzaj, NumSzablon) VALUES ('Drugi', 'V', 'Numer')").arg(table));
+        state.ZmianaSlownika(table);
+        EXPECT_EQ(c.chooser->texts().size(), 2);
+        EXPECT_TRUE(c.chooser->texts().contains(QStringLiteral("Drugi")));
+        EXPECT_EQ(c.chooser->value(), QString::number(first));
+    }
+}
+
 TEST_F(WorkingStateTest, OtherDocumentsEditorStaysOpenForTheNewRegister)
 {
     const qint32 id = insert(QStringLiteral("INSERT INTO swrup (nazwa, rodzaj, NumSzablon) VALUES ('Umowy', 'U', 'Numer')"));
