@@ -3,7 +3,10 @@
 #include "platform/controls/drvcombo.h"
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kv::registers {
@@ -20,6 +23,28 @@ QLabel *wrappedLabel(const QString &text, QWidget *parent)
     auto *l = new QLabel(text, parent);
     l->setWordWrap(true);
     return l;
+}
+
+WizardButtons addWizardButtons(QWidget *wizard, QVBoxLayout *outer)
+{
+    auto *line = new QFrame(wizard);
+    line->setFrameShape(QFrame::HLine);
+    outer->addWidget(line);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    const auto button = [&](const QString &caption, const QString &name) {
+        auto *b = new QPushButton(caption, wizard);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        row->addWidget(b);
+        return b;
+    };
+    const WizardButtons buttons{button(QStringLiteral("< &Wstecz"), QStringLiteral("cmdWstecz")),
+                                button(QStringLiteral("Dalej >"), QStringLiteral("cmdDalej")),
+                                button(QStringLiteral("Anuluj"), QStringLiteral("cmdAnuluj"))};
+    buttons.dalej->setDefault(true);
+    outer->addLayout(row);
+    return buttons;
 }
 
 QWidget *wizardPage(const QString &name, QVBoxLayout *&layout)

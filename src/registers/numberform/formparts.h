@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -27,5 +28,15 @@ QWidget *wizardPage(const QString &name, QVBoxLayout *&layout);
 // A combo bound to the database (when given) that may hold no value, shown as "(brak)".
 controls::DrvCombo *nullableCombo(const QString &name, const QString &sql, const QString &slownik, db::Database *database,
                                    QWidget *parent);
+
+// The buttons under a wizard's pages.
+struct WizardButtons {
+    QPushButton *wstecz;
+    QPushButton *dalej;
+    QPushButton *anuluj;
+};
+// A rule and the row "< &Wstecz", "Dalej >", "Anuluj" added to the wizard's `outer` layout;
+// "Dalej >" is the default button, none of them becomes default by focus.
+WizardButtons addWizardButtons(QWidget *wizard, QVBoxLayout *outer);
 
 }  // namespace kv::registers

@@ -7,6 +7,7 @@
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 #include "registers/correspondence/korregister.h"
+#include "registers/numberform/formparts.h"
 #include "registers/numberform/numberform.h"
 #include "registers/other/dlgparrejupo.h"
 #include "registers/other/upo_register.h"
@@ -266,20 +267,10 @@ void kreRejupo::build()
     l->addWidget(txtKoniec, 1);
     m_pages->addWidget(p);
 
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    outer->addWidget(line);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    cmdWstecz = named(new QPushButton(QStringLiteral("< &Wstecz"), this), "cmdWstecz");
-    cmdDalej = named(new QPushButton(QStringLiteral("Dalej >"), this), "cmdDalej");
-    cmdAnuluj = named(new QPushButton(QStringLiteral("Anuluj"), this), "cmdAnuluj");
-    for (QPushButton *b : {cmdWstecz, cmdDalej, cmdAnuluj}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    cmdDalej->setDefault(true);
-    outer->addLayout(buttons);
+    const WizardButtons buttons = addWizardButtons(this, outer);
+    cmdWstecz = buttons.wstecz;
+    cmdDalej = buttons.dalej;
+    cmdAnuluj = buttons.anuluj;
     resize(580, 400);
 
     connect(cmdDalej, &QPushButton::clicked, this, [this] { cmdDalej_Click(); });

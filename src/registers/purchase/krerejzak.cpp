@@ -234,23 +234,10 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent) : QDialog
     l->addWidget(m_koniec, 1);
     m_pages->addWidget(p);
 
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    outer->addWidget(line);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_wstecz = new QPushButton(QStringLiteral("< &Wstecz"), this);
-    m_wstecz->setObjectName(QStringLiteral("cmdWstecz"));
-    m_dalej = new QPushButton(QStringLiteral("Dalej >"), this);
-    m_dalej->setObjectName(QStringLiteral("cmdDalej"));
-    m_anuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    m_anuluj->setObjectName(QStringLiteral("cmdAnuluj"));
-    for (QPushButton *b : {m_wstecz, m_dalej, m_anuluj}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    m_dalej->setDefault(true);
-    outer->addLayout(buttons);
+    const WizardButtons buttons = addWizardButtons(this, outer);
+    m_wstecz = buttons.wstecz;
+    m_dalej = buttons.dalej;
+    m_anuluj = buttons.anuluj;
     resize(600, 400);
 
     connect(m_dalej, &QPushButton::clicked, this, [this] { cmdDalej_Click(); });
