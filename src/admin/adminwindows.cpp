@@ -59,12 +59,12 @@ OpenDatabaseHost openDatabase(core::Session &session, shell::mdiMenu &window, sh
     host.closeOtherWindows = [&dialogs, &windows, dialog](const QString &question, const QString &title) {
         return closeOtherWindows(dialogs, windows, dialog, question, title);
     };
-    host.connect = [](const QString &path, const QString &password, bool readOnly, bool exclusive) {
-        return core::BaseConnect(path, password, readOnly, exclusive);
+    host.connect = [&session](const QString &path, const QString &password, bool readOnly, bool exclusive) {
+        return core::BaseConnect(session.base, path, password, readOnly, exclusive);
     };
-    host.disconnect = [] { core::BaseDisconnect(); };
+    host.disconnect = [&session] { core::BaseDisconnect(session.base); };
     host.database = [&session]() -> db::Database & { return session.database(); };
-    host.setUser = [&session](const QString &user) { core::BaseSetUser(session.database(), user); };
+    host.setUser = [&session](const QString &user) { core::BaseSetUser(session, session.database(), user); };
     host.maintain = [&window, &session, path = host.path, password = host.password](bool compact) {
         core::MaintenanceHost maintenance = window.maintenanceHost();
         ui::BusyCursor busy;
@@ -74,9 +74,9 @@ OpenDatabaseHost openDatabase(core::Session &session, shell::mdiMenu &window, sh
             core::BaseCopy(path, password ? *password : QString(), true, maintenance);
     };
     host.databaseChanged = [&windows] { shell::sendBaseChange(windows); };
-    host.closeAll = [&windows] {
+    host.closeAll = [&windows, &session] {
         shell::FormCloseAll(windows);
-        core::MenuBaseEnable(false);
+        core::MenuBaseEnable(session, false);
     };
     host.message = [&dialogs](const QString &text, const QString &title) {
         dialogs.message(text, title, ui::Buttons::Ok, ui::Icon::None);
@@ -95,7 +95,7 @@ void registerAdminWindows(core::Session &session, shell::mdiMenu &window, shell:
         env.dialogs = &session.dialogService();
         env.readOnlyBackground = session.program.settings.PoleOdczytTlo;
         env.programFolder = core::programFolder();
-        env.readOnly = [] { return core::UserReadOnly(core::currentRights(), QString(), 0); };
+        env.readOnly = [&session] { return core::UserReadOnly(session.rights(), QString(), 0); };
         env.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
         env.slownikChanged = [&windows, &state](const QString &table) {
             lists::ComboRefreshBySlownik(table, windows, state);
@@ -114,10 +114,10 @@ void registerAdminWindows(core::Session &session, shell::mdiMenu &window, shell:
         env.folderDokumenty = session.program.settings.FolderDokumenty;
         env.folderBaza = session.program.settings.FolderBaza;
         env.folderArchiwum = session.program.settings.FolderArchiwum;
-        env.checkDatabase = [](const QString &path, QString &password) {
+        env.checkDatabase = [&session](const QString &path, QString &password) {
             bool readOnly = false;
             QString user;
-            return core::BaseCheck(path, password, readOnly, user, false, false, false);
+            return core::BaseCheck(session, path, password, readOnly, user, false, false, false);
         };
         env.registerDatabase = [](const QString &name, const QString &path) { core::RegBaseKeySave(name, path); };
         env.openDatabase = [&session, &window, &windows](QWidget *dialog) {

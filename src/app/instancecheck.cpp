@@ -80,7 +80,7 @@ bool InstanceGuard::listen()
 
 bool InstanceGuard::listening() const { return m_server && m_server->isListening(); }
 
-bool InstanceCheck(InstanceGuard &guard)
+bool InstanceCheck(InstanceGuard &guard, ui::DialogService &dialogs)
 {
     try {
         const QString title = core::programTitle();
@@ -92,7 +92,7 @@ bool InstanceCheck(InstanceGuard &guard)
             guard.listen();
             return false;
         }
-        const ui::Button answer = ui::dialogs().message(
+        const ui::Button answer = dialogs.message(
             QStringLiteral("Aplikacja o nazwie ") + title +
                 QStringLiteral(" została już uruchomiona. Uruchomić drugą kopię aplikacji?"),
             QStringLiteral("Program ") + title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No);

@@ -3,6 +3,10 @@
 #include <QObject>
 #include <QString>
 
+namespace kv::ui {
+class DialogService;
+}
+
 class QLocalServer;
 
 namespace kv::app {
@@ -39,6 +43,6 @@ private:
 // Refuses or allows a second copy by "Instancje" ("1": any number of copies). With a copy
 // running it asks whether to start a second one; "Nie" raises the running copy and gives true:
 // the start ends. The copy that goes on listens unless another copy already does.
-bool InstanceCheck(InstanceGuard &guard);
+bool InstanceCheck(InstanceGuard &guard, ui::DialogService &dialogs);
 
 }  // namespace kv::app

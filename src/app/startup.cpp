@@ -156,7 +156,7 @@ contractors::ContractorEnvironment contractorEnvironment(core::Session &session,
     e.list.fontSize = [&session] { return session.program.settings.RozmiarCzcionkiSlownika.toInt(); };
     e.dialogs = &session.dialogService();
     e.windows = &window.windows();
-    e.readOnly = [] { return core::UserReadOnly(core::currentRights(), QString(), 0); };
+    e.readOnly = [&session] { return core::UserReadOnly(session.rights(), QString(), 0); };
     e.userSymbol = [&session] { return session.user.Indoso; };
     e.now = [] { return QDateTime::currentDateTime(); };
     e.readOnlyBackground = [&session] { return session.program.settings.PoleOdczytTlo; };
@@ -220,11 +220,11 @@ void registerAdministrationWindows(shell::mdiMenu &window)
     window.commandsRegistered();
     // Compacting and the copy at start, for each registered database that passed its check;
     // no database is open then.
-    core::setScheduledMaintenance([&window](const QString &path, const QString &password) {
+    window.session().maintenance = [&window](const QString &path, const QString &password) {
         core::MaintenanceHost host = window.maintenanceHost();
         core::BaseDefrag(path, password, false, host);
         core::BaseCopy(path, password, false, host);
-    });
+    };
 }
 
 // Every printout goes through the print dialog; its printer starts as the system's default.
@@ -264,28 +264,29 @@ void wireReports(core::Session &session, shell::mdiMenu &window, shell::WindowRe
 
 bool OpenStartDatabase(shell::mdiMenu &window)
 {
+    core::Session &session = window.session();
     ui::BusyCursor busy;
     bool connected = false;
     QStringList names;
     if (core::RegKeyEnum(core::BazyDanychKey(), names))
-        connected = core::BaseListRead();
-    core::PrintEnable(false);
+        connected = core::BaseListRead(session);
+    core::PrintEnable(session, false);
 
     if (connected) {
         const int index = window.currentIndex();
-        const QList<core::BaseListEntry> &list = core::base().list;
+        const QList<core::BaseListEntry> &list = session.base.list;
         const core::BaseListEntry entry =
             index >= 0 && index < list.size() ? list.at(index) : core::BaseListEntry{};
-        connected = core::BaseConnect(window.currentCode(), entry.Password, entry.ReadOnly, false);
+        connected = core::BaseConnect(session.base, window.currentCode(), entry.Password, entry.ReadOnly, false);
         if (connected) {
             window.state().PoOtwarciuBazy();
-            core::BaseSetUser(core::BaseDatabase(), entry.UserSymbol);
+            core::BaseSetUser(session, session.database(), entry.UserSymbol);
             window.StartOkno();
-            window.TimerSet(shell::autoRefreshMinutes(core::programSettings().AutoRefresh));
+            window.TimerSet(shell::autoRefreshMinutes(session.program.settings.AutoRefresh));
         }
     }
     if (!connected)
-        core::MenuBaseEnable(false);
+        core::MenuBaseEnable(session, false);
     return connected;
 }
 
@@ -305,7 +306,7 @@ int Main(QApplication &app)
     session.dialogs = &boxes;
     core::DialogLoginPrompter loginDialogs(session);
     session.prompter = &loginDialogs;
-    core::DialogErrorPresenter errorDialog;
+    core::DialogErrorPresenter errorDialog(session);
     session.errors = &errorDialog;
     shell::WorkingState state;
     shell::WindowRegistry windows;  // the windows loaded by name
@@ -322,7 +323,7 @@ int Main(QApplication &app)
     ColorsRead(app);
 
     InstanceGuard guard(InstanceGuard::defaultName(core::programTitle()));
-    if (InstanceCheck(guard)) {
+    if (InstanceCheck(guard, session.dialogService())) {
         splash.close();
         QApplication::restoreOverrideCursor();
         return 0;
@@ -347,7 +348,7 @@ int Main(QApplication &app)
         .dialogs = session.dialogService(),
         .windows = windows,
         .state = state,
-        .rights = [] { return core::currentRights(); },
+        .rights = [&session] { return session.rights(); },
         .readOnlyBackground = [&session] { return session.program.settings.PoleOdczytTlo; },
     });
     registers::registerCorrespondenceWindows(window, windows);

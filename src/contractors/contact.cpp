@@ -9,17 +9,18 @@
 
 namespace kv::contractors {
 
-void sendMailTo(const QString &address, const QString &bezMapi)
+void sendMailTo(ui::DialogService &dialogs, mail::Desktop *desktop, const QString &address, const QString &bezMapi)
 {
     const QString to = address.trimmed();
     if (to.isEmpty())
         return;
     ui::BusyCursor busy;
+    const core::MailServices mail{dialogs, desktop ? *desktop : mail::desktop()};
     switch (core::MailRouteFor(bezMapi)) {
-    case core::MailRoute::Mailto: core::OpenMailLink(mail::mailtoUrl(to, {})); break;
-    case core::MailRoute::Outlook: core::SendOutlookMail(QString(), to, QString(), QString()); break;
-    case core::MailRoute::Outlook2010: core::SendOutlook2010Mail(QString(), to, QString(), QString()); break;
-    case core::MailRoute::Default: core::SendDefaultMail(QString(), to, QString(), {}); break;
+    case core::MailRoute::Mailto: core::OpenMailLink(mail, mail::mailtoUrl(to, {})); break;
+    case core::MailRoute::Outlook: core::SendOutlookMail(mail, QString(), to, QString(), QString()); break;
+    case core::MailRoute::Outlook2010: core::SendOutlook2010Mail(mail, QString(), to, QString(), QString()); break;
+    case core::MailRoute::Default: core::SendDefaultMail(mail, QString(), to, QString(), {}); break;
     }
 }
 

@@ -222,7 +222,7 @@ void dokSWKON::build()
     connect(cmbGrupa, &controls::DrvCombo::insertPressed, this, [this] { openDictionary(QStringLiteral("sloSWGKO")); });
     connect(cmbForma, &controls::DrvCombo::insertPressed, this, [this] { openDictionary(QStringLiteral("sloSWFPL")); });
     const auto mail = [this](controls::DrvClick *box) {
-        sendMailTo(box->Text(), m_env.mailRoute ? m_env.mailRoute() : QString());
+        sendMailTo(*m_env.dialogs, m_env.desktop, box->Text(), m_env.mailRoute ? m_env.mailRoute() : QString());
     };
     connect(txtEmail, &controls::DrvClick::buttonClicked, this, [this, mail] { mail(txtEmail); });
     connect(txtPEmail, &controls::DrvClick::buttonClicked, this, [this, mail] { mail(txtPEmail); });

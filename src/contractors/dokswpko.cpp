@@ -127,7 +127,9 @@ void dokSWPKO::build()
             m_env.openDictionary(QStringLiteral("sloSWGPK"), this);
     });
     connect(txtEmail, &controls::DrvClick::buttonClicked, this,
-            [this] { sendMailTo(txtEmail->Text(), m_env.mailRoute ? m_env.mailRoute() : QString()); });
+            [this] {
+                sendMailTo(*m_env.dialogs, m_env.desktop, txtEmail->Text(), m_env.mailRoute ? m_env.mailRoute() : QString());
+            });
     txtNazwa->installEventFilter(this);
     setTabOrder(cmbIndgpk, txtStanowisko);
     setTabOrder(txtStanowisko, txtImie);

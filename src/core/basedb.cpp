@@ -30,10 +30,9 @@ BaseState &base()
     return currentSession().base;
 }
 
-bool BaseConnect(const QString &path, const QString &password, bool readOnly, bool exclusive)
+bool BaseConnect(BaseState &s, const QString &path, const QString &password, bool readOnly, bool exclusive)
 {
-    BaseDisconnect();
-    BaseState &s = base();
+    BaseDisconnect(s);
     try {
         db::OpenOptions options;
         options.password = password;
@@ -53,9 +52,8 @@ bool BaseConnect(const QString &path, const QString &password, bool readOnly, bo
     }
 }
 
-void BaseDisconnect()
+void BaseDisconnect(BaseState &s)
 {
-    BaseState &s = base();
     if (!s.connected)
         return;
     try {
@@ -136,20 +134,20 @@ bool BaseProgramCheck(db::Database &database, const QString &code)
     }
 }
 
-void BaseListFill(ItemList &combo)
+void BaseListFill(const QList<BaseListEntry> &list, ItemList &combo)
 {
     combo.clear();
-    for (const BaseListEntry &entry : base().list) {
+    for (const BaseListEntry &entry : list) {
         const QString suffix = QFileInfo(entry.Name).suffix();
         combo.addEntry(entry.Path,
                        suffix.isEmpty() ? entry.Name : entry.Name.left(entry.Name.size() - suffix.size() - 1));
     }
 }
 
-void ReplicaMenuEnable(ReplicaCommands &commands)
+void ReplicaMenuEnable(const BaseState &state, ReplicaCommands &commands)
 {
     bool on = false;
-    if (base().connected) {
+    if (state.connected) {
         const QString text = commands.databaseComboText();
         on = RegValueRead(BazyDanychKey() + QLatin1Char('\\') + text, QStringLiteral("Replika"), QString())
                 == QLatin1String("1")

@@ -35,9 +35,10 @@ inline db::Database &BaseDatabase() { return base().database; }
 // Opens a database file with its password, closing the open one first. False after a report
 // under "BaseConnect": then no database is open, and the password and read-only flag keep their
 // previous values.
-bool BaseConnect(const QString &path, const QString &password, bool readOnly = false, bool exclusive = false);
+bool BaseConnect(BaseState &state, const QString &path, const QString &password, bool readOnly = false,
+                 bool exclusive = false);
 // Closes the open database; nothing happens when none is open.
-void BaseDisconnect();
+void BaseDisconnect(BaseState &state);
 
 // A named parameter of a database (table dbpar; names are cut to 50 characters and compared
 // without regard to case). A missing row, or one without a value, gives the default; a missing
@@ -67,7 +68,7 @@ public:
     virtual void addEntry(const QString &code, const QString &text) = 0;
 };
 // Fills the chooser from BaseList: each entry's name less its extension, with its path as code.
-void BaseListFill(ItemList &combo);
+void BaseListFill(const QList<BaseListEntry> &list, ItemList &combo);
 
 // The replica commands of the main window and the text its database chooser shows.
 class ReplicaCommands {
@@ -78,6 +79,6 @@ public:
 };
 // The replica commands are on when a database is open, its entry under "Bazy danych" has
 // "Replika" = "1", and the open database is not itself a replica.
-void ReplicaMenuEnable(ReplicaCommands &commands);
+void ReplicaMenuEnable(const BaseState &state, ReplicaCommands &commands);
 
 }  // namespace kv::core

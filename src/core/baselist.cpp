@@ -30,17 +30,17 @@ QString extension() { return QString::fromUtf16(schema::kDatabaseExtension); }
 QString wizardKey() { return SuiteKey() + QStringLiteral("\\Zudidov bazy"); }
 QString statusValue() { return QStringLiteral("Aktualizacja status"); }
 
-ScheduledMaintenance &maintenance() { return currentSession().maintenance; }
-
-void warn(const QString &text, const QString &title = QString())
+void warn(ui::DialogService &dialogs, const QString &text, const QString &title = QString())
 {
-    ui::dialogs().message(text, title, ui::Buttons::Ok, ui::Icon::Warning);
+    dialogs.message(text, title, ui::Buttons::Ok, ui::Icon::Warning);
 }
 
 // Opens the file, asking its password while the one given is refused. False after the message
 // the failure calls for, or when the user gave no password.
-bool openChecked(db::Database &database, const QString &path, QString &password, ui::BusyCursor &busy)
+bool openChecked(Session &session, db::Database &database, const QString &path, QString &password,
+                 ui::BusyCursor &busy)
 {
+    ui::DialogService &dialogs = session.dialogService();
     const QString fileName = baseFileName(path);
     for (;;) {
         try {
@@ -52,25 +52,25 @@ bool openChecked(db::Database &database, const QString &path, QString &password,
             switch (e.code()) {
             case db::ErrorCode::WrongPassword: {
                 busy.restore();
-                const std::optional<QString> typed = loginPrompter().databasePassword(baseShortName(path));
+                const std::optional<QString> typed = session.loginPrompter().databasePassword(baseShortName(path));
                 if (!typed || typed->isEmpty())
                     return false;
                 password = *typed;
                 continue;
             }
             case db::ErrorCode::FileLocked:
-                warn(QStringLiteral("Baza: ") + fileName
+                warn(dialogs, QStringLiteral("Baza: ") + fileName
                      + QStringLiteral(" została otwarta w trybie wyłączności przez innego użytkownika. W tej sesji baza nie "
                                       "zostanie dołączona do listy podręcznej. Możesz otworzyć bazę później wybierając z "
                                       "menu Baza polecenie Otwórz."));
                 return false;
             case db::ErrorCode::NotADatabase:
-                warn(QStringLiteral("Plik: ") + QDir::toNativeSeparators(path) + QStringLiteral(" nie jest bazą danych programu ")
+                warn(dialogs, QStringLiteral("Plik: ") + QDir::toNativeSeparators(path) + QStringLiteral(" nie jest bazą danych programu ")
                          + programTitle() + QStringLiteral(" albo jest uszkodzony. Baza nie może zostać otwarta."),
                      kOpenTitle);
                 return false;
             case db::ErrorCode::Corrupt:
-                warn(QStringLiteral("Plik bazy danych: ") + QDir::toNativeSeparators(path)
+                warn(dialogs, QStringLiteral("Plik bazy danych: ") + QDir::toNativeSeparators(path)
                          + QStringLiteral(" jest uszkodzony. Baza nie może zostać otwarta."),
                      kOpenTitle);
                 return false;
@@ -86,7 +86,7 @@ bool openChecked(db::Database &database, const QString &path, QString &password,
 }
 
 // The suite's tables must be there and readable.
-bool tablesReadable(db::Database &database)
+bool tablesReadable(ui::DialogService &dialogs, db::Database &database)
 {
     const QString name = database.path();
     for (const QString &table : {QStringLiteral("dbprg"), QStringLiteral("dboso")}) {
@@ -98,13 +98,13 @@ bool tablesReadable(db::Database &database)
             if (e.code() == db::ErrorCode::TableLocked) {
                 const QString end = table == u"dbprg" ? QStringLiteral(" Baza nie może zostac otwarta.")
                                                       : QStringLiteral(" Baza nie zostanie dołączona do listy podręcznej.");
-                ui::dialogs().message(QStringLiteral("Baza: ") + name
-                                          + QStringLiteral(" lub tabela została otwarta w trybie wyłączności przez innego "
-                                                           "użytkownika. Program nie może zidentyfikować struktury bazy.")
-                                          + end,
-                                      kOpenTitle, ui::Buttons::Ok, ui::Icon::Information);
+                dialogs.message(QStringLiteral("Baza: ") + name
+                                    + QStringLiteral(" lub tabela została otwarta w trybie wyłączności przez innego "
+                                                     "użytkownika. Program nie może zidentyfikować struktury bazy.")
+                                    + end,
+                                kOpenTitle, ui::Buttons::Ok, ui::Icon::Information);
             } else {
-                warn(QStringLiteral("Baza: ") + name + QStringLiteral(" nie posiada struktury danych dla programu: ")
+                warn(dialogs, QStringLiteral("Baza: ") + name + QStringLiteral(" nie posiada struktury danych dla programu: ")
                          + programTitle()
                          + QStringLiteral(". Baza nie może zostać otwarta. Program może otworzyć tylko bazy utworzone przez "
                                           "program Zudidov bazy."),
@@ -148,9 +148,7 @@ QString structureNewerWarning(const QString &fileName, const schema::Version &st
            + QStringLiteral(". Baza zostanie otwarta tylko do odczytu. Aby w niej pracować, użyj nowszej wersji programu.");
 }
 
-void setScheduledMaintenance(ScheduledMaintenance function) { maintenance() = std::move(function); }
-
-bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &user, bool closeWindows,
+bool BaseCheck(Session &session, const QString &path, QString &password, bool &readOnly, QString &user, bool closeWindows,
                bool reportNoProgram, bool requireProgram)
 {
     readOnly = false;
@@ -159,10 +157,11 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
         return false;
     const QString fileName = baseFileName(path);
     const bool testOnly = !closeWindows && !requireProgram;
+    ui::DialogService &dialogs = session.dialogService();
     ui::BusyCursor busy;
     db::Database database;
     database.setCatalog(&schema::catalog());
-    if (!openChecked(database, path, password, busy) || !tablesReadable(database))
+    if (!openChecked(session, database, path, password, busy) || !tablesReadable(dialogs, database))
         return false;
 
     try {
@@ -170,7 +169,7 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
         std::optional<schema::Version> stored = schema::storedVersion(database);
         if (!stored) {
             if (reportNoProgram)
-                warn(QStringLiteral("Baza: ") + database.path() + QStringLiteral(" nie posiada struktury danych programu: ")
+                warn(dialogs, QStringLiteral("Baza: ") + database.path() + QStringLiteral(" nie posiada struktury danych programu: ")
                          + programTitle()
                          + QStringLiteral(". Baza nie może zostać otwarta. Jeżeli chcesz dodać bazę do podręcznej listy "
                                           "baz użyj polecenia Podręczna lista baz z menu Baza."),
@@ -182,7 +181,7 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
         if (newer) {
             if (requireProgram) {
                 busy.restore();
-                warn(structureNewerWarning(fileName, *stored, program), QStringLiteral("Błąd weryfikacji struktury bazy"));
+                warn(dialogs, structureNewerWarning(fileName, *stored, program), QStringLiteral("Błąd weryfikacji struktury bazy"));
             }
             // From here on nothing is written to a structure this program does not know.
             database.close();
@@ -194,35 +193,35 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
         if (requireProgram && StructureOlder(*stored, program)) {
             busy.restore();
             const ui::Button answer =
-                ui::dialogs().message(structureUpdateQuestion(fileName, *stored, program),
-                                      QStringLiteral("Błąd weryfikacji struktury bazy"), ui::Buttons::YesNo, ui::Icon::Warning);
+                dialogs.message(structureUpdateQuestion(fileName, *stored, program),
+                                QStringLiteral("Błąd weryfikacji struktury bazy"), ui::Buttons::YesNo, ui::Icon::Warning);
             if (answer != ui::Button::Yes) {
                 result = false;
             } else {
                 database.close();
-                if (!BaseStructUpdate(path, fileName, password))
+                if (!BaseStructUpdate(session, path, fileName, password))
                     result = false;
                 db::OpenOptions options;
                 options.password = password;
                 database.open(path, options);
                 stored = schema::storedVersion(database);
                 if (stored && StructureOlder(*stored, program) && result) {
-                    ui::dialogs().message(QStringLiteral("Struktura bazy: ") + fileName
-                                              + QStringLiteral("  nie została zaktualizowana. Sprawdź wersję pliku: ")
-                                              + productName() + QStringLiteral(".stb"),
-                                          QString(), ui::Buttons::Ok, ui::Icon::Critical);
+                    dialogs.message(QStringLiteral("Struktura bazy: ") + fileName
+                                        + QStringLiteral("  nie została zaktualizowana. Sprawdź wersję pliku: ")
+                                        + productName() + QStringLiteral(".stb"),
+                                    QString(), ui::Buttons::Ok, ui::Icon::Critical);
                     result = false;
                 }
             }
         }
         // The login follows also a refused or failed update; the check then fails after it.
         QString login = RegValueRead(ProgKey(), QStringLiteral("Uzytkownik"), QString());
-        if (!BaseLogin(database, login, closeWindows))
+        if (!BaseLogin(session, database, login, closeWindows))
             result = false;
         if (result) {
             user = login;
             if (!testOnly)
-                BaseSetUser(database, user);
+                BaseSetUser(session, database, user);
             readOnly = newer || BaseParRead(database, QStringLiteral("BaseReadOnly"), QStringLiteral("0")) == u"1";
         }
         return result;
@@ -232,10 +231,10 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
     }
 }
 
-QStringList companionFolders()
+QStringList companionFolders(const ProgramSettings &settings)
 {
     QStringList folders;
-    const QString pakiet = programSettings().FolderPakiet;
+    const QString pakiet = settings.FolderPakiet;
     if (!pakiet.isEmpty())
         folders.append(QDir::cleanPath(pakiet));
     const QString own = QCoreApplication::applicationDirPath();
@@ -244,9 +243,9 @@ QStringList companionFolders()
     return folders;
 }
 
-QString companionProgramPath(const QString &fileName)
+QString companionProgramPath(const ProgramSettings &settings, const QString &fileName)
 {
-    for (const QString &folder : companionFolders()) {
+    for (const QString &folder : companionFolders(settings)) {
         const QFileInfo file(QDir(folder).filePath(fileName));
         if (file.isFile() && file.isExecutable())
             return file.absoluteFilePath();
@@ -254,19 +253,25 @@ QString companionProgramPath(const QString &fileName)
     return {};
 }
 
-QString wizardProgramPath() { return companionProgramPath(QStringLiteral("zudidov")); }
-
-bool BaseStructUpdate(const QString &databasePath, const QString &fileName, const QString &password)
+QString wizardProgramPath(const ProgramSettings &settings)
 {
-    const QString wizard = wizardProgramPath();
+    return companionProgramPath(settings, QStringLiteral("zudidov"));
+}
+
+bool BaseStructUpdate(Session &session, const QString &databasePath, const QString &fileName, const QString &password)
+{
+    const ProgramSettings &settings = session.program.settings;
+    MainWindowLink &link = session.mainLink();
+    const QString wizard = wizardProgramPath(settings);
     if (wizard.isEmpty()) {
-        ui::dialogs().message(QStringLiteral("Nie można zlokalizować programu Zudidov bazy (zudidov). Plik ten powinien "
-                                             "znajdować się w katalogu programów pakietu Welkar: ")
-                                  + companionFolders().join(QStringLiteral(" lub ")),
-                              QString(), ui::Buttons::Ok, ui::Icon::Information);
+        session.dialogService().message(
+            QStringLiteral("Nie można zlokalizować programu Zudidov bazy (zudidov). Plik ten powinien "
+                           "znajdować się w katalogu programów pakietu Welkar: ")
+                + companionFolders(settings).join(QStringLiteral(" lub ")),
+            QString(), ui::Buttons::Ok, ui::Icon::Information);
         return false;
     }
-    mainLink().setStatusMessage(QStringLiteral("Aktualizacja struktury bazy: ") + fileName
+    link.setStatusMessage(QStringLiteral("Aktualizacja struktury bazy: ") + fileName
                                 + QStringLiteral("... (proszę nie przerywać działania programu)"));
     ui::BusyCursor busy;
     bool ok = false;
@@ -301,25 +306,28 @@ bool BaseStructUpdate(const QString &databasePath, const QString &fileName, cons
              && RegValueRead(wizardKey(), statusValue(), QString()) == u"Ok";
     } catch (const std::exception &) {
         busy.restore();
-        mainLink().setStatusMessage(QString());
+        link.setStatusMessage(QString());
         ErrorShow(QStringLiteral("BaseStructUpdate:0"));
         return false;
     }
     busy.restore();
     if (!ok)
-        ui::dialogs().message(QStringLiteral("Aktualizacja bazy: ") + fileName
-                                  + QStringLiteral(" nie powiodła się. Aby sprawdzić przyczynę błędu uruchom program "
-                                                   "Zudidov bazy, wybierz opcję: Aktualizuj, napraw bazę."),
-                              QString(), ui::Buttons::Ok, ui::Icon::Critical);
-    mainLink().setStatusMessage(QString());
+        session.dialogService().message(QStringLiteral("Aktualizacja bazy: ") + fileName
+                                            + QStringLiteral(" nie powiodła się. Aby sprawdzić przyczynę błędu uruchom "
+                                                             "program Zudidov bazy, wybierz opcję: Aktualizuj, napraw bazę."),
+                                        QString(), ui::Buttons::Ok, ui::Icon::Critical);
+    link.setStatusMessage(QString());
     return ok;
 }
 
-bool BaseListRead()
+bool BaseListRead(Session &session)
 {
     bool result = false;
-    DatabaseChooser &chooser = databaseChooser();
-    mainLink().setStatusMessage(QStringLiteral("Odczyt danych z podręcznej listy baz..."));
+    DatabaseChooser &chooser = session.databaseChooser();
+    MainWindowLink &link = session.mainLink();
+    ui::DialogService &dialogs = session.dialogService();
+    QList<BaseListEntry> &list = session.base.list;
+    link.setStatusMessage(QStringLiteral("Odczyt danych z podręcznej listy baz..."));
     ui::BusyCursor busy;
     QStringList names;
     RegKeyEnum(BazyDanychKey(), names);
@@ -332,19 +340,19 @@ bool BaseListRead()
                 continue;
             const QString fileName = baseFileName(folder);
             if (!folder.isEmpty() && QFileInfo(folder).isFile()) {
-                mainLink().setStatusMessage(QStringLiteral("Sprawdzanie bazy ") + fileName + QStringLiteral("..."));
+                link.setStatusMessage(QStringLiteral("Sprawdzanie bazy ") + fileName + QStringLiteral("..."));
                 QString password, user;
                 bool readOnly = false;
-                if (!BaseCheck(folder, password, readOnly, user, true, false, true))
+                if (!BaseCheck(session, folder, password, readOnly, user, true, false, true))
                     continue;
                 if (!chooser.exists(folder)) {
                     chooser.addEntry(folder, name);
-                    base().list.append({fileName, folder, password, readOnly, user, false});
+                    list.append({fileName, folder, password, readOnly, user, false});
                     chooser.selectCode(folder);
                 }
                 result = true;
-                if (maintenance())
-                    maintenance()(folder, password);
+                if (session.maintenance)
+                    session.maintenance(folder, password);
                 continue;
             }
             if (RegValueRead(key, QStringLiteral("Replika"), QString()) == u"1") {
@@ -353,26 +361,26 @@ bool BaseListRead()
                 const QString replica = QDir(replicaFolder).filePath(QStringLiteral("Replika ") + fileName);
                 if (open != u"1" || !QFileInfo(replica).isFile())
                     continue;
-                mainLink().setStatusMessage(QStringLiteral("Sprawdzanie repliki bazy ") + fileName + QStringLiteral("..."));
+                link.setStatusMessage(QStringLiteral("Sprawdzanie repliki bazy ") + fileName + QStringLiteral("..."));
                 QString password, user;
                 bool readOnly = false;
-                if (!BaseCheck(replica, password, readOnly, user, true, false, true))
+                if (!BaseCheck(session, replica, password, readOnly, user, true, false, true))
                     continue;
                 if (!chooser.exists(replica)) {
                     chooser.addEntry(replica, QStringLiteral("Replika ") + name);
-                    base().list.append({QStringLiteral("Replika ") + fileName, replica, password, readOnly, user, true});
+                    list.append({QStringLiteral("Replika ") + fileName, replica, password, readOnly, user, true});
                     chooser.selectCode(replica);
                 }
                 result = true;
                 continue;
             }
             busy.restore();
-            const ui::Button answer = ui::dialogs().message(
+            const ui::Button answer = dialogs.message(
                 QStringLiteral("Brak dostępu do pliku bazy: ") + folder
                     + QStringLiteral(". Sprawdź plik, dysk lub połączenie sieciowe. Usunąć wskazanie do bazy?"),
                 QString(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No);
             if (answer == ui::Button::Yes && !RegKeyDelete(BazyDanychKey(), name))
-                ui::dialogs().message(QStringLiteral("Błąd usuwania klucza bazy z rejestru."), QString());
+                dialogs.message(QStringLiteral("Błąd usuwania klucza bazy z rejestru."), QString());
         } catch (const std::exception &) {
             // The next registered database is still checked.
             busy.restore();
@@ -382,7 +390,7 @@ bool BaseListRead()
     const QString last = RegParProgRead(QStringLiteral("Baza"), QString());
     if (!last.isEmpty())
         chooser.selectText(last);
-    mainLink().setStatusMessage(QString());
+    link.setStatusMessage(QString());
     return result;
 }
 
@@ -391,7 +399,7 @@ namespace {
 // The name under which a database is registered: its short name, unless that name already
 // stands for a file in another folder and the user does not want to replace it; then the first
 // free "name (2)", "name (3)", ...
-QString registrationName(const QString &name, const QString &path)
+QString registrationName(ui::DialogService &dialogs, const QString &name, const QString &path)
 {
     const auto folderOf = [](const QString &candidate) {
         const QString key = BazyDanychKey() + u'\\' + candidate;
@@ -403,7 +411,7 @@ QString registrationName(const QString &name, const QString &path)
     const QString registered = folderOf(name);
     if (sameFile(registered))
         return name;
-    const ui::Button answer = ui::dialogs().message(
+    const ui::Button answer = dialogs.message(
         QStringLiteral("Pod nazwą: ") + name + QStringLiteral(" jest już zarejestrowana baza: ") + registered
             + QStringLiteral(". Zastąpić to wskazanie? (Nie - baza zostanie dodana pod inną nazwą)"),
         QString(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No);
@@ -418,44 +426,45 @@ QString registrationName(const QString &name, const QString &path)
 
 }  // namespace
 
-bool BaseListAdd()
+bool BaseListAdd(Session &session)
 {
     const QString ext = extension();
-    const std::optional<QString> chosen = ui::dialogs().openFileName(
-        QStringLiteral("Wskaż bazę danych programu ") + programTitle(), programSettings().FolderBaza, u'*' + ext,
+    ui::DialogService &dialogs = session.dialogService();
+    const std::optional<QString> chosen = dialogs.openFileName(
+        QStringLiteral("Wskaż bazę danych programu ") + programTitle(), session.program.settings.FolderBaza, u'*' + ext,
         QStringLiteral("Baza danych ") + programTitle() + QStringLiteral(" (*") + ext + QStringLiteral(")|*") + ext);
     if (!chosen || chosen->isEmpty())
         return false;
     const QString path = QFileInfo(*chosen).absoluteFilePath();
     QString password, user;
     bool readOnly = false;
-    if (!BaseCheck(path, password, readOnly, user, true, true, true))
+    if (!BaseCheck(session, path, password, readOnly, user, true, true, true))
         return false;
     try {
-        DatabaseChooser &chooser = databaseChooser();
+        DatabaseChooser &chooser = session.databaseChooser();
+        BaseState &state = session.base;
         if (!chooser.exists(path)) {
             const QString name = baseShortName(path);
             QString shown = name;
             if (!name.startsWith(QStringLiteral("Replika"))) {
-                const ui::Button answer = ui::dialogs().message(QStringLiteral("Dodać bazę: ") + name
-                                                                    + QStringLiteral(" do podręcznej listy baz?"),
-                                                                QString(), ui::Buttons::YesNo, ui::Icon::Question,
-                                                                ui::Button::Yes);
+                const ui::Button answer =
+                    dialogs.message(QStringLiteral("Dodać bazę: ") + name + QStringLiteral(" do podręcznej listy baz?"),
+                                    QString(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes);
                 if (answer == ui::Button::Yes) {
-                    shown = registrationName(name, path);
+                    shown = registrationName(dialogs, name, path);
                     RegBaseKeySave(shown, path);
                 }
             }
             chooser.addEntry(path, shown);
-            base().list.append({baseFileName(path), path, password, readOnly, user, false});
+            state.list.append({baseFileName(path), path, password, readOnly, user, false});
         }
         chooser.selectCode(path);
-        if (!base().connected) {
+        if (!state.connected) {
             const int index = chooser.currentIndex();
-            if (index >= 0 && index < base().list.size())
-                BaseConnect(path, base().list.at(index).Password, base().list.at(index).ReadOnly);
+            if (index >= 0 && index < state.list.size())
+                BaseConnect(state, path, state.list.at(index).Password, state.list.at(index).ReadOnly);
         }
-        MenuBaseEnable(true);
+        MenuBaseEnable(session, true);
     } catch (const std::exception &) {
         ErrorShow(QStringLiteral("BaseListAdd"));
     }

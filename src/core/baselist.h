@@ -9,6 +9,9 @@
 
 namespace kv::core {
 
+class Session;
+struct ProgramSettings;
+
 // The file name of a path: the text after its last separator.
 QString baseFileName(const QString &path);
 // The file name less the database extension ("firma.kvb" gives "firma").
@@ -28,37 +31,37 @@ QString structureNewerWarning(const QString &fileName, const schema::Version &st
 // Checks every active registered database, fills the database chooser and BaseList, runs the
 // scheduled compacting and copy of each database that passed and selects the one used last.
 // True when at least one database (or replica) passed.
-bool BaseListRead();
+bool BaseListRead(Session &session);
 
 // The scheduled compacting and backup copy of a database that passed its check at start, given
 // its path and password; each step decides itself whether it is due. Nothing runs until set.
 using ScheduledMaintenance = std::function<void(const QString &path, const QString &password)>;
-void setScheduledMaintenance(ScheduledMaintenance maintenance);
 
 // Checks a database file: opens it (asking its password when it has one), checks its tables and
 // this program's row with the structure version (offering an update), and logs a user in.
 // With closeWindows or requireProgram the logged-in user becomes the current user; a check with
 // all three flags false only tests the file and leaves the current user and rights alone.
 // True when the database may be used; password, readOnly and user are handed back.
-bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &user, bool closeWindows,
+bool BaseCheck(Session &session, const QString &path, QString &password, bool &readOnly, QString &user, bool closeWindows,
                bool reportNoProgram, bool requireProgram);
 
 // Hands the database to the wizard program for an update of its structure and waits, with the
 // hourglass and the status text, until the wizard ends; then reads its answer. The password goes
 // to the wizard through its environment. True when the wizard answered "Ok".
-bool BaseStructUpdate(const QString &databasePath, const QString &fileName, const QString &password = {});
+bool BaseStructUpdate(Session &session, const QString &databasePath, const QString &fileName,
+                      const QString &password = {});
 // The folders the suite's companion programs are looked for in, in this order: "Folder pakiet"
 // when set, then the folder of the running program's executable (bin/ of the build folder or of
 // the installed program).
-QStringList companionFolders();
+QStringList companionFolders(const ProgramSettings &settings);
 // The companion program of that file name in the first folder holding it; empty when none does.
-QString companionProgramPath(const QString &fileName);
+QString companionProgramPath(const ProgramSettings &settings, const QString &fileName);
 // Where the wizard program "zudidov" is; empty when it is in none of the folders.
-QString wizardProgramPath();
+QString wizardProgramPath(const ProgramSettings &settings);
 
 // "&Otwórz...": picks a database file, checks it, adds it to the chooser and BaseList and offers
 // to register it. A registered database of the same name in another folder is never replaced
 // without asking. True when a database passed and was selected.
-bool BaseListAdd();
+bool BaseListAdd(Session &session);
 
 }  // namespace kv::core

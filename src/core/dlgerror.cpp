@@ -1,5 +1,8 @@
 #include "core/dlgerror.h"
 
+#include "core/email.h"
+#include "core/session.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
@@ -29,7 +32,8 @@ QLineEdit *lockedLine(const QString &text, QWidget *parent)
 
 }  // namespace
 
-dlgError::dlgError(const ErrorReport &report, QWidget *parent) : QDialog(parent), m_report(report)
+dlgError::dlgError(const ErrorReport &report, Session &session, QWidget *parent)
+    : QDialog(parent), m_report(report), m_session(session)
 {
     setWindowTitle(QStringLiteral("Błąd programu"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -114,9 +118,12 @@ void dlgError::cmdSzczegol_Click()
     cmdSzczegol->setEnabled(false);
 }
 
-void dlgError::cmdPrzerwij_Click() { ErrorAbortAsk(); }
+void dlgError::cmdPrzerwij_Click() { ErrorAbortAsk(m_session.dialogService()); }
 
-void dlgError::cmdWyslij_Click() { ErrorReportSend(report()); }
+void dlgError::cmdWyslij_Click()
+{
+    ErrorReportSend(report(), {m_session.dialogService(), m_session.mailDesktop()}, m_session.program.settings.BezMAPI);
+}
 
 void DialogErrorPresenter::present(const ErrorReport &report)
 {
@@ -125,7 +132,7 @@ void DialogErrorPresenter::present(const ErrorReport &report)
     // A failing operation may have left the hourglass: the dialog shows the normal pointer.
     QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
     {
-        dlgError dialog(report, QApplication::activeWindow());
+        dlgError dialog(report, m_session, QApplication::activeWindow());
         dialog.exec();
     }
     QGuiApplication::restoreOverrideCursor();

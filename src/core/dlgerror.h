@@ -13,6 +13,8 @@ class QWidget;
 
 namespace kv::core {
 
+class Session;
+
 // The error dialog "Błąd programu". It opens compact, with the plain-language text and the
 // buttons "OK", "&Przerwij" and "&Szczegóły"; "&Szczegóły" shows the number, the source, the
 // description, the box "Zapisuj błędy do pliku" and "&Wyślij...". Closing it stores the box and,
@@ -20,7 +22,7 @@ namespace kv::core {
 class dlgError : public QDialog {
     Q_OBJECT
 public:
-    explicit dlgError(const ErrorReport &report, QWidget *parent = nullptr);
+    dlgError(const ErrorReport &report, Session &session, QWidget *parent = nullptr);
 
     // The procedure name handed to ErrorShow.
     QString errFunkcja() const { return m_report.procedure; }
@@ -51,6 +53,7 @@ private:
     void cmdWyslij_Click();
 
     ErrorReport m_report;
+    Session &m_session;
     QWidget *m_details = nullptr;
     bool m_closed = false;
 };
@@ -58,7 +61,11 @@ private:
 // The presenter that shows the dialog modally over the active window, with the normal pointer.
 class DialogErrorPresenter final : public ErrorPresenter {
 public:
+    explicit DialogErrorPresenter(Session &session) : m_session(session) {}
     void present(const ErrorReport &report) override;
+
+private:
+    Session &m_session;
 };
 
 }  // namespace kv::core

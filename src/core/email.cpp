@@ -32,7 +32,7 @@ void checkAttachments(const QStringList &files)
     }
 }
 
-bool compose(const QString &procedure, const mail::Message &message)
+bool compose(const MailServices &mail, const QString &procedure, const mail::Message &message)
 {
     try {
         checkAttachments(message.attachments);
@@ -40,10 +40,10 @@ bool compose(const QString &procedure, const mail::Message &message)
         ErrorShow(procedure);
         return false;
     }
-    const mail::LaunchResult result = mail::composeMessage(message);
+    const mail::LaunchResult result = mail::composeMessage(mail.desktop, message);
     if (result.answered())
         return true;
-    MailFailureMessage(result.status == mail::LaunchResult::Status::FailedToStart ? kComposerMissing
+    MailFailureMessage(mail.dialogs, result.status == mail::LaunchResult::Status::FailedToStart ? kComposerMissing
                                                                                   : result.exitCode);
     return false;
 }
@@ -72,40 +72,40 @@ QStringList AttachmentPaths(const QString &text)
     return pieces;
 }
 
-void MailFailureMessage(int number)
+void MailFailureMessage(ui::DialogService &dialogs, int number)
 {
-    ui::dialogs().message(
+    dialogs.message(
         QStringLiteral("Program nie może wysłać pocztę elektroniczną stosując aplikację MS Outlook. Zmień "
                        "ustawienia programu: menu Narzędzia, polecenie Parametry programu, zakładka Aplikacja "
                        "i spróbuj ponownie."),
         QStringLiteral("Błąd nr ") + QString::number(number), ui::Buttons::Ok, ui::Icon::Critical);
 }
 
-bool OpenMailLink(const QUrl &link)
+bool OpenMailLink(const MailServices &mail, const QUrl &link)
 {
-    if (mail::desktop().openUrl(link))
+    if (mail.desktop.openUrl(link))
         return true;
-    MailFailureMessage(kComposerMissing);
+    MailFailureMessage(mail.dialogs, kComposerMissing);
     return false;
 }
 
-bool SendOutlookMail(const QString &subject, const QString &recipient, const QString &body,
+bool SendOutlookMail(const MailServices &mail, const QString &subject, const QString &recipient, const QString &body,
                      const QString &attachments)
 {
-    return compose(QStringLiteral("SendOutlookMail"), {subject, recipient, body, AttachmentPaths(attachments)});
+    return compose(mail, QStringLiteral("SendOutlookMail"), {subject, recipient, body, AttachmentPaths(attachments)});
 }
 
-bool SendOutlook2010Mail(const QString &subject, const QString &recipient, const QString &body,
-                         const QString &attachments)
+bool SendOutlook2010Mail(const MailServices &mail, const QString &subject, const QString &recipient,
+                         const QString &body, const QString &attachments)
 {
     const QString to = recipient.contains(QLatin1Char('@')) ? recipient : QString();
-    return compose(QStringLiteral("SendOutlook2010Mail"), {subject, to, body, AttachmentPaths(attachments)});
+    return compose(mail, QStringLiteral("SendOutlook2010Mail"), {subject, to, body, AttachmentPaths(attachments)});
 }
 
-bool SendDefaultMail(const QString &subject, const QString &recipient, const QString &body,
+bool SendDefaultMail(const MailServices &mail, const QString &subject, const QString &recipient, const QString &body,
                      const QStringList &attachments)
 {
-    return compose(QStringLiteral("SendDefaultMail"), {subject, recipient, body, attachments});
+    return compose(mail, QStringLiteral("SendDefaultMail"), {subject, recipient, body, attachments});
 }
 
 // ---- templates ----

@@ -4,6 +4,14 @@
 #include <QStringList>
 #include <QUrl>
 
+namespace kv::mail {
+class Desktop;
+}
+
+namespace kv::ui {
+class DialogService;
+}
+
 namespace kv::core {
 
 // The mail route the program setting "Bez MAPI" selects: "1" a "mailto:" link, "2" and "3" the
@@ -17,20 +25,26 @@ MailRoute MailRouteFor(const QString &bezMapi);
 // otherwise the pieces before the last ";" (a list is written as paths each followed by ";").
 QStringList AttachmentPaths(const QString &text);
 
+// What a message goes through: the desktop's mail program, and the dialogs that tell a failure.
+struct MailServices {
+    ui::DialogService &dialogs;
+    mail::Desktop &desktop;
+};
+
 // The message shown when no mail program took a message, titled "Błąd nr " + number.
-void MailFailureMessage(int number);
+void MailFailureMessage(ui::DialogService &dialogs, int number);
 
 // Route "1": opens the link with the desktop's mail program. False after the failure message
 // when nothing took it.
-bool OpenMailLink(const QUrl &link);
+bool OpenMailLink(const MailServices &mail, const QUrl &link);
 // Route "2": hands subject, recipient, body and attachments to the mail program.
-bool SendOutlookMail(const QString &subject, const QString &recipient, const QString &body,
+bool SendOutlookMail(const MailServices &mail, const QString &subject, const QString &recipient, const QString &body,
                      const QString &attachments);
 // Route "3": the same, with the recipient only when it holds "@" (else the user fills it in).
-bool SendOutlook2010Mail(const QString &subject, const QString &recipient, const QString &body,
-                         const QString &attachments);
+bool SendOutlook2010Mail(const MailServices &mail, const QString &subject, const QString &recipient,
+                         const QString &body, const QString &attachments);
 // The default route, for callers with a list of files.
-bool SendDefaultMail(const QString &subject, const QString &recipient, const QString &body,
+bool SendDefaultMail(const MailServices &mail, const QString &subject, const QString &recipient, const QString &body,
                      const QStringList &attachments);
 
 // ---- templates of notices ----

@@ -179,9 +179,9 @@ void ErrorReportClosed(const ErrorReport &report, bool saveToLog, const QDateTim
         qCWarning(lcError).noquote() << "cannot write" << errorLogPath();
 }
 
-bool ErrorAbortAsk()
+bool ErrorAbortAsk(ui::DialogService &dialogs)
 {
-    const ui::Button answer = ui::dialogs().message(
+    const ui::Button answer = dialogs.message(
         QStringLiteral("Nastąpi przerwanie działania programu. Wszystkie niezapisane dane zostaną utracone. "
                        "Kontynuować?"),
         programTitle(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No);
@@ -228,22 +228,22 @@ QUrl errorReportLink(const ErrorReport &report)
                            {{QStringLiteral("subject"), errorReportSubject(false)}, {QStringLiteral("body"), body}});
 }
 
-void ErrorReportSend(const ErrorReport &report)
+void ErrorReportSend(const ErrorReport &report, const MailServices &mail, const QString &bezMapi)
 {
     ui::BusyCursor busy;
     const QString to = errorReportAddress();
-    switch (MailRouteFor(programSettings().BezMAPI)) {
+    switch (MailRouteFor(bezMapi)) {
     case MailRoute::Mailto:
-        OpenMailLink(errorReportLink(report));
+        OpenMailLink(mail, errorReportLink(report));
         break;
     case MailRoute::Outlook:
-        SendOutlookMail(errorReportSubject(false), to, errorReportBody(report), QString());
+        SendOutlookMail(mail, errorReportSubject(false), to, errorReportBody(report), QString());
         break;
     case MailRoute::Outlook2010:
-        SendOutlook2010Mail(errorReportSubject(false), to, errorReportBody(report), QString());
+        SendOutlook2010Mail(mail, errorReportSubject(false), to, errorReportBody(report), QString());
         break;
     case MailRoute::Default:
-        SendDefaultMail(errorReportSubject(true), to, errorReportBodyWithPrompt(report), {});
+        SendDefaultMail(mail, errorReportSubject(true), to, errorReportBodyWithPrompt(report), {});
         break;
     }
 }

@@ -8,7 +8,13 @@
 #include <exception>
 #include <functional>
 
+namespace kv::ui {
+class DialogService;
+}
+
 namespace kv::core {
+
+struct MailServices;
 
 // The source of database errors; their texts stand in the section "DAO" of "Errormsg.txt".
 inline constexpr const char16_t *kDatabaseErrorSource = u"DAO";
@@ -112,13 +118,13 @@ void ErrorReportClosed(const ErrorReport &report, bool saveToLog, const QDateTim
 
 // "&Przerwij": asks whether to end the program and ends it on Yes, at once, without any
 // shut-down step. True when the user answered Yes (only seen where the ending is replaced).
-bool ErrorAbortAsk();
+bool ErrorAbortAsk(ui::DialogService &dialogs);
 // What ends the program; tests put their own in place. nullptr goes back to ending the process.
 void setAbortHandler(std::function<void()> handler);
 
 // "&Wyślij...": mails the report to the error-report address by the "Bez MAPI" route. Any
 // failing step is skipped.
-void ErrorReportSend(const ErrorReport &report);
+void ErrorReportSend(const ErrorReport &report, const MailServices &mail, const QString &bezMapi);
 // The parts of that mail.
 // "Błąd programu " + title + " wersja " + version; on the default route " v." + version.
 QString errorReportSubject(bool defaultRoute);

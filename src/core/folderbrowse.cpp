@@ -4,9 +4,9 @@
 
 namespace kv::core {
 
-QString FolderBrowse(const QString &title, QString &startFolder)
+QString FolderBrowse(ui::DialogService &dialogs, const QString &title, QString &startFolder)
 {
-    const std::optional<QString> chosen = ui::dialogs().folder(title, startFolder);
+    const std::optional<QString> chosen = dialogs.folder(title, startFolder);
     if (!chosen)
         return startFolder;
     startFolder = *chosen;

@@ -71,7 +71,7 @@ QString questionSubject(const QString &bezMapi, const QString &title, const QStr
     return QStringLiteral("Pytanie Welkar ") + tail;
 }
 
-void QuestionSend(const QString &bezMapi, const QString &title, const QString &version)
+void QuestionSend(const MailServices &mail, const QString &bezMapi, const QString &title, const QString &version)
 {
     const QString subject = questionSubject(bezMapi, title, version);
     const QString body = QStringLiteral("<Tutaj wpisz treść pytania>");
@@ -79,17 +79,17 @@ void QuestionSend(const QString &bezMapi, const QString &title, const QString &v
     case MailRoute::Mailto: {
         QUrl link(QStringLiteral("mailto:") + supportAddress());
         link.setQuery(QStringLiteral("subject=") + subject);
-        OpenMailLink(link);
+        OpenMailLink(mail, link);
         return;
     }
     case MailRoute::Outlook:
-        SendOutlookMail(subject, supportAddress(), body, QString());
+        SendOutlookMail(mail, subject, supportAddress(), body, QString());
         return;
     case MailRoute::Outlook2010:
-        SendOutlook2010Mail(subject, supportAddress(), body, QString());
+        SendOutlook2010Mail(mail, subject, supportAddress(), body, QString());
         return;
     case MailRoute::Default:
-        SendDefaultMail(subject, supportAddress(), QString(), {});
+        SendDefaultMail(mail, subject, supportAddress(), QString(), {});
         return;
     }
 }

@@ -8,6 +8,8 @@ class DialogService;
 
 namespace kv::core {
 
+struct MailServices;
+
 // The help folder: "Folder pomoc", else "Help" in the program folder.
 QString helpFolder(const QString &folderPomoc, const QString &programFolder);
 // The program's help file: "Korvelin.html" in the help folder.
@@ -32,6 +34,6 @@ QString supportDisplayName();
 QString questionSubject(const QString &bezMapi, const QString &title, const QString &version);
 // Opens a new message with a question to the support service through the mail route of
 // "Bez MAPI"; the user writes and sends it from the mail program.
-void QuestionSend(const QString &bezMapi, const QString &title, const QString &version);
+void QuestionSend(const MailServices &mail, const QString &bezMapi, const QString &title, const QString &version);
 
 }  // namespace kv::core

@@ -122,9 +122,8 @@ std::optional<QString> askNewAdminPassword(db::Database &database, const QString
     }
 }
 
-bool askAdminPassword(db::Database &database, const QString &symbol)
+bool askAdminPassword(Session &session, db::Database &database, const QString &symbol)
 {
-    Session &session = currentSession();
     const std::optional<QString> password =
         askNewAdminPassword(database, symbol, session.dialogService(), session.loginPrompter());
     if (!password)
@@ -159,26 +158,26 @@ PasswordChange changeOwnPassword(db::Database &database, const LoginUser &user, 
     return PasswordChange::Changed;
 }
 
-bool BaseLogin(db::Database &database, QString &user, bool closeWindows)
+bool BaseLogin(Session &session, db::Database &database, QString &user, bool closeWindows)
 {
     ui::BusyCursor busy;
     try {
         guaranteeAdministrator(database);
         if (!user.isEmpty()) {
             const std::optional<LoginUser> found = readLoginUser(database, user);
-            if (found && silentLoginAllowed(*found, LoginPassword())) {
+            if (found && silentLoginAllowed(*found, session.loginPassword)) {
                 busy.restore();
-                if (!found->needsNewPassword() || askAdminPassword(database, found->Indoso)) {
+                if (!found->needsNewPassword() || askAdminPassword(session, database, found->Indoso)) {
                     user = found->Indoso;
                     return true;
                 }
             }
         }
         busy.restore();
-        const std::optional<QString> chosen = loginPrompter().chooseUser(database, user);
+        const std::optional<QString> chosen = session.loginPrompter().chooseUser(database, user);
         if (!chosen)
             return false;
-        if (closeWindows && !mainLink().closeAllWindows())
+        if (closeWindows && !session.mainLink().closeAllWindows())
             return false;
         user = *chosen;
         return true;
@@ -192,38 +191,39 @@ bool BaseLogin(db::Database &database, QString &user, bool closeWindows)
 namespace {
 
 // Nobody known to this program: no rights at all until someone logs in.
-void applyNoUser()
+void applyNoUser(Session &session)
 {
-    CurrentUserRecord &current = CurrentUser();
+    CurrentUserRecord &current = session.user;
     current = CurrentUserRecord{};
     current.Poziom = QStringLiteral("P");
-    mainLink().setUserPanel(QString());
-    UserCommandsEnable();
+    session.mainLink().setUserPanel(QString());
+    UserCommandsEnable(session);
 }
 
-bool setUser(db::Database &database, const QString &symbol, bool mayLogInAgain)
+bool setUser(Session &session, db::Database &database, const QString &symbol, bool mayLogInAgain)
 {
     std::optional<LoginUser> found;
     try {
         found = readLoginUser(database, symbol);
     } catch (const std::exception &) {
         // The user before, perhaps of another database, keeps no rights here.
-        applyNoUser();
+        applyNoUser(session);
         ErrorShow(QStringLiteral("BaseSetUser"));
         return false;
     }
-    CurrentUserRecord &current = CurrentUser();
+    CurrentUserRecord &current = session.user;
     if (!found || !found->mayLogIn()) {
-        applyNoUser();
+        applyNoUser(session);
         if (!mayLogInAgain)
             return false;
         QString again;
-        if (!BaseLogin(database, again, false))
+        if (!BaseLogin(session, database, again, false))
             return false;
-        const int index = databaseChooser().currentIndex();
-        if (index >= 0 && index < base().list.size() && base().list.at(index).Path == database.path())
-            base().list[index].UserSymbol = again;
-        return setUser(database, again, false);
+        QList<BaseListEntry> &list = session.base.list;
+        const int index = session.databaseChooser().currentIndex();
+        if (index >= 0 && index < list.size() && list.at(index).Path == database.path())
+            list[index].UserSymbol = again;
+        return setUser(session, database, again, false);
     }
     current.Indoso = found->Indoso;
     current.ImieNazwisko = found->Imie + u' ' + found->Nazwisko;
@@ -238,15 +238,18 @@ bool setUser(db::Database &database, const QString &symbol, bool mayLogInAgain)
         ErrorSkipped(QStringLiteral("BaseSetUser:Indkom"));
     }
     current.Poziom = found->HasKvRight ? found->Poziom : QStringLiteral("E+W");
-    mainLink().setUserPanel(current.ImieNazwisko + u' ');
-    UserCommandsEnable();
-    if (base().connected)
-        mainLink().userApplied();
+    session.mainLink().setUserPanel(current.ImieNazwisko + u' ');
+    UserCommandsEnable(session);
+    if (session.base.connected)
+        session.mainLink().userApplied();
     return true;
 }
 
 }  // namespace
 
-bool BaseSetUser(db::Database &database, const QString &user) { return setUser(database, user, true); }
+bool BaseSetUser(Session &session, db::Database &database, const QString &user)
+{
+    return setUser(session, database, user, true);
+}
 
 }  // namespace kv::core

@@ -17,6 +17,8 @@ class DialogService;
 
 namespace kv::core {
 
+class Session;
+
 // ---- the rules of the login, without windows ----
 
 // A user of a database as the login sees it.
@@ -96,7 +98,7 @@ std::optional<QString> askNewAdminPassword(db::Database &database, const QString
                                            LoginPrompter &prompter);
 // The same on the current session, whose login password the new one becomes. False when the
 // user cancelled. Throws db::Error.
-bool askAdminPassword(db::Database &database, const QString &symbol);
+bool askAdminPassword(Session &session, db::Database &database, const QString &symbol);
 
 // ---- the password prompt of the login list ----
 
@@ -123,12 +125,12 @@ PasswordChange changeOwnPassword(db::Database &database, const LoginUser &user, 
 // through the login list. True when a user logged in; `user` then holds the symbol. With
 // `closeWindows` every window but the main window is closed after the list's OK. Failures are
 // reported under "BaseLogin" and give false.
-bool BaseLogin(db::Database &database, QString &user, bool closeWindows);
+bool BaseLogin(Session &session, db::Database &database, QString &user, bool closeWindows);
 
 // Makes the user of that symbol the current user and sets the main window's commands by the
 // user's rights. A symbol without a user row, or a user who may not log in to this program,
 // gets no access and a new login; false then. A user who cannot be read also gets no access;
 // the failure is reported under "BaseSetUser".
-bool BaseSetUser(db::Database &database, const QString &user);
+bool BaseSetUser(Session &session, db::Database &database, const QString &user);
 
 }  // namespace kv::core

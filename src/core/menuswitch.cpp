@@ -4,6 +4,7 @@
 #include "core/currentuser.h"
 #include "core/mainlink.h"
 #include "core/rights.h"
+#include "core/session.h"
 
 #include <QStringList>
 
@@ -41,62 +42,60 @@ const QStringList &recordCommands()
     return names;
 }
 
-void setEnabled(const QStringList &names, bool enabled)
+void setEnabled(CommandSet &commands, const QStringList &names, bool enabled)
 {
-    CommandSet &commands = mainCommands();
     for (const QString &name : names)
         commands.setEnabled(name, enabled);
 }
 
 }  // namespace
 
-void MenuBaseEnable(bool enabled)
+void MenuBaseEnable(Session &session, bool enabled)
 {
-    CommandSet &commands = mainCommands();
-    setEnabled(databaseCommands(), enabled);
+    CommandSet &commands = session.mainCommands();
+    setEnabled(commands, databaseCommands(), enabled);
     commands.setAllToolButtonsEnabled(enabled);
     commands.setEnabled(QStringLiteral("cmbBaza"), enabled);
     commands.setEnabled(QStringLiteral("cmbOkres"), enabled);
     // Switching the database commands on must not hand a user more than the user's rights, nor
     // give the administration commands to nobody when no user is logged in.
     if (enabled)
-        UserCommandsEnable();
+        UserCommandsEnable(session);
 }
 
-void KarMenuEnable(bool enabled, bool sumsShown)
+void KarMenuEnable(Session &session, bool enabled, bool sumsShown)
 {
-    setEnabled({QStringLiteral("mnuKarZnajdz"), QStringLiteral("mnuEdycjaZaznaczWiersze"),
+    CommandSet &commands = session.mainCommands();
+    setEnabled(commands, {QStringLiteral("mnuKarZnajdz"), QStringLiteral("mnuEdycjaZaznaczWiersze"),
                 QStringLiteral("mnuEdycjaKopiujWiersze"), QStringLiteral("mnuEdycjaKopiujAdres")},
                enabled);
-    PrintEnable(enabled);
-    SumEnable(enabled, sumsShown);
-    FilterEnable(enabled);
+    PrintEnable(session, enabled);
+    SumEnable(commands, enabled, sumsShown);
+    FilterEnable(commands, enabled);
 }
 
-void PrintEnable(bool enabled)
+void PrintEnable(Session &session, bool enabled)
 {
     bool value = enabled;
-    if (UserReadOnly(QString(), 1))
+    if (UserReadOnly(session.rights(), QString(), 1))
         value = false;
-    if (CurrentUser().Poziom == u"P+W")
+    if (session.user.Poziom == u"P+W")
         value = true;
-    CommandSet &commands = mainCommands();
+    CommandSet &commands = session.mainCommands();
     commands.setEnabled(QStringLiteral("mnuBazaDrukuj"), value);
     commands.setEnabled(QStringLiteral("mnuRSDrukuj"), value);
     commands.setToolButtonsEnabled(QStringLiteral("Drukuj..."), value);
 }
 
-void FilterEnable(bool enabled)
+void FilterEnable(CommandSet &commands, bool enabled)
 {
-    CommandSet &commands = mainCommands();
     commands.setEnabled(QStringLiteral("mnuKarFiltr"), enabled);
     commands.setEnabled(QStringLiteral("mnuRSFiltr"), enabled);
     commands.setToolButtonsEnabled(QStringLiteral("Filtr..."), enabled);
 }
 
-void SumEnable(bool enabled, bool tick)
+void SumEnable(CommandSet &commands, bool enabled, bool tick)
 {
-    CommandSet &commands = mainCommands();
     const QString tip = QStringLiteral("Sumuj");
     for (const QString &name : {QStringLiteral("mnuKarSumuj"), QStringLiteral("mnuRSSumuj")}) {
         commands.setEnabled(name, enabled);
@@ -107,17 +106,19 @@ void SumEnable(bool enabled, bool tick)
         commands.setToolButtonsPressed(tip, false);
 }
 
-void UserCommandsEnable()
+void UserCommandsEnable(Session &session)
 {
-    const CurrentUserRecord &user = CurrentUser();
-    const bool admin = user.Admin && !databaseChooser().currentText().contains(QStringLiteral("Replika"));
-    setEnabled(adminCommands(), admin);
-    setEnabled(recordCommands(), !UserReadOnly(QString(), 0));
-    if (UserCanPrint()) {
-        mainCommands().setEnabled(QStringLiteral("mnuRaport"), true);
+    CommandSet &commands = session.mainCommands();
+    const RightsContext rights = session.rights();
+    const bool admin =
+        session.user.Admin && !session.databaseChooser().currentText().contains(QStringLiteral("Replika"));
+    setEnabled(commands, adminCommands(), admin);
+    setEnabled(commands, recordCommands(), !UserReadOnly(rights, QString(), 0));
+    if (UserCanPrint(rights)) {
+        commands.setEnabled(QStringLiteral("mnuRaport"), true);
     } else {
-        PrintEnable(false);
-        mainCommands().setEnabled(QStringLiteral("mnuRaport"), false);
+        PrintEnable(session, false);
+        commands.setEnabled(QStringLiteral("mnuRaport"), false);
     }
 }
 

@@ -2,21 +2,24 @@
 
 namespace kv::core {
 
+class CommandSet;
+class Session;
+
 // The main window's commands that need an open database, every toolbar button and both
 // cool-bar combos.
-void MenuBaseEnable(bool enabled);
+void MenuBaseEnable(Session &session, bool enabled);
 // The commands that act on the active list window: search, row and address copies, printing,
 // sums and filters.
-void KarMenuEnable(bool enabled, bool sumsShown);
+void KarMenuEnable(Session &session, bool enabled, bool sumsShown);
 // Printing: off for a view-only user or database, always on for the level "P+W".
-void PrintEnable(bool enabled);
-void FilterEnable(bool enabled);
+void PrintEnable(Session &session, bool enabled);
+void FilterEnable(CommandSet &commands, bool enabled);
 // The sums commands; when off, the button is released and the check marks cleared.
-void SumEnable(bool enabled, bool tick);
+void SumEnable(CommandSet &commands, bool enabled, bool tick);
 
 // The administration, record and print commands by the current user's rights: administration
 // only for an administrator outside a replica, records off for a view-only user or database,
 // printing and "&Raport" only with the letter "W".
-void UserCommandsEnable();
+void UserCommandsEnable(Session &session);
 
 }  // namespace kv::core

@@ -6,18 +6,18 @@
 
 namespace kv::core {
 
-RightsContext currentRights()
+RightsContext rightsOf(BaseState &state, const CurrentUserRecord &user, int chooserIndex)
 {
     RightsContext rights;
-    BaseState &state = base();
     rights.database = state.connected ? &state.database : nullptr;
-    rights.Indoso = CurrentUser().Indoso;
-    rights.Poziom = CurrentUser().Poziom;
-    const int index = databaseChooser().currentIndex();
-    if (index >= 0 && index < state.list.size())
-        rights.databaseReadOnly = state.list.at(index).ReadOnly;
+    rights.Indoso = user.Indoso;
+    rights.Poziom = user.Poziom;
+    if (chooserIndex >= 0 && chooserIndex < state.list.size())
+        rights.databaseReadOnly = state.list.at(chooserIndex).ReadOnly;
     return rights;
 }
+
+RightsContext currentRights() { return rightsOf(base(), CurrentUser(), databaseChooser().currentIndex()); }
 
 bool UserReadOnly(const RightsContext &rights, const QString &table, qint32 id)
 {

@@ -22,6 +22,10 @@ struct RightsContext {
     std::optional<bool> databaseReadOnly;
 };
 
+struct BaseState;
+struct CurrentUserRecord;
+// The context of an open database, its user and the position of the database chooser.
+RightsContext rightsOf(BaseState &state, const CurrentUserRecord &user, int chooserIndex);
 // The context of the process: core's open database, CurrentUser and the database chooser.
 RightsContext currentRights();
 

@@ -6,6 +6,7 @@
 #include "core/currentuser.h"
 #include "core/login.h"
 #include "core/mainlink.h"
+#include "core/rights.h"
 #include "core/sysreg.h"
 #include "platform/settings/registry.h"
 
@@ -62,6 +63,8 @@ public:
     LoginPrompter &loginPrompter() { return prompter ? *prompter : m_noPrompter; }
     ui::DialogService &dialogService();
     mail::Desktop &mailDesktop();
+    // What the rights predicates read: the open database, the user and the chosen entry.
+    RightsContext rights() { return rightsOf(base, user, databaseChooser().currentIndex()); }
 
 private:
     MainWindowLink m_idleLink;

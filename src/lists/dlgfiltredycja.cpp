@@ -159,7 +159,7 @@ dlgFiltrEdycja::dlgFiltrEdycja(FindEnvironment env, QWidget *owner)
     connect(cmdAnuluj, &QPushButton::clicked, this, &dlgFiltrEdycja::reject);
 }
 
-ui::DialogService &dlgFiltrEdycja::dialogs() const { return m_env.dialogs ? *m_env.dialogs : ui::dialogs(); }
+ui::DialogService &dlgFiltrEdycja::dialogs() const { return *m_env.dialogs; }
 
 int dlgFiltrEdycja::currentIndex() const
 {

@@ -72,7 +72,7 @@ dlgFiltrUstaw::dlgFiltrUstaw(FindEnvironment env, QWidget *owner)
     lstFiltr->setFocus();
 }
 
-ui::DialogService &dlgFiltrUstaw::dialogs() const { return m_env.dialogs ? *m_env.dialogs : ui::dialogs(); }
+ui::DialogService &dlgFiltrUstaw::dialogs() const { return *m_env.dialogs; }
 
 shell::Kartoteka *dlgFiltrUstaw::target() const { return dynamic_cast<shell::Kartoteka *>(m_target.data()); }
 

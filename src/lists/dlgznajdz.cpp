@@ -162,7 +162,7 @@ void dlgZnajdz::Znajdz()
         }
         bool fromStart = false;
         if (pastEnd) {
-            ui::DialogService &dialogs = m_env.dialogs ? *m_env.dialogs : ui::dialogs();
+            ui::DialogService &dialogs = *m_env.dialogs;
             const ui::Button answer = dialogs.message(
                 QStringLiteral("Osiągnięty został ostatni wiersz tabeli. Chcesz rozpocząć przesukiwanie od początku tabeli?"),
                 QString(), ui::Buttons::YesNo, ui::Icon::Question);

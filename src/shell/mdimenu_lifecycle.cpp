@@ -120,7 +120,7 @@ void mdiMenu::MdiSizeSet(const QString &size)
 
 void mdiMenu::BaseSwitch(bool forced)
 {
-    shell::BaseSwitch(m_session.base, *this, forced, m_state, m_windows);
+    shell::BaseSwitch(m_session, *this, forced, m_state, m_windows);
 }
 
 void mdiMenu::onDatabaseChosen() { BaseSwitch(false); }

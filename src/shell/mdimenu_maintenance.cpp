@@ -58,12 +58,12 @@ core::MaintenanceHost mdiMenu::maintenanceHost()
             return false;
         return closeAllWindows();
     };
-    host.disconnect = [] { core::BaseDisconnect(); };
+    host.disconnect = [this] { core::BaseDisconnect(m_session.base); };
     host.reconnect = [this] {
         const int index = currentIndex();
         const QList<core::BaseListEntry> &list = m_session.base.list;
         const core::BaseListEntry entry = index >= 0 && index < list.size() ? list.at(index) : core::BaseListEntry{};
-        return core::BaseConnect(currentCode(), entry.Password, entry.ReadOnly, false);
+        return core::BaseConnect(m_session.base, currentCode(), entry.Password, entry.ReadOnly, false);
     };
     host.reopenFully = [this] { reopenChecked(); };
     host.renamed = [this](const QString &, const QString &newShortName, const QString &newPath) {
@@ -75,7 +75,7 @@ core::MaintenanceHost mdiMenu::maintenanceHost()
         }
         const QSignalBlocker block(m_cmbBaza);
         ChooserItems items(*m_cmbBaza);
-        core::BaseListFill(items);
+        core::BaseListFill(m_session.base.list, items);
         selectCode(newPath);
     };
     return host;
@@ -91,8 +91,8 @@ void mdiMenu::reopenChecked()
     QString password = entry.Password;
     bool readOnly = entry.ReadOnly;
     QString user = entry.UserSymbol;
-    if (!core::BaseCheck(entry.Path, password, readOnly, user, true, true, true)) {
-        core::MenuBaseEnable(false);
+    if (!core::BaseCheck(m_session, entry.Path, password, readOnly, user, true, true, true)) {
+        core::MenuBaseEnable(m_session, false);
         return;
     }
     entry.Password = password;
@@ -117,7 +117,7 @@ void mdiMenu::runMaintenance(const QString &name)
                                       : QStringLiteral("Przed wykonaniem archiwizacji bazy wymagane jest zamknięcie "
                                                        "wszystkich okien programu. Zamknąć okna i kontynuować?")))
             return;
-        core::BaseDisconnect();
+        core::BaseDisconnect(m_session.base);
         {
             ui::BusyCursor busy;
             if (defrag)
@@ -131,7 +131,7 @@ void mdiMenu::runMaintenance(const QString &name)
                                                      : QStringLiteral("Ponowne otwarcie bazy po wykonaniu kopii nie powiodło "
                                                                       "się. Zamknij i uruchom program ponownie."),
                                               QStringLiteral("Błąd otwarcia bazy"), ui::Buttons::Ok, ui::Icon::None);
-            core::MenuBaseEnable(false);
+            core::MenuBaseEnable(m_session, false);
         }
         return;
     }
@@ -144,7 +144,7 @@ void mdiMenu::runMaintenance(const QString &name)
     else if (name == u"mnuNarzOdtworz")
         core::BaseFromArchiw(path, entry.Password, host);
     if (!m_session.base.connected)
-        core::MenuBaseEnable(false);
+        core::MenuBaseEnable(m_session, false);
 }
 
 }  // namespace kv::shell

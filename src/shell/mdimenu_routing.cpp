@@ -2,6 +2,7 @@
 #include "shell/mdimenu.h"
 
 #include "core/baselist.h"
+#include "core/email.h"
 #include "core/errorreport.h"
 #include "core/frmabout.h"
 #include "core/help.h"
@@ -75,7 +76,7 @@ void mdiMenu::runCommand(const QString &name)
     case CommandTarget::Modeless:
         openWindow(e->window, e->target);
         if (name == u"mnuBazaUzyt" && m_session.base.connected)
-            core::BaseSetUser(m_session.database(), m_session.user.Indoso);
+            core::BaseSetUser(m_session, m_session.database(), m_session.user.Indoso);
         return;
     case CommandTarget::Report:
         printReportMenu(name);
@@ -92,7 +93,7 @@ void mdiMenu::runCommand(const QString &name)
         name == u"mnuNarzOdtworz") {
         runMaintenance(name);
     } else if (name == u"mnuBazaOtworz") {
-        if (core::BaseListAdd())
+        if (core::BaseListAdd(m_session))
             BaseSwitch(true);
     } else if (name == u"mnuNarzZudidov") {
         startCompanion(QStringLiteral("zudidov"), false);
@@ -150,7 +151,8 @@ void mdiMenu::runCommand(const QString &name)
         showHelp(QDir(folder).filePath(QStringLiteral("Korvelin.pdf")), QString(), core::manualHint());
     } else if (name == u"mnuPomocPytanie") {
         ui::BusyCursor busy;
-        core::QuestionSend(m_session.program.settings.BezMAPI, core::programTitle(), core::versionText());
+        core::QuestionSend({m_session.dialogService(), m_session.mailDesktop()}, m_session.program.settings.BezMAPI,
+                           core::programTitle(), core::versionText());
     } else if (name == u"mnuPomocInternet") {
         m_session.mailDesktop().openUrl(QUrl(core::programWebPageAddress()));
     } else if (name == u"mnuPomocOprog") {
@@ -303,9 +305,9 @@ void mdiMenu::startCompanion(const QString &fileName, bool updater)
                               QString(), ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
-    const QString path = core::companionProgramPath(fileName);
+    const QString path = core::companionProgramPath(m_session.program.settings, fileName);
     if (path.isEmpty()) {
-        m_session.dialogService().message(companionMissingMessage(fileName, core::companionFolders()), QString(),
+        m_session.dialogService().message(companionMissingMessage(fileName, core::companionFolders(m_session.program.settings)), QString(),
                               ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
@@ -334,12 +336,12 @@ void mdiMenu::changeUser()
     if (!m_session.base.connected)
         return;
     QString symbol;
-    if (!core::BaseLogin(m_session.database(), symbol, true) || symbol.isEmpty())
+    if (!core::BaseLogin(m_session, m_session.database(), symbol, true) || symbol.isEmpty())
         return;
     const int index = currentIndex();
     if (index >= 0 && index < m_session.base.list.size())
         m_session.base.list[index].UserSymbol = symbol;
-    core::BaseSetUser(m_session.database(), symbol);
+    core::BaseSetUser(m_session, m_session.database(), symbol);
     m_state.WypelnijTerRejestry();
 }
 

@@ -5,6 +5,7 @@
 #include "core/login.h"
 #include "core/mainlink.h"
 #include "core/menuswitch.h"
+#include "core/session.h"
 #include "core/sysreg.h"
 #include "platform/ui/busycursor.h"
 #include "shell/editors.h"
@@ -136,10 +137,10 @@ std::optional<core::BaseListEntry> selectedEntry(const QList<core::BaseListEntry
     return list.at(index);
 }
 
-bool connectSelected(const QList<core::BaseListEntry> &list, const core::DatabaseChooser &chooser)
+bool connectSelected(core::BaseState &b, const core::DatabaseChooser &chooser)
 {
-    const std::optional<core::BaseListEntry> entry = selectedEntry(list, chooser);
-    return core::BaseConnect(chooser.currentCode(), entry ? entry->Password : QString(),
+    const std::optional<core::BaseListEntry> entry = selectedEntry(b.list, chooser);
+    return core::BaseConnect(b, chooser.currentCode(), entry ? entry->Password : QString(),
                              entry ? entry->ReadOnly : false);
 }
 
@@ -169,9 +170,10 @@ void sendBaseChange(WindowRegistry &windows)
     }
 }
 
-bool BaseSwitch(core::BaseState &b, core::DatabaseChooser &chooser, bool forced, WorkingState &state,
+bool BaseSwitch(core::Session &session, core::DatabaseChooser &chooser, bool forced, WorkingState &state,
                 WindowRegistry &windows)
 {
+    core::BaseState &b = session.base;
     const QString path = chooser.currentCode();
     if (path.isEmpty())
         return false;
@@ -188,26 +190,26 @@ bool BaseSwitch(core::BaseState &b, core::DatabaseChooser &chooser, bool forced,
     }
 
     ui::BusyCursor busy;
-    core::BaseDisconnect();
-    bool switched = connectSelected(b.list, chooser);
+    core::BaseDisconnect(b);
+    bool switched = connectSelected(b, chooser);
     if (!switched && wasConnected) {
         chooser.selectCode(previousPath);
-        connectSelected(b.list, chooser);
+        connectSelected(b, chooser);
     }
     if (!b.connected) {
         // Neither database opened: the program stands as without a database, so no command
         // reaches for the closed one.
         if (wasConnected)
-            core::MenuBaseEnable(false);
+            core::MenuBaseEnable(session, false);
         return false;
     }
     if (!wasConnected)
-        core::MenuBaseEnable(true);
+        core::MenuBaseEnable(session, true);
 
     state.PoOtwarciuBazy();
     sendBaseChange(windows);
     const std::optional<core::BaseListEntry> entry = selectedEntry(b.list, chooser);
-    core::BaseSetUser(b.database, entry ? entry->UserSymbol : QString());
+    core::BaseSetUser(session, b.database, entry ? entry->UserSymbol : QString());
     return switched;
 }
 

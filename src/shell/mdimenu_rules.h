@@ -18,6 +18,7 @@ class Database;
 namespace kv::core {
 class DatabaseChooser;
 struct BaseState;
+class Session;
 }
 
 namespace kv::shell {
@@ -73,7 +74,7 @@ void moveOwnAccountingMarkers(db::Database &database);
 // without a database. With nothing open before, the chosen database is opened and the database
 // commands come on. Afterwards the working state is rebuilt, the open windows are told and the
 // entry's user is applied. True when the chosen database is the one open afterwards.
-bool BaseSwitch(core::BaseState &base, core::DatabaseChooser &chooser, bool forced, WorkingState &state,
+bool BaseSwitch(core::Session &session, core::DatabaseChooser &chooser, bool forced, WorkingState &state,
                 WindowRegistry &windows);
 
 // Sends BaseChange to every loaded window named "kar...", "slo...", "dok...", "daj..." or

@@ -84,7 +84,7 @@ TEST_F(InstanceTest, SecondStartAsksAndNoRaisesTheRunningCopy)
 {
     core::RegValueSave(core::ProgKey(), QStringLiteral("Instancje"), QStringLiteral("0"));
     InstanceGuard first(name);
-    EXPECT_FALSE(InstanceCheck(first));  // nothing running: no question
+    EXPECT_FALSE(InstanceCheck(first, dialogs));  // nothing running: no question
     EXPECT_TRUE(dialogs.shown().isEmpty());
     ASSERT_TRUE(first.listening());
     int raised = 0;
@@ -92,7 +92,7 @@ TEST_F(InstanceTest, SecondStartAsksAndNoRaisesTheRunningCopy)
 
     InstanceGuard second(name);
     dialogs.queue(ui::Button::No);
-    EXPECT_TRUE(InstanceCheck(second));
+    EXPECT_TRUE(InstanceCheck(second, dialogs));
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Aplikacja o nazwie Korvelin została już uruchomiona. "
                                                   "Uruchomić drugą kopię aplikacji?"));
@@ -107,7 +107,7 @@ TEST_F(InstanceTest, SecondStartAsksAndNoRaisesTheRunningCopy)
     // "Yes": a second copy runs without taking the name, so a later start finds the first one.
     InstanceGuard third(name);
     dialogs.queue(ui::Button::Yes);
-    EXPECT_FALSE(InstanceCheck(third));
+    EXPECT_FALSE(InstanceCheck(third, dialogs));
     EXPECT_FALSE(third.listening());
     EXPECT_TRUE(third.findRunning());
 }
@@ -117,7 +117,7 @@ TEST_F(InstanceTest, AnyNumberOfCopiesWithInstancjeOne)
     InstanceGuard first(name);
     ASSERT_TRUE(first.listen());
     InstanceGuard second(name);
-    EXPECT_FALSE(InstanceCheck(second));
+    EXPECT_FALSE(InstanceCheck(second, dialogs));
     EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_EQ(registry.value(core::ProgKey(), QStringLiteral("Instancje")), QStringLiteral("1"));
 }

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(BaseTest, ConnectOpensTheFileAndKeepsItsState)
 {
-    ASSERT_TRUE(BaseConnect(path, QString()));
+    ASSERT_TRUE(BaseConnect(session.base, path, QString()));
     EXPECT_TRUE(base().connected);
     EXPECT_TRUE(BaseDatabase().isOpen());
     EXPECT_FALSE(base().openReadOnly);
@@ -50,23 +50,23 @@ TEST_F(BaseTest, ConnectOpensTheFileAndKeepsItsState)
     // Another database replaces the open one.
     const QString other = dir.file(QStringLiteral("druga.kvb"));
     kv::schema::createDatabase(other);
-    ASSERT_TRUE(BaseConnect(other, QString(), true));
+    ASSERT_TRUE(BaseConnect(session.base, other, QString(), true));
     EXPECT_EQ(BaseDatabase().path(), other);
     EXPECT_TRUE(base().openReadOnly);
 
-    BaseDisconnect();
+    BaseDisconnect(session.base);
     EXPECT_FALSE(base().connected);
     EXPECT_FALSE(BaseDatabase().isOpen());
-    BaseDisconnect();
+    BaseDisconnect(session.base);
     EXPECT_TRUE(errors.reports.isEmpty());
 }
 
 TEST_F(BaseTest, WrongPasswordLeavesTheProgramWithoutADatabase)
 {
     setPassword(QStringLiteral("tajne"));
-    ASSERT_TRUE(BaseConnect(path, QStringLiteral("tajne"), true));
+    ASSERT_TRUE(BaseConnect(session.base, path, QStringLiteral("tajne"), true));
 
-    EXPECT_FALSE(BaseConnect(path, QStringLiteral("zle")));
+    EXPECT_FALSE(BaseConnect(session.base, path, QStringLiteral("zle")));
     EXPECT_FALSE(base().connected);
     EXPECT_FALSE(BaseDatabase().isOpen());
     ASSERT_EQ(errors.reports.size(), 1);
@@ -78,13 +78,13 @@ TEST_F(BaseTest, WrongPasswordLeavesTheProgramWithoutADatabase)
     EXPECT_EQ(base().password, QStringLiteral("tajne"));
     EXPECT_TRUE(base().openReadOnly);
 
-    EXPECT_FALSE(BaseConnect(dir.file(QStringLiteral("brak.kvb")), QString()));
+    EXPECT_FALSE(BaseConnect(session.base, dir.file(QStringLiteral("brak.kvb")), QString()));
     EXPECT_EQ(errors.reports.last().number, 3024);
 }
 
 TEST_F(BaseTest, ParameterReadStoresAMissingRowOnceAndCutsLongNames)
 {
-    ASSERT_TRUE(BaseConnect(path, QString()));
+    ASSERT_TRUE(BaseConnect(session.base, path, QString()));
     EXPECT_EQ(BaseParRead(QStringLiteral("X"), QStringLiteral("0")), QStringLiteral("0"));
     EXPECT_TRUE(parameters().contains(QStringLiteral("X=0")));
     EXPECT_EQ(BaseParRead(QStringLiteral("x"), QStringLiteral("1")), QStringLiteral("0"));
@@ -106,12 +106,12 @@ TEST_F(BaseTest, ParameterReadStoresAMissingRowOnceAndCutsLongNames)
 
 TEST_F(BaseTest, ParameterReadOnAReadOnlyOrArchiveDatabaseWritesAndReportsNothing)
 {
-    ASSERT_TRUE(BaseConnect(path, QString(), true));
+    ASSERT_TRUE(BaseConnect(session.base, path, QString(), true));
     const QStringList before = parameters();
     EXPECT_EQ(BaseParRead(QStringLiteral("KVOTRZYM"), QStringLiteral("N")), QStringLiteral("N"));
     EXPECT_EQ(parameters(), before);
 
-    ASSERT_TRUE(BaseConnect(path, QString()));
+    ASSERT_TRUE(BaseConnect(session.base, path, QString()));
     ASSERT_TRUE(BaseParSave(QStringLiteral("BaseReadOnly"), QStringLiteral("1")));
     EXPECT_EQ(BaseParRead(QStringLiteral("KVOTRZYM"), QStringLiteral("N")), QStringLiteral("N"));
     EXPECT_FALSE(parameters().contains(QStringLiteral("KVOTRZYM=N")));
@@ -119,32 +119,32 @@ TEST_F(BaseTest, ParameterReadOnAReadOnlyOrArchiveDatabaseWritesAndReportsNothin
     // Even a database without the table answers a read-only reader with the default.
     const QString bare = dir.file(QStringLiteral("pusta.kvb"));
     { db::Database d; d.create(bare); }
-    ASSERT_TRUE(BaseConnect(bare, QString(), true));
+    ASSERT_TRUE(BaseConnect(session.base, bare, QString(), true));
     EXPECT_EQ(BaseParRead(QStringLiteral("X"), QStringLiteral("0")), QStringLiteral("0"));
     EXPECT_TRUE(errors.reports.isEmpty());
 
     // A writable one reports it, and still gives the default.
-    ASSERT_TRUE(BaseConnect(bare, QString()));
+    ASSERT_TRUE(BaseConnect(session.base, bare, QString()));
     EXPECT_EQ(BaseParRead(QStringLiteral("X"), QStringLiteral("0")), QStringLiteral("0"));
     EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("BaseParRead")});
 }
 
 TEST_F(BaseTest, ParameterSaveCutsNameAndValueAndReportsFailure)
 {
-    ASSERT_TRUE(BaseConnect(path, QString()));
+    ASSERT_TRUE(BaseConnect(session.base, path, QString()));
     EXPECT_TRUE(BaseParSave(QStringLiteral("N").repeated(60), QStringLiteral("v").repeated(300)));
     EXPECT_TRUE(parameters().contains(QStringLiteral("N").repeated(50) + QLatin1Char('=') + QStringLiteral("v").repeated(255)));
     EXPECT_TRUE(BaseParSave(QStringLiteral("N").repeated(50), QStringLiteral("krótko")));
     EXPECT_TRUE(parameters().contains(QStringLiteral("N").repeated(50) + QStringLiteral("=krótko")));
 
-    ASSERT_TRUE(BaseConnect(path, QString(), true));
+    ASSERT_TRUE(BaseConnect(session.base, path, QString(), true));
     EXPECT_FALSE(BaseParSave(QStringLiteral("Y"), QStringLiteral("1")));
     EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("BaseParSave")});
 }
 
 TEST_F(BaseTest, ProgramCheckFindsOnlyRegisteredPrograms)
 {
-    ASSERT_TRUE(BaseConnect(path, QString()));
+    ASSERT_TRUE(BaseConnect(session.base, path, QString()));
     EXPECT_TRUE(BaseProgramCheck(BaseDatabase(), QStringLiteral("KV")));
     EXPECT_FALSE(BaseProgramCheck(BaseDatabase(), QStringLiteral("KP")));
     BaseDatabase().execute(QStringLiteral("DROP TABLE dbprg"));
@@ -168,7 +168,7 @@ TEST_F(BaseTest, ListFillShowsNamesWithoutExtension)
         base().list.append(entry);
     }
     RecordingCombo combo;
-    BaseListFill(combo);
+    BaseListFill(session.base.list, combo);
     EXPECT_EQ(combo.items, (QStringList{"firma|/d/firma.kvb", "Replika firma|/r/Replika firma.kvb",
                                         "archiwum 2023|/d/archiwum 2023.kvb"}));
 }
@@ -187,14 +187,14 @@ TEST_F(BaseTest, ReplicaCommandsFollowTheEntryAndNeverServeAReplica)
     RegValueSave(BazyDanychKey() + QStringLiteral("\\Replika firma"), QStringLiteral("Replika"), QStringLiteral("1"));
     FakeReplicaCommands commands;
     commands.text = QStringLiteral("firma");
-    ReplicaMenuEnable(commands);
+    ReplicaMenuEnable(session.base, commands);
     EXPECT_EQ(commands.enabled, false);  // no database open
 
-    ASSERT_TRUE(BaseConnect(path, QString()));
-    ReplicaMenuEnable(commands);
+    ASSERT_TRUE(BaseConnect(session.base, path, QString()));
+    ReplicaMenuEnable(session.base, commands);
     EXPECT_EQ(commands.enabled, true);
     commands.text = QStringLiteral("Replika firma");
-    ReplicaMenuEnable(commands);
+    ReplicaMenuEnable(session.base, commands);
     EXPECT_EQ(commands.enabled, false);
 }
 

@@ -21,6 +21,7 @@ protected:
         f.write(text);
     }
     kv::test::EnvOverride programDir{"KORVELIN_DATA_DIR", dir.path()};
+    const MailServices mail{dialogs, desktop};
 
     QString file(const QString &name)
     {
@@ -52,10 +53,10 @@ TEST_F(EmailTest, SendersHandTheMessageToTheMailProgram)
 {
     const QString a = file(QStringLiteral("a.pdf"));
     const QString b = file(QStringLiteral("b c.pdf"));
-    EXPECT_TRUE(SendOutlookMail(QStringLiteral("Temat"), QStringLiteral("dzial"), QStringLiteral("<html><p>Treść</p></html>"),
+    EXPECT_TRUE(SendOutlookMail(mail, QStringLiteral("Temat"), QStringLiteral("dzial"), QStringLiteral("<html><p>Treść</p></html>"),
                                 a + QLatin1Char(';') + b + QLatin1Char(';')));
-    EXPECT_TRUE(SendOutlook2010Mail(QStringLiteral("Temat"), QStringLiteral("dzial"), QStringLiteral("Treść"), a));
-    EXPECT_TRUE(SendOutlook2010Mail(QStringLiteral("Temat"), QStringLiteral("biuro@firma.pl"), QString(), QString()));
+    EXPECT_TRUE(SendOutlook2010Mail(mail, QStringLiteral("Temat"), QStringLiteral("dzial"), QStringLiteral("Treść"), a));
+    EXPECT_TRUE(SendOutlook2010Mail(mail, QStringLiteral("Temat"), QStringLiteral("biuro@firma.pl"), QString(), QString()));
 
     ASSERT_EQ(desktop.launches.size(), 3);
     EXPECT_EQ(desktop.launches[0].program, QStringLiteral("xdg-email"));
@@ -73,11 +74,11 @@ TEST_F(EmailTest, NoMailProgramGivesTheFailureMessage)
         "Program nie może wysłać pocztę elektroniczną stosując aplikację MS Outlook. Zmień ustawienia programu: menu "
         "Narzędzia, polecenie Parametry programu, zakładka Aplikacja i spróbuj ponownie.");
     desktop.launchResult = {mail::LaunchResult::Status::Finished, 4};
-    EXPECT_FALSE(SendOutlookMail(QStringLiteral("T"), QStringLiteral("a@b.pl"), QStringLiteral("x"), QString()));
+    EXPECT_FALSE(SendOutlookMail(mail, QStringLiteral("T"), QStringLiteral("a@b.pl"), QStringLiteral("x"), QString()));
     desktop.launchResult = {mail::LaunchResult::Status::FailedToStart, 0};
-    EXPECT_FALSE(SendOutlook2010Mail(QStringLiteral("T"), QStringLiteral("a@b.pl"), QStringLiteral("x"), QString()));
+    EXPECT_FALSE(SendOutlook2010Mail(mail, QStringLiteral("T"), QStringLiteral("a@b.pl"), QStringLiteral("x"), QString()));
     desktop.urlTaken = false;
-    EXPECT_FALSE(OpenMailLink(QUrl(QStringLiteral("mailto:a@b.pl"))));
+    EXPECT_FALSE(OpenMailLink(mail, QUrl(QStringLiteral("mailto:a@b.pl"))));
 
     ASSERT_EQ(dialogs.shown().size(), 3);
     EXPECT_EQ(dialogs.messages(), (QStringList{failure, failure, failure}));
@@ -87,7 +88,7 @@ TEST_F(EmailTest, NoMailProgramGivesTheFailureMessage)
 
     // A missing attachment is an error of the message itself.
     desktop.launches.clear();
-    EXPECT_FALSE(SendOutlookMail(QStringLiteral("T"), QString(), QString(), dir.file(QStringLiteral("brak.pdf"))));
+    EXPECT_FALSE(SendOutlookMail(mail, QStringLiteral("T"), QString(), QString(), dir.file(QStringLiteral("brak.pdf"))));
     EXPECT_TRUE(desktop.launches.isEmpty());
     EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("SendOutlookMail")});
 }
@@ -140,7 +141,7 @@ TEST_F(EmailTest, ALinkWithAnAmpersandInItsSubjectOpensWithTheWholeSubject)
     const QUrl link = mail::mailtoUrl(QStringLiteral("biuro@firma.pl"),
                                       {{QStringLiteral("subject"), QStringLiteral(">> Poczta: Kowalski & Syn")},
                                        {QStringLiteral("body"), QStringLiteral("Korespondencja do odbioru")}});
-    EXPECT_TRUE(OpenMailLink(link));
+    EXPECT_TRUE(OpenMailLink(mail, link));
     ASSERT_EQ(desktop.urls.size(), 1);
     const QByteArray sent = desktop.urls[0].toEncoded();
     const QByteArray query = sent.mid(sent.indexOf('?') + 1);

@@ -1,4 +1,5 @@
 #include "core/dlgerror.h"
+#include "core/email.h"
 #include "core/errorreport.h"
 #include "core/programinfo.h"
 #include "core/sysreg.h"
@@ -145,7 +146,7 @@ TEST_F(ErrorTest, EveryReportInTheLogKeepsASectionOfItsOwn)
 
 TEST_F(ErrorTest, DialogOpensCompactAndShowsDetailsOnce)
 {
-    dlgError dlg(reportOf(3022));
+    dlgError dlg(reportOf(3022), session);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Błąd programu"));
     EXPECT_EQ(dlg.errFunkcja(), QStringLiteral("Proc"));
     EXPECT_EQ(dlg.txtErrorNumber->text(), QStringLiteral("3022"));
@@ -162,12 +163,12 @@ TEST_F(ErrorTest, DialogOpensCompactAndShowsDetailsOnce)
 TEST_F(ErrorTest, ClosingStoresTheBoxAndLogsOnlyWhenTicked)
 {
     {
-        dlgError dlg(reportOf(3022));
+        dlgError dlg(reportOf(3022), session);
         dlg.cbrejestr->setChecked(true);
         dlg.cmdOK->click();
     }
     {
-        dlgError dlg(reportOf(3031));
+        dlgError dlg(reportOf(3031), session);
         EXPECT_TRUE(dlg.cbrejestr->isChecked());  // "Zapisz błędy" is "1" now
         dlg.reject();                              // Esc
     }
@@ -176,7 +177,7 @@ TEST_F(ErrorTest, ClosingStoresTheBoxAndLogsOnlyWhenTicked)
     EXPECT_EQ(log()->sections().size(), 2);  // two reports within one minute both stand
 
     {
-        dlgError dlg(reportOf(3045));
+        dlgError dlg(reportOf(3045), session);
         dlg.cbrejestr->setChecked(false);
         dlg.show();
         dlg.close();  // the close box
@@ -192,7 +193,7 @@ TEST_F(ErrorTest, AbortAsksFirstAndEndsWithoutWritingTheLog)
     dialogs.queue(ui::Button::No);
     dialogs.queue(ui::Button::Yes);
     {
-        dlgError dlg(reportOf(3022));
+        dlgError dlg(reportOf(3022), session);
         dlg.cbrejestr->setChecked(true);
         dlg.cmdPrzerwij->click();
         EXPECT_EQ(ended, 0);
@@ -211,9 +212,9 @@ TEST_F(ErrorTest, SendMailsTheReportByTheChosenRoute)
     ErrorReport report = reportOf(3022);
     report.plainText = QStringLiteral("Zapis & odczyt #1?");
 
-    programSettings().BezMAPI = QStringLiteral("1");
+    session.program.settings.BezMAPI = QStringLiteral("1");
     {
-        dlgError dlg(report);
+        dlgError dlg(report, session);
         dlg.txtErrorPolski->setPlainText(QStringLiteral("Poprawione 100% & gotowe"));
         dlg.cmdWyslij->click();
     }
@@ -229,10 +230,8 @@ TEST_F(ErrorTest, SendMailsTheReportByTheChosenRoute)
               QStringLiteral("body=(Nie kasować) :     Numer: 3022   Źródło: DAO   Opis1: Poprawione 100% & gotowe"
                              "   Opis2: Opis silnika [Proc]"));
 
-    programSettings().BezMAPI = QStringLiteral("2");
-    ErrorReportSend(report);
-    programSettings().BezMAPI = QString();
-    ErrorReportSend(report);
+    ErrorReportSend(report, {dialogs, desktop}, QStringLiteral("2"));
+    ErrorReportSend(report, {dialogs, desktop}, QString());
     ASSERT_EQ(desktop.launches.size(), 2);
     const QString bodyA = QStringLiteral("Proszę nie kasować poniższego tekstu\r\n") + QString(41, QLatin1Char('-'))
         + QStringLiteral("\r\nNumer: 3022\r\nŹródło: DAO\r\nOpis1: Zapis & odczyt #1?\r\nOpis2: Opis silnika [Proc]");

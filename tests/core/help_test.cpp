@@ -1,5 +1,6 @@
 #include "core/help.h"
 
+#include "core/email.h"
 #include "core/corefixture.h"
 
 #include <QDir>
@@ -49,7 +50,7 @@ TEST_F(HelpTest, QuestionSubjectFollowsTheMailRoute)
                   QString::fromUtf8(c.subject))
             << c.bezMapi;
     }
-    core::QuestionSend(QStringLiteral("1"), QStringLiteral("Korvelin"), QStringLiteral("2.26.0"));
+    core::QuestionSend({dialogs, desktop}, QStringLiteral("1"), QStringLiteral("Korvelin"), QStringLiteral("2.26.0"));
     ASSERT_EQ(desktop.urls.size(), 1);
     EXPECT_EQ(desktop.urls.first().path(), core::supportAddress());
     EXPECT_EQ(desktop.urls.first().query(QUrl::FullyDecoded), QStringLiteral("subject=Pytanie Korvelin wersja 2.26.0"));

@@ -152,7 +152,7 @@ TEST_F(LoginTest, ADatabaseWithoutAdministratorGetsADWhoMustSetAPasswordFirst)
     dialogs.queue(Button::Ok);  // the refusal of the empty one
 
     QString user = QStringLiteral("AD");
-    ASSERT_TRUE(core::BaseLogin(database, user, false));
+    ASSERT_TRUE(core::BaseLogin(session, database, user, false));
     EXPECT_EQ(user, QStringLiteral("AD"));
     EXPECT_TRUE(prompter.listShownFor.isEmpty());
     EXPECT_EQ(prompter.newPasswordCaptions.size(), 2);
@@ -179,7 +179,7 @@ TEST_F(LoginTest, CancellingADsNewPasswordLeadsToTheListNotIn)
     prompter.newPasswords = {std::nullopt};
     dialogs.queue(Button::Ok);
     QString user = QStringLiteral("AD");
-    EXPECT_FALSE(core::BaseLogin(database, user, false));
+    EXPECT_FALSE(core::BaseLogin(session, database, user, false));
     EXPECT_EQ(prompter.listShownFor, QStringList{QStringLiteral("AD")});
 }
 
@@ -193,14 +193,14 @@ TEST_F(LoginTest, SilentLoginOnlyWithTheSamePasswordAndAQualifyingUser)
 
     core::LoginPassword() = QStringLiteral("zażółć");
     QString user = QStringLiteral("JK");
-    EXPECT_TRUE(core::BaseLogin(database, user, false));
+    EXPECT_TRUE(core::BaseLogin(session, database, user, false));
     EXPECT_TRUE(prompter.listShownFor.isEmpty());
 
     user = QStringLiteral("NN");
-    EXPECT_FALSE(core::BaseLogin(database, user, false));
+    EXPECT_FALSE(core::BaseLogin(session, database, user, false));
     core::LoginPassword() = QStringLiteral("zazolc");
     user = QStringLiteral("JK");
-    EXPECT_FALSE(core::BaseLogin(database, user, false));
+    EXPECT_FALSE(core::BaseLogin(session, database, user, false));
     EXPECT_EQ(prompter.listShownFor, (QStringList{QStringLiteral("NN"), QStringLiteral("JK")}));
 }
 
@@ -344,24 +344,24 @@ TEST_F(LoginTest, ApplyingAUserSetsStatusAndCommandsByRights)
     const QStringList records{QStringLiteral("mnuRSNowy"), QStringLiteral("mnuRSPopraw"), QStringLiteral("mnuRSUsun")};
     const QStringList adminOnly{QStringLiteral("mnuBazaZab"), QStringLiteral("mnuBazaUzyt"), QStringLiteral("mnuNarzDefrag")};
 
-    ASSERT_TRUE(core::BaseSetUser(database, QStringLiteral("JK")));
+    ASSERT_TRUE(core::BaseSetUser(session, database, QStringLiteral("JK")));
     EXPECT_EQ(link.userPanel, QStringLiteral("Jan Kowalski "));
     EXPECT_EQ(CurrentUser().Poziom, QStringLiteral("P"));
     for (const QString &name : records + adminOnly + QStringList{QStringLiteral("mnuRaport"), QStringLiteral("mnuBazaDrukuj")})
         EXPECT_FALSE(commands.isEnabled(name)) << name.toStdString();
     // Opening a database switches its commands on, but never above the user's rights.
-    core::MenuBaseEnable(true);
+    core::MenuBaseEnable(session, true);
     EXPECT_FALSE(commands.isEnabled(QStringLiteral("mnuBazaUzyt")));
     EXPECT_FALSE(commands.isEnabled(QStringLiteral("mnuRSNowy")));
     EXPECT_TRUE(commands.isEnabled(QStringLiteral("mnuKartoteka")));
 
-    ASSERT_TRUE(core::BaseSetUser(database, QStringLiteral("PW")));
-    core::PrintEnable(false);
+    ASSERT_TRUE(core::BaseSetUser(session, database, QStringLiteral("PW")));
+    core::PrintEnable(session, false);
     EXPECT_TRUE(commands.isEnabled(QStringLiteral("mnuBazaDrukuj")));
     EXPECT_TRUE(commands.toolButtonEnabled(QStringLiteral("Drukuj...")));
     EXPECT_FALSE(commands.isEnabled(QStringLiteral("mnuRSNowy")));
 
-    ASSERT_TRUE(core::BaseSetUser(database, QStringLiteral("AD")));
+    ASSERT_TRUE(core::BaseSetUser(session, database, QStringLiteral("AD")));
     EXPECT_EQ(CurrentUser().Poziom, QStringLiteral("E+W"));
     for (const QString &name : records + adminOnly + QStringList{QStringLiteral("mnuRaport")})
         EXPECT_TRUE(commands.isEnabled(name)) << name.toStdString();
@@ -373,7 +373,7 @@ TEST_F(LoginTest, AnUnknownSymbolGetsNoAccessAndANewLogin)
     addUser(QStringLiteral("XX"), QStringLiteral("Bez"), QStringLiteral("Prawa"), false, {});
     for (const QString &symbol : {QStringLiteral("ZZ"), QStringLiteral("XX")}) {
         prompter.users = {std::nullopt};
-        EXPECT_FALSE(core::BaseSetUser(database, symbol));
+        EXPECT_FALSE(core::BaseSetUser(session, database, symbol));
         EXPECT_FALSE(CurrentUser().Admin);
         EXPECT_FALSE(commands.isEnabled(QStringLiteral("mnuBazaUzyt")));
         EXPECT_FALSE(commands.isEnabled(QStringLiteral("mnuRSNowy")));
@@ -381,7 +381,7 @@ TEST_F(LoginTest, AnUnknownSymbolGetsNoAccessAndANewLogin)
     EXPECT_EQ(prompter.listShownFor.size(), 2);
 
     prompter.users = {QStringLiteral("AD")};
-    EXPECT_TRUE(core::BaseSetUser(database, QStringLiteral("ZZ")));
+    EXPECT_TRUE(core::BaseSetUser(session, database, QStringLiteral("ZZ")));
     EXPECT_EQ(CurrentUser().Indoso, QStringLiteral("AD"));
     EXPECT_TRUE(CurrentUser().Admin);
 }
@@ -389,12 +389,12 @@ TEST_F(LoginTest, AnUnknownSymbolGetsNoAccessAndANewLogin)
 TEST_F(LoginTest, AUserWhoCannotBeReadKeepsNoRightsOfTheUserBefore)
 {
     addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {});
-    ASSERT_TRUE(core::BaseSetUser(database, QStringLiteral("AD")));
+    ASSERT_TRUE(core::BaseSetUser(session, database, QStringLiteral("AD")));
     ASSERT_TRUE(commands.isEnabled(QStringLiteral("mnuBazaUzyt")));
 
     db::Database foreign;  // a file without the users' table
     foreign.create(dir.file(QStringLiteral("obca.kvb")));
-    EXPECT_FALSE(core::BaseSetUser(foreign, QStringLiteral("AD")));
+    EXPECT_FALSE(core::BaseSetUser(session, foreign, QStringLiteral("AD")));
     EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("BaseSetUser")});
     EXPECT_FALSE(CurrentUser().Admin);
     EXPECT_TRUE(CurrentUser().Indoso.isEmpty());
@@ -402,7 +402,7 @@ TEST_F(LoginTest, AUserWhoCannotBeReadKeepsNoRightsOfTheUserBefore)
     for (const QString &name : {QStringLiteral("mnuBazaUzyt"), QStringLiteral("mnuBazaZab"), QStringLiteral("mnuRSNowy")})
         EXPECT_FALSE(commands.isEnabled(name)) << name.toStdString();
     // Nor does switching the database commands on give them to nobody.
-    core::MenuBaseEnable(true);
+    core::MenuBaseEnable(session, true);
     for (const QString &name : {QStringLiteral("mnuBazaUzyt"), QStringLiteral("mnuBazaZab"), QStringLiteral("mnuRSNowy")})
         EXPECT_FALSE(commands.isEnabled(name)) << name.toStdString();
     EXPECT_TRUE(commands.isEnabled(QStringLiteral("mnuKartoteka")));
@@ -417,7 +417,7 @@ TEST_F(LoginTest, RegisterRightsAndTheDatabaseFlag)
     EXPECT_FALSE(core::UserCanPrint());
 
     database.close();
-    ASSERT_TRUE(core::BaseConnect(path, {}));
+    ASSERT_TRUE(core::BaseConnect(session.base, path, {}));
     listDatabase();
     ASSERT_TRUE(core::BaseParSave(QStringLiteral("UPRJKkvkor"), QStringLiteral("3e,4p,")));
     EXPECT_FALSE(core::UserReadOnly(QStringLiteral("kvkor"), 3));
@@ -431,7 +431,7 @@ TEST_F(LoginTest, RegisterRightsAndTheDatabaseFlag)
     EXPECT_FALSE(core::UserEditOwnOnly());
     ASSERT_TRUE(core::BaseParSave(QStringLiteral("USEREDJK"), QStringLiteral("1")));
     EXPECT_TRUE(core::UserEditOwnOnly());
-    core::BaseDisconnect();
+    core::BaseDisconnect(session.base);
     database.open(path);
 }
 
@@ -439,23 +439,23 @@ TEST_F(LoginTest, SwitchesOfTheListCommands)
 {
     // Without a chosen database entry the rights give view only, and printing stays off.
     CurrentUser().Poziom = QStringLiteral("E+W");
-    core::KarMenuEnable(true, true);
+    core::KarMenuEnable(session, true, true);
     EXPECT_FALSE(commands.isEnabled(QStringLiteral("mnuBazaDrukuj")));
     listDatabase();
     commands.setToolButtonsPressed(QStringLiteral("Sumuj"), true);
-    core::KarMenuEnable(true, true);
+    core::KarMenuEnable(session, true, true);
     EXPECT_TRUE(commands.isChecked(QStringLiteral("mnuKarSumuj")));
     EXPECT_TRUE(commands.isChecked(QStringLiteral("mnuRSSumuj")));
     EXPECT_TRUE(commands.isEnabled(QStringLiteral("mnuBazaDrukuj")));
 
-    core::KarMenuEnable(false, false);
+    core::KarMenuEnable(session, false, false);
     EXPECT_FALSE(commands.toolButtonPressed(QStringLiteral("Sumuj")));
     EXPECT_FALSE(commands.isChecked(QStringLiteral("mnuKarSumuj")));
     for (const QString &name : {QStringLiteral("mnuKarZnajdz"), QStringLiteral("mnuKarFiltr"), QStringLiteral("mnuRSDrukuj")})
         EXPECT_FALSE(commands.isEnabled(name)) << name.toStdString();
     EXPECT_FALSE(commands.toolButtonEnabled(QStringLiteral("Filtr...")));
 
-    core::MenuBaseEnable(false);
+    core::MenuBaseEnable(session, false);
     for (const QString &tip : {QStringLiteral("Drukuj..."), QStringLiteral("Sumuj")})
         EXPECT_FALSE(commands.toolButtonEnabled(tip));
     EXPECT_FALSE(commands.isEnabled(QStringLiteral("cmbBaza")));
@@ -485,7 +485,7 @@ TEST_F(LoginTest, TheCheckAsksForAnUpdateOfAnOlderStructureAndStillLogsIn)
 
     QString password, user;
     bool readOnly = false;
-    EXPECT_FALSE(core::BaseCheck(path, password, readOnly, user, true, false, true));
+    EXPECT_FALSE(core::BaseCheck(session, path, password, readOnly, user, true, false, true));
     ASSERT_EQ(dialogs.messages().size(), 1);
     const QString program = schema::currentVersion().toString();
     EXPECT_EQ(dialogs.messages().at(0),
@@ -500,7 +500,7 @@ TEST_F(LoginTest, TheCheckAsksForAnUpdateOfAnOlderStructureAndStillLogsIn)
     database.close();
     dialogs.clear();
     prompter.users = {QStringLiteral("AD")};
-    EXPECT_TRUE(core::BaseCheck(path, password, readOnly, user, true, false, true));
+    EXPECT_TRUE(core::BaseCheck(session, path, password, readOnly, user, true, false, true));
     EXPECT_TRUE(dialogs.messages().isEmpty());
     EXPECT_EQ(user, QStringLiteral("AD"));
     EXPECT_FALSE(readOnly);
@@ -519,7 +519,7 @@ TEST_F(LoginTest, TheCheckOpensANewerStructureReadOnlyWithAWarning)
 
     QString password, user;
     bool readOnly = false;
-    EXPECT_TRUE(core::BaseCheck(path, password, readOnly, user, true, false, true));
+    EXPECT_TRUE(core::BaseCheck(session, path, password, readOnly, user, true, false, true));
     EXPECT_TRUE(readOnly);
     EXPECT_EQ(user, QStringLiteral("AD"));
     ASSERT_EQ(dialogs.shown().size(), 1);
@@ -548,7 +548,7 @@ TEST_F(LoginTest, TestingAFileLeavesTheCurrentUserAlone)
 
     QString password, user;
     bool readOnly = true;
-    EXPECT_TRUE(core::BaseCheck(path, password, readOnly, user, false, false, false));
+    EXPECT_TRUE(core::BaseCheck(session, path, password, readOnly, user, false, false, false));
     EXPECT_EQ(password, QStringLiteral("baza"));
     EXPECT_EQ(user, QStringLiteral("AD"));
     EXPECT_FALSE(readOnly);
@@ -556,7 +556,7 @@ TEST_F(LoginTest, TestingAFileLeavesTheCurrentUserAlone)
     EXPECT_EQ(CurrentUser().Poziom, QStringLiteral("P"));
 
     prompter.databasePasswords = {std::nullopt};
-    EXPECT_FALSE(core::BaseCheck(path, password, readOnly, user, false, false, false));
+    EXPECT_FALSE(core::BaseCheck(session, path, password, readOnly, user, false, false, false));
     EXPECT_TRUE(dialogs.messages().isEmpty());
     database.open(path, {QStringLiteral("baza")});
 }
@@ -567,7 +567,7 @@ TEST_F(LoginTest, PathsThatAreNoDatabaseFilesFailSilently)
     bool readOnly = false;
     for (const QString &p : {dir.file(QStringLiteral("firma.KVB")), dir.file(QStringLiteral("*.kvb")),
                              dir.file(QStringLiteral("firma.mdb"))})
-        EXPECT_FALSE(core::BaseCheck(p, password, readOnly, user, true, true, true)) << p.toStdString();
+        EXPECT_FALSE(core::BaseCheck(session, p, password, readOnly, user, true, true, true)) << p.toStdString();
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
@@ -582,7 +582,7 @@ TEST_F(LoginTest, AFileThatIsNoDatabaseIsSaidToBeSoNotToHaveAWrongPassword)
     dialogs.queueText(text);
     prompter.databasePasswords = {QStringLiteral("nieużyte")};
 
-    EXPECT_FALSE(core::BaseListAdd());
+    EXPECT_FALSE(core::BaseListAdd(session));
     ASSERT_EQ(dialogs.messages().size(), 1);
     const QString shown = dialogs.messages().first();
     EXPECT_TRUE(shown.contains(text)) << shown.toStdString();
@@ -597,7 +597,7 @@ TEST_F(LoginTest, AMissingRegisteredFileAsksToForgetIt)
     const QString gone = dir.file(QStringLiteral("stara.kvb"));
     core::RegBaseKeySave(QStringLiteral("stara"), gone);
     dialogs.queue(Button::No);
-    EXPECT_FALSE(core::BaseListRead());
+    EXPECT_FALSE(core::BaseListRead(session));
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Brak dostępu do pliku bazy: ") + gone
                                               + QStringLiteral(". Sprawdź plik, dysk lub połączenie sieciowe. "
                                                                "Usunąć wskazanie do bazy?")});
@@ -605,7 +605,7 @@ TEST_F(LoginTest, AMissingRegisteredFileAsksToForgetIt)
     EXPECT_TRUE(core::RegKeyExists(core::BazyDanychKey() + QStringLiteral("\\stara")));
 
     dialogs.queue(Button::Yes);
-    core::BaseListRead();
+    core::BaseListRead(session);
     EXPECT_FALSE(core::RegKeyExists(core::BazyDanychKey() + QStringLiteral("\\stara")));
 }
 
@@ -623,7 +623,7 @@ TEST_F(LoginTest, TheListReadOffersDatabasesThatPassAndSelectsTheLastOne)
     dialogs.queue(Button::Ok);
     dialogs.queue(Button::Ok);
 
-    EXPECT_TRUE(core::BaseListRead());
+    EXPECT_TRUE(core::BaseListRead(session));
     ASSERT_EQ(chooser.items().size(), 2);
     ASSERT_EQ(core::base().list.size(), 2);
     EXPECT_EQ(core::base().list.at(0).Name, QStringLiteral("druga.kvb"));
@@ -646,13 +646,13 @@ TEST_F(LoginTest, OpeningAFileOfARegisteredNameInAnotherFolderNeverOverwritesIt)
     dialogs.queue(Button::Yes);  // register it
     dialogs.queue(Button::No);   // do not replace the other one
 
-    EXPECT_TRUE(core::BaseListAdd());
+    EXPECT_TRUE(core::BaseListAdd(session));
     const QString key = core::BazyDanychKey() + u'\\';
     EXPECT_EQ(core::RegValueRead(key + QStringLiteral("firma"), QStringLiteral("Folder"), {}), elsewhere);
     EXPECT_EQ(core::RegValueRead(key + QStringLiteral("firma (2)"), QStringLiteral("Folder"), {}), path);
     EXPECT_EQ(chooser.currentText(), QStringLiteral("firma (2)"));
     EXPECT_TRUE(core::base().connected);
-    core::BaseDisconnect();
+    core::BaseDisconnect(session.base);
     database.open(path);
 }
 

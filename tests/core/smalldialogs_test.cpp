@@ -26,11 +26,11 @@ TEST_F(SmallDialogTest, FolderBrowseKeepsTheStartFolderOnCancel)
     dialogs.queueText(QStringLiteral("/dane/kopie"));
 
     QString start = QStringLiteral("/dane");
-    EXPECT_EQ(FolderBrowse(QStringLiteral("Wskaż folder"), start), QStringLiteral("/dane"));
+    EXPECT_EQ(FolderBrowse(dialogs, QStringLiteral("Wskaż folder"), start), QStringLiteral("/dane"));
     EXPECT_EQ(dialogs.last().folder, QStringLiteral("/dane"));
     QString empty;
-    EXPECT_EQ(FolderBrowse(QStringLiteral("Wskaż folder"), empty), QString());
-    EXPECT_EQ(FolderBrowse(QStringLiteral("Wskaż folder"), start), QStringLiteral("/dane/kopie"));
+    EXPECT_EQ(FolderBrowse(dialogs, QStringLiteral("Wskaż folder"), empty), QString());
+    EXPECT_EQ(FolderBrowse(dialogs, QStringLiteral("Wskaż folder"), start), QStringLiteral("/dane/kopie"));
     EXPECT_EQ(start, QStringLiteral("/dane/kopie"));
 }
 

@@ -42,9 +42,9 @@ TEST_F(WizardTest, AnOlderDatabaseIsUpdatedAndTheAnswerRead)
         database.execute(QStringLiteral("UPDATE dbprg SET VerMinor = VerMinor - 6 WHERE Indprg = 'KV'"));
     }
     core::programSettings().FolderPakiet = QStringLiteral(KORVELIN_WIZARD_DIR);
-    ASSERT_FALSE(core::wizardProgramPath().isEmpty());
+    ASSERT_FALSE(core::wizardProgramPath(session.program.settings).isEmpty());
 
-    EXPECT_TRUE(core::BaseStructUpdate(path, QStringLiteral("stara baza.kvb"), QStringLiteral("tajne")));
+    EXPECT_TRUE(core::BaseStructUpdate(session, path, QStringLiteral("stara baza.kvb"), QStringLiteral("tajne")));
     EXPECT_TRUE(dialogs.messages().isEmpty());
     EXPECT_TRUE(link.messages.first().startsWith(QStringLiteral("Aktualizacja struktury bazy: stara baza.kvb...")));
     EXPECT_TRUE(link.messages.last().isEmpty());
@@ -61,7 +61,7 @@ TEST_F(WizardTest, AFailedUpdateIsReported)
     file.close();
     core::programSettings().FolderPakiet = QStringLiteral(KORVELIN_WIZARD_DIR);
 
-    EXPECT_FALSE(core::BaseStructUpdate(path, QStringLiteral("stara baza.kvb")));
+    EXPECT_FALSE(core::BaseStructUpdate(session, path, QStringLiteral("stara baza.kvb")));
     EXPECT_EQ(core::RegValueRead(core::SuiteKey() + QStringLiteral("\\Zudidov bazy"), QStringLiteral("Aktualizacja status"), {}),
               QStringLiteral("Error"));
     ASSERT_EQ(dialogs.messages().size(), 1);
@@ -79,10 +79,10 @@ TEST_F(WizardTest, QuittingDuringTheUpdateLetsTheWizardFinish)
     script.close();
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     core::programSettings().FolderPakiet = dir.path();
-    ASSERT_EQ(core::wizardProgramPath(), script.fileName());
+    ASSERT_EQ(core::wizardProgramPath(session.program.settings), script.fileName());
 
     bool updated = true;
-    QTimer::singleShot(0, [&] { updated = core::BaseStructUpdate(path, QStringLiteral("stara baza.kvb")); });
+    QTimer::singleShot(0, [&] { updated = core::BaseStructUpdate(session, path, QStringLiteral("stara baza.kvb")); });
     QTimer::singleShot(100, [] { QCoreApplication::quit(); });
     QCoreApplication::exec();
 

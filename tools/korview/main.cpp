@@ -2,6 +2,7 @@
 //   kv_korview <database> [register id] [--kreator | --parametry | --nowy]
 // In the list, Insert, F4 and Enter open the entry editor; --nowy opens it for a new entry.
 #include "platform/db/database.h"
+#include "platform/mail/desktopmail.h"
 #include "platform/ui/qtdialogs.h"
 #include "registers/correspondence/dlgparrejkor.h"
 #include "registers/correspondence/dokkvkor.h"
@@ -54,6 +55,7 @@ int main(int argc, char **argv)
 
     registers::KorDialogServices ds;
     ds.database = &d;
+    ds.dialogs = &dialogService;
     ds.today = [] { return QDate::currentDate(); };
     ds.title = QStringLiteral("Korvelin");
     ds.readOnlyBackground = QStringLiteral("-2147483624");
@@ -88,6 +90,7 @@ int main(int argc, char **argv)
     es.database = &d;
     es.catalog = &schema::catalog();
     es.dialogs = &dialogService;
+    es.desktop = &mail::desktop();
     es.windows = &windows;
     es.state = &state;
     es.userSymbol = QStringLiteral("AD");

@@ -157,6 +157,7 @@ int main(int argc, char **argv)
     lists::FindEnvironment find;
     find.windows = &windows;
     find.database = &d;
+    find.dialogs = &dialogs;
     find.catalog = d.catalog();
     find.registry = &registry;
     find.filtryKey = QStringLiteral("SOFTWARE\\Dravik Software\\Welkar Firma\\Filtry");

@@ -4,6 +4,7 @@
 // not exist is created with two registers, templates, departments and a few documents.
 #include "core/currentuser.h"
 #include "platform/db/database.h"
+#include "platform/mail/desktopmail.h"
 #include "platform/ui/qtdialogs.h"
 #include "registers/other/dlgparrejupo.h"
 #include "registers/other/dokkvupo.h"
@@ -82,6 +83,7 @@ int main(int argc, char **argv)
     s.state = &state;
     s.windows = &windows;
     s.dialogs = &dialogService;
+    s.desktop = &mail::desktop();
     s.user = &user;
     s.readOnly = [](qint32 registerId) { return registerId <= 0; };
     s.editOwnOnly = [] { return false; };

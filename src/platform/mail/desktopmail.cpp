@@ -89,9 +89,9 @@ DesktopOverride::DesktopOverride(Desktop &desktop) : m_previous(g_desktop) { g_d
 
 DesktopOverride::~DesktopOverride() { g_desktop = m_previous; }
 
-LaunchResult composeMessage(const Message &message)
+LaunchResult composeMessage(Desktop &desktop, const Message &message)
 {
-    return desktop().launch(QString::fromUtf16(kComposer), composerArguments(message));
+    return desktop.launch(QString::fromUtf16(kComposer), composerArguments(message));
 }
 
 }  // namespace kv::mail

@@ -72,6 +72,6 @@ private:
 };
 
 // Hands a message to the desktop's mail program through the composer.
-LaunchResult composeMessage(const Message &message);
+LaunchResult composeMessage(Desktop &desktop, const Message &message);
 
 }  // namespace kv::mail

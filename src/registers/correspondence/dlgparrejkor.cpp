@@ -256,7 +256,7 @@ bool dlgParRejKor::Zapisz()
 {
     const QString title = m_services.title;
     if (m_miesieczna->isChecked() && !m_form->hasMonthPart()) {
-        ui::dialogs().message(QStringLiteral("Jeżeli ustawiona jest miesięczna numeracja dokumentów wymagane jest aby w numerze "
+        dialogs().message(QStringLiteral("Jeżeli ustawiona jest miesięczna numeracja dokumentów wymagane jest aby w numerze "
                                              "dokumentu zawarty był numer miesiąca. Zmień sposób numeracji i spróbuj ponownie."),
                               title, ui::Buttons::Ok, ui::Icon::Information);
         m_tabs->setCurrentIndex(1);
@@ -283,7 +283,7 @@ bool dlgParRejKor::Zapisz()
     {
         ui::BusyCursor busy;
         try {
-            result = saveKorRegister(*m_services.database, row, m_sawEmpty, ui::dialogs());
+            result = saveKorRegister(*m_services.database, row, m_sawEmpty, dialogs());
         } catch (const std::exception &) {
             busy.restore();
             if (m_services.errorShow)
@@ -296,7 +296,7 @@ bool dlgParRejKor::Zapisz()
     if (m_services.registersWritten)
         m_services.registersWritten();
     if (result == KorWrite::NowLocked)
-        ui::dialogs().message(QStringLiteral("Rejestr zawiera już dokumenty, dlatego rodzaj rejestru, ciągłość i postać numeru "
+        dialogs().message(QStringLiteral("Rejestr zawiera już dokumenty, dlatego rodzaj rejestru, ciągłość i postać numeru "
                                              "oraz pole Rejestr roboczy pozostały bez zmian."),
                               title, ui::Buttons::Ok, ui::Icon::Information);
     if (m_services.state && m_numRejestr == m_services.state->KorRejestr.Indrko)

@@ -69,6 +69,7 @@ private:
     void changed() ;
 
     KorDialogServices m_services;
+    ui::DialogService &dialogs() const { return *m_services.dialogs; }
     qint32 m_numRejestr = 0;
     bool m_sawEmpty = false;
     bool m_loading = false;

@@ -65,11 +65,11 @@ KorNotice buildKorNotice(const KorNoticeInput &in, const QString &bezMapi)
     return n;
 }
 
-bool sendKorNotice(const KorNotice &n)
+bool sendKorNotice(const core::MailServices &mail, const KorNotice &n)
 {
     switch (n.route) {
     case core::MailRoute::Mailto:
-        return !n.recipient.isEmpty() && core::OpenMailLink(n.link);
+        return !n.recipient.isEmpty() && core::OpenMailLink(mail, n.link);
     case core::MailRoute::Outlook:
     case core::MailRoute::Outlook2010: {
         if (n.recipient.isEmpty())
@@ -77,12 +77,12 @@ bool sendKorNotice(const KorNotice &n)
         QString files;
         for (const QString &f : n.attachments)
             files += f + u';';
-        return n.route == core::MailRoute::Outlook ? core::SendOutlookMail(n.subject, n.recipient, n.body, files)
-                                                   : core::SendOutlook2010Mail(n.subject, n.recipient, n.body, files);
+        return n.route == core::MailRoute::Outlook ? core::SendOutlookMail(mail, n.subject, n.recipient, n.body, files)
+                                                   : core::SendOutlook2010Mail(mail, n.subject, n.recipient, n.body, files);
     }
     case core::MailRoute::Default: break;
     }
-    return core::SendDefaultMail(n.subject, n.recipient, n.body, n.attachments);
+    return core::SendDefaultMail(mail, n.subject, n.recipient, n.body, n.attachments);
 }
 
 }  // namespace kv::registers

@@ -46,6 +46,6 @@ KorNotice buildKorNotice(const KorNoticeInput &input, const QString &bezMapi);
 
 // Hands the notice to its route. Without a recipient the link and the two named senders send
 // nothing. False when nothing took it.
-bool sendKorNotice(const KorNotice &notice);
+bool sendKorNotice(const core::MailServices &mail, const KorNotice &notice);
 
 }  // namespace kv::registers

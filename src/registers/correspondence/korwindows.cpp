@@ -37,8 +37,9 @@ void openEntryEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell
     if (!window) {
         const shell::WindowFactory create = shell::windowFactory(kEditor);
         if (!create) {
-            ui::dialogs().message(QStringLiteral("Okno „Korespondencja” nie jest jeszcze dostępne w tej wersji programu."),
-                                  core::programTitle(), ui::Buttons::Ok, ui::Icon::Information);
+            main.session().dialogService().message(
+                QStringLiteral("Okno „Korespondencja” nie jest jeszcze dostępne w tej wersji programu."),
+                core::programTitle(), ui::Buttons::Ok, ui::Icon::Information);
             return;
         }
         ui::BusyCursor busy;
@@ -60,18 +61,21 @@ void openEntryEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell
 KorListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
 {
     KorListServices s;
+    core::Session &session = main.session();
     s.state = &main.state();
-    s.readOnly = [](qint32 id) { return core::UserReadOnly(QStringLiteral("swrko"), id); };
+    s.readOnly = [&session](qint32 id) { return core::UserReadOnly(session.rights(), QStringLiteral("swrko"), id); };
     s.activation = [&main](bool active, bool sumsShown) {
         if (active)
             main.showRegisterCombo(QStringLiteral("SWRKO"));
-        core::KarMenuEnable(active, active && sumsShown);
+        core::KarMenuEnable(main.session(), active, active && sumsShown);
     };
     s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &numer) { openEntryEditor(main, windows, mode, numer); };
-    s.editOwnOnly = [] { return core::UserEditOwnOnly(); };
-    s.periodDefined = lists::periodCheck(core::BaseDatabase(), ui::dialogs());
-    s.mayEditRegister = [](qint32 id) { return lists::editableRegisters(core::currentRights(), QStringLiteral("swrko"))(id); };
-    s.readOnlyBackground = core::programSettings().PoleOdczytTlo;
+    s.editOwnOnly = [&session] { return core::UserEditOwnOnly(session.rights()); };
+    s.periodDefined = lists::periodCheck(session.database(), session.dialogService());
+    s.mayEditRegister = [&session](qint32 id) {
+        return lists::editableRegisters(session.rights(), QStringLiteral("swrko"))(id);
+    };
+    s.readOnlyBackground = session.program.settings.PoleOdczytTlo;
     return s;
 }
 
@@ -87,8 +91,8 @@ KorEditorServices editorServices(shell::mdiMenu &main, shell::WindowRegistry &wi
     s.state = &main.state();
     s.userSymbol = session.user.Indoso;
     s.userDepartment = session.user.Indkom;
-    s.readOnly = [](qint32 id) { return core::UserReadOnly(QStringLiteral("swrko"), id); };
-    s.editOwnOnly = [] { return core::UserEditOwnOnly(); };
+    s.readOnly = [&session](qint32 id) { return core::UserReadOnly(session.rights(), QStringLiteral("swrko"), id); };
+    s.editOwnOnly = [&session] { return core::UserEditOwnOnly(session.rights()); };
     s.parameter = [&session](const QString &name, const QString &fallback) {
         return core::BaseParRead(session.database(), name, fallback);
     };
@@ -118,7 +122,9 @@ KorEditorServices editorServices(shell::mdiMenu &main, shell::WindowRegistry &wi
 KorDialogServices korDialogServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
 {
     KorDialogServices s;
-    s.database = &core::BaseDatabase();
+    core::Session &session = main.session();
+    s.database = &session.database();
+    s.dialogs = &session.dialogService();
     s.state = &main.state();
     s.windows = &windows;
     s.registersWritten = [&main, &windows] {
@@ -129,7 +135,7 @@ KorDialogServices korDialogServices(shell::mdiMenu &main, shell::WindowRegistry 
     };
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
     s.today = [] { return QDate::currentDate(); };
-    s.readOnlyBackground = core::programSettings().PoleOdczytTlo;
+    s.readOnlyBackground = session.program.settings.PoleOdczytTlo;
     s.title = core::programTitle();
     s.owner = &main;
     return s;
@@ -140,7 +146,7 @@ KorDialogServices korDialogServices(shell::mdiMenu &main, shell::WindowRegistry 
 void registerCorrespondenceWindows(shell::mdiMenu &main, shell::WindowRegistry &windows)
 {
     shell::registerWindow(QStringLiteral("karKVKOR"), [&main, &windows](QWidget *) -> QWidget * {
-        return new karKVKOR(lists::mainWindowEnvironment(main, core::BaseDatabase()), listServices(main, windows));
+        return new karKVKOR(lists::mainWindowEnvironment(main, main.session().database()), listServices(main, windows));
     });
     shell::registerWindow(kEditor, [&main, &windows](QWidget *owner) -> QWidget * {
         return new dokKVKOR(editorServices(main, windows), owner);

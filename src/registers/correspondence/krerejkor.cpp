@@ -294,8 +294,8 @@ void kreRejkor::ShowNumberExamples()
 bool kreRejkor::checkPage()
 {
     const QString &title = m_services.title;
-    const auto info = [&title](const QString &text) {
-        ui::dialogs().message(text, title, ui::Buttons::Ok, ui::Icon::Information);
+    const auto info = [this, &title](const QString &text) {
+        dialogs().message(text, title, ui::Buttons::Ok, ui::Icon::Information);
     };
     if (m_page == u"Nowy" && m_nazwa->text().isEmpty()) {
         info(QStringLiteral("Wprowadź nazwę rejestru i spróbuj ponownie."));
@@ -310,7 +310,7 @@ bool kreRejkor::checkPage()
                                 "Zmień postać numeru lub ciągłość numeracji i spróbuj ponownie."));
             stay = true;
         } else if (!shown.contains(QStringLiteral("Rok"))) {
-            stay = ui::dialogs().message(QStringLiteral("Numer nie zawiera roku. Jeżeli chcesz przechowywać w bazie dane z wielu "
+            stay = dialogs().message(QStringLiteral("Numer nie zawiera roku. Jeżeli chcesz przechowywać w bazie dane z wielu "
                                                         "lat wymagane jest, aby w numerze dokumentu zawarty był rok. Chcesz "
                                                         "zmienić postać numeru?"),
                                          title, ui::Buttons::YesNo, ui::Icon::Question) == ui::Button::Yes;
@@ -334,7 +334,7 @@ bool kreRejkor::checkPage()
         qint32 count = 0;
         if (!shell::PustaKartoteka(*m_services.database, shell::RegisterKind::Correspondence, m_rejestrUsun->Value().toInt(),
                                    count)) {
-            if (ui::dialogs().message(QStringLiteral("Rejestr zawiera dokumenty. Usunięcie rejestru spowoduje utratę dokumentów "
+            if (dialogs().message(QStringLiteral("Rejestr zawiera dokumenty. Usunięcie rejestru spowoduje utratę dokumentów "
                                                      "należących do usuwanego rejestru. Operacja jest nieodwracalna. Usunąć "
                                                      "rejestr wraz z dokumentami?."),
                                       title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) != ui::Button::Yes)
@@ -464,14 +464,14 @@ bool kreRejkor::Utworz()
     KorWrite result = KorWrite::Refused;
     try {
         ui::BusyCursor busy;
-        result = createKorRegister(*m_services.database, row, ui::dialogs());
+        result = createKorRegister(*m_services.database, row, dialogs());
     } catch (const std::exception &) {
         if (m_services.errorShow)
             m_services.errorShow(kCaption + QStringLiteral(":Utwórz"));
         return false;
     }
     if (result == KorWrite::NameTaken) {
-        ui::dialogs().message(QStringLiteral("Rejestr o nazwie: ") + row.nazwa +
+        dialogs().message(QStringLiteral("Rejestr o nazwie: ") + row.nazwa +
                                   QStringLiteral(" istnieje w bazie. Zmień nazwę rejestru i spróbuj ponownie."),
                               m_services.title, ui::Buttons::Ok, ui::Icon::Information);
         return false;
@@ -494,7 +494,7 @@ bool kreRejkor::UsunRejestr(qint32 id, qint32 count)
         ui::BusyCursor busy;
         if (deleteKorRegister(*m_services.database, id) == KorDelete::ClosedMonth) {
             busy.restore();
-            ui::dialogs().message(closedMonthDeleteMessage(), m_services.title, ui::Buttons::Ok, ui::Icon::Information);
+            dialogs().message(closedMonthDeleteMessage(), m_services.title, ui::Buttons::Ok, ui::Icon::Information);
             return false;
         }
     } catch (const std::exception &) {

@@ -64,6 +64,7 @@ private:
     void modify();
 
     KorDialogServices m_services;
+    ui::DialogService &dialogs() const { return *m_services.dialogs; }
     QString m_page;
     qint32 m_deleteCount = 0;
 

@@ -257,7 +257,7 @@ void dlgParRejUpo::LoadRegisterParams()
 
 bool dlgParRejUpo::Zapisz()
 {
-    ui::DialogService &dialogs = m_s.dialogs ? *m_s.dialogs : ui::dialogs();
+    ui::DialogService &dialogs = *m_s.dialogs;
     UpoRegisterRow row;
     row.Indrup = m_numRejestr;
     row.nazwa = txtNazdzial->text();

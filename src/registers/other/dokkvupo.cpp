@@ -122,7 +122,7 @@ dokKVUPO::dokKVUPO(UpoServices services, QWidget *parent) : QWidget(parent, Qt::
     Load();
 }
 
-ui::DialogService &dokKVUPO::dialogs() const { return m_s.dialogs ? *m_s.dialogs : ui::dialogs(); }
+ui::DialogService &dokKVUPO::dialogs() const { return *m_s.dialogs; }
 qint32 dokKVUPO::registerId() const { return m_s.state ? m_s.state->UpoRejestr.Indrup : 0; }
 QString dokKVUPO::registerKind() const { return m_s.state ? m_s.state->UpoRejestr.rodzaj : QString(); }
 QString dokKVUPO::userSymbol() const { return m_s.user ? m_s.user->Indoso : QString(); }
@@ -347,8 +347,8 @@ void dokKVUPO::connectAll()
     connect(cmdEdytTresc, &QPushButton::clicked, this, [this] { editContent(); });
     connect(cmdZrodloDodaj, &QPushButton::clicked, this, &dokKVUPO::ZrodloNowy);
     connect(cmdSkanerDodaj, &QPushButton::clicked, this, &dokKVUPO::scan);
-    connect(cmdZrodloPodglad, &QPushButton::clicked, this, [this] { shell::ZrodloOtworz(m_files, m_s.documentsFolder, dialogs(), m_s.desktop ? *m_s.desktop : mail::desktop()); });
-    connect(lstZrodlo, &QTreeWidget::itemDoubleClicked, this, [this] { shell::ZrodloOtworz(m_files, m_s.documentsFolder, dialogs(), m_s.desktop ? *m_s.desktop : mail::desktop()); });
+    connect(cmdZrodloPodglad, &QPushButton::clicked, this, [this] { shell::ZrodloOtworz(m_files, m_s.documentsFolder, dialogs(), *m_s.desktop); });
+    connect(lstZrodlo, &QTreeWidget::itemDoubleClicked, this, [this] { shell::ZrodloOtworz(m_files, m_s.documentsFolder, dialogs(), *m_s.desktop); });
     connect(lstZrodlo, &QTreeWidget::currentItemChanged, this, [this] {
         m_files.current = lstZrodlo->currentItem() ? lstZrodlo->indexOfTopLevelItem(lstZrodlo->currentItem()) : -1;
     });
@@ -903,21 +903,22 @@ void dokKVUPO::sendNotice()
     const QString body = upoNoticeBody(n);
     const QString subject = QStringLiteral("Zarejestrowano dokument ") + n.templateName;
     // The routes that address the department send nothing without one.
+    const core::MailServices mail{dialogs(), *m_s.desktop};
     switch (core::MailRouteFor(m_s.bezMapi)) {
     case core::MailRoute::Mailto:
         if (!recipient.isEmpty())
-            core::OpenMailLink(upoNoticeLink(recipient, n));
+            core::OpenMailLink(mail, upoNoticeLink(recipient, n));
         break;
     case core::MailRoute::Outlook:
         if (!recipient.isEmpty())
-            core::SendOutlookMail(subject, recipient, body, fileList);
+            core::SendOutlookMail(mail, subject, recipient, body, fileList);
         break;
     case core::MailRoute::Outlook2010:
         if (!recipient.isEmpty())
-            core::SendOutlook2010Mail(subject, recipient, body, fileList);
+            core::SendOutlook2010Mail(mail, subject, recipient, body, fileList);
         break;
     case core::MailRoute::Default:
-        core::SendDefaultMail(QStringLiteral(">> Zarejestrowano dokument: ") + n.templateName, recipient, body, n.files);
+        core::SendDefaultMail(mail, QStringLiteral(">> Zarejestrowano dokument: ") + n.templateName, recipient, body, n.files);
         break;
     }
 }

@@ -48,7 +48,7 @@ ui::DialogService &karKVUPO::dialogs() const
 {
     if (m_services.dialogs)
         return *m_services.dialogs;
-    return environment().dialogs ? *environment().dialogs : ui::dialogs();
+    return *environment().dialogs;
 }
 qint32 karKVUPO::registerId() const { return m_services.state ? m_services.state->UpoRejestr.Indrup : 0; }
 

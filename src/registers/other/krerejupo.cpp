@@ -125,7 +125,7 @@ void kreRejupo::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-ui::DialogService &kreRejupo::dialogs() const { return m_s.dialogs ? *m_s.dialogs : ui::dialogs(); }
+ui::DialogService &kreRejupo::dialogs() const { return *m_s.dialogs; }
 
 void kreRejupo::info(const QString &text) const
 {

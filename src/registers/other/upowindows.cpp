@@ -29,14 +29,15 @@ namespace kv::registers {
 UpoServices upoServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
 {
     UpoServices s;
-    s.database = &core::BaseDatabase();
+    core::Session &session = main.session();
+    s.database = &session.database();
     s.state = &main.state();
     s.windows = &windows;
-    s.dialogs = &core::currentSession().dialogService();
-    s.desktop = &core::currentSession().mailDesktop();
-    s.user = &core::CurrentUser();
-    s.readOnly = [](qint32 id) { return core::UserReadOnly(QStringLiteral("swrup"), id); };
-    s.editOwnOnly = [] { return core::UserEditOwnOnly(); };
+    s.dialogs = &session.dialogService();
+    s.desktop = &session.mailDesktop();
+    s.user = &session.user;
+    s.readOnly = [&session](qint32 id) { return core::UserReadOnly(session.rights(), QStringLiteral("swrup"), id); };
+    s.editOwnOnly = [&session] { return core::UserEditOwnOnly(session.rights()); };
     s.registersWritten = [&main, &windows] { lists::ComboRefreshBySlownik(QStringLiteral("SWRUP"), windows, main.state()); };
     s.dictionaryWritten = [&main, &windows](const QString &table) { lists::ComboRefreshBySlownik(table, windows, main.state()); };
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
@@ -48,7 +49,7 @@ UpoServices upoServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
     s.command = [&main](const QString &command) { main.runCommand(command); };
     s.menu = [&main](const QString &name) { return main.menu(name); };
     s.showMenu = [](QMenu *menu, const QPoint &where) { menu->exec(where); };
-    const core::ProgramSettings &settings = core::programSettings();
+    const core::ProgramSettings &settings = session.program.settings;
     s.readOnlyBackground = settings.PoleOdczytTlo;
     s.documentsFolder = settings.FolderDokumenty;
     s.bezMapi = settings.BezMAPI;
@@ -89,23 +90,26 @@ void openDocumentEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, sh
 UpoListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
 {
     UpoListServices s;
+    core::Session &session = main.session();
     s.state = &main.state();
-    s.dialogs = &core::currentSession().dialogService();
-    s.readOnly = [](qint32 id) { return core::UserReadOnly(QStringLiteral("swrup"), id); };
-    s.editOwnOnly = [] { return core::UserEditOwnOnly(); };
-    s.userSymbol = [] { return core::CurrentUser().Indoso; };
+    s.dialogs = &session.dialogService();
+    s.readOnly = [&session](qint32 id) { return core::UserReadOnly(session.rights(), QStringLiteral("swrup"), id); };
+    s.editOwnOnly = [&session] { return core::UserEditOwnOnly(session.rights()); };
+    s.userSymbol = [&session] { return session.user.Indoso; };
     s.activation = [&main](bool active, bool sumsShown) {
         if (active)
             main.showRegisterCombo(QStringLiteral("SWRUP"));
-        core::KarMenuEnable(active, active && sumsShown);
+        core::KarMenuEnable(main.session(), active, active && sumsShown);
     };
     s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &numer) {
         openDocumentEditor(main, windows, mode, numer);
     };
-    s.periodDefined = lists::periodCheck(core::BaseDatabase(), core::currentSession().dialogService());
-    s.mayEditRegister = [](qint32 id) { return lists::editableRegisters(core::currentRights(), QStringLiteral("swrup"))(id); };
+    s.periodDefined = lists::periodCheck(session.database(), session.dialogService());
+    s.mayEditRegister = [&session](qint32 id) {
+        return lists::editableRegisters(session.rights(), QStringLiteral("swrup"))(id);
+    };
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
-    s.readOnlyBackground = core::programSettings().PoleOdczytTlo;
+    s.readOnlyBackground = session.program.settings.PoleOdczytTlo;
     return s;
 }
 
@@ -114,7 +118,7 @@ UpoListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &window
 void registerOtherDocumentWindows(shell::mdiMenu &main, shell::WindowRegistry &windows)
 {
     shell::registerWindow(QStringLiteral("karKVUPO"), [&main, &windows](QWidget *) -> QWidget * {
-        return new karKVUPO(lists::mainWindowEnvironment(main, core::BaseDatabase()), listServices(main, windows));
+        return new karKVUPO(lists::mainWindowEnvironment(main, main.session().database()), listServices(main, windows));
     });
     shell::registerWindow(QStringLiteral("kreRejupo"), [&main, &windows](QWidget *owner) -> QWidget * {
         return new kreRejupo(upoServices(main, windows), owner);

@@ -28,7 +28,7 @@ public:
     {
         return dialogs().message(text, m_ctx.title, ui::Buttons::YesNo, icon, byDefault) == ui::Button::Yes;
     }
-    ui::DialogService &dialogs() const { return m_ctx.dialogs ? *m_ctx.dialogs : ui::dialogs(); }
+    ui::DialogService &dialogs() const { return *m_ctx.dialogs; }
 
 private:
     const ZakSaveContext &m_ctx;

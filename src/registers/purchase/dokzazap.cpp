@@ -307,7 +307,7 @@ void dokZAZAP::Zapisz()
     w.userSymbol = m_services.userSymbol ? m_services.userSymbol() : QString();
     w.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
     w.now = m_services.now ? m_services.now() : QDateTime::currentDateTime();
-    ui::DialogService &dialogs = m_services.dialogs ? *m_services.dialogs : ui::dialogs();
+    ui::DialogService &dialogs = *m_services.dialogs;
     try {
         switch (saveSettlement(*m_services.database, w)) {
         case SettlementResult::Missing:

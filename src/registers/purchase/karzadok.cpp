@@ -361,7 +361,7 @@ void karZADOK::cmdNowy_Click()
         return;
     if (m_services.state && m_services.state->ZakRejestr.StawkiVAT &&
         !shell::IstniejaRekordy(*environment().database, QStringLiteral("swvat"))) {
-        ui::DialogService &dialogs = m_services.dialogs ? *m_services.dialogs : ui::dialogs();
+        ui::DialogService &dialogs = *m_services.dialogs;
         if (dialogs.message(QString::fromUtf16(u"Aby wprowadzić dane dokumentu niezbędne jest zdefiniowanie stawek VAT. Chcesz "
                                                u"zdefiniować stawki VAT teraz?"),
                             m_services.title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) == ui::Button::Yes &&

@@ -61,17 +61,17 @@ ZakNotice zakNotice(const ZakNoticeFields &f, const QString &bezMapi,
     return n;
 }
 
-void sendZakNotice(const ZakNotice &n)
+void sendZakNotice(const core::MailServices &mail, const ZakNotice &n)
 {
     switch (n.route) {
     case ZakNoticeRoute::Link:
-        core::OpenMailLink(n.link);
+        core::OpenMailLink(mail, n.link);
         break;
     case ZakNoticeRoute::Outlook:
-        core::SendOutlookMail(n.subject, n.address, n.body, n.pathList);
+        core::SendOutlookMail(mail, n.subject, n.address, n.body, n.pathList);
         break;
     case ZakNoticeRoute::Default:
-        core::SendDefaultMail(n.subject, n.address, n.body, n.paths);
+        core::SendDefaultMail(mail, n.subject, n.address, n.body, n.paths);
         break;
     }
 }

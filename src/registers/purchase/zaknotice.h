@@ -4,6 +4,8 @@
 // subject and body from the "Faktury" template of email.ini with its placeholders filled, or the
 // built-in text, and the route chosen by the setting "Bez MAPI". No widgets here.
 
+#include "core/email.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -53,6 +55,6 @@ ZakNotice zakNotice(const ZakNoticeFields &fields, const QString &bezMapi,
                     const std::function<QString(const QString &section, const QString &key)> &templateText);
 
 // Hands the notice to the desktop's mail program by its route. Failures are skipped: the save is done.
-void sendZakNotice(const ZakNotice &notice);
+void sendZakNotice(const core::MailServices &mail, const ZakNotice &notice);
 
 }  // namespace kv::registers

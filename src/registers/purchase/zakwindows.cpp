@@ -91,8 +91,10 @@ ZakEditorServices editorServices(shell::mdiMenu &main, shell::WindowRegistry &wi
                            shell::windowFactory(name));
     };
     s.notify = [&session](const ZakNoticeFields &fields) {
-        sendZakNotice(zakNotice(fields, session.program.settings.BezMAPI,
-                                [](const QString &section, const QString &key) { return core::OdczytSzablonEmail(section, key); }));
+        sendZakNotice({session.dialogService(), session.mailDesktop()},
+                      zakNotice(fields, session.program.settings.BezMAPI, [](const QString &section, const QString &key) {
+                          return core::OdczytSzablonEmail(section, key);
+                      }));
     };
     s.readOnlyBackground = session.program.settings.PoleOdczytTlo;
     s.documentsFolder = session.program.settings.FolderDokumenty;
@@ -109,7 +111,7 @@ ZakListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &window
     s.activation = [&main, &session](bool active, bool sumsShown) {
         if (active)
             main.showRegisterCombo(QStringLiteral("SWRZA"));
-        core::KarMenuEnable(active, active && sumsShown);
+        core::KarMenuEnable(main.session(), active, active && sumsShown);
         session.mainCommands().setEnabled(QStringLiteral("mnuKarRozlicz"), active);
     };
     s.clearMonth = [&main] { clearMonth(main); };

@@ -2,6 +2,7 @@
 #include "registers/correspondence/entry_rules.h"
 
 #include "platform/mail/desktopmail.h"
+#include "platform/ui/scripteddialogs.h"
 
 #include "entryfixture.h"
 
@@ -127,9 +128,10 @@ TEST(EntryNoticeTest, WithoutATemplateTheFixedSubjectAndBodyGoOut)
 TEST(EntryNoticeTest, TheMailtoLinkCarriesTheSubjectWholeAndEveryAttachment)
 {
     RecordingDesktop desktop;
-    mail::DesktopOverride useDesktop(desktop);
+    ui::ScriptedDialogs dialogs;
+    const core::MailServices mail{dialogs, desktop};
     const KorNotice n = buildKorNotice(noticeInput(), QStringLiteral("1"));
-    ASSERT_TRUE(sendKorNotice(n));
+    ASSERT_TRUE(sendKorNotice(mail, n));
     ASSERT_EQ(desktop.urls.size(), 1);
     const QUrl url = desktop.urls.first();
     EXPECT_EQ(url.scheme(), u"mailto");
@@ -145,8 +147,8 @@ TEST(EntryNoticeTest, TheMailtoLinkCarriesTheSubjectWholeAndEveryAttachment)
     // Without a department address nothing goes out by the link or the named senders.
     KorNoticeInput none = noticeInput();
     none.recipient.clear();
-    EXPECT_FALSE(sendKorNotice(buildKorNotice(none, QStringLiteral("1"))));
-    EXPECT_FALSE(sendKorNotice(buildKorNotice(none, QStringLiteral("3"))));
+    EXPECT_FALSE(sendKorNotice(mail, buildKorNotice(none, QStringLiteral("1"))));
+    EXPECT_FALSE(sendKorNotice(mail, buildKorNotice(none, QStringLiteral("3"))));
     EXPECT_EQ(desktop.urls.size(), 1);
     EXPECT_TRUE(desktop.launches.isEmpty());
 
@@ -157,7 +159,7 @@ TEST(EntryNoticeTest, TheMailtoLinkCarriesTheSubjectWholeAndEveryAttachment)
     file.close();
     KorNoticeInput in = noticeInput(dir.path());
     in.zrodla = {QStringLiteral("<Dokumenty>\\umowa.pdf")};
-    ASSERT_TRUE(sendKorNotice(buildKorNotice(in, QStringLiteral("2"))));
+    ASSERT_TRUE(sendKorNotice(mail, buildKorNotice(in, QStringLiteral("2"))));
     ASSERT_EQ(desktop.launches.size(), 1);
     EXPECT_TRUE(desktop.launches.first().contains(dir.file(QStringLiteral("umowa.pdf"))));
     EXPECT_TRUE(desktop.launches.first().contains(u"sekretariat@firma.pl"));

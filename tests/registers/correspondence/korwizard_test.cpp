@@ -25,6 +25,7 @@ protected:
     {
         KorDialogServices s;
         s.database = &d;
+        s.dialogs = &dialogs;
         s.registersWritten = [this] { ++written; };
         s.errorShow = [this](const QString &procedure) { errors << procedure; };
         s.today = [] { return QDate(2024, 3, 15); };

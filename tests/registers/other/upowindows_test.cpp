@@ -75,6 +75,7 @@ protected:
         s.state = &state;
         s.windows = &windows;
         s.dialogs = &dialogs;
+        s.desktop = &desktop;
         s.user = &user;
         s.readOnly = [](qint32) { return false; };
         s.editOwnOnly = [] { return false; };
