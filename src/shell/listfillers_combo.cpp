@@ -1,5 +1,7 @@
 #include "shell/listfillers_combo.h"
 
+#include "platform/controls/drvcombo.h"
+
 #include <QComboBox>
 
 namespace kv::shell {
@@ -33,6 +35,22 @@ void ComboBoxEntries::setListIndex(int index)
 {
     if (index >= 0 && index < m_combo.count())
         m_combo.setCurrentIndex(index);
+}
+
+void DrvComboEntries::clear() { m_combo.Clear(); }
+
+void DrvComboEntries::addEntry(const QString &code, const QString &text)
+{
+    if (!m_nullChoiceLeads || !code.isEmpty())
+        m_combo.AddEntry(code, text);
+}
+
+void DrvComboEntries::setListIndex(int index)
+{
+    if (m_nullChoiceLeads)
+        m_combo.setCurrentIndex(index);
+    else if (index >= 0 && index < m_combo.entries().size())
+        m_combo.setValue(m_combo.entries().at(index).code);
 }
 
 QString comboCode(const QComboBox &combo)

@@ -1,12 +1,17 @@
 #pragma once
 
-// The fillers' view of a QComboBox: each entry's code is kept as the item's data.
+// The fillers' view of a QComboBox (each entry's code kept as the item's data) and of the bound
+// combo DrvCombo.
 
 #include "shell/listfillers.h"
 
 #include <QString>
 
 class QComboBox;
+
+namespace kv::controls {
+class DrvCombo;
+}
 
 namespace kv::shell {
 
@@ -22,6 +27,24 @@ public:
 
 private:
     QComboBox &m_combo;
+};
+
+class DrvComboEntries final : public EntryCombo {
+public:
+    // With `nullChoiceLeads` the combo's own empty choice stands for a leading entry of the empty
+    // code, which is not added again: position 0 is that choice.
+    explicit DrvComboEntries(controls::DrvCombo &combo, bool nullChoiceLeads = false)
+        : m_combo(combo), m_nullChoiceLeads(nullChoiceLeads)
+    {
+    }
+
+    void clear() override;
+    void addEntry(const QString &code, const QString &text) override;
+    void setListIndex(int index) override;
+
+private:
+    controls::DrvCombo &m_combo;
+    bool m_nullChoiceLeads;
 };
 
 // The code of the combo's chosen entry; empty when none is chosen.

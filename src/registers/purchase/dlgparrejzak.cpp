@@ -9,8 +9,8 @@
 #include "platform/ui/dialogs.h"
 #include "registers/numberform/formparts.h"
 #include "registers/numberform/numberform.h"
-#include "registers/purchase/kindentries.h"
 #include "registers/purchase/zakregister_admin.h"
+#include "shell/listfillers_combo.h"
 #include "shell/numbering.h"
 #include "shell/workingstate.h"
 
@@ -294,7 +294,7 @@ void dlgParRejZak::kindChanged()
 void dlgParRejZak::kindsChanged()
 {
     if (m_services.database) {
-        DrvComboEntries entries(*m_startDok);
+        shell::DrvComboEntries entries(*m_startDok);
         try {
             shell::WypelnijDokZak(m_dok->Value(), entries, QString(), false, *m_services.database);
         } catch (const std::exception &) {

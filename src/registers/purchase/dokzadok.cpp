@@ -12,6 +12,7 @@
 #include "registers/purchase/zakregister.h"
 #include "shell/kartoteka.h"
 #include "shell/listfillers.h"
+#include "shell/listfillers_combo.h"
 #include "shell/numbering.h"
 #include "shell/workingstate.h"
 
@@ -44,22 +45,6 @@ enum RateColumn { RateNet, RateCode, RateVat, RateGross, RateValue, RateRemarks 
 QVariant moneyValue(const std::optional<Money> &m) { return m ? QVariant::fromValue(*m) : QVariant(); }
 QVariant dateValue(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
 bool chosen(const QVariant &v) { return v.isValid() && !v.isNull() && !v.toString().isEmpty(); }
-
-// The kinds' combo as the filler sees it.
-class KindEntries final : public shell::EntryCombo {
-public:
-    explicit KindEntries(controls::DrvCombo &combo) : m_combo(combo) {}
-    void clear() override { m_combo.Clear(); }
-    void addEntry(const QString &code, const QString &text) override { m_combo.AddEntry(code, text); }
-    void setListIndex(int index) override
-    {
-        if (index >= 0 && index < m_combo.entries().size())
-            m_combo.setValue(m_combo.entries().at(index).code);
-    }
-
-private:
-    controls::DrvCombo &m_combo;
-};
 
 // A label over its field, as one piece of a row.
 QWidget *labelled(QWidget *parent, const QString &caption, QWidget *field, QLabel **label = nullptr)
@@ -428,7 +413,7 @@ void dokZADOK::ArrangeForRegister()
     m_labBrutto->setText(QStringLiteral("Razem Brutto") + currency);
     {
         const controls::BlockClickScope block(*m_inddok);
-        KindEntries entries(*m_inddok);
+        shell::DrvComboEntries entries(*m_inddok);
         shell::WypelnijDokZak(reg.Dokumenty, entries, QString(), false, *m_services.database);
     }
     // Currency: "..." any, none of its own "PLN" open to change, a code of its own locked.

@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
 #include "shell/listfillers.h"
+#include "shell/listfillers_combo.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -28,22 +29,6 @@ constexpr int kRemarksLength = 255;
 
 QVariant moneyValue(const std::optional<Money> &m) { return m ? QVariant::fromValue(*m) : QVariant(); }
 QVariant dateValue(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
-
-// The kinds' combo as the filler sees it.
-class KindEntries final : public shell::EntryCombo {
-public:
-    explicit KindEntries(controls::DrvCombo &combo) : m_combo(combo) {}
-    void clear() override { m_combo.Clear(); }
-    void addEntry(const QString &code, const QString &text) override { m_combo.AddEntry(code, text); }
-    void setListIndex(int index) override
-    {
-        if (index >= 0 && index < m_combo.entries().size())
-            m_combo.setValue(m_combo.entries().at(index).code);
-    }
-
-private:
-    controls::DrvCombo &m_combo;
-};
 
 }  // namespace
 
@@ -200,7 +185,7 @@ void dokZAZAP::LoadSettlement()
         db::Database &database = *m_services.database;
         if (!m_dokum->Value().isValid()) {
             if (const std::optional<QString> kinds = settlementKinds(database, m_parameters.parIndrza)) {
-                KindEntries entries(*m_dokum);
+                shell::DrvComboEntries entries(*m_dokum);
                 shell::WypelnijDokZak(*kinds, entries, QString(), false, database);
             }
             // The document's own kind when the register still allows it.

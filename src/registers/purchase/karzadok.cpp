@@ -7,6 +7,7 @@
 #include "platform/ui/dialogs.h"
 #include "registers/purchase/document_save.h"
 #include "shell/listfillers.h"
+#include "shell/listfillers_combo.h"
 #include "shell/numbering.h"
 #include "shell/workingstate.h"
 
@@ -26,23 +27,6 @@ namespace kv::registers {
 namespace {
 
 const QString kCaption = QStringLiteral("Dokumenty zakupu");
-
-// The kinds' combo as the filler sees it: its empty choice ("...") stands for the leading entry
-// of the empty code, so position 0 is that choice.
-class KindEntries final : public shell::EntryCombo {
-public:
-    explicit KindEntries(controls::DrvCombo &combo) : m_combo(combo) {}
-    void clear() override { m_combo.Clear(); }
-    void addEntry(const QString &code, const QString &text) override
-    {
-        if (!code.isEmpty())
-            m_combo.AddEntry(code, text);
-    }
-    void setListIndex(int index) override { m_combo.setCurrentIndex(index); }
-
-private:
-    controls::DrvCombo &m_combo;
-};
 
 bool plainKey(const QKeyEvent *key)
 {
@@ -190,7 +174,7 @@ bool karZADOK::mayEdit() const { return m_popraw->isEnabled(); }
 void karZADOK::fillKinds()
 {
     const controls::BlockClickScope block(*m_dokum);
-    KindEntries entries(*m_dokum);
+    shell::DrvComboEntries entries(*m_dokum, true);
     shell::WypelnijDokZak(m_services.state ? m_services.state->ZakRejestr.Dokumenty : QString(), entries, QStringLiteral("..."),
                           true, *environment().database);
     m_dokum->setValue(QVariant());

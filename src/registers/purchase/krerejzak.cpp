@@ -10,8 +10,8 @@
 #include "registers/numberform/formparts.h"
 #include "registers/numberform/numberform.h"
 #include "registers/purchase/dlgparrejzak.h"
-#include "registers/purchase/kindentries.h"
 #include "registers/purchase/zakregister_admin.h"
+#include "shell/listfillers_combo.h"
 #include "shell/numbering.h"
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
@@ -315,7 +315,7 @@ void kreRejzak::kindRule()
 
 void kreRejzak::fillStartDocuments()
 {
-    DrvComboEntries entries(*m_inddok);
+    shell::DrvComboEntries entries(*m_inddok);
     try {
         shell::WypelnijDokZak(m_dokumenty->Value(), entries, QStringLiteral("(brak)"), false, *m_services.database);
     } catch (const std::exception &) {
