@@ -41,15 +41,7 @@ dlgParRejKor::dlgParRejKor(KorDialogServices services, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *layout = new QVBoxLayout(this);
-    auto *nameRow = new QHBoxLayout;
-    auto *nameLabel = new QLabel(QStringLiteral("Nazwa rejestru"), this);
-    m_nazwa = new QLineEdit(this);
-    m_nazwa->setObjectName(QStringLiteral("txtNazdzial"));
-    m_nazwa->setMaxLength(20);
-    nameLabel->setBuddy(m_nazwa);
-    nameRow->addWidget(nameLabel);
-    nameRow->addWidget(m_nazwa, 1);
-    layout->addLayout(nameRow);
+    m_nazwa = addRegisterNameRow(this, layout);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabRej"));
@@ -85,92 +77,35 @@ dlgParRejKor::dlgParRejKor(KorDialogServices services, QWidget *parent)
     g->addWidget(note);
     m_tabs->addTab(general, QStringLiteral("Ogólne"));
 
-    // "Numeracja"
-    auto *numbering = new QWidget;
-    auto *n = new QVBoxLayout(numbering);
-    m_ciaglosc = new QGroupBox(QStringLiteral("Ciągłość numeracji"), numbering);
-    m_ciaglosc->setObjectName(QStringLiteral("fraCiaglosc"));
-    auto *c = new QHBoxLayout(m_ciaglosc);
-    m_miesieczna = new QRadioButton(QStringLiteral("Miesięczna"), m_ciaglosc);
-    m_miesieczna->setObjectName(QStringLiteral("obNumMiesieczna"));
-    m_roczna = new QRadioButton(QStringLiteral("Roczna"), m_ciaglosc);
-    m_roczna->setObjectName(QStringLiteral("obNumRoczna"));
-    m_roczna->setChecked(true);
-    c->addWidget(m_miesieczna);
-    c->addWidget(m_roczna);
-    n->addWidget(m_ciaglosc);
-    m_numAuto = namedBox(QStringLiteral("cbNumAuto"), QStringLiteral("Numeruj automatycznie"), numbering);
-    m_numAuto->setChecked(true);
-    n->addWidget(m_numAuto);
-    m_form = new NumberForm(numbering);
-    n->addWidget(m_form);
-    m_numEdycja = namedBox(QStringLiteral("cbNumEdycja"), QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), numbering);
-    n->addWidget(m_numEdycja);
-    n->addWidget(new QLabel(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), numbering));
-    n->addStretch();
-    m_tabs->addTab(numbering, QStringLiteral("Numeracja"));
+    m_num = addNumberingTab(m_tabs, NumberFormPlace::AfterAuto);
 
     // "Ustawienia początkowe dokumentu"
     auto *start = new QWidget;
     auto *st = new QFormLayout(start);
     m_labKomorka = new QLabel(QStringLiteral("Przekazano do"), start);
     m_labKomorka->setObjectName(QStringLiteral("labKomorka"));
-    m_indkom = new controls::DrvCombo(start);
-    m_indkom->setObjectName(QStringLiteral("cmbIndkom"));
-    m_indkom->setSql(QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"));
-    m_indkom->setSlownik(QStringLiteral("SWKOM"));
-    m_indkom->setCanbenull(true);
-    m_indkom->setNullstring(QStringLiteral("(brak)"));
+    m_indkom = nullableCombo(QStringLiteral("cmbIndkom"), QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"),
+                             QStringLiteral("SWKOM"), nullptr, start);
     m_labKomorka->setBuddy(m_indkom);
     st->addRow(m_labKomorka, m_indkom);
-    auto *lines = new QHBoxLayout;
-    m_startDot = new controls::DrvUpDown(start);
-    m_startDot->setObjectName(QStringLiteral("txtStartDotLinie"));
-    m_startDot->setRange(0, 999);
-    m_startDot->setMaxlength(3);
-    m_startDot->setValue(0);
-    lines->addWidget(m_startDot);
-    lines->addWidget(new QLabel(QStringLiteral("wierszy"), start));
-    lines->addStretch();
-    st->addRow(new QLabel(QStringLiteral("Podpowiedzi w polu Dotyczy "), start), lines);
+    m_startDot = addStartLinesRow(st, QStringLiteral("Podpowiedzi w polu Dotyczy "), start);
     m_tabs->addTab(start, QStringLiteral("Ustawienia początkowe dokumentu"));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("cmdZapisz"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    m_cancel->setObjectName(QStringLiteral("cmdZamknij"));
-    m_apply = new QPushButton(QStringLiteral("&Zastosuj"), this);
-    m_apply->setObjectName(QStringLiteral("cmdZastosuj"));
-    m_apply->setEnabled(false);
-    for (QPushButton *b : {m_ok, m_cancel, m_apply}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    m_ok->setDefault(true);
-    layout->addLayout(buttons);
+    const DialogButtons buttons = addDialogButtons(this, layout, [this] { return Zapisz(); });
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
+    m_apply = buttons.apply;
 
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        if (Zapisz())
-            close();
-    });
-    connect(m_apply, &QPushButton::clicked, this, [this] {
-        if (Zapisz())
-            m_apply->setEnabled(false);
-    });
-    connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
-    for (QRadioButton *r : {m_miesieczna, m_roczna})
+    for (QRadioButton *r : {m_num.miesieczna, m_num.roczna})
         connect(r, &QRadioButton::clicked, this, [this] {
             m_ok->setEnabled(true);
             m_apply->setEnabled(true);
         });
     connect(m_nazwa, &QLineEdit::textChanged, this, &dlgParRejKor::changed);
     connect(m_rodzaj, &controls::DrvCombo::valueChanged, this, &dlgParRejKor::changed);
-    for (QCheckBox *b : {m_roboczy, m_odpowiedz, m_poczta, m_akceptacja, m_sprawa, m_numAuto, m_numEdycja})
+    for (QCheckBox *b : {m_roboczy, m_odpowiedz, m_poczta, m_akceptacja, m_sprawa, m_num.numAuto, m_num.numEdycja})
         connect(b, &QCheckBox::toggled, this, &dlgParRejKor::changed);
-    connect(m_form, &NumberForm::changed, this, &dlgParRejKor::changed);
+    connect(m_num.form, &NumberForm::changed, this, &dlgParRejKor::changed);
     connect(m_indkom, &controls::DrvCombo::valueChanged, this, &dlgParRejKor::changed);
     connect(m_startDot, &QSpinBox::valueChanged, this, &dlgParRejKor::changed);
 
@@ -231,10 +166,10 @@ void dlgParRejKor::LoadRegisterParams()
             m_sprawa->setChecked(row->Sprawa);
             m_odpowiedz->setChecked(row->Odpowiedz);
             m_nazwa->setText(row->nazwa);
-            m_numAuto->setChecked(row->NumAuto);
-            m_numEdycja->setChecked(row->NumEdycja);
-            m_form->showTemplate(row->NumSzablon);
-            (row->NumMiesieczna ? m_miesieczna : m_roczna)->setChecked(true);
+            m_num.numAuto->setChecked(row->NumAuto);
+            m_num.numEdycja->setChecked(row->NumEdycja);
+            m_num.form->showTemplate(row->NumSzablon);
+            (row->NumMiesieczna ? m_num.miesieczna : m_num.roczna)->setChecked(true);
             m_indkom->setValue(row->Startkom);
             m_startDot->setValue(row->StartDotLinie.toInt());
         }
@@ -242,28 +177,16 @@ void dlgParRejKor::LoadRegisterParams()
     m_apply->setEnabled(false);
     qint32 count = 0;
     m_sawEmpty = shell::PustaKartoteka(*m_services.database, shell::RegisterKind::Correspondence, m_numRejestr, count);
-    const QString &back = m_services.readOnlyBackground;
-    lists::ControlEnable(*m_rodzaj, m_sawEmpty, back);
-    m_form->setEditable(m_sawEmpty, back);
-    m_ciaglosc->setEnabled(m_sawEmpty);
+    setNumberingEditable(*m_rodzaj, m_num, m_sawEmpty, m_services.readOnlyBackground);
     m_roboczy->setEnabled(m_sawEmpty);
-    const QString text = m_form->text()->text();
-    if (text == u"Rok[2" || text == u"Rok[4" || text == u"Miesi")
-        lists::ControlEnable(*m_form->text(), true, back);
+    m_num.form->unlockCutText(m_services.readOnlyBackground);
 }
 
 bool dlgParRejKor::Zapisz()
 {
     const QString title = m_services.title;
-    if (m_miesieczna->isChecked() && !m_form->hasMonthPart()) {
-        dialogs().message(QStringLiteral("Jeżeli ustawiona jest miesięczna numeracja dokumentów wymagane jest aby w numerze "
-                                             "dokumentu zawarty był numer miesiąca. Zmień sposób numeracji i spróbuj ponownie."),
-                              title, ui::Buttons::Ok, ui::Icon::Information);
-        m_tabs->setCurrentIndex(1);
-        if (m_form->part2()->isEnabled())
-            m_form->part2()->setFocus();
+    if (refuseMonthWithoutMonthPart(m_num, *m_tabs, dialogs(), title))
         return false;
-    }
     KorRegisterRow row;
     row.Indrko = m_numRejestr;
     row.nazwa = m_nazwa->text();
@@ -273,10 +196,10 @@ bool dlgParRejKor::Zapisz()
     row.Akceptacja = m_akceptacja->isChecked();
     row.Sprawa = m_sprawa->isChecked();
     row.Odpowiedz = m_odpowiedz->isChecked();
-    row.NumAuto = m_numAuto->isChecked();
-    row.NumEdycja = m_numEdycja->isChecked();
-    row.NumSzablon = m_form->numberTemplate();
-    row.NumMiesieczna = m_miesieczna->isChecked();
+    row.NumAuto = m_num.numAuto->isChecked();
+    row.NumEdycja = m_num.numEdycja->isChecked();
+    row.NumSzablon = m_num.form->numberTemplate();
+    row.NumMiesieczna = m_num.miesieczna->isChecked();
     row.Startkom = m_indkom->Value();
     row.StartDotLinie = m_startDot->Value();
     KorWrite result = KorWrite::Refused;

@@ -6,6 +6,7 @@
 
 #include "registers/common/registerdialogservices.h"
 #include "registers/correspondence/korregister.h"
+#include "registers/numberform/formparts.h"
 #include "shell/editors.h"
 
 #include <QDate>
@@ -58,10 +59,10 @@ public:
     QCheckBox *workingBox() const { return m_roboczy; }
     QCheckBox *receiptBox() const { return m_akceptacja; }
     QCheckBox *deadlineBox() const { return m_sprawa; }
-    QRadioButton *monthlyButton() const { return m_miesieczna; }
-    QRadioButton *yearlyButton() const { return m_roczna; }
-    QGroupBox *continuityFrame() const { return m_ciaglosc; }
-    NumberForm *numberForm() const { return m_form; }
+    QRadioButton *monthlyButton() const { return m_num.miesieczna; }
+    QRadioButton *yearlyButton() const { return m_num.roczna; }
+    QGroupBox *continuityFrame() const { return m_num.ciaglosc; }
+    NumberForm *numberForm() const { return m_num.form; }
 
 private:
     void loadWindow();
@@ -82,12 +83,7 @@ private:
     QCheckBox *m_poczta = nullptr;
     QCheckBox *m_akceptacja = nullptr;
     QCheckBox *m_sprawa = nullptr;
-    QGroupBox *m_ciaglosc = nullptr;
-    QRadioButton *m_miesieczna = nullptr;
-    QRadioButton *m_roczna = nullptr;
-    QCheckBox *m_numAuto = nullptr;
-    NumberForm *m_form = nullptr;
-    QCheckBox *m_numEdycja = nullptr;
+    NumberingTab m_num;
     QLabel *m_labKomorka = nullptr;
     controls::DrvCombo *m_indkom = nullptr;
     controls::DrvUpDown *m_startDot = nullptr;

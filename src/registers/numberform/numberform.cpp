@@ -12,10 +12,13 @@ namespace kv::registers {
 
 namespace {
 
+// A date part may be empty: its Null value is the combo's own empty choice "(brak)", so that an
+// empty part never shows a blank combo.
 void fillDateParts(controls::DrvCombo &combo)
 {
     combo.Clear();
-    combo.AddEntry(QString(), QStringLiteral("(brak)"));
+    combo.setCanbenull(true);
+    combo.setNullstring(QStringLiteral("(brak)"));
     combo.AddEntry(QStringLiteral("/Miesiąc"), QStringLiteral("Miesiąc"));
     combo.AddEntry(QStringLiteral("/Rok[2]"), QStringLiteral("Rok [2]"));
     combo.AddEntry(QStringLiteral("/Rok[4]"), QStringLiteral("Rok [4]"));
@@ -96,6 +99,13 @@ void NumberForm::setEditable(bool editable, const QString &readOnlyBackground)
 {
     for (QWidget *w : std::initializer_list<QWidget *>{m_s2, m_s3, m_text})
         lists::ControlEnable(*w, editable, readOnlyBackground);
+}
+
+void NumberForm::unlockCutText(const QString &readOnlyBackground)
+{
+    const QString t = m_text->text();
+    if (t == u"Rok[2" || t == u"Rok[4" || t == u"Miesi")
+        lists::ControlEnable(*m_text, true, readOnlyBackground);
 }
 
 }  // namespace kv::registers

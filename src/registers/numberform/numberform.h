@@ -3,14 +3,11 @@
 // The frame "Postać numeru": the fixed first part "Numer", two date parts and a free text of at
 // most five characters, joined into a register's number template and split back from one.
 
+#include "platform/controls/drvcombo.h"
+
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QString>
-
-class QLineEdit;
-
-namespace kv::controls {
-class DrvCombo;
-}
 
 namespace kv::registers {
 
@@ -37,6 +34,9 @@ public:
     QString shownParts() const;
     // The date parts and the text can be changed (the first part never).
     void setEditable(bool editable, const QString &readOnlyBackground);
+    // A text that is a date part cut to five characters ("Rok[2") can be changed whatever the
+    // register holds, so that it may be put right.
+    void unlockCutText(const QString &readOnlyBackground);
 
 Q_SIGNALS:
     void changed();
@@ -47,5 +47,15 @@ private:
     controls::DrvCombo *m_s3 = nullptr;
     QLineEdit *m_text = nullptr;
 };
+
+// Puts the form's date parts (code and shown text) and its text into a wizard's summary.
+template <typename Summary> void putNumberParts(const NumberForm &form, Summary &s)
+{
+    s.part2Code = form.part2()->Value().toString();
+    s.part2Text = form.part2()->ItemText();
+    s.part3Code = form.part3()->Value().toString();
+    s.part3Text = form.part3()->ItemText();
+    s.text = form.text()->text();
+}
 
 }  // namespace kv::registers

@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
+#include "registers/numberform/formparts.h"
 #include "registers/numberform/numberform.h"
 #include "registers/other/upo_register.h"
 #include "shell/numbering.h"
@@ -51,14 +52,7 @@ dlgParRejUpo::dlgParRejUpo(UpoServices services, QWidget *parent) : QDialog(pare
 void dlgParRejUpo::build()
 {
     auto *layout = new QVBoxLayout(this);
-    auto *nameRow = new QHBoxLayout;
-    auto *nameLabel = new QLabel(QStringLiteral("Nazwa rejestru"), this);
-    txtNazdzial = named(new QLineEdit(this), "txtNazdzial");
-    txtNazdzial->setMaxLength(20);
-    nameLabel->setBuddy(txtNazdzial);
-    nameRow->addWidget(nameLabel);
-    nameRow->addWidget(txtNazdzial, 1);
-    layout->addLayout(nameRow);
+    txtNazdzial = addRegisterNameRow(this, layout);
     tabRej = named(new QTabWidget(this), "tabRej");
     layout->addWidget(tabRej);
 
@@ -97,69 +91,28 @@ void dlgParRejUpo::build()
     g->setColumnStretch(1, 1);
     tabRej->addTab(general, QStringLiteral("Ogólne"));
 
-    // "Numeracja"
-    auto *numbering = new QWidget;
-    auto *n = new QVBoxLayout(numbering);
-    fraCiaglosc = named(new QGroupBox(QStringLiteral("Ciągłość numeracji"), numbering), "fraCiaglosc");
-    auto *c = new QHBoxLayout(fraCiaglosc);
-    obNumMiesieczna = named(new QRadioButton(QStringLiteral("Miesięczna"), fraCiaglosc), "obNumMiesieczna");
-    obNumRoczna = named(new QRadioButton(QStringLiteral("Roczna"), fraCiaglosc), "obNumRoczna");
-    obNumRoczna->setChecked(true);
-    c->addWidget(obNumMiesieczna);
-    c->addWidget(obNumRoczna);
-    n->addWidget(fraCiaglosc);
-    cbNumAuto = named(new QCheckBox(QStringLiteral("Numeruj automatycznie"), numbering), "cbNumAuto");
-    cbNumAuto->setChecked(true);
-    n->addWidget(cbNumAuto);
-    cbNumEdycja = named(new QCheckBox(QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), numbering), "cbNumEdycja");
-    n->addWidget(cbNumEdycja);
-    n->addWidget(new QLabel(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), numbering));
-    fraSposob = new NumberForm(numbering);
-    n->addWidget(fraSposob);
-    n->addStretch();
-    tabRej->addTab(numbering, QStringLiteral("Numeracja"));
+    m_num = addNumberingTab(tabRej, NumberFormPlace::Last);
+    fraCiaglosc = m_num.ciaglosc;
+    obNumMiesieczna = m_num.miesieczna;
+    obNumRoczna = m_num.roczna;
+    cbNumAuto = m_num.numAuto;
+    cbNumEdycja = m_num.numEdycja;
+    fraSposob = m_num.form;
 
     // "Ustawienia początkowe dokumentu"
     auto *start = new QWidget;
     auto *st = new QFormLayout(start);
-    cmbIndszu = named(new controls::DrvCombo(start), "cmbIndszu");
-    cmbIndszu->setSql(QStringLiteral("SELECT indszu, nazwa FROM swszu ORDER by nazwa"));
-    cmbIndszu->setSlownik(QStringLiteral("SWSZU"));
-    cmbIndszu->setCanbenull(true);
-    cmbIndszu->setNullstring(QStringLiteral("(brak)"));
+    cmbIndszu = nullableCombo(QStringLiteral("cmbIndszu"), QStringLiteral("SELECT indszu, nazwa FROM swszu ORDER by nazwa"),
+                              QStringLiteral("SWSZU"), nullptr, start);
     st->addRow(QStringLiteral("Dokument"), cmbIndszu);
-    auto *lines = new QHBoxLayout;
-    txtStartDotLinie = named(new controls::DrvUpDown(start), "txtStartDotLinie");
-    txtStartDotLinie->setRange(0, 999);
-    txtStartDotLinie->setMaxlength(3);
-    txtStartDotLinie->setValue(0);
-    lines->addWidget(txtStartDotLinie);
-    lines->addWidget(new QLabel(QStringLiteral("wierszy"), start));
-    lines->addStretch();
-    st->addRow(QStringLiteral("Podpowiedzi w polu Dotyczy "), lines);
+    txtStartDotLinie = addStartLinesRow(st, QStringLiteral("Podpowiedzi w polu Dotyczy "), start);
     tabRej->addTab(start, QStringLiteral("Ustawienia początkowe dokumentu"));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    cmdZapisz = named(new QPushButton(QStringLiteral("OK"), this), "cmdZapisz");
-    cmdZamknij = named(new QPushButton(QStringLiteral("Anuluj"), this), "cmdZamknij");
-    cmdZastosuj = named(new QPushButton(QStringLiteral("&Zastosuj"), this), "cmdZastosuj");
-    cmdZastosuj->setEnabled(false);
-    for (QPushButton *b : {cmdZapisz, cmdZamknij, cmdZastosuj}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    const DialogButtons buttons = addDialogButtons(this, layout, [this] { return Zapisz(); });
+    cmdZapisz = buttons.ok;
+    cmdZamknij = buttons.cancel;
+    cmdZastosuj = buttons.apply;
 
-    connect(cmdZapisz, &QPushButton::clicked, this, [this] {
-        if (Zapisz())
-            close();
-    });
-    connect(cmdZastosuj, &QPushButton::clicked, this, [this] {
-        if (Zapisz())
-            cmdZastosuj->setEnabled(false);
-    });
-    connect(cmdZamknij, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdDokumenty, &QPushButton::clicked, this, [this] {
         if (m_s.command)
             m_s.command(QStringLiteral("mnuSloSzaUpo"));
@@ -192,8 +145,6 @@ void dlgParRejUpo::Load()
     try {
         cmbRodzaj->Refresh();
         fraSposob->showTemplate(QString());
-        for (controls::DrvCombo *c : {fraSposob->part2(), fraSposob->part3()})
-            c->setValue(QVariant());
         cmbIndszu->setDatabase(m_s.database);
         cmbIndszu->Refresh();
         lstDok->setDatabase(m_s.database);
@@ -244,15 +195,9 @@ void dlgParRejUpo::LoadRegisterParams()
     cmdZastosuj->setEnabled(false);
     qint32 count = 0;
     m_sawEmpty = shell::PustaKartoteka(*m_s.database, shell::RegisterKind::OtherDocuments, m_numRejestr, count);
-    const QString &back = m_s.readOnlyBackground;
-    lists::ControlEnable(*cmbRodzaj, m_sawEmpty, back);
-    fraSposob->setEditable(m_sawEmpty, back);
-    fraCiaglosc->setEnabled(m_sawEmpty);
+    setNumberingEditable(*cmbRodzaj, m_num, m_sawEmpty, m_s.readOnlyBackground);
     cbRoboczy->setEnabled(m_sawEmpty);
-    // A text cut from a date part (five characters wide) may always be put right.
-    const QString text = fraSposob->text()->text();
-    if (text == u"Rok[2" || text == u"Rok[4" || text == u"Miesi")
-        lists::ControlEnable(*fraSposob->text(), true, back);
+    fraSposob->unlockCutText(m_s.readOnlyBackground);
 }
 
 bool dlgParRejUpo::Zapisz()
@@ -272,13 +217,8 @@ bool dlgParRejUpo::Zapisz()
     row.NumMiesieczna = obNumMiesieczna->isChecked();
     row.Startszu = cmbIndszu->Value();
     row.StartDotLinie = txtStartDotLinie->Value();
-    if (row.NumMiesieczna && !fraSposob->hasMonthPart()) {
-        dialogs.message(upoMonthlyMessage(), m_s.title, ui::Buttons::Ok, ui::Icon::Information);
-        tabRej->setCurrentIndex(1);
-        if (fraSposob->part2()->isEnabled())
-            fraSposob->part2()->setFocus();
+    if (refuseMonthWithoutMonthPart(m_num, *tabRej, dialogs, m_s.title))
         return false;
-    }
     UpoWrite result = UpoWrite::Refused;
     {
         ui::BusyCursor busy;

@@ -4,6 +4,7 @@
 // and start values. The kind, the continuity, the number's date parts and text and the working
 // flag are locked while the register holds documents.
 
+#include "registers/numberform/formparts.h"
 #include "registers/other/upowindows_services.h"
 #include "shell/editors.h"
 
@@ -54,6 +55,7 @@ public:
     QCheckBox *cbNumAuto = nullptr;
     QCheckBox *cbNumEdycja = nullptr;
     NumberForm *fraSposob = nullptr;
+    NumberingTab m_num;
     controls::DrvCombo *cmbIndszu = nullptr;
     controls::DrvUpDown *txtStartDotLinie = nullptr;
     QPushButton *cmdZapisz = nullptr;

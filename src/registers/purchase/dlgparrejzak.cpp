@@ -34,7 +34,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Parametry rejestru zakupów");
 const QString kKinds = QStringLiteral("LIST V;Rejestr dokumentów VAT|R;Rejestr rachunków|O;Ogólny rejestr uproszczony");
-constexpr int kNumberingPage = 1;
 
 }  // namespace
 
@@ -47,15 +46,7 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *layout = new QVBoxLayout(this);
-    auto *nameRow = new QHBoxLayout;
-    auto *nameLabel = new QLabel(QStringLiteral("Nazwa rejestru"), this);
-    m_nazwa = new QLineEdit(this);
-    m_nazwa->setObjectName(QStringLiteral("txtNazdzial"));
-    m_nazwa->setMaxLength(20);
-    nameLabel->setBuddy(m_nazwa);
-    nameRow->addWidget(nameLabel);
-    nameRow->addWidget(m_nazwa, 1);
-    layout->addLayout(nameRow);
+    m_nazwa = addRegisterNameRow(this, layout);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabRej"));
@@ -100,30 +91,7 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
             label->setBuddy(g->itemAt(row, QFormLayout::FieldRole)->widget());
     m_tabs->addTab(general, QStringLiteral("Ogólne"));
 
-    // "Numeracja"
-    auto *numbering = new QWidget;
-    auto *n = new QVBoxLayout(numbering);
-    m_ciaglosc = new QGroupBox(QStringLiteral("Ciągłość numeracji"), numbering);
-    m_ciaglosc->setObjectName(QStringLiteral("fraCiaglosc"));
-    auto *c = new QHBoxLayout(m_ciaglosc);
-    m_miesieczna = new QRadioButton(QStringLiteral("Miesięczna"), m_ciaglosc);
-    m_miesieczna->setObjectName(QStringLiteral("obNumMiesieczna"));
-    m_roczna = new QRadioButton(QStringLiteral("Roczna"), m_ciaglosc);
-    m_roczna->setObjectName(QStringLiteral("obNumRoczna"));
-    m_roczna->setChecked(true);
-    c->addWidget(m_miesieczna);
-    c->addWidget(m_roczna);
-    n->addWidget(m_ciaglosc);
-    m_numAuto = namedBox(QStringLiteral("cbNumAuto"), QStringLiteral("Numeruj automatycznie"), numbering);
-    m_numAuto->setChecked(true);
-    n->addWidget(m_numAuto);
-    m_form = new NumberForm(numbering);
-    n->addWidget(m_form);
-    m_numEdycja = namedBox(QStringLiteral("cbNumEdycja"), QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), numbering);
-    n->addWidget(m_numEdycja);
-    n->addWidget(new QLabel(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), numbering));
-    n->addStretch();
-    m_tabs->addTab(numbering, QStringLiteral("Numeracja"));
+    m_num = addNumberingTab(m_tabs, NumberFormPlace::AfterAuto);
 
     // "Ustawienia początkowe dokumentu"
     auto *start = new QWidget;
@@ -150,16 +118,7 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
         label->setBuddy(field);
         st->addRow(label, field);
     }
-    auto *lines = new QHBoxLayout;
-    m_startDot = new controls::DrvUpDown(start);
-    m_startDot->setObjectName(QStringLiteral("txtStartDotLinie"));
-    m_startDot->setRange(0, 999);
-    m_startDot->setMaxlength(3);
-    m_startDot->setValue(0);
-    lines->addWidget(m_startDot);
-    lines->addWidget(new QLabel(QStringLiteral("wierszy"), start));
-    lines->addStretch();
-    st->addRow(new QLabel(QStringLiteral("Liczba podpowiedzi w polu Dotyczy "), start), lines);
+    m_startDot = addStartLinesRow(st, QStringLiteral("Liczba podpowiedzi w polu Dotyczy "), start);
     m_tabs->addTab(start, QStringLiteral("Ustawienia początkowe dokumentu"));
 
     // "Kasa"
@@ -193,41 +152,21 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
                    cash));
     m_tabs->addTab(cash, QStringLiteral("Kasa"));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("cmdZapisz"));
-    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    m_cancel->setObjectName(QStringLiteral("cmdZamknij"));
-    m_apply = new QPushButton(QStringLiteral("&Zastosuj"), this);
-    m_apply->setObjectName(QStringLiteral("cmdZastosuj"));
-    m_apply->setEnabled(false);
-    for (QPushButton *b : {m_ok, m_cancel, m_apply}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    m_ok->setDefault(true);
-    layout->addLayout(buttons);
+    const DialogButtons buttons = addDialogButtons(this, layout, [this] { return Zapisz(); });
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
+    m_apply = buttons.apply;
 
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        if (Zapisz())
-            close();
-    });
-    connect(m_apply, &QPushButton::clicked, this, [this] {
-        if (Zapisz())
-            m_apply->setEnabled(false);
-    });
-    connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(m_rodzaj, &controls::DrvCombo::valueChanged, this, &dlgParRejZak::kindChanged);
     connect(m_dok, &controls::DrvListCheck::valueChanged, this, &dlgParRejZak::kindsChanged);
     // The name, the marker #2 box and the start currency are saved but leave "Zastosuj" as it is.
-    for (QCheckBox *b : {m_roboczy, m_stawkiVAT, m_termin, m_wyroznik, m_zatwierdzanie, m_numAuto, m_numEdycja, m_kasaAutoMod})
+    for (QCheckBox *b : {m_roboczy, m_stawkiVAT, m_termin, m_wyroznik, m_zatwierdzanie, m_num.numAuto, m_num.numEdycja, m_kasaAutoMod})
         connect(b, &QCheckBox::toggled, this, &dlgParRejZak::changed);
-    for (QRadioButton *r : {m_miesieczna, m_roczna})
+    for (QRadioButton *r : {m_num.miesieczna, m_num.roczna})
         connect(r, &QRadioButton::toggled, this, &dlgParRejZak::changed);
     for (controls::DrvCombo *x : {m_indwal, m_startDok, m_indkom, m_indfpl, m_indwks, m_kasaIndrka, m_kasaKP, m_kasaKW})
         connect(x, &controls::DrvCombo::valueChanged, this, &dlgParRejZak::changed);
-    connect(m_form, &NumberForm::changed, this, &dlgParRejZak::changed);
+    connect(m_num.form, &NumberForm::changed, this, &dlgParRejZak::changed);
     connect(m_startDot, &QSpinBox::valueChanged, this, &dlgParRejZak::changed);
 
     loadWindow();
@@ -308,8 +247,8 @@ void dlgParRejZak::LoadRegisterParams()
 {
     {
         const QScopedValueRollback<bool> loading(m_loading, true);
-        m_form->showTemplate(QString());
-        m_roczna->setChecked(true);
+        m_num.form->showTemplate(QString());
+        m_num.roczna->setChecked(true);
         m_startDot->setValue(0);
         std::optional<ZakRegisterRow> row;
         try {
@@ -331,10 +270,10 @@ void dlgParRejZak::LoadRegisterParams()
             m_wyroznik2->setChecked(row->wyroznik2);
             m_indwal->setValue(row->Indwal);
             m_zatwierdzanie->setChecked(row->Zatwierdzanie);
-            m_numAuto->setChecked(row->NumAuto);
-            m_numEdycja->setChecked(row->NumEdycja);
-            m_form->showTemplate(row->NumSzablon);
-            (row->NumMiesieczna ? m_miesieczna : m_roczna)->setChecked(true);
+            m_num.numAuto->setChecked(row->NumAuto);
+            m_num.numEdycja->setChecked(row->NumEdycja);
+            m_num.form->showTemplate(row->NumSzablon);
+            (row->NumMiesieczna ? m_num.miesieczna : m_num.roczna)->setChecked(true);
             m_startDok->setValue(row->StartDok);
             m_indfpl->setValue(row->Startfpl);
             m_indkom->setValue(row->Startkom);
@@ -350,27 +289,22 @@ void dlgParRejZak::LoadRegisterParams()
     m_apply->setEnabled(false);
     qint32 count = 0;
     setLocked(!shell::PustaKartoteka(*m_services.database, shell::RegisterKind::Purchase, m_numRejestr, count));
-    m_roboczy->setEnabled(m_ciaglosc->isEnabled());
+    m_roboczy->setEnabled(m_num.ciaglosc->isEnabled());
     // A template with three date parts shows the third one cut to five characters: it can be
     // cleared whatever the register holds.
-    const QString text = m_form->text()->text();
-    if (text == u"Rok[2" || text == u"Rok[4" || text == u"Miesi")
-        lists::ControlEnable(*m_form->text(), true, m_services.readOnlyBackground);
+    m_num.form->unlockCutText(m_services.readOnlyBackground);
 }
 
 // The kind, the continuity and the number form; the working flag is the caller's.
 void dlgParRejZak::setLocked(bool locked)
 {
-    const QString &back = m_services.readOnlyBackground;
-    lists::ControlEnable(*m_rodzaj, !locked, back);
-    m_form->setEditable(!locked, back);
-    m_form->setEnabled(!locked);
-    m_ciaglosc->setEnabled(!locked);
+    setNumberingEditable(*m_rodzaj, m_num, !locked, m_services.readOnlyBackground);
+    m_num.form->setEnabled(!locked);
 }
 
 bool dlgParRejZak::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_tabs->tabBar() && event->type() == QEvent::KeyPress && m_tabs->currentIndex() == kNumberingPage) {
+    if (watched == m_tabs->tabBar() && event->type() == QEvent::KeyPress && m_tabs->currentIndex() == kNumberingTab) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Q && key->modifiers() == Qt::ControlModifier) {
             setLocked(false);
@@ -384,15 +318,8 @@ bool dlgParRejZak::Zapisz()
 {
     ui::DialogService &dialogs = *m_services.dialogs;
     const QString &title = m_services.title;
-    if (m_miesieczna->isChecked() && !m_form->hasMonthPart()) {
-        dialogs.message(QStringLiteral("Jeżeli ustawiona jest miesięczna numeracja dokumentów wymagane jest aby w numerze "
-                                       "dokumentu zawarty był numer miesiąca. Zmień sposób numeracji i spróbuj ponownie."),
-                        title, ui::Buttons::Ok, ui::Icon::Information);
-        m_tabs->setCurrentIndex(kNumberingPage);
-        if (m_form->part2()->isEnabled())
-            m_form->part2()->setFocus();
+    if (refuseMonthWithoutMonthPart(m_num, *m_tabs, dialogs, title))
         return false;
-    }
     ZakRegisterRow row;
     row.Indrza = m_numRejestr;
     row.nazwa = m_nazwa->text();
@@ -405,10 +332,10 @@ bool dlgParRejZak::Zapisz()
     row.Dokumenty = m_dok->Value();
     row.Indwal = m_indwal->Value();
     row.Zatwierdzanie = m_zatwierdzanie->isChecked();
-    row.NumAuto = m_numAuto->isChecked();
-    row.NumEdycja = m_numEdycja->isChecked();
-    row.NumSzablon = m_form->numberTemplate();
-    row.NumMiesieczna = m_miesieczna->isChecked();
+    row.NumAuto = m_num.numAuto->isChecked();
+    row.NumEdycja = m_num.numEdycja->isChecked();
+    row.NumSzablon = m_num.form->numberTemplate();
+    row.NumMiesieczna = m_num.miesieczna->isChecked();
     row.StartDok = m_startDok->Value();
     row.Startkom = m_indkom->Value();
     row.Startfpl = m_indfpl->Value();

@@ -7,6 +7,7 @@
 // next read.
 
 #include "registers/common/registerdialogservices.h"
+#include "registers/numberform/formparts.h"
 #include "shell/editors.h"
 
 #include <QDialog>
@@ -52,9 +53,9 @@ public:
     controls::DrvCombo *startDocumentField() const { return m_startDok; }
     QCheckBox *workingBox() const { return m_roboczy; }
     QCheckBox *ratesBox() const { return m_stawkiVAT; }
-    QRadioButton *monthlyButton() const { return m_miesieczna; }
-    QGroupBox *continuityFrame() const { return m_ciaglosc; }
-    NumberForm *numberForm() const { return m_form; }
+    QRadioButton *monthlyButton() const { return m_num.miesieczna; }
+    QGroupBox *continuityFrame() const { return m_num.ciaglosc; }
+    NumberForm *numberForm() const { return m_num.form; }
     controls::DrvCombo *cashRegisterField() const { return m_kasaIndrka; }
 
 protected:
@@ -83,12 +84,7 @@ private:
     QCheckBox *m_wyroznik = nullptr;
     QCheckBox *m_wyroznik2 = nullptr;
     QCheckBox *m_zatwierdzanie = nullptr;
-    QGroupBox *m_ciaglosc = nullptr;
-    QRadioButton *m_miesieczna = nullptr;
-    QRadioButton *m_roczna = nullptr;
-    QCheckBox *m_numAuto = nullptr;
-    NumberForm *m_form = nullptr;
-    QCheckBox *m_numEdycja = nullptr;
+    NumberingTab m_num;
     controls::DrvCombo *m_startDok = nullptr;
     controls::DrvCombo *m_indkom = nullptr;
     controls::DrvCombo *m_indfpl = nullptr;
