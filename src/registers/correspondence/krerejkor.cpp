@@ -40,7 +40,6 @@ const QString kFormTitle = QStringLiteral("Określ budowę numeru dokumentu.") +
 const QString kStartValuesTitle = QStringLiteral("Określ ustawienia początkowe dokumentu.") + kNext;
 const QString kDeleteTitle = QStringLiteral("Wybierz rejestr, który zostanie usunięty.") + kNext;
 const QString kEndTitle = QStringLiteral("Kliknij Zamknij aby zakończyć pracę kreatora.");
-const QString kChooseRegister = QStringLiteral("Wybierz rejestr i spróbuj ponownie.");
 
 const QString kRegisters = QStringLiteral("SELECT Indrko, nazwa FROM swrko ORDER BY nazwa");
 
@@ -60,57 +59,23 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent) : QDialog(pare
     db::Database *database = m_services.database;
 
     auto *outer = new QVBoxLayout(this);
-    auto *body = new QHBoxLayout;
-    auto *picture = new QFrame(this);
-    picture->setFrameShape(QFrame::StyledPanel);
-    picture->setFixedWidth(120);
-    picture->setStyleSheet(QStringLiteral("background-color: #2f5f8f;"));
-    body->addWidget(picture);
-    auto *right = new QVBoxLayout;
-    m_tytul = wrappedLabel(QString(), this);
-    m_tytul->setObjectName(QStringLiteral("labTytul"));
-    m_tytul->setMinimumHeight(48);
-    right->addWidget(m_tytul);
-    m_pages = new QStackedWidget(this);
-    right->addWidget(m_pages, 1);
-    body->addLayout(right, 1);
-    outer->addLayout(body, 1);
+    const WizardFrame frame = addWizardFrame(this, outer, QStringLiteral("#2f5f8f"), TitlePlace::AbovePages);
+    m_tytul = frame.tytul;
+    m_pages = frame.pages;
 
+    const WizardStartChoice start = addWizardStartPage(m_pages);
+    m_opNowy = start.nowy;
+    m_opModyfikuj = start.modyfikuj;
+    m_opUsun = start.usun;
+    const WizardNamePage name =
+        addWizardNamePage(m_pages, QStringLiteral("&Nazwa nowego rejestru np. Otrzymana, Wysłana."),
+                          QStringLiteral("SELECT Indrko, nazwa || ' [' || rodzaj || ']' FROM swrko ORDER BY nazwa"),
+                          QStringLiteral("SWRKO"), database);
+    m_nazwa = name.nazwa;
+    m_rejestry = name.rejestry;
     QVBoxLayout *l = nullptr;
-    // Start
-    QWidget *p = wizardPage(QStringLiteral("pboxStart"), l);
-    l->addWidget(wrappedLabel(QStringLiteral("Wybierz co chcesz zrobić?"), p));
-    m_opNowy = new QRadioButton(QStringLiteral("Utworzyć &nowy rejestr"), p);
-    m_opNowy->setObjectName(QStringLiteral("opNowy"));
-    m_opNowy->setChecked(true);
-    m_opModyfikuj = new QRadioButton(QStringLiteral("&Modyfikować parametry rejestru"), p);
-    m_opModyfikuj->setObjectName(QStringLiteral("opModyfikuj"));
-    m_opUsun = new QRadioButton(QStringLiteral("&Usunąć rejestr"), p);
-    m_opUsun->setObjectName(QStringLiteral("opUsun"));
-    for (QWidget *w : {static_cast<QWidget *>(m_opNowy), static_cast<QWidget *>(m_opModyfikuj), static_cast<QWidget *>(m_opUsun)})
-        l->addWidget(w);
-    l->addStretch();
-    m_pages->addWidget(p);
-    // Nowy
-    p = wizardPage(QStringLiteral("pboxNowy"), l);
-    auto *nameLabel = wrappedLabel(QStringLiteral("&Nazwa nowego rejestru np. Otrzymana, Wysłana."), p);
-    m_nazwa = new QLineEdit(p);
-    m_nazwa->setObjectName(QStringLiteral("txtNazwa"));
-    m_nazwa->setMaxLength(20);
-    nameLabel->setBuddy(m_nazwa);
-    m_rejestry = new controls::DrvList(p);
-    m_rejestry->setObjectName(QStringLiteral("lstRejestry"));
-    m_rejestry->setSql(QStringLiteral("SELECT Indrko, nazwa || ' [' || rodzaj || ']' FROM swrko ORDER BY nazwa"));
-    m_rejestry->setSlownik(QStringLiteral("SWRKO"));
-    m_rejestry->setDatabase(database);
-    m_rejestry->setFocusPolicy(Qt::NoFocus);
-    l->addWidget(nameLabel);
-    l->addWidget(m_nazwa);
-    l->addWidget(wrappedLabel(QStringLiteral("Rejestry istniejące w bazie"), p));
-    l->addWidget(m_rejestry, 1);
-    m_pages->addWidget(p);
     // Dokumenty
-    p = wizardPage(QStringLiteral("pboxDokumenty"), l);
+    QWidget *p = wizardPage(QStringLiteral("pboxDokumenty"), l);
     auto *kindLabel = wrappedLabel(QStringLiteral("&Rodzaj rejestru"), p);
     m_rodzaj = new controls::DrvCombo(p);
     m_rodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
@@ -129,106 +94,32 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent) : QDialog(pare
     l->addWidget(m_akceptacja);
     l->addStretch();
     m_pages->addWidget(p);
-    // NumCiaglosc
-    p = wizardPage(QStringLiteral("pboxNumCiaglosc"), l);
-    auto *frame = new QGroupBox(QStringLiteral("Ciągłość numeracji"), p);
-    auto *fl = new QVBoxLayout(frame);
-    m_miesieczna = new QRadioButton(QStringLiteral("Miesięczna    1/01, 2/01, 1/02, 2/02, ..."), frame);
-    m_miesieczna->setObjectName(QStringLiteral("obNumMiesieczna"));
-    m_roczna = new QRadioButton(QStringLiteral("Roczna         1/01, 2/01, 3/02, 4/02, ..."), frame);
-    m_roczna->setObjectName(QStringLiteral("obNumRoczna"));
-    m_roczna->setChecked(true);
-    fl->addWidget(m_miesieczna);
-    fl->addWidget(m_roczna);
-    m_numAuto = namedBox(QStringLiteral("cbNumAuto"), QStringLiteral("Numeruj automatycznie"), p);
-    m_numAuto->setChecked(true);
-    m_numEdycja = namedBox(QStringLiteral("cbNumEdycja"), QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), p);
-    l->addWidget(frame);
-    l->addWidget(m_numAuto);
-    l->addWidget(m_numEdycja);
-    l->addWidget(wrappedLabel(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), p));
-    l->addStretch();
-    m_pages->addWidget(p);
-    // NumSklad
-    p = wizardPage(QStringLiteral("pboxNumSklad"), l);
-    m_form = new NumberForm(p);
-    m_przykNum = wrappedLabel(QStringLiteral("Przykład numeracji: "), p);
-    m_przykNum->setObjectName(QStringLiteral("labPrzykNum"));
-    l->addWidget(m_form);
-    l->addWidget(m_przykNum);
-    l->addStretch();
-    m_pages->addWidget(p);
+    const WizardContinuity continuity = addWizardContinuityPage(m_pages, true);
+    m_miesieczna = continuity.miesieczna;
+    m_roczna = continuity.roczna;
+    m_numAuto = continuity.numAuto;
+    m_numEdycja = continuity.numEdycja;
+    const WizardNumberPage number = addWizardNumberPage(m_pages);
+    m_form = number.form;
+    m_przykNum = number.przyklad;
     // Poczatkowe
     p = wizardPage(QStringLiteral("pboxPocz"), l);
     l->addWidget(wrappedLabel(QStringLiteral("Ustawienia początkowe dokumentu"), p));
     m_labPrzekaz = wrappedLabel(QStringLiteral("Przekazano do"), p);
     m_labPrzekaz->setObjectName(QStringLiteral("labPrzekaz"));
-    m_indkom = new controls::DrvCombo(p);
-    m_indkom->setObjectName(QStringLiteral("cmbIndkom"));
-    m_indkom->setSql(QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"));
-    m_indkom->setSlownik(QStringLiteral("SWKOM"));
-    m_indkom->setCanbenull(true);
-    m_indkom->setNullstring(QStringLiteral("(brak)"));
-    m_indkom->setDatabase(database);
+    m_indkom = nullableCombo(QStringLiteral("cmbIndkom"), QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"),
+                             QStringLiteral("SWKOM"), database, p);
     m_labPrzekaz->setBuddy(m_indkom);
     l->addWidget(m_labPrzekaz);
     l->addWidget(m_indkom);
-    auto *lines = new QHBoxLayout;
-    m_startDot = new controls::DrvUpDown(p);
-    m_startDot->setObjectName(QStringLiteral("txtStartDotLinie"));
-    m_startDot->setRange(0, 100);
-    m_startDot->setMaxlength(3);
-    m_startDot->setValue(10);
-    lines->addWidget(wrappedLabel(QStringLiteral("Podpowiedzi w polu Dotyczy "), p));
-    lines->addWidget(m_startDot);
-    lines->addWidget(wrappedLabel(QStringLiteral("wierszy"), p));
-    lines->addStretch();
-    l->addLayout(lines);
+    m_startDot = addWizardStartLines(l, p);
     l->addStretch();
     m_pages->addWidget(p);
-    // Sprawdz and SprawdzUsun
-    p = wizardPage(QStringLiteral("pboxSprawdz"), l);
-    l->addWidget(wrappedLabel(QStringLiteral("Sprawdź ustawione parametry kreatora"), p));
-    m_param = new QPlainTextEdit(p);
-    m_param->setObjectName(QStringLiteral("txtParam"));
-    m_param->setReadOnly(true);
-    l->addWidget(m_param, 1);
-    m_pages->addWidget(p);
-    // Modyfikuj
-    p = wizardPage(QStringLiteral("pboxModyfikuj"), l);
-    l->addWidget(wrappedLabel(QStringLiteral("Modyfikuj parametry rejestru"), p));
-    m_rejestrMod = nullableCombo(QStringLiteral("cmbRejestrMod"), kRegisters, QStringLiteral("SWRKO"), database, p);
-    auto *modLabel = wrappedLabel(QStringLiteral("&Rejestr"), p);
-    modLabel->setBuddy(m_rejestrMod);
-    l->addWidget(modLabel);
-    l->addWidget(m_rejestrMod);
-    l->addWidget(wrappedLabel(QStringLiteral("<u>Uwaga!</u>"), p));
-    l->addWidget(wrappedLabel(QStringLiteral("Okno modyfikowania parametrów aktywnego rejestru dostępne jest po wybraniu polecenia "
-                                      ">Parametry rejestru< z menu <Narzędzia<."),
-                       p));
-    l->addStretch();
-    m_pages->addWidget(p);
-    // Usun
-    p = wizardPage(QStringLiteral("pboxUsun"), l);
-    l->addWidget(wrappedLabel(QStringLiteral("Usuń rejestr"), p));
-    m_rejestrUsun = nullableCombo(QStringLiteral("cmbRejestrUsun"), kRegisters, QStringLiteral("SWRKO"), database, p);
-    auto *delLabel = wrappedLabel(QStringLiteral("&Rejestr"), p);
-    delLabel->setBuddy(m_rejestrUsun);
-    l->addWidget(delLabel);
-    l->addWidget(m_rejestrUsun);
-    l->addWidget(wrappedLabel(QStringLiteral("<u>Uwaga!</u>"), p));
-    l->addWidget(wrappedLabel(QStringLiteral("Usunięcie rejestru spowoduje usunięcie wszystkich dokumentów znajdujących się w "
-                                      "rejestrze. Operacja jest nieodwracalna."),
-                       p));
-    l->addStretch();
-    m_pages->addWidget(p);
-    // the end
-    p = wizardPage(QStringLiteral("pboxKoniec"), l);
-    m_koniec = new QPlainTextEdit(p);
-    m_koniec->setObjectName(QStringLiteral("txtKoniec"));
-    m_koniec->setReadOnly(true);
-    l->addWidget(m_koniec, 1);
-    m_pages->addWidget(p);
+    m_param = addWizardTextPage(m_pages, QStringLiteral("pboxSprawdz"), QStringLiteral("txtParam"),
+                                QStringLiteral("Sprawdź ustawione parametry kreatora"));
+    m_rejestrMod = addWizardRegisterPage(m_pages, RegisterChoice::Modify, kRegisters, QStringLiteral("SWRKO"), database);
+    m_rejestrUsun = addWizardRegisterPage(m_pages, RegisterChoice::Delete, kRegisters, QStringLiteral("SWRKO"), database);
+    m_koniec = addWizardTextPage(m_pages, QStringLiteral("pboxKoniec"), QStringLiteral("txtKoniec"), QString());
 
     const WizardButtons buttons = addWizardButtons(this, outer);
     m_wstecz = buttons.wstecz;
@@ -244,15 +135,7 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent) : QDialog(pare
 
     // Loading.
     ui::BusyCursor busy;
-    for (auto refresh : {std::function<void()>([this] { m_rejestry->Refresh(); }), std::function<void()>([this] { m_rejestrMod->Refresh(); }),
-                         std::function<void()>([this] { m_rejestrUsun->Refresh(); }), std::function<void()>([this] { m_indkom->Refresh(); }),
-                         std::function<void()>([this] { m_rodzaj->Refresh(); })}) {
-        try {
-            refresh();
-        } catch (const std::exception &) {
-            // A list that cannot be read stays empty.
-        }
-    }
+    refreshEach(m_rejestry, m_rejestrMod, m_rejestrUsun, m_indkom, m_rodzaj);
     m_form->part2()->setValue(QStringLiteral("/Miesiąc"));
     m_form->part3()->setValue(QStringLiteral("/Rok[2]"));
     // An incoming register is proposed; the kind rule follows the choice.
@@ -302,44 +185,19 @@ bool kreRejkor::checkPage()
         m_nazwa->setFocus();
         return false;
     }
-    if (m_page == u"NumSklad") {
-        const QString shown = m_form->shownParts();
-        bool stay = false;
-        if (m_miesieczna->isChecked() && !shown.contains(QStringLiteral("Miesiąc"))) {
-            info(QStringLiteral("Jeżeli ustawiłeś numerację miesięczną to jeden ze składników numeru musi zawierać miesiąc. "
-                                "Zmień postać numeru lub ciągłość numeracji i spróbuj ponownie."));
-            stay = true;
-        } else if (!shown.contains(QStringLiteral("Rok"))) {
-            stay = dialogs().message(QStringLiteral("Numer nie zawiera roku. Jeżeli chcesz przechowywać w bazie dane z wielu "
-                                                        "lat wymagane jest, aby w numerze dokumentu zawarty był rok. Chcesz "
-                                                        "zmienić postać numeru?"),
-                                         title, ui::Buttons::YesNo, ui::Icon::Question) == ui::Button::Yes;
-        }
-        if (stay) {
-            m_form->part2()->setFocus();
-            return false;
-        }
-    }
-    if (m_page == u"Modyfikuj" && m_rejestrMod->Value().isNull()) {
-        info(kChooseRegister);
-        m_rejestrMod->setFocus();
+    if (m_page == u"NumSklad" && !wizardNumberFormAccepted(*m_form, m_miesieczna->isChecked(), dialogs(), title)) {
+        m_form->part2()->setFocus();
         return false;
     }
+    if (m_page == u"Modyfikuj" && !wizardRegisterChosen(*m_rejestrMod, dialogs(), title))
+        return false;
     if (m_page == u"Usun") {
-        if (m_rejestrUsun->Value().isNull()) {
-            info(kChooseRegister);
-            m_rejestrUsun->setFocus();
+        if (!wizardRegisterChosen(*m_rejestrUsun, dialogs(), title))
             return false;
-        }
         qint32 count = 0;
-        if (!shell::PustaKartoteka(*m_services.database, shell::RegisterKind::Correspondence, m_rejestrUsun->Value().toInt(),
-                                   count)) {
-            if (dialogs().message(QStringLiteral("Rejestr zawiera dokumenty. Usunięcie rejestru spowoduje utratę dokumentów "
-                                                     "należących do usuwanego rejestru. Operacja jest nieodwracalna. Usunąć "
-                                                     "rejestr wraz z dokumentami?."),
-                                      title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) != ui::Button::Yes)
-                return false;
-        }
+        if (!wizardDeleteConfirmed(*m_services.database, shell::RegisterKind::Correspondence, m_rejestrUsun->Value().toInt(),
+                                   dialogs(), title, count))
+            return false;
         m_deleteCount = count;
     }
     return true;
@@ -384,11 +242,7 @@ void kreRejkor::cmdDalej_Click()
         s.monthly = m_miesieczna->isChecked();
         s.numAuto = m_numAuto->isChecked();
         s.numEdycja = m_numEdycja->isChecked();
-        s.part2Code = m_form->part2()->Value().toString();
-        s.part2Text = m_form->part2()->ItemText();
-        s.part3Code = m_form->part3()->Value().toString();
-        s.part3Text = m_form->part3()->ItemText();
-        s.text = m_form->text()->text();
+        putNumberParts(*m_form, s);
         s.departmentText = m_indkom->ItemText();
         m_param->setPlainText(BuildSummary(s));
     } else if (from == u"Usun") {
@@ -508,11 +362,7 @@ bool kreRejkor::UsunRejestr(qint32 id, qint32 count)
 void kreRejkor::finish(const QString &text)
 {
     showPage(QStringLiteral("Koniec"), kEndTitle);
-    m_wstecz->hide();
-    m_dalej->hide();
-    m_anuluj->setText(QStringLiteral("Zamknij"));
-    m_anuluj->setDefault(true);
-    m_koniec->setPlainText(text);
+    showWizardEnd({m_wstecz, m_dalej, m_anuluj}, m_koniec, text);
 }
 
 void kreRejkor::modify()

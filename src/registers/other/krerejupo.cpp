@@ -41,7 +41,6 @@ const QString kContinuityTitle = QStringLiteral("Określ ciągłość numeracji 
 const QString kFormTitle = QStringLiteral("Określ budowę numeru dokumentu.") + kNext;
 const QString kStartValuesTitle = QStringLiteral("Określ ustawienia początkowe dokumentu.") + kNext;
 const QString kDeleteTitle = QStringLiteral("Wybierz rejestr, który zostanie usunięty.") + kNext;
-const QString kChooseRegister = QStringLiteral("Wybierz rejestr i spróbuj ponownie.");
 
 // The pages in the order of the stack; "SprawdzUsun" shares the check page.
 const QStringList kPages = {QStringLiteral("Start"),     QStringLiteral("Nowy"),       QStringLiteral("Dokumenty"),
@@ -64,25 +63,6 @@ QLabel *label(const QString &text, QWidget *parent, QWidget *buddy = nullptr)
     return l;
 }
 
-QWidget *pageBox(const char *name, QVBoxLayout *&layout)
-{
-    auto *w = named(new QWidget, name);
-    layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return w;
-}
-
-controls::DrvCombo *registerChoice(const char *name, QWidget *parent)
-{
-    auto *c = named(new controls::DrvCombo(parent), name);
-    c->setSql(QStringLiteral("SELECT Indrup, nazwa FROM swrup ORDER BY nazwa"));
-    c->setCanbenull(true);
-    c->setNullstring(QStringLiteral("(brak)"));
-    return c;
-}
-
-bool chosen(const controls::DrvCombo *c) { return !c->Value().isNull() && !c->Value().toString().isEmpty(); }
-
 }  // namespace
 
 kreRejupo::kreRejupo(UpoServices services, QWidget *parent) : QDialog(parent), m_s(std::move(services))
@@ -94,21 +74,10 @@ kreRejupo::kreRejupo(UpoServices services, QWidget *parent) : QDialog(parent), m
     build();
 
     ui::BusyCursor busy;
-    for (auto *c : {cmbRejestrMod, cmbRejestrUsun, cmbRodzaj})
-        c->setDatabase(m_s.database);
-    lstRejestry->setDatabase(m_s.database);
+    cmbRodzaj->setDatabase(m_s.database);
     lstDokumenty->setDatabase(m_s.database);
     cmbIndszu->setDatabase(m_s.database);
-    for (const std::function<void()> &refresh :
-         {std::function<void()>([this] { lstRejestry->Refresh(); }), std::function<void()>([this] { lstDokumenty->Refresh(); }),
-          std::function<void()>([this] { cmbRejestrMod->Refresh(); }), std::function<void()>([this] { cmbRejestrUsun->Refresh(); }),
-          std::function<void()>([this] { cmbRodzaj->Refresh(); })}) {
-        try {
-            refresh();
-        } catch (const std::exception &) {
-            // A list that cannot be read stays empty.
-        }
-    }
+    refreshEach(lstRejestry, lstDokumenty, cmbRejestrMod, cmbRejestrUsun, cmbRodzaj);
     fillStartTemplates();
     fraSposob->part2()->setValue(QStringLiteral("/Miesiąc"));
     fraSposob->part3()->setValue(QStringLiteral("/Rok[2]"));
@@ -135,48 +104,22 @@ void kreRejupo::info(const QString &text) const
 void kreRejupo::build()
 {
     auto *outer = new QVBoxLayout(this);
-    auto *body = new QHBoxLayout;
-    auto *picture = named(new QFrame(this), "imgRysunek");
-    picture->setFrameShape(QFrame::StyledPanel);
-    picture->setFixedWidth(120);
-    picture->setStyleSheet(QStringLiteral("background-color: #5f7f3f;"));
-    body->addWidget(picture);
-    auto *right = new QVBoxLayout;
-    labTytul = named(label(QString(), this), "labTytul");
-    labTytul->setMinimumHeight(48);
-    right->addWidget(labTytul);
-    m_pages = new QStackedWidget(this);
-    right->addWidget(m_pages, 1);
-    body->addLayout(right, 1);
-    outer->addLayout(body, 1);
+    const WizardFrame frame = addWizardFrame(this, outer, QStringLiteral("#5f7f3f"), TitlePlace::AbovePages);
+    labTytul = frame.tytul;
+    m_pages = frame.pages;
 
+    const WizardStartChoice start = addWizardStartPage(m_pages);
+    opNowy = start.nowy;
+    opModyfikuj = start.modyfikuj;
+    opUsun = start.usun;
+    const WizardNamePage name = addWizardNamePage(m_pages, QStringLiteral("&Nazwa rejestru np. Upoważnienia, Przepustki, Umowy"),
+                                                  QStringLiteral("SELECT Indrup, nazwa || ' [' || rodzaj || ']' FROM swrup ORDER BY nazwa"),
+                                                  QStringLiteral("SWRUP"), m_s.database);
+    txtNazwa = name.nazwa;
+    lstRejestry = name.rejestry;
     QVBoxLayout *l = nullptr;
-    // Start
-    QWidget *p = pageBox("pboxStart", l);
-    l->addWidget(label(QStringLiteral("Wybierz co chcesz zrobić?"), p));
-    opNowy = named(new QRadioButton(QStringLiteral("Utworzyć &nowy rejestr"), p), "opNowy");
-    opNowy->setChecked(true);
-    opModyfikuj = named(new QRadioButton(QStringLiteral("&Modyfikować parametry rejestru"), p), "opModyfikuj");
-    opUsun = named(new QRadioButton(QStringLiteral("&Usunąć rejestr"), p), "opUsun");
-    for (QRadioButton *b : {opNowy, opModyfikuj, opUsun})
-        l->addWidget(b);
-    l->addStretch();
-    m_pages->addWidget(p);
-    // Nowy
-    p = pageBox("pboxNowy", l);
-    txtNazwa = named(new QLineEdit(p), "txtNazwa");
-    txtNazwa->setMaxLength(20);
-    l->addWidget(label(QStringLiteral("&Nazwa rejestru np. Upoważnienia, Przepustki, Umowy"), p, txtNazwa));
-    l->addWidget(txtNazwa);
-    lstRejestry = named(new controls::DrvList(p), "lstRejestry");
-    lstRejestry->setSql(QStringLiteral("SELECT Indrup, nazwa || ' [' || rodzaj || ']' FROM swrup ORDER BY nazwa"));
-    lstRejestry->setSlownik(QStringLiteral("SWRUP"));
-    lstRejestry->setFocusPolicy(Qt::NoFocus);
-    l->addWidget(label(QStringLiteral("Rejestry istniejące w bazie"), p));
-    l->addWidget(lstRejestry, 1);
-    m_pages->addWidget(p);
     // Dokumenty
-    p = pageBox("pboxDokumenty", l);
+    QWidget *p = wizardPage(QStringLiteral("pboxDokumenty"), l);
     cmbRodzaj = named(new controls::DrvCombo(p), "cmbRodzaj");
     cmbRodzaj->setSql(QString::fromUtf16(kUpoKinds));
     l->addWidget(label(QStringLiteral("&Rodzaj rejestru"), p, cmbRodzaj));
@@ -201,71 +144,28 @@ void kreRejupo::build()
     defineButton->setAutoDefault(false);
     l->addWidget(defineButton, 0, Qt::AlignRight);
     m_pages->addWidget(p);
-    // NumCiaglosc
-    p = pageBox("pboxNumCiaglosc", l);
-    auto *frame = new QGroupBox(QStringLiteral("Ciągłość numeracji"), p);
-    auto *fl = new QVBoxLayout(frame);
-    obNumMiesieczna = named(new QRadioButton(QStringLiteral("Miesięczna    1/01, 2/01, 1/02, 2/02, ..."), frame), "obNumMiesieczna");
-    obNumRoczna = named(new QRadioButton(QStringLiteral("Roczna         1/01, 2/01, 3/02, 4/02, ..."), frame), "obNumRoczna");
-    obNumRoczna->setChecked(true);
-    fl->addWidget(obNumMiesieczna);
-    fl->addWidget(obNumRoczna);
-    l->addWidget(frame);
-    cbNumAuto = named(new QCheckBox(QStringLiteral("Numeruj automatycznie"), p), "cbNumAuto");
-    cbNumAuto->setChecked(true);
-    cbNumEdycja = named(new QCheckBox(QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), p), "cbNumEdycja");
-    l->addWidget(cbNumAuto);
-    l->addWidget(cbNumEdycja);
-    l->addWidget(label(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), p));
-    l->addStretch();
-    m_pages->addWidget(p);
-    // NumSklad
-    p = pageBox("pboxNumSklad", l);
-    fraSposob = new NumberForm(p);
-    labPrzykNum = named(label(QStringLiteral("Przykład numeracji: "), p), "labPrzykNum");
-    l->addWidget(fraSposob);
-    l->addWidget(labPrzykNum);
-    l->addStretch();
-    m_pages->addWidget(p);
+    const WizardContinuity continuity = addWizardContinuityPage(m_pages, true);
+    obNumMiesieczna = continuity.miesieczna;
+    obNumRoczna = continuity.roczna;
+    cbNumAuto = continuity.numAuto;
+    cbNumEdycja = continuity.numEdycja;
+    const WizardNumberPage number = addWizardNumberPage(m_pages);
+    fraSposob = number.form;
+    labPrzykNum = number.przyklad;
     // Poczatkowe
-    p = pageBox("pboxPocz", l);
+    p = wizardPage(QStringLiteral("pboxPocz"), l);
     l->addWidget(label(QStringLiteral("Ustawienia początkowe dokumentu"), p));
     cmbIndszu = named(new controls::DrvCombo(p), "cmbIndszu");
     cmbIndszu->setSlownik(QStringLiteral("SWSZU"));
-    l->addWidget(label(QStringLiteral("&Nazwa dokumentu - szablon"), p, cmbIndszu));
-    l->addWidget(cmbIndszu);
+    addCaptioned(l, QStringLiteral("&Nazwa dokumentu - szablon"), cmbIndszu, p);
     l->addStretch();
     m_pages->addWidget(p);
-    // Sprawdz and SprawdzUsun
-    p = pageBox("pboxSprawdz", l);
-    l->addWidget(label(QStringLiteral("Sprawdź ustawione parametry kreatora"), p));
-    txtParam = named(new QPlainTextEdit(p), "txtParam");
-    txtParam->setReadOnly(true);
-    l->addWidget(txtParam, 1);
-    m_pages->addWidget(p);
-    // Modyfikuj and Usun
-    for (const bool modify : {true, false}) {
-        p = pageBox(modify ? "pboxModyfikuj" : "pboxUsun", l);
-        l->addWidget(label(modify ? QStringLiteral("Modyfikuj parametry rejestru") : QStringLiteral("Usuń rejestr"), p));
-        controls::DrvCombo *choice = registerChoice(modify ? "cmbRejestrMod" : "cmbRejestrUsun", p);
-        (modify ? cmbRejestrMod : cmbRejestrUsun) = choice;
-        l->addWidget(label(QStringLiteral("&Rejestr"), p, choice));
-        l->addWidget(choice);
-        l->addWidget(label(QStringLiteral("<u>Uwaga!</u>"), p));
-        l->addWidget(label(modify ? QStringLiteral("Okno modyfikowania parametrów aktywnego rejestru dostępne jest po wybraniu "
-                                                   "polecenia >Parametry rejestru< z menu <Narzędzia<.")
-                                  : QStringLiteral("Usunięcie rejestru spowoduje usunięcie wszystkich dokumentów znajdujących "
-                                                   "się w rejestrze. Operacja jest nieodwracalna."),
-                           p));
-        l->addStretch();
-        m_pages->addWidget(p);
-    }
-    // the end
-    p = pageBox("pboxKoniec", l);
-    txtKoniec = named(new QPlainTextEdit(p), "txtKoniec");
-    txtKoniec->setReadOnly(true);
-    l->addWidget(txtKoniec, 1);
-    m_pages->addWidget(p);
+    txtParam = addWizardTextPage(m_pages, QStringLiteral("pboxSprawdz"), QStringLiteral("txtParam"),
+                                 QStringLiteral("Sprawdź ustawione parametry kreatora"));
+    const QString registers = QStringLiteral("SELECT Indrup, nazwa FROM swrup ORDER BY nazwa");
+    cmbRejestrMod = addWizardRegisterPage(m_pages, RegisterChoice::Modify, registers, QString(), m_s.database);
+    cmbRejestrUsun = addWizardRegisterPage(m_pages, RegisterChoice::Delete, registers, QString(), m_s.database);
+    txtKoniec = addWizardTextPage(m_pages, QStringLiteral("pboxKoniec"), QStringLiteral("txtKoniec"), QString());
 
     const WizardButtons buttons = addWizardButtons(this, outer);
     cmdWstecz = buttons.wstecz;
@@ -316,17 +216,11 @@ void kreRejupo::ShowNumberExamples()
 
 bool kreRejupo::checkPage()
 {
-    if (m_page == u"Modyfikuj" && !chosen(cmbRejestrMod)) {
-        info(kChooseRegister);
-        cmbRejestrMod->setFocus();
+    if (m_page == u"Modyfikuj" && !wizardRegisterChosen(*cmbRejestrMod, dialogs(), m_s.title))
         return false;
-    }
     if (m_page == u"Usun") {
-        if (!chosen(cmbRejestrUsun)) {
-            info(kChooseRegister);
-            cmbRejestrUsun->setFocus();
+        if (!wizardRegisterChosen(*cmbRejestrUsun, dialogs(), m_s.title))
             return false;
-        }
         const qint32 id = cmbRejestrUsun->Value().toInt();
         // Documents of a closed month are deleted by nothing, so neither is their register.
         if (m_s.database->scalar(QStringLiteral("SELECT count(*) FROM kvupo WHERE Indrup = ? AND wskzam <> 0"), {id}).toInt() >
@@ -335,11 +229,7 @@ bool kreRejupo::checkPage()
             return false;
         }
         qint32 count = 0;
-        if (!shell::PustaKartoteka(*m_s.database, shell::RegisterKind::OtherDocuments, id, count) &&
-            dialogs().message(QStringLiteral("Rejestr zawiera dokumenty. Usunięcie rejestru spowoduje utratę dokumentów "
-                                             "należących do usuwanego rejestru. Operacja jest nieodwracalna. Usunąć rejestr "
-                                             "wraz z dokumentami?."),
-                              m_s.title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) != ui::Button::Yes)
+        if (!wizardDeleteConfirmed(*m_s.database, shell::RegisterKind::OtherDocuments, id, dialogs(), m_s.title, count))
             return false;
         m_deleteCount = count;
     }
@@ -353,20 +243,8 @@ bool kreRejupo::checkPage()
         lstDokumenty->setFocus();
         return false;
     }
-    if (m_page == u"NumSklad") {
-        const QString shown = fraSposob->shownParts();
-        if (obNumMiesieczna->isChecked() && !shown.contains(QStringLiteral("Miesiąc"))) {
-            info(QStringLiteral("Jeżeli ustawiłeś numerację miesięczną to jeden ze składników numeru musi zawierać miesiąc. "
-                                "Zmień postać numeru lub ciągłość numeracji i spróbuj ponownie."));
-            return false;
-        }
-        if (!shown.contains(QStringLiteral("Rok")) &&
-            dialogs().message(QStringLiteral("Numer nie zawiera roku. Jeżeli chcesz przechowywać w bazie dane z wielu lat "
-                                             "wymagane jest, aby w numerze dokumentu zawarty był rok. Chcesz zmienić postać "
-                                             "numeru?"),
-                              m_s.title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) == ui::Button::Yes)
-            return false;
-    }
+    if (m_page == u"NumSklad" && !wizardNumberFormAccepted(*fraSposob, obNumMiesieczna->isChecked(), dialogs(), m_s.title))
+        return false;
     return true;
 }
 
@@ -409,11 +287,7 @@ void kreRejupo::cmdDalej_Click()
         s.monthly = obNumMiesieczna->isChecked();
         s.numAuto = cbNumAuto->isChecked();
         s.numEdycja = cbNumEdycja->isChecked();
-        s.part2Code = fraSposob->part2()->Value().toString();
-        s.part2Text = fraSposob->part2()->ItemText();
-        s.part3Code = fraSposob->part3()->Value().toString();
-        s.part3Text = fraSposob->part3()->ItemText();
-        s.text = fraSposob->text()->text();
+        putNumberParts(*fraSposob, s);
         txtParam->setPlainText(BuildUpoSummary(s));
     } else if (from == u"Usun") {
         showPage(QStringLiteral("SprawdzUsun"),
@@ -538,10 +412,7 @@ void kreRejupo::finish(const QString &text)
 {
     showPage(m_page, QStringLiteral("Kliknij Zamknij aby zakończyć pracę kreatora."), false);
     m_pages->setCurrentIndex(int(kPages.indexOf(QStringLiteral("Koniec"))));
-    cmdDalej->hide();
-    cmdAnuluj->setText(QStringLiteral("Zamknij"));
-    cmdAnuluj->setDefault(true);
-    txtKoniec->setPlainText(text);
+    showWizardEnd({cmdWstecz, cmdDalej, cmdAnuluj}, txtKoniec, text);
 }
 
 void kreRejupo::modify()

@@ -43,15 +43,6 @@ const QStringList kPages = {QStringLiteral("Start"),       QStringLiteral("Nowy"
                             QStringLiteral("NumCiaglosc"), QStringLiteral("NumSklad"),   QStringLiteral("Poczatkowe"),
                             QStringLiteral("Sprawdz"),     QStringLiteral("Koniec")};
 
-QWidget *labelled(QVBoxLayout *l, const QString &text, QWidget *field, QWidget *page)
-{
-    auto *label = wrappedLabel(text, page);
-    label->setBuddy(field);
-    l->addWidget(label);
-    l->addWidget(field);
-    return field;
-}
-
 }  // namespace
 
 kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent) : QDialog(parent), m_services(std::move(services))
@@ -63,84 +54,33 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent) : QDialog
     db::Database *database = m_services.database;
 
     auto *outer = new QVBoxLayout(this);
-    auto *body = new QHBoxLayout;
-    auto *picture = new QFrame(this);
-    picture->setObjectName(QStringLiteral("imgRysunek"));
-    picture->setFrameShape(QFrame::StyledPanel);
-    picture->setFixedWidth(120);
-    picture->setStyleSheet(QStringLiteral("background-color: #3f6f4f;"));
-    body->addWidget(picture);
-    auto *right = new QVBoxLayout;
-    m_pages = new QStackedWidget(this);
-    right->addWidget(m_pages, 1);
-    m_tytul = wrappedLabel(QString(), this);
-    m_tytul->setObjectName(QStringLiteral("labTytul"));
-    m_tytul->setMinimumHeight(40);
-    right->addWidget(m_tytul);
-    body->addLayout(right, 1);
-    outer->addLayout(body, 1);
+    const WizardFrame frame = addWizardFrame(this, outer, QStringLiteral("#3f6f4f"), TitlePlace::BelowPages);
+    m_tytul = frame.tytul;
+    m_pages = frame.pages;
 
+    const WizardStartChoice start = addWizardStartPage(m_pages);
+    m_opNowy = start.nowy;
+    m_opModyfikuj = start.modyfikuj;
+    m_opUsun = start.usun;
+    const WizardNamePage name = addWizardNamePage(m_pages, QStringLiteral("Nazwa nowego rejestru np. Dokumenty VAT, Rachunki."),
+                                                  kRegisters, QStringLiteral("SWRZA"), database);
+    m_nazwa = name.nazwa;
+    m_rejestry = name.rejestry;
+    m_rejestrMod = addWizardRegisterPage(m_pages, RegisterChoice::Modify, kRegisters, QStringLiteral("SWRZA"), database);
+    m_rejestrUsun = addWizardRegisterPage(m_pages, RegisterChoice::Delete, kRegisters, QStringLiteral("SWRZA"), database);
     QVBoxLayout *l = nullptr;
-    // Start
-    QWidget *p = wizardPage(QStringLiteral("pboxStart"), l);
-    l->addWidget(wrappedLabel(QStringLiteral("Wybierz co chcesz zrobić?"), p));
-    m_opNowy = new QRadioButton(QStringLiteral("Utworzyć &nowy rejestr"), p);
-    m_opNowy->setObjectName(QStringLiteral("opNowy"));
-    m_opNowy->setChecked(true);
-    m_opModyfikuj = new QRadioButton(QStringLiteral("&Modyfikować parametry rejestru"), p);
-    m_opModyfikuj->setObjectName(QStringLiteral("opModyfikuj"));
-    m_opUsun = new QRadioButton(QStringLiteral("&Usunąć rejestr"), p);
-    m_opUsun->setObjectName(QStringLiteral("opUsun"));
-    for (QRadioButton *r : {m_opNowy, m_opModyfikuj, m_opUsun})
-        l->addWidget(r);
-    l->addStretch();
-    m_pages->addWidget(p);
-    // Nowy
-    p = wizardPage(QStringLiteral("pboxNowy"), l);
-    m_nazwa = new QLineEdit(p);
-    m_nazwa->setObjectName(QStringLiteral("txtNazwa"));
-    m_nazwa->setMaxLength(20);
-    labelled(l, QStringLiteral("Nazwa nowego rejestru np. Dokumenty VAT, Rachunki."), m_nazwa, p);
-    m_rejestry = new controls::DrvList(p);
-    m_rejestry->setObjectName(QStringLiteral("lstRejestry"));
-    m_rejestry->setSql(kRegisters);
-    m_rejestry->setSlownik(QStringLiteral("SWRZA"));
-    m_rejestry->setDatabase(database);
-    m_rejestry->setFocusPolicy(Qt::NoFocus);
-    l->addWidget(wrappedLabel(QStringLiteral("Rejestry istniejące w bazie"), p));
-    l->addWidget(m_rejestry, 1);
-    m_pages->addWidget(p);
-    // Modyfikuj and Usun
-    const auto choicePage = [&](const QString &name, const QString &heading, const QString &combo, const QString &warning) {
-        QWidget *page = wizardPage(name, l);
-        l->addWidget(wrappedLabel(heading, page));
-        auto *c = nullableCombo(combo, kRegisters, QStringLiteral("SWRZA"), database, page);
-        labelled(l, QStringLiteral("&Rejestr"), c, page);
-        l->addWidget(wrappedLabel(QStringLiteral("<u>Uwaga!</u>"), page));
-        l->addWidget(wrappedLabel(warning, page));
-        l->addStretch();
-        m_pages->addWidget(page);
-        return c;
-    };
-    m_rejestrMod = choicePage(QStringLiteral("pboxModyfikuj"), QStringLiteral("Modyfikuj parametry rejestru"),
-                              QStringLiteral("cmbRejestrMod"),
-                              QStringLiteral("Okno modyfikowania parametrów aktywnego rejestru dostępne jest po wybraniu "
-                                             "polecenia >Parametry rejestru< z menu <Narzędzia<."));
-    m_rejestrUsun = choicePage(QStringLiteral("pboxUsun"), QStringLiteral("Usuń rejestr"), QStringLiteral("cmbRejestrUsun"),
-                               QStringLiteral("Usunięcie rejestru spowoduje usunięcie wszystkich dokumentów znajdujących się "
-                                              "w rejestrze. Operacja jest nieodwracalna."));
     // Dokumenty
-    p = wizardPage(QStringLiteral("pboxDokumenty"), l);
+    QWidget *p = wizardPage(QStringLiteral("pboxDokumenty"), l);
     m_rodzaj = new controls::DrvCombo(p);
     m_rodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
     m_rodzaj->setSql(QStringLiteral("LIST V;Rejestr dokumentów VAT|R;Rejestr rachunków|O;Ogólny rejestr uproszczony"));
-    labelled(l, QStringLiteral("Rodzaj rejestru"), m_rodzaj, p);
+    addCaptioned(l, QStringLiteral("Rodzaj rejestru"), m_rodzaj, p);
     m_dokumenty = new controls::DrvListCheck(p);
     m_dokumenty->setObjectName(QStringLiteral("lstDokumenty"));
     m_dokumenty->setSlownik(QStringLiteral("SWDZA"));
     m_dokumenty->setDatabase(database);
     m_dokumenty->setSql(QStringLiteral("SELECT inddok, nazwa FROM swdza ORDER BY nazwa"));
-    labelled(l, QStringLiteral("Zaznacz dokumenty występujące w rejestrze"), m_dokumenty, p);
+    addCaptioned(l, QStringLiteral("Zaznacz dokumenty występujące w rejestrze"), m_dokumenty, p);
     auto *row = new QHBoxLayout;
     m_roboczy = namedBox(QStringLiteral("cbRoboczy"), QStringLiteral("Rejestr roboczy"), p);
     auto *defineKinds = new QPushButton(QStringLiteral("Definiuj dokumenty..."), p);
@@ -158,7 +98,7 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent) : QDialog
     m_waluta->setSql(QStringLiteral("SELECT indwal, indwal FROM swwal ORDER BY indwal"));
     m_waluta->setSlownik(QStringLiteral("SWWAL"));
     m_waluta->setDatabase(database);
-    labelled(l, QStringLiteral("Rejestr prowadzony w walucie:"), m_waluta, p);
+    addCaptioned(l, QStringLiteral("Rejestr prowadzony w walucie:"), m_waluta, p);
     m_stawkiVAT = namedBox(QStringLiteral("cbStawkiVAT"), QStringLiteral("Rejestracja wartości dokumentów wg stawek VAT"), p);
     m_termin = namedBox(QStringLiteral("cbTermin"), QStringLiteral("Rejestracja sposobu i terminu płatności"), p);
     m_wyroznik = namedBox(QStringLiteral("cbWyroznik"), QStringLiteral("Oznaczanie dokumentów wyróżnikiem #1"), p);
@@ -168,71 +108,28 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent) : QDialog
         l->addWidget(b);
     l->addStretch();
     m_pages->addWidget(p);
-    // NumCiaglosc
-    p = wizardPage(QStringLiteral("pboxNumCiaglosc"), l);
-    m_numAuto = namedBox(QStringLiteral("cbNumAuto"), QStringLiteral("Numeruj automatycznie"), p);
-    m_numAuto->setChecked(true);
-    m_numEdycja = namedBox(QStringLiteral("cbNumEdycja"), QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), p);
-    auto *frame = new QGroupBox(QStringLiteral("Ciągłość numeracji"), p);
-    auto *fl = new QVBoxLayout(frame);
-    m_miesieczna = new QRadioButton(QStringLiteral("Miesięczna    1/01, 2/01, 1/02, 2/02, ..."), frame);
-    m_miesieczna->setObjectName(QStringLiteral("obNumMiesieczna"));
-    m_roczna = new QRadioButton(QStringLiteral("Roczna         1/01, 2/01, 3/02, 4/02, ..."), frame);
-    m_roczna->setObjectName(QStringLiteral("obNumRoczna"));
-    m_roczna->setChecked(true);
-    fl->addWidget(m_miesieczna);
-    fl->addWidget(m_roczna);
-    l->addWidget(m_numAuto);
-    l->addWidget(m_numEdycja);
-    l->addWidget(wrappedLabel(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), p));
-    l->addWidget(frame);
-    l->addStretch();
-    m_pages->addWidget(p);
-    // NumSklad
-    p = wizardPage(QStringLiteral("pboxNumSklad"), l);
-    m_form = new NumberForm(p);
-    m_przykNum = wrappedLabel(QStringLiteral("Przykład numeracji: "), p);
-    m_przykNum->setObjectName(QStringLiteral("labPrzykNum"));
-    l->addWidget(m_form);
-    l->addWidget(m_przykNum);
-    l->addStretch();
-    m_pages->addWidget(p);
+    const WizardContinuity continuity = addWizardContinuityPage(m_pages, false);
+    m_miesieczna = continuity.miesieczna;
+    m_roczna = continuity.roczna;
+    m_numAuto = continuity.numAuto;
+    m_numEdycja = continuity.numEdycja;
+    const WizardNumberPage number = addWizardNumberPage(m_pages);
+    m_form = number.form;
+    m_przykNum = number.przyklad;
     // Poczatkowe
     p = wizardPage(QStringLiteral("pboxPocz"), l);
     l->addWidget(wrappedLabel(QStringLiteral("Ustawienia początkowe dokumentu"), p));
     m_inddok = nullableCombo(QStringLiteral("cmbInddok"), QString(), QStringLiteral("SWDZA"), nullptr, p);
-    labelled(l, QStringLiteral("&Dokument"), m_inddok, p);
+    addCaptioned(l, QStringLiteral("&Dokument"), m_inddok, p);
     m_indfpl = nullableCombo(QStringLiteral("cmbIndfpl"), QStringLiteral("SELECT indfpl, nazwa FROM swfpl ORDER BY nazwa"),
                              QStringLiteral("SWFPL"), database, p);
-    labelled(l, QStringLiteral("&Forma płatności"), m_indfpl, p);
-    auto *lines = new QHBoxLayout;
-    m_startDot = new controls::DrvUpDown(p);
-    m_startDot->setObjectName(QStringLiteral("txtStartDotLinie"));
-    m_startDot->setRange(0, 100);
-    m_startDot->setMaxlength(3);
-    m_startDot->setValue(10);
-    lines->addWidget(wrappedLabel(QStringLiteral("Podpowiedzi w polu Dotyczy "), p));
-    lines->addWidget(m_startDot);
-    lines->addWidget(wrappedLabel(QStringLiteral("wierszy"), p));
-    lines->addStretch();
-    l->addLayout(lines);
+    addCaptioned(l, QStringLiteral("&Forma płatności"), m_indfpl, p);
+    m_startDot = addWizardStartLines(l, p);
     l->addStretch();
     m_pages->addWidget(p);
-    // Sprawdz and SprawdzUsun
-    p = wizardPage(QStringLiteral("pboxSprawdz"), l);
-    l->addWidget(wrappedLabel(QStringLiteral("Sprawdź ustawione parametry kreatora"), p));
-    m_param = new QPlainTextEdit(p);
-    m_param->setObjectName(QStringLiteral("txtParam"));
-    m_param->setReadOnly(true);
-    l->addWidget(m_param, 1);
-    m_pages->addWidget(p);
-    // the final page
-    p = wizardPage(QStringLiteral("pboxKoniec"), l);
-    m_koniec = new QPlainTextEdit(p);
-    m_koniec->setObjectName(QStringLiteral("txtKoniec"));
-    m_koniec->setReadOnly(true);
-    l->addWidget(m_koniec, 1);
-    m_pages->addWidget(p);
+    m_param = addWizardTextPage(m_pages, QStringLiteral("pboxSprawdz"), QStringLiteral("txtParam"),
+                                QStringLiteral("Sprawdź ustawione parametry kreatora"));
+    m_koniec = addWizardTextPage(m_pages, QStringLiteral("pboxKoniec"), QStringLiteral("txtKoniec"), QString());
 
     const WizardButtons buttons = addWizardButtons(this, outer);
     m_wstecz = buttons.wstecz;
@@ -253,18 +150,7 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent) : QDialog
 
     // Loading. A list that cannot be read stays empty.
     ui::BusyCursor busy;
-    for (const auto &refresh : {std::function<void()>([this] { m_rejestry->Refresh(); }),
-                                std::function<void()>([this] { m_rejestrMod->Refresh(); }),
-                                std::function<void()>([this] { m_rejestrUsun->Refresh(); }),
-                                std::function<void()>([this] { m_waluta->Refresh(); }),
-                                std::function<void()>([this] { m_indfpl->Refresh(); }),
-                                std::function<void()>([this] { m_rodzaj->Refresh(); }),
-                                std::function<void()>([this] { m_dokumenty->Refresh(); })}) {
-        try {
-            refresh();
-        } catch (const std::exception &) {
-        }
-    }
+    refreshEach(m_rejestry, m_rejestrMod, m_rejestrUsun, m_waluta, m_indfpl, m_rodzaj, m_dokumenty);
     m_form->part2()->setValue(QStringLiteral("/Miesiąc"));
     m_form->part3()->setValue(QStringLiteral("/Rok[2]"));
     fillStartDocuments();
@@ -333,24 +219,14 @@ bool kreRejzak::checkPage()
 {
     ui::DialogService &dialogs = *m_services.dialogs;
     const QString &title = m_services.title;
-    const QString choose = QStringLiteral("Wybierz rejestr i spróbuj ponownie.");
-    if (m_page == u"Modyfikuj" && m_rejestrMod->Value().isNull()) {
-        info(choose);
-        m_rejestrMod->setFocus();
+    if (m_page == u"Modyfikuj" && !wizardRegisterChosen(*m_rejestrMod, dialogs, title))
         return false;
-    }
     if (m_page == u"Usun") {
-        if (m_rejestrUsun->Value().isNull()) {
-            info(choose);
-            m_rejestrUsun->setFocus();
+        if (!wizardRegisterChosen(*m_rejestrUsun, dialogs, title))
             return false;
-        }
         qint32 count = 0;
-        if (!shell::PustaKartoteka(*m_services.database, shell::RegisterKind::Purchase, m_rejestrUsun->Value().toInt(), count) &&
-            dialogs.message(QStringLiteral("Rejestr zawiera dokumenty. Usunięcie rejestru spowoduje utratę dokumentów należących "
-                                           "do usuwanego rejestru. Operacja jest nieodwracalna. Usunąć rejestr wraz z "
-                                           "dokumentami?."),
-                            title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) != ui::Button::Yes)
+        if (!wizardDeleteConfirmed(*m_services.database, shell::RegisterKind::Purchase, m_rejestrUsun->Value().toInt(), dialogs,
+                                   title, count))
             return false;
         m_deleteCount = count;
     }
@@ -373,19 +249,9 @@ bool kreRejzak::checkPage()
             m_services.openDictionary(QStringLiteral("sloSWWAL"), this);
         return false;
     }
-    if (m_page == u"NumSklad") {
-        const QString shown = m_form->shownParts();
-        if (m_miesieczna->isChecked() && !shown.contains(QStringLiteral("Miesiąc"))) {
-            info(QStringLiteral("Jeżeli ustawiłeś numerację miesięczną to jeden ze składników numeru musi zawierać miesiąc. "
-                                "Zmień postać numeru lub ciągłość numeracji i spróbuj ponownie."));
-            return false;  // the focus would go to the first part, which never takes it
-        }
-        if (!shown.contains(QStringLiteral("Rok")) &&
-            dialogs.message(QStringLiteral("Numer nie zawiera roku. Jeżeli chcesz przechowywać w bazie dane z wielu lat wymagane "
-                                           "jest, aby w numerze dokumentu zawarty był rok. Chcesz zmienić postać numeru?"),
-                            title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) == ui::Button::Yes)
-            return false;
-    }
+    // The focus would go to the first part, which never takes it.
+    if (m_page == u"NumSklad" && !wizardNumberFormAccepted(*m_form, m_miesieczna->isChecked(), dialogs, title))
+        return false;
     return true;
 }
 
@@ -427,11 +293,7 @@ void kreRejzak::cmdDalej_Click()
         s.monthly = m_miesieczna->isChecked();
         s.numAuto = m_numAuto->isChecked();
         s.numEdycja = m_numEdycja->isChecked();
-        s.part2Code = m_form->part2()->Value().toString();
-        s.part2Text = m_form->part2()->ItemText();
-        s.part3Code = m_form->part3()->Value().toString();
-        s.part3Text = m_form->part3()->ItemText();
-        s.text = m_form->text()->text();
+        putNumberParts(*m_form, s);
         s.rodzaj = m_rodzaj->Value().toString();
         s.stawkiVAT = m_stawkiVAT->isChecked();
         s.termin = m_termin->isChecked();
@@ -525,11 +387,7 @@ void kreRejzak::finish(const QString &text)
     m_page = QStringLiteral("Koniec");
     m_pages->setCurrentIndex(int(kPages.indexOf(m_page)));
     m_tytul->setText(QStringLiteral("Kliknij Zamknij aby zakończyć pracę kreatora."));
-    m_wstecz->hide();
-    m_dalej->hide();
-    m_anuluj->setText(QStringLiteral("Zamknij"));
-    m_anuluj->setDefault(true);
-    m_koniec->setPlainText(text);
+    showWizardEnd({m_wstecz, m_dalej, m_anuluj}, m_koniec, text);
 }
 
 void kreRejzak::modify()
