@@ -223,16 +223,12 @@ void RecordListBase::KarRefresh(bool useFilter, const grid::Condition &query, co
 {
     const Rereading rereading(m_rereading);
     lists::ListWindow::KarRefresh(useFilter, query, queryHaving, opisFiltr, nazwaFiltr);
-    if (currentRow() < 0 && model()->rowCount() > 0)
-        setCurrentRow(0);
-    markCurrent();
 }
 
 void RecordListBase::KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &data)
 {
     const Rereading rereading(m_rereading);
     lists::ListWindow::KarRefreshRow(opcja, key, data);
-    markCurrent();
 }
 
 void RecordListBase::KarSetRow(qint32 id)
@@ -241,15 +237,6 @@ void RecordListBase::KarSetRow(qint32 id)
         return;
     ui::BusyCursor busy;
     lists::ListWindow::KarSetRow(id);
-    markCurrent();
-}
-
-void RecordListBase::markCurrent()
-{
-    const int row = currentRow();
-    if (row < 0)
-        return;
-    grid()->selectionModel()->select(model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void RecordListBase::KarSaveParam(const QString &opcja)

@@ -169,8 +169,6 @@ private:
     void openEditor(bool fresh);
     void followRow();
     void placePicker();
-    // Shows the current row highlighted.
-    void markCurrent();
 
     ContractorEnvironment m_cenv;
     RecordListSpec m_spec;

@@ -7,13 +7,17 @@
 #include "shell/layoutmemory.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -149,6 +153,120 @@ void ListWindow::showEvent(QShowEvent *event)
     follow(sub->mdiArea()->activeSubWindow());
 }
 
+QHBoxLayout *ListWindow::newFilterBar()
+{
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 4, 4, 4);
+    bar->setSpacing(6);
+    return bar;
+}
+
+QLabel *ListWindow::addFilterField(QHBoxLayout *bar, const QString &objectName, const QString &caption, QWidget *field, int stretch)
+{
+    auto *box = new QVBoxLayout;
+    box->setSpacing(2);
+    auto *label = new QLabel(caption, this);
+    label->setBuddy(field);
+    field->setObjectName(objectName);
+    field->installEventFilter(this);
+    box->addWidget(label);
+    box->addWidget(field);
+    bar->addLayout(box, stretch);
+    return label;
+}
+
+ListWindow::FilterButtons ListWindow::finishFilterBar(QHBoxLayout *bar, QWidget *firstField)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(4);
+    const auto button = [this, row](const QString &objectName, const QString &caption, auto &&slot) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(objectName);
+        b->setAutoDefault(false);
+        row->addWidget(b);
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    const FilterButtons buttons{button(QStringLiteral("cmdWybierz"), QStringLiteral("Wybierz"), [this] { KarRefresh(false); }),
+                                button(QStringLiteral("cmdNowy"), QStringLiteral("&Nowy"), [this] { cmdNowy_Click(); }),
+                                button(QStringLiteral("cmdPopraw"), QStringLiteral("&Popraw"), [this] { cmdPopraw_Click(); }),
+                                button(QStringLiteral("cmdUsun"), QStringLiteral("&Usuń"), [this] { cmdUsun_Click(); }),
+                                button(QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"), [this] { closeWindow(); })};
+    buttons.wybierz->setDefault(true);
+    auto *band = new QVBoxLayout;
+    band->addStretch();
+    band->addLayout(row);
+    bar->addLayout(band, 0);
+    m_top->addLayout(bar);
+
+    const auto shortcut = [this](const QKeySequence &key, auto &&slot) {
+        auto *s = new QShortcut(key, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { m_grid->setFocus(); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), [firstField] { firstField->setFocus(); });
+    return buttons;
+}
+
+bool ListWindow::filterBarKey(QObject *watched, QKeyEvent *key, bool escapeCloses)
+{
+    const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+    if (!plain)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        if (!escapeCloses)
+            return false;
+        if (watched == m_grid)
+            ListWindow::eventFilter(watched, key);
+        closeWindow();
+        return true;
+    case Qt::Key_F5:
+        KarRefresh(false);
+        return true;
+    case Qt::Key_F4:
+        if (watched != m_grid)
+            return false;
+        cmdPopraw_Click();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (watched == m_grid)
+            return false;
+        KarRefresh(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ListWindow::tabChain(std::initializer_list<QWidget *> widgets)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *w : widgets) {
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void ListWindow::closeWindow()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+int ListWindow::rowAfterDelete()
+{
+    const int row = currentRow();
+    if (row + 1 >= m_model->rowCount() && m_model->canFetchMore())
+        m_model->fetchMore();
+    return row + 1 < m_model->rowCount() ? row + 1 : row - 1;
+}
+
 void ListWindow::reportError(const QString &procedure) const
 {
     if (m_env.errorShow)
@@ -203,11 +321,18 @@ void ListWindow::KarRefresh(bool useFilter, const grid::Condition &query, const 
         m_order = q.acceptedOrder();
         q.order = m_order;
         const int firstColumn = m_grid->horizontalScrollBar()->value();
+        const int current = currentRow();
+        const QVariantList currentKey = current >= 0 ? m_model->rowKey(current) : QVariantList();
+        const int loaded = m_model->rowCount();
         m_selection.clear();
         m_model->setQuery(q);
         for (qsizetype i = 0; i < q.columns.size(); ++i)
             m_grid->setColumnHidden(int(i), !q.columns.at(i).visible);
         m_grid->horizontalScrollBar()->setValue(firstColumn);
+        // The current record stays current and marked; when it is gone (or was not among the rows
+        // read before), the first row.
+        const int found = rowOfKey(currentKey, loaded);
+        markCurrent(found >= 0 ? found : 0);
         if (m_sums->isShown())
             computeSums();
         if (m_env.filterStatus)
@@ -244,6 +369,36 @@ void ListWindow::setCurrentRow(int row)
     m_grid->selectionModel()->setCurrentIndex(m_model->index(row, column), QItemSelectionModel::NoUpdate);
 }
 
+int ListWindow::rowOfKey(const QVariantList &key, int limit)
+{
+    if (key.isEmpty())
+        return -1;
+    for (int row = 0; row < limit; ++row) {
+        if (row >= m_model->rowCount()) {
+            if (!m_model->canFetchMore())
+                return -1;
+            m_model->fetchMore();
+            if (row >= m_model->rowCount())
+                return -1;
+        }
+        const QVariantList k = m_model->rowKey(row);
+        bool same = k.size() == key.size();
+        for (qsizetype i = 0; same && i < k.size(); ++i)
+            same = k.at(i).toString() == key.at(i).toString();
+        if (same)
+            return row;
+    }
+    return -1;
+}
+
+void ListWindow::markCurrent(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    setCurrentRow(row);
+    m_grid->selectionModel()->select(m_model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 void ListWindow::restorePosition(int topRow)
 {
     // The rows that fill the screen under the top row are read first, then the scroll range.
@@ -263,7 +418,7 @@ void ListWindow::KarRefreshRow(const QString &opcja, const QVariant &key, const 
     KarRefresh(true);
     const int row = m_model->findRow(keyOf(key));
     if (row >= 0) {
-        setCurrentRow(row);
+        markCurrent(row);
         if (opcja != u"Nowy" && line >= 0)
             restorePosition(qMax(0, row - line));
         else
@@ -278,7 +433,7 @@ void ListWindow::KarSetRow(qint32 id)
         return;
     const int row = m_model->findRow({id});
     if (row >= 0) {
-        setCurrentRow(row);
+        markCurrent(row);
         m_grid->scrollTo(m_model->index(row, 0));
     }
 }

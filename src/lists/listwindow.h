@@ -23,7 +23,11 @@
 #include <memory>
 #include <optional>
 
+class QHBoxLayout;
+class QKeyEvent;
+class QLabel;
 class QProgressBar;
+class QPushButton;
 class QTableView;
 class QItemSelection;
 class QVBoxLayout;
@@ -121,6 +125,8 @@ public:
     int currentRow() const;
     int currentScreenLine() const;
     void setCurrentRow(int row);
+    // Makes the row current and the only marked one, as a click on it does.
+    void markCurrent(int row);
     // Makes the row under the vertical position current and adds it to the selection.
     void GridSelectRowAt(int y);
     // A click on a column's header: the new order, then the list read again with the kept filter.
@@ -184,6 +190,35 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // ---- the filter bar of a register's list ----
+    // The row of the bar's fields, put above the grid by finishFilterBar.
+    static QHBoxLayout *newFilterBar();
+    // A field of the filter bar under its caption (the caption's buddy), named and watched by the
+    // window's key filter; the caption is returned.
+    QLabel *addFilterField(QHBoxLayout *bar, const QString &objectName, const QString &caption, QWidget *field, int stretch);
+    // The bar's buttons at its right end: "Wybierz" (the default button: the list read again
+    // without the kept filter), "&Nowy", "&Popraw", "&Usuń" and "Z&amknij"; the bar then goes
+    // above the grid. Alt+Right goes to the grid, Alt+Left to `firstField`.
+    struct FilterButtons {
+        QPushButton *wybierz;
+        QPushButton *nowy;
+        QPushButton *popraw;
+        QPushButton *usun;
+        QPushButton *zamknij;
+    };
+    FilterButtons finishFilterBar(QHBoxLayout *bar, QWidget *firstField);
+    // The keys of a register's list: Esc closes the window (when `escapeCloses`), F5 reads the
+    // list again, F4 in the grid corrects the current row, Enter in the filter bar reads the list
+    // again. True when the key was taken.
+    bool filterBarKey(QObject *watched, QKeyEvent *key, bool escapeCloses);
+    // Tab goes from each widget to the next one of the list.
+    void tabChain(std::initializer_list<QWidget *> widgets);
+    // Closes the window, or the frame of the main window's area it stands in.
+    void closeWindow();
+    // The row the list goes to once the current one is deleted: the next one (read when it is
+    // not yet), or the one before the last row; -1 when the list has no other row.
+    int rowAfterDelete();
+
 private:
     void reportError(const QString &procedure) const;
     void status(const QString &text) const;
@@ -193,6 +228,8 @@ private:
     QVariantList rowValues(const QVariantList &key);
     QString addressLineOf(const QVariantList &row, bool everyRow) const;
     void restorePosition(int topRow);
+    // The row of that key among the first `limit` rows (read as needed); -1 when not there.
+    int rowOfKey(const QVariantList &key, int limit);
 
     ListEnvironment m_env;
     QString m_name;

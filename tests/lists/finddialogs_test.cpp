@@ -133,6 +133,7 @@ TEST_F(FindDialogsTest, SearchGoesDownSelectingEveryMatchAndAsksAtTheEnd)
     ASSERT_EQ(dlg.cmbKolumna->entries().size(), 7);
     EXPECT_EQ(dlg.cmbKolumna->ItemText(), "... (wszystkie)");
     list->setCurrentRow(0);
+    list->grid()->clearSelection();  // nothing marked before the search
     dlg.txtSzukaj->setText("łódź");
     dlg.Znajdz();
     EXPECT_EQ(currentNumber(), "5");
@@ -182,6 +183,7 @@ TEST_F(FindDialogsTest, AnulujStopsARunningSearchWhichCannotBeStartedTwice)
 {
     dlgZnajdz dlg(env);
     list->setCurrentRow(0);
+    list->grid()->clearSelection();  // nothing marked before the search
     dlg.txtSzukaj->setText("nie ma takiego tekstu");
     bool buttonLive = true;
     QTimer::singleShot(0, &dlg, [&] {
@@ -223,7 +225,7 @@ TEST_F(FindDialogsTest, QuickModeIsRememberedAndAVisiblePickerGoesFirst)
     onPicker.txtSzukaj->setText("łódź");
     onPicker.Znajdz();
     EXPECT_EQ(picker.model()->value(picker.currentRow(), 0).toString(), "5");
-    EXPECT_EQ(list->currentRow(), -1);
+    EXPECT_EQ(list->currentRow(), 0);  // the list stays on its first row
 }
 
 TEST_F(FindDialogsTest, FilterListAppliesAStoredFilterToItsList)

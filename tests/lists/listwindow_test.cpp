@@ -140,8 +140,10 @@ protected:
             out << list->model()->value(r, 0).toString();
         return out;
     }
+    // Marks the rows as clicks would, the first a plain click, the others with Ctrl.
     void select(std::initializer_list<int> rows)
     {
+        list->grid()->clearSelection();
         for (int row : rows)
             list->grid()->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
@@ -279,6 +281,55 @@ TEST_F(ListWindowTest, RowRefreshKeepsTheScreenLineAndAMoveSelectsTheNeighbour)
     list->KarPrzenies(3, false);
     EXPECT_EQ(list->KarCurrentText(0), QStringLiteral("28"));
     EXPECT_EQ(d.scalar("SELECT count(*) FROM kvkor WHERE Indrko = 3").toInt(), 1);
+}
+
+TEST_F(ListWindowTest, RefreshKeepsTheCurrentRecordMarkedOrTakesTheFirstRow)
+{
+    const auto marked = [this] {
+        QStringList out;
+        for (const QModelIndex &index : list->grid()->selectionModel()->selectedRows())
+            out << list->model()->value(index.row(), 0).toString();
+        return out;
+    };
+    // The first read marks the first row.
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(marked().size(), 1);
+
+    list->headerClicked(0, false);  // 30, 29, 28, ...
+    list->grid()->selectRow(3);
+    list->KarRefresh(true);
+    EXPECT_EQ(list->KarCurrentText(0), QStringLiteral("27"));
+    EXPECT_EQ(marked(), QStringList{"27"});
+    EXPECT_EQ(list->selection().keys().size(), 1);
+
+    // The record went: the first row is current and marked.
+    d.execute("DELETE FROM kvkor WHERE Indrko = 1 AND Numer = '27'");
+    list->KarRefresh(true);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(marked(), QStringList{"30"});
+    // A filter that leaves no row: nothing is current.
+    list->typed = "nic takiego*";
+    list->KarRefresh(true);
+    EXPECT_EQ(list->currentRow(), -1);
+    EXPECT_TRUE(marked().isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(ListWindowTest, SumsAreRightWhileTheWindowIsNotOnTheScreen)
+{
+    list->hide();
+    list->KarSumuj(true);
+    EXPECT_TRUE(list->KarSumaVisible());
+    EXPECT_EQ(list->sumsRow()->text(0), QStringLiteral("30"));
+    list->typed = "Oferta*";
+    list->KarRefresh(true);
+    EXPECT_EQ(list->sumsRow()->text(0), QStringLiteral("15"));
+    list->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list->sumsRow()->isVisible());
+    EXPECT_EQ(list->sumsRow()->text(0), QStringLiteral("15"));
+    list->KarSumuj(false);
+    EXPECT_FALSE(list->KarSumaVisible());
 }
 
 TEST_F(ListWindowTest, RightClickAsksForThePopupWithTheListState)

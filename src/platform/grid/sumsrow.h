@@ -36,7 +36,8 @@ public:
     // clears the cells.
     void GridSumExecute(const QVariantList &values, const std::function<QString(int column, const QVariant &value)> &format);
 
-    bool isShown() const { return isVisible(); }
+    // Switched on, whether or not its window is on the screen yet.
+    bool isShown() const { return !isHidden(); }
     QTableWidget *cells() const { return m_cells; }
     // The text under a grid column.
     QString text(int column) const;
