@@ -65,88 +65,36 @@ karKVKOR::~karKVKOR()
 
 void karKVKOR::buildFilterBar()
 {
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(4, 4, 4, 4);
-    bar->setSpacing(6);
-    const auto band = [this, bar](const QString &objectName, const QString &caption, QWidget *field, int stretch) {
-        auto *box = new QVBoxLayout;
-        box->setSpacing(2);
-        auto *label = new QLabel(caption, this);
-        label->setBuddy(field);
-        field->setObjectName(objectName);
-        field->installEventFilter(this);
-        box->addWidget(label);
-        box->addWidget(field);
-        bar->addLayout(box, stretch);
-        return label;
-    };
+    QHBoxLayout *bar = newFilterBar();
     m_numer = new QLineEdit(this);
-    band(QStringLiteral("txtNumer"), QStringLiteral("Lp. rejestru"), m_numer, 1);
+    addFilterField(bar, QStringLiteral("txtNumer"), QStringLiteral("Lp. rejestru"), m_numer, 1);
     m_data = new controls::DrvDate(this);
-    band(QStringLiteral("txtData"), QStringLiteral("Data rejestracji"), m_data, 1);
+    addFilterField(bar, QStringLiteral("txtData"), QStringLiteral("Data rejestracji"), m_data, 1);
     m_nazkon = new QLineEdit(this);
-    band(QStringLiteral("txtNazkon"), QStringLiteral("Nazwa kontrahenta"), m_nazkon, 3);
+    addFilterField(bar, QStringLiteral("txtNazkon"), QStringLiteral("Nazwa kontrahenta"), m_nazkon, 3);
     m_numdok = new QLineEdit(this);
-    band(QStringLiteral("txtNumdok"), QStringLiteral("Nr, znak dokumentu"), m_numdok, 2);
+    addFilterField(bar, QStringLiteral("txtNumdok"), QStringLiteral("Nr, znak dokumentu"), m_numdok, 2);
     m_dotyczy = new QLineEdit(this);
-    band(QStringLiteral("txtDotyczy"), QStringLiteral("Dotyczy"), m_dotyczy, 3);
+    addFilterField(bar, QStringLiteral("txtDotyczy"), QStringLiteral("Dotyczy"), m_dotyczy, 3);
     m_indkom = new controls::DrvCombo(this);
     m_indkom->setCanbenull(true);
     m_indkom->setSql(QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"));
     m_indkom->setSlownik(QStringLiteral("SWKOM"));
-    m_labDzial = band(QStringLiteral("cmbIndkom"), QStringLiteral("Przekazano do"), m_indkom, 2);
+    m_labDzial = addFilterField(bar, QStringLiteral("cmbIndkom"), QStringLiteral("Przekazano do"), m_indkom, 2);
     m_labDzial->setObjectName(QStringLiteral("labDzial"));
     m_uwagi = new QLineEdit(this);
-    band(QStringLiteral("txtUwagi"), QStringLiteral("Uwagi"), m_uwagi, 2);
+    addFilterField(bar, QStringLiteral("txtUwagi"), QStringLiteral("Uwagi"), m_uwagi, 2);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(4);
-    const auto button = [this, buttons](const QString &objectName, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(objectName);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    m_wybierz = button(QStringLiteral("cmdWybierz"), QStringLiteral("Wybierz"));
-    m_wybierz->setDefault(true);
-    m_nowy = button(QStringLiteral("cmdNowy"), QStringLiteral("&Nowy"));
-    m_popraw = button(QStringLiteral("cmdPopraw"), QStringLiteral("&Popraw"));
-    m_usun = button(QStringLiteral("cmdUsun"), QStringLiteral("&Usuń"));
-    m_zamknij = button(QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"));
-    auto *buttonBand = new QVBoxLayout;
-    buttonBand->addStretch();
-    buttonBand->addLayout(buttons);
-    bar->addLayout(buttonBand, 0);
-    topLayout()->addLayout(bar);
-
-    connect(m_wybierz, &QPushButton::clicked, this, [this] { KarRefresh(false); });
-    connect(m_nowy, &QPushButton::clicked, this, [this] { cmdNowy_Click(); });
-    connect(m_popraw, &QPushButton::clicked, this, [this] { cmdPopraw_Click(); });
-    connect(m_usun, &QPushButton::clicked, this, [this] { cmdUsun_Click(); });
-    connect(m_zamknij, &QPushButton::clicked, this, [this] { closeWindow(); });
+    const FilterButtons buttons = finishFilterBar(bar, m_indkom);
+    m_wybierz = buttons.wybierz;
+    m_nowy = buttons.nowy;
+    m_popraw = buttons.popraw;
+    m_usun = buttons.usun;
+    m_zamknij = buttons.zamknij;
     connect(m_indkom, &controls::DrvCombo::valueChanged, this, [this] { KarRefresh(false); });
 
-    const auto shortcut = [this](const QKeySequence &key, auto &&slot) {
-        auto *s = new QShortcut(key, this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, slot);
-    };
-    shortcut(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { grid()->setFocus(); });
-    shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { m_indkom->setFocus(); });
-
-    setTabOrder(m_numer, m_data);
-    setTabOrder(m_data, m_nazkon);
-    setTabOrder(m_nazkon, m_numdok);
-    setTabOrder(m_numdok, m_dotyczy);
-    setTabOrder(m_dotyczy, m_indkom);
-    setTabOrder(m_indkom, m_uwagi);
-    setTabOrder(m_uwagi, m_wybierz);
-    setTabOrder(m_wybierz, m_nowy);
-    setTabOrder(m_nowy, m_popraw);
-    setTabOrder(m_popraw, m_usun);
-    setTabOrder(m_usun, m_zamknij);
-    setTabOrder(m_zamknij, grid());
+    tabChain({m_numer, m_data, m_nazkon, m_numdok, m_dotyczy, m_indkom, m_uwagi, m_wybierz, m_nowy, m_popraw, m_usun, m_zamknij,
+              grid()});
 }
 
 void karKVKOR::applyRights()
@@ -319,10 +267,8 @@ void karKVKOR::cmdUsun_Click()
     entry.numer = model()->value(row, KorNumer).toString();
     entry.data = model()->value(row, KorData).toDate();
     entry.wskzam = model()->value(row, KorWskzam).toLongLong() != 0;
-    // The neighbour is read before the list changes: the row after, or before the last one.
-    if (row + 1 >= model()->rowCount() && model()->canFetchMore())
-        model()->fetchMore();
-    const int neighbour = row + 1 < model()->rowCount() ? row + 1 : row - 1;
+    // The neighbour is read before the list changes.
+    const int neighbour = rowAfterDelete();
     const QVariant neighbourKey = neighbour >= 0 ? model()->value(neighbour, KorNumer) : QVariant();
     switch (korDeleteEntry(s, entry)) {
     case KorDeleteOutcome::Deleted: {
@@ -359,38 +305,11 @@ void karKVKOR::showCopiesTip(const QPoint &pos)
     grid()->viewport()->setToolTip(names);
 }
 
-void karKVKOR::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
 bool karKVKOR::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
-        if (key->key() == Qt::Key_Escape && plain && !m_copying && watched != m_indkom->view()) {
-            if (watched == grid())
-                ListWindow::eventFilter(watched, event);
-            closeWindow();
-            return true;
-        }
-        if (key->key() == Qt::Key_F5 && plain) {
-            KarRefresh(false);
-            return true;
-        }
-        if (key->key() == Qt::Key_F4 && plain && watched == grid()) {
-            cmdPopraw_Click();
-            return true;
-        }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain && watched != grid()) {
-            KarRefresh(false);
-            return true;
-        }
-    }
+    if (event->type() == QEvent::KeyPress &&
+        filterBarKey(watched, static_cast<QKeyEvent *>(event), !m_copying && watched != m_indkom->view()))
+        return true;
     if (watched == grid()->viewport() && event->type() == QEvent::MouseMove) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const bool selecting = mouse->buttons() == Qt::LeftButton &&
@@ -401,22 +320,8 @@ bool karKVKOR::eventFilter(QObject *watched, QEvent *event)
     return ListWindow::eventFilter(watched, event);
 }
 
-void karKVKOR::showEvent(QShowEvent *event)
+void karKVKOR::windowActivated(bool active)
 {
-    ListWindow::showEvent(event);
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (sub == m_sub || !sub || !sub->mdiArea())
-        return;
-    m_sub = sub;
-    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, &karKVKOR::onSubWindowActivated);
-    onSubWindowActivated(sub->mdiArea()->activeSubWindow());
-}
-
-void karKVKOR::onSubWindowActivated(QMdiSubWindow *sub)
-{
-    const bool active = sub != nullptr && sub == m_sub;
-    if (active == m_active)
-        return;
     m_active = active;
     if (m_services.activation)
         m_services.activation(active, KarSumaVisible());

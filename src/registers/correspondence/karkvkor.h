@@ -90,21 +90,18 @@ protected:
     std::optional<QStringList> addressFields(const QVariantList &row) const override;
     std::optional<lists::MoveContext> moveContext() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void windowActivated(bool active) override;
 
 private:
     void buildFilterBar();
     void applyRights();
     void load();
-    void closeWindow();
     QString currentNumber() const;
-    void onSubWindowActivated(QMdiSubWindow *sub);
 
     KorListServices m_services;
     QList<Department> m_departments;
     bool m_copying = false;
     bool m_active = false;
-    QMdiSubWindow *m_sub = nullptr;
 
     QLineEdit *m_numer = nullptr;
     controls::DrvDate *m_data = nullptr;

@@ -65,87 +65,35 @@ UpoListRegister karKVUPO::listRegister() const
 
 void karKVUPO::buildFilterBar()
 {
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(4, 4, 4, 4);
-    bar->setSpacing(6);
-    const auto band = [this, bar](const QString &objectName, const QString &caption, QWidget *field, int stretch) {
-        auto *box = new QVBoxLayout;
-        box->setSpacing(2);
-        auto *label = new QLabel(caption, this);
-        label->setBuddy(field);
-        field->setObjectName(objectName);
-        field->installEventFilter(this);
-        box->addWidget(label);
-        box->addWidget(field);
-        bar->addLayout(box, stretch);
-        return label;
-    };
+    QHBoxLayout *bar = newFilterBar();
     cmbIndszu = new controls::DrvCombo(this);
-    band(QStringLiteral("cmbIndszu"), QStringLiteral("Dokument"), cmbIndszu, 2)->setObjectName(QStringLiteral("labSzblon"));
+    addFilterField(bar, QStringLiteral("cmbIndszu"), QStringLiteral("Dokument"), cmbIndszu, 2)->setObjectName(QStringLiteral("labSzblon"));
     txtNumer = new QLineEdit(this);
-    band(QStringLiteral("txtNumer"), QStringLiteral("L.p. rejestru"), txtNumer, 1)->setObjectName(QStringLiteral("labNumer"));
+    addFilterField(bar, QStringLiteral("txtNumer"), QStringLiteral("L.p. rejestru"), txtNumer, 1)->setObjectName(QStringLiteral("labNumer"));
     txtNazkon = new QLineEdit(this);
-    band(QStringLiteral("txtNazkon"), QStringLiteral("Nazwa kontrahenta"), txtNazkon, 3)->setObjectName(QStringLiteral("labNazwa"));
+    addFilterField(bar, QStringLiteral("txtNazkon"), QStringLiteral("Nazwa kontrahenta"), txtNazkon, 3)->setObjectName(QStringLiteral("labNazwa"));
     txtNumdok = new QLineEdit(this);
-    labDotyczy = band(QStringLiteral("txtNumdok"), QStringLiteral("Nr dokumentu"), txtNumdok, 2);
+    labDotyczy = addFilterField(bar, QStringLiteral("txtNumdok"), QStringLiteral("Nr dokumentu"), txtNumdok, 2);
     labDotyczy->setObjectName(QStringLiteral("labDotyczy"));
     cmbIndkom = new controls::DrvCombo(this);
     cmbIndkom->setCanbenull(true);
     cmbIndkom->setSql(QStringLiteral("SELECT indkom, nazwa FROM swkom ORDER BY nazwa"));
     cmbIndkom->setSlownik(QStringLiteral("SWKOM"));
-    labDzial = band(QStringLiteral("cmbIndkom"), QStringLiteral("&Otrzymano od"), cmbIndkom, 2);
+    labDzial = addFilterField(bar, QStringLiteral("cmbIndkom"), QStringLiteral("&Otrzymano od"), cmbIndkom, 2);
     labDzial->setObjectName(QStringLiteral("labDzial"));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(4);
-    const auto button = [this, buttons](const QString &objectName, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(objectName);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    cmdWybierz = button(QStringLiteral("cmdWybierz"), QStringLiteral("Wybierz"));
-    cmdWybierz->setDefault(true);
-    cmdNowy = button(QStringLiteral("cmdNowy"), QStringLiteral("&Nowy"));
-    cmdPopraw = button(QStringLiteral("cmdPopraw"), QStringLiteral("&Popraw"));
-    cmdUsun = button(QStringLiteral("cmdUsun"), QStringLiteral("&Usuń"));
-    cmdZamknij = button(QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"));
-    auto *buttonBand = new QVBoxLayout;
-    buttonBand->addStretch();
-    buttonBand->addLayout(buttons);
-    bar->addLayout(buttonBand, 0);
-    topLayout()->addLayout(bar);
-
-    connect(cmdWybierz, &QPushButton::clicked, this, [this] { KarRefresh(false); });
-    connect(cmdNowy, &QPushButton::clicked, this, [this] { cmdNowy_Click(); });
-    connect(cmdPopraw, &QPushButton::clicked, this, [this] { cmdPopraw_Click(); });
-    connect(cmdUsun, &QPushButton::clicked, this, [this] { cmdUsun_Click(); });
-    connect(cmdZamknij, &QPushButton::clicked, this, [this] { closeWindow(); });
+    const FilterButtons buttons = finishFilterBar(bar, cmbIndszu);
+    cmdWybierz = buttons.wybierz;
+    cmdNowy = buttons.nowy;
+    cmdPopraw = buttons.popraw;
+    cmdUsun = buttons.usun;
+    cmdZamknij = buttons.zamknij;
     for (controls::DrvCombo *c : {cmbIndszu, cmbIndkom})
         connect(c, &controls::DrvCombo::valueChanged, this, [this, c] {
             if (!c->BlockClick())
                 KarRefresh(false);
         });
-
-    const auto shortcut = [this](const QKeySequence &key, auto &&slot) {
-        auto *s = new QShortcut(key, this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, slot);
-    };
-    shortcut(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { grid()->setFocus(); });
-    shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { cmbIndszu->setFocus(); });
-
-    setTabOrder(cmbIndszu, txtNumer);
-    setTabOrder(txtNumer, txtNazkon);
-    setTabOrder(txtNazkon, txtNumdok);
-    setTabOrder(txtNumdok, cmbIndkom);
-    setTabOrder(cmbIndkom, cmdWybierz);
-    setTabOrder(cmdWybierz, cmdNowy);
-    setTabOrder(cmdNowy, cmdPopraw);
-    setTabOrder(cmdPopraw, cmdUsun);
-    setTabOrder(cmdUsun, cmdZamknij);
-    setTabOrder(cmdZamknij, grid());
+    tabChain({cmbIndszu, txtNumer, txtNazkon, txtNumdok, cmbIndkom, cmdWybierz, cmdNowy, cmdPopraw, cmdUsun, cmdZamknij, grid()});
 }
 
 void karKVUPO::applyRights()
@@ -329,10 +277,7 @@ void karKVUPO::cmdUsun_Click()
         ui::Button::Yes)
         return;
     // The row the list moves to: the next one, or the one before when the document is the last.
-    const int row = currentRow();
-    if (row + 1 >= model()->rowCount() && model()->canFetchMore())
-        model()->fetchMore();
-    const int neighbour = row + 1 < model()->rowCount() ? row + 1 : row - 1;
+    const int neighbour = rowAfterDelete();
     const QString next =
         neighbour >= 0 ? model()->index(neighbour, UpoNumer).data(Qt::EditRole).toString() : QString();
     UpoDocumentDelete result = UpoDocumentDelete::Missing;
@@ -351,58 +296,18 @@ void karKVUPO::cmdUsun_Click()
     KarRefreshRow(QStringLiteral("Usun"), next);
 }
 
-void karKVUPO::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
 bool karKVUPO::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
         const bool inPopup = watched == cmbIndkom->view() || watched == cmbIndszu->view();
-        if (key->key() == Qt::Key_Escape && plain && !inPopup) {
-            if (watched == grid())
-                ListWindow::eventFilter(watched, event);
-            closeWindow();
+        if (filterBarKey(watched, static_cast<QKeyEvent *>(event), !inPopup))
             return true;
-        }
-        if (key->key() == Qt::Key_F5 && plain) {
-            KarRefresh(false);
-            return true;
-        }
-        if (key->key() == Qt::Key_F4 && plain && watched == grid()) {
-            cmdPopraw_Click();
-            return true;
-        }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain && watched != grid()) {
-            KarRefresh(false);
-            return true;
-        }
     }
     return ListWindow::eventFilter(watched, event);
 }
 
-void karKVUPO::showEvent(QShowEvent *event)
+void karKVUPO::windowActivated(bool active)
 {
-    ListWindow::showEvent(event);
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (sub == m_sub || !sub || !sub->mdiArea())
-        return;
-    m_sub = sub;
-    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, &karKVUPO::onSubWindowActivated);
-    onSubWindowActivated(sub->mdiArea()->activeSubWindow());
-}
-
-void karKVUPO::onSubWindowActivated(QMdiSubWindow *sub)
-{
-    const bool active = sub != nullptr && sub == m_sub;
-    if (active == m_active)
-        return;
     m_active = active;
     if (m_services.activation)
         m_services.activation(active, KarSumaVisible());

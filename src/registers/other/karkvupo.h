@@ -86,23 +86,20 @@ protected:
     int defaultOrderColumn() const override { return UpoNumer; }
     std::optional<lists::MoveContext> moveContext() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void windowActivated(bool active) override;
 
 private:
     void buildFilterBar();
     void applyRights();
     void fillTemplates();
     void load();
-    void closeWindow();
     QString currentNumber() const;
     UpoListRegister listRegister() const;
     qint32 registerId() const;
     ui::DialogService &dialogs() const;
-    void onSubWindowActivated(QMdiSubWindow *sub);
 
     UpoListServices m_services;
     bool m_active = false;
-    QMdiSubWindow *m_sub = nullptr;
 };
 
 }  // namespace kv::registers

@@ -28,11 +28,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Dokumenty zakupu");
 
-bool plainKey(const QKeyEvent *key)
-{
-    return key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
-}
-
 }  // namespace
 
 karZADOK::karZADOK(lists::ListEnvironment env, ZakListServices services, QWidget *parent)
@@ -65,19 +60,9 @@ karZADOK::~karZADOK()
 
 void karZADOK::buildFilterBar()
 {
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(4, 4, 4, 4);
-    bar->setSpacing(6);
+    QHBoxLayout *bar = newFilterBar();
     const auto band = [this, bar](const QString &objectName, const QString &caption, QWidget *field, int stretch) {
-        auto *box = new QVBoxLayout;
-        box->setSpacing(2);
-        auto *label = new QLabel(caption, this);
-        label->setBuddy(field);
-        field->setObjectName(objectName);
-        field->installEventFilter(this);
-        box->addWidget(label);
-        box->addWidget(field);
-        bar->addLayout(box, stretch);
+        addFilterField(bar, objectName, caption, field, stretch);
     };
     const auto combo = [this](const QString &sql, const QString &slownik) {
         auto *c = new controls::DrvCombo(this);
@@ -104,40 +89,15 @@ void karZADOK::buildFilterBar()
     m_uwagi = new QLineEdit(this);
     band(QStringLiteral("txtUwagi"), QStringLiteral("Uwagi"), m_uwagi, 2);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(4);
-    const auto button = [this, buttons](const QString &objectName, const QString &caption, auto &&slot) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(objectName);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, slot);
-        return b;
-    };
-    m_wybierz = button(QStringLiteral("cmdWybierz"), QStringLiteral("Wybierz"), [this] { KarRefresh(false); });
-    m_wybierz->setDefault(true);
-    m_nowy = button(QStringLiteral("cmdNowy"), QStringLiteral("&Nowy"), [this] { cmdNowy_Click(); });
-    m_popraw = button(QStringLiteral("cmdPopraw"), QStringLiteral("&Popraw"), [this] { cmdPopraw_Click(); });
-    m_usun = button(QStringLiteral("cmdUsun"), QString::fromUtf16(u"&Usuń"), [this] { cmdUsun_Click(); });
-    m_zamknij = button(QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"), [this] { closeWindow(); });
-    auto *buttonBand = new QVBoxLayout;
-    buttonBand->addStretch();
-    buttonBand->addLayout(buttons);
-    bar->addLayout(buttonBand, 0);
-    topLayout()->addLayout(bar);
+    const FilterButtons buttons = finishFilterBar(bar, m_dokum);
+    m_wybierz = buttons.wybierz;
+    m_nowy = buttons.nowy;
+    m_popraw = buttons.popraw;
+    m_usun = buttons.usun;
+    m_zamknij = buttons.zamknij;
 
-    const auto shortcut = [this](const QKeySequence &key, auto &&slot) {
-        auto *s = new QShortcut(key, this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, slot);
-    };
-    shortcut(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { grid()->setFocus(); });
-    shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { m_dokum->setFocus(); });
-
-    QWidget *order[] = {m_dokum, m_numdok, m_nazwa, m_dotyczy, m_forma, m_indkom, m_uwagi, m_wybierz,
-                        m_nowy, m_popraw, m_usun, m_zamknij, grid()};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    tabChain({m_dokum, m_numdok, m_nazwa, m_dotyczy, m_forma, m_indkom, m_uwagi, m_wybierz, m_nowy, m_popraw, m_usun, m_zamknij,
+              grid()});
 }
 
 ZakListRegister karZADOK::listRegister() const
@@ -391,10 +351,8 @@ void karZADOK::cmdUsun_Click()
     ctx.reg.NumEdycja = s->ZakRejestr.NumEdycja;
     ctx.userSymbol = s->user().Indoso;
     ctx.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
-    // The neighbour is read before the list changes: the row after, or before the last one.
-    if (row + 1 >= model()->rowCount() && model()->canFetchMore())
-        model()->fetchMore();
-    const int neighbour = row + 1 < model()->rowCount() ? row + 1 : row - 1;
+    // The neighbour is read before the list changes.
+    const int neighbour = rowAfterDelete();
     const QString neighbourNumber = neighbour >= 0 ? model()->value(neighbour, ZakNumer).toString() : QString();
     switch (UsunDokument(doc, ctx)) {
     case ZakDeleteResult::Deleted:
@@ -428,14 +386,6 @@ void karZADOK::gridDoubleClicked(int column)
                       currentNumber(), currentDate());
 }
 
-void karZADOK::closeWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
 void karZADOK::windowActivated(bool active)
 {
     m_active = active;
@@ -447,27 +397,8 @@ void karZADOK::windowActivated(bool active)
 
 bool karZADOK::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape && plainKey(key)) {
-            if (watched == grid())
-                ListWindow::eventFilter(watched, event);
-            closeWindow();
-            return true;
-        }
-        if (key->key() == Qt::Key_F5 && plainKey(key)) {
-            KarRefresh(false);
-            return true;
-        }
-        if (key->key() == Qt::Key_F4 && plainKey(key) && watched == grid()) {
-            cmdPopraw_Click();
-            return true;
-        }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plainKey(key) && watched != grid()) {
-            KarRefresh(false);
-            return true;
-        }
-    }
+    if (event->type() == QEvent::KeyPress && filterBarKey(watched, static_cast<QKeyEvent *>(event), true))
+        return true;
     return ListWindow::eventFilter(watched, event);
 }
 

@@ -111,7 +111,6 @@ private:
     void applyRights();
     void load();
     void fillKinds();
-    void closeWindow();
     ZakListRegister listRegister() const;
     QString currentNumber() const;
     QDate currentDate() const;
