@@ -217,7 +217,6 @@ void registerAdministrationWindows(shell::mdiMenu &window)
         db::Database *database = session.base.connected ? &session.database() : nullptr;
         return new shell::dlgParPakiet(database, session.program.settings, std::move(apply), session.dialogService(), owner);
     });
-    window.commandsRegistered();
     // Compacting and the copy at start, for each registered database that passed its check;
     // no database is open then.
     window.session().maintenance = [&window](const QString &path, const QString &password) {
