@@ -5,9 +5,11 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-test"
 "$root/scripts/deps.sh"
-# Line tables only, compressed: the sanitizers still report file and line, and the build
-# stays a few gigabytes smaller (every test program links the libraries it needs statically).
+# Shared libraries and line tables only, compressed: the sanitizers still report file and line,
+# and the build takes about a gigabyte instead of six (with static libraries every test program
+# carries its own instrumented copy of everything it links).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVELIN_WERROR=ON -DKORVELIN_SANITIZE=ON \
+    -DKORVELIN_SHARED_LIBS=ON \
     -DCMAKE_CXX_FLAGS_DEBUG="-g1 -gz" -DCMAKE_C_FLAGS_DEBUG="-g1 -gz" \
     -DCMAKE_EXE_LINKER_FLAGS="-gz" -DCMAKE_SHARED_LINKER_FLAGS="-gz"
 cmake --build "$build" --parallel "$(nproc)"
