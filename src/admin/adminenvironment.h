@@ -2,6 +2,7 @@
 
 #include "admin/databaseproperties.h"
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -55,6 +56,12 @@ struct AdminEnvironment {
     std::function<void(const QString &table)> slownikChanged;
     // A new password typed twice in a window captioned as given; nothing when cancelled.
     std::function<std::optional<QString>(QWidget *owner, const QString &caption)> askPassword;
+    // The logged-in user's symbol, stamped into the rows the windows write.
+    QString userSymbol;
+    // Today's date; the system's date when empty.
+    std::function<QDate()> today;
+    // Refreshes the open list window of that name ("karSWKON") without its saved filter.
+    std::function<void(const QString &window)> refreshList;
     // Opens the register access of a program user (symbol, the row text of his list) modally.
     std::function<void(QWidget *owner, const QString &symbol, const QString &rowText)> openAccess;
 };

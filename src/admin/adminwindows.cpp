@@ -4,6 +4,7 @@
 #include "admin/dlgbazarejestr.h"
 #include "admin/dlgbazauzyt.h"
 #include "admin/dlgbazawlas.h"
+#include "admin/dlgimport.h"
 #include "admin/dlgscaner.h"
 #include "core/baselist.h"
 #include "core/dlgbazahaslo.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/dialogs.h"
 #include "shell/mdimenu.h"
 #include "shell/mdimenu_commands.h"
+#include "shell/kartoteka.h"
 #include "shell/mdimenu_rules.h"
 #include "shell/windowregistry.h"
 
@@ -109,6 +111,12 @@ void registerAdminWindows(core::Session &session, shell::mdiMenu &window, shell:
                 return std::nullopt;
             return dialog.password();
         };
+        env.userSymbol = session.user.Indoso;
+        env.today = [] { return QDate::currentDate(); };
+        env.refreshList = [&windows](const QString &name) {
+            if (shell::Kartoteka *list = windows.findAs<shell::Kartoteka>(name))
+                list->KarRefresh(false);
+        };
         env.registry = &session.settings();
         env.programKey = core::ProgKey();
         env.folderDokumenty = session.program.settings.FolderDokumenty;
@@ -142,6 +150,8 @@ void registerAdminWindows(core::Session &session, shell::mdiMenu &window, shell:
     // ("nazwaPliku") and read the kept file ("plik_skan") when it returns.
     shell::registerWindow(QStringLiteral("dlgScaner"),
                           [make](QWidget *owner) -> QWidget * { return new dlgScaner(make(), owner); });
+    shell::registerWindow(QStringLiteral("dlgImport"),
+                          [make](QWidget *owner) -> QWidget * { return new dlgImport(make(), owner); });
     shell::registerWindow(QStringLiteral("dlgBazaWlas"),
                           [make](QWidget *owner) -> QWidget * { return new dlgBazaWlas(make(), owner); });
 }

@@ -23,7 +23,9 @@ QString stamp(const StoreServices &services)
     return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-FieldValues contractorFields(const ContractorRecord &r, const StoreServices &services)
+}  // namespace
+
+FieldValues contractorFields(const ContractorRecord &r, const QString &userSymbol, const QString &stampText)
 {
     return {
         {QStringLiteral("symbol"), text(r.symbol)},
@@ -51,9 +53,16 @@ FieldValues contractorFields(const ContractorRecord &r, const StoreServices &ser
         {QStringLiteral("Www"), text(r.www)},
         {QStringLiteral("Email"), text(r.email)},
         {QStringLiteral("Uwagi"), text(r.uwagi)},
-        {QStringLiteral("Indoso"), text(services.userSymbol)},
-        {QStringLiteral("Datazap"), stamp(services)},
+        {QStringLiteral("Indoso"), text(userSymbol)},
+        {QStringLiteral("Datazap"), stampText},
     };
+}
+
+namespace {
+
+FieldValues contractorFields(const ContractorRecord &r, const StoreServices &services)
+{
+    return contractorFields(r, services.userSymbol, stamp(services));
 }
 
 FieldValues representativeFields(const RepresentativeRecord &r, const StoreServices &services)
@@ -120,6 +129,11 @@ bool confirmDuplicate(const StoreServices &services, const QString &text)
 }
 
 }  // namespace
+
+qint32 insertContractor(db::Database &database, const FieldValues &fields)
+{
+    return writeRow(database, QStringLiteral("swkon"), QStringLiteral("indkon"), 0, fields);
+}
 
 qint32 terDniOf(const QString &text)
 {

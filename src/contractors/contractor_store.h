@@ -4,6 +4,7 @@
 // contractor list's query, without widgets. The windows gather their controls into the records
 // below and call these functions; the questions go through the dialog service.
 
+#include "lists/records.h"
 #include "platform/grid/listquery.h"
 
 #include <QDateTime>
@@ -80,6 +81,13 @@ struct RepresentativeRecord {
 qint32 terDniOf(const QString &text);
 // "Od kiedy" of the payment term: the text cut to 30 characters; empty stays empty.
 QString terPlatOf(const QString &text);
+
+// The fields every write of a contractor stores, in the table's order: empty texts as Null, the
+// payment term's days from its text, the user's symbol and the time stamp ("yyyy-MM-dd HH:mm:ss").
+lists::FieldValues contractorFields(const ContractorRecord &record, const QString &userSymbol, const QString &stamp);
+// Adds a contractor inside the caller's transaction, with neither questions nor checks; gives
+// its key. Database errors are thrown.
+qint32 insertContractor(db::Database &database, const lists::FieldValues &fields);
 
 enum class SaveOutcome {
     Saved,

@@ -105,35 +105,43 @@ std::optional<QVariant> RstNextValue(db::Recordset &rs, const QString &field)
     return std::nullopt;
 }
 
+std::optional<FieldProblem> RstCheckField(const db::Catalog &catalog, const QString &table, const FieldValues &record)
+{
+    const db::TableDef *def = catalog.table(table);
+    if (def == nullptr)
+        throw core::RuntimeError(3265, QStringLiteral("Tabela ") + table + QStringLiteral(" nie istnieje."));
+    for (const auto &[name, value] : record) {
+        const db::ColumnDef *column = def->column(name);
+        if (column == nullptr)
+            throw core::RuntimeError(3265, QStringLiteral("Pole ") + name + QStringLiteral(" nie należy do tabeli ")
+                                               + table + u'.');
+        const QString shown = (column->validationText.isEmpty() ? column->name : column->validationText).toUpper();
+        const bool null = !value.isValid() || value.isNull();
+        if (null && column->required && column->type != db::ColumnType::Counter)
+            return FieldProblem{shown, FieldProblem::Kind::Required};
+        if (!null && isText(value) && value.toString().isEmpty() && !column->allowZeroLength)
+            return FieldProblem{shown, FieldProblem::Kind::Empty};
+    }
+    return std::nullopt;
+}
+
+QString FieldProblem::message() const
+{
+    if (kind == Kind::Required)
+        return QStringLiteral("Wymagane jest wprowadzenie danych do pola [") + field
+            + QStringLiteral("]. Wprowadź dane i spróbuj ponownie.");
+    return QStringLiteral("Pole [") + field + QStringLiteral("] nie może być puste. Wprowadź dane i spróbuj ponownie.");
+}
+
 bool RstCheck(const db::Catalog &catalog, const QString &table, const FieldValues &record,
               ui::DialogService &dialogs)
 {
     try {
-        const db::TableDef *def = catalog.table(table);
-        if (def == nullptr)
-            throw core::RuntimeError(3265, QStringLiteral("Tabela ") + table + QStringLiteral(" nie istnieje."));
-        for (const auto &[name, value] : record) {
-            const db::ColumnDef *column = def->column(name);
-            if (column == nullptr)
-                throw core::RuntimeError(3265, QStringLiteral("Pole ") + name + QStringLiteral(" nie należy do tabeli ")
-                                                   + table + u'.');
-            const QString shown =
-                (column->validationText.isEmpty() ? column->name : column->validationText).toUpper();
-            const bool null = !value.isValid() || value.isNull();
-            if (null && column->required && column->type != db::ColumnType::Counter) {
-                dialogs.message(QStringLiteral("Wymagane jest wprowadzenie danych do pola [") + shown
-                                    + QStringLiteral("]. Wprowadź dane i spróbuj ponownie."),
-                                QString(), ui::Buttons::Ok, ui::Icon::Information);
-                return false;
-            }
-            if (!null && isText(value) && value.toString().isEmpty() && !column->allowZeroLength) {
-                dialogs.message(QStringLiteral("Pole [") + shown
-                                    + QStringLiteral("] nie może być puste. Wprowadź dane i spróbuj ponownie."),
-                                QString(), ui::Buttons::Ok, ui::Icon::Information);
-                return false;
-            }
-        }
-        return true;
+        const std::optional<FieldProblem> problem = RstCheckField(catalog, table, record);
+        if (!problem)
+            return true;
+        dialogs.message(problem->message(), QString(), ui::Buttons::Ok, ui::Icon::Information);
+        return false;
     } catch (...) {
         core::ErrorShow(QStringLiteral("RstCheck"));
         return false;

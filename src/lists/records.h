@@ -49,6 +49,16 @@ std::optional<QVariant> RstNextValue(db::Recordset &rs, const QString &field);
 // a field the table lacks is reported under "RstCheck" and gives false.
 bool RstCheck(const db::Catalog &catalog, const QString &table, const FieldValues &record,
               ui::DialogService &dialogs);
+// The first field of the record that fails those checks, without telling anybody; nothing when
+// every field passes. An unknown table or field raises core::RuntimeError.
+struct FieldProblem {
+    enum class Kind { Required, Empty };
+    QString field;  // the validation text, or else the name, in upper case
+    Kind kind = Kind::Required;
+    // The text RstCheck shows for it.
+    QString message() const;
+};
+std::optional<FieldProblem> RstCheckField(const db::Catalog &catalog, const QString &table, const FieldValues &record);
 // The same for the row being added or edited in a record set.
 bool RstCheck(const db::Catalog &catalog, const QString &table, const db::Recordset &rs,
               ui::DialogService &dialogs);

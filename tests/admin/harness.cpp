@@ -1,5 +1,5 @@
 // Shows one administration window on a company database, for looking at it and for screenshots:
-//   admin_harness <database file> <dlgBazaUzyt | dlgBazaDostep | dlgBazaFirma | dlgBazaRejestr | dlgBazaWlas | dlgScaner> [user symbol]
+//   admin_harness <database file> <dlgBazaUzyt | dlgBazaDostep | dlgBazaFirma | dlgBazaRejestr | dlgBazaWlas | dlgScaner | dlgImport> [user symbol | import file]
 #include "admin/dlgbazadostep.h"
 #include "admin/dlgbazafirma.h"
 #include "admin/dlgbazarejestr.h"
@@ -8,6 +8,7 @@
 #include "platform/settings/registry.h"
 #include "admin/dlgbazauzyt.h"
 #include "admin/dlgbazawlas.h"
+#include "admin/dlgimport.h"
 #include "admin/dlgscaner.h"
 #include "platform/db/database.h"
 #include "platform/ui/qtdialogs.h"
@@ -74,6 +75,12 @@ int main(int argc, char **argv)
         auto *scanner = new kv::admin::dlgScaner(env);
         scanner->setNazwaPliku(QStringLiteral("kor1_1_s1"));
         window = scanner;
+    } else if (args.at(2) == u"dlgImport") {
+        env.userSymbol = QStringLiteral("AD");
+        auto *import = new kv::admin::dlgImport(env);
+        if (args.size() > 3)
+            import->txtPlik->setText(args.at(3));
+        window = import;
     } else if (args.at(2) == u"dlgBazaWlas") {
         window = new kv::admin::dlgBazaWlas(env);
     } else if (args.at(2) == u"dlgBazaRejestr") {

@@ -1,0 +1,530 @@
+#include "admin/dlgimport.h"
+
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvparam.h"
+#include "platform/db/database.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/twips.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <utility>
+
+namespace kv::admin {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Import danych słownikowych");
+const QString kContractors = QStringLiteral("swkon");
+// Events are let through at most this often while the simulation or the import runs.
+constexpr qint64 kEventsEveryMs = 50;
+
+QLabel *wrappedLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+}  // namespace
+
+// ---- the grid's model ----
+
+void ImportGridModel::setColumns(const QStringList &headers)
+{
+    beginResetModel();
+    m_headers = headers.isEmpty() ? QStringList{QString()} : headers;
+    m_rows.clear();
+    endResetModel();
+}
+
+void ImportGridModel::clear()
+{
+    if (m_rows.isEmpty())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void ImportGridModel::append(QList<ImportRow> rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int first = int(m_rows.size());
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    m_rows.append(std::move(rows));
+    endInsertRows();
+}
+
+int ImportGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+int ImportGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_headers.size()) + 1;
+}
+
+QVariant ImportGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    if (role != Qt::DisplayRole)
+        return {};
+    const ImportRow &row = m_rows.at(index.row());
+    if (index.column() == 0)
+        return row.number;
+    const int cell = index.column() - 1;
+    return cell < row.cells.size() ? row.cells.at(cell) : QString();
+}
+
+QVariant ImportGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    if (role != Qt::DisplayRole)
+        return {};
+    if (section == 0)
+        return kImportNumberHeader;
+    return section - 1 < m_headers.size() ? m_headers.at(section - 1) : QString();
+}
+
+// ---- the window ----
+
+dlgImport::dlgImport(AdminEnvironment env, QWidget *parent) : QDialog(parent), m_env(std::move(env))
+{
+    setWindowTitle(kCaption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    labSlownik = new QLabel(QStringLiteral("Słownik"), this);
+    cmbSlownik = new controls::DrvCombo(this);
+    cmbSlownik->setCanbenull(true);
+    cmbSlownik->setNullstring(QStringLiteral("(brak)"));
+    labSlownik->setBuddy(cmbSlownik);
+    auto *label1 = new QLabel(QStringLiteral("Plik tekstowy (txt, csv)"), this);
+    txtPlik = new QLineEdit(this);
+    label1->setBuddy(txtPlik);
+    cmdPrzegladaj = new QPushButton(QStringLiteral("Przeglądaj..."), this);
+    auto *label6 = new QLabel(QStringLiteral("Separator:"), this);
+    rbPrzecinek = new QRadioButton(QStringLiteral("Przecinek"), this);
+    rbSrednik = new QRadioButton(QStringLiteral("Średnik"), this);
+    rbTabulator = new QRadioButton(QStringLiteral("Tabulator"), this);
+    rbInny = new QRadioButton(QStringLiteral("Inny:"), this);
+    txtSeparator = new QLineEdit(this);
+    txtSeparator->setMaximumWidth(60);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->addTab(buildUwagi(), QStringLiteral("Uwagi - Przygotowanie pliku"));
+    SSTab1->addTab(buildParametry(), QStringLiteral("Parametry importu"));
+    SSTab1->addTab(buildSymulacja(), QStringLiteral("Symulacja - Import"));
+    SSTab1->setMinimumSize(760, 390);
+
+    cbUsun = new QCheckBox(QStringLiteral("Usuń dane ze słownika przed importem"), this);
+    cbUsun->setEnabled(false);
+    cmdImport = new QPushButton(QStringLiteral("Importuj"), this);
+    cmdImport->setEnabled(false);
+    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
+    for (QPushButton *button : {cmdPrzegladaj, cmdImport, cmdAnuluj})
+        button->setAutoDefault(false);
+
+    auto *top = new QGridLayout;
+    top->addWidget(labSlownik, 0, 0);
+    top->addWidget(cmbSlownik, 0, 1);
+    top->addWidget(label1, 1, 0);
+    top->addWidget(txtPlik, 1, 1);
+    top->addWidget(cmdPrzegladaj, 1, 2);
+    auto *separators = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{rbPrzecinek, rbSrednik, rbTabulator, rbInny, txtSeparator})
+        separators->addWidget(w);
+    separators->addStretch();
+    top->addWidget(label6, 2, 0);
+    top->addLayout(separators, 2, 1, 1, 2);
+    top->setColumnStretch(1, 1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(cbUsun);
+    bottom->addStretch();
+    bottom->addWidget(cmdImport);
+    bottom->addWidget(cmdAnuluj);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(SSTab1, 1);
+    layout->addLayout(bottom);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmbSlownik, &controls::DrvCombo::valueChanged, this, &dlgImport::UstawSlownik);
+    connect(cbRoznice, &QCheckBox::toggled, this, &dlgImport::applyRoznice);
+    connect(cmdPrzegladaj, &QPushButton::clicked, this, &dlgImport::Przegladaj);
+    connect(cmdSymulacja, &QPushButton::clicked, this, &dlgImport::Symulacja);
+    connect(cmdStop, &QPushButton::clicked, this, [this] { m_stop = true; });
+    connect(cmdImport, &QPushButton::clicked, this, &dlgImport::Importuj);
+    connect(cmdAnuluj, &QPushButton::clicked, this, &dlgImport::reject);
+
+    tabParam->setDatabase(m_env.database);
+    rbPrzecinek->setChecked(true);
+    // The first entry is chosen quietly and the dictionary laid out once, directly.
+    cmbSlownik->AddEntry(kContractors, QStringLiteral("Kontrahenci"));
+    {
+        const controls::BlockClickScope quiet(*cmbSlownik);
+        cmbSlownik->setValue(kContractors);
+    }
+    UstawSlownik();
+}
+
+QWidget *dlgImport::buildUwagi()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(wrappedLabel(
+        QStringLiteral("1. Program importuje dane wyłącznie z plików tekstowych. Jedna linia (wiersz) w pliku tekstowym "
+                       "odpowiada jednemu rekordowi importowanych danych. Dane w wierszu oddzielone są dowolnum znakiem "
+                       "(separatorem). Znakiem separującym cześć dziesiętną w danych liczbowych jest kropka, można "
+                       "stosować również przecinek, ale wtedy separatorem danych nie może być przecinek. Daty należy "
+                       "umieszczać w formacie rrrr-mm-dd."),
+        page));
+    layout->addWidget(wrappedLabel(
+        QStringLiteral("2. Karta Parametry, zawiera dane powiązane relacją z danymi słownikowymi. Dane te muszą być "
+                       "wprowadzone do odpowiednich słownikow przed importem. Jeżeli importowane dane wymagają różnych "
+                       "ustawień parametrów to import należy przeprowadzić porcjami, ustawiając parametry oddzielnie "
+                       "dla każdej porcji danych."),
+        page));
+    layout->addWidget(wrappedLabel(
+        QStringLiteral("3. Kolejność kolumn w importowanym pliku musi odpowiadać kolejności kolumn w tablicy symulacji "
+                       "(karta: Symulacja - Import). W nawiasach kwadratowych, w nagłówkach kolumn podana została "
+                       "maksymalna długość danych. Dane o większej długości zostaną obcięte. Kolumny oznaczone "
+                       "gwiazdką muszą zawierać dane."),
+        page));
+    layout->addWidget(wrappedLabel(
+        QStringLiteral("4. Przed importem danych musi zostać przeprowadzona symulacja. Tablica symulacji zawiera dane, "
+                       "które zostaną umieszczone w słowniku. Przejście symulacji bez błędów odblokowuje przycisk "
+                       "Importuj."),
+        page));
+    layout->addStretch();
+    return page;
+}
+
+QWidget *dlgImport::buildParametry()
+{
+    auto *page = new QWidget;
+    auto *label2 = new QLabel(QStringLiteral("Powiązane dane z innych słowników lub inne wymagane"), page);
+    tabParam = new controls::DrvParam(page);
+    tabParam->horizontalHeader()->setStretchLastSection(true);
+    tabParam->setColumnWidth(0, 260);
+    cbRoznice = new QCheckBox(
+        QStringLiteral("Importuj tylko różnice (rekordy o numerach zewnętrznych nie występujących w słowniku)"), page);
+    cbRoznice->setChecked(true);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(label2);
+    layout->addWidget(tabParam, 1);
+    layout->addWidget(cbRoznice);
+    return page;
+}
+
+QWidget *dlgImport::buildSymulacja()
+{
+    auto *page = new QWidget;
+    m_model = new ImportGridModel(this);
+    gridSym = new QTableView(page);
+    gridSym->setModel(m_model);
+    gridSym->verticalHeader()->hide();
+    gridSym->verticalHeader()->setDefaultSectionSize(gridSym->fontMetrics().height() + 6);
+    gridSym->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridSym->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridSym->setWordWrap(false);
+    labLicznik = new QLabel(page);
+    progress = new QProgressBar(page);
+    progress->setTextVisible(false);
+    progress->setMaximumHeight(labLicznik->fontMetrics().height());
+    progress->setRange(0, 1);
+    progress->setValue(0);
+    cmdStop = new QPushButton(QStringLiteral("Przerwij"), page);
+    cmdStop->setEnabled(false);
+    cmdStop->setDefault(true);
+    cmdSymulacja = new QPushButton(QStringLiteral("Symuluj import danych"), page);
+    cmdSymulacja->setAutoDefault(false);
+    auto *row = new QHBoxLayout;
+    row->addWidget(labLicznik, 1);
+    row->addWidget(progress, 1);
+    row->addWidget(cmdStop);
+    row->addWidget(cmdSymulacja);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(gridSym, 1);
+    layout->addLayout(row);
+    return page;
+}
+
+QString dlgImport::slownik() const { return cmbSlownik->Value().toString(); }
+
+void dlgImport::UstawSlownik()
+{
+    if (m_running)
+        return;
+    tabParam->setRows(1);
+    m_model->setColumns({});
+    cmdImport->setEnabled(false);
+    if (slownik().isEmpty()) {
+        cbRoznice->hide();
+        return;
+    }
+    if (slownik() == kContractors) {
+        try {
+            tabParam->RowAdd(QStringLiteral("Grupa kontrahentów"), QStringLiteral("indgrk"), QStringLiteral("COMBO"),
+                             QVariant(), QStringLiteral("NUMBER"), 0, QStringLiteral("indgrk"),
+                             QStringLiteral("SELECT Indgko, Nazwa FROM swgko ORDER BY Nazwa"), QString());
+            tabParam->RowAdd(QStringLiteral("Preferowana forma płatności"), QStringLiteral("indfpl"),
+                             QStringLiteral("COMBO"), QVariant(), QStringLiteral("NUMBER"), 0, QStringLiteral("indfpl"),
+                             QStringLiteral("SELECT Indfpl, Nazwa FROM swfpl ORDER BY Nazwa"), QStringLiteral("(brak)"));
+            // The contractor editor's code of the statistical number is "REGON".
+            tabParam->RowAdd(QStringLiteral("Identyfikator"), QStringLiteral("symide"), QStringLiteral("COMBO"),
+                             QVariant(), QStringLiteral("TEXT"), 0, QStringLiteral("symide"),
+                             QStringLiteral("LIST NIP;NIP|REGON;Regon|PESEL;PESEL"), QStringLiteral("(brak)"));
+        } catch (const std::exception &) {
+            if (m_env.errorShow)
+                m_env.errorShow(kCaption + QStringLiteral(":UstawSlownik"));
+        }
+        QStringList headers;
+        const QList<ImportColumn> columns = contractorImportColumns();
+        for (const ImportColumn &c : columns)
+            headers.append(c.header);
+        m_model->setColumns(headers);
+        gridSym->setColumnWidth(0, ui::twipsToPixels(kImportNumberWidth));
+        for (int i = 0; i < columns.size(); ++i)
+            gridSym->setColumnWidth(i + 1, ui::twipsToPixels(columns.at(i).width));
+        cbRoznice->show();
+    }
+}
+
+void dlgImport::applyRoznice()
+{
+    if (cbRoznice->isChecked()) {
+        cbUsun->setChecked(false);
+        cbUsun->setEnabled(false);
+    } else {
+        cbUsun->setEnabled(true);
+    }
+}
+
+QString dlgImport::separator() const
+{
+    if (rbTabulator->isChecked())
+        return QStringLiteral("\t");
+    if (rbSrednik->isChecked())
+        return QStringLiteral(";");
+    if (rbInny->isChecked())
+        return txtSeparator->text();
+    return QStringLiteral(",");
+}
+
+void dlgImport::inform(const QString &text)
+{
+    if (m_env.dialogs)
+        m_env.dialogs->message(text, QString(), ui::Buttons::Ok, ui::Icon::Information);
+}
+
+bool dlgImport::ask(const QString &text)
+{
+    return m_env.dialogs
+        && m_env.dialogs->message(text, QString(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
+        == ui::Button::Yes;
+}
+
+void dlgImport::Przegladaj()
+{
+    if (!m_env.dialogs)
+        return;
+    const QString start = txtPlik->text().isEmpty() ? QString() : QFileInfo(txtPlik->text()).absolutePath();
+    const std::optional<QString> chosen = m_env.dialogs->openFileName(
+        QStringLiteral("Wskaż plik importowanych danych"), start, QStringLiteral("*.csv"),
+        QStringLiteral("Pliki csv (*.csv)|*.csv|Pliki tekstowe (*.txt)|*.txt|Wszystkie pliki(*.*)|*.*"));
+    if (chosen && !chosen->isEmpty())
+        txtPlik->setText(*chosen);
+}
+
+void dlgImport::showCounter(const ImportRow *last)
+{
+    if (last)
+        labLicznik->setText(QStringLiteral("Symulacja importu, wiersz: ") + QString::number(last->number)
+                            + QStringLiteral(", kolumna: ") + QString::number(last->used - 1));
+}
+
+void dlgImport::Symulacja()
+{
+    if (m_running)
+        return;
+    const QString sep = separator();
+    if (sep.isEmpty()) {
+        inform(QStringLiteral("Nieokreślany separator danych pliku importu. Wskaż separator i spróbuj ponownie"));
+        txtPlik->setFocus();
+        return;
+    }
+    const QString path = txtPlik->text();
+    QFile file(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        inform(QStringLiteral("Brak pliku importu. Wskaż plik z danymi do importu i spróbuj ponownie"));
+        txtPlik->setFocus();
+        return;
+    }
+    QStringList lines;
+    {
+        ui::BusyCursor busy;
+        lines = importFileLines(file.readAll());
+    }
+    file.close();
+
+    m_model->clear();
+    cmdImport->setEnabled(false);
+    cmdStop->setEnabled(true);
+    cmdSymulacja->setEnabled(false);
+    cmbSlownik->setEnabled(false);
+    m_stop = false;
+    m_running = true;
+    progress->setRange(0, std::max(1, int(lines.size())));
+    progress->setValue(0);
+
+    QList<ImportRow> pending;
+    ImportRow last;
+    QElapsedTimer timer;
+    timer.start();
+    const auto flush = [this, &pending] {
+        m_model->append(std::exchange(pending, {}));
+        gridSym->scrollToBottom();
+    };
+    SimulationHooks hooks;
+    db::Database *database = m_env.database;
+    if (cbRoznice->isChecked() && slownik() == kContractors && database)
+        hooks.SprawdzRoznice = [database](const QString &number) { return admin::SprawdzRoznice(*database, number); };
+    hooks.rowAdded = [&pending, &last](const ImportRow &row) {
+        pending.append(row);
+        last.number = row.number;
+        last.used = row.used;
+    };
+    hooks.afterLine = [&](int line, int) {
+        if (timer.elapsed() >= kEventsEveryMs) {
+            flush();
+            progress->setValue(line);
+            showCounter(last.number > 0 ? &last : nullptr);
+            QCoreApplication::processEvents();
+            timer.restart();
+        }
+        return m_stop;
+    };
+    SimulationResult result;
+    try {
+        result = admin::Symulacja(lines, sep, hooks);
+    } catch (const std::exception &) {
+        if (m_env.errorShow)
+            m_env.errorShow(kCaption + QStringLiteral(":Symulacja"));
+        result.complete = false;
+    }
+    flush();
+    progress->setValue(result.complete ? progress->maximum() : progress->value());
+    showCounter(last.number > 0 ? &last : nullptr);
+    m_running = false;
+    cmdImport->setEnabled(result.complete);
+    cmdStop->setEnabled(false);
+    cmdSymulacja->setEnabled(true);
+    cmbSlownik->setEnabled(true);
+    applyRoznice();
+    if (m_closeWhenDone) {
+        QDialog::reject();
+        return;
+    }
+    const QString skipped = linesWithoutSeparatorMessage(result.linesWithoutSeparator);
+    if (!skipped.isEmpty())
+        inform(skipped);
+}
+
+void dlgImport::Importuj()
+{
+    if (m_running)
+        return;
+    if (!ask(QStringLiteral("Dane z tablicy symulacji zostaną wczytane do słownika: ") + cmbSlownik->ItemText()
+             + QStringLiteral(". Wczytać dane?")))
+        return;
+    if (slownik() == kContractors)
+        ImportKontrahentow();
+}
+
+void dlgImport::ImportKontrahentow()
+{
+    ImportParameters params;
+    params.indgko = tabParam->Value(1);
+    if (!params.indgko.isValid() || params.indgko.isNull() || params.indgko.toString().isEmpty()) {
+        inform(importNoGroupMessage());
+        return;
+    }
+    params.indfpl = tabParam->Value(2);
+    params.symIde = tabParam->Value(3);
+    params.usun = cbUsun->isChecked();
+    if (params.usun
+        && !ask(QStringLiteral("Usunąć przed importem dane ze słownika: ") + cmbSlownik->ItemText() + u'?'))
+        return;
+    if (!m_env.database)
+        return;
+    params.userSymbol = m_env.userSymbol;
+    params.today = m_env.today ? m_env.today() : QDate::currentDate();
+    QElapsedTimer timer;
+    timer.start();
+    params.progress = [this, &timer](int done, int total) {
+        if (timer.elapsed() < kEventsEveryMs && done < total)
+            return;
+        progress->setRange(0, std::max(1, total));
+        progress->setValue(done);
+        labLicznik->setText(QStringLiteral("Import danych, rekord: ") + QString::number(done));
+        // Only drawing: the window takes no input while the rows are written.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        timer.restart();
+    };
+    ImportResult result;
+    {
+        ui::BusyCursor busy;
+        result = admin::ImportKontrahentow(*m_env.database, m_model->rows(), params);
+    }
+    switch (result.outcome) {
+    case ImportResult::Outcome::NoGroup:
+        inform(importNoGroupMessage());
+        return;
+    case ImportResult::Outcome::Failed:
+        return;
+    case ImportResult::Outcome::Stored:
+        break;
+    }
+    inform(result.refused.isEmpty() ? importSuccessMessage() : importRefusedMessage(result.stored, result.refused));
+    if (m_env.refreshList)
+        m_env.refreshList(QStringLiteral("karSWKON"));
+    cmdImport->setEnabled(false);
+}
+
+void dlgImport::reject()
+{
+    // A running simulation ends first; the window closes when it has.
+    if (m_running) {
+        m_stop = true;
+        m_closeWhenDone = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+}  // namespace kv::admin

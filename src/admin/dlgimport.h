@@ -1,0 +1,111 @@
+#pragma once
+
+#include "admin/adminenvironment.h"
+#include "admin/contractorimport.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableView;
+
+namespace kv::controls {
+class DrvCombo;
+class DrvParam;
+}  // namespace kv::controls
+
+namespace kv::admin {
+
+// The simulation grid's rows: the row's number, then one column per letter.
+class ImportGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // The headers of the columns after the number's; an empty list leaves one empty column.
+    void setColumns(const QStringList &headers);
+    // Drops every row.
+    void clear();
+    void append(QList<ImportRow> rows);
+    const QList<ImportRow> &rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QStringList m_headers;
+    QList<ImportRow> m_rows;
+};
+
+// "Import danych słownikowych": reads a delimited text file into the simulation grid and writes
+// the simulated rows into the chosen dictionary (the contractors).
+class dlgImport : public QDialog {
+    Q_OBJECT
+public:
+    explicit dlgImport(AdminEnvironment env, QWidget *parent = nullptr);
+
+    // Lays out the parameter rows and the grid columns of the chosen dictionary.
+    void UstawSlownik();
+    // Reads the file into the grid; "Importuj" comes on when it read the file to its end.
+    void Symulacja();
+    // Writes the simulated rows into the contractors (the confirmation is asked before).
+    void ImportKontrahentow();
+    bool running() const { return m_running; }
+    const ImportGridModel &grid() const { return *m_model; }
+
+    QLabel *labSlownik = nullptr;
+    controls::DrvCombo *cmbSlownik = nullptr;
+    QLineEdit *txtPlik = nullptr;
+    QPushButton *cmdPrzegladaj = nullptr;
+    QRadioButton *rbPrzecinek = nullptr;
+    QRadioButton *rbSrednik = nullptr;
+    QRadioButton *rbTabulator = nullptr;
+    QRadioButton *rbInny = nullptr;
+    QLineEdit *txtSeparator = nullptr;
+    QTabWidget *SSTab1 = nullptr;
+    controls::DrvParam *tabParam = nullptr;
+    QCheckBox *cbRoznice = nullptr;
+    QTableView *gridSym = nullptr;
+    QLabel *labLicznik = nullptr;
+    QProgressBar *progress = nullptr;
+    QPushButton *cmdStop = nullptr;
+    QPushButton *cmdSymulacja = nullptr;
+    QCheckBox *cbUsun = nullptr;
+    QPushButton *cmdImport = nullptr;
+    QPushButton *cmdAnuluj = nullptr;
+
+public Q_SLOTS:
+    void reject() override;
+
+private:
+    QWidget *buildUwagi();
+    QWidget *buildParametry();
+    QWidget *buildSymulacja();
+    void Przegladaj();
+    void Importuj();
+    void applyRoznice();
+    QString separator() const;
+    QString slownik() const;
+    void showCounter(const ImportRow *last);
+    void inform(const QString &text);
+    bool ask(const QString &text);
+
+    AdminEnvironment m_env;
+    ImportGridModel *m_model = nullptr;
+    bool m_running = false;
+    bool m_stop = false;
+    bool m_closeWhenDone = false;
+};
+
+}  // namespace kv::admin

@@ -1,0 +1,329 @@
+#include "admin/contractorimport.h"
+#include "admin/dlgimport.h"
+
+#include "core/corefixture.h"
+#include "platform/controls/drvparam.h"
+#include "platform/db/database.h"
+#include "schema/schema.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kv::test {
+namespace {
+
+const QDate kToday(2024, 3, 15);
+
+QStringList cells(const admin::ImportRow &row, int count = admin::kImportColumns)
+{
+    return row.cells.mid(0, count);
+}
+
+QString fields(int count)
+{
+    QStringList f;
+    for (int i = 1; i <= count; ++i)
+        f << QStringLiteral("f%1").arg(i);
+    return f.join(u',');
+}
+
+class ImportTest : public CoreTest {
+protected:
+    ImportTest()
+    {
+        const QString path = dir.file(QStringLiteral("firma.kvb"));
+        schema::createDatabase(path);
+        database.open(path);
+        database.setCatalog(&schema::catalog());
+        database.execute(QStringLiteral("INSERT INTO swgko (nazwa) VALUES ('Importowani')"));
+        group = database.lastInsertId();
+        database.execute(QStringLiteral("INSERT INTO swfpl (Nazwa) VALUES ('Przelew importu')"));
+        payment = database.lastInsertId();
+        env.database = &database;
+        env.dialogs = &dialogs;
+        env.userSymbol = QStringLiteral("AD");
+        env.today = [] { return kToday; };
+        env.errorShow = [this](const QString &procedure) { reported << procedure; };
+        env.refreshList = [this](const QString &name) { refreshed << name; };
+    }
+    QString writeFile(const QByteArray &bytes)
+    {
+        const QString path = dir.file(QStringLiteral("import.csv"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return path;
+    }
+    void addContractor(const QString &name, const QString &numZew)
+    {
+        database.execute(QStringLiteral("INSERT INTO swkon (nazwa, Indgko, NumZew, Indoso, Datazap) "
+                                        "VALUES (?, ?, ?, 'AD', '2024-01-01 00:00:00')"),
+                         {name, group, numZew});
+    }
+    // The window on the file, simulated with the separator chosen.
+    std::unique_ptr<admin::dlgImport> simulated(const QByteArray &bytes, QRadioButton *admin::dlgImport::*separator = nullptr)
+    {
+        auto w = std::make_unique<admin::dlgImport>(env);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->txtPlik->setText(writeFile(bytes));
+        if (separator)
+            (w.get()->*separator)->setChecked(true);
+        w->cmdSymulacja->click();
+        return w;
+    }
+    void chooseParameters(admin::dlgImport &w, const QVariant &symIde = {})
+    {
+        w.tabParam->setValue(1, group);
+        w.tabParam->setValue(2, payment);
+        w.tabParam->setValue(3, symIde);
+    }
+    QStringList names()
+    {
+        QStringList n;
+        database.forEachRow(QStringLiteral("SELECT nazwa FROM swkon ORDER BY indkon"), {}, [&n](const QList<QVariant> &r) {
+            n << r.at(0).toString();
+            return true;
+        });
+        return n;
+    }
+    qint64 count() { return database.scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toLongLong(); }
+
+    db::Database database;
+    qint64 group = 0;
+    qint64 payment = 0;
+    admin::AdminEnvironment env;
+    QStringList reported;
+    QStringList refreshed;
+};
+
+TEST_F(ImportTest, SimulationSplitsCleansAndCutsTheFields)
+{
+    const QString longName(300, u'x');
+    QByteArray file = "Firma;;;00-950;Warszawa\n"
+                      "\n"
+                      "bez separatora\n"
+                      "\"ABC\";a\"b;\"\n";
+    file += longName.toUtf8() + ";skrot\n" + fields(18).replace(u',', u';').toUtf8() + "\n";
+    auto w = simulated(file.replace("\n", "\r\n"), &admin::dlgImport::rbSrednik);
+    const QList<admin::ImportRow> &rows = w->grid().rows();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows.at(0).number, 1);
+    QStringList first(admin::kImportColumns);
+    first[0] = QStringLiteral("Firma");
+    first[3] = QStringLiteral("00-950");
+    first[4] = QStringLiteral("Warszawa");
+    EXPECT_EQ(rows.at(0).cells, first);
+    // The lines skipped take no number.
+    EXPECT_EQ(rows.at(1).number, 2);
+    EXPECT_EQ(rows.at(1).line, 4);
+    EXPECT_EQ(cells(rows.at(1), 3), (QStringList{QStringLiteral("ABC"), QStringLiteral("a\"b"), QString()}));
+    EXPECT_EQ(rows.at(2).cells.at(0), QString(255, u'x'));
+    EXPECT_EQ(rows.at(3).cells.last(), QStringLiteral("f17"));
+    EXPECT_EQ(rows.at(3).cells.size(), admin::kImportColumns);
+    EXPECT_EQ(w->grid().data(w->grid().index(3, 0)).toInt(), 4);
+    EXPECT_EQ(w->grid().headerData(17, Qt::Horizontal).toString(), QStringLiteral("Q.Oznaczenie zewnętrzne kontrahenta [20]"));
+    // A line without a separator is named; the empty one is just skipped.
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("Wiersze pliku bez separatora danych zostały pominięte. Numery wierszy: 3.")});
+    EXPECT_TRUE(w->cmdImport->isEnabled());
+    EXPECT_FALSE(w->cmdStop->isEnabled());
+    EXPECT_TRUE(w->cmdSymulacja->isEnabled());
+}
+
+TEST_F(ImportTest, FilesAreReadAsUtf8OrWindows1250)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"UTF-8 with CR LF", "Łódź,Żółw\r\nb,c\r\n"},
+        {"UTF-8 after a byte-order mark, last line unended", "\xEF\xBB\xBF\xC5\x81\xC3\xB3\x64\xC5\xBA,\xC5\xBB\xC3\xB3\xC5\x82w\nb,c"},
+        {"Windows-1250", "\xA3\xF3\x64\x9F,\xAF\xF3\xB3w\nb,c\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = admin::importFileLines(c.bytes);
+        EXPECT_EQ(lines, (QStringList{QStringLiteral("Łódź,Żółw"), QStringLiteral("b,c")}));
+    }
+}
+
+TEST_F(ImportTest, SeparatorsAndTheMissingSeparatorOrFile)
+{
+    struct Case {
+        const char *name;
+        QRadioButton *admin::dlgImport::*option;
+        QString typed;
+        QByteArray line;
+    };
+    const Case cases[] = {
+        {"comma", &admin::dlgImport::rbPrzecinek, {}, "a,b"},
+        {"tab", &admin::dlgImport::rbTabulator, {}, "a\tb"},
+        {"several characters as a whole", &admin::dlgImport::rbInny, QStringLiteral("||"), "a||b|c"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = std::make_unique<admin::dlgImport>(env);
+        w->txtSeparator->setText(c.typed);
+        (w.get()->*c.option)->setChecked(true);
+        w->txtPlik->setText(writeFile(c.line + "\n"));
+        w->Symulacja();
+        ASSERT_EQ(w->grid().rows().size(), 1);
+        EXPECT_EQ(cells(w->grid().rows().at(0), 2), (QStringList{QStringLiteral("a"), c.typed.isEmpty() ? QStringLiteral("b") : QStringLiteral("b|c")}));
+    }
+    auto w = std::make_unique<admin::dlgImport>(env);
+    w->rbInny->setChecked(true);
+    w->txtPlik->setText(writeFile("a,b\n"));
+    w->Symulacja();
+    w->rbPrzecinek->setChecked(true);
+    w->txtPlik->setText(dir.file(QStringLiteral("brak.csv")));
+    w->Symulacja();
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{QStringLiteral("Nieokreślany separator danych pliku importu. Wskaż separator i spróbuj ponownie"),
+                           QStringLiteral("Brak pliku importu. Wskaż plik z danymi do importu i spróbuj ponownie")}));
+    EXPECT_TRUE(w->grid().rows().isEmpty());
+    EXPECT_FALSE(w->cmdImport->isEnabled());
+}
+
+TEST_F(ImportTest, ImportWritesTheRowsWithTheParameters)
+{
+    addContractor(QStringLiteral("Znany"), QStringLiteral("Z1"));
+    auto w = simulated("Nowy A,,,,,,,,,,,,30,,,,N2\n"
+                       "Znany again,,,,,,,,,,,,,,,,Z1\n"
+                       "Nowy B,,,,,,,,,,,,trzydzieści,,,,N2\n"
+                       "Bez numeru,skr\n");
+    EXPECT_EQ(w->grid().rows().size(), 3);
+    EXPECT_EQ(w->grid().rows().at(1).number, 2);
+    chooseParameters(*w, QStringLiteral("REGON"));
+    dialogs.queue(ui::Button::Yes);
+    w->cmdImport->click();
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Dane zostały poprawnie zaimportowane."));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Znany"), QStringLiteral("Nowy A"), QStringLiteral("Nowy B"),
+                                    QStringLiteral("Bez numeru")}));
+    EXPECT_EQ(refreshed, QStringList{QStringLiteral("karSWKON")});
+    EXPECT_FALSE(w->cmdImport->isEnabled());
+    const auto row = [this](const QString &name) {
+        QList<QVariant> values;
+        database.forEachRow(QStringLiteral("SELECT TerDni, Skrot, NumZew, SymIde, Indfpl, Indgko, Aktywny, Indoso, "
+                                           "Datazap, TerPlat FROM swkon WHERE nazwa = ?"),
+                            {name}, [&values](const QList<QVariant> &r) {
+                                values = r;
+                                return false;
+                            });
+        return values;
+    };
+    const QList<QVariant> a = row(QStringLiteral("Nowy A"));
+    ASSERT_EQ(a.size(), 10);
+    EXPECT_EQ(a.at(0).toInt(), 30);
+    EXPECT_TRUE(a.at(1).isNull());  // an empty cell is Null, not an empty text
+    EXPECT_EQ(a.at(2).toString(), QStringLiteral("N2"));
+    EXPECT_EQ(a.at(3).toString(), QStringLiteral("REGON"));
+    EXPECT_EQ(a.at(4).toLongLong(), payment);
+    EXPECT_EQ(a.at(5).toLongLong(), group);
+    EXPECT_EQ(a.at(6).toInt(), -1);
+    EXPECT_EQ(a.at(7).toString(), QStringLiteral("AD"));
+    EXPECT_EQ(a.at(8).toString(), QStringLiteral("2024-03-15 00:00:00"));
+    EXPECT_EQ(a.at(9).toString(), QStringLiteral("[data]"));
+    EXPECT_EQ(row(QStringLiteral("Nowy B")).at(0).toInt(), 0);
+    EXPECT_EQ(row(QStringLiteral("Bez numeru")).at(0).toInt(), 0);
+    EXPECT_TRUE(row(QStringLiteral("Bez numeru")).at(2).isNull());
+}
+
+TEST_F(ImportTest, WithoutAGroupNothingIsWritten)
+{
+    auto w = simulated("Nowy,x\n");
+    w->tabParam->setValue(2, payment);
+    dialogs.queue(ui::Button::Yes);
+    w->cmdImport->click();
+    EXPECT_EQ(dialogs.messages().last(),
+              QStringLiteral("Ustaw parametry importu i spróbuj ponownie. Jeżeli pole jest puste zdefiniuj parametry w "
+                             "odpowiednim słowniku."));
+    EXPECT_EQ(count(), 0);
+    EXPECT_TRUE(w->cmdImport->isEnabled());
+}
+
+TEST_F(ImportTest, DeletingFirstIsOfferedOnlyWithoutTheDifferenceTest)
+{
+    addContractor(QStringLiteral("Stary"), QString());
+    auto w = simulated("Nowy,x\n");
+    EXPECT_FALSE(w->cbUsun->isEnabled());
+    w->cbRoznice->setChecked(false);
+    EXPECT_TRUE(w->cbUsun->isEnabled());
+    w->cbUsun->setChecked(true);
+    chooseParameters(*w);
+    // No to the deletion stops the import with nothing changed.
+    dialogs.queue(ui::Button::Yes);
+    dialogs.queue(ui::Button::No);
+    w->cmdImport->click();
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Stary")});
+    dialogs.queue(ui::Button::Yes);
+    dialogs.queue(ui::Button::Yes);
+    w->cmdImport->click();
+    EXPECT_EQ(dialogs.shown().at(dialogs.shown().size() - 2).text,
+              QStringLiteral("Usunąć przed importem dane ze słownika: Kontrahenci?"));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Nowy")});
+    w->cbRoznice->setChecked(true);
+    EXPECT_FALSE(w->cbUsun->isChecked());
+    EXPECT_FALSE(w->cbUsun->isEnabled());
+}
+
+// A database error mid-way used to leave the deletion and the rows before it, and a retry
+// duplicated them.
+TEST_F(ImportTest, ADatabaseErrorLeavesTheContractorsAsTheyWere)
+{
+    addContractor(QStringLiteral("Stary"), QString());
+    database.execute(QStringLiteral("CREATE TRIGGER zly BEFORE INSERT ON swkon WHEN NEW.nazwa = 'Zły' "
+                                    "BEGIN SELECT RAISE(ABORT, 'odmowa'); END"));
+    auto w = simulated("Dobry,x\n\nZły,y\nInny,z\n");
+    w->cbRoznice->setChecked(false);
+    w->cbUsun->setChecked(true);
+    chooseParameters(*w);
+    dialogs.queue(ui::Button::Yes);
+    dialogs.queue(ui::Button::Yes);
+    w->cmdImport->click();
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Stary")});
+    EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("Błąd importu danych, rekord: 2, wiersz pliku: 3")});
+    EXPECT_NE(dialogs.messages().last(), QStringLiteral("Dane zostały poprawnie zaimportowane."));
+    EXPECT_TRUE(w->cmdImport->isEnabled());
+    EXPECT_TRUE(refreshed.isEmpty());
+}
+
+// Rows the field checks refused were skipped with a box each and the import still reported
+// success.
+TEST_F(ImportTest, RefusedRowsAreNamedByTheirLineAndNoSuccessIsClaimed)
+{
+    QByteArray file;
+    for (int line = 1; line <= 8; ++line)
+        file += (line == 7 ? QByteArray(",bez nazwy") : "Firma " + QByteArray::number(line) + ",x") + "\n";
+    auto w = simulated(file);
+    chooseParameters(*w);
+    dialogs.queue(ui::Button::Yes);
+    w->cmdImport->click();
+    EXPECT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(dialogs.messages().last(),
+              QStringLiteral("Zaimportowano rekordów: 7. Pominięto rekordy, których dane nie przeszły kontroli (1):\n"
+                             "wiersz pliku 7: pole [NAZWA] bez danych"));
+    EXPECT_EQ(count(), 7);
+}
+
+TEST_F(ImportTest, StoppingTheSimulationKeepsTheRowsSoFar)
+{
+    const QStringList lines{QStringLiteral("a,1"), QStringLiteral("b,2"), QStringLiteral("c,3")};
+    QList<admin::ImportRow> rows;
+    admin::SimulationHooks hooks;
+    hooks.rowAdded = [&rows](const admin::ImportRow &row) { rows << row; };
+    hooks.afterLine = [](int line, int) { return line == 2; };
+    const admin::SimulationResult result = admin::Symulacja(lines, QStringLiteral(","), hooks);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(rows.size(), 2);
+}
+
+}  // namespace
+}  // namespace kv::test
