@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/scripteddialogs.h"
 #include "schema/schema.h"
+#include "schema/structure.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <cstdio>

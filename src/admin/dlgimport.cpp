@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -173,6 +174,15 @@ dlgImport::dlgImport(AdminEnvironment env, QWidget *parent) : QDialog(parent), m
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // The tabs turn from anywhere in the window, also from inside the parameter grid.
+    const auto turn = [this](int step) {
+        SSTab1->setCurrentIndex((SSTab1->currentIndex() + step + SSTab1->count()) % SSTab1->count());
+    };
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [turn] { turn(1); });
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [turn] { turn(-1); });
     connect(cmbSlownik, &controls::DrvCombo::valueChanged, this, &dlgImport::UstawSlownik);
     connect(cbRoznice, &QCheckBox::toggled, this, &dlgImport::applyRoznice);
     connect(cmdPrzegladaj, &QPushButton::clicked, this, &dlgImport::Przegladaj);
@@ -229,6 +239,7 @@ QWidget *dlgImport::buildParametry()
     auto *page = new QWidget;
     auto *label2 = new QLabel(QStringLiteral("Powiązane dane z innych słowników lub inne wymagane"), page);
     tabParam = new controls::DrvParam(page);
+    tabParam->setCaptions(QStringLiteral("Parametr"), QStringLiteral("Wartość"));
     tabParam->horizontalHeader()->setStretchLastSection(true);
     tabParam->setColumnWidth(0, 260);
     cbRoznice = new QCheckBox(

@@ -15,6 +15,7 @@
 #include "schema/schema.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTextStream>
 
 int main(int argc, char **argv)
