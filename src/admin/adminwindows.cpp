@@ -140,20 +140,20 @@ void registerAdminWindows(core::Session &session, shell::mdiMenu &window, shell:
         };
         return env;
     };
-    shell::registerWindow(QStringLiteral("dlgBazaUzyt"),
-                          [make](QWidget *owner) -> QWidget * { return new dlgBazaUzyt(make(), owner); });
-    shell::registerWindow(QStringLiteral("dlgBazaRejestr"),
-                          [make](QWidget *owner) -> QWidget * { return new dlgBazaRejestr(make(), owner); });
-    shell::registerWindow(QStringLiteral("dlgBazaFirma"),
-                          [make](QWidget *owner) -> QWidget * { return new dlgBazaFirma(make(), owner); });
+    windows.registerWindow(QStringLiteral("dlgBazaUzyt"),
+                           [make](QWidget *owner) -> QWidget * { return new dlgBazaUzyt(make(), owner); });
+    windows.registerWindow(QStringLiteral("dlgBazaRejestr"),
+                           [make](QWidget *owner) -> QWidget * { return new dlgBazaRejestr(make(), owner); });
+    windows.registerWindow(QStringLiteral("dlgBazaFirma"),
+                           [make](QWidget *owner) -> QWidget * { return new dlgBazaFirma(make(), owner); });
     // The scan dialog is opened by the document editors, which propose the file name
     // ("nazwaPliku") and read the kept file ("plik_skan") when it returns.
-    shell::registerWindow(QStringLiteral("dlgScaner"),
-                          [make](QWidget *owner) -> QWidget * { return new dlgScaner(make(), owner); });
-    shell::registerWindow(QStringLiteral("dlgImport"),
-                          [make](QWidget *owner) -> QWidget * { return new dlgImport(make(), owner); });
-    shell::registerWindow(QStringLiteral("dlgBazaWlas"),
-                          [make](QWidget *owner) -> QWidget * { return new dlgBazaWlas(make(), owner); });
+    windows.registerWindow(QStringLiteral("dlgScaner"),
+                           [make](QWidget *owner) -> QWidget * { return new dlgScaner(make(), owner); });
+    windows.registerWindow(QStringLiteral("dlgImport"),
+                           [make](QWidget *owner) -> QWidget * { return new dlgImport(make(), owner); });
+    windows.registerWindow(QStringLiteral("dlgBazaWlas"),
+                           [make](QWidget *owner) -> QWidget * { return new dlgBazaWlas(make(), owner); });
 }
 
 }  // namespace kv::admin

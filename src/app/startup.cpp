@@ -96,14 +96,11 @@ scheduler::SrodowiskoTerminarza srodowiskoTerminarza(core::Session &session, she
     s.okna = &window.windows();
     s.dialogi = &session.dialogService();
     s.uzytkownik = &session.user;
-    s.tylkoDoOdczytu = [] { return core::UserReadOnly(QString(), 0); };
+    s.tylkoDoOdczytu = [&session] { return core::UserReadOnly(session.rights(), QString(), 0); };
     s.kolorTla = [&session] { return session.program.settings.PoleOdczytTlo; };
     s.zglosBlad = [](const QString &procedura) { core::ErrorShow(procedura); };
     s.teraz = [] { return QDateTime::currentDateTime(); };
-    s.utworzOkno = [](const QString &nazwa, QWidget *owner) -> QWidget * {
-        const shell::WindowFactory create = shell::windowFactory(nazwa);
-        return create ? create(owner) : nullptr;
-    };
+    s.utworzOkno = [&window](const QString &nazwa, QWidget *owner) { return window.windows().create(nazwa, owner); };
     s.polecenie = [&window](const QString &polecenie) { window.runCommand(polecenie); };
     s.menu = [&window](const QString &nazwa) { return window.menu(nazwa); };
     s.pokazMenu = [](QMenu *menu, const QPoint &gdzie) { menu->exec(gdzie); };
@@ -119,8 +116,8 @@ void wireScheduler(shell::mdiMenu &window, scheduler::Terminarz &terminarz, core
     window.state().setTerminarzKeyOpen([&terminarz] { terminarz.KeyOpen(); });
     window.setMinimiseToTray([&terminarz] { return terminarz.minimalizujDoIkony(); });
     for (const QString &name : {QStringLiteral("dlgParRejTer"), QStringLiteral("dokKVTER"), QStringLiteral("kreRejter")})
-        shell::registerWindow(name, [&terminarz, name](QWidget *owner) { return terminarz.utworzOkno(name, owner); });
-    shell::registerWindow(QStringLiteral("karKVTER"), [&window, &terminarz](QWidget *owner) -> QWidget * {
+        window.windows().registerWindow(name, [&terminarz, name](QWidget *owner) { return terminarz.utworzOkno(name, owner); });
+    window.windows().registerWindow(QStringLiteral("karKVTER"), [&window, &terminarz](QWidget *owner) -> QWidget * {
         return new scheduler::karKVTER(terminarz.srodowisko(), lists::mainWindowEnvironment(window, *terminarz.srodowisko().baza), owner);
     });
     // The calendar and its settings dialog; the note clipboard outlives the calendar window.
@@ -138,10 +135,10 @@ void wireScheduler(shell::mdiMenu &window, scheduler::Terminarz &terminarz, core
         e.statusText = [](const QString &text) { shell::StatusText(text); };
         return e;
     };
-    shell::registerWindow(QStringLiteral("karTETER"), [kalendarz](QWidget *owner) -> QWidget * {
+    window.windows().registerWindow(QStringLiteral("karTETER"), [kalendarz](QWidget *owner) -> QWidget * {
         return new scheduler::karTETER(kalendarz(), owner);
     });
-    shell::registerWindow(QStringLiteral("dlgTerKolor"), [kalendarz](QWidget *owner) -> QWidget * {
+    window.windows().registerWindow(QStringLiteral("dlgTerKolor"), [kalendarz](QWidget *owner) -> QWidget * {
         return new scheduler::dlgTerKolor(kalendarz(), owner);
     });
 }
@@ -160,12 +157,10 @@ contractors::ContractorEnvironment contractorEnvironment(core::Session &session,
     e.userSymbol = [&session] { return session.user.Indoso; };
     e.now = [] { return QDateTime::currentDateTime(); };
     e.readOnlyBackground = [&session] { return session.program.settings.PoleOdczytTlo; };
-    e.window = [](const QString &name, QWidget *owner) -> QWidget * {
-        const shell::WindowFactory create = shell::windowFactory(name);
-        return create ? create(owner) : nullptr;
-    };
+    e.window = [&window](const QString &name, QWidget *owner) { return window.windows().create(name, owner); };
     e.openDictionary = [&session, &window](const QString &name, QWidget *owner) {
-        lists::SlownikOpen(name, owner, QString(), session.user.Poziom, window.windows(), shell::windowFactory(name));
+        lists::SlownikOpen(name, owner, QString(), session.user.Poziom, window.windows(),
+                           window.windows().factory(name));
     };
     e.dictionaryChanged = [&state, &window](const QString &table) { lists::ComboRefreshBySlownik(table, window.windows(), state); };
     e.mailRoute = [&session] { return session.program.settings.BezMAPI; };
@@ -196,10 +191,10 @@ lists::FindEnvironment findEnvironment(core::Session &session, shell::WindowRegi
 
 void wireFindDialogs(core::Session &session, shell::WindowRegistry &windows)
 {
-    shell::registerWindow(QStringLiteral("dlgZnajdz"), [&session, &windows](QWidget *owner) -> QWidget * {
+    windows.registerWindow(QStringLiteral("dlgZnajdz"), [&session, &windows](QWidget *owner) -> QWidget * {
         return new lists::dlgZnajdz(findEnvironment(session, windows), owner);
     });
-    shell::registerWindow(QStringLiteral("dlgFiltrUstaw"), [&session, &windows](QWidget *owner) -> QWidget * {
+    windows.registerWindow(QStringLiteral("dlgFiltrUstaw"), [&session, &windows](QWidget *owner) -> QWidget * {
         return new lists::dlgFiltrUstaw(findEnvironment(session, windows), owner);
     });
 }
@@ -207,7 +202,7 @@ void wireFindDialogs(core::Session &session, shell::WindowRegistry &windows)
 // The windows of the administration commands, made by name when their command runs.
 void registerAdministrationWindows(shell::mdiMenu &window)
 {
-    shell::registerWindow(QStringLiteral("dlgParPakiet"), [&window](QWidget *owner) -> QWidget * {
+    window.windows().registerWindow(QStringLiteral("dlgParPakiet"), [&window](QWidget *owner) -> QWidget * {
         shell::ParPakietApply apply;
         apply.helpFileSet = [&window] { window.HelpFileSet(); };
         apply.timerSet = [&window](int minutes) { window.TimerSet(minutes); };
@@ -244,10 +239,7 @@ void wireReports(core::Session &session, shell::mdiMenu &window, shell::WindowRe
     env.today = [] { return QDate::currentDate(); };
     env.userSymbol = [&session] { return session.user.Indoso; };
     env.printers = [] { return QPrinterInfo::availablePrinterNames(); };
-    env.createWindow = [](const QString &name, QWidget *owner) -> QWidget * {
-        const shell::WindowFactory create = shell::windowFactory(name);
-        return create ? create(owner) : nullptr;
-    };
+    env.createWindow = [&windows](const QString &name, QWidget *owner) { return windows.create(name, owner); };
     env.printerPage = [](const QString &printer) { return reports::systemPrinterPage(printer); };
     env.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
     env.logoPath = [&session] {

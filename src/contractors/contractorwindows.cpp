@@ -171,17 +171,15 @@ shell::WindowFactory listWindow(const std::shared_ptr<ContractorEnvironment> &en
 void registerContractorWindows(const ContractorEnvironment &environment)
 {
     const auto shared = std::make_shared<ContractorEnvironment>(environment);
+    shell::WindowRegistry &windows = *shared->windows;
     if (!shared->window)
-        shared->window = [](const QString &name, QWidget *owner) -> QWidget * {
-            const shell::WindowFactory factory = shell::windowFactory(name);
-            return factory ? factory(owner) : nullptr;
-        };
-    shell::registerWindow(QStringLiteral("karSWKON"), listWindow<karSWKON>(shared));
-    shell::registerWindow(QStringLiteral("karSWPKO"), listWindow<karSWPKO>(shared));
-    shell::registerWindow(QStringLiteral("dajSWKON"), once<dajSWKON>(shared, QStringLiteral("dajSWKON")));
-    shell::registerWindow(QStringLiteral("dajSWPKO"), once<dajSWPKO>(shared, QStringLiteral("dajSWPKO")));
-    shell::registerWindow(QStringLiteral("dokSWKON"), editorWindow<dokSWKON>(shared, QStringLiteral("dokSWKON")));
-    shell::registerWindow(QStringLiteral("dokSWPKO"), editorWindow<dokSWPKO>(shared, QStringLiteral("dokSWPKO")));
+        shared->window = [&windows](const QString &name, QWidget *owner) { return windows.create(name, owner); };
+    windows.registerWindow(QStringLiteral("karSWKON"), listWindow<karSWKON>(shared));
+    windows.registerWindow(QStringLiteral("karSWPKO"), listWindow<karSWPKO>(shared));
+    windows.registerWindow(QStringLiteral("dajSWKON"), once<dajSWKON>(shared, QStringLiteral("dajSWKON")));
+    windows.registerWindow(QStringLiteral("dajSWPKO"), once<dajSWPKO>(shared, QStringLiteral("dajSWPKO")));
+    windows.registerWindow(QStringLiteral("dokSWKON"), editorWindow<dokSWKON>(shared, QStringLiteral("dokSWKON")));
+    windows.registerWindow(QStringLiteral("dokSWPKO"), editorWindow<dokSWPKO>(shared, QStringLiteral("dokSWPKO")));
 }
 
 }  // namespace kv::contractors

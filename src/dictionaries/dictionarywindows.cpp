@@ -45,7 +45,7 @@ void registerDictionaryWindows(const DictionaryEnvironment &environment)
 {
     const auto shared = std::make_shared<DictionaryEnvironment>(environment);
     for (const DictionaryDescription &d : dictionaryDescriptions()) {
-        shell::registerWindow(d.windowName(), [shared, name = d.windowName()](QWidget *owner) {
+        environment.windows.registerWindow(d.windowName(), [shared, name = d.windowName()](QWidget *owner) {
             return createDictionaryWindow(name, owner, *shared);
         });
     }

@@ -333,12 +333,13 @@ std::optional<PrinterPage> systemPrinterPage(const QString &printer)
 
 void registerReportWindows(const PrintEnvironment &env)
 {
-    shell::registerWindow(QStringLiteral("rapIdent"), [env](QWidget *owner) -> QWidget * {
+    shell::WindowRegistry &windows = *env.windows;
+    windows.registerWindow(QStringLiteral("rapIdent"), [env](QWidget *owner) -> QWidget * {
         return env.database ? new rapIdent(*env.database, owner) : nullptr;
     });
-    shell::registerWindow(QStringLiteral("rapParMargin"),
-                          [env](QWidget *owner) -> QWidget * { return new rapParMargin(env, owner); });
-    shell::registerWindow(QStringLiteral("rapParStyl"), [env](QWidget *owner) -> QWidget * {
+    windows.registerWindow(QStringLiteral("rapParMargin"),
+                           [env](QWidget *owner) -> QWidget * { return new rapParMargin(env, owner); });
+    windows.registerWindow(QStringLiteral("rapParStyl"), [env](QWidget *owner) -> QWidget * {
         if (env.database == nullptr || env.report == nullptr)
             return nullptr;
         return new rapParStyl(*env.database, env.report->style, env.logoPath ? env.logoPath() : QString(), owner);

@@ -111,4 +111,24 @@ public:
     virtual void BaseChange() {}
 };
 
+// ---- settling a purchase document ----
+
+// What the settlement window dokZAZAP is given before it shows: the purchase register, the
+// document's kind and number and its registration date.
+struct RozliczenieDokZak {
+    qint32 parIndrza = 0;
+    QString parInddok;
+    QString parNumer;
+    QDate parData;
+};
+
+// The settlement window as its opener sees it.
+class SettlementWindow {
+public:
+    virtual ~SettlementWindow() = default;
+    virtual void setParameters(const RozliczenieDokZak &parameters) = 0;
+    // Shows the window modally, owned by the main window; returns when it closes.
+    virtual void showModal() = 0;
+};
+
 }  // namespace kv::shell

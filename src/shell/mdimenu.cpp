@@ -218,7 +218,7 @@ mdiMenu::~mdiMenu()
     m_timer.stop();
     core::TrayIconRemove();
     if (m_registered) {
-        setRegisterWizardRunner({});
+        m_windows.setRegisterWizardRunner({});
         m_session.commands = nullptr;
         setMainStatus(nullptr);
         m_session.link = nullptr;
@@ -502,7 +502,7 @@ void mdiMenu::applyAvailability(const QString &name)
         return;
     const MenuEntry *e = findMenuEntry(name);
     const bool submenu = m_menus.contains(name);
-    const bool available = submenu || (e && commandAvailable(name));
+    const bool available = submenu || (e && commandAvailable(m_windows, name));
     a->setEnabled(m_requested.value(name, true) && available);
 }
 

@@ -237,12 +237,6 @@ QList<MenuEntry> buildEntries()
     return list;
 }
 
-QHash<QString, WindowFactory> &factories()
-{
-    static QHash<QString, WindowFactory> map;
-    return map;
-}
-
 }  // namespace
 
 const QList<MenuBarEntry> &menuBarEntries()
@@ -328,13 +322,7 @@ QString calendarDropDownCommand(const QString &tag)
     return {};
 }
 
-void registerWindow(const QString &name, WindowFactory factory) { factories().insert(name, std::move(factory)); }
-
-void unregisterWindow(const QString &name) { factories().remove(name); }
-
-WindowFactory windowFactory(const QString &name) { return factories().value(name); }
-
-bool commandAvailable(const QString &name)
+bool commandAvailable(const WindowRegistry &windows, const QString &name)
 {
     const MenuEntry *e = findMenuEntry(name);
     if (!e)
@@ -342,13 +330,13 @@ bool commandAvailable(const QString &name)
     switch (e->target) {
     case CommandTarget::Own:
         // Commands of their own that still open a window need it registered.
-        return e->window.isEmpty() || factories().contains(e->window);
+        return e->window.isEmpty() || bool(windows.factory(e->window));
     case CommandTarget::List:
     case CommandTarget::Calendar:
     case CommandTarget::Dictionary:
     case CommandTarget::Modal:
     case CommandTarget::Modeless:
-        return factories().contains(e->window);
+        return bool(windows.factory(e->window));
     case CommandTarget::Report:
         return true;
     case CommandTarget::Later:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/windowregistry.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -65,15 +67,8 @@ QString toolButtonCommand(const QString &toolTip);
 // The entry of the "Terminarz" button's drop-down chosen by its tag ("Kalendarz", "Kartoteka").
 QString calendarDropDownCommand(const QString &tag);
 
-// The windows of later parts of the program that the main window opens by name. The program
-// registers them at start; a command whose window is not registered stays disabled.
-using WindowFactory = std::function<QWidget *(QWidget *owner)>;
-void registerWindow(const QString &name, WindowFactory factory);
-void unregisterWindow(const QString &name);
-WindowFactory windowFactory(const QString &name);
-
-// Whether a command can be carried out in this build: an entry of its own or a registered
-// window. Unknown names give false.
-bool commandAvailable(const QString &name);
+// Whether a command can be carried out in this build: an entry of its own or a window
+// registered in `windows`. Unknown names give false.
+bool commandAvailable(const WindowRegistry &windows, const QString &name);
 
 }  // namespace kv::shell

@@ -135,9 +135,9 @@ void mdiMenu::connectListCommands()
 
 void mdiMenu::installRegisterWizardRunner()
 {
-    setRegisterWizardRunner([this](RegisterKind kind) {
+    m_windows.setRegisterWizardRunner([this](RegisterKind kind) {
         const QString command = wizardCommand(kind);
-        if (commandAvailable(command)) {
+        if (commandAvailable(m_windows, command)) {
             runCommand(command);
             return;
         }

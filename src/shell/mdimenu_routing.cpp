@@ -60,7 +60,7 @@ void mdiMenu::runToolButton(const QString &toolTip)
 void mdiMenu::runCommand(const QString &name)
 {
     const MenuEntry *e = findMenuEntry(name);
-    if (!e || !commandAvailable(name))
+    if (!e || !commandAvailable(m_windows, name))
         return;
     switch (e->target) {
     case CommandTarget::List:
@@ -168,7 +168,7 @@ void mdiMenu::runCommand(const QString &name)
 
 void mdiMenu::openWindow(const QString &window, CommandTarget target)
 {
-    const WindowFactory create = windowFactory(window);
+    const WindowFactory create = m_windows.factory(window);
     if (!create)
         return;
     // The purchase register wizard opens a further window on every use.
@@ -185,7 +185,7 @@ void mdiMenu::openWindow(const QString &window, CommandTarget target)
 
 void mdiMenu::openList(const QString &name)
 {
-    const WindowFactory create = windowFactory(name);
+    const WindowFactory create = m_windows.factory(name);
     if (!create)
         return;
     KarOpen(m_windows, name, [this, &create] { return create(this); });
@@ -201,8 +201,7 @@ void mdiMenu::openCalendar()
         activateChild(window);
         QApplication::processEvents();
     } else {
-        const WindowFactory create = windowFactory(name);
-        window = create ? create(this) : nullptr;
+        window = m_windows.create(name, this);
         if (!window)
             return;
         m_windows.add(name, window, QString::fromUtf16(kTagKartoteka));
@@ -218,7 +217,7 @@ void mdiMenu::openCalendar()
 
 void mdiMenu::openDictionary(const QString &name)
 {
-    const WindowFactory create = windowFactory(name);
+    const WindowFactory create = m_windows.factory(name);
     if (!create)
         return;
     QWidget *window = m_windows.find(name);
@@ -251,12 +250,12 @@ void mdiMenu::openRegisterParams()
         kind = RegisterKind::OtherDocuments, id = s.UpoRejestr.Indrup;
     else
         id = s.TerRejestr.Indrte;
-    if (!SprawdzRejestr(kind, s, m_session.dialogService()) || !windowFactory(dialog))
+    if (!SprawdzRejestr(kind, s, m_session.dialogService()) || !m_windows.factory(dialog))
         return;
     ui::BusyCursor busy;
     QWidget *window = m_windows.find(dialog);
     if (!window) {
-        window = windowFactory(dialog)(this);
+        window = m_windows.factory(dialog)(this);
         if (!window)
             return;
         m_windows.add(dialog, window);
@@ -279,8 +278,7 @@ void mdiMenu::openAccountingMarkers(const QString &program, const QString &title
         const QString name = QStringLiteral("sloSWWKS");
         QWidget *window = m_windows.find(name);
         if (!window) {
-            const WindowFactory create = windowFactory(name);
-            window = create ? create(this) : nullptr;
+            window = m_windows.create(name, this);
             if (!window)
                 return;
             m_windows.add(name, window);

@@ -11,18 +11,6 @@ namespace kv::shell {
 
 namespace {
 
-RegisterWizardRunner &wizardRunner()
-{
-    static RegisterWizardRunner runner;
-    return runner;
-}
-
-SettlementWindowFactory &settlementFactory()
-{
-    static SettlementWindowFactory factory;
-    return factory;
-}
-
 void tellNotAvailable(ui::DialogService &dialogs, const QString &window)
 {
     dialogs.message(QStringLiteral("Okno „") + window + QStringLiteral("” nie jest jeszcze dostępne w tej wersji programu."),
@@ -47,10 +35,6 @@ qint32 activeRegister(RegisterKind kind, const WorkingState &state)
 }
 
 }  // namespace
-
-void setRegisterWizardRunner(RegisterWizardRunner runner) { wizardRunner() = std::move(runner); }
-
-void setSettlementWindowFactory(SettlementWindowFactory factory) { settlementFactory() = std::move(factory); }
 
 QString registerWizardCaption(RegisterKind kind)
 {
@@ -82,7 +66,7 @@ bool SprawdzRejestr(RegisterKind kind, const WorkingState &state, ui::DialogServ
                        "Chcesz zdefiniować rejestr teraz?"),
         core::programTitle(), ui::Buttons::YesNo, ui::Icon::Information);
     if (answer == ui::Button::Yes) {
-        if (const RegisterWizardRunner &runner = wizardRunner())
+        if (const RegisterWizardRunner &runner = state.windows().registerWizardRunner())
             runner(kind);
         else
             tellNotAvailable(dialogs, registerWizardCaption(kind));
@@ -112,7 +96,7 @@ bool RozliczDokZak(const QString &kolumna, const QString &inddok, const QString 
 {
     if (kolumna != QStringView(kKolumnaZaplacono) && kolumna != QStringView(kKolumnaDoZaplaty))
         return false;
-    const SettlementWindowFactory &factory = settlementFactory();
+    const SettlementWindowFactory &factory = state.windows().settlementWindowFactory();
     if (!factory) {
         tellNotAvailable(dialogs, QStringLiteral("Rozliczenie zakupu"));
         return false;

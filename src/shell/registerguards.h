@@ -5,10 +5,13 @@
 // opener of the settlement window of a purchase document.
 //
 // The wizards and the settlement window belong to later parts of the program and to the main
-// window; they are reached through the hooks below, which the main window and the program set
-// at start. Without a hook the user is told that the window is not available yet.
+// window; they are reached through the hooks of the window registry the working state is given,
+// which the main window and the program set at start. Without a hook the user is told that the
+// window is not available yet.
 
+#include "shell/editors.h"
 #include "shell/registerkind.h"
+#include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 
 #include <QDate>
@@ -23,13 +26,6 @@ class DialogService;
 }
 
 namespace kv::shell {
-
-// Runs the main window's wizard command of the kind ("mnuNarzKreKoresp", "mnuNarzKreDokzak",
-// "mnuNarzKreUpowaz", "mnuNarzKreTermin"): shows the register wizard modally over the main window
-// and returns when it closes.
-using RegisterWizardRunner = std::function<void(RegisterKind kind)>;
-// An empty runner puts back the stand-in that tells the user the wizard is not available.
-void setRegisterWizardRunner(RegisterWizardRunner runner);
 
 // The caption of the main window's wizard command of the kind, without "&" and "...".
 QString registerWizardCaption(RegisterKind kind);
@@ -50,29 +46,6 @@ bool SprawdzUpoRejestr(const WorkingState &state, ui::DialogService &dialogs);
 bool SprawdzTerRejestr(const WorkingState &state, ui::DialogService &dialogs);
 
 // ---- settling a purchase document ----
-
-// What the settlement window dokZAZAP is given before it shows: the purchase register, the
-// document's kind and number and its registration date.
-struct RozliczenieDokZak {
-    qint32 parIndrza = 0;
-    QString parInddok;
-    QString parNumer;
-    QDate parData;
-};
-
-// The settlement window as its opener sees it.
-class SettlementWindow {
-public:
-    virtual ~SettlementWindow() = default;
-    virtual void setParameters(const RozliczenieDokZak &parameters) = 0;
-    // Shows the window modally, owned by the main window; returns when it closes.
-    virtual void showModal() = 0;
-};
-
-// Loads the settlement window; null when it could not be loaded.
-using SettlementWindowFactory = std::function<std::unique_ptr<SettlementWindow>()>;
-// An empty factory puts back the stand-in that tells the user the window is not available.
-void setSettlementWindowFactory(SettlementWindowFactory factory);
 
 // The captions of the purchase list's columns that settle a document.
 inline constexpr const char16_t *kKolumnaZaplacono = u"Zapłacono";

@@ -6,6 +6,19 @@
 
 namespace kv::shell {
 
+void WindowRegistry::registerWindow(const QString &name, WindowFactory factory)
+{
+    m_factories.insert(name, std::move(factory));
+}
+
+void WindowRegistry::unregisterWindow(const QString &name) { m_factories.remove(name); }
+
+QWidget *WindowRegistry::create(const QString &name, QWidget *owner) const
+{
+    const WindowFactory make = factory(name);
+    return make ? make(owner) : nullptr;
+}
+
 void WindowRegistry::prune() const
 {
     m_windows.removeIf([](const LoadedWindow &entry) { return entry.window.isNull(); });

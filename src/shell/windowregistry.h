@@ -6,16 +6,31 @@
 // by itself. Notices walk the windows in load order and reach them through the protocols of
 // kartoteka.h and editors.h; a window that does not offer a protocol is skipped.
 
+#include "shell/registerkind.h"
+
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace kv::shell {
 
 inline constexpr const char16_t *kTagKartoteka = u"kartoteka";
+
+class SettlementWindow;
+
+// Makes a window of that name, owned by `owner`; null when it could not be made.
+using WindowFactory = std::function<QWidget *(QWidget *owner)>;
+// Runs the main window's wizard command of the kind ("mnuNarzKreKoresp", "mnuNarzKreDokzak",
+// "mnuNarzKreUpowaz", "mnuNarzKreTermin"): shows the register wizard modally over the main window
+// and returns when it closes.
+using RegisterWizardRunner = std::function<void(RegisterKind kind)>;
+// Loads the settlement window of a purchase document; null when it could not be loaded.
+using SettlementWindowFactory = std::function<std::unique_ptr<SettlementWindow>()>;
 
 struct LoadedWindow {
     QString name;
@@ -72,11 +87,31 @@ public:
         return dynamic_cast<T *>(find(name));
     }
 
+    // The windows the program makes by name ("karKVKOR", "dlgParRejZak"), registered at start by
+    // the parts that bring them; a command whose window is not registered stays disabled.
+    void registerWindow(const QString &name, WindowFactory factory);
+    void unregisterWindow(const QString &name);
+    // The factory of that name; an empty one when none is registered.
+    WindowFactory factory(const QString &name) const { return m_factories.value(name); }
+    // A new window of that name owned by `owner`; null when none is registered or none was made.
+    QWidget *create(const QString &name, QWidget *owner) const;
+
+    // The register wizards, run by the register guards; set by the main window. Empty until then:
+    // the user is told that the wizard is not available.
+    void setRegisterWizardRunner(RegisterWizardRunner runner) { m_wizardRunner = std::move(runner); }
+    const RegisterWizardRunner &registerWizardRunner() const { return m_wizardRunner; }
+    // The settlement window of a purchase document; set by the purchase windows.
+    void setSettlementWindowFactory(SettlementWindowFactory factory) { m_settlement = std::move(factory); }
+    const SettlementWindowFactory &settlementWindowFactory() const { return m_settlement; }
+
 private:
     void prune() const;
 
     mutable QList<LoadedWindow> m_windows;
     WindowHost *m_host = nullptr;
+    QHash<QString, WindowFactory> m_factories;
+    RegisterWizardRunner m_wizardRunner;
+    SettlementWindowFactory m_settlement;
 };
 
 // The routines below work on the registry they are given: the one the start procedure makes for

@@ -212,11 +212,13 @@ public:
 
     // The user, through the user source (empty without one).
     WorkingUser user() const;
+    // The window registry it was given (its windows and the hooks of the register guards); an
+    // empty one of its own when none was given.
+    WindowRegistry &windows() const;
 
 private:
     db::Database *database() const;
     core::CommandSet &commands() const;
-    WindowRegistry &windows() const;
     bool closeEditor(const QString &name);
 
     db::Database *m_database = nullptr;

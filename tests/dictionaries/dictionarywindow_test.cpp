@@ -237,7 +237,7 @@ TEST_F(WindowTest, MarkersFollowTheCommandThatNarrowsThem)
     registerDictionaryWindows(environment());
     QWidget owner;
     lists::SlownikOpen(QStringLiteral("sloSWWKS"), &owner, QStringLiteral("ZA"), level, windows,
-                       shell::windowFactory(QStringLiteral("sloSWWKS")));
+                       windows.factory(QStringLiteral("sloSWWKS")));
     EXPECT_EQ(windows.find(QStringLiteral("sloSWWKS")), nullptr);
     auto kept = open(QStringLiteral("sloSWWKS"));
     ASSERT_TRUE(kept);
@@ -251,8 +251,6 @@ TEST_F(WindowTest, MarkersFollowTheCommandThatNarrowsThem)
     EXPECT_EQ(kept->store().set(), QStringLiteral("Z2"));
     QCoreApplication::processEvents();
     EXPECT_FALSE(kept->isVisible());
-    for (const DictionaryDescription &d : dictionaryDescriptions())
-        shell::unregisterWindow(d.windowName());
 }
 
 TEST_F(WindowTest, EditorsOpenTheMarkersOfPurchasesModallyUnderTheirOwnTitle)
@@ -279,15 +277,13 @@ TEST_F(WindowTest, EditorsOpenTheMarkersOfPurchasesModallyUnderTheirOwnTitle)
         shown->close();
     });
     lists::SlownikOpen(QStringLiteral("sloSWWKS"), &owner, QStringLiteral("ZA"), QStringLiteral("E+W"), windows,
-                       shell::windowFactory(QStringLiteral("sloSWWKS")));
+                       windows.factory(QStringLiteral("sloSWWKS")));
     EXPECT_EQ(title, QStringLiteral("Wyróżniki księgowe"));
     EXPECT_EQ(set, QStringLiteral("ZA"));
     EXPECT_EQ(rows, QStringList{QStringLiteral("A")});
     EXPECT_TRUE(modal);
     EXPECT_EQ(parent, &owner);
     EXPECT_EQ(windows.find(QStringLiteral("sloSWWKS")), nullptr);  // gone with its closing
-    for (const DictionaryDescription &d : dictionaryDescriptions())
-        shell::unregisterWindow(d.windowName());
 }
 
 TEST_F(WindowTest, PurchaseKindWithoutANameSendsTheUserBackToTheNameBox)
@@ -326,10 +322,8 @@ TEST_F(WindowTest, RightsLevels)
     registerDictionaryWindows(environment());
     QWidget owner;
     lists::SlownikOpen(QStringLiteral("sloSWFPL"), &owner, QString(), QStringLiteral("E+W"), windows,
-                       shell::windowFactory(QStringLiteral("sloSWFPL")));
+                       windows.factory(QStringLiteral("sloSWFPL")));
     EXPECT_EQ(windows.find(QStringLiteral("sloSWFPL")), nullptr);
-    for (const DictionaryDescription &d : dictionaryDescriptions())
-        shell::unregisterWindow(d.windowName());
 }
 
 TEST_F(WindowTest, EscapeDropsChangesThenCloses)

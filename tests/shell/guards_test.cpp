@@ -91,11 +91,7 @@ protected:
                                   "('LP', 'Lista płac')"));
         db.execute(QStringLiteral("INSERT INTO swszu (Indszu, nazwa) VALUES (1, 'Umowa'), (2, 'Pełnomocnictwo'), "
                                   "(12, 'Aneks')"));
-    }
-    ~GuardsTest() override
-    {
-        setRegisterWizardRunner({});
-        setSettlementWindowFactory({});
+        state.setWindows(&windows);
     }
 
     void addRepresentative(qint32 indkon, const QVariant &imie, const QString &nazwisko)
@@ -106,6 +102,7 @@ protected:
     }
 
     db::Database db;
+    WindowRegistry windows;
     WorkingState state;
 };
 
@@ -128,10 +125,11 @@ const GuardCase kGuards[] = {
 TEST_F(GuardsTest, ActiveRegisterPassesSilentlyAndMissingOneOffersItsOwnWizardButNeverPasses)
 {
     QList<RegisterKind> wizards;
-    setRegisterWizardRunner([&](RegisterKind kind) { wizards.append(kind); });
+    windows.setRegisterWizardRunner([&](RegisterKind kind) { wizards.append(kind); });
     for (const GuardCase &c : kGuards) {
         SCOPED_TRACE(c.name);
         WorkingState other;
+        other.setWindows(&windows);
         wizards.clear();
         dialogs.clear();
 
@@ -164,7 +162,7 @@ TEST_F(GuardsTest, ActiveRegisterPassesSilentlyAndMissingOneOffersItsOwnWizardBu
 TEST_F(GuardsTest, OnlyALevelThatMayDefineRegistersIsOfferedTheWizard)
 {
     QList<RegisterKind> wizards;
-    setRegisterWizardRunner([&](RegisterKind kind) { wizards.append(kind); });
+    windows.setRegisterWizardRunner([&](RegisterKind kind) { wizards.append(kind); });
     const struct {
         const char *level;
         bool asked;
@@ -173,6 +171,8 @@ TEST_F(GuardsTest, OnlyALevelThatMayDefineRegistersIsOfferedTheWizard)
         SCOPED_TRACE(c.level);
         for (const GuardCase &g : kGuards) {
             WorkingState other;
+            other.setWindows(&windows);
+        other.setWindows(&windows);
             other.setUserSource([&c] { return WorkingUser{QStringLiteral("AB"), QString::fromUtf8(c.level)}; });
             wizards.clear();
             dialogs.clear();
@@ -349,7 +349,7 @@ TEST_F(GuardsTest, LookupsGiveTheFieldOrEmptyText)
 TEST_F(GuardsTest, SettlementOpensFromThePaymentColumnsWithTheActiveRegister)
 {
     std::optional<RozliczenieDokZak> seen;
-    setSettlementWindowFactory([&] { return std::make_unique<FakeSettlement>(seen); });
+    windows.setSettlementWindowFactory([&] { return std::make_unique<FakeSettlement>(seen); });
     state.ZakRejestr.Indrza = 4;
     const QDate data(2024, 3, 15);
 
@@ -371,14 +371,14 @@ TEST_F(GuardsTest, SettlementOpensFromThePaymentColumnsWithTheActiveRegister)
 
 TEST_F(GuardsTest, SettlementWindowThatFailsToLoadIsNotShown)
 {
-    setSettlementWindowFactory([]() -> std::unique_ptr<SettlementWindow> { return nullptr; });
+    windows.setSettlementWindowFactory([]() -> std::unique_ptr<SettlementWindow> { return nullptr; });
     EXPECT_FALSE(RozliczDokZak(QStringLiteral("Zapłacono"), QStringLiteral("FV"), QStringLiteral("1"), {}, state, dialogs));
-    setSettlementWindowFactory([]() -> std::unique_ptr<SettlementWindow> { throw std::runtime_error("load"); });
+    windows.setSettlementWindowFactory([]() -> std::unique_ptr<SettlementWindow> { throw std::runtime_error("load"); });
     EXPECT_FALSE(RozliczDokZak(QStringLiteral("Zapłacono"), QStringLiteral("FV"), QStringLiteral("1"), {}, state, dialogs));
     EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_TRUE(errors.reports.isEmpty());
 
-    setSettlementWindowFactory({});
+    windows.setSettlementWindowFactory({});
     EXPECT_FALSE(RozliczDokZak(QStringLiteral("Do zapłaty"), QStringLiteral("FV"), QStringLiteral("1"), {}, state, dialogs));
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Rozliczenie zakupu")));

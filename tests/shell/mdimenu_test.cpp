@@ -83,8 +83,6 @@ protected:
         for (const LoadedWindow &w : windows.windows())
             delete w.window.data();
         window.reset();
-        for (const MenuEntry &e : menuEntries())
-            unregisterWindow(e.window);
     }
 
     // Registers every window the menus name, each made as a plain window titled by its caption.
@@ -93,7 +91,7 @@ protected:
         for (const MenuEntry &e : menuEntries()) {
             if (e.window.isEmpty())
                 continue;
-            registerWindow(e.window, [](QWidget *) { return new FakeList; });
+            windows.registerWindow(e.window, [](QWidget *) { return new FakeList; });
         }
         for (const MenuEntry &e : menuEntries())
             window->setEnabled(e.name, e.enabledAtStart);
@@ -229,7 +227,7 @@ TEST_F(MainWindowTest, CommandsWaitForTheirWindowsAndTheCaptionFollowsTheMaximis
     window->runToolButton(QStringLiteral("Korespondencja"));
     EXPECT_FALSE(FormFind(windows, QStringLiteral("karKVKOR")));
 
-    registerWindow(QStringLiteral("karKVKOR"), [](QWidget *) {
+    windows.registerWindow(QStringLiteral("karKVKOR"), [](QWidget *) {
         auto *w = new FakeList;
         w->setWindowTitle(QStringLiteral("Korespondencja"));
         return w;
@@ -326,8 +324,8 @@ TEST_F(MainWindowTest, TimerAndAutomaticRefreshOfTheLists)
     window->TimerSet(5);
     EXPECT_TRUE(window->timerActive());
 
-    registerWindow(QStringLiteral("karKVKOR"), [](QWidget *) { return new FakeList; });
-    registerWindow(QStringLiteral("karTETER"), [](QWidget *) { return new FakeCalendar; });
+    windows.registerWindow(QStringLiteral("karKVKOR"), [](QWidget *) { return new FakeList; });
+    windows.registerWindow(QStringLiteral("karTETER"), [](QWidget *) { return new FakeCalendar; });
     window->show();
     window->runCommand(QStringLiteral("mnuKarTerkal"));
     window->runCommand(QStringLiteral("mnuKarKores"));

@@ -111,8 +111,6 @@ protected:
         for (const LoadedWindow &w : windows.windows())
             delete w.window.data();
         window.reset();
-        for (const char *name : {"karKVKOR", "karKVUPO", "karTETER", "karKVTER", "dajSWKON"})
-            unregisterWindow(QString::fromUtf8(name));
     }
 
     // Opens the list window `name` through its menu command; the window is made by `make`.
@@ -122,7 +120,7 @@ protected:
         auto *made = new W;
         if (!caption.isEmpty())
             made->setWindowTitle(caption);
-        registerWindow(name, [made](QWidget *) { return made; });
+        windows.registerWindow(name, [made](QWidget *) { return made; });
         window->runCommand(command);
         EXPECT_TRUE(FormFind(windows, name)) << name.toStdString();
         return made;

@@ -51,7 +51,7 @@ int main(int argc, char **argv)
     contractors::registerContractorWindows(env);
 
     main.show();
-    QWidget *window = shell::windowFactory(name)(&main);
+    QWidget *window = windows.create(name, &main);
     if (name.startsWith(u"kar")) {
         QMdiSubWindow *sub = area->addSubWindow(window);
         sub->showMaximized();

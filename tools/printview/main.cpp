@@ -31,7 +31,9 @@ int main(int argc, char **argv)
     d.setCatalog(&schema::catalog());
     settings::Registry registry(QDir::temp().filePath(QStringLiteral("kv_printview.json")));
     shell::WorkingState state;
+    shell::WindowRegistry windows;
     state.setDatabase(&d);
+    state.setWindows(&windows);
     const qint32 id = args.size() > 5 ? args.at(5).toInt() : 0;
     if (id != 0) {
         state.KorRejestr.Indrko = id;
@@ -51,6 +53,7 @@ int main(int argc, char **argv)
     env.registry = &registry;
     env.dialogs = &dialogService;
     env.state = &state;
+    env.windows = &windows;
     env.report = &report;
     env.userSymbol = [] { return QStringLiteral("AD"); };
     env.printers = [] {
@@ -62,10 +65,7 @@ int main(int argc, char **argv)
         const std::optional<reports::PrinterPage> page = reports::systemPrinterPage(printer);
         return page ? page : std::optional<reports::PrinterPage>(reports::PrinterPage{11906, 16838, 340, 340, 340, 340});
     };
-    env.createWindow = [](const QString &name, QWidget *owner) -> QWidget * {
-        const shell::WindowFactory create = shell::windowFactory(name);
-        return create ? create(owner) : nullptr;
-    };
+    env.createWindow = [&windows](const QString &name, QWidget *owner) { return windows.create(name, owner); };
     reports::PrintPipeline run;
     env.run = &run;
     reports::registerReportWindows(env);

@@ -35,7 +35,7 @@ void openEntryEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell
 {
     QWidget *window = windows.find(kEditor);
     if (!window) {
-        const shell::WindowFactory create = shell::windowFactory(kEditor);
+        const shell::WindowFactory create = windows.factory(kEditor);
         if (!create) {
             main.session().dialogService().message(
                 QStringLiteral("Okno „Korespondencja” nie jest jeszcze dostępne w tej wersji programu."),
@@ -102,17 +102,12 @@ KorEditorServices editorServices(shell::mdiMenu &main, shell::WindowRegistry &wi
     s.emailTemplate = [](const QString &key) { return core::OdczytSzablonEmail(QStringLiteral("Korespondencja"), key); };
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
     s.now = [] { return QDateTime::currentDateTime(); };
-    s.createWindow = [](const QString &name, QWidget *owner) -> QWidget * {
-        const shell::WindowFactory create = shell::windowFactory(name);
-        return create ? create(owner) : nullptr;
-    };
-    s.available = [](const QString &name) { return bool(shell::windowFactory(name)); };
+    s.createWindow = [&windows](const QString &name, QWidget *owner) { return windows.create(name, owner); };
+    s.available = [&windows](const QString &name) { return bool(windows.factory(name)); };
     s.command = [&main](const QString &name) { main.runCommand(name); };
     s.openDictionary = [&windows, &session](const QString &name, QWidget *owner) {
-        lists::SlownikOpen(name, owner, QString(), session.user.Poziom, windows, [name](QWidget *parent) -> QWidget * {
-            const shell::WindowFactory create = shell::windowFactory(name);
-            return create ? create(parent) : nullptr;
-        });
+        lists::SlownikOpen(name, owner, QString(), session.user.Poziom, windows,
+                           [&windows, name](QWidget *parent) { return windows.create(name, parent); });
     };
     s.attachmentMenu = [&main] { return main.menu(QStringLiteral("mnuZrodlo")); };
     s.readOnlyBackground = session.program.settings.PoleOdczytTlo;
@@ -145,16 +140,16 @@ KorDialogServices korDialogServices(shell::mdiMenu &main, shell::WindowRegistry 
 
 void registerCorrespondenceWindows(shell::mdiMenu &main, shell::WindowRegistry &windows)
 {
-    shell::registerWindow(QStringLiteral("karKVKOR"), [&main, &windows](QWidget *) -> QWidget * {
+    windows.registerWindow(QStringLiteral("karKVKOR"), [&main, &windows](QWidget *) -> QWidget * {
         return new karKVKOR(lists::mainWindowEnvironment(main, main.session().database()), listServices(main, windows));
     });
-    shell::registerWindow(kEditor, [&main, &windows](QWidget *owner) -> QWidget * {
+    windows.registerWindow(kEditor, [&main, &windows](QWidget *owner) -> QWidget * {
         return new dokKVKOR(editorServices(main, windows), owner);
     });
-    shell::registerWindow(QStringLiteral("dlgParRejKor"), [&main, &windows](QWidget *owner) -> QWidget * {
+    windows.registerWindow(QStringLiteral("dlgParRejKor"), [&main, &windows](QWidget *owner) -> QWidget * {
         return new dlgParRejKor(korDialogServices(main, windows), owner);
     });
-    shell::registerWindow(QStringLiteral("kreRejkor"), [&main, &windows](QWidget *owner) -> QWidget * {
+    windows.registerWindow(QStringLiteral("kreRejkor"), [&main, &windows](QWidget *owner) -> QWidget * {
         return new kreRejkor(korDialogServices(main, windows), owner);
     });
 }

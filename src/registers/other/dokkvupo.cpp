@@ -371,7 +371,7 @@ void dokKVUPO::Load()
         txtData->setValue(m_s.today());
         ArrangeForRegister();
         loadDepartmentMail();
-        cmdSkanerDodaj->setEnabled(m_s.createWindow && shell::windowFactory(QStringLiteral("dlgScaner")));
+        cmdSkanerDodaj->setEnabled(m_s.createWindow && m_s.windows && m_s.windows->factory(QStringLiteral("dlgScaner")));
     } catch (const std::exception &) {
         showError(QStringLiteral("Load"));
     }

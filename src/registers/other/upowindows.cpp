@@ -42,10 +42,7 @@ UpoServices upoServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
     s.dictionaryWritten = [&main, &windows](const QString &table) { lists::ComboRefreshBySlownik(table, windows, main.state()); };
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
     s.now = [] { return QDateTime::currentDateTime(); };
-    s.createWindow = [](const QString &name, QWidget *owner) -> QWidget * {
-        const shell::WindowFactory create = shell::windowFactory(name);
-        return create ? create(owner) : nullptr;
-    };
+    s.createWindow = [&windows](const QString &name, QWidget *owner) { return windows.create(name, owner); };
     s.command = [&main](const QString &command) { main.runCommand(command); };
     s.menu = [&main](const QString &name) { return main.menu(name); };
     s.showMenu = [](QMenu *menu, const QPoint &where) { menu->exec(where); };
@@ -68,7 +65,7 @@ void openDocumentEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, sh
 {
     QWidget *window = windows.find(kEditor);
     if (!window) {
-        const shell::WindowFactory create = shell::windowFactory(kEditor);
+        const shell::WindowFactory create = windows.factory(kEditor);
         if (!create)
             return;
         ui::BusyCursor busy;
@@ -117,16 +114,16 @@ UpoListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &window
 
 void registerOtherDocumentWindows(shell::mdiMenu &main, shell::WindowRegistry &windows)
 {
-    shell::registerWindow(QStringLiteral("karKVUPO"), [&main, &windows](QWidget *) -> QWidget * {
+    windows.registerWindow(QStringLiteral("karKVUPO"), [&main, &windows](QWidget *) -> QWidget * {
         return new karKVUPO(lists::mainWindowEnvironment(main, main.session().database()), listServices(main, windows));
     });
-    shell::registerWindow(QStringLiteral("kreRejupo"), [&main, &windows](QWidget *owner) -> QWidget * {
+    windows.registerWindow(QStringLiteral("kreRejupo"), [&main, &windows](QWidget *owner) -> QWidget * {
         return new kreRejupo(upoServices(main, windows), owner);
     });
-    shell::registerWindow(QStringLiteral("dlgParRejUpo"), [&main, &windows](QWidget *owner) -> QWidget * {
+    windows.registerWindow(QStringLiteral("dlgParRejUpo"), [&main, &windows](QWidget *owner) -> QWidget * {
         return new dlgParRejUpo(upoServices(main, windows), owner);
     });
-    shell::registerWindow(QStringLiteral("dokKVUPO"), [&main, &windows](QWidget *owner) -> QWidget * {
+    windows.registerWindow(QStringLiteral("dokKVUPO"), [&main, &windows](QWidget *owner) -> QWidget * {
         return new dokKVUPO(upoServices(main, windows), owner);
     });
 }

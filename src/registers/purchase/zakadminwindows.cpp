@@ -28,7 +28,7 @@ RegisterDialogServices services(shell::mdiMenu &main, shell::WindowRegistry &win
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
     s.today = [] { return QDate::currentDate(); };
     s.openDictionary = [&windows, &session](const QString &name, QWidget *owner) {
-        lists::SlownikOpen(name, owner, QString(), session.user.Poziom, windows, shell::windowFactory(name));
+        lists::SlownikOpen(name, owner, QString(), session.user.Poziom, windows, windows.factory(name));
     };
     s.readOnlyBackground = session.program.settings.PoleOdczytTlo;
     s.title = core::programTitle();
@@ -40,10 +40,10 @@ RegisterDialogServices services(shell::mdiMenu &main, shell::WindowRegistry &win
 
 void registerPurchaseRegisterWindows(shell::mdiMenu &main, shell::WindowRegistry &windows, core::Session &session)
 {
-    shell::registerWindow(QStringLiteral("dlgParRejZak"), [&main, &windows, &session](QWidget *owner) -> QWidget * {
+    windows.registerWindow(QStringLiteral("dlgParRejZak"), [&main, &windows, &session](QWidget *owner) -> QWidget * {
         return new dlgParRejZak(services(main, windows, session), owner);
     });
-    shell::registerWindow(QStringLiteral("kreRejzak"), [&main, &windows, &session](QWidget *owner) -> QWidget * {
+    windows.registerWindow(QStringLiteral("kreRejzak"), [&main, &windows, &session](QWidget *owner) -> QWidget * {
         return new kreRejzak(services(main, windows, session), owner);
     });
 }

@@ -81,14 +81,11 @@ ZakEditorServices editorServices(shell::mdiMenu &main, shell::WindowRegistry &wi
             list->KarRefreshRow(opcja, numer, data);
     };
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
-    s.makeWindow = [](const QString &name, QWidget *owner) -> QWidget * {
-        const shell::WindowFactory create = shell::windowFactory(name);
-        return create ? create(owner) : nullptr;
-    };
-    s.scanAvailable = [] { return bool(shell::windowFactory(QStringLiteral("dlgScaner"))); };
+    s.makeWindow = [&windows](const QString &name, QWidget *owner) { return windows.create(name, owner); };
+    s.scanAvailable = [&windows] { return bool(windows.factory(QStringLiteral("dlgScaner"))); };
     s.openDictionary = [&session, &windows](const QString &name, QWidget *owner) {
         lists::SlownikOpen(name, owner, name == u"sloSWWKS" ? QStringLiteral("ZA") : QString(), session.user.Poziom, windows,
-                           shell::windowFactory(name));
+                           windows.factory(name));
     };
     s.notify = [&session](const ZakNoticeFields &fields) {
         sendZakNotice({session.dialogService(), session.mailDesktop()},
@@ -155,7 +152,7 @@ void openPurchaseEditor(shell::WindowRegistry &windows, QWidget *owner, shell::E
     if (auto *open = dynamic_cast<shell::DocumentEditor *>(window); open && !open->closeWithQuestion())
         return;
     if (!window) {
-        const shell::WindowFactory create = shell::windowFactory(kEditor);
+        const shell::WindowFactory create = windows.factory(kEditor);
         if (!create)
             return;
         ui::BusyCursor busy;
@@ -176,13 +173,13 @@ void openPurchaseEditor(shell::WindowRegistry &windows, QWidget *owner, shell::E
 
 void registerPurchaseWindows(shell::mdiMenu &main, shell::WindowRegistry &windows, core::Session &session)
 {
-    shell::registerWindow(kList, [&main, &windows, &session](QWidget *) -> QWidget * {
+    windows.registerWindow(kList, [&main, &windows, &session](QWidget *) -> QWidget * {
         return new karZADOK(lists::mainWindowEnvironment(main, session.database()), listServices(main, windows, session));
     });
-    shell::registerWindow(kEditor, [&main, &windows, &session](QWidget *owner) -> QWidget * {
+    windows.registerWindow(kEditor, [&main, &windows, &session](QWidget *owner) -> QWidget * {
         return new dokZADOK(editorServices(main, windows, session), owner);
     });
-    shell::setSettlementWindowFactory([&main, &windows, &session]() -> std::unique_ptr<shell::SettlementWindow> {
+    windows.setSettlementWindowFactory([&main, &windows, &session]() -> std::unique_ptr<shell::SettlementWindow> {
         return std::make_unique<dokZAZAP>(settlementServices(windows, session), &main);
     });
 }

@@ -69,7 +69,6 @@ protected:
     ~DokKvkorTest() override
     {
         delete editor.data();
-        shell::unregisterWindow(QStringLiteral("dajSWKON"));
     }
 
     void choose(qint32 id)
@@ -96,11 +95,8 @@ protected:
         s.folderDokumenty = [] { return QString(); };
         s.errorShow = [this](const QString &procedure) { reported << procedure; };
         s.now = [] { return kNow; };
-        s.createWindow = [](const QString &name, QWidget *owner) -> QWidget * {
-            const shell::WindowFactory create = shell::windowFactory(name);
-            return create ? create(owner) : nullptr;
-        };
-        s.available = [](const QString &name) { return bool(shell::windowFactory(name)); };
+        s.createWindow = [this](const QString &name, QWidget *owner) { return windows.create(name, owner); };
+        s.available = [this](const QString &name) { return bool(windows.factory(name)); };
         delete editor.data();
         editor = new dokKVKOR(s);
         editor->setMode(mode);
@@ -306,7 +302,7 @@ TEST_F(DokKvkorTest, TheContractorComesFromThePickerRegisteredByName)
     EXPECT_FALSE(editor->cmdWpiszKon->isEnabled());
 
     QPointer<StandInPicker> picker;
-    shell::registerWindow(QStringLiteral("dajSWKON"), [&picker](QWidget *owner) -> QWidget * {
+    windows.registerWindow(QStringLiteral("dajSWKON"), [&picker](QWidget *owner) -> QWidget * {
         picker = new StandInPicker(owner);
         return picker;
     });

@@ -69,7 +69,6 @@ protected:
     {
         if (editor)
             delete editor.data();
-        shell::unregisterWindow(QStringLiteral("dokZADOK"));
     }
 
     void choose(qint32 id, const QString &currency, bool free)
@@ -108,7 +107,7 @@ protected:
 
     dokZADOK *open(shell::EditorMode mode, const QString &numer = {})
     {
-        shell::registerWindow(QStringLiteral("dokZADOK"), [this](QWidget *owner) -> QWidget * { return new dokZADOK(services(), owner); });
+        windows.registerWindow(QStringLiteral("dokZADOK"), [this](QWidget *owner) -> QWidget * { return new dokZADOK(services(), owner); });
         openPurchaseEditor(windows, nullptr, mode, numer);
         editor = windows.findAs<dokZADOK>(QStringLiteral("dokZADOK"));
         QApplication::processEvents();
