@@ -242,6 +242,9 @@ void wireReports(core::Session &session, shell::mdiMenu &window, shell::WindowRe
     env.createWindow = [&windows](const QString &name, QWidget *owner) { return windows.create(name, owner); };
     env.printerPage = [](const QString &printer) { return reports::systemPrinterPage(printer); };
     env.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
+    env.workingFolder = [&session] { return core::workingFolder(session.program.settings, core::stateFolder()); };
+    env.reportFolder = [&session] { return session.program.settings.FolderRaport; };
+    env.mailRoute = [&session] { return session.program.settings.BezMAPI; };
     env.logoPath = [&session] {
         QString path;
         shell::LogoRead(session.database(), path);

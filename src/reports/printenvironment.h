@@ -3,6 +3,7 @@
 // What the print dialog works with: the open database, the settings, the dialog service, the
 // active registers, the windows it reaches by name, and the program's current printer.
 
+#include "reports/exportsettings.h"
 #include "reports/reportparams.h"
 #include "reports/reportstyle.h"
 
@@ -18,6 +19,9 @@ class QWidget;
 
 namespace kv::db {
 class Database;
+}
+namespace kv::report {
+class Report;
 }
 namespace kv::settings {
 class Registry;
@@ -39,13 +43,23 @@ class rapPrint;
 class PrintRun {
 public:
     virtual ~PrintRun() = default;
-    // Builds the template's report and prints ("Drukuj") or previews ("Podglad") it; false
-    // when it failed (the run reports its own failures).
-    virtual bool RepPrint(rapPrint &dialog, const QString &action, const QString &templateName) = 0;
+    // Builds the template's report and prints ("Drukuj"), previews ("Podglad") or exports
+    // ("Export") it; false when it failed (the run reports its own failures). `bezlogo` leaves
+    // the company logo off; copies below 1 take the dialog's count; a first page below 1 prints
+    // every page.
+    bool RepPrint(rapPrint &dialog, const QString &action, const QString &szablon, bool bezlogo = false,
+                  int liczba_kopii = 0, bool sortuj = true, int od_strony = 0, int do_strony = 0)
+    {
+        return run(dialog, action, szablon, bezlogo, liczba_kopii, sortuj, od_strony, do_strony);
+    }
     // The export dialog, shown modally over the print dialog.
     virtual void Export(rapPrint &dialog) = 0;
     // Sends the report as a PDF attachment.
     virtual void WyslijPDF(rapPrint &dialog) = 0;
+
+protected:
+    virtual bool run(rapPrint &dialog, const QString &action, const QString &szablon, bool bezlogo, int liczba_kopii,
+                     bool sortuj, int od_strony, int do_strony) = 0;
 };
 
 // A printer's page in twips: its size and the strips it cannot print on.
@@ -62,6 +76,7 @@ struct PrinterPage {
 struct ReportState {
     QString printer;  // the program's current printer (device name); empty for the system's default
     ReportStyle style;  // read from the open database before the first printout; Standard "" until then
+    ExportSettings exportSettings;  // the next export
 };
 
 struct PrintEnvironment {
@@ -86,6 +101,16 @@ struct PrintEnvironment {
     std::function<QDate()> today;
     // Shows the preview window modally; tests look at it instead.
     std::function<void(QDialog &preview)> showPreview;
+    // Prints pages first..last (0 for the last page) of a built report; tests record it.
+    std::function<void(report::Report &report, int copies, bool collate, int first, int last)> printOut;
+    // The working folder (temporary files, the mailed PDF) and the setting "Folder raport".
+    std::function<QString()> workingFolder;
+    std::function<QString()> reportFolder;
+    // The mail route ("Bez MAPI").
+    std::function<QString()> mailRoute;
+    // Shows a modal dialog over the print dialog (the export dialog, its parameters); tests
+    // work it instead and return its result.
+    std::function<int(QDialog &dialog)> showModal;
 };
 
 // The identifiers dialog as the print dialog fills it: one row per template.

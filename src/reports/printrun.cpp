@@ -11,7 +11,10 @@
 #include "reports/designer.h"
 #include "reports/finishing.h"
 #include "reports/paramsql.h"
+#include "reports/rapexport.h"
 #include "reports/rapprint.h"
+#include "reports/rapview.h"
+#include "reports/reportmail.h"
 #include "reports/reportstyle.h"
 #include "shell/numbering.h"
 #include "shell/reportservice.h"
@@ -19,14 +22,15 @@
 
 #include <QDate>
 #include <QDialog>
-#include <QVBoxLayout>
+#include <QDir>
+#include <QProgressBar>
+#include <QToolButton>
 
 #include <exception>
 #include <stdexcept>
 
 namespace kv::reports {
 
-using reportview::ReportViewer;
 
 namespace {
 
@@ -51,10 +55,11 @@ std::optional<QString> documentKey(db::Database &database, const ReportParam &p)
     return key;
 }
 
-void message(const PrintEnvironment &env, const QString &text, const QString &title = QString())
+void message(const PrintEnvironment &env, const QString &text, const QString &title = QString(),
+             ui::Icon icon = ui::Icon::Critical)
 {
     if (env.dialogs)
-        env.dialogs->message(text, title, ui::Buttons::Ok, ui::Icon::Critical);
+        env.dialogs->message(text, title, ui::Buttons::Ok, icon);
 }
 
 bool purchaseReport(const QString &t)
@@ -172,45 +177,75 @@ ReportQuery RepBuildSql(rapPrint &dialog, const QString &t)
     return q;
 }
 
-bool PrintPipeline::RepPrint(rapPrint &dialog, const QString &action, const QString &templateName)
+namespace {
+
+void progress(rapPrint &dialog, int value)
+{
+    if (dialog.barDruk)
+        dialog.barDruk->setValue(value);
+}
+
+}  // namespace
+
+bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &templateName, bool bezlogo,
+                        int liczba_kopii, bool sortuj, int od_strony, int do_strony)
 {
     const PrintEnvironment &env = dialog.environment();
     try {
         ui::BusyCursor busy;
-        ReportQuery query = RepBuildSql(dialog, templateName);
-        if (query.parameterFailed) {
-            // A parameter that cannot be a condition stops the run rather than printing everything.
-            message(env, query.filterText.isEmpty() ? QStringLiteral("błąd parametru") : query.filterText);
-            return false;
-        }
-        if (query.sql.isEmpty()) {
-            message(env, QStringLiteral("Nieokreślona komenda SQL raportu dla szablonu: ") + templateName);
-            return false;
-        }
-        db::Recordset rows = env.database->openRecordset(query.sql, query.values);
-        if (rows.eof()) {
-            message(env, QStringLiteral("Brak danych  - nie można utworzyć raportu."), QStringLiteral("Błąd tworzenia raportu"));
-            return false;
-        }
-        const ReportParams &params = dialog.params;
-        std::unique_ptr<ReportLayout> layout =
-            RepCreateDesigner(templateName, {env.database, [&params](int position) { return params.value(position); }});
-        if (!layout) {
-            message(env, QStringLiteral("Szablon raportu nie został załadowany. Operacja wydruku zostanie przerwana."));
-            return false;
-        }
-        layout->SetDataSource(rows);
+        progress(dialog, 1);
         ReportStyle fallback;
         ReportStyle &style = env.report ? env.report->style : fallback;
         if (style.Standard.isEmpty())
             RepStyleRead(*env.database, style);
+        progress(dialog, 5);
+        ReportQuery query = RepBuildSql(dialog, templateName);
+        if (query.parameterFailed) {
+            // A parameter that cannot be a condition stops the run rather than printing everything.
+            progress(dialog, 0);
+            message(env, query.filterText.isEmpty() ? QStringLiteral("błąd parametru") : query.filterText);
+            return false;
+        }
+        if (query.sql.isEmpty()) {
+            progress(dialog, 0);
+            message(env, QStringLiteral("Nieokreślona komenda SQL raportu dla szablonu: ") + templateName, QString(),
+                    ui::Icon::Information);
+            return false;
+        }
+        progress(dialog, 10);
+        db::Recordset rows = env.database->openRecordset(query.sql, query.values);
+        if (rows.eof()) {
+            // The report of an earlier run stays for its preview.
+            progress(dialog, 0);
+            message(env, QStringLiteral("Brak danych  - nie można utworzyć raportu."), QStringLiteral("Błąd tworzenia raportu"),
+                    ui::Icon::Information);
+            return false;
+        }
+        progress(dialog, 20);
+        const QVariant identifier = core::BaseParRead(*env.database, templateName, QString());
+        progress(dialog, 30);
+        dialog.objReport.reset();
+        const ReportParams &params = dialog.params;
+        dialog.objReport =
+            RepCreateDesigner(templateName, {env.database, [&params](int position) { return params.value(position); }});
+        if (!dialog.objReport) {
+            message(env, QStringLiteral("Szablon raportu nie został załadowany. Operacja wydruku zostanie przerwana."),
+                    QString(), ui::Icon::Warning);
+            return false;
+        }
+        ReportLayout &layout = *dialog.objReport;
+        progress(dialog, 50);
+        layout.SetDataSource(rows);
+        progress(dialog, 55);
+        progress(dialog, 60);
         StyleContext styleContext;
         styleContext.printer = env.report ? env.report->printer : QString();
         styleContext.programLine = QStringLiteral("Welkar ") + core::programTitle();
         styleContext.logoPath = env.logoPath;
         styleContext.errorShow = env.errorShow;
-        RepSetStyle(*layout, style, query.headerLines, query.filterText, dialog.selectedColumns(), dialog.selectedPaper(),
-                    core::BaseParRead(*env.database, templateName, QString()), false, styleContext);
+        RepSetStyle(layout, style, query.headerLines, query.filterText, dialog.selectedColumns(), dialog.selectedPaper(),
+                    identifier, bezlogo, styleContext);
+        progress(dialog, 80);
         FinishContext finish;
         finish.params = &dialog.params;
         finish.parRap1 = dialog.parRap(1);
@@ -229,37 +264,86 @@ bool PrintPipeline::RepPrint(rapPrint &dialog, const QString &action, const QStr
             if (env.dialogs)
                 env.dialogs->message(text, QString(), ui::Buttons::OkCancel, ui::Icon::Information);
         };
-        RepFinishReport(finish, *layout, templateName, action);
+        RepFinishReport(finish, layout, templateName, action);
+        progress(dialog, 100);
         if (action == u"Drukuj") {
-            layout->PrintOut(false, dialog.copies(), true, 1, 0);
+            progress(dialog, 0);
+            layout.DisplayProgressDialog = false;
+            const int copies = liczba_kopii >= 1 ? liczba_kopii : dialog.copies();
+            // A document form prints its first page only.
+            if (templateName.contains(u"rapKVDOK")) {
+                od_strony = 1;
+                do_strony = 1;
+            }
+            const int first = od_strony >= 1 ? od_strony : 1;
+            const int last = od_strony >= 1 ? do_strony : 0;
+            if (env.printOut)
+                env.printOut(layout, copies, sortuj, first, last);
+            else
+                layout.PrintOut(false, copies, sortuj, first, last);
         } else if (action == u"Podglad") {
-            // The preview returns when its window is closed.
-            QDialog view(&dialog, Qt::Window);
-            view.setWindowTitle(QStringLiteral("Podgląd wydruku"));
-            auto *viewer = new reportview::ReportViewer(&view);
-            viewer->setReportSource(layout.get());
-            viewer->Zoom(ReportViewer::PageWidth);
-            if (!viewer->ViewReport())
-                throw std::runtime_error("preview");
-            auto *box = new QVBoxLayout(&view);
-            box->setContentsMargins(0, 0, 0, 0);
-            box->addWidget(viewer);
-            view.resize(900, 700);
+            progress(dialog, 0);
+            rapView view(&dialog);
+            view.setReportSource(&layout);
+            view.oknoParent = &dialog;
+            view.showReport();
             if (env.showPreview)
                 env.showPreview(view);
             else
                 view.exec();
+        } else if (action == u"Export") {
+            progress(dialog, 0);
+            layout.ExportOptions().DestinationType = 1;
+            layout.DisplayProgressDialog = false;
+            RepSetExportOptions(env.report ? env.report->exportSettings : ExportSettings{}, layout);
+            layout.Export(false);
         }
         return true;
     } catch (const std::exception &) {
+        progress(dialog, 0);
         if (env.errorShow)
             env.errorShow(QStringLiteral("RepPrint:") + action);
+        dialog.objReport.reset();
         return false;
     }
 }
 
-void PrintPipeline::Export(rapPrint &) { shell::ReportNotAvailable(); }
+void PrintPipeline::Export(rapPrint &dialog)
+{
+    const PrintEnvironment &env = dialog.environment();
+    rapExport window(dialog);
+    // Nothing names a contractor whose address to preset: the addressee starts empty.
+    window.ExpUstawEmail(QString(), 0);
+    // A failed export brings the dialog back with its choices.
+    do {
+        window.clearComeBack();
+        if (env.showModal)
+            env.showModal(window);
+        else
+            window.exec();
+    } while (window.comesBack());
+}
 
-void PrintPipeline::WyslijPDF(rapPrint &) { shell::ReportNotAvailable(); }
+void PrintPipeline::WyslijPDF(rapPrint &dialog)
+{
+    const PrintEnvironment &env = dialog.environment();
+    try {
+        const QString fileName =
+            dialog.toolRap[0]->isChecked() ? QStringLiteral("Dokument.pdf") : QStringLiteral("Raport.pdf");
+        const QString folder = env.workingFolder ? env.workingFolder() : QDir::tempPath();
+        const QString path = QDir(folder).filePath(fileName);
+        ui::BusyCursor busy;
+        if (env.report == nullptr)
+            throw std::runtime_error("no export settings");
+        setPdfExport(env.report->exportSettings, path);
+        if (!RepPrint(dialog, QStringLiteral("Export"), dialog.selectedTemplate()))
+            return;
+        // The file stays in the working folder; the next send writes it again.
+        RepMailFile(env.mailRoute ? env.mailRoute() : QString(), QString(), fileName, path);
+    } catch (const std::exception &) {
+        if (env.errorShow)
+            env.errorShow(QStringLiteral("WyslijPDF"));
+    }
+}
 
 }  // namespace kv::reports

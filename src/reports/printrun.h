@@ -22,11 +22,19 @@ struct ReportQuery {
 };
 ReportQuery RepBuildSql(rapPrint &dialog, const QString &templateName);
 
+// The steps of a run: query, data check, layout, style, finishing, output; the print dialog's
+// progress bar shows where it is. A failing run reports itself and drops the report it built.
 class PrintPipeline : public PrintRun {
 public:
-    bool RepPrint(rapPrint &dialog, const QString &action, const QString &templateName) override;
+    // "Zapisz, wyślij raport" over the print dialog.
     void Export(rapPrint &dialog) override;
+    // The chosen template as a PDF in the working folder ("Dokument.pdf" for a document
+    // template, "Raport.pdf" otherwise), handed to the mail program.
     void WyslijPDF(rapPrint &dialog) override;
+
+protected:
+    bool run(rapPrint &dialog, const QString &action, const QString &szablon, bool bezlogo, int liczba_kopii,
+             bool sortuj, int od_strony, int do_strony) override;
 };
 
 }  // namespace kv::reports

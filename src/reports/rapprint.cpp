@@ -471,6 +471,7 @@ void rapPrint::unload()
     params.clear();
     params.TemplatePaper.clear();
     params.TemplateColumns.clear();
+    objReport.reset();
     if (QWidget *owner = parentWidget())
         owner->activateWindow();
 }

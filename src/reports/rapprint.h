@@ -6,6 +6,7 @@
 // exports or sends the report. While it is open the main window takes no input.
 
 #include "reports/printenvironment.h"
+#include "reports/reportlayout.h"
 #include "reports/reportparams.h"
 #include "shell/pickers.h"
 #include "shell/reportservice.h"
@@ -14,6 +15,7 @@
 #include <QVariant>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -52,6 +54,9 @@ public:
 
     // The parameters and the templates' papers and column descriptions of the kind shown.
     ReportParams params;
+    // The report of the latest run; kept for the preview until the next run builds one, a run
+    // fails or the dialog closes.
+    std::unique_ptr<ReportLayout> objReport;
 
     // Fills the template list and the parameter grid with "Dokument" or "Raport" templates.
     void UstawPrintSzablony(const QString &opcja);

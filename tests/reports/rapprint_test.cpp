@@ -28,7 +28,7 @@ namespace {
 // A print run that records what the dialog hands it.
 class RecordingRun : public PrintRun {
 public:
-    bool RepPrint(rapPrint &dialog, const QString &action, const QString &templateName) override
+    bool run(rapPrint &dialog, const QString &action, const QString &templateName, bool, int, bool, int, int) override
     {
         calls.append(action + u' ' + templateName);
         lastParams = dialog.params;

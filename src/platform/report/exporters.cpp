@@ -6,6 +6,8 @@
 #include "platform/report/report.h"
 
 #include <QBuffer>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -100,6 +102,29 @@ double numericValue(const QVariant &v)
     if (v.typeId() == qMetaTypeId<Money>())
         return v.value<Money>().toDouble();
     return v.toDouble();
+}
+
+QString numberText(const QVariant &v);
+
+// A value of a record as the record formats write it.
+QString recordText(const QVariant &value, const QString &printed, RecordFormat format)
+{
+    const int t = value.typeId();
+    if (!format.reportDates && t == QMetaType::QDate)
+        return value.toDate().toString(Qt::ISODate);
+    if (!format.reportDates && t == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!format.reportNumbers && isNumeric(value))
+        return numberText(value);
+    return printed;
+}
+
+QStringList recordTexts(const DetailRow &row, RecordFormat format)
+{
+    QStringList texts;
+    for (int i = 0; i < row.texts.size(); ++i)
+        texts.append(recordText(row.values.value(i), row.texts.at(i), format));
+    return texts;
 }
 
 QString numberText(const QVariant &v)
@@ -230,7 +255,8 @@ QList<int> pageRange(const Document &doc, bool all, int first, int last)
     return pages;
 }
 
-QByteArray delimitedText(const Document &doc, const QString &separator, const QString &delimiter, bool headings)
+QByteArray delimitedText(const Document &doc, const QString &separator, const QString &delimiter, bool headings,
+                         RecordFormat format)
 {
     QByteArray out;
     auto line = [&](const QStringList &texts) {
@@ -242,7 +268,7 @@ QByteArray delimitedText(const Document &doc, const QString &separator, const QS
     if (headings)
         line(doc.headings);
     for (const DetailRow &row : doc.rows)
-        line(row.texts);
+        line(recordTexts(row, format));
     return out;
 }
 
@@ -262,7 +288,7 @@ QByteArray tabText(const Document &doc, bool headings)
     return out;
 }
 
-QByteArray difText(const Document &doc, bool headings)
+QByteArray difText(const Document &doc, bool headings, RecordFormat format)
 {
     int columns = headings ? int(doc.headings.size()) : 0;
     for (const DetailRow &row : doc.rows)
@@ -285,7 +311,7 @@ QByteArray difText(const Document &doc, bool headings)
             if (isNumeric(v))
                 out += QStringLiteral("0,%1\r\nV\r\n").arg(numberText(v));
             else
-                out += text(row.texts.at(i));
+                out += text(recordText(v, row.texts.at(i), format));
         }
     }
     out += QLatin1String("-1,0\r\nEOD\r\n");

@@ -25,9 +25,17 @@ struct ExportOptionSet;
 // Which pages of a document an export writes, from 0; throws ReportError for an empty range.
 QList<int> pageRange(const Document &doc, bool all, int first, int last);
 
-QByteArray delimitedText(const Document &doc, const QString &separator, const QString &delimiter, bool headings);
+// How the record formats write a value: as the report prints it, or dates as 'YYYY-MM-DD' and
+// numbers plainly with a decimal point.
+struct RecordFormat {
+    bool reportDates = true;
+    bool reportNumbers = true;
+};
+
+QByteArray delimitedText(const Document &doc, const QString &separator, const QString &delimiter, bool headings,
+                         RecordFormat format = {});
 QByteArray tabText(const Document &doc, bool headings);
-QByteArray difText(const Document &doc, bool headings);
+QByteArray difText(const Document &doc, bool headings, RecordFormat format = {});
 QByteArray plainText(const Document &doc);
 QByteArray pdfData(const Document &doc, const QPageLayout &layout, const QList<int> &pages, const QString &title);
 // The HTML of the pages: one file, or one file per page (the first at the given name, the

@@ -22,6 +22,7 @@ void Report::Export(bool prompt)
         throw ReportError(QStringLiteral("Nie podano nazwy pliku eksportu"));
     const Document &doc = document();
     const QString &path = o.DiskFileName;
+    const RecordFormat record{o.UseReportDateFormat, o.UseReportNumberFormat};
     switch (o.FormatType) {
     case 31:
         writeFileAtomically(path, pdfData(doc, pageLayout(), pageRange(doc, o.PDFExportAllPages, o.PDFFirstPageNumber,
@@ -40,19 +41,19 @@ void Report::Export(bool prompt)
         writeFileAtomically(path, plainText(doc));
         return;
     case 5:
-        writeFileAtomically(path, delimitedText(doc, QStringLiteral(","), o.CharStringDelimiter, o.CharHasColumnHeadings));
+        writeFileAtomically(path, delimitedText(doc, QStringLiteral(","), o.CharStringDelimiter, o.CharHasColumnHeadings, record));
         return;
     case 6:
-        writeFileAtomically(path, delimitedText(doc, QStringLiteral("\t"), o.CharStringDelimiter, o.CharHasColumnHeadings));
+        writeFileAtomically(path, delimitedText(doc, QStringLiteral("\t"), o.CharStringDelimiter, o.CharHasColumnHeadings, record));
         return;
     case 7:
-        writeFileAtomically(path, delimitedText(doc, o.CharFieldDelimiter, o.CharStringDelimiter, o.CharHasColumnHeadings));
+        writeFileAtomically(path, delimitedText(doc, o.CharFieldDelimiter, o.CharStringDelimiter, o.CharHasColumnHeadings, record));
         return;
     case 9:
         writeFileAtomically(path, tabText(doc, o.CharHasColumnHeadings));
         return;
     case 2:
-        writeFileAtomically(path, difText(doc, o.CharHasColumnHeadings));
+        writeFileAtomically(path, difText(doc, o.CharHasColumnHeadings, record));
         return;
     case 35: {
         QTextDocument text;

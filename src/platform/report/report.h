@@ -50,6 +50,10 @@ struct ExportOptionSet {
     bool RTFExportAllPages = true;
     int RTFFirstPageNumber = 1;
     int RTFLastPageNumber = 1;
+    // The record formats (CSV, TSV, character-separated, DIF) write dates and numbers as the
+    // report prints them; otherwise dates as 'YYYY-MM-DD' and numbers plainly.
+    bool UseReportDateFormat = true;
+    bool UseReportNumberFormat = true;
     // Accepted and kept; the writers here have no use for them.
     int NumberOfLinesPerPage = 0;
     bool XMLAllowMultipleFiles = false;

@@ -29,6 +29,16 @@ QString buttonText(Button button);
 // since Qt takes the patterns from the brackets. A text without "|" is taken as one Qt filter.
 QStringList nameFilters(const QString &filter);
 
+// What the system's print dialog returned: the copies, their collation and, when the user chose
+// one, the page range.
+struct PrintChoice {
+    int copies = 1;
+    bool collate = true;
+    bool pageRange = false;
+    int fromPage = 1;
+    int toPage = 1;
+};
+
 // Every message box, input box and file or folder chooser of the program goes through this
 // interface, so that tests can answer them without a modal window. Reach it through dialogs().
 class DialogService {
@@ -67,6 +77,16 @@ public:
     virtual std::optional<QString> printerSetup(const QString &title, const QString &printer)
     {
         (void)title, (void)printer;
+        return std::nullopt;
+    }
+
+    // The print dialog before printing on `printer`: copies, collation and a page range within
+    // minPage..maxPage (no selection offered); nothing when cancelled. A service that shows no
+    // window answers as a cancel.
+    virtual std::optional<PrintChoice> printChoice(const QString &title, const QString &printer, int minPage,
+                                                   int maxPage)
+    {
+        (void)title, (void)printer, (void)minPage, (void)maxPage;
         return std::nullopt;
     }
 };

@@ -161,4 +161,29 @@ std::optional<QString> QtDialogService::printerSetup(const QString &title, const
     return chosenPrinter.printerName();
 }
 
+std::optional<PrintChoice> QtDialogService::printChoice(const QString &title, const QString &printer, int minPage,
+                                                        int maxPage)
+{
+    QPrinter chosenPrinter;
+    if (!printer.isEmpty())
+        chosenPrinter.setPrinterName(printer);
+    chosenPrinter.setFromTo(minPage, minPage);
+    QPrintDialog dialog(&chosenPrinter, QApplication::activeWindow());
+    dialog.setWindowTitle(windowTitle(title));
+    dialog.setMinMax(minPage, maxPage);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    PrintChoice choice;
+    choice.copies = std::max(1, chosenPrinter.copyCount());
+    choice.collate = chosenPrinter.collateCopies();
+    choice.pageRange = dialog.printRange() == QAbstractPrintDialog::PageRange;
+    choice.fromPage = dialog.fromPage();
+    choice.toPage = dialog.toPage();
+    return choice;
+}
+
 }  // namespace kv::ui

@@ -19,6 +19,8 @@ public:
                                         const QString &fileName, const QString &filter) override;
     std::optional<QString> folder(const QString &title, const QString &startFolder) override;
     std::optional<QString> printerSetup(const QString &title, const QString &printer) override;
+    std::optional<PrintChoice> printChoice(const QString &title, const QString &printer, int minPage,
+                                           int maxPage) override;
 };
 
 }  // namespace kv::ui

@@ -14,6 +14,7 @@ QString kindName(ScriptedDialogs::Kind kind)
     case ScriptedDialogs::Kind::SaveFile: return QStringLiteral("save-file chooser");
     case ScriptedDialogs::Kind::Folder: return QStringLiteral("folder chooser");
     case ScriptedDialogs::Kind::PrinterSetup: return QStringLiteral("printer set-up");
+    case ScriptedDialogs::Kind::Print: return QStringLiteral("print dialog");
     }
     return QString();
 }
@@ -28,6 +29,8 @@ void ScriptedDialogs::queueText(const QString &text)
 }
 
 void ScriptedDialogs::queueCancel() { m_queue.emplace_back(std::optional<QString>()); }
+
+void ScriptedDialogs::queuePrint(const PrintChoice &choice) { m_queue.emplace_back(choice); }
 
 QStringList ScriptedDialogs::messages() const
 {
@@ -78,7 +81,7 @@ Button ScriptedDialogs::message(const QString &text, const QString &title, Butto
                 + QStringLiteral("\" is not offered");
         }
     } else {
-        problem = QStringLiteral("a text is queued, not a button");
+        problem = QStringLiteral("another kind of answer is queued, not a button");
     }
     if (!s.scripted)
         s.button = s.defaultButton;
@@ -98,7 +101,7 @@ std::optional<QString> ScriptedDialogs::textAnswer(Shown s, const std::optional<
         s.scripted = true;
         m_queue.pop_front();
     } else {
-        problem = QStringLiteral("a button is queued, not a text");
+        problem = QStringLiteral("another kind of answer is queued, not a text");
     }
     if (!s.scripted)
         s.answer = fallback;
@@ -168,6 +171,34 @@ std::optional<QString> ScriptedDialogs::printerSetup(const QString &title, const
     s.title = title;
     s.folder = printer;
     return textAnswer(s, std::nullopt);
+}
+
+std::optional<PrintChoice> ScriptedDialogs::printChoice(const QString &title, const QString &printer, int minPage,
+                                                        int maxPage)
+{
+    Shown s;
+    s.kind = Kind::Print;
+    s.title = title;
+    s.folder = printer;
+    s.text = QString::number(minPage) + u'-' + QString::number(maxPage);
+    std::optional<PrintChoice> answer;
+    QString problem;
+    if (m_queue.empty()) {
+        problem = QStringLiteral("no answer queued");
+    } else if (const auto *choice = std::get_if<PrintChoice>(&m_queue.front())) {
+        answer = *choice;
+        s.scripted = true;
+    } else if (const auto *text = std::get_if<std::optional<QString>>(&m_queue.front()); text && !text->has_value()) {
+        s.scripted = true;
+    } else {
+        problem = QStringLiteral("another kind of answer is queued, not a print choice");
+    }
+    if (s.scripted)
+        m_queue.pop_front();
+    m_shown.append(s);
+    if (!problem.isEmpty())
+        unanswered(s, problem);
+    return answer;
 }
 
 }  // namespace kv::ui

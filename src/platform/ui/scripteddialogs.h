@@ -24,7 +24,7 @@ namespace kv::ui {
 // stays in the queue.
 class ScriptedDialogs final : public DialogService {
 public:
-    enum class Kind { Message, Input, Password, OpenFile, SaveFile, Folder, PrinterSetup };
+    enum class Kind { Message, Input, Password, OpenFile, SaveFile, Folder, PrinterSetup, Print };
 
     struct Shown {
         Kind kind = Kind::Message;
@@ -44,6 +44,8 @@ public:
     void queue(Button button);
     void queueText(const QString &text);
     void queueCancel();
+    // Answers the next print dialog; a queued cancel cancels it.
+    void queuePrint(const PrintChoice &choice);
 
     // Every dialog asked for, in order.
     const QList<Shown> &shown() const { return m_shown; }
@@ -72,9 +74,12 @@ public:
     std::optional<QString> folder(const QString &title, const QString &startFolder) override;
     // Answered by a queued text (the printer chosen) or a cancel.
     std::optional<QString> printerSetup(const QString &title, const QString &printer) override;
+    // Answered by a queued choice or a cancel; the record's text is "minPage-maxPage".
+    std::optional<PrintChoice> printChoice(const QString &title, const QString &printer, int minPage,
+                                           int maxPage) override;
 
 private:
-    using Answer = std::variant<Button, std::optional<QString>>;
+    using Answer = std::variant<Button, std::optional<QString>, PrintChoice>;
     std::optional<QString> textAnswer(Shown shown, const std::optional<QString> &fallback);
     std::optional<QString> fileChooser(Kind kind, const QString &title, const QString &folder, const QString &fileName,
                                        const QString &filter);

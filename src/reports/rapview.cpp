@@ -1,0 +1,275 @@
+#include "reports/rapview.h"
+
+#include "platform/controls/drvparam.h"
+#include "platform/reportview/reportviewer.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogs.h"
+#include "reports/rapprint.h"
+#include "reports/reporthelpers.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <exception>
+#include <optional>
+
+namespace kv::reports {
+
+namespace {
+
+constexpr const char *kTag = "tag";
+constexpr int kMaxPage = 32767;
+
+// Freezes the window's drawing and shows the hourglass while it lives.
+class Frozen {
+public:
+    explicit Frozen(QWidget &window) : m_window(window) { m_window.setUpdatesEnabled(false); }
+    ~Frozen() { m_window.setUpdatesEnabled(true); }
+    Frozen(const Frozen &) = delete;
+    Frozen &operator=(const Frozen &) = delete;
+
+private:
+    QWidget &m_window;
+    ui::BusyCursor m_busy;
+};
+
+// A number typed into a box: a decimal comma or point; nothing for a word.
+std::optional<double> typedNumber(QString text)
+{
+    text = text.trimmed();
+    text.replace(u',', u'.');
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QToolBar *toolBar(QWidget *parent)
+{
+    auto *bar = new QToolBar(parent);
+    bar->setIconSize(QSize(20, 20));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    return bar;
+}
+
+QIcon icon(const QWidget &window, const char *theme, QStyle::StandardPixmap fallback)
+{
+    return QIcon::fromTheme(QString::fromLatin1(theme), window.style()->standardIcon(fallback));
+}
+
+}  // namespace
+
+rapView::rapView(QWidget *owner) : QDialog(owner, Qt::Window | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("Podgląd wydruku"));
+    setModal(true);
+
+    butLeft = toolBar(this);
+    butRight = toolBar(this);
+    butZamknij = toolBar(this);
+    const auto add = [this](QToolBar *bar, const char *tag, const char *tip, const QIcon &picture,
+                            const QKeySequence &key = {}) {
+        QAction *action = bar->addAction(picture, QString::fromUtf8(tip));
+        action->setToolTip(QString::fromUtf8(tip));
+        action->setProperty(kTag, QString::fromLatin1(tag));
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, [this, action] { ViewToolbarClick(action->property(kTag).toString()); });
+        return action;
+    };
+    add(butLeft, "Print", "Drukuj...", icon(*this, "document-print", QStyle::SP_DialogSaveButton), QKeySequence::Print);
+    butLeft->addSeparator();
+    add(butLeft, "First", "Pierwsza strona", icon(*this, "go-first", QStyle::SP_MediaSkipBackward),
+        QKeySequence(Qt::CTRL | Qt::Key_Home));
+    add(butLeft, "Prev", "Poprzednia strona", icon(*this, "go-previous", QStyle::SP_ArrowLeft));
+    add(butRight, "Next", "Następna strona", icon(*this, "go-next", QStyle::SP_ArrowRight));
+    add(butRight, "Last", "Ostatnia strona", icon(*this, "go-last", QStyle::SP_MediaSkipForward),
+        QKeySequence(Qt::CTRL | Qt::Key_End));
+    butRight->addSeparator();
+    m_pageGroup = new QActionGroup(this);
+    m_pageGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (QAction *a : {add(butRight, "Page", "Podgląd całej strony", icon(*this, "zoom-fit-best", QStyle::SP_TitleBarNormalButton)),
+                       add(butRight, "Width", "Podgląd szerokości strony", icon(*this, "zoom-fit-width", QStyle::SP_TitleBarMaxButton))}) {
+        a->setCheckable(true);
+        m_pageGroup->addAction(a);
+    }
+
+    txtStrona = new QLineEdit(QStringLiteral("1"));
+    txtStrona->setMaximumWidth(60);
+    txtStrona->setAlignment(Qt::AlignRight);
+    txtStrona->setToolTip(QStringLiteral("Strona"));
+    connect(txtStrona, &QLineEdit::returnPressed, this, [this] { txtStrona_Enter(); });
+
+    cmbZoom = new QComboBox;
+    cmbZoom->setEditable(true);
+    cmbZoom->setInsertPolicy(QComboBox::NoInsert);
+    cmbZoom->addItems({"25", "50", "75", "100", "150", "200", "300", "400"});
+    cmbZoom->setMinimumContentsLength(5);
+    cmbZoom->setToolTip(QStringLiteral("Powiększenie (%)"));
+    connect(cmbZoom, &QComboBox::activated, this, [this] { cmbZoom_Enter(); });
+
+    QAction *close = butZamknij->addAction(QStringLiteral("Zamknij"));
+    butZamknij->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(close, &QAction::triggered, this, &QDialog::reject);
+
+    CRView = new reportview::ReportViewer;
+    connect(CRView, &reportview::ReportViewer::ZoomLevelChanged, this, [this](int level) {
+        // The whole page and the page width show no percentage.
+        if (level != reportview::ReportViewer::PageWidth && level != reportview::ReportViewer::WholePage)
+            cmbZoom->setEditText(QString::number(level));
+    });
+    connect(CRView, &reportview::ReportViewer::pageChanged, this, [this] { showPageNumber(); });
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 2, 4, 2);
+    bar->setSpacing(6);
+    bar->addWidget(butLeft);
+    bar->addWidget(txtStrona);
+    bar->addWidget(butRight);
+    bar->addWidget(cmbZoom);
+    bar->addStretch(1);
+    bar->addWidget(butZamknij);
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addLayout(bar);
+    box->addWidget(CRView, 1);
+    setTabOrder(txtStrona, cmbZoom);
+    setTabOrder(cmbZoom, CRView);
+    // 12330 x 7470 twips as designed.
+    resize(822, 498);
+}
+
+rapView::~rapView() = default;
+
+void rapView::setReportSource(report::Report *report) { CRView->setReportSource(report); }
+
+void rapView::showReport()
+{
+    CRView->Zoom(100);
+    CRView->ViewReport();
+    showPageNumber();
+    CRView->setFocus();
+    QCoreApplication::processEvents();
+}
+
+QAction *rapView::button(const QString &tag) const
+{
+    for (const QToolBar *bar : {butLeft, butRight}) {
+        for (QAction *a : bar->actions()) {
+            if (a->property(kTag).toString() == tag)
+                return a;
+        }
+    }
+    return nullptr;
+}
+
+void rapView::showPageNumber() { txtStrona->setText(QString::number(CRView->GetCurrentPageNumber())); }
+
+void rapView::ViewToolbarClick(const QString &tag)
+{
+    if (tag == u"Print") {
+        print();
+        return;
+    }
+    {
+        Frozen frozen(*this);
+        if (tag == u"Page") {
+            cmbZoom->setEditText(QString());
+            CRView->Zoom(reportview::ReportViewer::WholePage);
+        } else if (tag == u"Width") {
+            cmbZoom->setEditText(QString());
+            CRView->Zoom(reportview::ReportViewer::PageWidth);
+        } else if (tag == u"First") {
+            CRView->ShowFirstPage();
+        } else if (tag == u"Prev") {
+            CRView->ShowPreviousPage();
+        } else if (tag == u"Next") {
+            CRView->ShowNextPage();
+        } else if (tag == u"Last") {
+            CRView->ShowLastPage();
+        }
+        while (CRView->IsBusy())
+            QCoreApplication::processEvents();
+        showPageNumber();
+    }
+}
+
+void rapView::txtStrona_Enter()
+{
+    const std::optional<double> value = typedNumber(txtStrona->text());
+    if (!value || *value <= 0)
+        return;
+    Frozen frozen(*this);
+    CRView->ShowNthPage(int(std::min<double>(std::round(*value), kMaxPage)));
+    while (CRView->IsBusy())
+        QCoreApplication::processEvents();
+    showPageNumber();
+    txtStrona->selectAll();
+}
+
+void rapView::cmbZoom_Enter()
+{
+    const std::optional<double> value = typedNumber(cmbZoom->currentText());
+    if (!value || *value <= 0)
+        return;
+    for (QAction *a : m_pageGroup->actions())
+        a->setChecked(false);
+    // A typed 1 or 2 is a percentage too, never the page width or the whole page.
+    CRView->Zoom(std::max(10, int(std::min<double>(std::trunc(*value), kMaxPage))));
+    cmbZoom->setEditText(QString::number(CRView->zoomLevel()));
+}
+
+void rapView::print()
+{
+    // Printing skips what fails; a cancelled print dialog prints nothing.
+    rapPrint *dialog = oknoParent.data();
+    if (dialog == nullptr)
+        return;
+    try {
+        const PrintEnvironment &env = dialog->environment();
+        if (env.dialogs == nullptr || env.run == nullptr)
+            return;
+        const std::optional<ui::PrintChoice> choice =
+            env.dialogs->printChoice(QStringLiteral("Drukuj"), env.report ? env.report->printer : QString(), 1, 9999);
+        if (!choice)
+            return;
+        RepParamsFromGrid(dialog->params, *dialog->parParam);
+        if (!RepDocParams(dialog->MasSzab, 1))
+            return;
+        // The run builds the dialog a new report; this window goes on showing its own.
+        if (!m_kept && dialog->objReport && dialog->objReport.get() == CRView->reportSource())
+            m_kept = std::move(dialog->objReport);
+        if (choice->pageRange)
+            env.run->RepPrint(*dialog, QStringLiteral("Drukuj"), dialog->selectedTemplate(), false, choice->copies,
+                              choice->collate, choice->fromPage, choice->toPage);
+        else
+            env.run->RepPrint(*dialog, QStringLiteral("Drukuj"), dialog->selectedTemplate(), false, choice->copies,
+                              choice->collate);
+    } catch (const std::exception &) {
+    }
+}
+
+void rapView::done(int result)
+{
+    hide();
+    if (rapPrint *dialog = oknoParent.data()) {
+        dialog->setEnabled(true);
+        dialog->activateWindow();
+        dialog->setFocus();
+    }
+    oknoParent.clear();
+    QDialog::done(result);
+}
+
+}  // namespace kv::reports

@@ -1,0 +1,501 @@
+#include "core/corefixture.h"
+#include "platform/controls/drvclick.h"
+#include "platform/controls/drvcombo.h"
+#include "platform/controls/drvparam.h"
+#include "platform/controls/drvupdown.h"
+#include "platform/db/database.h"
+#include "platform/db/money.h"
+#include "platform/report/exporters.h"
+#include "platform/reportview/reportviewer.h"
+#include "platform/settings/registry.h"
+#include "platform/ui/scripteddialogs.h"
+#include "reports/exportformats.h"
+#include "reports/exportsettings.h"
+#include "reports/printrun.h"
+#include "reports/rapexport.h"
+#include "reports/rapexppar.h"
+#include "reports/rapprint.h"
+#include "reports/rapview.h"
+#include "schema/schema.h"
+#include "schema/structure.h"
+#include "support/testdirs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::reports;
+
+namespace {
+
+// ---- the export record and the format rules ----
+
+TEST(ExportRecord, EachFormatFillsItsOwnFieldsFromTheWindowOrTheDefaults)
+{
+    ExportSettings s;
+    // PDF without the parameters window: every page.
+    ExpUstawOpcje(s, 31, std::nullopt, QStringLiteral("/tmp/r.pdf"));
+    EXPECT_EQ(std::tuple(s.FormatType, s.PDFExportAllPages, s.PDFFirstPageNumber, s.PDFLastPageNumber),
+              std::tuple(31, true, 1, 100));
+    ExportParameters window;
+    window.allPages = false;
+    window.firstPage = 3;
+    window.lastPage = 5;
+    ExpUstawOpcje(s, 31, window, QString());
+    EXPECT_EQ(std::tuple(s.PDFExportAllPages, s.PDFFirstPageNumber, s.PDFLastPageNumber), std::tuple(false, 3, 5));
+
+    // CSV: the window's flags; code 7 takes the separators and leaves the flags alone.
+    window.separator = QStringLiteral(";");
+    window.formatDates = true;
+    ExpUstawOpcje(s, 5, window, QString());
+    EXPECT_EQ(s.CharFieldDelimiter, QStringLiteral(";"));
+    EXPECT_TRUE(s.UseReportDateFormat);
+    EXPECT_FALSE(s.UseReportNumberFormat);
+    ExpUstawOpcje(s, 7, std::nullopt, QString());
+    EXPECT_EQ(s.CharFieldDelimiter, QStringLiteral(","));
+    EXPECT_EQ(s.CharStringDelimiter, QStringLiteral("\""));
+    EXPECT_TRUE(s.UseReportDateFormat);
+
+    // Excel: a width of 0 keeps the width of the export before.
+    ExpUstawOpcje(s, 30, std::nullopt, QString());
+    EXPECT_EQ(s.ExcelConstantColumnWidth, 10);
+    window.constantWidth = true;
+    window.columnWidth = 0;
+    ExpUstawOpcje(s, 30, window, QString());
+    EXPECT_TRUE(s.ExcelUseConstantColumnWidth);
+    EXPECT_EQ(s.ExcelConstantColumnWidth, 10);
+
+    // HTML names the export file.
+    ExpUstawOpcje(s, 32, std::nullopt, QStringLiteral("/tmp/r.html"));
+    EXPECT_EQ(s.HTMLFileName, QStringLiteral("/tmp/r.html"));
+}
+
+TEST(ExportFormats, ListPatternsAndProposedNames)
+{
+    const QList<ExportFormat> formats = exportFormats();
+    QList<int> codes;
+    for (const ExportFormat &f : formats)
+        codes.append(f.code);
+    EXPECT_FALSE(codes.contains(22));
+    EXPECT_FALSE(codes.contains(28));
+    EXPECT_EQ(exportFormat(22).entry, QStringLiteral("Excel (XLSX)"));
+    EXPECT_EQ(exportFormat(28).pattern, QStringLiteral("*.xlsx"));
+    EXPECT_EQ(exportFormat(14).entry, QStringLiteral("OpenDocument (ODT)"));
+
+    QString pattern = QStringLiteral("keep");
+    QString filter;
+    EXPECT_FALSE(ExpUstawFiltr(14, pattern, filter));
+    EXPECT_EQ(pattern, QStringLiteral("*.odt"));
+    EXPECT_FALSE(ExpUstawFiltr(8, pattern, filter));
+    EXPECT_TRUE(ExpUstawFiltr(31, pattern, filter));
+    EXPECT_EQ(filter, QStringLiteral("Acrobat Portable Document (*.pdf)|*.pdf"));
+    pattern = QStringLiteral("keep");
+    EXPECT_TRUE(ExpUstawFiltr(99, pattern, filter));
+    EXPECT_EQ(pattern, QStringLiteral("keep"));
+
+    const struct {
+        const char *path;
+        const char *pattern;
+        const char *expected;
+    } cases[] = {
+        {"/tmp/Raport.pdf", "*.xlsx", "/tmp/Raport.xlsx"},
+        {"/tmp/Raport.2024.pdf", "*.html", "/tmp/Raport.html"},
+        {"/tmp/Raport", "*.pdf", "/tmp/Raport"},
+        {"/tmp/a.b/", "*.pdf", "/tmp/a.b/"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(withExtension(QString::fromUtf8(c.path), QString::fromUtf8(c.pattern)), QString::fromUtf8(c.expected))
+            << c.path;
+    EXPECT_EQ(exportReportName(QStringLiteral("Raport/2024\\\\marzec\\x")), QStringLiteral("Raport-2024-marzec\\x"));
+}
+
+TEST(RecordFormats, DatesAndNumbersAsTheReportPrintsThemOrPlain)
+{
+    report::Document doc;
+    report::DetailRow row;
+    row.values = {QDate(2024, 3, 5), QVariant::fromValue(Money::fromRaw(17345000)), QStringLiteral("Acme")};
+    row.texts = {QStringLiteral("05.03.2024"), QStringLiteral("1 734,50"), QStringLiteral("Acme")};
+    doc.rows = {row};
+    const auto csv = [&doc](bool dates, bool numbers) {
+        return QString::fromUtf8(report::delimitedText(doc, QStringLiteral(";"), QString(), false, {dates, numbers}));
+    };
+    EXPECT_EQ(csv(true, true), QStringLiteral("05.03.2024;1 734,50;Acme\r\n"));
+    EXPECT_EQ(csv(false, false), QStringLiteral("2024-03-05;1734.5;Acme\r\n"));
+    EXPECT_EQ(csv(false, true), QStringLiteral("2024-03-05;1 734,50;Acme\r\n"));
+}
+
+// ---- the print run over a scheduler report of many pages ----
+
+int pdfPages(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return int(QString::fromLatin1(file.readAll()).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class PrintOutputTest : public ::testing::Test {
+protected:
+    struct Printed {
+        int copies;
+        bool collate;
+        int first;
+        int last;
+        bool operator==(const Printed &) const = default;
+    };
+
+    PrintOutputTest() : registry(dir.file(QStringLiteral("registry.json")))
+    {
+        const QString path = dir.file(QStringLiteral("firma.kvb"));
+        schema::createDatabase(path);
+        db.open(path);
+        db.setCatalog(&schema::catalog());
+        db.execute(QStringLiteral("INSERT INTO swrte (Indrte, nazwa, rodzaj) VALUES (1, 'Firma', 'P')"));
+        db.execute(QStringLiteral("INSERT INTO swstt (Indstt, nazwa) VALUES (1, 'Nowa')"));
+        env.database = &db;
+        env.registry = &registry;
+        env.dialogs = &dialogs;
+        env.report = &report;
+        env.run = &pipeline;
+        env.printers = [] { return QStringList{QStringLiteral("Biuro")}; };
+        env.userSymbol = [] { return QStringLiteral("AD"); };
+        env.errorShow = [this](const QString &procedure) { errors.append(procedure); };
+        env.printOut = [this](report::Report &, int copies, bool collate, int first, int last) {
+            printed.append({copies, collate, first, last});
+        };
+        env.showPreview = [this](QDialog &preview) {
+            if (onPreview)
+                onPreview(*qobject_cast<rapView *>(&preview));
+        };
+        env.showModal = [this](QDialog &window) { return onModal ? onModal(window) : int(QDialog::Rejected); };
+        env.workingFolder = [this] { return dir.path(); };
+        env.mailRoute = [this] { return mailRoute; };
+    }
+    ~PrintOutputTest() override { delete dialog.data(); }
+
+    // Notes of 2024, enough for several pages.
+    void addNotes(int count)
+    {
+        db::Transaction t(db);
+        for (int i = 1; i <= count; ++i) {
+            db.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Indstt, Miesiac, Rok, Tresc, Indoso, Datazap) "
+                                      "VALUES (1, ?, ?, 1, 3, 2024, 'Spotkanie', 'AD', '2024-03-01 10:00:00')"),
+                       {QString::number(i), QDate(2024, 3, 1 + i % 28).toString(Qt::ISODate)});
+        }
+        t.commit();
+    }
+
+    rapPrint *open(const QDate &from = QDate(2024, 1, 1))
+    {
+        shell::ReportRequest request;
+        request.reportCode = QStringLiteral("RPTER");
+        request.caption = QStringLiteral("Raport - Terminarz");
+        request.noShow = 1;
+        dialog = ReportPrint(env, &owner, request);
+        dialog->parParam->setValue(2, from);
+        dialog->parParam->setValue(3, QDate(2024, 12, 31));
+        RepParamsFromGrid(dialog->params, *dialog->parParam);
+        return dialog.data();
+    }
+
+    test::TempDir dir;
+    db::Database db;
+    settings::Registry registry;
+    ui::ScriptedDialogs dialogs;
+    ui::DialogsOverride useDialogs{dialogs};
+    test::FakeDesktop desktop;
+    mail::DesktopOverride useDesktop{desktop};
+    ReportState report;
+    PrintPipeline pipeline;
+    PrintEnvironment env;
+    QWidget owner;
+    QPointer<rapPrint> dialog;
+    QStringList errors;
+    QList<Printed> printed;
+    QString mailRoute = QStringLiteral("1");
+    std::function<void(rapView &)> onPreview;
+    std::function<int(QDialog &)> onModal;
+};
+
+TEST_F(PrintOutputTest, RunShowsItsProgressAndStopsWithItsMessages)
+{
+    addNotes(3);
+    open();
+    QList<int> progress;
+    QObject::connect(dialog->barDruk, &QProgressBar::valueChanged, [&progress](int v) { progress.append(v); });
+    EXPECT_TRUE(pipeline.RepPrint(*dialog, QStringLiteral("Drukuj"), QStringLiteral("rapRPTER1")));
+    EXPECT_EQ(progress, (QList<int>{1, 5, 10, 20, 30, 50, 55, 60, 80, 100, 0}));
+    ASSERT_TRUE(dialog->objReport);
+    const ReportLayout *earlier = dialog->objReport.get();
+
+    // No rows: the message with its two blanks; the earlier report stays for the preview.
+    dialog->parParam->setValue(2, QDate(2025, 1, 1));
+    RepParamsFromGrid(dialog->params, *dialog->parParam);
+    EXPECT_FALSE(pipeline.RepPrint(*dialog, QStringLiteral("Podglad"), QStringLiteral("rapRPTER1")));
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Brak danych  - nie można utworzyć raportu."));
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Błąd tworzenia raportu"));
+    EXPECT_EQ(dialogs.last().icon, ui::Icon::Information);
+    EXPECT_EQ(dialog->objReport.get(), earlier);
+
+    // A template without a statement, and an export that cannot be written: reported, the
+    // report dropped.
+    EXPECT_FALSE(pipeline.RepPrint(*dialog, QStringLiteral("Drukuj"), QStringLiteral("rapSWKON1")));
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Nieokreślona komenda SQL raportu dla szablonu: rapSWKON1"));
+    EXPECT_EQ(dialog->objReport.get(), earlier);
+    dialog->parParam->setValue(2, QDate(2024, 1, 1));
+    RepParamsFromGrid(dialog->params, *dialog->parParam);
+    setPdfExport(report.exportSettings, dir.file(QStringLiteral("brak/r.pdf")));
+    EXPECT_FALSE(pipeline.RepPrint(*dialog, QStringLiteral("Export"), QStringLiteral("rapRPTER1")));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("RepPrint:Export")});
+    EXPECT_FALSE(dialog->objReport);
+    EXPECT_EQ(dialog->barDruk->value(), 0);
+    EXPECT_TRUE(printed == (QList<Printed>{{1, true, 1, 0}}));
+}
+
+TEST_F(PrintOutputTest, PreviewPagesZoomsAndPrintsTheChosenPages)
+{
+    addNotes(300);
+    open();
+    bool shown = false;
+    onPreview = [&](rapView &view) {
+        shown = true;
+        EXPECT_FALSE(dialog->isEnabled());
+        ASSERT_GT(view.CRView->pageCount(), 4);
+        const int last = view.CRView->pageCount();
+        EXPECT_EQ(view.txtStrona->text(), QStringLiteral("1"));
+        view.ViewToolbarClick(QStringLiteral("Next"));
+        EXPECT_EQ(view.txtStrona->text(), QStringLiteral("2"));
+        view.ViewToolbarClick(QStringLiteral("Last"));
+        EXPECT_EQ(view.txtStrona->text(), QString::number(last));
+        view.ViewToolbarClick(QStringLiteral("First"));
+
+        // The page box: only a number above 0 moves; beyond the end shows the last page.
+        for (const char *typed : {"0", "-1", "abc", ""}) {
+            view.txtStrona->setText(QString::fromUtf8(typed));
+            view.txtStrona_Enter();
+            EXPECT_EQ(view.CRView->GetCurrentPageNumber(), 1) << typed;
+        }
+        view.txtStrona->setText(QStringLiteral("3"));
+        view.txtStrona_Enter();
+        EXPECT_EQ(view.CRView->GetCurrentPageNumber(), 3);
+        view.txtStrona->setText(QStringLiteral("99999"));
+        view.txtStrona_Enter();
+        EXPECT_EQ(view.txtStrona->text(), QString::number(last));
+
+        // The whole page empties the zoom box; a typed zoom releases the button.
+        view.button(QStringLiteral("Page"))->trigger();
+        EXPECT_TRUE(view.cmbZoom->currentText().isEmpty());
+        EXPECT_EQ(view.CRView->zoomLevel(), reportview::ReportViewer::WholePage);
+        view.cmbZoom->setEditText(QStringLiteral("150"));
+        view.cmbZoom_Enter();
+        EXPECT_FALSE(view.button(QStringLiteral("Page"))->isChecked());
+        EXPECT_EQ(view.CRView->zoomLevel(), 150);
+        view.CRView->Zoom(75);
+        EXPECT_EQ(view.cmbZoom->currentText(), QStringLiteral("75"));
+
+        // Printing: a range prints those pages; every page ignores the range; a cancel prints
+        // nothing. The preview keeps showing its own report.
+        dialogs.queuePrint({2, false, true, 2, 4});
+        view.button(QStringLiteral("Print"))->trigger();
+        dialogs.queuePrint({1, true, false, 2, 4});
+        view.button(QStringLiteral("Print"))->trigger();
+        dialogs.queueCancel();
+        view.button(QStringLiteral("Print"))->trigger();
+        EXPECT_TRUE(printed == (QList<Printed>{{2, false, 2, 4}, {1, true, 1, 0}})) << printed.size();
+        view.ViewToolbarClick(QStringLiteral("Last"));
+        EXPECT_EQ(view.CRView->GetCurrentPageNumber(), last);
+
+        view.reject();
+        EXPECT_TRUE(dialog->isEnabled());
+    };
+    dialog->cmdPodglad->click();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+
+    // Drukuj with three in the count box: three collated copies of every page.
+    printed.clear();
+    dialog->upLiczbaKopi->setValue(3);
+    EXPECT_TRUE(pipeline.RepPrint(*dialog, QStringLiteral("Drukuj"), dialog->selectedTemplate()));
+    EXPECT_TRUE(printed == (QList<Printed>{{3, true, 1, 0}}));
+}
+
+TEST_F(PrintOutputTest, PdfIsMailedFromTheWorkingFolder)
+{
+    addNotes(3);
+    open();
+    const struct {
+        std::size_t button;
+        const char *file;
+    } cases[] = {{1, "Raport.pdf"}, {0, "Dokument.pdf"}};
+    for (const auto &c : cases) {
+        dialog->toolRap.at(c.button)->setChecked(true);
+        pipeline.WyslijPDF(*dialog);
+        const QString path = dir.file(QString::fromUtf8(c.file));
+        ASSERT_EQ(desktop.urls.size(), qsizetype(&c - cases + 1));
+        const QUrl link = desktop.urls.back();
+        EXPECT_EQ(link.scheme(), QStringLiteral("mailto"));
+        EXPECT_TRUE(link.path().isEmpty());
+        const QUrlQuery query(link);
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("Subject"), QUrl::FullyDecoded), QString::fromUtf8(c.file));
+        EXPECT_EQ(QUrl(query.queryItemValue(QStringLiteral("attachment"), QUrl::FullyDecoded)).toLocalFile(), path);
+        EXPECT_TRUE(contents(path).startsWith("%PDF"));
+    }
+    // The default route hands the file to the composer.
+    mailRoute = QStringLiteral("0");
+    pipeline.WyslijPDF(*dialog);
+    ASSERT_EQ(desktop.launches.size(), 1);
+    EXPECT_TRUE(desktop.launches.front().arguments.contains(dir.file(QStringLiteral("Dokument.pdf"))));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+}
+
+TEST_F(PrintOutputTest, ExportChecksTheFileAndReplacesItOnlyAfterSuccess)
+{
+    addNotes(300);
+    open();
+    rapExport window(*dialog);
+    EXPECT_EQ(window.txtPlik->Text(), QDir::tempPath() + QStringLiteral("/Raport.pdf"));
+    EXPECT_EQ(window.formatCode(), 31);
+    EXPECT_TRUE(window.cmdParametry->isEnabled());
+    EXPECT_FALSE(window.cbMail->isChecked());
+    window.cmbFormat->setValue(14);
+    EXPECT_EQ(window.txtPlik->Text(), QDir::tempPath() + QStringLiteral("/Raport.odt"));
+    EXPECT_FALSE(window.cmdParametry->isEnabled());
+    window.cmbFormat->setValue(31);
+
+    // No name; a missing folder refused; an existing file not to be replaced.
+    window.txtPlik->setText(dir.path() + u'/');
+    window.cmdOK_Click();
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Wprowadź nazwę pliku."));
+    window.txtPlik->setText(dir.file(QStringLiteral("nowy/r.pdf")));
+    dialogs.queue(ui::Button::No);
+    window.cmdOK_Click();
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Folder: ") + dir.file(QStringLiteral("nowy")) +
+                                       QStringLiteral(" nie istnieje. Utworzyć nowy folder?"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("nowy"))));
+    const QString path = dir.file(QStringLiteral("r.pdf"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("stary plik");
+    }
+    window.txtPlik->setText(path);
+    dialogs.queue(ui::Button::No);
+    window.cmdOK_Click();
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Plik: ") + path + QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?"));
+    EXPECT_EQ(dialogs.last().defaultButton, ui::Button::No);
+    EXPECT_EQ(contents(path), QByteArray("stary plik"));
+
+    // A failed export keeps the old file and the remembered choices; the dialog comes back.
+    dialog->parParam->setValue(2, QDate(2025, 1, 1));
+    RepParamsFromGrid(dialog->params, *dialog->parParam);
+    dialogs.queue(ui::Button::Yes);
+    window.cmdOK_Click();
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Brak danych  - nie można utworzyć raportu."));
+    EXPECT_EQ(contents(path), QByteArray("stary plik"));
+    EXPECT_TRUE(readExportChoices(registry).format.isEmpty());
+    EXPECT_TRUE(window.comesBack());
+    EXPECT_TRUE(desktop.urls.isEmpty());
+
+    // Then it succeeds: every page, mailed with the report name, remembered.
+    dialog->parParam->setValue(2, QDate(2024, 1, 1));
+    RepParamsFromGrid(dialog->params, *dialog->parParam);
+    window.cbMail->setChecked(true);
+    dialogs.queue(ui::Button::Yes);
+    window.cmdOK_Click();
+    ASSERT_TRUE(dialog->objReport);
+    EXPECT_EQ(pdfPages(path), dialog->objReport->pageCount());
+    EXPECT_GT(pdfPages(path), 5);
+    ASSERT_EQ(desktop.urls.size(), 1);
+    EXPECT_EQ(QUrlQuery(desktop.urls.front()).queryItemValue(QStringLiteral("Subject")), QStringLiteral("Raport"));
+    const ExportChoices remembered = readExportChoices(registry);
+    EXPECT_EQ(remembered.format, QStringLiteral("31"));
+    EXPECT_EQ(remembered.folder, dir.path());
+    EXPECT_TRUE(remembered.mail);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+}
+
+TEST_F(PrintOutputTest, ExportParametersChoosePagesAndCancelWritesNothing)
+{
+    addNotes(300);
+    open();
+    saveExportChoices(registry, 22, dir.path(), false, false);
+    {
+        rapExport window(*dialog);
+        // A remembered older Excel code selects the XLSX entry.
+        EXPECT_EQ(window.formatCode(), 30);
+        EXPECT_EQ(window.txtPlik->Text(), dir.file(QStringLiteral("Raport.xlsx")));
+        window.cmbFormat->setValue(31);
+        onModal = [](QDialog &shown) {
+            auto *parameters = qobject_cast<rapExppar *>(&shown);
+            EXPECT_TRUE(parameters->tabParam->isTabVisible(rapExppar::Strony));
+            EXPECT_FALSE(parameters->tabParam->isTabVisible(rapExppar::Excel));
+            EXPECT_FALSE(parameters->txtOdStrony->isEnabled());
+            parameters->obZakres->setChecked(true);
+            EXPECT_TRUE(parameters->txtOdStrony->isEnabled());
+            parameters->txtOdStrony->setValue(3);
+            parameters->txtDostrony->setValue(5);
+            parameters->cmdOK->click();
+            return parameters->result();
+        };
+        window.cmdParametry_Click();
+        ASSERT_TRUE(window.exppar());
+        window.cmdOK_Click();
+        EXPECT_EQ(pdfPages(dir.file(QStringLiteral("Raport.pdf"))), 3);
+        EXPECT_FALSE(window.exppar());
+    }
+    {
+        // "Anuluj" after changing everything writes nothing.
+        rapExport window(*dialog);
+        window.cmbFormat->setValue(5);
+        window.cbMail->setChecked(true);
+        window.cbBezLogo->setChecked(true);
+        window.txtPlik->setText(dir.file(QStringLiteral("inny/x.csv")));
+        window.cmdAnuluj->click();
+        EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("inny"))));
+        const ExportChoices remembered = readExportChoices(registry);
+        EXPECT_EQ(remembered.format, QStringLiteral("31"));
+        EXPECT_FALSE(remembered.mail);
+        EXPECT_FALSE(remembered.withoutLogo);
+    }
+
+    // Through the print dialog: a failed export shows the dialog again until it is closed.
+    dialog->parParam->setValue(2, QDate(2025, 1, 1));
+    RepParamsFromGrid(dialog->params, *dialog->parParam);
+    int shownTimes = 0;
+    onModal = [&](QDialog &shown) {
+        auto *window = qobject_cast<rapExport *>(&shown);
+        if (++shownTimes == 1) {
+            dialogs.queue(ui::Button::Yes);
+            window->cmdOK->click();
+        } else {
+            window->cmdAnuluj->click();
+        }
+        return window->result();
+    };
+    pipeline.Export(*dialog);
+    EXPECT_EQ(shownTimes, 2);
+}
+
+}  // namespace
