@@ -245,6 +245,7 @@ void wireReports(core::Session &session, shell::mdiMenu &window, shell::WindowRe
     env.workingFolder = [&session] { return core::workingFolder(session.program.settings, core::stateFolder()); };
     env.reportFolder = [&session] { return session.program.settings.FolderRaport; };
     env.mailRoute = [&session] { return session.program.settings.BezMAPI; };
+    env.desktop = &session.mailDesktop();
     env.logoPath = [&session] {
         QString path;
         shell::LogoRead(session.database(), path);

@@ -3,6 +3,7 @@
 // What the print dialog works with: the open database, the settings, the dialog service, the
 // active registers, the windows it reaches by name, and the program's current printer.
 
+#include "core/email.h"
 #include "reports/exportsettings.h"
 #include "reports/reportparams.h"
 #include "reports/reportstyle.h"
@@ -19,6 +20,9 @@ class QWidget;
 
 namespace kv::db {
 class Database;
+}
+namespace kv::mail {
+class Desktop;
 }
 namespace kv::report {
 class Report;
@@ -79,6 +83,10 @@ struct ReportState {
     ExportSettings exportSettings;  // the next export
 };
 
+struct PrintEnvironment;
+// The dialogs and the desktop a mail goes through: the environment's, else the process's.
+core::MailServices mailServices(const PrintEnvironment &env);
+
 struct PrintEnvironment {
     db::Database *database = nullptr;
     settings::Registry *registry = nullptr;
@@ -106,8 +114,9 @@ struct PrintEnvironment {
     // The working folder (temporary files, the mailed PDF) and the setting "Folder raport".
     std::function<QString()> workingFolder;
     std::function<QString()> reportFolder;
-    // The mail route ("Bez MAPI").
+    // The mail route ("Bez MAPI") and the desktop that hands a message to the mail program.
     std::function<QString()> mailRoute;
+    mail::Desktop *desktop = nullptr;
     // Shows a modal dialog over the print dialog (the export dialog, its parameters); tests
     // work it instead and return its result.
     std::function<int(QDialog &dialog)> showModal;

@@ -5,6 +5,7 @@
 #include "platform/controls/drvupdown.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
+#include "platform/mail/desktopmail.h"
 #include "platform/reportview/reportviewer.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
@@ -308,6 +309,11 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
     }
 }
 
+core::MailServices mailServices(const PrintEnvironment &env)
+{
+    return {env.dialogs ? *env.dialogs : ui::dialogs(), env.desktop ? *env.desktop : mail::desktop()};
+}
+
 void PrintPipeline::Export(rapPrint &dialog)
 {
     const PrintEnvironment &env = dialog.environment();
@@ -339,7 +345,7 @@ void PrintPipeline::WyslijPDF(rapPrint &dialog)
         if (!RepPrint(dialog, QStringLiteral("Export"), dialog.selectedTemplate()))
             return;
         // The file stays in the working folder; the next send writes it again.
-        RepMailFile(env.mailRoute ? env.mailRoute() : QString(), QString(), fileName, path);
+        RepMailFile(mailServices(env), env.mailRoute ? env.mailRoute() : QString(), QString(), fileName, path);
     } catch (const std::exception &) {
         if (env.errorShow)
             env.errorShow(QStringLiteral("WyslijPDF"));

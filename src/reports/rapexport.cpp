@@ -310,7 +310,7 @@ void rapExport::cmdOK_Click()
         ui::BusyCursor busy;
         skipping([&] {
             const QString route = env.mailRoute ? env.mailRoute() : QString();
-            RepMailFile(route, cmbAdresat->Value().toString(), m_reportName, path);
+            RepMailFile(mailServices(env), route, cmbAdresat->Value().toString(), m_reportName, path);
         });
     }
     skipping([&] {

@@ -17,21 +17,21 @@ QUrl reportMailLink(const QString &recipient, const QString &subject, const QStr
     return link;
 }
 
-bool RepMailFile(const QString &bezMapi, const QString &recipient, const QString &subject, const QString &path)
+bool RepMailFile(const core::MailServices &mail, const QString &bezMapi, const QString &recipient, const QString &subject, const QString &path)
 {
     const QString body = QStringLiteral("Poczta z załącznikiem");
     switch (core::MailRouteFor(bezMapi)) {
     case core::MailRoute::Mailto:
-        return core::OpenMailLink(reportMailLink(recipient, subject, path));
+        return core::OpenMailLink(mail, reportMailLink(recipient, subject, path));
     case core::MailRoute::Outlook:
-        return core::SendDefaultMail(subject, recipient, body, {path});
+        return core::SendDefaultMail(mail, subject, recipient, body, {path});
     case core::MailRoute::Outlook2010:
         // Without an address the user fills the recipient in.
-        return core::SendDefaultMail(subject, recipient.contains(u'@') ? recipient : QString(), body, {path});
+        return core::SendDefaultMail(mail, subject, recipient.contains(u'@') ? recipient : QString(), body, {path});
     case core::MailRoute::Default:
         break;
     }
-    return core::SendDefaultMail(subject, recipient, QString(), {path});
+    return core::SendDefaultMail(mail, subject, recipient, QString(), {path});
 }
 
 }  // namespace kv::reports

@@ -2,6 +2,8 @@
 
 // A report file sent as a mail attachment by the program's mail route.
 
+#include "core/email.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -15,6 +17,6 @@ QUrl reportMailLink(const QString &recipient, const QString &subject, const QStr
 // the composer with the body "Poczta z załącznikiem", anything else the composer without a
 // body). False when no mail program took it; the route has shown its own message then. A mail
 // program closed without sending is no failure.
-bool RepMailFile(const QString &bezMapi, const QString &recipient, const QString &subject, const QString &path);
+bool RepMailFile(const core::MailServices &mail, const QString &bezMapi, const QString &recipient, const QString &subject, const QString &path);
 
 }  // namespace kv::reports

@@ -191,6 +191,7 @@ protected:
         env.showModal = [this](QDialog &window) { return onModal ? onModal(window) : int(QDialog::Rejected); };
         env.workingFolder = [this] { return dir.path(); };
         env.mailRoute = [this] { return mailRoute; };
+        env.desktop = &desktop;
     }
     ~PrintOutputTest() override { delete dialog.data(); }
 
