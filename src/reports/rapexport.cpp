@@ -12,6 +12,7 @@
 #include "reports/reportmail.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -142,8 +143,9 @@ void rapExport::layOut()
     box->addWidget(fraZapisz);
     box->addWidget(fraMail);
     box->addLayout(buttons);
-    // 6750 x 4035 twips as designed.
-    resize(470, 270);
+    cmbFormat->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // 6750 x 4035 twips as designed, widened to the longest format's name.
+    resize(600, 290);
 
     connect(cmbFormat, &controls::DrvCombo::valueChanged, this, [this] { cmbFormat_Change(); });
     connect(cmdParametry, &QPushButton::clicked, this, [this] { cmdParametry_Click(); });

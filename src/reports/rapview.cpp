@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -63,9 +64,13 @@ QToolBar *toolBar(QWidget *parent)
     return bar;
 }
 
-QIcon icon(const QWidget &window, const char *theme, QStyle::StandardPixmap fallback)
+// The desktop theme's picture; without one the style's, or none (the button shows its text).
+QIcon icon(const QWidget &window, const char *theme, std::optional<QStyle::StandardPixmap> fallback)
 {
-    return QIcon::fromTheme(QString::fromLatin1(theme), window.style()->standardIcon(fallback));
+    const QString name = QString::fromLatin1(theme);
+    if (QIcon::hasThemeIcon(name))
+        return QIcon::fromTheme(name);
+    return fallback ? window.style()->standardIcon(*fallback) : QIcon();
 }
 
 }  // namespace
@@ -79,15 +84,19 @@ rapView::rapView(QWidget *owner) : QDialog(owner, Qt::Window | Qt::WindowMaximiz
     butRight = toolBar(this);
     butZamknij = toolBar(this);
     const auto add = [this](QToolBar *bar, const char *tag, const char *tip, const QIcon &picture,
-                            const QKeySequence &key = {}) {
-        QAction *action = bar->addAction(picture, QString::fromUtf8(tip));
+                            const QKeySequence &key = {}, const char *text = nullptr) {
+        QAction *action = bar->addAction(picture, text ? QString::fromUtf8(text) : QString::fromUtf8(tip));
+        if (picture.isNull()) {
+            if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
+                button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        }
         action->setToolTip(QString::fromUtf8(tip));
         action->setProperty(kTag, QString::fromLatin1(tag));
         action->setShortcut(key);
         connect(action, &QAction::triggered, this, [this, action] { ViewToolbarClick(action->property(kTag).toString()); });
         return action;
     };
-    add(butLeft, "Print", "Drukuj...", icon(*this, "document-print", QStyle::SP_DialogSaveButton), QKeySequence::Print);
+    add(butLeft, "Print", "Drukuj...", icon(*this, "document-print", std::nullopt), QKeySequence::Print, "&Drukuj...");
     butLeft->addSeparator();
     add(butLeft, "First", "Pierwsza strona", icon(*this, "go-first", QStyle::SP_MediaSkipBackward),
         QKeySequence(Qt::CTRL | Qt::Key_Home));
@@ -98,8 +107,9 @@ rapView::rapView(QWidget *owner) : QDialog(owner, Qt::Window | Qt::WindowMaximiz
     butRight->addSeparator();
     m_pageGroup = new QActionGroup(this);
     m_pageGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (QAction *a : {add(butRight, "Page", "Podgląd całej strony", icon(*this, "zoom-fit-best", QStyle::SP_TitleBarNormalButton)),
-                       add(butRight, "Width", "Podgląd szerokości strony", icon(*this, "zoom-fit-width", QStyle::SP_TitleBarMaxButton))}) {
+    for (QAction *a : {add(butRight, "Page", "Podgląd całej strony", icon(*this, "zoom-fit-best", std::nullopt), {}, "&Strona"),
+                       add(butRight, "Width", "Podgląd szerokości strony", icon(*this, "zoom-fit-width", std::nullopt), {},
+                           "S&zerokość")}) {
         a->setCheckable(true);
         m_pageGroup->addAction(a);
     }
@@ -118,7 +128,7 @@ rapView::rapView(QWidget *owner) : QDialog(owner, Qt::Window | Qt::WindowMaximiz
     cmbZoom->setToolTip(QStringLiteral("Powiększenie (%)"));
     connect(cmbZoom, &QComboBox::activated, this, [this] { cmbZoom_Enter(); });
 
-    QAction *close = butZamknij->addAction(QStringLiteral("Zamknij"));
+    QAction *close = butZamknij->addAction(QStringLiteral("Za&mknij"));
     butZamknij->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(close, &QAction::triggered, this, &QDialog::reject);
 
