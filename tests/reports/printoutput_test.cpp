@@ -85,6 +85,28 @@ TEST(ExportRecord, EachFormatFillsItsOwnFieldsFromTheWindowOrTheDefaults)
     EXPECT_EQ(s.HTMLFileName, QStringLiteral("/tmp/r.html"));
 }
 
+TEST(ExportRecord, HtmlOptionsReachTheReportOnlyForHtml)
+{
+    const struct {
+        int code;
+        bool file;
+        bool pages;
+    } cases[] = {{24, true, true}, {25, true, true}, {32, true, false}, {31, false, false}};
+    for (const auto &c : cases) {
+        report::Report target{report::ReportDefinition{}};
+        ExportSettings s;
+        s.FormatType = c.code;
+        s.HTMLFileName = QStringLiteral("/tmp/r.html");
+        s.HTMLEnableSeparatedPages = true;
+        s.HTMLHasPageNavigator = true;
+        RepSetExportOptions(s, target);
+        const report::ExportOptionSet &o = target.ExportOptions();
+        EXPECT_EQ(o.HTMLFileName.isEmpty(), !c.file) << c.code;
+        EXPECT_EQ(o.HTMLHasPageNavigator, c.file) << c.code;
+        EXPECT_EQ(o.HTMLEnableSeparatedPages, c.pages) << c.code;
+    }
+}
+
 TEST(ExportFormats, ListPatternsAndProposedNames)
 {
     const QList<ExportFormat> formats = exportFormats();
@@ -435,6 +457,26 @@ TEST_F(PrintOutputTest, ExportChecksTheFileAndReplacesItOnlyAfterSuccess)
     EXPECT_TRUE(remembered.mail);
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+}
+
+TEST_F(PrintOutputTest, AddresseeComesFromTheContractorOrItsRepresentatives)
+{
+    db.execute(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Dostawcy')"));
+    db.execute(QStringLiteral("INSERT INTO swkon (indkon, symbol, nazwa, Indgko, Indoso, Datazap, Email) "
+                              "VALUES (5, 'ACME', 'Acme', 1, 'AD', '2024-01-01 10:00:00', NULL)"));
+    for (const char *address : {"", "jan@acme.pl", "ewa@acme.pl"}) {
+        db.execute(QStringLiteral("INSERT INTO swpko (Indkon, nazwisko, Imie, Email, Indoso, Datazap) "
+                                  "VALUES (5, 'Nowak', 'Jan', ?, 'AD', '2024-01-01 10:00:00')"),
+                   {QString::fromUtf8(address)});
+    }
+    open();
+    rapExport window(*dialog);
+    window.ExpUstawEmail(QStringLiteral("SWKON"), 5);
+    window.ExpUstawEmail(QStringLiteral("swkon"), 0);
+    EXPECT_EQ(window.cmbAdresat->ListIndexGet(), -1);
+    window.ExpUstawEmail(QStringLiteral("swkon"), 5);
+    EXPECT_EQ(window.cmbAdresat->Value().toString(), QStringLiteral("jan@acme.pl"));
+    EXPECT_EQ(window.cmbAdresat->ItemText(), QStringLiteral("Nowak Jan [jan@acme.pl]"));
 }
 
 TEST_F(PrintOutputTest, ExportParametersChoosePagesAndCancelWritesNothing)
