@@ -288,6 +288,7 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
             view.setReportSource(&layout);
             view.oknoParent = &dialog;
             view.showReport();
+            busy.restore();
             if (env.showPreview)
                 env.showPreview(view);
             else

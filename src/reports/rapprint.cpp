@@ -331,8 +331,11 @@ void rapPrint::cmdPodglad_Click()
 
 void rapPrint::cmdExport_Click()
 {
-    ui::BusyCursor busy;
-    skipping([&] { readGridBack(); });
+    {
+        ui::BusyCursor busy;
+        skipping([&] { readGridBack(); });
+    }
+    // The export dialog shows the normal pointer while it waits for the user.
     if (m_env.run == nullptr)
         shell::ReportNotAvailable();
     else
