@@ -126,7 +126,12 @@ rapView::rapView(QWidget *owner) : QDialog(owner, Qt::Window | Qt::WindowMaximiz
     cmbZoom->addItems({"25", "50", "75", "100", "150", "200", "300", "400"});
     cmbZoom->setMinimumContentsLength(5);
     cmbZoom->setToolTip(QStringLiteral("Powiększenie (%)"));
+    // A list entry chosen, or Enter after a typed value that is no entry.
     connect(cmbZoom, &QComboBox::activated, this, [this] { cmbZoom_Enter(); });
+    connect(cmbZoom->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (cmbZoom->findText(cmbZoom->currentText()) < 0)
+            cmbZoom_Enter();
+    });
 
     QAction *close = butZamknij->addAction(QStringLiteral("Za&mknij"));
     butZamknij->setToolButtonStyle(Qt::ToolButtonTextOnly);
