@@ -406,6 +406,17 @@ TEST_F(PrintOutputTest, ExportChecksTheFileAndReplacesItOnlyAfterSuccess)
     EXPECT_FALSE(window.cmdParametry->isEnabled());
     window.cmbFormat->setValue(31);
 
+    // Browsing: a cancel changes nothing; a chosen file becomes the name.
+    dialogs.queueCancel();
+    window.txtPlik_Browse();
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Zapisz raport jako..."));
+    EXPECT_EQ(dialogs.last().folder, QDir::tempPath());
+    EXPECT_EQ(dialogs.last().filter, QStringLiteral("Acrobat Portable Document (*.pdf)|*.pdf"));
+    EXPECT_EQ(window.txtPlik->Text(), QDir::tempPath() + QStringLiteral("/Raport.pdf"));
+    dialogs.queueText(dir.file(QStringLiteral("wybrany.pdf")));
+    window.txtPlik_Browse();
+    EXPECT_EQ(window.txtPlik->Text(), dir.file(QStringLiteral("wybrany.pdf")));
+
     // No name; a missing folder refused; an existing file not to be replaced.
     window.txtPlik->setText(dir.path() + u'/');
     window.cmdOK_Click();
