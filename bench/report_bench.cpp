@@ -1,11 +1,16 @@
 // A correspondence report on generated entries: binding the rows, laying out the pages up to the
-// first preview page, and writing the PDF. With a samples folder, also writes PDFs of a few other
-// layouts there, for looking at them.
+// first preview page, and writing the PDF; then the correspondence reports as the print run makes
+// them, from the statement of their parameters to the PDF file. With a samples folder, also writes
+// PDFs of a few other layouts there, for looking at them.
 //   bench_report [rows] [samples folder]      (default 10000 rows)
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/report/render.h"
+#include "reports/catalogue.h"
 #include "reports/designer.h"
+#include "reports/finishing.h"
+#include "reports/reportsql.h"
+#include "reports/reportstyle.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 
@@ -118,6 +123,42 @@ void exportPdf(report::Report &layout, const QString &path)
     layout.Export(false);
 }
 
+// The print run's steps on one register's correspondence report: the statement of the
+// parameters, the rows bound, the style and the finishing applied, the pages written to a PDF.
+void reportToPdf(db::Database &db, const QString &templateName, const QString &path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    reports::ReportParams params;
+    for (const reports::ReportParam &p : reports::RepCatalogue(QStringLiteral("RPKOR"), {}).params)
+        params.add(p);
+    params.at(1).Value = 1;
+    params.at(1).ValueText = QStringLiteral("Przychodząca");
+    reports::ReportInput input;
+    input.database = &db;
+    input.params = &params;
+    input.today = QDate(2026, 12, 31);
+    const reports::ReportQuery query = reports::RepStatement(input, templateName);
+    db::Recordset rows = db.openRecordset(query.sql, query.values);
+    auto layout = reports::RepCreateDesigner(templateName, {&db, [&params](int p) { return params.value(p); }});
+    layout->SetDataSource(rows);
+    reports::ReportStyle style;
+    reports::RepStyleRead(db, style);
+    reports::StyleContext styleContext;
+    styleContext.programLine = QStringLiteral("Welkar");
+    reports::RepSetStyle(*layout, style, query.headerLines, query.filterText, QString(), QStringLiteral("A4<->"), QVariant(),
+                         false, styleContext);
+    reports::FinishContext finish;
+    finish.params = &params;
+    finish.database = &db;
+    finish.korNazwa = QStringLiteral("Przychodząca");
+    finish.korRodzaj = QStringLiteral("O");
+    reports::RepFinishReport(finish, *layout, templateName, QStringLiteral("Export"));
+    exportPdf(*layout, path);
+    std::printf("%-10s statement to PDF: %6lld ms (%d rows, %d pages)\n", qPrintable(templateName),
+                static_cast<long long>(timer.elapsed()), layout->recordCount(), layout->pageCount());
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -153,6 +194,9 @@ int main(int argc, char **argv)
     std::printf("rows bound:          %6lld ms\n", static_cast<long long>(bound));
     std::printf("first preview page:  %6lld ms (all pages laid out)\n", static_cast<long long>(preview));
     std::printf("report to PDF:       %6lld ms (binding included)\n", static_cast<long long>(pdf));
+    // rapRPKOR7 lists each entry once; rapRPKOR1 adds a row for each copy.
+    for (const char *name : {"rapRPKOR7", "rapRPKOR1"})
+        reportToPdf(db, QString::fromLatin1(name), dir.filePath(QStringLiteral("rpkor.pdf")));
 
     if (!samples.isEmpty()) {
         QDir().mkpath(samples);

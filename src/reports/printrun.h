@@ -4,6 +4,7 @@
 // parameters, the layout bound to its rows, styled and finished, then printed or previewed.
 
 #include "reports/printenvironment.h"
+#include "reports/reportsql.h"
 
 #include <QString>
 
@@ -11,15 +12,9 @@ namespace kv::reports {
 
 class rapPrint;
 
-// The statement of a template with its bound values, the header lines and the filter text;
-// an empty statement for a template this run cannot build.
-struct ReportQuery {
-    QString sql;
-    db::Params values;
-    QStringList headerLines;
-    QString filterText;
-    bool parameterFailed = false;
-};
+// The statement of the template chosen in the dialog, from its parameters, its opener's ParRap
+// values and the open list window it was printed from; the calendar's grid copied for its
+// printouts.
 ReportQuery RepBuildSql(rapPrint &dialog, const QString &templateName);
 
 // The steps of a run: query, data check, layout, style, finishing, output; the print dialog's

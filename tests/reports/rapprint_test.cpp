@@ -3,10 +3,14 @@
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/scripteddialogs.h"
+#include "registers/correspondence/korlist.h"
 #include "reports/rapprint.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
+#include "shell/gridselection.h"
+#include "shell/kartoteka.h"
 #include "shell/pickers.h"
+#include "shell/windowregistry.h"
 #include "support/testdirs.h"
 
 #include <QApplication>
@@ -486,6 +490,62 @@ TEST_F(PrintRunTest, OtherDocumentsReportMatchesTheTypedPrefix)
     });
     EXPECT_EQ(names, (QStringList{"Kowalski", "Kowal_ski"}));
     EXPECT_TRUE(pipeline.RepPrint(*dialog, QStringLiteral("Podglad"), QStringLiteral("rapRPUPO2")));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The correspondence list as the print run finds it among the open windows.
+class FakeCorrespondenceList : public QWidget, public shell::Kartoteka {
+public:
+    FakeCorrespondenceList()
+    {
+        registers::KorListRegister r;
+        r.Indrko = 1;
+        r.rodzaj = QStringLiteral("O");
+        query = registers::korListQuery(r, 3, 2024);
+        query.order = query.defaultOrder;
+    }
+    QString FiltrOpis() const override { return QStringLiteral("Dotyczy = Oferta; "); }
+    const grid::ListQuery *KarQuery() const override { return &query; }
+    grid::ListQuery query;
+};
+
+TEST_F(PrintRunTest, CorrespondenceListPrintsFromTheOpenListWindow)
+{
+    db.execute(QStringLiteral("INSERT INTO swrko (Indrko, nazwa, rodzaj) VALUES (1, 'Przychodząca', 'O')"));
+    db.execute(QStringLiteral("INSERT INTO swkom (Indkom, nazwa) VALUES (1, 'Sekretariat')"));
+    for (const char *number : {"9", "10", "11"}) {
+        db.execute(QStringLiteral("INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, Dotyczy, Indoso, Datazap) "
+                                  "VALUES (1, ?, '2024-03-05', 2024, 3, 1, 'Oferta', 'AD', '2024-03-05 10:00:00')"),
+                   {QString::fromUtf8(number)});
+    }
+    shell::WindowRegistry windows;
+    env.windows = &windows;
+    ASSERT_TRUE(open("KVDOK", "KVKOR", "Wydruk - Korespondencja",
+                     {QVariant(1), QVariant(QStringLiteral("10")), {}, {}, {}, {},
+                      QVariant::fromValue(shell::GridSelectedList({"9", "11"}, QStringLiteral("Numer")))}));
+    dialog->UstawPrintSzablony(QStringLiteral("Raport"));
+    // Without the list window there is nothing to print from.
+    EXPECT_FALSE(pipeline.RepPrint(*dialog, QStringLiteral("Podglad"), QStringLiteral("rapKVKOR1")));
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Nieokreślona komenda SQL raportu dla szablonu: rapKVKOR1"));
+
+    FakeCorrespondenceList list;
+    windows.add(QStringLiteral("karKVKOR"), &list, QString::fromUtf16(shell::kTagKartoteka));
+    dialog->parParam->setValue(1, QStringLiteral("Z"));
+    RepParamsFromGrid(dialog->params, *dialog->parParam);
+    const ReportQuery query = RepBuildSql(*dialog, QStringLiteral("rapKVKOR1"));
+    QStringList numbers;
+    db.forEachRow(query.sql, query.values, [&numbers](const QList<QVariant> &row) {
+        numbers.append(row.at(1).toString());
+        return true;
+    });
+    EXPECT_EQ(numbers, (QStringList{"11", "9"}));
+    EXPECT_EQ(query.filterText, QStringLiteral(" Dotyczy = Oferta; "));
+    EXPECT_TRUE(pipeline.RepPrint(*dialog, QStringLiteral("Podglad"), QStringLiteral("rapKVKOR1")));
+    EXPECT_EQ(previews.size(), 1);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
 }
 

@@ -1,0 +1,573 @@
+#include "reports/reportsql.h"
+
+#include "reports/paramsql.h"
+#include "reports/reportstyle.h"
+#include "shell/numbering.h"
+
+#include <exception>
+
+namespace kv::reports {
+
+namespace {
+
+bool hasValue(const QVariant &v) { return v.isValid() && !v.isNull() && !v.toString().isEmpty(); }
+
+bool among(const QString &t, std::initializer_list<const char *> names)
+{
+    for (const char *name : names) {
+        if (t == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
+bool family(const QString &t, const char *prefix, int last)
+{
+    const QString p = QLatin1String(prefix);
+    if (!t.startsWith(p))
+        return false;
+    bool ok = false;
+    const int n = t.mid(p.size()).toInt(&ok);
+    return ok && n >= 1 && n <= last;
+}
+
+// A statement put together from its parts: the select list with its tables (and the values
+// bound in them), the conditions after "WHERE 1 = 1", the order.
+struct Statement {
+    QString head;
+    db::Params headValues;
+    QList<grid::Condition> conditions;
+    QString order;
+
+    void add(const grid::Condition &c)
+    {
+        if (!c.isEmpty())
+            conditions.append(c);
+    }
+    void add(const QString &sql, const db::Params &values = {}) { add(grid::Condition{sql, values}); }
+
+    void into(ReportQuery &q) const
+    {
+        q.sql = head + QStringLiteral(" WHERE 1 = 1");
+        q.values = headValues;
+        for (const grid::Condition &c : conditions) {
+            q.sql += QStringLiteral(" AND (") + c.sql + u')';
+            q.values += c.values;
+        }
+        if (!order.isEmpty())
+            q.sql += u' ' + order;
+    }
+};
+
+// A condition no row meets: "Z" with nothing to name prints no rows.
+const grid::Condition kNoRow{QStringLiteral("0 = 1"), {}};
+
+QString fromPart(const grid::ListQuery &q)
+{
+    QString sql = QStringLiteral(" FROM ") + q.from;
+    for (const QString &j : q.joins)
+        sql += u' ' + j;
+    return sql;
+}
+
+QString selectList(const QStringList &columns) { return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")); }
+
+// The order of an own statement: code 2 (the number) sorts by year, month and the number's value.
+QString ownOrder(const QString &paramOrder, const QString &table)
+{
+    const QString ascending = QStringLiteral("ORDER BY %1.rok, %1.miesiac, val(%1.numer)").arg(table);
+    if (paramOrder.isEmpty() || paramOrder == u"ORDER BY 2 ASC" || paramOrder == u"ORDER BY 2")
+        return ascending;
+    if (paramOrder == u"ORDER BY 2 DESC")
+        return QStringLiteral("ORDER BY %1.rok DESC, %1.miesiac DESC, val(%1.numer) DESC").arg(table);
+    return paramOrder;
+}
+
+std::optional<QString> documentKey(db::Database &database, const ReportParam &p)
+{
+    const shell::RegisterKind kind = p.DocTable == u"zadok" ? shell::RegisterKind::Purchase : shell::RegisterKind::Correspondence;
+    QString key;
+    if (!shell::KluczDokumentu(database, kind, qint32(p.Register.toLongLong()), p.Value.toString(), key))
+        return std::nullopt;
+    return key;
+}
+
+QString text(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
+
+// "Zakres drukowania" (position 1) is "Z": the pointed row or rows.
+bool pointedRows(const ReportInput &in) { return in.params->count() >= 1 && text(in.params->value(1)) == u"Z"; }
+
+QVariant parRap(const ReportInput &in, int number) { return in.parRap ? in.parRap(number) : QVariant(); }
+
+// The rows of a list that "Z" names: the selected rows (ParRap7, a bound condition), else the
+// current row's number (ParRap2), else none.
+grid::Condition pointedEntries(const ReportInput &in, const QString &numberColumn)
+{
+    const grid::Condition selected = parRap(in, 7).value<grid::Condition>();
+    if (!selected.isEmpty())
+        return selected;
+    const QString current = text(parRap(in, 2));
+    if (current.isEmpty())
+        return kNoRow;
+    return {numberColumn + QStringLiteral(" = ?"), {current}};
+}
+
+// A row id from an opener's parameter: "Z" with no current row names none.
+grid::Condition pointedId(const ReportInput &in, const QString &column)
+{
+    bool ok = false;
+    const qlonglong id = text(parRap(in, 1)).toLongLong(&ok);
+    if (!ok || id <= 0)
+        return kNoRow;
+    return {column + QStringLiteral(" = ?"), {id}};
+}
+
+// A list's filter text after the parameters' description.
+QString listFilter(const QString &paramText, const ListSource &list) { return paramText + u' ' + list.filtrOpis; }
+
+// ---- the list families ----
+
+const QString kSwkomJoin = QStringLiteral("INNER JOIN swkom ON swkom.Indkom = kvkor.Indkom");
+
+// The department join that also lists an entry under each department of its copies list (ids
+// each followed by ";"): ";" + Kopie holds ";id;" exactly when id is a whole item.
+const QString kCopiesOn =
+    QStringLiteral("(kvkor.Indkom = swkom.Indkom OR ';' || IFNULL(kvkor.Kopie, '') LIKE '%;' || swkom.Indkom || ';%')");
+const QString kOrgikop =
+    QStringLiteral("CASE WHEN kvkor.Indkom = swkom.Indkom THEN 'Oryginał' ELSE 'Kopia' END AS Orgikop");
+
+void correspondenceList(ReportInput &in, const QString &t, const ParamSql &ps, const ListSource &list, const QString &rodzaj,
+                        ReportQuery &q)
+{
+    grid::ListQuery query = list.query;
+    QStringList columns;
+    for (const grid::ListColumn &c : query.columns)
+        columns << c.expression;
+    if (rodzaj == u"O") {
+        columns << kOrgikop;
+        if (among(t, {"rapKVKOR1", "rapKVKOR2", "rapKVKOR5", "rapKVKOR6", "rapKVKOR11", "rapKVKOR14"})) {
+            for (QString &join : query.joins) {
+                if (join == kSwkomJoin)
+                    join = QStringLiteral("INNER JOIN swkom ON ") + kCopiesOn;
+            }
+        }
+    } else {
+        columns << QStringLiteral("'' AS Orgikop");
+    }
+    Statement s;
+    s.head = selectList(columns) + fromPart(query);
+    s.add(SqlWherePart(query));
+    if (pointedRows(in))
+        s.add(pointedEntries(in, QStringLiteral("kvkor.Numer")));
+    else
+        s.add(ps.conditions, ps.values);
+    s.order = SqlOrderPart(query);
+    s.into(q);
+    q.filterText = listFilter(ps.description, list);
+}
+
+void plainList(const QString &paramText, const ParamSql &ps, const ListSource &list, ReportQuery &q)
+{
+    Statement s;
+    s.head = SqlSelectPart(list.query);
+    s.add(SqlWherePart(list.query));
+    s.add(ps.conditions, ps.values);
+    s.order = SqlOrderPart(list.query);
+    s.into(q);
+    q.filterText = listFilter(paramText, list);
+}
+
+// ---- the address families ----
+
+// The contractor's address columns 1 to 17 of the envelope and card layouts.
+QStringList contractorAddress(const QString &groupName)
+{
+    return {QStringLiteral("swkon.indkon"), QStringLiteral("swkon.Aktywny"), groupName, QStringLiteral("swkon.SymIde"),
+            QStringLiteral("swkon.NumIde"), QStringLiteral("swkon.Symbol"), QStringLiteral("swkon.Nazwa"),
+            QStringLiteral("swkon.Kod"), QStringLiteral("swkon.Miejscowosc"), QStringLiteral("swkon.Ulica"),
+            QStringLiteral("swkon.NrDomu"), QStringLiteral("swkon.Telefon"), QStringLiteral("swkon.Faks"),
+            QStringLiteral("swkon.Email"), QStringLiteral("swkon.Www"), QStringLiteral("swkon.Bank"),
+            QStringLiteral("TRIM(IFNULL(swkon.RachLk, '') || ' ' || IFNULL(swkon.RachBank, '') || ' ' || "
+                           "IFNULL(swkon.Rachunek, ''))")};
+}
+
+const QStringList kRepresentative{QStringLiteral("swpko.Stanowisko"), QStringLiteral("swpko.Imie"),
+                                  QStringLiteral("swpko.Nazwisko"), QStringLiteral("swpko.Telefon"),
+                                  QStringLiteral("swpko.Email")};
+const QStringList kNoRepresentative{QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL"),
+                                    QStringLiteral("NULL"), QStringLiteral("NULL")};
+
+// A contractor with each of its representatives (once, without one, when it has none); a
+// contractor without a group is not listed.
+const QString kContractorTables = QStringLiteral(
+    " FROM swkon INNER JOIN swgko ON swgko.Indgko = swkon.Indgko LEFT JOIN swpko ON swpko.Indkon = swkon.Indkon");
+
+void contractorCards(ReportInput &in, const ListSource &list, ReportQuery &q)
+{
+    Statement s;
+    s.head = selectList(contractorAddress(QStringLiteral("swgko.Nazwa")) << QStringLiteral("swkon.Uwagi") << kRepresentative) +
+             kContractorTables;
+    s.add(SqlWherePart(list.query));
+    if (pointedRows(in))
+        s.add(pointedId(in, QStringLiteral("swkon.indkon")));
+    s.order = SqlOrderPart(list.query);
+    s.into(q);
+    q.filterText = list.filtrOpis;
+}
+
+void contractorEnvelope(ReportInput &in, const ListSource &list, ReportQuery &q)
+{
+    Statement s;
+    s.head = selectList(contractorAddress(QStringLiteral("swgko.Nazwa")) << kNoRepresentative) + fromPart(list.query);
+    s.add(SqlWherePart(list.query));
+    if (pointedRows(in))
+        s.add(pointedId(in, QStringLiteral("swkon.indkon")));
+    s.order = SqlOrderPart(list.query);
+    s.into(q);
+}
+
+void representativeEnvelope(ReportInput &in, const ListSource &list, ReportQuery &q)
+{
+    Statement s;
+    s.head = selectList(contractorAddress(QStringLiteral("swgpk.Nazwa")) << kRepresentative) + fromPart(list.query);
+    s.add(SqlWherePart(list.query));
+    if (pointedRows(in))
+        s.add(pointedId(in, QStringLiteral("swpko.Indpko")));
+    s.order = SqlOrderPart(list.query);
+    s.into(q);
+    q.filterText = list.filtrOpis;
+}
+
+// The correspondence envelope: the list's entries, the pointed ones, the current entry's
+// contractor, or the name and address typed in the current entry. Fields 23 and 24 carry each
+// envelope's shipment kind and subject.
+void correspondenceEnvelope(ReportInput &in, const std::optional<ListSource> &list, ReportQuery &q)
+{
+    const grid::Condition selected = parRap(in, 7).value<grid::Condition>();
+    const bool pointed = pointedRows(in);
+    const QString current = text(parRap(in, 2));
+    bool contractorOk = false;
+    const qlonglong contractor = text(parRap(in, 3)).toLongLong(&contractorOk);
+    Statement s;
+    if (!pointed || !selected.isEmpty()) {
+        if (!list)
+            return;
+        // An entry without a contractor of the table gets its typed name and address.
+        QStringList columns{QStringLiteral("kvkor.Indkon"), QStringLiteral("1"), QStringLiteral("''"), QStringLiteral("''"),
+                            QStringLiteral("''"), QStringLiteral("''"), QStringLiteral("IFNULL(swkon.Nazwa, kvkor.Nazkon)"),
+                            QStringLiteral("swkon.Kod"), QStringLiteral("swkon.Miejscowosc"),
+                            QStringLiteral("CASE WHEN swkon.Indkon IS NULL THEN kvkor.Adrkon ELSE swkon.Ulica END"),
+                            QStringLiteral("swkon.NrDomu"), QStringLiteral("kvkor.Nazkon"), QStringLiteral("kvkor.Adrkon")};
+        for (int i = 14; i <= 22; ++i)
+            columns << QStringLiteral("''");
+        columns << QStringLiteral("swrpp.Nazwa") << QStringLiteral("kvkor.Dotyczy");
+        grid::ListQuery query = list->query;
+        bool shipment = false;
+        for (const QString &j : query.joins)
+            shipment = shipment || j.startsWith(QStringLiteral("LEFT JOIN swrpp "));
+        if (!shipment)
+            query.joins << QStringLiteral("LEFT JOIN swrpp ON swrpp.Indrpp = kvkor.Indrpp");
+        query.joins << QStringLiteral("LEFT JOIN swkon ON swkon.Indkon = kvkor.Indkon");
+        s.head = selectList(columns) + fromPart(query);
+        s.add(SqlWherePart(query));
+        if (pointed)
+            s.add(selected);
+        s.order = SqlOrderPart(query);
+    } else if (current.isEmpty()) {
+        // No current entry: nothing to print.
+        s.head = QStringLiteral("SELECT 0");
+        s.add(kNoRow);
+    } else {
+        const QString kind = QStringLiteral(
+            "(SELECT swrpp.Nazwa FROM kvkor INNER JOIN swrpp ON swrpp.Indrpp = kvkor.Indrpp WHERE kvkor.Indrko = ? AND "
+            "kvkor.Numer = ?)");
+        const db::Params entry{text(parRap(in, 1)).toLongLong(), current};
+        if (contractorOk && contractor > 0) {
+            s.head = selectList(contractorAddress(QStringLiteral("swgko.Nazwa")) << kRepresentative << kind << QStringLiteral("?")) +
+                     kContractorTables;
+            s.headValues = entry;
+            s.headValues << text(parRap(in, 6));
+            s.add(QStringLiteral("swkon.Indkon = ?"), {contractor});
+        } else {
+            QStringList columns{QStringLiteral("0"), QStringLiteral("1")};
+            for (int i = 3; i <= 6; ++i)
+                columns << QStringLiteral("''");
+            columns << QStringLiteral("?") << QStringLiteral("''") << QStringLiteral("''") << QStringLiteral("?");
+            for (int i = 11; i <= 22; ++i)
+                columns << QStringLiteral("''");
+            columns << kind << QStringLiteral("?");
+            s.head = selectList(columns);
+            s.headValues = {text(parRap(in, 4)), text(parRap(in, 5))};
+            s.headValues += entry;
+            s.headValues << text(parRap(in, 6));
+        }
+    }
+    s.into(q);
+}
+
+// ---- the reports ----
+
+void correspondenceReport(ReportInput &in, const QString &t, const ParamSql &ps, ReportQuery &q)
+{
+    const ReportParams &params = *in.params;
+    const QVariant chosen = params.value(1);
+    const bool oneRegister = hasValue(chosen) && chosen.toLongLong() > 0;
+    // Without a register every entry is listed as an incoming register lists it.
+    const bool incoming = !oneRegister || RepCorrespondenceKind(*in.database, chosen.toLongLong()) == u"O";
+    const bool copies = incoming && among(t, {"rapRPKOR1", "rapRPKOR2", "rapRPKOR5", "rapRPKOR14"});
+    const QString departmentOn = copies ? kCopiesOn : QStringLiteral("kvkor.Indkom = swkom.Indkom");
+    const QString department =
+        oneRegister ? QStringLiteral("swkom.Nazwa")
+                    : QStringLiteral("CASE WHEN TRIM(IFNULL(swrko.Rodzaj, '')) = 'O' THEN 'Otrz. ' ELSE 'Wysł. ' END || "
+                                     "swkom.Nazwa AS Nazkom");
+    const QStringList columns{
+        QStringLiteral("kvkor.Indrko"),
+        QStringLiteral("kvkor.Numer"),
+        QStringLiteral("kvkor.Data"),
+        QStringLiteral("CASE WHEN kvkor.Wymwyj <> 0 THEN '(?) ' ELSE '' END || IFNULL(kvkor.Dotyczy, '') AS Dotyczy"),
+        QStringLiteral("kvkor.Termspr"),
+        QStringLiteral("CASE WHEN kvkor.Dataspr IS NULL THEN CAST(julianday(?) - julianday(kvkor.Termspr) AS INTEGER) END "
+                       "AS Dospr"),
+        QStringLiteral("kvkor.Dataspr"),
+        QStringLiteral("kvkor.Indkon"),
+        QStringLiteral("kvkor.Nazkon"),
+        QStringLiteral("kvkor.Adrkon"),
+        QStringLiteral("kvkor.Numdok"),
+        QStringLiteral("kvkor.Datadok"),
+        department,
+        QStringLiteral("kvkor.Akceptacja"),
+        QStringLiteral("kvkor.Kopie"),
+        QStringLiteral("kvkor.OdpNumer"),
+        QStringLiteral("kvkor.WymOdp"),
+        QStringLiteral("kvkor.WymNumer"),
+        QStringLiteral("kvkor.Uwagi"),
+        QStringLiteral("kvkor.Wartosc"),
+        QStringLiteral("kvkor.Waga"),
+        QStringLiteral("kvkor.Pobranie"),
+        QStringLiteral("kvkor.NumNad"),
+        QStringLiteral("kvkor.Oplata"),
+        QStringLiteral("swrpp.Nazwa"),
+        QStringLiteral("kvkor.Indoso"),
+        QStringLiteral("kvkor.wskzam"),
+        incoming ? kOrgikop : QStringLiteral("'' AS Orgikop"),
+    };
+    Statement s;
+    s.head = selectList(columns) + QStringLiteral(" FROM kvkor") +
+             (oneRegister ? QString() : QStringLiteral(" INNER JOIN swrko ON swrko.Indrko = kvkor.Indrko")) +
+             QStringLiteral(" INNER JOIN swkom ON ") + departmentOn +
+             QStringLiteral(" LEFT JOIN swrpp ON swrpp.Indrpp = kvkor.Indrpp");
+    s.headValues = {in.today.toString(Qt::ISODate)};
+    s.add(ps.conditions, ps.values);
+    q.filterText = ps.description;
+    // "Odpowiedziano": answered entries have a reply number.
+    const QString answered = text(params.value(11));
+    if (!answered.isEmpty() && params.count() >= 11 && params.at(11).Title == u"Odpowiedziano") {
+        const bool yes = answered == u"T";
+        s.add(yes ? QStringLiteral("LENGTH(kvkor.OdpNumer) > 0")
+                  : QStringLiteral("kvkor.OdpNumer IS NULL OR LENGTH(kvkor.OdpNumer) = 0"));
+        const QString description = yes ? QStringLiteral("Odpowiedzano = Tak") : QStringLiteral("Odpowiedzano = Nie");
+        q.filterText = q.filterText.isEmpty() ? description : q.filterText + QStringLiteral(", ") + description;
+    }
+    s.order = ownOrder(ps.order, QStringLiteral("kvkor"));
+    s.into(q);
+}
+
+void schedulerReport(ReportInput &in, const ParamSql &ps, ReportQuery &q)
+{
+    Statement s;
+    s.head = QStringLiteral(
+        "SELECT kvter.Indrte, kvter.Numer, swstt.Nazwa, kvter.Data, kvter.Data AS Dzien, kvter.Godz, kvter.CzasTrw, "
+        "kvter.Tresc, kvter.Indoso, kvter.Uwagi, kvter.Wskzam FROM kvter INNER JOIN swstt ON kvter.Indstt = swstt.Indstt");
+    // Without a register only the registers the user's register list offers: the public ones and
+    // those naming the user among their owners.
+    const ReportParams &params = *in.params;
+    if (params.count() >= 1 && !hasValue(params.value(1)) && params.at(1).Field == u"kvter.Indrte")
+        s.add(QStringLiteral("kvter.Indrte IN (SELECT indrte FROM (") + params.at(1).ListSql + QStringLiteral("))"),
+              params.at(1).ListParams);
+    s.add(ps.conditions, ps.values);
+    s.order = ownOrder(ps.order, QStringLiteral("kvter"));
+    s.into(q);
+    q.filterText = ps.description;
+}
+
+void purchaseReport(ReportInput &in, bool byContractor, const ParamSql &ps, ReportQuery &q)
+{
+    const QString toPay = QStringLiteral("(IFNULL(zadok.WartBrutto, 0) - IFNULL(zadok.Zaplacono, 0))");
+    Statement s;
+    if (!byContractor) {
+        s.head = QStringLiteral(
+                     "SELECT zadok.Indrza, zadok.Numer, zadok.Data, zadok.Ksiega, zadok.RejVAT, "
+                     "CASE WHEN zadok.RejVAT <> 0 THEN zadok.MiesVAT || '.' || zadok.RokVAT ELSE '' END AS okresVAT, "
+                     "zadok.Indwks, zadok.Indwks2, zadok.Inddok, zadok.Numdok, zadok.Datawyst, zadok.Datasprz, "
+                     "CASE WHEN zadok.Wymwyj <> 0 THEN '(?) ' ELSE '' END || CASE WHEN zadok.Zalacznik > 0 THEN '(&) ' "
+                     "ELSE '' END || IFNULL(zadok.Dotyczy, '') AS Dotyczy, zadok.WartNetto, zadok.WartVAT, zadok.WartBrutto, "
+                     "zadok.Indwal, zadok.Indkon, swkon.Symbol, zadok.Nazkon, zadok.Zaplacono, %1 AS DoZaplaty, zadok.TerPlat, "
+                     "CASE WHEN %1 > 0 THEN CAST(julianday(?) - julianday(zadok.TerPlat) AS INTEGER) END AS Poter, "
+                     "swfpl.Nazwa, zadok.Datazaplaty, swkom.Nazwa, zadok.ZatwMer, zadok.ZatwZap, zadok.Uwagi, "
+                     "zadok.Miesiac, zadok.Rok, zadok.Indoso, CASE WHEN zadok.Wskzam <> 0 THEN 1 ELSE 0 END "
+                     "FROM zadok INNER JOIN swkon ON zadok.Indkon = swkon.Indkon LEFT JOIN swfpl ON zadok.Indfpl = "
+                     "swfpl.Indfpl LEFT JOIN swkom ON swkom.Indkom = zadok.Indkom")
+                     .arg(toPay);
+        // Today counts the days past the payment date.
+        s.headValues = {in.today.toString(Qt::ISODate)};
+    } else {
+        s.head = QStringLiteral(
+                     "SELECT zadok.Indrza, zadok.Numer, zadok.Data, zadok.Ksiega, zadok.RejVAT, "
+                     "zadok.MiesVAT || '.' || zadok.RokVAT AS okresVAT, zadok.Indwks, zadok.Inddok, zadok.Numdok, "
+                     "zadok.Datawyst, zadok.Datasprz, zadok.Dotyczy, zadok.WartNetto, zadok.WartVAT, zadok.WartBrutto, "
+                     "zadok.Indkon, swkon.Symbol, zadok.Nazkon, zadok.Zaplacono, %1 AS DoZaplaty, zadok.TerPlat, "
+                     "swfpl.Nazwa, zadok.Datazaplaty, zadok.ZatwMer, zadok.ZatwZap, zadok.Uwagi, zadok.Miesiac, zadok.Rok, "
+                     "zadok.Indoso, CASE WHEN zadok.Wskzam <> 0 THEN 1 ELSE 0 END, zadok.Indwal "
+                     "FROM zadok INNER JOIN swkon ON zadok.Indkon = swkon.Indkon LEFT JOIN swfpl ON zadok.Indfpl = "
+                     "swfpl.Indfpl")
+                     .arg(toPay);
+    }
+    s.add(ps.conditions, ps.values);
+    q.filterText = ps.description;
+    QString order = ps.order;
+    if (byContractor) {
+        // "Płatność": unpaid or paid documents.
+        const QString payment = text(in.params->value(5));
+        if (payment == u"0") {
+            s.add(toPay + QStringLiteral(" > 0"));
+            q.filterText += QStringLiteral(";Płatność=Niezapłacone");
+        } else if (payment == u"1") {
+            s.add(QStringLiteral("IFNULL(zadok.WartBrutto, 0) <= IFNULL(zadok.Zaplacono, 0)"));
+            q.filterText += QStringLiteral(";Płatność=Zapłacone");
+        }
+        // Code 3 stands for the number here, as code 2 does in the other reports.
+        if (order == u"ORDER BY 3 ASC" || order == u"ORDER BY 3")
+            order = QStringLiteral("ORDER BY 2 ASC");
+        else if (order == u"ORDER BY 3 DESC")
+            order = QStringLiteral("ORDER BY 2 DESC");
+    }
+    s.order = ownOrder(order, QStringLiteral("zadok"));
+    s.into(q);
+}
+
+void otherDocumentsReport(const ParamSql &ps, ReportQuery &q)
+{
+    // The twenty columns of the other-documents layouts, in their order.
+    Statement s;
+    s.head = QStringLiteral(
+        "SELECT kvupo.Indrup, kvupo.Numer, kvupo.Data, kvupo.Indszu, swszu.Nazwa, kvupo.Numdok, kvupo.Datawaz, "
+        "kvupo.Dotyczy, kvupo.Indkon, kvupo.Osokon, kvupo.Nazkon, kvupo.Adrkon, kvupo.Indkom, swkom.Nazwa, "
+        "kvupo.ZatwMer, kvupo.ZatwZap, kvupo.Uwagi, kvupo.Indoso, kvupo.wskzam, kvupo.Edycja "
+        "FROM kvupo INNER JOIN swszu ON kvupo.Indszu = swszu.Indszu LEFT JOIN swkom ON kvupo.Indkom = swkom.Indkom");
+    s.add(ps.conditions, ps.values);
+    s.order = ownOrder(ps.order, QStringLiteral("kvupo"));
+    s.into(q);
+    q.filterText = ps.description;
+}
+
+void otherDocument(ReportInput &in, ReportQuery &q)
+{
+    Statement s;
+    s.head = QStringLiteral(
+        "SELECT kvupo.Indrup, kvupo.Numer, kvupo.Data, kvupo.Datawaz, kvupo.Indszu, swszu.Nazwa, kvupo.Numdok, "
+        "kvupo.Indkon, kvupo.Osokon, kvupo.Idekon, kvupo.Nazkon, kvupo.Adrkon, kvupo.Uwagi, kvupo.Indoso, kvupo.Tresc "
+        "FROM kvupo INNER JOIN swszu ON kvupo.Indszu = swszu.Indszu");
+    const QString number = text(parRap(in, 2));
+    if (number.isEmpty())
+        s.add(kNoRow);
+    else
+        s.add(QStringLiteral("kvupo.Indrup = ? AND kvupo.Numer = ?"), {text(parRap(in, 1)).toLongLong(), number});
+    s.into(q);
+}
+
+}  // namespace
+
+QString SqlSelectPart(const grid::ListQuery &query)
+{
+    QStringList columns;
+    for (const grid::ListColumn &c : query.columns)
+        columns << c.expression;
+    return selectList(columns) + fromPart(query);
+}
+
+grid::Condition SqlWherePart(const grid::ListQuery &query) { return query.where(); }
+
+QString SqlOrderPart(const grid::ListQuery &query)
+{
+    QStringList terms;
+    for (const grid::OrderTerm &t : query.orderTerms())
+        terms << t.expression + (t.descending ? QStringLiteral(" DESC") : QString());
+    return terms.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + terms.join(QStringLiteral(", "));
+}
+
+QString RepCorrespondenceKind(db::Database &database, qint64 registerId)
+{
+    return database.scalar(QStringLiteral("SELECT TRIM(IFNULL(Rodzaj, '')) FROM swrko WHERE Indrko = ?"), {registerId})
+        .toString();
+}
+
+bool RepFirstPageOnly(const QString &templateName) { return templateName.contains(u"rapKVDOK"); }
+
+ReportQuery RepStatement(ReportInput &in, const QString &t)
+{
+    ReportQuery q;
+    if (in.database == nullptr || in.params == nullptr)
+        return q;
+    ReportParams &params = *in.params;
+    q.headerLines = RepHeaderRead(*in.database);
+    // The contractor's name is a prefix: what was typed, then anything.
+    if (t.startsWith(u"rapRPUPO") && params.count() >= 5 && !params.at(5).ValueText.isEmpty())
+        params.at(5).Value = QString(params.at(5).ValueText + u'*');
+    ParamSql ps;
+    if (RepHasParams(params)) {
+        db::Database &database = *in.database;
+        ps = RepParamsToSql(params, [&database](const ReportParam &p) { return documentKey(database, p); });
+        q.parameterFailed = ps.failed;
+    }
+    const auto list = [&in](const char *name) {
+        return in.list ? in.list(QString::fromLatin1(name)) : std::optional<ListSource>();
+    };
+
+    if (family(t, "rapKVKOR", 18)) {
+        if (const std::optional<ListSource> l = list("karKVKOR")) {
+            const QVariant registerId = parRap(in, 1);
+            correspondenceList(in, t, ps, *l, RepCorrespondenceKind(*in.database, registerId.toLongLong()), q);
+        }
+    } else if (family(t, "rapZADOK", 15)) {
+        if (const std::optional<ListSource> l = list("karZADOK"))
+            plainList(ps.description, ps, *l, q);
+    } else if (family(t, "rapKVUPO", 3) || family(t, "rapSWKON", 4) || family(t, "rapSWPKO", 3) ||
+               family(t, "rapKVTER", 2)) {
+        const char *window = t.startsWith(u"rapKVUPO")   ? "karKVUPO"
+                             : t.startsWith(u"rapSWKON") ? "karSWKON"
+                             : t.startsWith(u"rapSWPKO") ? "karSWPKO"
+                                                         : "karKVTER";
+        // These catalogues have no parameters: the list as it stands.
+        if (const std::optional<ListSource> l = list(window))
+            plainList(QString(), {}, *l, q);
+    } else if (family(t, "rapRPKOR", 17)) {
+        correspondenceReport(in, t, ps, q);
+    } else if (among(t, {"rapRPZAK1", "rapRPZAK2", "rapRPZAK3", "rapRPZAK4", "rapRPZAK7", "rapRPZAK8", "rapRPZAK9",
+                         "rapRPZAK10", "rapRPZAK11", "rapRPZAK13", "rapRPZAK14", "rapRPZAK15"})) {
+        purchaseReport(in, false, ps, q);
+    } else if (family(t, "rapZAKON", 4)) {
+        purchaseReport(in, true, ps, q);
+    } else if (family(t, "rapRPUPO", 3)) {
+        otherDocumentsReport(ps, q);
+    } else if (family(t, "rapRPTER", 2)) {
+        schedulerReport(in, ps, q);
+    } else if (t == u"rapKVUPD1") {
+        otherDocument(in, q);
+    } else if (family(t, "rapWIKON", 2)) {
+        if (const std::optional<ListSource> l = list("karSWKON"))
+            contractorCards(in, *l, q);
+    } else if (t == u"rapKOKON1") {
+        if (const std::optional<ListSource> l = list("karSWKON"))
+            contractorEnvelope(in, *l, q);
+    } else if (t == u"rapKOPKO1") {
+        if (const std::optional<ListSource> l = list("karSWPKO"))
+            representativeEnvelope(in, *l, q);
+    } else if (t == u"rapKVDOK1") {
+        correspondenceEnvelope(in, list("karKVKOR"), q);
+    } else if (t == u"rapPRTED1" || t == u"rapPRTER1") {
+        q.sql = QStringLiteral("SELECT rejestr, nazwa, Pn, Wt, Sr, Cz, Pt, So, Nd FROM rptmp WHERE 1 = 1 ORDER BY lp");
+    }
+    return q;
+}
+
+}  // namespace kv::reports

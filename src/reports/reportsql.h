@@ -1,0 +1,66 @@
+#pragma once
+
+// The statement behind every report template: the rows its layout binds by position, the company
+// header lines and the filter text printed under the title. List templates extend the query of
+// the list window they were printed from (kept as parts: columns, tables, conditions, order);
+// the reports have statements of their own. Every value is bound; only the program's own column
+// and table texts are written into the SQL. No widgets here.
+
+#include "platform/db/database.h"
+#include "platform/grid/listquery.h"
+#include "reports/reportparams.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace kv::reports {
+
+// The statement of a template with its bound values, the header lines and the filter text;
+// an empty statement for a template that has none.
+struct ReportQuery {
+    QString sql;
+    db::Params values;
+    QStringList headerLines;
+    QString filterText;
+    bool parameterFailed = false;
+};
+
+// A list window's query as it stands, with the description of its filter.
+struct ListSource {
+    grid::ListQuery query;
+    QString filtrOpis;
+};
+
+// The parts of a list's query: "SELECT" with its columns and tables, its conditions with their
+// values, and "ORDER BY" with its order (empty for none).
+QString SqlSelectPart(const grid::ListQuery &query);
+grid::Condition SqlWherePart(const grid::ListQuery &query);
+QString SqlOrderPart(const grid::ListQuery &query);
+
+// What a statement is built from.
+struct ReportInput {
+    db::Database *database = nullptr;
+    ReportParams *params = nullptr;  // read back from the grid; RPUPO's typed name gains its "*"
+    // The opener's ParRap1 to ParRap8 by number; invalid when left out.
+    std::function<QVariant(int number)> parRap;
+    // The query of the open list window of that name ("karKVKOR"); nothing when it is not open.
+    std::function<std::optional<ListSource>(const QString &windowName)> list;
+    QDate today;  // days past a deadline or payment date
+};
+
+// The statement of the template. A parameter that cannot become a condition sets
+// parameterFailed and the filter text "błąd parametru: " + its title.
+ReportQuery RepStatement(ReportInput &input, const QString &templateName);
+
+// The kind of a correspondence register ("O" incoming, "W" outgoing); empty for none.
+QString RepCorrespondenceKind(db::Database &database, qint64 registerId);
+
+// Templates printed on their first page only (an envelope per entry would otherwise go on).
+bool RepFirstPageOnly(const QString &templateName);
+
+}  // namespace kv::reports

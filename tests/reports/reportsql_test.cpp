@@ -1,0 +1,340 @@
+#include "contractors/contractor_store.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "registers/correspondence/korlist.h"
+#include "registers/other/upo_list.h"
+#include "registers/purchase/zaklist.h"
+#include "reports/catalogue.h"
+#include "reports/designer.h"
+#include "reports/reportsql.h"
+#include "scheduler/notes/kartoteka.h"
+#include "schema/schema.h"
+#include "schema/structure.h"
+#include "shell/gridselection.h"
+#include "support/testdirs.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::reports;
+
+namespace {
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+CatalogueContext firstRegister()
+{
+    CatalogueContext c;
+    c.parRap1 = 1;
+    return c;
+}
+
+// A company with an incoming register (1) and an outgoing one (2), departments 1 and 11, and a
+// few entries, contractors, documents and notes.
+class ReportSqlTest : public ::testing::Test {
+protected:
+    ReportSqlTest()
+    {
+        const QString path = dir.file(QStringLiteral("firma.kvb"));
+        schema::createDatabase(path);
+        db.open(path);
+        db.setCatalog(&schema::catalog());
+        run("INSERT INTO swrko (Indrko, nazwa, rodzaj) VALUES (1, 'Przychodząca', 'O'), (2, 'Wychodząca', 'W')");
+        run("INSERT INTO swkom (Indkom, nazwa) VALUES (1, 'Sekretariat'), (11, 'Kadry')");
+        run("INSERT INTO swrpp (Indrpp, nazwa) VALUES (3, 'Polecony')");
+        run("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Dostawcy')");
+        run("INSERT INTO swkon (indkon, symbol, nazwa, Indgko, Ulica, Kod, Miejscowosc, Indoso, Datazap) VALUES "
+            "(5, 'ACME', 'Acme', 1, 'Długa 1', '00-001', 'Warszawa', 'AD', '2024-01-01 10:00:00'), "
+            "(6, 'OBR', 'O''Brien', 1, 'Krótka 2', '00-002', 'Kraków', 'AD', '2024-01-01 10:00:00')");
+        run("INSERT INTO swgpk (Indgpk, nazwa) VALUES (1, 'Zarząd')");
+        run("INSERT INTO swpko (Indpko, Indkon, Indgpk, Imie, nazwisko, Indoso, Datazap) VALUES "
+            "(1, 5, 1, 'Jan', 'Kowalski', 'AD', '2024-01-01 10:00:00'), (2, 5, 1, 'Anna', 'Nowak', 'AD', '2024-01-01 10:00:00')");
+        // Register 1, March 2024: 9 under Sekretariat with a copy for Kadry ("11;"), 10 under Kadry
+        // with its own department among its copies, 11 answered, 12 with an empty reply number.
+        entry(1, "9", 1, "11;", 5, "Acme", nullptr, QVariant());
+        entry(1, "10", 11, "11;", 6, "O'Brien", "", 3);
+        entry(1, "11", 1, nullptr, 0, "Zenon", "2/2024", QVariant());
+        entry(1, "12", 1, nullptr, 0, "Basia", "", QVariant());
+        entry(2, "1", 1, "11;", 5, "Acme", nullptr, 3);
+    }
+
+    void run(const char *sql, const db::Params &values = {}) { db.execute(QString::fromUtf8(sql), values); }
+
+    void entry(int reg, const char *number, int department, const char *copies, int contractor, const char *name,
+               const char *reply, const QVariant &shipment)
+    {
+        run("INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, Kopie, Indkon, Nazkon, Adrkon, OdpNumer, Indrpp, "
+            "Dotyczy, Indoso, Datazap) VALUES (?, ?, '2024-03-05', 2024, 3, ?, ?, ?, ?, 'ul. Polna 3', ?, ?, 'Oferta', 'AD', "
+            "'2024-03-05 10:00:00')",
+            {reg, QString::fromUtf8(number), department, copies ? QVariant(QString::fromUtf8(copies)) : QVariant(),
+             contractor > 0 ? QVariant(contractor) : QVariant(), QString::fromUtf8(name),
+             reply ? QVariant(QString::fromUtf8(reply)) : QVariant(), shipment});
+    }
+
+    void useCatalogue(const char *code, const CatalogueContext &context = {})
+    {
+        params.clear();
+        for (const ReportParam &p : RepCatalogue(QString::fromUtf8(code), context).params)
+            params.add(p);
+    }
+    void set(int position, const QVariant &value, const QString &text = {})
+    {
+        params.at(position).Value = value;
+        params.at(position).ValueText = text.isEmpty() ? value.toString() : text;
+    }
+
+    ReportQuery build(const QString &templateName)
+    {
+        ReportInput input;
+        input.database = &db;
+        input.params = &params;
+        input.parRap = [this](int n) { return parRap.value(n); };
+        input.list = [this](const QString &name) -> std::optional<ListSource> {
+            if (!lists.contains(name))
+                return std::nullopt;
+            return lists.value(name);
+        };
+        input.today = QDate(2024, 4, 1);
+        return RepStatement(input, templateName);
+    }
+
+    // The rows of the template's statement, each as the texts of the given columns (1-based).
+    QStringList rows(const QString &templateName, const QList<int> &columns)
+    {
+        const ReportQuery q = build(templateName);
+        EXPECT_FALSE(q.sql.isEmpty()) << templateName.toStdString();
+        QStringList out;
+        db.forEachRow(q.sql, q.values, [&](const QList<QVariant> &row) {
+            QStringList cells;
+            for (int c : columns)
+                cells << row.at(c - 1).toString();
+            out << cells.join(u'|');
+            return true;
+        });
+        return out;
+    }
+
+    // The correspondence list of register 1 or 2 as its window would keep it.
+    void openCorrespondenceList(qint32 reg, const QString &rodzaj, const QString &filtrOpis = {})
+    {
+        registers::KorListRegister r;
+        r.Indrko = reg;
+        r.rodzaj = rodzaj;
+        grid::ListQuery q = registers::korListQuery(r, 3, 2024);
+        q.order = q.defaultOrder;
+        lists[QStringLiteral("karKVKOR")] = {q, filtrOpis};
+        parRap[1] = reg;
+    }
+
+    test::TempDir dir;
+    db::Database db;
+    ReportParams params;
+    QHash<int, QVariant> parRap;
+    QHash<QString, ListSource> lists;
+};
+
+TEST_F(ReportSqlTest, CorrespondenceReportListsCopiesKindsAndAnswers)
+{
+    useCatalogue("RPKOR");
+    // Over every register: the department with "Otrz. " or "Wysł. ", each copy as a row "Kopia";
+    // a copies list "11;" never puts an entry under department 1.
+    EXPECT_EQ(sorted(rows(QStringLiteral("rapRPKOR1"), {1, 2, 13, 28})),
+              sorted({"1|9|Otrz. Sekretariat|Oryginał", "1|9|Otrz. Kadry|Kopia", "1|10|Otrz. Kadry|Oryginał",
+                      "1|11|Otrz. Sekretariat|Oryginał", "1|12|Otrz. Sekretariat|Oryginał",
+                      "2|1|Wysł. Sekretariat|Oryginał", "2|1|Wysł. Kadry|Kopia"}));
+    // A template without copy rows names the original only.
+    EXPECT_EQ(rows(QStringLiteral("rapRPKOR7"), {2}).size(), 5);
+
+    // One outgoing register: each entry once, no original or copy.
+    set(1, 2);
+    EXPECT_EQ(rows(QStringLiteral("rapRPKOR1"), {2, 13, 28}), (QStringList{"1|Sekretariat|"}));
+
+    // "Odpowiedziano": a reply number or none (Null or empty).
+    set(1, 1);
+    const struct {
+        const char *answered;
+        QStringList numbers;
+        const char *filter;
+    } answers[] = {
+        {"N", {"9", "10", "12"}, "Rejestr = 1, Odpowiedzano = Nie"},
+        {"T", {"11"}, "Rejestr = 1, Odpowiedzano = Tak"},
+    };
+    for (const auto &a : answers) {
+        set(11, QString::fromUtf8(a.answered));
+        EXPECT_EQ(rows(QStringLiteral("rapRPKOR7"), {2}), a.numbers) << a.answered;
+        EXPECT_EQ(build(QStringLiteral("rapRPKOR7")).filterText, QString::fromUtf8(a.filter));
+    }
+    set(11, QVariant());
+
+    // The order: 2 by the number's value within its month, other codes by their columns, anything
+    // else the default.
+    const struct {
+        const char *order;
+        const char *direction;
+        QStringList numbers;
+    } orders[] = {
+        {"2", "DESC", {"12", "11", "10", "9"}},
+        {"2", "ASC", {"9", "10", "11", "12"}},
+        {"9,2", "ASC", {"9", "12", "10", "11"}},
+        {"2; DROP TABLE kvkor", "DESC", {"12", "11", "10", "9"}},
+    };
+    for (const auto &o : orders) {
+        set(12, QString::fromUtf8(o.order));
+        set(13, QString::fromUtf8(o.direction));
+        EXPECT_EQ(rows(QStringLiteral("rapRPKOR7"), {2}), o.numbers) << o.order << ' ' << o.direction;
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM kvkor")).toInt(), 5);
+}
+
+TEST_F(ReportSqlTest, CorrespondenceListExtendsTheWindowsQuery)
+{
+    openCorrespondenceList(1, QStringLiteral("O"), QStringLiteral("Nazwa kontrahenta = A; "));
+    useCatalogue("KVKOR", firstRegister());
+    // "Z kartoteki": the list's rows in its order with the parameters' conditions, each copy too.
+    set(1, QStringLiteral("W"));
+    set(2, QStringLiteral("10"));
+    EXPECT_EQ(rows(QStringLiteral("rapKVKOR1"), {2, 13, 28}),
+              (QStringList{"12|Sekretariat|Oryginał", "11|Sekretariat|Oryginał", "10|Kadry|Oryginał"}));
+    EXPECT_EQ(rows(QStringLiteral("rapKVKOR7"), {2}), (QStringList{"12", "11", "10"}));
+    EXPECT_EQ(build(QStringLiteral("rapKVKOR7")).filterText, QStringLiteral("Od numeru >= 10 Nazwa kontrahenta = A; "));
+
+    // "Wskazany wiersz/wiersze": exactly the selected rows, whatever the number range says.
+    set(1, QStringLiteral("Z"));
+    parRap[2] = QStringLiteral("11");
+    parRap[7] = QVariant::fromValue(shell::GridSelectedList({"9", "12", "10"}, QStringLiteral("Numer")));
+    EXPECT_EQ(rows(QStringLiteral("rapKVKOR7"), {2}), (QStringList{"12", "10", "9"}));
+    // Nothing selected: the current row; no current row: no rows.
+    parRap[7] = QVariant::fromValue(shell::GridSelectedList({}, QStringLiteral("Numer")));
+    EXPECT_EQ(rows(QStringLiteral("rapKVKOR7"), {2}), (QStringList{"11"}));
+    parRap.remove(2);
+    EXPECT_TRUE(rows(QStringLiteral("rapKVKOR7"), {2}).isEmpty());
+
+    // An outgoing register's list has no copy rows.
+    openCorrespondenceList(2, QStringLiteral("W"));
+    set(1, QStringLiteral("W"));
+    set(2, QVariant());
+    EXPECT_EQ(rows(QStringLiteral("rapKVKOR1"), {2, 28}), (QStringList{"1|"}));
+}
+
+TEST_F(ReportSqlTest, CorrespondenceEnvelopeAddressesEntriesContractorsOrTypedNames)
+{
+    openCorrespondenceList(1, QStringLiteral("O"));
+    useCatalogue("KVDOK");
+    const QList<int> address{1, 7, 10, 23, 24};
+    set(1, QStringLiteral("W"));
+    EXPECT_EQ(rows(QStringLiteral("rapKVDOK1"), address),
+              (QStringList{"|Basia|ul. Polna 3||Oferta", "|Zenon|ul. Polna 3||Oferta", "6|O'Brien|Krótka 2|Polecony|Oferta",
+                           "5|Acme|Długa 1||Oferta"}));
+    set(1, QStringLiteral("Z"));
+    parRap[7] = QVariant::fromValue(shell::GridSelectedList({"10"}, QStringLiteral("Numer")));
+    EXPECT_EQ(rows(QStringLiteral("rapKVDOK1"), address), (QStringList{"6|O'Brien|Krótka 2|Polecony|Oferta"}));
+    // No selection: the current entry's contractor, once per representative.
+    parRap.remove(7);
+    parRap[2] = QStringLiteral("10");
+    parRap[3] = 5;
+    parRap[6] = QStringLiteral("Umowa");
+    EXPECT_EQ(sorted(rows(QStringLiteral("rapKVDOK1"), {7, 19, 23, 24})),
+              sorted({"Acme|Anna|Polecony|Umowa", "Acme|Jan|Polecony|Umowa"}));
+    // Without a contractor: the typed name and address.
+    parRap[3] = 0;
+    parRap[4] = QStringLiteral("Zenon O'Neil");
+    parRap[5] = QStringLiteral("ul. Polna 3");
+    EXPECT_EQ(rows(QStringLiteral("rapKVDOK1"), address), (QStringList{"0|Zenon O'Neil|ul. Polna 3|Polecony|Umowa"}));
+    EXPECT_TRUE(RepFirstPageOnly(QStringLiteral("rapKVDOK1")));
+    EXPECT_FALSE(RepFirstPageOnly(QStringLiteral("rapKVKOR1")));
+}
+
+TEST_F(ReportSqlTest, SchedulerReportOverEveryRegisterKeepsToTheUsersRegisters)
+{
+    run("INSERT INTO swstt (Indstt, nazwa) VALUES (1, 'Nowa')");
+    run("INSERT INTO swrte (Indrte, nazwa, rodzaj, Indoso) VALUES (1, 'Firma', 'P', '--;'), (2, 'Prywatny XY', 'U', 'XY;'), "
+        "(3, 'Mój', 'U', 'XY;AD;')");
+    for (int reg = 1; reg <= 3; ++reg)
+        run("INSERT INTO kvter (Indrte, Numer, Data, Indstt, Miesiac, Rok, Tresc, Indoso, Datazap) "
+            "VALUES (?, '1', '2024-03-05', 1, 3, 2024, 'Spotkanie', 'AD', '2024-03-01 10:00:00')",
+            {reg});
+    CatalogueContext context;
+    context.userSymbol = QStringLiteral("AD");
+    useCatalogue("RPTER", context);
+    EXPECT_EQ(sorted(rows(QStringLiteral("rapRPTER1"), {1})), (QStringList{"1", "3"}));
+    set(1, 3);
+    EXPECT_EQ(rows(QStringLiteral("rapRPTER1"), {1}), (QStringList{"3"}));
+}
+
+// Every template's statement opens and binds to its layout, which takes the columns by position.
+TEST_F(ReportSqlTest, EveryTemplateBindsToItsLayout)
+{
+    run("INSERT INTO swrza (Indrza, nazwa, rodzaj) VALUES (1, 'Faktury', 'Z')");
+    run("INSERT INTO zadok (Indrza, Numer, Data, Miesiac, Rok, Inddok, Numdok, Datawyst, Indkon, Nazkon, WartBrutto, "
+        "Zaplacono, TerPlat, wskzam) VALUES (1, '1', '2024-03-05', 3, 2024, 'FV', 'F/1', '2024-03-05', 5, 'Acme', 1230000, 0, "
+        "'2024-03-20', 0)");
+    run("INSERT INTO swrup (Indrup, nazwa, rodzaj) VALUES (1, 'Umowy', 'U')");
+    run("INSERT INTO swszu (Indszu, nazwa) VALUES (1, 'Umowa')");
+    run("INSERT INTO kvupo (Indrup, Numer, Data, Miesiac, Rok, Indszu, Nazkon, Tresc, wskzam, Edycja) VALUES "
+        "(1, '1', '2024-03-01', 3, 2024, 1, 'Acme', '{\\rtf1 Pierwsza}', 0, 0), "
+        "(1, '2', '2024-03-02', 3, 2024, 1, 'Nowak', '{\\rtf1 Druga}', 0, 0)");
+    run("INSERT INTO swstt (Indstt, nazwa) VALUES (1, 'Nowa')");
+    run("INSERT INTO swrte (Indrte, nazwa, rodzaj, Indoso) VALUES (1, 'Firma', 'P', '--;')");
+    run("INSERT INTO kvter (Indrte, Numer, Data, Indstt, Miesiac, Rok, Tresc, Indoso, Datazap) "
+        "VALUES (1, '1', '2024-03-05', 1, 3, 2024, 'Spotkanie', 'AD', '2024-03-01 10:00:00')");
+
+    openCorrespondenceList(1, QStringLiteral("O"));
+    registers::ZakListRegister zak;
+    zak.Indrza = 1;
+    lists[QStringLiteral("karZADOK")] = {registers::zakListQuery(zak, 3, 2024, {}, QDate(2024, 4, 1)), {}};
+    registers::UpoListRegister upo;
+    upo.Indrup = 1;
+    lists[QStringLiteral("karKVUPO")] = {registers::upoListQuery(upo, 3, 2024), QStringLiteral("Nazwa = A; ")};
+    lists[QStringLiteral("karSWKON")] = {contractors::contractorListQuery(false), {}};
+    lists[QStringLiteral("karSWPKO")] = {contractors::representativeListQuery(), {}};
+    lists[QStringLiteral("karKVTER")] = {scheduler::definicjaKartoteki(1), {}};
+
+    const struct {
+        const char *code;
+        const char *templateName;
+        int rows;
+    } cases[] = {
+        {"KVKOR", "rapKVKOR1", 5},  {"KVKOR", "rapKVKOR3", 4},  {"ZADOK", "rapZADOK14", 1}, {"KVUPO", "rapKVUPO2", 2},
+        {"SWKON", "rapSWKON4", 2},  {"SWPKO", "rapSWPKO3", 2},  {"KVTER", "rapKVTER2", 1},  {"RPKOR", "rapRPKOR3", 5},
+        {"RPZAK", "rapRPZAK1", 1},  {"ZAKON", "rapZAKON4", 1},  {"RPUPO", "rapRPUPO1", 2},  {"RPTER", "rapRPTER2", 1},
+        {"DOUPO", "rapKVUPD1", 1},  {"WIKON", "rapWIKON2", 3},  {"WIKON", "rapKOKON1", 2},  {"WIPKO", "rapKOPKO1", 2},
+        {"KVDOK", "rapKVDOK1", 4},
+    };
+    parRap[2] = QStringLiteral("2");  // the current other document
+    for (const auto &c : cases) {
+        const QString t = QString::fromUtf8(c.templateName);
+        useCatalogue(c.code, firstRegister());
+        if (params.count() > 0 && params.at(1).Title == u"Zakres drukowania")
+            set(1, QStringLiteral("W"));
+        const ReportQuery q = build(t);
+        ASSERT_FALSE(q.sql.isEmpty()) << c.templateName;
+        db::Recordset rs = db.openRecordset(q.sql, q.values);
+        std::unique_ptr<ReportLayout> layout = RepCreateDesigner(t, {&db, [this](int p) { return params.value(p); }});
+        ASSERT_TRUE(layout) << c.templateName;
+        EXPECT_NO_THROW(layout->SetDataSource(rs)) << c.templateName;
+        EXPECT_EQ(layout->recordCount(), c.rows) << c.templateName;
+    }
+    // The current other document, and the list reports' filter texts begin with a blank.
+    ReportQuery one = build(QStringLiteral("rapKVUPD1"));
+    EXPECT_EQ(rows(QStringLiteral("rapKVUPD1"), {2, 11, 15}), (QStringList{"2|Nowak|{\\rtf1 Druga}"}));
+    EXPECT_TRUE(one.filterText.isEmpty());
+    EXPECT_EQ(build(QStringLiteral("rapKVUPO1")).filterText, QStringLiteral(" Nazwa = A; "));
+
+    // "Wskazany wiersz" of the contractor cards and envelopes: the current contractor only, or
+    // nothing without one.
+    useCatalogue("WIKON");
+    set(1, QStringLiteral("Z"));
+    parRap[1] = QStringLiteral("5");
+    EXPECT_EQ(sorted(rows(QStringLiteral("rapWIKON1"), {7, 20})), (QStringList{"Acme|Anna", "Acme|Jan"}));
+    EXPECT_EQ(rows(QStringLiteral("rapKOKON1"), {7}), (QStringList{"Acme"}));
+    parRap[1] = QString();
+    EXPECT_TRUE(rows(QStringLiteral("rapKOKON1"), {7}).isEmpty());
+}
+
+}  // namespace
