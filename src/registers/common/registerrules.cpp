@@ -28,6 +28,22 @@ QString numberExamples(const QString &numberTemplate, bool monthly, const QDate 
     return QStringLiteral("Przykładowe numery:\r\n") + numbers.join(QStringLiteral("; "));
 }
 
+QString yesNoText(bool b) { return b ? QStringLiteral("Tak") : QStringLiteral("Nie"); }
+
+QStringList numberingSummaryLines(const NumberingSummary &s, const QString &first)
+{
+    QString form = QStringLiteral("Postać numeru: ") + first;
+    if (!s.part2Code.isEmpty())
+        form += u'/' + s.part2Text;
+    if (!s.part3Code.isEmpty())
+        form += u'/' + s.part3Text;
+    if (!s.text.isEmpty())
+        form += u'/' + s.text;
+    return {QStringLiteral("Ciągłość numeracji: ") + (s.monthly ? QStringLiteral("Miesięczna") : QStringLiteral("Roczna")),
+            QStringLiteral("Numeruj automatycznie: ") + yesNoText(s.numAuto), QStringLiteral("Edycja numeru: ") + yesNoText(s.numEdycja),
+            form};
+}
+
 QString BuildDeleteSummary(const QString &registerText, qint32 count)
 {
     return QStringLiteral("Rejestr: ") + registerText + QStringLiteral("\r\nLiczba dokumentów: ") + QString::number(count) +

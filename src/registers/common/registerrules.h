@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace kv::db {
@@ -23,6 +24,20 @@ namespace kv::registers {
 // "Przykładowe numery:", CR LF and four numbers of the template on `today` and 28 days later:
 // 1 and 2, then 1 and 2 again for monthly numbering or 3 and 4 for yearly numbering.
 QString numberExamples(const QString &numberTemplate, bool monthly, const QDate &today);
+
+// What a wizard's summary shows of the numbering.
+struct NumberingSummary {
+    bool monthly = false;
+    bool numAuto = true;
+    bool numEdycja = false;
+    QString part2Code, part2Text, part3Code, part3Text;
+    QString text;
+};
+// "Tak" or "Nie".
+QString yesNoText(bool b);
+// The summary's lines of the numbering: the continuity, the automatic numbering, the editing of
+// numbers and "Postać numeru: " with `first` and the parts there are.
+QStringList numberingSummaryLines(const NumberingSummary &s, const QString &first);
 
 // The summary of a wizard before it deletes a register.
 QString BuildDeleteSummary(const QString &registerText, qint32 count);

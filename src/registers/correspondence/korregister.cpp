@@ -137,24 +137,26 @@ KorDelete deleteKorRegister(db::Database &database, qint32 id)
 
 QString BuildSummary(const KorWizardSummary &s)
 {
-    const auto yesNoText = [](bool b) { return b ? QStringLiteral("Tak") : QStringLiteral("Nie"); };
-    QString form = QStringLiteral("Postać numeru: Numer");
-    if (!s.part2Code.isEmpty())
-        form += u'/' + s.part2Text;
-    if (!s.part3Code.isEmpty())
-        form += u'/' + s.part3Text;
-    if (!s.text.isEmpty())
-        form += u'/' + s.text;
-    return QStringList{
-        QStringLiteral("Nazwa rejestru: ") + s.nazwa,
-        QStringLiteral("Rodzaj rejestru: ") + s.rodzajText,
-        QStringLiteral("Ciągłość numeracji: ") + (s.monthly ? QStringLiteral("Miesięczna") : QStringLiteral("Roczna")),
-        QStringLiteral("Numeruj automatycznie: ") + yesNoText(s.numAuto),
-        QStringLiteral("Edycja numeru: ") + yesNoText(s.numEdycja),
-        form,
-        QStringLiteral("Przekazano do /Otrzymano od: ") + s.departmentText,
-    }
+    return (QStringList{QStringLiteral("Nazwa rejestru: ") + s.nazwa, QStringLiteral("Rodzaj rejestru: ") + s.rodzajText} +
+            numberingSummaryLines(s, QStringLiteral("Numer")) +
+            QStringList{QStringLiteral("Przekazano do /Otrzymano od: ") + s.departmentText})
         .join(QStringLiteral("\r\n"));
+}
+
+WizardFlow korWizardFlow()
+{
+    const QString hint = wizardNextHint();
+    WizardStep name;
+    name.page = QStringLiteral("Nowy");
+    name.title = QStringLiteral("Wprowadź nazwę nowego rejestru korespondencji.") + hint;
+    name.focus = QStringLiteral("txtNazwa");
+    WizardStep kind;
+    kind.page = QStringLiteral("Dokumenty");
+    kind.title = QStringLiteral("Określ rodzaj rejestru.") + hint;
+    kind.focus = QStringLiteral("cmbRodzaj");
+    kind.backTitle = QStringLiteral("Wybierz rodzaj rejestru.") + hint;
+    kind.backFocus = kind.focus;
+    return {QList<WizardStep>{name, kind} + wizardNumberingSteps(), QStringLiteral("korespondencji")};
 }
 
 }  // namespace kv::registers

@@ -7,6 +7,7 @@
 
 #include "lists/records.h"
 #include "registers/common/registerrules.h"
+#include "registers/common/wizardflow.h"
 
 #include <QDate>
 #include <QString>
@@ -82,16 +83,14 @@ enum class KorDelete { Done, ClosedMonth };
 KorDelete deleteKorRegister(db::Database &database, qint32 id);
 
 // The summary of the wizard before it creates a register.
-struct KorWizardSummary {
+struct KorWizardSummary : NumberingSummary {
     QString nazwa;
     QString rodzajText;
-    bool monthly = false;
-    bool numAuto = true;
-    bool numEdycja = false;
-    QString part2Code, part2Text, part3Code, part3Text;
-    QString text;
     QString departmentText;
 };
 QString BuildSummary(const KorWizardSummary &s);
+
+// The correspondence register's pages of a new register.
+WizardFlow korWizardFlow();
 
 }  // namespace kv::registers

@@ -31,16 +31,6 @@ namespace kv::registers {
 namespace {
 
 const QString kCaption = QStringLiteral("Zudidov rejestru korespondencji");
-const QString kNext = QStringLiteral(" Kliknij Dalej > aby przejść do następnej planszy.");
-const QString kStartTitle = QStringLiteral("Ten kreator pomoże Ci utworzyć nowy rejestr, modyfikować parametry istniejącego "
-                                           "rejestru lub usunąć rejestr.") + kNext;
-const QString kNewTitle = QStringLiteral("Wprowadź nazwę nowego rejestru korespondencji.") + kNext;
-const QString kContinuityTitle = QStringLiteral("Określ ciągłość numeracji dokumentów w rejestrze.") + kNext;
-const QString kFormTitle = QStringLiteral("Określ budowę numeru dokumentu.") + kNext;
-const QString kStartValuesTitle = QStringLiteral("Określ ustawienia początkowe dokumentu.") + kNext;
-const QString kDeleteTitle = QStringLiteral("Wybierz rejestr, który zostanie usunięty.") + kNext;
-const QString kEndTitle = QStringLiteral("Kliknij Zamknij aby zakończyć pracę kreatora.");
-
 const QString kRegisters = QStringLiteral("SELECT Indrko, nazwa FROM swrko ORDER BY nazwa");
 
 const QStringList kPages = {QStringLiteral("Start"),     QStringLiteral("Nowy"),      QStringLiteral("Dokumenty"),
@@ -141,18 +131,13 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent) : QDialog(pare
     // An incoming register is proposed; the kind rule follows the choice.
     m_rodzaj->setValue(QStringLiteral("O"));
     kindRule();
-    m_wstecz->hide();
-    showPage(QStringLiteral("Start"), kStartTitle);
+    applyMove({QStringLiteral("Start"), wizardStartTitle(), false, {}, {}});
 }
 
-void kreRejkor::showPage(const QString &page, const QString &title)
+void kreRejkor::applyMove(const WizardMove &move)
 {
-    m_page = page;
-    const QString box = page == u"SprawdzUsun" ? QStringLiteral("Sprawdz") : page;
-    m_pages->setCurrentIndex(int(kPages.indexOf(box)));
-    if (!title.isEmpty())
-        m_tytul->setText(title);
-    m_wstecz->setVisible(page != u"Start" && page != u"Koniec");
+    m_page = move.page;
+    applyWizardMove(this, {m_tytul, m_pages}, kPages, {m_wstecz, m_dalej, m_anuluj}, move);
 }
 
 void kreRejkor::kindRule()
@@ -207,57 +192,19 @@ void kreRejkor::cmdDalej_Click()
 {
     if (!checkPage())
         return;
-    ui::BusyCursor busy;
-    m_dalej->setFocus();
     const QString from = m_page;
-    if (from == u"Start") {
-        if (m_opNowy->isChecked()) {
-            showPage(QStringLiteral("Nowy"), kNewTitle);
-            m_nazwa->setFocus();
-        } else if (m_opModyfikuj->isChecked()) {
-            showPage(QStringLiteral("Modyfikuj"),
-                 QStringLiteral("Wybierz rejestr, którego parametry chcesz zmienić.") + kNext);
-            m_rejestrMod->setFocus();
-        } else {
-            showPage(QStringLiteral("Usun"), kDeleteTitle);
-            m_rejestrUsun->setFocus();
-        }
-    } else if (from == u"Nowy") {
-        showPage(QStringLiteral("Dokumenty"), QStringLiteral("Określ rodzaj rejestru.") + kNext);
-        m_rodzaj->setFocus();
-    } else if (from == u"Dokumenty") {
-        showPage(QStringLiteral("NumCiaglosc"), kContinuityTitle);
-    } else if (from == u"NumCiaglosc") {
-        showPage(QStringLiteral("NumSklad"), kFormTitle);
-        ShowNumberExamples();
-    } else if (from == u"NumSklad") {
-        showPage(QStringLiteral("Poczatkowe"), kStartValuesTitle);
-    } else if (from == u"Poczatkowe") {
-        showPage(QStringLiteral("Sprawdz"), QStringLiteral("Sprawdź ustawione parametry kreatora. Kliknij Utwórz aby utworzyć nowy "
-                                                       "rejestr korespondencji."));
-        m_dalej->setText(QStringLiteral("Utwórz"));
-        KorWizardSummary s;
-        s.nazwa = m_nazwa->text();
-        s.rodzajText = m_rodzaj->ItemText();
-        s.monthly = m_miesieczna->isChecked();
-        s.numAuto = m_numAuto->isChecked();
-        s.numEdycja = m_numEdycja->isChecked();
-        putNumberParts(*m_form, s);
-        s.departmentText = m_indkom->ItemText();
-        m_param->setPlainText(BuildSummary(s));
-    } else if (from == u"Usun") {
-        showPage(QStringLiteral("SprawdzUsun"), QStringLiteral("Sprawdź ustawione parametry kreatora. Kliknij Usuń aby usunąć rejestr "
-                                                           "korespondencji."));
-        m_dalej->setText(QStringLiteral("Usuń"));
-        m_param->setPlainText(BuildDeleteSummary(m_rejestrUsun->ItemText(), m_deleteCount));
-    } else if (from == u"Sprawdz") {
-        busy.restore();
+    if (from == u"Modyfikuj") {
+        modify();
+        return;
+    }
+    if (from == u"Sprawdz") {
         if (Utworz())
             finish(QStringLiteral("Rejestr o nazwie: ") + m_nazwa->text() +
                    QStringLiteral(" został poprawnie utworzony. Aby zmienić parametry rejestru wybierz z menu Narzędzia polecenie "
                                   "Parametry rejestru..."));
-    } else if (from == u"SprawdzUsun") {
-        busy.restore();
+        return;
+    }
+    if (from == u"SprawdzUsun") {
         const QString name = m_rejestrUsun->ItemText();
         if (UsunRejestr(m_rejestrUsun->Value().toInt(), m_deleteCount)) {
             finish(QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" został poprawnie usunięty. "));
@@ -270,34 +217,35 @@ void kreRejkor::cmdDalej_Click()
                         list->KarRefresh(false);
             }
         }
-    } else if (from == u"Modyfikuj") {
-        busy.restore();
-        modify();
+        return;
+    }
+    ui::BusyCursor busy;
+    m_dalej->setFocus();
+    const WizardStart choice = m_opNowy->isChecked()       ? WizardStart::New
+                               : m_opModyfikuj->isChecked() ? WizardStart::Modify
+                                                            : WizardStart::Delete;
+    applyMove(wizardNext(korWizardFlow(), from, choice));
+    if (m_page == u"NumSklad") {
+        ShowNumberExamples();
+    } else if (m_page == u"Sprawdz") {
+        KorWizardSummary s;
+        s.nazwa = m_nazwa->text();
+        s.rodzajText = m_rodzaj->ItemText();
+        putNumbering(s, *m_form, m_miesieczna->isChecked(), m_numAuto->isChecked(), m_numEdycja->isChecked());
+        s.departmentText = m_indkom->ItemText();
+        m_param->setPlainText(BuildSummary(s));
+    } else if (m_page == u"SprawdzUsun") {
+        m_param->setPlainText(BuildDeleteSummary(m_rejestrUsun->ItemText(), m_deleteCount));
     }
 }
 
 void kreRejkor::cmdWstecz_Click()
 {
+    const WizardMove move = wizardBack(korWizardFlow(), m_page);
+    if (move.page.isEmpty())
+        return;
     ui::BusyCursor busy;
-    const QString from = m_page;
-    if (from == u"Nowy" || from == u"Modyfikuj" || from == u"Usun") {
-        showPage(QStringLiteral("Start"), kStartTitle);
-    } else if (from == u"Dokumenty") {
-        showPage(QStringLiteral("Nowy"), kNewTitle);
-    } else if (from == u"NumCiaglosc") {
-        showPage(QStringLiteral("Dokumenty"), QStringLiteral("Wybierz rodzaj rejestru.") + kNext);
-        m_rodzaj->setFocus();
-    } else if (from == u"NumSklad") {
-        showPage(QStringLiteral("NumCiaglosc"), kContinuityTitle);
-    } else if (from == u"Poczatkowe") {
-        showPage(QStringLiteral("NumSklad"), kFormTitle);
-    } else if (from == u"Sprawdz") {
-        showPage(QStringLiteral("Poczatkowe"), kStartValuesTitle);
-        m_dalej->setText(QStringLiteral("Dalej >"));
-    } else if (from == u"SprawdzUsun") {
-        showPage(QStringLiteral("Usun"), kDeleteTitle);
-        m_dalej->setText(QStringLiteral("Dalej >"));
-    }
+    applyMove(move);
 }
 
 bool kreRejkor::Utworz()
@@ -361,7 +309,7 @@ bool kreRejkor::UsunRejestr(qint32 id, qint32 count)
 
 void kreRejkor::finish(const QString &text)
 {
-    showPage(QStringLiteral("Koniec"), kEndTitle);
+    applyMove({QStringLiteral("Koniec"), QStringLiteral("Kliknij Zamknij aby zakończyć pracę kreatora."), false, {}, {}});
     showWizardEnd({m_wstecz, m_dalej, m_anuluj}, m_koniec, text);
 }
 

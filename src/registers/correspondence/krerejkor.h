@@ -55,7 +55,7 @@ public:
     void ShowNumberExamples();
 
 private:
-    void showPage(const QString &page, const QString &title);
+    void applyMove(const WizardMove &move);
     void kindRule();
     bool checkPage();
     bool Utworz();

@@ -5,6 +5,7 @@
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvupdown.h"
 #include "platform/ui/dialogs.h"
+#include "registers/common/wizardflow.h"
 #include "registers/numberform/numberform.h"
 #include "shell/numbering.h"
 
@@ -231,6 +232,21 @@ controls::DrvCombo *addWizardRegisterPage(QStackedWidget *pages, RegisterChoice 
                               p));
     l->addStretch();
     return combo;
+}
+
+void applyWizardMove(QWidget *wizard, const WizardFrame &frame, const QStringList &pages, const WizardButtons &buttons,
+                     const WizardMove &move)
+{
+    if (move.page.isEmpty())
+        return;
+    frame.pages->setCurrentIndex(int(pages.indexOf(move.page == u"SprawdzUsun" ? QStringLiteral("Sprawdz") : move.page)));
+    frame.tytul->setText(move.title);
+    buttons.wstecz->setVisible(move.backShown);
+    if (!move.nextCaption.isEmpty())
+        buttons.dalej->setText(move.nextCaption);
+    if (!move.focus.isEmpty())
+        if (auto *target = wizard->findChild<QWidget *>(move.focus))
+            target->setFocus();
 }
 
 bool wizardRegisterChosen(controls::DrvCombo &choice, ui::DialogService &dialogs, const QString &title)

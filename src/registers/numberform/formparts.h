@@ -3,6 +3,7 @@
 // Small pieces the register dialogs and wizards of every kind build their pages from.
 
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -122,6 +123,13 @@ QPlainTextEdit *addWizardTextPage(QStackedWidget *pages, const QString &pageName
 enum class RegisterChoice { Modify, Delete };
 controls::DrvCombo *addWizardRegisterPage(QStackedWidget *pages, RegisterChoice choice, const QString &registersSql,
                                           const QString &slownik, db::Database *database);
+
+// Shows the move's page (`pages` names the stack's pages in order; "SprawdzUsun" shows the page of
+// "Sprawdz"), its title, Back, the caption of Next and the focus on the named control. Nothing
+// for an empty move.
+struct WizardMove;
+void applyWizardMove(QWidget *wizard, const WizardFrame &frame, const QStringList &pages, const WizardButtons &buttons,
+                     const WizardMove &move);
 
 // ---- register wizards' checks ----
 

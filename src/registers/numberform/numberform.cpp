@@ -101,6 +101,18 @@ void NumberForm::setEditable(bool editable, const QString &readOnlyBackground)
         lists::ControlEnable(*w, editable, readOnlyBackground);
 }
 
+void putNumbering(NumberingSummary &s, const NumberForm &form, bool monthly, bool numAuto, bool numEdycja)
+{
+    s.monthly = monthly;
+    s.numAuto = numAuto;
+    s.numEdycja = numEdycja;
+    s.part2Code = code(*form.part2());
+    s.part2Text = form.part2()->ItemText();
+    s.part3Code = code(*form.part3());
+    s.part3Text = form.part3()->ItemText();
+    s.text = form.text()->text();
+}
+
 void NumberForm::unlockCutText(const QString &readOnlyBackground)
 {
     const QString t = m_text->text();

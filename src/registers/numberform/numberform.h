@@ -3,11 +3,16 @@
 // The frame "Postać numeru": the fixed first part "Numer", two date parts and a free text of at
 // most five characters, joined into a register's number template and split back from one.
 
-#include "platform/controls/drvcombo.h"
+#include "registers/common/registerrules.h"
 
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QString>
+
+class QLineEdit;
+
+namespace kv::controls {
+class DrvCombo;
+}
 
 namespace kv::registers {
 
@@ -48,14 +53,8 @@ private:
     QLineEdit *m_text = nullptr;
 };
 
-// Puts the form's date parts (code and shown text) and its text into a wizard's summary.
-template <typename Summary> void putNumberParts(const NumberForm &form, Summary &s)
-{
-    s.part2Code = form.part2()->Value().toString();
-    s.part2Text = form.part2()->ItemText();
-    s.part3Code = form.part3()->Value().toString();
-    s.part3Text = form.part3()->ItemText();
-    s.text = form.text()->text();
-}
+// Puts the numbering into a wizard's summary: the continuity, the automatic numbering, the
+// editing of numbers and the form's date parts (code and shown text) and text.
+void putNumbering(NumberingSummary &s, const NumberForm &form, bool monthly, bool numAuto, bool numEdycja);
 
 }  // namespace kv::registers

@@ -34,14 +34,6 @@ namespace kv::registers {
 namespace {
 
 const QString kCaption = QStringLiteral("Zudidov rejestru dokumentów innych");
-const QString kNext = QStringLiteral(" Kliknij Dalej > aby przejść do następnej planszy.");
-const QString kStartTitle = QStringLiteral("Ten kreator pomoże Ci utworzyć nowy rejestr, modyfikować parametry istniejącego "
-                                           "rejestru lub usunąć rejestr.") + kNext;
-const QString kContinuityTitle = QStringLiteral("Określ ciągłość numeracji dokumentów w rejestrze.") + kNext;
-const QString kFormTitle = QStringLiteral("Określ budowę numeru dokumentu.") + kNext;
-const QString kStartValuesTitle = QStringLiteral("Określ ustawienia początkowe dokumentu.") + kNext;
-const QString kDeleteTitle = QStringLiteral("Wybierz rejestr, który zostanie usunięty.") + kNext;
-
 // The pages in the order of the stack; "SprawdzUsun" shares the check page.
 const QStringList kPages = {QStringLiteral("Start"),     QStringLiteral("Nowy"),       QStringLiteral("Dokumenty"),
                             QStringLiteral("NumCiaglosc"), QStringLiteral("NumSklad"), QStringLiteral("Poczatkowe"),
@@ -82,7 +74,7 @@ kreRejupo::kreRejupo(UpoServices services, QWidget *parent) : QDialog(parent), m
     fraSposob->part2()->setValue(QStringLiteral("/Miesiąc"));
     fraSposob->part3()->setValue(QStringLiteral("/Rok[2]"));
     cmbRodzaj->setValue(QStringLiteral("I"));
-    showPage(QStringLiteral("Start"), kStartTitle, false);
+    applyMove({QStringLiteral("Start"), wizardStartTitle(), false, {}, {}});
 }
 
 void kreRejupo::showEvent(QShowEvent *event)
@@ -200,13 +192,10 @@ void kreRejupo::fillStartTemplates()
     cmbIndszu->setValue(QVariant());
 }
 
-void kreRejupo::showPage(const QString &page, const QString &title, bool back)
+void kreRejupo::applyMove(const WizardMove &move)
 {
-    m_page = page;
-    const QString box = page == u"SprawdzUsun" ? QStringLiteral("Sprawdz") : page;
-    m_pages->setCurrentIndex(int(kPages.indexOf(box)));
-    labTytul->setText(title);
-    cmdWstecz->setVisible(back);
+    m_page = move.page;
+    applyWizardMove(this, {labTytul, m_pages}, kPages, {cmdWstecz, cmdDalej, cmdAnuluj}, move);
 }
 
 void kreRejupo::ShowNumberExamples()
@@ -252,92 +241,54 @@ void kreRejupo::cmdDalej_Click()
 {
     if (!checkPage())
         return;
-    ui::BusyCursor busy;
-    cmdDalej->setFocus();
     const QString from = m_page;
-    if (from == u"Start") {
-        if (opNowy->isChecked()) {
-            showPage(QStringLiteral("Nowy"), QStringLiteral("Wprowadź nazwę nowego rejestru dokumentów innych.") + kNext);
-            txtNazwa->setFocus();
-        } else if (opModyfikuj->isChecked()) {
-            showPage(QStringLiteral("Modyfikuj"), QStringLiteral("Wybierz rejestr, którego parametry chcesz zmienić.") + kNext);
-            cmbRejestrMod->setFocus();
-        } else {
-            showPage(QStringLiteral("Usun"), kDeleteTitle);
-            cmbRejestrUsun->setFocus();
-        }
-    } else if (from == u"Nowy") {
-        showPage(QStringLiteral("Dokumenty"), QStringLiteral("Zaznacz dokumenty, które będzie zawierał rejestr.") + kNext);
-        cmbRodzaj->setFocus();
-    } else if (from == u"Dokumenty") {
-        showPage(QStringLiteral("NumCiaglosc"), kContinuityTitle);
-    } else if (from == u"NumCiaglosc") {
-        showPage(QStringLiteral("NumSklad"), kFormTitle);
-        ShowNumberExamples();
-    } else if (from == u"NumSklad") {
-        showPage(QStringLiteral("Poczatkowe"), kStartValuesTitle);
-    } else if (from == u"Poczatkowe") {
-        showPage(QStringLiteral("Sprawdz"),
-                 QStringLiteral("Sprawdź ustawione parametry kreatora. Kliknij Utwórz aby utworzyć nowy rejestr upoważnień."));
-        cmdDalej->setText(QStringLiteral("Utwórz"));
-        UpoWizardSummary s;
-        s.nazwa = txtNazwa->text();
-        s.rodzajText = cmbRodzaj->ItemText();
-        s.dokumenty = lstDokumenty->Value();
-        s.monthly = obNumMiesieczna->isChecked();
-        s.numAuto = cbNumAuto->isChecked();
-        s.numEdycja = cbNumEdycja->isChecked();
-        putNumberParts(*fraSposob, s);
-        txtParam->setPlainText(BuildUpoSummary(s));
-    } else if (from == u"Usun") {
-        showPage(QStringLiteral("SprawdzUsun"),
-                 QStringLiteral("Sprawdź ustawione parametry kreatora. Kliknij Usuń aby usunąć rejestr upoważnień."));
-        cmdDalej->setText(QStringLiteral("Usuń"));
-        txtParam->setPlainText(BuildDeleteSummary(cmbRejestrUsun->ItemText(), m_deleteCount));
-    } else if (from == u"Sprawdz") {
-        busy.restore();
+    if (from == u"Modyfikuj") {
+        modify();
+        return;
+    }
+    if (from == u"Sprawdz") {
         if (Utworz())
             finish(QStringLiteral("Rejestr o nazwie: ") + txtNazwa->text() +
                    QStringLiteral(" został poprawnie utworzony. Aby zmienić parametry rejestru wybierz z menu Narzędzia polecenie "
                                   "Parametry rejestru..."));
-    } else if (from == u"SprawdzUsun") {
-        busy.restore();
+        return;
+    }
+    if (from == u"SprawdzUsun") {
         const QString name = cmbRejestrUsun->ItemText();
         const qint32 id = cmbRejestrUsun->Value().toInt();
         if (UsunRejestr(id)) {
             finish(QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" został poprawnie usunięty. "));
             afterDelete(id);
         }
-    } else if (from == u"Modyfikuj") {
-        busy.restore();
-        modify();
+        return;
+    }
+    ui::BusyCursor busy;
+    cmdDalej->setFocus();
+    const WizardStart choice = opNowy->isChecked()       ? WizardStart::New
+                               : opModyfikuj->isChecked() ? WizardStart::Modify
+                                                          : WizardStart::Delete;
+    applyMove(wizardNext(upoWizardFlow(), from, choice));
+    if (m_page == u"NumSklad") {
+        ShowNumberExamples();
+    } else if (m_page == u"Sprawdz") {
+        UpoWizardSummary s;
+        s.nazwa = txtNazwa->text();
+        s.rodzajText = cmbRodzaj->ItemText();
+        s.dokumenty = lstDokumenty->Value();
+        putNumbering(s, *fraSposob, obNumMiesieczna->isChecked(), cbNumAuto->isChecked(), cbNumEdycja->isChecked());
+        txtParam->setPlainText(BuildUpoSummary(s));
+    } else if (m_page == u"SprawdzUsun") {
+        txtParam->setPlainText(BuildDeleteSummary(cmbRejestrUsun->ItemText(), m_deleteCount));
     }
 }
 
 void kreRejupo::cmdWstecz_Click()
 {
+    const WizardMove move = wizardBack(upoWizardFlow(), m_page);
+    if (move.page.isEmpty())
+        return;
     ui::BusyCursor busy;
-    const QString from = m_page;
-    if (from == u"Nowy" || from == u"Modyfikuj" || from == u"Usun") {
-        showPage(QStringLiteral("Start"), kStartTitle, false);
-    } else if (from == u"Dokumenty") {
-        showPage(QStringLiteral("Nowy"),
-                 QStringLiteral("Ten kreator pomoże Ci utworzyć nowy rejestr upoważnień. Wprowadź nazwę rejestru.") + kNext, false);
-    } else if (from == u"NumCiaglosc") {
-        showPage(QStringLiteral("Dokumenty"),
-                 QStringLiteral("Wybierz rodzaj rejestru oraz zaznacz dokumenty, które będzie zawierał rejestr.") + kNext);
-        cmbRodzaj->setFocus();
-    } else if (from == u"NumSklad") {
-        showPage(QStringLiteral("NumCiaglosc"), kContinuityTitle);
-    } else if (from == u"Poczatkowe") {
-        showPage(QStringLiteral("NumSklad"), kFormTitle);
-    } else if (from == u"Sprawdz") {
-        showPage(QStringLiteral("Poczatkowe"), kStartValuesTitle);
-        cmdDalej->setText(QStringLiteral("Dalej >"));
-    } else if (from == u"SprawdzUsun") {
-        showPage(QStringLiteral("Usun"), kDeleteTitle);
-        cmdDalej->setText(QStringLiteral("Dalej >"));
-    }
+    applyMove(move);
 }
 
 bool kreRejupo::Utworz()
@@ -410,8 +361,10 @@ void kreRejupo::afterDelete(qint32 id)
 
 void kreRejupo::finish(const QString &text)
 {
-    showPage(m_page, QStringLiteral("Kliknij Zamknij aby zakończyć pracę kreatora."), false);
-    m_pages->setCurrentIndex(int(kPages.indexOf(QStringLiteral("Koniec"))));
+    // The page stays what it was: Next, hidden, has nothing more to do.
+    const QString page = m_page;
+    applyMove({QStringLiteral("Koniec"), QStringLiteral("Kliknij Zamknij aby zakończyć pracę kreatora."), false, {}, {}});
+    m_page = page;
     showWizardEnd({cmdWstecz, cmdDalej, cmdAnuluj}, txtKoniec, text);
 }
 

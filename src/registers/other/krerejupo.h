@@ -4,6 +4,7 @@
 // one over to its parameters dialog, or deletes one with its documents. Modeless; every use of
 // the command opens a window of its own.
 
+#include "registers/common/wizardflow.h"
 #include "registers/other/upowindows_services.h"
 
 #include <QDialog>
@@ -70,7 +71,7 @@ protected:
 
 private:
     void build();
-    void showPage(const QString &page, const QString &title, bool back = true);
+    void applyMove(const WizardMove &move);
     bool checkPage();
     void fillStartTemplates();
     bool Utworz();

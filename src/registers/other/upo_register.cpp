@@ -178,24 +178,28 @@ UpoDelete deleteUpoRegister(db::Database &database, qint32 id, qint32 *deleted)
 
 QString BuildUpoSummary(const UpoWizardSummary &s)
 {
-    const auto yesNoText = [](bool b) { return b ? QStringLiteral("Tak") : QStringLiteral("Nie"); };
-    QString form = QStringLiteral("Postać numeru: Numer");
-    if (!s.part2Code.isEmpty())
-        form += u'/' + s.part2Text;
-    if (!s.part3Code.isEmpty())
-        form += u'/' + s.part3Text;
-    if (!s.text.isEmpty())
-        form += u'/' + s.text;
-    return QStringList{
-        QStringLiteral("Nazwa rejestru: ") + s.nazwa,
-        QStringLiteral("Rodzaj rejestru: ") + s.rodzajText,
-        QStringLiteral("Dokumenty: ") + s.dokumenty,
-        QStringLiteral("Ciągłość numeracji: ") + (s.monthly ? QStringLiteral("Miesięczna") : QStringLiteral("Roczna")),
-        QStringLiteral("Numeruj automatycznie: ") + yesNoText(s.numAuto),
-        QStringLiteral("Edycja numeru: ") + yesNoText(s.numEdycja),
-        form,
-    }
+    return (QStringList{QStringLiteral("Nazwa rejestru: ") + s.nazwa, QStringLiteral("Rodzaj rejestru: ") + s.rodzajText,
+                        QStringLiteral("Dokumenty: ") + s.dokumenty} +
+            numberingSummaryLines(s, QStringLiteral("Numer")))
         .join(QStringLiteral("\r\n"));
+}
+
+WizardFlow upoWizardFlow()
+{
+    const QString hint = wizardNextHint();
+    WizardStep name;
+    name.page = QStringLiteral("Nowy");
+    name.title = QStringLiteral("Wprowadź nazwę nowego rejestru dokumentów innych.") + hint;
+    name.focus = QStringLiteral("txtNazwa");
+    name.backTitle = QStringLiteral("Ten kreator pomoże Ci utworzyć nowy rejestr upoważnień. Wprowadź nazwę rejestru.") + hint;
+    name.backShown = false;
+    WizardStep kinds;
+    kinds.page = QStringLiteral("Dokumenty");
+    kinds.title = QStringLiteral("Zaznacz dokumenty, które będzie zawierał rejestr.") + hint;
+    kinds.focus = QStringLiteral("cmbRodzaj");
+    kinds.backTitle = QStringLiteral("Wybierz rodzaj rejestru oraz zaznacz dokumenty, które będzie zawierał rejestr.") + hint;
+    kinds.backFocus = kinds.focus;
+    return {QList<WizardStep>{name, kinds} + wizardNumberingSteps(), QStringLiteral("upoważnień")};
 }
 
 }  // namespace kv::registers

@@ -6,6 +6,8 @@
 // widgets here.
 
 #include "lists/records.h"
+#include "registers/common/registerrules.h"
+#include "registers/common/wizardflow.h"
 
 #include <QString>
 #include <QVariant>
@@ -88,16 +90,14 @@ enum class UpoDelete { Done, ClosedMonth };
 UpoDelete deleteUpoRegister(db::Database &database, qint32 id, qint32 *deleted = nullptr);
 
 // The summary of the wizard before it creates a register.
-struct UpoWizardSummary {
+struct UpoWizardSummary : NumberingSummary {
     QString nazwa;
     QString rodzajText;
     QString dokumenty;
-    bool monthly = false;
-    bool numAuto = true;
-    bool numEdycja = false;
-    QString part2Code, part2Text, part3Code, part3Text;
-    QString text;
 };
 QString BuildUpoSummary(const UpoWizardSummary &s);
+
+// The other-documents register's pages of a new register.
+WizardFlow upoWizardFlow();
 
 }  // namespace kv::registers

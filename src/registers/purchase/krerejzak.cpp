@@ -165,18 +165,10 @@ void kreRejzak::info(const QString &text)
     m_services.dialogs->message(text, m_services.title, ui::Buttons::Ok, ui::Icon::Information);
 }
 
-void kreRejzak::applyMove(const ZakWizardMove &move)
+void kreRejzak::applyMove(const WizardMove &move)
 {
     m_page = move.page;
-    const QString box = m_page == u"SprawdzUsun" ? QStringLiteral("Sprawdz") : m_page;
-    m_pages->setCurrentIndex(int(kPages.indexOf(box)));
-    m_tytul->setText(move.title);
-    m_wstecz->setVisible(move.backShown);
-    if (!move.nextCaption.isEmpty())
-        m_dalej->setText(move.nextCaption);
-    if (!move.focus.isEmpty())
-        if (auto *target = findChild<QWidget *>(move.focus))
-            target->setFocus();
+    applyWizardMove(this, {m_tytul, m_pages}, kPages, {m_wstecz, m_dalej, m_anuluj}, move);
 }
 
 void kreRejzak::kindRule()
@@ -290,10 +282,7 @@ void kreRejzak::cmdDalej_Click()
         ZakWizardSummary s;
         s.nazwa = m_nazwa->text();
         s.dokumenty = m_dokumenty->Value();
-        s.monthly = m_miesieczna->isChecked();
-        s.numAuto = m_numAuto->isChecked();
-        s.numEdycja = m_numEdycja->isChecked();
-        putNumberParts(*m_form, s);
+        putNumbering(s, *m_form, m_miesieczna->isChecked(), m_numAuto->isChecked(), m_numEdycja->isChecked());
         s.rodzaj = m_rodzaj->Value().toString();
         s.stawkiVAT = m_stawkiVAT->isChecked();
         s.termin = m_termin->isChecked();

@@ -27,7 +27,7 @@ class DrvUpDown;
 namespace kv::registers {
 
 class NumberForm;
-struct ZakWizardMove;
+struct WizardMove;
 
 class kreRejzak : public QDialog {
 public:
@@ -62,7 +62,7 @@ public:
     QPushButton *cancelButton() const { return m_anuluj; }
 
 private:
-    void applyMove(const ZakWizardMove &move);
+    void applyMove(const WizardMove &move);
     void kindRule();
     void fillStartDocuments();
     bool checkPage();

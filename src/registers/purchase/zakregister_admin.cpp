@@ -16,7 +16,6 @@ QVariant idOrNull(const QVariant &v) { return v.isNull() || v.toString().isEmpty
 
 const QString kTable = QStringLiteral("swrza");
 const QString kKey = QStringLiteral("Indrza");
-const QString kNext = QStringLiteral(" Kliknij Dalej > aby przejść do następnej planszy.");
 
 const QString kSelect = QStringLiteral(
     "SELECT Indrza, nazwa, rodzaj, Dokumenty, Roboczy, StawkiVAT, termin, wyroznik, wyroznik2, Zatwierdzanie, Indwal, "
@@ -159,100 +158,42 @@ ZakKindRule zakKindRule(const QString &rodzaj)
 
 QString BuildSummary(const ZakWizardSummary &s)
 {
-    const auto state = [](bool b) { return b ? QStringLiteral("Tak") : QStringLiteral("Nie"); };
-    QString form = QStringLiteral("Postać numeru: Numer/Numer");
-    if (!s.part2Code.isEmpty())
-        form += u'/' + s.part2Text;
-    if (!s.part3Code.isEmpty())
-        form += u'/' + s.part3Text;
-    if (!s.text.isEmpty())
-        form += u'/' + s.text;
-    return QStringList{
-        QStringLiteral("Nazwa rejestru: ") + s.nazwa,
-        QStringLiteral("Dokumenty: ") + s.dokumenty,
-        QStringLiteral("Ciągłość numeracji: ") + (s.monthly ? QStringLiteral("Miesięczna") : QStringLiteral("Roczna")),
-        QStringLiteral("Numeruj automatycznie: ") + state(s.numAuto),
-        QStringLiteral("Edycja numeru: ") + state(s.numEdycja),
-        form,
-        QStringLiteral("Rodzaj rejestru: ") + s.rodzaj,
-        QStringLiteral("Stawki VAT: ") + state(s.stawkiVAT),
-        QStringLiteral("Termin płatności: ") + state(s.termin),
-        QStringLiteral("Wstępna dekretacja: ") + state(s.wyroznik),
-        QStringLiteral("Zatwierdzanie: ") + state(s.zatwierdzanie),
-    }
+    return (QStringList{QStringLiteral("Nazwa rejestru: ") + s.nazwa, QStringLiteral("Dokumenty: ") + s.dokumenty} +
+            numberingSummaryLines(s, QStringLiteral("Numer/Numer")) +
+            QStringList{QStringLiteral("Rodzaj rejestru: ") + s.rodzaj, QStringLiteral("Stawki VAT: ") + yesNoText(s.stawkiVAT),
+                        QStringLiteral("Termin płatności: ") + yesNoText(s.termin),
+                        QStringLiteral("Wstępna dekretacja: ") + yesNoText(s.wyroznik),
+                        QStringLiteral("Zatwierdzanie: ") + yesNoText(s.zatwierdzanie)})
         .join(QStringLiteral("\r\n"));
 }
 
-QString zakWizardStartTitle()
+QString zakWizardStartTitle() { return wizardStartTitle(); }
+
+WizardFlow zakWizardFlow()
 {
-    return QStringLiteral("Ten kreator pomoże Ci utworzyć nowy rejestr, modyfikować parametry istniejącego rejestru lub usunąć "
-                          "rejestr.") +
-           kNext;
+    const QString hint = wizardNextHint();
+    const QString documents = QStringLiteral("Zaznacz dokumenty, które będzie zawierał rejestr.") + hint;
+    WizardStep name;
+    name.page = QStringLiteral("Nowy");
+    name.title = QStringLiteral("Wprowadź nazwę nowego rejestru dokumentu zakupu.") + hint;
+    name.focus = QStringLiteral("txtNazwa");
+    name.backTitle = QStringLiteral("Ten kreator pomoże Ci utworzyć nowy rejestr dokumentów zakupu. Wprowadź nazwę rejestru.") + hint;
+    name.backShown = false;
+    WizardStep kinds;
+    kinds.page = QStringLiteral("Dokumenty");
+    kinds.title = documents;
+    kinds.focus = QStringLiteral("lstDokumenty");
+    kinds.backFocus = kinds.focus;
+    WizardStep kind;
+    kind.page = QStringLiteral("Rodzaj");
+    kind.title = QStringLiteral("Wybierz walutę, określ rodzaj rejestru.") + hint;
+    kind.backTitle = QStringLiteral("Określ rodzaj rejestru.") + hint;
+    kind.backNextCaption = QStringLiteral("Dalej >");
+    return {QList<WizardStep>{name, kinds, kind} + wizardNumberingSteps(), QStringLiteral("dokumentów zakupu")};
 }
 
-ZakWizardMove zakWizardNext(const QString &page, ZakStartChoice choice)
-{
-    const QString documents = QStringLiteral("Zaznacz dokumenty, które będzie zawierał rejestr.") + kNext;
-    if (page == u"Start") {
-        switch (choice) {
-        case ZakStartChoice::New:
-            return {QStringLiteral("Nowy"), QStringLiteral("Wprowadź nazwę nowego rejestru dokumentu zakupu.") + kNext, true, {},
-                    QStringLiteral("txtNazwa")};
-        case ZakStartChoice::Modify:
-            return {QStringLiteral("Modyfikuj"), QStringLiteral("Wybierz rejestr, którego parametry chcesz zmienić.") + kNext, true,
-                    {}, QStringLiteral("cmbRejestrMod")};
-        case ZakStartChoice::Delete:
-            return {QStringLiteral("Usun"), QStringLiteral("Wybierz rejestr, który zostanie usunięty.") + kNext, true, {},
-                    QStringLiteral("cmbRejestrUsun")};
-        }
-    }
-    if (page == u"Nowy")
-        return {QStringLiteral("Dokumenty"), documents, true, {}, QStringLiteral("lstDokumenty")};
-    if (page == u"Dokumenty")
-        return {QStringLiteral("Rodzaj"), QStringLiteral("Wybierz walutę, określ rodzaj rejestru.") + kNext, true, {}, {}};
-    if (page == u"Rodzaj")
-        return {QStringLiteral("NumCiaglosc"), QStringLiteral("Określ ciągłość numeracji dokumentów w rejestrze.") + kNext, true,
-                {}, {}};
-    if (page == u"NumCiaglosc")
-        return {QStringLiteral("NumSklad"), QStringLiteral("Określ budowę numeru dokumentu.") + kNext, true, {}, {}};
-    if (page == u"NumSklad")
-        return {QStringLiteral("Poczatkowe"), QStringLiteral("Określ ustawienia początkowe dokumentu.") + kNext, true, {}, {}};
-    if (page == u"Poczatkowe")
-        return {QStringLiteral("Sprawdz"),
-                QStringLiteral("Sprawdź ustawione parametry kreatora. Kliknij Utwórz aby utworzyć nowy rejestr dokumentów zakupu."),
-                true, QStringLiteral("Utwórz"), {}};
-    if (page == u"Usun")
-        return {QStringLiteral("SprawdzUsun"),
-                QStringLiteral("Sprawdź ustawione parametry kreatora. Kliknij Usuń aby usunąć rejestr dokumentów zakupu."), true,
-                QStringLiteral("Usuń"), {}};
-    return {};
-}
+ZakWizardMove zakWizardNext(const QString &page, ZakStartChoice choice) { return wizardNext(zakWizardFlow(), page, choice); }
 
-ZakWizardMove zakWizardBack(const QString &page)
-{
-    if (page == u"Nowy" || page == u"Modyfikuj" || page == u"Usun")
-        return {QStringLiteral("Start"), zakWizardStartTitle(), false, {}, {}};
-    if (page == u"Dokumenty")
-        return {QStringLiteral("Nowy"),
-                QStringLiteral("Ten kreator pomoże Ci utworzyć nowy rejestr dokumentów zakupu. Wprowadź nazwę rejestru.") + kNext,
-                false, {}, {}};
-    if (page == u"Rodzaj")
-        return {QStringLiteral("Dokumenty"), QStringLiteral("Zaznacz dokumenty, które będzie zawierał rejestr.") + kNext, true, {},
-                QStringLiteral("lstDokumenty")};
-    if (page == u"NumCiaglosc")
-        return {QStringLiteral("Rodzaj"), QStringLiteral("Określ rodzaj rejestru.") + kNext, true, QStringLiteral("Dalej >"), {}};
-    if (page == u"NumSklad")
-        return {QStringLiteral("NumCiaglosc"), QStringLiteral("Określ ciągłość numeracji dokumentów w rejestrze.") + kNext, true,
-                {}, {}};
-    if (page == u"Poczatkowe")
-        return {QStringLiteral("NumSklad"), QStringLiteral("Określ budowę numeru dokumentu.") + kNext, true, {}, {}};
-    if (page == u"Sprawdz")
-        return {QStringLiteral("Poczatkowe"), QStringLiteral("Określ ustawienia początkowe dokumentu.") + kNext, true,
-                QStringLiteral("Dalej >"), {}};
-    if (page == u"SprawdzUsun")
-        return {QStringLiteral("Usun"), QStringLiteral("Wybierz rejestr, który zostanie usunięty.") + kNext, true,
-                QStringLiteral("Dalej >"), {}};
-    return {};
-}
+ZakWizardMove zakWizardBack(const QString &page) { return wizardBack(zakWizardFlow(), page); }
 
 }  // namespace kv::registers

@@ -7,6 +7,7 @@
 
 #include "lists/records.h"
 #include "registers/common/registerrules.h"
+#include "registers/common/wizardflow.h"
 
 #include <QString>
 #include <QVariant>
@@ -96,14 +97,9 @@ struct ZakKindRule {
 ZakKindRule zakKindRule(const QString &rodzaj);
 
 // The summary of the wizard before it creates a register.
-struct ZakWizardSummary {
+struct ZakWizardSummary : NumberingSummary {
     QString nazwa;
     QString dokumenty;
-    bool monthly = false;
-    bool numAuto = true;
-    bool numEdycja = false;
-    QString part2Code, part2Text, part3Code, part3Text;
-    QString text;
     QString rodzaj;
     bool stawkiVAT = false;
     bool termin = false;
@@ -113,14 +109,10 @@ struct ZakWizardSummary {
 QString BuildSummary(const ZakWizardSummary &s);
 
 // The wizard's pages and its moves by Next and Back.
-enum class ZakStartChoice { New, Modify, Delete };
-struct ZakWizardMove {
-    QString page;             // the page shown after the move; empty when the move leaves the pages
-    QString title;            // the title line
-    bool backShown = true;    // the Back button
-    QString nextCaption;      // the Next button's new caption; empty when it keeps its caption
-    QString focus;            // the control that takes the focus, by name; empty for none
-};
+using ZakStartChoice = WizardStart;
+using ZakWizardMove = WizardMove;
+// The purchase register's pages of a new register.
+WizardFlow zakWizardFlow();
 // The move by Next from `page` once its check has passed. "Modyfikuj", "Sprawdz" and
 // "SprawdzUsun" leave to the hand-over, the creation and the deletion: their move is empty.
 ZakWizardMove zakWizardNext(const QString &page, ZakStartChoice choice);
