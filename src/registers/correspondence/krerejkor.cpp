@@ -40,7 +40,8 @@ const QStringList kPages = {QStringLiteral("Start"),     QStringLiteral("Nowy"),
 
 }  // namespace
 
-kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent) : QDialog(parent), m_services(std::move(services))
+kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent)
+    : RegisterWizard(korWizardFlow(), kPages, parent), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("kreRejkor"));
     setWindowTitle(kCaption);
@@ -117,9 +118,6 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent) : QDialog(pare
     m_anuluj = buttons.anuluj;
     resize(560, 380);
 
-    connect(m_dalej, &QPushButton::clicked, this, [this] { cmdDalej_Click(); });
-    connect(m_wstecz, &QPushButton::clicked, this, [this] { cmdWstecz_Click(); });
-    connect(m_anuluj, &QPushButton::clicked, this, &QWidget::close);
     connect(m_rodzaj, &controls::DrvCombo::valueChanged, this, [this] { kindRule(); });
     connect(m_form, &NumberForm::changed, this, [this] { ShowNumberExamples(); });
 
@@ -131,13 +129,7 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent) : QDialog(pare
     // An incoming register is proposed; the kind rule follows the choice.
     m_rodzaj->setValue(QStringLiteral("O"));
     kindRule();
-    applyMove({QStringLiteral("Start"), wizardStartTitle(), false, {}, {}});
-}
-
-void kreRejkor::applyMove(const WizardMove &move)
-{
-    m_page = move.page;
-    applyWizardMove(this, {m_tytul, m_pages}, kPages, {m_wstecz, m_dalej, m_anuluj}, move);
+    setParts(frame, buttons, start);
 }
 
 void kreRejkor::kindRule()
@@ -188,43 +180,32 @@ bool kreRejkor::checkPage()
     return true;
 }
 
-void kreRejkor::cmdDalej_Click()
+void kreRejkor::createRegister()
 {
-    if (!checkPage())
+    if (Utworz())
+        finishPages(m_koniec, QStringLiteral("Rejestr o nazwie: ") + m_nazwa->text() +
+                                  QStringLiteral(" został poprawnie utworzony. Aby zmienić parametry rejestru wybierz z menu "
+                                                 "Narzędzia polecenie Parametry rejestru..."));
+}
+
+void kreRejkor::deleteRegister()
+{
+    const QString name = m_rejestrUsun->ItemText();
+    if (!UsunRejestr(m_rejestrUsun->Value().toInt(), m_deleteCount))
         return;
-    const QString from = m_page;
-    if (from == u"Modyfikuj") {
-        modify();
-        return;
+    finishPages(m_koniec, QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" został poprawnie usunięty. "));
+    if (m_services.registersWritten)
+        m_services.registersWritten();
+    if (m_services.state) {
+        m_services.state->OdczytKorRejestr();
+        if (m_services.windows)
+            if (auto *list = m_services.windows->findAs<shell::Kartoteka>(QStringLiteral("karKVKOR")))
+                list->KarRefresh(false);
     }
-    if (from == u"Sprawdz") {
-        if (Utworz())
-            finish(QStringLiteral("Rejestr o nazwie: ") + m_nazwa->text() +
-                   QStringLiteral(" został poprawnie utworzony. Aby zmienić parametry rejestru wybierz z menu Narzędzia polecenie "
-                                  "Parametry rejestru..."));
-        return;
-    }
-    if (from == u"SprawdzUsun") {
-        const QString name = m_rejestrUsun->ItemText();
-        if (UsunRejestr(m_rejestrUsun->Value().toInt(), m_deleteCount)) {
-            finish(QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" został poprawnie usunięty. "));
-            if (m_services.registersWritten)
-                m_services.registersWritten();
-            if (m_services.state) {
-                m_services.state->OdczytKorRejestr();
-                if (m_services.windows)
-                    if (auto *list = m_services.windows->findAs<shell::Kartoteka>(QStringLiteral("karKVKOR")))
-                        list->KarRefresh(false);
-            }
-        }
-        return;
-    }
-    ui::BusyCursor busy;
-    m_dalej->setFocus();
-    const WizardStart choice = m_opNowy->isChecked()       ? WizardStart::New
-                               : m_opModyfikuj->isChecked() ? WizardStart::Modify
-                                                            : WizardStart::Delete;
-    applyMove(wizardNext(korWizardFlow(), from, choice));
+}
+
+void kreRejkor::pageReached()
+{
     if (m_page == u"NumSklad") {
         ShowNumberExamples();
     } else if (m_page == u"Sprawdz") {
@@ -237,15 +218,6 @@ void kreRejkor::cmdDalej_Click()
     } else if (m_page == u"SprawdzUsun") {
         m_param->setPlainText(BuildDeleteSummary(m_rejestrUsun->ItemText(), m_deleteCount));
     }
-}
-
-void kreRejkor::cmdWstecz_Click()
-{
-    const WizardMove move = wizardBack(korWizardFlow(), m_page);
-    if (move.page.isEmpty())
-        return;
-    ui::BusyCursor busy;
-    applyMove(move);
 }
 
 bool kreRejkor::Utworz()
@@ -305,12 +277,6 @@ bool kreRejkor::UsunRejestr(qint32 id, qint32 count)
         return false;
     }
     return true;
-}
-
-void kreRejkor::finish(const QString &text)
-{
-    applyMove({QStringLiteral("Koniec"), QStringLiteral("Kliknij Zamknij aby zakończyć pracę kreatora."), false, {}, {}});
-    showWizardEnd({m_wstecz, m_dalej, m_anuluj}, m_koniec, text);
 }
 
 void kreRejkor::modify()

@@ -4,6 +4,7 @@
 // parameters dialog for one, or deletes one with its entries.
 
 #include "registers/correspondence/dlgparrejkor.h"
+#include "registers/numberform/registerwizard.h"
 
 #include <QDialog>
 #include <QString>
@@ -24,15 +25,9 @@ class DrvUpDown;
 
 namespace kv::registers {
 
-class kreRejkor : public QDialog {
+class kreRejkor : public RegisterWizard {
 public:
     explicit kreRejkor(KorDialogServices services, QWidget *parent = nullptr);
-
-    // The page shown: "Start", "Nowy", "Dokumenty", "NumCiaglosc", "NumSklad", "Poczatkowe",
-    // "Sprawdz", "Modyfikuj", "Usun", "SprawdzUsun" or "Koniec".
-    QString page() const { return m_page; }
-    void cmdDalej_Click();
-    void cmdWstecz_Click();
 
     QRadioButton *newOption() const { return m_opNowy; }
     QRadioButton *modifyOption() const { return m_opModyfikuj; }
@@ -55,17 +50,17 @@ public:
     void ShowNumberExamples();
 
 private:
-    void applyMove(const WizardMove &move);
     void kindRule();
-    bool checkPage();
+    bool checkPage() override;
+    void modify() override;
+    void createRegister() override;
+    void deleteRegister() override;
+    void pageReached() override;
     bool Utworz();
     bool UsunRejestr(qint32 id, qint32 count);
-    void finish(const QString &text);
-    void modify();
 
     KorDialogServices m_services;
     ui::DialogService &dialogs() const { return *m_services.dialogs; }
-    QString m_page;
     qint32 m_deleteCount = 0;
 
     QLabel *m_tytul = nullptr;

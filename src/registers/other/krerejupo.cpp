@@ -57,7 +57,8 @@ QLabel *label(const QString &text, QWidget *parent, QWidget *buddy = nullptr)
 
 }  // namespace
 
-kreRejupo::kreRejupo(UpoServices services, QWidget *parent) : QDialog(parent), m_s(std::move(services))
+kreRejupo::kreRejupo(UpoServices services, QWidget *parent)
+    : RegisterWizard(upoWizardFlow(), kPages, parent), m_s(std::move(services))
 {
     setObjectName(QStringLiteral("kreRejupo"));
     setWindowTitle(kCaption);
@@ -74,7 +75,7 @@ kreRejupo::kreRejupo(UpoServices services, QWidget *parent) : QDialog(parent), m
     fraSposob->part2()->setValue(QStringLiteral("/Miesiąc"));
     fraSposob->part3()->setValue(QStringLiteral("/Rok[2]"));
     cmbRodzaj->setValue(QStringLiteral("I"));
-    applyMove({QStringLiteral("Start"), wizardStartTitle(), false, {}, {}});
+    setParts({labTytul, m_pages}, {cmdWstecz, cmdDalej, cmdAnuluj}, {opNowy, opModyfikuj, opUsun});
 }
 
 void kreRejupo::showEvent(QShowEvent *event)
@@ -165,9 +166,6 @@ void kreRejupo::build()
     cmdAnuluj = buttons.anuluj;
     resize(580, 400);
 
-    connect(cmdDalej, &QPushButton::clicked, this, [this] { cmdDalej_Click(); });
-    connect(cmdWstecz, &QPushButton::clicked, this, [this] { cmdWstecz_Click(); });
-    connect(cmdAnuluj, &QPushButton::clicked, this, &QWidget::close);
     connect(defineButton, &QPushButton::clicked, this, [this] {
         if (m_s.command)
             m_s.command(QStringLiteral("mnuSloSzaUpo"));
@@ -190,12 +188,6 @@ void kreRejupo::fillStartTemplates()
         // The combo keeps "(brak)" alone.
     }
     cmbIndszu->setValue(QVariant());
-}
-
-void kreRejupo::applyMove(const WizardMove &move)
-{
-    m_page = move.page;
-    applyWizardMove(this, {labTytul, m_pages}, kPages, {cmdWstecz, cmdDalej, cmdAnuluj}, move);
 }
 
 void kreRejupo::ShowNumberExamples()
@@ -237,37 +229,26 @@ bool kreRejupo::checkPage()
     return true;
 }
 
-void kreRejupo::cmdDalej_Click()
+void kreRejupo::createRegister()
 {
-    if (!checkPage())
+    if (Utworz())
+        finish(QStringLiteral("Rejestr o nazwie: ") + txtNazwa->text() +
+               QStringLiteral(" został poprawnie utworzony. Aby zmienić parametry rejestru wybierz z menu Narzędzia polecenie "
+                              "Parametry rejestru..."));
+}
+
+void kreRejupo::deleteRegister()
+{
+    const QString name = cmbRejestrUsun->ItemText();
+    const qint32 id = cmbRejestrUsun->Value().toInt();
+    if (!UsunRejestr(id))
         return;
-    const QString from = m_page;
-    if (from == u"Modyfikuj") {
-        modify();
-        return;
-    }
-    if (from == u"Sprawdz") {
-        if (Utworz())
-            finish(QStringLiteral("Rejestr o nazwie: ") + txtNazwa->text() +
-                   QStringLiteral(" został poprawnie utworzony. Aby zmienić parametry rejestru wybierz z menu Narzędzia polecenie "
-                                  "Parametry rejestru..."));
-        return;
-    }
-    if (from == u"SprawdzUsun") {
-        const QString name = cmbRejestrUsun->ItemText();
-        const qint32 id = cmbRejestrUsun->Value().toInt();
-        if (UsunRejestr(id)) {
-            finish(QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" został poprawnie usunięty. "));
-            afterDelete(id);
-        }
-        return;
-    }
-    ui::BusyCursor busy;
-    cmdDalej->setFocus();
-    const WizardStart choice = opNowy->isChecked()       ? WizardStart::New
-                               : opModyfikuj->isChecked() ? WizardStart::Modify
-                                                          : WizardStart::Delete;
-    applyMove(wizardNext(upoWizardFlow(), from, choice));
+    finish(QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" został poprawnie usunięty. "));
+    afterDelete(id);
+}
+
+void kreRejupo::pageReached()
+{
     if (m_page == u"NumSklad") {
         ShowNumberExamples();
     } else if (m_page == u"Sprawdz") {
@@ -280,15 +261,6 @@ void kreRejupo::cmdDalej_Click()
     } else if (m_page == u"SprawdzUsun") {
         txtParam->setPlainText(BuildDeleteSummary(cmbRejestrUsun->ItemText(), m_deleteCount));
     }
-}
-
-void kreRejupo::cmdWstecz_Click()
-{
-    const WizardMove move = wizardBack(upoWizardFlow(), m_page);
-    if (move.page.isEmpty())
-        return;
-    ui::BusyCursor busy;
-    applyMove(move);
 }
 
 bool kreRejupo::Utworz()
@@ -363,9 +335,8 @@ void kreRejupo::finish(const QString &text)
 {
     // The page stays what it was: Next, hidden, has nothing more to do.
     const QString page = m_page;
-    applyMove({QStringLiteral("Koniec"), QStringLiteral("Kliknij Zamknij aby zakończyć pracę kreatora."), false, {}, {}});
+    finishPages(txtKoniec, text);
     m_page = page;
-    showWizardEnd({cmdWstecz, cmdDalej, cmdAnuluj}, txtKoniec, text);
 }
 
 void kreRejupo::modify()

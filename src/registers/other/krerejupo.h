@@ -4,7 +4,7 @@
 // one over to its parameters dialog, or deletes one with its documents. Modeless; every use of
 // the command opens a window of its own.
 
-#include "registers/common/wizardflow.h"
+#include "registers/numberform/registerwizard.h"
 #include "registers/other/upowindows_services.h"
 
 #include <QDialog>
@@ -28,16 +28,11 @@ namespace kv::registers {
 
 class NumberForm;
 
-class kreRejupo : public QDialog {
+class kreRejupo : public RegisterWizard {
 public:
     explicit kreRejupo(UpoServices services, QWidget *parent = nullptr);
 
-    // The page shown: "Start", "Nowy", "Dokumenty", "NumCiaglosc", "NumSklad", "Poczatkowe",
-    // "Sprawdz", "Modyfikuj", "Usun" or "SprawdzUsun"; the end page keeps the name of the page
-    // that led to it.
-    QString page() const { return m_page; }
-    void cmdDalej_Click();
-    void cmdWstecz_Click();
+    // The end page keeps the name of the page that led to it.
     void ShowNumberExamples();
 
     QLabel *labTytul = nullptr;
@@ -71,19 +66,20 @@ protected:
 
 private:
     void build();
-    void applyMove(const WizardMove &move);
-    bool checkPage();
+    bool checkPage() override;
+    void modify() override;
+    void createRegister() override;
+    void deleteRegister() override;
+    void pageReached() override;
     void fillStartTemplates();
     bool Utworz();
     bool UsunRejestr(qint32 id);
     void afterDelete(qint32 id);
     void finish(const QString &text);
-    void modify();
     ui::DialogService &dialogs() const;
     void info(const QString &text) const;
 
     UpoServices m_s;
-    QString m_page;
     qint32 m_deleteCount = 0;
     QStackedWidget *m_pages = nullptr;
 };

@@ -45,7 +45,8 @@ const QStringList kPages = {QStringLiteral("Start"),       QStringLiteral("Nowy"
 
 }  // namespace
 
-kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent) : QDialog(parent), m_services(std::move(services))
+kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
+    : RegisterWizard(zakWizardFlow(), kPages, parent), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("kreRejzak"));
     setWindowTitle(kCaption);
@@ -137,9 +138,6 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent) : QDialog
     m_anuluj = buttons.anuluj;
     resize(600, 400);
 
-    connect(m_dalej, &QPushButton::clicked, this, [this] { cmdDalej_Click(); });
-    connect(m_wstecz, &QPushButton::clicked, this, [this] { cmdWstecz_Click(); });
-    connect(m_anuluj, &QPushButton::clicked, this, &QWidget::close);
     connect(m_rodzaj, &controls::DrvCombo::valueChanged, this, [this] { kindRule(); });
     connect(m_dokumenty, &controls::DrvListCheck::valueChanged, this, [this] { fillStartDocuments(); });
     connect(m_form, &NumberForm::changed, this, [this] { ShowNumberExamples(); });
@@ -154,21 +152,12 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent) : QDialog
     m_form->part2()->setValue(QStringLiteral("/Miesiąc"));
     m_form->part3()->setValue(QStringLiteral("/Rok[2]"));
     fillStartDocuments();
-    m_page = QStringLiteral("Start");
-    m_pages->setCurrentIndex(0);
-    m_tytul->setText(zakWizardStartTitle());
-    m_wstecz->hide();
+    setParts(frame, buttons, start);
 }
 
 void kreRejzak::info(const QString &text)
 {
     m_services.dialogs->message(text, m_services.title, ui::Buttons::Ok, ui::Icon::Information);
-}
-
-void kreRejzak::applyMove(const WizardMove &move)
-{
-    m_page = move.page;
-    applyWizardMove(this, {m_tytul, m_pages}, kPages, {m_wstecz, m_dalej, m_anuluj}, move);
 }
 
 void kreRejzak::kindRule()
@@ -247,35 +236,24 @@ bool kreRejzak::checkPage()
     return true;
 }
 
-void kreRejzak::cmdDalej_Click()
+void kreRejzak::createRegister()
 {
-    if (!checkPage())
-        return;
-    const QString from = m_page;
-    if (from == u"Modyfikuj") {
-        modify();
-        return;
-    }
-    if (from == u"Sprawdz") {
-        if (Utworz())
-            finish(QStringLiteral("Rejestr o nazwie: ") + m_nazwa->text() +
-                   QStringLiteral(" został poprawnie utworzony. Aby zmienić parametry rejestru wybierz z menu Narzędzia polecenie "
-                                  "Parametry rejestru... Aby usunąć rejestr wybierz z menu Słowniki polecenie Rejestry dokumentów "
-                                  "zakupu."));
-        return;
-    }
-    if (from == u"SprawdzUsun") {
-        const QString name = m_rejestrUsun->ItemText();
-        if (UsunRejestr(m_rejestrUsun->Value().toInt()))
-            finish(QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" został poprawnie usunięty. "));
-        return;
-    }
-    ui::BusyCursor busy;
-    m_dalej->setFocus();
-    const ZakStartChoice choice = m_opNowy->isChecked()       ? ZakStartChoice::New
-                                  : m_opModyfikuj->isChecked() ? ZakStartChoice::Modify
-                                                               : ZakStartChoice::Delete;
-    applyMove(zakWizardNext(from, choice));
+    if (Utworz())
+        finishPages(m_koniec, QStringLiteral("Rejestr o nazwie: ") + m_nazwa->text() +
+                                  QStringLiteral(" został poprawnie utworzony. Aby zmienić parametry rejestru wybierz z menu "
+                                                 "Narzędzia polecenie Parametry rejestru... Aby usunąć rejestr wybierz z menu "
+                                                 "Słowniki polecenie Rejestry dokumentów zakupu."));
+}
+
+void kreRejzak::deleteRegister()
+{
+    const QString name = m_rejestrUsun->ItemText();
+    if (UsunRejestr(m_rejestrUsun->Value().toInt()))
+        finishPages(m_koniec, QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" został poprawnie usunięty. "));
+}
+
+void kreRejzak::pageReached()
+{
     if (m_page == u"NumSklad") {
         ShowNumberExamples();
     } else if (m_page == u"Sprawdz") {
@@ -292,15 +270,6 @@ void kreRejzak::cmdDalej_Click()
     } else if (m_page == u"SprawdzUsun") {
         m_param->setPlainText(BuildDeleteSummary(m_rejestrUsun->ItemText(), m_deleteCount));
     }
-}
-
-void kreRejzak::cmdWstecz_Click()
-{
-    const ZakWizardMove move = zakWizardBack(m_page);
-    if (move.page.isEmpty())
-        return;
-    ui::BusyCursor busy;
-    applyMove(move);
 }
 
 bool kreRejzak::Utworz()
@@ -369,14 +338,6 @@ bool kreRejzak::UsunRejestr(qint32 id)
     if (m_services.state)
         m_services.state->ZmianaZakRejestr();
     return true;
-}
-
-void kreRejzak::finish(const QString &text)
-{
-    m_page = QStringLiteral("Koniec");
-    m_pages->setCurrentIndex(int(kPages.indexOf(m_page)));
-    m_tytul->setText(QStringLiteral("Kliknij Zamknij aby zakończyć pracę kreatora."));
-    showWizardEnd({m_wstecz, m_dalej, m_anuluj}, m_koniec, text);
 }
 
 void kreRejzak::modify()

@@ -5,6 +5,7 @@
 // the writes are in zakregister_admin; the window keeps the pages, their checks and messages.
 
 #include "registers/common/registerdialogservices.h"
+#include "registers/numberform/registerwizard.h"
 
 #include <QDialog>
 #include <QString>
@@ -27,17 +28,11 @@ class DrvUpDown;
 namespace kv::registers {
 
 class NumberForm;
-struct WizardMove;
 
-class kreRejzak : public QDialog {
+class kreRejzak : public RegisterWizard {
 public:
     explicit kreRejzak(RegisterDialogServices services, QWidget *parent = nullptr);
 
-    // The page shown: "Start", "Nowy", "Modyfikuj", "Usun", "Dokumenty", "Rodzaj", "NumCiaglosc",
-    // "NumSklad", "Poczatkowe", "Sprawdz", "SprawdzUsun" or "Koniec".
-    QString page() const { return m_page; }
-    void cmdDalej_Click();
-    void cmdWstecz_Click();
     void ShowNumberExamples();
 
     QRadioButton *newOption() const { return m_opNowy; }
@@ -62,18 +57,18 @@ public:
     QPushButton *cancelButton() const { return m_anuluj; }
 
 private:
-    void applyMove(const WizardMove &move);
     void kindRule();
     void fillStartDocuments();
-    bool checkPage();
+    bool checkPage() override;
+    void modify() override;
+    void createRegister() override;
+    void deleteRegister() override;
+    void pageReached() override;
     bool Utworz();
     bool UsunRejestr(qint32 id);
-    void finish(const QString &text);
-    void modify();
     void info(const QString &text);
 
     RegisterDialogServices m_services;
-    QString m_page;
     qint32 m_deleteCount = 0;
 
     QLabel *m_tytul = nullptr;
