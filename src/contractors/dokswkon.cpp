@@ -202,20 +202,11 @@ void dokSWKON::build()
     tabSWKON->addTab(notes, QStringLiteral("N&otatki"));
     tabSWKON->setMinimumSize(560, 330);
 
-    auto *bottom = new QHBoxLayout;
     cbAktywny = new QCheckBox(QStringLiteral("&Aktywny"), this);
-    cmdZapisz = new QPushButton(QStringLiteral("&Zapisz"), this);
-    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    cmdZapisz->setAutoDefault(false);
-    cmdAnuluj->setAutoDefault(false);
-    bottom->addWidget(cbAktywny);
-    bottom->addStretch(1);
-    bottom->addWidget(cmdZapisz);
-    bottom->addWidget(cmdAnuluj);
-    outer->addLayout(bottom);
+    const EditorButtons buttons = addEditorButtons(this, outer, cbAktywny, [this] { Zapisz(); }, [this] { Anuluj(); });
+    cmdZapisz = buttons.zapisz;
+    cmdAnuluj = buttons.anuluj;
 
-    connect(cmdZapisz, &QPushButton::clicked, this, [this] { Zapisz(); });
-    connect(cmdAnuluj, &QPushButton::clicked, this, [this] { Anuluj(); });
     connect(lstSWPKO, &controls::DrvList::valueChanged, this, [this] { przedstawicielWybrany(); });
     connect(cmdPNowy, &QPushButton::clicked, this, [this] { PNowy(); });
     connect(cmdPUsun, &QPushButton::clicked, this, [this] { PUsun(); });
@@ -245,14 +236,7 @@ void dokSWKON::build()
 
 bool dokSWKON::readOnly() const { return m_env.readOnly && m_env.readOnly(); }
 
-StoreServices dokSWKON::services() const
-{
-    return {.database = *m_env.list.database,
-            .dialogs = *m_env.dialogs,
-            .userSymbol = m_env.userSymbol ? m_env.userSymbol() : QString(),
-            .now = m_env.now,
-            .caption = windowTitle()};
-}
+StoreServices dokSWKON::services() const { return editorServices(m_env, windowTitle()); }
 
 void dokSWKON::load()
 {
@@ -444,7 +428,7 @@ void dokSWKON::Zapisz()
 {
     if (!cmdZapisz->isEnabled())
         return;
-    QString opcja = m_mode == shell::EditorMode::Edit ? QStringLiteral("Popraw") : QStringLiteral("Nowy");
+    QString opcja = saveOption(m_mode);
     if (!KarZapisz(opcja))
         return;
     // A representative added or changed keeps the window open on the result.
@@ -458,14 +442,10 @@ bool dokSWKON::askChanges()
     lstSWPKO->setDataChanged(false);  // moving in the list is no change
     if (readOnly() || !lists::DataChangedGet(*this))
         return true;
-    switch (askSaveChanges(*m_env.dialogs)) {
-    case ui::Button::Yes: {
-        QString opcja = m_mode == shell::EditorMode::Edit ? QStringLiteral("Popraw") : QStringLiteral("Nowy");
+    return settleChanges(*m_env.dialogs, [this] {
+        QString opcja = saveOption(m_mode);
         return KarZapisz(opcja);
-    }
-    case ui::Button::No: return true;
-    default: return false;
-    }
+    });
 }
 
 void dokSWKON::Anuluj()
@@ -497,15 +477,8 @@ void dokSWKON::closeEvent(QCloseEvent *event)
 
 void dokSWKON::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers().testFlag(Qt::ControlModifier)) {
-        Zapisz();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        Anuluj();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!editorKey(event, [this] { Zapisz(); }, [this] { Anuluj(); }))
+        QWidget::keyPressEvent(event);
 }
 
 bool dokSWKON::eventFilter(QObject *watched, QEvent *event)

@@ -109,18 +109,10 @@ void dokSWPKO::build()
     tabSWPKO->addTab(notes, QStringLiteral("&Uwagi"));
     tabSWPKO->setMinimumSize(460, 280);
 
-    auto *bottom = new QHBoxLayout;
-    cmdZapisz = new QPushButton(QStringLiteral("&Zapisz"), this);
-    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    cmdZapisz->setAutoDefault(false);
-    cmdAnuluj->setAutoDefault(false);
-    bottom->addStretch(1);
-    bottom->addWidget(cmdZapisz);
-    bottom->addWidget(cmdAnuluj);
-    outer->addLayout(bottom);
+    const EditorButtons buttons = addEditorButtons(this, outer, nullptr, [this] { Zapisz(); }, [this] { Anuluj(); });
+    cmdZapisz = buttons.zapisz;
+    cmdAnuluj = buttons.anuluj;
 
-    connect(cmdZapisz, &QPushButton::clicked, this, [this] { Zapisz(); });
-    connect(cmdAnuluj, &QPushButton::clicked, this, [this] { Anuluj(); });
     connect(cmdWpiszKon, &QPushButton::clicked, this, [this] { WpiszKon(); });
     connect(cmbIndgpk, &controls::DrvCombo::insertPressed, this, [this] {
         if (m_env.openDictionary)
@@ -140,14 +132,7 @@ void dokSWPKO::build()
 
 bool dokSWPKO::readOnly() const { return m_env.readOnly && m_env.readOnly(); }
 
-StoreServices dokSWPKO::services() const
-{
-    return {.database = *m_env.list.database,
-            .dialogs = *m_env.dialogs,
-            .userSymbol = m_env.userSymbol ? m_env.userSymbol() : QString(),
-            .now = m_env.now,
-            .caption = windowTitle()};
-}
+StoreServices dokSWPKO::services() const { return editorServices(m_env, windowTitle()); }
 
 void dokSWPKO::load()
 {
@@ -293,25 +278,18 @@ void dokSWPKO::Zapisz()
 {
     if (!cmdZapisz->isEnabled())
         return;
-    QString opcja = m_mode == shell::EditorMode::Edit ? QStringLiteral("Popraw") : QStringLiteral("Nowy");
+    QString opcja = saveOption(m_mode);
     if (KarZapisz(opcja))
         hideWindow();
 }
 
 void dokSWPKO::Anuluj()
 {
-    if (!readOnly() && lists::DataChangedGet(*this)) {
-        switch (askSaveChanges(*m_env.dialogs)) {
-        case ui::Button::Yes: {
-            QString opcja = m_mode == shell::EditorMode::Edit ? QStringLiteral("Popraw") : QStringLiteral("Nowy");
-            if (!KarZapisz(opcja))
-                return;
-            break;
-        }
-        case ui::Button::No: break;
-        default: return;
-        }
-    }
+    if (!readOnly() && lists::DataChangedGet(*this) && !settleChanges(*m_env.dialogs, [this] {
+            QString opcja = saveOption(m_mode);
+            return KarZapisz(opcja);
+        }))
+        return;
     hideWindow();
     m_aktIndkon = 0;
 }
@@ -349,15 +327,8 @@ void dokSWPKO::WpiszSWKON(qint32 indkon)
 
 void dokSWPKO::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers().testFlag(Qt::ControlModifier)) {
-        Zapisz();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        Anuluj();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!editorKey(event, [this] { Zapisz(); }, [this] { Anuluj(); }))
+        QWidget::keyPressEvent(event);
 }
 
 bool dokSWPKO::eventFilter(QObject *watched, QEvent *event)

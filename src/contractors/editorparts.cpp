@@ -1,8 +1,14 @@
 #include "contractors/editorparts.h"
 
+#include "contractors/contractor_store.h"
+#include "contractors/recordlist.h"
+
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QWidget>
@@ -13,6 +19,60 @@ ui::Button askSaveChanges(ui::DialogService &dialogs)
 {
     return dialogs.message(QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"), QString(), ui::Buttons::YesNoCancel,
                            ui::Icon::Question, ui::Button::Yes);
+}
+
+bool settleChanges(ui::DialogService &dialogs, const std::function<bool()> &save)
+{
+    switch (askSaveChanges(dialogs)) {
+    case ui::Button::Yes: return save();
+    case ui::Button::No: return true;
+    default: return false;
+    }
+}
+
+QString saveOption(shell::EditorMode mode)
+{
+    return mode == shell::EditorMode::Edit ? QStringLiteral("Popraw") : QStringLiteral("Nowy");
+}
+
+StoreServices editorServices(const ContractorEnvironment &env, const QString &caption)
+{
+    return {.database = *env.list.database,
+            .dialogs = *env.dialogs,
+            .userSymbol = env.userSymbol ? env.userSymbol() : QString(),
+            .now = env.now,
+            .caption = caption};
+}
+
+EditorButtons addEditorButtons(QWidget *editor, QVBoxLayout *outer, QWidget *leading, const std::function<void()> &save,
+                               const std::function<void()> &cancel)
+{
+    auto *bottom = new QHBoxLayout;
+    const EditorButtons buttons{new QPushButton(QStringLiteral("&Zapisz"), editor), new QPushButton(QStringLiteral("Anuluj"), editor)};
+    buttons.zapisz->setAutoDefault(false);
+    buttons.anuluj->setAutoDefault(false);
+    if (leading)
+        bottom->addWidget(leading);
+    bottom->addStretch(1);
+    bottom->addWidget(buttons.zapisz);
+    bottom->addWidget(buttons.anuluj);
+    outer->addLayout(bottom);
+    QObject::connect(buttons.zapisz, &QPushButton::clicked, editor, save);
+    QObject::connect(buttons.anuluj, &QPushButton::clicked, editor, cancel);
+    return buttons;
+}
+
+bool editorKey(const QKeyEvent *key, const std::function<void()> &save, const std::function<void()> &cancel)
+{
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers().testFlag(Qt::ControlModifier)) {
+        save();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+        cancel();
+        return true;
+    }
+    return false;
 }
 
 void limitText(QPlainTextEdit *box, int characters)
