@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
+#include "registers/numberform/formparts.h"
 #include "registers/numberform/numberform.h"
 #include "scheduler/notes/dokkvter.h"
 #include "scheduler/notes/godzinyminuty.h"
@@ -291,20 +292,10 @@ void kreRejter::build()
     txtKoniec->setReadOnly(true);
     u->addWidget(txtKoniec, 1);
 
-    auto *linia = nazwany(new QFrame, QStringLiteral("Frame1"));
-    linia->setFrameShape(QFrame::HLine);
-    zewn->addWidget(linia);
-    auto *przyciski = new QHBoxLayout;
-    przyciski->addStretch();
-    cmdWstecz = nazwany(new QPushButton(QStringLiteral("< &Wstecz")), QStringLiteral("cmdWstecz"));
-    cmdDalej = nazwany(new QPushButton(kDalej), QStringLiteral("cmdDalej"));
-    cmdAnuluj = nazwany(new QPushButton(QStringLiteral("Anuluj")), QStringLiteral("cmdAnuluj"));
-    for (QPushButton *b : {cmdWstecz, cmdDalej, cmdAnuluj}) {
-        b->setAutoDefault(false);
-        przyciski->addWidget(b);
-    }
-    cmdDalej->setDefault(true);
-    zewn->addLayout(przyciski);
+    const registers::WizardButtons przyciski = registers::addWizardButtons(this, zewn);
+    cmdWstecz = przyciski.wstecz;
+    cmdDalej = przyciski.dalej;
+    cmdAnuluj = przyciski.anuluj;
     setMinimumSize(560, 400);
 
     connect(cmdDalej, &QPushButton::clicked, this, &kreRejter::cmdDalej_Click);
