@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,37 @@ TEST_F(ImportTest, RefusedRowsAreNamedByTheirLineAndNoSuccessIsClaimed)
               QStringLiteral("Zaimportowano rekordów: 7. Pominięto rekordy, których dane nie przeszły kontroli (1):\n"
                              "wiersz pliku 7: pole [NAZWA] bez danych"));
     EXPECT_EQ(count(), 7);
+}
+
+// A long simulation lets events through: "Przerwij" stops it after the line in hand, a second
+// start is refused meanwhile, and the import stays locked.
+TEST_F(ImportTest, PrzerwijStopsARunningSimulation)
+{
+    QByteArray file;
+    for (int i = 0; i < 100000; ++i)
+        file += "Firma,x\n";
+    auto w = std::make_unique<admin::dlgImport>(env);
+    w->txtPlik->setText(writeFile(file));
+    bool stopEnabled = false;
+    bool startEnabled = true;
+    qsizetype rowsMeanwhile = -1;
+    QTimer::singleShot(0, w.get(), [&] {
+        stopEnabled = w->cmdStop->isEnabled();
+        startEnabled = w->cmdSymulacja->isEnabled();
+        rowsMeanwhile = w->grid().rows().size();
+        w->Symulacja();
+        w->cmdStop->click();
+    });
+    w->cmdSymulacja->click();
+    EXPECT_TRUE(stopEnabled);
+    EXPECT_FALSE(startEnabled);
+    EXPECT_GT(rowsMeanwhile, 0);
+    EXPECT_LT(w->grid().rows().size(), 100000);
+    EXPECT_GE(w->grid().rows().size(), rowsMeanwhile);
+    EXPECT_FALSE(w->cmdImport->isEnabled());
+    EXPECT_FALSE(w->cmdStop->isEnabled());
+    EXPECT_TRUE(w->cmdSymulacja->isEnabled());
+    EXPECT_FALSE(w->running());
 }
 
 TEST_F(ImportTest, StoppingTheSimulationKeepsTheRowsSoFar)
