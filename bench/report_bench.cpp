@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace kv;
 
@@ -129,6 +130,7 @@ void reportToPdf(db::Database &db, const QString &templateName, const QString &p
 {
     QElapsedTimer timer;
     timer.start();
+    const std::clock_t cpuStart = std::clock();
     reports::ReportParams params;
     for (const reports::ReportParam &p : reports::RepCatalogue(QStringLiteral("RPKOR"), {}).params)
         params.add(p);
@@ -140,6 +142,7 @@ void reportToPdf(db::Database &db, const QString &templateName, const QString &p
     input.today = QDate(2026, 12, 31);
     const reports::ReportQuery query = reports::RepStatement(input, templateName);
     db::Recordset rows = db.openRecordset(query.sql, query.values);
+    const qint64 opened = timer.elapsed();
     auto layout = reports::RepCreateDesigner(templateName, {&db, [&params](int p) { return params.value(p); }});
     layout->SetDataSource(rows);
     reports::ReportStyle style;
@@ -154,9 +157,14 @@ void reportToPdf(db::Database &db, const QString &templateName, const QString &p
     finish.korNazwa = QStringLiteral("Przychodząca");
     finish.korRodzaj = QStringLiteral("O");
     reports::RepFinishReport(finish, *layout, templateName, QStringLiteral("Export"));
+    const qint64 finished = timer.elapsed();
     exportPdf(*layout, path);
-    std::printf("%-10s statement to PDF: %6lld ms (%d rows, %d pages)\n", qPrintable(templateName),
-                static_cast<long long>(timer.elapsed()), layout->recordCount(), layout->pageCount());
+    // The processor time too: on a busy machine the elapsed time includes the waits for a core.
+    const long long cpu = static_cast<long long>((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
+    std::printf("%-10s statement to PDF: %6lld ms, processor %lld ms (%d rows, %d pages; rows read %lld ms, bound and "
+                "finished %lld ms)\n",
+                qPrintable(templateName), static_cast<long long>(timer.elapsed()), cpu, layout->recordCount(),
+                layout->pageCount(), static_cast<long long>(opened), static_cast<long long>(finished));
 }
 
 }  // namespace
