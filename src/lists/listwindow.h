@@ -69,6 +69,15 @@ struct FilterPiece {
     grid::Condition condition;
 };
 
+// The filter bar's pieces of a register's parts (each with a label, a value and a condition).
+template <typename Parts> QList<FilterPiece> filterPieces(const Parts &parts)
+{
+    QList<FilterPiece> out;
+    for (const auto &p : parts)
+        out << FilterPiece{p.label, p.value, p.condition};
+    return out;
+}
+
 // What the move between registers needs of a register list.
 struct MoveContext {
     DocumentList list = DocumentList::Correspondence;

@@ -35,17 +35,12 @@ const QString kKinds = QStringLiteral("LIST O;Korespondencja otrzymana|W;Korespo
 dlgParRejKor::dlgParRejKor(KorDialogServices services, QWidget *parent)
     : QDialog(parent), m_services(std::move(services))
 {
-    setObjectName(QStringLiteral("dlgParRejKor"));
-    setWindowTitle(kCaption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
+    makeRegisterDialog(this, QStringLiteral("dlgParRejKor"), kCaption);
 
     auto *layout = new QVBoxLayout(this);
-    m_nazwa = addRegisterNameRow(this, layout);
-
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("tabRej"));
-    layout->addWidget(m_tabs);
+    const RegisterDialogTop top = addRegisterDialogTop(this, layout);
+    m_nazwa = top.nazwa;
+    m_tabs = top.tabs;
 
     // "Ogólne"
     auto *general = new QWidget;

@@ -164,11 +164,8 @@ QList<lists::FilterPiece> karKVKOR::filterBar() const
     bar.indkomText = m_indkom->ItemText();
     bar.uwagi = m_uwagi->text();
     const shell::WorkingState *s = m_services.state;
-    QList<lists::FilterPiece> out;
-    for (const KorFilterPart &p :
-         korFilterParts(bar, s ? s->KorRejestr.rodzaj : QString(), s ? s->AktMiesiac : 0, s ? s->AktRok : 0))
-        out << lists::FilterPiece{p.label, p.value, p.condition};
-    return out;
+    return lists::filterPieces(
+        korFilterParts(bar, s ? s->KorRejestr.rodzaj : QString(), s ? s->AktMiesiac : 0, s ? s->AktRok : 0));
 }
 
 std::optional<QStringList> karKVKOR::addressFields(const QVariantList &row) const

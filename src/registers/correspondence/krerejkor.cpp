@@ -43,10 +43,7 @@ const QStringList kPages = {QStringLiteral("Start"),     QStringLiteral("Nowy"),
 kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent)
     : RegisterWizard(korWizardFlow(), kPages, parent), m_services(std::move(services))
 {
-    setObjectName(QStringLiteral("kreRejkor"));
-    setWindowTitle(kCaption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
+    makeRegisterDialog(this, QStringLiteral("kreRejkor"), kCaption);
     db::Database *database = m_services.database;
 
     auto *outer = new QVBoxLayout(this);

@@ -316,6 +316,22 @@ controls::DrvCombo *nullableCombo(const QString &name, const QString &sql, const
     return c;
 }
 
+void makeRegisterDialog(QDialog *dialog, const QString &name, const QString &caption)
+{
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(caption);
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+}
+
+RegisterDialogTop addRegisterDialogTop(QWidget *dialog, QVBoxLayout *layout)
+{
+    const RegisterDialogTop top{addRegisterNameRow(dialog, layout), new QTabWidget(dialog)};
+    top.tabs->setObjectName(QStringLiteral("tabRej"));
+    layout->addWidget(top.tabs);
+    return top;
+}
+
 QLineEdit *addRegisterNameRow(QWidget *dialog, QVBoxLayout *layout)
 {
     auto *row = new QHBoxLayout;

@@ -155,12 +155,22 @@ template <typename... Controls> void refreshEach(Controls *...controls)
     (refresh(controls), ...);
 }
 
+// A register's dialog or wizard: its name and caption, a fixed-size dialog window with a close
+// box, deleted once closed.
+void makeRegisterDialog(QDialog *dialog, const QString &name, const QString &caption);
+
 // ---- parameters dialogs ----
 
 class NumberForm;
 
 // The row "Nazwa rejestru" (at most 20 characters) added to the dialog's `layout`.
 QLineEdit *addRegisterNameRow(QWidget *dialog, QVBoxLayout *layout);
+// The name row and the tabs under it ("tabRej").
+struct RegisterDialogTop {
+    QLineEdit *nazwa;
+    QTabWidget *tabs;
+};
+RegisterDialogTop addRegisterDialogTop(QWidget *dialog, QVBoxLayout *layout);
 
 // The tab "Numeracja": the continuity (yearly at first), the automatic numbering (ticked), the
 // number form and the permission to change a number.

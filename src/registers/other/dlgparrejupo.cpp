@@ -41,10 +41,7 @@ template <typename T> T *named(T *w, const char *name)
 
 dlgParRejUpo::dlgParRejUpo(UpoServices services, QWidget *parent) : QDialog(parent), m_s(std::move(services))
 {
-    setObjectName(QStringLiteral("dlgParRejUpo"));
-    setWindowTitle(kCaption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
+    makeRegisterDialog(this, QStringLiteral("dlgParRejUpo"), kCaption);
     build();
     Load();
 }
@@ -52,9 +49,9 @@ dlgParRejUpo::dlgParRejUpo(UpoServices services, QWidget *parent) : QDialog(pare
 void dlgParRejUpo::build()
 {
     auto *layout = new QVBoxLayout(this);
-    txtNazdzial = addRegisterNameRow(this, layout);
-    tabRej = named(new QTabWidget(this), "tabRej");
-    layout->addWidget(tabRej);
+    const RegisterDialogTop top = addRegisterDialogTop(this, layout);
+    txtNazdzial = top.nazwa;
+    tabRej = top.tabs;
 
     // "Ogólne"
     auto *general = new QWidget;

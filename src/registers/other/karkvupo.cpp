@@ -174,10 +174,7 @@ QList<lists::FilterPiece> karKVUPO::filterBar() const
     bar.indkom = cmbIndkom->Value();
     bar.indkomText = cmbIndkom->ItemText();
     const shell::WorkingState *s = m_services.state;
-    QList<lists::FilterPiece> out;
-    for (const UpoFilterPart &p : upoFilterParts(bar, listRegister(), s ? s->AktMiesiac : 0, s ? s->AktRok : 0))
-        out << lists::FilterPiece{p.label, p.value, p.condition};
-    return out;
+    return lists::filterPieces(upoFilterParts(bar, listRegister(), s ? s->AktMiesiac : 0, s ? s->AktRok : 0));
 }
 
 std::optional<lists::MoveContext> karKVUPO::moveContext() const

@@ -60,10 +60,7 @@ QLabel *label(const QString &text, QWidget *parent, QWidget *buddy = nullptr)
 kreRejupo::kreRejupo(UpoServices services, QWidget *parent)
     : RegisterWizard(upoWizardFlow(), kPages, parent), m_s(std::move(services))
 {
-    setObjectName(QStringLiteral("kreRejupo"));
-    setWindowTitle(kCaption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
+    makeRegisterDialog(this, QStringLiteral("kreRejupo"), kCaption);
     build();
 
     ui::BusyCursor busy;

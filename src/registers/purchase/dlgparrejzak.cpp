@@ -40,18 +40,13 @@ const QString kKinds = QStringLiteral("LIST V;Rejestr dokumentów VAT|R;Rejestr 
 dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
     : QDialog(parent), m_services(std::move(services))
 {
-    setObjectName(QStringLiteral("dlgParRejZak"));
-    setWindowTitle(kCaption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
+    makeRegisterDialog(this, QStringLiteral("dlgParRejZak"), kCaption);
 
     auto *layout = new QVBoxLayout(this);
-    m_nazwa = addRegisterNameRow(this, layout);
-
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("tabRej"));
+    const RegisterDialogTop top = addRegisterDialogTop(this, layout);
+    m_nazwa = top.nazwa;
+    m_tabs = top.tabs;
     m_tabs->tabBar()->installEventFilter(this);
-    layout->addWidget(m_tabs);
 
     // "Ogólne"
     auto *general = new QWidget;

@@ -198,10 +198,7 @@ QList<lists::FilterPiece> karZADOK::filterBar() const
     bar.indkom = m_indkom->Value();
     bar.indkomText = m_indkom->ItemText();
     const shell::WorkingState *s = m_services.state;
-    QList<lists::FilterPiece> out;
-    for (const ZakFilterPart &p : zakFilterParts(bar, s ? s->AktMiesiac : 0, s ? s->AktRok : 0))
-        out << lists::FilterPiece{p.label, p.value, p.condition};
-    return out;
+    return lists::filterPieces(zakFilterParts(bar, s ? s->AktMiesiac : 0, s ? s->AktRok : 0));
 }
 
 std::optional<lists::MoveContext> karZADOK::moveContext() const

@@ -48,10 +48,7 @@ const QStringList kPages = {QStringLiteral("Start"),       QStringLiteral("Nowy"
 kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
     : RegisterWizard(zakWizardFlow(), kPages, parent), m_services(std::move(services))
 {
-    setObjectName(QStringLiteral("kreRejzak"));
-    setWindowTitle(kCaption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
+    makeRegisterDialog(this, QStringLiteral("kreRejzak"), kCaption);
     db::Database *database = m_services.database;
 
     auto *outer = new QVBoxLayout(this);
