@@ -241,6 +241,22 @@ bool ListWindow::filterBarKey(QObject *watched, QKeyEvent *key, bool escapeClose
     }
 }
 
+void ListWindow::applyRegisterRights(const FilterButtons &buttons, qint32 registerId, bool readOnly)
+{
+    for (QPushButton *b : {buttons.nowy, buttons.popraw, buttons.usun})
+        b->setEnabled(!readOnly);
+    if (registerId <= 0)
+        buttons.nowy->setEnabled(true);
+}
+
+void ListWindow::announceActivation(bool active, const std::function<void(bool active, bool sumsShown)> &activation)
+{
+    if (activation)
+        activation(active, KarSumaVisible());
+    if (active && m_env.filterStatus)
+        m_env.filterStatus(m_keptName, this);
+}
+
 void ListWindow::tabChain(std::initializer_list<QWidget *> widgets)
 {
     QWidget *previous = nullptr;

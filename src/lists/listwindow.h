@@ -220,6 +220,12 @@ protected:
     // list again, F4 in the grid corrects the current row, Enter in the filter bar reads the list
     // again. True when the key was taken.
     bool filterBarKey(QObject *watched, QKeyEvent *key, bool escapeCloses);
+    // The rights on a register's list: New, Correct and Delete are off on a register the user may
+    // only view; New stays on without a register (its guard offers to create one).
+    static void applyRegisterRights(const FilterButtons &buttons, qint32 registerId, bool readOnly);
+    // Tells `activation` that the list became the active window or stopped being it (and whether
+    // its sums row is shown); an active list shows the name of its kept filter.
+    void announceActivation(bool active, const std::function<void(bool active, bool sumsShown)> &activation);
     // Tab goes from each widget to the next one of the list.
     void tabChain(std::initializer_list<QWidget *> widgets);
     // Closes the window, or the frame of the main window's area it stands in.

@@ -100,13 +100,7 @@ void karKVKOR::buildFilterBar()
 void karKVKOR::applyRights()
 {
     const qint32 id = m_services.state ? m_services.state->KorRejestr.Indrko : 0;
-    const bool readOnly = m_services.readOnly ? m_services.readOnly(id) : false;
-    m_nowy->setEnabled(!readOnly);
-    m_popraw->setEnabled(!readOnly);
-    m_usun->setEnabled(!readOnly);
-    // Without a register New stays on: its guard offers to create one.
-    if (id <= 0)
-        m_nowy->setEnabled(true);
+    applyRegisterRights({m_wybierz, m_nowy, m_popraw, m_usun, m_zamknij}, id, m_services.readOnly && m_services.readOnly(id));
 }
 
 bool karKVKOR::viewOnly() const
@@ -320,10 +314,7 @@ bool karKVKOR::eventFilter(QObject *watched, QEvent *event)
 void karKVKOR::windowActivated(bool active)
 {
     m_active = active;
-    if (m_services.activation)
-        m_services.activation(active, KarSumaVisible());
-    if (active && environment().filterStatus)
-        environment().filterStatus(keptFilterName(), this);
+    announceActivation(active, m_services.activation);
 }
 
 }  // namespace kv::registers

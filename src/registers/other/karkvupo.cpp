@@ -306,10 +306,7 @@ bool karKVUPO::eventFilter(QObject *watched, QEvent *event)
 void karKVUPO::windowActivated(bool active)
 {
     m_active = active;
-    if (m_services.activation)
-        m_services.activation(active, KarSumaVisible());
-    if (active && environment().filterStatus)
-        environment().filterStatus(keptFilterName(), this);
+    announceActivation(active, m_services.activation);
 }
 
 }  // namespace kv::registers

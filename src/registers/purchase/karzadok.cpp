@@ -118,13 +118,7 @@ ZakListRegister karZADOK::listRegister() const
 void karZADOK::applyRights()
 {
     const qint32 id = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
-    const bool readOnly = m_services.readOnly ? m_services.readOnly(id) : false;
-    m_nowy->setEnabled(!readOnly);
-    m_popraw->setEnabled(!readOnly);
-    m_usun->setEnabled(!readOnly);
-    // Without a register New stays on: its guard offers to create one.
-    if (id <= 0)
-        m_nowy->setEnabled(true);
+    applyRegisterRights({m_wybierz, m_nowy, m_popraw, m_usun, m_zamknij}, id, m_services.readOnly && m_services.readOnly(id));
 }
 
 bool karZADOK::newEnabled() const { return m_nowy->isEnabled(); }
@@ -386,10 +380,7 @@ void karZADOK::gridDoubleClicked(int column)
 void karZADOK::windowActivated(bool active)
 {
     m_active = active;
-    if (m_services.activation)
-        m_services.activation(active, KarSumaVisible());
-    if (active && environment().filterStatus)
-        environment().filterStatus(keptFilterName(), this);
+    announceActivation(active, m_services.activation);
 }
 
 bool karZADOK::eventFilter(QObject *watched, QEvent *event)
