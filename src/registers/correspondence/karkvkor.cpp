@@ -85,22 +85,17 @@ void karKVKOR::buildFilterBar()
     m_uwagi = new QLineEdit(this);
     addFilterField(bar, QStringLiteral("txtUwagi"), QStringLiteral("Uwagi"), m_uwagi, 2);
 
-    const FilterButtons buttons = finishFilterBar(bar, m_indkom);
-    m_wybierz = buttons.wybierz;
-    m_nowy = buttons.nowy;
-    m_popraw = buttons.popraw;
-    m_usun = buttons.usun;
-    m_zamknij = buttons.zamknij;
+    m_buttons = finishFilterBar(bar, m_indkom);
     connect(m_indkom, &controls::DrvCombo::valueChanged, this, [this] { KarRefresh(false); });
 
-    tabChain({m_numer, m_data, m_nazkon, m_numdok, m_dotyczy, m_indkom, m_uwagi, m_wybierz, m_nowy, m_popraw, m_usun, m_zamknij,
+    tabChain({m_numer, m_data, m_nazkon, m_numdok, m_dotyczy, m_indkom, m_uwagi, m_buttons.wybierz, m_buttons.nowy, m_buttons.popraw, m_buttons.usun, m_buttons.zamknij,
               grid()});
 }
 
 void karKVKOR::applyRights()
 {
     const qint32 id = m_services.state ? m_services.state->KorRejestr.Indrko : 0;
-    applyRegisterRights({m_wybierz, m_nowy, m_popraw, m_usun, m_zamknij}, id, m_services.readOnly && m_services.readOnly(id));
+    applyRegisterRights(m_buttons, id, m_services.readOnly && m_services.readOnly(id));
 }
 
 bool karKVKOR::viewOnly() const
@@ -109,10 +104,10 @@ bool karKVKOR::viewOnly() const
     return id > 0 && m_services.readOnly && m_services.readOnly(id);
 }
 
-bool karKVKOR::newEnabled() const { return m_nowy->isEnabled(); }
-bool karKVKOR::editEnabled() const { return m_popraw->isEnabled(); }
+bool karKVKOR::newEnabled() const { return m_buttons.nowy->isEnabled(); }
+bool karKVKOR::editEnabled() const { return m_buttons.popraw->isEnabled(); }
 
-bool karKVKOR::mayEdit() const { return m_popraw->isEnabled(); }
+bool karKVKOR::mayEdit() const { return m_buttons.popraw->isEnabled(); }
 
 void karKVKOR::load()
 {
@@ -206,7 +201,7 @@ QString karKVKOR::currentNumber() const { return KarCurrentValue(QStringLiteral(
 
 void karKVKOR::cmdNowy_Click()
 {
-    if (!m_nowy->isEnabled() || viewOnly())
+    if (!m_buttons.nowy->isEnabled() || viewOnly())
         return;
     if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;
@@ -216,7 +211,7 @@ void karKVKOR::cmdNowy_Click()
 
 void karKVKOR::cmdPopraw_Click()
 {
-    if (!m_popraw->isEnabled() || viewOnly() || currentRow() < 0)
+    if (!m_buttons.popraw->isEnabled() || viewOnly() || currentRow() < 0)
         return;
     if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;
@@ -226,7 +221,7 @@ void karKVKOR::cmdPopraw_Click()
 
 void karKVKOR::mnuDuplikuj_Click()
 {
-    if (!m_nowy->isEnabled() || viewOnly() || currentRow() < 0)
+    if (!m_buttons.nowy->isEnabled() || viewOnly() || currentRow() < 0)
         return;
     if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;
@@ -237,7 +232,7 @@ void karKVKOR::mnuDuplikuj_Click()
 void karKVKOR::cmdUsun_Click()
 {
     const int row = currentRow();
-    if (!m_usun->isEnabled() || viewOnly() || row < 0 || !m_services.state)
+    if (!m_buttons.usun->isEnabled() || viewOnly() || row < 0 || !m_services.state)
         return;
     const shell::RejestrKor &reg = m_services.state->KorRejestr;
     KorDeleteServices s;

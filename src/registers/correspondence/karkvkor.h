@@ -79,7 +79,7 @@ public:
     QLineEdit *remarksField() const { return m_uwagi; }
     controls::DrvDate *dateField() const { return m_data; }
     controls::DrvCombo *departmentField() const { return m_indkom; }
-    QPushButton *chooseButton() const { return m_wybierz; }
+    QPushButton *chooseButton() const { return m_buttons.wybierz; }
 
 protected:
     grid::ListQuery listDefinition() const override;
@@ -111,11 +111,7 @@ private:
     controls::DrvCombo *m_indkom = nullptr;
     QLabel *m_labDzial = nullptr;
     QLineEdit *m_uwagi = nullptr;
-    QPushButton *m_wybierz = nullptr;
-    QPushButton *m_nowy = nullptr;
-    QPushButton *m_popraw = nullptr;
-    QPushButton *m_usun = nullptr;
-    QPushButton *m_zamknij = nullptr;
+    FilterButtons m_buttons{};
 };
 
 }  // namespace kv::registers

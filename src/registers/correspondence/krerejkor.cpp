@@ -47,16 +47,11 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent)
     db::Database *database = m_services.database;
 
     auto *outer = new QVBoxLayout(this);
-    const WizardFrame frame = addWizardFrame(this, outer, QStringLiteral("#2f5f8f"), TitlePlace::AbovePages);
-    m_tytul = frame.tytul;
-    m_pages = frame.pages;
+    m_frame = addWizardFrame(this, outer, QStringLiteral("#2f5f8f"), TitlePlace::AbovePages);
 
-    const WizardStartChoice start = addWizardStartPage(m_pages);
-    m_opNowy = start.nowy;
-    m_opModyfikuj = start.modyfikuj;
-    m_opUsun = start.usun;
+    m_start = addWizardStartPage(m_frame.pages);
     const WizardNamePage name =
-        addWizardNamePage(m_pages, QStringLiteral("&Nazwa nowego rejestru np. Otrzymana, Wysłana."),
+        addWizardNamePage(m_frame.pages, QStringLiteral("&Nazwa nowego rejestru np. Otrzymana, Wysłana."),
                           QStringLiteral("SELECT Indrko, nazwa || ' [' || rodzaj || ']' FROM swrko ORDER BY nazwa"),
                           QStringLiteral("SWRKO"), database);
     m_nazwa = name.nazwa;
@@ -81,13 +76,13 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent)
     l->addWidget(wrappedLabel(QStringLiteral("takie jak: wartość, waga, kwota pobrania, nr nadawczy, opłata pocztowa"), p));
     l->addWidget(m_akceptacja);
     l->addStretch();
-    m_pages->addWidget(p);
-    const WizardContinuity continuity = addWizardContinuityPage(m_pages, true);
+    m_frame.pages->addWidget(p);
+    const WizardContinuity continuity = addWizardContinuityPage(m_frame.pages, true);
     m_miesieczna = continuity.miesieczna;
     m_roczna = continuity.roczna;
     m_numAuto = continuity.numAuto;
     m_numEdycja = continuity.numEdycja;
-    const WizardNumberPage number = addWizardNumberPage(m_pages);
+    const WizardNumberPage number = addWizardNumberPage(m_frame.pages);
     m_form = number.form;
     m_przykNum = number.przyklad;
     // Poczatkowe
@@ -102,17 +97,14 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent)
     l->addWidget(m_indkom);
     m_startDot = addWizardStartLines(l, p);
     l->addStretch();
-    m_pages->addWidget(p);
-    m_param = addWizardTextPage(m_pages, QStringLiteral("pboxSprawdz"), QStringLiteral("txtParam"),
+    m_frame.pages->addWidget(p);
+    m_param = addWizardTextPage(m_frame.pages, QStringLiteral("pboxSprawdz"), QStringLiteral("txtParam"),
                                 QStringLiteral("Sprawdź ustawione parametry kreatora"));
-    m_rejestrMod = addWizardRegisterPage(m_pages, RegisterChoice::Modify, kRegisters, QStringLiteral("SWRKO"), database);
-    m_rejestrUsun = addWizardRegisterPage(m_pages, RegisterChoice::Delete, kRegisters, QStringLiteral("SWRKO"), database);
-    m_koniec = addWizardTextPage(m_pages, QStringLiteral("pboxKoniec"), QStringLiteral("txtKoniec"), QString());
+    m_rejestrMod = addWizardRegisterPage(m_frame.pages, RegisterChoice::Modify, kRegisters, QStringLiteral("SWRKO"), database);
+    m_rejestrUsun = addWizardRegisterPage(m_frame.pages, RegisterChoice::Delete, kRegisters, QStringLiteral("SWRKO"), database);
+    m_koniec = addWizardTextPage(m_frame.pages, QStringLiteral("pboxKoniec"), QStringLiteral("txtKoniec"), QString());
 
-    const WizardButtons buttons = addWizardButtons(this, outer);
-    m_wstecz = buttons.wstecz;
-    m_dalej = buttons.dalej;
-    m_anuluj = buttons.anuluj;
+    m_buttons = addWizardButtons(this, outer);
     resize(560, 380);
 
     connect(m_rodzaj, &controls::DrvCombo::valueChanged, this, [this] { kindRule(); });
@@ -126,7 +118,7 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent)
     // An incoming register is proposed; the kind rule follows the choice.
     m_rodzaj->setValue(QStringLiteral("O"));
     kindRule();
-    setParts(frame, buttons, start);
+    setParts();
 }
 
 void kreRejkor::kindRule()

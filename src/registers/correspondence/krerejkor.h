@@ -29,9 +29,9 @@ class kreRejkor : public RegisterWizard {
 public:
     explicit kreRejkor(KorDialogServices services, QWidget *parent = nullptr);
 
-    QRadioButton *newOption() const { return m_opNowy; }
-    QRadioButton *modifyOption() const { return m_opModyfikuj; }
-    QRadioButton *deleteOption() const { return m_opUsun; }
+    QRadioButton *newOption() const { return m_start.nowy; }
+    QRadioButton *modifyOption() const { return m_start.modyfikuj; }
+    QRadioButton *deleteOption() const { return m_start.usun; }
     QLineEdit *nameField() const { return m_nazwa; }
     controls::DrvCombo *kindField() const { return m_rodzaj; }
     QRadioButton *monthlyButton() const { return m_miesieczna; }
@@ -40,12 +40,12 @@ public:
     controls::DrvCombo *modifyChoice() const { return m_rejestrMod; }
     controls::DrvCombo *deleteChoice() const { return m_rejestrUsun; }
     QLabel *examples() const { return m_przykNum; }
-    QLabel *title() const { return m_tytul; }
+    QLabel *title() const { return m_frame.tytul; }
     QPlainTextEdit *summary() const { return m_param; }
     QPlainTextEdit *result() const { return m_koniec; }
-    QPushButton *nextButton() const { return m_dalej; }
-    QPushButton *backButton() const { return m_wstecz; }
-    QPushButton *cancelButton() const { return m_anuluj; }
+    QPushButton *nextButton() const { return m_buttons.dalej; }
+    QPushButton *backButton() const { return m_buttons.wstecz; }
+    QPushButton *cancelButton() const { return m_buttons.anuluj; }
 
     void ShowNumberExamples();
 
@@ -63,11 +63,6 @@ private:
     ui::DialogService &dialogs() const { return *m_services.dialogs; }
     qint32 m_deleteCount = 0;
 
-    QLabel *m_tytul = nullptr;
-    QStackedWidget *m_pages = nullptr;
-    QRadioButton *m_opNowy = nullptr;
-    QRadioButton *m_opModyfikuj = nullptr;
-    QRadioButton *m_opUsun = nullptr;
     QLineEdit *m_nazwa = nullptr;
     controls::DrvList *m_rejestry = nullptr;
     controls::DrvCombo *m_rodzaj = nullptr;
@@ -88,9 +83,6 @@ private:
     controls::DrvCombo *m_rejestrMod = nullptr;
     controls::DrvCombo *m_rejestrUsun = nullptr;
     QPlainTextEdit *m_koniec = nullptr;
-    QPushButton *m_wstecz = nullptr;
-    QPushButton *m_dalej = nullptr;
-    QPushButton *m_anuluj = nullptr;
 };
 
 }  // namespace kv::registers

@@ -28,6 +28,8 @@ protected:
 
     // The frame, the buttons and the start choice, once built; the wizard shows "Start".
     void setParts(const WizardFrame &frame, const WizardButtons &buttons, const WizardStartChoice &start);
+    // The same with the parts already in m_frame, m_buttons and m_start.
+    void setParts() { setParts(m_frame, m_buttons, m_start); }
     void applyMove(const WizardMove &move);
     // The end page with its text; Next and Back go, "Zamknij" stays.
     void finishPages(QPlainTextEdit *koniec, const QString &text);
@@ -42,13 +44,13 @@ protected:
     virtual void pageReached() = 0;
 
     QString m_page;
+    WizardFrame m_frame{};
+    WizardButtons m_buttons{};
+    WizardStartChoice m_start{};
 
 private:
     WizardFlow m_flow;
     QStringList m_pageNames;
-    WizardFrame m_frame{};
-    WizardButtons m_buttons{};
-    WizardStartChoice m_start{};
 };
 
 }  // namespace kv::registers

@@ -89,14 +89,9 @@ void karZADOK::buildFilterBar()
     m_uwagi = new QLineEdit(this);
     band(QStringLiteral("txtUwagi"), QStringLiteral("Uwagi"), m_uwagi, 2);
 
-    const FilterButtons buttons = finishFilterBar(bar, m_dokum);
-    m_wybierz = buttons.wybierz;
-    m_nowy = buttons.nowy;
-    m_popraw = buttons.popraw;
-    m_usun = buttons.usun;
-    m_zamknij = buttons.zamknij;
+    m_buttons = finishFilterBar(bar, m_dokum);
 
-    tabChain({m_dokum, m_numdok, m_nazwa, m_dotyczy, m_forma, m_indkom, m_uwagi, m_wybierz, m_nowy, m_popraw, m_usun, m_zamknij,
+    tabChain({m_dokum, m_numdok, m_nazwa, m_dotyczy, m_forma, m_indkom, m_uwagi, m_buttons.wybierz, m_buttons.nowy, m_buttons.popraw, m_buttons.usun, m_buttons.zamknij,
               grid()});
 }
 
@@ -118,12 +113,12 @@ ZakListRegister karZADOK::listRegister() const
 void karZADOK::applyRights()
 {
     const qint32 id = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
-    applyRegisterRights({m_wybierz, m_nowy, m_popraw, m_usun, m_zamknij}, id, m_services.readOnly && m_services.readOnly(id));
+    applyRegisterRights(m_buttons, id, m_services.readOnly && m_services.readOnly(id));
 }
 
-bool karZADOK::newEnabled() const { return m_nowy->isEnabled(); }
-bool karZADOK::editEnabled() const { return m_popraw->isEnabled(); }
-bool karZADOK::mayEdit() const { return m_popraw->isEnabled(); }
+bool karZADOK::newEnabled() const { return m_buttons.nowy->isEnabled(); }
+bool karZADOK::editEnabled() const { return m_buttons.popraw->isEnabled(); }
+bool karZADOK::mayEdit() const { return m_buttons.popraw->isEnabled(); }
 
 void karZADOK::fillKinds()
 {
@@ -292,7 +287,7 @@ QDate karZADOK::currentDate() const
 
 void karZADOK::cmdNowy_Click()
 {
-    if (!m_nowy->isEnabled() || (m_services.checkRegister && !m_services.checkRegister()))
+    if (!m_buttons.nowy->isEnabled() || (m_services.checkRegister && !m_services.checkRegister()))
         return;
     if (m_services.state && m_services.state->ZakRejestr.StawkiVAT &&
         !shell::IstniejaRekordy(*environment().database, QStringLiteral("swvat"))) {
@@ -317,7 +312,7 @@ void karZADOK::cmdPopraw_Click()
 
 void karZADOK::mnuDuplikuj_Click()
 {
-    if (!m_nowy->isEnabled() || currentRow() < 0 || !m_services.openEditor)
+    if (!m_buttons.nowy->isEnabled() || currentRow() < 0 || !m_services.openEditor)
         return;
     m_services.openEditor(shell::EditorMode::Duplicate, currentNumber());
 }

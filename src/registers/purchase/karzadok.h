@@ -93,7 +93,7 @@ public:
     QLineEdit *nameField() const { return m_nazwa; }
     QLineEdit *subjectField() const { return m_dotyczy; }
     QLineEdit *remarksField() const { return m_uwagi; }
-    QPushButton *chooseButton() const { return m_wybierz; }
+    QPushButton *chooseButton() const { return m_buttons.wybierz; }
 
 protected:
     grid::ListQuery listDefinition() const override;
@@ -126,11 +126,7 @@ private:
     controls::DrvCombo *m_forma = nullptr;
     controls::DrvCombo *m_indkom = nullptr;
     QLineEdit *m_uwagi = nullptr;
-    QPushButton *m_wybierz = nullptr;
-    QPushButton *m_nowy = nullptr;
-    QPushButton *m_popraw = nullptr;
-    QPushButton *m_usun = nullptr;
-    QPushButton *m_zamknij = nullptr;
+    FilterButtons m_buttons{};
     QTableView *m_rates = nullptr;
     std::unique_ptr<grid::ListModel> m_ratesModel;
 };

@@ -52,20 +52,15 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
     db::Database *database = m_services.database;
 
     auto *outer = new QVBoxLayout(this);
-    const WizardFrame frame = addWizardFrame(this, outer, QStringLiteral("#3f6f4f"), TitlePlace::BelowPages);
-    m_tytul = frame.tytul;
-    m_pages = frame.pages;
+    m_frame = addWizardFrame(this, outer, QStringLiteral("#3f6f4f"), TitlePlace::BelowPages);
 
-    const WizardStartChoice start = addWizardStartPage(m_pages);
-    m_opNowy = start.nowy;
-    m_opModyfikuj = start.modyfikuj;
-    m_opUsun = start.usun;
-    const WizardNamePage name = addWizardNamePage(m_pages, QStringLiteral("Nazwa nowego rejestru np. Dokumenty VAT, Rachunki."),
+    m_start = addWizardStartPage(m_frame.pages);
+    const WizardNamePage name = addWizardNamePage(m_frame.pages, QStringLiteral("Nazwa nowego rejestru np. Dokumenty VAT, Rachunki."),
                                                   kRegisters, QStringLiteral("SWRZA"), database);
     m_nazwa = name.nazwa;
     m_rejestry = name.rejestry;
-    m_rejestrMod = addWizardRegisterPage(m_pages, RegisterChoice::Modify, kRegisters, QStringLiteral("SWRZA"), database);
-    m_rejestrUsun = addWizardRegisterPage(m_pages, RegisterChoice::Delete, kRegisters, QStringLiteral("SWRZA"), database);
+    m_rejestrMod = addWizardRegisterPage(m_frame.pages, RegisterChoice::Modify, kRegisters, QStringLiteral("SWRZA"), database);
+    m_rejestrUsun = addWizardRegisterPage(m_frame.pages, RegisterChoice::Delete, kRegisters, QStringLiteral("SWRZA"), database);
     QVBoxLayout *l = nullptr;
     // Dokumenty
     QWidget *p = wizardPage(QStringLiteral("pboxDokumenty"), l);
@@ -88,7 +83,7 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
     row->addStretch();
     row->addWidget(defineKinds);
     l->addLayout(row);
-    m_pages->addWidget(p);
+    m_frame.pages->addWidget(p);
     // Rodzaj
     p = wizardPage(QStringLiteral("pboxRodzaj"), l);
     m_waluta = new controls::DrvCombo(p);
@@ -105,13 +100,13 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
     for (QCheckBox *b : {m_stawkiVAT, m_termin, m_wyroznik, m_wyroznik2, m_zatwierdzanie})
         l->addWidget(b);
     l->addStretch();
-    m_pages->addWidget(p);
-    const WizardContinuity continuity = addWizardContinuityPage(m_pages, false);
+    m_frame.pages->addWidget(p);
+    const WizardContinuity continuity = addWizardContinuityPage(m_frame.pages, false);
     m_miesieczna = continuity.miesieczna;
     m_roczna = continuity.roczna;
     m_numAuto = continuity.numAuto;
     m_numEdycja = continuity.numEdycja;
-    const WizardNumberPage number = addWizardNumberPage(m_pages);
+    const WizardNumberPage number = addWizardNumberPage(m_frame.pages);
     m_form = number.form;
     m_przykNum = number.przyklad;
     // Poczatkowe
@@ -124,15 +119,12 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
     addCaptioned(l, QStringLiteral("&Forma płatności"), m_indfpl, p);
     m_startDot = addWizardStartLines(l, p);
     l->addStretch();
-    m_pages->addWidget(p);
-    m_param = addWizardTextPage(m_pages, QStringLiteral("pboxSprawdz"), QStringLiteral("txtParam"),
+    m_frame.pages->addWidget(p);
+    m_param = addWizardTextPage(m_frame.pages, QStringLiteral("pboxSprawdz"), QStringLiteral("txtParam"),
                                 QStringLiteral("Sprawdź ustawione parametry kreatora"));
-    m_koniec = addWizardTextPage(m_pages, QStringLiteral("pboxKoniec"), QStringLiteral("txtKoniec"), QString());
+    m_koniec = addWizardTextPage(m_frame.pages, QStringLiteral("pboxKoniec"), QStringLiteral("txtKoniec"), QString());
 
-    const WizardButtons buttons = addWizardButtons(this, outer);
-    m_wstecz = buttons.wstecz;
-    m_dalej = buttons.dalej;
-    m_anuluj = buttons.anuluj;
+    m_buttons = addWizardButtons(this, outer);
     resize(600, 400);
 
     connect(m_rodzaj, &controls::DrvCombo::valueChanged, this, [this] { kindRule(); });
@@ -149,7 +141,7 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
     m_form->part2()->setValue(QStringLiteral("/Miesiąc"));
     m_form->part3()->setValue(QStringLiteral("/Rok[2]"));
     fillStartDocuments();
-    setParts(frame, buttons, start);
+    setParts();
 }
 
 void kreRejzak::info(const QString &text)

@@ -35,9 +35,9 @@ public:
 
     void ShowNumberExamples();
 
-    QRadioButton *newOption() const { return m_opNowy; }
-    QRadioButton *modifyOption() const { return m_opModyfikuj; }
-    QRadioButton *deleteOption() const { return m_opUsun; }
+    QRadioButton *newOption() const { return m_start.nowy; }
+    QRadioButton *modifyOption() const { return m_start.modyfikuj; }
+    QRadioButton *deleteOption() const { return m_start.usun; }
     QLineEdit *nameField() const { return m_nazwa; }
     controls::DrvCombo *kindField() const { return m_rodzaj; }
     controls::DrvListCheck *kindsList() const { return m_dokumenty; }
@@ -49,12 +49,12 @@ public:
     controls::DrvCombo *modifyChoice() const { return m_rejestrMod; }
     controls::DrvCombo *deleteChoice() const { return m_rejestrUsun; }
     QLabel *examples() const { return m_przykNum; }
-    QLabel *title() const { return m_tytul; }
+    QLabel *title() const { return m_frame.tytul; }
     QPlainTextEdit *summary() const { return m_param; }
     QPlainTextEdit *result() const { return m_koniec; }
-    QPushButton *nextButton() const { return m_dalej; }
-    QPushButton *backButton() const { return m_wstecz; }
-    QPushButton *cancelButton() const { return m_anuluj; }
+    QPushButton *nextButton() const { return m_buttons.dalej; }
+    QPushButton *backButton() const { return m_buttons.wstecz; }
+    QPushButton *cancelButton() const { return m_buttons.anuluj; }
 
 private:
     void kindRule();
@@ -71,11 +71,6 @@ private:
     RegisterDialogServices m_services;
     qint32 m_deleteCount = 0;
 
-    QLabel *m_tytul = nullptr;
-    QStackedWidget *m_pages = nullptr;
-    QRadioButton *m_opNowy = nullptr;
-    QRadioButton *m_opModyfikuj = nullptr;
-    QRadioButton *m_opUsun = nullptr;
     QLineEdit *m_nazwa = nullptr;
     controls::DrvList *m_rejestry = nullptr;
     controls::DrvCombo *m_rejestrMod = nullptr;
@@ -100,9 +95,6 @@ private:
     controls::DrvUpDown *m_startDot = nullptr;
     QPlainTextEdit *m_param = nullptr;
     QPlainTextEdit *m_koniec = nullptr;
-    QPushButton *m_wstecz = nullptr;
-    QPushButton *m_dalej = nullptr;
-    QPushButton *m_anuluj = nullptr;
 };
 
 }  // namespace kv::registers
