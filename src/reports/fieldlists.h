@@ -36,9 +36,10 @@ inline const QString otherDocument = QStringLiteral(
     "Indrup:L, Numer:T20, Data:D, Datawaz:D, indszu:L, Nazwa:T30, Numdok:T50, Indkon:L, Osokon:T50, "
     "Idekon:T30, Nazkon:T255, Adrkon:T255, Uwagi:T255, Indoso:T2, Tresc:M");
 
+// The duration is in hours and may hold a fraction (1.5 is an hour and a half).
 inline QString schedulerNote(const QString &durationName)
 {
-    return QStringLiteral("Indrte:L, Numer:T20, Nazwa:T20, Data:D, Dzien:D, Godz:D, %1:L, Tresc:T255, "
+    return QStringLiteral("Indrte:L, Numer:T20, Nazwa:T20, Data:D, Dzien:D, Godz:D, %1:N, Tresc:T255, "
                           "Indoso:T2, Uwagi:T255, Wskzam:Y")
         .arg(durationName);
 }

@@ -281,8 +281,9 @@ TEST_F(ReportSqlTest, EveryTemplateBindsToItsLayout)
         "(1, '2', '2024-03-02', 3, 2024, 1, 'Nowak', '{\\rtf1 Druga}', 0, 0)");
     run("INSERT INTO swstt (Indstt, nazwa) VALUES (1, 'Nowa')");
     run("INSERT INTO swrte (Indrte, nazwa, rodzaj, Indoso) VALUES (1, 'Firma', 'P', '--;')");
-    run("INSERT INTO kvter (Indrte, Numer, Data, Indstt, Miesiac, Rok, Tresc, Indoso, Datazap) "
-        "VALUES (1, '1', '2024-03-05', 1, 3, 2024, 'Spotkanie', 'AD', '2024-03-01 10:00:00')");
+    // An hour and a half.
+    run("INSERT INTO kvter (Indrte, Numer, Data, Indstt, Miesiac, Rok, Tresc, CzasTrw, Indoso, Datazap) "
+        "VALUES (1, '1', '2024-03-05', 1, 3, 2024, 'Spotkanie', 1.5, 'AD', '2024-03-01 10:00:00')");
 
     openCorrespondenceList(1, QStringLiteral("O"));
     registers::ZakListRegister zak;
