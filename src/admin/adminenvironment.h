@@ -62,6 +62,9 @@ struct AdminEnvironment {
     std::function<QDate()> today;
     // Refreshes the open list window of that name ("karSWKON") without its saved filter.
     std::function<void(const QString &window)> refreshList;
+    // A period of a register group (K, Z, U, T) was closed or reopened: the group's register
+    // change routine brings the open windows in step.
+    std::function<void(const QString &group)> registersChanged;
     // Opens the register access of a program user (symbol, the row text of his list) modally.
     std::function<void(QWidget *owner, const QString &symbol, const QString &rowText)> openAccess;
 };

@@ -6,6 +6,7 @@
 #include "admin/dlgbazawlas.h"
 #include "admin/dlgimport.h"
 #include "admin/dlgscaner.h"
+#include "admin/dlgzamokres.h"
 #include "core/baselist.h"
 #include "core/dlgbazahaslo.h"
 #include "core/errorreport.h"
@@ -99,6 +100,16 @@ void registerAdminWindows(core::Session &session, shell::mdiMenu &window, shell:
         env.programFolder = core::programFolder();
         env.readOnly = [&session] { return core::UserReadOnly(session.rights(), QString(), 0); };
         env.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
+        env.registersChanged = [&state](const QString &group) {
+            if (group == u"K")
+                state.ZmianaKorRejestr();
+            else if (group == u"Z")
+                state.ZmianaZakRejestr();
+            else if (group == u"U")
+                state.ZmianaUpoRejestr();
+            else if (group == u"T")
+                state.ZmianaTerRejestr();
+        };
         env.slownikChanged = [&windows, &state](const QString &table) {
             lists::ComboRefreshBySlownik(table, windows, state);
         };
@@ -152,6 +163,10 @@ void registerAdminWindows(core::Session &session, shell::mdiMenu &window, shell:
                            [make](QWidget *owner) -> QWidget * { return new dlgScaner(make(), owner); });
     windows.registerWindow(QStringLiteral("dlgImport"),
                            [make](QWidget *owner) -> QWidget * { return new dlgImport(make(), owner); });
+    windows.registerWindow(QStringLiteral("dlgZamDzien"),
+                           [make](QWidget *owner) -> QWidget * { return new dlgZamDzien(make(), owner); });
+    windows.registerWindow(QStringLiteral("dlgZamMies"),
+                           [make](QWidget *owner) -> QWidget * { return new dlgZamMies(make(), owner); });
     windows.registerWindow(QStringLiteral("dlgBazaWlas"),
                            [make](QWidget *owner) -> QWidget * { return new dlgBazaWlas(make(), owner); });
 }

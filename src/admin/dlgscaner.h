@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/adminenvironment.h"
+#include "shell/scandialog.h"
 
 #include <QDialog>
 #include <QString>
@@ -20,8 +21,9 @@ QString programDataFolder();
 
 // "Skanowany dokument (podgląd)": scans one page, shows it and keeps it as a JPG or GIF file in
 // the scan folder. The caller proposes the file name (property "nazwaPliku") and reads the kept
-// file's path (property "plik_skan", empty when nothing was kept) after the dialog returns.
-class dlgScaner : public QDialog {
+// file's path (property "plik_skan", empty when nothing was kept) after the dialog returns; the
+// editors reach both through the scanning window protocol.
+class dlgScaner : public QDialog, public shell::ScanDialog {
     Q_OBJECT
     Q_PROPERTY(QString plik_skan READ plik_skan)
     Q_PROPERTY(QString nazwaPliku READ nazwaPliku WRITE setNazwaPliku)
@@ -32,6 +34,10 @@ public:
     QString plik_skan() const { return m_plikSkan; }
     QString nazwaPliku() const;
     void setNazwaPliku(const QString &name);
+    // The scanning window protocol.
+    void setNazwaPlik(const QString &name) override { setNazwaPliku(name); }
+    void showModal() override { exec(); }
+    QString plikSkan() const override { return plik_skan(); }
     QString folder() const { return m_folder; }
 
     void Skanuj();

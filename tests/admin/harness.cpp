@@ -1,5 +1,6 @@
 // Shows one administration window on a company database, for looking at it and for screenshots:
-//   admin_harness <database file> <dlgBazaUzyt | dlgBazaDostep | dlgBazaFirma | dlgBazaRejestr | dlgBazaWlas | dlgScaner | dlgImport> [user symbol | import file]
+//   admin_harness <database file> <dlgBazaUzyt | dlgBazaDostep | dlgBazaFirma | dlgBazaRejestr | dlgBazaWlas | dlgScaner | dlgImport |
+//                 dlgZamDzien | dlgZamMies> [user symbol | import file]
 #include "admin/dlgbazadostep.h"
 #include "admin/dlgbazafirma.h"
 #include "admin/dlgbazarejestr.h"
@@ -10,6 +11,7 @@
 #include "admin/dlgbazawlas.h"
 #include "admin/dlgimport.h"
 #include "admin/dlgscaner.h"
+#include "admin/dlgzamokres.h"
 #include "platform/db/database.h"
 #include "platform/ui/qtdialogs.h"
 #include "schema/schema.h"
@@ -82,6 +84,10 @@ int main(int argc, char **argv)
         if (args.size() > 3)
             import->txtPlik->setText(args.at(3));
         window = import;
+    } else if (args.at(2) == u"dlgZamDzien") {
+        window = new kv::admin::dlgZamDzien(env);
+    } else if (args.at(2) == u"dlgZamMies") {
+        window = new kv::admin::dlgZamMies(env);
     } else if (args.at(2) == u"dlgBazaWlas") {
         window = new kv::admin::dlgBazaWlas(env);
     } else if (args.at(2) == u"dlgBazaRejestr") {

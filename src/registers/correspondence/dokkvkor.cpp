@@ -14,6 +14,7 @@
 #include "registers/correspondence/korregister.h"
 #include "shell/kartoteka.h"
 #include "shell/numbering.h"
+#include "shell/scandialog.h"
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 
@@ -954,22 +955,20 @@ void dokKVKOR::scan()
 {
     if (!m_s.createWindow)
         return;
-    QPointer<QWidget> dialog;
+    QPointer<QWidget> window;
     {
         ui::BusyCursor busy;
-        dialog = m_s.createWindow(QStringLiteral("dlgScaner"), this);
+        window = m_s.createWindow(QStringLiteral("dlgScaner"), this);
     }
-    auto *modal = qobject_cast<QDialog *>(dialog.data());
-    if (!modal) {
-        delete dialog.data();
+    auto *dialog = dynamic_cast<shell::ScanDialog *>(window.data());
+    if (!dialog) {
+        delete window.data();
         return;
     }
-    // The scanning dialog takes the proposed name and leaves the kept file's path in its
-    // properties of those names.
-    modal->setProperty("txtNazwaPlik", scanFileName(m_reg.Indrko, txtNumer->text(), txtNumdok->text(), int(m_zrodla.items.size())));
-    modal->exec();
-    const QString path = dialog ? dialog->property("plik_skan").toString() : QString();
-    delete dialog.data();
+    dialog->setNazwaPlik(scanFileName(m_reg.Indrko, txtNumer->text(), txtNumdok->text(), int(m_zrodla.items.size())));
+    dialog->showModal();
+    const QString path = window ? dialog->plikSkan() : QString();
+    delete window.data();
     if (!path.isEmpty() && shell::ZrodloDodajPlik(path, m_zrodla, folder(), *m_s.dialogs))
         markChanged();
     showAttachments();

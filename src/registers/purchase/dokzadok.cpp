@@ -14,6 +14,7 @@
 #include "shell/listfillers.h"
 #include "shell/listfillers_combo.h"
 #include "shell/numbering.h"
+#include "shell/scandialog.h"
 #include "shell/workingstate.h"
 
 #include <QCheckBox>
@@ -232,6 +233,7 @@ void dokZADOK::build()
     auto *add = new QPushButton(QStringLiteral("Dołącz..."), files);
     auto *open = new QPushButton(QStringLiteral("Otwórz"), files);
     auto *scan = new QPushButton(QStringLiteral("Skanuj"), files);
+    scan->setObjectName(QStringLiteral("cmdSkanerDodaj"));
     scan->setToolTip(QStringLiteral("Skanuj"));
     // Scanning goes through the scanning window, when the program has one.
     scan->setEnabled(m_services.scanAvailable && m_services.scanAvailable());
@@ -699,22 +701,21 @@ void dokZADOK::WpiszSWKON(qint32 indkon)
 
 void dokZADOK::scanPage()
 {
-    QPointer<QWidget> dialog;
+    QPointer<QWidget> window;
     {
         ui::BusyCursor busy;
-        dialog = m_services.makeWindow ? m_services.makeWindow(QStringLiteral("dlgScaner"), this) : nullptr;
+        window = m_services.makeWindow ? m_services.makeWindow(QStringLiteral("dlgScaner"), this) : nullptr;
     }
-    auto *modal = qobject_cast<QDialog *>(dialog.data());
-    if (!modal) {
-        delete dialog.data();
+    auto *dialog = dynamic_cast<shell::ScanDialog *>(window.data());
+    if (!dialog) {
+        delete window.data();
         return;
     }
     const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
-    modal->setProperty("txtNazwaPlik",
-                       zakScanFileName(reg, m_numer->text(), m_numdok->text(), int(m_kept.attachments.items.size())));
-    modal->exec();
-    const QString path = dialog ? dialog->property("plik_skan").toString() : QString();
-    delete dialog.data();
+    dialog->setNazwaPlik(zakScanFileName(reg, m_numer->text(), m_numdok->text(), int(m_kept.attachments.items.size())));
+    dialog->showModal();
+    const QString path = window ? dialog->plikSkan() : QString();
+    delete window.data();
     if (!path.isEmpty() && shell::ZrodloDodajPlik(path, m_kept.attachments, m_services.documentsFolder, *m_services.dialogs)) {
         showAttachments();
         markChanged();

@@ -6,6 +6,7 @@
 #include "platform/mail/desktopmail.h"
 #include "shell/kartoteka.h"
 #include "shell/mdimenu_commands.h"
+#include "shell/scandialog.h"
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 
@@ -39,6 +40,20 @@ public:
     void KarSetRow(qint32 id) override { row = id; }
     shell::PickerReceiver *receiver = nullptr;
     qint32 row = -1;
+};
+
+// The scanning window as the program registers it by name: it tells the proposed name and
+// hands back the file it was given.
+class StandInScanner : public QDialog, public shell::ScanDialog {
+public:
+    StandInScanner(QWidget *owner, QString file, QStringList &calls) : QDialog(owner), m_file(std::move(file)), m_calls(calls) {}
+    void setNazwaPlik(const QString &name) override { m_calls << name; }
+    void showModal() override { m_calls << QStringLiteral("shown"); }
+    QString plikSkan() const override { return m_file; }
+
+private:
+    QString m_file;
+    QStringList &m_calls;
 };
 
 // A desktop that takes every message handed to it.
@@ -325,6 +340,26 @@ TEST_F(DokKvkorTest, TheContractorComesFromThePickerRegisteredByName)
     EXPECT_EQ(editor->cmbOdpowiedz->ItemText(), u"7 z 05.03.2024 - AB/1");
     editor->cmbOdpowiedz->setValue(QStringLiteral("2#8"));
     EXPECT_TRUE(editor->cmbOdpowiedz->Value().isNull());
+}
+
+TEST_F(DokKvkorTest, SkanujAttachesThePageOfTheScanningWindowRegisteredByName)
+{
+    open();
+    EXPECT_FALSE(editor->cmdSkanerDodaj->isEnabled());
+
+    const QString page = dir.file(QStringLiteral("kor1_1_s1.jpg"));
+    QFile(page).open(QIODevice::WriteOnly);
+    QStringList calls;
+    windows.registerWindow(QStringLiteral("dlgScaner"),
+                           [&](QWidget *owner) -> QWidget * { return new StandInScanner(owner, page, calls); });
+    open();
+    editor->txtNumer->setText(QStringLiteral("12"));
+    ASSERT_TRUE(editor->cmdSkanerDodaj->isEnabled());
+    editor->cmdSkanerDodaj->click();
+    // The window gets the proposed name before it shows.
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("kor1_12_s1"), QStringLiteral("shown")}));
+    ASSERT_EQ(editor->lstZrodlo->topLevelItemCount(), 1);
+    EXPECT_TRUE(editor->zmiana());
 }
 
 TEST_F(DokKvkorTest, TheEmailBoxFollowsTheDepartmentsAddress)
