@@ -25,6 +25,7 @@
 #include "shell/kartoteka.h"
 #include "shell/mdimenu_rules.h"
 #include "shell/windowregistry.h"
+#include "shell/workingstate.h"
 
 namespace kv::admin {
 

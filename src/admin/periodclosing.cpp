@@ -6,9 +6,14 @@ namespace kv::admin {
 
 namespace {
 
-// The flag as every reader tests it: closed when not 0.
-const QString kClosed = QStringLiteral("wskzam <> 0");
-const QString kOpen = QStringLiteral("IFNULL(wskzam, 0) = 0");
+// The flag of the documents (of table alias `alias`) as every reader tests it: closed when not 0.
+QString flagCondition(bool closed, const QString &alias = {})
+{
+    const QString column = alias.isEmpty() ? QStringLiteral("wskzam") : alias + QStringLiteral(".wskzam");
+    if (closed)
+        return column + QStringLiteral(" <> 0");
+    return QStringLiteral("IFNULL(") + column + QStringLiteral(", 0) = 0");
+}
 
 QString monthCode(int month, int year) { return QString::number(month) + u'.' + QString::number(year); }
 
@@ -41,11 +46,10 @@ QList<PeriodRow> periodRows(db::Database &db, PeriodUnit unit, const QVariant &g
     const std::optional<QString> table = periodGroupTable(group);
     if (!table)
         return rows;
-    const QString condition = closed ? kClosed : kOpen;
     const QString order = closed ? QStringLiteral(" DESC") : QString();
     if (unit == PeriodUnit::Day) {
         db.forEachRow(QStringLiteral("SELECT Data, COUNT(*) FROM ") + *table + QStringLiteral(" WHERE Data IS NOT NULL AND ") +
-                          condition + QStringLiteral(" GROUP BY Data ORDER BY Data") + order,
+                          flagCondition(closed) + QStringLiteral(" GROUP BY Data ORDER BY Data") + order,
                       {}, [&rows](const QList<QVariant> &r) {
                           const QDate day = isoDate(r.at(0));
                           rows.append({day, day.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  [") +
@@ -56,7 +60,7 @@ QList<PeriodRow> periodRows(db::Database &db, PeriodUnit unit, const QVariant &g
     }
     // Months without their accounting period in dboko are not offered.
     db.forEachRow(QStringLiteral("SELECT o.Miesiac, o.Rok, IFNULL(o.nazwa, ''), COUNT(*) FROM dboko o JOIN ") + *table +
-                      QStringLiteral(" d ON d.Rok = o.Rok AND d.Miesiac = o.Miesiac WHERE d.") + condition +
+                      QStringLiteral(" d ON d.Rok = o.Rok AND d.Miesiac = o.Miesiac WHERE ") + flagCondition(closed, QStringLiteral("d")) +
                       QStringLiteral(" GROUP BY o.Rok, o.Miesiac ORDER BY o.Rok") + order + QStringLiteral(", o.Miesiac") +
                       order,
                   {}, [&rows](const QList<QVariant> &r) {
@@ -99,7 +103,7 @@ int setPeriodClosed(db::Database &db, PeriodUnit unit, const QVariant &group, co
     const int flag = closed ? -1 : 0;
     const int rows = unit == PeriodUnit::Day
                          ? db.execute(set + QStringLiteral("Data = ?"), {flag, period.day.toString(Qt::ISODate)})
-                         : db.execute(set + QStringLiteral("Rok = ? AND Miesiac = ?"), {int(period.year), int(period.month)});
+                         : db.execute(set + QStringLiteral("Rok = ? AND Miesiac = ?"), {flag, int(period.year), int(period.month)});
     transaction.commit();
     return rows;
 }

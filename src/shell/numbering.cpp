@@ -240,6 +240,15 @@ bool ZamknietyRejestr(db::Database &db, RegisterKind kind, std::optional<qint32>
     }
 }
 
+bool DokumentZamkniety(db::Database &db, RegisterKind kind, qint32 registerId, const QString &number)
+{
+    const RegisterTables &t = registerTables(kind);
+    return !db.scalar(QStringLiteral("SELECT 1 FROM ") + t.document + QStringLiteral(" WHERE ") + t.key +
+                          QStringLiteral(" = ? AND Numer = ? AND wskzam <> 0"),
+                      {registerId, number})
+                .isNull();
+}
+
 bool PustaKartoteka(db::Database &db, RegisterKind kind, std::optional<qint32> registerId, qint32 &count,
                     const NumberingReport &report)
 {

@@ -103,6 +103,12 @@ QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, co
 bool ZamknietyRejestr(db::Database &db, RegisterKind kind, std::optional<qint32> registerId,
                       quint8 month, qint16 year, const NumberingReport &report = {});
 
+// True when the stored document of that number is marked closed (its day or month was closed).
+// A document that is not stored is not closed. Raises db::Error; meant for the saves and
+// deletes, inside their transaction, since the period may have been closed after a list or an
+// editor read the row.
+bool DokumentZamkniety(db::Database &db, RegisterKind kind, qint32 registerId, const QString &number);
+
 // True when the register has no document (and `count` becomes 0); otherwise False with the
 // number of its documents in `count`. No id gives True and leaves `count`. An error is
 // reported as "ModPrgFun:PustaKartoteka:" + the document table and gives False.

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -103,8 +104,8 @@ TEST_F(PeriodTest, DaysAndMonthsAreCountedOverEveryRegisterOfTheGroup)
     EXPECT_EQ(rows(PeriodUnit::Day, true), QStringList{QStringLiteral("28.02.2024  [1]")});
     EXPECT_EQ(rows(PeriodUnit::Month, false), QStringList{QStringLiteral("3.2024 - Marzec [3]")});
     EXPECT_EQ(rows(PeriodUnit::Month, true), QStringList{QStringLiteral("2.2024 - Luty [1]")});
-    EXPECT_EQ(admin::periodRows(database, PeriodUnit::Month, QStringLiteral("K"), false).first().code, u"3.2024");
-    EXPECT_EQ(admin::periodRows(database, PeriodUnit::Day, QStringLiteral("K"), false).first().code, QDate(2024, 3, 5));
+    EXPECT_EQ(admin::periodRows(database, PeriodUnit::Month, QStringLiteral("K"), false).first().code.toString(), u"3.2024");
+    EXPECT_EQ(admin::periodRows(database, PeriodUnit::Day, QStringLiteral("K"), false).first().code.toDate(), QDate(2024, 3, 5));
     // Another group, or none, lists nothing.
     EXPECT_TRUE(rows(PeriodUnit::Day, false, QStringLiteral("Z")).isEmpty());
     EXPECT_TRUE(rows(PeriodUnit::Day, false, QString()).isEmpty());

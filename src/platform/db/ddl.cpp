@@ -126,7 +126,7 @@ QString createIndexSql(const TableDef &table, const IndexDef &index)
         items << indexItem(c);
     return QStringLiteral("CREATE ") + (index.unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") +
            quoteIdentifier(index.name) + QStringLiteral(" ON ") + quoteIdentifier(table.name) + QStringLiteral(" (") +
-           items.join(QStringLiteral(", ")) + u')';
+           items.join(QStringLiteral(", ")) + u')' + (index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where);
 }
 
 QStringList createIndexSql(const TableDef &table)

@@ -47,6 +47,9 @@ struct IndexDef {
     // "val(Numer) DESC" for the numbering and list orders.
     QStringList columns;
     bool unique = false;
+    // A partial index: the condition of the rows it holds (the program's own text); empty for
+    // every row.
+    QString where = {};
 };
 
 struct ForeignKeyDef {

@@ -67,9 +67,7 @@ KorDeleteOutcome korDeleteEntry(const KorDeleteServices &s, const KorDeleteRow &
     try {
         db::Transaction transaction(database);
         // The month may have been closed since the list was read.
-        const QVariant closed =
-            database.scalar(QStringLiteral("SELECT wskzam FROM kvkor WHERE Indrko = ? AND Numer = ?"), {s.indrko, row.numer});
-        if (!closed.isNull() && closed.toLongLong() != 0) {
+        if (shell::DokumentZamkniety(database, shell::RegisterKind::Correspondence, s.indrko, row.numer)) {
             dialogs.message(closedEntryDeleteMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Warning);
             return KorDeleteOutcome::Nothing;
         }

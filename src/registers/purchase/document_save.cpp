@@ -314,12 +314,14 @@ ZakDeleteResult UsunDokument(const ZakDeleteRow &row, const ZakSaveContext &ctx,
         return ZakDeleteResult::Nothing;
     const QString title = QStringLiteral("Komunikat");
     ui::DialogService &dialogs = m.dialogs();
-    if (row.wskzam) {
+    const auto refuseClosed = [&dialogs, &title] {
         dialogs.message(QString::fromUtf16(u"Dokument należy do zamkniętego miesiąca. Otwórz miesiąc (menu Narzędzia, polecenie "
                                            u"Zamknięcie miesiąca) i spróbuj ponownie."),
                         title, ui::Buttons::Ok, ui::Icon::Warning);
         return ZakDeleteResult::Nothing;
-    }
+    };
+    if (row.wskzam)
+        return refuseClosed();
     if (ctx.editOwnOnly && row.indoso != ctx.userSymbol) {
         dialogs.message(QString::fromUtf16(
                             u"Nie masz uprawnień do usuwania dokumentów wprowadzonych przez innych użytkowników. Usunięcie zabronione."),
@@ -349,6 +351,9 @@ ZakDeleteResult UsunDokument(const ZakDeleteRow &row, const ZakSaveContext &ctx,
         return ZakDeleteResult::Nothing;
     try {
         db::Transaction transaction(*ctx.database);
+        // The month may have been closed since the list was read.
+        if (shell::DokumentZamkniety(*ctx.database, shell::RegisterKind::Purchase, ctx.reg.Indrza, row.numer))
+            return refuseClosed();
         ctx.database->execute(QStringLiteral("DELETE FROM zapoz WHERE Indrza = ? AND Numer = ?"), {ctx.reg.Indrza, row.numer});
         ctx.database->execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = ? AND Numer = ?"), {ctx.reg.Indrza, row.numer});
         shell::ZrodloKasuj(*ctx.database, {QStringLiteral("ZADOK"), ctx.reg.Indrza, row.numer, 0});

@@ -784,7 +784,10 @@ void karTETER::UsunDok(const QString &opcja)
                                ui::Button::Yes) != ui::Button::Yes)
         return;
     try {
-        usunNotatke(*m_e.s.baza, klucz.indrte, klucz.numer);
+        if (!usunNotatke(*m_e.s.baza, klucz.indrte, klucz.numer)) {
+            pokaz(Komunikat{*odmowaUsuniecia(false, true, {}, {}), QStringLiteral("Komunikat"), Komunikat::Ikona::Informacja});
+            return;
+        }
     } catch (const std::exception &) {
         zglos(QStringLiteral("UsunDok"));
         return;

@@ -281,7 +281,10 @@ void karKVTER::cmdUsun_Click()
     const int sasiad = row + 1 < model()->rowCount() ? row + 1 : row - 1;
     const QString numerSasiada = sasiad >= 0 ? model()->value(sasiad, KolNumer).toString() : QString();
     try {
-        usunNotatke(*m_s.baza, rejestr(), numer);
+        if (!usunNotatke(*m_s.baza, rejestr(), numer)) {
+            m_s.dialogi->message(*odmowaUsuniecia(false, true, {}, {}), kKomunikat, ui::Buttons::Ok, ui::Icon::Warning);
+            return;
+        }
     } catch (const std::exception &) {
         if (m_s.zglosBlad)
             m_s.zglosBlad(windowTitle() + QStringLiteral(":UsunClick"));

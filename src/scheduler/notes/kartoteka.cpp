@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/ui/formats.h"
+#include "shell/numbering.h"
 
 namespace kv::scheduler {
 
@@ -96,11 +97,14 @@ std::optional<QString> odmowaUsuniecia(bool tylkoDoOdczytu, bool zamknieta, cons
     return std::nullopt;
 }
 
-void usunNotatke(db::Database &baza, qint32 indrte, const QString &numer)
+bool usunNotatke(db::Database &baza, qint32 indrte, const QString &numer)
 {
     db::Transaction t(baza);
+    if (shell::DokumentZamkniety(baza, shell::RegisterKind::Scheduler, indrte, numer))
+        return false;
     baza.execute(QStringLiteral("DELETE FROM kvter WHERE Indrte = ? AND Numer = ?"), {indrte, numer});
     t.commit();
+    return true;
 }
 
 bool zmienStatusNotatki(db::Database &baza, qint32 indrte, const QString &numer, qint32 indstt)

@@ -76,8 +76,9 @@ QList<CzescFiltru> czesciFiltru(const FiltrKartoteki &filtr, const QDate &dzis);
 // The refusal of a delete of a row of the list, or nothing when the row may go.
 std::optional<QString> odmowaUsuniecia(bool tylkoDoOdczytu, bool zamknieta, const QString &autor, const QString &uzytkownik);
 
-// Deletes the note in one transaction; throws on a database error.
-void usunNotatke(db::Database &baza, qint32 indrte, const QString &numer);
+// Deletes the note in one transaction; false, deleting nothing, when the note's month was closed
+// since the list was read. Throws on a database error.
+bool usunNotatke(db::Database &baza, qint32 indrte, const QString &numer);
 
 // Gives the note the status alone; false when the register holds no note of that number.
 bool zmienStatusNotatki(db::Database &baza, qint32 indrte, const QString &numer, qint32 indstt);
