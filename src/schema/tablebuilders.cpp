@@ -13,6 +13,10 @@ QList<db::IndexDef> documentIndexes(const QString &table, const QString &registe
          false},
         {table + QStringLiteral("_rokval"), {registerColumn, QStringLiteral("Rok"), number}, false},
         {table + QStringLiteral("_data"), {QStringLiteral("Data")}, false},
+        // The closed documents alone, a small part of a register: whether a register's month is
+        // closed (asked by every save) is answered without reading the month's rows.
+        {table + QStringLiteral("_zamk"), {registerColumn, QStringLiteral("Rok"), QStringLiteral("Miesiac")}, false,
+         QStringLiteral("wskzam <> 0")},
     };
 }
 

@@ -465,4 +465,20 @@ TEST_F(NumberingTest, ProposalSeeksThroughIndexes)
     }
 }
 
+TEST_F(NumberingTest, AClosedMonthIsFoundAmongTheClosedDocumentsOnly)
+{
+    // Every save asks whether its month is closed: the answer must not walk the month's rows.
+    for (const RegisterKind kind :
+         {RegisterKind::Correspondence, RegisterKind::Purchase, RegisterKind::OtherDocuments, RegisterKind::Scheduler}) {
+        const QString table = registerTables(kind).document;
+        SCOPED_TRACE(str(table));
+        PlanRecorder recorder(database);
+        EXPECT_FALSE(ZamknietyRejestr(database, kind, 1, 3, 2024));
+        const QStringList plans = recorder.plans();
+        ASSERT_EQ(plans.size(), 1);
+        EXPECT_TRUE(plans.first().contains(QStringLiteral(" INDEX ") + table + QStringLiteral("_zamk ")))
+            << str(plans.first());
+    }
+}
+
 }  // namespace
