@@ -111,6 +111,12 @@ TEST_F(ScannerTest, NoScannerAndCancel)
     EXPECT_FALSE(w->cmbZapisz->isEnabled());
     w->cmdAnuluj->click();
     EXPECT_TRUE(w->plik_skan().isEmpty());
+    // The editors reach the window through the scanning window protocol.
+    auto *protocol = dynamic_cast<shell::ScanDialog *>(w.get());
+    ASSERT_NE(protocol, nullptr);
+    EXPECT_TRUE(protocol->plikSkan().isEmpty());
+    protocol->setNazwaPlik(QStringLiteral("kor1_7_s2"));
+    EXPECT_EQ(w->nazwaPliku(), u"kor1_7_s2");
 }
 
 TEST_F(ScannerTest, WithoutADocumentsFolderScansLieInTheProgramsDataFolder)

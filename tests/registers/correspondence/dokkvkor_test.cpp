@@ -6,7 +6,7 @@
 #include "platform/mail/desktopmail.h"
 #include "shell/kartoteka.h"
 #include "shell/mdimenu_commands.h"
-#include "shell/scandialog.h"
+#include "support/standinscanner.h"
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 
@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QFile>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -41,20 +40,6 @@ public:
     void KarSetRow(qint32 id) override { row = id; }
     shell::PickerReceiver *receiver = nullptr;
     qint32 row = -1;
-};
-
-// The scanning window as the program registers it by name: it tells the proposed name and
-// hands back the file it was given.
-class StandInScanner : public QDialog, public shell::ScanDialog {
-public:
-    StandInScanner(QWidget *owner, QString file, QStringList &calls) : QDialog(owner), m_file(std::move(file)), m_calls(calls) {}
-    void setNazwaPlik(const QString &name) override { m_calls << name; }
-    void showModal() override { m_calls << QStringLiteral("shown"); }
-    QString plikSkan() const override { return m_file; }
-
-private:
-    QString m_file;
-    QStringList &m_calls;
 };
 
 // A desktop that takes every message handed to it.
@@ -352,7 +337,7 @@ TEST_F(DokKvkorTest, SkanujAttachesThePageOfTheScanningWindowRegisteredByName)
     QFile(page).open(QIODevice::WriteOnly);
     QStringList calls;
     windows.registerWindow(QStringLiteral("dlgScaner"),
-                           [&](QWidget *owner) -> QWidget * { return new StandInScanner(owner, page, calls); });
+                           [&](QWidget *owner) -> QWidget * { return new kv::test::StandInScanner(owner, page, calls); });
     open();
     editor->txtNumer->setText(QStringLiteral("12"));
     ASSERT_TRUE(editor->cmdSkanerDodaj->isEnabled());

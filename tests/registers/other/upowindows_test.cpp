@@ -12,6 +12,7 @@
 #include "shell/kartoteka.h"
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
+#include "support/standinscanner.h"
 #include "upofixture.h"
 
 #include <QCheckBox>
@@ -284,6 +285,25 @@ TEST_F(UpoWindowsTest, ACorrectionThatOnlyAddsAFileIsSaved)
     ASSERT_TRUE(e->ZapiszDokument());
     EXPECT_EQ(stored(QStringLiteral("Zalacznik"), QStringLiteral("4")), u"1");
     EXPECT_EQ(e->tag(), u"Popraw");
+}
+
+TEST_F(UpoWindowsTest, SkanujAttachesThePageOfTheScanningWindowRegisteredByName)
+{
+    const QString page = dir.file(QStringLiteral("skan.jpg"));
+    QFile(page).open(QIODevice::WriteOnly);
+    QStringList calls;
+    windows.registerWindow(QStringLiteral("dlgScaner"),
+                           [&](QWidget *owner) -> QWidget * { return new kv::test::StandInScanner(owner, page, calls); });
+    s.createWindow = [this](const QString &name, QWidget *owner) { return windows.create(name, owner); };
+    dokKVUPO *e = editor();
+    ASSERT_TRUE(e->cmdSkanerDodaj->isEnabled());
+    e->cmdSkanerDodaj->click();
+    // The window gets the proposed name before it shows.
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_TRUE(calls.at(0).startsWith(u"dok1_")) << str(calls.at(0));
+    EXPECT_EQ(calls.at(1), u"shown");
+    ASSERT_EQ(e->files().items.size(), 1);
+    EXPECT_TRUE(e->files().items.first().plik.endsWith(u"skan.jpg"));
 }
 
 TEST_F(UpoWindowsTest, NieZamykajDecidesWhetherTheEditorStaysOpenAfterANewDocument)

@@ -11,12 +11,14 @@
 #include "shell/mdimenu_commands.h"
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
+#include "support/standinscanner.h"
 
 #include "zakfixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +104,8 @@ protected:
         s.refreshList = [this](const QString &opcja, const QString &numer, const QDate &) { refreshed << opcja + u' ' + numer; };
         s.errorShow = [this](const QString &procedure) { errors << procedure; };
         s.notify = [this](const ZakNoticeFields &f) { notices << f.address; };
+        s.makeWindow = [this](const QString &name, QWidget *owner) { return windows.create(name, owner); };
+        s.scanAvailable = [this] { return bool(windows.factory(QStringLiteral("dlgScaner"))); };
         return s;
     }
 
@@ -200,6 +204,28 @@ TEST_F(DokZadokTest, SavingANewDocumentRefreshesTheListAndClearsForTheNext)
     EXPECT_EQ(str(e->currencyBox()->Value().toString()), "EUR");
     EXPECT_EQ(e->dateBox()->date(), QDate(2024, 3, 20));
     EXPECT_FALSE(e->changed());
+}
+
+TEST_F(DokZadokTest, SkanujAttachesThePageOfTheScanningWindowRegisteredByName)
+{
+    const QString page = dir.file(QStringLiteral("skan.jpg"));
+    QFile(page).open(QIODevice::WriteOnly);
+    QStringList calls;
+    windows.registerWindow(QStringLiteral("dlgScaner"),
+                           [&](QWidget *owner) -> QWidget * { return new kv::test::StandInScanner(owner, page, calls); });
+    dokZADOK *e = open(shell::EditorMode::New);
+    fill(e);
+    e->rateGrid()->item(0, 0)->setText(QStringLiteral("1000"));
+    auto *scan = e->findChild<QPushButton *>(QStringLiteral("cmdSkanerDodaj"));
+    ASSERT_TRUE(scan && scan->isEnabled());
+    scan->click();
+    // The window gets the proposed name before it shows; the page goes with the saved document.
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("zak1_1-03-2024_FV-500_s1"), QStringLiteral("shown")}));
+    e->saveButton()->click();
+    EXPECT_TRUE(d.scalar(QStringLiteral("SELECT plik FROM dblnk WHERE tablica = 'ZADOK' AND Numer = '1/03/2024'"))
+                    .toString()
+                    .endsWith(u"skan.jpg"))
+        << str(dialogs.messages().join(u'|'));
 }
 
 TEST_F(DokZadokTest, ADuplicateStartsAsANewDocumentWithoutApprovals)
