@@ -63,6 +63,11 @@ public:
     LoginPrompter &loginPrompter() { return prompter ? *prompter : m_noPrompter; }
     ui::DialogService &dialogService();
     mail::Desktop &mailDesktop();
+    // An option the program remembers during a run (RegParProgRead on this session).
+    QString option(const QString &name, const QString &defaultValue = {})
+    {
+        return program.cache.read(settings(), name, defaultValue);
+    }
     // What the rights predicates read: the open database, the user and the chosen entry.
     RightsContext rights() { return rightsOf(base, user, databaseChooser().currentIndex()); }
 

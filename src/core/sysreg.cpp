@@ -72,7 +72,11 @@ bool RegKeyDelete(const QString &parent, const QString &name)
 
 QString RegValueRead(const QString &key, const QString &name, const QString &defaultValue)
 {
-    settings::Registry &reg = registry();
+    return RegValueRead(registry(), key, name, defaultValue);
+}
+
+QString RegValueRead(settings::Registry &reg, const QString &key, const QString &name, const QString &defaultValue)
+{
     if (const std::optional<QString> text = reg.value(key, name))
         return *text;
     reg.setValue(key, name, defaultValue, settings::Registry::KeyCreation::ExistingOnly);
@@ -113,12 +117,12 @@ qsizetype ParProgCache::find(const QString &name) const
     return -1;
 }
 
-QString ParProgCache::read(const QString &name, const QString &defaultValue)
+QString ParProgCache::read(settings::Registry &store, const QString &name, const QString &defaultValue)
 {
     const qsizetype i = find(name);
     if (i >= 0)
         return m_entries[i].second;
-    const QString value = RegValueRead(ProgKey(), name, defaultValue);
+    const QString value = RegValueRead(store, ProgKey(), name, defaultValue);
     m_entries.append({name, value});
     return value;
 }
@@ -300,7 +304,8 @@ QString RegProgValueRead(const QString &name, const QString &defaultValue)
 
 QString RegParProgRead(const QString &name, const QString &defaultValue)
 {
-    return program().cache.read(name, defaultValue);
+    Session &session = currentSession();
+    return session.program.cache.read(session.settings(), name, defaultValue);
 }
 
 void RegParProgSave(const QString &name, const QString &text) { program().cache.save(name, text); }

@@ -58,6 +58,7 @@ bool RegKeyDelete(const QString &parent, const QString &name);
 // The value's text. A missing value gives the default, which is then written into the key when
 // the key exists (a missing key is not created).
 QString RegValueRead(const QString &key, const QString &name, const QString &defaultValue);
+QString RegValueRead(settings::Registry &store, const QString &key, const QString &name, const QString &defaultValue);
 // Writes the text, creating the key when missing.
 void RegValueSave(const QString &key, const QString &name, const QString &text);
 
@@ -96,9 +97,9 @@ public:
     ParProgCache();
     // Starts again with the one entry "Zapisz przy wyjsciu" = value.
     void start(const QString &zapiszPrzyWyjsciu);
-    // The cached value; on the first read of a name, its value from the program's key (the
-    // default written there when missing), kept from then on.
-    QString read(const QString &name, const QString &defaultValue);
+    // The cached value; on the first read of a name, its value from the program's key in `store`
+    // (the default written there when missing), kept from then on.
+    QString read(settings::Registry &store, const QString &name, const QString &defaultValue);
     // Sets the cached value only.
     void save(const QString &name, const QString &text);
     // Writes every entry but the first to the program's key, when the registry's

@@ -208,6 +208,7 @@ mdiMenu::mdiMenu(core::Session &session, WorkingState &state, WindowRegistry &wi
     m_state.setChoosers(choosers);
     m_state.setDatabase(&m_session.database());
     m_state.setUserSource([&session = m_session] { return WorkingUser{session.user.Indoso, session.user.Poziom}; });
+    m_state.setOptionSource([&session = m_session](const QString &name) { return session.option(name); });
 }
 
 mdiMenu::~mdiMenu()

@@ -35,11 +35,6 @@ qint64 leadingNumber(const QString &text)
     return ok ? value : 0;
 }
 
-QString option(const char16_t *name)
-{
-    return core::RegParProgRead(QString::fromUtf16(name), QString());
-}
-
 // The id chosen in a register chooser; nothing when none is chosen.
 std::optional<qint32> chosenId(const Chooser *chooser)
 {
@@ -148,6 +143,11 @@ WindowRegistry &WorkingState::windows() const
 WorkingUser WorkingState::user() const
 {
     return m_user ? m_user() : WorkingUser{};
+}
+
+QString WorkingState::option(const char16_t *name) const
+{
+    return m_option ? m_option(QString::fromUtf16(name)) : QString();
 }
 
 void WorkingState::PoUstawieniuUzytkownika()

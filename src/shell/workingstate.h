@@ -145,6 +145,9 @@ public:
     void setWindows(WindowRegistry *windows) { m_windows = windows; }
     // The user the state works for.
     void setUserSource(std::function<WorkingUser()> source) { m_user = std::move(source); }
+    // The options the program remembers during a run (the registers and month chosen last); an
+    // option it does not give is empty.
+    void setOptionSource(std::function<QString(const QString &name)> source) { m_option = std::move(source); }
     // Reloads the scheduler settings (run after a database opened and when note statuses or
     // kinds were edited while the scheduler list is open).
     void setTerminarzKeyOpen(std::function<void()> reload) { m_terminarzKeyOpen = std::move(reload); }
@@ -217,6 +220,7 @@ public:
     WindowRegistry &windows() const;
 
 private:
+    QString option(const char16_t *name) const;
     db::Database *database() const;
     core::CommandSet &commands() const;
     bool closeEditor(const QString &name);
@@ -228,6 +232,7 @@ private:
     mutable core::CommandStates m_ownCommands;
     mutable WindowRegistry m_noWindows;
     std::function<WorkingUser()> m_user;
+    std::function<QString(const QString &name)> m_option;
     std::function<void()> m_terminarzKeyOpen;
     std::function<void()> m_reportStyleReset;
 };

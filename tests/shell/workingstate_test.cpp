@@ -113,6 +113,7 @@ protected:
         state.setCommands(&commands);
         state.setWindows(&registry);
         state.setUserSource([this] { return user; });
+        state.setOptionSource([this](const QString &name) { return session.option(name); });
     }
     ~WorkingStateTest() override
     {
