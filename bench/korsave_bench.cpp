@@ -56,7 +56,8 @@ double saveThroughEditorSave(const QString &path, int entries)
     registers::KorSaveServices s;
     s.database = &d;
     s.catalog = &schema::catalog();
-    s.dialogs = &ui::dialogs();
+    ui::NoWindowDialogs dialogs;
+    s.dialogs = &dialogs;
     s.userSymbol = QStringLiteral("AB");
     s.now = QDateTime(QDate(2024, 12, 31), QTime(12, 0));
     registers::KorEntryForm form;

@@ -76,12 +76,13 @@ int main(int argc, char **argv)
     state.UpoRejestr.rodzaj = QStringLiteral("U");
     state.UpoRejestr.Dokumenty = QStringLiteral("1;2;");
     const registers::UpoListRegister reg{1, QStringLiteral("U"), false};
+    ui::NoWindowDialogs dialogs;
     for (const auto &[month, year] : {std::pair{0, 0}, std::pair{6, 2025}}) {
         state.AktMiesiac = qint16(month);
         state.AktRok = qint16(year);
         lists::ListEnvironment env;
         env.database = &d;
-        env.dialogs = &ui::dialogs();
+        env.dialogs = &dialogs;
         registers::UpoListServices services;
         services.state = &state;
         services.readOnly = [](qint32) { return false; };

@@ -297,7 +297,6 @@ int Main(QApplication &app)
     core::SessionScope useSession(session);
     ui::QtDialogService qtDialogs;
     core::InputBoxDialogs boxes(qtDialogs);
-    ui::DialogsOverride useDialogs(boxes);
     session.dialogs = &boxes;
     core::DialogLoginPrompter loginDialogs(session);
     session.prompter = &loginDialogs;

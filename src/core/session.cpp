@@ -17,8 +17,6 @@ Session::~Session()
         g_current = nullptr;
 }
 
-ui::DialogService &Session::dialogService() { return dialogs ? *dialogs : ui::dialogs(); }
-
 mail::Desktop &Session::mailDesktop() { return desktop ? *desktop : mail::desktop(); }
 
 Session &currentSession()

@@ -9,12 +9,9 @@
 #include "core/rights.h"
 #include "core/sysreg.h"
 #include "platform/settings/registry.h"
+#include "platform/ui/dialogs.h"
 
 #include <QString>
-
-namespace kv::ui {
-class DialogService;
-}
 
 namespace kv::mail {
 class Desktop;
@@ -30,8 +27,8 @@ class ErrorPresenter;
 // the dialog and mail services). Pass it, or the part a unit needs, by reference.
 //
 // A service left null has a stand-in: a link and commands that keep states in memory, no login
-// window (every question cancelled), reports to the log only, and the dialog and mail services
-// of the platform layer.
+// window (every question cancelled), reports to the log only, dialogs that show no window (each
+// text logged, each question answered as Enter or Cancel would) and the system's desktop.
 class Session {
 public:
     Session();
@@ -61,7 +58,7 @@ public:
     DatabaseChooser &databaseChooser() { return chooser ? *chooser : m_choices; }
     CommandSet &mainCommands() { return commands ? *commands : m_commandStates; }
     LoginPrompter &loginPrompter() { return prompter ? *prompter : m_noPrompter; }
-    ui::DialogService &dialogService();
+    ui::DialogService &dialogService() { return dialogs ? *dialogs : m_noDialogs; }
     mail::Desktop &mailDesktop();
     // An option the program remembers during a run (RegParProgRead on this session).
     QString option(const QString &name, const QString &defaultValue = {})
@@ -76,6 +73,7 @@ private:
     DatabaseChoices m_choices;
     CommandStates m_commandStates;
     NoLoginPrompter m_noPrompter;
+    ui::NoWindowDialogs m_noDialogs;
 };
 
 // The session the procedures of the program read (BaseDatabase, CurrentUser, ...): the one made

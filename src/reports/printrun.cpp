@@ -200,7 +200,7 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
 
 core::MailServices mailServices(const PrintEnvironment &env)
 {
-    return {env.dialogs ? *env.dialogs : ui::dialogs(), env.desktop ? *env.desktop : mail::desktop()};
+    return {*env.dialogs, env.desktop ? *env.desktop : mail::desktop()};
 }
 
 void PrintPipeline::Export(rapPrint &dialog)

@@ -297,10 +297,16 @@ void rapPrint::cmdUstaw_Click()
 
 void rapPrint::readGridBack() { RepParamsFromGrid(params, *parParam); }
 
+void rapPrint::notAvailable() const
+{
+    if (m_env.dialogs)
+        shell::ReportNotAvailable(*m_env.dialogs);
+}
+
 void rapPrint::cmdDrukuj_Click()
 {
     if (m_env.run == nullptr) {
-        shell::ReportNotAvailable();
+        notAvailable();
         return;
     }
     setEnabled(false);
@@ -320,7 +326,7 @@ void rapPrint::cmdDrukuj_Click()
 void rapPrint::cmdPodglad_Click()
 {
     if (m_env.run == nullptr) {
-        shell::ReportNotAvailable();
+        notAvailable();
         return;
     }
     setEnabled(false);
@@ -337,7 +343,7 @@ void rapPrint::cmdExport_Click()
     }
     // The export dialog shows the normal pointer while it waits for the user.
     if (m_env.run == nullptr)
-        shell::ReportNotAvailable();
+        notAvailable();
     else
         m_env.run->Export(*this);
 }
@@ -347,7 +353,7 @@ void rapPrint::cmdWyslij_Click()
     // What the user typed counts for the mail as for the other buttons.
     skipping([&] { readGridBack(); });
     if (m_env.run == nullptr)
-        shell::ReportNotAvailable();
+        notAvailable();
     else
         m_env.run->WyslijPDF(*this);
 }
@@ -360,7 +366,7 @@ void rapPrint::openSettings(const QString &name)
         window = m_env.createWindow ? m_env.createWindow(name, this) : nullptr;
     }
     if (window == nullptr) {
-        shell::ReportNotAvailable();
+        notAvailable();
         return;
     }
     if (auto *dialog = qobject_cast<QDialog *>(window)) {
@@ -401,7 +407,7 @@ void rapPrint::mnuUstawIdent_Click()
         }
     }
     if (window.isNull()) {
-        shell::ReportNotAvailable();
+        notAvailable();
         return;
     }
     window->setAttribute(Qt::WA_DeleteOnClose);

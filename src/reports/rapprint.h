@@ -71,6 +71,8 @@ public:
     int copies() const;
 
     const PrintEnvironment &environment() const { return m_env; }
+    // Tells the user that this printing path is not available in this build.
+    void notAvailable() const;
 
     QComboBox *cmbPrinter = nullptr;
     QPushButton *cmdUstaw = nullptr;

@@ -17,26 +17,26 @@ ReportPrintService &service()
 
 void setReportPrintService(ReportPrintService s) { service() = std::move(s); }
 
-void ReportPrint(QWidget *owner, const ReportRequest &request)
+void ReportPrint(QWidget *owner, const ReportRequest &request, ui::DialogService &dialogs)
 {
     if (service())
         service()(owner, request);
     else
-        ReportNothingToPrint();
+        ReportNothingToPrint(dialogs);
 }
 
-bool ReportNothingToPrint()
+bool ReportNothingToPrint(ui::DialogService &dialogs)
 {
     if (service())
         return false;
-    ReportNotAvailable();
+    ReportNotAvailable(dialogs);
     return true;
 }
 
-void ReportNotAvailable()
+void ReportNotAvailable(ui::DialogService &dialogs)
 {
-    ui::dialogs().message(QStringLiteral("Drukowanie raportów nie jest jeszcze dostępne w tej wersji programu."),
-                          core::programTitle(), ui::Buttons::Ok, ui::Icon::Information);
+    dialogs.message(QStringLiteral("Drukowanie raportów nie jest jeszcze dostępne w tej wersji programu."),
+                    core::programTitle(), ui::Buttons::Ok, ui::Icon::Information);
 }
 
 }  // namespace kv::shell

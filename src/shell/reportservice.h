@@ -13,6 +13,10 @@
 
 class QWidget;
 
+namespace kv::ui {
+class DialogService;
+}
+
 namespace kv::shell {
 
 // One call of the print dialog: the catalogue codes, the dialog's caption and the report
@@ -32,13 +36,13 @@ using ReportPrintService = std::function<void(QWidget *owner, const ReportReques
 void setReportPrintService(ReportPrintService service);
 
 // Hands the request to the installed service; without one, shows the stand-in message.
-void ReportPrint(QWidget *owner, const ReportRequest &request);
+void ReportPrint(QWidget *owner, const ReportRequest &request, ui::DialogService &dialogs);
 
 // A print command that found nothing to print: without a service the user gets the stand-in
 // message all the same, so that no print command ends without a word. True when it was shown.
-bool ReportNothingToPrint();
+bool ReportNothingToPrint(ui::DialogService &dialogs);
 
 // The stand-in message of a report service that is not available in this build.
-void ReportNotAvailable();
+void ReportNotAvailable(ui::DialogService &dialogs);
 
 }  // namespace kv::shell

@@ -50,7 +50,7 @@ public:
 // Five contractors of group "Stali": Acme (NIP 5210001), Beta, Gamma (inactive), Delta, Omega.
 class ContractorWindowsTest : public ::testing::Test {
 protected:
-    ContractorWindowsTest() : dialogsOverride(dialogs)
+    ContractorWindowsTest()
     {
         schema::createDatabase(dir.file("firma.kvb"));
         d.open(dir.file("firma.kvb"));
@@ -109,7 +109,6 @@ protected:
     test::TempDir dir;
     db::Database d;
     ui::ScriptedDialogs dialogs;
-    ui::DialogsOverride dialogsOverride;
     test::RecordingPresenter reports;
     core::ErrorPresenterOverride presenter{reports};
     ContractorEnvironment env;

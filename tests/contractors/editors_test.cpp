@@ -40,7 +40,7 @@ void key(QWidget *widget, int code, Qt::KeyboardModifiers modifiers = Qt::NoModi
 // contractor Beta (2) without any.
 class EditorsTest : public ::testing::Test {
 protected:
-    EditorsTest() : dialogsOverride(dialogs), useDesktop(desktop)
+    EditorsTest() : useDesktop(desktop)
     {
         schema::createDatabase(dir.file("firma.kvb"));
         d.open(dir.file("firma.kvb"));
@@ -103,7 +103,6 @@ protected:
     test::TempDir dir;
     db::Database d;
     ui::ScriptedDialogs dialogs;
-    ui::DialogsOverride dialogsOverride;
     test::FakeDesktop desktop;
     mail::DesktopOverride useDesktop;
     test::RecordingPresenter reports;

@@ -35,7 +35,7 @@ public:
 // "VIP klient"), Nowak Anna (Beta), Kowal Ewa (no contractor, a group since deleted).
 class RepresentativeWindowsTest : public ::testing::Test {
 protected:
-    RepresentativeWindowsTest() : dialogsOverride(dialogs)
+    RepresentativeWindowsTest()
     {
         schema::createDatabase(dir.file("firma.kvb"));
         d.open(dir.file("firma.kvb"));
@@ -71,7 +71,6 @@ protected:
     test::TempDir dir;
     db::Database d;
     ui::ScriptedDialogs dialogs;
-    ui::DialogsOverride dialogsOverride;
     test::RecordingPresenter reports;
     core::ErrorPresenterOverride presenter{reports};
     ContractorEnvironment env;

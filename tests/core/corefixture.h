@@ -85,6 +85,12 @@ private:
 // on its own settings store, state folder, dialogs, error reports and desktop.
 class CoreTest : public ::testing::Test {
 protected:
+    CoreTest()
+    {
+        session.dialogs = &dialogs;
+        session.desktop = &desktop;
+    }
+
     core::Session session;
     core::SessionScope sessionScope{session};
     TempDir dir;
@@ -92,7 +98,6 @@ protected:
     core::RegistryOverride registryOverride{registry};
     EnvOverride stateHome{"XDG_STATE_HOME", dir.file(QStringLiteral("state"))};
     ui::ScriptedDialogs dialogs;
-    ui::DialogsOverride dialogsOverride{dialogs};
     RecordingPresenter errors;
     core::ErrorPresenterOverride errorsOverride{errors};
     FakeDesktop desktop;

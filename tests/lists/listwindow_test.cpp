@@ -89,7 +89,7 @@ public:
 
 class ListWindowTest : public ::testing::Test {
 protected:
-    ListWindowTest() : dialogsOverride(dialogs)
+    ListWindowTest()
     {
         schema::createDatabase(dir.file("firma.kvb"));
         d.open(dir.file("firma.kvb"));
@@ -151,7 +151,6 @@ protected:
     test::TempDir dir;
     db::Database d;
     ui::ScriptedDialogs dialogs;
-    ui::DialogsOverride dialogsOverride;
     RecordingPopup popup;
     QStringList errors;
     QHash<QString, QString> options{{"Order Korespondencja", "1 DESC; DROP TABLE kvkor"}};

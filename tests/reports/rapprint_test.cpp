@@ -141,7 +141,6 @@ protected:
     db::Database db;
     settings::Registry registry;
     ui::ScriptedDialogs dialogs;
-    ui::DialogsOverride useDialogs{dialogs};
     ReportState report;
     RecordingRun run;
     QStringList printers{QStringLiteral("Biuro"), QStringLiteral("Magazyn")};

@@ -39,7 +39,6 @@ protected:
 
     kv::test::TempDir dir;
     kv::ui::ScriptedDialogs dialogs;
-    kv::ui::DialogsOverride dialogsOverride{dialogs};
     RecordingPresenter errors;
     core::ErrorPresenterOverride errorsOverride{errors};
 };

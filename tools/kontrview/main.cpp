@@ -27,7 +27,6 @@ int main(int argc, char **argv)
     const QString name = args.size() > 2 ? args.at(2) : QStringLiteral("karSWKON");
     const qint32 id = args.size() > 3 ? args.at(3).toInt() : 0;
     ui::QtDialogService dialogService;
-    ui::setDialogs(&dialogService);
     db::Database d;
     d.open(args.at(1));
     d.setCatalog(&schema::catalog());

@@ -26,7 +26,6 @@ int main(int argc, char **argv)
     if (args.size() < 2)
         return 1;
     ui::QtDialogService dialogService;
-    ui::setDialogs(&dialogService);
     const bool fresh = !QFileInfo::exists(args.at(1));
     if (fresh)
         schema::createDatabase(args.at(1));

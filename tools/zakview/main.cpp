@@ -61,7 +61,6 @@ int main(int argc, char **argv)
     if (args.size() < 2)
         return 1;
     ui::QtDialogService dialogService;
-    ui::setDialogs(&dialogService);
     db::Database d;
     d.open(args.at(1));
     d.setCatalog(&schema::catalog());

@@ -6,45 +6,13 @@ namespace kv::ui {
 
 namespace {
 
-DialogService *g_service = nullptr;
-
 Q_LOGGING_CATEGORY(lcDialogs, "korvelin.dialogs")
 
-// The service before the program sets its own: no window, every question taken as Enter or
-// cancelled, every text logged.
-class NoWindowDialogs final : public DialogService {
-public:
-    Button message(const QString &text, const QString &title, Buttons buttons, Icon,
-                   std::optional<Button> defaultButton) override
-    {
-        qCWarning(lcDialogs).noquote() << "message without a dialog service:" << title << text;
-        return defaultButtonOf(buttons, defaultButton);
-    }
-    std::optional<QString> inputText(const QString &prompt, const QString &title, const QString &) override
-    {
-        return unanswered(title, prompt);
-    }
-    std::optional<QString> inputPassword(const QString &prompt, const QString &title) override
-    {
-        return unanswered(title, prompt);
-    }
-    std::optional<QString> openFileName(const QString &title, const QString &, const QString &, const QString &) override
-    {
-        return unanswered(title, QString());
-    }
-    std::optional<QString> saveFileName(const QString &title, const QString &, const QString &, const QString &) override
-    {
-        return unanswered(title, QString());
-    }
-    std::optional<QString> folder(const QString &title, const QString &) override { return unanswered(title, QString()); }
-
-private:
-    static std::optional<QString> unanswered(const QString &title, const QString &prompt)
-    {
-        qCWarning(lcDialogs).noquote() << "question without a dialog service:" << title << prompt;
-        return std::nullopt;
-    }
-};
+std::optional<QString> unanswered(const QString &title, const QString &prompt)
+{
+    qCWarning(lcDialogs).noquote() << "question without a dialog service:" << title << prompt;
+    return std::nullopt;
+}
 
 // Patterns as Qt matches them: "*.*" of Windows means every file, also one without a dot.
 QString qtPattern(const QString &pattern)
@@ -132,21 +100,38 @@ QStringList nameFilters(const QString &filter)
     return filters;
 }
 
-DialogService &dialogs()
+Button NoWindowDialogs::message(const QString &text, const QString &title, Buttons buttons, Icon,
+                               std::optional<Button> defaultButton)
 {
-    if (g_service)
-        return *g_service;
-    static NoWindowDialogs none;
-    return none;
+    qCWarning(lcDialogs).noquote() << "message without a dialog service:" << title << text;
+    return defaultButtonOf(buttons, defaultButton);
 }
 
-void setDialogs(DialogService *service) { g_service = service; }
-
-DialogsOverride::DialogsOverride(DialogService &service) : m_previous(g_service)
+std::optional<QString> NoWindowDialogs::inputText(const QString &prompt, const QString &title, const QString &)
 {
-    g_service = &service;
+    return unanswered(title, prompt);
 }
 
-DialogsOverride::~DialogsOverride() { g_service = m_previous; }
+std::optional<QString> NoWindowDialogs::inputPassword(const QString &prompt, const QString &title)
+{
+    return unanswered(title, prompt);
+}
+
+std::optional<QString> NoWindowDialogs::openFileName(const QString &title, const QString &, const QString &,
+                                                     const QString &)
+{
+    return unanswered(title, QString());
+}
+
+std::optional<QString> NoWindowDialogs::saveFileName(const QString &title, const QString &, const QString &,
+                                                     const QString &)
+{
+    return unanswered(title, QString());
+}
+
+std::optional<QString> NoWindowDialogs::folder(const QString &title, const QString &)
+{
+    return unanswered(title, QString());
+}
 
 }  // namespace kv::ui

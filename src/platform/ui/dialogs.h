@@ -40,7 +40,7 @@ struct PrintChoice {
 };
 
 // Every message box, input box and file or folder chooser of the program goes through this
-// interface, so that tests can answer them without a modal window. Reach it through dialogs().
+// interface, so that tests can answer them without a modal window. Each unit is handed the one it uses.
 class DialogService {
 public:
     virtual ~DialogService() = default;
@@ -91,24 +91,19 @@ public:
     }
 };
 
-// The service of the process: the one set by setDialogs (the program sets QtDialogService), or
-// else one that shows no window, logs the text and answers as Enter or Cancel would.
-DialogService &dialogs();
-// Makes `service` the service of the process (main and tests); nullptr goes back to the one
-// without windows.
-// The service must outlive its use.
-void setDialogs(DialogService *service);
-
-// Sets a service for the lifetime of the object and puts the previous one back afterwards.
-class DialogsOverride {
+// A service that shows no window: it logs every text and answers as Enter or Cancel would. The
+// stand-in of a session that was given no dialog service.
+class NoWindowDialogs final : public DialogService {
 public:
-    explicit DialogsOverride(DialogService &service);
-    ~DialogsOverride();
-    DialogsOverride(const DialogsOverride &) = delete;
-    DialogsOverride &operator=(const DialogsOverride &) = delete;
-
-private:
-    DialogService *m_previous;
+    Button message(const QString &text, const QString &title, Buttons buttons, Icon icon,
+                   std::optional<Button> defaultButton) override;
+    std::optional<QString> inputText(const QString &prompt, const QString &title, const QString &defaultText) override;
+    std::optional<QString> inputPassword(const QString &prompt, const QString &title) override;
+    std::optional<QString> openFileName(const QString &title, const QString &folder, const QString &fileName,
+                                        const QString &filter) override;
+    std::optional<QString> saveFileName(const QString &title, const QString &folder, const QString &fileName,
+                                        const QString &filter) override;
+    std::optional<QString> folder(const QString &title, const QString &startFolder) override;
 };
 
 }  // namespace kv::ui

@@ -114,29 +114,18 @@ TEST(ScriptedDialogsTest, AnswerOfTheWrongKindStaysQueued)
     EXPECT_TRUE(d.problems().isEmpty());
 }
 
-// ---- the process-wide accessor ----
+// ---- the stand-in without windows ----
 
-TEST(DialogsAccessorTest, OverrideIsPutBackAndTheFallbackShowsNoWindow)
+TEST(NoWindowDialogsTest, AnswersAsEnterOrCancelWithoutAWindow)
 {
-    DialogService &fallback = dialogs();
-    EXPECT_EQ(dynamic_cast<QtDialogService *>(&fallback), nullptr);
-    // Without a service set nothing waits on a window: Enter's answer, or cancelled.
-    EXPECT_EQ(fallback.message(QStringLiteral("t"), QString(), Buttons::YesNo, Icon::Question, Button::No), Button::No);
-    EXPECT_FALSE(fallback.inputText(QStringLiteral("p"), QString()).has_value());
-    ScriptedDialogs outer;
-    ScriptedDialogs inner;
-    {
-        DialogsOverride a(outer);
-        EXPECT_EQ(&dialogs(), &outer);
-        {
-            DialogsOverride b(inner);
-            EXPECT_EQ(&dialogs(), &inner);
-        }
-        EXPECT_EQ(&dialogs(), &outer);
-        setDialogs(nullptr);
-        EXPECT_EQ(&dialogs(), &fallback);
-    }
-    EXPECT_EQ(&dialogs(), &fallback);
+    NoWindowDialogs none;
+    // Nothing waits on a window: Enter's answer, or cancelled.
+    EXPECT_EQ(none.message(QStringLiteral("t"), QString(), Buttons::YesNo, Icon::Question, Button::No), Button::No);
+    EXPECT_EQ(none.message(QStringLiteral("t"), QString(), Buttons::OkCancel, Icon::None, std::nullopt), Button::Ok);
+    EXPECT_FALSE(none.inputText(QStringLiteral("p"), QString(), QStringLiteral("x")).has_value());
+    EXPECT_FALSE(none.inputPassword(QStringLiteral("p"), QString()).has_value());
+    EXPECT_FALSE(none.openFileName(QString(), QString(), QString(), QString()).has_value());
+    EXPECT_FALSE(none.folder(QString(), QStringLiteral("/tmp")).has_value());
 }
 
 // ---- buttons and filters ----

@@ -20,7 +20,7 @@ namespace kv::registers::test {
 
 class KorFixture : public ::testing::Test {
 protected:
-    KorFixture() : dialogsOverride(dialogs)
+    KorFixture()
     {
         schema::createDatabase(dir.file(QStringLiteral("firma.kvb")));
         d.open(dir.file(QStringLiteral("firma.kvb")));
@@ -63,7 +63,6 @@ protected:
     kv::test::TempDir dir;
     db::Database d;
     ui::ScriptedDialogs dialogs;
-    ui::DialogsOverride dialogsOverride;
 };
 
 inline std::string str(const QString &s) { return s.toStdString(); }

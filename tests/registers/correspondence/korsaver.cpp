@@ -52,7 +52,8 @@ int main(int argc, char **argv)
     form.entry.Nazkon = QStringLiteral("Alfa");
     registers::KorSaveServices services;
     services.database = &database;
-    services.dialogs = &ui::dialogs();
+    ui::NoWindowDialogs dialogs;
+    services.dialogs = &dialogs;
     services.userSymbol = QStringLiteral("AB");
     services.now = QDateTime(form.entry.Data, QTime(12, 0));
     services.errorShow = [] { QTextStream(stderr) << "save failed\n"; };

@@ -23,7 +23,7 @@ namespace kv::registers::test {
 
 class UpoFixture : public ::testing::Test {
 protected:
-    UpoFixture() : dialogsOverride(dialogs)
+    UpoFixture()
     {
         path = dir.file(QStringLiteral("firma.kvb"));
         schema::createDatabase(path);
@@ -99,7 +99,6 @@ protected:
     QString path;
     db::Database d;
     ui::ScriptedDialogs dialogs;
-    ui::DialogsOverride dialogsOverride;
 };
 
 }  // namespace kv::registers::test

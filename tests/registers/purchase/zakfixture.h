@@ -21,7 +21,7 @@ namespace kv::registers::test {
 
 class ZakFixture : public ::testing::Test {
 protected:
-    ZakFixture() : dialogsOverride(dialogs)
+    ZakFixture()
     {
         schema::createDatabase(dir.file(QStringLiteral("firma.kvb")));
         d.open(dir.file(QStringLiteral("firma.kvb")));
@@ -90,7 +90,6 @@ protected:
     kv::test::TempDir dir;
     db::Database d;
     ui::ScriptedDialogs dialogs;
-    ui::DialogsOverride dialogsOverride;
 };
 
 inline std::string str(const QString &s) { return s.toStdString(); }
