@@ -252,7 +252,7 @@ bool rapExport::exportFile(const QString &path)
 void rapExport::cmdOK_Click()
 {
     const PrintEnvironment &env = m_print.environment();
-    ui::DialogService &dialogs = env.dialogs ? *env.dialogs : ui::dialogs();
+    ui::DialogService &dialogs = *env.dialogs;
     const QString path = txtPlik->Text().trimmed();
     try {
         const PathParts parts = splitPath(path);

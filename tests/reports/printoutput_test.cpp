@@ -246,7 +246,6 @@ protected:
     db::Database db;
     settings::Registry registry;
     ui::ScriptedDialogs dialogs;
-    ui::DialogsOverride useDialogs{dialogs};
     test::FakeDesktop desktop;
     mail::DesktopOverride useDesktop{desktop};
     ReportState report;
