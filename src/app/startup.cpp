@@ -62,14 +62,14 @@
 
 namespace kv::app {
 
-void ColorsRead(QApplication &app)
+void ColorsRead(QApplication &app, core::Session &session)
 {
     // The settings store raises nothing; a value that is no colour leaves its colour as it was.
-    core::ProgramSettings &s = core::programSettings();
-    s.PoleOdczytTlo = core::RegValueRead(core::ProgKey(), QStringLiteral("Kolor tla"),
+    core::ProgramSettings &s = session.program.settings;
+    s.PoleOdczytTlo = core::RegValueRead(session.settings(), core::ProgKey(), QStringLiteral("Kolor tla"),
                                          QStringLiteral("-2147483624"));
     const QPalette palette = app.palette();
-    const QString text = core::RegValueRead(core::ProgKey(), QStringLiteral("Pole odczyt tekst"),
+    const QString text = core::RegValueRead(session.settings(), core::ProgKey(), QStringLiteral("Pole odczyt tekst"),
                                             colourSetting(palette.color(QPalette::Disabled, QPalette::Text)));
     const QColor background = colourFromSetting(s.PoleOdczytTlo, palette);
     const QColor foreground = colourFromSetting(text, palette);
@@ -314,7 +314,7 @@ int Main(QApplication &app)
     const QString settingsProblem = session.settings().problem();
     core::RegPakietKeyCreate();
     core::RegPakietKeyOpen();
-    ColorsRead(app);
+    ColorsRead(app, session);
 
     InstanceGuard guard(InstanceGuard::defaultName(core::programTitle()));
     if (InstanceCheck(guard, session.dialogService())) {

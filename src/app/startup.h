@@ -6,6 +6,10 @@
 
 class QApplication;
 
+namespace kv::core {
+class Session;
+}
+
 namespace kv::shell {
 class mdiMenu;
 }
@@ -17,9 +21,9 @@ using ui::colourFromSetting;
 using ui::colourSetting;
 
 // Reads "Kolor tla" (the background of read-only fields) and "Pole odczyt tekst" (their text)
-// and applies them to this program's read-only fields only. Errors leave the colours as they
-// were.
-void ColorsRead(QApplication &app);
+// from the session's settings and applies them to this program's read-only fields only. Errors
+// leave the colours as they were.
+void ColorsRead(QApplication &app, core::Session &session);
 
 // Steps 10 to 12 of the start on a loaded main window: the registered databases are checked
 // (with their login) and the one chosen in the database chooser is opened with its working

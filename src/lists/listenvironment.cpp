@@ -19,12 +19,13 @@ ListEnvironment mainWindowEnvironment(shell::mdiMenu &main, db::Database &databa
     env.progress = main.Probar();
     env.status = [](const QString &text) { shell::StatusText(text); };
     env.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
-    env.readOption = [](const QString &name, const QString &fallback) { return core::RegParProgRead(name, fallback); };
-    env.saveOption = [](const QString &name, const QString &value) { core::RegParProgSave(name, value); };
+    core::Session &session = main.session();
+    env.readOption = [&session](const QString &name, const QString &fallback) { return session.option(name, fallback); };
+    env.saveOption = [&session](const QString &name, const QString &value) { session.program.cache.save(name, value); };
     env.filterStatus = [](const QString &name, QWidget *window) { shell::FilterStatusSet(QString(), name, window); };
-    env.fontSize = [] { return core::programSettings().RozmiarCzcionkiKartoteki.toInt(); };
+    env.fontSize = [&session] { return session.program.settings.RozmiarCzcionkiKartoteki.toInt(); };
     env.today = [] { return QDate::currentDate(); };
-    env.dialogs = &main.session().dialogService();
+    env.dialogs = &session.dialogService();
     return env;
 }
 

@@ -61,8 +61,8 @@ TEST_F(StartTest, ColoursComeFromTheSettingsAndReachOnlyReadOnlyFields)
 
     const QString before = qApp->styleSheet();
     core::RegValueSave(core::ProgKey(), QStringLiteral("Kolor tla"), QStringLiteral("65280"));
-    ColorsRead(*qApp);
-    EXPECT_EQ(core::programSettings().PoleOdczytTlo, QStringLiteral("65280"));
+    ColorsRead(*qApp, session);
+    EXPECT_EQ(session.program.settings.PoleOdczytTlo, QStringLiteral("65280"));
     QLineEdit readOnly;
     readOnly.setReadOnly(true);
     QLineEdit editable;
