@@ -38,6 +38,7 @@ struct AdminEnvironment {
     settings::Registry *registry = nullptr;
     QString folderBaza;      // "Folder baza": where a database file is looked for
     QString folderArchiwum;  // "Folder archiwum": the copies' folder when an entry names none
+    QString folderRoboczy;   // "Folder roboczy": where the company logo is written to be shown
     // Checks a database file as registering it does, leaving the current user alone; asks the
     // file's password when it has one and hands it back. True when the file may be used.
     std::function<bool(const QString &path, QString &password)> checkDatabase;

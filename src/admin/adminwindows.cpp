@@ -134,6 +134,7 @@ void registerAdminWindows(core::Session &session, shell::mdiMenu &window, shell:
         env.folderDokumenty = session.program.settings.FolderDokumenty;
         env.folderBaza = session.program.settings.FolderBaza;
         env.folderArchiwum = session.program.settings.FolderArchiwum;
+        env.folderRoboczy = session.program.settings.FolderRoboczy;
         env.checkDatabase = [&session](const QString &path, QString &password) {
             bool readOnly = false;
             QString user;

@@ -248,7 +248,7 @@ void wireReports(core::Session &session, shell::mdiMenu &window, shell::WindowRe
     env.desktop = &session.mailDesktop();
     env.logoPath = [&session] {
         QString path;
-        shell::LogoRead(session.database(), path);
+        shell::LogoRead(session.database(), session.program.settings.FolderRoboczy, path);
         return path;
     };
     reports::registerReportWindows(env);

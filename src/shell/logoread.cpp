@@ -14,15 +14,14 @@ namespace {
 
 constexpr qsizetype kPiece = 16384;
 
-QString workingFolder()
+QString workingFolder(const QString &folderRoboczy)
 {
-    const QString folder = core::programSettings().FolderRoboczy;
-    return folder.isEmpty() ? core::cacheFolder() : folder;
+    return folderRoboczy.isEmpty() ? core::cacheFolder() : folderRoboczy;
 }
 
 }  // namespace
 
-void LogoRead(db::Database &database, QString &path)
+void LogoRead(db::Database &database, const QString &folderRoboczy, QString &path)
 {
     try {
         db::Recordset rs = database.openRecordset(QStringLiteral("SELECT Logo FROM dbfir"));
@@ -32,7 +31,7 @@ void LogoRead(db::Database &database, QString &path)
         const QByteArray bytes = logo.toBytes();
         if (bytes.isEmpty())
             return;
-        const QString folder = workingFolder();
+        const QString folder = workingFolder(folderRoboczy);
         QDir().mkpath(folder);
         const QString file = QDir(folder).filePath(QStringLiteral("~logo.tmp"));
         QFile out(file);

@@ -71,7 +71,7 @@ protected:
     QByteArray storedLogo()
     {
         QString path;
-        shell::LogoRead(database, path);
+        shell::LogoRead(database, QString(), path);
         QFile file(path);
         return path.isEmpty() || !file.open(QIODevice::ReadOnly) ? QByteArray() : file.readAll();
     }

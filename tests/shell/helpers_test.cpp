@@ -118,19 +118,19 @@ protected:
         kv::schema::createDatabase(path);
         database.open(path);
         database.setCatalog(&kv::schema::catalog());
-        core::programSettings().FolderRoboczy = dir.file(QStringLiteral("roboczy"));
     }
     db::Database database;
+    const QString roboczy = dir.file(QStringLiteral("roboczy"));
 };
 
 TEST_F(LogoTest, NoRowOrNoLogoLeavesThePathAlone)
 {
     QString path = QStringLiteral("poprzedni");
-    LogoRead(database, path);
+    LogoRead(database, roboczy, path);
     EXPECT_EQ(path, QStringLiteral("poprzedni"));
 
     database.execute(QStringLiteral("INSERT INTO dbfir (nazwa) VALUES ('Firma')"));
-    LogoRead(database, path);
+    LogoRead(database, roboczy, path);
     EXPECT_EQ(path, QStringLiteral("poprzedni"));
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("roboczy/~logo.tmp"))));
     EXPECT_TRUE(errors.procedures.isEmpty());
@@ -145,7 +145,7 @@ TEST_F(LogoTest, TheLogoIsWrittenWholeWhateverItsSize)
             bytes[i] = char(i * 7 % 251);
         database.execute(QStringLiteral("UPDATE dbfir SET Logo = ?"), {bytes});
         QString path;
-        LogoRead(database, path);
+        LogoRead(database, roboczy, path);
         ASSERT_EQ(path, dir.file(QStringLiteral("roboczy/~logo.tmp")));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
