@@ -42,9 +42,9 @@ protected:
 TEST_F(BaseTest, ConnectOpensTheFileAndKeepsItsState)
 {
     ASSERT_TRUE(BaseConnect(session.base, path, QString()));
-    EXPECT_TRUE(base().connected);
+    EXPECT_TRUE(session.base.connected);
     EXPECT_TRUE(BaseDatabase().isOpen());
-    EXPECT_FALSE(base().openReadOnly);
+    EXPECT_FALSE(session.base.openReadOnly);
     EXPECT_TRUE(errors.reports.isEmpty());
 
     // Another database replaces the open one.
@@ -52,10 +52,10 @@ TEST_F(BaseTest, ConnectOpensTheFileAndKeepsItsState)
     kv::schema::createDatabase(other);
     ASSERT_TRUE(BaseConnect(session.base, other, QString(), true));
     EXPECT_EQ(BaseDatabase().path(), other);
-    EXPECT_TRUE(base().openReadOnly);
+    EXPECT_TRUE(session.base.openReadOnly);
 
     BaseDisconnect(session.base);
-    EXPECT_FALSE(base().connected);
+    EXPECT_FALSE(session.base.connected);
     EXPECT_FALSE(BaseDatabase().isOpen());
     BaseDisconnect(session.base);
     EXPECT_TRUE(errors.reports.isEmpty());
@@ -67,7 +67,7 @@ TEST_F(BaseTest, WrongPasswordLeavesTheProgramWithoutADatabase)
     ASSERT_TRUE(BaseConnect(session.base, path, QStringLiteral("tajne"), true));
 
     EXPECT_FALSE(BaseConnect(session.base, path, QStringLiteral("zle")));
-    EXPECT_FALSE(base().connected);
+    EXPECT_FALSE(session.base.connected);
     EXPECT_FALSE(BaseDatabase().isOpen());
     ASSERT_EQ(errors.reports.size(), 1);
     EXPECT_EQ(errors.reports[0].procedure, QStringLiteral("BaseConnect"));
@@ -75,8 +75,8 @@ TEST_F(BaseTest, WrongPasswordLeavesTheProgramWithoutADatabase)
     EXPECT_EQ(errors.reports[0].source, QStringLiteral("DAO"));
     EXPECT_FALSE(errors.reports[0].description.contains(QStringLiteral("zle")));
     // The password and the read-only flag of the last open stay.
-    EXPECT_EQ(base().password, QStringLiteral("tajne"));
-    EXPECT_TRUE(base().openReadOnly);
+    EXPECT_EQ(session.base.password, QStringLiteral("tajne"));
+    EXPECT_TRUE(session.base.openReadOnly);
 
     EXPECT_FALSE(BaseConnect(session.base, dir.file(QStringLiteral("brak.kvb")), QString()));
     EXPECT_EQ(errors.reports.last().number, 3024);
@@ -165,7 +165,7 @@ TEST_F(BaseTest, ListFillShowsNamesWithoutExtension)
         BaseListEntry entry;
         entry.Path = QString::fromUtf8(name);
         entry.Name = entry.Path.mid(3);
-        base().list.append(entry);
+        session.base.list.append(entry);
     }
     RecordingCombo combo;
     BaseListFill(session.base.list, combo);

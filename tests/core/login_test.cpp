@@ -116,7 +116,7 @@ protected:
     void listDatabase(bool readOnly = false)
     {
         chooser.addEntry(path, QStringLiteral("firma"));
-        core::base().list.append({QStringLiteral("firma.kvb"), path, {}, readOnly, {}, false});
+        session.base.list.append({QStringLiteral("firma.kvb"), path, {}, readOnly, {}, false});
         chooser.selectCode(path);
     }
 
@@ -425,7 +425,7 @@ TEST_F(LoginTest, RegisterRightsAndTheDatabaseFlag)
     EXPECT_TRUE(core::UserReadOnly(QStringLiteral("kvkor"), 0));
     CurrentUser().Poziom = QStringLiteral("E+W");
     EXPECT_FALSE(core::UserReadOnly(QStringLiteral("kvkor"), 5));
-    core::base().list[0].ReadOnly = true;
+    session.base.list[0].ReadOnly = true;
     EXPECT_TRUE(core::UserReadOnly(QString(), 0));
 
     EXPECT_FALSE(core::UserEditOwnOnly());
@@ -589,7 +589,7 @@ TEST_F(LoginTest, AFileThatIsNoDatabaseIsSaidToBeSoNotToHaveAWrongPassword)
     EXPECT_TRUE(shown.contains(QStringLiteral("nie jest bazą danych programu Korvelin"))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("hasło"))) << shown.toStdString();
     EXPECT_EQ(prompter.databasePasswords.size(), 1u);  // no password was asked for
-    EXPECT_FALSE(core::base().connected);
+    EXPECT_FALSE(session.base.connected);
 }
 
 TEST_F(LoginTest, AMissingRegisteredFileAsksToForgetIt)
@@ -625,9 +625,9 @@ TEST_F(LoginTest, TheListReadOffersDatabasesThatPassAndSelectsTheLastOne)
 
     EXPECT_TRUE(core::BaseListRead(session));
     ASSERT_EQ(chooser.items().size(), 2);
-    ASSERT_EQ(core::base().list.size(), 2);
-    EXPECT_EQ(core::base().list.at(0).Name, QStringLiteral("druga.kvb"));
-    EXPECT_EQ(core::base().list.at(1).UserSymbol, QStringLiteral("AD"));
+    ASSERT_EQ(session.base.list.size(), 2);
+    EXPECT_EQ(session.base.list.at(0).Name, QStringLiteral("druga.kvb"));
+    EXPECT_EQ(session.base.list.at(1).UserSymbol, QStringLiteral("AD"));
     EXPECT_EQ(chooser.currentText(), QStringLiteral("druga"));
     EXPECT_TRUE(link.messages.contains(QStringLiteral("Sprawdzanie bazy firma.kvb...")));
     EXPECT_TRUE(link.messages.last().isEmpty());
@@ -651,7 +651,7 @@ TEST_F(LoginTest, OpeningAFileOfARegisteredNameInAnotherFolderNeverOverwritesIt)
     EXPECT_EQ(core::RegValueRead(key + QStringLiteral("firma"), QStringLiteral("Folder"), {}), elsewhere);
     EXPECT_EQ(core::RegValueRead(key + QStringLiteral("firma (2)"), QStringLiteral("Folder"), {}), path);
     EXPECT_EQ(chooser.currentText(), QStringLiteral("firma (2)"));
-    EXPECT_TRUE(core::base().connected);
+    EXPECT_TRUE(session.base.connected);
     core::BaseDisconnect(session.base);
     database.open(path);
 }

@@ -4,6 +4,7 @@
 #include "shell/statustext.h"
 
 #include "core/errorreport.h"
+#include "core/session.h"
 #include "core/sysreg.h"
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
@@ -34,9 +35,9 @@ public:
 
 class HelperTest : public ::testing::Test {
 protected:
-    HelperTest() { core::program() = core::ProgramState{}; }
-    ~HelperTest() override { core::program() = core::ProgramState{}; }
-
+    // Each test runs in a session of its own, so program state never carries over.
+    core::Session session;
+    core::SessionScope scope{session};
     kv::test::TempDir dir;
     kv::ui::ScriptedDialogs dialogs;
     RecordingPresenter errors;

@@ -113,7 +113,7 @@ protected:
         entry.Name = name;
         entry.Path = path;
         entry.UserSymbol = QStringLiteral("AD");
-        core::base().list.append(entry);
+        session.base.list.append(entry);
         window->addEntry(path, name);
     }
 
@@ -455,7 +455,7 @@ TEST_F(MainWindowTest, SwitchKeepsTheOpenDatabaseWhenTheChosenOneFailsOrAnEditor
 
     // Nothing is open yet: choosing an entry still opens it.
     choose(QStringLiteral("cmbBaza"), 0);
-    ASSERT_TRUE(core::base().connected);
+    ASSERT_TRUE(session.base.connected);
     EXPECT_EQ(core::BaseDatabase().path(), a);
     EXPECT_EQ(core::CurrentUser().Indoso, QStringLiteral("AD"));
 
@@ -463,7 +463,7 @@ TEST_F(MainWindowTest, SwitchKeepsTheOpenDatabaseWhenTheChosenOneFailsOrAnEditor
     windows.add(QStringLiteral("karKVKOR"), list, QString::fromUtf16(kTagKartoteka));
 
     choose(QStringLiteral("cmbBaza"), 1);
-    EXPECT_TRUE(core::base().connected);
+    EXPECT_TRUE(session.base.connected);
     EXPECT_EQ(core::BaseDatabase().path(), a);
     EXPECT_EQ(window->currentCode(), a);
     EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("BaseConnect")});
@@ -497,14 +497,14 @@ TEST_F(MainWindowTest, SwitchThatLosesBothDatabasesLeavesTheDatabaseCommandsOff)
     addDatabase(QStringLiteral("a"), a);
     addDatabase(QStringLiteral("broken"), broken);
     choose(QStringLiteral("cmbBaza"), 0);
-    ASSERT_TRUE(core::base().connected);
+    ASSERT_TRUE(session.base.connected);
     ASSERT_TRUE(window->isEnabled(QStringLiteral("mnuKartoteka")));
 
     // The open database's file goes away while it is open: neither database opens again.
     ASSERT_TRUE(QFile::rename(a, dir.file(QStringLiteral("moved.kvb"))));
     writeJunk(a);
     choose(QStringLiteral("cmbBaza"), 1);
-    EXPECT_FALSE(core::base().connected);
+    EXPECT_FALSE(session.base.connected);
     for (const char *name : {"mnuKartoteka", "mnuSlownik", "mnuBazaDrukuj", "mnuNarzZmienUzyt"})
         EXPECT_FALSE(window->isEnabled(QString::fromUtf8(name))) << name;
 }
