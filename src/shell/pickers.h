@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/recordset.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -14,10 +16,21 @@ public:
     virtual void WpiszSWKON(qint32 indkon) { (void)indkon; }
     // A representative (swpko.Indpko) was chosen.
     virtual void WpiszSWPKO(qint32 indpko) { (void)indpko; }
-    // A purchase document was chosen (its register and number).
-    virtual void WpiszZADOK(qint32 indrza, const QString &numer) { (void)indrza, (void)numer; }
-    // A sales document of the suite was chosen.
-    virtual void WpiszFADOK(qint32 indrsp, const QString &numer) { (void)indrsp, (void)numer; }
+    // A purchase document (WpiszZADOK) or a sales document of the suite (WpiszFADOK) was chosen:
+    // the document's row, its rows (zapoz, or fapoz in line order), and "dokument" when the whole
+    // document was handed over or "pozycje" when a row was picked. The picker closes both
+    // recordsets once the call returns, so the receiver takes what it needs during the call.
+    // True accepts the choice and the picker hides itself; false leaves it shown.
+    virtual bool WpiszZADOK(db::Recordset &dokument, db::Recordset &pozycje, QString &tryb)
+    {
+        (void)dokument, (void)pozycje, (void)tryb;
+        return false;
+    }
+    virtual bool WpiszFADOK(db::Recordset &dokument, db::Recordset &pozycje, QString &tryb)
+    {
+        (void)dokument, (void)pozycje, (void)tryb;
+        return false;
+    }
 };
 
 // A picker window as the window that opens it reaches it.
