@@ -478,13 +478,26 @@ bool WorkingState::closeEditor(const QString &name)
     return closed;
 }
 
+// The kind's editor stayed open (its question was cancelled): the chooser goes back to the
+// register still active, and the change is dropped. A register the chooser no longer offers
+// (deleted meanwhile) never comes back: the chooser keeps what it shows and the change goes on.
+bool WorkingState::chooseAgain(Chooser *chooser, qint32 id)
+{
+    if (chooser == nullptr)
+        return true;
+    const QString code = id > 0 ? QString::number(id) : QString();
+    const QString shown = chooser->value();
+    chooser->setValue(code);
+    if (chooser->value() == code)
+        return true;
+    chooser->setValue(shown);
+    return false;
+}
+
 bool WorkingState::ZmianaKorRejestr()
 {
-    if (!closeEditor(QStringLiteral("dokKVKOR"))) {
-        if (m_choosers.kor != nullptr)
-            m_choosers.kor->setValue(KorRejestr.Indrko > 0 ? QString::number(KorRejestr.Indrko) : QString());
+    if (!closeEditor(QStringLiteral("dokKVKOR")) && chooseAgain(m_choosers.kor, KorRejestr.Indrko))
         return false;
-    }
     OdczytKorRejestr();
     notifyRegisterChange(windows(), {QStringLiteral("karKVKOR")}, QStringLiteral("dlgParRejKor"),
                          KorRejestr.Indrko);
@@ -493,11 +506,8 @@ bool WorkingState::ZmianaKorRejestr()
 
 bool WorkingState::ZmianaZakRejestr()
 {
-    if (!closeEditor(QStringLiteral("dokZADOK"))) {
-        if (m_choosers.zak != nullptr)
-            m_choosers.zak->setValue(ZakRejestr.Indrza > 0 ? QString::number(ZakRejestr.Indrza) : QString());
+    if (!closeEditor(QStringLiteral("dokZADOK")) && chooseAgain(m_choosers.zak, ZakRejestr.Indrza))
         return false;
-    }
     OdczytZakRejestr();
     notifyRegisterChange(windows(), {QStringLiteral("karZADOK")}, QStringLiteral("dlgParRejZak"),
                          ZakRejestr.Indrza);
@@ -517,11 +527,8 @@ bool WorkingState::ZmianaUpoRejestr()
 
 bool WorkingState::ZmianaTerRejestr()
 {
-    if (!closeEditor(QStringLiteral("dokKVTER"))) {
-        if (m_choosers.ter != nullptr)
-            m_choosers.ter->setValue(TerRejestr.Indrte > 0 ? QString::number(TerRejestr.Indrte) : QString());
+    if (!closeEditor(QStringLiteral("dokKVTER")) && chooseAgain(m_choosers.ter, TerRejestr.Indrte))
         return false;
-    }
     OdczytTerRejestr();
     notifyRegisterChange(windows(), {QStringLiteral("karKVTER"), QStringLiteral("karTETER")},
                          QStringLiteral("dlgParRejTer"), TerRejestr.Indrte);

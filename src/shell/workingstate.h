@@ -224,6 +224,7 @@ private:
     db::Database *database() const;
     core::CommandSet &commands() const;
     bool closeEditor(const QString &name);
+    static bool chooseAgain(Chooser *chooser, qint32 id);
 
     db::Database *m_database = nullptr;
     Choosers m_choosers;

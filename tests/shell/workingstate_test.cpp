@@ -398,6 +398,43 @@ TEST_F(WorkingStateTest, RegisterChangeClosesTheEditorAndTellsTheWindows)
     delete editor.data();
 }
 
+// The active purchase register is deleted while its editor holds changes and the user cancels the
+// editor's question: the editor stays, but the deleted register must not become active again.
+TEST_F(WorkingStateTest, DeletedRegisterDoesNotComeBackWhenTheEditorStaysOpen)
+{
+    const qint32 kept = insert(QStringLiteral("INSERT INTO swrza (nazwa, rodzaj, NumSzablon) VALUES ('Krajowe', 'V', 'Numer')"));
+    const qint32 gone = insert(QStringLiteral("INSERT INTO swrza (nazwa, rodzaj, NumSzablon) VALUES ('Import', 'V', 'Numer')"));
+    state.PrzywrocRejestry();
+    zak.setValue(QString::number(gone));
+    state.OdczytZakRejestr();
+    auto *list = open<FakeList>(QStringLiteral("karZADOK"), QString::fromUtf16(kTagKartoteka));
+    QPointer<FakeEditor> editor = open<FakeEditor>(QStringLiteral("dokZADOK"));
+    editor->answerClose = false;
+
+    db.execute(QStringLiteral("DELETE FROM swrza WHERE Indrza = ?"), {gone});
+    state.ZmianaSlownika(QStringLiteral("SWRZA"));
+    EXPECT_TRUE(state.ZmianaZakRejestr());
+    EXPECT_EQ(editor->questions, 1);
+    EXPECT_FALSE(editor.isNull());
+    EXPECT_EQ(state.ZakRejestr.Indrza, 0);
+    EXPECT_TRUE(zak.value().isEmpty());
+    EXPECT_EQ(zak.codes(), QStringList{QString::number(kept)});
+    EXPECT_EQ(list->registers, 1);
+
+    // A register that still exists is chosen again when the editor stays open.
+    zak.setValue(QString::number(kept));
+    editor->answerClose = true;
+    EXPECT_TRUE(state.ZmianaZakRejestr());
+    EXPECT_EQ(state.ZakRejestr.Indrza, kept);
+    delete editor.data();
+    editor = open<FakeEditor>(QStringLiteral("dokZADOK"));
+    editor->answerClose = false;
+    zak.setValue(QString());
+    EXPECT_FALSE(state.ZmianaZakRejestr());
+    EXPECT_EQ(str(zak.value()), str(QString::number(kept)));
+    EXPECT_EQ(state.ZakRejestr.Indrza, kept);
+}
+
 // A register written by its wizard or parameters dialog: the chooser offers the registers as they
 // are now and keeps the chosen one.
 TEST_F(WorkingStateTest, WrittenRegistersRefillTheirChooserKeepingTheChoice)
