@@ -22,7 +22,7 @@ constexpr int kComposerMissing = 3;
 // A template value is read as into a buffer of 250 characters.
 constexpr qsizetype kTemplateValueLength = 249;
 
-// Fails with a report when an attachment is not a readable file: the composer would refuse it.
+// Fails when an attachment is not a readable file: the composer would refuse it.
 void checkAttachments(const QStringList &files)
 {
     for (const QString &file : files) {
@@ -32,12 +32,16 @@ void checkAttachments(const QStringList &files)
     }
 }
 
+// `procedure` names the sender that reports a failed message itself (the two senders of routes
+// "2" and "3"); without it the failure only gives false, and the caller decides: the notices of
+// the register editors ignore every failure of the default route.
 bool compose(const MailServices &mail, const QString &procedure, const mail::Message &message)
 {
     try {
         checkAttachments(message.attachments);
     } catch (const std::exception &) {
-        ErrorShow(procedure);
+        if (!procedure.isEmpty())
+            ErrorShow(procedure);
         return false;
     }
     const mail::LaunchResult result = mail::composeMessage(mail.desktop, message);
@@ -105,7 +109,7 @@ bool SendOutlook2010Mail(const MailServices &mail, const QString &subject, const
 bool SendDefaultMail(const MailServices &mail, const QString &subject, const QString &recipient, const QString &body,
                      const QStringList &attachments)
 {
-    return compose(mail, QStringLiteral("SendDefaultMail"), {subject, recipient, body, attachments});
+    return compose(mail, QString(), {subject, recipient, body, attachments});
 }
 
 // ---- templates ----

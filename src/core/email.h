@@ -43,7 +43,8 @@ bool SendOutlookMail(const MailServices &mail, const QString &subject, const QSt
 // Route "3": the same, with the recipient only when it holds "@" (else the user fills it in).
 bool SendOutlook2010Mail(const MailServices &mail, const QString &subject, const QString &recipient,
                          const QString &body, const QString &attachments);
-// The default route, for callers with a list of files.
+// The default route, for callers with a list of files. A file that cannot be read gives false
+// without a report: the caller decides whether that is worth a message.
 bool SendDefaultMail(const MailServices &mail, const QString &subject, const QString &recipient, const QString &body,
                      const QStringList &attachments);
 

@@ -86,11 +86,16 @@ TEST_F(EmailTest, NoMailProgramGivesTheFailureMessage)
     EXPECT_EQ(dialogs.shown()[1].title, QStringLiteral("Błąd nr 3"));
     EXPECT_EQ(dialogs.shown()[0].icon, kv::ui::Icon::Critical);
 
-    // A missing attachment is an error of the message itself.
+    // A missing attachment is an error of the message itself: the senders of routes 2 and 3 report
+    // it under their names; the default route only fails, since the notices that use it show no
+    // failure of theirs.
     desktop.launches.clear();
-    EXPECT_FALSE(SendOutlookMail(mail, QStringLiteral("T"), QString(), QString(), dir.file(QStringLiteral("brak.pdf"))));
+    const QString missing = dir.file(QStringLiteral("brak.pdf"));
+    EXPECT_FALSE(SendOutlookMail(mail, QStringLiteral("T"), QString(), QString(), missing));
+    EXPECT_FALSE(SendOutlook2010Mail(mail, QStringLiteral("T"), QString(), QString(), missing + u';'));
+    EXPECT_FALSE(SendDefaultMail(mail, QStringLiteral("T"), QString(), QString(), {missing}));
     EXPECT_TRUE(desktop.launches.isEmpty());
-    EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("SendOutlookMail")});
+    EXPECT_EQ(errors.procedures(), (QStringList{QStringLiteral("SendOutlookMail"), QStringLiteral("SendOutlook2010Mail")}));
 }
 
 TEST_F(EmailTest, BodyIsAssembledFromLinesWhenTrescIsMissing)
