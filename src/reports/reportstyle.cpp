@@ -243,6 +243,41 @@ void RapWithoutLogo(ReportLayout &report)
     report.invalidate();
 }
 
+namespace {
+
+// Section2 carries the company header (its frame and what stands within it: the logo, the
+// company lines, the program line, the identifier) above a layout's title, filter line and
+// column captions. Without company lines the header goes and what stands below it moves up, so
+// the title and captions still head every page; a Section2 with nothing below the header goes
+// whole.
+void dropCompanyHeader(ReportLayout &report)
+{
+    report::Section &section = report.section(QStringLiteral("Section2"));
+    double bottom = -1;
+    for (const report::ReportObject &o : section.objects) {
+        if (o.Name == u"boxNaglowek")
+            bottom = o.Top + o.Height;
+    }
+    bool below = false;
+    if (bottom >= 0) {
+        for (report::ReportObject &o : section.objects) {
+            if (o.Top < bottom) {
+                o.Suppress = true;
+            } else {
+                o.Top -= bottom;
+                below = below || !o.Suppress;
+            }
+        }
+    }
+    if (below)
+        section.Height = std::max(0.0, section.Height - bottom);
+    else
+        section.Suppress = true;
+    report.invalidate();
+}
+
+}  // namespace
+
 void RepSetStyle(ReportLayout &report, ReportStyle &style, const QStringList &headerLines, const QString &filterText,
                  const QString &columns, const QString &paper, const QVariant &identifier, bool bezlogo,
                  const StyleContext &context)
@@ -272,7 +307,7 @@ void RepSetStyle(ReportLayout &report, ReportStyle &style, const QStringList &he
         if (headerLines.size() >= 6)
             skipping([&] { report.object(QStringLiteral("nagRap6")).SetText(headerLines.at(5)); });
         if (QString(headerLines.value(0) + headerLines.value(1) + headerLines.value(2)).isEmpty())
-            report.section(QStringLiteral("Section2")).Suppress = true;
+            dropCompanyHeader(report);
 
         if (style.Standard == u"0") {
             try {

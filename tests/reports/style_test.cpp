@@ -102,7 +102,19 @@ TEST_F(StyleTest, CompanyLinesLogoAndElementsFollowTheStyle)
 {
     ReportStyle standard;
     standard.Standard = QStringLiteral("1");
+    // Without company lines the company header goes; the title and the column captions below it
+    // move up and still head every page. The envelope's Section2 holds nothing else and goes whole.
     auto r = layout("rapKVKOR1");
+    const double titleTop = r->object(QStringLiteral("tytRaport")).Top;
+    RepSetStyle(*r, standard, {QString(), QString(), QString()}, {}, {}, QStringLiteral("A4"), {}, false, context());
+    EXPECT_FALSE(r->section(QStringLiteral("Section2")).Suppress);
+    for (const char *name : {"boxNaglowek", "picLogo", "nagRap1", "nagRap3", "rapPakiet", "rapIdent"})
+        EXPECT_TRUE(r->object(QString::fromLatin1(name)).Suppress) << name;
+    for (const char *name : {"tytRaport", "rapFiltr", "kolPrzekazano"})
+        EXPECT_FALSE(r->object(QString::fromLatin1(name)).Suppress) << name;
+    EXPECT_LT(r->object(QStringLiteral("tytRaport")).Top, titleTop);
+    EXPECT_GE(r->object(QStringLiteral("tytRaport")).Top, 0);
+    r = layout("rapKOKON1");
     RepSetStyle(*r, standard, {QString(), QString(), QString()}, {}, {}, QStringLiteral("A4"), {}, false, context());
     EXPECT_TRUE(r->section(QStringLiteral("Section2")).Suppress);
     r = layout("rapKVKOR1");
