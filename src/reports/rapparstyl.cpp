@@ -242,6 +242,9 @@ void rapParStyl::layOut()
     colLogoKolRamki = new controls::DrvColor;
     colLinie = new controls::DrvColor;
     colWlasKolor = new controls::DrvColor;
+    // Lines, frames and text: their automatic colour is drawn as the text colour.
+    for (controls::DrvColor *c : {colObraKolLini, colLogoKolRamki, colLinie, colWlasKolor})
+        c->setForeground(true);
     cbObraCien = new QCheckBox(QStringLiteral("Cień"));
     cbLogoRamka = new QCheckBox(QStringLiteral("Dodaj ramkę"));
     cbLogoCien = new QCheckBox(QStringLiteral("Cień"));

@@ -36,7 +36,8 @@ QString rgbText(const QColor &colour)
 DrvColor::DrvColor(QWidget *parent) : QComboBox(parent)
 {
     // "1" is the automatic colour: a background chooser draws it as the window background, a
-    // text or line chooser in its own system colour, so the entry is named for what it is.
+    // text or line chooser (setForeground) as the text colour, so the entry is named for what it
+    // is.
     addCode(QString::fromUtf16(ui::kWindowBackgroundCode), QStringLiteral("Automatyczny"));
     addCode(QString::fromUtf16(ui::kInfoBackgroundCode), QStringLiteral("Tło podpowiedzi"));
     addCode(QStringLiteral("-2147483633"), QStringLiteral("Kolor przycisku"));
@@ -54,7 +55,24 @@ void DrvColor::addCode(const QString &code, const QString &text)
 {
     const QSignalBlocker blocker(this);
     const int position = count() > 0 && itemData(count() - 1, kCodeRole).isNull() ? count() - 1 : count();
-    insertItem(position, swatch(ui::colourFromSetting(code, palette())), text, code);
+    insertItem(position, swatch(colourOf(code)), text, code);
+}
+
+QColor DrvColor::colourOf(const QString &code) const
+{
+    if (m_foreground && code.trimmed() == QStringView(ui::kWindowBackgroundCode))
+        return palette().color(QPalette::Text);
+    return ui::colourFromSetting(code, palette());
+}
+
+void DrvColor::setForeground(bool foreground)
+{
+    if (foreground == m_foreground)
+        return;
+    m_foreground = foreground;
+    const int index = indexOfCode(QString::fromUtf16(ui::kWindowBackgroundCode));
+    if (index >= 0)
+        setItemIcon(index, swatch(colourOf(itemData(index, kCodeRole).toString())));
 }
 
 int DrvColor::indexOfCode(const QString &code) const
@@ -71,8 +89,8 @@ void DrvColor::setValue(const QString &code)
 {
     const QString trimmed = code.trimmed();
     int index = indexOfCode(trimmed);
-    if (index < 0 && ui::colourFromSetting(trimmed, palette()).isValid()) {
-        addCode(trimmed, rgbText(ui::colourFromSetting(trimmed, palette())));
+    if (index < 0 && colourOf(trimmed).isValid()) {
+        addCode(trimmed, rgbText(colourOf(trimmed)));
         index = indexOfCode(trimmed);
     }
     {
@@ -86,7 +104,7 @@ void DrvColor::setValue(const QString &code)
     Q_EMIT valueChanged();
 }
 
-QColor DrvColor::colour() const { return ui::colourFromSetting(m_value, palette()); }
+QColor DrvColor::colour() const { return colourOf(m_value); }
 
 void DrvColor::onActivated(int index)
 {

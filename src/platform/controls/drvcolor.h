@@ -10,7 +10,8 @@
 namespace kv::controls {
 
 // A colour chooser over the settings' colour codes (decimal text; see ui::colourFromSetting):
-// "1" the automatic colour (the window background for a background), the system colours as
+// "1" the automatic colour (the window background, or the text colour for a text or line
+// chooser; see setForeground), the system colours as
 // negative codes, and plain colours. The list offers the automatic colour, the tooltip
 // background, the button face and a few light
 // colours, each with a swatch, and last "Inny kolor...", which asks the colour chooser for any
@@ -30,6 +31,10 @@ public:
     void setValue(const QString &code);
     // The colour of the chosen code with this widget's palette.
     QColor colour() const;
+    // A chooser of a text or line colour: its automatic colour ("1") is the text colour, drawn so
+    // in its swatch and given by colour(); otherwise it is the window background.
+    bool foreground() const { return m_foreground; }
+    void setForeground(bool foreground);
 
     // The chooser of "Inny kolor..."; without one Qt's colour dialog is shown.
     void setChooser(Chooser chooser) { m_chooser = std::move(chooser); }
@@ -42,8 +47,10 @@ private:
     int indexOfCode(const QString &code) const;
     void onActivated(int index);
     void choose(const QString &code);
+    QColor colourOf(const QString &code) const;
 
     QString m_value;
+    bool m_foreground = false;
     Chooser m_chooser;
 };
 

@@ -128,6 +128,7 @@ void dlgTerKolor::zbuduj()
     txtStatus = new QTextEdit;
     txtStatus->setReadOnly(true);
     kolStatus = new controls::DrvColor;
+    kolStatus->setForeground(true);  // the colour of the letters
     auto *style = new QHBoxLayout;
     const std::pair<QToolButton **, std::pair<const char *, const char *>> przyciski[] = {
         {&cbStatBold, {"B", "Tekst pogrubiony"}},

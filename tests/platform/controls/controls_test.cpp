@@ -13,8 +13,11 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QContextMenuEvent>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -557,8 +560,18 @@ TEST(Colours, CodesAndTheColourControl)
         colour.setValue(QString::fromLatin1(n.code));
         EXPECT_EQ(colour.currentText(), QString::fromUtf8(n.text)) << n.code;
     }
+    // The automatic colour is the window background, or the text colour of a text or line
+    // chooser, in the value and in the entry's swatch.
+    const auto swatchColour = [&colour] {
+        return colour.itemIcon(colour.currentIndex()).pixmap(16, 16).toImage().pixelColor(8, 8);
+    };
     colour.setValue(QStringLiteral("1"));
     EXPECT_EQ(colour.colour(), palette.color(QPalette::Base));
+    EXPECT_EQ(swatchColour(), palette.color(QPalette::Base));
+    colour.setForeground(true);
+    EXPECT_EQ(colour.colour(), palette.color(QPalette::Text));
+    EXPECT_EQ(swatchColour(), palette.color(QPalette::Text));
+    colour.setForeground(false);
     colour.setValue(QStringLiteral("255"));  // a colour none of the entries has
     EXPECT_EQ(colour.currentText(), QStringLiteral("Kolor RGB(255, 0, 0)"));
     EXPECT_EQ(changed.count(), 5);
