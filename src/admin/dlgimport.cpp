@@ -314,15 +314,6 @@ void dlgImport::UstawSlownik()
             if (m_env.errorShow)
                 m_env.errorShow(kCaption + QStringLiteral(":UstawSlownik"));
         }
-        // The row editors come after the grid in the Tab order, before the check box below it.
-        QWidget *previous = tabParam;
-        for (int row = 0; row < tabParam->rowCount(); ++row) {
-            if (QWidget *editor = tabParam->cellWidget(row, 1)) {
-                QWidget::setTabOrder(previous, editor);
-                previous = editor;
-            }
-        }
-        QWidget::setTabOrder(previous, cbRoznice);
         QStringList headers;
         const QList<ImportColumn> columns = contractorImportColumns();
         for (const ImportColumn &c : columns)

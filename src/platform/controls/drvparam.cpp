@@ -135,8 +135,23 @@ void DrvParam::RowAdd(const QString &title, const QVariant &key, const QString &
     titleItem->setFlags(Qt::ItemIsEnabled);
     setItem(index, 0, titleItem);
     setCellWidget(index, 1, row.editor);
+    chainEditor(index);
     if (m_current == 0)
         m_current = 1;
+}
+
+void DrvParam::chainEditor(int index)
+{
+    // An editor joins the focus chain of its window at the end, after every other control, when
+    // its row is added to a grid already on a window (rows come and go with the data). Tab must
+    // walk the rows in order where the grid stands, so each editor goes right after the one above
+    // it, the first right after the grid itself. Qt chains nothing after a widget that takes no
+    // focus, so the grid takes Tab focus for the moment.
+    QWidget *above = index > 0 ? m_rows.at(index - 1).editor : static_cast<QWidget *>(this);
+    const Qt::FocusPolicy own = focusPolicy();
+    setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(above, m_rows.at(index).editor);
+    setFocusPolicy(own);
 }
 
 void DrvParam::clicked(int row)

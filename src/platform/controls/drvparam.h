@@ -109,6 +109,7 @@ private:
     QWidget *makeEditor(ParamRow &row, const QVariant &value, const db::Params &listParams);
     void clicked(int row);
     int rowOfEditor(const QObject *editor) const;
+    void chainEditor(int index);
 
     QList<ParamRow> m_rows;
     db::Database *m_database = nullptr;

@@ -331,6 +331,53 @@ TEST_F(ControlsTest, ParamRowsGiveKeyFieldAndCode)
     EXPECT_EQ(grid.Row(), 0);
 }
 
+// A window builds its controls first and fills the grid from its data later (and again when the
+// data change): Tab walks the rows' editors in order where the grid stands, then leaves it for the
+// control after it; Shift+Tab walks back.
+TEST_F(ControlsTest, ParamTabWalksRowsAddedAfterTheWindowWasBuilt)
+{
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    auto *grid = new DrvParam(&window);
+    auto *after = new QPushButton(QStringLiteral("OK"), &window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(grid);
+    layout->addWidget(after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    const auto fill = [grid] {
+        grid->setRows(1);
+        grid->RowAdd(QStringLiteral("Rodzaj"), 1, QStringLiteral("COMBO"), QStringLiteral("O"), QStringLiteral("TEXT"), 0,
+                     {}, kKinds, QStringLiteral("(brak)"));
+        grid->RowAdd(QStringLiteral("Od daty"), 2, QStringLiteral("DATE"), QVariant(), QStringLiteral("DATE"), 0, {}, {}, {});
+        grid->RowAdd(QStringLiteral("Nazwa"), 3, QStringLiteral("TEXT"), QVariant(), QStringLiteral("TEXT"), 0, {}, {}, {});
+        grid->RowAdd(QStringLiteral("Kontrahent"), 4, QStringLiteral("CLICK"), QVariant(), QStringLiteral("NUMBER"), 0, {},
+                     {}, QStringLiteral("(brak)"));
+        grid->RowAdd(QStringLiteral("Kwota"), 5, QStringLiteral("NUMBER"), QVariant(), QStringLiteral("NUMBER"), 0, {}, {},
+                     {});
+    };
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        fill();
+        before->setFocus();
+        for (int row = 1; row < grid->Rows(); ++row) {
+            press(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), grid->cellWidget(row - 1, 1)) << row;
+            EXPECT_EQ(grid->Row(), row);
+        }
+        press(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), after);
+        for (int row = grid->Rows() - 1; row >= 1; --row) {
+            press(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), grid->cellWidget(row - 1, 1)) << row;
+        }
+        press(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), before);
+    }
+}
+
 TEST_F(ControlsTest, ParamEditorsOfEveryKindGiveValueAndText)
 {
     DrvParam grid;
