@@ -252,7 +252,7 @@ void wireReports(core::Session &session, shell::mdiMenu &window, shell::WindowRe
         return path;
     };
     reports::registerReportWindows(env);
-    reports::installReportPrintService(std::move(env));
+    reports::installReportPrintService(windows, std::move(env));
 }
 
 }  // namespace
@@ -368,7 +368,6 @@ int Main(QApplication &app)
     QApplication::restoreOverrideCursor();
     const int result = QApplication::exec();
     window.setReminderHook(nullptr);
-    shell::setReportPrintService({});
     return result;
 }
 

@@ -666,10 +666,10 @@ rapPrint *ReportPrint(PrintEnvironment env, QWidget *owner, const shell::ReportR
     return dialog.data();
 }
 
-void installReportPrintService(PrintEnvironment env)
+void installReportPrintService(shell::WindowRegistry &windows, PrintEnvironment env)
 {
     auto open = std::make_shared<QPointer<rapPrint>>();
-    shell::setReportPrintService([env = std::move(env), open](QWidget *owner, const shell::ReportRequest &request) {
+    windows.setReportPrintService([env = std::move(env), open](QWidget *owner, const shell::ReportRequest &request) {
         // One print dialog at a time.
         if (!open->isNull())
             (*open)->close();

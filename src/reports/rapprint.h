@@ -151,8 +151,8 @@ void RepPickContractor(rapPrint &dialog, const QString &catalogueCode, const QSt
 // (the failure is reported as "ReportPrint" and the dialog closed again).
 rapPrint *ReportPrint(PrintEnvironment env, QWidget *owner, const shell::ReportRequest &request);
 
-// Installs the print dialog as the main window's print service.
-void installReportPrintService(PrintEnvironment env);
+// Installs the print dialog as the print service of `windows`, the main window's registry.
+void installReportPrintService(shell::WindowRegistry &windows, PrintEnvironment env);
 
 // Copies the open calendar window's grid into the table its printouts read (an empty table when
 // no calendar is open); false, reported as "GridPRTERToTab", when the copy failed.

@@ -277,15 +277,15 @@ void mdiMenu::printActiveChild()
     const std::optional<ReportRequest> request =
         child ? printRequest(child->windowTitle(), dynamic_cast<const Kartoteka *>(child), registers) : std::nullopt;
     if (request)
-        ReportPrint(this, *request, m_session.dialogService());
+        ReportPrint(m_windows, this, *request, m_session.dialogService());
     else
-        ReportNothingToPrint(m_session.dialogService());
+        ReportNothingToPrint(m_windows, m_session.dialogService());
 }
 
 void mdiMenu::printReportMenu(const QString &name)
 {
     if (const std::optional<ReportRequest> request = reportMenuRequest(name))
-        ReportPrint(this, *request, m_session.dialogService());
+        ReportPrint(m_windows, this, *request, m_session.dialogService());
 }
 
 void mdiMenu::onEdycjaAboutToShow()

@@ -5,29 +5,18 @@
 
 namespace kv::shell {
 
-namespace {
-
-ReportPrintService &service()
+void ReportPrint(const WindowRegistry &windows, QWidget *owner, const ReportRequest &request,
+                 ui::DialogService &dialogs)
 {
-    static ReportPrintService installed;
-    return installed;
-}
-
-}  // namespace
-
-void setReportPrintService(ReportPrintService s) { service() = std::move(s); }
-
-void ReportPrint(QWidget *owner, const ReportRequest &request, ui::DialogService &dialogs)
-{
-    if (service())
-        service()(owner, request);
+    if (const ReportPrintService &service = windows.reportPrintService())
+        service(owner, request);
     else
-        ReportNothingToPrint(dialogs);
+        ReportNothingToPrint(windows, dialogs);
 }
 
-bool ReportNothingToPrint(ui::DialogService &dialogs)
+bool ReportNothingToPrint(const WindowRegistry &windows, ui::DialogService &dialogs)
 {
-    if (service())
+    if (windows.reportPrintService())
         return false;
     ReportNotAvailable(dialogs);
     return true;

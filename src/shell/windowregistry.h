@@ -7,6 +7,7 @@
 // kartoteka.h and editors.h; a window that does not offer a protocol is skipped.
 
 #include "shell/registerkind.h"
+#include "shell/reportrequest.h"
 
 #include <QHash>
 #include <QList>
@@ -103,6 +104,10 @@ public:
     // The settlement window of a purchase document; set by the purchase windows.
     void setSettlementWindowFactory(SettlementWindowFactory factory) { m_settlement = std::move(factory); }
     const SettlementWindowFactory &settlementWindowFactory() const { return m_settlement; }
+    // The print service the reports are handed to; installed by the report subsystem, empty
+    // until then (the user is told that printing is not available).
+    void setReportPrintService(ReportPrintService service) { m_reportPrint = std::move(service); }
+    const ReportPrintService &reportPrintService() const { return m_reportPrint; }
 
 private:
     void prune() const;
@@ -112,6 +117,7 @@ private:
     QHash<QString, WindowFactory> m_factories;
     RegisterWizardRunner m_wizardRunner;
     SettlementWindowFactory m_settlement;
+    ReportPrintService m_reportPrint;
 };
 
 // The routines below work on the registry they are given: the one the start procedure makes for

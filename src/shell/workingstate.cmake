@@ -4,6 +4,6 @@ korvelin_add_library(kv_shell_state
     SOURCES
         workingstate.cpp workingstate.h
         windowregistry.cpp windowregistry.h
-        kartoteka.h editors.h pickers.h scandialog.h reminderhook.h
+        reportrequest.h kartoteka.h editors.h pickers.h scandialog.h reminderhook.h
         listpopup.cpp listpopup.h
     LIBS kv_shell_numbering kv_core kv_platform_grid Qt6::Widgets)

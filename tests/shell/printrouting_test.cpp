@@ -99,7 +99,7 @@ protected:
         core::RegPakietKeyOpen();
         window = std::make_unique<mdiMenu>(session, state, windows);
         window->registerServices();
-        setReportPrintService([this](QWidget *owner, const ReportRequest &r) {
+        windows.setReportPrintService([this](QWidget *owner, const ReportRequest &r) {
             owners.append(owner);
             requests.append(r);
         });
@@ -107,7 +107,6 @@ protected:
     }
     ~PrintRoutingTest() override
     {
-        setReportPrintService({});
         for (const LoadedWindow &w : windows.windows())
             delete w.window.data();
         window.reset();
@@ -221,7 +220,7 @@ TEST_F(PrintRoutingTest, ReportMenuPrintsItsReportAndWithoutAServiceTheUserIsTol
     EXPECT_EQ(requests.size(), 1);
 
     // Until reports exist, every print path tells the user so, also with nothing to print.
-    setReportPrintService({});
+    windows.setReportPrintService({});
     window->runCommand(QStringLiteral("mnuRapKarTer"));
     window->runCommand(QStringLiteral("mnuBazaDrukuj"));
     window->runToolButton(QStringLiteral("Drukuj..."));
