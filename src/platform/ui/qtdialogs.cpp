@@ -48,6 +48,22 @@ QMessageBox::ButtonRole role(Button button)
     return QMessageBox::ActionRole;
 }
 
+// The caption on the message box's button: the answers other than OK and Cancel (which Enter
+// and Esc reach) carry a mnemonic, so a letter key answers the box.
+QString captionOf(Button button)
+{
+    switch (button) {
+    case Button::Yes: return QStringLiteral("&Tak");
+    case Button::No: return QStringLiteral("&Nie");
+    case Button::Retry: return QStringLiteral("P&onów");
+    case Button::Abort: return QStringLiteral("&Przerwij");
+    case Button::Ignore: return QStringLiteral("&Ignoruj");
+    case Button::Ok:
+    case Button::Cancel: break;
+    }
+    return buttonText(button);
+}
+
 // What the file dialog starts from: the folder alone for a pattern such as "*.db", the folder
 // and the name for a plain name.
 QString startPath(const QString &folder, const QString &fileName)
@@ -77,7 +93,7 @@ Button QtDialogService::message(const QString &text, const QString &title, Butto
     const Button enter = defaultButtonOf(buttons, defaultButton);
     std::vector<std::pair<QAbstractButton *, Button>> shown;
     for (const Button b : list) {
-        QPushButton *push = box.addButton(buttonText(b), role(b));
+        QPushButton *push = box.addButton(captionOf(b), role(b));
         shown.emplace_back(push, b);
         if (b == enter)
             box.setDefaultButton(push);

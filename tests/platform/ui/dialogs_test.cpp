@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -203,7 +204,7 @@ TEST(QtDialogServiceTest, MessageBoxShowsPolishButtonsAndReportsTheClickedOne)
             captions.append(b->text());
         defaultCaption = box->defaultButton() ? box->defaultButton()->text() : QString();
         for (QAbstractButton *b : box->buttons()) {
-            if (b->text() == QStringLiteral("Nie"))
+            if (b->text() == QStringLiteral("&Nie"))
                 b->click();
         }
     });
@@ -212,8 +213,38 @@ TEST(QtDialogServiceTest, MessageBoxShowsPolishButtonsAndReportsTheClickedOne)
     EXPECT_EQ(answer, Button::No);
     EXPECT_EQ(text, QStringLiteral("Kontynuować? <b>nie HTML</b>"));
     captions.sort();
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("Anuluj"), QStringLiteral("Nie"), QStringLiteral("Tak")}));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Nie"), QStringLiteral("&Tak"), QStringLiteral("Anuluj")}));
     EXPECT_EQ(defaultCaption, QStringLiteral("Anuluj"));
+}
+
+// A letter key answers the box: the underlined letter of each answer, Esc for Cancel.
+TEST(QtDialogServiceTest, MessageBoxIsAnsweredFromTheKeyboard)
+{
+    struct KeyCase {
+        Buttons buttons;
+        Qt::Key key;
+        Button expected;
+    };
+    const KeyCase cases[] = {
+        {Buttons::YesNoCancel, Qt::Key_N, Button::No},
+        {Buttons::YesNoCancel, Qt::Key_T, Button::Yes},
+        {Buttons::YesNoCancel, Qt::Key_Escape, Button::Cancel},
+        {Buttons::AbortRetryIgnore, Qt::Key_P, Button::Abort},
+        {Buttons::AbortRetryIgnore, Qt::Key_O, Button::Retry},
+        {Buttons::AbortRetryIgnore, Qt::Key_I, Button::Ignore},
+    };
+    QtDialogService service;
+    for (const KeyCase &c : cases) {
+        whenModalShown([key = c.key](QWidget *w) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(w, &press);
+            // A key that answers nothing must fail the case, not hang it.
+            QTimer::singleShot(3000, w, [w] { w->close(); });
+        });
+        EXPECT_EQ(service.message(QStringLiteral("Zapisać zmiany?"), QString(), c.buttons, Icon::Question, std::nullopt),
+                  c.expected)
+            << "key " << c.key;
+    }
 }
 
 TEST(QtDialogServiceTest, InputBoxGivesTheTextOrNothingWhenCancelled)
