@@ -84,6 +84,10 @@ dlgError::dlgError(const ErrorReport &report, Session &session, QWidget *parent)
     layout->addWidget(m_details);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // The report text may be edited, but the dialog opens on OK: Enter closes it instead of
+    // breaking the text's first line.
+    cmdOK->setFocus();
+
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdSzczegol, &QPushButton::clicked, this, &dlgError::cmdSzczegol_Click);
     connect(cmdPrzerwij, &QPushButton::clicked, this, &dlgError::cmdPrzerwij_Click);

@@ -8,9 +8,11 @@
 
 #include "corefixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -158,6 +160,22 @@ TEST_F(ErrorTest, DialogOpensCompactAndShowsDetailsOnce)
     EXPECT_TRUE(dlg.detailsShown());
     EXPECT_FALSE(dlg.cmdSzczegol->isEnabled());
     EXPECT_FALSE(dlg.txtErrorNumber->isEnabled());
+}
+
+TEST_F(ErrorTest, EnterOnTheOpenedDialogAnswersOkAndLeavesTheTextAlone)
+{
+    dlgError dlg(reportOf(3022), session);
+    const QString text = dlg.txtErrorPolski->toPlainText();
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    QWidget *target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target, dlg.cmdOK);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.txtErrorPolski->toPlainText(), text);
 }
 
 TEST_F(ErrorTest, ClosingStoresTheBoxAndLogsOnlyWhenTicked)
