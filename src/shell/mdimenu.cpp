@@ -34,6 +34,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace kv::shell {
@@ -441,8 +442,18 @@ void mdiMenu::buildCoolBar()
     }
     m_toolbar->setMinimumWidth(firstFive);
     m_cmbBaza->setMinimumWidth(ui::twipsToPixels(1605 - 30 - 120));
-    m_registerStack->setMinimumWidth(ui::twipsToPixels(1005 - 30 - 120));
-    m_cmbOkres->setMinimumWidth(ui::twipsToPixels(1005 - 30 - 120));
+    // The register and month choosers show at least a month ("12.2026") or a short register
+    // name whole, whatever the font.
+    const auto chooserWidth = [](QComboBox *combo, int characters) {
+        combo->setMinimumContentsLength(characters);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        return std::max(ui::twipsToPixels(1005 - 30 - 120), combo->minimumSizeHint().width());
+    };
+    int registerWidth = 0;
+    for (QComboBox *combo : std::as_const(m_registerCombos))
+        registerWidth = std::max(registerWidth, chooserWidth(combo, 14));
+    m_registerStack->setMinimumWidth(registerWidth);
+    m_cmbOkres->setMinimumWidth(chooserWidth(m_cmbOkres, 7));
     m_cool->setSizes({allItems, ui::twipsToPixels(1605 * 2), ui::twipsToPixels(1005 * 2),
                       ui::twipsToPixels(1005), ui::twipsToPixels(495 * 4)});
     m_cool->setStretchFactor(4, 1);
