@@ -354,12 +354,19 @@ void DictionaryWindow::showState()
 
 void DictionaryWindow::focusFirstBox()
 {
+    QWidget *first = nullptr;
     if (m_store.keyEnabled() && m_store.description().keyKind == KeyKind::Compound && !m_controls.isEmpty())
-        m_controls.constFirst()->setFocus();
+        first = m_controls.constFirst();
     else if (m_store.keyEnabled())
-        m_keyBox->setFocus();
+        first = m_keyBox;
     else if (!m_controls.isEmpty())
-        m_controls.constFirst()->setFocus();
+        first = m_controls.constFirst();
+    if (first == nullptr)
+        return;
+    first->setFocus();
+    // A proposed value (the next period, say) is selected, so typing replaces it.
+    if (auto *edit = qobject_cast<QLineEdit *>(first))
+        edit->selectAll();
 }
 
 void DictionaryWindow::editRichText(int index)

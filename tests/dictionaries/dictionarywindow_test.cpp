@@ -202,6 +202,7 @@ TEST_F(WindowTest, PeriodTypedOnlyWhenNewAndNamedWhenTheMonthIsLeft)
     EXPECT_TRUE(month->isEnabled());
     EXPECT_TRUE(year->isEnabled());
     EXPECT_EQ(month->text(), QStringLiteral("4"));
+    EXPECT_EQ(month->selectedText(), QStringLiteral("4"));  // typing replaces the proposal
     EXPECT_EQ(name->text(), QStringLiteral("Kwiecień"));
     EXPECT_TRUE(periods->button(QStringLiteral("cmdZapisz"))->isEnabled());
 
