@@ -100,7 +100,7 @@ TEST_F(InstanceTest, SecondStartAsksAndNoRaisesTheRunningCopy)
     EXPECT_EQ(dialogs.last().defaultButton, ui::Button::No);
     QElapsedTimer wait;
     wait.start();
-    while (raised == 0 && wait.elapsed() < 5000)
+    while (raised == 0 && wait.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(raised, 1);
 

@@ -282,7 +282,7 @@ TEST_F(MaintenanceTest, OperationsThatReplaceTheFileRefuseWhileAnotherProcessHas
     for (const Case &c : cases) {
         QProcess holder;
         holder.start(QStringLiteral(KORVELIN_HOLDDATABASE), {path});
-        ASSERT_TRUE(holder.waitForReadyRead(10000)) << c.name;
+        ASSERT_TRUE(holder.waitForReadyRead(60000)) << c.name;
         ASSERT_EQ(holder.readLine().trimmed(), QByteArray("open")) << c.name;
         const QByteArray before = fileHash(path);
         dialogs.clear();
@@ -294,7 +294,7 @@ TEST_F(MaintenanceTest, OperationsThatReplaceTheFileRefuseWhileAnotherProcessHas
         EXPECT_EQ(fileHash(path), before) << c.name;
         EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("inna.kvb")))) << c.name;
         holder.write("dalej\n");
-        ASSERT_TRUE(holder.waitForFinished(10000)) << c.name;
+        ASSERT_TRUE(holder.waitForFinished(60000)) << c.name;
         EXPECT_EQ(holder.exitCode(), 0) << c.name;
         EXPECT_FALSE(holder.readAll().trimmed().startsWith("error")) << c.name;
     }

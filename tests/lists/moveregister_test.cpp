@@ -8,10 +8,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace kv::lists {
@@ -228,6 +228,9 @@ TEST(MoveChild, Run)
         r.number = number;
         const MoveResult result = PrzeniesDoRejestru(d, r);
         ASSERT_TRUE(result.done) << result.error.toStdString();
+        // One line a move, so the test kills this process only after it has moved the entry.
+        std::fputs("moved\n", stdout);
+        std::fflush(stdout);
     }
 }
 
@@ -262,7 +265,14 @@ TEST_F(MoveTest, AProcessKilledDuringMovesLeavesTheEntryWholeInOneRegister)
     for (int round = 0; round < 3; ++round) {
         std::unique_ptr<QProcess> p(startChild("pingpong", path));
         ASSERT_TRUE(p->waitForStarted());
-        QThread::msleep(400 + 150 * round);
+        // Killed after its first few moves, at a later move each round, whatever the machine's load.
+        const int moves = 1 + 7 * round;
+        int seen = 0;
+        while (seen < moves && p->waitForReadyRead(120000)) {
+            while (p->canReadLine())
+                seen += p->readLine().startsWith("moved") ? 1 : 0;
+        }
+        ASSERT_GE(seen, moves) << p->readAllStandardError().toStdString();
         p->kill();
         p->waitForFinished();
         d.open(path);
