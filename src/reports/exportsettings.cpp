@@ -21,13 +21,21 @@ void ExpUstawOpcje(ExportSettings &s, int code, const std::optional<ExportParame
     case 5:
     case 6:
         s.CharFieldDelimiter = window ? window->separator : defaults.separator;
+        // TSV keeps its tab unless another separator than the starting comma was typed.
+        if (code == 6 && (s.CharFieldDelimiter.isEmpty() || s.CharFieldDelimiter == defaults.separator))
+            s.CharFieldDelimiter = QStringLiteral("\t");
         s.CharStringDelimiter = window ? window->delimiter : defaults.delimiter;
         s.UseReportDateFormat = window && window->formatDates;
         s.UseReportNumberFormat = window && window->formatNumbers;
+        s.CharHasColumnHeadings = window && window->textHeadings;
         break;
     case 7:
         s.CharFieldDelimiter = window ? window->separator : defaults.separator;
         s.CharStringDelimiter = window ? window->delimiter : defaults.delimiter;
+        s.CharHasColumnHeadings = window && window->textHeadings;
+        break;
+    case 9:
+        s.CharHasColumnHeadings = window && window->textHeadings;
         break;
     case 22:
     case 28:
@@ -85,6 +93,7 @@ void RepSetExportOptions(const ExportSettings &s, report::Report &report)
     report::ExportOptionSet &o = report.ExportOptions();
     o.CharFieldDelimiter = s.CharFieldDelimiter;
     o.CharStringDelimiter = s.CharStringDelimiter;
+    o.CharHasColumnHeadings = s.CharHasColumnHeadings;
     o.DestinationType = s.DestinationType;
     o.DiskFileName = s.DiskFileName;
     o.ExcelConstantColumnWidth = s.ExcelConstantColumnWidth;

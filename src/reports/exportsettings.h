@@ -17,6 +17,9 @@ namespace kv::reports {
 struct ExportSettings {
     QString CharFieldDelimiter;
     QString CharStringDelimiter;
+    // The record formats (CSV, TSV, character-separated text, TTX, DIF) begin with the column
+    // headings.
+    bool CharHasColumnHeadings = false;
     int DestinationType = 0;  // 1 a disk file
     QString DiskFileName;
     qint32 ExcelConstantColumnWidth = 0;
@@ -51,6 +54,7 @@ struct ExportParameters {
     QString delimiter = QStringLiteral("\"");
     bool formatNumbers = false;
     bool formatDates = false;
+    bool textHeadings = false;
     // "Excel"
     bool columnHeadings = false;
     bool worksheetFunctions = false;

@@ -73,6 +73,7 @@ rapExppar::rapExppar(QWidget *owner) : QDialog(owner)
     txtDelimiter = new QLineEdit(QStringLiteral("\""));
     cbFormatLiczbe = new QCheckBox(QStringLiteral("Formatuj &liczby jak w raporcie"));
     cbFormatDate = new QCheckBox(QStringLiteral("Formatuj &daty jak w raporcie"));
+    cbNaglowkiFormat = new QCheckBox(QStringLiteral("Nagłówki &kolumn"));
     auto *formatGrid = new QGridLayout(format);
     formatGrid->addWidget(buddy(QStringLiteral("&Separator danych"), txtSeparator), 0, 0);
     formatGrid->addWidget(txtSeparator, 0, 1);
@@ -80,7 +81,8 @@ rapExppar::rapExppar(QWidget *owner) : QDialog(owner)
     formatGrid->addWidget(txtDelimiter, 1, 1);
     formatGrid->addWidget(cbFormatLiczbe, 2, 0, 1, 2);
     formatGrid->addWidget(cbFormatDate, 3, 0, 1, 2);
-    formatGrid->setRowStretch(4, 1);
+    formatGrid->addWidget(cbNaglowkiFormat, 4, 0, 1, 2);
+    formatGrid->setRowStretch(5, 1);
     formatGrid->setColumnStretch(1, 1);
 
     // "Excel"
@@ -188,6 +190,7 @@ ExportParameters rapExppar::values() const
     v.delimiter = txtDelimiter->text();
     v.formatNumbers = cbFormatLiczbe->isChecked();
     v.formatDates = cbFormatDate->isChecked();
+    v.textHeadings = cbNaglowkiFormat->isChecked();
     v.columnHeadings = cbNaglowki->isChecked();
     v.worksheetFunctions = cbFunkcje->isChecked();
     v.constantWidth = obSzerStala->isChecked();

@@ -43,6 +43,7 @@ public:
     QLineEdit *txtDelimiter = nullptr;
     QCheckBox *cbFormatLiczbe = nullptr;
     QCheckBox *cbFormatDate = nullptr;
+    QCheckBox *cbNaglowkiFormat = nullptr;  // "Nagłówki kolumn" of the record formats
     QCheckBox *cbNaglowki = nullptr;
     QCheckBox *cbFunkcje = nullptr;
     QRadioButton *obSzerRaport = nullptr;

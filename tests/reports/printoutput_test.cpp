@@ -71,6 +71,31 @@ TEST(ExportRecord, EachFormatFillsItsOwnFieldsFromTheWindowOrTheDefaults)
     EXPECT_EQ(s.CharStringDelimiter, QStringLiteral("\""));
     EXPECT_TRUE(s.UseReportDateFormat);
 
+    // The column headings reach every record format; TSV keeps its tab unless another
+    // separator than the starting comma is typed.
+    const struct {
+        int code;
+        const char *separator;
+        bool headings;
+        const char *expected;
+    } records[] = {{6, ",", true, "\t"}, {6, "", false, "\t"}, {6, ";", true, ";"}, {5, ";", true, ";"},
+                   {2, ";", true, ";"}, {7, "|", true, "|"}, {9, "#", true, "|"}};
+    for (const auto &c : records) {
+        SCOPED_TRACE(c.code);
+        ExportParameters format;
+        format.separator = QString::fromUtf8(c.separator);
+        format.textHeadings = c.headings;
+        ExpUstawOpcje(s, c.code, format, QString());
+        EXPECT_EQ(s.CharFieldDelimiter, QString::fromUtf8(c.expected));
+        EXPECT_EQ(s.CharHasColumnHeadings, c.headings);
+        report::Report target{report::ReportDefinition{}};
+        RepSetExportOptions(s, target);
+        EXPECT_EQ(target.ExportOptions().CharHasColumnHeadings, c.headings);
+    }
+    ExpUstawOpcje(s, 6, std::nullopt, QString());
+    EXPECT_EQ(s.CharFieldDelimiter, QStringLiteral("\t"));
+    EXPECT_FALSE(s.CharHasColumnHeadings);
+
     // Excel: a width of 0 keeps the width of the export before.
     ExpUstawOpcje(s, 30, std::nullopt, QString());
     EXPECT_EQ(s.ExcelConstantColumnWidth, 10);
@@ -466,6 +491,38 @@ TEST_F(PrintOutputTest, ExportChecksTheFileAndReplacesItOnlyAfterSuccess)
     EXPECT_EQ(remembered.folder, dir.path());
     EXPECT_TRUE(remembered.mail);
     EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+}
+
+// "Parametry" on the "Format" tab: the typed separator and the column headings reach the CSV file.
+TEST_F(PrintOutputTest, CsvTakesTheSeparatorAndHeadingsOfItsParameters)
+{
+    addNotes(3);
+    open();
+    rapExport window(*dialog);
+    window.cmbFormat->setValue(5);
+    const QString path = dir.file(QStringLiteral("terminarz.csv"));
+    window.txtPlik->setText(path);
+    onModal = [](QDialog &shown) {
+        auto *parameters = qobject_cast<rapExppar *>(&shown);
+        EXPECT_TRUE(parameters->tabParam->isTabVisible(rapExppar::Format));
+        EXPECT_FALSE(parameters->tabParam->isTabVisible(rapExppar::Excel));
+        parameters->txtSeparator->setText(QStringLiteral(";"));
+        parameters->cbNaglowkiFormat->setChecked(true);
+        parameters->cmdOK->click();
+        return parameters->result();
+    };
+    window.cmdParametry_Click();
+    window.cmdOK_Click();
+    ASSERT_TRUE(dialog->objReport);
+    const QStringList headings = dialog->objReport->document().headings;
+    ASSERT_FALSE(headings.isEmpty());
+    const QByteArray csv = contents(path);
+    ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF")) << csv.left(40).toHex(' ').constData();
+    const QStringList lines = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.value(0), u'"' + headings.join(QStringLiteral("\";\"")) + u'"');
+    EXPECT_EQ(lines.size(), 5);  // headings, three notes and the empty rest after the last line end
+    EXPECT_TRUE(lines.value(1).contains(QStringLiteral("\"2024-03-02\""))) << qPrintable(lines.value(1));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
 }
 

@@ -4,6 +4,8 @@
 #include "platform/report/error.h"
 #include "platform/report/render.h"
 #include "platform/report/report.h"
+#include "platform/report/values.h"
+#include "platform/richtext/codepage.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -97,6 +99,15 @@ bool isNumeric(const QVariant &v)
     return t == qMetaTypeId<Money>() || t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int;
 }
 
+// A date the sheet can hold as a date: from 1 January 1900 on, or a time of day alone.
+bool isSheetDate(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QDateTime && v.typeId() != QMetaType::QDate)
+        return false;
+    const QDateTime dt = v.toDateTime();
+    return dt.isValid() && (isTimeOfDay(dt) || (dt.date().year() >= 1900 && dt.date().year() <= 9999));
+}
+
 double numericValue(const QVariant &v)
 {
     if (v.typeId() == qMetaTypeId<Money>())
@@ -106,6 +117,16 @@ double numericValue(const QVariant &v)
 
 QString numberText(const QVariant &v);
 
+// A date 'YYYY-MM-DD', with ' HH:MM:SS' only when it has a time; a time of day alone 'HH:MM:SS'.
+QString isoText(const QDateTime &value)
+{
+    if (isTimeOfDay(value))
+        return value.time().toString(QStringLiteral("HH:mm:ss"));
+    if (value.time() == QTime(0, 0))
+        return value.date().toString(Qt::ISODate);
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 // A value of a record as the record formats write it.
 QString recordText(const QVariant &value, const QString &printed, RecordFormat format)
 {
@@ -113,7 +134,7 @@ QString recordText(const QVariant &value, const QString &printed, RecordFormat f
     if (!format.reportDates && t == QMetaType::QDate)
         return value.toDate().toString(Qt::ISODate);
     if (!format.reportDates && t == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return isoText(value.toDateTime());
     if (!format.reportNumbers && isNumeric(value))
         return numberText(value);
     return printed;
@@ -315,7 +336,13 @@ QByteArray difText(const Document &doc, bool headings, RecordFormat format)
         }
     }
     out += QLatin1String("-1,0\r\nEOD\r\n");
-    return out.toUtf8();
+    // Spreadsheets read a DIF file in the desk's ANSI code page; a character that page lacks
+    // becomes "?".
+    QByteArray bytes;
+    bytes.reserve(out.size());
+    for (const QChar c : std::as_const(out))
+        bytes.append(char(richtext::encode1250(c).value_or('?')));
+    return bytes;
 }
 
 QByteArray plainText(const Document &doc)
@@ -441,6 +468,12 @@ QByteArray xlsxData(const Document &doc, const ExportOptionSet &options)
     format_set_num_format(money, "#,##0.00");
     lxw_format *bold = workbook_add_format(book);
     format_set_bold(bold);
+    lxw_format *date = workbook_add_format(book);
+    format_set_num_format(date, "dd.mm.yyyy");
+    lxw_format *dateTime = workbook_add_format(book);
+    format_set_num_format(dateTime, "dd.mm.yyyy hh:mm");
+    lxw_format *time = workbook_add_format(book);
+    format_set_num_format(time, "hh:mm");
     lxw_row_t r = 0;
     if (options.ExcelTabHasColumnHeadings) {
         for (int c = 0; c < doc.headings.size(); ++c)
@@ -452,10 +485,20 @@ QByteArray xlsxData(const Document &doc, const ExportOptionSet &options)
         columns = std::max(columns, int(row.values.size()));
         for (int c = 0; c < row.values.size(); ++c) {
             const QVariant &v = row.values.at(c);
-            if (isNumeric(v))
+            if (isNumeric(v)) {
                 worksheet_write_number(sheet, r, lxw_col_t(c), numericValue(v),
                                        v.typeId() == qMetaTypeId<Money>() ? money : nullptr);
-            else if (!row.texts.at(c).isEmpty())
+            } else if (isSheetDate(v)) {
+                // A date cell with a date format, so that the sheet sorts and filters by date.
+                const QDateTime dt = v.toDateTime();
+                const QDate d = dt.date();
+                const QTime t = dt.time();
+                const bool timeOnly = isTimeOfDay(dt);
+                lxw_datetime cell = {timeOnly ? 0 : d.year(), timeOnly ? 0 : d.month(), timeOnly ? 0 : d.day(),
+                                     t.hour(), t.minute(), double(t.second())};
+                worksheet_write_datetime(sheet, r, lxw_col_t(c), &cell,
+                                         timeOnly ? time : t == QTime(0, 0) ? date : dateTime);
+            } else if (!row.texts.at(c).isEmpty())
                 worksheet_write_string(sheet, r, lxw_col_t(c), row.texts.at(c).toUtf8().constData(), nullptr);
         }
         ++r;

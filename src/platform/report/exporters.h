@@ -5,7 +5,9 @@
 // rich-text writer); 22, 28, 30
 // Excel (written as .xlsx); 14 a word-processor document (written as .odt). The record formats
 // write one line per record: the details' field and text objects left to right, after the
-// "kol..." column headings when asked.
+// "kol..." column headings when asked. CSV, TSV and the character-separated text are UTF-8
+// behind a byte order mark; DIF is Windows-1250, the code page its readers take on Polish desks.
+// In a sheet, dates are date cells with a date format.
 
 #include "platform/report/document.h"
 

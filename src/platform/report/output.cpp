@@ -12,6 +12,10 @@
 
 namespace kv::report {
 
+namespace {
+const QByteArray kUtf8ByteOrderMark("\xEF\xBB\xBF");
+}
+
 void Report::Export(bool prompt)
 {
     Q_UNUSED(prompt)
@@ -41,14 +45,17 @@ void Report::Export(bool prompt)
         writeFileAtomically(path, plainText(doc));
         return;
     case 5:
-        writeFileAtomically(path, delimitedText(doc, QStringLiteral(","), o.CharStringDelimiter, o.CharHasColumnHeadings, record));
-        return;
     case 6:
-        writeFileAtomically(path, delimitedText(doc, QStringLiteral("\t"), o.CharStringDelimiter, o.CharHasColumnHeadings, record));
+    case 7: {
+        // A byte order mark tells spreadsheets the text is UTF-8; without it they read the
+        // desk's code page and garble every Polish letter.
+        QString separator = o.CharFieldDelimiter;
+        if (separator.isEmpty())
+            separator = o.FormatType == 6 ? QStringLiteral("\t") : QStringLiteral(",");
+        writeFileAtomically(path, kUtf8ByteOrderMark + delimitedText(doc, separator, o.CharStringDelimiter,
+                                                                     o.CharHasColumnHeadings, record));
         return;
-    case 7:
-        writeFileAtomically(path, delimitedText(doc, o.CharFieldDelimiter, o.CharStringDelimiter, o.CharHasColumnHeadings, record));
-        return;
+    }
     case 9:
         writeFileAtomically(path, tabText(doc, o.CharHasColumnHeadings));
         return;

@@ -33,6 +33,8 @@ struct ExportOptionSet {
     int DestinationType = 1;  // 1 a disk file
     int FormatType = 31;
     QString DiskFileName;
+    // The field separator of CSV, TSV and the character-separated text; empty: the format's own
+    // (a comma, for TSV a tab).
     QString CharFieldDelimiter = QStringLiteral(",");
     QString CharStringDelimiter = QStringLiteral("\"");
     bool CharHasColumnHeadings = false;  // the record formats write the column headings first

@@ -147,7 +147,7 @@ QString displayText(const QVariant &value, const QString &format)
         const QDateTime dt = value.toDateTime();
         if (!format.isEmpty())
             return dt.toString(format);
-        if (dt.date() == kTimeOnlyDate)
+        if (isTimeOfDay(dt))
             return ui::formatTime(dt.time());
         if (dt.time() == QTime(0, 0))
             return ui::formatDate(dt.date());
@@ -167,5 +167,7 @@ QString displayText(const QVariant &value, const QString &format)
     }
     return formulaText(value);
 }
+
+bool isTimeOfDay(const QDateTime &value) { return value.date() == kTimeOnlyDate; }
 
 }  // namespace kv::report

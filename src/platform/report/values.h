@@ -5,6 +5,7 @@
 
 #include "platform/report/definition.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -24,5 +25,8 @@ QVariant formulaOperand(const QVariant &value);
 // value has a time; a time of day alone "HH:mm"), yes/no "Tak" / "Nie". A format ("0",
 // "#,##0.00", "dd.MM.yyyy", "HH:mm", ...) overrides the type's own.
 QString displayText(const QVariant &value, const QString &format = {});
+
+// A date-time that stands for a time of day alone (its date is 30 December 1899).
+bool isTimeOfDay(const QDateTime &value);
 
 }  // namespace kv::report

@@ -360,6 +360,70 @@ TEST_F(ReportTest, ExportFiles)
     EXPECT_TRUE(sheet.contains("<c r=\"E121\" s=\"2\"><v>7260</v></c>"));
 }
 
+// A contractor list with a date column: what a colleague opens in a spreadsheet.
+TEST_F(ReportTest, RecordExportsOpenInSpreadsheets)
+{
+    ReportDefinition d = fixtureLayout();
+    d.sections[2].objects.append(field(QStringLiteral("datData"), 8000, QStringLiteral("Data")));
+    d.sections[2].objects.removeIf([](const ReportObject &o) { return o.Name != u"txtNazwa" && o.Name != u"datData"; });
+    d.sections[1].objects = {text(QStringLiteral("kolData"), 8000, QStringLiteral("Data")),
+                             text(QStringLiteral("kolNazwa"), 1000, QStringLiteral("Nazwa"))};
+    Report report(d);
+    db::Recordset rs = db.openRecordset(QStringLiteral(
+        "SELECT 1, 'Łódź „Żuraw”', 'G', 10000, '2026-01-03' UNION ALL SELECT 2, 'Kraków', 'G', 20000, '2026-01-04 08:30:00'"));
+    report.SetDataSource(rs);
+    ExportOptionSet &o = report.ExportOptions();
+    const auto exported = [&](int code, const QString &separator, bool headings) {
+        o.FormatType = code;
+        o.CharFieldDelimiter = separator;
+        o.CharHasColumnHeadings = headings;
+        o.UseReportDateFormat = false;
+        o.DiskFileName = dir.file(QStringLiteral("r%1").arg(code));
+        report.Export();
+        QFile file(o.DiskFileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray bom("\xEF\xBB\xBF");
+    const struct {
+        int code;
+        const char *separator;
+        bool headings;
+        const char *expected;
+    } cases[] = {
+        {5, ";", true, "\"Nazwa\";\"Data\"\r\n\"Łódź „Żuraw”\";\"2026-01-03\"\r\n\"Kraków\";\"2026-01-04 08:30:00\"\r\n"},
+        {5, "", false, "\"Łódź „Żuraw”\",\"2026-01-03\"\r\n\"Kraków\",\"2026-01-04 08:30:00\"\r\n"},
+        {6, "", false, "\"Łódź „Żuraw”\"\t\"2026-01-03\"\r\n\"Kraków\"\t\"2026-01-04 08:30:00\"\r\n"},
+        {6, ";", true, "\"Nazwa\";\"Data\"\r\n\"Łódź „Żuraw”\";\"2026-01-03\"\r\n\"Kraków\";\"2026-01-04 08:30:00\"\r\n"},
+        {7, "|", true, "\"Nazwa\"|\"Data\"\r\n\"Łódź „Żuraw”\"|\"2026-01-03\"\r\n\"Kraków\"|\"2026-01-04 08:30:00\"\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(exported(c.code, QString::fromUtf8(c.separator), c.headings), bom + QByteArray(c.expected));
+    }
+    EXPECT_EQ(exported(9, QString(), true), QByteArray("Nazwa\tData\r\nŁódź „Żuraw”\t03.01.2026\r\nKraków\t04.01.2026 08:30\r\n"));
+
+    // DIF in Windows-1250: the headings as the first tuple, dates without a time of midnight.
+    const QByteArray dif = exported(2, QString(), true);
+    EXPECT_TRUE(dif.startsWith("TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,2\r\n\"\"\r\nTUPLES\r\n0,3\r\n")) << dif.constData();
+    EXPECT_TRUE(dif.contains("BOT\r\n1,0\r\n\"Nazwa\"\r\n1,0\r\n\"Data\"\r\n-1,0\r\nBOT\r\n1,0\r\n\"\xA3\xF3\x64\x9F \x84\xAFuraw\x94\"\r\n"
+                             "1,0\r\n\"2026-01-03\"\r\n"))
+        << dif.toHex(' ').constData();
+    EXPECT_FALSE(dif.contains(bom));
+
+    // XLSX: dates are date cells (days since 1899-12-30) with a date format.
+    o.FormatType = 30;
+    o.DiskFileName = dir.file(QStringLiteral("r.xlsx"));
+    report.Export();
+    const QByteArray sheet = test::zipEntry(o.DiskFileName, QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QByteArray styles = test::zipEntry(o.DiskFileName, QStringLiteral("xl/styles.xml"));
+    const QRegularExpression dateCell(QStringLiteral("<c r=\"B1\" s=\"(\\d+)\"><v>46025</v></c>"));
+    const QRegularExpressionMatch cell = dateCell.match(QString::fromUtf8(sheet));
+    ASSERT_TRUE(cell.hasMatch()) << sheet.constData();
+    EXPECT_TRUE(sheet.contains("<c r=\"B2\" s=\"") && sheet.contains("><v>46026.35416666")) << sheet.constData();
+    EXPECT_TRUE(styles.contains("formatCode=\"dd.mm.yyyy\"")) << styles.constData();
+    EXPECT_TRUE(styles.contains("formatCode=\"dd.mm.yyyy hh:mm\""));
+}
+
 TEST_F(ReportTest, FailedExportLeavesTheFileAsItWas)
 {
     auto report = bound(3);
