@@ -5,6 +5,8 @@
 #include "platform/db/recordset.h"
 #include "reports/reportlayout.h"
 
+#include <exception>
+
 namespace kv::reports {
 
 using report::FormatInfo;
@@ -12,27 +14,16 @@ using report::Report;
 
 namespace {
 
-// Runs one step of a handler; a step that fails is skipped and the next one runs.
-template<typename Step>
-void step(Step &&run)
-{
-    try {
-        run();
-    } catch (...) {
-    }
-}
-
 ReportLayout &layoutOf(Report &report)
 {
     return static_cast<ReportLayout &>(report);
 }
 
+// A layout without a logo object shows none.
 void showLogo(ReportLayout &layout)
 {
-    step([&] {
-        if (layout.Logo)
-            layout.object(QStringLiteral("picLogo")).picture = *layout.Logo;
-    });
+    if (layout.Logo && layout.hasObject(QStringLiteral("picLogo")))
+        layout.object(QStringLiteral("picLogo")).picture = *layout.Logo;
 }
 
 QString paramText(const ReportLayout &layout, int position)
@@ -86,25 +77,21 @@ void attachmentList(ReportLayout &layout)
 void envelope(ReportLayout &layout)
 {
     showLogo(layout);
-    step([&] {
-        if (paramText(layout, 2) != QLatin1String("plikini"))
-            return;
+    if (paramText(layout, 2) == QLatin1String("plikini")) {
         report::ReportObject &address = layout.object(QStringLiteral("adrAdres"));
         if (layout.RamkaSzer() > 0)
             address.Width = layout.RamkaSzer();
         if (layout.RamkaWys() > 0)
             address.Height = layout.RamkaWys();
-    });
-    step([&] {
-        if (paramText(layout, 9) != QLatin1String("T") || !layout.services().database)
-            return;
-        const QString signature = core::BaseParRead(*layout.services().database, QStringLiteral("SYGOPLATY"), QString());
-        if (signature.isEmpty())
-            return;
-        report::ReportObject &text = layout.object(QStringLiteral("txtSygnatura"));
-        text.SetText(signature);
-        text.Suppress = false;
-    });
+    }
+    if (paramText(layout, 9) != QLatin1String("T") || !layout.services().database)
+        return;
+    const QString signature = core::BaseParRead(*layout.services().database, QStringLiteral("SYGOPLATY"), QString());
+    if (signature.isEmpty())
+        return;
+    report::ReportObject &text = layout.object(QStringLiteral("txtSygnatura"));
+    text.SetText(signature);
+    text.Suppress = false;
 }
 
 }  // namespace
@@ -123,6 +110,18 @@ void installHandlers(ReportLayout &layout)
         layout.onFormat(QStringLiteral("Section3"), [](Report &r, const FormatInfo &) { attachmentList(layoutOf(r)); });
     else if (name == QLatin1String("rapKVKOR9") || name == QLatin1String("rapKVKOR10"))
         layout.onFormat(QStringLiteral("Section3"), [](Report &, const FormatInfo &) {});  // formatted as designed
+}
+
+void reportHandlerFailure(report::Report &report, const std::function<void(const QString &)> &errorShow)
+{
+    const std::exception_ptr failure = report.takeHandlerFailure();
+    if (!failure || !errorShow)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (...) {
+        errorShow(report.name() + QStringLiteral(":Format"));
+    }
 }
 
 QString ListaZalacznikow(db::Database &database, qint64 registerId, const QString &number)

@@ -6,8 +6,13 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kv::db {
 class Database;
+}
+namespace kv::report {
+class Report;
 }
 
 namespace kv::reports {
@@ -16,6 +21,11 @@ class ReportLayout;
 
 // Connects the handlers that the layout's name calls for.
 void installHandlers(ReportLayout &layout);
+
+// A handler that failed while the pages were laid out left its instance as it stood; this
+// reports the first failure once through `errorShow` (the layout's name and ":Format") and
+// forgets it.
+void reportHandlerFailure(report::Report &report, const std::function<void(const QString &)> &errorShow);
 
 // The names of the files attached to a purchase document, in the order they were attached,
 // joined by ", "; empty when it has none.

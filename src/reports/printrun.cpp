@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "reports/designer.h"
 #include "reports/finishing.h"
+#include "reports/handlers.h"
 #include "reports/rapexport.h"
 #include "reports/rapprint.h"
 #include "reports/rapview.h"
@@ -170,6 +171,7 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
                 env.printOut(layout, copies, sortuj, first, last);
             else
                 layout.PrintOut(false, copies, sortuj, first, last);
+            reportHandlerFailure(layout, env.errorShow);
         } else if (action == u"Podglad") {
             progress(dialog, 0);
             rapView view(&dialog);
@@ -187,6 +189,7 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
             layout.DisplayProgressDialog = false;
             RepSetExportOptions(env.report ? env.report->exportSettings : ExportSettings{}, layout);
             layout.Export(false);
+            reportHandlerFailure(layout, env.errorShow);
         }
         return true;
     } catch (const std::exception &) {

@@ -1,9 +1,11 @@
 #include "reports/rapview.h"
 
 #include "platform/controls/drvparam.h"
+#include "platform/report/report.h"
 #include "platform/reportview/reportviewer.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
+#include "reports/handlers.h"
 #include "reports/rapprint.h"
 #include "reports/reporthelpers.h"
 
@@ -14,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolBar>
@@ -119,6 +122,7 @@ rapView::rapView(QWidget *owner) : QDialog(owner, Qt::Window | Qt::WindowMaximiz
     txtStrona->setAlignment(Qt::AlignRight);
     txtStrona->setToolTip(QStringLiteral("Strona"));
     connect(txtStrona, &QLineEdit::returnPressed, this, [this] { txtStrona_Enter(); });
+    labStron = new QLabel;
 
     cmbZoom = new QComboBox;
     cmbZoom->setEditable(true);
@@ -144,12 +148,20 @@ rapView::rapView(QWidget *owner) : QDialog(owner, Qt::Window | Qt::WindowMaximiz
             cmbZoom->setEditText(QString::number(level));
     });
     connect(CRView, &reportview::ReportViewer::pageChanged, this, [this] { showPageNumber(); });
+    // The rest of the report is laid out behind the first page: its page count, and the first
+    // failure of a format handler, come when the last page is laid out.
+    connect(CRView, &reportview::ReportViewer::pageCountChanged, this, [this](int pages) {
+        labStron->setText(QStringLiteral("z %1").arg(pages));
+        if (report::Report *shown = CRView->reportSource(); shown && oknoParent)
+            reportHandlerFailure(*shown, oknoParent->environment().errorShow);
+    });
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 2);
     bar->setSpacing(6);
     bar->addWidget(butLeft);
     bar->addWidget(txtStrona);
+    bar->addWidget(labStron);
     bar->addWidget(butRight);
     bar->addWidget(cmbZoom);
     bar->addStretch(1);
@@ -167,7 +179,11 @@ rapView::rapView(QWidget *owner) : QDialog(owner, Qt::Window | Qt::WindowMaximiz
 
 rapView::~rapView() = default;
 
-void rapView::setReportSource(report::Report *report) { CRView->setReportSource(report); }
+void rapView::setReportSource(report::Report *report)
+{
+    labStron->clear();
+    CRView->setReportSource(report);
+}
 
 void rapView::showReport()
 {

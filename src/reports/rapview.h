@@ -11,6 +11,7 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QToolBar;
 
@@ -51,6 +52,7 @@ public:
 
     QToolBar *butLeft = nullptr;
     QLineEdit *txtStrona = nullptr;
+    QLabel *labStron = nullptr;  // "z N" once every page is laid out
     QToolBar *butRight = nullptr;
     QComboBox *cmbZoom = nullptr;
     QToolBar *butZamknij = nullptr;

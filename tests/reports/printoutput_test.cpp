@@ -26,6 +26,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -37,6 +38,8 @@
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace kv;
 using namespace kv::reports;
@@ -328,13 +331,16 @@ TEST_F(PrintOutputTest, PreviewPagesZoomsAndPrintsTheChosenPages)
     onPreview = [&](rapView &view) {
         shown = true;
         EXPECT_FALSE(dialog->isEnabled());
-        ASSERT_GT(view.CRView->pageCount(), 4);
-        const int last = view.CRView->pageCount();
         EXPECT_EQ(view.txtStrona->text(), QStringLiteral("1"));
         view.ViewToolbarClick(QStringLiteral("Next"));
         EXPECT_EQ(view.txtStrona->text(), QStringLiteral("2"));
+        // The last page waits for the rest of the layout; the page count shows then.
         view.ViewToolbarClick(QStringLiteral("Last"));
+        ASSERT_TRUE(view.CRView->pageCountKnown());
+        const int last = view.CRView->pageCount();
+        ASSERT_GT(last, 4);
         EXPECT_EQ(view.txtStrona->text(), QString::number(last));
+        EXPECT_EQ(view.labStron->text(), QStringLiteral("z %1").arg(last));
         view.ViewToolbarClick(QStringLiteral("First"));
 
         // The page box: only a number above 0 moves; beyond the end shows the last page.
@@ -385,6 +391,40 @@ TEST_F(PrintOutputTest, PreviewPagesZoomsAndPrintsTheChosenPages)
     dialog->upLiczbaKopi->setValue(3);
     EXPECT_TRUE(pipeline.RepPrint(*dialog, QStringLiteral("Drukuj"), dialog->selectedTemplate()));
     EXPECT_TRUE(printed == (QList<Printed>{{3, true, 1, 0}}));
+}
+
+// A format handler that fails is reported once through the error path, and the printout goes
+// on with every page.
+TEST_F(PrintOutputTest, FailingFormatHandlerIsReportedOnceAndPrintingGoesOn)
+{
+    addNotes(300);
+    const auto failing = [](report::Report &layout) {
+        layout.onFormat(QStringLiteral("Section3"),
+                        [](report::Report &, const report::FormatInfo &) { throw std::runtime_error("brak danych"); });
+    };
+    int pages = 0;
+    env.printOut = [&](report::Report &layout, int, bool, int, int) {
+        failing(layout);
+        pages = layout.pageCount();
+    };
+    open();
+    EXPECT_TRUE(pipeline.RepPrint(*dialog, QStringLiteral("Drukuj"), QStringLiteral("rapRPTER1")));
+    EXPECT_GT(pages, 4);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("rapKVTER1:Format")});
+
+    // In the preview, when the last page is laid out.
+    errors.clear();
+    onPreview = [&](rapView &view) {
+        failing(*view.CRView->reportSource());
+        view.showReport();
+        view.ViewToolbarClick(QStringLiteral("Last"));
+        EXPECT_EQ(view.CRView->GetCurrentPageNumber(), pages);
+        view.ViewToolbarClick(QStringLiteral("First"));
+        view.ViewToolbarClick(QStringLiteral("Last"));
+        view.reject();
+    };
+    EXPECT_TRUE(pipeline.RepPrint(*dialog, QStringLiteral("Podglad"), QStringLiteral("rapRPTER1")));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("rapKVTER1:Format")});
 }
 
 TEST_F(PrintOutputTest, PdfIsMailedFromTheWorkingFolder)

@@ -142,7 +142,10 @@ void Paginator::runHandlers(Section &section)
         try {
             handler(m_report, info);
         } catch (...) {
-            // A failing handler leaves the instance as it stood; the run goes on.
+            // A failing handler leaves the instance as it stood and the layout goes on; the
+            // first failure is kept for the caller to report.
+            if (!m_report.m_handlerFailure)
+                m_report.m_handlerFailure = std::current_exception();
         }
     }
 }
@@ -322,61 +325,68 @@ void Paginator::endPage()
     m_page = Page{};
 }
 
-Document Paginator::run()
+void Paginator::begin()
 {
+    m_started = true;
     m_doc = Document{};
     m_doc.pageSize = m_report.pageSizeTwips();
-    const auto &rows = m_report.m_rows;
-    int levels = 0;
-    QHash<int, QString> groupField;
     for (const Section &s : m_report.m_def.sections)
         if (s.role == SectionRole::GroupHeader || s.role == SectionRole::GroupFooter) {
-            levels = std::max(levels, s.groupLevel);
+            m_levels = std::max(m_levels, s.groupLevel);
             if (!s.groupField.isEmpty())
-                groupField.insert(s.groupLevel, s.groupField);
+                m_groupField.insert(s.groupLevel, s.groupField);
         }
-    auto groupValue = [&](int row, int level) {
-        const QString f = groupField.value(level);
-        if (f.isEmpty())
-            return QVariant();
-        m_report.m_currentRow = row;
-        return m_report.fieldValue(f);
-    };
-
-    m_report.m_currentRow = rows.isEmpty() ? -1 : 0;
+    m_report.m_currentRow = m_report.m_rows.isEmpty() ? -1 : 0;
     startPage();
-    for (int r = 0; r < rows.size(); ++r) {
-        int changed = levels + 1;
-        if (r == 0) {
-            changed = 1;
-        } else {
-            for (int level = 1; level <= levels; ++level)
-                if (groupValue(r, level) != groupValue(r - 1, level)) {
-                    changed = level;
-                    break;
-                }
-        }
-        if (r > 0 && changed <= levels) {
-            m_report.m_currentRow = r - 1;
-            for (int level = levels; level >= changed; --level)
-                placeAll(int(SectionRole::GroupFooter), level);
-        }
-        m_report.m_currentRow = r;
-        resetGroups(changed);
-        for (int level = changed; level <= levels; ++level)
-            placeAll(int(SectionRole::GroupHeader), level);
-        m_accumulated = false;
-        placeAll(int(SectionRole::Details));
-        accumulate();  // also when every details section is hidden
-        if (m_breakAfter && r + 1 < rows.size()) {
-            endPage();
-            startPage();
-        }
-        m_breakAfter = false;
+}
+
+QVariant Paginator::groupValue(int row, int level)
+{
+    const QString f = m_groupField.value(level);
+    if (f.isEmpty())
+        return QVariant();
+    m_report.m_currentRow = row;
+    return m_report.fieldValue(f);
+}
+
+void Paginator::placeRow(int r)
+{
+    const int count = int(m_report.m_rows.size());
+    int changed = m_levels + 1;
+    if (r == 0) {
+        changed = 1;
+    } else {
+        for (int level = 1; level <= m_levels; ++level)
+            if (groupValue(r, level) != groupValue(r - 1, level)) {
+                changed = level;
+                break;
+            }
     }
-    if (!rows.isEmpty()) {
-        m_report.m_currentRow = int(rows.size()) - 1;
-        for (int level = levels; level >= 1; --level)
+    if (r > 0 && changed <= m_levels) {
+        m_report.m_currentRow = r - 1;
+        for (int level = m_levels; level >= changed; --level)
+            placeAll(int(SectionRole::GroupFooter), level);
+    }
+    m_report.m_currentRow = r;
+    resetGroups(changed);
+    for (int level = changed; level <= m_levels; ++level)
+        placeAll(int(SectionRole::GroupHeader), level);
+    m_accumulated = false;
+    placeAll(int(SectionRole::Details));
+    accumulate();  // also when every details section is hidden
+    if (m_breakAfter && r + 1 < count) {
+        endPage();
+        startPage();
+    }
+    m_breakAfter = false;
+}
+
+void Paginator::finish()
+{
+    const int count = int(m_report.m_rows.size());
+    if (count > 0) {
+        m_report.m_currentRow = count - 1;
+        for (int level = m_levels; level >= 1; --level)
             placeAll(int(SectionRole::GroupFooter), level);
     }
     placeAll(int(SectionRole::ReportFooter));
@@ -387,7 +397,22 @@ Document Paginator::run()
         m_doc.pages[p.page].items[p.item].text = p.kind == 0
             ? QString::number(total)
             : QStringLiteral("Strona %1 z %2").arg(p.pageNumber).arg(total);
-    return m_doc;
+    m_finished = true;
+}
+
+bool Paginator::layOut(int pages)
+{
+    if (m_finished)
+        return true;
+    if (!m_started)
+        begin();
+    const int count = int(m_report.m_rows.size());
+    while (m_row < count && m_doc.pages.size() < pages)
+        placeRow(m_row++);
+    if (m_row < count)
+        return false;
+    finish();
+    return true;
 }
 
 }  // namespace kv::report

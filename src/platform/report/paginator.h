@@ -20,7 +20,14 @@ class Section;
 class Paginator {
 public:
     explicit Paginator(Report &report);
-    Document run();
+    // Lays the rows out until `pages` pages are complete or every row is placed; true once the
+    // whole report is laid out (the total page count then filled in on every page). Can be
+    // called again to go on where it stopped.
+    bool layOut(int pages);
+    bool finished() const { return m_finished; }
+    // The pages complete so far.
+    const Document &document() const { return m_doc; }
+    Document take() { return std::move(m_doc); }
     // The value a field object shows for the instance being laid out.
     QVariant valueOf(const ReportObject &object) const;
 
@@ -52,6 +59,10 @@ private:
     void runHandlers(Section &section);
     void recordRow(Section &section);
     bool isFirstDetails(const Section &section) const;
+    void begin();
+    void placeRow(int row);
+    void finish();
+    QVariant groupValue(int row, int level);
 
     Report &m_report;
     Document m_doc;
@@ -73,6 +84,11 @@ private:
         int pageNumber;
     };
     QList<PageCountItem> m_pageCountItems;
+    bool m_started = false;
+    bool m_finished = false;
+    int m_row = 0;  // the next row to place
+    int m_levels = 0;
+    QHash<int, QString> m_groupField;
 };
 
 }  // namespace kv::report

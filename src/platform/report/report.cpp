@@ -7,6 +7,8 @@
 
 #include <QPrinterInfo>
 
+#include <limits>
+
 namespace kv::report {
 
 ReportObject *Section::find(const QString &name)
@@ -227,7 +229,7 @@ void Report::syncSectionWidths()
 void Report::touch()
 {
     if (!m_paginating)
-        m_document.reset();
+        invalidate();
 }
 
 QList<Section> &Report::Sections()
@@ -290,24 +292,57 @@ void Report::onFormat(const QString &sectionName, FormatHandler handler)
 
 // ---- output ----
 
-const Document &Report::document()
+void Report::invalidate()
 {
-    if (!m_document) {
-        Paginator paginator(*this);
-        m_active = &paginator;
-        m_paginating = true;
-        try {
-            m_document = std::make_unique<Document>(paginator.run());
-        } catch (...) {
-            m_active = nullptr;
-            m_paginating = false;
-            m_currentRow = -1;
-            throw;
-        }
+    m_document.reset();
+    m_paginator.reset();
+}
+
+int Report::layOutPages(int count)
+{
+    if (m_document)
+        return int(m_document->pages.size());
+    if (!m_paginator)
+        m_paginator = std::make_unique<Paginator>(*this);
+    m_active = m_paginator.get();
+    m_paginating = true;
+    bool finished = false;
+    try {
+        finished = m_paginator->layOut(count);
+    } catch (...) {
         m_active = nullptr;
         m_paginating = false;
         m_currentRow = -1;
+        m_paginator.reset();
+        throw;
     }
+    m_active = nullptr;
+    m_paginating = false;
+    m_currentRow = -1;
+    if (!finished)
+        return int(m_paginator->document().pages.size());
+    m_document = std::make_unique<Document>(m_paginator->take());
+    m_paginator.reset();
+    return int(m_document->pages.size());
+}
+
+int Report::pagesLaidOut() const
+{
+    if (m_document)
+        return int(m_document->pages.size());
+    return m_paginator ? int(m_paginator->document().pages.size()) : 0;
+}
+
+const Page &Report::page(int index)
+{
+    if (index < 0 || layOutPages(index + 1) <= index)
+        throw ReportError(QStringLiteral("Raport %1 nie ma strony %2").arg(m_def.name).arg(index + 1));
+    return m_document ? m_document->pages.at(index) : m_paginator->document().pages.at(index);
+}
+
+const Document &Report::document()
+{
+    layOutPages(std::numeric_limits<int>::max());
     return *m_document;
 }
 

@@ -16,8 +16,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace kv::db {
 class Recordset;
@@ -142,11 +144,22 @@ public:
                   int lastPage = 0);
     std::function<bool(QPrinter &)> printPrompter;
 
-    // The laid-out pages; laid out on first call. Changes made through the accessors above
-    // lay them out again on the next call.
+    // The laid-out pages, every one; laid out on first call. Changes made through the
+    // accessors above lay them out again on the next call.
     const Document &document();
     int pageCount() { return int(document().pages.size()); }
-    void invalidate() { m_document.reset(); }
+    void invalidate();
+    // Lays pages out, going on from the pages already laid out, until `count` are complete or
+    // the report ends; returns the number complete. Page texts that show the page count stay
+    // empty until the last page is laid out.
+    int layOutPages(int count);
+    int pagesLaidOut() const;
+    bool isLaidOut() const { return m_document != nullptr; }
+    // Page `index` (from 0), laid out when it is not yet; throws ReportError past the last page.
+    const Page &page(int index);
+    // The first failure of a format handler since the last call, or none. A failing handler
+    // leaves its instance as it stood and the layout goes on; the caller reports the failure.
+    std::exception_ptr takeHandlerFailure() { return std::exchange(m_handlerFailure, nullptr); }
 
 private:
     friend class Paginator;
@@ -170,6 +183,8 @@ private:
     QHash<QString, QList<FormatHandler>> m_handlers;
     ExportOptionSet m_export;
     std::unique_ptr<Document> m_document;
+    std::unique_ptr<class Paginator> m_paginator;  // a layout in progress
+    std::exception_ptr m_handlerFailure;
     bool m_paginating = false;
     int m_currentRow = -1;
     class Paginator *m_active = nullptr;

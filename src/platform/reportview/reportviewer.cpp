@@ -4,9 +4,12 @@
 #include "platform/report/render.h"
 #include "platform/report/report.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <limits>
 
 namespace kv::reportview {
 
@@ -19,32 +22,67 @@ ReportViewer::ReportViewer(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
+    m_background.setInterval(0);
+    connect(&m_background, &QTimer::timeout, this, &ReportViewer::layOutSlice);
 }
 
 void ReportViewer::setReportSource(report::Report *report)
 {
+    m_background.stop();
     m_report = report;
     m_page = 0;
     m_pages = 0;
+    m_complete = false;
     viewport()->update();
 }
 
+bool ReportViewer::layOut(int count)
+{
+    if (!m_report)
+        return false;
+    try {
+        m_pages = m_report->layOutPages(count);
+    } catch (const report::ReportError &e) {
+        m_background.stop();
+        m_error = e.message();
+        return false;
+    }
+    if (m_report->isLaidOut() && !m_complete) {
+        m_background.stop();
+        m_complete = true;
+        // The pages' page-count texts are filled in now.
+        viewport()->update();
+        Q_EMIT pageCountChanged(m_pages);
+    }
+    return true;
+}
+
+void ReportViewer::layOutSlice()
+{
+    // About a frame's time, so that the window keeps drawing and answering keys.
+    QElapsedTimer slice;
+    slice.start();
+    while (m_report && !m_complete && slice.elapsed() < 30) {
+        if (!layOut(m_pages + 1))
+            return;
+    }
+}
 
 bool ReportViewer::ViewReport()
 {
     m_error.clear();
+    m_background.stop();
+    m_pages = 0;
+    m_complete = false;
     if (!m_report)
         return false;
     m_busy = true;
-    bool ok = true;
-    try {
-        m_pages = m_report->pageCount();
-    } catch (const report::ReportError &e) {
-        m_pages = 0;
-        m_error = e.message();
-        ok = false;
-    }
+    const bool ok = layOut(1);
     m_busy = false;
+    if (!ok)
+        m_pages = 0;
+    else if (!m_complete)
+        m_background.start();
     goTo(0);
     return ok;
 }
@@ -64,11 +102,17 @@ void ReportViewer::Zoom(int level)
 void ReportViewer::ShowFirstPage() { goTo(0); }
 void ReportViewer::ShowPreviousPage() { goTo(m_page - 1); }
 void ReportViewer::ShowNextPage() { goTo(m_page + 1); }
-void ReportViewer::ShowLastPage() { goTo(m_pages - 1); }
+void ReportViewer::ShowLastPage() { goTo(std::numeric_limits<int>::max() - 1); }
 void ReportViewer::ShowNthPage(int page) { goTo(page - 1); }
 
 void ReportViewer::goTo(int index)
 {
+    if (index >= m_pages && !m_complete && m_report) {
+        // A page not laid out yet: lay out up to it now.
+        m_busy = true;
+        layOut(index + 1);
+        m_busy = false;
+    }
     const int target = std::clamp(index, 0, std::max(0, m_pages - 1));
     const bool changed = target != m_page;
     m_page = target;
@@ -127,9 +171,8 @@ void ReportViewer::paintEvent(QPaintEvent *)
     painter.fillRect(target.translated(3, 3), QColor(60, 60, 60));
     painter.fillRect(target, Qt::white);
     try {
-        const report::Document &doc = m_report->document();
-        if (m_page < doc.pages.size())
-            report::paintPage(painter, doc.pages.at(m_page), doc.pageSize, target);
+        if (m_page < m_pages)
+            report::paintPage(painter, m_report->page(m_page), pageTwips, target);
     } catch (const report::ReportError &e) {
         m_error = e.message();
     }

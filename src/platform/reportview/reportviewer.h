@@ -1,10 +1,12 @@
 #pragma once
 
 // The report viewer: shows one page of a loaded report at a time, zoomed to the page width, the
-// whole page or a percentage. The pages are laid out once, when the report is first shown; a page
-// is drawn only while it is on screen.
+// whole page or a percentage. Showing a report lays out its first page only; the other pages are
+// laid out behind it in short slices while the window stays responsive, or at once when the user
+// goes to a page not laid out yet. A page is drawn only while it is on screen.
 
 #include <QAbstractScrollArea>
+#include <QTimer>
 
 namespace kv::report {
 class Report;
@@ -22,7 +24,8 @@ public:
     // The report shown; not owned, and must outlive the viewer or be replaced first.
     void setReportSource(report::Report *report);
     report::Report *reportSource() const { return m_report; }
-    // Lays the report out (once) and shows its first page; false when it fails.
+    // Lays out the first page of the report and shows it; false when that fails. The rest is
+    // laid out behind it.
     bool ViewReport();
 
     // 1 the page width, 2 the whole page, any other value a percentage (10 to 400).
@@ -34,13 +37,17 @@ public:
     void ShowLastPage();
     void ShowNthPage(int page);  // from 1
     int GetCurrentPageNumber() const { return m_page + 1; }
+    // The pages laid out so far; the report's page count once pageCountKnown().
     int pageCount() const { return m_pages; }
+    bool pageCountKnown() const { return m_complete; }
     bool IsBusy() const { return m_busy; }
     QString lastError() const { return m_error; }
 
 Q_SIGNALS:
     void ZoomLevelChanged(int level);
     void pageChanged(int page);
+    // Every page is laid out: the report's page count.
+    void pageCountChanged(int pages);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -51,13 +58,18 @@ private:
     double scale() const;  // device pixels per twip
     void updateScrollBars();
     void goTo(int index);
+    // Lays pages out until `count` are complete (or the end); false after a failure.
+    bool layOut(int count);
+    void layOutSlice();
 
     report::Report *m_report = nullptr;
     int m_zoom = WholePage;
     int m_page = 0;
     int m_pages = 0;
+    bool m_complete = false;
     bool m_busy = false;
     QString m_error;
+    QTimer m_background;
 };
 
 }  // namespace kv::reportview

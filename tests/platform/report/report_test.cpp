@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -487,7 +489,6 @@ TEST_F(ReportTest, ViewerPagesAndZoom)
     viewer.resize(600, 800);
     viewer.setReportSource(report.get());
     ASSERT_TRUE(viewer.ViewReport());
-    EXPECT_EQ(viewer.pageCount(), 3);
     EXPECT_FALSE(viewer.IsBusy());
     viewer.ShowNextPage();
     EXPECT_EQ(viewer.GetCurrentPageNumber(), 2);
@@ -506,6 +507,70 @@ TEST_F(ReportTest, ViewerPagesAndZoom)
     EXPECT_EQ(zooms, (QList<int>{150, 1}));
     viewer.grab();  // draws the page shown
     EXPECT_EQ(layouts, 1);  // the pages were laid out once
+}
+
+// A long report shows its first page before the rest is laid out; the page count and the
+// "Strona N z M" texts come when the last page is laid out.
+TEST_F(ReportTest, ViewerShowsTheFirstPageWhileTheRestIsLaidOut)
+{
+    auto report = bound(120);
+    int details = 0;
+    report->onFormat(QStringLiteral("Section3"), [&](Report &, const FormatInfo &) { ++details; });
+    reportview::ReportViewer viewer;
+    viewer.resize(600, 800);
+    viewer.setReportSource(report.get());
+    QList<int> counted;
+    QObject::connect(&viewer, &reportview::ReportViewer::pageCountChanged, [&](int pages) { counted.append(pages); });
+    ASSERT_TRUE(viewer.ViewReport());
+    EXPECT_FALSE(viewer.pageCountKnown());
+    EXPECT_EQ(viewer.pageCount(), 1);
+    EXPECT_LT(details, 60);
+    EXPECT_EQ(texts(Document{{}, {report->page(0)}, {}, {}}, QStringLiteral("opiStrona")), QStringList{QString()});
+    viewer.grab();
+
+    // The rest behind it, while events run.
+    QElapsedTimer waited;
+    waited.start();
+    while (counted.isEmpty() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_EQ(counted, QList<int>{3});
+    EXPECT_TRUE(viewer.pageCountKnown());
+    EXPECT_EQ(details, 120);
+    EXPECT_EQ(texts(report->document(), QStringLiteral("opiStrona")),
+              (QStringList{"Strona 1 z 3", "Strona 2 z 3", "Strona 3 z 3"}));
+
+    // A page not laid out yet is laid out when asked for; the sums are those of a whole layout.
+    const QStringList sums = texts(report->document(), QStringLiteral("sumRazem"));
+    report->invalidate();
+    viewer.setReportSource(report.get());
+    ASSERT_TRUE(viewer.ViewReport());
+    viewer.ShowLastPage();
+    EXPECT_EQ(viewer.GetCurrentPageNumber(), 3);
+    EXPECT_TRUE(viewer.pageCountKnown());
+    EXPECT_EQ(texts(report->document(), QStringLiteral("sumRazem")), sums);
+    EXPECT_EQ(counted, (QList<int>{3, 3}));
+}
+
+// A format handler that throws leaves its instance as it stood; the layout goes on and the first
+// failure is kept for the caller to report once.
+TEST_F(ReportTest, FailingHandlerIsKeptOnceAndTheLayoutGoesOn)
+{
+    auto report = bound(120);
+    report->onFormat(QStringLiteral("Section3"), [](Report &r, const FormatInfo &info) {
+        if (info.recordNumber % 50 == 7)
+            throw ReportError(QStringLiteral("rekord %1").arg(info.recordNumber));
+        r.object(QStringLiteral("txtNazwa")).Suppress = false;
+    });
+    EXPECT_EQ(report->pageCount(), 3);
+    EXPECT_EQ(texts(report->document(), QStringLiteral("txtNazwa")).size(), 120);
+    const std::exception_ptr failure = report->takeHandlerFailure();
+    ASSERT_TRUE(failure);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ReportError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("rekord 7"));
+    }
+    EXPECT_FALSE(report->takeHandlerFailure());
 }
 
 }  // namespace
