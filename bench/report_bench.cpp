@@ -1,11 +1,13 @@
-// A correspondence report on generated entries: binding the rows, laying out the pages up to the
-// first preview page, and writing the PDF; then the correspondence reports as the print run makes
-// them, from the statement of their parameters to the PDF file. With a samples folder, also writes
-// PDFs of a few other layouts there, for looking at them.
+// A correspondence report on generated entries: from binding the rows to the first page drawn in
+// the preview's viewer, and from binding the rows to the PDF file (medians of interleaved runs);
+// then the correspondence reports as the print run makes them, from the statement of their
+// parameters to the PDF file. With a samples folder, also writes PDFs of a few other layouts
+// there and in every other export format, and keeps the generated database there.
 //   bench_report [rows] [samples folder]      (default 10000 rows)
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/report/render.h"
+#include "platform/reportview/reportviewer.h"
 #include "reports/catalogue.h"
 #include "reports/designer.h"
 #include "reports/finishing.h"
@@ -18,12 +20,16 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 using namespace kv;
 
@@ -177,31 +183,51 @@ int main(int argc, char **argv)
     const int rows = argc > 1 ? std::atoi(argv[1]) : 10000;
     const QString samples = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("raport.kvb"));
+    // With a samples folder the generated database stays there too, for a look at the print dialog.
+    if (!samples.isEmpty())
+        QDir().mkpath(samples);
+    const QString path = samples.isEmpty() ? dir.filePath(QStringLiteral("raport.kvb")) : QDir(samples).filePath(QStringLiteral("raport.kvb"));
+    QFile::remove(path);
     schema::createDatabase(path);
     db::Database db;
     db.open(path);
     db.setCatalog(&schema::catalog());
     fill(db, rows);
 
-    QElapsedTimer timer;
-    timer.start();
-    auto layout = run(db, QStringLiteral("rapKVKOR1"), kCorrespondence);
-    const qint64 bound = timer.elapsed();
-    const int pages = layout->pageCount();
-    QImage first(850, 1200, QImage::Format_RGB32);
-    first.fill(Qt::white);
-    {
-        QPainter painter(&first);
-        report::paintPage(painter, layout->document().pages.first(), layout->document().pageSize, QRectF(0, 0, 850, 1200));
+    // Interleaved: the first preview page of a freshly bound report, then the PDF of another.
+    constexpr int kRuns = 7;
+    std::vector<double> bound, preview, pdf;
+    int pages = 0;
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::unique_ptr<reports::ReportLayout> layout;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        layout = run(db, QStringLiteral("rapKVKOR1"), kCorrespondence);
+        bound.push_back(double(timer.nsecsElapsed()) / 1e6);
+        {
+            reportview::ReportViewer viewer;
+            viewer.resize(900, 1200);
+            viewer.setReportSource(layout.get());
+            viewer.ViewReport();
+            const QPixmap shown = viewer.grab();
+            preview.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (shown.isNull())
+                std::printf("the first page was not drawn\n");
+        }
+        timer.restart();
+        layout = run(db, QStringLiteral("rapKVKOR1"), kCorrespondence);
+        exportPdf(*layout, dir.filePath(QStringLiteral("raport.pdf")));
+        pdf.push_back(double(timer.nsecsElapsed()) / 1e6);
+        pages = layout->pageCount();
     }
-    const qint64 preview = timer.elapsed();
-    exportPdf(*layout, dir.filePath(QStringLiteral("raport.pdf")));
-    const qint64 pdf = timer.elapsed();
-    std::printf("rows %d, pages %d\n", rows, pages);
-    std::printf("rows bound:          %6lld ms\n", static_cast<long long>(bound));
-    std::printf("first preview page:  %6lld ms (all pages laid out)\n", static_cast<long long>(preview));
-    std::printf("report to PDF:       %6lld ms (binding included)\n", static_cast<long long>(pdf));
+    std::printf("rows %d, pages %d, %d interleaved runs\n", rows, pages, kRuns);
+    std::printf("rows bound:          median %7.1f ms\n", median(bound));
+    std::printf("first preview page:  median %7.1f ms (binding included; the rest laid out behind it)\n", median(preview));
+    std::printf("report to PDF:       median %7.1f ms (binding included)\n", median(pdf));
     // rapRPKOR7 lists each entry once; rapRPKOR1 adds a row for each copy.
     for (const char *name : {"rapRPKOR7", "rapRPKOR1"})
         reportToPdf(db, QString::fromLatin1(name), dir.filePath(QStringLiteral("rpkor.pdf")));
@@ -209,6 +235,25 @@ int main(int argc, char **argv)
     if (!samples.isEmpty()) {
         QDir().mkpath(samples);
         exportPdf(*layout, QDir(samples).filePath(QStringLiteral("rapKVKOR1.pdf")));
+        // The same report in every other export format, for opening with other programs: the
+        // record formats with the column headings, the character-separated text with ";".
+        const struct {
+            int code;
+            const char *file;
+        } formats[] = {{5, "rapKVKOR1.csv"}, {6, "rapKVKOR1.tsv"}, {7, "rapKVKOR1-znak.txt"}, {9, "rapKVKOR1.ttx"},
+                       {2, "rapKVKOR1.dif"}, {8, "rapKVKOR1-dos.txt"}, {30, "rapKVKOR1.xlsx"}, {24, "rapKVKOR1.html"},
+                       {35, "rapKVKOR1.rtf"}, {14, "rapKVKOR1.odt"}};
+        for (const auto &f : formats) {
+            report::ExportOptionSet &o = layout->ExportOptions();
+            o.FormatType = f.code;
+            o.DiskFileName = QDir(samples).filePath(QString::fromLatin1(f.file));
+            o.CharFieldDelimiter = f.code == 7 ? QStringLiteral(";") : f.code == 6 ? QStringLiteral("\t") : QStringLiteral(",");
+            o.CharHasColumnHeadings = true;
+            o.ExcelTabHasColumnHeadings = true;
+            o.UseReportDateFormat = false;
+            o.UseReportNumberFormat = false;
+            layout->Export(false);
+        }
         const struct {
             const char *templateName;
             const QString *sql;

@@ -1,6 +1,8 @@
 // The contractor list on many contractors: the window's first screen (the list read, its first
 // 50 rows shown with every cell's text), a name-prefix filter from the filter bar and the same
-// on the representative list.
+// on the representative list. The name filter is set beside the best statement a person would
+// write for the same screen (a range on the name index, read through the plain SQLite API),
+// interleaved, medians of many runs.
 //   bench_swkon [contractors] [database file]   (default 100000; a file is kept for a look)
 #include "contractors/contractorwindows.h"
 #include "contractors/representativewindows.h"
@@ -15,6 +17,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -23,7 +27,7 @@ using namespace kv;
 
 namespace {
 
-constexpr int kRepeats = 20;
+constexpr int kRepeats = 41;
 constexpr int kScreen = 50;
 
 // Contractors in twenty groups, named from a stock of Polish words so that prefixes hit a few
@@ -67,6 +71,34 @@ void showScreen(const lists::ListWindow &window)
             (void)window.model()->data(window.model()->index(r, c), Qt::DisplayRole);
 }
 
+// The filtered first screen by hand: the rows of names in the prefix's range on the name index,
+// in the list's order, every cell read through the plain API.
+int rawScreen(sqlite3 *handle, const QByteArray &from, const QByteArray &to)
+{
+    static const char *const sql =
+        "SELECT k.indkon, k.Aktywny, g.Nazwa, k.SymIde, k.NumIde, k.symbol, k.nazwa, k.Kod, k.Miejscowosc, k.Ulica, "
+        "k.Nrdomu, k.Telefon, k.Faks, k.Email, k.Www, k.Uwagi, k.Bank, "
+        "IFNULL(k.RachLk, '') || ' ' || IFNULL(k.RachBank, '') || ' ' || IFNULL(k.Rachunek, '') "
+        "FROM swkon k JOIN swgko g ON g.Indgko = k.Indgko WHERE k.nazwa >= ?1 AND k.nazwa < ?2 ORDER BY k.indkon LIMIT 50";
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, from.constData(), int(from.size()), SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 2, to.constData(), int(to.size()), SQLITE_STATIC);
+    int rows = 0;
+    std::size_t bytes = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
+                bytes += std::size_t(sqlite3_column_int64(stmt, c) & 1);
+            else if (const unsigned char *text = sqlite3_column_text(stmt, c))
+                bytes += std::size_t(sqlite3_column_bytes(stmt, c)) + (text[0] & 1);
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rows + int(bytes % 2);
+}
+
 template <typename F>
 double timeMs(F &&f)
 {
@@ -98,8 +130,12 @@ int main(int argc, char **argv)
     env.list.dialogs = &dialogs;
     env.dialogs = &dialogs;
 
-    std::vector<double> open, filter, reps;
+    std::vector<double> open, filter, raw, reps;
     int found = 0;
+    int rawFound = 0;
+    const QString prefix = QStringLiteral("Łąka Ma");
+    const QByteArray from = prefix.toUtf8();
+    const QByteArray to = QString(prefix + QString::fromUcs4(U"\U0010FFFF", 1)).toUtf8();
     for (int i = 0; i < kRepeats; ++i) {
         open.push_back(timeMs([&] {
             contractors::karSWKON list(env);
@@ -107,12 +143,13 @@ int main(int argc, char **argv)
             showScreen(list);
         }));
         contractors::karSWKON list(env);
-        list.nameBox()->setText(QStringLiteral("Łąka Ma"));
+        list.nameBox()->setText(prefix);
         filter.push_back(timeMs([&] {
             list.Wybierz();
             showScreen(list);
         }));
         found = list.model()->rowCount();
+        raw.push_back(timeMs([&] { rawFound = rawScreen(d.handle(), from, to); }));
         contractors::karSWPKO people(env);
         people.box(1)->setText(QStringLiteral("Sok"));
         reps.push_back(timeMs([&] {
@@ -121,7 +158,9 @@ int main(int argc, char **argv)
         }));
     }
     std::printf("karSWKON first screen: median %.1f ms\n", median(open));
-    std::printf("karSWKON name prefix \"Łąka Ma\" (%d rows on the first page): median %.1f ms\n", found, median(filter));
+    std::printf("karSWKON name prefix \"Łąka Ma\" (%d rows on the first page): median %.2f ms\n", found, median(filter));
+    std::printf("raw range on the name index, same screen (%d rows): median %.2f ms; list / raw %.2f\n", rawFound,
+                median(raw), median(filter) / median(raw));
     std::printf("karSWPKO surname prefix \"Sok\": median %.1f ms\n", median(reps));
     return 0;
 }

@@ -421,6 +421,27 @@ grid::ListQuery contractorListQuery(bool activeOnly)
     return q;
 }
 
+namespace {
+
+// A typed name as a filter: a prefix match, and when the text is a plain prefix (no "*" or "?"
+// before its end), also a range in the Polish collation of the name, which the name index serves:
+// every name that begins with the prefix sorts from the prefix itself up to the prefix followed
+// by the last character of all.
+grid::Condition namePrefixCondition(const QString &expression, const QString &typed)
+{
+    grid::Condition like = grid::likeCondition(expression, typed + QStringLiteral("*"));
+    QString prefix = typed;
+    while (prefix.endsWith(u'*'))
+        prefix.chop(1);
+    if (prefix.isEmpty() || prefix.contains(u'*') || prefix.contains(u'?'))
+        return like;
+    const QString last = QString::fromUcs4(U"\U0010FFFF", 1);
+    return {expression + QStringLiteral(" >= ? AND ") + expression + QStringLiteral(" < ? AND ") + like.sql,
+            db::Params{prefix, QString(prefix + last)} + like.values};
+}
+
+}  // namespace
+
 QList<BarCondition> contractorFilterConditions(const ContractorFilter &filter)
 {
     QList<BarCondition> pieces;
@@ -434,8 +455,9 @@ QList<BarCondition> contractorFilterConditions(const ContractorFilter &filter)
     prefix(QStringLiteral("Symbol"), QStringLiteral("swkon.symbol"), filter.symbol);
     if (!filter.nazwa.isEmpty() && filter.nazwa.at(0) >= u'0' && filter.nazwa.at(0) <= u'9')
         prefix(QStringLiteral("NIP"), QStringLiteral("swkon.NumIde"), filter.nazwa);
-    else
-        prefix(QStringLiteral("Nazwa"), QStringLiteral("swkon.nazwa"), filter.nazwa);
+    else if (!filter.nazwa.isEmpty())
+        pieces << BarCondition{QStringLiteral("Nazwa"), filter.nazwa,
+                               namePrefixCondition(QStringLiteral("swkon.nazwa"), filter.nazwa)};
     prefix(QStringLiteral("Miejscowość"), QStringLiteral("swkon.Miejscowosc"), filter.miejscowosc);
     prefix(QStringLiteral("Ulica"), QStringLiteral("swkon.Ulica"), filter.ulica);
     return pieces;

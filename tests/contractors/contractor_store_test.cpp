@@ -2,6 +2,7 @@
 
 #include "core/corefixture.h"
 #include "platform/db/database.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/scripteddialogs.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
@@ -245,7 +246,7 @@ TEST_F(ContractorStoreTest, ListShowsGroupedContractorsAndPickerOnlyActiveOnes)
 
 TEST_F(ContractorStoreTest, FilterBarCases)
 {
-    for (const char *name : {"Acme", "O'Brien", "Rabat 50%", "Rabat 500", "BORDER SA", "Łąka"})
+    for (const char *name : {"Acme", "O'Brien", "Rabat 50%", "Rabat 500", "BORDER SA", "Łąka", "Lato"})
         add(QString::fromUtf8(name));
     add(QStringLiteral("Numerowany"), QStringLiteral("5211234"));
 
@@ -261,6 +262,11 @@ TEST_F(ContractorStoreTest, FilterBarCases)
         {"50", {}, "NIP = 50; "},
         {"acme", {QStringLiteral("Acme")}, "Nazwa = acme; "},
         {"łą", {QStringLiteral("Łąka")}, "Nazwa = łą; "},
+        {"l", {QStringLiteral("Lato")}, "Nazwa = l; "},
+        {"Ł**", {QStringLiteral("Łąka")}, "Nazwa = Ł**; "},
+        {"rabat 5", {QStringLiteral("Rabat 50%"), QStringLiteral("Rabat 500")}, "Nazwa = rabat 5; "},
+        {"Ra?at 500", {QStringLiteral("Rabat 500")}, "Nazwa = Ra?at 500; "},
+        {"*ka", {QStringLiteral("Łąka")}, "Nazwa = *ka; "},
         {"BORDER SA", {QStringLiteral("BORDER SA")}, "Nazwa = BORDER SA; "},
         {"x' OR '1'='1", {}, "Nazwa = x' OR '1'='1; "},
         {"", {}, "Grupa = Dostawcy; "},
@@ -284,6 +290,19 @@ TEST_F(ContractorStoreTest, FilterBarCases)
         EXPECT_EQ(found, c.found) << c.description;
         EXPECT_EQ(description, QString::fromUtf8(c.description));
     }
+
+    // A plain prefix is a range on the name index, also for the list's first page.
+    ContractorFilter filter;
+    filter.nazwa = QStringLiteral("Łąka Ma");
+    grid::ListQuery query = contractorListQuery(false);
+    query.conditions << contractorFilterConditions(filter).value(0).condition;
+    db::Params params;
+    const QString page = query.pageSql(false, {}, 50, params);
+    QStringList plan;
+    db::Recordset rs = db.openRecordset(QStringLiteral("EXPLAIN QUERY PLAN ") + page, params);
+    for (; !rs.eof(); rs.moveNext())
+        plan << rs.field(3).toString();
+    EXPECT_TRUE(plan.join(u' ').contains(QStringLiteral("INDEX swkon_nazwa (nazwa>? AND nazwa<?)"))) << qPrintable(plan.join(u' '));
 }
 
 }  // namespace
