@@ -12,12 +12,18 @@ namespace kv::richtext {
 constexpr int kCodePage1250 = 1250;
 constexpr int kCodePage1252 = 1252;
 constexpr int kCodePageUtf8 = 65001;
+constexpr int kCodePageMacRoman = 10000;
+constexpr int kCodePageMacCentralEurope = 10029;
+
+// The Macintosh pages are 10000 to 10099.
+inline bool isMacCodePage(int codePage) { return codePage >= 10000 && codePage < 10100; }
 
 // The Windows code page of a font character set (\fcharset); nothing for the sets that name no
 // code page of their own (1, the default set, and unknown numbers).
 std::optional<int> codePageOfCharset(int charset);
 
-// Decodes bytes of a code page. Single-byte pages 1250 and 1252 are built in; other pages go
+// Decodes bytes of a code page. The single-byte pages 1250 and 1252 and the Macintosh Roman and
+// Central European pages are built in; other pages go
 // through the system's converters, and a page they do not know is read as 1252. Bytes that
 // the page does not define become U+FFFD.
 QString decodeCodePage(QByteArrayView bytes, int codePage);

@@ -7,6 +7,8 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace kv::richtext::detail {
 
@@ -17,10 +19,9 @@ namespace {
 constexpr std::size_t kSparseSlack = 64;
 constexpr int kMaxCellWidth = 31680;  // twips: 22 inches, the widest page
 
-struct ListContext {
-    QTextList *list = nullptr;
-    QTextListFormat::Style style = QTextListFormat::ListDisc;
-};
+// The lists of the run of list paragraphs being built, one for each style. An item joins the
+// list of its style, so the numbers of a list go on after items of another level between them.
+using ListContext = std::vector<std::pair<QTextListFormat::Style, QTextList *>>;
 
 void addParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlock, ListContext &lists)
 {
@@ -33,18 +34,19 @@ void addParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlo
     for (const TextRun &run : paragraph.runs)
         cursor.insertText(run.text, run.format);
     if (!paragraph.list) {
-        lists = ListContext{};
+        lists.clear();
         return;
     }
-    if (lists.list && lists.style == paragraph.list->style) {
-        lists.list->add(cursor.block());
+    const QTextListFormat::Style style = paragraph.list->style;
+    const auto same = std::find_if(lists.begin(), lists.end(), [style](const auto &l) { return l.first == style; });
+    if (same != lists.end()) {
+        same->second->add(cursor.block());
         return;
     }
     QTextListFormat format;
-    format.setStyle(paragraph.list->style);
+    format.setStyle(style);
     format.setIndent(0);
-    lists.list = cursor.createList(format);
-    lists.style = paragraph.list->style;
+    lists.emplace_back(style, cursor.createList(format));
 }
 
 void addParagraphs(QTextCursor &cursor, const std::vector<Paragraph> &paragraphs, bool reuseFirst, ListContext &lists)
@@ -108,7 +110,7 @@ bool addTable(QTextCursor &cursor, const Table &table, bool reuseBlock, ListCont
         }
     }
     cursor.movePosition(QTextCursor::End);
-    lists = ListContext{};
+    lists.clear();
     return true;
 }
 

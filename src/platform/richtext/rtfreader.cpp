@@ -1,6 +1,8 @@
 #include "platform/richtext/rtfreader.h"
 
 #include "platform/richtext/codepage.h"
+#include "platform/richtext/rtf_tokenizer.h"
+#include "platform/richtext/rtf_words.h"
 #include "platform/richtext/rtfcontent.h"
 #include "platform/richtext/textunits.h"
 
@@ -9,7 +11,6 @@
 #include <QTextOption>
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -25,10 +26,11 @@ using detail::Paragraph;
 using detail::Table;
 using detail::TableRow;
 using detail::TextRun;
+using detail::Token;
+using detail::Word;
+using detail::WordEntry;
 
 constexpr std::size_t kMaxDepth = 200;   // groups deeper than this are read flat
-constexpr int kMaxWordLength = 32;       // letters of a control word; longer words are unknown
-constexpr int kMaxDigits = 10;           // digits of a parameter; more are read and dropped
 constexpr std::size_t kMaxTabs = 64;     // tab stops of one paragraph
 constexpr std::size_t kMaxColumns = 63;  // cells of one table row
 constexpr int kMaxLength = 31680;        // twips: 22 inches, the widest page
@@ -38,209 +40,28 @@ constexpr int kMaxUnicodeSkip = 16;
 constexpr qsizetype kMaxNameLength = 256;
 constexpr qsizetype kMaxListText = 32;
 constexpr int kDefaultHalfPoints = 24;
+constexpr std::size_t kMaxLists = 1024;  // lists and list overrides a document may define
+constexpr std::size_t kMaxLevels = 9;    // levels of one list
 
-enum class Dest { Text, Skip, FontTable, ColorTable, Pn, ListText };
-
-enum class Word {
-    Unknown,
-    // destinations
-    SkipDest, FontTable, ColorTable, Pn, ListText,
-    // document
-    AnsiCpg, Deff, Uc, U, Bin,
-    // font and colour tables
-    FCharset, Cpg, Red, Green, Blue,
-    // characters
-    Plain, B, I, Ul, UlNone, Strike, F, Fs, Cf, Cb, Super, Sub, NoSuperSub,
-    // paragraphs
-    Pard, Par, Line, Tab, Page, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Tx,
-    // tables
-    Trowd, Cellx, Intbl, Cell, Row, NestCell, NestRow,
-    // lists
-    Ls, PnLvlBlt, PnLvlBody, PnLvlCont, PnDec, PnLcLtr, PnUcLtr, PnLcRm, PnUcRm,
-    // characters by name
-    Symbol,
-};
-
-struct WordEntry {
-    std::string_view name;
-    Word word;
-    char16_t symbol = 0;
-};
-
-// Sorted by name (checked below) for a binary search.
-constexpr std::array kWords = std::to_array<WordEntry>({
-    {"aftncn", Word::SkipDest},
-    {"aftnsep", Word::SkipDest},
-    {"aftnsepc", Word::SkipDest},
-    {"annotation", Word::SkipDest},
-    {"ansicpg", Word::AnsiCpg},
-    {"atnauthor", Word::SkipDest},
-    {"atnid", Word::SkipDest},
-    {"author", Word::SkipDest},
-    {"b", Word::B},
-    {"bin", Word::Bin},
-    {"bkmkend", Word::SkipDest},
-    {"bkmkstart", Word::SkipDest},
-    {"blue", Word::Blue},
-    {"bullet", Word::Symbol, 0x2022},
-    {"buptim", Word::SkipDest},
-    {"category", Word::SkipDest},
-    {"cb", Word::Cb},
-    {"cell", Word::Cell},
-    {"cellx", Word::Cellx},
-    {"cf", Word::Cf},
-    {"chcbpat", Word::Cb},
-    {"colorschememapping", Word::SkipDest},
-    {"colortbl", Word::ColorTable},
-    {"comment", Word::SkipDest},
-    {"company", Word::SkipDest},
-    {"cpg", Word::Cpg},
-    {"creatim", Word::SkipDest},
-    {"datastore", Word::SkipDest},
-    {"deff", Word::Deff},
-    {"do", Word::SkipDest},
-    {"doccomm", Word::SkipDest},
-    {"emdash", Word::Symbol, 0x2014},
-    {"emspace", Word::Symbol, 0x2003},
-    {"endash", Word::Symbol, 0x2013},
-    {"enspace", Word::Symbol, 0x2002},
-    {"f", Word::F},
-    {"falt", Word::SkipDest},
-    {"fcharset", Word::FCharset},
-    {"fi", Word::Fi},
-    {"filetbl", Word::SkipDest},
-    {"fldinst", Word::SkipDest},
-    {"fname", Word::SkipDest},
-    {"fonttbl", Word::FontTable},
-    {"footer", Word::SkipDest},
-    {"footerf", Word::SkipDest},
-    {"footerl", Word::SkipDest},
-    {"footerr", Word::SkipDest},
-    {"footnote", Word::SkipDest},
-    {"fs", Word::Fs},
-    {"ftncn", Word::SkipDest},
-    {"ftnsep", Word::SkipDest},
-    {"ftnsepc", Word::SkipDest},
-    {"generator", Word::SkipDest},
-    {"green", Word::Green},
-    {"header", Word::SkipDest},
-    {"headerf", Word::SkipDest},
-    {"headerl", Word::SkipDest},
-    {"headerr", Word::SkipDest},
-    {"highlight", Word::Cb},
-    {"hlinkbase", Word::SkipDest},
-    {"i", Word::I},
-    {"info", Word::SkipDest},
-    {"intbl", Word::Intbl},
-    {"keywords", Word::SkipDest},
-    {"latentstyles", Word::SkipDest},
-    {"ldblquote", Word::Symbol, 0x201C},
-    {"li", Word::Li},
-    {"lin", Word::Li},
-    {"line", Word::Line},
-    {"listoverridetable", Word::SkipDest},
-    {"listpicture", Word::SkipDest},
-    {"listtable", Word::SkipDest},
-    {"listtext", Word::ListText},
-    {"lquote", Word::Symbol, 0x2018},
-    {"ls", Word::Ls},
-    {"manager", Word::SkipDest},
-    {"mmathPr", Word::SkipDest},
-    {"nestcell", Word::NestCell},
-    {"nestrow", Word::NestRow},
-    {"nonshppict", Word::SkipDest},
-    {"nosupersub", Word::NoSuperSub},
-    {"object", Word::SkipDest},
-    {"operator", Word::SkipDest},
-    {"page", Word::Page},
-    {"panose", Word::SkipDest},
-    {"par", Word::Par},
-    {"pard", Word::Pard},
-    {"pgdsctbl", Word::SkipDest},
-    {"pict", Word::SkipDest},
-    {"plain", Word::Plain},
-    {"pn", Word::Pn},
-    {"pndec", Word::PnDec},
-    {"pnlcltr", Word::PnLcLtr},
-    {"pnlcrm", Word::PnLcRm},
-    {"pnlvlblt", Word::PnLvlBlt},
-    {"pnlvlbody", Word::PnLvlBody},
-    {"pnlvlcont", Word::PnLvlCont},
-    {"pntext", Word::SkipDest},
-    {"pntxta", Word::SkipDest},
-    {"pntxtb", Word::SkipDest},
-    {"pnucltr", Word::PnUcLtr},
-    {"pnucrm", Word::PnUcRm},
-    {"printim", Word::SkipDest},
-    {"private", Word::SkipDest},
-    {"protusertbl", Word::SkipDest},
-    {"qc", Word::Qc},
-    {"qj", Word::Qj},
-    {"ql", Word::Ql},
-    {"qmspace", Word::Symbol, 0x2005},
-    {"qr", Word::Qr},
-    {"rdblquote", Word::Symbol, 0x201D},
-    {"red", Word::Red},
-    {"revtbl", Word::SkipDest},
-    {"revtim", Word::SkipDest},
-    {"ri", Word::Ri},
-    {"rin", Word::Ri},
-    {"row", Word::Row},
-    {"rquote", Word::Symbol, 0x2019},
-    {"rsidtbl", Word::SkipDest},
-    {"rxe", Word::SkipDest},
-    {"sa", Word::Sa},
-    {"sb", Word::Sb},
-    {"sect", Word::Par},
-    {"shp", Word::SkipDest},
-    {"shpinst", Word::SkipDest},
-    {"shppict", Word::SkipDest},
-    {"strike", Word::Strike},
-    {"striked", Word::Strike},
-    {"stylesheet", Word::SkipDest},
-    {"sub", Word::Sub},
-    {"subject", Word::SkipDest},
-    {"super", Word::Super},
-    {"tab", Word::Tab},
-    {"tc", Word::SkipDest},
-    {"template", Word::SkipDest},
-    {"themedata", Word::SkipDest},
-    {"title", Word::SkipDest},
-    {"trowd", Word::Trowd},
-    {"tx", Word::Tx},
-    {"txe", Word::SkipDest},
-    {"u", Word::U},
-    {"uc", Word::Uc},
-    {"ul", Word::Ul},
-    {"uld", Word::Ul},
-    {"uldash", Word::Ul},
-    {"uldashd", Word::Ul},
-    {"uldashdd", Word::Ul},
-    {"uldb", Word::Ul},
-    {"ulhwave", Word::Ul},
-    {"ulnone", Word::UlNone},
-    {"ulth", Word::Ul},
-    {"ululdbwave", Word::Ul},
-    {"ulw", Word::Ul},
-    {"ulwave", Word::Ul},
-    {"userprops", Word::SkipDest},
-    {"wgrffmtfilter", Word::SkipDest},
-    {"xe", Word::SkipDest},
-    {"xmlnstbl", Word::SkipDest},
-    {"zwj", Word::Symbol, 0x200D},
-    {"zwnj", Word::Symbol, 0x200C},
-});
-static_assert(std::is_sorted(kWords.begin(), kWords.end(),
-                             [](const WordEntry &a, const WordEntry &b) { return a.name < b.name; }));
-
-const WordEntry *findWord(std::string_view name)
-{
-    const auto it = std::lower_bound(kWords.begin(), kWords.end(), name,
-                                     [](const WordEntry &e, std::string_view n) { return e.name < n; });
-    return it != kWords.end() && it->name == name ? &*it : nullptr;
-}
+// Where the text of a group goes. The list table's destinations gather the number formats of
+// the lists; the paragraphs name a list by its override (\ls) and level (\ilvl).
+enum class Dest { Text, Skip, FontTable, ColorTable, Pn, ListText, ListTable, List, ListLevel, OverrideTable, Override };
 
 enum class ListKind { None, Bullet, Decimal, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman };
+
+// The kind of a list level's number format (\levelnfc).
+ListKind listKindOfFormat(int format)
+{
+    switch (format) {
+    case 1: return ListKind::UpperRoman;
+    case 2: return ListKind::LowerRoman;
+    case 3: return ListKind::UpperAlpha;
+    case 4: return ListKind::LowerAlpha;
+    case 23:
+    case 255: return ListKind::Bullet;
+    default: return ListKind::Decimal;
+    }
+}
 
 QTextListFormat::Style listStyle(ListKind kind)
 {
@@ -277,8 +98,8 @@ struct ParaState {
     std::vector<int> tabs;
     bool inTable = false;
     ListKind pn = ListKind::None;
-    int listId = -1;  // \ls
-    QString listText;  // the text of \listtext, which tells numbers from bullets
+    int listId = -1;    // \ls
+    int listLevel = 0;  // \ilvl
 };
 
 struct Group {
@@ -292,20 +113,6 @@ struct FontEntry {
     QString name;
     std::optional<int> codePage;
 };
-
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 int clampLength(int twips) { return std::clamp(twips, -kMaxLength, kMaxLength); }
 
@@ -331,7 +138,7 @@ void repairSurrogates(QString &text)
 
 class Parser {
 public:
-    Parser(QByteArrayView in, RawBytes rawBytes) : m_in(in), m_rawUtf8(rawBytes == RawBytes::Utf8) {}
+    Parser(QByteArrayView in, RawBytes rawBytes) : m_tokens(in), m_rawUtf8(rawBytes == RawBytes::Utf8) {}
 
     std::vector<Item> parse();
 
@@ -342,12 +149,11 @@ private:
     void openGroup();
     void closeGroup();
     void popGroup();
-    void control();
-    void controlWord();
-    void symbol(char c);
-    void hexByte();
+    void symbol(char c, bool afterBrace);
+    void hexByte(const Token &t);
     void literal(unsigned char c);
-    void word(std::string_view name, bool hasParam, int param);
+    void word(const Token &t, bool starred);
+    bool listTableWord(Word w, int param);
     bool charWord(Word w, bool hasParam, int param);
     bool paraWord(Word w, int param);
     void beginSkip();
@@ -366,13 +172,13 @@ private:
 
     enum class End { Paragraph, Page, Cell, Document };
     void endParagraph(End how);
-    Paragraph finishedParagraph();
+    Paragraph finishedParagraph(bool documentEnd);
+    std::optional<ListMembership> listMembership(const ParaState &p) const;
     void endCell();
     void endRow();
     void closeTable();
 
-    QByteArrayView m_in;
-    qsizetype m_pos = 0;
+    detail::Tokenizer m_tokens;
     bool m_rawUtf8 = false;
     bool m_done = false;
 
@@ -380,7 +186,7 @@ private:
     int m_flatDepth = 0;      // groups beyond kMaxDepth, read flat
     int m_skipDepth = 0;      // > 0 inside a skipped destination
     bool m_skipFlat = false;  // the skipped destination began in a flat group
-    bool m_star = false;      // "\*" seen: the next word names an optional destination
+    bool m_star = false;      // "{\*" seen: the next word names an optional destination
     int m_unicodePending = 0; // characters still to skip after "\u"
 
     int m_docCodePage = kCodePage1250;
@@ -390,6 +196,15 @@ private:
     QString m_fontName;
     std::optional<int> m_fontCodePage;
     std::vector<QColor> m_colors;
+    // The list table: the number kinds of each list's levels by list id, the list of each
+    // override, and the list and level being read.
+    std::map<int, std::vector<ListKind>> m_lists;
+    std::map<int, int> m_overrides;
+    int m_listId = -1;
+    std::vector<ListKind> m_listLevels;
+    ListKind m_levelKind = ListKind::Decimal;
+    int m_overrideList = -1;
+    int m_overrideLs = -1;
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
 
@@ -400,6 +215,12 @@ private:
 
     Paragraph m_paragraph;
     bool m_breakBefore = false;  // the paragraph being read follows a page break
+    // The number or bullet a list paragraph shows ahead of its text (\listtext, \pntext),
+    // gathered and then kept for the paragraph, whatever \pard follows.
+    QString m_listTextRead;
+    QString m_listText;
+    bool m_itemMarked = false;
+    int m_footnotes = 0;  // footnote references numbered so far
 
     std::vector<Item> m_items;
     std::optional<Table> m_table;
@@ -410,18 +231,28 @@ private:
 
 std::vector<Item> Parser::parse()
 {
-    while (m_pos < m_in.size() && m_in[m_pos] != '{')
-        ++m_pos;
-    while (m_pos < m_in.size() && !m_done) {
-        const char c = m_in[m_pos++];
-        switch (c) {
-        case '{': openGroup(); break;
-        case '}': closeGroup(); break;
-        case '\\': control(); break;
-        case '\r':
-        case '\n':
-        case '\0': break;
-        default: literal(static_cast<unsigned char>(c)); break;
+    bool afterBrace = false;
+    while (!m_done) {
+        const Token t = m_tokens.next();
+        if (t.kind == Token::Kind::End)
+            break;
+        // "\*" marks an optional destination only as the first thing of its group.
+        const bool starred = std::exchange(m_star, false);
+        const bool first = std::exchange(afterBrace, false);
+        switch (t.kind) {
+        case Token::Kind::OpenGroup:
+            openGroup();
+            afterBrace = true;
+            break;
+        case Token::Kind::CloseGroup: closeGroup(); break;
+        case Token::Kind::Word:
+            flushBytes();
+            word(t, starred);
+            break;
+        case Token::Kind::Symbol: symbol(t.symbol, first); break;
+        case Token::Kind::Hex: hexByte(t); break;
+        case Token::Kind::Byte: literal(t.byte); break;
+        case Token::Kind::End: break;
         }
     }
     flushBytes();
@@ -436,7 +267,6 @@ void Parser::openGroup()
 {
     flushBytes();
     m_unicodePending = 0;
-    m_star = false;
     if (m_skipDepth > 0) {
         ++m_skipDepth;
         return;
@@ -453,7 +283,6 @@ void Parser::closeGroup()
 {
     flushBytes();
     m_unicodePending = 0;
-    m_star = false;
     if (m_skipDepth > 0) {
         if (--m_skipDepth > 0)
             return;
@@ -482,6 +311,8 @@ void Parser::popGroup()
     Group inner = std::move(m_stack.back());
     m_stack.pop_back();
     Group &outer = top();
+    if (inner.dest == outer.dest && inner.dest != Dest::FontTable)
+        return;
     switch (inner.dest) {
     case Dest::FontTable:
         // An entry may end with its group instead of ";".
@@ -493,56 +324,27 @@ void Parser::popGroup()
             outer.para.pn = inner.para.pn;
         break;
     case Dest::ListText:
-        if (outer.dest == Dest::Text)
-            outer.para.listText = inner.para.listText;
+        if (outer.dest == Dest::Text) {
+            m_listText = m_listTextRead;
+            m_itemMarked = true;
+        }
+        break;
+    case Dest::ListLevel:
+        if (m_listLevels.size() < kMaxLevels)
+            m_listLevels.push_back(m_levelKind);
+        break;
+    case Dest::List:
+        if (m_listId >= 0 && (m_lists.size() < kMaxLists || m_lists.count(m_listId) > 0))
+            m_lists[m_listId] = std::move(m_listLevels);
+        m_listLevels.clear();
+        break;
+    case Dest::Override:
+        if (m_overrideLs >= 0 && m_overrideList >= 0
+            && (m_overrides.size() < kMaxLists || m_overrides.count(m_overrideLs) > 0))
+            m_overrides[m_overrideLs] = m_overrideList;
         break;
     default: break;
     }
-}
-
-void Parser::control()
-{
-    if (m_pos >= m_in.size())
-        return;
-    const char c = m_in[m_pos];
-    if (isLetter(c)) {
-        controlWord();
-        return;
-    }
-    ++m_pos;
-    symbol(c);
-}
-
-void Parser::controlWord()
-{
-    const qsizetype start = m_pos;
-    while (m_pos < m_in.size() && isLetter(m_in[m_pos]))
-        ++m_pos;
-    const qsizetype length = m_pos - start;
-    bool negative = false;
-    if (m_pos + 1 < m_in.size() && m_in[m_pos] == '-' && isDigit(m_in[m_pos + 1])) {
-        negative = true;
-        ++m_pos;
-    }
-    bool hasParam = false;
-    qint64 value = 0;
-    int digits = 0;
-    while (m_pos < m_in.size() && isDigit(m_in[m_pos])) {
-        hasParam = true;
-        if (digits++ < kMaxDigits)
-            value = value * 10 + (m_in[m_pos] - '0');
-        ++m_pos;
-    }
-    if (m_pos < m_in.size() && m_in[m_pos] == ' ')
-        ++m_pos;
-    value = std::min<qint64>(value, std::numeric_limits<int>::max());
-    const int param = static_cast<int>(negative ? -value : value);
-    flushBytes();
-    if (length > kMaxWordLength) {
-        word({}, hasParam, param);
-        return;
-    }
-    word(std::string_view(m_in.data() + start, static_cast<std::size_t>(length)), hasParam, param);
 }
 
 // Whether a token is a fallback character of a preceding "\u" and is therefore dropped.
@@ -554,17 +356,14 @@ bool Parser::swallowed()
     return true;
 }
 
-void Parser::symbol(char c)
+void Parser::symbol(char c, bool afterBrace)
 {
-    if (c == '\'') {
-        hexByte();
-        return;
-    }
     flushBytes();
     if (m_skipDepth > 0)
         return;
     if (c == '*') {
-        m_star = true;
+        // Elsewhere "\*" means nothing.
+        m_star = afterBrace;
         return;
     }
     if (swallowed())
@@ -586,19 +385,16 @@ void Parser::symbol(char c)
     }
 }
 
-void Parser::hexByte()
+void Parser::hexByte(const Token &t)
 {
-    int value = -1;
-    for (int i = 0; i < 2 && m_pos < m_in.size(); ++i) {
-        const int digit = hexValue(m_in[m_pos]);
-        if (digit < 0)
-            break;
-        value = (value < 0 ? 0 : value * 16) + digit;
-        ++m_pos;
-    }
-    if (value < 0 || m_skipDepth > 0 || swallowed())
+    if (t.digits == 0 || m_skipDepth > 0)
         return;
-    byte(static_cast<unsigned char>(value), textCodePage());
+    if (swallowed()) {
+        // A broken escape standing as the fallback of "\u" is dropped whole.
+        m_tokens.skipText(2 - t.digits);
+        return;
+    }
+    byte(t.byte, textCodePage());
 }
 
 void Parser::literal(unsigned char c)
@@ -633,26 +429,28 @@ void Parser::beginSkip()
     m_skipFlat = m_flatDepth > 0;
 }
 
-void Parser::word(std::string_view name, bool hasParam, int param)
+void Parser::word(const Token &t, bool starred)
 {
-    const WordEntry *entry = name.empty() ? nullptr : findWord(name);
+    const WordEntry *entry = t.word.empty() ? nullptr : detail::findWord(t.word);
     const Word w = entry ? entry->word : Word::Unknown;
-    if (w == Word::Bin) {
-        // Binary data is never text; a count past the end stops at the end.
-        const qsizetype count = hasParam ? std::clamp<qsizetype>(param, 0, m_in.size() - m_pos) : 0;
-        m_pos += count;
-        return;
-    }
+    const bool hasParam = t.hasParam;
+    const int param = t.param;
     if (m_skipDepth > 0)
         return;
-    if (m_star) {
-        m_star = false;
-        if (w != Word::Pn && w != Word::ListText) {
-            beginSkip();
-            return;
+    if (starred) {
+        // An optional destination is read only when it is one of the reader's own.
+        switch (w) {
+        case Word::Pn:
+        case Word::ListText:
+        case Word::FldRslt:
+        case Word::ListTable:
+        case Word::ListOverrideTable: break;
+        default: beginSkip(); return;
         }
     }
     if (swallowed())
+        return;
+    if (listTableWord(w, param))
         return;
 
     Group &g = top();
@@ -666,11 +464,27 @@ void Parser::word(std::string_view name, bool hasParam, int param)
         return;
     case Word::ListText:
         g.dest = Dest::ListText;
-        g.para.listText.clear();
+        m_listTextRead.clear();
         return;
+    case Word::PnText:
+        // The shown number of a paragraph of the older lists; the paragraph's own \pn tells it.
+        m_itemMarked = true;
+        beginSkip();
+        return;
+    case Word::FldRslt: return;  // the shown result of a field is read as text
+    case Word::ListTable: g.dest = Dest::ListTable; return;
+    case Word::ListOverrideTable: g.dest = Dest::OverrideTable; return;
     case Word::AnsiCpg:
         if (param > 0)
             m_docCodePage = param;
+        return;
+    case Word::Mac: m_docCodePage = kCodePageMacRoman; return;
+    case Word::Pc: m_docCodePage = 437; return;
+    case Word::Pca: m_docCodePage = 850; return;
+    case Word::Chftn:
+        // A footnote's reference mark shows its number.
+        if (dest() == Dest::Text)
+            text(QString::number(++m_footnotes));
         return;
     case Word::Deff: m_defaultFont = std::max(param, 0); return;
     case Word::Uc: g.unicodeSkip = std::clamp(param, 0, kMaxUnicodeSkip); return;
@@ -682,8 +496,9 @@ void Parser::word(std::string_view name, bool hasParam, int param)
         return;
     }
     case Word::FCharset:
+        // Fonts of the ANSI set in a Macintosh document take the document's page.
         if (g.dest == Dest::FontTable)
-            m_fontCodePage = codePageOfCharset(param);
+            m_fontCodePage = param == 0 && isMacCodePage(m_docCodePage) ? std::nullopt : codePageOfCharset(param);
         return;
     case Word::Cpg:
         if (g.dest == Dest::FontTable && param > 0)
@@ -728,6 +543,49 @@ void Parser::word(std::string_view name, bool hasParam, int param)
     if (charWord(w, hasParam, param))
         return;
     paraWord(w, param);
+}
+
+// The words of the list table and its overrides; true when `w` was taken as one of them.
+bool Parser::listTableWord(Word w, int param)
+{
+    Group &g = top();
+    switch (w) {
+    case Word::List:
+        if (g.dest != Dest::ListTable)
+            return false;
+        g.dest = Dest::List;
+        m_listId = -1;
+        m_listLevels.clear();
+        return true;
+    case Word::ListLevel:
+        if (g.dest != Dest::List)
+            return false;
+        g.dest = Dest::ListLevel;
+        m_levelKind = ListKind::Decimal;
+        return true;
+    case Word::LevelNfc:
+        if (g.dest == Dest::ListLevel)
+            m_levelKind = listKindOfFormat(param);
+        return true;
+    case Word::ListOverride:
+        if (g.dest != Dest::OverrideTable)
+            return false;
+        g.dest = Dest::Override;
+        m_overrideList = m_overrideLs = -1;
+        return true;
+    case Word::ListId:
+        if (g.dest == Dest::List)
+            m_listId = param;
+        else if (g.dest == Dest::Override)
+            m_overrideList = param;
+        return true;
+    case Word::Ls:
+        if (g.dest != Dest::Override)
+            return false;
+        m_overrideLs = param;
+        return true;
+    default: return false;
+    }
 }
 
 // Character formatting; true when `w` was one of its words.
@@ -781,6 +639,7 @@ bool Parser::paraWord(Word w, int param)
         return true;
     case Word::Intbl: p.inTable = true; return true;
     case Word::Ls: p.listId = std::max(param, 0); return true;
+    case Word::Ilvl: p.listLevel = std::clamp(param, 0, int(kMaxLevels) - 1); return true;
     case Word::Trowd:
         if (inText)
             m_cellRight.clear();
@@ -860,7 +719,7 @@ void Parser::text(QStringView s)
         m_fontName += s.left(kMaxNameLength - m_fontName.size());
         break;
     case Dest::ListText:
-        top().para.listText += s.left(kMaxListText - top().para.listText.size());
+        m_listTextRead += s.left(kMaxListText - m_listTextRead.size());
         break;
     default: break;
     }
@@ -922,7 +781,26 @@ void Parser::commitColor()
     m_colorSet = false;
 }
 
-Paragraph Parser::finishedParagraph()
+std::optional<ListMembership> Parser::listMembership(const ParaState &p) const
+{
+    if (p.pn != ListKind::None)
+        return ListMembership{listStyle(p.pn)};
+    if (p.listId < 0)
+        return std::nullopt;
+    ListKind kind = ListKind::None;
+    if (const auto o = m_overrides.find(p.listId); o != m_overrides.end()) {
+        if (const auto l = m_lists.find(o->second); l != m_lists.end() && std::size_t(p.listLevel) < l->second.size())
+            kind = l->second[std::size_t(p.listLevel)];
+    }
+    if (kind == ListKind::None) {
+        // Without a list table the shown number tells numbers from bullets.
+        const bool numbered = std::any_of(m_listText.begin(), m_listText.end(), [](QChar c) { return c.isDigit(); });
+        kind = numbered ? ListKind::Decimal : ListKind::Bullet;
+    }
+    return ListMembership{listStyle(kind)};
+}
+
+Paragraph Parser::finishedParagraph(bool documentEnd)
 {
     flushBytes();
     flushRun();
@@ -947,13 +825,13 @@ Paragraph Parser::finishedParagraph()
     if (m_breakBefore)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
 
+    // The empty paragraph that closes a document after its last paragraph mark carries the list
+    // state on, but is no item unless it shows a number of its own.
     std::optional<ListMembership> list;
-    if (p.pn != ListKind::None)
-        list = ListMembership{listStyle(p.pn)};
-    else if (p.listId >= 0) {
-        const bool numbered = std::any_of(p.listText.begin(), p.listText.end(), [](QChar c) { return c.isDigit(); });
-        list = ListMembership{numbered ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc};
-    }
+    if (!documentEnd || !paragraph.runs.empty() || m_itemMarked)
+        list = listMembership(p);
+    m_listText.clear();
+    m_itemMarked = false;
     if (list) {
         // The bullet hangs in the first-line indent; the text starts at the left margin.
         f.setProperty(kBulletIndentProperty, -p.first);
@@ -967,7 +845,7 @@ Paragraph Parser::finishedParagraph()
 
 void Parser::endParagraph(End how)
 {
-    Paragraph paragraph = finishedParagraph();
+    Paragraph paragraph = finishedParagraph(how == End::Document);
     m_breakBefore = how == End::Page;
     const bool inTable = how == End::Cell || top().para.inTable;
     if (how == End::Document) {

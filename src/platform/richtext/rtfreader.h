@@ -22,7 +22,8 @@ enum class RawBytes {
 // Any byte string is read without a crash and in time and memory proportional to its length:
 // groups nested deeper than the reader follows are read flat, numbers are clamped, "\bin" never
 // reads past the end, and a truncated text gives everything up to its end. Control words the
-// reader does not know are skipped, and so is every group marked "\*" that it does not know.
+// reader does not know are skipped, and so is every group opened with "\*" and a destination it
+// does not know. Fields show their result, footnotes their reference number.
 bool readRtf(QByteArrayView rtf, QTextDocument &document, RawBytes rawBytes = RawBytes::CodePage);
 
 // The same for RTF kept as text: characters beyond ASCII standing in it are taken as they are.

@@ -147,6 +147,8 @@ TEST(RtfReaderTest, CharactersDecodeByCodePageUnicodeAndEscapes)
         // a surrogate pair, and a lone surrogate replaced
         {"{\\rtf1\\u-10179?\\u-8704?\\u-10179?}", QStringLiteral("\U0001F600\uFFFD")},
         {"{\\rtf1 a\\tab b\\line c\\~d\\emdash}", QStringLiteral("a\tb\u2028c\u00A0d\u2014")},
+        // a broken escape as the fallback of "\u" is dropped whole, its stray digit too
+        {"{\\rtf1\\uc1\\u322\\'3?d\\u322\\'?e}", QStringLiteral("\u0142d\u0142e")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(plainOf(c.rtf), c.text) << c.rtf;
@@ -161,6 +163,57 @@ TEST(RtfReaderTest, SkipsDestinationsItDoesNotShow)
         "a{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}b\\bin5 {}\\\\}c"
         "{\\header naglowek}{\\footnote przypis}\\unknownword99 d}";
     EXPECT_EQ(plainOf(rtf), QStringLiteral("alinkbcd"));
+}
+
+// "\*" marks an optional destination only as the first thing of its group; Macintosh documents
+// and fonts read by their code pages.
+TEST(RtfReaderTest, StarredGroupsAndMacintoshCodePages)
+{
+    struct Case {
+        const char *rtf;
+        QString text;
+    };
+    const Case cases[] = {
+        {"{\\rtf1 {\\*\\nieznany ukryty {w\\'b3a\\'9cnie}}widoczny}", QStringLiteral("widoczny")},
+        {"{\\rtf1 pierwszy\\*\\nieznany  drugi\\par trzeci}", QStringLiteral("pierwszy drugi\ntrzeci")},
+        {"{\\rtf1 {\\b\\*\\nieznany pogrubiony} zwyk\\'b3y}", QStringLiteral("pogrubiony zwykły")},
+        {"{\\rtf1\\mac caf\\'8e}", QStringLiteral("café")},
+        // fonts of the ANSI set take the document's Macintosh page
+        {"{\\rtf1\\ansi\\ansicpg10000{\\fonttbl{\\f0\\fcharset0 Helvetica;}}\\f0 caf\\'8e \\'a5}", QStringLiteral("café •")},
+        {"{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fcharset77 Times;}{\\f1\\fcharset78 Osaka;}{\\f2\\fcharset88 Geneva CE;}}"
+         "\\f0 caf\\'8e \\f1\\'82\\'a0 \\f2 Gda\\'c4sk \\'88\\'b8}",
+         QStringLiteral("café あ Gdańsk ął")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(plainOf(c.rtf), c.text) << c.rtf;
+}
+
+TEST(RtfReaderTest, FieldResultsAndFootnoteMarksAreTextButTheirInstructionsAndNotesAreNot)
+{
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg1250 Zobacz {\\field{\\*\\fldinst HYPERLINK \"https://example.pl\"}"
+        "{\\*\\fldrslt {\\ul stron\\'ea}}} oraz {\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}. "
+        "Wniosek przyj\\'eaty{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Uchwa\\'b3a z 1 marca.}. "
+        "Dalej{\\super\\chftn}{\\*\\footnote\\chftn drugi przypis}.}";
+    QTextDocument document;
+    ASSERT_TRUE(readRtf(rtf, document));
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("Zobacz stronę oraz 3. Wniosek przyjęty1. Dalej2."));
+    const QString text = document.toPlainText();
+    QTextCursor mark(&document);
+    mark.setPosition(int(text.indexOf(u'1')) + 1);
+    EXPECT_EQ(mark.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+}
+
+TEST(RtfReaderTest, NestedTableFallbackTextIsNotReadTwice)
+{
+    const QByteArray rtf =
+        "{\\rtf1 \\trowd\\cellx4000\\pard\\intbl\\itap2 alfa\\nestcell beta\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000\\nestrow}{\\nonesttables alfa beta\\par}"
+        "\\itap1 gamma\\cell\\row\\pard po}";
+    const QString text = plainOf(rtf);
+    EXPECT_EQ(text.count(QStringLiteral("alfa")), 1) << qPrintable(text);
+    EXPECT_EQ(text.count(QStringLiteral("beta")), 1) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("gamma")));
 }
 
 TEST(RtfReaderTest, TextThatIsNoRtfIsRefused)
@@ -262,6 +315,75 @@ TEST(RtfReaderTest, BulletsOfBothListStylesBecomeLists)
     b = b.next().next();
     ASSERT_NE(b.textList(), nullptr);
     EXPECT_EQ(b.textList()->format().style(), QTextListFormat::ListLowerAlpha);
+}
+
+// The list table of a word processor: list 10 numbered 1., a. and i. by level, lists 20, 30 and
+// 40 numbered A., I. and with bullets; overrides 1 to 4 name them.
+const QByteArray kListTable =
+    "{\\*\\listtable"
+    "{\\list\\listtemplateid7{\\listlevel\\levelnfc0\\levelnfcn0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}"
+    "{\\listlevel\\levelnfc4\\levelnfcn4{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}\\fi-360\\li1440}"
+    "{\\listlevel\\levelnfc2\\levelnfcn2{\\leveltext\\'02\\'02.;}{\\levelnumbers\\'01;}}{\\listname ;}\\listid10}"
+    "{\\list{\\listlevel\\levelnfc3{\\leveltext\\'02\\'00.;}}\\listid20}"
+    "{\\list{\\listlevel\\levelnfc1{\\leveltext\\'02\\'00.;}}\\listid30}"
+    "{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}}\\listid40}}"
+    "{\\*\\listoverridetable{\\listoverride\\listid10\\listoverridecount0\\ls1}{\\listoverride\\listid20\\ls2}"
+    "{\\listoverride\\listid30\\ls3}{\\listoverride\\listid40\\ls4}}";
+
+TEST(RtfReaderTest, NumberedListsOfAListTableKeepTheirItemsAndFormats)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" + kListTable
+        + "\\pard wst\\'eap\\par"
+          "{\\listtext\\pard\\plain 1.\\tab}\\pard\\plain\\fi-360\\li720\\ls1 jeden\\par"
+          "{\\listtext\\pard\\plain a.\\tab}\\pard\\plain\\fi-360\\li1440\\ls1\\ilvl1 podpunkt\\par"
+          "{\\listtext\\pard\\plain 2.\\tab}\\pard\\plain\\fi-360\\li720\\ls1 dwa\\par"
+          "{\\listtext\\pard\\plain 3.\\tab}\\pard\\plain\\fi-360\\li720\\ls1 trzy\\par"
+          "\\pard koniec\\par"
+          "{\\listtext A.\\tab}\\pard\\ls2 A\\par"
+          "\\pard\\par{\\listtext I.\\tab}\\pard\\ls3 I\\par"
+          "\\pard\\par{\\listtext\\f0 \\u8226 ?\\tab}\\pard\\ls4 kropka\\par"
+          "\\pard\\par{\\listtext i.\\tab}\\pard\\ls1\\ilvl2 rzymska\\par}";
+    QTextDocument document;
+    ASSERT_TRUE(readRtf(rtf, document));
+    struct Expected {
+        QString text;
+        QTextListFormat::Style style;
+        QString number;
+    };
+    const QList<Expected> expected = {
+        {QStringLiteral("wstęp"), QTextListFormat::ListStyleUndefined, {}},
+        {QStringLiteral("jeden"), QTextListFormat::ListDecimal, QStringLiteral("1.")},
+        {QStringLiteral("podpunkt"), QTextListFormat::ListLowerAlpha, QStringLiteral("a.")},
+        {QStringLiteral("dwa"), QTextListFormat::ListDecimal, QStringLiteral("2.")},
+        {QStringLiteral("trzy"), QTextListFormat::ListDecimal, QStringLiteral("3.")},
+        {QStringLiteral("koniec"), QTextListFormat::ListStyleUndefined, {}},
+        {QStringLiteral("A"), QTextListFormat::ListUpperAlpha, QStringLiteral("A.")},
+        {QString(), QTextListFormat::ListStyleUndefined, {}},
+        {QStringLiteral("I"), QTextListFormat::ListUpperRoman, QStringLiteral("I.")},
+        {QString(), QTextListFormat::ListStyleUndefined, {}},
+        {QStringLiteral("kropka"), QTextListFormat::ListDisc, {}},
+        {QString(), QTextListFormat::ListStyleUndefined, {}},
+        {QStringLiteral("rzymska"), QTextListFormat::ListLowerRoman, QStringLiteral("i.")},
+        // the empty paragraph after the last paragraph mark is no item
+        {QString(), QTextListFormat::ListStyleUndefined, {}},
+    };
+    QTextBlock block = document.begin();
+    for (const Expected &e : expected) {
+        ASSERT_TRUE(block.isValid()) << qPrintable(e.text);
+        EXPECT_EQ(block.text(), e.text);
+        const QTextList *list = block.textList();
+        EXPECT_EQ(list ? list->format().style() : QTextListFormat::ListStyleUndefined, e.style) << qPrintable(e.text);
+        if (list && !e.number.isEmpty()) {
+            EXPECT_EQ(list->itemText(block), e.number) << qPrintable(e.text);
+        }
+        block = block.next();
+    }
+    EXPECT_FALSE(block.isValid());
+
+    const QByteArray written = writeRtf(document);
+    QTextDocument back;
+    ASSERT_TRUE(readRtf(written, back));
+    EXPECT_EQ(writeRtf(back), written);
 }
 
 TEST(RtfReaderTest, TablesBreaksAndPages)
