@@ -1,7 +1,14 @@
-// The contractor import on a large generated file, through the window: the simulation (the file
-// read, split, cleaned and tested against the external numbers of the stored contractors) and
-// the import of the simulated rows in one transaction, each with its progress bar moving.
-//   bench_import [lines]   (default 100000); run with QT_QPA_PLATFORM=offscreen
+// The contractor import through its window, on a large generated file.
+//
+//   bench_import [lines] [runs]   (defaults 100000 and 7)
+//     The simulated rows written by the window's import against the same rows written by hand
+//     through the plain SQLite C API (one prepared INSERT in one transaction), interleaved, each
+//     run on the same table emptied of the rows before; medians.
+//   bench_import --memory [megabytes]   (default 100)
+//     The simulation (every line tested against the stored external numbers) and the import of a
+//     file of that size, with the peak resident memory of each.
+//
+// Run with QT_QPA_PLATFORM=offscreen.
 #include "admin/dlgimport.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
@@ -13,13 +20,20 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 using namespace kv;
 
@@ -53,29 +67,106 @@ QByteArray line(int i)
     return f.join(u';').toUtf8() + "\r\n";
 }
 
-}  // namespace
-
-int main(int argc, char **argv)
+// Peak resident memory in MB since the last reset.
+double peakMegabytes()
 {
-    QApplication app(argc, argv);
-    const int lines = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("firma.kvb"));
-    schema::createDatabase(path);
-    db::Database database;
-    database.open(path);
-    database.setCatalog(&schema::catalog());
-    database.execute(QStringLiteral("INSERT INTO swgko (nazwa) VALUES ('Importowani')"));
-    const qint64 group = database.lastInsertId();
-    {
-        db::Transaction t(database);
-        database.execute(QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM s WHERE i < ?1 - 1) "
-                                        "INSERT INTO swkon (nazwa, Indgko, NumZew, Indoso, Datazap) "
-                                        "SELECT 'Stały ' || i, ?2, 'E' || i, 'AD', '2024-01-01 00:00:00' FROM s"),
-                         {kStored, group});
-        t.commit();
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : status.readAll().split('\n')) {
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
-    const QString file = dir.filePath(QStringLiteral("kontrahenci.csv"));
+    return -1;
+}
+
+// Lets the peak resident memory start again from the memory in use now.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+struct Setup {
+    QTemporaryDir dir;
+    db::Database database;
+    qint64 group = 0;
+};
+
+void prepare(Setup &s)
+{
+    const QString path = s.dir.filePath(QStringLiteral("firma.kvb"));
+    schema::createDatabase(path);
+    s.database.open(path);
+    s.database.setCatalog(&schema::catalog());
+    s.database.execute(QStringLiteral("INSERT INTO swgko (nazwa) VALUES ('Importowani')"));
+    s.group = s.database.lastInsertId();
+    db::Transaction t(s.database);
+    s.database.execute(QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM s WHERE i < ?1 - 1) "
+                                      "INSERT INTO swkon (nazwa, Indgko, NumZew, Indoso, Datazap) "
+                                      "SELECT 'Stały ' || i, ?2, 'E' || i, 'AD', '2024-01-01 00:00:00' FROM s"),
+                       {kStored, s.group});
+    t.commit();
+}
+
+admin::AdminEnvironment environment(Setup &s, ui::ScriptedDialogs &dialogs)
+{
+    admin::AdminEnvironment env;
+    env.database = &s.database;
+    env.dialogs = &dialogs;
+    env.userSymbol = QStringLiteral("AD");
+    env.today = [] { return QDate(2024, 3, 15); };
+    return env;
+}
+
+void check(sqlite3 *db, int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(2);
+    }
+}
+
+// The rows as a person would insert them: one prepared statement, the texts bound from memory.
+void rawInsert(sqlite3 *db, const std::vector<std::array<QByteArray, admin::kImportColumns>> &rows, qint64 group)
+{
+    static const char *sql =
+        "INSERT INTO swkon (nazwa, Skrot, symbol, Kod, Miejscowosc, Ulica, Nrdomu, NumIde, Telefon, Faks, Bank, "
+        "Rachunek, TerDni, Email, Www, Uwagi, NumZew, Indgko, Indoso, Datazap) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'AD', '2024-03-15 00:00:00')";
+    check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    sqlite3_stmt *stmt = nullptr;
+    check(db, sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr));
+    check(db, sqlite3_bind_int64(stmt, 18, group));
+    for (const auto &row : rows) {
+        for (int c = 0; c < admin::kImportColumns; ++c) {
+            const QByteArray &cell = row[std::size_t(c)];
+            if (c == 12)
+                sqlite3_bind_int(stmt, c + 1, atoi(cell.constData()));
+            else if (cell.isEmpty())
+                sqlite3_bind_null(stmt, c + 1);
+            else
+                sqlite3_bind_text(stmt, c + 1, cell.constData(), int(cell.size()), SQLITE_STATIC);
+        }
+        check(db, sqlite3_step(stmt));
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+}
+
+int speed(int lines, int runs)
+{
+    Setup s;
+    prepare(s);
+    const QString file = s.dir.filePath(QStringLiteral("kontrahenci.csv"));
     {
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly))
@@ -83,42 +174,119 @@ int main(int argc, char **argv)
         for (int i = 1; i <= lines; ++i)
             out.write(line(i));
     }
-
     ui::ScriptedDialogs dialogs;
-    admin::AdminEnvironment env;
-    env.database = &database;
-    env.dialogs = &dialogs;
-    env.userSymbol = QStringLiteral("AD");
-    env.today = [] { return QDate(2024, 3, 15); };
-    admin::dlgImport window(env);
+    admin::dlgImport window(environment(s, dialogs));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    window.txtPlik->setText(file);
+    window.rbSrednik->setChecked(true);
+    window.cbRoznice->setChecked(false);
+    window.cmdSymulacja->click();
+    window.tabParam->setValue(1, s.group);
+    const int simulated = window.grid().rowCount();
+    std::vector<std::array<QByteArray, admin::kImportColumns>> rows(static_cast<std::size_t>(simulated));
+    for (int i = 0; i < simulated; ++i) {
+        const admin::ImportRow row = window.grid().row(i);
+        for (int c = 0; c < admin::kImportColumns; ++c)
+            rows[std::size_t(i)][std::size_t(c)] = row.cells.at(c).toUtf8();
+    }
+    sqlite3 *db = s.database.handle();
+    const auto emptyAgain = [&s] {
+        s.database.execute(QStringLiteral("DELETE FROM swkon WHERE indkon > ?"), {kStored});
+        s.database.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    };
+    const auto stored = [&s] {
+        return s.database.scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toLongLong() - kStored;
+    };
+    std::vector<double> imports;
+    std::vector<double> raws;
+    QElapsedTimer timer;
+    for (int run = 0; run < runs; ++run) {
+        for (int side = 0; side < 2; ++side) {
+            const bool importSide = (side + run) % 2 == 0;
+            emptyAgain();
+            timer.start();
+            if (importSide)
+                window.ImportKontrahentow();
+            else
+                rawInsert(db, rows, s.group);
+            const double seconds = double(timer.nsecsElapsed()) / 1e9;
+            if (stored() != simulated) {
+                std::fprintf(stderr, "%s stored %lld of %d rows\n", importSide ? "import" : "raw",
+                             static_cast<long long>(stored()), simulated);
+                return 1;
+            }
+            (importSide ? imports : raws).push_back(simulated / seconds);
+        }
+    }
+    const double import = median(imports);
+    const double raw = median(raws);
+    std::printf("rows:                  %d, %d interleaved runs each\n", simulated, runs);
+    std::printf("import (window):       %.0f rows/s (median)\n", import);
+    std::printf("raw inserts (C API):   %.0f rows/s (median)\n", raw);
+    std::printf("import / raw:          %.2f\n", import / raw);
+    return 0;
+}
+
+int memory(int megabytes)
+{
+    Setup s;
+    prepare(s);
+    const QString file = s.dir.filePath(QStringLiteral("kontrahenci.csv"));
+    int lines = 0;
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly))
+            return 1;
+        while (out.size() < qint64(megabytes) * 1024 * 1024)
+            out.write(line(++lines));
+    }
+    ui::ScriptedDialogs dialogs;
+    admin::dlgImport window(environment(s, dialogs));
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.show();
     int moves = 0;
     QObject::connect(window.progress, &QProgressBar::valueChanged, [&moves] { ++moves; });
-
     window.txtPlik->setText(file);
     window.rbSrednik->setChecked(true);
+    const double before = peakMegabytes();
+
+    resetPeak();
     QElapsedTimer timer;
     timer.start();
     window.cmdSymulacja->click();
     const double simulation = double(timer.nsecsElapsed()) / 1e9;
-    const int simulated = int(window.grid().rows().size());
+    const double simulationPeak = peakMegabytes();
+    const int simulated = window.grid().rowCount();
     const int simulationMoves = moves;
 
-    window.tabParam->setValue(1, group);
+    window.tabParam->setValue(1, s.group);
     dialogs.queue(ui::Button::Yes);
     moves = 0;
+    resetPeak();
     timer.restart();
     window.cmdImport->click();
     const double import = double(timer.nsecsElapsed()) / 1e9;
-    const qint64 stored =
-        database.scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toLongLong() - kStored;
+    const double importPeak = peakMegabytes();
+    const qint64 stored = s.database.scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toLongLong() - kStored;
 
-    std::printf("lines in the file:     %d (every tenth with a stored external number)\n", lines);
-    std::printf("simulation:            %.2f s, %.0f lines/s, %d rows, progress bar moved %d times\n", simulation,
-                lines / simulation, simulated, simulationMoves);
-    std::printf("import:                %.2f s, %.0f rows/s, %lld stored, progress bar moved %d times\n", import,
-                double(stored) / import, static_cast<long long>(stored), moves);
+    std::printf("file:                  %.1f MB, %d lines (every tenth with a stored external number)\n",
+                double(QFileInfo(file).size()) / (1024 * 1024), lines);
+    std::printf("resident before:       %.1f MB\n", before);
+    std::printf("simulation:            %.2f s, %.0f lines/s, %d rows, peak resident %.1f MB, progress bar moved %d times\n",
+                simulation, lines / simulation, simulated, simulationPeak, simulationMoves);
+    std::printf("import:                %.2f s, %.0f rows/s, %lld stored, peak resident %.1f MB, progress bar moved %d times\n",
+                import, double(stored) / import, static_cast<long long>(stored), importPeak, moves);
     std::printf("last message:          %s\n", qPrintable(dialogs.messages().value(dialogs.messages().size() - 1)));
     return stored == simulated ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--memory") == 0)
+        return memory(argc > 2 ? std::max(1, atoi(argv[2])) : 100);
+    return speed(argc > 1 ? std::max(1, atoi(argv[1])) : 100000, argc > 2 ? std::max(1, atoi(argv[2])) : 7);
 }

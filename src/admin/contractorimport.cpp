@@ -4,12 +4,17 @@
 #include "core/errorreport.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
-#include "platform/ini/inifile.h"
+#include "platform/db/statement.h"
 
+#include <QDir>
+#include <QStringDecoder>
+#include <QTemporaryFile>
 #include <QTime>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <stdexcept>
 
 namespace kv::admin {
 
@@ -17,48 +22,156 @@ namespace {
 
 // The most line numbers a message lists; the rest are counted.
 constexpr int kListedLines = 30;
+// Rows of the simulation read back together for the grid, and how many such pages stay read.
+constexpr int kPageRows = 64;
+constexpr std::size_t kPagesKept = 8;
+// What the import reads of the simulated rows at a time.
+constexpr qsizetype kReadChunk = 1 << 20;
 
-QString listedLines(const QStringList &items, const QString &separator)
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+// The contractor field of each column, A to Q.
+const std::array<QString, kImportColumns> kCellFields = {
+    QStringLiteral("nazwa"),    QStringLiteral("Skrot"),   QStringLiteral("symbol"),   QStringLiteral("Kod"),
+    QStringLiteral("Miejscowosc"), QStringLiteral("Ulica"), QStringLiteral("Nrdomu"),  QStringLiteral("NumIde"),
+    QStringLiteral("Telefon"),  QStringLiteral("Faks"),    QStringLiteral("Bank"),     QStringLiteral("Rachunek"),
+    QStringLiteral("TerDni"),   QStringLiteral("Email"),   QStringLiteral("Www"),      QStringLiteral("Uwagi"),
+    QStringLiteral("NumZew"),
+};
+constexpr int kDaysColumn = 12;  // M: the payment term's days, a number
+
+QString listedLines(const ListedLines &lines, const QString &separator)
 {
-    QString text = items.mid(0, kListedLines).join(separator);
-    if (items.size() > kListedLines)
-        text += separator + QStringLiteral("... i jeszcze ") + QString::number(items.size() - kListedLines);
+    QStringList items;
+    for (int line : lines.first)
+        items.append(QString::number(line));
+    QString text = items.join(separator);
+    if (lines.count > lines.first.size())
+        text += separator + QStringLiteral("... i jeszcze ") + QString::number(lines.count - lines.first.size());
     return text;
-}
-
-// A grid row into the contractor record every write of a contractor starts from.
-contractors::ContractorRecord recordOf(const ImportRow &row, const ImportParameters &params)
-{
-    const auto cell = [&row](int column) { return column < row.cells.size() ? row.cells.at(column) : QString(); };
-    contractors::ContractorRecord r;
-    r.aktywny = true;
-    r.indgko = params.indgko;
-    r.indfpl = params.indfpl;
-    r.symIde = params.symIde;
-    r.nazwa = cell(0);
-    r.skrot = cell(1);
-    r.symbol = cell(2);
-    r.kod = cell(3);
-    r.miejscowosc = cell(4);
-    r.ulica = cell(5);
-    r.nrdomu = cell(6);
-    r.numIde = cell(7);
-    r.telefon = cell(8);
-    r.faks = cell(9);
-    r.bank = cell(10);
-    r.rachunek = cell(11);
-    r.terDni = cell(12);
-    r.email = cell(13);
-    r.www = cell(14);
-    r.uwagi = cell(15);
-    r.numZew = cell(16);
-    r.terPlat = QStringLiteral("[data]");
-    return r;
 }
 
 bool noValue(const QVariant &value)
 {
     return !value.isValid() || value.isNull() || value.toString().isEmpty();
+}
+
+// Decodes the lines of one encoding; a line with a byte the encoding does not read is refused.
+class LineDecoder {
+public:
+    explicit LineDecoder(ImportEncoding encoding) : m_encoding(encoding)
+    {
+        if (encoding == ImportEncoding::Windows1250)
+            m_decoder = QStringDecoder("windows-1250", QStringConverter::Flag::Stateless);
+        else if (encoding == ImportEncoding::Iso88592)
+            m_decoder = QStringDecoder("ISO-8859-2", QStringConverter::Flag::Stateless);
+    }
+
+    bool decode(QByteArrayView bytes, QString &text)
+    {
+        if (m_encoding == ImportEncoding::Utf8) {
+            if (!bytes.isValidUtf8())
+                return false;
+            text = QString::fromUtf8(bytes);
+            return true;
+        }
+        if (!m_decoder.isValid()) {
+            text = QString::fromLatin1(bytes);
+            return true;
+        }
+        m_decoder.resetState();
+        text = m_decoder.decode(bytes);
+        // Single-byte pages: a replacement character stands for a byte the page leaves undefined.
+        return !text.contains(QChar::ReplacementCharacter);
+    }
+
+private:
+    ImportEncoding m_encoding;
+    QStringDecoder m_decoder;
+};
+
+void putU32(QByteArray &out, quint32 value)
+{
+    char bytes[4];
+    std::memcpy(bytes, &value, 4);
+    out.append(bytes, 4);
+}
+
+void putU16(QByteArray &out, quint16 value)
+{
+    char bytes[2];
+    std::memcpy(bytes, &value, 2);
+    out.append(bytes, 2);
+}
+
+template <typename T>
+T take(const char *&at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    at += sizeof(T);
+    return value;
+}
+
+// One stored row: its line, the fields used and the cells, from the bytes after its length.
+SimulatedRows::Cells parseRow(QByteArrayView payload)
+{
+    SimulatedRows::Cells row;
+    const char *at = payload.data();
+    const char *end = at + payload.size();
+    if (payload.size() < 5)
+        throw std::runtime_error("simulated row cut short");
+    row.line = int(take<quint32>(at));
+    ++at;  // the fields used
+    for (QByteArrayView &cell : row.cells) {
+        if (end - at < 2)
+            throw std::runtime_error("simulated row cut short");
+        const quint16 length = take<quint16>(at);
+        if (end - at < length)
+            throw std::runtime_error("simulated row cut short");
+        cell = QByteArrayView(at, length);
+        at += length;
+    }
+    return row;
+}
+
+ImportRow rowOf(QByteArrayView payload, int number)
+{
+    const SimulatedRows::Cells cells = parseRow(payload);
+    ImportRow row;
+    row.number = number;
+    row.line = cells.line;
+    row.used = static_cast<unsigned char>(payload.at(4));
+    row.cells.reserve(kImportColumns);
+    for (const QByteArrayView cell : cells.cells)
+        row.cells.append(QString::fromUtf8(cell));
+    return row;
+}
+
+void readExactly(QFile &file, qint64 position, char *into, qint64 size)
+{
+    if (!file.seek(position) || file.read(into, size) != size)
+        throw std::runtime_error("simulated rows unreadable");
+}
+
+// Deletes the contractors that no document and no representative refers to; gives how many
+// stayed.
+int deleteUnusedContractors(db::Database &database)
+{
+    QStringList sources;
+    QStringList tables = contractors::tablesReferringToContractors(database);
+    tables << QStringLiteral("swpko");
+    for (const QString &table : tables) {
+        if (database.tableExists(table))
+            sources << QStringLiteral("SELECT Indkon FROM %1 WHERE Indkon IS NOT NULL").arg(table);
+    }
+    const qint64 before = database.scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toLongLong();
+    // The ids in use are gathered once; a NOT EXISTS per contractor would scan the documents.
+    const int deleted = database.execute(
+        sources.isEmpty() ? QStringLiteral("DELETE FROM swkon")
+                          : QStringLiteral("DELETE FROM swkon WHERE indkon NOT IN (") + sources.join(QStringLiteral(" UNION "))
+                + u')');
+    return int(before - deleted);
 }
 
 }  // namespace
@@ -104,63 +217,298 @@ QString ImportKomorki(const QString &header, const QString &text)
     return cell;
 }
 
-QStringList importFileLines(const QByteArray &bytes)
+// ---- reading the file ----
+
+QString importEncodingName(ImportEncoding encoding)
 {
-    QStringList lines = ini::decodeText(bytes).split(u'\n');
-    for (QString &line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    switch (encoding) {
+    case ImportEncoding::Utf8: return QStringLiteral("UTF-8");
+    case ImportEncoding::Windows1250: return QStringLiteral("Windows-1250");
+    case ImportEncoding::Iso88592: return QStringLiteral("ISO-8859-2");
     }
-    // The line break closing the last line opens no line of its own.
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast();
-    return lines;
+    return {};
 }
 
-SimulationResult Symulacja(const QStringList &lines, const QString &separator, const SimulationHooks &hooks)
+ImportLineReader::ImportLineReader(QIODevice &device) : m_device(device)
+{
+    m_buffer.resize(kMaxImportLine + 2);
+}
+
+bool ImportLineReader::next(QByteArrayView &line, bool &tooLong)
+{
+    tooLong = false;
+    qint64 length = m_device.readLine(m_buffer.data(), m_buffer.size());
+    if (length <= 0)
+        return false;
+    m_read += length;
+    ++m_line;
+    const bool ended = m_buffer.at(length - 1) == '\n';
+    if (!ended && length >= m_buffer.size() - 1) {
+        // The rest of an overlong line is read and dropped.
+        tooLong = true;
+        char rest[4096];
+        qint64 got = 0;
+        while ((got = m_device.readLine(rest, sizeof rest)) > 0) {
+            m_read += got;
+            if (rest[got - 1] == '\n')
+                break;
+        }
+    }
+    if (ended)
+        --length;
+    if (length > 0 && m_buffer.at(length - 1) == '\r')
+        --length;
+    line = QByteArrayView(m_buffer.constData(), length);
+    return true;
+}
+
+ImportEncoding detectImportEncoding(QIODevice &device)
+{
+    device.reset();
+    ImportLineReader reader(device);
+    QByteArrayView line;
+    bool tooLong = false;
+    int valid = 0;
+    int invalid = 0;
+    while (reader.next(line, tooLong)) {
+        if (reader.lineNumber() == 1 && line.startsWith(kUtf8Bom)) {
+            device.reset();
+            return ImportEncoding::Utf8;
+        }
+        if (tooLong || std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            continue;
+        ++(line.isValidUtf8() ? valid : invalid);
+    }
+    device.reset();
+    return invalid == 0 || valid > invalid ? ImportEncoding::Utf8 : ImportEncoding::Windows1250;
+}
+
+void ListedLines::add(int line)
+{
+    if (first.size() < kListedLines)
+        first.append(line);
+    ++count;
+}
+
+// ---- the simulated rows ----
+
+struct SimulatedRows::Page {
+    int first = 0;
+    std::vector<ImportRow> rows;
+};
+
+SimulatedRows::SimulatedRows(const QString &folder) : m_folder(folder) {}
+
+SimulatedRows::~SimulatedRows() = default;
+
+void SimulatedRows::clear()
+{
+    m_data.reset();
+    m_index.reset();
+    m_count = 0;
+    m_dataSize = 0;
+    m_pages.clear();
+}
+
+void SimulatedRows::append(const ImportRow &row)
+{
+    if (!m_data) {
+        QDir().mkpath(m_folder);
+        const QString pattern = QDir(m_folder).filePath(QStringLiteral("import-XXXXXX.tmp"));
+        auto data = std::make_unique<QTemporaryFile>(pattern);
+        auto index = std::make_unique<QTemporaryFile>(pattern);
+        if (!data->open() || !index->open())
+            throw std::runtime_error("simulated rows cannot be kept");
+        m_data = std::move(data);
+        m_index = std::move(index);
+    }
+    m_record.clear();
+    putU32(m_record, 0);  // the length, filled in below
+    putU32(m_record, quint32(row.line));
+    m_record.append(char(std::clamp(row.used, 0, kImportColumns)));
+    for (int c = 0; c < kImportColumns; ++c) {
+        const QByteArray cell = c < row.cells.size() ? row.cells.at(c).toUtf8() : QByteArray();
+        const quint16 length = quint16(std::min<qsizetype>(cell.size(), 0xFFFF));
+        putU16(m_record, length);
+        m_record.append(cell.constData(), length);
+    }
+    const quint32 payload = quint32(m_record.size() - 4);
+    std::memcpy(m_record.data(), &payload, 4);
+    // Reading the rows back moves the files' positions.
+    if (m_data->pos() != m_dataSize)
+        m_data->seek(m_dataSize);
+    if (m_index->pos() != qint64(m_count) * 8)
+        m_index->seek(qint64(m_count) * 8);
+    const qint64 offset = m_dataSize;
+    if (m_data->write(m_record) != m_record.size() || m_index->write(reinterpret_cast<const char *>(&offset), 8) != 8)
+        throw std::runtime_error("simulated rows cannot be kept");
+    m_dataSize += m_record.size();
+    ++m_count;
+}
+
+void SimulatedRows::flush() const
+{
+    if (m_data) {
+        m_data->flush();
+        m_index->flush();
+    }
+}
+
+qint64 SimulatedRows::offsetOf(int index) const
+{
+    if (index >= m_count)
+        return m_dataSize;
+    qint64 offset = 0;
+    readExactly(*m_index, qint64(index) * 8, reinterpret_cast<char *>(&offset), 8);
+    return offset;
+}
+
+ImportRow SimulatedRows::at(int index) const
+{
+    if (index < 0 || index >= m_count)
+        return {};
+    const int first = index - index % kPageRows;
+    for (auto it = m_pages.begin(); it != m_pages.end(); ++it) {
+        const Page &page = **it;
+        if (page.first == first && index < page.first + int(page.rows.size()))
+            return page.rows[std::size_t(index - first)];
+    }
+    try {
+        flush();
+        auto page = std::make_shared<Page>();
+        page->first = first;
+        const int last = std::min(first + kPageRows, m_count);
+        const qint64 begin = offsetOf(first);
+        const qint64 end = offsetOf(last);
+        QByteArray bytes(end - begin, Qt::Uninitialized);
+        readExactly(*m_data, begin, bytes.data(), bytes.size());
+        qsizetype at = 0;
+        for (int i = first; i < last; ++i) {
+            quint32 length = 0;
+            if (bytes.size() - at < 4)
+                throw std::runtime_error("simulated row cut short");
+            std::memcpy(&length, bytes.constData() + at, 4);
+            if (bytes.size() - at - 4 < qsizetype(length))
+                throw std::runtime_error("simulated row cut short");
+            page->rows.push_back(rowOf(QByteArrayView(bytes).sliced(at + 4, length), i + 1));
+            at += 4 + length;
+        }
+        std::erase_if(m_pages, [first](const auto &p) { return p->first == first; });
+        if (m_pages.size() >= kPagesKept)
+            m_pages.erase(m_pages.begin());
+        m_pages.push_back(page);
+        return page->rows[std::size_t(index - first)];
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+void SimulatedRows::forEach(const std::function<bool(const Cells &row)> &row) const
+{
+    if (m_count == 0)
+        return;
+    flush();
+    QFile file(m_data->fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("simulated rows unreadable");
+    QByteArray buffer(kReadChunk, Qt::Uninitialized);
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    // Makes `need` bytes from `begin` stand in the buffer.
+    const auto ensure = [&](qsizetype need) {
+        if (end - begin >= need)
+            return;
+        std::memmove(buffer.data(), buffer.constData() + begin, std::size_t(end - begin));
+        end -= begin;
+        begin = 0;
+        if (need > buffer.size())
+            buffer.resize(need);
+        while (end < need) {
+            const qint64 got = file.read(buffer.data() + end, buffer.size() - end);
+            if (got <= 0)
+                throw std::runtime_error("simulated row cut short");
+            end += got;
+        }
+    };
+    for (int number = 1; number <= m_count; ++number) {
+        ensure(4);
+        quint32 length = 0;
+        std::memcpy(&length, buffer.constData() + begin, 4);
+        ensure(4 + qsizetype(length));
+        Cells cells = parseRow(QByteArrayView(buffer).sliced(begin + 4, length));
+        cells.number = number;
+        begin += 4 + length;
+        if (!row(cells))
+            return;
+    }
+}
+
+// ---- the simulation ----
+
+SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QString &separator,
+                           const SimulationHooks &hooks)
 {
     SimulationResult result;
     const QList<ImportColumn> columns = contractorImportColumns();
     const QString &numberHeader = columns.at(kImportColumns - 1).header;
-    const int total = int(lines.size());
-    for (int i = 0; i < total; ++i) {
-        const QString &line = lines.at(i);
-        const QStringList fields = line.split(separator, Qt::KeepEmptyParts);
-        if (fields.size() < 2) {
-            if (!line.trimmed().isEmpty())
-                result.linesWithoutSeparator.append(i + 1);
+    ImportLineReader reader(file);
+    LineDecoder decoder(encoding);
+    QByteArrayView bytes;
+    bool tooLong = false;
+    QString line;
+    while (reader.next(bytes, tooLong)) {
+        const int lineNumber = reader.lineNumber();
+        if (lineNumber == 1 && encoding == ImportEncoding::Utf8 && bytes.startsWith(kUtf8Bom))
+            bytes = bytes.sliced(kUtf8Bom.size());
+        if (tooLong) {
+            result.tooLong.add(lineNumber);
+        } else if (!decoder.decode(bytes, line)) {
+            result.unreadable.add(lineNumber);
         } else {
-            const int used = std::min(int(fields.size()), kImportColumns);
-            const QString number = used == kImportColumns ? ImportKomorki(numberHeader, fields.at(kImportColumns - 1)) : QString();
-            if (!hooks.SprawdzRoznice || hooks.SprawdzRoznice(number)) {
-                ImportRow row;
-                row.number = result.rows + 1;
-                row.line = i + 1;
-                row.used = used;
-                row.cells.reserve(kImportColumns);
-                for (int c = 0; c < kImportColumns; ++c)
-                    row.cells.append(c < used ? ImportKomorki(columns.at(c).header, fields.at(c)) : QString());
-                ++result.rows;
-                if (hooks.rowAdded)
-                    hooks.rowAdded(row);
+            const QStringList fields = line.split(separator, Qt::KeepEmptyParts);
+            if (fields.size() < 2) {
+                if (!line.trimmed().isEmpty())
+                    result.withoutSeparator.add(lineNumber);
+            } else {
+                const int used = std::min(int(fields.size()), kImportColumns);
+                const QString number =
+                    used == kImportColumns ? ImportKomorki(numberHeader, fields.at(kImportColumns - 1)) : QString();
+                if (!hooks.SprawdzRoznice || hooks.SprawdzRoznice(number)) {
+                    ImportRow row;
+                    row.number = result.rows + 1;
+                    row.line = lineNumber;
+                    row.used = used;
+                    row.cells.reserve(kImportColumns);
+                    for (int c = 0; c < kImportColumns; ++c)
+                        row.cells.append(c < used ? ImportKomorki(columns.at(c).header, fields.at(c)) : QString());
+                    ++result.rows;
+                    if (hooks.rowAdded)
+                        hooks.rowAdded(row);
+                }
             }
         }
-        if (hooks.afterLine && hooks.afterLine(i + 1, total))
+        if (hooks.afterLine && hooks.afterLine(lineNumber, reader.bytesRead()))
             return result;
     }
     result.complete = true;
     return result;
 }
 
-QString linesWithoutSeparatorMessage(const QList<int> &lines)
+QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encoding)
 {
-    if (lines.isEmpty())
-        return {};
-    QStringList numbers;
-    for (int line : lines)
-        numbers.append(QString::number(line));
-    return QStringLiteral("Wiersze pliku bez separatora danych zostały pominięte. Numery wierszy: ")
-        + listedLines(numbers, QStringLiteral(", ")) + u'.';
+    QStringList parts;
+    const QString numbers = QStringLiteral(" Numery wierszy: ");
+    if (!result.withoutSeparator.isEmpty())
+        parts << QStringLiteral("Wiersze pliku bez separatora danych zostały pominięte.") + numbers
+                + listedLines(result.withoutSeparator, QStringLiteral(", ")) + u'.';
+    if (!result.unreadable.isEmpty())
+        parts << QStringLiteral("Wiersze pliku ze znakami spoza kodowania ") + importEncodingName(encoding)
+                + QStringLiteral(" zostały pominięte.") + numbers + listedLines(result.unreadable, QStringLiteral(", "))
+                + u'.';
+    if (!result.tooLong.isEmpty())
+        parts << QStringLiteral("Wiersze pliku dłuższe niż 1 MB zostały pominięte.") + numbers
+                + listedLines(result.tooLong, QStringLiteral(", ")) + u'.';
+    return parts.join(u'\n');
 }
 
 bool SprawdzRoznice(db::Database &database, const QString &number)
@@ -171,6 +519,8 @@ bool SprawdzRoznice(db::Database &database, const QString &number)
     return !database.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM swkon WHERE NumZew = ?)"), {number}).toBool();
 }
 
+// ---- the import ----
+
 QString importNoGroupMessage()
 {
     return QStringLiteral(
@@ -179,68 +529,128 @@ QString importNoGroupMessage()
 
 QString importSuccessMessage() { return QStringLiteral("Dane zostały poprawnie zaimportowane."); }
 
-QString importRefusedMessage(int stored, const QList<ImportRefusal> &refused)
+QString importRefusedMessage(int stored, const QList<ImportRefusal> &refused, int refusedCount)
 {
     QStringList items;
     for (const ImportRefusal &r : refused)
         items.append(QStringLiteral("wiersz pliku ") + QString::number(r.line) + QStringLiteral(": pole [") + r.field
                      + QStringLiteral("] bez danych"));
+    QString list = items.join(u'\n');
+    if (refusedCount > refused.size())
+        list += QStringLiteral("\n... i jeszcze ") + QString::number(refusedCount - refused.size());
     return QStringLiteral("Zaimportowano rekordów: ") + QString::number(stored)
-        + QStringLiteral(". Pominięto rekordy, których dane nie przeszły kontroli (") + QString::number(refused.size())
-        + QStringLiteral("):\n") + listedLines(items, QStringLiteral("\n"));
+        + QStringLiteral(". Pominięto rekordy, których dane nie przeszły kontroli (") + QString::number(refusedCount)
+        + QStringLiteral("):\n") + list;
 }
 
-ImportResult ImportKontrahentow(db::Database &database, const QList<ImportRow> &rows, const ImportParameters &params)
+QString importResultMessage(const ImportResult &result)
+{
+    QString text = result.refusedCount == 0 ? importSuccessMessage()
+                                            : importRefusedMessage(result.stored, result.refused, result.refusedCount);
+    if (result.kept > 0)
+        text += QStringLiteral("\nNie usunięto kontrahentów, do których odwołują się dokumenty lub przedstawiciele: ")
+            + QString::number(result.kept) + u'.';
+    return text;
+}
+
+ImportResult ImportKontrahentow(db::Database &database, const SimulatedRows &rows, const ImportParameters &params)
 {
     ImportResult result;
     if (noValue(params.indgko)) {
         result.outcome = ImportResult::Outcome::NoGroup;
         return result;
     }
-    const ImportParameters fixed{params.indgko, lists::TextToRst(params.indfpl), lists::TextToRst(params.symIde),
-                                 params.usun, params.userSymbol, params.today, {}};
     const QString stamp = QDateTime(params.today, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const int total = int(rows.size());
-    const ImportRow *inHand = nullptr;
+    // The fields every contractor gets, in the table's order; the columns of the file fill theirs
+    // row by row, the rest are the same for every row.
+    contractors::ContractorRecord fixed;
+    fixed.aktywny = true;
+    fixed.indgko = params.indgko;
+    fixed.indfpl = lists::TextToRst(params.indfpl);
+    fixed.symIde = lists::TextToRst(params.symIde);
+    fixed.terPlat = QStringLiteral("[data]");
+    const lists::FieldValues fields = contractors::contractorFields(fixed, params.userSymbol, stamp);
+
+    struct Column {
+        int cell = -1;  // the column of the file, -1 for a value every row shares
+        QVariant value;
+        std::optional<lists::FieldProblem> problem;  // what the table's rules say of the shared
+                                                     // value, or of a cell left empty
+    };
+    std::vector<Column> columns;
+    QStringList names;
+    QStringList marks;
+    const db::Catalog *catalog = database.catalog();
+    int rowNumber = 0;
+    int rowLine = 0;
     try {
-        // Every row is checked before anything is written.
-        QList<lists::FieldValues> records;
-        QList<const ImportRow *> accepted;
-        records.reserve(total);
-        accepted.reserve(total);
-        const db::Catalog *catalog = database.catalog();
-        for (const ImportRow &row : rows) {
-            inHand = &row;
-            lists::FieldValues fields = contractors::contractorFields(recordOf(row, fixed), fixed.userSymbol, stamp);
+        for (const auto &[name, value] : fields) {
+            Column column;
+            const auto cell = std::find_if(kCellFields.begin(), kCellFields.end(),
+                                           [&name](const QString &f) { return f.compare(name, Qt::CaseInsensitive) == 0; });
+            column.cell = cell == kCellFields.end() ? -1 : int(cell - kCellFields.begin());
+            column.value = value;
             if (catalog != nullptr) {
-                if (const auto problem = lists::RstCheckField(*catalog, QStringLiteral("SWKON"), fields)) {
-                    result.refused.append({row.line, problem->field});
-                    continue;
-                }
+                const QVariant checked = column.cell < 0 || column.cell == kDaysColumn ? value : QVariant();
+                column.problem = lists::RstCheckField(*catalog, QStringLiteral("SWKON"), {{name, checked}});
             }
-            records.append(std::move(fields));
-            accepted.append(&row);
+            columns.push_back(std::move(column));
+            names << name;
+            marks << QStringLiteral("?");
         }
-        inHand = nullptr;
+        db::Statement insert(database, QStringLiteral("INSERT INTO swkon (") + names.join(QStringLiteral(", "))
+                                           + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')');
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].cell < 0)
+                insert.bind(int(i) + 1, columns[i].value);
+        }
+
         db::Transaction transaction(database);
         if (params.usun)
-            database.execute(QStringLiteral("DELETE FROM swkon"));
-        for (qsizetype i = 0; i < records.size(); ++i) {
-            inHand = accepted.at(i);
-            contractors::insertContractor(database, records.at(i));
-            if (params.progress && (i % 500 == 499))
-                params.progress(int(i + 1), int(records.size()));
-        }
-        inHand = nullptr;
+            result.kept = deleteUnusedContractors(database);
+        const int total = rows.size();
+        rows.forEach([&](const SimulatedRows::Cells &row) {
+            rowNumber = row.number;
+            rowLine = row.line;
+            // The table's rules, field by field in the table's order, as RstCheck has them.
+            for (const Column &column : columns) {
+                const bool failed = column.problem
+                    && (column.cell < 0 || (column.cell != kDaysColumn && row.cells[std::size_t(column.cell)].isEmpty()));
+                if (failed) {
+                    if (result.refused.size() < kListedLines)
+                        result.refused.append({row.line, column.problem->field});
+                    ++result.refusedCount;
+                    return true;
+                }
+            }
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const int cell = columns[i].cell;
+                if (cell < 0)
+                    continue;
+                const QByteArrayView text = row.cells[std::size_t(cell)];
+                if (cell == kDaysColumn)
+                    insert.bindInt(int(i) + 1, contractors::terDniOf(QString::fromUtf8(text)));
+                else if (text.isEmpty())
+                    insert.bindNull(int(i) + 1);
+                else
+                    insert.bindText(int(i) + 1, text);
+            }
+            insert.run();
+            ++result.stored;
+            if (params.progress && row.number % 500 == 0)
+                params.progress(row.number, total);
+            return true;
+        });
+        rowNumber = 0;
+        rowLine = 0;
         transaction.commit();
-        result.stored = int(records.size());
         if (params.progress)
-            params.progress(result.stored, result.stored);
+            params.progress(total, total);
         result.outcome = ImportResult::Outcome::Stored;
     } catch (const std::exception &) {
-        QString name = QStringLiteral("Błąd importu danych, rekord: ") + QString::number(inHand ? inHand->number : 0);
-        if (inHand)
-            name += QStringLiteral(", wiersz pliku: ") + QString::number(inHand->line);
+        QString name = QStringLiteral("Błąd importu danych, rekord: ") + QString::number(rowNumber);
+        if (rowNumber > 0)
+            name += QStringLiteral(", wiersz pliku: ") + QString::number(rowLine);
         core::ErrorShow(name);
         result = ImportResult{};
     }

@@ -3,15 +3,25 @@
 // The rules of the dictionary import: reading a delimited text file into the simulation rows,
 // the difference test on the contractors' external numbers and the writing of the simulated
 // rows as new contractors. No widgets; the window "Import danych słownikowych" calls these.
+//
+// Neither the simulation nor the import holds the file in memory: the file is read a line at a
+// time, the simulated rows wait in a temporary file, and the import streams them through one
+// prepared statement, so memory stays the same whatever the file's size.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <functional>
+#include <memory>
+
+class QIODevice;
 
 namespace kv::db {
 class Database;
@@ -39,9 +49,51 @@ int importMaxLength(const QString &header);
 // maximum length (read from its header), then a trailing double quote dropped.
 QString ImportKomorki(const QString &header, const QString &text);
 
-// The text of an import file: UTF-8 (with or without a byte-order mark) when the bytes are valid
-// UTF-8, else Windows-1250. The lines end with CR LF or LF alone.
-QStringList importFileLines(const QByteArray &bytes);
+// ---- reading the file ----
+
+// The encodings an import file may be read in, in the order the window offers them.
+enum class ImportEncoding { Utf8, Windows1250, Iso88592 };
+inline constexpr std::array kImportEncodings{ImportEncoding::Utf8, ImportEncoding::Windows1250,
+                                             ImportEncoding::Iso88592};
+// "UTF-8", "Windows-1250", "ISO-8859-2".
+QString importEncodingName(ImportEncoding encoding);
+
+// The longest line read, in bytes; a longer line is refused.
+inline constexpr qsizetype kMaxImportLine = 1 << 20;
+
+// The lines of a file one at a time, without their line ends (LF or CR LF), never more than one
+// line in memory.
+class ImportLineReader {
+public:
+    explicit ImportLineReader(QIODevice &device);
+    // The next line; false at the end of the file. A line longer than kMaxImportLine is given
+    // cut, with `tooLong` set.
+    // The view stays valid until the next call.
+    bool next(QByteArrayView &line, bool &tooLong);
+    int lineNumber() const { return m_line; }
+    qint64 bytesRead() const { return m_read; }
+
+private:
+    QIODevice &m_device;
+    QByteArray m_buffer;
+    int m_line = 0;
+    qint64 m_read = 0;
+};
+
+// The encoding a file is read in: UTF-8 after a byte-order mark, and when its lines are valid
+// UTF-8 but for fewer lines than those holding UTF-8 letters beyond ASCII; else Windows-1250.
+// Reads the device from its start and leaves it there.
+ImportEncoding detectImportEncoding(QIODevice &device);
+
+// Lines of the file named in a message: the first few, and how many in all.
+struct ListedLines {
+    QList<int> first;
+    int count = 0;
+    void add(int line);
+    bool isEmpty() const { return count == 0; }
+};
+
+// ---- the simulation ----
 
 // One simulated line.
 struct ImportRow {
@@ -51,41 +103,91 @@ struct ImportRow {
     int used = 0;       // the fields the line gave, at most 17
 };
 
+// The rows of a simulation, kept in a temporary file beside an index of where each row starts.
+// The grid reads them back a page at a time (a few pages stay in memory), the import in order.
+class SimulatedRows {
+public:
+    // The temporary files go into `folder`, which is made when missing.
+    explicit SimulatedRows(const QString &folder);
+    ~SimulatedRows();
+    SimulatedRows(const SimulatedRows &) = delete;
+    SimulatedRows &operator=(const SimulatedRows &) = delete;
+
+    // Drops every row.
+    void clear();
+    // File errors are thrown.
+    void append(const ImportRow &row);
+    int size() const { return m_count; }
+    // The row at `index` (from 0); an empty row when it cannot be read.
+    ImportRow at(int index) const;
+
+    // The cells of one row as UTF-8, for the import.
+    struct Cells {
+        int number = 0;
+        int line = 0;
+        std::array<QByteArrayView, kImportColumns> cells;
+    };
+    // Hands every row over in order; `row` returns false to stop. File errors are thrown.
+    void forEach(const std::function<bool(const Cells &row)> &row) const;
+
+private:
+    struct Page;
+    void flush() const;
+    qint64 offsetOf(int index) const;
+
+    QString m_folder;
+    std::unique_ptr<QFile> m_data;
+    std::unique_ptr<QFile> m_index;
+    int m_count = 0;
+    qint64 m_dataSize = 0;
+    QByteArray m_record;
+    mutable std::vector<std::shared_ptr<const Page>> m_pages;  // the pages read last, newest last
+};
+
 // What the simulation is told and asked while it runs.
 struct SimulationHooks {
     // The difference test: false skips the line (its external number, cleaned, is given).
     std::function<bool(const QString &number)> SprawdzRoznice;
     // A row was simulated.
     std::function<void(const ImportRow &row)> rowAdded;
-    // Called after every line (from 1) of `lines`; true stops the simulation after that line.
-    std::function<bool(int line, int lines)> afterLine;
+    // Called after every line (from 1) with the bytes read so far; true stops the simulation
+    // after that line.
+    std::function<bool(int line, qint64 bytesRead)> afterLine;
 };
 
 struct SimulationResult {
     bool complete = false;  // the file was read to its end
     int rows = 0;           // rows simulated
     // Non-empty lines without a single separator, which were skipped.
-    QList<int> linesWithoutSeparator;
+    ListedLines withoutSeparator;
+    // Lines with bytes the encoding does not read, which were skipped.
+    ListedLines unreadable;
+    // Lines longer than kMaxImportLine, which were skipped.
+    ListedLines tooLong;
 };
 
-// Splits the lines at `separator` (every occurrence separates, a separator of several characters
-// as a whole, empty fields count) and hands each line of at least two fields that passes the
-// difference test over as a row; fields after column Q are ignored.
-SimulationResult Symulacja(const QStringList &lines, const QString &separator, const SimulationHooks &hooks);
+// Reads `file` line by line in `encoding`, splits the lines at `separator` (every occurrence
+// separates, a separator of several characters as a whole, empty fields count) and hands each
+// line of at least two fields that passes the difference test over as a row; fields after
+// column Q are ignored. A UTF-8 byte-order mark before the first line is dropped.
+SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QString &separator,
+                           const SimulationHooks &hooks);
 
-// The message listing skipped lines without a separator; empty when there are none.
-QString linesWithoutSeparatorMessage(const QList<int> &lines);
+// The message on the lines the simulation skipped; empty when it skipped none.
+QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encoding);
 
 // True when the line is to be simulated: an empty number, no difference test asked for, or no
 // contractor whose external number (NumZew) is `number`. Database errors are thrown.
 bool SprawdzRoznice(db::Database &database, const QString &number);
+
+// ---- the import ----
 
 // The import parameters and what the writing needs of the program.
 struct ImportParameters {
     QVariant indgko;  // "Grupa kontrahentów"; required
     QVariant indfpl;  // "Preferowana forma płatności"; Null for none
     QVariant symIde;  // "Identyfikator"; Null for none
-    bool usun = false;  // delete every contractor first
+    bool usun = false;  // delete the contractors first (those in use stay)
     QString userSymbol;
     QDate today;
     // Called now and then with the rows written so far.
@@ -101,20 +203,26 @@ struct ImportResult {
     enum class Outcome { Stored, NoGroup, Failed };
     Outcome outcome = Outcome::Failed;
     int stored = 0;
-    QList<ImportRefusal> refused;  // rows left out by the field checks
+    QList<ImportRefusal> refused;  // the first rows left out by the field checks
+    int refusedCount = 0;          // every row left out by them
+    // Contractors the deletion kept because a document or a representative refers to them.
+    int kept = 0;
 };
 
 // The texts the window shows.
 QString importNoGroupMessage();
 QString importSuccessMessage();
 // Rows stored and rows refused by the field checks, with the file's line of each.
-QString importRefusedMessage(int stored, const QList<ImportRefusal> &refused);
+QString importRefusedMessage(int stored, const QList<ImportRefusal> &refused, int refusedCount);
+// The closing message of a stored import: success or the refused rows, and the contractors kept.
+QString importResultMessage(const ImportResult &result);
 
 // Writes the simulated rows as new contractors. Every row is checked against the table's rules
-// first and a refused row is left out; the deletion (when asked for) and every other row are
-// written in one transaction, so an error leaves the contractors as they were. Without a group
-// nothing is written. An error is reported as "Błąd importu danych, rekord: " + the grid row in
-// hand (0 before the first) and its line in the file.
-ImportResult ImportKontrahentow(db::Database &database, const QList<ImportRow> &rows, const ImportParameters &params);
+// and a refused row is left out; the deletion (when asked for) and every other row are written
+// in one transaction, so an error leaves the contractors as they were. The deletion keeps every
+// contractor that a document or a representative refers to. Without a group nothing is written.
+// An error is reported as "Błąd importu danych, rekord: " + the grid row in hand (0 before the
+// first) and its line in the file.
+ImportResult ImportKontrahentow(db::Database &database, const SimulatedRows &rows, const ImportParameters &params);
 
 }  // namespace kv::admin

@@ -1,5 +1,6 @@
 #include "admin/dlgimport.h"
 
+#include "core/programinfo.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/twips.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,34 +51,36 @@ QLabel *wrappedLabel(const QString &text, QWidget *parent)
 
 // ---- the grid's model ----
 
+ImportGridModel::ImportGridModel(const SimulatedRows &rows, QObject *parent) : QAbstractTableModel(parent), m_rows(rows) {}
+
 void ImportGridModel::setColumns(const QStringList &headers)
 {
     beginResetModel();
     m_headers = headers.isEmpty() ? QStringList{QString()} : headers;
-    m_rows.clear();
+    m_shown = 0;
     endResetModel();
 }
 
 void ImportGridModel::clear()
 {
-    if (m_rows.isEmpty())
+    if (m_shown == 0)
         return;
     beginResetModel();
-    m_rows.clear();
+    m_shown = 0;
     endResetModel();
 }
 
-void ImportGridModel::append(QList<ImportRow> rows)
+void ImportGridModel::showAdded()
 {
-    if (rows.isEmpty())
+    const int count = m_rows.size();
+    if (count <= m_shown)
         return;
-    const int first = int(m_rows.size());
-    beginInsertRows({}, first, first + int(rows.size()) - 1);
-    m_rows.append(std::move(rows));
+    beginInsertRows({}, m_shown, count - 1);
+    m_shown = count;
     endInsertRows();
 }
 
-int ImportGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int ImportGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_shown; }
 
 int ImportGridModel::columnCount(const QModelIndex &parent) const
 {
@@ -85,13 +89,13 @@ int ImportGridModel::columnCount(const QModelIndex &parent) const
 
 QVariant ImportGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_shown)
         return {};
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     if (role != Qt::DisplayRole)
         return {};
-    const ImportRow &row = m_rows.at(index.row());
+    const ImportRow row = m_rows.at(index.row());
     if (index.column() == 0)
         return row.number;
     const int cell = index.column() - 1;
@@ -113,7 +117,8 @@ QVariant ImportGridModel::headerData(int section, Qt::Orientation orientation, i
 
 // ---- the window ----
 
-dlgImport::dlgImport(AdminEnvironment env, QWidget *parent) : QDialog(parent), m_env(std::move(env))
+dlgImport::dlgImport(AdminEnvironment env, QWidget *parent)
+    : QDialog(parent), m_env(std::move(env)), m_rows(std::make_unique<SimulatedRows>(core::cacheFolder()))
 {
     setWindowTitle(kCaption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -189,6 +194,7 @@ dlgImport::dlgImport(AdminEnvironment env, QWidget *parent) : QDialog(parent), m
     connect(cmdSymulacja, &QPushButton::clicked, this, &dlgImport::Symulacja);
     connect(cmdStop, &QPushButton::clicked, this, [this] { m_stop = true; });
     connect(cmdImport, &QPushButton::clicked, this, &dlgImport::Importuj);
+    connect(cmbEncoding, &QComboBox::activated, this, &dlgImport::encodingChosen);
     connect(cmdAnuluj, &QPushButton::clicked, this, &dlgImport::reject);
 
     tabParam->setDatabase(m_env.database);
@@ -255,7 +261,12 @@ QWidget *dlgImport::buildParametry()
 QWidget *dlgImport::buildSymulacja()
 {
     auto *page = new QWidget;
-    m_model = new ImportGridModel(this);
+    auto *labEncoding = new QLabel(QStringLiteral("Kodowanie pliku:"), page);
+    cmbEncoding = new QComboBox(page);
+    for (const ImportEncoding e : kImportEncodings)
+        cmbEncoding->addItem(importEncodingName(e), int(e));
+    labEncoding->setBuddy(cmbEncoding);
+    m_model = new ImportGridModel(*m_rows, this);
     gridSym = new QTableView(page);
     gridSym->setModel(m_model);
     gridSym->verticalHeader()->hide();
@@ -279,7 +290,12 @@ QWidget *dlgImport::buildSymulacja()
     row->addWidget(progress, 1);
     row->addWidget(cmdStop);
     row->addWidget(cmdSymulacja);
+    auto *encodingRow = new QHBoxLayout;
+    encodingRow->addWidget(labEncoding);
+    encodingRow->addWidget(cmbEncoding);
+    encodingRow->addStretch();
     auto *layout = new QVBoxLayout(page);
+    layout->addLayout(encodingRow);
     layout->addWidget(gridSym, 1);
     layout->addLayout(row);
     return page;
@@ -287,12 +303,22 @@ QWidget *dlgImport::buildSymulacja()
 
 QString dlgImport::slownik() const { return cmbSlownik->Value().toString(); }
 
+ImportEncoding dlgImport::encoding() const { return ImportEncoding(cmbEncoding->currentData().toInt()); }
+
+void dlgImport::encodingChosen()
+{
+    // The grid shows the file as it reads in the chosen encoding.
+    if (!m_running && !m_encodingFile.isEmpty() && m_encodingFile == txtPlik->text())
+        Symulacja();
+}
+
 void dlgImport::UstawSlownik()
 {
     if (m_running)
         return;
     tabParam->setRows(1);
     m_model->setColumns({});
+    m_rows->clear();
     cmdImport->setEnabled(false);
     if (slownik().isEmpty()) {
         cbRoznice->hide();
@@ -396,44 +422,48 @@ void dlgImport::Symulacja()
         txtPlik->setFocus();
         return;
     }
-    QStringList lines;
-    {
+    if (path != m_encodingFile) {
         ui::BusyCursor busy;
-        lines = importFileLines(file.readAll());
+        const ImportEncoding found = detectImportEncoding(file);
+        cmbEncoding->setCurrentIndex(cmbEncoding->findData(int(found)));
+        m_encodingFile = path;
     }
-    file.close();
+    const ImportEncoding readAs = encoding();
+    const qint64 size = std::max<qint64>(1, file.size());
 
     m_model->clear();
+    m_rows->clear();
     cmdImport->setEnabled(false);
     cmdStop->setEnabled(true);
     cmdSymulacja->setEnabled(false);
     cmbSlownik->setEnabled(false);
+    cmbEncoding->setEnabled(false);
     m_stop = false;
     m_running = true;
-    progress->setRange(0, std::max(1, int(lines.size())));
+    constexpr int kSteps = 1000;
+    progress->setRange(0, kSteps);
     progress->setValue(0);
 
-    QList<ImportRow> pending;
     ImportRow last;
     QElapsedTimer timer;
     timer.start();
-    const auto flush = [this, &pending] {
-        m_model->append(std::exchange(pending, {}));
+    const auto flush = [this] {
+        m_model->showAdded();
         gridSym->scrollToBottom();
     };
     SimulationHooks hooks;
     db::Database *database = m_env.database;
     if (cbRoznice->isChecked() && slownik() == kContractors && database)
         hooks.SprawdzRoznice = [database](const QString &number) { return admin::SprawdzRoznice(*database, number); };
-    hooks.rowAdded = [&pending, &last](const ImportRow &row) {
-        pending.append(row);
+    hooks.rowAdded = [this, &last](const ImportRow &row) {
+        m_rows->append(row);
         last.number = row.number;
         last.used = row.used;
     };
-    hooks.afterLine = [&](int line, int) {
+    hooks.afterLine = [&](int, qint64 bytesRead) {
         if (timer.elapsed() >= kEventsEveryMs) {
             flush();
-            progress->setValue(line);
+            progress->setValue(int(std::min<qint64>(kSteps, bytesRead * kSteps / size)));
             showCounter(last.number > 0 ? &last : nullptr);
             QCoreApplication::processEvents();
             timer.restart();
@@ -442,12 +472,13 @@ void dlgImport::Symulacja()
     };
     SimulationResult result;
     try {
-        result = admin::Symulacja(lines, sep, hooks);
+        result = admin::Symulacja(file, readAs, sep, hooks);
     } catch (const std::exception &) {
         if (m_env.errorShow)
             m_env.errorShow(kCaption + QStringLiteral(":Symulacja"));
         result.complete = false;
     }
+    file.close();
     flush();
     progress->setValue(result.complete ? progress->maximum() : progress->value());
     showCounter(last.number > 0 ? &last : nullptr);
@@ -456,12 +487,13 @@ void dlgImport::Symulacja()
     cmdStop->setEnabled(false);
     cmdSymulacja->setEnabled(true);
     cmbSlownik->setEnabled(true);
+    cmbEncoding->setEnabled(true);
     applyRoznice();
     if (m_closeWhenDone) {
         QDialog::reject();
         return;
     }
-    const QString skipped = linesWithoutSeparatorMessage(result.linesWithoutSeparator);
+    const QString skipped = skippedLinesMessage(result, readAs);
     if (!skipped.isEmpty())
         inform(skipped);
 }
@@ -510,7 +542,7 @@ void dlgImport::ImportKontrahentow()
     ImportResult result;
     {
         ui::BusyCursor busy;
-        result = admin::ImportKontrahentow(*m_env.database, m_model->rows(), params);
+        result = admin::ImportKontrahentow(*m_env.database, *m_rows, params);
     }
     switch (result.outcome) {
     case ImportResult::Outcome::NoGroup:
@@ -521,7 +553,7 @@ void dlgImport::ImportKontrahentow()
     case ImportResult::Outcome::Stored:
         break;
     }
-    inform(result.refused.isEmpty() ? importSuccessMessage() : importRefusedMessage(result.stored, result.refused));
+    inform(importResultMessage(result));
     if (m_env.refreshList)
         m_env.refreshList(QStringLiteral("karSWKON"));
     cmdImport->setEnabled(false);

@@ -9,7 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -25,18 +28,20 @@ class DrvParam;
 
 namespace kv::admin {
 
-// The simulation grid's rows: the row's number, then one column per letter.
+// The simulation grid's rows: the row's number, then one column per letter. The rows stay in
+// the simulation's temporary file; the grid shows those announced so far.
 class ImportGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    ImportGridModel(const SimulatedRows &rows, QObject *parent = nullptr);
 
     // The headers of the columns after the number's; an empty list leaves one empty column.
     void setColumns(const QStringList &headers);
-    // Drops every row.
+    // Shows no row (call before the rows are cleared).
     void clear();
-    void append(QList<ImportRow> rows);
-    const QList<ImportRow> &rows() const { return m_rows; }
+    // Shows the rows added to the store since the last call.
+    void showAdded();
+    ImportRow row(int index) const { return m_rows.at(index); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -44,8 +49,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    const SimulatedRows &m_rows;
     QStringList m_headers;
-    QList<ImportRow> m_rows;
+    int m_shown = 0;
 };
 
 // "Import danych słownikowych": reads a delimited text file into the simulation grid and writes
@@ -74,6 +80,9 @@ public:
     QRadioButton *rbInny = nullptr;
     QLineEdit *txtSeparator = nullptr;
     QTabWidget *SSTab1 = nullptr;
+    // The encoding the file is read in: found when a file is first simulated, changed by the
+    // user (which simulates the file again).
+    QComboBox *cmbEncoding = nullptr;
     controls::DrvParam *tabParam = nullptr;
     QCheckBox *cbRoznice = nullptr;
     QTableView *gridSym = nullptr;
@@ -97,12 +106,16 @@ private:
     void applyRoznice();
     QString separator() const;
     QString slownik() const;
+    ImportEncoding encoding() const;
+    void encodingChosen();
     void showCounter(const ImportRow *last);
     void inform(const QString &text);
     bool ask(const QString &text);
 
     AdminEnvironment m_env;
+    std::unique_ptr<SimulatedRows> m_rows;
     ImportGridModel *m_model = nullptr;
+    QString m_encodingFile;  // the file whose encoding the combo shows
     bool m_running = false;
     bool m_stop = false;
     bool m_closeWhenDone = false;

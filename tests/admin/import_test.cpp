@@ -6,7 +6,9 @@
 #include "platform/db/database.h"
 #include "schema/schema.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +27,14 @@ const QDate kToday(2024, 3, 15);
 QStringList cells(const admin::ImportRow &row, int count = admin::kImportColumns)
 {
     return row.cells.mid(0, count);
+}
+
+QList<admin::ImportRow> rowsOf(const admin::dlgImport &w)
+{
+    QList<admin::ImportRow> rows;
+    for (int i = 0; i < w.grid().rowCount(); ++i)
+        rows << w.grid().row(i);
+    return rows;
 }
 
 QString fields(int count)
@@ -85,6 +95,16 @@ protected:
         w.tabParam->setValue(2, payment);
         w.tabParam->setValue(3, symIde);
     }
+    // Imports the simulated rows after deleting the contractors, both questions answered Yes.
+    void importDeletingFirst(admin::dlgImport &w)
+    {
+        w.cbRoznice->setChecked(false);
+        w.cbUsun->setChecked(true);
+        chooseParameters(w);
+        dialogs.queue(ui::Button::Yes);
+        dialogs.queue(ui::Button::Yes);
+        w.cmdImport->click();
+    }
     QStringList names()
     {
         QStringList n;
@@ -96,6 +116,7 @@ protected:
     }
     qint64 count() { return database.scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toLongLong(); }
 
+    EnvOverride cacheHome{"XDG_CACHE_HOME", dir.file(QStringLiteral("cache"))};
     db::Database database;
     qint64 group = 0;
     qint64 payment = 0;
@@ -113,7 +134,7 @@ TEST_F(ImportTest, SimulationSplitsCleansAndCutsTheFields)
                       "\"ABC\";a\"b;\"\n";
     file += longName.toUtf8() + ";skrot\n" + fields(18).replace(u',', u';').toUtf8() + "\n";
     auto w = simulated(file.replace("\n", "\r\n"), &admin::dlgImport::rbSrednik);
-    const QList<admin::ImportRow> &rows = w->grid().rows();
+    const QList<admin::ImportRow> rows = rowsOf(*w);
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows.at(0).number, 1);
     QStringList first(admin::kImportColumns);
@@ -138,22 +159,69 @@ TEST_F(ImportTest, SimulationSplitsCleansAndCutsTheFields)
     EXPECT_TRUE(w->cmdSymulacja->isEnabled());
 }
 
-TEST_F(ImportTest, FilesAreReadAsUtf8OrWindows1250)
+TEST_F(ImportTest, TheEncodingIsFoundAndShown)
 {
     struct Case {
         const char *name;
         QByteArray bytes;
+        QString encoding;
     };
     const Case cases[] = {
-        {"UTF-8 with CR LF", "Łódź,Żółw\r\nb,c\r\n"},
-        {"UTF-8 after a byte-order mark, last line unended", "\xEF\xBB\xBF\xC5\x81\xC3\xB3\x64\xC5\xBA,\xC5\xBB\xC3\xB3\xC5\x82w\nb,c"},
-        {"Windows-1250", "\xA3\xF3\x64\x9F,\xAF\xF3\xB3w\nb,c\n"},
+        {"UTF-8 with CR LF", "\xC5\x81\xC3\xB3\x64\xC5\xBA,\xC5\xBB\xC3\xB3\xC5\x82w\r\nb,c\r\n", QStringLiteral("UTF-8")},
+        {"UTF-8 after a byte-order mark, last line unended",
+         "\xEF\xBB\xBF\xC5\x81\xC3\xB3\x64\xC5\xBA,\xC5\xBB\xC3\xB3\xC5\x82w\nb,c", QStringLiteral("UTF-8")},
+        {"Windows-1250", "\xA3\xF3\x64\x9F,\xAF\xF3\xB3w\nb,c\n", QStringLiteral("Windows-1250")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QStringList lines = admin::importFileLines(c.bytes);
-        EXPECT_EQ(lines, (QStringList{QStringLiteral("Łódź,Żółw"), QStringLiteral("b,c")}));
+        auto w = simulated(c.bytes);
+        EXPECT_EQ(w->cmbEncoding->currentText(), c.encoding);
+        const QList<admin::ImportRow> rows = rowsOf(*w);
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(cells(rows.at(0), 2), (QStringList{QStringLiteral("Łódź"), QStringLiteral("Żółw")}));
+        EXPECT_EQ(cells(rows.at(1), 2), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
     }
+}
+
+// One invalid byte used to make the whole file read as Windows-1250, garbling every valid line.
+TEST_F(ImportTest, AUtf8FileWithAFewBrokenBytesReadsAsUtf8AndNamesTheLinesItSkips)
+{
+    const QByteArray file = "\xC5\x81\xC3\xB3\x64\xC5\xBA,a\n"
+                            "Zepsuty \xB3 bajt,b\n"
+                            "\xC5\xBB\xC3\xB3\xC5\x82w,c\n"
+                            "Gda\xC5\x84sk,d\n";
+    auto w = simulated(file);
+    EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("UTF-8"));
+    QStringList names;
+    for (const admin::ImportRow &row : rowsOf(*w))
+        names << row.cells.at(0) + u'@' + QString::number(row.line);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Łódź@1"), QStringLiteral("Żółw@3"), QStringLiteral("Gdańsk@4")}));
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("Wiersze pliku ze znakami spoza kodowania UTF-8 zostały pominięte. Numery wierszy: 2.")});
+    EXPECT_TRUE(w->cmdImport->isEnabled());
+}
+
+TEST_F(ImportTest, ChoosingAnotherEncodingReadsTheFileAgain)
+{
+    // "Łódź" in ISO-8859-2, whose bytes Windows-1250 reads otherwise
+    auto w = simulated("\xA3\xF3\x64\xBC,x\n");
+    EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("Windows-1250"));
+    EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("ŁódĽ"));
+    const int iso = w->cmbEncoding->findText(QStringLiteral("ISO-8859-2"));
+    ASSERT_GE(iso, 0);
+    w->cmbEncoding->setCurrentIndex(iso);
+    Q_EMIT w->cmbEncoding->activated(iso);
+    ASSERT_EQ(w->grid().rowCount(), 1);
+    EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("Łódź"));
+    EXPECT_TRUE(w->cmdImport->isEnabled());
+    // a new simulation of the same file keeps the choice
+    w->cmdSymulacja->click();
+    EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("ISO-8859-2"));
+    EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("Łódź"));
+    chooseParameters(*w);
+    dialogs.queue(ui::Button::Yes);
+    w->cmdImport->click();
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Łódź")});
 }
 
 TEST_F(ImportTest, SeparatorsAndTheMissingSeparatorOrFile)
@@ -176,8 +244,8 @@ TEST_F(ImportTest, SeparatorsAndTheMissingSeparatorOrFile)
         (w.get()->*c.option)->setChecked(true);
         w->txtPlik->setText(writeFile(c.line + "\n"));
         w->Symulacja();
-        ASSERT_EQ(w->grid().rows().size(), 1);
-        EXPECT_EQ(cells(w->grid().rows().at(0), 2), (QStringList{QStringLiteral("a"), c.typed.isEmpty() ? QStringLiteral("b") : QStringLiteral("b|c")}));
+        ASSERT_EQ(w->grid().rowCount(), 1);
+        EXPECT_EQ(cells(w->grid().row(0), 2), (QStringList{QStringLiteral("a"), c.typed.isEmpty() ? QStringLiteral("b") : QStringLiteral("b|c")}));
     }
     auto w = std::make_unique<admin::dlgImport>(env);
     w->rbInny->setChecked(true);
@@ -189,7 +257,7 @@ TEST_F(ImportTest, SeparatorsAndTheMissingSeparatorOrFile)
     EXPECT_EQ(dialogs.messages(),
               (QStringList{QStringLiteral("Nieokreślany separator danych pliku importu. Wskaż separator i spróbuj ponownie"),
                            QStringLiteral("Brak pliku importu. Wskaż plik z danymi do importu i spróbuj ponownie")}));
-    EXPECT_TRUE(w->grid().rows().isEmpty());
+    EXPECT_EQ(w->grid().rowCount(), 0);
     EXPECT_FALSE(w->cmdImport->isEnabled());
 }
 
@@ -200,8 +268,8 @@ TEST_F(ImportTest, ImportWritesTheRowsWithTheParameters)
                        "Znany again,,,,,,,,,,,,,,,,Z1\n"
                        "Nowy B,,,,,,,,,,,,trzydzieści,,,,N2\n"
                        "Bez numeru,skr\n");
-    EXPECT_EQ(w->grid().rows().size(), 3);
-    EXPECT_EQ(w->grid().rows().at(1).number, 2);
+    EXPECT_EQ(w->grid().rowCount(), 3);
+    EXPECT_EQ(w->grid().row(1).number, 2);
     chooseParameters(*w, QStringLiteral("REGON"));
     dialogs.queue(ui::Button::Yes);
     w->cmdImport->click();
@@ -275,6 +343,29 @@ TEST_F(ImportTest, DeletingFirstIsOfferedOnlyWithoutTheDifferenceTest)
     EXPECT_FALSE(w->cbUsun->isEnabled());
 }
 
+// Deleting first used to take every contractor, also those documents and representatives name.
+TEST_F(ImportTest, DeletingFirstKeepsTheContractorsInUseAndSaysHowMany)
+{
+    addContractor(QStringLiteral("Na fakturze"), QString());
+    const qint64 onInvoice = database.lastInsertId();
+    addContractor(QStringLiteral("Z przedstawicielem"), QString());
+    const qint64 withRepresentative = database.lastInsertId();
+    addContractor(QStringLiteral("Nieużywany"), QString());
+    database.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    database.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, indkon) VALUES (1, 'F/1', ?)"), {onInvoice});
+    // a document without a contractor names none
+    database.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, indkon) VALUES (1, 'F/2', NULL)"));
+    database.execute(QStringLiteral("INSERT INTO swpko (Indkon, nazwisko, Indoso, Datazap) "
+                                    "VALUES (?, 'Nowak', 'AD', '2024-01-01 00:00:00')"),
+                     {withRepresentative});
+    auto w = simulated("Nowy,x\n");
+    importDeletingFirst(*w);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Na fakturze"), QStringLiteral("Z przedstawicielem"), QStringLiteral("Nowy")}));
+    EXPECT_EQ(dialogs.messages().last(),
+              QStringLiteral("Dane zostały poprawnie zaimportowane.\nNie usunięto kontrahentów, do których odwołują się "
+                             "dokumenty lub przedstawiciele: 2."));
+}
+
 // A database error mid-way used to leave the deletion and the rows before it, and a retry
 // duplicated them.
 TEST_F(ImportTest, ADatabaseErrorLeavesTheContractorsAsTheyWere)
@@ -283,12 +374,7 @@ TEST_F(ImportTest, ADatabaseErrorLeavesTheContractorsAsTheyWere)
     database.execute(QStringLiteral("CREATE TRIGGER zly BEFORE INSERT ON swkon WHEN NEW.nazwa = 'Zły' "
                                     "BEGIN SELECT RAISE(ABORT, 'odmowa'); END"));
     auto w = simulated("Dobry,x\n\nZły,y\nInny,z\n");
-    w->cbRoznice->setChecked(false);
-    w->cbUsun->setChecked(true);
-    chooseParameters(*w);
-    dialogs.queue(ui::Button::Yes);
-    dialogs.queue(ui::Button::Yes);
-    w->cmdImport->click();
+    importDeletingFirst(*w);
     EXPECT_EQ(names(), QStringList{QStringLiteral("Stary")});
     EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("Błąd importu danych, rekord: 2, wiersz pliku: 3")});
     EXPECT_NE(dialogs.messages().last(), QStringLiteral("Dane zostały poprawnie zaimportowane."));
@@ -329,7 +415,7 @@ TEST_F(ImportTest, PrzerwijStopsARunningSimulation)
     QTimer::singleShot(0, w.get(), [&] {
         stopEnabled = w->cmdStop->isEnabled();
         startEnabled = w->cmdSymulacja->isEnabled();
-        rowsMeanwhile = w->grid().rows().size();
+        rowsMeanwhile = w->grid().rowCount();
         w->Symulacja();
         w->cmdStop->click();
     });
@@ -337,8 +423,8 @@ TEST_F(ImportTest, PrzerwijStopsARunningSimulation)
     EXPECT_TRUE(stopEnabled);
     EXPECT_FALSE(startEnabled);
     EXPECT_GT(rowsMeanwhile, 0);
-    EXPECT_LT(w->grid().rows().size(), 100000);
-    EXPECT_GE(w->grid().rows().size(), rowsMeanwhile);
+    EXPECT_LT(w->grid().rowCount(), 100000);
+    EXPECT_GE(w->grid().rowCount(), rowsMeanwhile);
     EXPECT_FALSE(w->cmdImport->isEnabled());
     EXPECT_FALSE(w->cmdStop->isEnabled());
     EXPECT_TRUE(w->cmdSymulacja->isEnabled());
@@ -347,14 +433,61 @@ TEST_F(ImportTest, PrzerwijStopsARunningSimulation)
 
 TEST_F(ImportTest, StoppingTheSimulationKeepsTheRowsSoFar)
 {
-    const QStringList lines{QStringLiteral("a,1"), QStringLiteral("b,2"), QStringLiteral("c,3")};
+    QByteArray bytes = "a,1\nb,2\nc,3\n";
+    QBuffer file(&bytes);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QList<admin::ImportRow> rows;
     admin::SimulationHooks hooks;
     hooks.rowAdded = [&rows](const admin::ImportRow &row) { rows << row; };
-    hooks.afterLine = [](int line, int) { return line == 2; };
-    const admin::SimulationResult result = admin::Symulacja(lines, QStringLiteral(","), hooks);
+    hooks.afterLine = [](int line, qint64) { return line == 2; };
+    const admin::SimulationResult result =
+        admin::Symulacja(file, admin::ImportEncoding::Utf8, QStringLiteral(","), hooks);
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(rows.size(), 2);
+}
+
+// The rows wait in a temporary file; the grid reads them back a page at a time, also while more
+// are being added, and the import reads them in order.
+TEST_F(ImportTest, SimulatedRowsReadBackAsTheyWereAdded)
+{
+    admin::SimulatedRows store(dir.file(QStringLiteral("rows")));
+    const auto rowAt = [](int i) {
+        admin::ImportRow row;
+        row.number = i + 1;
+        row.line = 2 * i + 1;
+        row.used = 2 + i % 15;
+        row.cells = QStringList(admin::kImportColumns);
+        row.cells[0] = QStringLiteral("Firma ł %1").arg(i);
+        row.cells[16] = QString(i % 21, u'ż');
+        return row;
+    };
+    const auto same = [&](int i) {
+        const admin::ImportRow row = store.at(i);
+        const admin::ImportRow expected = rowAt(i);
+        return row.number == expected.number && row.line == expected.line && row.used == expected.used
+            && row.cells == expected.cells;
+    };
+    for (int i = 0; i < 10; ++i)
+        store.append(rowAt(i));
+    EXPECT_TRUE(same(5));
+    // the page read with ten rows in it grows
+    for (int i = 10; i < 1000; ++i)
+        store.append(rowAt(i));
+    for (int i : {9, 10, 63, 64, 999, 0, 500, 700, 130, 260, 390, 520, 650, 780, 910, 5})
+        EXPECT_TRUE(same(i)) << i;
+    EXPECT_EQ(store.size(), 1000);
+    int read = 0;
+    store.forEach([&](const admin::SimulatedRows::Cells &row) {
+        const admin::ImportRow expected = rowAt(read++);
+        EXPECT_EQ(row.number, expected.number);
+        EXPECT_EQ(row.line, expected.line);
+        EXPECT_EQ(QString::fromUtf8(row.cells[16]), expected.cells[16]);
+        return true;
+    });
+    EXPECT_EQ(read, 1000);
+    store.clear();
+    EXPECT_EQ(store.size(), 0);
+    EXPECT_TRUE(store.at(0).cells.isEmpty());
 }
 
 }  // namespace
