@@ -2,9 +2,9 @@
 // week: the whole grid built (note query, groups, texts, looks, shading) and the overdue list.
 //   bench_calendar [notes] [folder]      (default 10000 notes, the system's temporary folder)
 #include "platform/db/database.h"
-#include "scheduler/calendar/siatka.h"
-#include "scheduler/calendar/zalegle.h"
-#include "scheduler/notes/terminarzustawienia.h"
+#include "scheduler/calendar/grid.h"
+#include "scheduler/calendar/overdue.h"
+#include "scheduler/notes/scheduler_settings.h"
 #include "schema/structure.h"
 
 #include <QCoreApplication>
@@ -68,39 +68,39 @@ int main(int argc, char **argv)
     u.KolorSobota = QStringLiteral("14737632");
     u.KolorNiedziela = QStringLiteral("14737632");
     u.ZalegleStatus = QStringLiteral("1;");
-    ParametryKalendarza p;
-    p.widok = Widok::Tydzien;
-    p.pierwsza = kPoniedzialek;
+    CalendarParams p;
+    p.view = ViewKind::Week;
+    p.first = kPoniedzialek;
     p.indrte = 1;
-    p.godziny = {8, 16, 1};
-    p.wyglad = {&u, 0, 1, QStringLiteral("AB")};
-    p.teraz = QDateTime(QDate(2025, 3, 5), QTime(10, 20));
+    p.hours = {8, 16, 1};
+    p.look = {&u, 0, 1, QStringLiteral("AB")};
+    p.now = QDateTime(QDate(2025, 3, 5), QTime(10, 20));
 
-    std::vector<double> tydzien;
-    std::vector<double> zalegle;
-    int zapytan = 0;
-    int wierszy = 0;
-    int notatek = 0;
+    std::vector<double> week;
+    std::vector<double> overdue;
+    int queries = 0;
+    int rows = 0;
+    int shownNotes = 0;
     for (int i = 0; i < kRepeats; ++i) {
         QElapsedTimer t;
         t.start();
-        const SiatkaKalendarza s = KarRefreshCalendar(d, p);
-        tydzien.push_back(double(t.nsecsElapsed()) / 1e6);
-        zapytan = s.zapytanNotatek;
-        wierszy = s.wierszy();
-        notatek = 0;
-        for (int r = 1; r < s.wierszy(); ++r)
-            for (int c = 1; c < s.kolumn; ++c)
-                notatek += s.at(r, c).klucz.pusty() ? 0 : 1;
+        const CalendarGrid s = KarRefreshCalendar(d, p);
+        week.push_back(double(t.nsecsElapsed()) / 1e6);
+        queries = s.noteQueries;
+        rows = s.rows();
+        shownNotes = 0;
+        for (int r = 1; r < s.rows(); ++r)
+            for (int c = 1; c < s.columns; ++c)
+                shownNotes += s.at(r, c).key.isEmpty() ? 0 : 1;
         t.restart();
-        const ListaZaleglych z = KarRefreshZal(d, 1, p.wyglad, QDate(2025, 3, 5));
-        zalegle.push_back(double(t.nsecsElapsed()) / 1e6);
+        const OverdueList z = KarRefreshZal(d, 1, p.look, QDate(2025, 3, 5));
+        overdue.push_back(double(t.nsecsElapsed()) / 1e6);
         (void)z;
     }
-    std::printf("notes %d; week of %s: %d rows, %d note cells\n", notes, qPrintable(kPoniedzialek.toString(Qt::ISODate)), wierszy,
-                notatek);
-    std::printf("week view built: median %.2f ms, best %.2f ms (%d runs); note queries per refresh: %d\n", median(tydzien),
-                *std::min_element(tydzien.begin(), tydzien.end()), kRepeats, zapytan);
-    std::printf("overdue list (status 1, before 5 March 2025): median %.2f ms\n", median(zalegle));
+    std::printf("notes %d; week of %s: %d rows, %d note cells\n", notes, qPrintable(kPoniedzialek.toString(Qt::ISODate)), rows,
+                shownNotes);
+    std::printf("week view built: median %.2f ms, best %.2f ms (%d runs); note queries per refresh: %d\n", median(week),
+                *std::min_element(week.begin(), week.end()), kRepeats, queries);
+    std::printf("overdue list (status 1, before 5 March 2025): median %.2f ms\n", median(overdue));
     return 0;
 }

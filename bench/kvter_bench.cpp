@@ -5,7 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/grid/listmodel.h"
 #include "platform/grid/listquery.h"
-#include "scheduler/notes/kartoteka.h"
+#include "scheduler/notes/card_list.h"
 #include "schema/structure.h"
 
 #include <QCoreApplication>
@@ -69,13 +69,13 @@ int main(int argc, char **argv)
     const double genMs = timeMs([&] { generate(d, notes); });
     std::printf("generated %d notes in %.0f ms\n", notes, genMs);
 
-    scheduler::FiltrKartoteki filtr;
-    filtr.miesiac = 6;
-    filtr.rok = 2022;
-    for (const QString &order : {QStringLiteral("1"), QString::fromLatin1(scheduler::kPorzadekDomyslny)}) {
-        grid::ListQuery q = scheduler::definicjaKartoteki(1);
-        for (const scheduler::CzescFiltru &c : scheduler::czesciFiltru(filtr, QDate(2022, 6, 15)))
-            q.conditions << c.warunek;
+    scheduler::CardFilter filter;
+    filter.miesiac = 6;
+    filter.rok = 2022;
+    for (const QString &order : {QStringLiteral("1"), QString::fromLatin1(scheduler::kDefaultOrder)}) {
+        grid::ListQuery q = scheduler::cardListDefinition(1);
+        for (const scheduler::FilterPart &c : scheduler::filterParts(filter, QDate(2022, 6, 15)))
+            q.conditions << c.condition;
         q.order = order;
         std::vector<double> first;
         for (int i = 0; i < kRepeats; ++i) {

@@ -31,10 +31,10 @@
 #include "platform/ui/qttranslations.h"
 #include "scheduler/calendar/dlgterkolor.h"
 #include "scheduler/calendar/kartetr.h"
-#include "scheduler/calendar/polecenia.h"
+#include "scheduler/calendar/note_commands.h"
 #include "scheduler/notes/dlgprzypo.h"
 #include "scheduler/notes/karkvter.h"
-#include "scheduler/notes/terminarz.h"
+#include "scheduler/notes/scheduler.h"
 #include "registers/correspondence/korwindows.h"
 #include "registers/purchase/zakadminwindows.h"
 #include "registers/other/upowindows.h"
@@ -88,58 +88,58 @@ void ColorsRead(QApplication &app, core::Session &session)
 namespace {
 
 // What the scheduler's windows work with in this process.
-scheduler::SrodowiskoTerminarza srodowiskoTerminarza(core::Session &session, shell::mdiMenu &window)
+scheduler::SchedulerEnvironment schedulerEnvironment(core::Session &session, shell::mdiMenu &window)
 {
-    scheduler::SrodowiskoTerminarza s;
-    s.baza = &session.database();
-    s.stan = &window.state();
-    s.okna = &window.windows();
-    s.dialogi = &session.dialogService();
-    s.uzytkownik = &session.user;
-    s.tylkoDoOdczytu = [&session] { return core::UserReadOnly(session.rights(), QString(), 0); };
-    s.kolorTla = [&session] { return session.program.settings.PoleOdczytTlo; };
-    s.zglosBlad = [](const QString &procedura) { core::ErrorShow(procedura); };
-    s.teraz = [] { return QDateTime::currentDateTime(); };
-    s.utworzOkno = [&window](const QString &nazwa, QWidget *owner) { return window.windows().create(nazwa, owner); };
-    s.polecenie = [&window](const QString &polecenie) { window.runCommand(polecenie); };
+    scheduler::SchedulerEnvironment s;
+    s.database = &session.database();
+    s.state = &window.state();
+    s.windows = &window.windows();
+    s.dialogs = &session.dialogService();
+    s.user = &session.user;
+    s.readOnly = [&session] { return core::UserReadOnly(session.rights(), QString(), 0); };
+    s.lockedBackground = [&session] { return session.program.settings.PoleOdczytTlo; };
+    s.reportError = [](const QString &procedure) { core::ErrorShow(procedure); };
+    s.now = [] { return QDateTime::currentDateTime(); };
+    s.createWindow = [&window](const QString &nazwa, QWidget *owner) { return window.windows().create(nazwa, owner); };
+    s.command = [&window](const QString &command) { window.runCommand(command); };
     s.menu = [&window](const QString &nazwa) { return window.menu(nazwa); };
-    s.pokazMenu = [](QMenu *menu, const QPoint &gdzie) { menu->exec(gdzie); };
-    s.sprawdzRejestr = [&window, &session] { return shell::SprawdzTerRejestr(window.state(), session.dialogService()); };
+    s.showMenu = [](QMenu *menu, const QPoint &where) { menu->exec(where); };
+    s.checkRegister = [&window, &session] { return shell::SprawdzTerRejestr(window.state(), session.dialogService()); };
     return s;
 }
 
 // The scheduler's settings are reloaded with every database and tell the main window whether
 // minimising goes to the notification area; its windows are made by name.
-void wireScheduler(shell::mdiMenu &window, scheduler::Terminarz &terminarz, core::Session &session,
-                   scheduler::TerSchowek &schowek)
+void wireScheduler(shell::mdiMenu &window, scheduler::Scheduler &scheduler, core::Session &session,
+                   scheduler::TerSchowek &clipboard)
 {
-    window.state().setTerminarzKeyOpen([&terminarz] { terminarz.KeyOpen(); });
-    window.setMinimiseToTray([&terminarz] { return terminarz.minimalizujDoIkony(); });
+    window.state().setTerminarzKeyOpen([&scheduler] { scheduler.KeyOpen(); });
+    window.setMinimiseToTray([&scheduler] { return scheduler.minimisesToTray(); });
     for (const QString &name : {QStringLiteral("dlgParRejTer"), QStringLiteral("dokKVTER"), QStringLiteral("kreRejter")})
-        window.windows().registerWindow(name, [&terminarz, name](QWidget *owner) { return terminarz.utworzOkno(name, owner); });
-    window.windows().registerWindow(QStringLiteral("karKVTER"), [&window, &terminarz](QWidget *owner) -> QWidget * {
-        return new scheduler::karKVTER(terminarz.srodowisko(), lists::mainWindowEnvironment(window, *terminarz.srodowisko().baza), owner);
+        window.windows().registerWindow(name, [&scheduler, name](QWidget *owner) { return scheduler.createWindow(name, owner); });
+    window.windows().registerWindow(QStringLiteral("karKVTER"), [&window, &scheduler](QWidget *owner) -> QWidget * {
+        return new scheduler::karKVTER(scheduler.environment(), lists::mainWindowEnvironment(window, *scheduler.environment().database), owner);
     });
     // The calendar and its settings dialog; the note clipboard outlives the calendar window.
-    auto kalendarz = [&terminarz, &session, &schowek] {
-        scheduler::SrodowiskoKalendarza e;
-        e.s = terminarz.srodowisko();
-        e.ustawienia = &terminarz.ustawienia();
-        e.zapiszUstawienia = [&terminarz] { return terminarz.KeySave(); };
-        e.schowek = &schowek;
+    auto calendar = [&scheduler, &session, &clipboard] {
+        scheduler::CalendarEnvironment e;
+        e.s = scheduler.environment();
+        e.settings = &scheduler.settings();
+        e.saveSettings = [&scheduler] { return scheduler.KeySave(); };
+        e.clipboard = &clipboard;
         e.rejestr = &session.settings();
-        e.kluczProgramu = core::ProgKey();
-        e.czytajOpcje = [](const QString &name, const QString &fallback) { return core::RegParProgRead(name, fallback); };
-        e.zapiszOpcje = [](const QString &name, const QString &value) { core::RegParProgSave(name, value); };
-        e.popraw2Click = [&session] { return session.program.settings.Popraw2Click; };
+        e.programKey = core::ProgKey();
+        e.readOption = [](const QString &name, const QString &fallback) { return core::RegParProgRead(name, fallback); };
+        e.saveOption = [](const QString &name, const QString &value) { core::RegParProgSave(name, value); };
+        e.doubleClickOpens = [&session] { return session.program.settings.Popraw2Click; };
         e.statusText = [](const QString &text) { shell::StatusText(text); };
         return e;
     };
-    window.windows().registerWindow(QStringLiteral("karTETER"), [kalendarz](QWidget *owner) -> QWidget * {
-        return new scheduler::karTETER(kalendarz(), owner);
+    window.windows().registerWindow(QStringLiteral("karTETER"), [calendar](QWidget *owner) -> QWidget * {
+        return new scheduler::karTETER(calendar(), owner);
     });
-    window.windows().registerWindow(QStringLiteral("dlgTerKolor"), [kalendarz](QWidget *owner) -> QWidget * {
-        return new scheduler::dlgTerKolor(kalendarz(), owner);
+    window.windows().registerWindow(QStringLiteral("dlgTerKolor"), [calendar](QWidget *owner) -> QWidget * {
+        return new scheduler::dlgTerKolor(calendar(), owner);
     });
 }
 
@@ -325,14 +325,14 @@ int Main(QApplication &app)
 
     shell::mdiMenu window(session, state, windows);
     window.registerServices();
-    scheduler::Terminarz terminarz(srodowiskoTerminarza(session, window), session.settings(), core::ProgKey());
-    scheduler::TerSchowek schowek;
-    wireScheduler(window, terminarz, session, schowek);
+    scheduler::Scheduler scheduler(schedulerEnvironment(session, window), session.settings(), core::ProgKey());
+    scheduler::TerSchowek clipboard;
+    wireScheduler(window, scheduler, session, clipboard);
     wireFindDialogs(session, windows);
     // The reminders ride on the main window's minute; "« Program" brings the window back.
-    scheduler::Przypominacz przypominacz(terminarz.srodowisko(), terminarz.ustawienia(), [&window] { window.mnuTrayRestore_Click(); },
+    scheduler::ReminderWatch reminder(scheduler.environment(), scheduler.settings(), [&window] { window.mnuTrayRestore_Click(); },
                                          &window);
-    window.setReminderHook(&przypominacz);
+    window.setReminderHook(&reminder);
     registerAdministrationWindows(window);
     reports::ReportState reportState;
     reports::PrintPipeline printRun;

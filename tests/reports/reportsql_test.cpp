@@ -7,7 +7,7 @@
 #include "reports/catalogue.h"
 #include "reports/designer.h"
 #include "reports/reportsql.h"
-#include "scheduler/notes/kartoteka.h"
+#include "scheduler/notes/card_list.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "shell/gridselection.h"
@@ -294,7 +294,7 @@ TEST_F(ReportSqlTest, EveryTemplateBindsToItsLayout)
     lists[QStringLiteral("karKVUPO")] = {registers::upoListQuery(upo, 3, 2024), QStringLiteral("Nazwa = A; ")};
     lists[QStringLiteral("karSWKON")] = {contractors::contractorListQuery(false), {}};
     lists[QStringLiteral("karSWPKO")] = {contractors::representativeListQuery(), {}};
-    lists[QStringLiteral("karKVTER")] = {scheduler::definicjaKartoteki(1), {}};
+    lists[QStringLiteral("karKVTER")] = {scheduler::cardListDefinition(1), {}};
 
     const struct {
         const char *code;

@@ -2,9 +2,9 @@
 // kv_calview [tydzien|dzien|rejestry|parametry] [seconds]   ("today" is Wednesday 5 March 2025)
 #include "scheduler/calendar/dlgterkolor.h"
 #include "scheduler/calendar/kartetr.h"
-#include "scheduler/calendar/polecenia.h"
+#include "scheduler/calendar/note_commands.h"
 #include "scheduler/notes/dokkvter.h"
-#include "scheduler/notes/terminarzustawienia.h"
+#include "scheduler/notes/scheduler_settings.h"
 
 #include "core/currentuser.h"
 #include "platform/db/database.h"
@@ -29,19 +29,19 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("firma.kvb"));
     schema::createDatabase(path);
-    db::Database baza;
-    baza.open(path);
-    baza.execute(QStringLiteral("INSERT INTO swstt (Indstt, nazwa) VALUES (1, 'Do zrobienia'), (2, 'Zrobione'), (3, 'Pilne')"));
-    baza.execute(QStringLiteral("INSERT INTO swrnt (Indrnt, nazwa) VALUES (1, 'Spotkanie'), (2, 'Telefon'), (3, 'Wyjazd')"));
-    baza.execute(QStringLiteral("INSERT INTO dboso (Indoso, Imie, Nazwisko, Admin) VALUES ('AB', 'Anna', 'Bielska', 0), "
+    db::Database database;
+    database.open(path);
+    database.execute(QStringLiteral("INSERT INTO swstt (Indstt, nazwa) VALUES (1, 'Do zrobienia'), (2, 'Zrobione'), (3, 'Pilne')"));
+    database.execute(QStringLiteral("INSERT INTO swrnt (Indrnt, nazwa) VALUES (1, 'Spotkanie'), (2, 'Telefon'), (3, 'Wyjazd')"));
+    database.execute(QStringLiteral("INSERT INTO dboso (Indoso, Imie, Nazwisko, Admin) VALUES ('AB', 'Anna', 'Bielska', 0), "
                                 "('JK', 'Jan', 'Kowal', -1)"));
     for (int m = 1; m <= 12; ++m)
-        baza.execute(QStringLiteral("INSERT INTO dboko (Rok, Miesiac) VALUES (2025, ?)"), {m});
-    baza.execute(QStringLiteral("INSERT INTO swdns (data, nazwa) VALUES ('2025-03-06', 'Święto firmy')"));
-    baza.execute(QStringLiteral("INSERT INTO swrte (nazwa, rodzaj, Indoso, NumAuto, NumSzablon, NumMiesieczna, Startstt, Godzod, Godzdo, "
+        database.execute(QStringLiteral("INSERT INTO dboko (Rok, Miesiac) VALUES (2025, ?)"), {m});
+    database.execute(QStringLiteral("INSERT INTO swdns (data, nazwa) VALUES ('2025-03-06', 'Święto firmy')"));
+    database.execute(QStringLiteral("INSERT INTO swrte (nazwa, rodzaj, Indoso, NumAuto, NumSzablon, NumMiesieczna, Startstt, Godzod, Godzdo, "
                                 "Godzodstep) VALUES ('Biuro', 'P', '--;', -1, 'Numer/Miesiąc/Rok[4]', -1, 1, 8, 16, 1), "
                                 "('Zarząd', 'P', '--;', -1, 'Numer', 0, 1, 8, 16, 1)"));
-    baza.execute(QStringLiteral(
+    database.execute(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60) "
         "INSERT INTO kvter (Indrte, Numer, Data, Godz, CzasTrw, Indstt, Indrnt, Tresc, Uwagi, Miesiac, Rok, Indoso) "
         "SELECT 1 + (i % 5 = 0), i || '/' || CASE WHEN i > 50 THEN '02' ELSE '03' END || '/2025', "
@@ -55,92 +55,92 @@ int main(int argc, char **argv)
     core::CurrentUserRecord user;
     user.Indoso = QStringLiteral("AB");
     user.Poziom = QStringLiteral("E+W");
-    shell::WindowRegistry okna;
-    shell::WorkingState stan;
-    stan.setDatabase(&baza);
-    stan.setWindows(&okna);
-    stan.TerRejestr.Indrte = 1;
-    stan.TerRejestr.nazwa = QStringLiteral("Biuro");
-    stan.TerRejestr.NumAuto = true;
-    stan.TerRejestr.Godzod = 8;
-    stan.TerRejestr.Godzdo = 16;
-    stan.TerRejestr.Godzodstep = 1;
-    stan.AktMiesiac = 3;
-    stan.AktRok = 2025;
-    ui::QtDialogService dialogi;
+    shell::WindowRegistry windows;
+    shell::WorkingState state;
+    state.setDatabase(&database);
+    state.setWindows(&windows);
+    state.TerRejestr.Indrte = 1;
+    state.TerRejestr.nazwa = QStringLiteral("Biuro");
+    state.TerRejestr.NumAuto = true;
+    state.TerRejestr.Godzod = 8;
+    state.TerRejestr.Godzdo = 16;
+    state.TerRejestr.Godzodstep = 1;
+    state.AktMiesiac = 3;
+    state.AktRok = 2025;
+    ui::QtDialogService dialogs;
 
     // The main window's calendar pop-up, as the program builds it.
-    QMenu terminarz;
-    QMenu *status = terminarz.addMenu(QStringLiteral("Status"));
+    QMenu scheduler;
+    QMenu *status = scheduler.addMenu(QStringLiteral("Status"));
     status->addAction(QString());
-    const char *const pozycje[] = {nullptr, "mnuRTWytnij|Wytnij", "mnuRTKopiuj|Kopiuj", "mnuRTWklej|Wklej", nullptr,
+    const char *const entries[] = {nullptr, "mnuRTWytnij|Wytnij", "mnuRTKopiuj|Kopiuj", "mnuRTWklej|Wklej", nullptr,
                                    "mnuRTNowy|Nowy", "mnuRTPopraw|Popraw", "mnuRTUsun|Usuń", nullptr, "mnuRTDrukuj|Drukuj...",
                                    nullptr, "mnuRTZaznacz|Zaznacz wiersze", "mnuRTKopiujWiersze|Kopiuj wiersze"};
-    for (const char *p : pozycje) {
+    for (const char *p : entries) {
         if (!p) {
-            terminarz.addSeparator();
+            scheduler.addSeparator();
             continue;
         }
-        const QStringList czesci = QString::fromUtf8(p).split(u'|');
-        terminarz.addAction(czesci.at(1))->setObjectName(czesci.at(0));
+        const QStringList parts = QString::fromUtf8(p).split(u'|');
+        scheduler.addAction(parts.at(1))->setObjectName(parts.at(0));
     }
 
-    scheduler::TerminarzUstawienia ustawienia;
-    ustawienia.ZawszeGodzina = QStringLiteral("0");
-    ustawienia.AktualnyDzien = QStringLiteral("1");
-    ustawienia.AktualnaGodzina = QStringLiteral("1");
-    ustawienia.KolorSobota = QStringLiteral("15132390");
-    ustawienia.KolorNiedziela = QStringLiteral("14211327");
-    ustawienia.KolorObcy = QStringLiteral("13434828");
-    ustawienia.ZalegleStatus = QStringLiteral("1;3;");
-    ustawienia.StatusWyglad = {{2, QStringLiteral("8421504S")}, {3, QStringLiteral("255B")}};
-    ustawienia.RodzajWyglad = {{1, QStringLiteral("16772829")}, {2, QStringLiteral("14745599")}};
-    scheduler::TerSchowek schowek;
+    scheduler::TerminarzUstawienia settings;
+    settings.ZawszeGodzina = QStringLiteral("0");
+    settings.AktualnyDzien = QStringLiteral("1");
+    settings.AktualnaGodzina = QStringLiteral("1");
+    settings.KolorSobota = QStringLiteral("15132390");
+    settings.KolorNiedziela = QStringLiteral("14211327");
+    settings.KolorObcy = QStringLiteral("13434828");
+    settings.ZalegleStatus = QStringLiteral("1;3;");
+    settings.StatusWyglad = {{2, QStringLiteral("8421504S")}, {3, QStringLiteral("255B")}};
+    settings.RodzajWyglad = {{1, QStringLiteral("16772829")}, {2, QStringLiteral("14745599")}};
+    scheduler::TerSchowek clipboard;
 
-    scheduler::SrodowiskoKalendarza e;
-    e.s.baza = &baza;
-    e.s.stan = &stan;
-    e.s.okna = &okna;
-    e.s.dialogi = &dialogi;
-    e.s.uzytkownik = &user;
-    e.s.tylkoDoOdczytu = [] { return false; };
-    e.s.kolorTla = [] { return QStringLiteral("-2147483624"); };
-    e.s.teraz = [] { return QDateTime(QDate(2025, 3, 5), QTime(10, 20)); };
+    scheduler::CalendarEnvironment e;
+    e.s.database = &database;
+    e.s.state = &state;
+    e.s.windows = &windows;
+    e.s.dialogs = &dialogs;
+    e.s.user = &user;
+    e.s.readOnly = [] { return false; };
+    e.s.lockedBackground = [] { return QStringLiteral("-2147483624"); };
+    e.s.now = [] { return QDateTime(QDate(2025, 3, 5), QTime(10, 20)); };
     e.s.menu = [&](const QString &nazwa) -> QMenu * {
-        return nazwa == u"mnuRTerminarz" ? &terminarz : nazwa == u"mnuRTStatus" ? status : nullptr;
+        return nazwa == u"mnuRTerminarz" ? &scheduler : nazwa == u"mnuRTStatus" ? status : nullptr;
     };
-    e.s.pokazMenu = [](QMenu *menu, const QPoint &gdzie) { menu->exec(gdzie); };
-    e.ustawienia = &ustawienia;
-    e.schowek = &schowek;
-    e.popraw2Click = [] { return QStringLiteral("1"); };
-    e.czytajOpcje = [&what](const QString &, const QString &) { return what; };
-    e.s.utworzOkno = [&](const QString &nazwa, QWidget *owner) -> QWidget * {
+    e.s.showMenu = [](QMenu *menu, const QPoint &where) { menu->exec(where); };
+    e.settings = &settings;
+    e.clipboard = &clipboard;
+    e.doubleClickOpens = [] { return QStringLiteral("1"); };
+    e.readOption = [&what](const QString &, const QString &) { return what; };
+    e.s.createWindow = [&](const QString &nazwa, QWidget *owner) -> QWidget * {
         if (nazwa == u"dokKVTER")
             return new scheduler::dokKVTER(e.s, owner);
         return nullptr;
     };
-    e.s.polecenie = [&](const QString &polecenie) {
-        if (polecenie == u"mnuParKolter")
+    e.s.command = [&](const QString &command) {
+        if (command == u"mnuParKolter")
             scheduler::dlgTerKolor(e).exec();
     };
 
-    QWidget *okno = nullptr;
+    QWidget *window = nullptr;
     if (what == u"parametry") {
         auto *d = new scheduler::dlgTerKolor(e);
         d->setAttribute(Qt::WA_DeleteOnClose, false);
-        okno = d;
+        window = d;
     } else {
         auto *k = new scheduler::karTETER(e);
         k->setAttribute(Qt::WA_DeleteOnClose, false);
-        okna.add(QStringLiteral("karTETER"), k);
+        windows.add(QStringLiteral("karTETER"), k);
         k->resize(1280, 760);
         k->show();
         k->KarRefreshCalendar(false, false);
-        okno = k;
+        window = k;
     }
-    okno->show();
-    const int sekundy = args.value(2, QStringLiteral("3")).toInt();
-    if (sekundy > 0)
-        QTimer::singleShot(sekundy * 1000, &app, [] { QCoreApplication::exit(0); });
+    window->show();
+    const int seconds = args.value(2, QStringLiteral("3")).toInt();
+    if (seconds > 0)
+        QTimer::singleShot(seconds * 1000, &app, [] { QCoreApplication::exit(0); });
     return app.exec();
 }

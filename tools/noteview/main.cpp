@@ -5,7 +5,7 @@
 #include "scheduler/notes/dokkvter.h"
 #include "scheduler/notes/karkvter.h"
 #include "scheduler/notes/krerejter.h"
-#include "scheduler/notes/terminarzustawienia.h"
+#include "scheduler/notes/scheduler_settings.h"
 
 #include "core/currentuser.h"
 #include "platform/db/database.h"
@@ -30,22 +30,22 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("firma.kvb"));
     schema::createDatabase(path);
-    db::Database baza;
-    baza.open(path);
-    baza.execute(QStringLiteral("INSERT INTO swstt (Indstt, nazwa) VALUES (1, 'Do zrobienia'), (2, 'Zrobione')"));
-    baza.execute(QStringLiteral("INSERT INTO swrnt (Indrnt, nazwa) VALUES (1, 'Spotkanie'), (2, 'Telefon')"));
-    baza.execute(QStringLiteral("INSERT INTO dboso (Indoso, Imie, Nazwisko, Admin) VALUES "
+    db::Database database;
+    database.open(path);
+    database.execute(QStringLiteral("INSERT INTO swstt (Indstt, nazwa) VALUES (1, 'Do zrobienia'), (2, 'Zrobione')"));
+    database.execute(QStringLiteral("INSERT INTO swrnt (Indrnt, nazwa) VALUES (1, 'Spotkanie'), (2, 'Telefon')"));
+    database.execute(QStringLiteral("INSERT INTO dboso (Indoso, Imie, Nazwisko, Admin) VALUES "
                                 "('AB', 'Anna', 'Bielska', 0), ('JK', 'Jan', 'Kowal', -1)"));
     for (int m = 1; m <= 12; ++m)
-        baza.execute(QStringLiteral("INSERT INTO dboko (Rok, Miesiac) VALUES (2024, ?)"), {m});
-    baza.execute(QStringLiteral("INSERT INTO swrte (nazwa, rodzaj, Indoso, NumSzablon, NumMiesieczna, Startstt) "
+        database.execute(QStringLiteral("INSERT INTO dboko (Rok, Miesiac) VALUES (2024, ?)"), {m});
+    database.execute(QStringLiteral("INSERT INTO swrte (nazwa, rodzaj, Indoso, NumSzablon, NumMiesieczna, Startstt) "
                                 "VALUES ('Biuro', 'U', 'AB;JK;', 'Numer/Miesiąc/Rok[4]', -1, 1), "
                                 "('Wspólny', 'P', '--;', 'Numer', 0, 1)"));
-    baza.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, CzasTrw, Indstt, Indrnt, Tresc, Uwagi, "
+    database.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, CzasTrw, Indstt, Indrnt, Tresc, Uwagi, "
                                 "Miesiac, Rok, Indoso, Datazap) VALUES (1, '1/03/2024', '2024-03-04', '09:30:00', "
                                 "1.3, 1, 1, 'Spotkanie z dostawcą', 'Sala 2', 3, 2024, 'JK', '2024-03-01 10:15:00')"));
     // More notes of March for the card list and the reminders (5 March is "today").
-    baza.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+    database.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
                                 "INSERT INTO kvter (Indrte, Numer, Data, Godz, CzasTrw, Indstt, Indrnt, Tresc, Uwagi, Miesiac, Rok, Indoso, wskzam) "
                                 "SELECT 1, i || '/03/2024', printf('2024-03-%02d', 1 + i % 28), printf('%02d:%02d:00', 8 + i % 9, (i * 15) % 60), "
                                 "0.3 * (1 + i % 4), 1 + i % 2, 1 + i % 2, CASE i % 3 WHEN 0 THEN 'Telefon do klienta nr ' || i "
@@ -56,53 +56,53 @@ int main(int argc, char **argv)
     core::CurrentUserRecord user;
     user.Indoso = QStringLiteral("AB");
     user.Poziom = QStringLiteral("E+W");
-    shell::WindowRegistry okna;
-    shell::WorkingState stan;
-    stan.setDatabase(&baza);
-    stan.setWindows(&okna);
-    stan.TerRejestr.Indrte = 1;
-    stan.TerRejestr.nazwa = QStringLiteral("Biuro");
-    stan.TerRejestr.NumAuto = true;
-    stan.TerRejestr.Godzdo = 16;
-    stan.TerRejestr.Godzodstep = 0.3f;
-    ui::QtDialogService dialogi;
-    scheduler::SrodowiskoTerminarza s;
-    s.baza = &baza;
-    s.stan = &stan;
-    s.okna = &okna;
-    s.dialogi = &dialogi;
-    s.uzytkownik = &user;
-    s.tylkoDoOdczytu = [] { return false; };
-    s.kolorTla = [] { return QStringLiteral("-2147483624"); };
-    s.teraz = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7)); };
+    shell::WindowRegistry windows;
+    shell::WorkingState state;
+    state.setDatabase(&database);
+    state.setWindows(&windows);
+    state.TerRejestr.Indrte = 1;
+    state.TerRejestr.nazwa = QStringLiteral("Biuro");
+    state.TerRejestr.NumAuto = true;
+    state.TerRejestr.Godzdo = 16;
+    state.TerRejestr.Godzodstep = 0.3f;
+    ui::QtDialogService dialogs;
+    scheduler::SchedulerEnvironment s;
+    s.database = &database;
+    s.state = &state;
+    s.windows = &windows;
+    s.dialogs = &dialogs;
+    s.user = &user;
+    s.readOnly = [] { return false; };
+    s.lockedBackground = [] { return QStringLiteral("-2147483624"); };
+    s.now = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7)); };
 
-    QWidget *okno = nullptr;
-    scheduler::TerminarzUstawienia ustawienia;
-    std::unique_ptr<scheduler::Przypominacz> przypominacz;
-    stan.AktMiesiac = 3;
-    stan.AktRok = 2024;
+    QWidget *window = nullptr;
+    scheduler::TerminarzUstawienia settings;
+    std::unique_ptr<scheduler::ReminderWatch> reminder;
+    state.AktMiesiac = 3;
+    state.AktRok = 2024;
     if (what == u"karta") {
         lists::ListEnvironment env;
-        env.database = &baza;
-        env.dialogs = &dialogi;
+        env.database = &database;
+        env.dialogs = &dialogs;
         auto *k = new scheduler::karKVTER(s, env);
         k->resize(1100, 600);
         k->show();
         k->KarSumuj(true);
-        okno = k;
+        window = k;
     } else if (what == u"przypo") {
-        przypominacz = std::make_unique<scheduler::Przypominacz>(s, ustawienia, [] {}, nullptr);
-        przypominacz->SprawdzPrzypomnienia();
+        reminder = std::make_unique<scheduler::ReminderWatch>(s, settings, [] {}, nullptr);
+        reminder->SprawdzPrzypomnienia();
         QTimer::singleShot(args.value(2, QStringLiteral("3")).toInt() * 1000, &app, [] { QCoreApplication::exit(0); });
         return app.exec();
     } else if (what == u"kreator") {
-        okno = new scheduler::kreRejter(s);
+        window = new scheduler::kreRejter(s);
     } else if (what == u"param") {
         auto *d = new scheduler::dlgParRejTer(s);
         d->setNumRejestr(1);
         d->RejestrChange();
         d->tabRej->setCurrentIndex(args.value(3, QStringLiteral("0")).toInt());
-        okno = d;
+        window = d;
     } else {
         auto *e = new scheduler::dokKVTER(s);
         e->UstawDokument(1);
@@ -114,9 +114,9 @@ int main(int argc, char **argv)
             if (what == u"cykl")
                 e->cbcykl->setChecked(true);
         }
-        okno = e;
+        window = e;
     }
-    okno->show();
+    window->show();
     // Leaves without closing the window, so that nothing asks about unsaved changes.
     QTimer::singleShot(args.value(2, QStringLiteral("3")).toInt() * 1000, &app, [] { QCoreApplication::exit(0); });
     return app.exec();

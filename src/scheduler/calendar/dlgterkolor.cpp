@@ -9,7 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/updatesfrozen.h"
-#include "scheduler/notes/terminarzustawienia.h"
+#include "scheduler/notes/scheduler_settings.h"
 #include "shell/kartoteka.h"
 #include "shell/windowregistry.h"
 
@@ -35,50 +35,50 @@ namespace kv::scheduler {
 
 namespace {
 
-const QString kTytul = QStringLiteral("Parametry terminarza");
-const QString kStatusy = QStringLiteral("SELECT indstt, nazwa FROM swstt ORDER BY nazwa");
-const QString kRodzaje = QStringLiteral("SELECT indrnt, nazwa FROM swrnt ORDER BY nazwa");
+const QString kTitle = QStringLiteral("Parametry terminarza");
+const QString kStatuses = QStringLiteral("SELECT indstt, nazwa FROM swstt ORDER BY nazwa");
+const QString kKinds = QStringLiteral("SELECT indrnt, nazwa FROM swrnt ORDER BY nazwa");
 
-QWidget *podpisany(const QString &tekst, QWidget *kontrolka)
+QWidget *labelled(const QString &text, QWidget *control)
 {
     auto *w = new QWidget;
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
-    auto *l = new QLabel(tekst);
-    l->setBuddy(kontrolka);
+    auto *l = new QLabel(text);
+    l->setBuddy(control);
     l->setWordWrap(true);
     v->addWidget(l);
-    v->addWidget(kontrolka, 1);
+    v->addWidget(control, 1);
     return w;
 }
 
-QString flaga(const QCheckBox *c) { return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
+QString flag(const QCheckBox *c) { return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
 
-bool bezKoloru(const QString &kod) { return kod.trimmed().isEmpty() || kod.trimmed() == u"0" || kod.trimmed() == u"1"; }
+bool noColour(const QString &code) { return code.trimmed().isEmpty() || code.trimmed() == u"0" || code.trimmed() == u"1"; }
 
 }  // namespace
 
-dlgTerKolor::dlgTerKolor(const SrodowiskoKalendarza &srodowisko, QWidget *parent) : QDialog(parent), m_e(srodowisko)
+dlgTerKolor::dlgTerKolor(const CalendarEnvironment &environment, QWidget *parent) : QDialog(parent), m_e(environment)
 {
     setObjectName(QStringLiteral("dlgTerKolor"));
-    setWindowTitle(kTytul);
+    setWindowTitle(kTitle);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Loaded afresh for every showing and released when it closes.
     setAttribute(Qt::WA_DeleteOnClose);
-    zbuduj();
+    build();
     // The stored size, or what the five tabs need side by side in the screen's font.
     resize(qMax(ui::twipsToPixels(6525), tabTer->tabBar()->sizeHint().width() + 40),
            qMax(ui::twipsToPixels(5025, Qt::Vertical), sizeHint().height()));
     try {
         Load();
     } catch (const std::exception &) {
-        if (m_e.s.zglosBlad)
-            m_e.s.zglosBlad(QStringLiteral("Form Load"));
+        if (m_e.s.reportError)
+            m_e.s.reportError(QStringLiteral("Form Load"));
     }
     cmdZastosuj->setEnabled(false);
 }
 
-void dlgTerKolor::zbuduj()
+void dlgTerKolor::build()
 {
     tabTer = new QTabWidget;
     tabTer->setObjectName(QStringLiteral("tabTer"));
@@ -94,15 +94,15 @@ void dlgTerKolor::zbuduj()
     go->addWidget(cbAktdzien, 0, 0, 1, 2);
     go->addWidget(cbAktgodz, 1, 0, 1, 2);
     go->addWidget(cbGodzina, 2, 0, 1, 2);
-    const std::pair<QString, controls::DrvColor *> kolory[] = {{QStringLiteral("Kolor kolumny Sobota"), kolSobota},
+    const std::pair<QString, controls::DrvColor *> colours[] = {{QStringLiteral("Kolor kolumny Sobota"), kolSobota},
                                                                {QStringLiteral("Kolor kolumny Niedziela"), kolNiedziela},
                                                                {QStringLiteral("Kolor tła notatek innego użytkownika"), kolObcy}};
     int w = 3;
-    for (const auto &[tekst, kolor] : kolory) {
-        auto *l = new QLabel(tekst);
-        l->setBuddy(kolor);
+    for (const auto &[text, colour] : colours) {
+        auto *l = new QLabel(text);
+        l->setBuddy(colour);
         go->addWidget(l, w, 0);
-        go->addWidget(kolor, w++, 1);
+        go->addWidget(colour, w++, 1);
     }
     go->setRowStretch(w, 1);
     tabTer->addTab(ogolne, QStringLiteral("&Ogólne"));
@@ -113,13 +113,13 @@ void dlgTerKolor::zbuduj()
     txtRodzaj = new QTextEdit;
     txtRodzaj->setReadOnly(true);
     kolRodzaj = new controls::DrvColor;
-    auto *ramkaR = new QGroupBox(QStringLiteral("Wygląd notatki terminarza"));
-    auto *vr = new QVBoxLayout(ramkaR);
+    auto *frameR = new QGroupBox(QStringLiteral("Wygląd notatki terminarza"));
+    auto *vr = new QVBoxLayout(frameR);
     vr->addWidget(txtRodzaj, 1);
-    vr->addWidget(podpisany(QStringLiteral("Kolor tła"), kolRodzaj));
+    vr->addWidget(labelled(QStringLiteral("Kolor tła"), kolRodzaj));
     auto *hr = new QHBoxLayout(rodzaj);
-    hr->addWidget(podpisany(QStringLiteral("Rodzaje notatek"), lstRodzaj), 1);
-    hr->addWidget(ramkaR, 1);
+    hr->addWidget(labelled(QStringLiteral("Rodzaje notatek"), lstRodzaj), 1);
+    hr->addWidget(frameR, 1);
     tabTer->addTab(rodzaj, QStringLiteral("&Rodzaj notatki"));
 
     auto *status = new QWidget;
@@ -130,18 +130,18 @@ void dlgTerKolor::zbuduj()
     kolStatus = new controls::DrvColor;
     kolStatus->setForeground(true);  // the colour of the letters
     auto *style = new QHBoxLayout;
-    const std::pair<QToolButton **, std::pair<const char *, const char *>> przyciski[] = {
+    const std::pair<QToolButton **, std::pair<const char *, const char *>> buttons[] = {
         {&cbStatBold, {"B", "Tekst pogrubiony"}},
         {&cbStatItalic, {"I", "Kursywa"}},
         {&cbStatUnder, {"U", "Tekst podkreślony"}},
         {&cbStatStrike, {"S", "Tekst przekreślony"}}};
-    for (const auto &[przycisk, opis] : przyciski) {
-        *przycisk = new QToolButton;
-        (*przycisk)->setText(QString::fromUtf8(opis.first));
-        (*przycisk)->setToolTip(QString::fromUtf8(opis.second));
-        (*przycisk)->setCheckable(true);
-        (*przycisk)->setFocusPolicy(Qt::StrongFocus);
-        style->addWidget(*przycisk);
+    for (const auto &[button, opis] : buttons) {
+        *button = new QToolButton;
+        (*button)->setText(QString::fromUtf8(opis.first));
+        (*button)->setToolTip(QString::fromUtf8(opis.second));
+        (*button)->setCheckable(true);
+        (*button)->setFocusPolicy(Qt::StrongFocus);
+        style->addWidget(*button);
     }
     QFont f = cbStatBold->font();
     f.setBold(true);
@@ -156,29 +156,29 @@ void dlgTerKolor::zbuduj()
     f.setStrikeOut(true);
     cbStatStrike->setFont(f);
     style->addStretch(1);
-    auto *ramkaS = new QGroupBox(QStringLiteral("Wygląd notatki terminarza"));
-    auto *vs = new QVBoxLayout(ramkaS);
+    auto *frameS = new QGroupBox(QStringLiteral("Wygląd notatki terminarza"));
+    auto *vs = new QVBoxLayout(frameS);
     vs->addWidget(txtStatus, 1);
     vs->addLayout(style);
-    vs->addWidget(podpisany(QStringLiteral("Kolor liter"), kolStatus));
+    vs->addWidget(labelled(QStringLiteral("Kolor liter"), kolStatus));
     auto *hs = new QHBoxLayout(status);
-    hs->addWidget(podpisany(QStringLiteral("Statusy notatek"), lstStatus), 1);
-    hs->addWidget(ramkaS, 1);
+    hs->addWidget(labelled(QStringLiteral("Statusy notatek"), lstStatus), 1);
+    hs->addWidget(frameS, 1);
     tabTer->addTab(status, QStringLiteral("&Status notatki"));
 
-    auto *zalegle = new QWidget;
+    auto *overdue = new QWidget;
     chkStatus = new controls::DrvListCheck;
     chkRodzaj = new controls::DrvListCheck;
-    auto *gz = new QGridLayout(zalegle);
+    auto *gz = new QGridLayout(overdue);
     auto *opis = new QLabel(QStringLiteral("Przenieś notatki terminarza do tablicy Zaległe sprawy jeżeli data notatki jest mniejsza "
                                            "od aktualnej daty oraz"));
     opis->setWordWrap(true);
     gz->addWidget(opis, 0, 0, 1, 2);
-    gz->addWidget(podpisany(QStringLiteral("notatka posiada status:"), chkStatus), 1, 0);
-    gz->addWidget(podpisany(QStringLiteral("notatka należy do rodzaju:"), chkRodzaj), 1, 1);
-    tabTer->addTab(zalegle, QStringLiteral("&Zaległe sprawy"));
+    gz->addWidget(labelled(QStringLiteral("notatka posiada status:"), chkStatus), 1, 0);
+    gz->addWidget(labelled(QStringLiteral("notatka należy do rodzaju:"), chkRodzaj), 1, 1);
+    tabTer->addTab(overdue, QStringLiteral("&Zaległe sprawy"));
 
-    auto *przypo = new QWidget;
+    auto *remind = new QWidget;
     cbTray = new QCheckBox(QStringLiteral("Minimalizuj program do ikony w pasku zadań"));
     cbPrzypo = new QCheckBox(QStringLiteral("Przypominaj o terminach gdy:"));
     chkPrzyStatus = new controls::DrvListCheck;
@@ -187,29 +187,29 @@ void dlgTerKolor::zbuduj()
     txtPrzypoplik->setToolbuttext(QStringLiteral("..."));
     cmdTest = new QPushButton(QStringLiteral("Odtwórz"));
     cmdTest->setAutoDefault(false);
-    auto *gp = new QGridLayout(przypo);
+    auto *gp = new QGridLayout(remind);
     gp->addWidget(cbTray, 0, 0, 1, 2);
     gp->addWidget(cbPrzypo, 1, 0, 1, 2);
-    gp->addWidget(podpisany(QStringLiteral("notatka posiada status:"), chkPrzyStatus), 2, 0);
-    gp->addWidget(podpisany(QStringLiteral("notatka należy do rodzaju:"), chkPrzyRodzaj), 2, 1);
-    auto *dzwiek = new QHBoxLayout;
-    dzwiek->addWidget(txtPrzypoplik, 1);
-    dzwiek->addWidget(cmdTest);
+    gp->addWidget(labelled(QStringLiteral("notatka posiada status:"), chkPrzyStatus), 2, 0);
+    gp->addWidget(labelled(QStringLiteral("notatka należy do rodzaju:"), chkPrzyRodzaj), 2, 1);
+    auto *sound = new QHBoxLayout;
+    sound->addWidget(txtPrzypoplik, 1);
+    sound->addWidget(cmdTest);
     gp->addWidget(new QLabel(QStringLiteral("Sygnalizuj dźwiękiem")), 3, 0, 1, 2);
-    gp->addLayout(dzwiek, 4, 0, 1, 2);
-    tabTer->addTab(przypo, QStringLiteral("&Przypominanie"));
+    gp->addLayout(sound, 4, 0, 1, 2);
+    tabTer->addTab(remind, QStringLiteral("&Przypominanie"));
 
     cmdOk = new QPushButton(QStringLiteral("OK"));
     cmdZamknij = new QPushButton(QStringLiteral("Anuluj"));
     cmdZastosuj = new QPushButton(QStringLiteral("&Zastosuj"));
     cmdOk->setDefault(true);
-    auto *przyciskiDolu = new QHBoxLayout;
-    przyciskiDolu->addStretch(1);
+    auto *bottomButtons = new QHBoxLayout;
+    bottomButtons->addStretch(1);
     for (QPushButton *b : {cmdOk, cmdZamknij, cmdZastosuj})
-        przyciskiDolu->addWidget(b);
+        bottomButtons->addWidget(b);
     auto *v = new QVBoxLayout(this);
     v->addWidget(tabTer, 1);
-    v->addLayout(przyciskiDolu);
+    v->addLayout(bottomButtons);
 
     connect(cmdOk, &QPushButton::clicked, this, [this] {
         if (Zapisz())
@@ -222,15 +222,15 @@ void dlgTerKolor::zbuduj()
     });
 
     connect(kolSobota, &controls::DrvColor::valueChanged, this, [this] {
-        m_sobota = kolSobota->Value();
+        m_saturday = kolSobota->Value();
         zmiana();
     });
     connect(kolNiedziela, &controls::DrvColor::valueChanged, this, [this] {
-        m_niedziela = kolNiedziela->Value();
+        m_sunday = kolNiedziela->Value();
         zmiana();
     });
     connect(kolObcy, &controls::DrvColor::valueChanged, this, [this] {
-        m_obcy = kolObcy->Value();
+        m_foreign = kolObcy->Value();
         zmiana();
     });
     for (QCheckBox *c : {cbAktdzien, cbAktgodz, cbGodzina, cbTray})
@@ -238,33 +238,33 @@ void dlgTerKolor::zbuduj()
     for (controls::DrvListCheck *c : {chkStatus, chkRodzaj, chkPrzyStatus, chkPrzyRodzaj})
         connect(c, &controls::DrvListCheck::valueChanged, this, [this] { zmiana(); });
     connect(txtPrzypoplik, &controls::DrvClick::textChanged, this, [this] { zmiana(); });
-    connect(txtPrzypoplik, &controls::DrvClick::buttonClicked, this, [this] { przegladaj(); });
-    connect(cmdTest, &QPushButton::clicked, this, [this] { odtworz(); });
-    connect(cbPrzypo, &QCheckBox::toggled, this, [this](bool wl) {
-        chkPrzyStatus->setEnabled(wl);
-        chkPrzyRodzaj->setEnabled(wl);
+    connect(txtPrzypoplik, &controls::DrvClick::buttonClicked, this, [this] { browse(); });
+    connect(cmdTest, &QPushButton::clicked, this, [this] { play(); });
+    connect(cbPrzypo, &QCheckBox::toggled, this, [this](bool on) {
+        chkPrzyStatus->setEnabled(on);
+        chkPrzyRodzaj->setEnabled(on);
         zmiana();
     });
 
-    connect(lstStatus, &controls::DrvList::valueChanged, this, [this] { wybranyStatus(); });
+    connect(lstStatus, &controls::DrvList::valueChanged, this, [this] { chosenStatus(); });
     // Every change of the look is kept at once, so "OK" from the keyboard keeps the last one too.
     connect(kolStatus, &controls::DrvColor::valueChanged, this, [this] {
-        zapiszWygladStatusu();
-        podgladStatusu();
+        saveStatusLook();
+        statusPreview();
     });
     for (QToolButton *b : {cbStatBold, cbStatItalic, cbStatUnder, cbStatStrike}) {
         connect(b, &QToolButton::toggled, this, [this] {
-            zapiszWygladStatusu();
-            podgladStatusu();
+            saveStatusLook();
+            statusPreview();
         });
     }
-    connect(lstRodzaj, &controls::DrvList::valueChanged, this, [this] { wybranyRodzaj(); });
+    connect(lstRodzaj, &controls::DrvList::valueChanged, this, [this] { chosenKind(); });
     connect(kolRodzaj, &controls::DrvColor::valueChanged, this, [this] {
-        if (m_laduje)
+        if (m_loading)
             return;
-        m_rodzaje.insert(idRodzaju(), kolRodzaj->Value());
+        m_kinds.insert(kindId(), kolRodzaj->Value());
         QPalette p = txtRodzaj->palette();
-        p.setColor(QPalette::Base, bezKoloru(kolRodzaj->Value()) ? palette().color(QPalette::Base) : kolRodzaj->colour());
+        p.setColor(QPalette::Base, noColour(kolRodzaj->Value()) ? palette().color(QPalette::Base) : kolRodzaj->colour());
         txtRodzaj->setPalette(p);
         zmiana();
     });
@@ -272,52 +272,52 @@ void dlgTerKolor::zbuduj()
 
 void dlgTerKolor::zmiana()
 {
-    if (!m_laduje)
+    if (!m_loading)
         cmdZastosuj->setEnabled(true);
 }
 
 void dlgTerKolor::Load()
 {
-    m_laduje = true;
-    const TerminarzUstawienia u = m_e.ustawienia ? *m_e.ustawienia : TerminarzUstawienia{};
-    m_sobota = u.KolorSobota;
-    m_niedziela = u.KolorNiedziela;
-    m_obcy = u.KolorObcy;
-    kolSobota->setValue(m_sobota.isEmpty() ? QStringLiteral("1") : m_sobota);
-    kolNiedziela->setValue(m_niedziela.isEmpty() ? QStringLiteral("1") : m_niedziela);
-    kolObcy->setValue(m_obcy.isEmpty() ? QStringLiteral("1") : m_obcy);
+    m_loading = true;
+    const TerminarzUstawienia u = m_e.settings ? *m_e.settings : TerminarzUstawienia{};
+    m_saturday = u.KolorSobota;
+    m_sunday = u.KolorNiedziela;
+    m_foreign = u.KolorObcy;
+    kolSobota->setValue(m_saturday.isEmpty() ? QStringLiteral("1") : m_saturday);
+    kolNiedziela->setValue(m_sunday.isEmpty() ? QStringLiteral("1") : m_sunday);
+    kolObcy->setValue(m_foreign.isEmpty() ? QStringLiteral("1") : m_foreign);
     cbAktdzien->setChecked(u.AktualnyDzien.toInt() != 0);
     cbAktgodz->setChecked(u.AktualnaGodzina.toInt() != 0);
     cbGodzina->setChecked(u.ZawszeGodzina.toInt() != 0);
-    m_statusy = u.StatusWyglad;
-    m_rodzaje = u.RodzajWyglad;
-    db::Database *baza = m_e.s.baza;
-    lstStatus->setDatabase(baza);
-    lstStatus->setSql(kStatusy);
+    m_statuses = u.StatusWyglad;
+    m_kinds = u.RodzajWyglad;
+    db::Database *database = m_e.s.database;
+    lstStatus->setDatabase(database);
+    lstStatus->setSql(kStatuses);
     lstStatus->setSlownik(QStringLiteral("SWSTT"));
-    lstRodzaj->setDatabase(baza);
-    lstRodzaj->setSql(QStringLiteral("SELECT NULL, '(brak)' UNION ALL SELECT * FROM (") + kRodzaje + u')');
+    lstRodzaj->setDatabase(database);
+    lstRodzaj->setSql(QStringLiteral("SELECT NULL, '(brak)' UNION ALL SELECT * FROM (") + kKinds + u')');
     lstRodzaj->setSlownik(QStringLiteral("SWRNT"));
     for (controls::DrvListCheck *c : {chkStatus, chkPrzyStatus}) {
-        c->setDatabase(baza);
-        c->setSql(kStatusy);
+        c->setDatabase(database);
+        c->setSql(kStatuses);
         c->setSlownik(QStringLiteral("SWSTT"));
     }
     for (controls::DrvListCheck *c : {chkRodzaj, chkPrzyRodzaj}) {
-        c->setDatabase(baza);
-        c->setSql(kRodzaje);
+        c->setDatabase(database);
+        c->setSql(kKinds);
         c->setSlownik(QStringLiteral("SWRNT"));
     }
-    m_laduje = false;
-    if (baza) {
+    m_loading = false;
+    if (database) {
         lstStatus->Refresh();
         lstRodzaj->Refresh();
         for (controls::DrvListCheck *c : {chkStatus, chkRodzaj, chkPrzyStatus, chkPrzyRodzaj})
             c->Refresh();
     }
-    m_laduje = true;
-    wybranyRodzaj();
-    wybranyStatus();
+    m_loading = true;
+    chosenKind();
+    chosenStatus();
     chkStatus->setValue(u.ZalegleStatus);
     chkRodzaj->setValue(u.ZalegleRodzaj);
     cbTray->setChecked(u.MinimalizujDoIkony.toInt() != 0);
@@ -327,47 +327,47 @@ void dlgTerKolor::Load()
     txtPrzypoplik->setText(u.PrzypominajPlik);
     chkPrzyStatus->setEnabled(cbPrzypo->isChecked());
     chkPrzyRodzaj->setEnabled(cbPrzypo->isChecked());
-    m_laduje = false;
+    m_loading = false;
 }
 
-void dlgTerKolor::wybranyStatus()
+void dlgTerKolor::chosenStatus()
 {
     const QVariant id = lstStatus->Value();
-    const bool laduje = m_laduje;
-    m_laduje = true;
-    const WygladStatusu w = wygladStatusu(id.isNull() ? QString() : m_statusy.value(id.toInt()));
+    const bool loading = m_loading;
+    m_loading = true;
+    const StatusLook w = statusLook(id.isNull() ? QString() : m_statuses.value(id.toInt()));
     txtStatus->setPlainText(QStringLiteral("Notatka terminarza o statusie: ") + lstStatus->ItemText());
-    kolStatus->setValue(w.maKolor() ? QString::number(w.kolor) : QStringLiteral("1"));
-    cbStatBold->setChecked(w.pogrubienie);
-    cbStatItalic->setChecked(w.kursywa);
-    cbStatUnder->setChecked(w.podkreslenie);
-    cbStatStrike->setChecked(w.przekreslenie);
-    m_laduje = laduje;
-    podgladStatusu();
+    kolStatus->setValue(w.hasColour() ? QString::number(w.colour) : QStringLiteral("1"));
+    cbStatBold->setChecked(w.bold);
+    cbStatItalic->setChecked(w.italic);
+    cbStatUnder->setChecked(w.underline);
+    cbStatStrike->setChecked(w.strikeOut);
+    m_loading = loading;
+    statusPreview();
     zmiana();
 }
 
-void dlgTerKolor::zapiszWygladStatusu()
+void dlgTerKolor::saveStatusLook()
 {
-    if (m_laduje)
+    if (m_loading)
         return;
     const QVariant id = lstStatus->Value();
     if (id.isNull())
         return;
-    QString wyglad = kolStatus->Value();
+    QString look = kolStatus->Value();
     if (cbStatBold->isChecked())
-        wyglad += u'B';
+        look += u'B';
     if (cbStatItalic->isChecked())
-        wyglad += u'I';
+        look += u'I';
     if (cbStatUnder->isChecked())
-        wyglad += u'U';
+        look += u'U';
     if (cbStatStrike->isChecked())
-        wyglad += u'S';
-    m_statusy.insert(id.toInt(), wyglad);
+        look += u'S';
+    m_statuses.insert(id.toInt(), look);
     zmiana();
 }
 
-void dlgTerKolor::podgladStatusu()
+void dlgTerKolor::statusPreview()
 {
     QFont f = txtStatus->font();
     f.setBold(cbStatBold->isChecked());
@@ -376,96 +376,96 @@ void dlgTerKolor::podgladStatusu()
     f.setStrikeOut(cbStatStrike->isChecked());
     txtStatus->setFont(f);
     QPalette p = txtStatus->palette();
-    p.setColor(QPalette::Text, bezKoloru(kolStatus->Value()) ? palette().color(QPalette::Text) : kolStatus->colour());
+    p.setColor(QPalette::Text, noColour(kolStatus->Value()) ? palette().color(QPalette::Text) : kolStatus->colour());
     txtStatus->setPalette(p);
 }
 
-qint32 dlgTerKolor::idRodzaju() const
+qint32 dlgTerKolor::kindId() const
 {
     const QVariant id = lstRodzaj->Value();
     return id.isNull() ? 0 : id.toInt();
 }
 
-void dlgTerKolor::wybranyRodzaj()
+void dlgTerKolor::chosenKind()
 {
-    const bool laduje = m_laduje;
-    m_laduje = true;
+    const bool loading = m_loading;
+    m_loading = true;
     txtRodzaj->setPlainText(QStringLiteral("Notatka terminarza rodzaju: ") + lstRodzaj->ItemText());
-    const WygladStatusu w = wygladStatusu(m_rodzaje.value(idRodzaju()));
-    kolRodzaj->setValue(w.maKolor() ? QString::number(w.kolor) : QStringLiteral("1"));
+    const StatusLook w = statusLook(m_kinds.value(kindId()));
+    kolRodzaj->setValue(w.hasColour() ? QString::number(w.colour) : QStringLiteral("1"));
     QPalette p = txtRodzaj->palette();
-    p.setColor(QPalette::Base, w.maKolor() ? kolRodzaj->colour() : palette().color(QPalette::Base));
+    p.setColor(QPalette::Base, w.hasColour() ? kolRodzaj->colour() : palette().color(QPalette::Base));
     txtRodzaj->setPalette(p);
-    m_laduje = laduje;
+    m_loading = loading;
     zmiana();
 }
 
-void dlgTerKolor::przegladaj()
+void dlgTerKolor::browse()
 {
-    if (!m_e.s.dialogi)
+    if (!m_e.s.dialogs)
         return;
     const std::optional<QString> plik =
-        m_e.s.dialogi->openFileName(QStringLiteral("Odtwórz plik dźwiękowy"), QCoreApplication::applicationDirPath(), QString(),
+        m_e.s.dialogs->openFileName(QStringLiteral("Odtwórz plik dźwiękowy"), QCoreApplication::applicationDirPath(), QString(),
                                     QStringLiteral("Pliki dźwiękowe (*.wav)|*.wav"));
     if (plik)
         txtPrzypoplik->setText(QDir::toNativeSeparators(*plik));
 }
 
-void dlgTerKolor::odtworz()
+void dlgTerKolor::play()
 {
     const QString plik = txtPrzypoplik->Text();
     if (plik.isEmpty())
         return;
     ui::BusyCursor busy;
-    QSoundEffect dzwiek;
-    dzwiek.setSource(QUrl::fromLocalFile(plik));
-    QEventLoop petla;
+    QSoundEffect sound;
+    sound.setSource(QUrl::fromLocalFile(plik));
+    QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, &petla, &QEventLoop::quit);
-    connect(&dzwiek, &QSoundEffect::statusChanged, &petla, [&] {
-        if (dzwiek.status() == QSoundEffect::Ready)
-            dzwiek.play();
-        else if (dzwiek.status() == QSoundEffect::Error)
-            petla.quit();
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(&sound, &QSoundEffect::statusChanged, &loop, [&] {
+        if (sound.status() == QSoundEffect::Ready)
+            sound.play();
+        else if (sound.status() == QSoundEffect::Error)
+            loop.quit();
     });
-    connect(&dzwiek, &QSoundEffect::playingChanged, &petla, [&] {
-        if (!dzwiek.isPlaying())
-            petla.quit();
+    connect(&sound, &QSoundEffect::playingChanged, &loop, [&] {
+        if (!sound.isPlaying())
+            loop.quit();
     });
     limit.start(30000);
-    petla.exec();
+    loop.exec();
 }
 
 bool dlgTerKolor::Zapisz()
 {
     ui::BusyCursor busy;
-    if (!m_e.ustawienia)
+    if (!m_e.settings)
         return false;
-    TerminarzUstawienia &u = *m_e.ustawienia;
-    u.KolorSobota = m_sobota;
-    u.KolorNiedziela = m_niedziela;
-    u.KolorObcy = m_obcy;
-    u.AktualnyDzien = flaga(cbAktdzien);
-    u.AktualnaGodzina = flaga(cbAktgodz);
-    u.ZawszeGodzina = flaga(cbGodzina);
-    u.StatusWyglad = m_statusy;
-    u.RodzajWyglad = m_rodzaje;
+    TerminarzUstawienia &u = *m_e.settings;
+    u.KolorSobota = m_saturday;
+    u.KolorNiedziela = m_sunday;
+    u.KolorObcy = m_foreign;
+    u.AktualnyDzien = flag(cbAktdzien);
+    u.AktualnaGodzina = flag(cbAktgodz);
+    u.ZawszeGodzina = flag(cbGodzina);
+    u.StatusWyglad = m_statuses;
+    u.RodzajWyglad = m_kinds;
     u.ZalegleStatus = chkStatus->Value();
     u.ZalegleRodzaj = chkRodzaj->Value();
-    u.MinimalizujDoIkony = flaga(cbTray);
-    u.Przypominaj = flaga(cbPrzypo);
+    u.MinimalizujDoIkony = flag(cbTray);
+    u.Przypominaj = flag(cbPrzypo);
     u.PrzypominajStatus = chkPrzyStatus->Value();
     u.PrzypominajRodzaj = chkPrzyRodzaj->Value();
     u.PrzypominajPlik = txtPrzypoplik->Text();
-    if (m_e.zapiszUstawienia && !m_e.zapiszUstawienia())
+    if (m_e.saveSettings && !m_e.saveSettings())
         return false;
-    if (m_e.s.okna) {
-        if (QWidget *okno = m_e.s.okna->find(QStringLiteral("karTETER"))) {
-            if (auto *kalendarz = dynamic_cast<shell::CalendarView *>(okno)) {
-                const ui::UpdatesFrozen zamrozone(*okno);
+    if (m_e.s.windows) {
+        if (QWidget *window = m_e.s.windows->find(QStringLiteral("karTETER"))) {
+            if (auto *calendar = dynamic_cast<shell::CalendarView *>(window)) {
+                const ui::UpdatesFrozen frozen(*window);
                 try {
-                    kalendarz->KarRefreshCalendar(false, false);
+                    calendar->KarRefreshCalendar(false, false);
                 } catch (const std::exception &) {
                     // A failed redraw of the calendar is passed over.
                 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scheduler/calendar/srodowisko.h"
+#include "scheduler/calendar/environment.h"
 
 #include <QDialog>
 #include <QMap>
@@ -25,7 +25,7 @@ namespace kv::scheduler {
 // and an open calendar.
 class dlgTerKolor final : public QDialog {
 public:
-    explicit dlgTerKolor(const SrodowiskoKalendarza &srodowisko, QWidget *parent = nullptr);
+    explicit dlgTerKolor(const CalendarEnvironment &environment, QWidget *parent = nullptr);
 
     // Applies the copies; false when the store could not be written (the dialog then stays).
     bool Zapisz();
@@ -60,24 +60,24 @@ public:
     QPushButton *cmdZastosuj = nullptr;
 
 private:
-    void zbuduj();
+    void build();
     void Load();
     void zmiana();
-    void wybranyStatus();
-    void zapiszWygladStatusu();
-    void podgladStatusu();
-    void wybranyRodzaj();
-    void przegladaj();
-    void odtworz();
-    qint32 idRodzaju() const;
+    void chosenStatus();
+    void saveStatusLook();
+    void statusPreview();
+    void chosenKind();
+    void browse();
+    void play();
+    qint32 kindId() const;
 
-    SrodowiskoKalendarza m_e;
-    QString m_sobota;
-    QString m_niedziela;
-    QString m_obcy;
-    QMap<qint32, QString> m_statusy;
-    QMap<qint32, QString> m_rodzaje;
-    bool m_laduje = false;
+    CalendarEnvironment m_e;
+    QString m_saturday;
+    QString m_sunday;
+    QString m_foreign;
+    QMap<qint32, QString> m_statuses;
+    QMap<qint32, QString> m_kinds;
+    bool m_loading = false;
 };
 
 }  // namespace kv::scheduler

@@ -8,12 +8,12 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/updatesfrozen.h"
-#include "scheduler/calendar/polecenia.h"
-#include "scheduler/notes/kartoteka.h"
-#include "scheduler/notes/menustatusow.h"
-#include "scheduler/notes/siatkaukladu.h"
-#include "scheduler/notes/sprawdzwiersz.h"
-#include "scheduler/notes/terminarzustawienia.h"
+#include "scheduler/calendar/note_commands.h"
+#include "scheduler/notes/card_list.h"
+#include "scheduler/notes/status_menu.h"
+#include "scheduler/notes/layout_grid.h"
+#include "scheduler/notes/row_check.h"
+#include "scheduler/notes/scheduler_settings.h"
 #include "shell/editors.h"
 #include "shell/layoutmemory.h"
 #include "shell/windowregistry.h"
@@ -47,13 +47,13 @@ namespace kv::scheduler {
 
 namespace {
 
-const QString kTytul = QStringLiteral("Kalendarz");
+const QString kTitle = QStringLiteral("Kalendarz");
 const QString kMime = QStringLiteral("application/x-korvelin-notatka");
 
 // The grid as the remembered layout sees it: row 0 holds the headers, row 1 is the first row.
-class UkladKalendarza final : public SiatkaUkladu {
+class CalendarLayoutGrid final : public LayoutGrid {
 public:
-    explicit UkladKalendarza(QTableWidget &t) : m_t(t) {}
+    explicit CalendarLayoutGrid(QTableWidget &t) : m_t(t) {}
     int columnCount() const override { return m_t.columnCount(); }
     int columnWidth(int c) const override
     {
@@ -76,7 +76,7 @@ private:
     QTableWidget &m_t;
 };
 
-QTableWidget *nowaSiatka(const QString &nazwa)
+QTableWidget *newGrid(const QString &nazwa)
 {
     auto *t = new QTableWidget;
     t->setObjectName(nazwa);
@@ -97,21 +97,21 @@ QTableWidget *nowaSiatka(const QString &nazwa)
 }
 
 // A drag picture: an arrow with a small note, or a crossed circle.
-QPixmap obrazPrzeciagania(bool wolno)
+QPixmap dragPixmap(bool allowed)
 {
     QPixmap p(32, 32);
     p.fill(Qt::transparent);
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
-    if (wolno) {
+    if (allowed) {
         g.setPen(Qt::black);
         g.setBrush(QColor(255, 255, 200));
         g.drawRect(10, 12, 18, 14);
         g.drawLine(13, 17, 25, 17);
         g.drawLine(13, 21, 22, 21);
         g.setBrush(Qt::white);
-        const QPoint strzalka[] = {{0, 0}, {0, 12}, {3, 9}, {6, 14}, {8, 13}, {5, 8}, {9, 8}};
-        g.drawPolygon(strzalka, 7);
+        const QPoint arrow[] = {{0, 0}, {0, 12}, {3, 9}, {6, 14}, {8, 13}, {5, 8}, {9, 8}};
+        g.drawPolygon(arrow, 7);
     } else {
         g.setPen(QPen(Qt::red, 3));
         g.drawEllipse(5, 5, 22, 22);
@@ -122,18 +122,18 @@ QPixmap obrazPrzeciagania(bool wolno)
 
 }  // namespace
 
-karTETER::karTETER(const SrodowiskoKalendarza &srodowisko, QWidget *parent) : QWidget(parent), m_e(srodowisko)
+karTETER::karTETER(const CalendarEnvironment &environment, QWidget *parent) : QWidget(parent), m_e(environment)
 {
     setObjectName(QStringLiteral("karTETER"));
-    setWindowTitle(kTytul);
+    setWindowTitle(kTitle);
     setAttribute(Qt::WA_DeleteOnClose);
-    zbuduj();
+    build();
     Load();
 }
 
 karTETER::~karTETER() = default;
 
-void karTETER::zbuduj()
+void karTETER::build()
 {
     kalData = new QCalendarWidget;
     kalData->setObjectName(QStringLiteral("kalData"));
@@ -141,16 +141,16 @@ void karTETER::zbuduj()
     kalData->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     kalData->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     kalData->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    if (auto *widok = kalData->findChild<QTableView *>()) {
-        widok->installEventFilter(this);
-        widok->viewport()->installEventFilter(this);
-        widok->viewport()->setAcceptDrops(true);
+    if (auto *view = kalData->findChild<QTableView *>()) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        view->viewport()->setAcceptDrops(true);
     }
 
-    gridZALEG = nowaSiatka(QStringLiteral("gridZALEG"));
+    gridZALEG = newGrid(QStringLiteral("gridZALEG"));
     gridZALEG->setColumnCount(2);
     gridZALEG->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    gridTERMI = nowaSiatka(QStringLiteral("gridTERMI"));
+    gridTERMI = newGrid(QStringLiteral("gridTERMI"));
     for (QTableWidget *t : {gridZALEG, gridTERMI}) {
         t->installEventFilter(this);
         t->viewport()->installEventFilter(this);
@@ -161,27 +161,27 @@ void karTETER::zbuduj()
     toolTERMI->setToolButtonStyle(Qt::ToolButtonTextOnly);
     toolTERMI->setAcceptDrops(true);
     toolTERMI->installEventFilter(this);
-    m_widoki = new QActionGroup(this);
-    const std::pair<const char16_t *, const char16_t *> przyciski[] = {
+    m_views = new QActionGroup(this);
+    const std::pair<const char16_t *, const char16_t *> buttons[] = {
         {u"rejestry", u"Rejestry"}, {u"tydzien", u"Tygodniowy"}, {u"dzien", u"Dzienny"},       {nullptr, nullptr},
         {u"poprzedni", u"Poprzedni"}, {u"dzisiaj", u"Dzisiaj"},  {u"nastepny", u"Następny"}, {nullptr, nullptr},
         {u"parametry", u"Parametry"}};
-    for (const auto &[tag, tekst] : przyciski) {
+    for (const auto &[tag, text] : buttons) {
         if (!tag) {
             toolTERMI->addSeparator();
             continue;
         }
-        QAction *a = toolTERMI->addAction(QString::fromUtf16(tekst));
+        QAction *a = toolTERMI->addAction(QString::fromUtf16(text));
         a->setData(QString::fromUtf16(tag));
         a->setObjectName(QString::fromUtf16(tag));
-        a->setToolTip(QString::fromUtf16(tekst));
+        a->setToolTip(QString::fromUtf16(text));
         const QString t = QString::fromUtf16(tag);
         if (t == u"rejestry" || t == u"tydzien" || t == u"dzien") {
             a->setCheckable(true);
-            m_widoki->addAction(a);
+            m_views->addAction(a);
         }
         if (t == u"rejestry")
-            m_rejestryAkcja = a;
+            m_registersAction = a;
         connect(a, &QAction::triggered, this, [this, t] { toolTERMI_Click(t); });
     }
 
@@ -202,30 +202,30 @@ void karTETER::zbuduj()
     connect(cmdPopraw, &QPushButton::clicked, this, [this] { cmdPopraw_Click(); });
     connect(cmdUsun, &QPushButton::clicked, this, [this] { cmdUsun_Click(); });
     connect(cmdZamknij, &QPushButton::clicked, this, [this] {
-        if (auto *ramka = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            ramka->close();
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            frame->close();
         else
             close();
     });
 
-    auto *pasek = new QHBoxLayout;
-    pasek->setContentsMargins(0, 0, 0, 0);
-    pasek->addWidget(toolTERMI, 1);
-    pasek->addWidget(pboxButtons, 0);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(toolTERMI, 1);
+    bar->addWidget(pboxButtons, 0);
 
-    auto *siatka = new QGridLayout(this);
-    siatka->setContentsMargins(0, 0, 0, 0);
-    siatka->setSpacing(0);
-    siatka->addWidget(kalData, 0, 0, 2, 1, Qt::AlignTop);
-    siatka->addWidget(gridZALEG, 2, 0);
-    siatka->addLayout(pasek, 0, 1);
-    siatka->addWidget(gridTERMI, 1, 1, 2, 1);
-    siatka->setRowStretch(2, 1);
-    siatka->setColumnStretch(1, 1);
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(kalData, 0, 0, 2, 1, Qt::AlignTop);
+    grid->addWidget(gridZALEG, 2, 0);
+    grid->addLayout(bar, 0, 1);
+    grid->addWidget(gridTERMI, 1, 1, 2, 1);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(1, 1);
     gridZALEG->setFixedWidth(kalData->sizeHint().width());
 
     connect(kalData, &QCalendarWidget::clicked, this, [this](const QDate &d) {
-        const ui::UpdatesFrozen zamrozone(*this);
+        const ui::UpdatesFrozen frozen(*this);
         ui::BusyCursor busy;
         UstawWidokGrid(d);
         KarRefreshCalendar(false, false);
@@ -241,209 +241,209 @@ void karTETER::zbuduj()
 
 void karTETER::Load()
 {
-    kalData->setSelectedDate(dzis());
-    const QString zapamietany = m_e.czytajOpcje ? m_e.czytajOpcje(QStringLiteral("Widok ") + kTytul, QStringLiteral("tydzien"))
+    kalData->setSelectedDate(today());
+    const QString remembered = m_e.readOption ? m_e.readOption(QStringLiteral("Widok ") + kTitle, QStringLiteral("tydzien"))
                                                 : QStringLiteral("tydzien");
-    m_widok = widokZNazwy(zapamietany).value_or(Widok::Tydzien);
-    ustawPrzyciskWidoku();
+    m_view = viewFromName(remembered).value_or(ViewKind::Week);
+    setViewButton();
     UstawWidokGrid(kalData->selectedDate());
     // The first set-up of both grids.
     gridZALEG->setRowCount(2);
-    auto *naglowek = new QTableWidgetItem(QStringLiteral("Zaległe sprawy"));
-    naglowek->setBackground(palette().color(QPalette::Button));
-    gridZALEG->setItem(0, 1, naglowek);
-    gridZALEG->setColumnWidth(0, ui::twipsToPixels(kSzerokoscDniZaleglych));
+    auto *header = new QTableWidgetItem(QStringLiteral("Zaległe sprawy"));
+    header->setBackground(palette().color(QPalette::Button));
+    gridZALEG->setItem(0, 1, header);
+    gridZALEG->setColumnWidth(0, ui::twipsToPixels(kOverdueDayWidth));
     gridTERMI->setCurrentCell(0, 0);
 }
 
 // ---------------------------------------------------------------- the state the rules read
 
-qint32 karTETER::rejestr() const { return m_e.s.stan ? m_e.s.stan->TerRejestr.Indrte : 0; }
-qint32 karTETER::podRejestr() const { return m_e.s.stan ? m_e.s.stan->TerRejestr.TerPodRejestr : 0; }
-bool karTETER::tylkoDoOdczytu() const { return m_e.s.tylkoDoOdczytu && m_e.s.tylkoDoOdczytu(); }
-QString karTETER::uzytkownik() const { return m_e.s.uzytkownik ? m_e.s.uzytkownik->Indoso : QString(); }
-QDate karTETER::dzis() const { return m_e.s.dzis().isValid() ? m_e.s.dzis() : QDate::currentDate(); }
+qint32 karTETER::rejestr() const { return m_e.s.state ? m_e.s.state->TerRejestr.Indrte : 0; }
+qint32 karTETER::backgroundRegister() const { return m_e.s.state ? m_e.s.state->TerRejestr.TerPodRejestr : 0; }
+bool karTETER::readOnly() const { return m_e.s.readOnly && m_e.s.readOnly(); }
+QString karTETER::user() const { return m_e.s.user ? m_e.s.user->Indoso : QString(); }
+QDate karTETER::today() const { return m_e.s.today().isValid() ? m_e.s.today() : QDate::currentDate(); }
 
-GodzinyKalendarza karTETER::godziny() const
+CalendarHours karTETER::hours() const
 {
-    GodzinyKalendarza g;
-    if (m_e.s.stan) {
-        const shell::RejestrTer &r = m_e.s.stan->TerRejestr;
+    CalendarHours g;
+    if (m_e.s.state) {
+        const shell::RejestrTer &r = m_e.s.state->TerRejestr;
         g = {r.Godzod, r.Godzdo, r.Godzodstep};
     }
     return g;
 }
 
-QString karTETER::flagaSzerokosci() const
+QString karTETER::widthFlag() const
 {
     if (!m_e.rejestr)
         return QStringLiteral("0");
-    const QString nazwa = QStringLiteral("Kol ") + kTytul + QStringLiteral(" - ") + nazwaWidoku(m_widok);
-    const std::optional<QString> v = m_e.rejestr->value(m_e.kluczProgramu, nazwa);
+    const QString nazwa = QStringLiteral("Kol ") + kTitle + QStringLiteral(" - ") + viewName(m_view);
+    const std::optional<QString> v = m_e.rejestr->value(m_e.programKey, nazwa);
     if (!v) {
-        m_e.rejestr->setValue(m_e.kluczProgramu, nazwa, QStringLiteral("0"));
+        m_e.rejestr->setValue(m_e.programKey, nazwa, QStringLiteral("0"));
         return QStringLiteral("0");
     }
     return *v;
 }
 
-void karTETER::zglos(const QString &procedura)
+void karTETER::report(const QString &procedure)
 {
-    if (m_e.s.zglosBlad)
-        m_e.s.zglosBlad(kTytul + u':' + procedura);
+    if (m_e.s.reportError)
+        m_e.s.reportError(kTitle + u':' + procedure);
 }
 
-void karTETER::pokaz(const std::optional<Komunikat> &k)
+void karTETER::showAll(const std::optional<UserMessage> &k)
 {
-    if (!k || !m_e.s.dialogi)
+    if (!k || !m_e.s.dialogs)
         return;
-    const ui::Icon ikona = k->ikona == Komunikat::Ikona::Informacja ? ui::Icon::Information : ui::Icon::Warning;
-    m_e.s.dialogi->message(k->tekst, k->tytul, ui::Buttons::Ok, ikona);
+    const ui::Icon icon = k->icon == UserMessage::Icon::Information ? ui::Icon::Information : ui::Icon::Warning;
+    m_e.s.dialogs->message(k->text, k->title, ui::Buttons::Ok, icon);
 }
 
 // ---------------------------------------------------------------- layout and fill
 
-void karTETER::ustawPrzyciskWidoku()
+void karTETER::setViewButton()
 {
-    for (QAction *a : m_widoki->actions())
-        a->setChecked(a->data().toString() == nazwaWidoku(m_widok));
+    for (QAction *a : m_views->actions())
+        a->setChecked(a->data().toString() == viewName(m_view));
 }
 
 void karTETER::UstawWidokGrid(const QDate &data)
 {
-    const ZakresWidoku z = zakresWidoku(m_widok, data);
-    m_aktDatapocz = z.pierwsza;
-    m_ostatnia = z.ostatnia;
+    const ViewRange z = viewRange(m_view, data);
+    m_shownStart = z.first;
+    m_last = z.last;
     {
-        const QSignalBlocker cisza(kalData);
-        kalData->setSelectedDate(m_aktDatapocz);
+        const QSignalBlocker quiet(kalData);
+        kalData->setSelectedDate(m_shownStart);
     }
-    oznaczTydzien();
-    if (m_widok == Widok::Rejestry && m_e.s.baza) {
+    markWeek();
+    if (m_view == ViewKind::Registers && m_e.s.database) {
         try {
-            m_rejestry = rejestryKalendarza(*m_e.s.baza, uzytkownik());
+            m_registers = calendarRegisters(*m_e.s.database, user());
         } catch (const std::exception &) {
-            m_rejestry.clear();  // the register columns stay without headers
+            m_registers.clear();  // the register columns stay without headers
         }
     }
-    m_swieta = {};
-    if (m_e.s.baza) {
+    m_holidays = {};
+    if (m_e.s.database) {
         try {
-            m_swieta = swietaOkresu(*m_e.s.baza, m_aktDatapocz, m_ostatnia);
+            m_holidays = holidaysOfPeriod(*m_e.s.database, m_shownStart, m_last);
         } catch (const std::exception &) {
-            m_swieta = {};
+            m_holidays = {};
         }
     }
 }
 
-void karTETER::oznaczTydzien()
+void karTETER::markWeek()
 {
-    for (const QDate &d : std::as_const(m_oznaczone))
+    for (const QDate &d : std::as_const(m_marked))
         kalData->setDateTextFormat(d, QTextCharFormat());
-    m_oznaczone.clear();
-    if (m_widok != Widok::Tydzien)
+    m_marked.clear();
+    if (m_view != ViewKind::Week)
         return;
     QTextCharFormat f;
     f.setBackground(palette().color(QPalette::Highlight).lighter(170));
-    for (QDate d = m_aktDatapocz; d.isValid() && d <= m_ostatnia; d = d.addDays(1)) {
+    for (QDate d = m_shownStart; d.isValid() && d <= m_last; d = d.addDays(1)) {
         kalData->setDateTextFormat(d, f);
-        m_oznaczone.append(d);
+        m_marked.append(d);
     }
 }
 
-void karTETER::KarRefreshCalendar(bool useFilter, bool ustawSzerokosc)
+void karTETER::KarRefreshCalendar(bool useFilter, bool setWidth)
 {
     (void)useFilter;
-    if (!m_e.s.baza || !m_e.s.baza->isOpen())
+    if (!m_e.s.database || !m_e.s.database->isOpen())
         return;
-    const int pierwszyWiersz = gridTERMI->rowAt(0);
-    const int pierwszaKolumna = gridTERMI->columnAt(0);
-    const int wiersz = gridTERMI->currentRow();
-    const int kolumna = gridTERMI->currentColumn();
-    if (m_e.s.stan && m_e.s.stan->TerRejestr.WysWiersza >= 5)
-        m_najnizszyWiersz = int(std::rint(m_e.s.stan->TerRejestr.WysWiersza * 56.7));
+    const int firstRow = gridTERMI->rowAt(0);
+    const int firstColumn = gridTERMI->columnAt(0);
+    const int row = gridTERMI->currentRow();
+    const int column = gridTERMI->currentColumn();
+    if (m_e.s.state && m_e.s.state->TerRejestr.WysWiersza >= 5)
+        m_lowestRow = int(std::rint(m_e.s.state->TerRejestr.WysWiersza * 56.7));
     ui::BusyCursor busy;
     try {
         // The registers view needs two registers at least.
-        const QList<RejestrKolumny> dostepne = rejestryKalendarza(*m_e.s.baza, uzytkownik());
-        m_rejestryAkcja->setEnabled(dostepne.size() >= 2);
-        if (dostepne.size() < 2 && m_widok == Widok::Rejestry) {
-            m_widok = Widok::Tydzien;
-            ustawPrzyciskWidoku();
-            UstawWidokGrid(m_aktDatapocz);
+        const QList<ColumnRegister> available = calendarRegisters(*m_e.s.database, user());
+        m_registersAction->setEnabled(available.size() >= 2);
+        if (available.size() < 2 && m_view == ViewKind::Registers) {
+            m_view = ViewKind::Week;
+            setViewButton();
+            UstawWidokGrid(m_shownStart);
         }
-        if (m_widok == Widok::Rejestry)
-            m_rejestry = dostepne;
-        ParametryKalendarza p;
-        p.widok = m_widok;
-        p.pierwsza = m_aktDatapocz;
-        p.rejestry = m_rejestry;
-        p.godziny = godziny();
+        if (m_view == ViewKind::Registers)
+            m_registers = available;
+        CalendarParams p;
+        p.view = m_view;
+        p.first = m_shownStart;
+        p.registers = m_registers;
+        p.hours = hours();
         p.indrte = rejestr();
-        p.wyglad = {m_e.ustawienia, podRejestr(), m_e.s.stan ? m_e.s.stan->TerRejestr.TerPodKolor : 1, uzytkownik()};
-        p.swieta = m_swieta;
-        p.teraz = m_e.s.teraz ? m_e.s.teraz() : QDateTime::currentDateTime();
-        m_siatka = scheduler::KarRefreshCalendar(*m_e.s.baza, p);
+        p.look = {m_e.settings, backgroundRegister(), m_e.s.state ? m_e.s.state->TerRejestr.TerPodKolor : 1, user()};
+        p.holidays = m_holidays;
+        p.now = m_e.s.now ? m_e.s.now() : QDateTime::currentDateTime();
+        m_grid = scheduler::KarRefreshCalendar(*m_e.s.database, p);
     } catch (const std::exception &) {
-        zglos(QStringLiteral("KarRefresh"));
+        report(QStringLiteral("KarRefresh"));
         return;
     }
-    wypelnijSiatke();
-    const QString flaga = flagaSzerokosci();
-    SetDefaultColumnWidths(flaga != u"1" || ustawSzerokosc);
-    if (flaga == u"1" && ustawSzerokosc && m_e.rejestr) {
-        UkladKalendarza uklad(*gridTERMI);
-        ColumnsFGridSetWidth(uklad, {*m_e.rejestr, m_e.kluczProgramu, shell::screenWidth()},
-                             kTytul + QStringLiteral(" - ") + nazwaWidoku(m_widok));
+    fillGrid();
+    const QString flag = widthFlag();
+    SetDefaultColumnWidths(flag != u"1" || setWidth);
+    if (flag == u"1" && setWidth && m_e.rejestr) {
+        CalendarLayoutGrid layout(*gridTERMI);
+        ColumnsFGridSetWidth(layout, {*m_e.rejestr, m_e.programKey, shell::screenWidth()},
+                             kTitle + QStringLiteral(" - ") + viewName(m_view));
     }
-    const int wierszy = gridTERMI->rowCount();
-    const int kolumn = gridTERMI->columnCount();
-    if (pierwszyWiersz > 0 && pierwszyWiersz < wierszy)
-        gridTERMI->scrollToItem(gridTERMI->item(pierwszyWiersz, 0), QAbstractItemView::PositionAtTop);
-    if (pierwszaKolumna > 0 && pierwszaKolumna < kolumn && pierwszyWiersz >= 0 && pierwszyWiersz < wierszy)
-        gridTERMI->scrollToItem(gridTERMI->item(qMax(pierwszyWiersz, 0), pierwszaKolumna), QAbstractItemView::PositionAtTop);
-    if (wiersz > 0 && kolumna > 0 && wiersz < wierszy && kolumna < kolumn)
-        gridTERMI->setCurrentCell(wiersz, kolumna);
-    wypelnijZalegle();
+    const int rows = gridTERMI->rowCount();
+    const int columns = gridTERMI->columnCount();
+    if (firstRow > 0 && firstRow < rows)
+        gridTERMI->scrollToItem(gridTERMI->item(firstRow, 0), QAbstractItemView::PositionAtTop);
+    if (firstColumn > 0 && firstColumn < columns && firstRow >= 0 && firstRow < rows)
+        gridTERMI->scrollToItem(gridTERMI->item(qMax(firstRow, 0), firstColumn), QAbstractItemView::PositionAtTop);
+    if (row > 0 && column > 0 && row < rows && column < columns)
+        gridTERMI->setCurrentCell(row, column);
+    fillOverdue();
 }
 
 namespace {
 
-void ustawKomorke(QTableWidget &t, int r, int c, const QString &tekst, const WygladKomorki &w, const QPalette &paleta)
+void setCell(QTableWidget &t, int r, int c, const QString &text, const CellLook &w, const QPalette &palette)
 {
-    auto *item = new QTableWidgetItem(QString(tekst).remove(u'\r'));
-    const auto kolor = [&paleta](std::optional<KodKoloru> k, QPalette::ColorRole brak) {
-        return k ? ui::colourFromSetting(QString::number(*k), paleta) : paleta.color(brak);
+    auto *item = new QTableWidgetItem(QString(text).remove(u'\r'));
+    const auto colour = [&palette](std::optional<ColourCode> k, QPalette::ColorRole none) {
+        return k ? ui::colourFromSetting(QString::number(*k), palette) : palette.color(none);
     };
-    item->setForeground(kolor(w.tekst, QPalette::Text));
-    item->setBackground(kolor(w.tlo, QPalette::Base));
+    item->setForeground(colour(w.text, QPalette::Text));
+    item->setBackground(colour(w.back, QPalette::Base));
     QFont f = t.font();
-    f.setBold(w.pogrubienie);
-    f.setItalic(w.kursywa);
-    f.setUnderline(w.podkreslenie);
-    f.setStrikeOut(w.przekreslenie);
+    f.setBold(w.bold);
+    f.setItalic(w.italic);
+    f.setUnderline(w.underline);
+    f.setStrikeOut(w.strikeOut);
     item->setFont(f);
-    item->setTextAlignment(w.doLewej ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) : Qt::Alignment(Qt::AlignCenter));
+    item->setTextAlignment(w.alignLeft ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) : Qt::Alignment(Qt::AlignCenter));
     t.setItem(r, c, item);
 }
 
 }  // namespace
 
-void karTETER::wypelnijSiatke()
+void karTETER::fillGrid()
 {
     gridTERMI->clearSpans();
-    gridTERMI->setRowCount(m_siatka.wierszy());
-    gridTERMI->setColumnCount(m_siatka.kolumn);
-    for (int r = 0; r < m_siatka.wierszy(); ++r) {
-        for (int c = 0; c < m_siatka.kolumn; ++c) {
-            const KomorkaKalendarza &k = m_siatka.at(r, c);
-            ustawKomorke(*gridTERMI, r, c, k.tekst, k.wyglad, palette());
+    gridTERMI->setRowCount(m_grid.rows());
+    gridTERMI->setColumnCount(m_grid.columns);
+    for (int r = 0; r < m_grid.rows(); ++r) {
+        for (int c = 0; c < m_grid.columns; ++c) {
+            const CalendarCell &k = m_grid.at(r, c);
+            setCell(*gridTERMI, r, c, k.text, k.look, palette());
         }
     }
     // Column 0 shows a band's repeated label once.
-    for (int r = 1; r < m_siatka.wierszy();) {
+    for (int r = 1; r < m_grid.rows();) {
         int k = r + 1;
-        while (k < m_siatka.wierszy() && m_siatka.etykieta(k) == m_siatka.etykieta(r))
+        while (k < m_grid.rows() && m_grid.label(k) == m_grid.label(r))
             ++k;
         if (k - r > 1)
             gridTERMI->setSpan(r, 0, k - r, 1);
@@ -451,73 +451,73 @@ void karTETER::wypelnijSiatke()
     }
 }
 
-void karTETER::wypelnijZalegle()
+void karTETER::fillOverdue()
 {
     try {
-        const shell::RejestrTer *r = m_e.s.stan ? &m_e.s.stan->TerRejestr : nullptr;
-        m_zalegle = KarRefreshZal(*m_e.s.baza, rejestr(), {m_e.ustawienia, podRejestr(), r ? r->TerPodKolor : 1, uzytkownik()}, dzis());
+        const shell::RejestrTer *r = m_e.s.state ? &m_e.s.state->TerRejestr : nullptr;
+        m_overdue = KarRefreshZal(*m_e.s.database, rejestr(), {m_e.settings, backgroundRegister(), r ? r->TerPodKolor : 1, user()}, today());
     } catch (const std::exception &) {
-        m_zalegle = {};
-        zglos(QStringLiteral("KarRefreshZal"));
+        m_overdue = {};
+        report(QStringLiteral("KarRefreshZal"));
     }
-    const int notatek = int(m_zalegle.wiersze.size());
-    gridZALEG->setRowCount(notatek > 0 ? notatek + 2 : 2);
+    const int notes = int(m_overdue.rows.size());
+    gridZALEG->setRowCount(notes > 0 ? notes + 2 : 2);
     gridZALEG->setItem(1, 0, new QTableWidgetItem);
-    ustawKomorke(*gridZALEG, 1, 1, QString(), WygladKomorki{kKolorTekstuOkna, kKolorOkna}, palette());
-    for (int i = 0; i < notatek; ++i) {
-        const WierszZaleglych &w = m_zalegle.wiersze.at(i);
-        gridZALEG->setItem(i + 1, 0, new QTableWidgetItem(w.dni));
-        ustawKomorke(*gridZALEG, i + 1, 1, w.tekst, w.wyglad, palette());
+    setCell(*gridZALEG, 1, 1, QString(), CellLook{kWindowTextColour, kWindowColour}, palette());
+    for (int i = 0; i < notes; ++i) {
+        const OverdueRow &w = m_overdue.rows.at(i);
+        gridZALEG->setItem(i + 1, 0, new QTableWidgetItem(w.days));
+        setCell(*gridZALEG, i + 1, 1, w.text, w.look, palette());
     }
-    if (notatek > 0) {
-        gridZALEG->setItem(notatek + 1, 0, new QTableWidgetItem);
-        gridZALEG->setItem(notatek + 1, 1, new QTableWidgetItem);
+    if (notes > 0) {
+        gridZALEG->setItem(notes + 1, 0, new QTableWidgetItem);
+        gridZALEG->setItem(notes + 1, 1, new QTableWidgetItem);
     }
-    if (!m_zalegle.wylaczona)
+    if (!m_overdue.disabled)
         UstawWymiarZalegGrid();
 }
 
-void karTETER::SetDefaultColumnWidths(bool zSzerokosciami)
+void karTETER::SetDefaultColumnWidths(bool withWidths)
 {
     if (gridTERMI->columnCount() == 0)
         return;
     // The label column is as wide as the fixed size, or as a band label in the grid's font needs.
-    const int etykiety = qMax(ui::twipsToPixels(kSzerokoscEtykiet), gridTERMI->fontMetrics().horizontalAdvance(QStringLiteral("23:59")) + 10);
-    gridTERMI->setColumnWidth(0, etykiety);
-    const int szerokosc = ui::pixelsToTwips(gridTERMI->viewport()->width() - etykiety, Qt::Horizontal);
-    const QList<int> w = szerokosciKolumn(m_widok, szerokosc, gridTERMI->columnCount(), zSzerokosciami);
+    const int labels = qMax(ui::twipsToPixels(kLabelWidth), gridTERMI->fontMetrics().horizontalAdvance(QStringLiteral("23:59")) + 10);
+    gridTERMI->setColumnWidth(0, labels);
+    const int width = ui::pixelsToTwips(gridTERMI->viewport()->width() - labels, Qt::Horizontal);
+    const QList<int> w = columnWidths(m_view, width, gridTERMI->columnCount(), withWidths);
     for (int c = 0; c < w.size(); ++c) {
         if (w.at(c) >= 0)
             gridTERMI->setColumnWidth(c + 1, qMax(8, ui::twipsToPixels(w.at(c))));
     }
     if (gridTERMI->rowCount() == 0)
         return;
-    gridTERMI->setRowHeight(0, ui::twipsToPixels(kWysokoscNaglowka, Qt::Vertical));
-    const int wysokosc = ui::pixelsToTwips(gridTERMI->viewport()->height(), Qt::Vertical) - kWysokoscNaglowka;
-    const QList<int> h = wysokosciWierszy(wysokosc, gridTERMI->rowCount(), m_najnizszyWiersz);
+    gridTERMI->setRowHeight(0, ui::twipsToPixels(kHeaderHeight, Qt::Vertical));
+    const int height = ui::pixelsToTwips(gridTERMI->viewport()->height(), Qt::Vertical) - kHeaderHeight;
+    const QList<int> h = rowHeights(height, gridTERMI->rowCount(), m_lowestRow);
     for (int r = 0; r < h.size(); ++r)
         gridTERMI->setRowHeight(r + 1, qMax(12, ui::twipsToPixels(h.at(r), Qt::Vertical)));
 }
 
 void karTETER::UstawWymiarZalegGrid()
 {
-    const int wysokoscNaglowka = gridZALEG->rowCount() > 0 ? gridZALEG->rowHeight(0) : 0;
+    const int headerHeight = gridZALEG->rowCount() > 0 ? gridZALEG->rowHeight(0) : 0;
     gridZALEG->setColumnWidth(1, qMax(20, gridZALEG->viewport()->width() - gridZALEG->columnWidth(0)));
-    const int wysokosc = ui::pixelsToTwips(gridZALEG->viewport()->height() - wysokoscNaglowka, Qt::Vertical);
-    const int ostatni = gridZALEG->rowCount() - 1;
-    const bool pusty = ostatni >= 1 && ostatni - 1 >= int(m_zalegle.wiersze.size());
-    const UkladZaleglych u = ukladZaleglych(wysokosc, gridZALEG->rowCount(), pusty);
-    if (u.usunOstatni)
+    const int height = ui::pixelsToTwips(gridZALEG->viewport()->height() - headerHeight, Qt::Vertical);
+    const int last = gridZALEG->rowCount() - 1;
+    const bool fillerEmpty = last >= 1 && last - 1 >= int(m_overdue.rows.size());
+    const OverdueLayout u = overdueLayout(height, gridZALEG->rowCount(), fillerEmpty);
+    if (u.dropLast)
         gridZALEG->setRowCount(gridZALEG->rowCount() - 1);
-    for (int r = 0; r < u.wysokosci.size(); ++r)
-        gridZALEG->setRowHeight(r + 1, qMax(12, ui::twipsToPixels(u.wysokosci.at(r), Qt::Vertical)));
+    for (int r = 0; r < u.heights.size(); ++r)
+        gridZALEG->setRowHeight(r + 1, qMax(12, ui::twipsToPixels(u.heights.at(r), Qt::Vertical)));
 }
 
 void karTETER::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     try {
-        SetDefaultColumnWidths(flagaSzerokosci() != u"1");
+        SetDefaultColumnWidths(widthFlag() != u"1");
         UstawWymiarZalegGrid();
     } catch (const std::exception &) {
         // A failed resize leaves the sizes as they were.
@@ -527,48 +527,48 @@ void karTETER::resizeEvent(QResizeEvent *event)
 void karTETER::KarSaveParam(const QString &opcja)
 {
     if (m_e.rejestr) {
-        UkladKalendarza uklad(*gridTERMI);
-        ColumnsFGridSaveWidth(uklad, {*m_e.rejestr, m_e.kluczProgramu, shell::screenWidth()},
-                              kTytul + QStringLiteral(" - ") + nazwaWidoku(m_widok), opcja);
+        CalendarLayoutGrid layout(*gridTERMI);
+        ColumnsFGridSaveWidth(layout, {*m_e.rejestr, m_e.programKey, shell::screenWidth()},
+                              kTitle + QStringLiteral(" - ") + viewName(m_view), opcja);
     }
     if (opcja.toInt() != 0)
         return;
     ui::BusyCursor busy;
-    const ui::UpdatesFrozen zamrozone(*this);
+    const ui::UpdatesFrozen frozen(*this);
     UstawWidokGrid(kalData->selectedDate());
     KarRefreshCalendar(true, false);
 }
 
-void karTETER::odswiezZablokowany(bool ustawSzerokosc)
+void karTETER::refreshLocked(bool setWidth)
 {
-    const ui::UpdatesFrozen zamrozone(*this);
+    const ui::UpdatesFrozen frozen(*this);
     ui::BusyCursor busy;
-    KarRefreshCalendar(false, ustawSzerokosc);
+    KarRefreshCalendar(false, setWidth);
 }
 
-void karTETER::KarRefreshLocked() { odswiezZablokowany(); }
+void karTETER::KarRefreshLocked() { refreshLocked(); }
 
 void karTETER::BaseChange()
 {
-    const ui::UpdatesFrozen zamrozone(*this);
+    const ui::UpdatesFrozen frozen(*this);
     ui::BusyCursor busy;
     Load();
     KarRefreshCalendar(true, false);
 }
 
-void karTETER::RejestrChange() { odswiezZablokowany(); }
+void karTETER::RejestrChange() { refreshLocked(); }
 
 void karTETER::MonthChange()
 {
     QDate d = kalData->selectedDate();
-    if (!m_e.s.stan || m_e.s.stan->AktRok <= 0) {
-        d = dzis();
+    if (!m_e.s.state || m_e.s.state->AktRok <= 0) {
+        d = today();
     } else {
-        const int rok = m_e.s.stan->AktRok;
-        const int miesiac = m_e.s.stan->AktMiesiac;
+        const int rok = m_e.s.state->AktRok;
+        const int miesiac = m_e.s.state->AktMiesiac;
         d = QDate(rok, miesiac, qMin(d.day(), QDate(rok, miesiac, 1).daysInMonth()));
     }
-    const ui::UpdatesFrozen zamrozone(*this);
+    const ui::UpdatesFrozen frozen(*this);
     ui::BusyCursor busy;
     UstawWidokGrid(d);
     KarRefreshCalendar(true, false);
@@ -576,8 +576,8 @@ void karTETER::MonthChange()
 
 void karTETER::closeEvent(QCloseEvent *event)
 {
-    if (m_e.zapiszOpcje)
-        m_e.zapiszOpcje(QStringLiteral("Widok ") + kTytul, nazwaWidoku(m_widok));
+    if (m_e.saveOption)
+        m_e.saveOption(QStringLiteral("Widok ") + kTitle, viewName(m_view));
     QWidget::closeEvent(event);
 }
 
@@ -592,68 +592,68 @@ void karTETER::keyPressEvent(QKeyEvent *event)
 
 // ---------------------------------------------------------------- the note under the cursor
 
-karTETER::Siatka karTETER::wybranaSiatka(QWidget *przycisk) const
+karTETER::GridKind karTETER::chosenGrid(QWidget *button) const
 {
-    const QWidget *aktywna = focusWidget();
-    if (aktywna == gridTERMI)
-        return Siatka::Termi;
-    if (aktywna == gridZALEG)
-        return Siatka::Zaleg;
-    if (przycisk && aktywna == przycisk) {
-        if (m_ostatniaSiatka == u"termi")
-            return Siatka::Termi;
-        if (m_ostatniaSiatka == u"zaleg")
-            return Siatka::Zaleg;
+    const QWidget *active = focusWidget();
+    if (active == gridTERMI)
+        return GridKind::Notes;
+    if (active == gridZALEG)
+        return GridKind::Overdue;
+    if (button && active == button) {
+        if (m_lastGrid == u"termi")
+            return GridKind::Notes;
+        if (m_lastGrid == u"zaleg")
+            return GridKind::Overdue;
     }
-    return Siatka::Brak;
+    return GridKind::None;
 }
 
-KluczNotatki karTETER::kluczPodKursorem() const
+NoteKey karTETER::keyUnderCursor() const
 {
-    if (focusWidget() == gridTERMI || (focusWidget() != gridZALEG && m_ostatniaSiatka != u"zaleg")) {
+    if (focusWidget() == gridTERMI || (focusWidget() != gridZALEG && m_lastGrid != u"zaleg")) {
         const int r = gridTERMI->currentRow();
         const int c = gridTERMI->currentColumn();
-        return r >= 0 && c >= 0 && r < m_siatka.wierszy() && c < m_siatka.kolumn ? m_siatka.at(r, c).klucz : KluczNotatki{};
+        return r >= 0 && c >= 0 && r < m_grid.rows() && c < m_grid.columns ? m_grid.at(r, c).key : NoteKey{};
     }
     const int r = gridZALEG->currentRow();
-    return r >= 1 && r <= m_zalegle.wiersze.size() ? m_zalegle.wiersze.at(r - 1).klucz : KluczNotatki{};
+    return r >= 1 && r <= m_overdue.rows.size() ? m_overdue.rows.at(r - 1).key : NoteKey{};
 }
 
-QDate karTETER::dataKomorki() const { return dataKolumny(m_widok, m_aktDatapocz, gridTERMI->currentColumn()); }
+QDate karTETER::cellDate() const { return columnDate(m_view, m_shownStart, gridTERMI->currentColumn()); }
 
-QString karTETER::godzinaKomorki() const
+QString karTETER::cellHour() const
 {
-    return godzinaEtykiety(m_siatka.etykieta(gridTERMI->currentRow()), godziny());
+    return labelHour(m_grid.label(gridTERMI->currentRow()), hours());
 }
 
 // ---------------------------------------------------------------- New, Edit, Delete
 
-shell::NoteEditor *karTETER::edytor(bool poprawa)
+shell::NoteEditor *karTETER::editor(bool correction)
 {
-    QWidget *okno = m_e.s.okna ? m_e.s.okna->find(QStringLiteral("dokKVTER")) : nullptr;
-    if (!okno) {
-        okno = m_e.s.utworzOkno ? m_e.s.utworzOkno(QStringLiteral("dokKVTER"), window()) : nullptr;
-        if (!okno)
+    QWidget *opened = m_e.s.windows ? m_e.s.windows->find(QStringLiteral("dokKVTER")) : nullptr;
+    if (!opened) {
+        opened = m_e.s.createWindow ? m_e.s.createWindow(QStringLiteral("dokKVTER"), window()) : nullptr;
+        if (!opened)
             return nullptr;
-        if (m_e.s.okna)
-            m_e.s.okna->add(QStringLiteral("dokKVTER"), okno);
+        if (m_e.s.windows)
+            m_e.s.windows->add(QStringLiteral("dokKVTER"), opened);
     }
-    auto *e = dynamic_cast<shell::NoteEditor *>(okno);
+    auto *e = dynamic_cast<shell::NoteEditor *>(opened);
     if (!e)
         return nullptr;
     e->setKarParent(QStringLiteral("karTETER"));
-    e->setMode(poprawa ? shell::EditorMode::Edit : shell::EditorMode::New);
+    e->setMode(correction ? shell::EditorMode::Edit : shell::EditorMode::New);
     return e;
 }
 
 namespace {
 
-void pokazEdytor(shell::NoteEditor *e)
+void showEditor(shell::NoteEditor *e)
 {
-    if (auto *okno = dynamic_cast<QWidget *>(e)) {
-        okno->showNormal();
-        okno->raise();
-        okno->activateWindow();
+    if (auto *window = dynamic_cast<QWidget *>(e)) {
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
     }
 }
 
@@ -661,31 +661,31 @@ void pokazEdytor(shell::NoteEditor *e)
 
 void karTETER::cmdNowy_Click()
 {
-    if (m_e.s.sprawdzRejestr && !m_e.s.sprawdzRejestr())
+    if (m_e.s.checkRegister && !m_e.s.checkRegister())
         return;
-    const Siatka s = wybranaSiatka(cmdNowy);
+    const GridKind s = chosenGrid(cmdNowy);
     ui::BusyCursor busy;
-    shell::NoteEditor *e = edytor(false);
+    shell::NoteEditor *e = editor(false);
     if (!e)
         return;
     e->UstawDokument(rejestr());
-    if (s == Siatka::Termi) {
-        e->setData(dataKomorki());
-        e->setGodzina(godzinaKomorki());
-    } else if (s == Siatka::Zaleg) {
-        e->setData(m_aktDatapocz.addDays(-1));
+    if (s == GridKind::Notes) {
+        e->setData(cellDate());
+        e->setGodzina(cellHour());
+    } else if (s == GridKind::Overdue) {
+        e->setData(m_shownStart.addDays(-1));
     }
-    pokazEdytor(e);
+    showEditor(e);
     e->focusField(shell::NoteField::Kind);
-    if (m_widok == Widok::Rejestry && gridTERMI->currentColumn() > 0)
-        e->UstawDokument(m_siatka.rejestryKolumn.value(gridTERMI->currentColumn()));
+    if (m_view == ViewKind::Registers && gridTERMI->currentColumn() > 0)
+        e->UstawDokument(m_grid.columnRegisters.value(gridTERMI->currentColumn()));
     e->setbZmiana(false);
 }
 
-void karTETER::PoprawDok(shell::NoteEditor &e, const KluczNotatki &klucz)
+void karTETER::PoprawDok(shell::NoteEditor &e, const NoteKey &key)
 {
     try {
-        e.PoprawKVTER(klucz.indrte, klucz.numer);
+        e.PoprawKVTER(key.indrte, key.numer);
     } catch (const std::exception &) {
         // The editor reports what it cannot show.
     }
@@ -693,185 +693,185 @@ void karTETER::PoprawDok(shell::NoteEditor &e, const KluczNotatki &klucz)
 
 void karTETER::cmdPopraw_Click()
 {
-    if (m_e.s.sprawdzRejestr && !m_e.s.sprawdzRejestr())
+    if (m_e.s.checkRegister && !m_e.s.checkRegister())
         return;
-    const Siatka s = wybranaSiatka(cmdPopraw);
-    KluczNotatki klucz;
-    if (s == Siatka::Termi || s == Siatka::Zaleg) {
-        if (s == Siatka::Termi) {
+    const GridKind s = chosenGrid(cmdPopraw);
+    NoteKey key;
+    if (s == GridKind::Notes || s == GridKind::Overdue) {
+        if (s == GridKind::Notes) {
             const int r = gridTERMI->currentRow();
             const int c = gridTERMI->currentColumn();
-            if (r >= 0 && c >= 0 && r < m_siatka.wierszy() && c < m_siatka.kolumn)
-                klucz = m_siatka.at(r, c).klucz;
+            if (r >= 0 && c >= 0 && r < m_grid.rows() && c < m_grid.columns)
+                key = m_grid.at(r, c).key;
         } else {
             const int r = gridZALEG->currentRow();
-            if (r >= 1 && r <= m_zalegle.wiersze.size())
-                klucz = m_zalegle.wiersze.at(r - 1).klucz;
+            if (r >= 1 && r <= m_overdue.rows.size())
+                key = m_overdue.rows.at(r - 1).key;
         }
     }
     ui::BusyCursor busy;
-    shell::NoteEditor *e = edytor(!klucz.numer.isEmpty());
+    shell::NoteEditor *e = editor(!key.numer.isEmpty());
     if (!e)
         return;
-    if (klucz.numer.isEmpty()) {
+    if (key.numer.isEmpty()) {
         e->UstawDokument(rejestr());
-        if (s == Siatka::Termi) {
-            e->setData(dataKomorki());
-            e->setGodzina(godzinaKomorki());
-            if (m_widok == Widok::Rejestry && gridTERMI->currentColumn() > 0)
-                e->UstawDokument(m_siatka.rejestryKolumn.value(gridTERMI->currentColumn()));
+        if (s == GridKind::Notes) {
+            e->setData(cellDate());
+            e->setGodzina(cellHour());
+            if (m_view == ViewKind::Registers && gridTERMI->currentColumn() > 0)
+                e->UstawDokument(m_grid.columnRegisters.value(gridTERMI->currentColumn()));
         } else {
-            e->setData(m_aktDatapocz.addDays(-1));
+            e->setData(m_shownStart.addDays(-1));
         }
     } else {
-        e->UstawDokument(klucz.indrte);
-        PoprawDok(*e, klucz);
+        e->UstawDokument(key.indrte);
+        PoprawDok(*e, key);
     }
-    pokazEdytor(e);
+    showEditor(e);
     e->focusField(shell::NoteField::Content);
     e->setbZmiana(false);
 }
 
 void karTETER::cmdUsun_Click()
 {
-    const Siatka s = wybranaSiatka(cmdUsun);
-    if (s == Siatka::Termi)
+    const GridKind s = chosenGrid(cmdUsun);
+    if (s == GridKind::Notes)
         UsunDok(QStringLiteral("termi"));
-    else if (s == Siatka::Zaleg)
+    else if (s == GridKind::Overdue)
         UsunDok(QStringLiteral("zaleg"));
 }
 
 void karTETER::UsunDok(const QString &opcja)
 {
-    QPointer<QWidget> aktywna = QApplication::focusWidget();
-    const auto wroc = qScopeGuard([&aktywna] {
-        if (aktywna)
-            aktywna->setFocus();
+    QPointer<QWidget> active = QApplication::focusWidget();
+    const auto back = qScopeGuard([&active] {
+        if (active)
+            active->setFocus();
     });
-    if (tylkoDoOdczytu() || !m_e.s.baza || !m_e.s.dialogi)
+    if (readOnly() || !m_e.s.database || !m_e.s.dialogs)
         return;
-    KluczNotatki klucz;
-    QString tekst;
+    NoteKey key;
+    QString text;
     if (opcja != u"zaleg") {
         const int r = gridTERMI->currentRow();
         const int c = gridTERMI->currentColumn();
-        if (r < 1 || c < 1 || r >= m_siatka.wierszy() || c >= m_siatka.kolumn)
+        if (r < 1 || c < 1 || r >= m_grid.rows() || c >= m_grid.columns)
             return;
-        klucz = m_siatka.at(r, c).klucz;
-        tekst = m_siatka.at(r, c).tekst;
+        key = m_grid.at(r, c).key;
+        text = m_grid.at(r, c).text;
     } else {
         const int r = gridZALEG->currentRow();
-        if (r < 1 || gridZALEG->currentColumn() != 1 || r > m_zalegle.wiersze.size())
+        if (r < 1 || gridZALEG->currentColumn() != 1 || r > m_overdue.rows.size())
             return;
-        klucz = m_zalegle.wiersze.at(r - 1).klucz;
-        tekst = m_zalegle.wiersze.at(r - 1).tekst;
+        key = m_overdue.rows.at(r - 1).key;
+        text = m_overdue.rows.at(r - 1).text;
     }
-    if (tekst.isEmpty())
+    if (text.isEmpty())
         return;
     // The key is taken now: a refresh while the question is open rebuilds the grid under it.
     try {
-        if (const std::optional<Komunikat> odmowa = odmowaUsunieciaZKalendarza(*m_e.s.baza, klucz, uzytkownik())) {
-            pokaz(odmowa);
+        if (const std::optional<UserMessage> refusal = calendarDeleteRefusal(*m_e.s.database, key, user())) {
+            showAll(refusal);
             return;
         }
     } catch (const std::exception &) {
-        pokaz(Komunikat{QStringLiteral("Notatka została wpisana przez innego użytkownika. Możesz usunąć tylko własne notatki."),
+        showAll(UserMessage{QStringLiteral("Notatka została wpisana przez innego użytkownika. Możesz usunąć tylko własne notatki."),
                         QStringLiteral("Komunikat")});
         return;
     }
-    const QString pytanie = QStringLiteral("Notatka: ") + tekst + QStringLiteral(" - zostanie usunięta. Usunąć notatkę?");
-    if (m_e.s.dialogi->message(pytanie, QStringLiteral("Komunikat"), ui::Buttons::YesNoCancel, ui::Icon::Question,
+    const QString question = QStringLiteral("Notatka: ") + text + QStringLiteral(" - zostanie usunięta. Usunąć notatkę?");
+    if (m_e.s.dialogs->message(question, QStringLiteral("Komunikat"), ui::Buttons::YesNoCancel, ui::Icon::Question,
                                ui::Button::Yes) != ui::Button::Yes)
         return;
     try {
-        if (!usunNotatke(*m_e.s.baza, klucz.indrte, klucz.numer)) {
-            pokaz(Komunikat{*odmowaUsuniecia(false, true, {}, {}), QStringLiteral("Komunikat"), Komunikat::Ikona::Informacja});
+        if (!deleteNote(*m_e.s.database, key.indrte, key.numer)) {
+            showAll(UserMessage{*deleteRefusal(false, true, {}, {}), QStringLiteral("Komunikat"), UserMessage::Icon::Information});
             return;
         }
     } catch (const std::exception &) {
-        zglos(QStringLiteral("UsunDok"));
+        report(QStringLiteral("UsunDok"));
         return;
     }
-    odswiezZablokowany();
+    refreshLocked();
 }
 
 // ---------------------------------------------------------------- status, clipboard, marks
 
 void karTETER::ZmienRTStatus(int index)
 {
-    if (tylkoDoOdczytu() || !m_e.s.baza)
+    if (readOnly() || !m_e.s.database)
         return;
     QMenu *menu = m_e.s.menu ? m_e.s.menu(QStringLiteral("mnuRTStatus")) : nullptr;
-    const QList<QAction *> pozycje = menu ? menu->actions() : QList<QAction *>();
-    if (index < 0 || index >= pozycje.size() || !pozycje.at(index)->data().isValid())
+    const QList<QAction *> entries = menu ? menu->actions() : QList<QAction *>();
+    if (index < 0 || index >= entries.size() || !entries.at(index)->data().isValid())
         return;
-    const KluczNotatki klucz = kluczPodKursorem();
-    bool jest = false;
+    const NoteKey key = keyUnderCursor();
+    bool exists = false;
     try {
-        jest = zmienStatusZKalendarza(*m_e.s.baza, klucz, pozycje.at(index)->data().toInt(),
-                                      m_e.s.teraz ? m_e.s.teraz() : QDateTime::currentDateTime());
+        exists = setStatusFromCalendar(*m_e.s.database, key, entries.at(index)->data().toInt(),
+                                      m_e.s.now ? m_e.s.now() : QDateTime::currentDateTime());
     } catch (const std::exception &) {
-        jest = true;  // a failed update leaves the note as it was and is not reported
+        exists = true;  // a failed update leaves the note as it was and is not reported
     }
-    if (!jest) {
-        if (m_e.s.dialogi)
-            m_e.s.dialogi->message(QStringLiteral("Brak notatki w kartotece. Zmiana statusu niewykonalna."), QString(),
+    if (!exists) {
+        if (m_e.s.dialogs)
+            m_e.s.dialogs->message(QStringLiteral("Brak notatki w kartotece. Zmiana statusu niewykonalna."), QString(),
                                    ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
-    odswiezZablokowany();
+    refreshLocked();
 }
 
 void karTETER::RTKopiuj(const QString &opcja)
 {
-    const bool zaleg = focusWidget() == gridZALEG;
-    if (m_e.schowek && m_e.s.baza) {
+    const bool inOverdue = focusWidget() == gridZALEG;
+    if (m_e.clipboard && m_e.s.database) {
         try {
-            scheduler::RTKopiuj(*m_e.s.baza, kluczPodKursorem(), *m_e.schowek);
+            scheduler::RTKopiuj(*m_e.s.database, keyUnderCursor(), *m_e.clipboard);
         } catch (const std::exception &) {
-            zglos(QStringLiteral("RTKopiuj"));
+            report(QStringLiteral("RTKopiuj"));
         }
     }
     if (opcja == u"wytnij")
-        UsunDok(zaleg ? QStringLiteral("zaleg") : QStringLiteral("termi"));
+        UsunDok(inOverdue ? QStringLiteral("zaleg") : QStringLiteral("termi"));
 }
 
 QList<QStringList> karTETER::KarGridContents() const
 {
-    QList<QStringList> komorki;
-    for (int r = 0; r < m_siatka.wierszy(); ++r) {
-        QStringList wiersz;
-        for (int c = 0; c < m_siatka.kolumn; ++c)
-            wiersz << m_siatka.at(r, c).tekst;
-        komorki << wiersz;
+    QList<QStringList> cells;
+    for (int r = 0; r < m_grid.rows(); ++r) {
+        QStringList row;
+        for (int c = 0; c < m_grid.columns; ++c)
+            row << m_grid.at(r, c).text;
+        cells << row;
     }
-    return komorki;
+    return cells;
 }
 
-bool karTETER::TerSchowekHeld() const { return m_e.schowek && m_e.schowek->Indrte > 0; }
+bool karTETER::TerSchowekHeld() const { return m_e.clipboard && m_e.clipboard->Indrte > 0; }
 
 void karTETER::RTWklej()
 {
-    if (!TerSchowekHeld() || tylkoDoOdczytu() || !m_e.s.baza)
+    if (!TerSchowekHeld() || readOnly() || !m_e.s.database)
         return;
-    Wklejenie w;
-    w.data = dataKomorki();
-    w.godzina = godzinaKomorki();
+    Paste w;
+    w.data = cellDate();
+    w.hour = cellHour();
     w.rejestr = rejestr();
-    if (m_widok == Widok::Rejestry && gridTERMI->currentColumn() > 0)
-        w.rejestr = m_siatka.rejestryKolumn.value(gridTERMI->currentColumn());
-    w.uzytkownik = uzytkownik();
-    WynikWklejenia wynik;
+    if (m_view == ViewKind::Registers && gridTERMI->currentColumn() > 0)
+        w.rejestr = m_grid.columnRegisters.value(gridTERMI->currentColumn());
+    w.user = user();
+    PasteResult result;
     try {
         ui::BusyCursor busy;
-        wynik = scheduler::RTWklej(*m_e.s.baza, *m_e.schowek, w, m_e.s.dialogi ? sprawdzWedlugSchematu(*m_e.s.dialogi) : SprawdzWiersz{});
+        result = scheduler::RTWklej(*m_e.s.database, *m_e.clipboard, w, m_e.s.dialogs ? checkAgainstSchema(*m_e.s.dialogs) : RowCheck{});
     } catch (const std::exception &) {
-        zglos(QStringLiteral("RTWklej"));
+        report(QStringLiteral("RTWklej"));
         return;
     }
-    pokaz(wynik.komunikat);
-    if (wynik.wklejono)
-        odswiezZablokowany();
+    showAll(result.message);
+    if (result.pasted)
+        refreshLocked();
 }
 
 void karTETER::ZaznaczFGrid(const QString &grid)
@@ -880,7 +880,7 @@ void karTETER::ZaznaczFGrid(const QString &grid)
     if (!t)
         return;
     ui::BusyCursor busy;
-    const ui::UpdatesFrozen zamrozone(*this);
+    const ui::UpdatesFrozen frozen(*this);
     for (int r = 1; r < t->rowCount(); ++r) {
         for (int c = 1; c < t->columnCount(); ++c) {
             QTableWidgetItem *item = t->item(r, c);
@@ -904,57 +904,57 @@ void karTETER::KopiujFGrid(const QString &grid)
     if (m_e.statusText)
         m_e.statusText(QStringLiteral("Kopiowanie wierszy do schowka...."));
     // The calendar's cells as they were built (a header keeps its CR LF); the list's as shown.
-    QList<QList<QString>> komorki;
+    QList<QList<QString>> cells;
     for (int r = 0; r < t->rowCount(); ++r) {
-        QList<QString> wiersz;
+        QList<QString> row;
         for (int c = 0; c < t->columnCount(); ++c) {
-            if (t == gridTERMI && r < m_siatka.wierszy() && c < m_siatka.kolumn)
-                wiersz << m_siatka.at(r, c).tekst;
+            if (t == gridTERMI && r < m_grid.rows() && c < m_grid.columns)
+                row << m_grid.at(r, c).text;
             else
-                wiersz << (t->item(r, c) ? t->item(r, c)->text() : QString());
+                row << (t->item(r, c) ? t->item(r, c)->text() : QString());
         }
-        komorki << wiersz;
+        cells << row;
     }
     t->setCurrentCell(0, 0);
-    QApplication::clipboard()->setText(tekstSiatki(komorki));
-    odswiezZablokowany();
+    QApplication::clipboard()->setText(gridText(cells));
+    refreshLocked();
     if (m_e.statusText)
         m_e.statusText(QString());
 }
 
 // ---------------------------------------------------------------- toolbar and month view
 
-void karTETER::przesunOkres(int kierunek, bool klawisz)
+void karTETER::shiftPeriod(int direction, bool key)
 {
-    const int dni = m_widok == Widok::Dzien || (m_widok == Widok::Rejestry && !klawisz) ? 1 : 7;
-    const ui::UpdatesFrozen zamrozone(*this);
+    const int days = m_view == ViewKind::Day || (m_view == ViewKind::Registers && !key) ? 1 : 7;
+    const ui::UpdatesFrozen frozen(*this);
     ui::BusyCursor busy;
-    UstawWidokGrid(m_aktDatapocz.addDays(kierunek * dni));
+    UstawWidokGrid(m_shownStart.addDays(direction * days));
     KarRefreshCalendar(false, false);
 }
 
 void karTETER::toolTERMI_Click(const QString &tag)
 {
-    const ui::UpdatesFrozen zamrozone(*this);
+    const ui::UpdatesFrozen frozen(*this);
     ui::BusyCursor busy;
     try {
         if (tag == u"poprzedni" || tag == u"nastepny") {
-            przesunOkres(tag == u"nastepny" ? 1 : -1, false);
+            shiftPeriod(tag == u"nastepny" ? 1 : -1, false);
         } else if (tag == u"dzisiaj") {
-            kalData->setSelectedDate(dzis());
-            UstawWidokGrid(dzis());
+            kalData->setSelectedDate(today());
+            UstawWidokGrid(today());
             KarRefreshCalendar(false, false);
-        } else if (const std::optional<Widok> w = widokZNazwy(tag)) {
-            if (*w == Widok::Rejestry)
-                m_aktDatapocz = dzis();
-            m_widok = *w;
-            ustawPrzyciskWidoku();
-            UstawWidokGrid(m_aktDatapocz);
-            KarRefreshCalendar(false, *w != Widok::Dzien);
+        } else if (const std::optional<ViewKind> w = viewFromName(tag)) {
+            if (*w == ViewKind::Registers)
+                m_shownStart = today();
+            m_view = *w;
+            setViewButton();
+            UstawWidokGrid(m_shownStart);
+            KarRefreshCalendar(false, *w != ViewKind::Day);
         } else if (tag == u"parametry") {
             busy.restore();
-            if (m_e.s.polecenie)
-                m_e.s.polecenie(QStringLiteral("mnuParKolter"));
+            if (m_e.s.command)
+                m_e.s.command(QStringLiteral("mnuParKolter"));
         }
     } catch (const std::exception &) {
         // A failing step is passed over; drawing and the pointer come back.
@@ -963,181 +963,181 @@ void karTETER::toolTERMI_Click(const QString &tag)
 
 // ---------------------------------------------------------------- pop-up menu
 
-void karTETER::ShowCalendarMenu(QTableWidget *siatka, const QPoint &globalPos, bool zModyfikatorem)
+void karTETER::ShowCalendarMenu(QTableWidget *grid, const QPoint &globalPos, bool withModifier)
 {
     QMenu *menu = m_e.s.menu ? m_e.s.menu(QStringLiteral("mnuRTerminarz")) : nullptr;
-    QMenu *statusy = m_e.s.menu ? m_e.s.menu(QStringLiteral("mnuRTStatus")) : nullptr;
+    QMenu *statuses = m_e.s.menu ? m_e.s.menu(QStringLiteral("mnuRTStatus")) : nullptr;
     if (!menu)
         return;
-    siatka->setFocus();
-    const QPoint pos = siatka->viewport()->mapFromGlobal(globalPos);
-    const int r = siatka->rowAt(pos.y());
-    const int c = siatka->columnAt(pos.x());
+    grid->setFocus();
+    const QPoint pos = grid->viewport()->mapFromGlobal(globalPos);
+    const int r = grid->rowAt(pos.y());
+    const int c = grid->columnAt(pos.x());
     if (r >= 0 && c >= 0)
-        siatka->setCurrentCell(r, c);
-    bool edycja = true;
+        grid->setCurrentCell(r, c);
+    bool editable = true;
     QString status;
-    if (siatka == gridTERMI) {
-        if (r < 0 || c < 0 || r >= m_siatka.wierszy() || c >= m_siatka.kolumn)
-            edycja = false;
+    if (grid == gridTERMI) {
+        if (r < 0 || c < 0 || r >= m_grid.rows() || c >= m_grid.columns)
+            editable = false;
         else {
-            edycja = m_siatka.at(r, c).klucz.indrte != podRejestr();
-            status = m_siatka.at(r, c).status;
+            editable = m_grid.at(r, c).key.indrte != backgroundRegister();
+            status = m_grid.at(r, c).status;
         }
     } else {
-        if (r < 1 || r > m_zalegle.wiersze.size())
-            edycja = false;
+        if (r < 1 || r > m_overdue.rows.size())
+            editable = false;
         else {
-            edycja = m_zalegle.wiersze.at(r - 1).klucz.indrte != podRejestr();
-            status = m_zalegle.wiersze.at(r - 1).status;
+            editable = m_overdue.rows.at(r - 1).key.indrte != backgroundRegister();
+            status = m_overdue.rows.at(r - 1).status;
         }
     }
-    const auto akcja = [menu](const QString &nazwa) -> QAction * {
+    const auto action = [menu](const QString &nazwa) -> QAction * {
         for (QAction *a : menu->actions()) {
             if (a->objectName() == nazwa)
                 return a;
         }
         return nullptr;
     };
-    const auto wlacz = [&akcja](const QString &nazwa, bool wl) {
-        if (QAction *a = akcja(nazwa))
-            a->setEnabled(wl);
+    const auto enable = [&action](const QString &nazwa, bool on) {
+        if (QAction *a = action(nazwa))
+            a->setEnabled(on);
     };
-    const bool wolno = !tylkoDoOdczytu();
-    if (!wolno)
-        edycja = false;
-    wlacz(QStringLiteral("mnuRTWklej"), wolno && TerSchowekHeld());
-    wlacz(QStringLiteral("mnuRTNowy"), wolno);
-    QTableWidgetItem *item = r >= 0 && c >= 0 ? siatka->item(r, c) : nullptr;
-    const bool tekst = item && !item->text().isEmpty();
-    if (QAction *a = statusy ? statusy->menuAction() : nullptr)
-        a->setEnabled(tekst && edycja);
+    const bool allowed = !readOnly();
+    if (!allowed)
+        editable = false;
+    enable(QStringLiteral("mnuRTWklej"), allowed && TerSchowekHeld());
+    enable(QStringLiteral("mnuRTNowy"), allowed);
+    QTableWidgetItem *item = r >= 0 && c >= 0 ? grid->item(r, c) : nullptr;
+    const bool text = item && !item->text().isEmpty();
+    if (QAction *a = statuses ? statuses->menuAction() : nullptr)
+        a->setEnabled(text && editable);
     for (const QString &n : {QStringLiteral("mnuRTWytnij"), QStringLiteral("mnuRTPopraw"), QStringLiteral("mnuRTUsun")})
-        wlacz(n, tekst && edycja);
-    wlacz(QStringLiteral("mnuRTKopiuj"), tekst);
-    wlacz(QStringLiteral("mnuRTKopiujWiersze"), item && item->data(Qt::UserRole).toBool());
-    QList<StatusNotatki> lista;
-    if (statusy) {
+        enable(n, text && editable);
+    enable(QStringLiteral("mnuRTKopiuj"), text);
+    enable(QStringLiteral("mnuRTKopiujWiersze"), item && item->data(Qt::UserRole).toBool());
+    QList<NoteStatus> lista;
+    if (statuses) {
         try {
-            lista = statusyNotatek(*m_e.s.baza);
+            lista = noteStatuses(*m_e.s.database);
         } catch (const std::exception &) {
             lista.clear();
         }
-        wypelnijMenuStatusow(*statusy, lista, status);
+        fillStatusMenu(*statuses, lista, status);
     }
-    QMenu *pokazane = zModyfikatorem && statusy && !lista.isEmpty() ? statusy : menu;
-    if (m_e.s.pokazMenu)
-        m_e.s.pokazMenu(pokazane, globalPos);
-    if (statusy)
-        przytnijMenuStatusow(*statusy);
+    QMenu *shown = withModifier && statuses && !lista.isEmpty() ? statuses : menu;
+    if (m_e.s.showMenu)
+        m_e.s.showMenu(shown, globalPos);
+    if (statuses)
+        trimStatusMenu(*statuses);
 }
 
 // ---------------------------------------------------------------- drag and drop
 
-void karTETER::rozpocznijPrzeciaganie(QTableWidget *zrodlo)
+void karTETER::startDrag(QTableWidget *source)
 {
-    const int r = zrodlo->currentRow();
-    const int c = zrodlo->currentColumn();
-    QTableWidgetItem *item = r >= 0 && c >= 0 ? zrodlo->item(r, c) : nullptr;
+    const int r = source->currentRow();
+    const int c = source->currentColumn();
+    QTableWidgetItem *item = r >= 0 && c >= 0 ? source->item(r, c) : nullptr;
     if (!item || item->text().isEmpty())
         return;
-    if (zrodlo == gridTERMI) {
-        if (r >= m_siatka.wierszy() || c >= m_siatka.kolumn || m_siatka.at(r, c).klucz.indrte == podRejestr())
+    if (source == gridTERMI) {
+        if (r >= m_grid.rows() || c >= m_grid.columns || m_grid.at(r, c).key.indrte == backgroundRegister())
             return;
         drag_wiersz = r;
         drag_kolumna = c;
-        m_przeciagana = m_siatka.at(r, c).klucz;
-        drag_data = dataKolumny(m_widok, m_aktDatapocz, c);
+        m_dragged = m_grid.at(r, c).key;
+        drag_data = columnDate(m_view, m_shownStart, c);
         m_dragIcon = QStringLiteral("move");
     } else {
-        if (r < 1 || r > m_zalegle.wiersze.size() || m_zalegle.wiersze.at(r - 1).klucz.indrte == podRejestr())
+        if (r < 1 || r > m_overdue.rows.size() || m_overdue.rows.at(r - 1).key.indrte == backgroundRegister())
             return;
         drag_wiersz = 100;
         drag_kolumna = 100;
-        m_przeciagana = m_zalegle.wiersze.at(r - 1).klucz;
-        drag_data = m_zalegle.wiersze.at(r - 1).data;
+        m_dragged = m_overdue.rows.at(r - 1).key;
+        drag_data = m_overdue.rows.at(r - 1).data;
         m_dragIcon = QStringLiteral("no");
     }
-    auto *drag = new QDrag(zrodlo);
-    auto *dane = new QMimeData;
-    dane->setData(kMime, m_przeciagana.numer.toUtf8());
-    drag->setMimeData(dane);
-    drag->setDragCursor(obrazPrzeciagania(true), Qt::MoveAction);
-    drag->setDragCursor(obrazPrzeciagania(false), Qt::IgnoreAction);
+    auto *drag = new QDrag(source);
+    auto *data = new QMimeData;
+    data->setData(kMime, m_dragged.numer.toUtf8());
+    drag->setMimeData(data);
+    drag->setDragCursor(dragPixmap(true), Qt::MoveAction);
+    drag->setDragCursor(dragPixmap(false), Qt::IgnoreAction);
     drag->exec(Qt::MoveAction);
 }
 
-QDate karTETER::dataPodMysza(const QPoint &pos) const
+QDate karTETER::dateUnderMouse(const QPoint &pos) const
 {
-    auto *widok = kalData->findChild<QTableView *>();
-    if (!widok)
+    auto *view = kalData->findChild<QTableView *>();
+    if (!view)
         return {};
-    const QModelIndex cel = widok->indexAt(pos);
-    const QModelIndex biezacy = widok->currentIndex();
-    if (!cel.isValid() || !biezacy.isValid() || !cel.data().toString().toInt())
+    const QModelIndex target = view->indexAt(pos);
+    const QModelIndex current = view->currentIndex();
+    if (!target.isValid() || !current.isValid() || !target.data().toString().toInt())
         return {};
-    const QDate d = kalData->selectedDate().addDays((cel.row() - biezacy.row()) * 7 + (cel.column() - biezacy.column()));
-    return d.day() == cel.data().toInt() ? d : QDate();
+    const QDate d = kalData->selectedDate().addDays((target.row() - current.row()) * 7 + (target.column() - current.column()));
+    return d.day() == target.data().toInt() ? d : QDate();
 }
 
-bool karTETER::MoveNote(const KluczNotatki &klucz, const QDate &data, const QString &etykieta, qint32 rejestr)
+bool karTETER::MoveNote(const NoteKey &key, const QDate &data, const QString &label, qint32 rejestr)
 {
-    if (tylkoDoOdczytu() || !m_e.s.baza)
+    if (readOnly() || !m_e.s.database)
         return false;
-    WynikPrzeniesienia w;
+    MoveResult w;
     try {
-        w = scheduler::MoveNote(*m_e.s.baza, {klucz, data, etykieta, rejestr}, godziny());
+        w = scheduler::MoveNote(*m_e.s.database, {key, data, label, rejestr}, hours());
     } catch (const std::exception &) {
         return false;  // the database refused: the note stays where it was
     }
-    pokaz(w.komunikat);
-    return w.przeniesiono;
+    showAll(w.message);
+    return w.moved;
 }
 
-bool karTETER::upusc(QTableWidget *cel, QDropEvent *event)
+bool karTETER::drop(QTableWidget *target, QDropEvent *event)
 {
-    if (cel != gridTERMI || drag_wiersz <= 0 || drag_kolumna <= 0)
+    if (target != gridTERMI || drag_wiersz <= 0 || drag_kolumna <= 0)
         return false;
     const int r = gridTERMI->currentRow();
     const int c = gridTERMI->currentColumn();
     if (r == drag_wiersz && c == drag_kolumna)
         return false;
-    const qint32 docelowy = m_widok == Widok::Rejestry ? m_siatka.rejestryKolumn.value(c) : 0;
+    const qint32 targetRegister = m_view == ViewKind::Registers ? m_grid.columnRegisters.value(c) : 0;
     (void)event;
-    if (!MoveNote(m_przeciagana, dataKolumny(m_widok, m_aktDatapocz, c), m_siatka.etykieta(r), docelowy))
+    if (!MoveNote(m_dragged, columnDate(m_view, m_shownStart, c), m_grid.label(r), targetRegister))
         return false;
     drag_wiersz = 0;
     drag_kolumna = 0;
-    odswiezZablokowany();
+    refreshLocked();
     return true;
 }
 
 bool karTETER::eventFilter(QObject *watched, QEvent *event)
 {
-    QTableWidget *siatka = nullptr;
+    QTableWidget *grid = nullptr;
     for (QTableWidget *t : {gridTERMI, gridZALEG}) {
         if (t && (watched == t || watched == t->viewport()))
-            siatka = t;
+            grid = t;
     }
-    QTableView *widokKal = kalData ? kalData->findChild<QTableView *>() : nullptr;
-    const bool kalendarz = widokKal && (watched == widokKal || watched == widokKal->viewport());
-    const auto nasze = [&] {
-        auto *zrodlo = qobject_cast<QWidget *>(static_cast<QDropEvent *>(event)->source());
-        return zrodlo == gridTERMI || zrodlo == gridZALEG;
+    QTableView *calendarView = kalData ? kalData->findChild<QTableView *>() : nullptr;
+    const bool calendar = calendarView && (watched == calendarView || watched == calendarView->viewport());
+    const auto ours = [&] {
+        auto *source = qobject_cast<QWidget *>(static_cast<QDropEvent *>(event)->source());
+        return source == gridTERMI || source == gridZALEG;
     };
 
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto *k = static_cast<QKeyEvent *>(event);
-        if (siatka && watched == siatka) {
-            const bool termi = siatka == gridTERMI;
+        if (grid && watched == grid) {
+            const bool termi = grid == gridTERMI;
             switch (k->key()) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
                 if (termi) {
                     cmdPopraw_Click();
                 } else {
-                    otworzZalegla();
+                    openOverdue();
                 }
                 return true;
             case Qt::Key_Insert:
@@ -1155,7 +1155,7 @@ bool karTETER::eventFilter(QObject *watched, QEvent *event)
             case Qt::Key_Minus:
             case Qt::Key_Plus:
                 if (termi && (k->modifiers() & Qt::KeypadModifier)) {
-                    przesunOkres(k->key() == Qt::Key_Plus ? 1 : -1, true);
+                    shiftPeriod(k->key() == Qt::Key_Plus ? 1 : -1, true);
                     return true;
                 }
                 break;
@@ -1166,10 +1166,10 @@ bool karTETER::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::KeyRelease:
-        if (kalendarz && watched == widokKal) {
+        if (calendar && watched == calendarView) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
-                const ui::UpdatesFrozen zamrozone(*this);
+                const ui::UpdatesFrozen frozen(*this);
                 UstawWidokGrid(kalData->selectedDate());
                 KarRefreshCalendar(false, false);
             }
@@ -1177,77 +1177,77 @@ bool karTETER::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::FocusOut:
         if (watched == gridTERMI)
-            m_ostatniaSiatka = QStringLiteral("termi");
+            m_lastGrid = QStringLiteral("termi");
         else if (watched == gridZALEG)
-            m_ostatniaSiatka = QStringLiteral("zaleg");
+            m_lastGrid = QStringLiteral("zaleg");
         break;
     case QEvent::MouseButtonPress:
-        if (siatka && watched == siatka->viewport()) {
+        if (grid && watched == grid->viewport()) {
             const auto *m = static_cast<QMouseEvent *>(event);
             if (m->button() == Qt::RightButton) {
-                ShowCalendarMenu(siatka, m->globalPosition().toPoint(), m->modifiers() != Qt::NoModifier);
+                ShowCalendarMenu(grid, m->globalPosition().toPoint(), m->modifiers() != Qt::NoModifier);
                 return true;
             }
-            m_nacisk = m->position().toPoint();
-            m_nacisnieta = siatka;
+            m_press = m->position().toPoint();
+            m_pressed = grid;
         }
         break;
     case QEvent::MouseButtonRelease:
-        if (siatka == gridTERMI && watched == siatka->viewport()) {
+        if (grid == gridTERMI && watched == grid->viewport()) {
             const auto *m = static_cast<QMouseEvent *>(event);
-            const int r = siatka->rowAt(m->position().toPoint().y());
-            const int c = siatka->columnAt(m->position().toPoint().x());
-            QTableWidgetItem *item = r >= 0 && c >= 0 ? siatka->item(r, c) : nullptr;
+            const int r = grid->rowAt(m->position().toPoint().y());
+            const int c = grid->columnAt(m->position().toPoint().x());
+            QTableWidgetItem *item = r >= 0 && c >= 0 ? grid->item(r, c) : nullptr;
             if (item && item->data(Qt::UserRole).toBool())
                 KarRefreshLocked();
         }
-        m_nacisnieta = nullptr;
+        m_pressed = nullptr;
         break;
     case QEvent::MouseMove:
-        if (siatka && watched == siatka->viewport() && m_nacisnieta == siatka) {
+        if (grid && watched == grid->viewport() && m_pressed == grid) {
             const auto *m = static_cast<QMouseEvent *>(event);
             if (m->buttons() == Qt::LeftButton &&
-                (m->position().toPoint() - m_nacisk).manhattanLength() >= QApplication::startDragDistance()) {
-                m_nacisnieta = nullptr;
-                rozpocznijPrzeciaganie(siatka);
+                (m->position().toPoint() - m_press).manhattanLength() >= QApplication::startDragDistance()) {
+                m_pressed = nullptr;
+                startDrag(grid);
                 return true;
             }
         }
         break;
     case QEvent::MouseButtonDblClick:
-        if (siatka && watched == siatka->viewport()) {
+        if (grid && watched == grid->viewport()) {
             const auto *m = static_cast<QMouseEvent *>(event);
-            if (siatka == gridZALEG) {
-                otworzZalegla();
+            if (grid == gridZALEG) {
+                openOverdue();
                 return true;
             }
-            if (siatka->rowAt(m->position().toPoint().y()) == 0) {
-                const int c = siatka->columnAt(m->position().toPoint().x());
-                if (m_widok == Widok::Tydzien && c > 0)
-                    m_aktDatapocz = m_aktDatapocz.addDays(c - 1);
+            if (grid->rowAt(m->position().toPoint().y()) == 0) {
+                const int c = grid->columnAt(m->position().toPoint().x());
+                if (m_view == ViewKind::Week && c > 0)
+                    m_shownStart = m_shownStart.addDays(c - 1);
                 toolTERMI_Click(QStringLiteral("dzien"));
                 return true;
             }
-            if (m_e.popraw2Click && m_e.popraw2Click() == u"1")
+            if (m_e.doubleClickOpens && m_e.doubleClickOpens() == u"1")
                 cmdPopraw_Click();
             return true;
         }
         break;
     case QEvent::DragEnter:
     case QEvent::DragMove:
-        if (!nasze())
+        if (!ours())
             break;
         if (watched == toolTERMI) {
             m_dragIcon = QStringLiteral("no");
             static_cast<QDragMoveEvent *>(event)->ignore();
             return true;
         }
-        if (siatka && watched == siatka->viewport()) {
+        if (grid && watched == grid->viewport()) {
             auto *e = static_cast<QDragMoveEvent *>(event);
             const QPoint p = e->position().toPoint();
-            const int r = siatka->rowAt(p.y());
-            const int c = siatka->columnAt(p.x());
-            if (siatka == gridTERMI) {
+            const int r = grid->rowAt(p.y());
+            const int c = grid->columnAt(p.x());
+            if (grid == gridTERMI) {
                 m_dragIcon = QStringLiteral("move");
                 if (qobject_cast<QWidget *>(e->source()) == gridZALEG)
                     gridTERMI->setFocus();
@@ -1263,12 +1263,12 @@ bool karTETER::eventFilter(QObject *watched, QEvent *event)
             }
             return true;
         }
-        if (kalendarz && watched == widokKal->viewport()) {
+        if (calendar && watched == calendarView->viewport()) {
             auto *e = static_cast<QDragMoveEvent *>(event);
             m_dragIcon = QStringLiteral("move");
-            const QDate d = dataPodMysza(e->position().toPoint());
+            const QDate d = dateUnderMouse(e->position().toPoint());
             if (d.isValid() && d != kalData->selectedDate()) {
-                const QSignalBlocker cisza(kalData);
+                const QSignalBlocker quiet(kalData);
                 kalData->setSelectedDate(d);
             }
             e->setDropAction(Qt::MoveAction);
@@ -1277,24 +1277,24 @@ bool karTETER::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::Drop:
-        if (!nasze())
+        if (!ours())
             break;
-        if (siatka && watched == siatka->viewport()) {
+        if (grid && watched == grid->viewport()) {
             auto *e = static_cast<QDropEvent *>(event);
-            if (upusc(siatka, e))
+            if (drop(grid, e))
                 e->acceptProposedAction();
             else
                 e->ignore();
             return true;
         }
-        if (kalendarz && watched == widokKal->viewport()) {
+        if (calendar && watched == calendarView->viewport()) {
             auto *e = static_cast<QDropEvent *>(event);
             const QDate d = kalData->selectedDate();
             if (drag_wiersz > 0 && drag_kolumna > 0 && d != drag_data &&
-                MoveNote(m_przeciagana, d, QString(), m_przeciagana.indrte)) {
+                MoveNote(m_dragged, d, QString(), m_dragged.indrte)) {
                 drag_wiersz = 0;
                 drag_kolumna = 0;
-                odswiezZablokowany();
+                refreshLocked();
             }
             e->ignore();
             return true;
@@ -1306,28 +1306,28 @@ bool karTETER::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void karTETER::otworzZalegla()
+void karTETER::openOverdue()
 {
     const int r = gridZALEG->currentRow();
     if (r < 1 || r > gridZALEG->rowCount() - 1)
         return;
-    const KluczNotatki klucz = r <= m_zalegle.wiersze.size() ? m_zalegle.wiersze.at(r - 1).klucz : KluczNotatki{};
-    if (klucz.indrte == podRejestr())
+    const NoteKey key = r <= m_overdue.rows.size() ? m_overdue.rows.at(r - 1).key : NoteKey{};
+    if (key.indrte == backgroundRegister())
         return;
     ui::BusyCursor busy;
-    if (!m_e.popraw2Click || m_e.popraw2Click() != u"1")
+    if (!m_e.doubleClickOpens || m_e.doubleClickOpens() != u"1")
         return;
-    shell::NoteEditor *e = edytor(!klucz.numer.isEmpty());
+    shell::NoteEditor *e = editor(!key.numer.isEmpty());
     if (!e)
         return;
-    e->UstawDokument(klucz.indrte);
-    if (!klucz.numer.isEmpty()) {
-        PoprawDok(*e, klucz);
+    e->UstawDokument(key.indrte);
+    if (!key.numer.isEmpty()) {
+        PoprawDok(*e, key);
     } else {
         e->UstawDokument(rejestr());
-        e->setData(dzis().addDays(-1));
+        e->setData(today().addDays(-1));
     }
-    pokazEdytor(e);
+    showEditor(e);
     e->setbZmiana(false);
 }
 

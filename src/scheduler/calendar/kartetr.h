@@ -1,9 +1,9 @@
 #pragma once
 
-#include "scheduler/calendar/polecenia.h"
-#include "scheduler/calendar/siatka.h"
-#include "scheduler/calendar/srodowisko.h"
-#include "scheduler/calendar/zalegle.h"
+#include "scheduler/calendar/note_commands.h"
+#include "scheduler/calendar/grid.h"
+#include "scheduler/calendar/environment.h"
+#include "scheduler/calendar/overdue.h"
 #include "shell/kartoteka.h"
 
 #include <QDate>
@@ -28,7 +28,7 @@ namespace kv::scheduler {
 // register, the month view and the overdue list beside them.
 class karTETER final : public QWidget, public shell::CalendarView {
 public:
-    explicit karTETER(const SrodowiskoKalendarza &srodowisko, QWidget *parent = nullptr);
+    explicit karTETER(const CalendarEnvironment &environment, QWidget *parent = nullptr);
     ~karTETER() override;
 
     // ---- Kartoteka ----
@@ -43,15 +43,15 @@ public:
     void GridRefresh() override {}
 
     // ---- CalendarView ----
-    void KarRefreshCalendar(bool useFilter, bool ustawSzerokosc) override;
+    void KarRefreshCalendar(bool useFilter, bool setWidth) override;
     void ZmienRTStatus(int index) override;
     void RTKopiuj(const QString &opcja) override;
     void RTWklej() override;
     bool TerSchowekHeld() const override;
     void ZaznaczFGrid(const QString &grid) override;
     void KopiujFGrid(const QString &grid) override;
-    QDate aktDatapocz() const override { return m_aktDatapocz; }
-    bool registersView() const override { return m_widok == Widok::Rejestry; }
+    QDate aktDatapocz() const override { return m_shownStart; }
+    bool registersView() const override { return m_view == ViewKind::Registers; }
     QString drag_icon() const override { return m_dragIcon; }
     void showNoDropIcon() override { m_dragIcon = QStringLiteral("no"); }
     QList<QStringList> KarGridContents() const override;
@@ -59,13 +59,13 @@ public:
     // ---- the window's own members ----
     void UstawWidokGrid(const QDate &data);
     void UsunDok(const QString &opcja);
-    bool MoveNote(const KluczNotatki &klucz, const QDate &data, const QString &etykieta, qint32 rejestr);
-    Widok widok() const { return m_widok; }
+    bool MoveNote(const NoteKey &key, const QDate &data, const QString &label, qint32 rejestr);
+    ViewKind view() const { return m_view; }
     // The toolbar's commands by their tags ("rejestry", "tydzien", "dzien", "poprzedni", ...).
     void toolTERMI_Click(const QString &tag);
 
-    const SiatkaKalendarza &siatka() const { return m_siatka; }
-    const ListaZaleglych &zalegle() const { return m_zalegle; }
+    const CalendarGrid &grid() const { return m_grid; }
+    const OverdueList &overdue() const { return m_overdue; }
 
     QCalendarWidget *kalData = nullptr;
     QTableWidget *gridZALEG = nullptr;
@@ -83,61 +83,61 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    enum class Siatka { Brak, Termi, Zaleg };
+    enum class GridKind { None, Notes, Overdue };
 
-    void zbuduj();
+    void build();
     void Load();
     void KarRefreshLocked();
-    void odswiezZablokowany(bool ustawSzerokosc = false);
-    void wypelnijSiatke();
-    void wypelnijZalegle();
-    void SetDefaultColumnWidths(bool zSzerokosciami);
+    void refreshLocked(bool setWidth = false);
+    void fillGrid();
+    void fillOverdue();
+    void SetDefaultColumnWidths(bool withWidths);
     void UstawWymiarZalegGrid();
-    void oznaczTydzien();
-    void ustawPrzyciskWidoku();
-    Siatka wybranaSiatka(QWidget *przycisk) const;
-    KluczNotatki kluczPodKursorem() const;
-    QDate dataKomorki() const;
-    QString godzinaKomorki() const;
-    GodzinyKalendarza godziny() const;
+    void markWeek();
+    void setViewButton();
+    GridKind chosenGrid(QWidget *button) const;
+    NoteKey keyUnderCursor() const;
+    QDate cellDate() const;
+    QString cellHour() const;
+    CalendarHours hours() const;
     qint32 rejestr() const;
-    qint32 podRejestr() const;
-    bool tylkoDoOdczytu() const;
-    QString uzytkownik() const;
-    QDate dzis() const;
-    QString flagaSzerokosci() const;
-    shell::NoteEditor *edytor(bool poprawa);
-    void PoprawDok(shell::NoteEditor &e, const KluczNotatki &klucz);
-    void otworzZalegla();
-    void przesunOkres(int kierunek, bool klawisz);
-    void ShowCalendarMenu(QTableWidget *siatka, const QPoint &globalPos, bool zModyfikatorem);
-    void rozpocznijPrzeciaganie(QTableWidget *zrodlo);
-    bool upusc(QTableWidget *cel, QDropEvent *event);
-    QDate dataPodMysza(const QPoint &pos) const;
-    void pokaz(const std::optional<Komunikat> &k);
-    void zglos(const QString &procedura);
+    qint32 backgroundRegister() const;
+    bool readOnly() const;
+    QString user() const;
+    QDate today() const;
+    QString widthFlag() const;
+    shell::NoteEditor *editor(bool correction);
+    void PoprawDok(shell::NoteEditor &e, const NoteKey &key);
+    void openOverdue();
+    void shiftPeriod(int direction, bool key);
+    void ShowCalendarMenu(QTableWidget *grid, const QPoint &globalPos, bool withModifier);
+    void startDrag(QTableWidget *source);
+    bool drop(QTableWidget *target, QDropEvent *event);
+    QDate dateUnderMouse(const QPoint &pos) const;
+    void showAll(const std::optional<UserMessage> &k);
+    void report(const QString &procedure);
 
-    SrodowiskoKalendarza m_e;
-    Widok m_widok = Widok::Tydzien;
-    QDate m_aktDatapocz;
-    QDate m_ostatnia;
-    std::array<bool, 7> m_swieta{};
-    QList<RejestrKolumny> m_rejestry;
-    QString m_ostatniaSiatka;
+    CalendarEnvironment m_e;
+    ViewKind m_view = ViewKind::Week;
+    QDate m_shownStart;
+    QDate m_last;
+    std::array<bool, 7> m_holidays{};
+    QList<ColumnRegister> m_registers;
+    QString m_lastGrid;
     QString m_dragIcon;
-    int m_najnizszyWiersz = 0;   // twips
-    SiatkaKalendarza m_siatka;
-    ListaZaleglych m_zalegle;
-    QList<QDate> m_oznaczone;
-    QAction *m_rejestryAkcja = nullptr;
-    QActionGroup *m_widoki = nullptr;
-    QPoint m_nacisk;
-    QPointer<QTableWidget> m_nacisnieta;
+    int m_lowestRow = 0;   // twips
+    CalendarGrid m_grid;
+    OverdueList m_overdue;
+    QList<QDate> m_marked;
+    QAction *m_registersAction = nullptr;
+    QActionGroup *m_views = nullptr;
+    QPoint m_press;
+    QPointer<QTableWidget> m_pressed;
 
     // The note being dragged.
     int drag_wiersz = 0;
     int drag_kolumna = 0;
-    KluczNotatki m_przeciagana;
+    NoteKey m_dragged;
     QDate drag_data;
 };
 

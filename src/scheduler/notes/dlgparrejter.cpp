@@ -10,9 +10,9 @@
 #include "platform/controls/drvupdown.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
-#include "scheduler/notes/odroczonekomunikaty.h"
-#include "scheduler/notes/polegodziny.h"
-#include "scheduler/notes/sprawdzwiersz.h"
+#include "scheduler/notes/deferred_messages.h"
+#include "scheduler/notes/hour_box.h"
+#include "scheduler/notes/row_check.h"
 #include "shell/numbering.h"
 #include "shell/workingstate.h"
 
@@ -33,31 +33,31 @@ namespace kv::scheduler {
 
 namespace {
 
-const QString kTytul = QStringLiteral("Parametry rejestru terminarza");
+const QString kTitle = QStringLiteral("Parametry rejestru terminarza");
 
 // The users who may see a register: active administrators and the users of this program.
-const QString kUzytkownicy = QStringLiteral(
+const QString kUsers = QStringLiteral(
     "SELECT dboso.Indoso, IFNULL(dboso.Nazwisko, '') || ' ' || IFNULL(dboso.Imie, '') FROM dboso "
     "WHERE dboso.Aktywny <> 0 AND (dboso.Admin <> 0 OR EXISTS "
     "(SELECT 1 FROM dbupr WHERE dbupr.Indoso = dboso.Indoso AND dbupr.Indprg = ?)) "
     "ORDER BY dboso.Nazwisko, dboso.Imie");
 
-QLabel *etykieta(const QString &tekst, QWidget *buddy = nullptr)
+QLabel *label(const QString &text, QWidget *buddy = nullptr)
 {
-    auto *l = new QLabel(tekst);
+    auto *l = new QLabel(text);
     if (buddy)
         l->setBuddy(buddy);
     return l;
 }
 
-QLabel *uwaga(const QString &tekst)
+QLabel *notice(const QString &text)
 {
-    auto *l = new QLabel(tekst);
+    auto *l = new QLabel(text);
     l->setWordWrap(true);
     return l;
 }
 
-void czesciNumeru(controls::DrvCombo *combo)
+void numberParts(controls::DrvCombo *combo)
 {
     combo->Clear();
     combo->AddEntry(QString(), QStringLiteral("(brak)"));
@@ -69,21 +69,21 @@ void czesciNumeru(controls::DrvCombo *combo)
 
 }  // namespace
 
-dlgParRejTer::dlgParRejTer(const SrodowiskoTerminarza &srodowisko, QWidget *parent)
-    : QDialog(parent), m_s(srodowisko)
+dlgParRejTer::dlgParRejTer(const SchedulerEnvironment &environment, QWidget *parent)
+    : QDialog(parent), m_s(environment)
 {
     setObjectName(QStringLiteral("dlgParRejTer"));
-    setWindowTitle(kTytul);
+    setWindowTitle(kTitle);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     txtNazdzial = new QLineEdit;
     txtNazdzial->setMaxLength(20);
     tabRej = new QTabWidget;
-    tabRej->addTab(stronaOgolne(), QStringLiteral("Ogólne"));
-    tabRej->addTab(stronaNumeracja(), QStringLiteral("Numeracja"));
-    tabRej->addTab(stronaUstawienia(), QStringLiteral("Ustawienia początkowe"));
-    tabRej->addTab(stronaPodklad(), QStringLiteral("Rejestr podkładowy"));
+    tabRej->addTab(generalPage(), QStringLiteral("Ogólne"));
+    tabRej->addTab(numberingPage(), QStringLiteral("Numeracja"));
+    tabRej->addTab(settingsPage(), QStringLiteral("Ustawienia początkowe"));
+    tabRej->addTab(backgroundPage(), QStringLiteral("Rejestr podkładowy"));
 
     cmdZapisz = new QPushButton(QStringLiteral("OK"));
     cmdZamknij = new QPushButton(QStringLiteral("Anuluj"));
@@ -95,77 +95,77 @@ dlgParRejTer::dlgParRejTer(const SrodowiskoTerminarza &srodowisko, QWidget *pare
     cmdZastosuj->setEnabled(false);
 
     auto *nazwa = new QHBoxLayout;
-    nazwa->addWidget(etykieta(QStringLiteral("Nazwa rejestru"), txtNazdzial));
+    nazwa->addWidget(label(QStringLiteral("Nazwa rejestru"), txtNazdzial));
     nazwa->addWidget(txtNazdzial, 1);
-    auto *przyciski = new QHBoxLayout;
-    przyciski->addStretch(1);
-    przyciski->addWidget(cmdZapisz);
-    przyciski->addWidget(cmdZamknij);
-    przyciski->addWidget(cmdZastosuj);
-    auto *uklad = new QVBoxLayout(this);
-    uklad->addLayout(nazwa);
-    uklad->addWidget(tabRej, 1);
-    uklad->addLayout(przyciski);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdZapisz);
+    buttons->addWidget(cmdZamknij);
+    buttons->addWidget(cmdZastosuj);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(nazwa);
+    layout->addWidget(tabRej, 1);
+    layout->addLayout(buttons);
 
     setTabOrder(txtNazdzial, tabRej);
-    polacz();
+    connectSignals();
     Load();
 }
 
-QWidget *dlgParRejTer::stronaOgolne()
+QWidget *dlgParRejTer::generalPage()
 {
-    auto *strona = new QWidget;
+    auto *page = new QWidget;
     cmbRodzaj = new controls::DrvCombo;
     cmbRodzaj->setNullstring(QString());
     lstIndoso = new controls::DrvListCheck;
     lstIndoso->setSlownik(QStringLiteral("DBOSO"));
-    txtGodzod = new PoleGodziny({.dopelnijMinute = true, .koniecDnia = false});
-    txtGodzdo = new PoleGodziny({.dopelnijMinute = true, .koniecDnia = true});
-    txtGodzodstep = new PoleGodziny({.dopelnijMinute = true, .koniecDnia = false});
+    txtGodzod = new HourBox({.padMinute = true, .dayEnd = false});
+    txtGodzdo = new HourBox({.padMinute = true, .dayEnd = true});
+    txtGodzodstep = new HourBox({.padMinute = true, .dayEnd = false});
     txtWysWiersza = new controls::DrvUpDown;
     txtWysWiersza->setRange(5, 100);
     txtWysWiersza->setValue(5);
     txtWysWiersza->setMaxlength(3);
 
-    auto *siatka = new QHBoxLayout;
-    siatka->addWidget(etykieta(QStringLiteral("Rysuj siatkę terminarza od [godz:min]"), txtGodzod));
-    siatka->addWidget(txtGodzod);
-    siatka->addWidget(etykieta(QStringLiteral("do"), txtGodzdo));
-    siatka->addWidget(txtGodzdo);
-    siatka->addWidget(etykieta(QStringLiteral("co"), txtGodzodstep));
-    siatka->addWidget(txtGodzodstep);
-    siatka->addStretch(1);
-    auto *wysokosc = new QHBoxLayout;
-    wysokosc->addWidget(etykieta(QStringLiteral("Minimalna wysokość pola siatki"), txtWysWiersza));
-    wysokosc->addWidget(txtWysWiersza);
-    wysokosc->addWidget(new QLabel(QStringLiteral("mm")));
-    wysokosc->addStretch(1);
+    auto *grid = new QHBoxLayout;
+    grid->addWidget(label(QStringLiteral("Rysuj siatkę terminarza od [godz:min]"), txtGodzod));
+    grid->addWidget(txtGodzod);
+    grid->addWidget(label(QStringLiteral("do"), txtGodzdo));
+    grid->addWidget(txtGodzdo);
+    grid->addWidget(label(QStringLiteral("co"), txtGodzodstep));
+    grid->addWidget(txtGodzodstep);
+    grid->addStretch(1);
+    auto *height = new QHBoxLayout;
+    height->addWidget(label(QStringLiteral("Minimalna wysokość pola siatki"), txtWysWiersza));
+    height->addWidget(txtWysWiersza);
+    height->addWidget(new QLabel(QStringLiteral("mm")));
+    height->addStretch(1);
 
-    auto *uklad = new QGridLayout(strona);
-    uklad->addWidget(etykieta(QStringLiteral("Rodzaj rejestru"), cmbRodzaj), 0, 0);
-    uklad->addWidget(cmbRodzaj, 0, 1);
-    uklad->addWidget(etykieta(QStringLiteral("Użytkownicy terminarza"), lstIndoso), 1, 0, Qt::AlignTop);
-    uklad->addWidget(lstIndoso, 1, 1);
-    uklad->addWidget(uwaga(QStringLiteral("(zaznacz użytkowników, którzy będą mieli dostęp do rejestru, definicja "
+    auto *layout = new QGridLayout(page);
+    layout->addWidget(label(QStringLiteral("Rodzaj rejestru"), cmbRodzaj), 0, 0);
+    layout->addWidget(cmbRodzaj, 0, 1);
+    layout->addWidget(label(QStringLiteral("Użytkownicy terminarza"), lstIndoso), 1, 0, Qt::AlignTop);
+    layout->addWidget(lstIndoso, 1, 1);
+    layout->addWidget(notice(QStringLiteral("(zaznacz użytkowników, którzy będą mieli dostęp do rejestru, definicja "
                                           "użytkowników: menu Baza, polecenie Użytkownicy, zakładka Użytkownicy Bazy "
                                           "oraz Użytkownicy programu.)")),
                      2, 1);
-    uklad->addLayout(siatka, 3, 0, 1, 2);
-    uklad->addLayout(wysokosc, 4, 0, 1, 2);
-    uklad->setColumnStretch(1, 1);
-    return strona;
+    layout->addLayout(grid, 3, 0, 1, 2);
+    layout->addLayout(height, 4, 0, 1, 2);
+    layout->setColumnStretch(1, 1);
+    return page;
 }
 
-QWidget *dlgParRejTer::stronaNumeracja()
+QWidget *dlgParRejTer::numberingPage()
 {
-    auto *strona = new QWidget;
+    auto *page = new QWidget;
     fraCiaglosc = new QGroupBox(QStringLiteral("Ciągłość numeracji"));
     obNumMiesieczna = new QRadioButton(QStringLiteral("Miesięczna"));
     obNumRoczna = new QRadioButton(QStringLiteral("Roczna"));
     obNumRoczna->setChecked(true);
-    auto *ciaglosc = new QVBoxLayout(fraCiaglosc);
-    ciaglosc->addWidget(obNumMiesieczna);
-    ciaglosc->addWidget(obNumRoczna);
+    auto *continuity = new QVBoxLayout(fraCiaglosc);
+    continuity->addWidget(obNumMiesieczna);
+    continuity->addWidget(obNumRoczna);
 
     cbNumAuto = new QCheckBox(QStringLiteral("Numeruj automatycznie"));
     fraSposob = new QGroupBox(QStringLiteral("Postać numeru"));
@@ -176,30 +176,30 @@ QWidget *dlgParRejTer::stronaNumeracja()
         c->setNullstring(QString());
     txtNumPo = new QLineEdit;
     txtNumPo->setMaxLength(5);
-    auto *sposob = new QGridLayout(fraSposob);
-    sposob->addWidget(etykieta(QStringLiteral("Składnik 1"), cmbNumS1), 0, 0);
-    sposob->addWidget(etykieta(QStringLiteral("Składnik 2"), cmbNumS2), 0, 1);
-    sposob->addWidget(etykieta(QStringLiteral("Składnik 3"), cmbNumS3), 0, 2);
-    sposob->addWidget(etykieta(QStringLiteral("Tekst"), txtNumPo), 0, 3);
-    sposob->addWidget(cmbNumS1, 1, 0);
-    sposob->addWidget(cmbNumS2, 1, 1);
-    sposob->addWidget(cmbNumS3, 1, 2);
-    sposob->addWidget(txtNumPo, 1, 3);
+    auto *way = new QGridLayout(fraSposob);
+    way->addWidget(label(QStringLiteral("Składnik 1"), cmbNumS1), 0, 0);
+    way->addWidget(label(QStringLiteral("Składnik 2"), cmbNumS2), 0, 1);
+    way->addWidget(label(QStringLiteral("Składnik 3"), cmbNumS3), 0, 2);
+    way->addWidget(label(QStringLiteral("Tekst"), txtNumPo), 0, 3);
+    way->addWidget(cmbNumS1, 1, 0);
+    way->addWidget(cmbNumS2, 1, 1);
+    way->addWidget(cmbNumS3, 1, 2);
+    way->addWidget(txtNumPo, 1, 3);
     cbNumEdycja = new QCheckBox(QStringLiteral("Zezwól na zmianę numeru przez użytkownika"));
 
-    auto *uklad = new QVBoxLayout(strona);
-    uklad->addWidget(fraCiaglosc);
-    uklad->addWidget(cbNumAuto);
-    uklad->addWidget(fraSposob);
-    uklad->addWidget(cbNumEdycja);
-    uklad->addWidget(new QLabel(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów")));
-    uklad->addStretch(1);
-    return strona;
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(fraCiaglosc);
+    layout->addWidget(cbNumAuto);
+    layout->addWidget(fraSposob);
+    layout->addWidget(cbNumEdycja);
+    layout->addWidget(new QLabel(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów")));
+    layout->addStretch(1);
+    return page;
 }
 
-QWidget *dlgParRejTer::stronaUstawienia()
+QWidget *dlgParRejTer::settingsPage()
 {
-    auto *strona = new QWidget;
+    auto *page = new QWidget;
     cmbIndstt = new controls::DrvCombo;
     cmbIndstt->setSlownik(QStringLiteral("SWSTT"));
     cmbIndrnt = new controls::DrvCombo;
@@ -212,54 +212,54 @@ QWidget *dlgParRejTer::stronaUstawienia()
     cmbIndstt->setSql(QStringLiteral("SELECT Indstt, nazwa FROM swstt ORDER BY nazwa"));
     cmbIndrnt->setSql(QStringLiteral("SELECT Indrnt, nazwa FROM swrnt ORDER BY nazwa"));
 
-    auto *czas = new QHBoxLayout;
-    czas->addWidget(cmbStartctn);
-    czas->addWidget(new QLabel(QStringLiteral("gg:mm")));
-    czas->addStretch(1);
-    auto *uklad = new QGridLayout(strona);
-    uklad->addWidget(etykieta(QStringLiteral("Status notatki"), cmbIndstt), 0, 0);
-    uklad->addWidget(cmbIndstt, 0, 1);
-    uklad->addWidget(etykieta(QStringLiteral("Rodzaj notatki"), cmbIndrnt), 1, 0);
-    uklad->addWidget(cmbIndrnt, 1, 1);
-    uklad->addWidget(etykieta(QStringLiteral("Czas trwania notatki"), cmbStartctn), 2, 0);
-    uklad->addLayout(czas, 2, 1);
-    uklad->addWidget(uwaga(QStringLiteral("Czas trwania notatki powinien być równy wielokrotności godzinowej skali "
+    auto *time = new QHBoxLayout;
+    time->addWidget(cmbStartctn);
+    time->addWidget(new QLabel(QStringLiteral("gg:mm")));
+    time->addStretch(1);
+    auto *layout = new QGridLayout(page);
+    layout->addWidget(label(QStringLiteral("Status notatki"), cmbIndstt), 0, 0);
+    layout->addWidget(cmbIndstt, 0, 1);
+    layout->addWidget(label(QStringLiteral("Rodzaj notatki"), cmbIndrnt), 1, 0);
+    layout->addWidget(cmbIndrnt, 1, 1);
+    layout->addWidget(label(QStringLiteral("Czas trwania notatki"), cmbStartctn), 2, 0);
+    layout->addLayout(time, 2, 1);
+    layout->addWidget(notice(QStringLiteral("Czas trwania notatki powinien być równy wielokrotności godzinowej skali "
                                           "siatki - wartość pola co (zakładka Ogólne, Rysuj siatkę terminarza co)")),
                      3, 0, 1, 2);
-    uklad->addWidget(uwaga(QStringLiteral("Uwaga!\nPole Rodzaj rejestru oraz niektóre pola zakładki Numeracja mogą "
+    layout->addWidget(notice(QStringLiteral("Uwaga!\nPole Rodzaj rejestru oraz niektóre pola zakładki Numeracja mogą "
                                           "zostać zmienione tylko wtedy, gdy kartoteka nie zawiera notatek (jest "
                                           "pusta).")),
                      4, 0, 1, 2);
-    uklad->setRowStretch(5, 1);
-    uklad->setColumnStretch(1, 1);
-    return strona;
+    layout->setRowStretch(5, 1);
+    layout->setColumnStretch(1, 1);
+    return page;
 }
 
-QWidget *dlgParRejTer::stronaPodklad()
+QWidget *dlgParRejTer::backgroundPage()
 {
-    auto *strona = new QWidget;
+    auto *page = new QWidget;
     cmbPodklad = new controls::DrvCombo;
     cmbPodklad->setCanbenull(true);
     cmbPodklad->setNullstring(QStringLiteral("(brak)"));
     kolPodklad = new controls::DrvColor;
     kolPodklad->setValue(QStringLiteral("1"));
-    auto *uklad = new QGridLayout(strona);
-    uklad->addWidget(etykieta(QStringLiteral("Nazwa rejestru podkładowego"), cmbPodklad), 0, 0);
-    uklad->addWidget(cmbPodklad, 0, 1);
-    uklad->addWidget(etykieta(QStringLiteral("Kolor tła notatek"), kolPodklad), 1, 0);
-    uklad->addWidget(kolPodklad, 1, 1);
-    uklad->addWidget(uwaga(QStringLiteral("Uwaga!\nRejestr podkładowy wyświetlany jest w siatce terminarza. Jako "
+    auto *layout = new QGridLayout(page);
+    layout->addWidget(label(QStringLiteral("Nazwa rejestru podkładowego"), cmbPodklad), 0, 0);
+    layout->addWidget(cmbPodklad, 0, 1);
+    layout->addWidget(label(QStringLiteral("Kolor tła notatek"), kolPodklad), 1, 0);
+    layout->addWidget(kolPodklad, 1, 1);
+    layout->addWidget(notice(QStringLiteral("Uwaga!\nRejestr podkładowy wyświetlany jest w siatce terminarza. Jako "
                                           "rejestr podkładowy należy wybierać rejestry publiczne lub z uprawnieniami "
                                           "dla większej liczby osób.")),
                      2, 0, 1, 2);
-    uklad->setRowStretch(3, 1);
-    uklad->setColumnStretch(1, 1);
-    return strona;
+    layout->setRowStretch(3, 1);
+    layout->setColumnStretch(1, 1);
+    return page;
 }
 
-void dlgParRejTer::polacz()
+void dlgParRejTer::connectSignals()
 {
-    connect(cmbRodzaj, &controls::DrvCombo::valueChanged, this, &dlgParRejTer::ZmianaRodzaju);
+    connect(cmbRodzaj, &controls::DrvCombo::valueChanged, this, &dlgParRejTer::kindChanged);
     connect(lstIndoso, &controls::DrvListCheck::valueChanged, this, &dlgParRejTer::zmiana);
     for (QRadioButton *b : {obNumMiesieczna, obNumRoczna})
         connect(b, &QRadioButton::clicked, this, &dlgParRejTer::zmiana);
@@ -268,9 +268,9 @@ void dlgParRejTer::polacz()
     for (QLineEdit *e : {static_cast<QLineEdit *>(txtGodzod), static_cast<QLineEdit *>(txtGodzdo),
                          static_cast<QLineEdit *>(txtGodzodstep), txtNumPo})
         connect(e, &QLineEdit::textChanged, this, &dlgParRejTer::zmiana);
-    for (PoleGodziny *g : {txtGodzod, txtGodzdo, txtGodzodstep})
-        connect(g, &PoleGodziny::zatwierdzono, this, &dlgParRejTer::zmiana);
-    connect(txtGodzodstep, &PoleGodziny::zatwierdzono, this, &dlgParRejTer::WypelnijCzasTrwania);
+    for (HourBox *g : {txtGodzod, txtGodzdo, txtGodzodstep})
+        connect(g, &HourBox::committed, this, &dlgParRejTer::zmiana);
+    connect(txtGodzodstep, &HourBox::committed, this, &dlgParRejTer::WypelnijCzasTrwania);
     for (controls::DrvCombo *c : {cmbNumS2, cmbNumS3, cmbIndstt, cmbIndrnt, cmbPodklad})
         connect(c, &controls::DrvCombo::valueChanged, this, &dlgParRejTer::zmiana);
     connect(txtWysWiersza, &QSpinBox::valueChanged, this, &dlgParRejTer::zmiana);
@@ -289,35 +289,35 @@ void dlgParRejTer::polacz()
 
 void dlgParRejTer::zmiana() { cmdZastosuj->setEnabled(true); }
 
-QString dlgParRejTer::symbol() const { return m_s.uzytkownik ? m_s.uzytkownik->Indoso : QString(); }
+QString dlgParRejTer::symbol() const { return m_s.user ? m_s.user->Indoso : QString(); }
 
 void dlgParRejTer::enable(QWidget *control, bool on)
 {
-    lists::ControlEnable(*control, on, m_s.kolorTla ? m_s.kolorTla() : QStringLiteral("1"));
+    lists::ControlEnable(*control, on, m_s.lockedBackground ? m_s.lockedBackground() : QStringLiteral("1"));
 }
 
 void dlgParRejTer::Load()
 {
     cmbRodzaj->setSql(QStringLiteral("LIST P;Publiczny|U;Użytkownika"));
     cmbRodzaj->Refresh();
-    lstIndoso->setDatabase(m_s.baza);
-    lstIndoso->setSql(kUzytkownicy, {QStringLiteral("KV")});
+    lstIndoso->setDatabase(m_s.database);
+    lstIndoso->setSql(kUsers, {QStringLiteral("KV")});
     try {
         lstIndoso->Refresh();
     } catch (const db::Error &) {
         // the list stays empty; the users can still be chosen after the next opening
     }
-    kolPodklad->setValue(QString::number(m_s.stan ? m_s.stan->TerRejestr.TerPodKolor : 1));
+    kolPodklad->setValue(QString::number(m_s.state ? m_s.state->TerRejestr.TerPodKolor : 1));
     enable(cmbNumS1, false);
     cmbNumS1->Clear();
     cmbNumS1->AddEntry(QStringLiteral("Numer"), QStringLiteral("Numer"));
     cmbNumS1->setValue(QStringLiteral("Numer"));
-    czesciNumeru(cmbNumS2);
-    czesciNumeru(cmbNumS3);
+    numberParts(cmbNumS2);
+    numberParts(cmbNumS3);
     cbNumAuto->setChecked(true);
     cbNumAuto->setEnabled(false);
     for (controls::DrvCombo *c : {cmbIndstt, cmbIndrnt}) {
-        c->setDatabase(m_s.baza);
+        c->setDatabase(m_s.database);
         try {
             c->Refresh();
         } catch (const db::Error &) {
@@ -327,7 +327,7 @@ void dlgParRejTer::Load()
 
 void dlgParRejTer::RejestrChange()
 {
-    txtNazdzial->setText(m_s.stan ? m_s.stan->TerRejestr.nazwa : QString());
+    txtNazdzial->setText(m_s.state ? m_s.state->TerRejestr.nazwa : QString());
     LoadRegisterParams();
 }
 
@@ -339,78 +339,78 @@ void dlgParRejTer::BaseChange()
 
 void dlgParRejTer::LoadRegisterParams()
 {
-    db::Database &baza = *m_s.baza;
+    db::Database &database = *m_s.database;
     // The background register and its colour: the current user's, for the register shown.
     try {
         cmbPodklad->Clear();
-        for (const RejestrNaLiscie &r : rejestryPodkladowe(baza, m_numRejestr, symbol()))
+        for (const ListedRegister &r : backgroundRegisters(database, m_numRejestr, symbol()))
             cmbPodklad->AddEntry(r.id, r.nazwa);
-        const qint32 podklad =
-            core::BaseParRead(baza, kluczTerPodRejestr(m_numRejestr, symbol()), QStringLiteral("0")).toInt();
-        cmbPodklad->setValue(podklad > 0 ? QVariant(podklad) : QVariant());
-        kolPodklad->setValue(core::BaseParRead(baza, kluczTerPodKolor(m_numRejestr, symbol()), QStringLiteral("1")));
+        const qint32 background =
+            core::BaseParRead(database, backgroundRegisterKey(m_numRejestr, symbol()), QStringLiteral("0")).toInt();
+        cmbPodklad->setValue(background > 0 ? QVariant(background) : QVariant());
+        kolPodklad->setValue(core::BaseParRead(database, backgroundColourKey(m_numRejestr, symbol()), QStringLiteral("1")));
     } catch (const db::Error &) {
     }
-    std::optional<ParametryRejestruTer> p;
+    std::optional<SchedulerRegisterParams> p;
     try {
-        p = wczytajRejestrTer(baza, m_numRejestr);
+        p = loadSchedulerRegister(database, m_numRejestr);
     } catch (const db::Error &) {
     }
     if (p)
-        pokazRejestr(*p);
+        showRegister(*p);
     cmdZastosuj->setEnabled(false);
-    qint32 notatek = 0;
-    zablokuj(shell::PustaKartoteka(baza, shell::RegisterKind::Scheduler, m_numRejestr, notatek));
+    qint32 notes = 0;
+    lock(shell::PustaKartoteka(database, shell::RegisterKind::Scheduler, m_numRejestr, notes));
 }
 
-void dlgParRejTer::pokazRejestr(const ParametryRejestruTer &p)
+void dlgParRejTer::showRegister(const SchedulerRegisterParams &p)
 {
     cmbRodzaj->setValue(p.rodzaj);
-    ZmianaRodzaju();
-    lstIndoso->setValue(p.rodzaj == u"P" ? QString::fromUtf16(kWszyscy) : p.indoso);
+    kindChanged();
+    lstIndoso->setValue(p.rodzaj == u"P" ? QString::fromUtf16(kEveryone) : p.indoso);
     txtNazdzial->setText(p.nazwa);
-    txtGodzod->ustaw(p.godzOd);
-    txtGodzdo->ustaw(p.godzDo);
-    txtGodzodstep->ustaw(p.godzKrok);
-    txtWysWiersza->setValue(p.wysWiersza);
+    txtGodzod->set(p.hourFrom);
+    txtGodzdo->set(p.hourTo);
+    txtGodzodstep->set(p.hourStep);
+    txtWysWiersza->setValue(p.rowHeightMm);
     cbNumAuto->setChecked(p.numAuto);
     cbNumEdycja->setChecked(p.numEdycja);
     cmbNumS2->setValue(QVariant());
     cmbNumS3->setValue(QVariant());
     txtNumPo->clear();
-    const shell::NumerSzablonCzesci czesci = shell::NumerSzablonPodziel(p.numSzablon);
-    if (czesci.second)
-        cmbNumS2->setValue(*czesci.second);
-    if (czesci.third)
-        cmbNumS3->setValue(*czesci.third);
-    if (czesci.text)
-        txtNumPo->setText(*czesci.text);
-    obNumMiesieczna->setChecked(p.numMiesieczna);
-    obNumRoczna->setChecked(!p.numMiesieczna);
-    cmbIndstt->setValue(p.startStt ? QVariant(*p.startStt) : QVariant());
-    cmbIndrnt->setValue(p.startRnt ? QVariant(*p.startRnt) : QVariant());
+    const shell::NumerSzablonCzesci parts = shell::NumerSzablonPodziel(p.numberTemplate);
+    if (parts.second)
+        cmbNumS2->setValue(*parts.second);
+    if (parts.third)
+        cmbNumS3->setValue(*parts.third);
+    if (parts.text)
+        txtNumPo->setText(*parts.text);
+    obNumMiesieczna->setChecked(p.numberMonthly);
+    obNumRoczna->setChecked(!p.numberMonthly);
+    cmbIndstt->setValue(p.startStatus ? QVariant(*p.startStatus) : QVariant());
+    cmbIndrnt->setValue(p.startKind ? QVariant(*p.startKind) : QVariant());
     WypelnijCzasTrwania();
-    cmbStartctn->setItemText(p.startCtn);
+    cmbStartctn->setItemText(p.startDuration);
 }
 
-void dlgParRejTer::zablokuj(bool pusta)
+void dlgParRejTer::lock(bool empty)
 {
     for (QWidget *w : {static_cast<QWidget *>(cmbRodzaj), static_cast<QWidget *>(cmbNumS2),
                        static_cast<QWidget *>(cmbNumS3), static_cast<QWidget *>(txtNumPo)})
-        enable(w, pusta);
-    fraCiaglosc->setEnabled(pusta);
+        enable(w, empty);
+    fraCiaglosc->setEnabled(empty);
     // A date part cut to the text box's five characters stays editable.
-    const QString tekst = txtNumPo->text();
-    if (tekst == u"Rok[2" || tekst == u"Rok[4" || tekst == u"Miesi")
+    const QString text = txtNumPo->text();
+    if (text == u"Rok[2" || text == u"Rok[4" || text == u"Miesi")
         enable(txtNumPo, true);
 }
 
-void dlgParRejTer::ZmianaRodzaju()
+void dlgParRejTer::kindChanged()
 {
     if (cmbRodzaj->Value().toString() == u"P") {
         lstIndoso->Clear();
         lstIndoso->AddEntry(QStringLiteral("--"), QStringLiteral("(wszyscy)"));
-        lstIndoso->setValue(QString::fromUtf16(kWszyscy));
+        lstIndoso->setValue(QString::fromUtf16(kEveryone));
         enable(lstIndoso, false);
         return;
     }
@@ -424,77 +424,77 @@ void dlgParRejTer::ZmianaRodzaju()
 void dlgParRejTer::WypelnijCzasTrwania()
 {
     cmbStartctn->Clear();
-    for (const CzasTrwania &c : czasyTrwaniaStartowe(tekstNaGodziny(txtGodzodstep->text())))
-        cmbStartctn->AddEntry(double(c.wartosc), c.tekst);
+    for (const Duration &c : startDurations(textToHours(txtGodzodstep->text())))
+        cmbStartctn->AddEntry(double(c.wartosc), c.text);
 }
 
-ParametryRejestruTer dlgParRejTer::zbierz() const
+SchedulerRegisterParams dlgParRejTer::gather() const
 {
-    ParametryRejestruTer p;
+    SchedulerRegisterParams p;
     p.nazwa = txtNazdzial->text();
     p.rodzaj = cmbRodzaj->Value().toString();
     p.indoso = lstIndoso->Value();
-    p.godzOd = txtGodzod->text();
-    p.godzDo = txtGodzdo->text();
-    p.godzKrok = txtGodzodstep->text();
-    p.wysWiersza = txtWysWiersza->Value();
+    p.hourFrom = txtGodzod->text();
+    p.hourTo = txtGodzdo->text();
+    p.hourStep = txtGodzodstep->text();
+    p.rowHeightMm = txtWysWiersza->Value();
     p.numAuto = cbNumAuto->isChecked();
     p.numEdycja = cbNumEdycja->isChecked();
-    p.numSzablon = shell::NumerSzablonZloz(cmbNumS1->Value().toString(), cmbNumS2->Value().toString(),
+    p.numberTemplate = shell::NumerSzablonZloz(cmbNumS1->Value().toString(), cmbNumS2->Value().toString(),
                                            cmbNumS3->Value().toString(), txtNumPo->text());
-    p.numMiesieczna = obNumMiesieczna->isChecked();
+    p.numberMonthly = obNumMiesieczna->isChecked();
     if (!cmbIndstt->Value().isNull())
-        p.startStt = cmbIndstt->Value().toInt();
+        p.startStatus = cmbIndstt->Value().toInt();
     if (!cmbIndrnt->Value().isNull())
-        p.startRnt = cmbIndrnt->Value().toInt();
-    p.startCtn = cmbStartctn->ItemText();
+        p.startKind = cmbIndrnt->Value().toInt();
+    p.startDuration = cmbStartctn->ItemText();
     return p;
 }
 
 bool dlgParRejTer::Zapisz()
 {
-    for (PoleGodziny *g : {txtGodzod, txtGodzdo, txtGodzodstep})
-        if (!g->zatwierdz())
+    for (HourBox *g : {txtGodzod, txtGodzdo, txtGodzodstep})
+        if (!g->commit())
             return false;
-    ui::DialogService &dialogi = *m_s.dialogi;
-    const ParametryRejestruTer p = zbierz();
-    if (const std::optional<OdmowaRejestru> o = sprawdzRejestrTer(p)) {
-        if (o->pole == PoleRejestru::NumS2)
+    ui::DialogService &dialogs = *m_s.dialogs;
+    const SchedulerRegisterParams p = gather();
+    if (const std::optional<RegisterRefusal> o = checkSchedulerRegister(p)) {
+        if (o->field == RegisterField::NumS2)
             tabRej->setCurrentIndex(1);
-        dialogi.message(o->tekst, QString(), ui::Buttons::Ok, ui::Icon::Information);
-        QWidget *pole = o->pole == PoleRejestru::NumS2    ? static_cast<QWidget *>(cmbNumS2)
-                        : o->pole == PoleRejestru::GodzOd ? static_cast<QWidget *>(txtGodzod)
-                        : o->pole == PoleRejestru::GodzDo ? static_cast<QWidget *>(txtGodzdo)
+        dialogs.message(o->text, QString(), ui::Buttons::Ok, ui::Icon::Information);
+        QWidget *field = o->field == RegisterField::NumS2    ? static_cast<QWidget *>(cmbNumS2)
+                        : o->field == RegisterField::HourFrom ? static_cast<QWidget *>(txtGodzod)
+                        : o->field == RegisterField::HourTo ? static_cast<QWidget *>(txtGodzdo)
                                                           : static_cast<QWidget *>(txtGodzodstep);
-        pole->setFocus();
+        field->setFocus();
         return false;
     }
-    if (duzoOczekSiatki(p))
-        dialogi.message(komunikatDuzoOczek(), QString(), ui::Buttons::Ok, ui::Icon::Information);
+    if (tooManyGridCells(p))
+        dialogs.message(tooManyCellsMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
 
     ui::BusyCursor busy;
-    db::Database &baza = *m_s.baza;
-    WynikZapisuRejestru wynik;
+    db::Database &database = *m_s.database;
+    RegisterSaveResult result;
     try {
-        wynik = zapiszRejestrTer(baza, m_numRejestr, p, sprawdzWedlugSchematu(dialogi));
+        result = saveSchedulerRegister(database, m_numRejestr, p, checkAgainstSchema(dialogs));
     } catch (const std::exception &) {
         busy.restore();
-        if (m_s.zglosBlad)
-            m_s.zglosBlad(kTytul + QStringLiteral(":Zapisz"));
+        if (m_s.reportError)
+            m_s.reportError(kTitle + QStringLiteral(":Zapisz"));
         return false;
     }
-    if (wynik.wynik == ZapisRejestru::Odmowa)
-        dialogi.message(wynik.tekst, QString(), ui::Buttons::Ok, ui::Icon::Information);
-    if (m_s.okna && m_s.stan)
-        lists::ComboRefreshBySlownik(QStringLiteral("SWRTE"), *m_s.okna, *m_s.stan);
-    const QVariant podklad = cmbPodklad->Value();
-    core::BaseParSave(baza, kluczTerPodKolor(m_numRejestr, symbol()), kolPodklad->Value());
-    core::BaseParSave(baza, kluczTerPodRejestr(m_numRejestr, symbol()),
-                      QString::number(podklad.isNull() ? 0 : podklad.toInt()));
+    if (result.result == RegisterSave::Refusal)
+        dialogs.message(result.text, QString(), ui::Buttons::Ok, ui::Icon::Information);
+    if (m_s.windows && m_s.state)
+        lists::ComboRefreshBySlownik(QStringLiteral("SWRTE"), *m_s.windows, *m_s.state);
+    const QVariant background = cmbPodklad->Value();
+    core::BaseParSave(database, backgroundColourKey(m_numRejestr, symbol()), kolPodklad->Value());
+    core::BaseParSave(database, backgroundRegisterKey(m_numRejestr, symbol()),
+                      QString::number(background.isNull() ? 0 : background.toInt()));
     busy.restore();
-    if (m_s.stan && m_numRejestr == m_s.stan->TerRejestr.Indrte)
-        m_s.stan->ZmianaTerRejestr();
-    return wynik.wynik == ZapisRejestru::Zapisano;
+    if (m_s.state && m_numRejestr == m_s.state->TerRejestr.Indrte)
+        m_s.state->ZmianaTerRejestr();
+    return result.result == RegisterSave::Saved;
 }
 
 }  // namespace kv::scheduler

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scheduler/notes/parametryrejestru.h"
-#include "scheduler/notes/srodowisko.h"
+#include "scheduler/notes/register_params.h"
+#include "scheduler/notes/environment.h"
 #include "shell/editors.h"
 
 #include <QDialog>
@@ -22,7 +22,7 @@ class DrvUpDown;
 
 namespace kv::scheduler {
 
-class PoleGodziny;
+class HourBox;
 
 // "Parametry rejestru terminarza": one scheduler register's name, kind and users, the calendar
 // grid's hours and row height, the numbering of its notes, the start values of a new note, and
@@ -30,7 +30,7 @@ class PoleGodziny;
 class dlgParRejTer final : public QDialog, public shell::RegisterParamsDialog {
     Q_OBJECT
 public:
-    explicit dlgParRejTer(const SrodowiskoTerminarza &srodowisko, QWidget *parent = nullptr);
+    explicit dlgParRejTer(const SchedulerEnvironment &environment, QWidget *parent = nullptr);
 
     // ---- shell::RegisterParamsDialog ----
     void setNumRejestr(qint32 id) override { m_numRejestr = id; }
@@ -48,9 +48,9 @@ public:
     QTabWidget *tabRej = nullptr;
     controls::DrvCombo *cmbRodzaj = nullptr;
     controls::DrvListCheck *lstIndoso = nullptr;
-    PoleGodziny *txtGodzod = nullptr;
-    PoleGodziny *txtGodzdo = nullptr;
-    PoleGodziny *txtGodzodstep = nullptr;
+    HourBox *txtGodzod = nullptr;
+    HourBox *txtGodzdo = nullptr;
+    HourBox *txtGodzodstep = nullptr;
     controls::DrvUpDown *txtWysWiersza = nullptr;
     QGroupBox *fraCiaglosc = nullptr;
     QGroupBox *fraSposob = nullptr;
@@ -72,23 +72,23 @@ public:
     QPushButton *cmdZastosuj = nullptr;
 
 private:
-    QWidget *stronaOgolne();
-    QWidget *stronaNumeracja();
-    QWidget *stronaUstawienia();
-    QWidget *stronaPodklad();
-    void polacz();
+    QWidget *generalPage();
+    QWidget *numberingPage();
+    QWidget *settingsPage();
+    QWidget *backgroundPage();
+    void connectSignals();
     void Load();
     void LoadRegisterParams();
-    void pokazRejestr(const ParametryRejestruTer &p);
-    void zablokuj(bool pusta);
-    void ZmianaRodzaju();
+    void showRegister(const SchedulerRegisterParams &p);
+    void lock(bool empty);
+    void kindChanged();
     void WypelnijCzasTrwania();
-    ParametryRejestruTer zbierz() const;
+    SchedulerRegisterParams gather() const;
     void enable(QWidget *control, bool on);
     void zmiana();
     QString symbol() const;
 
-    SrodowiskoTerminarza m_s;
+    SchedulerEnvironment m_s;
     qint32 m_numRejestr = 0;
 };
 

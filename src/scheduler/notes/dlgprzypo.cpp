@@ -5,9 +5,9 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
-#include "scheduler/notes/kartoteka.h"
-#include "scheduler/notes/menustatusow.h"
-#include "scheduler/notes/terminarzustawienia.h"
+#include "scheduler/notes/card_list.h"
+#include "scheduler/notes/status_menu.h"
+#include "scheduler/notes/scheduler_settings.h"
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 
@@ -30,36 +30,36 @@ namespace kv::scheduler {
 
 namespace {
 
-const QString kNazwa = QStringLiteral("dlgPrzypo");
+const QString kName = QStringLiteral("dlgPrzypo");
 
 }  // namespace
 
-ZasadyPrzypomnien zasadyPrzypomnien(const SrodowiskoTerminarza &srodowisko, const TerminarzUstawienia &ustawienia)
+ReminderRules reminderRules(const SchedulerEnvironment &environment, const TerminarzUstawienia &settings)
 {
-    ZasadyPrzypomnien z;
-    if (srodowisko.stan) {
-        z.indrte = srodowisko.stan->TerRejestr.Indrte;
-        z.podrejestr = srodowisko.stan->TerRejestr.TerPodRejestr;
+    ReminderRules z;
+    if (environment.state) {
+        z.indrte = environment.state->TerRejestr.Indrte;
+        z.backgroundRegister = environment.state->TerRejestr.TerPodRejestr;
     }
-    z.statusy = ustawienia.PrzypominajStatus;
-    z.rodzaje = ustawienia.PrzypominajRodzaj;
+    z.statuses = settings.PrzypominajStatus;
+    z.kinds = settings.PrzypominajRodzaj;
     return z;
 }
 
-dlgPrzypo::dlgPrzypo(const SrodowiskoTerminarza &srodowisko, const TerminarzUstawienia &ustawienia, OdliczaniePrzypomnien &odliczanie,
+dlgPrzypo::dlgPrzypo(const SchedulerEnvironment &environment, const TerminarzUstawienia &settings, ReminderCountdown &countdown,
                      std::function<void()> program, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      m_s(srodowisko), m_ustawienia(ustawienia), m_odliczanie(odliczanie), m_program(std::move(program))
+      m_s(environment), m_settings(settings), m_countdown(countdown), m_program(std::move(program))
 {
-    setObjectName(kNazwa);
+    setObjectName(kName);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Welkar Terminarz - przypomienie"));
-    pokaz = [](QMenu *menu, const QPoint &gdzie) { menu->exec(gdzie); };
-    zbuduj();
+    showAll = [](QMenu *menu, const QPoint &where) { menu->exec(where); };
+    build();
     Load();
 }
 
-void dlgPrzypo::zbuduj()
+void dlgPrzypo::build()
 {
     auto *laNotatka = new QLabel(QStringLiteral("&Notatka"));
     cmdPoprzednia = new QToolButton;
@@ -79,14 +79,14 @@ void dlgPrzypo::zbuduj()
         e->setAutoFillBackground(true);
     }
     txtNumer->setAlignment(Qt::AlignRight);
-    auto *gora = new QHBoxLayout;
-    gora->addWidget(laNotatka);
-    gora->addStretch(1);
-    gora->addWidget(cmdPoprzednia);
-    gora->addWidget(txtNumer);
-    gora->addWidget(new QLabel(QStringLiteral("/")));
-    gora->addWidget(txtLiczba);
-    gora->addWidget(cmdNastepna);
+    auto *top = new QHBoxLayout;
+    top->addWidget(laNotatka);
+    top->addStretch(1);
+    top->addWidget(cmdPoprzednia);
+    top->addWidget(txtNumer);
+    top->addWidget(new QLabel(QStringLiteral("/")));
+    top->addWidget(txtLiczba);
+    top->addWidget(cmdNastepna);
 
     gridTresc = new QLabel;
     gridTresc->setObjectName(QStringLiteral("gridTresc"));
@@ -112,31 +112,31 @@ void dlgPrzypo::zbuduj()
     cmdOk = new QPushButton(QStringLiteral("OK"));
     cmdOk->setDefault(true);
     txtZamin->setMaximumWidth(ui::twipsToPixels(900));
-    auto *dol = new QHBoxLayout;
-    dol->setSpacing(4);
+    auto *bottom = new QHBoxLayout;
+    bottom->setSpacing(4);
     auto *label2 = new QLabel(QStringLiteral("Przypomnij za"));
     label2->setBuddy(txtZamin);
     for (QWidget *w : {static_cast<QWidget *>(label2), static_cast<QWidget *>(cmdProgram), static_cast<QWidget *>(cmdOk)})
         w->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    dol->addWidget(label2);
-    dol->addWidget(txtZamin);
-    dol->addWidget(new QLabel(QStringLiteral("min.")));
-    dol->addStretch(1);
-    dol->addWidget(cmdProgram);
-    dol->addWidget(cmdOk);
+    bottom->addWidget(label2);
+    bottom->addWidget(txtZamin);
+    bottom->addWidget(new QLabel(QStringLiteral("min.")));
+    bottom->addStretch(1);
+    bottom->addWidget(cmdProgram);
+    bottom->addWidget(cmdOk);
 
     auto *v = new QVBoxLayout(this);
-    v->addLayout(gora);
+    v->addLayout(top);
     v->addWidget(gridTresc, 1);
-    v->addLayout(dol);
+    v->addLayout(bottom);
 
     mnuStatus = new QMenu(QStringLiteral("Status"), this);
     mnuStatus->addAction(QStringLiteral("(brak)"));
-    connect(mnuStatus, &QMenu::triggered, this, [this](QAction *a) { wybierzStatus(int(mnuStatus->actions().indexOf(a))); });
+    connect(mnuStatus, &QMenu::triggered, this, [this](QAction *a) { chooseStatus(int(mnuStatus->actions().indexOf(a))); });
     connect(cmdPoprzednia, &QToolButton::clicked, this, [this] { Przewin(-1); });
     connect(cmdNastepna, &QToolButton::clicked, this, [this] { Przewin(1); });
     connect(cmdOk, &QPushButton::clicked, this, [this] {
-        m_odliczanie.setPrzypomnijZa(txtZamin->value());
+        m_countdown.setPrzypomnijZa(txtZamin->value());
         close();
     });
     connect(cmdProgram, &QPushButton::clicked, this, [this] {
@@ -155,102 +155,102 @@ void dlgPrzypo::zbuduj()
 void dlgPrzypo::Load()
 {
     // The designed size, or what the texts need in a larger font.
-    const QSize potrzebny = sizeHint();
-    setFixedSize(qMax(ui::twipsToPixels(4590), potrzebny.width()), qMax(ui::twipsToPixels(2760, Qt::Vertical), potrzebny.height()));
-    if (const QScreen *ekran = screen()) {
-        const QRect r = ekran->geometry();
+    const QSize needed = sizeHint();
+    setFixedSize(qMax(ui::twipsToPixels(4590), needed.width()), qMax(ui::twipsToPixels(2760, Qt::Vertical), needed.height()));
+    if (const QScreen *shown = screen()) {
+        const QRect r = shown->geometry();
         move(r.right() + 1 - width(), r.bottom() + 1 - height() - ui::twipsToPixels(400, Qt::Vertical));
     }
-    const QString tlo = m_s.kolorTla ? m_s.kolorTla() : QString();
-    if (tlo.toLongLong() > 0) {
+    const QString back = m_s.lockedBackground ? m_s.lockedBackground() : QString();
+    if (back.toLongLong() > 0) {
         QPalette p = gridTresc->palette();
-        p.setColor(QPalette::Base, ui::colourFromSetting(tlo, p));
+        p.setColor(QPalette::Base, ui::colourFromSetting(back, p));
         gridTresc->setPalette(p);
     }
-    if (!m_ustawienia.PrzypominajPrzed.isEmpty())
-        txtZamin->setValue(m_ustawienia.PrzypominajPrzed.toInt());
-    const QString plik = m_ustawienia.PrzypominajPlik;
+    if (!m_settings.PrzypominajPrzed.isEmpty())
+        txtZamin->setValue(m_settings.PrzypominajPrzed.toInt());
+    const QString plik = m_settings.PrzypominajPlik;
     if (!plik.isEmpty() && QFile::exists(plik)) {
         // Played once; without a sound device nothing is heard and nothing fails.
-        auto *dzwiek = new QSoundEffect(this);
-        dzwiek->setSource(QUrl::fromLocalFile(plik));
-        dzwiek->play();
+        auto *sound = new QSoundEffect(this);
+        sound->setSource(QUrl::fromLocalFile(plik));
+        sound->play();
     }
     Odczyt({});
 }
 
-void dlgPrzypo::Odczyt(const QList<Przypomnienie> &lista)
+void dlgPrzypo::Odczyt(const QList<Reminder> &lista)
 {
     const int n = int(lista.size());
     if (n == 0) {
         txtNumer->setText(QStringLiteral("0"));
         txtLiczba->setText(QStringLiteral("0"));
         gridTresc->setText(QStringLiteral("(brak notatek)"));
-        m_pozycja = 0;
-        m_liczba = 0;
+        m_position = 0;
+        m_count = 0;
     } else {
-        m_lista = lista;
-        m_liczba = n;
-        m_pozycja = n;
+        m_list = lista;
+        m_count = n;
+        m_position = n;
         txtNumer->setText(QString::number(n));
         txtLiczba->setText(QString::number(n));
-        gridTresc->setText(m_lista.at(n - 1).tresc);
+        gridTresc->setText(m_list.at(n - 1).tresc);
     }
-    cmdPoprzednia->setEnabled(m_pozycja > 1);
-    cmdNastepna->setEnabled(m_pozycja > 0 && m_pozycja < m_liczba);
+    cmdPoprzednia->setEnabled(m_position > 1);
+    cmdNastepna->setEnabled(m_position > 0 && m_position < m_count);
 }
 
-void dlgPrzypo::pokazPozycje()
+void dlgPrzypo::showPosition()
 {
-    txtNumer->setText(QString::number(m_pozycja));
-    gridTresc->setText(m_lista.at(m_pozycja - 1).tresc);
+    txtNumer->setText(QString::number(m_position));
+    gridTresc->setText(m_list.at(m_position - 1).tresc);
 }
 
-void dlgPrzypo::Przewin(int kierunek)
+void dlgPrzypo::Przewin(int direction)
 {
-    if (kierunek < 0 && m_pozycja > 1) {
-        --m_pozycja;
-        pokazPozycje();
-    } else if (kierunek > 0 && m_liczba > m_pozycja) {
-        ++m_pozycja;
-        pokazPozycje();
+    if (direction < 0 && m_position > 1) {
+        --m_position;
+        showPosition();
+    } else if (direction > 0 && m_count > m_position) {
+        ++m_position;
+        showPosition();
     }
-    cmdPoprzednia->setEnabled(m_pozycja > 1);
-    cmdNastepna->setEnabled(m_pozycja > 0 && m_pozycja < m_liczba);
+    cmdPoprzednia->setEnabled(m_position > 1);
+    cmdNastepna->setEnabled(m_position > 0 && m_position < m_count);
 }
 
-void dlgPrzypo::PokazMenuStatus(const QPoint &gdzie)
+void dlgPrzypo::PokazMenuStatus(const QPoint &where)
 {
-    QList<StatusNotatki> statusy;
+    QList<NoteStatus> statuses;
     {
         ui::BusyCursor busy;
         try {
-            if (m_s.baza)
-                statusy = statusyNotatek(*m_s.baza);
+            if (m_s.database)
+                statuses = noteStatuses(*m_s.database);
         } catch (const std::exception &) {
-            statusy.clear();
+            statuses.clear();
         }
     }
-    const QString biezacy = m_pozycja > 0 ? m_lista.at(m_pozycja - 1).status : QString();
+    const QString current = m_position > 0 ? m_list.at(m_position - 1).status : QString();
     // A user who may only view changes no status.
-    wypelnijMenuStatusow(*mnuStatus, statusy, biezacy, !(m_s.tylkoDoOdczytu && m_s.tylkoDoOdczytu()));
-    if (pokaz)
-        pokaz(mnuStatus, gdzie);
-    przytnijMenuStatusow(*mnuStatus);
+    fillStatusMenu(*mnuStatus, statuses, current, !(m_s.readOnly && m_s.readOnly()));
+    if (showAll)
+        showAll(mnuStatus, where);
+    trimStatusMenu(*mnuStatus);
 }
 
-void dlgPrzypo::wybierzStatus(int index)
+void dlgPrzypo::chooseStatus(int index)
 {
-    const QList<QAction *> pozycje = mnuStatus->actions();
-    if (index < 0 || index >= pozycje.size() || !pozycje.at(index)->isEnabled() || !pozycje.at(index)->data().isValid())
+    const QList<QAction *> entries = mnuStatus->actions();
+    if (index < 0 || index >= entries.size() || !entries.at(index)->isEnabled() || !entries.at(index)->data().isValid())
         return;
-    const QString biezacy = m_pozycja > 0 ? m_lista.at(m_pozycja - 1).status : QString();
-    if (pozycje.at(index)->text() == biezacy)
+    const QString current = m_position > 0 ? m_list.at(m_position - 1).status : QString();
+    if (entries.at(index)->text() == current)
         return;
-    ZapiszStatus(pozycje.at(index)->data().toInt());
+    ZapiszStatus(entries.at(index)->data().toInt());
     try {
-        if (m_s.baza && m_s.teraz)
-            Odczyt(OdczytPrzypomnien(*m_s.baza, zasadyPrzypomnien(m_s, m_ustawienia), m_s.teraz()));
+        if (m_s.database && m_s.now)
+            Odczyt(OdczytPrzypomnien(*m_s.database, reminderRules(m_s, m_settings), m_s.now()));
     } catch (const std::exception &) {
         // The list stays as it was.
     }
@@ -258,22 +258,22 @@ void dlgPrzypo::wybierzStatus(int index)
 
 void dlgPrzypo::ZapiszStatus(qint32 indstt)
 {
-    if (m_s.tylkoDoOdczytu && m_s.tylkoDoOdczytu())
+    if (m_s.readOnly && m_s.readOnly())
         return;
-    bool jest = false;
+    bool exists = false;
     {
         ui::BusyCursor busy;
         try {
-            if (m_pozycja > 0 && m_s.baza) {
-                const Przypomnienie &p = m_lista.at(m_pozycja - 1);
-                jest = scheduler::ZapiszStatus(*m_s.baza, p.rejestr, p.numer, indstt, m_s.teraz ? m_s.teraz() : QDateTime());
+            if (m_position > 0 && m_s.database) {
+                const Reminder &p = m_list.at(m_position - 1);
+                exists = scheduler::ZapiszStatus(*m_s.database, p.rejestr, p.numer, indstt, m_s.now ? m_s.now() : QDateTime());
             }
         } catch (const std::exception &) {
             return;  // a refused update leaves the note as it was, without a message
         }
     }
-    if (!jest && m_s.dialogi)
-        m_s.dialogi->message(QStringLiteral("Brak notatki w kartotece. Zmiana statusu niewykonalna."), QString(), ui::Buttons::Ok,
+    if (!exists && m_s.dialogs)
+        m_s.dialogs->message(QStringLiteral("Brak notatki w kartotece. Zmiana statusu niewykonalna."), QString(), ui::Buttons::Ok,
                              ui::Icon::Information);
 }
 
@@ -306,35 +306,35 @@ bool dlgPrzypo::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-Przypominacz::Przypominacz(const SrodowiskoTerminarza &srodowisko, const TerminarzUstawienia &ustawienia, std::function<void()> program,
-                           QWidget *wlasciciel)
-    : m_s(srodowisko), m_ustawienia(ustawienia), m_program(std::move(program)), m_wlasciciel(wlasciciel)
+ReminderWatch::ReminderWatch(const SchedulerEnvironment &environment, const TerminarzUstawienia &settings, std::function<void()> program,
+                           QWidget *owner)
+    : m_s(environment), m_settings(settings), m_program(std::move(program)), m_owner(owner)
 {
 }
 
-Przypominacz::~Przypominacz() { delete m_okno.data(); }
+ReminderWatch::~ReminderWatch() { delete m_window.data(); }
 
-void Przypominacz::SprawdzPrzypomnienia()
+void ReminderWatch::SprawdzPrzypomnienia()
 {
-    if (!m_odliczanie.tick())
+    if (!m_countdown.tick())
         return;
-    if (!m_s.baza || !m_s.teraz)
+    if (!m_s.database || !m_s.now)
         return;
-    QList<Przypomnienie> due;
+    QList<Reminder> due;
     try {
-        due = OdczytPrzypomnien(*m_s.baza, zasadyPrzypomnien(m_s, m_ustawienia), m_s.teraz());
+        due = OdczytPrzypomnien(*m_s.database, reminderRules(m_s, m_settings), m_s.now());
     } catch (const std::exception &) {
         return;  // no open database, or a failing query: this tick is skipped, the timer keeps running
     }
     if (due.isEmpty())
         return;
-    if (!m_okno) {
-        m_okno = new dlgPrzypo(m_s, m_ustawienia, m_odliczanie, m_program, nullptr);
-        if (m_s.okna)
-            m_s.okna->add(kNazwa, m_okno);
+    if (!m_window) {
+        m_window = new dlgPrzypo(m_s, m_settings, m_countdown, m_program, nullptr);
+        if (m_s.windows)
+            m_s.windows->add(kName, m_window);
     }
-    m_okno->Odczyt(due);
-    m_okno->show();
+    m_window->Odczyt(due);
+    m_window->show();
 }
 
 }  // namespace kv::scheduler

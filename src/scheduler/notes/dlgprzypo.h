@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scheduler/notes/przypomnienia.h"
-#include "scheduler/notes/srodowisko.h"
+#include "scheduler/notes/reminders.h"
+#include "scheduler/notes/environment.h"
 #include "shell/reminderhook.h"
 
 #include <QPointer>
@@ -29,21 +29,21 @@ struct TerminarzUstawienia;
 class dlgPrzypo final : public QWidget {
     Q_OBJECT
 public:
-    // `odliczanie` is the put-off that "OK" sets; `program` brings the main window back.
-    dlgPrzypo(const SrodowiskoTerminarza &srodowisko, const TerminarzUstawienia &ustawienia, OdliczaniePrzypomnien &odliczanie,
+    // `countdown` is the put-off that "OK" sets; `program` brings the main window back.
+    dlgPrzypo(const SchedulerEnvironment &environment, const TerminarzUstawienia &settings, ReminderCountdown &countdown,
               std::function<void()> program, QWidget *parent = nullptr);
 
     // Shows the list: its count, the latest note, the paging buttons.
-    void Odczyt(const QList<Przypomnienie> &lista);
+    void Odczyt(const QList<Reminder> &lista);
     // One step back (-1) or forward (+1).
-    void Przewin(int kierunek);
-    // Prepares the status menu for the note shown and opens it through `pokaz`.
-    void PokazMenuStatus(const QPoint &gdzie);
+    void Przewin(int direction);
+    // Prepares the status menu for the note shown and opens it through `showAll`.
+    void PokazMenuStatus(const QPoint &where);
     // The status of item `index` of the menu for the note shown.
-    void wybierzStatus(int index);
+    void chooseStatus(int index);
 
-    int pozycja() const { return m_pozycja; }
-    int liczba() const { return m_lista.size() > 0 ? m_liczba : 0; }
+    int pozycja() const { return m_position; }
+    int count() const { return m_list.size() > 0 ? m_count : 0; }
 
     // The controls, by their names.
     QLabel *gridTresc = nullptr;
@@ -56,50 +56,50 @@ public:
     QPushButton *cmdOk = nullptr;
     QMenu *mnuStatus = nullptr;
     // How the status menu is opened (tests look at it instead of a modal menu).
-    std::function<void(QMenu *menu, const QPoint &gdzie)> pokaz;
+    std::function<void(QMenu *menu, const QPoint &where)> showAll;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void zbuduj();
+    void build();
     void Load();
-    void pokazPozycje();
+    void showPosition();
     void ZapiszStatus(qint32 indstt);
 
-    SrodowiskoTerminarza m_s;
-    const TerminarzUstawienia &m_ustawienia;
-    OdliczaniePrzypomnien &m_odliczanie;
+    SchedulerEnvironment m_s;
+    const TerminarzUstawienia &m_settings;
+    ReminderCountdown &m_countdown;
     std::function<void()> m_program;
-    QList<Przypomnienie> m_lista;  // the last non-empty list
-    int m_pozycja = 0;
-    int m_liczba = 0;
+    QList<Reminder> m_list;  // the last non-empty list
+    int m_position = 0;
+    int m_count = 0;
 };
 
 // The reminder step at each minute tick and the put-off that minimising ends.
-class Przypominacz final : public shell::ReminderHook {
+class ReminderWatch final : public shell::ReminderHook {
 public:
-    Przypominacz(const SrodowiskoTerminarza &srodowisko, const TerminarzUstawienia &ustawienia, std::function<void()> program,
-                 QWidget *wlasciciel);
-    ~Przypominacz() override;
+    ReminderWatch(const SchedulerEnvironment &environment, const TerminarzUstawienia &settings, std::function<void()> program,
+                 QWidget *owner);
+    ~ReminderWatch() override;
 
     void SprawdzPrzypomnienia() override;
-    void minimisedToTray() override { m_odliczanie.setPrzypomnijZa(0); }
+    void minimisedToTray() override { m_countdown.setPrzypomnijZa(0); }
 
-    OdliczaniePrzypomnien &odliczanie() { return m_odliczanie; }
-    dlgPrzypo *okno() const { return m_okno; }
+    ReminderCountdown &countdown() { return m_countdown; }
+    dlgPrzypo *window() const { return m_window; }
 
 private:
-    SrodowiskoTerminarza m_s;
-    const TerminarzUstawienia &m_ustawienia;
+    SchedulerEnvironment m_s;
+    const TerminarzUstawienia &m_settings;
     std::function<void()> m_program;
-    QPointer<QWidget> m_wlasciciel;
-    OdliczaniePrzypomnien m_odliczanie;
-    QPointer<dlgPrzypo> m_okno;
+    QPointer<QWidget> m_owner;
+    ReminderCountdown m_countdown;
+    QPointer<dlgPrzypo> m_window;
 };
 
 // The reminder rules of the settings and the active register.
-ZasadyPrzypomnien zasadyPrzypomnien(const SrodowiskoTerminarza &srodowisko, const TerminarzUstawienia &ustawienia);
+ReminderRules reminderRules(const SchedulerEnvironment &environment, const TerminarzUstawienia &settings);
 
 }  // namespace kv::scheduler

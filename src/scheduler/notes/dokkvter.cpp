@@ -8,10 +8,10 @@
 #include "platform/controls/drvdate.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
-#include "scheduler/notes/godzinyminuty.h"
-#include "scheduler/notes/polegodziny.h"
-#include "scheduler/notes/seria.h"
-#include "scheduler/notes/sprawdzwiersz.h"
+#include "scheduler/notes/hours_minutes.h"
+#include "scheduler/notes/hour_box.h"
+#include "scheduler/notes/recurrence.h"
+#include "scheduler/notes/row_check.h"
 #include "shell/kartoteka.h"
 #include "shell/numbering.h"
 #include "shell/windowregistry.h"
@@ -37,44 +37,44 @@ namespace kv::scheduler {
 
 namespace {
 
-constexpr int kDlugoscTekstu = 255;
+constexpr int kTextLength = 255;
 
-// A multi-line box that takes at most `najwiecej` characters.
-QPlainTextEdit *poleTekstu(int najwiecej)
+// A multi-line box that takes at most `most` characters.
+QPlainTextEdit *textBox(int most)
 {
-    auto *pole = new QPlainTextEdit;
-    if (najwiecej > 0) {
-        QObject::connect(pole, &QPlainTextEdit::textChanged, pole, [pole, najwiecej] {
-            const QString tekst = pole->toPlainText();
-            if (tekst.size() <= najwiecej)
+    auto *field = new QPlainTextEdit;
+    if (most > 0) {
+        QObject::connect(field, &QPlainTextEdit::textChanged, field, [field, most] {
+            const QString text = field->toPlainText();
+            if (text.size() <= most)
                 return;
-            const QSignalBlocker blokada(pole);
-            pole->setPlainText(tekst.left(najwiecej));
-            pole->moveCursor(QTextCursor::End);
+            const QSignalBlocker lock(field);
+            field->setPlainText(text.left(most));
+            field->moveCursor(QTextCursor::End);
         });
     }
-    return pole;
+    return field;
 }
 
-QString tekstWiersza(const db::Recordset &rs, const QString &pole) { return rs.field(pole).toString(); }
+QString rowText(const db::Recordset &rs, const QString &field) { return rs.field(field).toString(); }
 
 }  // namespace
 
-dokKVTER::dokKVTER(const SrodowiskoTerminarza &srodowisko, QWidget *parent)
+dokKVTER::dokKVTER(const SchedulerEnvironment &environment, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
-      m_s(srodowisko)
+      m_s(environment)
 {
     setObjectName(QStringLiteral("dokKVTER"));
     setAttribute(Qt::WA_DeleteOnClose);
-    zbuduj();
-    polacz();
+    build();
+    connectSignals();
     Load();
 }
 
-void dokKVTER::zbuduj()
+void dokKVTER::build()
 {
     txtData = new controls::DrvDate;
-    txtGodz = new PoleGodziny({});
+    txtGodz = new HourBox({});
     cmbCzasTrw = new controls::DrvCombo;
     cmbRodzaj = new controls::DrvCombo;
     cmbStatus = new controls::DrvCombo;
@@ -95,7 +95,7 @@ void dokKVTER::zbuduj()
     auto *labNumer = new QLabel(QStringLiteral("Lp."));
     labNumer->setBuddy(txtNumer);
 
-    auto *gora = new QGridLayout;
+    auto *top = new QGridLayout;
     auto *labData = new QLabel(QStringLiteral("&Data"));
     labData->setBuddy(txtData);
     auto *labGodz = new QLabel(QStringLiteral("Godzina"));
@@ -106,47 +106,47 @@ void dokKVTER::zbuduj()
     labRodzaj->setBuddy(cmbRodzaj);
     auto *labStatus = new QLabel(QStringLiteral("&Status"));
     labStatus->setBuddy(cmbStatus);
-    gora->addWidget(labData, 0, 0);
-    gora->addWidget(txtData, 0, 1);
-    gora->addWidget(labGodz, 0, 2);
-    gora->addWidget(txtGodz, 0, 3);
-    gora->addWidget(labCzas, 0, 4);
-    gora->addWidget(cmbCzasTrw, 0, 5);
-    gora->addWidget(labRodzaj, 1, 0);
-    gora->addWidget(cmbRodzaj, 1, 1, 1, 5);
-    gora->addWidget(labStatus, 2, 0);
-    gora->addWidget(cmbStatus, 2, 1, 1, 5);
-    gora->setColumnStretch(1, 1);
+    top->addWidget(labData, 0, 0);
+    top->addWidget(txtData, 0, 1);
+    top->addWidget(labGodz, 0, 2);
+    top->addWidget(txtGodz, 0, 3);
+    top->addWidget(labCzas, 0, 4);
+    top->addWidget(cmbCzasTrw, 0, 5);
+    top->addWidget(labRodzaj, 1, 0);
+    top->addWidget(cmbRodzaj, 1, 1, 1, 5);
+    top->addWidget(labStatus, 2, 0);
+    top->addWidget(cmbStatus, 2, 1, 1, 5);
+    top->setColumnStretch(1, 1);
 
     auto *panel = new QVBoxLayout;
     panel->addWidget(labNumer);
     panel->addWidget(txtNumer);
     panel->addStretch(1);
 
-    txtTresc = poleTekstu(kDlugoscTekstu);
-    txtUwagi = poleTekstu(kDlugoscTekstu);
-    txtOpis = poleTekstu(0);
+    txtTresc = textBox(kTextLength);
+    txtUwagi = textBox(kTextLength);
+    txtOpis = textBox(0);
     cmdWpiszKon = new QPushButton(QStringLiteral("Kontrahent..."));
     cmdWpiszKon->setToolTip(QStringLiteral("Wpisz dane kontrahenta"));
     cmdWpiszPrzed = new QPushButton(QStringLiteral("Przedstawiciel..."));
     cmdWpiszPrzed->setToolTip(QStringLiteral("Wpisz dane przedstawiciela"));
-    auto *notatka = new QWidget;
+    auto *note = new QWidget;
     auto *labUwagi = new QLabel(QStringLiteral("&Uwagi"));
     labUwagi->setBuddy(txtUwagi);
-    auto *wybory = new QHBoxLayout;
-    wybory->addWidget(labUwagi);
-    wybory->addStretch(1);
-    wybory->addWidget(cmdWpiszKon);
-    wybory->addWidget(cmdWpiszPrzed);
-    auto *ukladNotatki = new QVBoxLayout(notatka);
-    ukladNotatki->addWidget(txtTresc, 2);
-    ukladNotatki->addLayout(wybory);
-    ukladNotatki->addWidget(txtUwagi, 1);
+    auto *choices = new QHBoxLayout;
+    choices->addWidget(labUwagi);
+    choices->addStretch(1);
+    choices->addWidget(cmdWpiszKon);
+    choices->addWidget(cmdWpiszPrzed);
+    auto *noteLayout = new QVBoxLayout(note);
+    noteLayout->addWidget(txtTresc, 2);
+    noteLayout->addLayout(choices);
+    noteLayout->addWidget(txtUwagi, 1);
     auto *opis = new QWidget;
-    auto *ukladOpisu = new QVBoxLayout(opis);
-    ukladOpisu->addWidget(txtOpis);
+    auto *descriptionLayout = new QVBoxLayout(opis);
+    descriptionLayout->addWidget(txtOpis);
     SSTab1 = new QTabWidget;
-    SSTab1->addTab(notatka, QStringLiteral("&Notatka"));
+    SSTab1->addTab(note, QStringLiteral("&Notatka"));
     SSTab1->addTab(opis, QStringLiteral("&Opis"));
 
     cbcykl = new QCheckBox(QStringLiteral("Wpis &cykliczny"));
@@ -162,14 +162,14 @@ void dokKVTER::zbuduj()
     labDatado->setBuddy(txtDatado);
     auto *labDzien = new QLabel(QStringLiteral("w każdy"));
     labDzien->setBuddy(cmbDzien);
-    auto *cykl = new QHBoxLayout(fraCykl);
-    cykl->setContentsMargins(0, 0, 0, 0);
-    cykl->addWidget(labDataod);
-    cykl->addWidget(txtDataod);
-    cykl->addWidget(labDatado);
-    cykl->addWidget(txtDatado);
-    cykl->addWidget(labDzien);
-    cykl->addWidget(cmbDzien, 1);
+    auto *recurring = new QHBoxLayout(fraCykl);
+    recurring->setContentsMargins(0, 0, 0, 0);
+    recurring->addWidget(labDataod);
+    recurring->addWidget(txtDataod);
+    recurring->addWidget(labDatado);
+    recurring->addWidget(txtDatado);
+    recurring->addWidget(labDzien);
+    recurring->addWidget(cmbDzien, 1);
 
     labIndoso = new QLabel;
     labIndoso->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -179,23 +179,23 @@ void dokKVTER::zbuduj()
     for (QPushButton *b : {cmdZapisz, cmdZamknij})
         b->setAutoDefault(false);
 
-    auto *dol = new QHBoxLayout;
-    dol->addWidget(cbcykl);
-    dol->addStretch(1);
-    dol->addWidget(labIndoso);
-    dol->addWidget(cmdZapisz);
-    dol->addWidget(cmdZamknij);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(cbcykl);
+    bottom->addStretch(1);
+    bottom->addWidget(labIndoso);
+    bottom->addWidget(cmdZapisz);
+    bottom->addWidget(cmdZamknij);
 
     auto *tresc = new QVBoxLayout;
-    tresc->addLayout(gora);
+    tresc->addLayout(top);
     tresc->addWidget(SSTab1, 1);
-    auto *srodek = new QHBoxLayout;
-    srodek->addLayout(tresc, 1);
-    srodek->addLayout(panel);
-    auto *uklad = new QVBoxLayout(this);
-    uklad->addLayout(srodek, 1);
-    uklad->addLayout(dol);
-    uklad->addWidget(fraCykl);
+    auto *middle = new QHBoxLayout;
+    middle->addLayout(tresc, 1);
+    middle->addLayout(panel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(middle, 1);
+    layout->addLayout(bottom);
+    layout->addWidget(fraCykl);
 
     setTabOrder(txtData, txtGodz);
     setTabOrder(txtGodz, cmbCzasTrw);
@@ -217,7 +217,7 @@ void dokKVTER::zbuduj()
     resize(560, 380);
 }
 
-void dokKVTER::polacz()
+void dokKVTER::connectSignals()
 {
     auto zmiana = [this] { m_bZmiana = true; };
     connect(txtData, &controls::DrvDate::valueChanged, this, zmiana);
@@ -234,32 +234,32 @@ void dokKVTER::polacz()
             close();
     });
     connect(cmdZamknij, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdWpiszKon, &QPushButton::clicked, this, [this] { otworzWybor(QStringLiteral("dajSWKON")); });
-    connect(cmdWpiszPrzed, &QPushButton::clicked, this, [this] { otworzWybor(QStringLiteral("dajSWPKO")); });
-    connect(cmbStatus, &controls::DrvCombo::insertPressed, this, [this] { otworzSlownik(QStringLiteral("sloSWSTT")); });
-    connect(cmbRodzaj, &controls::DrvCombo::insertPressed, this, [this] { otworzSlownik(QStringLiteral("sloSWRNT")); });
+    connect(cmdWpiszKon, &QPushButton::clicked, this, [this] { openPicker(QStringLiteral("dajSWKON")); });
+    connect(cmdWpiszPrzed, &QPushButton::clicked, this, [this] { openPicker(QStringLiteral("dajSWPKO")); });
+    connect(cmbStatus, &controls::DrvCombo::insertPressed, this, [this] { openDictionary(QStringLiteral("sloSWSTT")); });
+    connect(cmbRodzaj, &controls::DrvCombo::insertPressed, this, [this] { openDictionary(QStringLiteral("sloSWRNT")); });
 
-    for (const QKeySequence &klawisz : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
-        connect(new QShortcut(klawisz, this), &QShortcut::activated, cmdZapisz, &QPushButton::click);
+    for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+        connect(new QShortcut(key, this), &QShortcut::activated, cmdZapisz, &QPushButton::click);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cmdZamknij, &QPushButton::click);
 }
 
-QString dokKVTER::symbol() const { return m_s.uzytkownik ? m_s.uzytkownik->Indoso : QString(); }
+QString dokKVTER::symbol() const { return m_s.user ? m_s.user->Indoso : QString(); }
 
 void dokKVTER::enable(QWidget *control, bool on)
 {
-    lists::ControlEnable(*control, on, m_s.kolorTla ? m_s.kolorTla() : QStringLiteral("1"));
+    lists::ControlEnable(*control, on, m_s.lockedBackground ? m_s.lockedBackground() : QStringLiteral("1"));
 }
 
-shell::NumberingReport dokKVTER::raport() const
+shell::NumberingReport dokKVTER::report() const
 {
     shell::NumberingReport r;
-    r.error = [this](const QString &procedura, const db::Error &blad) {
+    r.error = [this](const QString &procedure, const db::Error &failure) {
         try {
-            throw blad;
+            throw failure;
         } catch (const std::exception &) {
-            if (m_s.zglosBlad)
-                m_s.zglosBlad(procedura);
+            if (m_s.reportError)
+                m_s.reportError(procedure);
         }
     };
     return r;
@@ -269,75 +269,75 @@ void dokKVTER::Load()
 {
     try {
         for (controls::DrvCombo *c : {cmbStatus, cmbRodzaj}) {
-            c->setDatabase(m_s.baza);
+            c->setDatabase(m_s.database);
             c->Refresh();
         }
-        for (const KodPowtarzania &k : kodyPowtarzania())
-            cmbDzien->AddEntry(k.kod, k.tekst);
+        for (const RepeatCode &k : repeatCodes())
+            cmbDzien->AddEntry(k.code, k.text);
         cmbCzasTrw->Clear();
-        if (m_s.stan) {
-            const shell::RejestrTer &r = m_s.stan->TerRejestr;
-            for (const CzasTrwania &c : czasyTrwaniaNotatki(r.Godzdo, r.Godzodstep))
-                cmbCzasTrw->AddEntry(double(c.wartosc), c.tekst);
+        if (m_s.state) {
+            const shell::RejestrTer &r = m_s.state->TerRejestr;
+            for (const Duration &c : noteDurations(r.Godzdo, r.Godzodstep))
+                cmbCzasTrw->AddEntry(double(c.wartosc), c.text);
         }
     } catch (const std::exception &) {
-        if (m_s.zglosBlad)
-            m_s.zglosBlad(windowTitle() + QStringLiteral(":Load"));
+        if (m_s.reportError)
+            m_s.reportError(windowTitle() + QStringLiteral(":Load"));
     }
     labIndoso->setText(symbol());
     enable(txtNumer, false);
-    if (m_s.tylkoDoOdczytu && m_s.tylkoDoOdczytu())
+    if (m_s.readOnly && m_s.readOnly())
         cmdZapisz->setEnabled(false);
-    txtData->setValue(m_s.dzis());
+    txtData->setValue(m_s.today());
     cyklClick(false);
     m_bZmiana = false;
 }
 
-void dokKVTER::ustawTytul()
+void dokKVTER::setTitle()
 {
     QString rejestr;
-    if (m_s.baza) {
+    if (m_s.database) {
         try {
-            rejestr = m_s.baza->scalar(QStringLiteral("SELECT nazwa FROM swrte WHERE Indrte = ?"), {m_aktRejestr}).toString();
+            rejestr = m_s.database->scalar(QStringLiteral("SELECT nazwa FROM swrte WHERE Indrte = ?"), {m_activeRegister}).toString();
         } catch (const db::Error &) {
         }
     }
-    const QString tryb = m_tryb == TrybNotatki::Poprawa ? QStringLiteral("[Poprawa]") : QStringLiteral("[Nowa]");
-    setWindowTitle(QStringLiteral("Notatka terminarza ") + tryb + QStringLiteral(" - ") + rejestr);
+    const QString mode = m_mode == NoteMode::Correction ? QStringLiteral("[Poprawa]") : QStringLiteral("[Nowa]");
+    setWindowTitle(QStringLiteral("Notatka terminarza ") + mode + QStringLiteral(" - ") + rejestr);
 }
 
-QString dokKVTER::numerNaDzien(const QDate &data)
+QString dokKVTER::numberForDay(const QDate &data)
 {
-    if (!m_s.baza)
+    if (!m_s.database)
         return QString();
-    return shell::NumerNastepny(*m_s.baza, shell::RegisterKind::Scheduler, m_aktRejestr, data, raport());
+    return shell::NumerNastepny(*m_s.database, shell::RegisterKind::Scheduler, m_activeRegister, data, report());
 }
 
 void dokKVTER::UstawNumerNotatki()
 {
-    shell::NumerSzablon numeracja;
+    shell::NumerSzablon numbering;
     try {
-        shell::NumerSzablonOdczyt(*m_s.baza, shell::RegisterKind::Scheduler, m_aktRejestr, numeracja, raport());
+        shell::NumerSzablonOdczyt(*m_s.database, shell::RegisterKind::Scheduler, m_activeRegister, numbering, report());
     } catch (const db::Error &) {
     }
-    if (m_tryb != TrybNotatki::Poprawa)
-        txtNumer->setText(numeracja.NumAuto ? numerNaDzien(txtData->date()) : QString());
+    if (m_mode != NoteMode::Correction)
+        txtNumer->setText(numbering.NumAuto ? numberForDay(txtData->date()) : QString());
     // A register that does not number automatically takes the number typed by the user.
-    enable(txtNumer, numeracja.NumEdycja || !numeracja.NumAuto);
+    enable(txtNumer, numbering.NumEdycja || !numbering.NumAuto);
 }
 
 void dokKVTER::UstawWartosciStartowe()
 {
     try {
-        db::Recordset rs = m_s.baza->openRecordset(
-            QStringLiteral("SELECT Startstt, Startrnt, Startctn FROM swrte WHERE Indrte = ?"), {m_aktRejestr});
+        db::Recordset rs = m_s.database->openRecordset(
+            QStringLiteral("SELECT Startstt, Startrnt, Startctn FROM swrte WHERE Indrte = ?"), {m_activeRegister});
         if (rs.eof())
             return;
         cmbStatus->setValue(rs.value(QStringLiteral("Startstt")));
         cmbRodzaj->setValue(rs.value(QStringLiteral("Startrnt")));
-        const db::Field ctn = rs.field(QStringLiteral("Startctn"));
-        cmbCzasTrw->setItemText(ctn.isNull() ? QString() : CzasNaTekst(float(ctn.toDouble())));
-        if (ctn.isNull() || ctn.toDouble() == 0)
+        const db::Field duration = rs.field(QStringLiteral("Startctn"));
+        cmbCzasTrw->setItemText(duration.isNull() ? QString() : CzasNaTekst(float(duration.toDouble())));
+        if (duration.isNull() || duration.toDouble() == 0)
             cmbCzasTrw->setValue(QVariant());
     } catch (const db::Error &) {
     }
@@ -345,54 +345,54 @@ void dokKVTER::UstawWartosciStartowe()
 
 void dokKVTER::UstawDokument(qint32 indrte)
 {
-    m_aktRejestr = indrte;
-    m_tryb = TrybNotatki::Nowa;
-    m_wczytanyNumer.clear();
-    zablokuj(false);
-    ustawTytul();
+    m_activeRegister = indrte;
+    m_mode = NoteMode::New;
+    m_loadedNumber.clear();
+    lock(false);
+    setTitle();
     UstawNumerNotatki();
     UstawWartosciStartowe();
     labIndoso->setText(symbol());
     m_bZmiana = false;
 }
 
-void dokKVTER::wczytaj(qint32 indrte, const QString &numer)
+void dokKVTER::load(qint32 indrte, const QString &numer)
 {
-    m_aktRejestr = indrte;
+    m_activeRegister = indrte;
     WyczyscDokument();
-    db::Recordset rs = m_s.baza->openRecordset(QStringLiteral("SELECT * FROM kvter WHERE Indrte = ? AND Numer = ?"),
+    db::Recordset rs = m_s.database->openRecordset(QStringLiteral("SELECT * FROM kvter WHERE Indrte = ? AND Numer = ?"),
                                                {indrte, numer});
     if (rs.eof())
         throw db::Error(db::ErrorCode::NoCurrentRecord, QStringLiteral("Notatka nr %1 nie istnieje.").arg(numer));
-    txtNumer->setText(tekstWiersza(rs, QStringLiteral("Numer")));
-    m_wczytanyNumer = txtNumer->text();
+    txtNumer->setText(rowText(rs, QStringLiteral("Numer")));
+    m_loadedNumber = txtNumer->text();
     txtData->setValue(rs.field(QStringLiteral("Data")).toDate());
     const db::Field godz = rs.field(QStringLiteral("Godz"));
-    txtGodz->ustaw(godz.isNull() ? QString() : godz.toTime().toString(QStringLiteral("HH:mm")));
-    const db::Field czas = rs.field(QStringLiteral("CzasTrw"));
+    txtGodz->set(godz.isNull() ? QString() : godz.toTime().toString(QStringLiteral("HH:mm")));
+    const db::Field time = rs.field(QStringLiteral("CzasTrw"));
     cmbCzasTrw->setValue(QVariant());
-    if (!czas.isNull())
-        cmbCzasTrw->setItemText(CzasNaTekst(float(czas.toDouble())));
+    if (!time.isNull())
+        cmbCzasTrw->setItemText(CzasNaTekst(float(time.toDouble())));
     cmbStatus->setValue(rs.value(QStringLiteral("Indstt")));
     cmbRodzaj->setValue(rs.value(QStringLiteral("Indrnt")));
-    txtTresc->setPlainText(tekstWiersza(rs, QStringLiteral("Tresc")));
-    txtUwagi->setPlainText(tekstWiersza(rs, QStringLiteral("Uwagi")));
-    txtOpis->setPlainText(tekstWiersza(rs, QStringLiteral("Opis")));
-    m_wlascicielZapisany = rs.value(QStringLiteral("Indoso"));
-    labIndoso->setText(etykietaAutora(rs.field(QStringLiteral("Datazap")).toDateTime(), m_wlascicielZapisany));
+    txtTresc->setPlainText(rowText(rs, QStringLiteral("Tresc")));
+    txtUwagi->setPlainText(rowText(rs, QStringLiteral("Uwagi")));
+    txtOpis->setPlainText(rowText(rs, QStringLiteral("Opis")));
+    m_storedOwner = rs.value(QStringLiteral("Indoso"));
+    labIndoso->setText(authorLabel(rs.field(QStringLiteral("Datazap")).toDateTime(), m_storedOwner));
 }
 
 void dokKVTER::PoprawKVTER(qint32 indrte, const QString &numer)
 {
-    m_tryb = TrybNotatki::Poprawa;
+    m_mode = NoteMode::Correction;
     try {
-        wczytaj(indrte, numer);
-        m_tryb = TrybNotatki::Poprawa;
-        ustawTytul();
-        zablokuj(notatkaZablokowana(m_tryb, m_wlascicielZapisany, symbol(), m_s.uzytkownik && m_s.uzytkownik->Admin));
+        load(indrte, numer);
+        m_mode = NoteMode::Correction;
+        setTitle();
+        lock(noteLocked(m_mode, m_storedOwner, symbol(), m_s.user && m_s.user->Admin));
     } catch (const std::exception &) {
-        if (m_s.zglosBlad)
-            m_s.zglosBlad(windowTitle() + QStringLiteral(":PoprawKVTER"));
+        if (m_s.reportError)
+            m_s.reportError(windowTitle() + QStringLiteral(":PoprawKVTER"));
         WyczyscDokument();
     }
     lists::DataChangedSet(*this, false);
@@ -403,27 +403,27 @@ void dokKVTER::PoprawKVTER(qint32 indrte, const QString &numer)
 
 void dokKVTER::focusField(shell::NoteField field)
 {
-    QWidget *pole = field == shell::NoteField::Kind ? static_cast<QWidget *>(cmbRodzaj) : txtTresc;
-    if (pole->isEnabled())
-        pole->setFocus();
+    QWidget *box = field == shell::NoteField::Kind ? static_cast<QWidget *>(cmbRodzaj) : txtTresc;
+    if (box->isEnabled())
+        box->setFocus();
 }
 
-void dokKVTER::KopiujKVTER(qint32 indrte, const QString &numer, const QDate &dzis)
+void dokKVTER::KopiujKVTER(qint32 indrte, const QString &numer, const QDate &today)
 {
     try {
-        wczytaj(indrte, numer);
+        load(indrte, numer);
     } catch (const std::exception &) {
-        if (m_s.zglosBlad)
-            m_s.zglosBlad(windowTitle() + QStringLiteral(":PoprawKVTER"));
+        if (m_s.reportError)
+            m_s.reportError(windowTitle() + QStringLiteral(":PoprawKVTER"));
         WyczyscDokument();
     }
     // A copy is a new note of the user who makes it.
-    m_tryb = TrybNotatki::Kopia;
-    m_wczytanyNumer.clear();
-    m_wlascicielZapisany = QVariant();
-    zablokuj(false);
-    txtData->setValue(dzis);
-    ustawTytul();
+    m_mode = NoteMode::Copy;
+    m_loadedNumber.clear();
+    m_storedOwner = QVariant();
+    lock(false);
+    txtData->setValue(today);
+    setTitle();
     UstawNumerNotatki();
     UstawWartosciStartowe();
     labIndoso->setText(symbol());
@@ -433,36 +433,36 @@ void dokKVTER::KopiujKVTER(qint32 indrte, const QString &numer, const QDate &dzi
 
 void dokKVTER::setData(const QDate &data) { txtData->setValue(data); }
 
-void dokKVTER::setGodzina(const QString &godzina) { txtGodz->ustaw(godzina); }
+void dokKVTER::setGodzina(const QString &hour) { txtGodz->set(hour); }
 
-void dokKVTER::zablokuj(bool zablokowana)
+void dokKVTER::lock(bool locked)
 {
-    m_zablokowana = zablokowana;
+    m_locked = locked;
     for (QWidget *w : {static_cast<QWidget *>(txtData), static_cast<QWidget *>(txtGodz),
                        static_cast<QWidget *>(cmbCzasTrw), static_cast<QWidget *>(txtTresc),
                        static_cast<QWidget *>(txtOpis), static_cast<QWidget *>(cbcykl)})
-        enable(w, !zablokowana);
+        enable(w, !locked);
 }
 
 void dokKVTER::WyczyscDokument()
 {
-    m_wczytanyNumer.clear();
+    m_loadedNumber.clear();
     const QDate data = txtData->date();
     lists::FormClear(*this);
     txtData->setValue(data);
-    txtNumer->setText(numerNaDzien(data));
+    txtNumer->setText(numberForDay(data));
     lists::DataChangedSet(*this, false);
     labIndoso->setText(symbol());
     m_bZmiana = false;
 }
 
-void dokKVTER::cyklClick(bool wlaczony)
+void dokKVTER::cyklClick(bool enabled)
 {
-    fraCykl->setVisible(wlaczony);
+    fraCykl->setVisible(enabled);
     for (QWidget *w : {static_cast<QWidget *>(txtDataod), static_cast<QWidget *>(txtDatado),
                        static_cast<QWidget *>(cmbDzien)})
-        enable(w, wlaczony);
-    if (wlaczony) {
+        enable(w, enabled);
+    if (enabled) {
         txtDataod->setValue(txtData->Value());
         txtDatado->setValue(txtData->Value());
     }
@@ -473,101 +473,101 @@ void dokKVTER::cyklClick(bool wlaczony)
 bool dokKVTER::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtData && event->type() == QEvent::FocusOut)
-        dataOpuszczona();
+        droppedDate();
     return QWidget::eventFilter(watched, event);
 }
 
-void dokKVTER::dataOpuszczona()
+void dokKVTER::droppedDate()
 {
-    if (m_tryb == TrybNotatki::Poprawa || !m_s.baza)
+    if (m_mode == NoteMode::Correction || !m_s.database)
         return;
-    shell::NumerSzablon numeracja;
-    if (!shell::NumerSzablonOdczyt(*m_s.baza, shell::RegisterKind::Scheduler, m_aktRejestr, numeracja) ||
-        !numeracja.NumAuto)
+    shell::NumerSzablon numbering;
+    if (!shell::NumerSzablonOdczyt(*m_s.database, shell::RegisterKind::Scheduler, m_activeRegister, numbering) ||
+        !numbering.NumAuto)
         return;
     const bool zmiana = m_bZmiana;
-    txtNumer->setText(txtData->date().isValid() ? numerNaDzien(txtData->date()) : QString());
+    txtNumer->setText(txtData->date().isValid() ? numberForDay(txtData->date()) : QString());
     m_bZmiana = zmiana;
 }
 
-void dokKVTER::otworzWybor(const QString &nazwa)
+void dokKVTER::openPicker(const QString &nazwa)
 {
-    if (!m_s.utworzOkno)
+    if (!m_s.createWindow)
         return;
     ui::BusyCursor busy;
-    QWidget *okno = m_s.okna ? m_s.okna->find(nazwa) : nullptr;
-    if (!okno) {
-        okno = m_s.utworzOkno(nazwa, this);
-        if (!okno)
+    QWidget *window = m_s.windows ? m_s.windows->find(nazwa) : nullptr;
+    if (!window) {
+        window = m_s.createWindow(nazwa, this);
+        if (!window)
             return;
-        if (m_s.okna)
-            m_s.okna->add(nazwa, okno, QString::fromUtf16(shell::kTagKartoteka));
+        if (m_s.windows)
+            m_s.windows->add(nazwa, window, QString::fromUtf16(shell::kTagKartoteka));
     }
-    if (auto *wybor = dynamic_cast<shell::Picker *>(okno))
-        wybor->setOknoParent(this);
-    okno->showNormal();
-    okno->raise();
-    okno->activateWindow();
+    if (auto *choice = dynamic_cast<shell::Picker *>(window))
+        choice->setOknoParent(this);
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
 }
 
 void dokKVTER::WpiszSWKON(qint32 indkon)
 {
     try {
-        dopisz(daneKontrahenta(*m_s.baza, indkon), true);
+        appended(contractorData(*m_s.database, indkon), true);
     } catch (const std::exception &) {
-        if (m_s.zglosBlad)
-            m_s.zglosBlad(windowTitle() + QStringLiteral(":WpiszSWKON"));
+        if (m_s.reportError)
+            m_s.reportError(windowTitle() + QStringLiteral(":WpiszSWKON"));
     }
 }
 
 void dokKVTER::WpiszSWPKO(qint32 indpko)
 {
     try {
-        dopisz(danePrzedstawiciela(*m_s.baza, indpko), false);
+        appended(representativeData(*m_s.database, indpko), false);
     } catch (const std::exception &) {
-        if (m_s.zglosBlad)
-            m_s.zglosBlad(windowTitle() + QStringLiteral(":WpiszSWPKO"));
+        if (m_s.reportError)
+            m_s.reportError(windowTitle() + QStringLiteral(":WpiszSWPKO"));
     }
 }
 
-void dokKVTER::dopisz(const std::optional<QString> &dane, bool kontrahent)
+void dokKVTER::appended(const std::optional<QString> &data, bool contractor)
 {
-    if (!dane)
+    if (!data)
         return;
     ui::BusyCursor busy;
-    if (const std::optional<QString> razem = dopiszDoUwag(txtUwagi->toPlainText(), *dane)) {
-        txtUwagi->setPlainText(*razem);
+    if (const std::optional<QString> together = appendToRemarks(txtUwagi->toPlainText(), *data)) {
+        txtUwagi->setPlainText(*together);
         return;
     }
     busy.restore();
-    switch (m_s.dialogi->message(pytanieOUwagi(kontrahent), QString(), ui::Buttons::YesNoCancel, ui::Icon::Question,
+    switch (m_s.dialogs->message(remarksQuestion(contractor), QString(), ui::Buttons::YesNoCancel, ui::Icon::Question,
                                  ui::Button::No)) {
     case ui::Button::Yes:
-        txtUwagi->setPlainText(dane->left(kDlugoscTekstu));
+        txtUwagi->setPlainText(data->left(kTextLength));
         break;
     case ui::Button::No:
-        txtUwagi->setPlainText(dopiszDoUwagObcinajac(txtUwagi->toPlainText(), *dane));
+        txtUwagi->setPlainText(appendToRemarksCut(txtUwagi->toPlainText(), *data));
         break;
     default:
         break;
     }
 }
 
-void dokKVTER::otworzSlownik(const QString &nazwa)
+void dokKVTER::openDictionary(const QString &nazwa)
 {
-    if (!m_s.okna || !m_s.utworzOkno)
+    if (!m_s.windows || !m_s.createWindow)
         return;
-    lists::SlownikOpen(nazwa, this, QString(), m_s.uzytkownik ? m_s.uzytkownik->Poziom : QString(), *m_s.okna,
-                       [this, nazwa](QWidget *owner) { return m_s.utworzOkno(nazwa, owner); });
+    lists::SlownikOpen(nazwa, this, QString(), m_s.user ? m_s.user->Poziom : QString(), *m_s.windows,
+                       [this, nazwa](QWidget *owner) { return m_s.createWindow(nazwa, owner); });
 }
 
-Notatka dokKVTER::zbierz() const
+Note dokKVTER::gather() const
 {
-    Notatka n;
-    n.tryb = m_tryb;
-    n.indrte = m_aktRejestr;
+    Note n;
+    n.mode = m_mode;
+    n.indrte = m_activeRegister;
     n.numer = txtNumer->text().trimmed();
-    n.wczytanyNumer = m_wczytanyNumer;
+    n.loadedNumber = m_loadedNumber;
     n.data = txtData->date();
     n.godz = txtGodz->text();
     if (!cmbCzasTrw->Value().isNull())
@@ -579,115 +579,115 @@ Notatka dokKVTER::zbierz() const
     n.tresc = txtTresc->toPlainText();
     n.uwagi = txtUwagi->toPlainText();
     n.opis = txtOpis->toPlainText();
-    n.wlasciciel = wlascicielZapisu(m_zablokowana, m_wlascicielZapisany, symbol());
-    n.cykl = cbcykl->isChecked();
-    n.dataOd = txtDataod->date();
-    n.dataDo = txtDatado->date();
+    n.owner = ownerToSave(m_locked, m_storedOwner, symbol());
+    n.recurring = cbcykl->isChecked();
+    n.dateFrom = txtDataod->date();
+    n.dateTo = txtDatado->date();
     if (!cmbDzien->Value().isNull())
-        n.kodDnia = cmbDzien->Value().toInt();
+        n.dayCode = cmbDzien->Value().toInt();
     return n;
 }
 
-void dokKVTER::pokazOdmowe(const Odmowa &odmowa)
+void dokKVTER::showRefusal(const Refusal &refusal)
 {
-    ui::DialogService &dialogi = *m_s.dialogi;
-    switch (odmowa.rodzaj) {
-    case Odmowa::Rodzaj::Informacja:
-        dialogi.message(odmowa.tekst, QString(), ui::Buttons::Ok, ui::Icon::Information);
+    ui::DialogService &dialogs = *m_s.dialogs;
+    switch (refusal.rodzaj) {
+    case Refusal::Rodzaj::Information:
+        dialogs.message(refusal.text, QString(), ui::Buttons::Ok, ui::Icon::Information);
         break;
-    case Odmowa::Rodzaj::Ostrzezenie:
-        dialogi.message(odmowa.tekst, QString(), ui::Buttons::Ok, ui::Icon::Warning);
+    case Refusal::Rodzaj::Warning:
+        dialogs.message(refusal.text, QString(), ui::Buttons::Ok, ui::Icon::Warning);
         break;
-    case Odmowa::Rodzaj::BrakOkresu: {
+    case Refusal::Rodzaj::NoPeriod: {
         qint16 rok = 0;
         quint8 miesiac = 0;
-        core::OkresCheck(*m_s.baza, dialogi, odmowa.data, rok, miesiac);
-        if (!odmowa.tekst.isEmpty())
-            dialogi.message(odmowa.tekst, QString(), ui::Buttons::Ok, ui::Icon::Information);
+        core::OkresCheck(*m_s.database, dialogs, refusal.data, rok, miesiac);
+        if (!refusal.text.isEmpty())
+            dialogs.message(refusal.text, QString(), ui::Buttons::Ok, ui::Icon::Information);
         break;
     }
-    case Odmowa::Rodzaj::PytanieOStatus:
-        if (dialogi.message(odmowa.tekst, QString(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) ==
+    case Refusal::Rodzaj::AskForStatus:
+        if (dialogs.message(refusal.text, QString(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) ==
                 ui::Button::Yes &&
-            m_s.polecenie)
-            m_s.polecenie(QStringLiteral("mnuSloStatter"));
+            m_s.command)
+            m_s.command(QStringLiteral("mnuSloStatter"));
         break;
-    case Odmowa::Rodzaj::BezKomunikatu:
+    case Refusal::Rodzaj::Silent:
         break;
     }
-    QWidget *pole = nullptr;
-    switch (odmowa.pole) {
-    case PoleNotatki::Numer: pole = txtNumer; break;
-    case PoleNotatki::Data: pole = txtData; break;
-    case PoleNotatki::DataOd: pole = txtDataod; break;
-    case PoleNotatki::DataDo: pole = txtDatado; break;
-    case PoleNotatki::Dzien: pole = cmbDzien; break;
-    case PoleNotatki::Brak: break;
+    QWidget *field = nullptr;
+    switch (refusal.field) {
+    case NoteFocus::Number: field = txtNumer; break;
+    case NoteFocus::Date: field = txtData; break;
+    case NoteFocus::DateFrom: field = txtDataod; break;
+    case NoteFocus::DateTo: field = txtDatado; break;
+    case NoteFocus::Day: field = cmbDzien; break;
+    case NoteFocus::None: break;
     }
-    if (pole && pole->isEnabled())
-        pole->setFocus();
+    if (field && field->isEnabled())
+        field->setFocus();
 }
 
 bool dokKVTER::Zapisz()
 {
-    if (m_s.tylkoDoOdczytu && m_s.tylkoDoOdczytu())
+    if (m_s.readOnly && m_s.readOnly())
         return false;
     if (!m_bZmiana)
         return true;
-    if (!txtGodz->zatwierdz())
+    if (!txtGodz->commit())
         return false;
-    const Notatka n = zbierz();
+    const Note n = gather();
     try {
-        if (const std::optional<Odmowa> o = sprawdzNotatke(*m_s.baza, n, raport())) {
-            pokazOdmowe(*o);
+        if (const std::optional<Refusal> o = checkNote(*m_s.database, n, report())) {
+            showRefusal(*o);
             return false;
         }
     } catch (const std::exception &) {
-        if (m_s.zglosBlad)
-            m_s.zglosBlad(windowTitle() + QStringLiteral(":Zapisz"));
+        if (m_s.reportError)
+            m_s.reportError(windowTitle() + QStringLiteral(":Zapisz"));
         return false;
     }
     ui::BusyCursor busy;
-    WynikZapisu wynik;
+    SaveResult result;
     // A numbering failure inside the transaction is told once the transaction is over.
-    QList<std::pair<QString, db::Error>> bledyNumeracji;
-    shell::NumberingReport odroczony;
-    odroczony.error = [&bledyNumeracji](const QString &procedura, const db::Error &blad) {
-        bledyNumeracji.append({procedura, blad});
+    QList<std::pair<QString, db::Error>> numberingErrors;
+    shell::NumberingReport deferred;
+    deferred.error = [&numberingErrors](const QString &procedure, const db::Error &failure) {
+        numberingErrors.append({procedure, failure});
     };
     try {
-        wynik = zapiszNotatke(*m_s.baza, n, m_s.teraz ? m_s.teraz() : QDateTime::currentDateTime(),
-                              sprawdzWedlugSchematu(*m_s.dialogi), odroczony);
+        result = saveNote(*m_s.database, n, m_s.now ? m_s.now() : QDateTime::currentDateTime(),
+                              checkAgainstSchema(*m_s.dialogs), deferred);
     } catch (const std::exception &) {
         busy.restore();
-        if (m_s.zglosBlad)
-            m_s.zglosBlad(windowTitle() + QStringLiteral(":Zapisz"));
+        if (m_s.reportError)
+            m_s.reportError(windowTitle() + QStringLiteral(":Zapisz"));
         return false;
     }
-    for (const auto &[procedura, blad] : bledyNumeracji)
-        raport().error(procedura, blad);
-    if (n.tryb != TrybNotatki::Poprawa)
-        txtNumer->setText(wynik.numerWPolu);
+    for (const auto &[procedure, failure] : numberingErrors)
+        report().error(procedure, failure);
+    if (n.mode != NoteMode::Correction)
+        txtNumer->setText(result.numberInBox);
     busy.restore();
-    if (!wynik.zapisano) {
-        if (wynik.odmowa)
-            pokazOdmowe(*wynik.odmowa);
+    if (!result.saved) {
+        if (result.refusal)
+            showRefusal(*result.refusal);
         return false;
     }
-    poZapisie(wynik);
+    afterSave(result);
     return true;
 }
 
-void dokKVTER::poZapisie(const WynikZapisu &wynik)
+void dokKVTER::afterSave(const SaveResult &result)
 {
-    if (m_s.okna) {
-        if (auto *lista = m_s.okna->findAs<shell::Kartoteka>(QStringLiteral("karKVTER")))
-            lista->KarRefreshRow(wynik.tryb, wynik.numer);
-        if (QWidget *okno = m_s.okna->find(QStringLiteral("karTETER"))) {
-            if (auto *kalendarz = dynamic_cast<shell::CalendarView *>(okno)) {
-                okno->setUpdatesEnabled(false);
-                kalendarz->KarRefreshCalendar(false, false);
-                okno->setUpdatesEnabled(true);
+    if (m_s.windows) {
+        if (auto *lista = m_s.windows->findAs<shell::Kartoteka>(QStringLiteral("karKVTER")))
+            lista->KarRefreshRow(result.mode, result.numer);
+        if (QWidget *window = m_s.windows->find(QStringLiteral("karTETER"))) {
+            if (auto *calendar = dynamic_cast<shell::CalendarView *>(window)) {
+                window->setUpdatesEnabled(false);
+                calendar->KarRefreshCalendar(false, false);
+                window->setUpdatesEnabled(true);
             }
         }
     }
@@ -698,10 +698,10 @@ bool dokKVTER::closeWithQuestion() { return close(); }
 
 shell::EditorMode dokKVTER::mode() const
 {
-    switch (m_tryb) {
-    case TrybNotatki::Poprawa: return shell::EditorMode::Edit;
-    case TrybNotatki::Kopia: return shell::EditorMode::Duplicate;
-    case TrybNotatki::Nowa: break;
+    switch (m_mode) {
+    case NoteMode::Correction: return shell::EditorMode::Edit;
+    case NoteMode::Copy: return shell::EditorMode::Duplicate;
+    case NoteMode::New: break;
     }
     return shell::EditorMode::New;
 }
@@ -710,9 +710,9 @@ void dokKVTER::BaseChange() { close(); }
 
 void dokKVTER::closeEvent(QCloseEvent *event)
 {
-    const bool tylkoOdczyt = m_s.tylkoDoOdczytu && m_s.tylkoDoOdczytu();
-    if (!tylkoOdczyt && m_bZmiana) {
-        switch (m_s.dialogi->message(QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"), QString(),
+    const bool readOnly = m_s.readOnly && m_s.readOnly();
+    if (!readOnly && m_bZmiana) {
+        switch (m_s.dialogs->message(QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"), QString(),
                                      ui::Buttons::YesNoCancel, ui::Icon::Question, ui::Button::Yes)) {
         case ui::Button::Yes:
             if (!Zapisz()) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scheduler/notes/notatka_zapis.h"
-#include "scheduler/notes/srodowisko.h"
+#include "scheduler/notes/note_save.h"
+#include "scheduler/notes/environment.h"
 #include "shell/editors.h"
 #include "shell/pickers.h"
 
@@ -21,7 +21,7 @@ class DrvDate;
 
 namespace kv::scheduler {
 
-class PoleGodziny;
+class HourBox;
 
 // The note editor: a new note, a correction of a stored note or a copy of one, with its date,
 // hour, duration, kind, status, texts and, for a new note, a recurring entry between two dates.
@@ -29,14 +29,14 @@ class PoleGodziny;
 class dokKVTER final : public QWidget, public shell::NoteEditor, public shell::PickerReceiver {
     Q_OBJECT
 public:
-    explicit dokKVTER(const SrodowiskoTerminarza &srodowisko, QWidget *parent = nullptr);
+    explicit dokKVTER(const SchedulerEnvironment &environment, QWidget *parent = nullptr);
 
     // ---- shell::NoteEditor ----
     void UstawDokument(qint32 indrte) override;
     void PoprawKVTER(qint32 indrte, const QString &numer) override;
-    void KopiujKVTER(qint32 indrte, const QString &numer, const QDate &dzis) override;
+    void KopiujKVTER(qint32 indrte, const QString &numer, const QDate &today) override;
     void setData(const QDate &data) override;
-    void setGodzina(const QString &godzina) override;
+    void setGodzina(const QString &hour) override;
     void setbZmiana(bool zmiana) override { m_bZmiana = zmiana; }
     void focusField(shell::NoteField field) override;
     bool closeWithQuestion() override;
@@ -44,15 +44,15 @@ public:
     // Another database was opened: the editor closes.
     void BaseChange() override;
     // A new note of the same register.
-    void RejestrChange() override { UstawDokument(m_aktRejestr); }
+    void RejestrChange() override { UstawDokument(m_activeRegister); }
 
     // ---- shell::PickerReceiver ----
     void WpiszSWKON(qint32 indkon) override;
     void WpiszSWPKO(qint32 indpko) override;
 
-    qint32 aktRejestr() const { return m_aktRejestr; }
+    qint32 aktRejestr() const { return m_activeRegister; }
     bool bZmiana() const { return m_bZmiana; }
-    TrybNotatki tryb() const { return m_tryb; }
+    NoteMode noteMode() const { return m_mode; }
     // Checks and saves the note; true when it was saved or there was nothing to save.
     bool Zapisz();
     // Empties the editor for a next note, keeping the date.
@@ -60,7 +60,7 @@ public:
 
     // The controls, by their names, for the window's tests.
     controls::DrvDate *txtData = nullptr;
-    PoleGodziny *txtGodz = nullptr;
+    HourBox *txtGodz = nullptr;
     controls::DrvCombo *cmbCzasTrw = nullptr;
     controls::DrvCombo *cmbRodzaj = nullptr;
     controls::DrvCombo *cmbStatus = nullptr;
@@ -85,34 +85,34 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void zbuduj();
-    void polacz();
+    void build();
+    void connectSignals();
     void Load();
-    void ustawTytul();
+    void setTitle();
     void UstawNumerNotatki();
     void UstawWartosciStartowe();
-    void wczytaj(qint32 indrte, const QString &numer);
-    void zablokuj(bool zablokowana);
-    void cyklClick(bool wlaczony);
-    void dataOpuszczona();
-    void otworzWybor(const QString &nazwa);
-    void dopisz(const std::optional<QString> &dane, bool kontrahent);
-    void otworzSlownik(const QString &nazwa);
-    Notatka zbierz() const;
-    void pokazOdmowe(const Odmowa &odmowa);
-    void poZapisie(const WynikZapisu &wynik);
+    void load(qint32 indrte, const QString &numer);
+    void lock(bool locked);
+    void cyklClick(bool enabled);
+    void droppedDate();
+    void openPicker(const QString &nazwa);
+    void appended(const std::optional<QString> &data, bool contractor);
+    void openDictionary(const QString &nazwa);
+    Note gather() const;
+    void showRefusal(const Refusal &refusal);
+    void afterSave(const SaveResult &result);
     void enable(QWidget *control, bool on);
-    QString numerNaDzien(const QDate &data);
-    shell::NumberingReport raport() const;
+    QString numberForDay(const QDate &data);
+    shell::NumberingReport report() const;
     QString symbol() const;
 
-    SrodowiskoTerminarza m_s;
-    qint32 m_aktRejestr = 0;
+    SchedulerEnvironment m_s;
+    qint32 m_activeRegister = 0;
     bool m_bZmiana = false;
-    TrybNotatki m_tryb = TrybNotatki::Nowa;
-    QString m_wczytanyNumer;
-    bool m_zablokowana = false;
-    QVariant m_wlascicielZapisany;
+    NoteMode m_mode = NoteMode::New;
+    QString m_loadedNumber;
+    bool m_locked = false;
+    QVariant m_storedOwner;
 };
 
 }  // namespace kv::scheduler

@@ -2,7 +2,7 @@
 
 #include "core/currentuser.h"
 #include "platform/controls/drvcombo.h"
-#include "scheduler/notes/menustatusow.h"
+#include "scheduler/notes/status_menu.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 #include "shell/editors.h"
@@ -26,35 +26,35 @@ namespace kv::scheduler {
 
 namespace {
 
-const QString kTytul = QStringLiteral("Kartoteka terminarza");
-const QString kKomunikat = QStringLiteral("Komunikat");
+const QString kTitle = QStringLiteral("Kartoteka terminarza");
+const QString kMessage = QStringLiteral("Komunikat");
 
 // A band of the filter bar: the label over its control.
-QWidget *pasmo(const QString &etykieta, QWidget *kontrolka, int szerokosc)
+QWidget *band(const QString &caption, QWidget *control, int width)
 {
     auto *band = new QWidget;
     auto *v = new QVBoxLayout(band);
     v->setContentsMargins(2, 2, 2, 2);
     v->setSpacing(1);
-    auto *label = new QLabel(etykieta);
-    label->setBuddy(kontrolka);
+    auto *label = new QLabel(caption);
+    label->setBuddy(control);
     v->addWidget(label);
-    v->addWidget(kontrolka);
-    kontrolka->setMinimumWidth(szerokosc);
+    v->addWidget(control);
+    control->setMinimumWidth(width);
     return band;
 }
 
 }  // namespace
 
-karKVTER::karKVTER(const SrodowiskoTerminarza &srodowisko, lists::ListEnvironment env, QWidget *parent)
-    : ListWindow(std::move(env), QStringLiteral("karKVTER"), kTytul, kTytul, parent), m_s(srodowisko)
+karKVTER::karKVTER(const SchedulerEnvironment &environment, lists::ListEnvironment env, QWidget *parent)
+    : ListWindow(std::move(env), QStringLiteral("karKVTER"), kTitle, kTitle, parent), m_s(environment)
 {
-    zbudujPasek();
+    buildBar();
     grid()->installEventFilter(this);
     Load();
 }
 
-void karKVTER::zbudujPasek()
+void karKVTER::buildBar()
 {
     cmbRodzaj = new controls::DrvCombo;
     cmbRodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
@@ -82,8 +82,8 @@ void karKVTER::zbudujPasek()
     cmdPopraw = new QPushButton(QStringLiteral("&Popraw"));
     cmdUsun = new QPushButton(QStringLiteral("&Usuń"));
     cmdZamknij = new QPushButton(QStringLiteral("Z&amknij"));
-    auto *przyciski = new QWidget;
-    auto *h = new QHBoxLayout(przyciski);
+    auto *buttons = new QWidget;
+    auto *h = new QHBoxLayout(buttons);
     h->setContentsMargins(2, 2, 2, 2);
     for (QPushButton *b : {cmdWybierz, cmdNowy, cmdPopraw, cmdUsun, cmdZamknij}) {
         b->setAutoDefault(false);
@@ -91,16 +91,16 @@ void karKVTER::zbudujPasek()
     }
     cmdWybierz->setDefault(true);
 
-    auto *pasek = new QHBoxLayout;
-    pasek->setContentsMargins(2, 2, 2, 2);
-    pasek->setSpacing(4);
-    pasek->addWidget(pasmo(QStringLiteral("&Rodzaj"), cmbRodzaj, 120), 1);
-    pasek->addWidget(pasmo(QStringLiteral("&Status"), cmbStatus, 120), 1);
-    pasek->addWidget(pasmo(QStringLiteral("Zakres"), cmbZakres, 100), 1);
-    pasek->addWidget(pasmo(QStringLiteral("Treść"), txtTresc, 120), 2);
-    pasek->addWidget(pasmo(QStringLiteral("Uwagi"), txtUwagi, 100), 1);
-    pasek->addWidget(przyciski, 0, Qt::AlignBottom);
-    topLayout()->addLayout(pasek);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(2, 2, 2, 2);
+    bar->setSpacing(4);
+    bar->addWidget(band(QStringLiteral("&Rodzaj"), cmbRodzaj, 120), 1);
+    bar->addWidget(band(QStringLiteral("&Status"), cmbStatus, 120), 1);
+    bar->addWidget(band(QStringLiteral("Zakres"), cmbZakres, 100), 1);
+    bar->addWidget(band(QStringLiteral("Treść"), txtTresc, 120), 2);
+    bar->addWidget(band(QStringLiteral("Uwagi"), txtUwagi, 100), 1);
+    bar->addWidget(buttons, 0, Qt::AlignBottom);
+    topLayout()->addLayout(bar);
 
     setTabOrder(cmbRodzaj, cmbStatus);
     setTabOrder(cmbStatus, cmbZakres);
@@ -114,25 +114,25 @@ void karKVTER::zbudujPasek()
     connect(cmdNowy, &QPushButton::clicked, this, [this] { cmdNowy_Click(); });
     connect(cmdPopraw, &QPushButton::clicked, this, [this] { cmdPopraw_Click(); });
     connect(cmdUsun, &QPushButton::clicked, this, [this] { cmdUsun_Click(); });
-    connect(cmdZamknij, &QPushButton::clicked, this, [this] { zamknij(); });
+    connect(cmdZamknij, &QPushButton::clicked, this, [this] { close(); });
 
-    auto *doSiatki = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this);
-    doSiatki->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(doSiatki, &QShortcut::activated, this, [this] { grid()->setFocus(); });
-    auto *doZakresu = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
-    doZakresu->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(doZakresu, &QShortcut::activated, this, [this] { cmbZakres->setFocus(); });
+    auto *toGrid = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this);
+    toGrid->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(toGrid, &QShortcut::activated, this, [this] { grid()->setFocus(); });
+    auto *toRange = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
+    toRange->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(toRange, &QShortcut::activated, this, [this] { cmbZakres->setFocus(); });
 }
 
 void karKVTER::Load()
 {
-    const bool odczyt = tylkoDoOdczytu();
-    cmdNowy->setEnabled(!odczyt || rejestr() == 0);
-    cmdPopraw->setEnabled(!odczyt);
-    cmdUsun->setEnabled(!odczyt);
+    const bool reading = readOnly();
+    cmdNowy->setEnabled(!reading || rejestr() == 0);
+    cmdPopraw->setEnabled(!reading);
+    cmdUsun->setEnabled(!reading);
     for (controls::DrvCombo *c : {cmbRodzaj, cmbStatus, cmbZakres}) {
-        const QSignalBlocker cisza(c);
-        c->setDatabase(m_s.baza);
+        const QSignalBlocker quiet(c);
+        c->setDatabase(m_s.database);
         try {
             c->Refresh();
         } catch (const std::exception &) {
@@ -142,36 +142,36 @@ void karKVTER::Load()
     KarLoad();
 }
 
-bool karKVTER::tylkoDoOdczytu() const { return m_s.tylkoDoOdczytu && m_s.tylkoDoOdczytu(); }
+bool karKVTER::readOnly() const { return m_s.readOnly && m_s.readOnly(); }
 
-qint32 karKVTER::rejestr() const { return m_s.stan ? m_s.stan->TerRejestr.Indrte : 0; }
+qint32 karKVTER::rejestr() const { return m_s.state ? m_s.state->TerRejestr.Indrte : 0; }
 
-QDate karKVTER::dzis() const { return m_s.dzis(); }
+QDate karKVTER::today() const { return m_s.today(); }
 
-QString karKVTER::biezacyNumer() const { return KarCurrentText(KolNumer); }
+QString karKVTER::currentNumber() const { return KarCurrentText(ColNumber); }
 
-grid::ListQuery karKVTER::listDefinition() const { return definicjaKartoteki(rejestr()); }
+grid::ListQuery karKVTER::listDefinition() const { return cardListDefinition(rejestr()); }
 
 QList<lists::FilterPiece> karKVTER::filterBar() const
 {
-    FiltrKartoteki f;
+    CardFilter f;
     if (cmbZakres)
-        f.zakres = cmbZakres->Value().toString();
+        f.range = cmbZakres->Value().toString();
     if (cmbRodzaj) {
         f.rodzaj = cmbRodzaj->Value();
-        f.rodzajTekst = cmbRodzaj->ItemText();
+        f.kindText = cmbRodzaj->ItemText();
         f.status = cmbStatus->Value();
-        f.statusTekst = cmbStatus->ItemText();
+        f.statusText = cmbStatus->ItemText();
         f.tresc = txtTresc->text();
         f.uwagi = txtUwagi->text();
     }
-    if (m_s.stan) {
-        f.miesiac = m_s.stan->AktMiesiac;
-        f.rok = m_s.stan->AktRok;
+    if (m_s.state) {
+        f.miesiac = m_s.state->AktMiesiac;
+        f.rok = m_s.state->AktRok;
     }
     QList<lists::FilterPiece> pieces;
-    for (const CzescFiltru &c : czesciFiltru(f, dzis()))
-        pieces << lists::FilterPiece{c.etykieta, c.wartosc, c.warunek};
+    for (const FilterPart &c : filterParts(f, today()))
+        pieces << lists::FilterPiece{c.label, c.wartosc, c.condition};
     return pieces;
 }
 
@@ -187,24 +187,24 @@ void karKVTER::RejestrChange()
     KarSumuj(KarSumaVisible());
 }
 
-shell::NoteEditor *karKVTER::edytor(shell::EditorMode tryb)
+shell::NoteEditor *karKVTER::editor(shell::EditorMode mode)
 {
-    QWidget *okno = m_s.okna ? m_s.okna->find(QStringLiteral("dokKVTER")) : nullptr;
-    if (!okno) {
-        okno = m_s.utworzOkno ? m_s.utworzOkno(QStringLiteral("dokKVTER"), window()) : nullptr;
-        if (!okno)
+    QWidget *opened = m_s.windows ? m_s.windows->find(QStringLiteral("dokKVTER")) : nullptr;
+    if (!opened) {
+        opened = m_s.createWindow ? m_s.createWindow(QStringLiteral("dokKVTER"), window()) : nullptr;
+        if (!opened)
             return nullptr;
-        if (m_s.okna)
-            m_s.okna->add(QStringLiteral("dokKVTER"), okno);
+        if (m_s.windows)
+            m_s.windows->add(QStringLiteral("dokKVTER"), opened);
     }
-    auto *e = dynamic_cast<shell::NoteEditor *>(okno);
+    auto *e = dynamic_cast<shell::NoteEditor *>(opened);
     if (!e)
         return nullptr;
     e->setKarParent(name());
-    e->setMode(tryb);
-    okno->showNormal();
-    okno->raise();
-    okno->activateWindow();
+    e->setMode(mode);
+    opened->showNormal();
+    opened->raise();
+    opened->activateWindow();
     return e;
 }
 
@@ -212,24 +212,24 @@ void karKVTER::cmdNowy_Click()
 {
     if (!cmdNowy->isEnabled())
         return;
-    if (m_s.sprawdzRejestr && !m_s.sprawdzRejestr())
+    if (m_s.checkRegister && !m_s.checkRegister())
         return;
     ui::BusyCursor busy;
-    if (shell::NoteEditor *e = edytor(shell::EditorMode::New)) {
+    if (shell::NoteEditor *e = editor(shell::EditorMode::New)) {
         e->UstawDokument(rejestr());
-        e->setData(dzis());
+        e->setData(today());
         e->setbZmiana(false);
     }
 }
 
 void karKVTER::cmdPopraw_Click()
 {
-    const QString numer = biezacyNumer();
+    const QString numer = currentNumber();
     if (numer.isEmpty())
         return;
     ui::BusyCursor busy;
     try {
-        if (shell::NoteEditor *e = edytor(shell::EditorMode::Edit)) {
+        if (shell::NoteEditor *e = editor(shell::EditorMode::Edit)) {
             e->UstawDokument(rejestr());
             e->PoprawKVTER(rejestr(), numer);
             e->setbZmiana(false);
@@ -241,14 +241,14 @@ void karKVTER::cmdPopraw_Click()
 
 void karKVTER::mnuDuplikuj_Click()
 {
-    const QString numer = biezacyNumer();
+    const QString numer = currentNumber();
     if (numer.isEmpty())
         return;
     ui::BusyCursor busy;
     try {
-        if (shell::NoteEditor *e = edytor(shell::EditorMode::Duplicate)) {
+        if (shell::NoteEditor *e = editor(shell::EditorMode::Duplicate)) {
             e->UstawDokument(rejestr());
-            e->KopiujKVTER(rejestr(), numer, dzis());
+            e->KopiujKVTER(rejestr(), numer, today());
             e->setbZmiana(false);
         }
     } catch (const std::exception &) {
@@ -259,126 +259,126 @@ void karKVTER::mnuDuplikuj_Click()
 void karKVTER::cmdUsun_Click()
 {
     const int row = currentRow();
-    if (row < 0 || !m_s.dialogi)
+    if (row < 0 || !m_s.dialogs)
         return;
-    const QString numer = model()->value(row, KolNumer).toString();
-    const QString uzytkownik = m_s.uzytkownik ? m_s.uzytkownik->Indoso : QString();
-    if (const std::optional<QString> odmowa = odmowaUsuniecia(tylkoDoOdczytu(), model()->value(row, KolZamkniety).toLongLong() != 0,
-                                                                model()->value(row, KolWprowadzil).toString(), uzytkownik)) {
-        if (!odmowa->isEmpty()) {
-            const bool zamknieta = odmowa->startsWith(u"Dokument");
-            m_s.dialogi->message(*odmowa, kKomunikat, ui::Buttons::Ok, zamknieta ? ui::Icon::Warning : ui::Icon::Information);
+    const QString numer = model()->value(row, ColNumber).toString();
+    const QString user = m_s.user ? m_s.user->Indoso : QString();
+    if (const std::optional<QString> refusal = deleteRefusal(readOnly(), model()->value(row, ColClosed).toLongLong() != 0,
+                                                                model()->value(row, ColEnteredBy).toString(), user)) {
+        if (!refusal->isEmpty()) {
+            const bool closed = refusal->startsWith(u"Dokument");
+            m_s.dialogs->message(*refusal, kMessage, ui::Buttons::Ok, closed ? ui::Icon::Warning : ui::Icon::Information);
         }
         return;
     }
-    const QString pytanie = QStringLiteral("Notatka: ") + model()->value(row, KolTresc).toString() +
+    const QString question = QStringLiteral("Notatka: ") + model()->value(row, ColContent).toString() +
                             QStringLiteral(" - zostanie usunięta. Usunąć notatkę?");
-    if (m_s.dialogi->message(pytanie, kKomunikat, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) != ui::Button::Yes)
+    if (m_s.dialogs->message(question, kMessage, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) != ui::Button::Yes)
         return;
     // The neighbour is read before the list changes: the row after, or before the last one.
     if (row + 1 >= model()->rowCount() && model()->canFetchMore())
         model()->fetchMore();
-    const int sasiad = row + 1 < model()->rowCount() ? row + 1 : row - 1;
-    const QString numerSasiada = sasiad >= 0 ? model()->value(sasiad, KolNumer).toString() : QString();
+    const int neighbour = row + 1 < model()->rowCount() ? row + 1 : row - 1;
+    const QString neighbourNumber = neighbour >= 0 ? model()->value(neighbour, ColNumber).toString() : QString();
     try {
-        if (!usunNotatke(*m_s.baza, rejestr(), numer)) {
-            m_s.dialogi->message(*odmowaUsuniecia(false, true, {}, {}), kKomunikat, ui::Buttons::Ok, ui::Icon::Warning);
+        if (!deleteNote(*m_s.database, rejestr(), numer)) {
+            m_s.dialogs->message(*deleteRefusal(false, true, {}, {}), kMessage, ui::Buttons::Ok, ui::Icon::Warning);
             return;
         }
     } catch (const std::exception &) {
-        if (m_s.zglosBlad)
-            m_s.zglosBlad(windowTitle() + QStringLiteral(":UsunClick"));
+        if (m_s.reportError)
+            m_s.reportError(windowTitle() + QStringLiteral(":UsunClick"));
         return;
     }
-    KarRefreshRow(QStringLiteral("Usun"), numerSasiada);
-    if (m_s.okna) {
-        if (auto *kalendarz = m_s.okna->findAs<shell::CalendarView>(QStringLiteral("karTETER")))
-            kalendarz->KarRefreshCalendar(false, false);
+    KarRefreshRow(QStringLiteral("Usun"), neighbourNumber);
+    if (m_s.windows) {
+        if (auto *calendar = m_s.windows->findAs<shell::CalendarView>(QStringLiteral("karTETER")))
+            calendar->KarRefreshCalendar(false, false);
     }
 }
 
-void karKVTER::poZmianie(const QString &numer)
+void karKVTER::afterChange(const QString &numer)
 {
     KarRefreshRow(QStringLiteral("popraw"), numer);
-    if (m_s.okna) {
-        if (auto *kalendarz = m_s.okna->findAs<shell::CalendarView>(QStringLiteral("karTETER")))
-            kalendarz->KarRefreshCalendar(false, false);
+    if (m_s.windows) {
+        if (auto *calendar = m_s.windows->findAs<shell::CalendarView>(QStringLiteral("karTETER")))
+            calendar->KarRefreshCalendar(false, false);
     }
 }
 
 void karKVTER::ZmienStatus(int index)
 {
-    if (tylkoDoOdczytu() || !m_s.baza)
+    if (readOnly() || !m_s.database)
         return;
     QMenu *menu = m_s.menu ? m_s.menu(QStringLiteral("mnuStatus")) : nullptr;
-    const QList<QAction *> pozycje = menu ? menu->actions() : QList<QAction *>();
-    const QString numer = biezacyNumer();
-    bool jest = true;
+    const QList<QAction *> entries = menu ? menu->actions() : QList<QAction *>();
+    const QString numer = currentNumber();
+    bool exists = true;
     try {
-        if (index < 0 || index >= pozycje.size() || !pozycje.at(index)->data().isValid())
+        if (index < 0 || index >= entries.size() || !entries.at(index)->data().isValid())
             throw std::out_of_range("no status item");
-        jest = zmienStatusNotatki(*m_s.baza, rejestr(), numer, pozycje.at(index)->data().toInt());
+        exists = setNoteStatus(*m_s.database, rejestr(), numer, entries.at(index)->data().toInt());
     } catch (const std::exception &) {
         // A refused update leaves the note as it was; the list is read again all the same.
     }
-    if (!jest) {
-        if (m_s.dialogi)
-            m_s.dialogi->message(brakNotatki(numer), QString(), ui::Buttons::Ok, ui::Icon::Information);
+    if (!exists) {
+        if (m_s.dialogs)
+            m_s.dialogs->message(missingNoteMessage(numer), QString(), ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
-    poZmianie(numer);
+    afterChange(numer);
 }
 
-void karKVTER::ZmienDate(int dni)
+void karKVTER::ZmienDate(int days)
 {
-    if (tylkoDoOdczytu() || !m_s.baza)
+    if (readOnly() || !m_s.database)
         return;
-    const QString numer = biezacyNumer();
-    bool jest = true;
+    const QString numer = currentNumber();
+    bool exists = true;
     try {
-        jest = zmienDateNotatki(*m_s.baza, rejestr(), numer, dzis().addDays(dni));
+        exists = setNoteDate(*m_s.database, rejestr(), numer, today().addDays(days));
     } catch (const std::exception &) {
         // As for a status.
     }
-    if (!jest) {
-        if (m_s.dialogi)
-            m_s.dialogi->message(brakNotatki(numer), QString(), ui::Buttons::Ok, ui::Icon::Information);
+    if (!exists) {
+        if (m_s.dialogs)
+            m_s.dialogs->message(missingNoteMessage(numer), QString(), ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
-    poZmianie(numer);
+    afterChange(numer);
 }
 
-void karKVTER::PokazMenuStatus(const QPoint &gdzie)
+void karKVTER::PokazMenuStatus(const QPoint &where)
 {
     QMenu *menu = m_s.menu ? m_s.menu(QStringLiteral("mnuStatus")) : nullptr;
-    if (!menu || tylkoDoOdczytu())
+    if (!menu || readOnly())
         return;
-    QList<StatusNotatki> statusy;
+    QList<NoteStatus> statuses;
     try {
-        statusy = statusyNotatek(*m_s.baza);
+        statuses = noteStatuses(*m_s.database);
     } catch (const std::exception &) {
-        statusy.clear();
+        statuses.clear();
     }
-    wypelnijMenuStatusow(*menu, statusy, KarCurrentText(KolStatus));
-    if (m_s.pokazMenu)
-        m_s.pokazMenu(menu, gdzie);
-    przytnijMenuStatusow(*menu);
+    fillStatusMenu(*menu, statuses, KarCurrentText(ColStatus));
+    if (m_s.showMenu)
+        m_s.showMenu(menu, where);
+    trimStatusMenu(*menu);
 }
 
-void karKVTER::PokazMenuPrzesun(const QPoint &gdzie)
+void karKVTER::PokazMenuPrzesun(const QPoint &where)
 {
     QMenu *menu = m_s.menu ? m_s.menu(QStringLiteral("mnuPrzesun")) : nullptr;
-    if (menu && !tylkoDoOdczytu() && m_s.pokazMenu)
-        m_s.pokazMenu(menu, gdzie);
+    if (menu && !readOnly() && m_s.showMenu)
+        m_s.showMenu(menu, where);
 }
 
 bool karKVTER::columnPopup(int column, const QPoint &globalPos)
 {
-    if (column == KolStatus) {
+    if (column == ColStatus) {
         PokazMenuStatus(globalPos);
         return true;
     }
-    if (column == KolData) {
+    if (column == ColDate) {
         PokazMenuPrzesun(globalPos);
         return true;
     }
@@ -406,23 +406,23 @@ void karKVTER::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (auto *przycisk = qobject_cast<QPushButton *>(focusWidget()))
-            przycisk->click();
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+            button->click();
         else
             KarRefresh(false);
         return;
     case Qt::Key_Escape:
-        zamknij();
+        close();
         return;
     default:
         ListWindow::keyPressEvent(event);
     }
 }
 
-void karKVTER::zamknij()
+void karKVTER::close()
 {
-    if (auto *ramka = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        ramka->close();
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->close();
     else
         close();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "lists/listwindow.h"
-#include "scheduler/notes/kartoteka.h"
-#include "scheduler/notes/srodowisko.h"
+#include "scheduler/notes/card_list.h"
+#include "scheduler/notes/environment.h"
 #include "shell/editors.h"
 
 class QLineEdit;
@@ -19,7 +19,7 @@ namespace kv::scheduler {
 // status and the day.
 class karKVTER final : public lists::ListWindow, public shell::SchedulerCards {
 public:
-    karKVTER(const SrodowiskoTerminarza &srodowisko, lists::ListEnvironment env, QWidget *parent = nullptr);
+    karKVTER(const SchedulerEnvironment &environment, lists::ListEnvironment env, QWidget *parent = nullptr);
 
     // ---- Kartoteka ----
     void BaseChange() override;
@@ -33,9 +33,9 @@ public:
 
     // ---- the note commands ----
     void ZmienStatus(int index) override;
-    void ZmienDate(int dni) override;
-    void PokazMenuStatus(const QPoint &gdzie);
-    void PokazMenuPrzesun(const QPoint &gdzie);
+    void ZmienDate(int days) override;
+    void PokazMenuStatus(const QPoint &where);
+    void PokazMenuPrzesun(const QPoint &where);
 
     // The filter bar, by the controls' names.
     controls::DrvCombo *cmbRodzaj = nullptr;
@@ -52,26 +52,26 @@ public:
 protected:
     grid::ListQuery listDefinition() const override;
     QList<lists::FilterPiece> filterBar() const override;
-    bool mayEdit() const override { return !tylkoDoOdczytu(); }
+    bool mayEdit() const override { return !readOnly(); }
     bool hasSums() const override { return true; }
-    int defaultOrderColumn() const override { return KolNumer; }
+    int defaultOrderColumn() const override { return ColNumber; }
     bool columnPopup(int column, const QPoint &globalPos) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void zbudujPasek();
+    void buildBar();
     void Load();
-    bool tylkoDoOdczytu() const;
+    bool readOnly() const;
     qint32 rejestr() const;
-    QDate dzis() const;
-    QString biezacyNumer() const;
+    QDate today() const;
+    QString currentNumber() const;
     // The note editor, loaded when it is not, owned by the main window.
-    shell::NoteEditor *edytor(shell::EditorMode tryb);
-    void poZmianie(const QString &numer);
-    void zamknij();
+    shell::NoteEditor *editor(shell::EditorMode mode);
+    void afterChange(const QString &numer);
+    void close();
 
-    SrodowiskoTerminarza m_s;
+    SchedulerEnvironment m_s;
 };
 
 }  // namespace kv::scheduler

@@ -3,7 +3,7 @@
 // "Zudidov rejestru terminarza": creates a scheduler register page by page, opens the parameters
 // dialog for one, or deletes one with its notes. Nothing is written before the last page.
 
-#include "scheduler/notes/srodowisko.h"
+#include "scheduler/notes/environment.h"
 
 #include <QDialog>
 #include <QString>
@@ -29,16 +29,16 @@ class NumberForm;
 
 namespace kv::scheduler {
 
-class PoleGodziny;
+class HourBox;
 
 class kreRejter final : public QDialog {
 public:
-    explicit kreRejter(const SrodowiskoTerminarza &srodowisko, QWidget *parent = nullptr);
+    explicit kreRejter(const SchedulerEnvironment &environment, QWidget *parent = nullptr);
 
     // The page shown: "Start", "Nowy", "Modyfikuj", "Usun", "Dokumenty", "Godziny",
     // "NumCiaglosc", "NumSklad", "Poczatkowe", "Sprawdz", "SprawdzUsun"; "Koniec" after a
     // creation or deletion.
-    QString plansza() const { return m_plansza; }
+    QString board() const { return m_board; }
     void cmdDalej_Click();
     void cmdWstecz_Click();
 
@@ -53,9 +53,9 @@ public:
     controls::DrvCombo *cmbRejestrUsun = nullptr;
     controls::DrvCombo *cmbRodzaj = nullptr;
     controls::DrvListCheck *lstIndoso = nullptr;
-    PoleGodziny *txtGodzod = nullptr;
-    PoleGodziny *txtGodzdo = nullptr;
-    PoleGodziny *txtGodzodstep = nullptr;
+    HourBox *txtGodzod = nullptr;
+    HourBox *txtGodzdo = nullptr;
+    HourBox *txtGodzodstep = nullptr;
     controls::DrvUpDown *txtWysWiersza = nullptr;
     QCheckBox *cbNumAuto = nullptr;
     QCheckBox *cbNumEdycja = nullptr;
@@ -78,22 +78,22 @@ protected:
 private:
     void build();
     void load();
-    void pokaz(const QString &plansza, const QString &tytul, bool wstecz = true);
-    void ZmianaRodzaju();
+    void showAll(const QString &board, const QString &title, bool previous = true);
+    void kindChanged();
     void WypelnijCzasTrwania();
     void ShowNumberExamples();
-    bool sprawdzPlansze();
+    bool checkBoard();
     bool Utworz();
     bool UsunRejestr(qint32 indrte);
-    void koniec(const QString &tekst);
-    void otworzParametry();
-    void info(const QString &tekst);
-    void odswiezRejestry();
+    void end(const QString &text);
+    void openParams();
+    void info(const QString &text);
+    void refreshRegisters();
 
-    SrodowiskoTerminarza m_s;
-    QString m_plansza;
-    qint32 m_liczbaNotatek = 0;
-    QStackedWidget *m_strony = nullptr;
+    SchedulerEnvironment m_s;
+    QString m_board;
+    qint32 m_noteCount = 0;
+    QStackedWidget *m_pages = nullptr;
 };
 
 }  // namespace kv::scheduler

@@ -3,9 +3,9 @@
 #include "scheduler/notes/dokkvter.h"
 #include "scheduler/notes/karkvter.h"
 #include "scheduler/notes/krerejter.h"
-#include "scheduler/notes/polegodziny.h"
-#include "scheduler/notes/siatkatabeli.h"
-#include "scheduler/notes/terminarzustawienia.h"
+#include "scheduler/notes/hour_box.h"
+#include "scheduler/notes/table_layout_grid.h"
+#include "scheduler/notes/scheduler_settings.h"
 
 #include "core/currentuser.h"
 #include "platform/controls/drvcombo.h"
@@ -18,7 +18,7 @@
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 
-#include "notesfixture.h"
+#include "notes_fixture.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -61,23 +61,23 @@ protected:
         NotesFixture::SetUp();
         user.Indoso = QStringLiteral("AB");
         user.Poziom = QStringLiteral("E+W");
-        state.setDatabase(&baza);
-        state.setWindows(&okna);
+        state.setDatabase(&database);
+        state.setWindows(&windows);
         state.setUserSource([this] { return shell::WorkingUser{user.Indoso, user.Poziom}; });
         state.TerRejestr.Indrte = rejestr;
         state.TerRejestr.nazwa = QStringLiteral("Biuro");
         state.TerRejestr.NumAuto = true;
         state.TerRejestr.Godzdo = 16.0f;
         state.TerRejestr.Godzodstep = 0.30f;
-        s.baza = &baza;
-        s.stan = &state;
-        s.okna = &okna;
-        s.dialogi = &dialogs;
-        s.uzytkownik = &user;
-        s.tylkoDoOdczytu = [] { return false; };
-        s.kolorTla = [] { return QStringLiteral("1"); };
-        s.zglosBlad = [this](const QString &p) { reported << p; };
-        s.teraz = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7)); };
+        s.database = &database;
+        s.state = &state;
+        s.windows = &windows;
+        s.dialogs = &dialogs;
+        s.user = &user;
+        s.readOnly = [] { return false; };
+        s.lockedBackground = [] { return QStringLiteral("1"); };
+        s.reportError = [this](const QString &p) { reported << p; };
+        s.now = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7)); };
         // Plain messages need no answer; a question does.
         dialogs.onUnanswered([](const ui::ScriptedDialogs::Shown &shown) {
             if (shown.buttons != ui::Buttons::Ok)
@@ -87,7 +87,7 @@ protected:
 
     void TearDown() override
     {
-        for (const shell::LoadedWindow &w : okna.windows())
+        for (const shell::LoadedWindow &w : windows.windows())
             delete w.window.data();
     }
 
@@ -95,7 +95,7 @@ protected:
     dokKVTER *newNote()
     {
         auto *editor = new dokKVTER(s);
-        okna.add(QStringLiteral("dokKVTER"), editor);
+        windows.add(QStringLiteral("dokKVTER"), editor);
         editor->UstawDokument(rejestr);
         editor->setData(QDate(2024, 3, 4));
         editor->setbZmiana(false);
@@ -104,9 +104,9 @@ protected:
 
     core::CurrentUserRecord user;
     shell::WorkingState state;
-    shell::WindowRegistry okna;
+    shell::WindowRegistry windows;
     ui::ScriptedDialogs dialogs;
-    SrodowiskoTerminarza s;
+    SchedulerEnvironment s;
     QStringList reported;
 };
 
@@ -127,12 +127,12 @@ TEST_F(WindowsTest, TheNoteEditorOffersTheRegistersDurationsAndSavesANote)
     } hours[] = {{"0830", "08:30"}, {"8", "08:00"}, {"123", "12:03"}, {"2400", "2400"}, {"8:75", "8:75"}};
     for (const auto &h : hours) {
         editor->txtGodz->setText(QString::fromUtf8(h.typed));
-        editor->txtGodz->zatwierdz();
+        editor->txtGodz->commit();
         EXPECT_EQ(str(editor->txtGodz->text()), h.shown);
     }
 
     auto *cards = new FakeCards;
-    okna.add(QStringLiteral("karKVTER"), cards, QString::fromUtf16(shell::kTagKartoteka));
+    windows.add(QStringLiteral("karKVTER"), cards, QString::fromUtf16(shell::kTagKartoteka));
     editor->txtGodz->setText(QStringLiteral("09:15"));
     editor->txtTresc->setPlainText(QStringLiteral("Spotkanie"));
     editor->cmbStatus->setValue(1);
@@ -149,12 +149,12 @@ TEST_F(WindowsTest, TheNoteEditorOffersTheRegistersDurationsAndSavesANote)
 
 TEST_F(WindowsTest, AnotherUsersNoteIsLockedButACopyIsTheUsersOwn)
 {
-    Notatka theirs = note(QDate(2024, 3, 4));
-    theirs.wlasciciel = QStringLiteral("JK");
-    ASSERT_TRUE(zapiszNotatke(baza, theirs, QDateTime(QDate(2024, 3, 1), QTime(9, 0))).zapisano);
+    Note theirs = note(QDate(2024, 3, 4));
+    theirs.owner = QStringLiteral("JK");
+    ASSERT_TRUE(saveNote(database, theirs, QDateTime(QDate(2024, 3, 1), QTime(9, 0))).saved);
 
     auto *editor = new dokKVTER(s);
-    okna.add(QStringLiteral("dokKVTER"), editor);
+    windows.add(QStringLiteral("dokKVTER"), editor);
     editor->UstawDokument(rejestr);
     editor->PoprawKVTER(rejestr, QStringLiteral("1/03/2024"));
     EXPECT_EQ(str(editor->windowTitle()), "Notatka terminarza [Poprawa] - Biuro");
@@ -188,7 +188,7 @@ TEST_F(WindowsTest, TheNumberBoxIsOpenWhenTheRegisterDoesNotNumber)
 {
     const qint32 manual = addRegister(QStringLiteral("Ręczny"), QStringLiteral("Numer"), false, false);
     auto *editor = new dokKVTER(s);
-    okna.add(QStringLiteral("dokKVTER"), editor);
+    windows.add(QStringLiteral("dokKVTER"), editor);
     editor->UstawDokument(manual);
     EXPECT_TRUE(editor->txtNumer->isEnabled());
     EXPECT_TRUE(editor->txtNumer->text().isEmpty());
@@ -207,7 +207,7 @@ TEST_F(WindowsTest, RefusalsSpeakAfterTheTransactionAndNothingIsLost)
     EXPECT_EQ(editor->txtDataod->date(), QDate(2024, 3, 4));
     editor->txtDatado->setValue(QDate(2024, 6, 30));
     editor->cmbDzien->setValue(105);
-    baza.execute(QStringLiteral("DELETE FROM dboko WHERE Miesiac = 5"));
+    database.execute(QStringLiteral("DELETE FROM dboko WHERE Miesiac = 5"));
     // The end's month has a period, May has none: the period warning, and no note of the series.
     EXPECT_FALSE(editor->Zapisz());
     EXPECT_EQ(dialogs.messages(),
@@ -229,8 +229,8 @@ TEST_F(WindowsTest, RefusalsSpeakAfterTheTransactionAndNothingIsLost)
 
 TEST_F(WindowsTest, PickerDataAreAppendedToTheRemarks)
 {
-    baza.execute(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Klienci')"));
-    baza.execute(QStringLiteral("INSERT INTO swkon (indkon, Indgko, nazwa, Indoso, Datazap, Kod, Miejscowosc) "
+    database.execute(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Klienci')"));
+    database.execute(QStringLiteral("INSERT INTO swkon (indkon, Indgko, nazwa, Indoso, Datazap, Kod, Miejscowosc) "
                                 "VALUES (5, 1, ?, 'AB', '2024-01-01 10:00:00', '00-001', 'Warszawa')"),
                  {QString(40, u'k')});
     dokKVTER *editor = newNote();
@@ -246,7 +246,7 @@ TEST_F(WindowsTest, RegisterParametersAreShownCheckedAndSaved)
 {
     state.TerRejestr.nazwa = QStringLiteral("Biuro");
     auto *dialog = new dlgParRejTer(s);
-    okna.add(QStringLiteral("dlgParRejTer"), dialog);
+    windows.add(QStringLiteral("dlgParRejTer"), dialog);
     dialog->setNumRejestr(rejestr);
     dialog->RejestrChange();
     EXPECT_EQ(str(dialog->txtGodzod->text()), "08:00");
@@ -276,16 +276,16 @@ TEST_F(WindowsTest, RegisterParametersAreShownCheckedAndSaved)
     EXPECT_EQ(dialogs.messages(),
               QStringList{QStringLiteral("Zdefiniowana została duża liczba oczek siatki. Wyświetlane dane mogą być "
                                          "nieczytelne.")});
-    db::Recordset rs = baza.openRecordset(QStringLiteral("SELECT * FROM swrte WHERE Indrte = ?"), {rejestr});
+    db::Recordset rs = database.openRecordset(QStringLiteral("SELECT * FROM swrte WHERE Indrte = ?"), {rejestr});
     EXPECT_DOUBLE_EQ(rs.field(QStringLiteral("Startctn")).toDouble(), 1.3);
     EXPECT_DOUBLE_EQ(rs.field(QStringLiteral("Godzodstep")).toDouble(), 0.1);
     EXPECT_EQ(str(rs.field(QStringLiteral("Indoso")).toString()), "--;");
-    EXPECT_EQ(str(baza.scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = 'TerPodKolor%1AB'").arg(rejestr))
+    EXPECT_EQ(str(database.scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = 'TerPodKolor%1AB'").arg(rejestr))
                       .toString()),
               "1");
 
     // A register holding notes keeps its kind and numbering locked.
-    ASSERT_TRUE(zapiszNotatke(baza, note(QDate(2024, 3, 4)), QDateTime(QDate(2024, 3, 4), QTime(8, 0))).zapisano);
+    ASSERT_TRUE(saveNote(database, note(QDate(2024, 3, 4)), QDateTime(QDate(2024, 3, 4), QTime(8, 0))).saved);
     dialog->setNumRejestr(rejestr);
     dialog->RejestrChange();
     EXPECT_FALSE(dialog->cmbRodzaj->isEnabled());
@@ -293,21 +293,21 @@ TEST_F(WindowsTest, RegisterParametersAreShownCheckedAndSaved)
 }
 
 // A calendar grid's layout goes through the store and back onto a table at the same screen width.
-TEST(SiatkaTabeliTest, ATableKeepsItsWidthsAndHiddenColumns)
+TEST(TableLayoutGridTest, ATableKeepsItsWidthsAndHiddenColumns)
 {
     test::TempDir dir;
     settings::Registry rejestr(dir.file(QStringLiteral("registry.json")));
-    const MiejsceUkladu miejsce{rejestr, QStringLiteral("SOFTWARE\\Korvelin"), 1920};
+    const LayoutPlace place{rejestr, QStringLiteral("SOFTWARE\\Korvelin"), 1920};
     QTableWidget saved(3, 3);
     saved.setColumnWidth(0, 120);
     saved.setColumnHidden(1, true);
     saved.setRowHeight(0, 40);
-    SiatkaTabeli zapis(saved);
-    ASSERT_TRUE(ColumnsFGridSaveWidth(zapis, miejsce, QStringLiteral("Kalendarz - Tydzień"), QStringLiteral("1")));
+    TableLayoutGrid save(saved);
+    ASSERT_TRUE(ColumnsFGridSaveWidth(save, place, QStringLiteral("Kalendarz - Tydzień"), QStringLiteral("1")));
 
     QTableWidget shown(3, 3);
-    SiatkaTabeli odczyt(shown);
-    ColumnsFGridSetWidth(odczyt, miejsce, QStringLiteral("Kalendarz - Tydzień"));
+    TableLayoutGrid reading(shown);
+    ColumnsFGridSetWidth(reading, place, QStringLiteral("Kalendarz - Tydzień"));
     EXPECT_EQ(shown.columnWidth(0), 120);
     EXPECT_TRUE(shown.isColumnHidden(1));
     EXPECT_FALSE(shown.isColumnHidden(2));
@@ -323,32 +323,32 @@ protected:
     {
         WindowsTest::SetUp();
         status.addAction(QStringLiteral("(brak)"));
-        s.menu = [this](const QString &nazwa) { return nazwa == u"mnuStatus" ? &status : &przesun; };
+        s.menu = [this](const QString &nazwa) { return nazwa == u"mnuStatus" ? &status : &move; };
         look = [this](QMenu *menu) {
             shownMenus << menu->title();
             if (pick >= 0)
                 cards->ZmienStatus(pick);
         };
-        s.pokazMenu = [this](QMenu *menu, const QPoint &) { look(menu); };
+        s.showMenu = [this](QMenu *menu, const QPoint &) { look(menu); };
         status.setTitle(QStringLiteral("Status"));
-        przesun.setTitle(QStringLiteral("Przesuń"));
+        move.setTitle(QStringLiteral("Przesuń"));
     }
 
-    void add(const QString &numer, const QString &tresc, const QString &autor, bool zamknieta = false)
+    void add(const QString &numer, const QString &tresc, const QString &author, bool closed = false)
     {
-        baza.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Indstt, Tresc, Miesiac, Rok, Indoso, wskzam) "
+        database.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Indstt, Tresc, Miesiac, Rok, Indoso, wskzam) "
                                     "VALUES (?, ?, '2024-03-05', '10:00:00', 1, ?, 3, 2024, ?, ?)"),
-                     {rejestr, numer, tresc, autor.isEmpty() ? QVariant() : QVariant(autor), zamknieta ? -1 : 0});
+                     {rejestr, numer, tresc, author.isEmpty() ? QVariant() : QVariant(author), closed ? -1 : 0});
     }
 
     karKVTER *open()
     {
         lists::ListEnvironment env;
-        env.database = &baza;
+        env.database = &database;
         env.dialogs = &dialogs;
         env.errorShow = [this](const QString &p) { reported << p; };
         cards = new karKVTER(s, env);
-        okna.add(QStringLiteral("karKVTER"), cards, QString::fromUtf16(shell::kTagKartoteka));
+        windows.add(QStringLiteral("karKVTER"), cards, QString::fromUtf16(shell::kTagKartoteka));
         cards->resize(900, 400);
         return cards;
     }
@@ -356,14 +356,14 @@ protected:
     void selectNumber(const QString &numer)
     {
         for (int row = 0; row < cards->model()->rowCount(); ++row) {
-            if (cards->model()->value(row, KolNumer).toString() == numer)
+            if (cards->model()->value(row, ColNumber).toString() == numer)
                 cards->setCurrentRow(row);
         }
-        ASSERT_EQ(str(cards->KarCurrentText(KolNumer)), str(numer));
+        ASSERT_EQ(str(cards->KarCurrentText(ColNumber)), str(numer));
     }
 
     QMenu status;
-    QMenu przesun;
+    QMenu move;
     QStringList shownMenus;
     int pick = -1;
     std::function<void(QMenu *)> look;  // what a shown pop-up does
@@ -393,10 +393,10 @@ TEST_F(CardsTest, DeleteRefusesClosedAndOtherUsersNotesAndNothingForAViewer)
     EXPECT_EQ(str(dialogs.last().text), "Notatka: Niczyja - zostanie usunięta. Usunąć notatkę?");
     EXPECT_EQ(dialogs.last().defaultButton, ui::Button::Yes);
     EXPECT_EQ(count(), 3);
-    EXPECT_EQ(str(cards->KarCurrentText(KolNumer)), "3") << "the row before the last one";
+    EXPECT_EQ(str(cards->KarCurrentText(ColNumber)), "3") << "the row before the last one";
 
     // A viewer's Delete key does nothing and asks nothing.
-    s.tylkoDoOdczytu = [] { return true; };
+    s.readOnly = [] { return true; };
     delete cards;
     open();
     selectNumber(QStringLiteral("1"));
@@ -411,7 +411,7 @@ TEST_F(CardsTest, DeleteRefusesClosedAndOtherUsersNotesAndNothingForAViewer)
 TEST_F(CardsTest, TheStatusPopUpOffersTheDictionaryAndSetsTheStatus)
 {
     add(QStringLiteral("7"), QStringLiteral("Telefon"), QStringLiteral("CD"));
-    baza.execute(QStringLiteral("UPDATE kvter SET Datazap = '2024-03-01 08:00:00'"));
+    database.execute(QStringLiteral("UPDATE kvter SET Datazap = '2024-03-01 08:00:00'"));
     open();
     selectNumber(QStringLiteral("7"));
     cards->PokazMenuStatus({});
@@ -423,7 +423,7 @@ TEST_F(CardsTest, TheStatusPopUpOffersTheDictionaryAndSetsTheStatus)
     cards->PokazMenuStatus({});
     EXPECT_EQ(column(QStringLiteral("SELECT Indstt || ' ' || Datazap || ' ' || Indoso FROM kvter")),
               QStringList{QStringLiteral("2 2024-03-01 08:00:00 CD")});
-    EXPECT_EQ(str(cards->KarCurrentText(KolStatus)), "Zrobione");
+    EXPECT_EQ(str(cards->KarCurrentText(ColStatus)), "Zrobione");
 
     // The menu as it stands while shown: the note's own status checked.
     look = [this](QMenu *menu) {
@@ -435,12 +435,12 @@ TEST_F(CardsTest, TheStatusPopUpOffersTheDictionaryAndSetsTheStatus)
     EXPECT_EQ(shownMenus, (QStringList{QStringLiteral("Do zrobienia"), QStringLiteral("Zrobione*")}));
 
     // A note gone meanwhile.
-    baza.execute(QStringLiteral("DELETE FROM kvter"));
+    database.execute(QStringLiteral("DELETE FROM kvter"));
     cards->ZmienDate(1);
     EXPECT_EQ(str(dialogs.last().text), "Brak notatki nr 7 w kartotece dokumentów. Sprawdź numer dokumentu i spróbuj ponownie.");
 
     // No statuses at all: one disabled "(brak)".
-    baza.execute(QStringLiteral("DELETE FROM swstt"));
+    database.execute(QStringLiteral("DELETE FROM swstt"));
     shownMenus.clear();
     cards->PokazMenuStatus({});
     EXPECT_EQ(shownMenus, QStringList{QStringLiteral("(brak)-")});
@@ -456,7 +456,7 @@ TEST_F(CardsTest, AMoveWritesTheDayWithItsMonthAndTheViewerGetsNoPopUp)
     cards->ZmienDate(27);
     EXPECT_EQ(column(QStringLiteral("SELECT Data || ' ' || Miesiac || ' ' || Rok FROM kvter")), QStringList{QStringLiteral("2024-04-01 4 2024")});
 
-    s.tylkoDoOdczytu = [] { return true; };
+    s.readOnly = [] { return true; };
     delete cards;
     open();
     cards->PokazMenuPrzesun({});
@@ -471,8 +471,8 @@ protected:
     void SetUp() override
     {
         WindowsTest::SetUp();
-        s.teraz = [this] { return QDateTime(QDate(2024, 3, 5), now); };
-        reminders = std::make_unique<Przypominacz>(s, ustawienia, [this] { ++restored; }, nullptr);
+        s.now = [this] { return QDateTime(QDate(2024, 3, 5), now); };
+        reminders = std::make_unique<ReminderWatch>(s, settings, [this] { ++restored; }, nullptr);
     }
     void TearDown() override
     {
@@ -482,7 +482,7 @@ protected:
 
     void add(const QString &numer, const QString &godz, qint32 indstt = 1)
     {
-        baza.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Indstt, Tresc, Miesiac, Rok) "
+        database.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Indstt, Tresc, Miesiac, Rok) "
                                     "VALUES (?, ?, '2024-03-05', ?, ?, ?, 3, 2024)"),
                      {rejestr, numer, godz, indstt, QString(QStringLiteral("Notatka ") + numer)});
     }
@@ -491,14 +491,14 @@ protected:
     QString tick()
     {
         reminders->SprawdzPrzypomnienia();
-        dlgPrzypo *w = reminders->okno();
+        dlgPrzypo *w = reminders->window();
         return w ? w->gridTresc->text() : QStringLiteral("-");
     }
 
     QTime now{9, 59};
-    TerminarzUstawienia ustawienia;
+    TerminarzUstawienia settings;
     int restored = 0;
-    std::unique_ptr<Przypominacz> reminders;
+    std::unique_ptr<ReminderWatch> reminders;
 };
 
 TEST_F(RemindersTest, ANoteIsRemindedFromItsMinuteOnAndPagedThrough)
@@ -509,14 +509,14 @@ TEST_F(RemindersTest, ANoteIsRemindedFromItsMinuteOnAndPagedThrough)
     now = QTime(10, 0);
     EXPECT_EQ(str(tick()), "10:00 Notatka 1");
     now = QTime(10, 1);
-    reminders->okno()->close();
+    reminders->window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(str(tick()), "10:00 Notatka 1") << "closed without a put-off, it comes back at the next tick";
 
     add(QStringLiteral("3"), QStringLiteral("09:00:00"));
     add(QStringLiteral("4"), QStringLiteral("09:30:00"));
     EXPECT_EQ(str(tick()), "10:00 Notatka 1");
-    dlgPrzypo *w = reminders->okno();
+    dlgPrzypo *w = reminders->window();
     EXPECT_EQ(str(w->txtNumer->text()), "3");
     EXPECT_EQ(str(w->txtLiczba->text()), "3");
     EXPECT_FALSE(w->cmdNastepna->isEnabled());
@@ -537,23 +537,23 @@ TEST_F(RemindersTest, ANoteIsRemindedFromItsMinuteOnAndPagedThrough)
         EXPECT_EQ(str(tick()), "-") << i;
     EXPECT_EQ(str(tick()), "10:00 Notatka 1");
     EXPECT_EQ(restored, 0);
-    reminders->okno()->cmdProgram->click();
+    reminders->window()->cmdProgram->click();
     EXPECT_EQ(restored, 1);
 }
 
 TEST_F(RemindersTest, AStatusOutsideTheRulesEmptiesTheWindow)
 {
-    ustawienia.PrzypominajStatus = QStringLiteral("1;");
+    settings.PrzypominajStatus = QStringLiteral("1;");
     add(QStringLiteral("1"), QStringLiteral("09:00:00"));
     tick();
-    dlgPrzypo *w = reminders->okno();
+    dlgPrzypo *w = reminders->window();
     ASSERT_TRUE(w);
     QStringList items;
-    w->pokaz = [&items, w](QMenu *menu, const QPoint &) {
+    w->showAll = [&items, w](QMenu *menu, const QPoint &) {
         items.clear();
         for (QAction *a : menu->actions())
             items << a->text() + (a->isChecked() ? u"*" : u"") + (a->isEnabled() ? u"" : u"-");
-        w->wybierzStatus(1);  // "Zrobione"
+        w->chooseStatus(1);  // "Zrobione"
     };
     w->PokazMenuStatus({});
     EXPECT_EQ(items, (QStringList{QStringLiteral("Do zrobienia*"), QStringLiteral("Zrobione")}));
@@ -563,24 +563,24 @@ TEST_F(RemindersTest, AStatusOutsideTheRulesEmptiesTheWindow)
     EXPECT_FALSE(w->cmdPoprzednia->isEnabled());
     EXPECT_FALSE(w->cmdNastepna->isEnabled());
 
-    w->pokaz = [w](QMenu *, const QPoint &) { w->wybierzStatus(0); };
+    w->showAll = [w](QMenu *, const QPoint &) { w->chooseStatus(0); };
     w->PokazMenuStatus({});
     EXPECT_EQ(str(dialogs.last().text), "Brak notatki w kartotece. Zmiana statusu niewykonalna.");
 }
 
 TEST_F(RemindersTest, AViewerChangesNoStatusFromTheReminder)
 {
-    s.tylkoDoOdczytu = [] { return true; };
-    reminders = std::make_unique<Przypominacz>(s, ustawienia, [] {}, nullptr);
+    s.readOnly = [] { return true; };
+    reminders = std::make_unique<ReminderWatch>(s, settings, [] {}, nullptr);
     add(QStringLiteral("1"), QStringLiteral("09:00:00"));
     tick();
-    dlgPrzypo *w = reminders->okno();
+    dlgPrzypo *w = reminders->window();
     ASSERT_TRUE(w);
     QStringList items;
-    w->pokaz = [&items, w](QMenu *menu, const QPoint &) {
+    w->showAll = [&items, w](QMenu *menu, const QPoint &) {
         for (QAction *a : menu->actions())
             items << a->text() + (a->isEnabled() ? u"" : u"-");
-        w->wybierzStatus(1);
+        w->chooseStatus(1);
     };
     w->PokazMenuStatus({});
     EXPECT_EQ(items, (QStringList{QStringLiteral("Do zrobienia-"), QStringLiteral("Zrobione-")}));
@@ -595,32 +595,32 @@ protected:
     void addNotes(int how_many, bool closed = false)
     {
         for (int i = 1; i <= how_many; ++i)
-            baza.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Indstt, Miesiac, Rok, wskzam) "
+            database.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Indstt, Miesiac, Rok, wskzam) "
                                         "VALUES (?, ?, '2024-03-04', 1, 3, 2024, ?)"),
                          {rejestr, QString(QString::number(i) + QStringLiteral("/03/2024")), closed ? -1 : 0});
     }
 
     // Forward until the page is reached (at most ten steps).
-    static void dalejDo(kreRejter &w, const char *plansza)
+    static void nextTo(kreRejter &w, const char *board)
     {
-        for (int i = 0; i < 10 && w.plansza() != QString::fromUtf8(plansza); ++i)
+        for (int i = 0; i < 10 && w.board() != QString::fromUtf8(board); ++i)
             w.cmdDalej_Click();
-        ASSERT_EQ(str(w.plansza()), plansza);
+        ASSERT_EQ(str(w.board()), board);
     }
 };
 
 TEST_F(WizardTest, RegisterMadeOfANameAloneTakesTheDefaultsAndItsNameOnlyOnce)
 {
     kreRejter w(s);
-    EXPECT_EQ(str(w.plansza()), "Start");
+    EXPECT_EQ(str(w.board()), "Start");
     EXPECT_FALSE(w.cmdWstecz->isVisibleTo(&w));
     w.cmdDalej_Click();
-    ASSERT_EQ(str(w.plansza()), "Nowy");
+    ASSERT_EQ(str(w.board()), "Nowy");
     w.cmdDalej_Click();  // no name
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Wprowadź nazwę rejestru i spróbuj ponownie.")});
-    EXPECT_EQ(str(w.plansza()), "Nowy");
+    EXPECT_EQ(str(w.board()), "Nowy");
     w.txtNazwa->setText(QStringLiteral("Osobisty"));
-    dalejDo(w, "Sprawdz");
+    nextTo(w, "Sprawdz");
     EXPECT_EQ(str(w.cmdDalej->text()), "Utwórz");
     EXPECT_TRUE(w.txtParam->toPlainText().contains(QStringLiteral("Postać numeru: Numer/Rok [2]")));
     w.cmdDalej_Click();
@@ -636,34 +636,34 @@ TEST_F(WizardTest, RegisterMadeOfANameAloneTakesTheDefaultsAndItsNameOnlyOnce)
               "P|--;|-1|0|Numer/Rok[2]|0|8.0|16.0|1.0|5|Null|Null|0.0");
 
     // The same name in other letters is refused on the last page, which stays.
-    kreRejter drugi(s);
-    drugi.txtNazwa->setText(QStringLiteral("osobisty"));
-    dalejDo(drugi, "Sprawdz");
+    kreRejter second(s);
+    second.txtNazwa->setText(QStringLiteral("osobisty"));
+    nextTo(second, "Sprawdz");
     dialogs.clear();
-    drugi.cmdDalej_Click();
+    second.cmdDalej_Click();
     EXPECT_EQ(dialogs.messages(),
               QStringList{QStringLiteral("Rejestr o nazwie: osobisty istnieje w bazie. Zmień nazwę rejestru i spróbuj ponownie.")});
-    EXPECT_EQ(str(drugi.plansza()), "Sprawdz");
-    EXPECT_TRUE(drugi.cmdDalej->isVisibleTo(&drugi));
+    EXPECT_EQ(str(second.board()), "Sprawdz");
+    EXPECT_TRUE(second.cmdDalej->isVisibleTo(&second));
     EXPECT_EQ(count(), 0);
-    EXPECT_EQ(baza.scalar(QStringLiteral("SELECT COUNT(*) FROM swrte")).toInt(), 2);
+    EXPECT_EQ(database.scalar(QStringLiteral("SELECT COUNT(*) FROM swrte")).toInt(), 2);
 }
 
 TEST_F(WizardTest, HoursAreReadWithTheirOwnMinutesAndAGridFromMidnightIsRefused)
 {
     kreRejter w(s);
     w.txtNazwa->setText(QStringLiteral("Osobisty"));
-    dalejDo(w, "Godziny");
+    nextTo(w, "Godziny");
     w.txtGodzod->setText(QStringLiteral("8.3"));
-    ASSERT_TRUE(w.txtGodzod->zatwierdz());
+    ASSERT_TRUE(w.txtGodzod->commit());
     EXPECT_EQ(str(w.txtGodzod->text()), "08:03");
     w.txtGodzod->setText(QStringLiteral("0:00"));
     w.cmdDalej_Click();
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Wprowadź godzinę początkową siatki.")});
-    EXPECT_EQ(str(w.plansza()), "Godziny");
+    EXPECT_EQ(str(w.board()), "Godziny");
     // A step of a quarter offers its multiples as the start duration.
     w.txtGodzodstep->setText(QStringLiteral("00:15"));
-    Q_EMIT w.txtGodzodstep->zatwierdzono();
+    Q_EMIT w.txtGodzodstep->committed();
     EXPECT_EQ(w.cmbStartctn->count(), 11);
     EXPECT_EQ(str(w.cmbStartctn->itemText(10)), "2:30");
 }
@@ -678,21 +678,21 @@ TEST_F(WizardTest, DeletingARegisterAsksThenTakesItsNotesAndClosesItsOpenNote)
     kreRejter w(s);
     w.opUsun->setChecked(true);
     w.cmdDalej_Click();
-    ASSERT_EQ(str(w.plansza()), "Usun");
+    ASSERT_EQ(str(w.board()), "Usun");
     w.cmbRejestrUsun->setValue(rejestr);
     dialogs.queue(ui::Button::No);
     w.cmdDalej_Click();
-    EXPECT_EQ(str(w.plansza()), "Usun");
+    EXPECT_EQ(str(w.board()), "Usun");
     dialogs.queue(ui::Button::Yes);
     w.cmdDalej_Click();
-    ASSERT_EQ(str(w.plansza()), "SprawdzUsun");
+    ASSERT_EQ(str(w.board()), "SprawdzUsun");
     // The box shows the summary's line breaks as its own.
     EXPECT_EQ(str(w.txtParam->toPlainText()), "Rejestr: Biuro\nLiczba notatek: 12\nOperacja: Usunięcie rejestru.");
     EXPECT_EQ(str(w.cmdDalej->text()), "Usuń");
     const qsizetype asked = dialogs.shown().size();
     w.cmdDalej_Click();
     EXPECT_EQ(count(), 0);
-    EXPECT_EQ(baza.scalar(QStringLiteral("SELECT COUNT(*) FROM swrte")).toInt(), 0);
+    EXPECT_EQ(database.scalar(QStringLiteral("SELECT COUNT(*) FROM swrte")).toInt(), 0);
     EXPECT_EQ(str(w.txtKoniec->toPlainText()), "Rejestr o nazwie: Biuro został poprawnie usunięty. ");
     // The open note of the deleted register went without its question.
     EXPECT_EQ(dialogs.shown().size(), asked);
@@ -704,7 +704,7 @@ TEST_F(WizardTest, DeletingARegisterAsksThenTakesItsNotesAndClosesItsOpenNote)
 TEST_F(WizardTest, RegisterWithANoteOfAClosedMonthIsNotDeleted)
 {
     addNotes(2);
-    baza.execute(QStringLiteral("UPDATE kvter SET wskzam = -1 WHERE Numer = '2/03/2024'"));
+    database.execute(QStringLiteral("UPDATE kvter SET wskzam = -1 WHERE Numer = '2/03/2024'"));
     kreRejter w(s);
     w.opUsun->setChecked(true);
     w.cmdDalej_Click();
@@ -713,7 +713,7 @@ TEST_F(WizardTest, RegisterWithANoteOfAClosedMonthIsNotDeleted)
     EXPECT_EQ(dialogs.messages(),
               QStringList{QStringLiteral("Rejestr zawiera notatki należące do zamkniętego miesiąca. Otwórz miesiąc (menu "
                                          "Narzędzia, polecenie Zamknięcie miesiąca) i spróbuj ponownie.")});
-    EXPECT_EQ(str(w.plansza()), "Usun");
+    EXPECT_EQ(str(w.board()), "Usun");
     EXPECT_EQ(count(), 2);
 }
 

@@ -1,0 +1,89 @@
+#pragma once
+
+// The calendar's note commands as rules: deleting the note under the cursor, a new status, moving
+// a note by drag and drop, the one-note clipboard with its copy and paste. Each takes the note's
+// key read by the window before any question was asked, and leaves messages to the window.
+
+#include "scheduler/calendar/grid.h"
+#include "scheduler/notes/note_save.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace kv::db {
+class Database;
+}
+
+namespace kv::scheduler {
+
+// A message for the user.
+struct UserMessage {
+    enum class Icon { Information, Warning, Exclamation };
+    QString text;
+    QString title;   // empty: the program's title
+    Icon icon = Icon::Information;
+};
+
+// Why the note may not be deleted from the calendar: another user's note (also one that is no
+// longer stored) or a note of a closed month. Nothing when it may go.
+std::optional<UserMessage> calendarDeleteRefusal(db::Database &database, const NoteKey &key, const QString &user);
+
+// The note's new status, stamped with the moment; false when no such note is stored.
+bool setStatusFromCalendar(db::Database &database, const NoteKey &key, qint32 indstt, const QDateTime &now);
+
+// A note moved to another day (and band, and register). `label` is the band's label, empty to
+// keep the hour; `rejestr` above 0 moves the note into that register under its number.
+struct NoteMove {
+    NoteKey key;
+    QDate data;
+    QString label;
+    qint32 rejestr = 0;
+};
+struct MoveResult {
+    bool moved = false;
+    std::optional<UserMessage> message;
+};
+// Writes the date with its month and year, the hour and the register. Refused, writing nothing:
+// no such note, a note of a closed month, a date outside the accounting periods, a closed month
+// of the target register, a number the target register holds already.
+MoveResult MoveNote(db::Database &database, const NoteMove &p, const CalendarHours &hours);
+
+// The program's one-note clipboard of the calendar; a register id above 0 means it holds a note.
+struct TerSchowek {
+    qint32 Indrte = 0;
+    QVariant CzasTrw;
+    qint32 Indstt = 0;
+    QVariant Indrnt;
+    QString Tresc;
+    QString Uwagi;
+};
+
+// Copies the note into the clipboard; a key of no note leaves it as it was, a note no longer
+// stored empties it.
+void RTKopiuj(db::Database &database, const NoteKey &key, TerSchowek &clipboard);
+
+// Where a paste goes and who pastes.
+struct Paste {
+    QDate data;
+    QString hour;     // "h:mm" of the band
+    qint32 rejestr = 0;
+    QString user;
+};
+struct PasteResult {
+    bool pasted = false;
+    QString numer;
+    std::optional<UserMessage> message;
+};
+// Adds the clipboard's note as a new note of the register under its next number, in one
+// transaction. Refused: a date outside the accounting periods, a closed month of the register, no
+// number to give, a row the table's definition refuses. A database failure is thrown.
+PasteResult RTWklej(db::Database &database, const TerSchowek &clipboard, const Paste &w, const RowCheck &check = {});
+
+// "hh:mm:ss" of an hour text ("7:30"), clamped into the day; null for no time.
+QVariant hourToStore(const QString &hour);
+
+}  // namespace kv::scheduler

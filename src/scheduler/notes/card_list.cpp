@@ -1,0 +1,137 @@
+#include "scheduler/notes/card_list.h"
+
+#include "platform/db/database.h"
+#include "platform/ui/formats.h"
+#include "shell/numbering.h"
+
+namespace kv::scheduler {
+
+grid::ListQuery cardListDefinition(qint32 indrte)
+{
+    grid::ListQuery q;
+    q.from = QStringLiteral("kvter");
+    q.joins = {QStringLiteral("INNER JOIN swstt ON swstt.Indstt = kvter.Indstt")};
+    q.columns = {
+        {QStringLiteral("kvter.Indrte"), QStringLiteral("Rejestr")},
+        {QStringLiteral("kvter.Numer"), QStringLiteral("Lp.")},
+        {QStringLiteral("swstt.Nazwa"), QStringLiteral("Status")},
+        {QStringLiteral("kvter.Data"), QStringLiteral("Data"), QStringLiteral("dd.MM.yyyy")},
+        {QStringLiteral("kvter.Data"), QStringLiteral("Dzień"), QStringLiteral("dddd")},
+        {QStringLiteral("kvter.Godz"), QStringLiteral("Godzina"), QStringLiteral("h:mm")},
+        {QStringLiteral("kvter.CzasTrw"), QStringLiteral("Czas trw."), QStringLiteral("0.00")},
+        {QStringLiteral("kvter.Tresc"), QStringLiteral("Treść")},
+        {QStringLiteral("kvter.Indoso"), QStringLiteral("Wprowadził")},
+        {QStringLiteral("kvter.Uwagi"), QStringLiteral("Uwagi")},
+        {QStringLiteral("kvter.wskzam"), QStringLiteral("Zamknięty"), QStringLiteral("Yes/No")},
+    };
+    const int widths[] = {50, 80, 100, 80, 90, 60, 65, 300, 75, 200, 70};
+    for (int i = 0; i < CardColumnCount; ++i)
+        q.columns[i].width = widths[i];
+    q.columns[ColRegister].visible = false;
+    for (int i : {ColRegister, ColNumber, ColStatus, ColDate, ColDay})
+        q.columns[i].notNull = true;
+    q.columns[ColNumber].sum = QStringLiteral("count(*)");
+    q.key = {QStringLiteral("kvter.Numer")};
+    q.defaultOrder = QString::fromLatin1(kDefaultOrder);
+    q.conditions = {{QStringLiteral("kvter.Indrte = ?"), {indrte}}};
+    return q;
+}
+
+std::optional<DateRange> dateRange(const QString &code, const QDate &today)
+{
+    const auto monday = [](const QDate &d) { return d.addDays(1 - d.dayOfWeek()); };
+    const auto week = [&](const QDate &d) { return DateRange{monday(d), monday(d).addDays(6)}; };
+    const auto dzien = [&](int days) { return DateRange{today.addDays(days), today.addDays(days)}; };
+    if (code == u"dzisiaj")
+        return dzien(0);
+    if (code == u"jutro")
+        return dzien(1);
+    if (code == u"pojutrze")
+        return dzien(2);
+    if (code == u"wczoraj")
+        return dzien(-1);
+    if (code == u"przedwczoraj")
+        return dzien(-2);
+    if (code == u"tydzien")
+        return week(today);
+    if (code == u"tydzien+1")
+        return week(today.addDays(7));
+    if (code == u"tydzien-1")
+        return week(today.addDays(-7));
+    return std::nullopt;
+}
+
+QList<FilterPart> filterParts(const CardFilter &filter, const QDate &today)
+{
+    QList<FilterPart> parts;
+    if (const std::optional<DateRange> z = dateRange(filter.range, today)) {
+        parts << FilterPart{QStringLiteral("Od dnia"), ui::formatDate(z->from) + QStringLiteral(" do dnia ") + ui::formatDate(z->to),
+                              {QStringLiteral("kvter.Data >= ? AND kvter.Data <= ?"), {z->from, z->to}}};
+    }
+    if (!filter.rodzaj.isNull())
+        parts << FilterPart{QStringLiteral("Rodzaj notatki"), filter.kindText, {QStringLiteral("kvter.Indrnt = ?"), {filter.rodzaj}}};
+    if (!filter.status.isNull())
+        parts << FilterPart{QStringLiteral("Status"), filter.statusText, {QStringLiteral("kvter.Indstt = ?"), {filter.status}}};
+    // The text filters find the notes that begin with what was typed.
+    if (!filter.tresc.isEmpty())
+        parts << FilterPart{QStringLiteral("Treść notatki"), filter.tresc, grid::likeCondition(QStringLiteral("kvter.Tresc"), filter.tresc + u'*')};
+    if (!filter.uwagi.isEmpty())
+        parts << FilterPart{QStringLiteral("Uwagi"), filter.uwagi, grid::likeCondition(QStringLiteral("kvter.Uwagi"), filter.uwagi + u'*')};
+    if (filter.miesiac > 0 && filter.rok > 0) {
+        parts << FilterPart{QStringLiteral("Okres obliczeniowy"), QString::number(filter.miesiac) + u'.' + QString::number(filter.rok),
+                              {QStringLiteral("kvter.Miesiac = ? AND kvter.Rok = ?"), {filter.miesiac, filter.rok}}};
+    }
+    return parts;
+}
+
+std::optional<QString> deleteRefusal(bool readOnly, bool closed, const QString &author, const QString &user)
+{
+    if (readOnly)
+        return QString();  // a view-only user deletes nothing, and is told nothing more
+    if (closed) {
+        return QStringLiteral("Dokument należy do zamkniętego miesiąca. Otwórz miesiąc (menu Narzędzia, polecenie Zamknięcie "
+                              "miesiąca) i spróbuj ponownie.");
+    }
+    if (!author.isEmpty() && author != user)
+        return QStringLiteral("Notatka została wpisana przez innego użytkownika. Możesz usunąć tylko własne notatki.");
+    return std::nullopt;
+}
+
+bool deleteNote(db::Database &database, qint32 indrte, const QString &numer)
+{
+    db::Transaction t(database);
+    if (shell::DokumentZamkniety(database, shell::RegisterKind::Scheduler, indrte, numer))
+        return false;
+    database.execute(QStringLiteral("DELETE FROM kvter WHERE Indrte = ? AND Numer = ?"), {indrte, numer});
+    t.commit();
+    return true;
+}
+
+bool setNoteStatus(db::Database &database, qint32 indrte, const QString &numer, qint32 indstt)
+{
+    return database.execute(QStringLiteral("UPDATE kvter SET Indstt = ? WHERE Indrte = ? AND Numer = ?"), {indstt, indrte, numer}) > 0;
+}
+
+bool setNoteDate(db::Database &database, qint32 indrte, const QString &numer, const QDate &data)
+{
+    return database.execute(QStringLiteral("UPDATE kvter SET Data = ?, Miesiac = ?, Rok = ? WHERE Indrte = ? AND Numer = ?"),
+                        {data, data.month(), data.year(), indrte, numer}) > 0;
+}
+
+QString missingNoteMessage(const QString &numer)
+{
+    return QStringLiteral("Brak notatki nr ") + numer +
+           QStringLiteral(" w kartotece dokumentów. Sprawdź numer dokumentu i spróbuj ponownie.");
+}
+
+QList<NoteStatus> noteStatuses(db::Database &database)
+{
+    QList<NoteStatus> statuses;
+    database.forEachRow(QStringLiteral("SELECT Indstt, Nazwa FROM swstt ORDER BY Nazwa"), {}, [&statuses](const QVariantList &row) {
+        statuses << NoteStatus{row.at(0).toInt(), row.at(1).toString()};
+        return true;
+    });
+    return statuses;
+}
+
+}  // namespace kv::scheduler

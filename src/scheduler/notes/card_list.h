@@ -1,0 +1,98 @@
+#pragma once
+
+// The scheduler's card list as rules: what it lists (the notes of one register joined to their
+// status), the conditions of its filter bar with their descriptions, the date ranges, and the
+// note commands it runs on the database (delete, a new status, a new date).
+
+#include "platform/grid/listquery.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace kv::db {
+class Database;
+}
+
+namespace kv::scheduler {
+
+// The columns of the list, by index.
+enum CardColumn {
+    ColRegister,
+    ColNumber,
+    ColStatus,
+    ColDate,
+    ColDay,
+    ColHour,
+    ColDuration,
+    ColContent,
+    ColEnteredBy,
+    ColRemarks,
+    ColClosed,
+    CardColumnCount
+};
+
+// The notes of the register `indrte` (0: none active, so nothing) whose status is in the
+// dictionary; the count row under "Lp.".
+grid::ListQuery cardListDefinition(qint32 indrte);
+
+// The order of the "Lp." column.
+inline constexpr const char *kDefaultOrder = "kvter.Rok DESC, kvter.Miesiac DESC, kvter.NumerVal DESC ";
+
+// The days a range of the filter bar ("dzisiaj", "jutro", ..., "tydzien-1") covers; nothing for an
+// unknown code.
+struct DateRange {
+    QDate from;
+    QDate to;
+};
+std::optional<DateRange> dateRange(const QString &code, const QDate &today);
+
+// What the filter bar holds.
+struct CardFilter {
+    QString range;  // the range code; empty for none
+    QVariant rodzaj;  // indrnt; null for none
+    QString kindText;
+    QVariant status;  // indstt; null for none
+    QString statusText;
+    QString tresc;
+    QString uwagi;
+    int miesiac = 0;  // the active month; 0 for none
+    int rok = 0;
+};
+
+// One filled part of the bar: its description "label = value; " and its condition.
+struct FilterPart {
+    QString label;
+    QString wartosc;
+    grid::Condition condition;
+};
+
+// The parts in the order of their descriptions: range, kind, status, text, remarks, month.
+QList<FilterPart> filterParts(const CardFilter &filter, const QDate &today);
+
+// The refusal of a delete of a row of the list, or nothing when the row may go.
+std::optional<QString> deleteRefusal(bool readOnly, bool closed, const QString &author, const QString &user);
+
+// Deletes the note in one transaction; false, deleting nothing, when the note's month was closed
+// since the list was read. Throws on a database error.
+bool deleteNote(db::Database &database, qint32 indrte, const QString &numer);
+
+// Gives the note the status alone; false when the register holds no note of that number.
+bool setNoteStatus(db::Database &database, qint32 indrte, const QString &numer, qint32 indstt);
+// Moves the note to the day, with the month and year of the day; false when there is no note.
+bool setNoteDate(db::Database &database, qint32 indrte, const QString &numer, const QDate &data);
+
+// "Brak notatki nr " + number + " w kartotece dokumentów. ..."
+QString missingNoteMessage(const QString &numer);
+
+// The note statuses in name order: id and name.
+struct NoteStatus {
+    qint32 indstt = 0;
+    QString nazwa;
+};
+QList<NoteStatus> noteStatuses(db::Database &database);
+
+}  // namespace kv::scheduler

@@ -1,0 +1,69 @@
+#include "scheduler/notes/layout_grid.h"
+
+#include "platform/settings/registry.h"
+
+#include <cmath>
+
+namespace kv::scheduler {
+
+namespace {
+
+constexpr int kLowestRow = 226;
+
+QString nameFlag(const QString &nazwa) { return QStringLiteral("Kol ") + nazwa; }
+
+QString widthKey(const LayoutPlace &m, const QString &nazwa)
+{
+    return m.programKey + QStringLiteral("\\Ter Kol ") + nazwa + u'\\' + QString::number(m.screenWidth);
+}
+
+QString columnValue(int column) { return QStringLiteral("Kol %1 Width").arg(column); }
+
+const QString kRowHeight = QStringLiteral("Row Height");
+
+// A stored measure rounded to a whole number; `none` when it is missing or no number.
+int measure(const settings::Registry &rejestr, const QString &key, const QString &nazwa, int none)
+{
+    const std::optional<QString> text = rejestr.value(key, nazwa);
+    if (!text)
+        return none;
+    bool ok = false;
+    const double v = QString(*text).replace(u',', u'.').trimmed().toDouble(&ok);
+    return ok ? int(std::lround(v)) : none;
+}
+
+}  // namespace
+
+bool ColumnsFGridSaveWidth(const LayoutGrid &grid, const LayoutPlace &place, const QString &nazwa,
+                           const QString &flag)
+{
+    settings::Registry &r = place.rejestr;
+    bool ok = r.setValue(place.programKey, nameFlag(nazwa), flag);
+    if (ok && flag == u"1") {
+        const QString key = widthKey(place, nazwa);
+        for (int c = 0; ok && c < grid.columnCount(); ++c)
+            ok = r.setValue(key, columnValue(c), QString::number(grid.columnWidth(c)));
+        ok = ok && r.setValue(key, kRowHeight, QString::number(grid.rowHeight()));
+    }
+    if (!ok)
+        r.setValue(place.programKey, nameFlag(nazwa), QStringLiteral("0"));
+    return ok;
+}
+
+void ColumnsFGridSetWidth(LayoutGrid &grid, const LayoutPlace &place, const QString &nazwa)
+{
+    const settings::Registry &r = place.rejestr;
+    if (r.value(place.programKey, nameFlag(nazwa), QStringLiteral("0")) != u"1")
+        return;
+    const QString key = widthKey(place, nazwa);
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        const int width = measure(r, key, columnValue(c), -1);
+        if (width >= 0)
+            grid.setColumnWidth(c, width);
+    }
+    const int height = measure(r, key, kRowHeight, 0);
+    if (height > kLowestRow)
+        grid.setRowHeight(height);
+}
+
+}  // namespace kv::scheduler

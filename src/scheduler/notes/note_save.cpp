@@ -1,0 +1,217 @@
+#include "scheduler/notes/note_save.h"
+
+#include "platform/db/database.h"
+#include "scheduler/notes/recurrence.h"
+
+#include <cmath>
+
+namespace kv::scheduler {
+
+namespace {
+
+using shell::RegisterKind;
+
+Refusal info(const QString &text, NoteFocus field = NoteFocus::None)
+{
+    return {Refusal::Rodzaj::Information, text, {}, field};
+}
+
+Refusal warning(const QString &text) { return {Refusal::Rodzaj::Warning, text, {}, NoteFocus::None}; }
+
+Refusal noPeriod(const QDate &data, const QString &then = {})
+{
+    return {Refusal::Rodzaj::NoPeriod, then, data, NoteFocus::None};
+}
+
+bool closed(db::Database &database, qint32 rejestr, const QDate &data, const shell::NumberingReport &report)
+{
+    return shell::ZamknietyRejestr(database, RegisterKind::Scheduler, rejestr, quint8(data.month()), qint16(data.year()),
+                                   report);
+}
+
+QVariant textOrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+template <class T>
+QVariant wartosc(const std::optional<T> &v)
+{
+    return v ? QVariant::fromValue(*v) : QVariant();
+}
+
+// Hours and durations are stored as the two-decimal numbers they stand for (1.3, not 1.2999999).
+QVariant hourCount(const std::optional<float> &v)
+{
+    return v ? QVariant(std::round(double(*v) * 100.0) / 100.0) : QVariant();
+}
+
+QVariant hour(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    const QTime t = QTime::fromString(text, QStringLiteral("HH:mm"));
+    return t.isValid() ? QVariant(t) : QVariant();
+}
+
+Row row(const Note &n, const QString &numer, const QDate &data, const QDateTime &now)
+{
+    return {
+        {QStringLiteral("Indrte"), n.indrte},
+        {QStringLiteral("Numer"), numer},
+        {QStringLiteral("Data"), data},
+        {QStringLiteral("Godz"), hour(n.godz)},
+        {QStringLiteral("CzasTrw"), hourCount(n.czasTrw)},
+        {QStringLiteral("Indstt"), wartosc(n.indstt)},
+        {QStringLiteral("Indrnt"), wartosc(n.indrnt)},
+        {QStringLiteral("Tresc"), textOrNull(n.tresc)},
+        {QStringLiteral("Uwagi"), textOrNull(n.uwagi)},
+        {QStringLiteral("Opis"), textOrNull(n.opis)},
+        {QStringLiteral("Miesiac"), data.month()},
+        {QStringLiteral("Rok"), data.year()},
+        {QStringLiteral("Indoso"), n.owner},
+        {QStringLiteral("Datazap"), now},
+    };
+}
+
+void insert(db::Database &database, const Row &w)
+{
+    QStringList fields;
+    QStringList chars;
+    db::Params values;
+    for (const auto &[field, v] : w) {
+        fields << field;
+        chars << QStringLiteral("?");
+        values << v;
+    }
+    database.execute(QStringLiteral("INSERT INTO kvter (%1) VALUES (%2)").arg(fields.join(u", "), chars.join(u", ")),
+                 values);
+}
+
+QString noNumberMessage() { return QStringLiteral("Wprowadź numer notatki i spróbuj ponownie."); }
+
+}  // namespace
+
+QString closedMonthMessage()
+{
+    return QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony.");
+}
+
+QString statusQuestion()
+{
+    return QStringLiteral("Notatka nie ma określonego statusu. Chcesz zdefiniować teraz statusy notatek terminarza?");
+}
+
+bool periodDefined(db::Database &database, const QDate &data)
+{
+    return data.isValid() &&
+           !database.scalar(QStringLiteral("SELECT 1 FROM dboko WHERE Rok = ? AND Miesiac = ?"), {data.year(), data.month()})
+                .isNull();
+}
+
+std::optional<Refusal> checkNote(db::Database &database, const Note &n, const shell::NumberingReport &report)
+{
+    if (n.numer.trimmed().isEmpty())
+        return info(noNumberMessage(), NoteFocus::Number);
+    if (!n.data.isValid())
+        return info(QStringLiteral("Wprowadź datę notatki i spróbuj ponownie."), NoteFocus::Date);
+    if (!periodDefined(database, n.data))
+        return noPeriod(n.data);
+    if (closed(database, n.indrte, n.data, report))
+        return warning(closedMonthMessage());
+    if (n.recurring) {
+        if (!n.dateFrom.isValid())
+            return info(QStringLiteral("Wprowadź datę początkową cyklu i spróbuj ponownie."), NoteFocus::DateFrom);
+        if (!n.dateTo.isValid())
+            return info(QStringLiteral("Wprowadź datę końcową cyklu i spróbuj ponownie."), NoteFocus::DateTo);
+        if (!(n.dateFrom < n.dateTo))
+            return info(QStringLiteral("Data końcowa cyklu musi być większa od daty początkowej. Popraw datę i "
+                                             "spróbuj ponownie."),
+                              NoteFocus::DateTo);
+        if (!periodDefined(database, n.dateTo))
+            return noPeriod(n.dateTo, QStringLiteral("Data końcowa cyklu przekracza zdefiniowane okresy "
+                                                       "obliczeniowe. Zdefiniuj okresy obliczeniowe do podanej daty "
+                                                       "i spróbuj ponownie."));
+        if (!n.dayCode)
+            return info(QStringLiteral("Wprowadź dzień powtarzania wpisu. Uzupełnij dane i spróbuj ponownie."),
+                              NoteFocus::Day);
+    }
+    if (!n.indstt)
+        return Refusal{Refusal::Rodzaj::AskForStatus, statusQuestion(), {}, NoteFocus::None};
+    return std::nullopt;
+}
+
+SaveResult saveNote(db::Database &database, const Note &n, const QDateTime &now, const RowCheck &check,
+                          const shell::NumberingReport &report)
+{
+    SaveResult result;
+    result.numberInBox = n.numer;
+    auto refusal = [&result](const Refusal &o) {
+        result.refusal = o;
+        result.rows = 0;
+        result.numer.clear();
+        return result;
+    };
+
+    db::Transaction transaction(database);
+
+    // The stored note: a copy or a new note has none.
+    const QString loaded = n.mode == NoteMode::Correction ? (n.loadedNumber.isEmpty() ? n.numer : n.loadedNumber)
+                                                            : QString();
+    const QVariant closedNote =
+        loaded.isEmpty() ? QVariant()
+                           : database.scalar(QStringLiteral("SELECT wskzam FROM kvter WHERE Indrte = ? AND Numer = ?"),
+                                         {n.indrte, loaded});
+    shell::NumerSzablon numbering;
+    shell::NumerSzablonOdczyt(database, RegisterKind::Scheduler, n.indrte, numbering, report);
+    // A register that does not number automatically keeps the number typed by the user.
+    auto numberForDay = [&](const QDate &data) {
+        const QString numer = shell::NumerNastepny(database, RegisterKind::Scheduler, n.indrte, data, report);
+        return numbering.NumAuto || !numer.isEmpty() ? numer : n.numer;
+    };
+
+    QString numer = n.numer;
+    if (closedNote.isNull()) {
+        result.mode = QStringLiteral("Nowy");
+        numer = numberForDay(n.data);
+        result.numberInBox = numer;
+    } else {
+        if (closedNote.toLongLong() != 0)
+            return refusal(warning(QStringLiteral("Notatka nr ") + loaded +
+                                      QStringLiteral(" należy do zamkniętego miesiąca. Zapis zabroniony.")));
+        database.execute(QStringLiteral("DELETE FROM kvter WHERE Indrte = ? AND Numer = ?"), {n.indrte, loaded});
+        result.mode = QStringLiteral("Popraw");
+    }
+
+    QList<QDate> dates{n.data};
+    if (n.recurring) {
+        if (!numbering.NumAuto)
+            return refusal(info(QStringLiteral("Rejestr nie numeruje notatek automatycznie. Wpis cykliczny "
+                                                    "wymaga automatycznej numeracji notatek."),
+                                     NoteFocus::Day));
+        dates = seriesDates(n.data, n.dateFrom, n.dateTo, n.dayCode.value_or(0));
+        if (dates.isEmpty())
+            return refusal({Refusal::Rodzaj::Silent, {}, {}, NoteFocus::None});
+    }
+
+    for (const QDate &data : dates) {
+        if (n.recurring)
+            numer = numberForDay(data);
+        if (!shell::isValidNumber(numer))
+            return refusal(info(noNumberMessage(), NoteFocus::Number));
+        if (!periodDefined(database, data))
+            return refusal(noPeriod(data));
+        if (closed(database, n.indrte, data, report))
+            return refusal(warning(closedMonthMessage()));
+        const Row w = row(n, numer, data, now);
+        if (check) {
+            if (std::optional<QString> failure = check(QStringLiteral("kvter"), w))
+                return refusal(info(*failure));
+        }
+        insert(database, w);
+        if (result.rows++ == 0)
+            result.numer = numer;
+    }
+    transaction.commit();
+    result.saved = true;
+    return result;
+}
+
+}  // namespace kv::scheduler

@@ -1,0 +1,64 @@
+#pragma once
+
+// The rules of the scheduler register wizard: its hour checks, the example numbers, the two
+// summaries, the new register's row and the deletion of a register with its notes. No widgets.
+
+#include "scheduler/notes/note_save.h"
+#include "scheduler/notes/register_params.h"
+
+#include <QDate>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace kv::db {
+class Database;
+}
+
+namespace kv::scheduler {
+
+// The checks of the page "Godziny" on the texts of its three boxes: a grid that starts at 0:00
+// is refused here (the parameters dialog accepts it).
+std::optional<RegisterRefusal> checkWizardHours(const QString &from, const QString &to, const QString &step);
+
+// "Przykładowe numery:", a line break and four numbers of the template joined by "; ": 1 and 2
+// for today, then 1 and 2 (monthly numbering) or 3 and 4 (yearly) for today plus 28 days.
+QString exampleNumbers(const QString &szablon, bool monthly, const QDate &today);
+
+// What the summary of a creation shows, as the wizard's controls show it.
+struct WizardSummary {
+    QString nazwa;
+    QString kindText;  // the kind's shown text
+    QString indoso;       // the users' list as it will be stored
+    QString hourFrom, hourTo, hourStep;
+    bool numAuto = true;
+    bool numEdycja = false;
+    QString part2Code, part2Text;  // the second number part's code and shown text
+    QString part3Code, part3Text;
+    QString numberText;              // the free text of the number
+    QString statusText;              // the start status's shown text
+};
+QString creationSummary(const WizardSummary &p);
+QString deletionSummary(const QString &nazwa, qint32 noteCount);
+
+enum class Creation { Created, NameTaken, Refusal };
+struct CreationResult {
+    Creation result = Creation::Refusal;
+    QString text;     // the row check's message
+    qint32 indrte = 0;  // the new register's id
+};
+
+// Creates the register from the wizard's choices (wierszRejestruTer); a name used by another register (in any case) is refused. A database
+// error is thrown.
+CreationResult createSchedulerRegister(db::Database &database, const SchedulerRegisterParams &p, const RowCheck &check = {});
+
+// Why the register may not be deleted now: a note of a closed month (which the card list does
+// not delete either); nothing when it may.
+std::optional<QString> registerDeleteRefusal(db::Database &database, qint32 indrte);
+
+// Deletes the register's notes and its row together, in one transaction. A database error is
+// thrown and nothing is deleted.
+void deleteSchedulerRegister(db::Database &database, qint32 indrte);
+
+}  // namespace kv::scheduler

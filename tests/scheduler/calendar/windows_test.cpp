@@ -1,0 +1,223 @@
+#include "scheduler/calendar/dlgterkolor.h"
+#include "scheduler/calendar/kartetr.h"
+#include "scheduler/calendar/note_commands.h"
+
+#include "core/currentuser.h"
+#include "platform/controls/drvlist.h"
+#include "platform/ui/scripteddialogs.h"
+#include "shell/editors.h"
+#include "shell/windowregistry.h"
+#include "shell/workingstate.h"
+
+#include "calendar_fixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <optional>
+
+using namespace kv;
+using namespace kv::scheduler;
+
+namespace {
+
+std::string str(const QString &t) { return t.toStdString(); }
+
+// A note editor that remembers what the calendar prepared.
+class FakeEditor final : public QWidget, public shell::NoteEditor {
+public:
+    bool closeWithQuestion() override { return true; }
+    void UstawDokument(qint32 indrte) override { registers << indrte; }
+    void PoprawKVTER(qint32 indrte, const QString &numer) override { correction = QString::number(indrte) + u' ' + numer; }
+    void KopiujKVTER(qint32, const QString &, const QDate &) override {}
+    void setData(const QDate &d) override { data = d; }
+    void setGodzina(const QString &g) override { hour = g; }
+    void setbZmiana(bool) override {}
+    void focusField(shell::NoteField f) override { focus = f; }
+    QList<qint32> registers;
+    QString correction;
+    QDate data;
+    QString hour;
+    std::optional<shell::NoteField> focus;
+};
+
+// Answers every question through the queue, and may run something first (a refresh that comes
+// in while the question is open).
+class Questions final : public ui::DialogService {
+public:
+    ui::Button message(const QString &text, const QString &title, ui::Buttons buttons, ui::Icon icon,
+                       std::optional<ui::Button> defaultButton) override
+    {
+        if (before)
+            std::exchange(before, {})();
+        return script.message(text, title, buttons, icon, defaultButton);
+    }
+    std::optional<QString> inputText(const QString &p, const QString &t, const QString &d) override { return script.inputText(p, t, d); }
+    std::optional<QString> inputPassword(const QString &p, const QString &t) override { return script.inputPassword(p, t); }
+    std::optional<QString> openFileName(const QString &t, const QString &f, const QString &n, const QString &fl) override
+    {
+        return script.openFileName(t, f, n, fl);
+    }
+    std::optional<QString> saveFileName(const QString &t, const QString &f, const QString &n, const QString &fl) override
+    {
+        return script.saveFileName(t, f, n, fl);
+    }
+    std::optional<QString> folder(const QString &t, const QString &s) override { return script.folder(t, s); }
+    ui::ScriptedDialogs script;
+    std::function<void()> before;
+};
+
+class CalendarWindowsTest : public test::CalendarFixture {
+protected:
+    void SetUp() override
+    {
+        CalendarFixture::SetUp();
+        user.Indoso = QStringLiteral("AB");
+        state.setDatabase(&database);
+        state.setWindows(&windows);
+        state.TerRejestr.Indrte = rejestr;
+        state.TerRejestr.Godzod = 8;
+        state.TerRejestr.Godzdo = 16;
+        state.TerRejestr.Godzodstep = 1;
+        statuses.setObjectName(QStringLiteral("mnuRTStatus"));
+        e.s.database = &database;
+        e.s.state = &state;
+        e.s.windows = &windows;
+        e.s.dialogs = &questions;
+        e.s.user = &user;
+        e.s.readOnly = [this] { return readOnly; };
+        e.s.now = [] { return QDateTime(QDate(2025, 3, 5), QTime(12, 0)); };
+        e.s.menu = [this](const QString &nazwa) -> QMenu * { return nazwa == u"mnuRTStatus" ? &statuses : nullptr; };
+        e.settings = &settings;
+        e.clipboard = &clipboard;
+        e.doubleClickOpens = [] { return QStringLiteral("1"); };
+        windows.add(QStringLiteral("dokKVTER"), &editor);
+    }
+
+    std::unique_ptr<karTETER> calendar()
+    {
+        auto k = std::make_unique<karTETER>(e);
+        k->setAttribute(Qt::WA_DeleteOnClose, false);
+        k->resize(1000, 700);
+        k->KarRefreshCalendar(false, false);
+        return k;
+    }
+
+    int labelRow(const karTETER &k, const QString &label)
+    {
+        for (int r = 1; r < k.grid().rows(); ++r) {
+            if (k.grid().label(r) == label)
+                return r;
+        }
+        return -1;
+    }
+
+    core::CurrentUserRecord user;
+    shell::WindowRegistry windows;
+    shell::WorkingState state;
+    Questions questions;
+    QMenu statuses;
+    TerSchowek clipboard;
+    FakeEditor editor;
+    CalendarEnvironment e;
+    bool readOnly = false;
+};
+
+TEST_F(CalendarWindowsTest, NewProposesTheCellsDayAndBand)
+{
+    auto k = calendar();
+    ASSERT_EQ(k->aktDatapocz(), QDate(2025, 3, 3));
+    const struct {
+        const char *label;
+        const char *hour;
+    } cases[] = {{"10:00", "10:00"}, {"...<", "7:00"}, {">...", "17:00"}};
+    for (const auto &p : cases) {
+        k->gridTERMI->setFocus();
+        k->gridTERMI->setCurrentCell(labelRow(*k, QString::fromUtf8(p.label)), 3);
+        k->cmdNowy_Click();
+        EXPECT_EQ(editor.data, QDate(2025, 3, 5));
+        EXPECT_EQ(str(editor.hour), p.hour);
+        EXPECT_EQ(editor.focus, shell::NoteField::Kind);
+    }
+    EXPECT_EQ(editor.registers.last(), rejestr);
+}
+
+TEST_F(CalendarWindowsTest, DeleteTakesTheNoteChosenBeforeTheQuestion)
+{
+    add(QStringLiteral("1"), QDate(2025, 3, 5), QStringLiteral("10:30:00"), QStringLiteral("Do usunięcia"));
+    auto k = calendar();
+    const int r = labelRow(*k, QStringLiteral("10:00"));
+    k->gridTERMI->setFocus();
+    k->gridTERMI->setCurrentCell(r, 3);
+    // While the question is open a note comes in before it, and a refresh puts it in that cell.
+    questions.before = [&] {
+        add(QStringLiteral("2"), QDate(2025, 3, 5), QStringLiteral("10:10:00"), QStringLiteral("Nowa"));
+        k->KarRefreshCalendar(false, false);
+    };
+    questions.script.queue(ui::Button::Yes);
+    k->UsunDok(QStringLiteral("termi"));
+    EXPECT_EQ(str(questions.script.last().text), "Notatka: 10:30 Do usunięcia [Do zrobienia]  - zostanie usunięta. Usunąć notatkę?");
+    EXPECT_EQ(count(QStringLiteral("Numer = '1'")), 0);
+    EXPECT_EQ(count(QStringLiteral("Numer = '2'")), 1);
+}
+
+TEST_F(CalendarWindowsTest, CutAnsweredNoKeepsTheNoteAndFillsTheClipboard)
+{
+    add(QStringLiteral("1"), QDate(2025, 3, 3), QStringLiteral("10:00:00"), QStringLiteral("Zostaje"));
+    auto k = calendar();
+    k->gridTERMI->setFocus();
+    k->gridTERMI->setCurrentCell(labelRow(*k, QStringLiteral("10:00")), 1);
+    questions.script.queue(ui::Button::No);
+    k->RTKopiuj(QStringLiteral("wytnij"));
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(clipboard.Indrte, rejestr);
+    EXPECT_EQ(str(clipboard.Tresc), "Zostaje");
+    EXPECT_TRUE(k->TerSchowekHeld());
+}
+
+TEST_F(CalendarWindowsTest, AViewOnlyUserChangesNothing)
+{
+    add(QStringLiteral("1"), QDate(2025, 3, 3), QStringLiteral("10:00:00"), QStringLiteral("a"));
+    auto k = calendar();
+    k->gridTERMI->setFocus();
+    k->gridTERMI->setCurrentCell(labelRow(*k, QStringLiteral("10:00")), 1);
+    QAction *zrobione = statuses.addAction(QStringLiteral("Zrobione"));
+    zrobione->setData(2);
+    readOnly = true;
+    k->ZmienRTStatus(0);
+    EXPECT_EQ(count(QStringLiteral("Indstt = 2")), 0);
+    EXPECT_FALSE(k->MoveNote({rejestr, QStringLiteral("1")}, QDate(2025, 3, 4), QStringLiteral("9:00"), 0));
+    k->UsunDok(QStringLiteral("termi"));
+    EXPECT_EQ(count(), 1);
+    EXPECT_TRUE(questions.script.shown().isEmpty());
+    readOnly = false;
+    k->ZmienRTStatus(0);
+    EXPECT_EQ(count(QStringLiteral("Indstt = 2")), 1);
+}
+
+TEST_F(CalendarWindowsTest, TheSettingsDialogKeepsTheLastLookChangeWithoutLeavingTheBox)
+{
+    auto d = std::make_unique<dlgTerKolor>(e);
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_FALSE(d->cmdZastosuj->isEnabled());
+    d->lstStatus->setValue(1);
+    d->cbStatBold->setFocus();
+    d->cbStatBold->toggle();
+    EXPECT_TRUE(d->cmdZastosuj->isEnabled());
+    ASSERT_TRUE(d->Zapisz());
+    EXPECT_EQ(str(settings.lookOfStatus(1)), "1B");
+    // A status the looks were never read for gets its own entry.
+    database.execute(QStringLiteral("INSERT INTO swstt (Indstt, nazwa) VALUES (40, 'Nowy status')"));
+    auto d2 = std::make_unique<dlgTerKolor>(e);
+    d2->setAttribute(Qt::WA_DeleteOnClose, false);
+    d2->lstStatus->setValue(40);
+    d2->cbStatUnder->toggle();
+    ASSERT_TRUE(d2->Zapisz());
+    EXPECT_EQ(str(settings.lookOfStatus(40)), "1U");
+    EXPECT_EQ(str(settings.lookOfStatus(1)), "1B");
+}
+
+}  // namespace
