@@ -6,7 +6,7 @@
 #include "listbench.h"
 #include "platform/db/database.h"
 #include "platform/grid/listmodel.h"
-#include "registers/correspondence/korlist.h"
+#include "registers/correspondence/entry_list.h"
 #include "schema/structure.h"
 
 #include <QCoreApplication>

@@ -35,7 +35,7 @@
 #include "scheduler/notes/dlgprzypo.h"
 #include "scheduler/notes/karkvter.h"
 #include "scheduler/notes/scheduler.h"
-#include "registers/correspondence/korwindows.h"
+#include "registers/correspondence/windows.h"
 #include "registers/purchase/zakadminwindows.h"
 #include "registers/other/upowindows.h"
 #include "registers/purchase/zakwindows.h"

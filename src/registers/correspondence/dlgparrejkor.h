@@ -5,7 +5,7 @@
 // locked while the register holds entries.
 
 #include "registers/common/registerdialogservices.h"
-#include "registers/correspondence/korregister.h"
+#include "registers/correspondence/register_row.h"
 #include "registers/numberform/formparts.h"
 #include "shell/editors.h"
 

@@ -7,7 +7,7 @@
 // number. Either all of it is written or nothing. No widgets here: the editor gathers its
 // controls into a KorEntryForm and shows the outcome.
 
-#include "registers/correspondence/korentry.h"
+#include "registers/correspondence/entry.h"
 #include "shell/attachments.h"
 #include "shell/numbering.h"
 

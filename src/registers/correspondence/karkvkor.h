@@ -5,7 +5,7 @@
 // in the tooltip, and the window's answers to the main window's notices.
 
 #include "lists/listwindow.h"
-#include "registers/correspondence/korlist.h"
+#include "registers/correspondence/entry_list.h"
 #include "shell/editors.h"
 
 #include <QString>

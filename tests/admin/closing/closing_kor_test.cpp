@@ -4,7 +4,7 @@
 #include "registers/correspondence/entry_save.h"
 
 #include "closingtexts.h"
-#include "entryfixture.h"
+#include "entry_fixture.h"
 
 namespace kv::registers::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 
-#include "entryfixture.h"
+#include "entry_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

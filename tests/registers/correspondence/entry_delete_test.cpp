@@ -1,6 +1,6 @@
 #include "registers/correspondence/entry_delete.h"
 
-#include "entryfixture.h"
+#include "entry_fixture.h"
 
 namespace kv::registers::test {
 namespace {

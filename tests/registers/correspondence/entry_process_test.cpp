@@ -1,4 +1,4 @@
-#include "entryfixture.h"
+#include "entry_fixture.h"
 
 #include <QProcess>
 #include <QSet>

@@ -4,7 +4,7 @@
 #include "platform/mail/desktopmail.h"
 #include "platform/ui/scripteddialogs.h"
 
-#include "entryfixture.h"
+#include "entry_fixture.h"
 
 #include <QFile>
 #include <QUrlQuery>

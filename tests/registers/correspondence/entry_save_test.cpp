@@ -1,6 +1,6 @@
 #include "registers/correspondence/entry_save.h"
 
-#include "entryfixture.h"
+#include "entry_fixture.h"
 
 #include <functional>
 

@@ -5,7 +5,7 @@
 #include "platform/grid/sumsrow.h"
 #include "shell/workingstate.h"
 
-#include "korfixture.h"
+#include "correspondence_fixture.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "registers/correspondence/korregister.h"
+#include "registers/correspondence/register_row.h"
 
 #include "platform/db/database.h"
 #include "platform/db/error.h"

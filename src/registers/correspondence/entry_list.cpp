@@ -1,4 +1,4 @@
-#include "registers/correspondence/korlist.h"
+#include "registers/correspondence/entry_list.h"
 
 #include "platform/db/database.h"
 

@@ -4,10 +4,10 @@
 // representatives, and the pieces every save or delete test starts from.
 
 #include "registers/correspondence/entry_save.h"
-#include "registers/correspondence/korregister.h"
+#include "registers/correspondence/register_row.h"
 #include "schema/schema.h"
 
-#include "korfixture.h"
+#include "correspondence_fixture.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
 // Saved filters and the text search on the correspondence list's own query.
-#include "korfixture.h"
+#include "correspondence_fixture.h"
 
 #include "lists/gridsearch.h"
 #include "lists/savedfilter.h"
 #include "platform/grid/listmodel.h"
-#include "registers/correspondence/korlist.h"
+#include "registers/correspondence/entry_list.h"
 
 namespace kv::registers::test {
 namespace {

@@ -1,12 +1,12 @@
 // Saves correspondence entries into a company database from a process of its own:
-//   korsaver <file> <register> <count>           saves count new entries of 5 March 2024;
-//   korsaver <file> <register> hang <reply key>  saves one entry answering that entry, with an
+//   kv_kor_saver <file> <register> <count>           saves count new entries of 5 March 2024;
+//   kv_kor_saver <file> <register> hang <reply key>  saves one entry answering that entry, with an
 //                                                attachment, and stops at its commit, printing
 //                                                "ready", until it is killed.
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
 #include "registers/correspondence/entry_save.h"
-#include "registers/correspondence/korregister.h"
+#include "registers/correspondence/register_row.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,7 +1,7 @@
-#include "registers/correspondence/korentry.h"
-#include "registers/correspondence/korregister.h"
+#include "registers/correspondence/entry.h"
+#include "registers/correspondence/register_row.h"
 
-#include "korfixture.h"
+#include "correspondence_fixture.h"
 
 namespace kv::registers::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "registers/correspondence/korwindows.h"
+#include "registers/correspondence/windows.h"
 
 #include "core/basedb.h"
 #include "core/session.h"

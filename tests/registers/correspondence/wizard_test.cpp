@@ -4,7 +4,7 @@
 #include "platform/controls/drvcombo.h"
 #include "registers/numberform/numberform.h"
 
-#include "korfixture.h"
+#include "correspondence_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "registers/correspondence/korlist.h"
+#include "registers/correspondence/entry_list.h"
 
-#include "korfixture.h"
+#include "correspondence_fixture.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "registers/correspondence/korentry.h"
+#include "registers/correspondence/entry.h"
 
 #include "platform/db/database.h"
 
