@@ -7,7 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/grid/listmodel.h"
 #include "registers/purchase/karzadok.h"
-#include "registers/purchase/zaklist.h"
+#include "registers/purchase/document_list.h"
 #include "schema/structure.h"
 #include "shell/workingstate.h"
 

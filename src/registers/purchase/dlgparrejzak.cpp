@@ -9,7 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "registers/numberform/formparts.h"
 #include "registers/numberform/numberform.h"
-#include "registers/purchase/zakregister_admin.h"
+#include "registers/purchase/register_row.h"
 #include "shell/listfillers_combo.h"
 #include "shell/numbering.h"
 #include "shell/workingstate.h"

@@ -9,7 +9,7 @@
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
-#include "registers/purchase/zakregister.h"
+#include "registers/purchase/register_rules.h"
 #include "shell/kartoteka.h"
 #include "shell/listfillers.h"
 #include "shell/listfillers_combo.h"

@@ -7,8 +7,8 @@
 // and duplicate are an explicit mode set by the list that opens it.
 
 #include "registers/purchase/document_save.h"
-#include "registers/purchase/zakdocument.h"
-#include "registers/purchase/zaknotice.h"
+#include "registers/purchase/document.h"
+#include "registers/purchase/document_notice.h"
 #include "shell/editors.h"
 #include "shell/pickers.h"
 

@@ -6,7 +6,7 @@
 // window's notices.
 
 #include "lists/listwindow.h"
-#include "registers/purchase/zaklist.h"
+#include "registers/purchase/document_list.h"
 #include "shell/editors.h"
 
 #include <QString>

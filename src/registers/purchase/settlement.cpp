@@ -1,7 +1,7 @@
 #include "registers/purchase/settlement.h"
 
 #include "platform/db/database.h"
-#include "registers/purchase/zakregister.h"
+#include "registers/purchase/register_rules.h"
 
 namespace kv::registers {
 

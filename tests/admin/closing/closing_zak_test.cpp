@@ -3,7 +3,7 @@
 #include "registers/purchase/document_save.h"
 
 #include "closingtexts.h"
-#include "zakfixture.h"
+#include "purchase_fixture.h"
 
 namespace kv::registers::test {
 namespace {

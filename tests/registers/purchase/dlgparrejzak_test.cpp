@@ -3,9 +3,9 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlistcheck.h"
 #include "registers/numberform/numberform.h"
-#include "registers/purchase/zakregister_admin.h"
+#include "registers/purchase/register_row.h"
 
-#include "zakfixture.h"
+#include "purchase_fixture.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

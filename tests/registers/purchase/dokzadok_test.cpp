@@ -2,7 +2,7 @@
 // flag, the rate grid, the seller, the save and the openers' commands.
 #include "registers/purchase/dokzadok.h"
 #include "registers/purchase/karzadok.h"
-#include "registers/purchase/zakwindows.h"
+#include "registers/purchase/windows.h"
 
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
@@ -13,7 +13,7 @@
 #include "shell/workingstate.h"
 #include "support/standinscanner.h"
 
-#include "zakfixture.h"
+#include "purchase_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "platform/grid/sumsrow.h"
 #include "shell/workingstate.h"
 
-#include "zakfixture.h"
+#include "purchase_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "registers/purchase/dlgparrejzak.h"
 #include "shell/windowregistry.h"
 
-#include "zakfixture.h"
+#include "purchase_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "registers/purchase/zaklist.h"
+#include "registers/purchase/document_list.h"
 
 #include "platform/db/database.h"
 

@@ -1,4 +1,4 @@
-#include "registers/purchase/zaknotice.h"
+#include "registers/purchase/document_notice.h"
 
 #include "core/email.h"
 #include "platform/mail/mailto.h"

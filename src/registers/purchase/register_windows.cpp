@@ -1,4 +1,4 @@
-#include "registers/purchase/zakadminwindows.h"
+#include "registers/purchase/register_windows.h"
 
 #include "core/errorreport.h"
 #include "core/programinfo.h"

@@ -1,4 +1,4 @@
-#include "registers/purchase/zakregister.h"
+#include "registers/purchase/register_rules.h"
 
 namespace kv::registers {
 

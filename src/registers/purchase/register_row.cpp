@@ -1,4 +1,4 @@
-#include "registers/purchase/zakregister_admin.h"
+#include "registers/purchase/register_row.h"
 
 #include "platform/db/database.h"
 

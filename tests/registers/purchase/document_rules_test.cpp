@@ -2,10 +2,10 @@
 #include "platform/grid/listmodel.h"
 #include "platform/grid/listquery.h"
 #include "registers/purchase/settlement.h"
-#include "registers/purchase/zaklist.h"
-#include "registers/purchase/zakregister.h"
+#include "registers/purchase/document_list.h"
+#include "registers/purchase/register_rules.h"
 
-#include "zakfixture.h"
+#include "purchase_fixture.h"
 
 namespace kv::registers::test {
 namespace {

@@ -1,9 +1,9 @@
 // The editor's amounts and dates, the save, the delete and the notice of a purchase document.
 #include "registers/purchase/document_save.h"
-#include "registers/purchase/zakdocument.h"
-#include "registers/purchase/zaknotice.h"
+#include "registers/purchase/document.h"
+#include "registers/purchase/document_notice.h"
 
-#include "zakfixture.h"
+#include "purchase_fixture.h"
 
 #include <QCoreApplication>
 #include <QProcess>

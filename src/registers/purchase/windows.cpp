@@ -1,4 +1,4 @@
-#include "registers/purchase/zakwindows.h"
+#include "registers/purchase/windows.h"
 
 #include "core/errorreport.h"
 #include "core/menuswitch.h"
@@ -11,7 +11,7 @@
 #include "platform/ui/busycursor.h"
 #include "registers/purchase/dokzadok.h"
 #include "registers/purchase/dokzazap.h"
-#include "registers/purchase/zaknotice.h"
+#include "registers/purchase/document_notice.h"
 #include "shell/registerguards.h"
 #include "registers/purchase/karzadok.h"
 #include "shell/kartoteka.h"

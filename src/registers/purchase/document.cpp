@@ -1,7 +1,7 @@
-#include "registers/purchase/zakdocument.h"
+#include "registers/purchase/document.h"
 
 #include "platform/db/database.h"
-#include "registers/purchase/zakregister.h"
+#include "registers/purchase/register_rules.h"
 
 #include <QHash>
 

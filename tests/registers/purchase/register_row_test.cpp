@@ -1,8 +1,8 @@
-#include "registers/purchase/zakregister_admin.h"
+#include "registers/purchase/register_row.h"
 
 #include "platform/db/error.h"
 
-#include "zakfixture.h"
+#include "purchase_fixture.h"
 
 namespace kv::registers::test {
 namespace {
