@@ -8,7 +8,7 @@
 #include "platform/grid/listmodel.h"
 #include "platform/ui/dialogs.h"
 #include "registers/other/karkvupo.h"
-#include "registers/other/upo_list.h"
+#include "registers/other/document_list.h"
 #include "schema/structure.h"
 #include "shell/workingstate.h"
 

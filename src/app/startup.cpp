@@ -37,7 +37,7 @@
 #include "scheduler/notes/scheduler.h"
 #include "registers/correspondence/windows.h"
 #include "registers/purchase/register_windows.h"
-#include "registers/other/upowindows.h"
+#include "registers/other/windows.h"
 #include "registers/purchase/windows.h"
 #include "reports/printrun.h"
 #include "reports/rapprint.h"

@@ -3,7 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/scripteddialogs.h"
-#include "registers/correspondence/korlist.h"
+#include "registers/correspondence/entry_list.h"
 #include "reports/rapprint.h"
 #include "schema/schema.h"
 #include "schema/structure.h"

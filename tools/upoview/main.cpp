@@ -8,7 +8,7 @@
 #include "platform/ui/qtdialogs.h"
 #include "registers/other/dlgparrejupo.h"
 #include "registers/other/dokkvupo.h"
-#include "registers/other/upo_register.h"
+#include "registers/other/register_row.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "shell/windowregistry.h"

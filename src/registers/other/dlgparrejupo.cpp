@@ -9,7 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "registers/numberform/formparts.h"
 #include "registers/numberform/numberform.h"
-#include "registers/other/upo_register.h"
+#include "registers/other/register_row.h"
 #include "shell/numbering.h"
 #include "shell/workingstate.h"
 

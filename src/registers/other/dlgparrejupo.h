@@ -5,7 +5,7 @@
 // flag are locked while the register holds documents.
 
 #include "registers/numberform/formparts.h"
-#include "registers/other/upowindows_services.h"
+#include "registers/other/window_services.h"
 #include "shell/editors.h"
 
 #include <QDialog>

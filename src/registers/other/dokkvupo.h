@@ -2,11 +2,11 @@
 
 // The other-document editor: one document of the active register, new, corrected or duplicated,
 // with its contractor, department, approvals, attached files and its content made from a template
-// whose "@" fields take the document's values. The rules are in upo_document and upo_save.
+// whose "@" fields take the document's values. The rules are in document and document_save.
 
-#include "registers/other/upo_document.h"
-#include "registers/other/upo_save.h"
-#include "registers/other/upowindows_services.h"
+#include "registers/other/document.h"
+#include "registers/other/document_save.h"
+#include "registers/other/window_services.h"
 #include "shell/attachments.h"
 #include "shell/editors.h"
 #include "shell/numbertemplate.h"

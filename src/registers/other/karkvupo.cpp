@@ -5,7 +5,7 @@
 #include "platform/grid/listmodel.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
-#include "registers/other/upo_save.h"
+#include "registers/other/document_save.h"
 #include "shell/registerguards.h"
 #include "shell/workingstate.h"
 

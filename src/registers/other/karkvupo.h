@@ -4,7 +4,7 @@
 // the filter bar above the grid, the count row, and New, Correction, Duplicate and Delete.
 
 #include "lists/listwindow.h"
-#include "registers/other/upo_list.h"
+#include "registers/other/document_list.h"
 #include "shell/editors.h"
 
 #include <QString>

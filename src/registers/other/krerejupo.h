@@ -5,7 +5,7 @@
 // the command opens a window of its own.
 
 #include "registers/numberform/registerwizard.h"
-#include "registers/other/upowindows_services.h"
+#include "registers/other/window_services.h"
 
 #include <QDialog>
 #include <QString>

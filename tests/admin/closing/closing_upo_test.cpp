@@ -1,10 +1,10 @@
 // A closed day of the other-documents group, as the saves and deletes of its documents see it.
 
-#include "registers/other/upo_document.h"
-#include "registers/other/upo_save.h"
+#include "registers/other/document.h"
+#include "registers/other/document_save.h"
 
 #include "closingtexts.h"
-#include "upofixture.h"
+#include "other_fixture.h"
 
 namespace kv::registers::test {
 namespace {

@@ -1,9 +1,9 @@
-#include "registers/other/upo_list.h"
-#include "registers/other/upo_register.h"
-#include "registers/other/upo_save.h"
+#include "registers/other/document_list.h"
+#include "registers/other/register_row.h"
+#include "registers/other/document_save.h"
 
 #include "platform/grid/listquery.h"
-#include "upofixture.h"
+#include "other_fixture.h"
 
 using namespace kv;
 using namespace kv::registers;

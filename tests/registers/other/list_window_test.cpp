@@ -1,8 +1,8 @@
 #include "registers/other/dokkvupo.h"
 #include "registers/other/karkvupo.h"
 #include "registers/other/krerejupo.h"
-#include "registers/other/upo_register.h"
-#include "registers/other/upo_save.h"
+#include "registers/other/register_row.h"
+#include "registers/other/document_save.h"
 
 #include "core/currentuser.h"
 #include "platform/controls/drvcombo.h"
@@ -11,7 +11,7 @@
 #include "registers/numberform/numberform.h"
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
-#include "upofixture.h"
+#include "other_fixture.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "registers/other/dlgparrejupo.h"
 #include "registers/other/dokkvupo.h"
-#include "registers/other/upo_register.h"
+#include "registers/other/register_row.h"
 
 #include "core/currentuser.h"
 #include "platform/controls/drvcombo.h"
@@ -13,7 +13,7 @@
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 #include "support/standinscanner.h"
-#include "upofixture.h"
+#include "other_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "registers/other/upo_save.h"
+#include "registers/other/document_save.h"
 
 #include "core/okrescheck.h"
 #include "lists/records.h"

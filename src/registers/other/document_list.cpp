@@ -1,4 +1,4 @@
-#include "registers/other/upo_list.h"
+#include "registers/other/document_list.h"
 
 namespace kv::registers {
 

@@ -1,7 +1,7 @@
-// Saves a number of new other documents into a register: upsaver <file> <register> <count>.
+// Saves a number of new other documents into a register: kv_upo_saver <file> <register> <count>.
 #include "platform/db/database.h"
 #include "platform/ui/scripteddialogs.h"
-#include "registers/other/upo_save.h"
+#include "registers/other/document_save.h"
 #include "schema/schema.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "registers/other/upo_register.h"
+#include "registers/other/register_row.h"
 
 #include "platform/db/database.h"
 #include "platform/db/error.h"

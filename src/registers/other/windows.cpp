@@ -1,4 +1,4 @@
-#include "registers/other/upowindows.h"
+#include "registers/other/windows.h"
 
 #include "core/basedb.h"
 #include "core/currentuser.h"
@@ -16,7 +16,7 @@
 #include "registers/other/krerejupo.h"
 #include "lists/listenvironment.h"
 #include "platform/ui/busycursor.h"
-#include "registers/other/upowindows_services.h"
+#include "registers/other/window_services.h"
 #include "shell/mdimenu.h"
 #include "shell/mdimenu_commands.h"
 #include "shell/windowregistry.h"

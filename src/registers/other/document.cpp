@@ -1,4 +1,4 @@
-#include "registers/other/upo_document.h"
+#include "registers/other/document.h"
 
 #include "platform/db/database.h"
 #include "platform/mail/mailto.h"

@@ -1,8 +1,8 @@
-#include "registers/other/upo_document.h"
-#include "registers/other/upo_save.h"
+#include "registers/other/document.h"
+#include "registers/other/document_save.h"
 
 #include "platform/db/error.h"
-#include "upofixture.h"
+#include "other_fixture.h"
 
 #include <QProcess>
 #include <QSet>

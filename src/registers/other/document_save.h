@@ -6,7 +6,7 @@
 // attachment rows. Nothing of the save remains unless all of it was written; the questions are
 // the window's, asked before the save begins.
 
-#include "registers/other/upo_document.h"
+#include "registers/other/document.h"
 #include "shell/attachments.h"
 #include "shell/numbering.h"
 

@@ -7,7 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/scripteddialogs.h"
-#include "registers/other/upo_save.h"
+#include "registers/other/document_save.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "support/testdirs.h"
