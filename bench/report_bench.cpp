@@ -196,7 +196,9 @@ int main(int argc, char **argv)
 
     // Interleaved: the first preview page of a freshly bound report, then the PDF of another.
     constexpr int kRuns = 7;
-    std::vector<double> bound, preview, pdf;
+    std::vector<double> bound, preview, pdf, previewCpu, pdfCpu;
+    // The processor time too: on a busy machine the elapsed time includes the waits for a core.
+    const auto cpuMs = [](std::clock_t since) { return double(std::clock() - since) * 1000.0 / CLOCKS_PER_SEC; };
     int pages = 0;
     const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -206,6 +208,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < kRuns; ++i) {
         QElapsedTimer timer;
         timer.start();
+        std::clock_t cpu = std::clock();
         layout = run(db, QStringLiteral("rapKVKOR1"), kCorrespondence);
         bound.push_back(double(timer.nsecsElapsed()) / 1e6);
         {
@@ -215,19 +218,23 @@ int main(int argc, char **argv)
             viewer.ViewReport();
             const QPixmap shown = viewer.grab();
             preview.push_back(double(timer.nsecsElapsed()) / 1e6);
+            previewCpu.push_back(cpuMs(cpu));
             if (shown.isNull())
                 std::printf("the first page was not drawn\n");
         }
         timer.restart();
+        cpu = std::clock();
         layout = run(db, QStringLiteral("rapKVKOR1"), kCorrespondence);
         exportPdf(*layout, dir.filePath(QStringLiteral("raport.pdf")));
         pdf.push_back(double(timer.nsecsElapsed()) / 1e6);
+        pdfCpu.push_back(cpuMs(cpu));
         pages = layout->pageCount();
     }
     std::printf("rows %d, pages %d, %d interleaved runs\n", rows, pages, kRuns);
     std::printf("rows bound:          median %7.1f ms\n", median(bound));
-    std::printf("first preview page:  median %7.1f ms (binding included; the rest laid out behind it)\n", median(preview));
-    std::printf("report to PDF:       median %7.1f ms (binding included)\n", median(pdf));
+    std::printf("first preview page:  median %7.1f ms, processor %7.1f ms (binding included; the rest laid out behind it)\n",
+                median(preview), median(previewCpu));
+    std::printf("report to PDF:       median %7.1f ms, processor %7.1f ms (binding included)\n", median(pdf), median(pdfCpu));
     // rapRPKOR7 lists each entry once; rapRPKOR1 adds a row for each copy.
     for (const char *name : {"rapRPKOR7", "rapRPKOR1"})
         reportToPdf(db, QString::fromLatin1(name), dir.filePath(QStringLiteral("rpkor.pdf")));

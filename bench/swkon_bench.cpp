@@ -71,6 +71,9 @@ void showScreen(const lists::ListWindow &window)
             (void)window.model()->data(window.model()->index(r, c), Qt::DisplayRole);
 }
 
+// What the hand-read cells add up to, so that reading them is not left out.
+volatile std::size_t g_checksum = 0;
+
 // The filtered first screen by hand: the rows of names in the prefix's range on the name index,
 // in the list's order, every cell read through the plain API.
 int rawScreen(sqlite3 *handle, const QByteArray &from, const QByteArray &to)
@@ -96,7 +99,8 @@ int rawScreen(sqlite3 *handle, const QByteArray &from, const QByteArray &to)
         }
     }
     sqlite3_finalize(stmt);
-    return rows + int(bytes % 2);
+    g_checksum = g_checksum + bytes;
+    return rows;
 }
 
 template <typename F>
