@@ -81,8 +81,11 @@ public:
         }
         m_decoder.resetState();
         text = m_decoder.decode(bytes);
-        // Single-byte pages: a replacement character stands for a byte the page leaves undefined.
-        return !text.contains(QChar::ReplacementCharacter);
+        // A byte the page leaves undefined comes out as a replacement or a C1 control character;
+        // neither stands in a text written in that page.
+        return std::none_of(text.cbegin(), text.cend(), [](QChar ch) {
+            return ch == QChar::ReplacementCharacter || (ch.unicode() >= 0x80 && ch.unicode() <= 0x9F);
+        });
     }
 
 private:

@@ -203,8 +203,9 @@ TEST_F(ImportTest, AUtf8FileWithAFewBrokenBytesReadsAsUtf8AndNamesTheLinesItSkip
 
 TEST_F(ImportTest, ChoosingAnotherEncodingReadsTheFileAgain)
 {
-    // "Łódź" in ISO-8859-2, whose bytes Windows-1250 reads otherwise
-    auto w = simulated("\xA3\xF3\x64\xBC,x\n");
+    // "Łódź" in ISO-8859-2, whose bytes Windows-1250 reads otherwise; the second line holds a
+    // byte Windows-1250 leaves undefined and one ISO-8859-2 reads as a control character
+    auto w = simulated("\xA3\xF3\x64\xBC,x\n\x81\x9C,y\n");
     EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("Windows-1250"));
     EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("ŁódĽ"));
     const int iso = w->cmbEncoding->findText(QStringLiteral("ISO-8859-2"));
@@ -214,6 +215,9 @@ TEST_F(ImportTest, ChoosingAnotherEncodingReadsTheFileAgain)
     ASSERT_EQ(w->grid().rowCount(), 1);
     EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("Łódź"));
     EXPECT_TRUE(w->cmdImport->isEnabled());
+    EXPECT_EQ(dialogs.messages(),
+              (QStringList{QStringLiteral("Wiersze pliku ze znakami spoza kodowania Windows-1250 zostały pominięte. Numery wierszy: 2."),
+                           QStringLiteral("Wiersze pliku ze znakami spoza kodowania ISO-8859-2 zostały pominięte. Numery wierszy: 2.")}));
     // a new simulation of the same file keeps the choice
     w->cmdSymulacja->click();
     EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("ISO-8859-2"));
