@@ -9,6 +9,7 @@
 #include "platform/ui/qttranslations.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QTextStream>
 
 #include <cstdlib>
@@ -27,7 +28,8 @@ int main(int argc, char **argv)
             err << "Użycie: zudidov \"A|<ścieżka bazy>\" (aktualizacja) lub zudidov \"N|<ścieżka bazy>\" (nowa baza)\n";
             return 2;
         }
-        const auto outcome = kv::zudidov::run(*command, qEnvironmentVariable(kv::zudidov::kPasswordVariable), registry);
+        const auto outcome = kv::zudidov::run(*command, qEnvironmentVariable(kv::zudidov::kPasswordVariable), registry,
+                                                QDate::currentDate());
         if (outcome.ok)
             QTextStream(stdout) << outcome.message << '\n';
         else

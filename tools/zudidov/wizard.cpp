@@ -1,10 +1,13 @@
 #include "zudidov/wizard.h"
 
+#include "zudidov/starterdata.h"
+
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace kv::zudidov {
@@ -67,26 +70,36 @@ Outcome update(const QString &path, const QString &password)
                              .arg(path, before->toString(), current.toString())};
 }
 
-Outcome create(const QString &path, const QString &password)
+Outcome create(const QString &path, const QString &password, const QDate &today)
 {
     if (QFileInfo::exists(path))
         return {false, false, QStringLiteral("Plik %1 już istnieje. Wskaż nazwę nowego pliku bazy.").arg(path)};
     schema::createDatabase(path);
-    if (!password.isEmpty()) {
+    {
         db::Database database;
         database.open(path);
-        database.setPassword(QString(), password);
+        try {
+            fillStarterData(database, today);
+            if (!password.isEmpty())
+                database.setPassword(QString(), password);
+        } catch (...) {
+            // A database that is not ready for its first document is not left behind.
+            database.close();
+            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(path + suffix);
+            throw;
+        }
     }
     return {true, false, QStringLiteral("Utworzono nową bazę danych: %1.").arg(path)};
 }
 
 }  // namespace
 
-Outcome run(const Command &command, const QString &password, settings::Registry &registry)
+Outcome run(const Command &command, const QString &password, settings::Registry &registry, const QDate &today)
 {
     Outcome outcome;
     try {
-        outcome = command.action == Action::Update ? update(command.path, password) : create(command.path, password);
+        outcome = command.action == Action::Update ? update(command.path, password) : create(command.path, password, today);
     } catch (const db::Error &e) {
         outcome = {false, e.code() == db::ErrorCode::WrongPassword, e.message()};
     } catch (const std::exception &e) {

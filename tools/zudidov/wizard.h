@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -36,7 +37,8 @@ struct Outcome {
 
 // Carries out the command and writes "Ok" or "Error" to the status value. An update changes only
 // a database of this program ("KV" row in dbprg) whose structure is not newer than the
-// program's; any other file is refused and left untouched.
-Outcome run(const Command &command, const QString &password, settings::Registry &registry);
+// program's; any other file is refused and left untouched. A new database gets its starter
+// dictionaries, with the accounting periods of the year of `today`.
+Outcome run(const Command &command, const QString &password, settings::Registry &registry, const QDate &today);
 
 }  // namespace kv::zudidov

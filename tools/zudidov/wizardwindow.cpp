@@ -6,6 +6,7 @@
 #include "platform/ui/dialogs.h"
 #include "schema/structure.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -98,7 +99,7 @@ bool WizardWindow::runAction(bool create)
     for (;;) {
         ui::BusyCursor busy;
         m_status->setText(create ? QStringLiteral("Tworzenie bazy...") : QStringLiteral("Aktualizacja struktury bazy..."));
-        outcome = run({create ? Action::Create : Action::Update, path}, password, m_registry);
+        outcome = run({create ? Action::Create : Action::Update, path}, password, m_registry, QDate::currentDate());
         if (outcome.ok || create || !outcome.wrongPassword)
             break;
         const auto given = m_dialogs.inputPassword(QStringLiteral("Podaj hasło bazy danych:"), QStringLiteral("Zudidov bazy"));

@@ -138,6 +138,9 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
     // Loading. A list that cannot be read stays empty.
     ui::BusyCursor busy;
     refreshEach(m_rejestry, m_rejestrMod, m_rejestrUsun, m_waluta, m_indfpl, m_rodzaj, m_dokumenty);
+    // The home currency is proposed when it is defined.
+    if (m_waluta->Exists(QStringLiteral("PLN")))
+        m_waluta->setValue(QStringLiteral("PLN"));
     m_form->part2()->setValue(QStringLiteral("/Miesiąc"));
     m_form->part3()->setValue(QStringLiteral("/Rok[2]"));
     fillStartDocuments();
@@ -209,6 +212,11 @@ bool kreRejzak::checkPage()
         info(QStringLiteral("Zaznacz przynajmniej jeden dokument, który będzie występował w rejestrze. Definicja dokumentów - "
                             "menu Słownik, polecenie Dokumenty zakupu."));
         m_dokumenty->setFocus();
+        return false;
+    }
+    if (m_page == u"Rodzaj" && m_waluta->ItemText().isEmpty() && !m_waluta->entries().isEmpty()) {
+        info(QStringLiteral("Wybierz walutę, w której będzie prowadzony rejestr."));
+        m_waluta->setFocus();
         return false;
     }
     if (m_page == u"Rodzaj" && m_waluta->ItemText().isEmpty()) {

@@ -104,10 +104,19 @@ TEST_F(KreRejzakTest, PageChecksStopOnTheirPage)
     EXPECT_TRUE(w->startDocumentField()->Value().toString().isEmpty());  // "(brak)"
     w->cmdDalej_Click();
     ASSERT_EQ(str(w->page()), "Rodzaj");
+    EXPECT_EQ(w->currencyField()->Value().toString(), QStringLiteral("PLN"));  // the home currency proposed
+    // A currency defined but none chosen: the user is asked to choose, not told none exists.
     w->currencyField()->setValue(QVariant());
-    dialogs.queue(ui::Button::Yes);
-    w->cmdDalej_Click();  // no currency: the currency dictionary is offered
+    w->cmdDalej_Click();
     EXPECT_EQ(str(w->page()), "Rodzaj");
+    EXPECT_EQ(str(dialogs.last().text), "Wybierz walutę, w której będzie prowadzony rejestr.");
+    EXPECT_TRUE(opened.isEmpty());
+    d.execute(QStringLiteral("DELETE FROM swwal"));
+    w->currencyField()->Refresh();
+    dialogs.queue(ui::Button::Yes);
+    w->cmdDalej_Click();  // no currency at all: the currency dictionary is offered
+    EXPECT_EQ(str(w->page()), "Rodzaj");
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Waluty nie zostały jeszcze wprowadzone")));
     EXPECT_EQ(opened, QStringList{QStringLiteral("sloSWWAL")});
 }
 

@@ -107,6 +107,52 @@ TEST(ZudidovTest, CreatesUpdatesAndRefusesForeignFiles)
     EXPECT_EQ(f.readAll(), content);
 }
 
+// A new company database holds what the first purchase document and the first letter need; an
+// update of an existing database adds none of it.
+TEST(ZudidovTest, NewDatabaseIsReadyForItsFirstDocumentAndAnUpdateAddsNothing)
+{
+    test::TempDir dir;
+    settings::Registry registry(dir.file(QStringLiteral("registry.json")));
+    const QString path = dir.file(QStringLiteral("firma.kvb"));
+    ASSERT_TRUE(zudidov::run({zudidov::Action::Create, path}, QString(), registry, QDate(2026, 3, 5)).ok);
+    const auto column = [](db::Database &database, const QString &sql) {
+        QStringList values;
+        for (db::Recordset rs = database.openRecordset(sql); !rs.eof(); rs.moveNext())
+            values.append(rs.field(0).toString());
+        return values;
+    };
+    {
+        db::Database database;
+        database.open(path);
+        EXPECT_EQ(column(database, QStringLiteral("SELECT Indwal FROM swwal")), QStringList{QStringLiteral("PLN")});
+        EXPECT_EQ(column(database, QStringLiteral("SELECT Indvat || '=' || wartosc FROM swvat ORDER BY wartosc DESC, Indvat")),
+                  (QStringList{QStringLiteral("23=0.23"), QStringLiteral("8=0.08"), QStringLiteral("5=0.05"),
+                               QStringLiteral("0=0.0"), QStringLiteral("np=0.0"), QStringLiteral("zw=0.0")}));
+        EXPECT_EQ(column(database, QStringLiteral("SELECT nazwa || ':' || AutoRozlicz FROM swfpl ORDER BY Indfpl")),
+                  (QStringList{QStringLiteral("gotówka:-1"), QStringLiteral("przelew:0"), QStringLiteral("karta:-1")}));
+        EXPECT_EQ(column(database, QStringLiteral("SELECT Inddni FROM swdni ORDER BY Inddni")),
+                  (QStringList{QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("14"), QStringLiteral("30")}));
+        EXPECT_EQ(column(database, QStringLiteral("SELECT Miesiac || '.' || Rok FROM dboko WHERE Rok = 2026")).size(), 12);
+        EXPECT_EQ(column(database, QStringLiteral("SELECT nazwa FROM dboko WHERE Miesiac = 3")),
+                  QStringList{QStringLiteral("Marzec")});
+        EXPECT_EQ(column(database, QStringLiteral("SELECT nazwa FROM swkom")).size(), 1);
+        EXPECT_EQ(column(database, QStringLiteral("SELECT nazwa FROM swgko")).size(), 1);
+        database.execute(QStringLiteral("DELETE FROM swvat WHERE Indvat = 'np'"));
+    }
+    ASSERT_TRUE(zudidov::run({zudidov::Action::Update, path}, QString(), registry, QDate(2027, 1, 2)).ok);
+    const QString older = dir.file(QStringLiteral("starsza.kvb"));
+    schema::createDatabase(older);
+    ASSERT_TRUE(zudidov::run({zudidov::Action::Update, older}, QString(), registry, QDate(2027, 1, 2)).ok);
+    db::Database updated;
+    updated.open(path);
+    EXPECT_EQ(updated.scalar(QStringLiteral("SELECT COUNT(*) FROM swvat")).toInt(), 5);
+    EXPECT_EQ(updated.scalar(QStringLiteral("SELECT COUNT(*) FROM dboko")).toInt(), 12);
+    db::Database bare;
+    bare.open(older);
+    for (const char *table : {"swwal", "swvat", "swfpl", "swdni", "dboko", "swkom", "swgko"})
+        EXPECT_EQ(bare.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toInt(), 0) << table;
+}
+
 // An update changes only a database of this program whose structure it knows; every other file
 // is refused and stays as it was, to the byte.
 TEST(ZudidovTest, UpdateRefusesFilesItMustNotChange)
@@ -146,13 +192,13 @@ TEST(ZudidovTest, UpdateRefusesFilesItMustNotChange)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray before = bytes(c.path);
-        const zudidov::Outcome outcome = zudidov::run({zudidov::Action::Update, c.path}, QString(), registry);
+        const zudidov::Outcome outcome = zudidov::run({zudidov::Action::Update, c.path}, QString(), registry, QDate(2026, 3, 5));
         EXPECT_FALSE(outcome.ok);
         EXPECT_TRUE(outcome.message.contains(QString::fromUtf8(c.inMessage))) << outcome.message.toStdString();
         EXPECT_EQ(status(), QStringLiteral("Error"));
         EXPECT_EQ(bytes(c.path), before);
     }
-    EXPECT_TRUE(zudidov::run({zudidov::Action::Update, newer}, QString(), registry).message.contains(
+    EXPECT_TRUE(zudidov::run({zudidov::Action::Update, newer}, QString(), registry, QDate(2026, 3, 5)).message.contains(
         schema::currentVersion().toString()));
 }
 
