@@ -303,10 +303,15 @@ void dlgBazaWlas::HasloZmiana()
         return;
     }
     ui::BusyCursor busy;
-    admin::HasloZmiana(m_host, newPassword, [this] {
+    const PasswordChange result = admin::HasloZmiana(m_host, newPassword, [this] {
         if (m_env.errorShow)
             m_env.errorShow(windowTitle() + QStringLiteral(":HasloZmiana"));
     });
+    busy.restore();
+    if (result == PasswordChange::NotExclusive)
+        m_env.dialogs->message(QStringLiteral("Nie można otworzyć bazy w trybie wyłączności: baza jest otwarta przez inny "
+                                              "program lub innego użytkownika. Hasło bazy nie zostało zmienione."),
+                               QStringLiteral("Zapisanie nowego hasła"), ui::Buttons::Ok, ui::Icon::Warning);
     HasloStan();
 }
 

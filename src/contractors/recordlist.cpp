@@ -462,7 +462,7 @@ void RecordListBase::closeEvent(QCloseEvent *event)
         }
     }
     m_editor = nullptr;
-    if (!m_spec.picker) {
+    if (!m_spec.picker || (m_cenv.windows != nullptr && m_cenv.windows->unloading())) {
         lists::ListWindow::closeEvent(event);
         return;
     }

@@ -45,8 +45,11 @@ bool FileOpenCheck(const QString &file, const QString &folder, const QString &hi
 
 void FileOpenFailed(const QString &file, const QString &folder, const QString &hint, ui::DialogService &dialogs)
 {
-    dialogs.message(missingFileText(file, folder) + u' ' + hint, kOpenErrorTitle, ui::Buttons::Ok,
-                    ui::Icon::Information);
+    // The file is there: the user learns where, to open it by hand.
+    dialogs.message(QStringLiteral("Żaden program nie otworzył pliku: ") +
+                        QDir::toNativeSeparators(QFileInfo(QDir(folder).filePath(file)).absoluteFilePath()) +
+                        QStringLiteral(". ") + hint + QStringLiteral(" Plik można otworzyć w przeglądarce samodzielnie."),
+                    kOpenErrorTitle, ui::Buttons::Ok, ui::Icon::Information);
 }
 
 QString helpHint()

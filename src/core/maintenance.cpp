@@ -372,7 +372,9 @@ void BaseReapir(const QString &path, const QString &password, MaintenanceHost &h
         } else {
             const QString fresh = besideName(path, "naprawa");
             try {
-                if (!checkDatabase(path, password).isEmpty()) {
+                // Checked through the connection that holds the file alone: a second one
+                // would find it taken.
+                if (!checkDatabase(alone.database()).isEmpty()) {
                     // A damaged file is written out anew; what the engine can read goes over.
                     removeDatabaseFiles(fresh);
                     compactDatabase(alone.database(), fresh);
@@ -474,11 +476,20 @@ void BaseFromArchiw(const QString &path, const QString &password, MaintenanceHos
         say(host, QStringLiteral("Baza archiwalna nie może być aktualną wersją bazy: ") + path, QString(), ui::Icon::Information);
         return;
     }
+    // The working folder that receives the current version is checked before anything is
+    // asked or closed: a folder given relative to wherever the program was started is no place.
+    const QString work = host.settings->FolderRoboczy;
+    const QFileInfo workInfo(work);
+    if (work.isEmpty() || workInfo.isRelative() || !workInfo.isDir() || !workInfo.isWritable()) {
+        say(host, QStringLiteral("Błędny folder roboczy: ") + work +
+                      QStringLiteral(". Ustaw folder roboczy: Menu Narzędzia polecenie Parametry programu, zakładka FOldery."),
+            QStringLiteral("Komunikat"), ui::Icon::Warning);
+        return;
+    }
     if (host.closeWindows &&
         !host.closeWindows(QStringLiteral("Przed odtworzeniem bazy wymagane jest zamknięcie wszystkich okien programu. "
                                           "Zamknąć okna i kontynuować?")))
         return;
-    const QString work = host.settings->FolderRoboczy;
     const QString copyDate = QFileInfo(copy).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     if (!ask(host,
              QStringLiteral("Aktualna wersja bazy: ") + path + QStringLiteral(" zostanie zastąpiona kopią: ") + copy +
@@ -488,11 +499,7 @@ void BaseFromArchiw(const QString &path, const QString &password, MaintenanceHos
              QStringLiteral("Komunikat"), ui::Button::No))
         return;
     host.disconnect();
-    if (work.isEmpty() || !QFileInfo(work).isDir()) {
-        say(host, QStringLiteral("Błędny folder roboczy: ") + work +
-                      QStringLiteral(". Ustaw folder roboczy: Menu Narzędzia polecenie Parametry programu, zakładka FOldery."),
-            QStringLiteral("Komunikat"), ui::Icon::Warning);
-    } else {
+    {
         Alone alone;
         const QString saved = QDir(work).filePath(file);
         const QString fresh = besideName(path, "odtworzenie");

@@ -67,6 +67,13 @@ public:
         const QSignalBlocker block(m_combo);
         m_combo->setCurrentIndex(code.isEmpty() ? -1 : m_combo->findData(code));
     }
+    QStringList codes() const override
+    {
+        QStringList list;
+        for (int i = 0; i < m_combo->count(); ++i)
+            list.append(m_combo->itemData(i).toString());
+        return list;
+    }
 
 private:
     QComboBox *m_combo;
@@ -183,7 +190,10 @@ mdiMenu::mdiMenu(core::Session &session, WorkingState &state, WindowRegistry &wi
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *) { updateCaption(); });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *) {
+        updateCaption();
+        followActiveChild();
+    });
 
     buildMenus();
     buildToolbar();
@@ -210,6 +220,7 @@ mdiMenu::mdiMenu(core::Session &session, WorkingState &state, WindowRegistry &wi
     m_state.setDatabase(&m_session.database());
     m_state.setUserSource([&session = m_session] { return WorkingUser{session.user.Indoso, session.user.Poziom}; });
     m_state.setOptionSource([&session = m_session](const QString &name) { return session.option(name); });
+    m_state.setToday([] { return QDate::currentDate(); });
 }
 
 mdiMenu::~mdiMenu()
@@ -654,12 +665,22 @@ void mdiMenu::refreshSumsCommand() { GridSumButtonSet(); }
 
 void mdiMenu::setUserPanel(const QString &text) { m_panels.at(1)->setText(text); }
 
-bool mdiMenu::closeAllWindows()
+bool mdiMenu::closeAllWindows() { return closeChildren(m_closeOutcome); }
+
+bool mdiMenu::closeChildren(const QString &outcome)
 {
-    if (!FormCloseAll(m_windows, this))
-        return false;
-    m_mdi->closeAllSubWindows();
-    return m_mdi->subWindowList().isEmpty();
+    QString refused;
+    if (FormCloseAll(m_windows, this, &refused)) {
+        m_mdi->closeAllSubWindows();
+        const QList<QMdiSubWindow *> left = m_mdi->subWindowList();
+        if (left.isEmpty())
+            return true;
+        refused = left.constFirst()->windowTitle();
+    }
+    // The user learns which window stayed and that the command did not go on.
+    m_session.dialogService().message(QStringLiteral("Okno „%1” nie zostało zamknięte. ").arg(refused) + outcome,
+                                      core::programTitle(), ui::Buttons::Ok, ui::Icon::Information);
+    return false;
 }
 
 void mdiMenu::userApplied() { m_state.PoUstawieniuUzytkownika(); }
@@ -720,6 +741,19 @@ void mdiMenu::showChild(QWidget *window)
     sub->showMaximized();
     m_mdi->setActiveSubWindow(sub);
     updateCaption();
+    followActiveChild();
+}
+
+void mdiMenu::followActiveChild()
+{
+    if (!m_mdi)
+        return;
+    QMdiSubWindow *sub = m_mdi->activeSubWindow();
+    if (sub == nullptr || sub->widget() == nullptr)
+        return;
+    const QString kind = registerKindOfWindow(m_windows.nameOf(sub->widget()));
+    if (!kind.isEmpty())
+        showRegisterCombo(kind);
 }
 
 void mdiMenu::activateChild(QWidget *window)

@@ -163,6 +163,8 @@ public:
     void windowStateChanged();
     // Updates the caption from the maximised child window.
     void updateCaption();
+    // The cool bar shows the register chooser of the active child window's kind.
+    void followActiveChild();
 
     bool timerActive() const { return m_timer.isActive(); }
     int refreshCounter() const { return m_refresh.value(); }
@@ -222,8 +224,14 @@ private:
     bool otherWindowsOpen() const;
     // "&Defragmentuj...", "&Utwórz kopię...", "Zapisz &jako...", "&Napraw...", "&Otwórz kopię...".
     void runMaintenance(const QString &name);
+    // The database's copy folder exists; without one the user is asked for a folder, which is
+    // kept for the database. False when none was given.
+    bool copyFolderReady(const QString &path);
     void showHelp(const QString &path, const QString &anchor, const QString &hint);
     void changeUser();
+    // Closes every window but this one; when one refuses, tells the user which, followed by the
+    // outcome ("Program nie został zamknięty."). False then.
+    bool closeChildren(const QString &outcome);
     void printerSetup();
     void sendToActiveEditor(const QString &member);
 
@@ -277,6 +285,8 @@ private:
     QString m_helpFile;
     bool m_registered = false;
     bool m_closing = false;
+    // What a refused closing of the windows means for the command that asked for it.
+    QString m_closeOutcome = QStringLiteral("Polecenie nie zostało wykonane.");
 };
 
 }  // namespace kv::shell

@@ -228,7 +228,7 @@ void mdiMenu::closeEvent(QCloseEvent *event)
 {
     // Child windows and editors close first, each with its own question; one refusal keeps
     // the program running and stores nothing.
-    if (!closeAllWindows()) {
+    if (!closeChildren(QStringLiteral("Program nie zakończył pracy."))) {
         event->ignore();
         return;
     }

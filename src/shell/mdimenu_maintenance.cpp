@@ -12,6 +12,8 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QSignalBlocker>
 
@@ -101,6 +103,23 @@ void mdiMenu::reopenChecked()
     BaseSwitch(true);
 }
 
+bool mdiMenu::copyFolderReady(const QString &path)
+{
+    const QString key = core::BazyDanychKey() + u'\\' + core::baseShortName(path);
+    QString folder = core::RegValueRead(key, QStringLiteral("Kopia folder"), QString());
+    if (folder.isEmpty())
+        folder = m_session.program.settings.FolderArchiwum;
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return true;
+    const std::optional<QString> chosen = m_session.dialogService().folder(
+        QStringLiteral("Wskaż folder kopii bazy: ") + core::baseShortName(path), QDir::homePath());
+    if (!chosen || chosen->trimmed().isEmpty())
+        return false;
+    // Kept as the database's copy folder, as "Właściwości" bazy, "Kopia bazy", sets it.
+    core::RegValueSave(key, QStringLiteral("Kopia folder"), *chosen);
+    return true;
+}
+
 void mdiMenu::runMaintenance(const QString &name)
 {
     const int index = currentIndex();
@@ -112,6 +131,9 @@ void mdiMenu::runMaintenance(const QString &name)
     core::MaintenanceHost host = maintenanceHost();
     if (name == u"mnuNarzDefrag" || name == u"mnuNarzArchiw") {
         const bool defrag = name == u"mnuNarzDefrag";
+        // A copy needs its folder before anything is closed: without one the user names it now.
+        if (!defrag && !copyFolderReady(path))
+            return;
         if (!host.closeWindows(defrag ? QStringLiteral("Przed wykonaniem defragmentacji bazy wymagane jest zamknięcie "
                                                        "wszystkich okien programu. Zamknąć okna i kontynuować?")
                                       : QStringLiteral("Przed wykonaniem archiwizacji bazy wymagane jest zamknięcie "

@@ -29,6 +29,8 @@
 #include <QPrinter>
 #include <QUrl>
 
+#include <utility>
+
 namespace kv::shell {
 
 namespace {
@@ -325,7 +327,9 @@ void mdiMenu::showHelp(const QString &path, const QString &anchor, const QString
     QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
     if (!anchor.isEmpty())
         url.setFragment(anchor);
-    if (!m_session.mailDesktop().openUrl(url))
+    // Handed to the desktop's opener, whose answer tells whether a browser took the file (a
+    // plain open reports success as soon as the opener starts).
+    if (!m_session.mailDesktop().launch(QStringLiteral("xdg-open"), {url.toString()}).answered())
         core::FileOpenFailed(file.fileName(), file.path(), hint, m_session.dialogService());
 }
 
@@ -334,7 +338,13 @@ void mdiMenu::changeUser()
     if (!m_session.base.connected)
         return;
     QString symbol;
-    if (!core::BaseLogin(m_session, m_session.database(), symbol, true) || symbol.isEmpty())
+    // A window that stays open keeps the user logged in now: the message says who that is.
+    const QString kept = m_session.user.ImieNazwisko.trimmed();
+    const QString outcome = std::exchange(
+        m_closeOutcome, QStringLiteral("Użytkownik nie został zmieniony; pracuje nadal: %1.").arg(kept));
+    const bool loggedIn = core::BaseLogin(m_session, m_session.database(), symbol, true);
+    m_closeOutcome = outcome;
+    if (!loggedIn || symbol.isEmpty())
         return;
     const int index = currentIndex();
     if (index >= 0 && index < m_session.base.list.size())

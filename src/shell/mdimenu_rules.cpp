@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <utility>
 
 namespace kv::shell {
 
@@ -74,6 +75,19 @@ QString mainCaption(const QString &title, const QString &maximisedChildCaption)
     if (maximisedChildCaption.isEmpty())
         return title;
     return title + QStringLiteral(" - [") + maximisedChildCaption + QLatin1Char(']');
+}
+
+QString registerKindOfWindow(const QString &windowName)
+{
+    static constexpr std::pair<const char16_t *, const char16_t *> kinds[] = {
+        {u"karKVKOR", u"SWRKO"}, {u"karZADOK", u"SWRZA"}, {u"karKVUPO", u"SWRUP"},
+        {u"karKVTER", u"SWRTE"}, {u"karTETER", u"SWRTE"},
+    };
+    for (const auto &[window, kind] : kinds) {
+        if (windowName.compare(QStringView(window), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf16(kind);
+    }
+    return {};
 }
 
 bool registerParamsEnabled(const QString &caption)

@@ -56,6 +56,9 @@ QString mainCaption(const QString &title, const QString &maximisedChildCaption);
 // Whether "Parametry &rejestru..." applies to the caption, and the register parameters dialog
 // that it opens ("dlgParRejKor", ...); empty when none.
 bool registerParamsEnabled(const QString &caption);
+// The register kind ("SWRKO", "SWRZA", "SWRUP", "SWRTE") whose chooser serves a list window or
+// the calendar, by the window's name; empty for any other window.
+QString registerKindOfWindow(const QString &windowName);
 QString registerParamsDialog(const QString &caption);
 
 // The message shown when a companion program is in none of the folders it was looked for in.

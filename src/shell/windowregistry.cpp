@@ -118,15 +118,23 @@ QWidget *KarOpen(WindowRegistry &registry, const QString &name, const std::funct
     return window;
 }
 
-bool FormCloseAll(WindowRegistry &registry, const QWidget *spare)
+bool FormCloseAll(WindowRegistry &registry, const QWidget *spare, QString *refused)
 {
     const QList<LoadedWindow> loaded = registry.windows();
     for (qsizetype i = loaded.size() - 1; i >= 0; --i) {
         QPointer<QWidget> window = loaded.at(i).window;
         if (window.isNull() || window == spare)
             continue;
-        if (!window->close())
+        bool closed = false;
+        {
+            const UnloadScope unloading(registry);
+            closed = window->close();
+        }
+        if (!closed) {
+            if (refused != nullptr && !window.isNull())
+                *refused = window->windowTitle().isEmpty() ? loaded.at(i).name : window->windowTitle();
             return false;
+        }
         if (!window.isNull()) {
             registry.remove(window);
             if (!window->testAttribute(Qt::WA_DeleteOnClose))

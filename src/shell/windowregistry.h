@@ -109,7 +109,12 @@ public:
     void setReportPrintService(ReportPrintService service) { m_reportPrint = std::move(service); }
     const ReportPrintService &reportPrintService() const { return m_reportPrint; }
 
+    // True while every window is being closed (FormCloseAll): a window that otherwise stays
+    // loaded when the user closes it (a picker kept hidden) closes for good then.
+    bool unloading() const { return m_unloading > 0; }
+
 private:
+    friend class UnloadScope;
     void prune() const;
 
     mutable QList<LoadedWindow> m_windows;
@@ -118,6 +123,19 @@ private:
     RegisterWizardRunner m_wizardRunner;
     SettlementWindowFactory m_settlement;
     ReportPrintService m_reportPrint;
+    int m_unloading = 0;
+};
+
+// Marks the registry as unloading its windows for the lifetime of the object.
+class UnloadScope {
+public:
+    explicit UnloadScope(WindowRegistry &registry) : m_registry(registry) { ++m_registry.m_unloading; }
+    ~UnloadScope() { --m_registry.m_unloading; }
+    UnloadScope(const UnloadScope &) = delete;
+    UnloadScope &operator=(const UnloadScope &) = delete;
+
+private:
+    WindowRegistry &m_registry;
 };
 
 // The routines below work on the registry they are given: the one the start procedure makes for
@@ -134,10 +152,11 @@ bool FormFind(const WindowRegistry &registry, const QString &name);
 // null when `create` gave none.
 QWidget *KarOpen(WindowRegistry &registry, const QString &name, const std::function<QWidget *()> &create);
 
-// Closes every loaded window except `spare`, each through its own closing, newest first. False
-// when one refused to close (an editor whose save question was answered Cancel); the windows
-// closed before it stay closed.
-bool FormCloseAll(WindowRegistry &registry, const QWidget *spare = nullptr);
+// Closes every loaded window except `spare`, each through its own closing, newest first, with
+// the registry unloading (a picker kept hidden for its next request closes then). False when one
+// refused to close (an editor whose save question was answered Cancel); its caption is put into
+// `refused` when given, and the windows closed before it stay closed.
+bool FormCloseAll(WindowRegistry &registry, const QWidget *spare = nullptr, QString *refused = nullptr);
 
 // Closes the search dialog "dlgZnajdz" and every "dlgPar..." window, and minimises every other
 // loaded window of its own (not a child of the main window) that has a border; `spare` is left

@@ -102,6 +102,35 @@ void notifyRegisterChange(const WindowRegistry &windows, const QStringList &list
     }
 }
 
+// A chooser that offers registers with none chosen (none remembered, or the remembered one is
+// gone) chooses the first, so that no list opens on no register while registers exist.
+void chooseFirstWhenNone(Chooser *chooser)
+{
+    if (chooser == nullptr || !chooser->value().isEmpty())
+        return;
+    for (const QString &code : chooser->codes()) {
+        if (!code.isEmpty()) {
+            chooser->setValue(code);
+            return;
+        }
+    }
+}
+
+// The month chooser with no month chosen takes today's month when it is defined, else the
+// newest period (the periods come newest first).
+void chooseMonthWhenNone(Chooser *chooser, const QDate &today)
+{
+    if (chooser == nullptr || !chooser->value().isEmpty())
+        return;
+    const QStringList codes = chooser->codes();
+    const QString current = QString::number(today.month()) + u'.' + QString::number(today.year());
+    if (today.isValid() && codes.contains(current)) {
+        chooser->setValue(current);
+        return;
+    }
+    chooseFirstWhenNone(chooser);
+}
+
 struct RegisterChooserDef {
     Chooser *chooser;
     const char *table;
@@ -144,6 +173,8 @@ WorkingUser WorkingState::user() const
 {
     return m_user ? m_user() : WorkingUser{};
 }
+
+QDate WorkingState::today() const { return m_today ? m_today() : QDate(); }
 
 QString WorkingState::option(const char16_t *name) const
 {
@@ -236,6 +267,7 @@ void refillRegisterChooser(db::Database *db, const RegisterChooserDef &def, cons
     const QString chosen = def.chooser->value();
     fillRegisterChooser(db, def, symbol);
     def.chooser->setValue(chosen);
+    chooseFirstWhenNone(def.chooser);
 }
 
 }  // namespace
@@ -253,6 +285,7 @@ void WorkingState::PrzywrocRejestry()
             continue;
         fillRegisterChooser(database(), def, symbol);
         def.chooser->setValue(QString::number(leadingNumber(option(def.optionName))));
+        chooseFirstWhenNone(def.chooser);
     }
     WypelnijTerRejestry();
 }
@@ -284,6 +317,7 @@ void WorkingState::WypelnijTerRejestry()
         }
     }
     chooser->setValue(QString::number(leadingNumber(option(kOptRejestrTer))));
+    chooseFirstWhenNone(chooser);
 }
 
 void WorkingState::WypelnijOkresy()
@@ -308,6 +342,7 @@ void WorkingState::WypelnijOkresy()
         }
     }
     chooser->setValue(option(kOptMiesiac) + u'.' + option(kOptRok));
+    chooseMonthWhenNone(chooser, today());
 }
 
 // ---- the loaders ----
@@ -609,23 +644,34 @@ void WorkingState::ZmianaSlownika(const QString &table)
             m_terminarzKeyOpen();
     } else if (name == u"SWRZA") {
         // A purchase or other-documents register was created, changed or deleted: the chooser
-        // offers the registers as they are now and keeps the active one chosen (nothing when it
-        // was deleted).
+        // offers the registers as they are now and keeps the active one chosen (the first one
+        // when it was deleted).
         refillRegisterChooser(database(), {m_choosers.zak, "swrza", "Indrza", kOptRejestrZak}, user().Indoso);
+        // The first register of a kind that had none becomes the active one.
+        if (ZakRejestr.Indrza == 0 && chosenId(m_choosers.zak))
+            ZmianaZakRejestr();
     } else if (name == u"SWRUP") {
         refillRegisterChooser(database(), {m_choosers.upo, "swrup", "Indrup", kOptRejestrUpo}, user().Indoso);
+        if (UpoRejestr.Indrup == 0 && chosenId(m_choosers.upo))
+            ZmianaUpoRejestr();
     } else if (name == u"SWRTE") {
         // A scheduler register was written: the chooser shows its new name and keeps the active
-        // register chosen.
+        // register chosen; the first register becomes the active one.
         WypelnijTerRejestry();
         if (m_choosers.ter != nullptr && TerRejestr.Indrte > 0)
             m_choosers.ter->setValue(QString::number(TerRejestr.Indrte));
+        else if (chosenId(m_choosers.ter))
+            ZmianaTerRejestr();
     } else if (name == u"DBOKO") {
-        // The month chooser offers the periods as they are now and keeps the month chosen.
+        // The month chooser offers the periods as they are now and keeps the month chosen; with
+        // none chosen it takes a month now defined, and the lists follow.
         if (m_choosers.okres != nullptr) {
             const QString chosen = m_choosers.okres->value();
             WypelnijOkresy();
             m_choosers.okres->setValue(chosen);
+            chooseMonthWhenNone(m_choosers.okres, today());
+            if (m_choosers.okres->value() != chosen)
+                ZmianaOkresu();
         }
     } else if (name == u"SWDNS") {
         // An open calendar redraws its days: holidays are drawn apart.

@@ -13,8 +13,10 @@
 #include "core/commandstates.h"
 #include "shell/windowregistry.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -95,6 +97,8 @@ public:
     virtual QString value() const = 0;
     // Chooses the entry with that code; a code no entry has chooses nothing.
     virtual void setValue(const QString &code) = 0;
+    // The codes of the entries, in their order.
+    virtual QStringList codes() const = 0;
 };
 
 // The choosers the working state fills; any may be missing.
@@ -148,6 +152,8 @@ public:
     // The options the program remembers during a run (the registers and month chosen last); an
     // option it does not give is empty.
     void setOptionSource(std::function<QString(const QString &name)> source) { m_option = std::move(source); }
+    // Today's date: the month chooser proposes its month when no month is remembered.
+    void setToday(std::function<QDate()> today) { m_today = std::move(today); }
     // Reloads the scheduler settings (run after a database opened and when note statuses or
     // kinds were edited while the scheduler list is open).
     void setTerminarzKeyOpen(std::function<void()> reload) { m_terminarzKeyOpen = std::move(reload); }
@@ -221,6 +227,7 @@ public:
 
 private:
     QString option(const char16_t *name) const;
+    QDate today() const;
     db::Database *database() const;
     core::CommandSet &commands() const;
     bool closeEditor(const QString &name);
@@ -234,6 +241,7 @@ private:
     mutable WindowRegistry m_noWindows;
     std::function<WorkingUser()> m_user;
     std::function<QString(const QString &name)> m_option;
+    std::function<QDate()> m_today;
     std::function<void()> m_terminarzKeyOpen;
     std::function<void()> m_reportStyleReset;
 };

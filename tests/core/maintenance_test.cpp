@@ -219,16 +219,29 @@ TEST_F(MaintenanceTest, RenameAsksBeforeReplacingAndMovesTheEntry)
     EXPECT_FALSE(core::RegKeyExists(core::BazyDanychKey() + QStringLiteral("\\firma")));
 }
 
-TEST_F(MaintenanceTest, RestoreWithoutAWorkingFolderWarnsAndReopens)
+// A wrong working folder (missing, or relative to wherever the program started) is found before
+// any question: nothing is closed, asked or disconnected, and the database stays open as it was.
+TEST_F(MaintenanceTest, RestoreChecksTheWorkingFolderBeforeItAsksOrClosesAnything)
 {
     const QString copy = copies + QStringLiteral("/Kopia firma.kvb");
     db::copyDatabase(path, copy);
-    core::programSettings().FolderRoboczy = dir.file(QStringLiteral("nie ma"));
-    dialogs.queueText(copy);
-    dialogs.queue(ui::Button::Yes);
-    core::BaseFromArchiw(path, QString(), host);
-    EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Błędny folder roboczy: ")));
-    EXPECT_EQ(fullReopens, 1);
+    int closes = 0;
+    host.closeWindows = [&closes](const QString &) {
+        ++closes;
+        return true;
+    };
+    for (const QString &folder : {dir.file(QStringLiteral("nie ma")), QStringLiteral(".")}) {
+        SCOPED_TRACE(folder.toStdString());
+        dialogs.clear();
+        core::programSettings().FolderRoboczy = folder;
+        dialogs.queueText(copy);
+        core::BaseFromArchiw(path, QString(), host);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Błędny folder roboczy: ")));
+    }
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(disconnects, 0);
+    EXPECT_EQ(fullReopens, 0);
     EXPECT_TRUE(usable(path));
 }
 

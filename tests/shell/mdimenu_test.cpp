@@ -2,6 +2,7 @@
 
 #include "core/basedb.h"
 #include "core/currentuser.h"
+#include "core/help.h"
 #include "core/login.h"
 #include "core/menuswitch.h"
 #include "core/programinfo.h"
@@ -406,33 +407,49 @@ TEST_F(MainWindowTest, UpdaterAndMissingManualSayWhy)
     core::programSettings().FolderPomoc = dir.file(QStringLiteral("pomoc"));
     window->runCommand(QStringLiteral("mnuPomocPodrecznik"));
     EXPECT_EQ(dialogs.last().title, QStringLiteral("Błąd otwarcia pliku"));
-    EXPECT_TRUE(desktop.urls.isEmpty());
+    EXPECT_TRUE(desktop.launches.isEmpty());
 
+    // A file is handed to the desktop's opener, whose answer counts.
+    const auto handed = [this](qsizetype index) { return QUrl(desktop.launches.at(index).arguments.value(0)); };
     QDir().mkpath(core::programSettings().FolderPomoc);
     QFile pdf(dir.file(QStringLiteral("pomoc/Korvelin.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
     pdf.close();
+    const qsizetype shownBefore = dialogs.shown().size();
     window->runCommand(QStringLiteral("mnuPomocPodrecznik"));
-    ASSERT_EQ(desktop.urls.size(), 1);
-    EXPECT_TRUE(desktop.urls.first().toLocalFile().endsWith(QStringLiteral("pomoc/Korvelin.pdf")));
+    ASSERT_EQ(desktop.launches.size(), 1);
+    EXPECT_EQ(desktop.launches.first().program, QStringLiteral("xdg-open"));
+    EXPECT_TRUE(handed(0).toLocalFile().endsWith(QStringLiteral("pomoc/Korvelin.pdf")));
+    EXPECT_EQ(dialogs.shown().size(), shownBefore);
 
     // The help is the HTML manual of the same folder; the index is its anchor.
     window->HelpFileSet();
     window->runCommand(QStringLiteral("mnuPomocIndeks"));
-    EXPECT_EQ(desktop.urls.size(), 1);
+    EXPECT_EQ(desktop.launches.size(), 1);
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Korvelin.html")));
     QFile html(dir.file(QStringLiteral("pomoc/Korvelin.html")));
     ASSERT_TRUE(html.open(QIODevice::WriteOnly));
     html.close();
     window->runCommand(QStringLiteral("mnuPomocIndeks"));
-    ASSERT_EQ(desktop.urls.size(), 2);
-    EXPECT_EQ(desktop.urls.last().fragment(), QStringLiteral("indeks"));
-    EXPECT_TRUE(desktop.urls.last().toLocalFile().endsWith(QStringLiteral("pomoc/Korvelin.html")));
+    ASSERT_EQ(desktop.launches.size(), 2);
+    EXPECT_EQ(handed(1).fragment(), QStringLiteral("indeks"));
+    EXPECT_TRUE(handed(1).toLocalFile().endsWith(QStringLiteral("pomoc/Korvelin.html")));
+
+    // No browser took the manual: the user is told where it lies.
+    for (const mail::LaunchResult refusal : {mail::LaunchResult{mail::LaunchResult::Status::Finished, 3},
+                                             mail::LaunchResult{mail::LaunchResult::Status::FailedToStart, 0}}) {
+        desktop.launchResult = refusal;
+        window->runCommand(QStringLiteral("mnuPomocSpis"));
+        EXPECT_EQ(dialogs.last().title, QStringLiteral("Błąd otwarcia pliku"));
+        EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Żaden program nie otworzył pliku: ")));
+        EXPECT_TRUE(dialogs.last().text.contains(QDir::toNativeSeparators(dir.file(QStringLiteral("pomoc/Korvelin.html")))));
+        EXPECT_TRUE(dialogs.last().text.contains(core::helpHint()));
+    }
 
     // The question goes by the mail route of "Bez MAPI": "1" as a link without the suite's name.
     core::programSettings().BezMAPI = QStringLiteral("1");
     window->runCommand(QStringLiteral("mnuPomocPytanie"));
-    ASSERT_EQ(desktop.urls.size(), 3);
+    ASSERT_EQ(desktop.urls.size(), 1);
     EXPECT_EQ(desktop.urls.last().scheme(), QStringLiteral("mailto"));
     EXPECT_TRUE(desktop.urls.last().query(QUrl::FullyDecoded)
                     .startsWith(QStringLiteral("subject=Pytanie ") + core::programTitle() + QStringLiteral(" wersja ")));

@@ -52,7 +52,7 @@ public:
             list.append(entry.second);
         return list;
     }
-    QStringList codes() const
+    QStringList codes() const override
     {
         QStringList list;
         for (const auto &entry : entries)
@@ -153,10 +153,11 @@ protected:
 TEST_F(WorkingStateTest, MonthChooserListsNewestFirstAndEveryListHearsTheChoice)
 {
     insert(QStringLiteral("INSERT INTO dboko (Miesiac, Rok) VALUES (11, 2025), (3, 2026)"));
+    state.setToday([] { return QDate(2025, 11, 20); });
     state.PoOtwarciuBazy();
     EXPECT_EQ(okres.texts(), (QStringList{QString(), QStringLiteral("03.2026"), QStringLiteral("11.2025")}));
     EXPECT_EQ(okres.codes(), (QStringList{QString(), QStringLiteral("3.2026"), QStringLiteral("11.2025")}));
-    EXPECT_EQ(state.AktMiesiac, 0);  // first run: no month stored
+    EXPECT_EQ(state.AktMiesiac, 11);  // first run: no month stored, today's month is defined
 
     auto *korList = open<FakeList>(QStringLiteral("karKVKOR"), QString::fromUtf16(kTagKartoteka));
     auto *zakList = open<FakeList>(QStringLiteral("karZADOK"), QString::fromUtf16(kTagKartoteka));
@@ -180,6 +181,40 @@ TEST_F(WorkingStateTest, MonthChooserListsNewestFirstAndEveryListHearsTheChoice)
     state.ZmianaOkresu();
     EXPECT_EQ(state.AktMiesiac, 0);
     EXPECT_EQ(state.AktRok, 0);
+}
+
+// With no month remembered, the month chooser takes today's month, else the newest period; a
+// database without periods gets its month as soon as one is added, and the lists hear of it.
+TEST_F(WorkingStateTest, WithoutARememberedMonthTodaysMonthOrTheNewestPeriodIsChosen)
+{
+    state.setToday([] { return QDate(2026, 5, 4); });
+    state.PoOtwarciuBazy();
+    EXPECT_TRUE(okres.value().isEmpty());
+    auto *list = open<FakeList>(QStringLiteral("karKVKOR"), QString::fromUtf16(kTagKartoteka));
+    insert(QStringLiteral("INSERT INTO dboko (Miesiac, Rok) VALUES (3, 2026)"));
+    state.ZmianaSlownika(QStringLiteral("DBOKO"));
+    EXPECT_EQ(str(okres.value()), "3.2026");
+    EXPECT_EQ(state.AktMiesiac, 3);
+    EXPECT_EQ(list->months, 1);
+    insert(QStringLiteral("INSERT INTO dboko (Miesiac, Rok) VALUES (5, 2026), (7, 2026)"));
+    state.PoOtwarciuBazy();
+    EXPECT_EQ(str(okres.value()), "5.2026");
+}
+
+// Registers exist but none is remembered (a new user, a first run, the remembered one deleted):
+// the first register offered is chosen and loaded, so no list opens on no register.
+TEST_F(WorkingStateTest, WithoutARememberedRegisterTheFirstOfferedIsChosen)
+{
+    const qint32 b = addKor(QStringLiteral("B-wychodząca"));
+    const qint32 a = addKor(QStringLiteral("A-przychodząca"));
+    insert(QStringLiteral("INSERT INTO swrte (nazwa, rodzaj, Indoso, NumSzablon) VALUES ('Spotkania', 'P', '--;', 'Numer')"));
+    state.PoOtwarciuBazy();
+    EXPECT_EQ(state.KorRejestr.Indrko, a);
+    EXPECT_GT(state.TerRejestr.Indrte, 0);
+    db.execute(QStringLiteral("DELETE FROM swrko WHERE Indrko = ?"), {a});
+    state.WypelnijKorRejestry();
+    state.ZmianaKorRejestr();
+    EXPECT_EQ(state.KorRejestr.Indrko, b);
 }
 
 TEST_F(WorkingStateTest, SavedPeriodIsOfferedAtOnceAndTheChosenMonthStays)
@@ -341,12 +376,12 @@ TEST_F(WorkingStateTest, ExcludedRegistersAreNotOffered)
     core::RegParProgSave(QStringLiteral("Rejestr korespondencji"), QString::number(second));
     state.PrzywrocRejestry();
     EXPECT_EQ(kor.codes(), (QStringList{QString::number(first), QString::number(third)}));
-    EXPECT_TRUE(kor.value().isEmpty());  // the stored register is excluded: none
+    EXPECT_EQ(str(kor.value()), str(QString::number(first)));  // the stored one is excluded: the first
     state.OdczytKorRejestr();
-    EXPECT_EQ(state.KorRejestr.Indrko, 0);
+    EXPECT_EQ(state.KorRejestr.Indrko, first);
 
     // Another user may choose it: applying that user chooses it and the open list hears of it;
-    // back to the first user, the list is told that there is none again.
+    // back to the first user, the list is told of the first register he may choose.
     auto *list = open<FakeList>(QStringLiteral("karKVKOR"), QString::fromUtf16(kTagKartoteka));
     user = {QStringLiteral("B"), QStringLiteral("EDW")};
     state.PoUstawieniuUzytkownika();
@@ -355,7 +390,7 @@ TEST_F(WorkingStateTest, ExcludedRegistersAreNotOffered)
     EXPECT_FALSE(commands.isEnabled(QStringLiteral("mnuParRejestr")));
     user = {QStringLiteral("A"), QStringLiteral("E+W")};
     state.PoUstawieniuUzytkownika();
-    EXPECT_EQ(state.KorRejestr.Indrko, 0);
+    EXPECT_EQ(state.KorRejestr.Indrko, first);
     EXPECT_EQ(list->registers, 2);
 }
 
@@ -416,8 +451,9 @@ TEST_F(WorkingStateTest, DeletedRegisterDoesNotComeBackWhenTheEditorStaysOpen)
     EXPECT_TRUE(state.ZmianaZakRejestr());
     EXPECT_EQ(editor->questions, 1);
     EXPECT_FALSE(editor.isNull());
-    EXPECT_EQ(state.ZakRejestr.Indrza, 0);
-    EXPECT_TRUE(zak.value().isEmpty());
+    // The chooser took the register left, and the change went on to it.
+    EXPECT_EQ(state.ZakRejestr.Indrza, kept);
+    EXPECT_EQ(str(zak.value()), str(QString::number(kept)));
     EXPECT_EQ(zak.codes(), QStringList{QString::number(kept)});
     EXPECT_EQ(list->registers, 1);
 
