@@ -365,6 +365,13 @@ void BaseReapir(const QString &path, const QString &password, MaintenanceHost &h
     host.disconnect();
     status(host, QStringLiteral("Naprawa bazy ") + file + QStringLiteral("..."));
     {
+        // Checked before the file is taken alone, when a second connection would find it taken;
+        // a file the check cannot read counts as damaged.
+        bool damaged = true;
+        try {
+            damaged = !checkDatabase(path, password).isEmpty();
+        } catch (const std::exception &) {
+        }
         Alone alone;
         if (!alone.open(path, password)) {
             say(host, QStringLiteral("Naprawa bazy: ") + file + QStringLiteral(" nie powiodła się. ") + kInUse,
@@ -372,9 +379,7 @@ void BaseReapir(const QString &path, const QString &password, MaintenanceHost &h
         } else {
             const QString fresh = besideName(path, "naprawa");
             try {
-                // Checked through the connection that holds the file alone: a second one
-                // would find it taken.
-                if (!checkDatabase(alone.database()).isEmpty()) {
+                if (damaged) {
                     // A damaged file is written out anew; what the engine can read goes over.
                     removeDatabaseFiles(fresh);
                     compactDatabase(alone.database(), fresh);

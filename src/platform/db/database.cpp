@@ -610,11 +610,6 @@ QStringList checkDatabase(const QString &path, const QString &password)
 {
     Database db;
     db.open(path, {password, true, false});
-    return checkDatabase(db);
-}
-
-QStringList checkDatabase(Database &db)
-{
     QStringList problems;
     Recordset rs = db.openRecordset(QStringLiteral("PRAGMA integrity_check"));
     for (; !rs.eof(); rs.moveNext()) {

@@ -146,7 +146,5 @@ void compactDatabase(const QString &source, const QString &target, const QString
 void compactDatabase(Database &from, const QString &target);
 // The problems an integrity check finds; empty when the file is sound.
 QStringList checkDatabase(const QString &path, const QString &password = {});
-// The same through a database open here (for example alone, before it is repaired).
-QStringList checkDatabase(Database &db);
 
 }  // namespace kv::db
