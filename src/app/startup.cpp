@@ -285,6 +285,53 @@ bool OpenStartDatabase(shell::mdiMenu &window)
     return connected;
 }
 
+struct Program::Parts {
+    explicit Parts(core::Session &session)
+        : window(session, state, windows),
+          scheduler(schedulerEnvironment(session, window), session.settings(), core::ProgKey()),
+          // The reminders ride on the main window's minute; "« Program" brings the window back.
+          reminder(scheduler.environment(), scheduler.settings(), [this] { window.mnuTrayRestore_Click(); }, &window)
+    {
+        window.registerServices();
+        wireScheduler(window, scheduler, session, clipboard);
+        wireFindDialogs(session, windows);
+        window.setReminderHook(&reminder);
+        registerAdministrationWindows(window);
+        wireReports(session, window, windows, reportState, printRun);
+        dictionaries::registerDictionaryWindows({
+            .database = session.database(),
+            .dialogs = session.dialogService(),
+            .windows = windows,
+            .state = state,
+            .rights = [&session] { return session.rights(); },
+            .readOnlyBackground = [&session] { return session.program.settings.PoleOdczytTlo; },
+        });
+        registers::registerCorrespondenceWindows(window, windows);
+        registers::registerPurchaseWindows(window, windows, session);
+        registers::registerPurchaseRegisterWindows(window, windows, session);
+        registers::registerOtherDocumentWindows(window, windows);
+        contractors::registerContractorWindows(contractorEnvironment(session, window, state));
+        admin::registerAdminWindows(session, window, windows, state);
+        window.commandsRegistered();
+    }
+    ~Parts() { window.setReminderHook(nullptr); }
+
+    shell::WorkingState state;
+    shell::WindowRegistry windows;  // the windows loaded by name
+    shell::mdiMenu window;
+    scheduler::Scheduler scheduler;
+    scheduler::TerSchowek clipboard;  // the note clipboard outlives the calendar window
+    scheduler::ReminderWatch reminder;
+    reports::ReportState reportState;
+    reports::PrintPipeline printRun;
+};
+
+Program::Program(core::Session &session) : m(std::make_unique<Parts>(session)) {}
+
+Program::~Program() = default;
+
+shell::mdiMenu &Program::window() { return m->window; }
+
 int Main(QApplication &app)
 {
     ui::installPolishQtTexts(app);
@@ -302,8 +349,6 @@ int Main(QApplication &app)
     session.prompter = &loginDialogs;
     core::DialogErrorPresenter errorDialog(session);
     session.errors = &errorDialog;
-    shell::WorkingState state;
-    shell::WindowRegistry windows;  // the windows loaded by name
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     frmSplash splash;
@@ -323,35 +368,8 @@ int Main(QApplication &app)
         return 0;
     }
 
-    shell::mdiMenu window(session, state, windows);
-    window.registerServices();
-    scheduler::Scheduler scheduler(schedulerEnvironment(session, window), session.settings(), core::ProgKey());
-    scheduler::TerSchowek clipboard;
-    wireScheduler(window, scheduler, session, clipboard);
-    wireFindDialogs(session, windows);
-    // The reminders ride on the main window's minute; "« Program" brings the window back.
-    scheduler::ReminderWatch reminder(scheduler.environment(), scheduler.settings(), [&window] { window.mnuTrayRestore_Click(); },
-                                         &window);
-    window.setReminderHook(&reminder);
-    registerAdministrationWindows(window);
-    reports::ReportState reportState;
-    reports::PrintPipeline printRun;
-    wireReports(session, window, windows, reportState, printRun);
-    dictionaries::registerDictionaryWindows({
-        .database = session.database(),
-        .dialogs = session.dialogService(),
-        .windows = windows,
-        .state = state,
-        .rights = [&session] { return session.rights(); },
-        .readOnlyBackground = [&session] { return session.program.settings.PoleOdczytTlo; },
-    });
-    registers::registerCorrespondenceWindows(window, windows);
-    registers::registerPurchaseWindows(window, windows, session);
-    registers::registerPurchaseRegisterWindows(window, windows, session);
-    registers::registerOtherDocumentWindows(window, windows);
-    contractors::registerContractorWindows(contractorEnvironment(session, window, state));
-    admin::registerAdminWindows(session, window, windows, state);
-    window.commandsRegistered();
+    Program program(session);
+    shell::mdiMenu &window = program.window();
     QObject::connect(&guard, &InstanceGuard::raiseRequested, &window, [&window] {
         window.showMaximized();
         window.raise();
@@ -366,9 +384,7 @@ int Main(QApplication &app)
 
     OpenStartDatabase(window);
     QApplication::restoreOverrideCursor();
-    const int result = QApplication::exec();
-    window.setReminderHook(nullptr);
-    return result;
+    return QApplication::exec();
 }
 
 }  // namespace kv::app

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QApplication;
 
 namespace kv::core {
@@ -31,6 +33,23 @@ void ColorsRead(QApplication &app, core::Session &session);
 // database commands are switched off. Printing starts off either way. True when a database is
 // open afterwards.
 bool OpenStartDatabase(shell::mdiMenu &window);
+
+// The main window with every window the program opens by name, the scheduler and the print
+// run, built on a session whose services (dialogs, login windows, error dialog) are set. The
+// start procedure makes one for the program's run; tests make one on a session of their own.
+class Program {
+public:
+    explicit Program(core::Session &session);
+    ~Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    shell::mdiMenu &window();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m;
+};
 
 // The start procedure: splash, settings, colours, the running-copy check, the main window and
 // the start database; then the event loop. The program's exit code.

@@ -731,7 +731,8 @@ void mdiMenu::showChild(QWidget *window)
 {
     QMdiSubWindow *sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<QMdiSubWindow> guard = sub;
+    // Held as a plain object: the frame may be half destroyed itself when its window goes.
+    QPointer<QObject> guard = sub;
     connect(window, &QObject::destroyed, this, [guard] {
         if (guard)
             guard->deleteLater();

@@ -657,6 +657,7 @@ void kreRejter::refreshRegisters()
 
 void kreRejter::end(const QString &text)
 {
+    m_board = QStringLiteral("Koniec");
     m_pages->setCurrentWidget(m_pages->findChild<QWidget *>(QStringLiteral("pboxKoniec")));
     labTytul->setText(QStringLiteral("Kliknij Zamknij aby zakończyć pracę kreatora."));
     cmdWstecz->hide();

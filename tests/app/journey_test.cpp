@@ -1,0 +1,437 @@
+// The office day through the main window the start procedure builds: a database made by the
+// database wizard's own creation, the login, the menu commands and keys, and the windows they
+// open, with every question answered by the scripted dialog service.
+#include "app/startup.h"
+
+#include "admin/dlgbazawlas.h"
+
+#include "core/basedb.h"
+#include "core/baselist.h"
+#include "core/dbusers.h"
+#include "core/dlgbazahaslo.h"
+#include "core/login.h"
+#include "core/sysreg.h"
+#include "platform/controls/drvcombo.h"
+#include "platform/db/database.h"
+#include "registers/correspondence/dokkvkor.h"
+#include "registers/correspondence/krerejkor.h"
+#include "scheduler/notes/krerejter.h"
+#include "shell/kartoteka.h"
+#include "shell/mdimenu.h"
+#include "shell/windowregistry.h"
+#include "shell/workingstate.h"
+#include "zudidov/wizard.h"
+
+#include "core/corefixture.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace kv::app {
+namespace {
+
+// The login list and the password windows, answered from queues; an empty queue cancels.
+class ScriptedLogin final : public core::LoginPrompter {
+public:
+    std::optional<QString> chooseUser(db::Database &, const QString &) override { return take(users); }
+    std::optional<QString> newPassword(const QString &) override { return take(passwords); }
+    std::optional<QString> databasePassword(const QString &) override { return take(databasePasswords); }
+
+    QStringList users;
+    QStringList passwords;
+    QStringList databasePasswords;
+
+private:
+    static std::optional<QString> take(QStringList &queue)
+    {
+        if (queue.isEmpty())
+            return std::nullopt;
+        return queue.takeFirst();
+    }
+};
+
+// Runs `act` on the modal window of type T as soon as it is the active modal window, from inside
+// its own event loop; gives up after a generous bound.
+template <class T>
+void whenModal(std::function<void(T &)> act)
+{
+    auto *poll = new QTimer;
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, clock, act] {
+        if (auto *window = dynamic_cast<T *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            delete clock;
+            act(*window);
+            return;
+        }
+        if (clock->elapsed() > 30000) {
+            ADD_FAILURE() << "no modal window of the expected kind";
+            poll->stop();
+            poll->deleteLater();
+            delete clock;
+        }
+    });
+    poll->start();
+}
+
+// Waits for a condition while the events run, with a generous bound.
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// The menu command bound to a key, as the key would run it: false when no enabled command of
+// the main window has that key.
+bool pressShortcut(shell::mdiMenu &window, const QKeySequence &keys)
+{
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->shortcut() == keys) {
+            if (!action->isEnabled())
+                return false;
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+// A key pressed in a list window's grid.
+void pressKey(QWidget *list, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *grid = list->findChild<QAbstractItemView *>();
+    ASSERT_NE(grid, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(grid, &press);
+}
+
+class JourneyTest : public test::CoreTest {
+protected:
+    JourneyTest()
+    {
+        session.prompter = &login;
+        core::RegPakietKeyCreate();
+        core::RegPakietKeyOpen();
+        core::programSettings().FolderRoboczy = dir.file(QStringLiteral("robocze"));
+        QDir().mkpath(core::programSettings().FolderRoboczy);
+        path = dir.file(QStringLiteral("firma.kvb"));
+        const zudidov::Outcome made =
+            zudidov::run({zudidov::Action::Create, path}, QString(), registry, QDate::currentDate());
+        EXPECT_TRUE(made.ok) << made.message.toStdString();
+        core::RegBaseKeySave(QStringLiteral("firma"), path);
+        // A notice needs no answer; a question or a chooser the journey did not expect fails it.
+        dialogs.onUnanswered([](const ui::ScriptedDialogs::Shown &shown) {
+            if (shown.kind != ui::ScriptedDialogs::Kind::Message || shown.buttons != ui::Buttons::Ok)
+                ADD_FAILURE() << "unanswered: " << shown.text.toStdString();
+        });
+        program = std::make_unique<Program>(session);
+    }
+    ~JourneyTest() override
+    {
+        // Whatever a failed journey left open goes without questions.
+        dialogs.onUnanswered({});
+        program.reset();
+    }
+
+    shell::mdiMenu &window() { return program->window(); }
+    shell::WorkingState &state() { return window().state(); }
+    db::Database &database() { return session.database(); }
+
+    // The start procedure's opening of the registered database, with "AD" chosen in the login
+    // list and a first password set.
+    void start()
+    {
+        login.users << QStringLiteral("AD");
+        login.passwords << QStringLiteral("Hasło-1");
+        window().Load();
+        window().show();
+        ASSERT_TRUE(OpenStartDatabase(window()));
+        ASSERT_EQ(session.user.Indoso, QStringLiteral("AD"));
+    }
+
+    // Runs a register wizard of the menu from its start page to its end with the name given and
+    // every other page as proposed, then closes it.
+    void createRegister(const QString &command, const QString &name)
+    {
+        bool done = false;
+        whenModal<QDialog>([&done, name](QDialog &dialog) {
+            if (auto *kor = dynamic_cast<registers::kreRejkor *>(&dialog)) {
+                kor->cmdDalej_Click();
+                kor->nameField()->setText(name);
+                for (int page = 0; page < 12 && kor->page() != u"Koniec"; ++page)
+                    kor->cmdDalej_Click();
+                done = kor->page() == u"Koniec";
+                kor->cancelButton()->click();
+            } else if (auto *ter = dynamic_cast<scheduler::kreRejter *>(&dialog)) {
+                ter->cmdDalej_Click();
+                ter->txtNazwa->setText(name);
+                for (int page = 0; page < 12 && ter->board() != u"Koniec"; ++page)
+                    ter->cmdDalej_Click();
+                done = ter->board() == u"Koniec";
+                if (!done)
+                    ADD_FAILURE() << ter->board().toStdString() << ": " << ter->labTytul->text().toStdString();
+                ter->cmdAnuluj->click();
+            } else {
+                dialog.reject();
+            }
+        });
+        window().runCommand(command);
+        ASSERT_TRUE(done) << command.toStdString();
+    }
+
+    QString shownRegisterChooser() const
+    {
+        auto *stack = program->window().findChild<QStackedWidget *>(QStringLiteral("registerStack"));
+        return stack && stack->currentWidget() ? stack->currentWidget()->objectName() : QString();
+    }
+    QWidget *activeChild() const
+    {
+        QMdiSubWindow *sub = program->window().mdiArea()->activeSubWindow();
+        return sub ? sub->widget() : nullptr;
+    }
+
+    ScriptedLogin login;
+    QString path;
+    std::unique_ptr<Program> program;
+};
+
+// (a) The first letter of a new company: the database made by the wizard offers its department
+// and month at once, the register made by its wizard is chosen, the new entry is saved and the
+// list shows it.
+TEST_F(JourneyTest, FirstLetterOfANewCompany)
+{
+    start();
+    EXPECT_FALSE(window().combo(QStringLiteral("cmbOkres"))->currentText().isEmpty());
+    createRegister(QStringLiteral("mnuNarzKreKoresp"), QStringLiteral("Przychodząca"));
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+L"))));
+    QWidget *list = window().windows().find(QStringLiteral("karKVKOR"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(window().combo(QStringLiteral("cmbKorRejestr"))->currentText(), QStringLiteral("Przychodząca"));
+
+    pressKey(list, Qt::Key_Insert);
+    auto *editor = window().windows().findAs<registers::dokKVKOR>(QStringLiteral("dokKVKOR"));
+    ASSERT_NE(editor, nullptr);
+    editor->txtDotyczy->setCurrentText(QStringLiteral("Zaproszenie na szkolenie"));
+    editor->txtNazwa->setPlainText(QStringLiteral("Urząd Skarbowy"));
+    ASSERT_FALSE(editor->cmbIndkom->entries().isEmpty());  // the department of the new database
+    editor->cmbIndkom->setValue(editor->cmbIndkom->entries().constLast().code);
+    editor->cmdZapisz->click();
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT COUNT(*) FROM kvkor WHERE Dotyczy = 'Zaproszenie na szkolenie'")).toInt(), 1)
+        << dialogs.messages().join(u'|').toStdString();
+    auto *rows = dynamic_cast<shell::Kartoteka *>(list);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->KarCurrentValue(QStringLiteral("Dotyczy")).toString(), QStringLiteral("Zaproszenie na szkolenie"));
+}
+
+// (d) A scheduler register made by its wizard is chosen at once, the calendar and the card list
+// show its chooser on the cool bar, and after a restart the register is chosen again.
+TEST_F(JourneyTest, SchedulerRegisterIsChosenAndItsChooserShowsWithTheCalendar)
+{
+    start();
+    createRegister(QStringLiteral("mnuNarzKreTermin"), QStringLiteral("Spotkania"));
+    ASSERT_EQ(database().scalar(QStringLiteral("SELECT COUNT(*) FROM swrte")).toInt(), 1);
+
+    // The correspondence list first, so that the cool bar shows another kind's chooser before.
+    createRegister(QStringLiteral("mnuNarzKreKoresp"), QStringLiteral("Przychodząca"));
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+L"))));
+    ASSERT_TRUE(waitFor([this] { return window().windows().find(QStringLiteral("karKVKOR")) != nullptr; }));
+    EXPECT_EQ(shownRegisterChooser(), QStringLiteral("cmbKorRejestr"));
+
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+T"))));
+    ASSERT_TRUE(waitFor([this] { return window().windows().find(QStringLiteral("karTETER")) != nullptr; }));
+    EXPECT_EQ(activeChild(), window().windows().find(QStringLiteral("karTETER")));
+    EXPECT_EQ(shownRegisterChooser(), QStringLiteral("cmbTerRejestr"));
+    QComboBox *chooser = window().combo(QStringLiteral("cmbTerRejestr"));
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->currentText(), QStringLiteral("Spotkania"));
+    EXPECT_GT(state().TerRejestr.Indrte, 0);
+
+    window().action(QStringLiteral("mnuKarTerkar"))->trigger();
+    ASSERT_TRUE(waitFor([this] { return window().windows().find(QStringLiteral("karKVTER")) != nullptr; }));
+    EXPECT_EQ(shownRegisterChooser(), QStringLiteral("cmbTerRejestr"));
+
+    // Back to the correspondence list: its own chooser.
+    window().activateChild(window().windows().find(QStringLiteral("karKVKOR")));
+    EXPECT_EQ(shownRegisterChooser(), QStringLiteral("cmbKorRejestr"));
+
+    // A restart without stored options chooses the registers again.
+    window().close();
+    program.reset();
+    core::RegPakietKeyOpen();
+    program = std::make_unique<Program>(session);
+    login.users << QStringLiteral("AD");
+    ASSERT_TRUE(OpenStartDatabase(window()));
+    EXPECT_EQ(window().combo(QStringLiteral("cmbTerRejestr"))->currentText(), QStringLiteral("Spotkania"));
+    EXPECT_EQ(window().combo(QStringLiteral("cmbKorRejestr"))->currentText(), QStringLiteral("Przychodząca"));
+    EXPECT_FALSE(window().combo(QStringLiteral("cmbOkres"))->currentText().isEmpty());
+}
+
+// (e) After the contractor picker was used, a change to a view-only user takes effect (the
+// hidden picker does not hold it up), that user's register commands and keys are refused and
+// the registers set to "Brak" for him are not offered; an editor that refuses to close names
+// itself and keeps the user who works; "Zakończ" ends the program.
+TEST_F(JourneyTest, ChangeToAViewOnlyUserAfterThePickerWasUsed)
+{
+    start();
+    createRegister(QStringLiteral("mnuNarzKreKoresp"), QStringLiteral("Przychodząca"));
+    createRegister(QStringLiteral("mnuNarzKreKoresp"), QStringLiteral("Poufna"));
+    const qint32 hidden =
+        database().scalar(QStringLiteral("SELECT Indrko FROM swrko WHERE nazwa = 'Poufna'")).toInt();
+    core::DbUser viewer;
+    viewer.Indoso = QStringLiteral("JK");
+    viewer.Imie = QStringLiteral("Jan");
+    viewer.Nazwisko = QStringLiteral("Kowalski");
+    ASSERT_EQ(core::saveDbUser(database(), viewer, true), core::UserChange::Done);
+    core::WpiszUzytProg(database(), QStringLiteral("JK"), QStringLiteral("KV"));
+    core::ZapiszUpraw(database(), QStringLiteral("JK"), QStringLiteral("KV"), QStringLiteral("P"));
+    core::BaseParSave(database(), core::wykName(QStringLiteral("JK"), QStringLiteral("swrko")),
+                      QString::number(hidden) + u',');
+
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+L"))));
+    QWidget *list = window().windows().find(QStringLiteral("karKVKOR"));
+    ASSERT_NE(list, nullptr);
+    dynamic_cast<shell::Kartoteka *>(list)->cmdNowy_Click();
+    auto *editor = window().windows().findAs<registers::dokKVKOR>(QStringLiteral("dokKVKOR"));
+    ASSERT_NE(editor, nullptr);
+    editor->cmdWpiszKon->click();
+    QWidget *picker = window().windows().find(QStringLiteral("dajSWKON"));
+    ASSERT_NE(picker, nullptr);
+    picker->close();
+    EXPECT_TRUE(picker->isHidden());
+
+    // An editor with a change whose question is cancelled stays, and says so.
+    editor->txtDotyczy->setCurrentText(QStringLiteral("Zaproszenie"));
+    login.users << QStringLiteral("JK");
+    dialogs.queue(ui::Button::Cancel);
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+U"))));
+    EXPECT_EQ(session.user.Indoso, QStringLiteral("AD"));
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("nie zostało zamknięte")));
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Użytkownik nie został zmieniony")));
+
+    dialogs.queue(ui::Button::No);
+    editor->close();
+    const qsizetype messages = dialogs.messages().size();
+    login.users << QStringLiteral("JK");
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+U"))));
+    EXPECT_EQ(session.user.Indoso, QStringLiteral("JK"));
+    EXPECT_EQ(dialogs.messages().size(), messages);
+    EXPECT_TRUE(window().statusPanel(2)->text().contains(QStringLiteral("Kowalski")));
+    EXPECT_FALSE(window().isEnabled(QStringLiteral("mnuBazaUzyt")));
+    EXPECT_FALSE(window().isEnabled(QStringLiteral("mnuNarzKreKoresp")));
+    QComboBox *registers = window().combo(QStringLiteral("cmbKorRejestr"));
+    EXPECT_EQ(registers->findText(QStringLiteral("Poufna")), -1);
+    EXPECT_NE(registers->findText(QStringLiteral("Przychodząca")), -1);
+
+    // The list is open again for the new user; Insert opens no editor for him.
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+L"))));
+    list = window().windows().find(QStringLiteral("karKVKOR"));
+    ASSERT_NE(list, nullptr);
+    pressKey(list, Qt::Key_Insert);
+    EXPECT_EQ(window().windows().find(QStringLiteral("dokKVKOR")), nullptr);
+
+    window().runCommand(QStringLiteral("mnuZakoncz"));
+    EXPECT_FALSE(window().isVisible());
+}
+
+// (f) Administration with a list window open: the database password is set, the database is
+// repaired, copied (its folder asked for before anything closes) and restored from the copy,
+// then opened again with its password and a login; the menus work after each step.
+TEST_F(JourneyTest, AdministrationWithAListWindowOpen)
+{
+    start();
+    createRegister(QStringLiteral("mnuNarzKreKoresp"), QStringLiteral("Przychodząca"));
+    const auto openList = [this] {
+        ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+L"))));
+        ASSERT_NE(window().windows().find(QStringLiteral("karKVKOR")), nullptr);
+    };
+    const auto menusWork = [this] {
+        for (const char *menu : {"mnuKartoteka", "mnuSlownik", "mnuNarzedzia", "mnuRaport"})
+            EXPECT_TRUE(window().isEnabled(QString::fromUtf8(menu))) << menu;
+        EXPECT_TRUE(session.base.connected) << errors.procedures().join(u'|').toStdString();
+    };
+
+    // The password: the list closes on Yes, the database is opened alone and given it.
+    openList();
+    whenModal<admin::dlgBazaWlas>([this](admin::dlgBazaWlas &properties) {
+        whenModal<core::dlgBazaHaslo>([](core::dlgBazaHaslo &box) {
+            box.txtOpis->setText(QStringLiteral("Tajne-7"));
+            box.txtHaslo->setText(QStringLiteral("Tajne-7"));
+            box.cmdOk->click();
+        });
+        dialogs.queue(ui::Button::Yes);  // close the windows
+        properties.cmdHaslo->click();
+        properties.reject();
+    });
+    window().runCommand(QStringLiteral("mnuBazaZab"));
+    EXPECT_EQ(window().windows().find(QStringLiteral("karKVKOR")), nullptr);
+    {
+        db::Database check;
+        EXPECT_THROW(check.open(path, {QStringLiteral("zle"), true, false}), db::Error);
+    }
+    EXPECT_EQ(session.base.password, QStringLiteral("Tajne-7"));
+    menusWork();
+
+    // The repair runs on the file the program holds alone.
+    openList();
+    dialogs.queue(ui::Button::Yes);  // repair?
+    dialogs.queue(ui::Button::Yes);  // close the windows
+    window().runCommand(QStringLiteral("mnuNarzNapraw"));
+    EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("zakończyła się sukcesem"))) << dialogs.last().text.toStdString();
+    menusWork();
+
+    // The copy asks for its folder first: cancelled, nothing closes.
+    openList();
+    dialogs.queueCancel();
+    window().runCommand(QStringLiteral("mnuNarzArchiw"));
+    EXPECT_NE(window().windows().find(QStringLiteral("karKVKOR")), nullptr);
+    const QString copies = dir.file(QStringLiteral("kopie"));
+    QDir().mkpath(copies);
+    dialogs.queueText(copies);
+    dialogs.queue(ui::Button::Yes);  // close the windows
+    dialogs.queue(ui::Button::Yes);  // copy now?
+    window().runCommand(QStringLiteral("mnuNarzArchiw"));
+    const QString copy = QDir(copies).filePath(QStringLiteral("Kopia firma.kvb"));
+    EXPECT_TRUE(QFileInfo::exists(copy)) << dialogs.last().text.toStdString();
+    menusWork();
+
+    // The restore replaces the database with the copy and opens it again through the login.
+    database().execute(QStringLiteral("INSERT INTO swkom (nazwa) VALUES ('Po kopii')"));
+    openList();
+    dialogs.queueText(copy);
+    dialogs.queue(ui::Button::Yes);  // close the windows
+    dialogs.queue(ui::Button::Yes);  // replace?
+    login.databasePasswords << QStringLiteral("Tajne-7");
+    login.users << QStringLiteral("AD");
+    window().runCommand(QStringLiteral("mnuNarzOdtworz"));
+    menusWork();
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT COUNT(*) FROM swkom WHERE nazwa = 'Po kopii'")).toInt(), 0);
+    EXPECT_EQ(session.user.Indoso, QStringLiteral("AD"));
+    openList();
+}
+
+}  // namespace
+}  // namespace kv::app
