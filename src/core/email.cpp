@@ -79,9 +79,10 @@ QStringList AttachmentPaths(const QString &text)
 void MailFailureMessage(ui::DialogService &dialogs, int number)
 {
     dialogs.message(
-        QStringLiteral("Program nie może wysłać pocztę elektroniczną stosując aplikację MS Outlook. Zmień "
-                       "ustawienia programu: menu Narzędzia, polecenie Parametry programu, zakładka Aplikacja "
-                       "i spróbuj ponownie."),
+        QStringLiteral("Nie udało się przekazać wiadomości do programu pocztowego: żaden program pocztowy nie "
+                       "odpowiedział. Wskaż domyślny program pocztowy w ustawieniach pulpitu albo zmień sposób "
+                       "wysyłania poczty (menu Narzędzia, polecenie Parametry programu, zakładka Aplikacja, pole "
+                       "\"Uruchom pocztę elektroniczną używając\") i spróbuj ponownie."),
         QStringLiteral("Błąd nr ") + QString::number(number), ui::Buttons::Ok, ui::Icon::Critical);
 }
 

@@ -31,7 +31,8 @@ struct MailServices {
     mail::Desktop &desktop;
 };
 
-// The message shown when no mail program took a message, titled "Błąd nr " + number.
+// The message shown when no mail program took a message, titled "Błąd nr " + number: it says that
+// nothing answered the hand-over and where the mail program and the mail route are set.
 void MailFailureMessage(ui::DialogService &dialogs, int number);
 
 // Route "1": opens the link with the desktop's mail program. False after the failure message

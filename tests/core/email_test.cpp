@@ -70,9 +70,11 @@ TEST_F(EmailTest, SendersHandTheMessageToTheMailProgram)
 
 TEST_F(EmailTest, NoMailProgramGivesTheFailureMessage)
 {
+    // The message names no mail program: none was tried by name, the desktop's own did not answer.
     const QString failure = QStringLiteral(
-        "Program nie może wysłać pocztę elektroniczną stosując aplikację MS Outlook. Zmień ustawienia programu: menu "
-        "Narzędzia, polecenie Parametry programu, zakładka Aplikacja i spróbuj ponownie.");
+        "Nie udało się przekazać wiadomości do programu pocztowego: żaden program pocztowy nie odpowiedział. Wskaż "
+        "domyślny program pocztowy w ustawieniach pulpitu albo zmień sposób wysyłania poczty (menu Narzędzia, polecenie "
+        "Parametry programu, zakładka Aplikacja, pole \"Uruchom pocztę elektroniczną używając\") i spróbuj ponownie.");
     desktop.launchResult = {mail::LaunchResult::Status::Finished, 4};
     EXPECT_FALSE(SendOutlookMail(mail, QStringLiteral("T"), QStringLiteral("a@b.pl"), QStringLiteral("x"), QString()));
     desktop.launchResult = {mail::LaunchResult::Status::FailedToStart, 0};

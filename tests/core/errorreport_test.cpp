@@ -251,14 +251,15 @@ TEST_F(ErrorTest, SendMailsTheReportByTheChosenRoute)
     ErrorReportSend(report, {dialogs, desktop}, QStringLiteral("2"));
     ErrorReportSend(report, {dialogs, desktop}, QString());
     ASSERT_EQ(desktop.launches.size(), 2);
-    const QString bodyA = QStringLiteral("Proszę nie kasować poniższego tekstu\r\n") + QString(41, QLatin1Char('-'))
-        + QStringLiteral("\r\nNumer: 3022\r\nŹródło: DAO\r\nOpis1: Zapis & odczyt #1?\r\nOpis2: Opis silnika [Proc]");
+    // The composer gets lines ending in LF: it writes each line break as CR LF itself.
+    const QString bodyA = QStringLiteral("Proszę nie kasować poniższego tekstu\n") + QString(41, QLatin1Char('-'))
+        + QStringLiteral("\nNumer: 3022\nŹródło: DAO\nOpis1: Zapis & odczyt #1?\nOpis2: Opis silnika [Proc]");
     EXPECT_EQ(desktop.launches[0].arguments,
               (QStringList{"--utf8", "--subject", "Błąd programu Korvelin wersja " + versionText(), "--body", bodyA,
                            "--to", errorReportAddress()}));
     EXPECT_EQ(desktop.launches[1].arguments[2], QStringLiteral("Błąd programu Korvelin v.") + versionText());
     EXPECT_EQ(desktop.launches[1].arguments[4],
-              QStringLiteral("(>tutaj wpisz okoliczności wystąpienia błędu<)\r\n\r\n\r\n") + bodyA + QStringLiteral("\r\n"));
+              QStringLiteral("(>tutaj wpisz okoliczności wystąpienia błędu<)\n\n\n") + bodyA + QStringLiteral("\n"));
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 

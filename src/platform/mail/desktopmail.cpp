@@ -63,7 +63,10 @@ QStringList composerArguments(const Message &message)
     QStringList args{QStringLiteral("--utf8")};
     if (!message.subject.isEmpty())
         args << QStringLiteral("--subject") << message.subject;
-    const QString body = plainBody(message.body);
+    // The composer ends every line it hands on with CR LF itself: a CR of ours would be doubled.
+    QString body = plainBody(message.body);
+    body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (!body.isEmpty())
         args << QStringLiteral("--body") << body;
     for (const QString &file : message.attachments) {

@@ -23,7 +23,8 @@ inline constexpr const char16_t *kComposer = u"xdg-email";
 
 // The arguments of the composer for a message: "--utf8", then "--subject", "--body" and one
 // "--attach" per file when given, and "--to" with the recipient when there is one. Empty texts
-// are left out (the composer refuses them).
+// are left out (the composer refuses them). The body's lines end in LF alone (CR LF and a lone CR
+// become LF): the composer writes each line break as CR LF.
 QStringList composerArguments(const Message &message);
 
 // What came of starting a program that talks to the desktop.

@@ -44,11 +44,11 @@ TEST(ComposerTest, ArgumentsCarryTheMessageAndLeaveOutEmptyParts)
 {
     Message m;
     m.subject = QStringLiteral("Faktura 12/2024");
-    m.body = QStringLiteral("Dzień dobry\r\n");
+    m.body = QStringLiteral("Dzień dobry\r\nFaktura\rnr 12\n");
     m.attachments = {QStringLiteral("/tmp/a.pdf"), QString(), QStringLiteral("/tmp/b c.pdf")};
     m.recipient = QStringLiteral("-x@firma.pl");
     EXPECT_EQ(composerArguments(m),
-              (QStringList{"--utf8", "--subject", "Faktura 12/2024", "--body", "Dzień dobry\r\n", "--attach",
+              (QStringList{"--utf8", "--subject", "Faktura 12/2024", "--body", "Dzień dobry\nFaktura\nnr 12\n", "--attach",
                            "/tmp/a.pdf", "--attach", "/tmp/b c.pdf", "--to", "-x@firma.pl"}));
 
     EXPECT_EQ(composerArguments(Message{}), QStringList{"--utf8"});
