@@ -121,6 +121,19 @@ bool exists(db::Database &database, const QString &field, const QString &value)
         .toBool();
 }
 
+// A contractor whose identification number has the same digits: "725-123-45-67" is the number
+// "7251234567" written another way. A number without digits is compared as a text.
+bool numberExists(db::Database &database, const QString &number)
+{
+    QString digits;
+    for (const QChar c : number)
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    if (digits.isEmpty())
+        return exists(database, QStringLiteral("NumIde"), number);
+    return database.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM swkon WHERE digits(NumIde) = ?)"), {digits}).toBool();
+}
+
 bool confirmDuplicate(const StoreServices &services, const QString &text)
 {
     return services.dialogs.message(text + QStringLiteral(" istnieje w bazie danych. Zapisać kontrahenta?"), QString(),
@@ -165,7 +178,7 @@ SaveResult saveContractor(const StoreServices &services, const ContractorRecord 
     const bool isNew = record.indkon <= 0;
     try {
         if (isNew) {
-            if (!record.numIde.isEmpty() && exists(services.database, QStringLiteral("NumIde"), record.numIde)
+            if (!record.numIde.isEmpty() && numberExists(services.database, record.numIde)
                 && !confirmDuplicate(services, QStringLiteral("Kontrahent o podanym numerze identyfikacyjnym: ") + record.numIde))
                 return {SaveOutcome::Declined, 0};
             if (!record.nazwa.isEmpty() && exists(services.database, QStringLiteral("nazwa"), record.nazwa)

@@ -140,12 +140,25 @@ TEST_F(ContractorStoreTest, DuplicateQuestionsForNewContractorsOnly)
     EXPECT_EQ(dialogs.last().defaultButton, ui::Button::No);
     EXPECT_EQ(count(), 1);
 
+    // The number is compared by its digits: dashes, blanks and a country prefix write the same
+    // number another way; a number without digits is compared as it stands.
+    add(QStringLiteral("Beta"), QStringLiteral("7251234567"));
+    add(QStringLiteral("Gamma"), QStringLiteral("brak"));
+    for (const QString &same : {QStringLiteral("725-123-45-67"), QStringLiteral("PL 725 123 45 67"), QStringLiteral("BRAK")}) {
+        dialogs.queue(ui::Button::No);
+        EXPECT_EQ(saveContractor(services(), contractor(QStringLiteral("Delta"), same)).outcome, SaveOutcome::Declined)
+            << same.toStdString();
+        EXPECT_EQ(dialogs.last().text, QStringLiteral("Kontrahent o podanym numerze identyfikacyjnym: ") + same +
+                                           QStringLiteral(" istnieje w bazie danych. Zapisać kontrahenta?"));
+    }
+    EXPECT_EQ(count(), 3);
+
     // By name, in the database's comparison; Yes writes a second row.
     dialogs.queue(ui::Button::Yes);
     EXPECT_TRUE(saveContractor(services(), contractor(QStringLiteral("ACME"))).saved());
     EXPECT_EQ(dialogs.last().text,
               QStringLiteral("Kontrahent o podanej nazwie: ACME istnieje w bazie danych. Zapisać kontrahenta?"));
-    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(count(), 4);
 
     // A correction to another contractor's name is never asked about.
     const qsizetype asked = dialogs.shown().size();
@@ -156,7 +169,7 @@ TEST_F(ContractorStoreTest, DuplicateQuestionsForNewContractorsOnly)
     EXPECT_EQ(saveContractor(services(), contractor(QString())).outcome, SaveOutcome::Refused);
     EXPECT_EQ(dialogs.shown().size(), asked + 1);
     EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Wymagane jest wprowadzenie danych do pola [NAZWA]")));
-    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(count(), 4);
 }
 
 TEST_F(ContractorStoreTest, TooLongTextIsReportedAndNothingWritten)

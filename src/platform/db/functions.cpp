@@ -241,6 +241,23 @@ void sqlVal(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_double(ctx, v.toDouble());
 }
 
+void sqlDigits(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    // The digits are ASCII, so the UTF-8 bytes can be filtered as they stand.
+    const auto *s = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int size = sqlite3_value_bytes(argv[0]);
+    QByteArray out;
+    out.reserve(size);
+    for (int i = 0; s != nullptr && i < size; ++i)
+        if (s[i] >= '0' && s[i] <= '9')
+            out += s[i];
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
 void sqlLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
@@ -287,6 +304,7 @@ void registerFunctions(sqlite3 *handle)
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     static int upperTag = 1;
     sqlite3_create_function_v2(handle, "val", 1, flags, nullptr, sqlVal, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "digits", 1, flags, nullptr, sqlDigits, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, sqlLike, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "like", 3, flags, nullptr, sqlLike, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "upper", 1, flags, &upperTag, sqlCase, nullptr, nullptr, nullptr);

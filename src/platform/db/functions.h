@@ -22,7 +22,9 @@ int polishCompare(QStringView a, QStringView b);
 // null, makes the next character literal.
 bool likeMatch(QStringView pattern, QStringView text, QChar escape = QChar());
 
-// Registers val(), like(), upper(), lower() and the collation "PL" on a connection.
+// Registers val(), digits() (the ASCII digits of a text, in order: "725-123-45-67" gives
+// "7251234567"; Null stays Null), like(), upper(), lower() and the collation "PL" on a
+// connection.
 void registerFunctions(sqlite3 *handle);
 
 }  // namespace kv::db

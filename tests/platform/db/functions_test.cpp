@@ -56,6 +56,8 @@ TEST_F(DbTest, SqlUsesPolishCollationLikeAndVal)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Nazwa FROM osoby WHERE Nazwa = ?"), {QStringLiteral("ŁUKASZ")}).toString(),
               QStringLiteral("Łukasz"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT val('12/03/2024')")).toLongLong(), 12);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT digits('PL 725-123.45/67 ż')")).toString(), QStringLiteral("7251234567"));
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT digits(NULL)")).isNull());
 }
 
 TEST(LikeTest, WildcardsFoldCaseAndEscape)
