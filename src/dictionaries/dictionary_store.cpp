@@ -3,6 +3,7 @@
 #include "core/errorreport.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
+#include "platform/db/error.h"
 #include "platform/richtext/rtfwriter.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
@@ -291,6 +292,18 @@ bool DictionaryStore::Zapisz()
         }
         rs.update();
         savedKey = m_newEntry && !compound() ? rs.value(d.key.field) : key;
+    } catch (const db::Error &error) {
+        if (error.code() != db::ErrorCode::Duplicate) {
+            core::ErrorShow(procedure("Zapisz"));
+            return false;
+        }
+        // A key or name the dictionary holds already is the user's to change: the entry stays as
+        // typed for a correction.
+        busy.restore();
+        m_services.dialogs.message(core::ErrorText(core::ErrorSection(QString::fromUtf16(core::kDatabaseErrorSource)),
+                                                   error.number()),
+                                   QString(), ui::Buttons::Ok, ui::Icon::Warning);
+        return false;
     } catch (const std::exception &) {
         core::ErrorShow(procedure("Zapisz"));
         return false;

@@ -249,11 +249,18 @@ TEST_F(DictionaryTest, DaysAreTypedWholeNumbers)
 
     for (const QString &typed : {QStringLiteral("abc"), QString(), QStringLiteral("14"), QStringLiteral("99999999999")}) {
         errors.reports.clear();
+        dialogs.clear();
         s.Nowy();
         s.setValue(0, typed);
         s.setValue(1, QStringLiteral("Zły"));
         EXPECT_FALSE(s.Zapisz()) << typed.toStdString();
-        EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("Terminy płatności:Zapisz")}) << typed.toStdString();
+        // A number taken already is the user's to change; a number that is none is reported.
+        if (typed == u"14") {
+            EXPECT_TRUE(errors.reports.isEmpty());
+            EXPECT_EQ(dialogs.messages(), QStringList{kDuplicateMessage});
+        } else {
+            EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("Terminy płatności:Zapisz")}) << typed.toStdString();
+        }
         EXPECT_TRUE(s.saveEnabled());
         EXPECT_TRUE(s.isNewEntry());
         EXPECT_TRUE(s.keyEnabled());
@@ -279,27 +286,37 @@ TEST_F(DictionaryTest, VatSymbolsAndRatesInUse)
     EXPECT_EQ(s.values().at(2), QVariant::fromValue(Money::fromRaw(55000)));
     EXPECT_EQ(s.values().at(3).toInt(), 0);  // Null shows unticked
 
-    // A symbol differing only in case is the same symbol.
+    // A symbol differing only in case is the same symbol: the user is told with OK alone (no error
+    // report, which could end the program) and the entry stays as typed for a correction.
     s.Nowy();
     s.setValue(0, QStringLiteral("vat"));
     s.setValue(1, QStringLiteral("Druga"));
     s.setValue(2, QVariant::fromValue(Money::fromUnits(8)));
     EXPECT_FALSE(s.Zapisz());
-    EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("Stawki podatku VAT:Zapisz")});
-    s.Anuluj();
+    EXPECT_TRUE(errors.reports.isEmpty());
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Zapis nie jest możliwy, ponieważ taka wartość już istnieje w bazie "
+                                                             "danych (np. powtórzony numer, nazwa lub symbol). Zmień wartość i "
+                                                             "zapisz ponownie.")});
+    EXPECT_EQ(dialogs.last().buttons, ui::Buttons::Ok);
+    EXPECT_EQ(s.state(), FrameState::Changed);
+    EXPECT_EQ(s.values().at(0).toString(), QStringLiteral("vat"));
+    s.setValue(0, QStringLiteral("8"));
+    EXPECT_TRUE(s.Zapisz());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM swvat")).toInt(), 3);
+    dialogs.clear();
 
     // A rate that purchase documents use stays, with a message.
     db.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));  // a rate row alone is enough here
     db.execute(QStringLiteral("INSERT INTO zapoz (Indrza, Numer, Indvat, Inddok, Data, Miesiac, Rok) "
                               "VALUES (1, '1', 'vat', 'FV', '2026-12-01', 12, 2026)"));
-    s.chooseRow(1);
+    s.chooseRow(2);
     ASSERT_EQ(s.listValue().toString(), QStringLiteral("VAT"));
     changed.clear();
     s.Usun();
     EXPECT_EQ(dialogs.messages(),
               QStringList{QStringLiteral("Stawka VAT: VAT występuje w dokumentach zakupu i nie może zostać usunięta.")});
     EXPECT_EQ(dialogs.last().icon, ui::Icon::Information);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM swvat")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM swvat")).toInt(), 3);
     EXPECT_TRUE(changed.isEmpty());
     EXPECT_EQ(s.state(), FrameState::Viewing);
 }

@@ -17,6 +17,12 @@ namespace kv::dictionaries::test {
 
 // A company database of the current structure, a scripted dialog service, the error reports and
 // the notices of changed dictionaries.
+// What the user is told when a dictionary already holds the key or name typed: a message with OK
+// alone, never an error report.
+inline const QString kDuplicateMessage = QStringLiteral(
+    "Zapis nie jest możliwy, ponieważ taka wartość już istnieje w bazie danych (np. powtórzony numer, nazwa lub symbol). "
+    "Zmień wartość i zapisz ponownie.");
+
 class DictionaryTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -52,11 +52,13 @@ TEST_F(HolidayTest, ListedOldestFirstAndSavedByTheirDate)
     s.setValue(kDate, QDate(2024, 12, 25));
     s.setValue(kName, QStringLiteral("Drugi"));
     EXPECT_FALSE(s.Zapisz());
-    EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("Dni  swiąteczne:Zapisz")});
+    EXPECT_TRUE(errors.reports.isEmpty());
+    EXPECT_EQ(dialogs.last().text, kDuplicateMessage);
     EXPECT_EQ(count(), 3);
     EXPECT_EQ(s.state(), FrameState::Changed);
 
     // Delete removes the current holiday only, without a question.
+    dialogs.clear();
     s.Anuluj();
     s.chooseRow(0);
     s.Usun();

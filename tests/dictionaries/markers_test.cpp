@@ -28,7 +28,9 @@ TEST_F(DictionaryTest, MarkersKeepToTheirSet)
     s.setValue(0, QStringLiteral("A'1"));
     s.setValue(kName, QStringLiteral("Drugi"));
     EXPECT_FALSE(s.Zapisz());
-    EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("Wyróżniki Z2:Zapisz")});
+    EXPECT_TRUE(errors.reports.isEmpty());
+    EXPECT_EQ(dialogs.last().text, kDuplicateMessage);
+    dialogs.clear();
 
     // Narrowing to another set drops the change without a question.
     s.UstawProgram(QStringLiteral("ZA"), QString());

@@ -123,7 +123,8 @@ TEST_F(PeriodTest, SavedPeriodIsListedLockedAndNotAddedTwice)
     s.setValue(kMonth, number(3));
     s.setValue(kYear, number(2024));
     EXPECT_FALSE(s.Zapisz());
-    EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("Okresy obliczeniowe:Zapisz")});
+    EXPECT_TRUE(errors.reports.isEmpty());
+    EXPECT_EQ(dialogs.last().text, kDuplicateMessage);
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(s.state(), FrameState::Changed);
     EXPECT_TRUE(s.isNewEntry());

@@ -37,7 +37,8 @@ TEST_F(DictionaryTest, PurchaseKindNeedsAName)
     s.setValue(0, QStringLiteral("F'V"));
     s.setValue(kName, QStringLiteral("Faktura"));
     EXPECT_FALSE(s.Zapisz());
-    EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("Dokumenty zakupu:Zapisz")});
+    EXPECT_TRUE(errors.reports.isEmpty());
+    EXPECT_EQ(dialogs.last().text, kDuplicateMessage);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM swdza")).toInt(), 1);
 }
 
