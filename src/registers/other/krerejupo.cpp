@@ -163,9 +163,21 @@ void kreRejupo::build()
     cmdAnuluj = buttons.anuluj;
     resize(580, 400);
 
+    // The dictionary opens over the wizard; the wizard is in no list of open windows that a
+    // dictionary write reaches, so it reads the templates again itself when the dictionary closed.
     connect(defineButton, &QPushButton::clicked, this, [this] {
-        if (m_s.command)
-            m_s.command(QStringLiteral("mnuSloSzaUpo"));
+        if (!m_s.openDictionary)
+            return;
+        m_s.openDictionary(QStringLiteral("sloSWSZU"), this);
+        try {
+            lstDokumenty->Refresh();
+        } catch (const std::exception &) {
+            if (m_s.errorShow)
+                m_s.errorShow(kCaption + QStringLiteral(":cmdDokumenty_Click"));
+        }
+        const QVariant chosen = cmbIndszu->Value();
+        fillStartTemplates();
+        cmbIndszu->setValue(chosen);
     });
     connect(fraSposob, &NumberForm::changed, this, [this] { ShowNumberExamples(); });
     connect(lstDokumenty, &controls::DrvListCheck::valueChanged, this, [this] { fillStartTemplates(); });
@@ -252,7 +264,12 @@ void kreRejupo::pageReached()
         UpoWizardSummary s;
         s.nazwa = txtNazwa->text();
         s.rodzajText = cmbRodzaj->ItemText();
-        s.dokumenty = lstDokumenty->Value();
+        // The ticked templates by name, as the list shows them.
+        QStringList names;
+        for (int row = 0; row < lstDokumenty->count(); ++row)
+            if (lstDokumenty->item(row)->checkState() == Qt::Checked)
+                names << lstDokumenty->item(row)->text();
+        s.dokumenty = names.join(QStringLiteral("; "));
         putNumbering(s, *fraSposob, obNumMiesieczna->isChecked(), cbNumAuto->isChecked(), cbNumEdycja->isChecked());
         txtParam->setPlainText(BuildUpoSummary(s));
     } else if (m_page == u"SprawdzUsun") {

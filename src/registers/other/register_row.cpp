@@ -191,7 +191,7 @@ WizardFlow upoWizardFlow()
     name.page = QStringLiteral("Nowy");
     name.title = QStringLiteral("Wprowadź nazwę nowego rejestru dokumentów innych.") + hint;
     name.focus = QStringLiteral("txtNazwa");
-    name.backTitle = QStringLiteral("Ten kreator pomoże Ci utworzyć nowy rejestr upoważnień. Wprowadź nazwę rejestru.") + hint;
+    name.backTitle = QStringLiteral("Ten kreator pomoże Ci utworzyć nowy rejestr dokumentów innych. Wprowadź nazwę rejestru.") + hint;
     name.backShown = false;
     WizardStep kinds;
     kinds.page = QStringLiteral("Dokumenty");
@@ -199,7 +199,7 @@ WizardFlow upoWizardFlow()
     kinds.focus = QStringLiteral("cmbRodzaj");
     kinds.backTitle = QStringLiteral("Wybierz rodzaj rejestru oraz zaznacz dokumenty, które będzie zawierał rejestr.") + hint;
     kinds.backFocus = kinds.focus;
-    return {QList<WizardStep>{name, kinds} + wizardNumberingSteps(), QStringLiteral("upoważnień")};
+    return {QList<WizardStep>{name, kinds} + wizardNumberingSteps(), QStringLiteral("dokumentów innych")};
 }
 
 }  // namespace kv::registers

@@ -93,7 +93,7 @@ UpoDelete deleteUpoRegister(db::Database &database, qint32 id, qint32 *deleted =
 struct UpoWizardSummary : NumberingSummary {
     QString nazwa;
     QString rodzajText;
-    QString dokumenty;
+    QString dokumenty;  // the names of the ticked templates
 };
 QString BuildUpoSummary(const UpoWizardSummary &s);
 

@@ -53,6 +53,9 @@ struct UpoServices {
     // Makes the window of that name ("dajSWKON", "sloSWSZU", "dlgScaner") owned by `owner`; null
     // when the program has none.
     std::function<QWidget *(const QString &name, QWidget *owner)> createWindow;
+    // Opens the dictionary window `name` ("sloSWSZU") modally over `owner` and returns when it
+    // was closed.
+    std::function<void(const QString &name, QWidget *owner)> openDictionary;
     // Runs a command of the main window by its control name ("mnuSloSzaUpo").
     std::function<void(const QString &command)> command;
     // A hidden menu of the main window ("mnuZrodlo"), and how a pop-up is opened (it returns when

@@ -43,6 +43,9 @@ UpoServices upoServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
     s.now = [] { return QDateTime::currentDateTime(); };
     s.createWindow = [&windows](const QString &name, QWidget *owner) { return windows.create(name, owner); };
+    s.openDictionary = [&session, &windows](const QString &name, QWidget *owner) {
+        lists::SlownikOpen(name, owner, QString(), session.user.Poziom, windows, windows.factory(name));
+    };
     s.command = [&main](const QString &command) { main.runCommand(command); };
     s.menu = [&main](const QString &name) { return main.menu(name); };
     s.showMenu = [](QMenu *menu, const QPoint &where) { menu->exec(where); };

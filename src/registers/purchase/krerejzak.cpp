@@ -239,7 +239,7 @@ void kreRejzak::createRegister()
         finishPages(m_koniec, QStringLiteral("Rejestr o nazwie: ") + m_nazwa->text() +
                                   QStringLiteral(" został poprawnie utworzony. Aby zmienić parametry rejestru wybierz z menu "
                                                  "Narzędzia polecenie Parametry rejestru... Aby usunąć rejestr wybierz z menu "
-                                                 "Słowniki polecenie Rejestry dokumentów zakupu."));
+                                                 "Narzędzia polecenie Zudidov rejestrów dokumentów zakupu..."));
 }
 
 void kreRejzak::deleteRegister()

@@ -159,7 +159,7 @@ ZakKindRule zakKindRule(const QString &rodzaj)
 QString BuildSummary(const ZakWizardSummary &s)
 {
     return (QStringList{QStringLiteral("Nazwa rejestru: ") + s.nazwa, QStringLiteral("Dokumenty: ") + s.dokumenty} +
-            numberingSummaryLines(s, QStringLiteral("Numer/Numer")) +
+            numberingSummaryLines(s, QStringLiteral("Numer")) +
             QStringList{QStringLiteral("Rodzaj rejestru: ") + s.rodzaj, QStringLiteral("Stawki VAT: ") + yesNoText(s.stawkiVAT),
                         QStringLiteral("Termin płatności: ") + yesNoText(s.termin),
                         QStringLiteral("Wstępna dekretacja: ") + yesNoText(s.wyroznik),

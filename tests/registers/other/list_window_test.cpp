@@ -8,6 +8,7 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlistcheck.h"
 #include "platform/grid/listmodel.h"
+#include "platform/ui/placement.h"
 #include "registers/numberform/numberform.h"
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
@@ -22,7 +23,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
+
+#include <memory>
 
 using namespace kv;
 using namespace kv::registers;
@@ -219,6 +223,26 @@ TEST_F(UpoListWindowTest, SavingTheLayoutAsStandardPutsTheOrderBack)
     EXPECT_EQ(dialogs.last().text, u"Standardowa szerokość kolumn tablicy zostanie ustawiona po ponownym otwarciu okna.");
 }
 
+TEST_F(UpoListWindowTest, TheEditorOpensOverTheMainWindowWholeOnTheScreen)
+{
+    QWidget main;
+    main.setGeometry(260, 180, 500, 400);
+    main.show();
+    auto *editor = new dokKVUPO(s, &main);
+    windows.add(QStringLiteral("dokKVUPO"), editor);
+    editor->resize(400, 300);
+    editor->show();
+    const QRect screen = main.screen()->availableGeometry();
+    const QRect frame = editor->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x' << frame.height();
+    // Centred over the main window as far as the screen lets it, not in the screen's corner.
+    QRect centred(QPoint(), frame.size());
+    centred.moveCenter(main.frameGeometry().center());
+    const QPoint offset = frame.center() - ui::fitInside(centred, screen).center();
+    EXPECT_LE(offset.manhattanLength(), 8) << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x' << frame.height()
+                                           << " on " << screen.width() << 'x' << screen.height();
+}
+
 // ---- the register wizard ----
 
 TEST_F(UpoListWindowTest, TheWizardCreatesARegisterWithItsProposals)
@@ -241,7 +265,11 @@ TEST_F(UpoListWindowTest, TheWizardCreatesARegisterWithItsProposals)
     w->cmdDalej_Click();
     ASSERT_EQ(w->page(), u"Sprawdz");
     EXPECT_EQ(w->cmdDalej->text(), u"Utwórz");
-    EXPECT_TRUE(w->txtParam->toPlainText().contains(QStringLiteral("Postać numeru: Numer/Miesiąc/Rok [2]")));
+    const QString summary = w->txtParam->toPlainText().remove(u'\r');
+    EXPECT_TRUE(summary.contains(QStringLiteral("Postać numeru: Numer/Miesiąc/Rok [2]")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("Rodzaj rejestru: Inne dokumenty\nDokumenty: Umowa\n"))) << str(summary);
+    EXPECT_EQ(w->labTytul->text(), u"Sprawdź ustawione parametry kreatora. Kliknij Utwórz aby utworzyć nowy rejestr dokumentów "
+                                   u"innych.");
     w->cmdDalej_Click();
     EXPECT_EQ(w->txtKoniec->toPlainText().left(35), u"Rejestr o nazwie: Osobisty został p");
     EXPECT_EQ(w->cmdAnuluj->text(), u"Zamknij");
@@ -268,6 +296,33 @@ TEST_F(UpoListWindowTest, TheWizardCreatesARegisterWithItsProposals)
     EXPECT_EQ(dialogs.last().text, u"Rejestr o nazwie: OSOBISTY istnieje w bazie. Zmień nazwę rejestru i spróbuj ponownie.");
     EXPECT_EQ(again->page(), u"Sprawdz");
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM swrup")), 3);
+}
+
+TEST_F(UpoListWindowTest, TheWizardListsATemplateDefinedFromItsDocumentsPage)
+{
+    // "Definiuj dokumenty..." opens the templates dictionary over the wizard; the user saves a
+    // template there. The wizard is no window a dictionary write reaches, so only its own reload
+    // after the dictionary closed shows the new template.
+    QStringList dictionaries;
+    s.openDictionary = [this, &dictionaries](const QString &name, QWidget *owner) {
+        dictionaries << name + (owner != nullptr ? QStringLiteral(" over the wizard") : QString());
+        d.execute(QStringLiteral("INSERT INTO swszu (Indszu, Nazwa, Tresc) VALUES (3, 'Przepustka', '')"));
+    };
+    // Shown, the wizard is in no list of open windows.
+    auto w = std::make_unique<kreRejupo>(s);
+    w->cmdDalej_Click();
+    w->txtNazwa->setText(QStringLiteral("Przepustki"));
+    w->cmdDalej_Click();
+    ASSERT_EQ(w->page(), u"Dokumenty");
+    ASSERT_EQ(w->lstDokumenty->count(), 2);
+    w->lstDokumenty->setValue(QStringLiteral("1;"));
+    w->findChild<QPushButton *>(QStringLiteral("cmdDokumenty"))->click();
+    EXPECT_EQ(dictionaries, QStringList{QStringLiteral("sloSWSZU over the wizard")});
+    ASSERT_EQ(w->lstDokumenty->count(), 3);
+    EXPECT_EQ(w->lstDokumenty->Value(), u"1;") << "the ticks stay";
+    w->lstDokumenty->setValue(QStringLiteral("1;3;"));
+    w->cmdDalej_Click();
+    EXPECT_EQ(w->page(), u"NumCiaglosc");
 }
 
 TEST_F(UpoListWindowTest, TheWizardDeletesTheActiveRegisterWithItsDocuments)

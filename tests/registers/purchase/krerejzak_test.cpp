@@ -7,6 +7,7 @@
 #include "shell/windowregistry.h"
 
 #include "purchase_fixture.h"
+#include "shell/mdimenu_commands.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace kv::registers::test {
@@ -140,14 +142,32 @@ TEST_F(KreRejzakTest, ExamplesAndSummaryFollowTheNumberForm)
     w->cmdDalej_Click();
     ASSERT_EQ(str(w->page()), "Sprawdz");
     EXPECT_EQ(str(w->nextButton()->text()), "Utwórz");
-    EXPECT_TRUE(w->summary()->toPlainText().contains(QStringLiteral("\r\nPostać numeru: Numer/Numer/Rok [4]/FV\r\n")) ||
-                w->summary()->toPlainText().contains(QStringLiteral("\nPostać numeru: Numer/Numer/Rok [4]/FV\n")));
+    EXPECT_TRUE(w->summary()->toPlainText().contains(QStringLiteral("\r\nPostać numeru: Numer/Rok [4]/FV\r\n")) ||
+                w->summary()->toPlainText().contains(QStringLiteral("\nPostać numeru: Numer/Rok [4]/FV\n")));
     w->cmdDalej_Click();
     EXPECT_EQ(str(w->page()), "Koniec");
     EXPECT_EQ(str(d.scalar(QStringLiteral("SELECT NumSzablon FROM swrza WHERE nazwa = 'Zakupy'")).toString()), "Numer/Rok[4]/FV");
     EXPECT_EQ(written, 1);
     EXPECT_TRUE(w->nextButton()->isHidden());
     EXPECT_EQ(str(w->cancelButton()->text()), "Zamknij");
+
+    // Every command the end page sends the user to is in the main window's menu.
+    const QString end = w->result()->toPlainText();
+    const QRegularExpression reference(QStringLiteral("z menu (\\S+) polecenie (.+?\\.\\.\\.)"));
+    int references = 0;
+    for (QRegularExpressionMatchIterator it = reference.globalMatch(end); it.hasNext(); ++references) {
+        const QRegularExpressionMatch m = it.next();
+        const auto plain = [](QString caption) { return caption.remove(u'&'); };
+        QString menu;
+        for (const shell::MenuBarEntry &bar : shell::menuBarEntries())
+            if (plain(bar.caption) == m.captured(1))
+                menu = bar.name;
+        bool found = false;
+        for (const shell::MenuEntry &e : shell::menuEntries())
+            found = found || (e.menu == menu && !menu.isEmpty() && plain(e.caption) == m.captured(2));
+        EXPECT_TRUE(found) << str(m.captured(0));
+    }
+    EXPECT_EQ(references, 2) << str(end);
 }
 
 TEST_F(KreRejzakTest, ANumberWithoutDatePartsNeedsTheYearQuestionOrYearlyNumbering)

@@ -199,7 +199,7 @@ TEST_F(ZakRegisterAdminTest, SummaryListsTheNumberPartsByTheirShownTexts)
     s.wyroznik = true;
     EXPECT_EQ(str(BuildSummary(s)), "Nazwa rejestru: Zakupy\r\nDokumenty: FV;\r\nCiągłość numeracji: Roczna\r\n"
                                     "Numeruj automatycznie: Tak\r\nEdycja numeru: Tak\r\n"
-                                    "Postać numeru: Numer/Numer/Rok [4]/FV\r\nRodzaj rejestru: V\r\nStawki VAT: Nie\r\n"
+                                    "Postać numeru: Numer/Rok [4]/FV\r\nRodzaj rejestru: V\r\nStawki VAT: Nie\r\n"
                                     "Termin płatności: Nie\r\nWstępna dekretacja: Tak\r\nZatwierdzanie: Nie");
     EXPECT_EQ(str(BuildDeleteSummary(QStringLiteral("Rachunki"), 0)),
               "Rejestr: Rachunki\r\nLiczba dokumentów: 0\r\nOperacja: Usunięcie rejestru.");
