@@ -1,13 +1,12 @@
 #include "registers/purchase/karzadok.h"
 
+#include "core/errorreport.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/grid/listmodel.h"
 #include "platform/grid/sumsrow.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 #include "registers/purchase/document_save.h"
-#include "shell/listfillers.h"
-#include "shell/listfillers_combo.h"
 #include "shell/numbering.h"
 #include "shell/workingstate.h"
 
@@ -122,10 +121,19 @@ bool karZADOK::mayEdit() const { return m_buttons.popraw->isEnabled(); }
 
 void karZADOK::fillKinds()
 {
+    // The kinds the register allows, each shown by its code. The combo keeps them as its query, so
+    // that a reload after the kinds dictionary was written lists them again (and keeps the choice).
+    const QString allowed = m_services.state ? m_services.state->ZakRejestr.Dokumenty : QString();
     const controls::BlockClickScope block(*m_dokum);
-    shell::DrvComboEntries entries(*m_dokum, true);
-    shell::WypelnijDokZak(m_services.state ? m_services.state->ZakRejestr.Dokumenty : QString(), entries, QStringLiteral("..."),
-                          true, *environment().database);
+    m_dokum->setDatabase(environment().database);
+    m_dokum->setSql(QStringLiteral("SELECT Inddok, Inddok FROM swdza WHERE instr(?, ';' || Inddok || ';') > 0 ORDER BY nazwa"),
+                    {QVariant(u';' + allowed + u';')});
+    try {
+        m_dokum->Refresh();
+    } catch (const std::exception &) {
+        m_dokum->Clear();
+        core::ErrorSkipped(kCaption + QStringLiteral(":WypelnijDokZak"));
+    }
     m_dokum->setValue(QVariant());
 }
 

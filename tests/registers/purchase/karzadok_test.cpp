@@ -6,6 +6,8 @@
 #include "platform/controls/drvnumber.h"
 #include "platform/grid/listmodel.h"
 #include "platform/grid/sumsrow.h"
+#include "lists/slownik.h"
+#include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 
 #include "purchase_fixture.h"
@@ -131,6 +133,39 @@ TEST_F(KarZadokTest, TheRegistersKindAndOptionsShowColumnsRatesAndSums)
     list->RejestrChange();
     EXPECT_EQ(dialogs.messages(), QStringList{"Błędny rodzaj rejestru zakupów. Progam może działać niepoprawnie"});
     EXPECT_FALSE(list->ratesGrid()->isHidden());  // an unknown kind leaves it as it was
+}
+
+TEST_F(KarZadokTest, TheKindChooserListsTheRegistersKindsAfterEveryChange)
+{
+    open();
+    auto *kinds = list->findChild<controls::DrvCombo *>(QStringLiteral("cmbDokum"));
+    ASSERT_NE(kinds, nullptr);
+    const auto codes = [kinds] {
+        QStringList c;
+        for (const controls::Entry &e : kinds->entries())
+            c << e.code.toString();
+        return c;
+    };
+    EXPECT_EQ(codes(), (QStringList{"FK", "FV", "RA"}));  // by name
+    kinds->setValue(QStringLiteral("FV"));
+
+    // A write to the kinds dictionary reloads the controls bound to it: the chooser still offers
+    // the register's kinds, with the one chosen.
+    d.execute(QStringLiteral("UPDATE swdza SET nazwa = 'Faktura' WHERE Inddok = 'FV'"));
+    shell::WindowRegistry windows;
+    windows.add(QStringLiteral("karZADOK"), list.get());
+    lists::ComboRefreshBySlownik(QStringLiteral("SWDZA"), windows, state);
+    EXPECT_EQ(codes(), (QStringList{"FV", "FK", "RA"}));
+    EXPECT_EQ(kinds->Value().toString(), u"FV");
+    EXPECT_EQ(kinds->currentText(), u"FV");
+
+    // The register's own kinds changed by its parameters.
+    d.execute(QStringLiteral("UPDATE swrza SET Dokumenty = 'RA;' WHERE Indrza = 1"));
+    choose(1);
+    list->RejestrChange();
+    EXPECT_EQ(codes(), QStringList{"RA"});
+    EXPECT_EQ(kinds->currentText(), u"...");
+    windows.remove(list.get());
 }
 
 TEST_F(KarZadokTest, FilterDescriptionAndTheSumsRow)
