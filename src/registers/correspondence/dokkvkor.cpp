@@ -12,6 +12,7 @@
 #include "registers/correspondence/entry_rules.h"
 #include "registers/correspondence/entry_list.h"
 #include "registers/correspondence/register_row.h"
+#include "shell/attachmentview.h"
 #include "shell/kartoteka.h"
 #include "shell/numbering.h"
 #include "shell/scandialog.h"
@@ -358,11 +359,7 @@ QWidget *dokKVKOR::buildAttachmentsTab()
 {
     auto *page = new QWidget(this);
     lstZrodlo = new QTreeWidget(page);
-    lstZrodlo->setColumnCount(2);
-    lstZrodlo->setHeaderLabels({shell::kAttachmentNameCaption.toString(), shell::kAttachmentLocationCaption.toString()});
-    lstZrodlo->setRootIsDecorated(false);
-    lstZrodlo->setContextMenuPolicy(Qt::CustomContextMenu);
-    lstZrodlo->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    shell::setUpAttachmentView(*lstZrodlo, m_zrodla, {m_s.attachmentMenu, {}}, [this] { markChanged(); });
     lstZrodlo->header()->resizeSection(0, 160);
     cmdZrodloDodaj = new QPushButton(QStringLiteral("+"), page);
     cmdZrodloDodaj->setToolTip(QStringLiteral("Załącz plik"));
@@ -439,15 +436,6 @@ void dokKVKOR::connectControls()
     connect(lstZrodlo, &QTreeWidget::itemDoubleClicked, this, [this] {
         openAttachment();
     });
-    connect(lstZrodlo, &QTreeWidget::currentItemChanged, this, [this] { m_zrodla.current = lstZrodlo->currentIndex().row(); });
-    connect(lstZrodlo, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
-        const int row = lstZrodlo->indexOfTopLevelItem(item);
-        if (column == 0 && row >= 0 && row < m_zrodla.items.size() && m_zrodla.items[row].nazwa != item->text(0)) {
-            m_zrodla.items[row].nazwa = item->text(0);
-            markChanged();
-        }
-    });
-    connect(lstZrodlo, &QWidget::customContextMenuRequested, this, &dokKVKOR::attachmentMenu);
     connect(cmdZapisz, &QPushButton::clicked, this, &dokKVKOR::saveClicked);
     connect(cmdZamknij, &QPushButton::clicked, this, &QWidget::close);
     for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
@@ -890,17 +878,7 @@ void dokKVKOR::WpiszSWKON(qint32 indkon)
 
 // ---- attachments ----
 
-void dokKVKOR::showAttachments()
-{
-    const QSignalBlocker block(lstZrodlo);
-    lstZrodlo->clear();
-    for (const shell::Attachment &a : m_zrodla.items) {
-        auto *item = new QTreeWidgetItem(lstZrodlo, {a.nazwa, a.plik});
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-    }
-    if (m_zrodla.hasSelection())
-        lstZrodlo->setCurrentItem(lstZrodlo->topLevelItem(m_zrodla.current));
-}
+void dokKVKOR::showAttachments() { shell::showAttachmentView(*lstZrodlo, m_zrodla); }
 
 QString dokKVKOR::folder() const { return m_s.folderDokumenty ? m_s.folderDokumenty() : QString(); }
 
@@ -933,23 +911,7 @@ void dokKVKOR::ZrodloUsun()
     showAttachments();
 }
 
-void dokKVKOR::ZrodloNazwa()
-{
-    if (QTreeWidgetItem *item = lstZrodlo->currentItem())
-        lstZrodlo->editItem(item, 0);
-}
-
-void dokKVKOR::attachmentMenu(const QPoint &pos)
-{
-    QMenu *menu = m_s.attachmentMenu ? m_s.attachmentMenu() : nullptr;
-    if (!menu)
-        return;
-    for (QAction *a : menu->actions()) {
-        if (a->objectName() == u"mnuZrodloUsun")
-            a->setEnabled(!m_zrodla.items.isEmpty());
-    }
-    menu->exec(lstZrodlo->viewport()->mapToGlobal(pos));
-}
+void dokKVKOR::ZrodloNazwa() { shell::editAttachmentName(*lstZrodlo); }
 
 void dokKVKOR::scan()
 {

@@ -198,7 +198,6 @@ private:
     void showAttachments();
     void openAttachment();
     QString folder() const;
-    void attachmentMenu(const QPoint &pos);
     void saveClicked();
     void focusTabPage(QTabWidget *tabs);
     void afterSave(const KorSaveResult &result, const KorEntryForm &form);

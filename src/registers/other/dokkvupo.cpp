@@ -13,6 +13,8 @@
 #include "platform/richtext/richtextedit.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/placement.h"
+#include "shell/attachmentview.h"
 #include "shell/kartoteka.h"
 #include "shell/listfillers.h"
 #include "shell/listfillers_combo.h"
@@ -24,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -253,12 +256,13 @@ void dokKVUPO::build()
     auto *files = new QWidget;
     auto *f = new QHBoxLayout(files);
     lstZrodlo = named(new QTreeWidget(files), "lstZrodlo");
-    lstZrodlo->setRootIsDecorated(false);
-    lstZrodlo->setHeaderLabels({shell::kAttachmentNameCaption.toString(), shell::kAttachmentLocationCaption.toString()});
+    shell::AttachmentMenu popup;
+    if (m_s.menu)
+        popup.menu = [this] { return m_s.menu(QStringLiteral("mnuZrodlo")); };
+    popup.show = m_s.showMenu;
+    shell::setUpAttachmentView(*lstZrodlo, m_files, popup, [this] { m_bZmianaPol = true; });
     lstZrodlo->header()->setStretchLastSection(true);
     lstZrodlo->setColumnWidth(0, 200);
-    lstZrodlo->installEventFilter(this);
-    lstZrodlo->viewport()->installEventFilter(this);
     auto *fb = new QVBoxLayout;
     cmdZrodloDodaj = named(new QPushButton(QStringLiteral("Dołącz..."), files), "cmdZrodloDodaj");
     cmdZrodloDodaj->setToolTip(QStringLiteral("Dołącz wskazanie do dokumentu"));
@@ -349,9 +353,6 @@ void dokKVUPO::connectAll()
     connect(cmdSkanerDodaj, &QPushButton::clicked, this, &dokKVUPO::scan);
     connect(cmdZrodloPodglad, &QPushButton::clicked, this, [this] { shell::ZrodloOtworz(m_files, m_s.documentsFolder, dialogs(), *m_s.desktop); });
     connect(lstZrodlo, &QTreeWidget::itemDoubleClicked, this, [this] { shell::ZrodloOtworz(m_files, m_s.documentsFolder, dialogs(), *m_s.desktop); });
-    connect(lstZrodlo, &QTreeWidget::currentItemChanged, this, [this] {
-        m_files.current = lstZrodlo->currentItem() ? lstZrodlo->indexOfTopLevelItem(lstZrodlo->currentItem()) : -1;
-    });
     connect(cmdZapisz, &QPushButton::clicked, this, &dokKVUPO::cmdZapisz_Click);
     connect(cmdZamknij, &QPushButton::clicked, this, &QWidget::close);
     for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
@@ -612,15 +613,7 @@ void dokKVUPO::setFiles(const shell::AttachmentList &files)
     showFiles();
 }
 
-void dokKVUPO::showFiles()
-{
-    const QSignalBlocker blocker(lstZrodlo);
-    lstZrodlo->clear();
-    for (const shell::Attachment &a : std::as_const(m_files.items))
-        lstZrodlo->addTopLevelItem(new QTreeWidgetItem({a.nazwa, a.plik}));
-    if (m_files.hasSelection())
-        lstZrodlo->setCurrentItem(lstZrodlo->topLevelItem(m_files.current));
-}
+void dokKVUPO::showFiles() { shell::showAttachmentView(*lstZrodlo, m_files); }
 
 void dokKVUPO::ZrodloNowy()
 {
@@ -637,6 +630,8 @@ void dokKVUPO::ZrodloUsun()
         m_bZmianaPol = true;
     showFiles();
 }
+
+void dokKVUPO::ZrodloNazwa() { shell::editAttachmentName(*lstZrodlo); }
 
 void dokKVUPO::ZrodloPlik()
 {
@@ -951,6 +946,15 @@ void dokKVUPO::RejestrChange()
     m_tag = QStringLiteral("Nowy");
 }
 
+void dokKVUPO::showEvent(QShowEvent *event)
+{
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        ui::centreOver(*this, parentWidget());
+    }
+    QWidget::showEvent(event);
+}
+
 void dokKVUPO::closeEvent(QCloseEvent *event)
 {
     if (m_s.windows)
@@ -976,16 +980,6 @@ bool dokKVUPO::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtData && event->type() == QEvent::FocusOut)
         dateLeft();
-    if ((watched == lstZrodlo || watched == lstZrodlo->viewport()) && event->type() == QEvent::ContextMenu) {
-        if (m_s.menu && m_s.showMenu)
-            if (QMenu *menu = m_s.menu(QStringLiteral("mnuZrodlo"))) {
-                for (QAction *a : menu->actions())
-                    if (a->objectName() == u"mnuZrodloUsun")
-                        a->setEnabled(!m_files.items.isEmpty());
-                m_s.showMenu(menu, static_cast<QContextMenuEvent *>(event)->globalPos());
-                return true;
-            }
-    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -56,6 +56,7 @@ public:
     void ZrodloNowy() override;
     void ZrodloUsun() override;
     void ZrodloPlik() override;
+    void ZrodloNazwa() override;
 
     // ---- shell::PickerReceiver ----
     void WpiszSWKON(qint32 indkon) override;
@@ -119,6 +120,8 @@ public:
     QLabel *labZatwzap = nullptr;
 
 protected:
+    // The first time it is shown the editor stands over the main window, whole on the screen.
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -162,6 +165,7 @@ private:
     QString m_aktIndoso;
     qint32 m_aktKontrahent = 0;
     bool m_bZmianaPol = false;
+    bool m_placed = false;
     bool m_bEdycja = false;
     bool m_loading = false;
     QString m_tresc;

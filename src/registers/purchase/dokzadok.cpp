@@ -179,8 +179,8 @@ void dokZADOK::build()
     m_uwagi = new QPlainTextEdit(this);
     m_uwagi->setTabChangesFocus(true);
     m_zrodlo = new QTreeWidget(this);
-    m_zrodlo->setHeaderLabels({shell::kAttachmentNameCaption.toString(), shell::kAttachmentLocationCaption.toString()});
-    m_zrodlo->setRootIsDecorated(false);
+    m_zrodlo->setObjectName(QStringLiteral("lstZrodlo"));
+    shell::setUpAttachmentView(*m_zrodlo, m_kept.attachments, m_services.attachmentMenu, [this] { markChanged(); });
     m_indwks = combo(QStringLiteral("cmbIndwks"), true,
                      QStringLiteral("SELECT Indwks, Indwks || ' - ' || IFNULL(Nazwa, '') FROM swwks WHERE Indprg = 'ZA' ORDER BY Indwks"),
                      QStringLiteral("SWWKS"));
@@ -325,12 +325,12 @@ void dokZADOK::build()
     connect(m_zatwZap, &QCheckBox::clicked, this, [this] { onApprovalClicked(m_zatwZap, m_labZatwZap); });
     connect(m_wpiszKon, &QPushButton::clicked, this, [this] { pickSeller(); });
     connect(add, &QPushButton::clicked, this, [this] { ZrodloNowy(); });
-    connect(open, &QPushButton::clicked, this, [this] {
-        shell::AttachmentList list = m_kept.attachments;
-        list.current = m_zrodlo->currentIndex().row();
+    const auto openFile = [this] {
         if (m_services.desktop)
-            shell::ZrodloOtworz(list, m_services.documentsFolder, *m_services.dialogs, *m_services.desktop);
-    });
+            shell::ZrodloOtworz(m_kept.attachments, m_services.documentsFolder, *m_services.dialogs, *m_services.desktop);
+    };
+    connect(open, &QPushButton::clicked, this, openFile);
+    connect(m_zrodlo, &QTreeWidget::itemDoubleClicked, this, openFile);
     connect(scan, &QPushButton::clicked, this, [this] { scanPage(); });
     connect(m_zapisz, &QPushButton::clicked, this, [this] { saveClicked(); });
     connect(m_zamknij, &QPushButton::clicked, this, [this] { close(); });
@@ -728,12 +728,7 @@ void dokZADOK::showSeller()
                                                                                    : QString());
 }
 
-void dokZADOK::showAttachments()
-{
-    m_zrodlo->clear();
-    for (const shell::Attachment &a : m_kept.attachments.items)
-        m_zrodlo->addTopLevelItem(new QTreeWidgetItem(QStringList{a.nazwa, a.plik}));
-}
+void dokZADOK::showAttachments() { shell::showAttachmentView(*m_zrodlo, m_kept.attachments); }
 
 void dokZADOK::ZrodloNowy()
 {
@@ -745,16 +740,18 @@ void dokZADOK::ZrodloNowy()
 
 void dokZADOK::ZrodloUsun()
 {
-    m_kept.attachments.current = m_zrodlo->currentIndex().row();
+    if (!m_kept.attachments.hasSelection())
+        return;
     if (shell::ZrodloUsun(m_kept.attachments)) {
         showAttachments();
         markChanged();
     }
 }
 
+void dokZADOK::ZrodloNazwa() { shell::editAttachmentName(*m_zrodlo); }
+
 void dokZADOK::ZrodloPlik()
 {
-    m_kept.attachments.current = m_zrodlo->currentIndex().row();
     if (shell::ZrodloPlik(m_kept.attachments, m_services.documentsFolder, *m_services.dialogs)) {
         showAttachments();
         markChanged();

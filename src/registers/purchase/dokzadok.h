@@ -9,6 +9,7 @@
 #include "registers/purchase/document_save.h"
 #include "registers/purchase/document.h"
 #include "registers/purchase/document_notice.h"
+#include "shell/attachmentview.h"
 #include "shell/editors.h"
 #include "shell/pickers.h"
 
@@ -68,6 +69,8 @@ struct ZakEditorServices {
     std::function<bool()> scanAvailable;
     // Opens a dictionary modally over the editor ("sloSWFPL", "sloSWDNI", "sloSWWKS", "sloSWDZA").
     std::function<void(const QString &name, QWidget *owner)> openDictionary;
+    // The pop-up menu of the attachment list.
+    shell::AttachmentMenu attachmentMenu;
     // Sends the notice of a saved document.
     std::function<void(const ZakNoticeFields &fields)> notify;
     QString readOnlyBackground;
@@ -104,6 +107,7 @@ public:
     void ZrodloNowy() override;
     void ZrodloUsun() override;
     void ZrodloPlik() override;
+    void ZrodloNazwa() override;
 
     // ---- shell::PickerReceiver ----
     void WpiszSWKON(qint32 indkon) override;

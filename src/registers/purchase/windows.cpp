@@ -87,6 +87,7 @@ ZakEditorServices editorServices(shell::mdiMenu &main, shell::WindowRegistry &wi
         lists::SlownikOpen(name, owner, name == u"sloSWWKS" ? QStringLiteral("ZA") : QString(), session.user.Poziom, windows,
                            windows.factory(name));
     };
+    s.attachmentMenu.menu = [&main] { return main.menu(QStringLiteral("mnuZrodlo")); };
     s.notify = [&session](const ZakNoticeFields &fields) {
         sendZakNotice({session.dialogService(), session.mailDesktop()},
                       zakNotice(fields, session.program.settings.BezMAPI, [](const QString &section, const QString &key) {

@@ -18,13 +18,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace kv::registers::test {
 namespace {
@@ -106,6 +109,11 @@ protected:
         s.notify = [this](const ZakNoticeFields &f) { notices << f.address; };
         s.makeWindow = [this](const QString &name, QWidget *owner) { return windows.create(name, owner); };
         s.scanAvailable = [this] { return bool(windows.factory(QStringLiteral("dlgScaner"))); };
+        s.attachmentMenu.menu = [this] { return &attachmentPopup; };
+        s.attachmentMenu.show = [this](QMenu *menu, const QPoint &) {
+            for (QAction *a : menu->actions())
+                popups << a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (off)"));
+        };
         return s;
     }
 
@@ -133,6 +141,8 @@ protected:
     QPointer<dokZADOK> editor;
     QString keepOpen = QStringLiteral("1");
     QStringList refreshed, errors, notices;
+    QMenu attachmentPopup;  // the main window's "mnuZrodlo"
+    QStringList popups;     // the items of each pop-up shown
 };
 
 TEST_F(DokZadokTest, ANewDocumentIsLaidOutForItsRegisterAndComputesItsRates)
@@ -225,6 +235,43 @@ TEST_F(DokZadokTest, SkanujAttachesThePageOfTheScanningWindowRegisteredByName)
     EXPECT_TRUE(d.scalar(QStringLiteral("SELECT plik FROM dblnk WHERE tablica = 'ZADOK' AND Numer = '1/03/2024'"))
                     .toString()
                     .endsWith(u"skan.jpg"))
+        << str(dialogs.messages().join(u'|'));
+}
+
+TEST_F(DokZadokTest, TheAttachmentListHasThePopUpMenuAndItsNamesChangeInPlace)
+{
+    for (const char *name : {"mnuZrodloUsun", "mnuZrodloNazwa", "mnuZrodloPlik"})
+        attachmentPopup.addAction(QString::fromLatin1(name).mid(9))->setObjectName(QString::fromLatin1(name));
+    dokZADOK *e = open(shell::EditorMode::New);
+    fill(e);
+    e->rateGrid()->item(0, 0)->setText(QStringLiteral("1000"));
+    auto *files = e->findChild<QTreeWidget *>(QStringLiteral("lstZrodlo"));
+    ASSERT_TRUE(files);
+    const auto rightClick = [files] {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), files->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(files->viewport(), &click);
+    };
+    rightClick();
+    EXPECT_EQ(popups, (QStringList{"Usun (off)", "Nazwa", "Plik"})) << "nothing to remove yet";
+
+    const QString file = dir.file(QStringLiteral("umowa.pdf"));
+    QFile(file).open(QIODevice::WriteOnly);
+    dialogs.queueText(file);
+    e->ZrodloNowy();
+    ASSERT_EQ(files->topLevelItemCount(), 1);
+    popups.clear();
+    rightClick();
+    EXPECT_EQ(popups, (QStringList{"Usun", "Nazwa", "Plik"}));
+
+    // "Zmień nazwę" opens the name of the chosen link for editing; the name typed is saved.
+    files->setCurrentItem(files->topLevelItem(0));
+    e->ZrodloNazwa();
+    EXPECT_NE(files->indexWidget(files->model()->index(0, 0)), nullptr) << "the name is open for editing";
+    files->topLevelItem(0)->setText(0, QStringLiteral("Umowa najmu"));
+    EXPECT_EQ(str(e->document().attachments.items.value(0).nazwa), "Umowa najmu");
+    e->saveButton()->click();
+    EXPECT_EQ(str(d.scalar(QStringLiteral("SELECT nazwa FROM dblnk WHERE tablica = 'ZADOK' AND Numer = '1/03/2024'")).toString()),
+              "Umowa najmu")
         << str(dialogs.messages().join(u'|'));
 }
 
