@@ -25,7 +25,7 @@ QString bazaHasloOkMessage(bool nowe, const QString &opis, const QString &haslo)
         return {};
     }
     if (haslo.isEmpty())
-        return QStringLiteral("Wprowadź haslo dostępu do bazy lub naciśnij Anuluj.");
+        return QStringLiteral("Wprowadź hasło dostępu do bazy lub naciśnij Anuluj.");
     return {};
 }
 
@@ -71,7 +71,7 @@ void dlgBazaHaslo::NoweHaslo(bool opcjaNowe)
         setWindowTitle(QStringLiteral("Podaj hasło"));
         cmdOk->setText(QStringLiteral("OK"));
         m_lblOpis->setText(QStringLiteral("Baza"));
-        m_lblHaslo->setText(QStringLiteral("Haslo"));
+        m_lblHaslo->setText(QStringLiteral("Hasło"));
         txtOpis->setMaxLength(255);
         txtOpis->setEchoMode(QLineEdit::Normal);
         txtOpis->setEnabled(false);

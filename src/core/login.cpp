@@ -58,7 +58,7 @@ QList<LoginListEntry> loginListEntries(db::Database &database)
     QList<LoginListEntry> entries;
     for (; !rs.eof(); rs.moveNext()) {
         const QString symbol = rs.field(0).toString();
-        entries.append({symbol, symbol + u'\t' + rs.field(1).toString() + u' ' + rs.field(2).toString()});
+        entries.append({symbol, symbol + u'\t' + QString(rs.field(1).toString() + u' ' + rs.field(2).toString()).trimmed()});
     }
     return entries;
 }
@@ -71,8 +71,10 @@ bool guaranteeAdministrator(db::Database &database)
     const int changed = database.execute(QStringLiteral("UPDATE dboso SET Aktywny = -1, Admin = -1 WHERE Indoso = ?"),
                                          {kAdmin});
     if (changed == 0)
+        // The built-in administrator's name is one phrase, so that it reads the same in the lists
+        // (surname first) and in the status bar (first name first).
         database.execute(QStringLiteral("INSERT INTO dboso (Indoso, Nazwisko, Imie, Aktywny, Admin) "
-                                        "VALUES (?, 'Administrator', 'Programu', -1, -1)"),
+                                        "VALUES (?, '', 'Administrator Programu', -1, -1)"),
                          {kAdmin});
     transaction.commit();
     return true;
@@ -226,7 +228,7 @@ bool setUser(Session &session, db::Database &database, const QString &symbol, bo
         return setUser(session, database, again, false);
     }
     current.Indoso = found->Indoso;
-    current.ImieNazwisko = found->Imie + u' ' + found->Nazwisko;
+    current.ImieNazwisko = QString(found->Imie + u' ' + found->Nazwisko).trimmed();
     current.Admin = found->Admin;
     current.Indkom = 0;
     try {

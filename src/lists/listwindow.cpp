@@ -7,6 +7,7 @@
 #include "shell/layoutmemory.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -151,6 +152,15 @@ void ListWindow::showEvent(QShowEvent *event)
     };
     connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, follow);
     follow(sub->mdiArea()->activeSubWindow());
+}
+
+void ListWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    // Another list that becomes active shows its own filter; with none, nothing is shown.
+    const bool shownHere = m_active || m_subWindow == nullptr;
+    if (event->isAccepted() && shownHere && !m_keptName.isEmpty() && m_env.filterStatus)
+        m_env.filterStatus(QString(), this);
 }
 
 QHBoxLayout *ListWindow::newFilterBar()

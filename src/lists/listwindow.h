@@ -196,6 +196,8 @@ protected:
     virtual void windowActivated(bool active) { (void)active; }
 
     void showEvent(QShowEvent *event) override;
+    // A window that closes while it is the active one takes its saved filter off the status bar.
+    void closeEvent(QCloseEvent *event) override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -159,8 +160,10 @@ TEST_F(LoginTest, ADatabaseWithoutAdministratorGetsADWhoMustSetAPasswordFirst)
 
     const auto ad = core::readLoginUser(database, QStringLiteral("AD"));
     ASSERT_TRUE(ad);
-    EXPECT_EQ(ad->Nazwisko, QStringLiteral("Administrator"));
-    EXPECT_EQ(ad->Imie, QStringLiteral("Programu"));
+    // The built-in administrator reads "Administrator Programu" in the login list and the status bar.
+    EXPECT_EQ(core::loginListEntries(database).value(0).text, QStringLiteral("AD\tAdministrator Programu"));
+    ASSERT_TRUE(core::BaseSetUser(session, database, QStringLiteral("AD")));
+    EXPECT_EQ(session.user.ImieNazwisko, QStringLiteral("Administrator Programu"));
     EXPECT_TRUE(ad->Admin && ad->Aktywny);
     EXPECT_TRUE(core::PasswordMatches(QStringLiteral("tajne"), ad->Haslo));
     EXPECT_EQ(core::LoginPassword(), QStringLiteral("tajne"));
@@ -274,6 +277,18 @@ TEST_F(LoginTest, PasswordDialogsWorkWithTheKeyboardAlone)
         typeInto(&entry, QStringLiteral("nowe\tnowe\n"));
         EXPECT_EQ(entry.result(), QDialog::Accepted);
         EXPECT_EQ(entry.password(), QStringLiteral("nowe"));
+    }
+    {
+        // The database password is asked for in Polish letters, and an empty one is refused so.
+        dialogs.clear();
+        core::dlgBazaHaslo ask(dialogs);
+        ask.NoweHaslo(false);
+        QStringList labels;
+        for (const QLabel *label : ask.findChildren<QLabel *>())
+            labels << label->text();
+        EXPECT_TRUE(labels.contains(QStringLiteral("Hasło"))) << labels.join(u'|').toStdString();
+        ask.okClicked();
+        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Wprowadź hasło dostępu do bazy lub naciśnij Anuluj.")});
     }
 }
 

@@ -235,6 +235,7 @@ void RichTextEdit::keyPressEvent(QKeyEvent *event)
     if (modifiers == Qt::ControlModifier) {
         switch (event->key()) {
         case Qt::Key_B: command = Command::Bold; break;
+        case Qt::Key_I:  // the usual key of italics
         case Qt::Key_K: command = Command::Italic; break;
         case Qt::Key_U: command = Command::Underline; break;
         case Qt::Key_L: command = Command::Left; break;

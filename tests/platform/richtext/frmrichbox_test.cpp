@@ -255,6 +255,10 @@ TEST_F(RichBoxTest, KeysRunTheirCommands)
     select(box.rtfData, 0, 6);
     press(box.rtfData, Qt::Key_K, Qt::ControlModifier);
     EXPECT_TRUE(box.rtfData->selectionLook().italic);
+    press(box.rtfData, Qt::Key_I, Qt::ControlModifier);  // Ctrl+I as well as Ctrl+K
+    EXPECT_FALSE(box.rtfData->selectionLook().italic);
+    press(box.rtfData, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(box.rtfData->selectionLook().italic);
     press(box.rtfData, Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(box.rtfData->selectionLook().alignment, Qt::AlignHCenter);
     EXPECT_TRUE(box.toolButton(QStringLiteral("Center"))->isChecked());

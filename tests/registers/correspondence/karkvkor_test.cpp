@@ -152,6 +152,11 @@ TEST_F(KarKvkorTest, FilterBarDescribesItselfAndDropsTheSavedFilterWhileHeaderCl
         EXPECT_EQ(str(list->windowTitle()), "Korespondencja");
         EXPECT_EQ(numbers().size(), 4);
     }
+
+    // Closed with its saved filter, the list leaves no filter on the status bar.
+    applySaved();
+    EXPECT_TRUE(list->close());
+    EXPECT_EQ(str(filterShown), "");
 }
 
 TEST_F(KarKvkorTest, SumsRowCountsUnderTheNumberAndAddsUnderItsColumnsAlsoWithASavedFilter)
