@@ -2,8 +2,11 @@
 //   bench_numbering [rows] [folder]    (default 1000000 rows, the system's temporary folder)
 // The register holds `rows` entries numbered within each month ("Numer/Miesiąc/Rok[4]") over
 // ten years, written through the database layer in transactions of 10,000. A second register
-// numbered "Numer" holds one year of 100,000 entries: its first number of the next year has to
-// step past every one of them.
+// numbered "Numer" holds one year of 100,000 entries: its first number of the next year must
+// not step past every one of them.
+// Each case runs NumerNastepny and, interleaved with it, the statement a person would write
+// for the same answer through the plain SQLite C API (the highest number value of the period,
+// prepared once); the figures are medians of the timings.
 #include "platform/db/database.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
@@ -14,6 +17,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <cstdio>
 #include <functional>
@@ -51,25 +59,52 @@ double write(db::Database &d, int reg, int rows, const std::function<std::pair<Q
 
 struct Timing {
     QString number;
-    double firstMs;
-    double averageUs;
+    double layerUs;  // median
+    double rawUs;    // median
 };
 
-Timing propose(db::Database &d, int reg, const QDate &date, int repeat = kRepeat)
+double median(std::vector<double> v)
 {
-    QElapsedTimer timer;
-    timer.start();
-    const QString number = shell::NumerNastepny(d, shell::RegisterKind::Correspondence, reg, date);
-    const double firstMs = timer.nsecsElapsed() / 1e6;
-    timer.restart();
-    for (int i = 0; i < repeat; ++i)
-        shell::NumerNastepny(d, shell::RegisterKind::Correspondence, reg, date);
-    return {number, firstMs, timer.nsecsElapsed() / 1e3 / qMax(1, repeat)};
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// NumerNastepny against `rawSql` (bound with `params`, stepped to its one row), taking turns.
+Timing propose(db::Database &d, int reg, const QDate &date, const char *rawSql, const QList<int> &params, int repeat = kRepeat)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(d.handle(), rawSql, -1, &stmt, nullptr) != SQLITE_OK) {
+        std::printf("cannot prepare: %s\n", sqlite3_errmsg(d.handle()));
+        std::exit(1);
+    }
+    Timing t;
+    std::vector<double> layer, raw;
+    qint64 sink = 0;
+    for (int i = 0; i < repeat; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        t.number = shell::NumerNastepny(d, shell::RegisterKind::Correspondence, reg, date);
+        layer.push_back(double(timer.nsecsElapsed()) / 1e3);
+        timer.restart();
+        for (int p = 0; p < params.size(); ++p)
+            sqlite3_bind_int(stmt, p + 1, params.at(p));
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            sink += sqlite3_column_int64(stmt, 0) + 1;
+        sqlite3_reset(stmt);
+        raw.push_back(double(timer.nsecsElapsed()) / 1e3);
+    }
+    sqlite3_finalize(stmt);
+    t.layerUs = median(layer);
+    t.rawUs = median(raw);
+    if (sink == 0)
+        std::printf("(no rows)\n");
+    return t;
 }
 
 void print(const char *what, const Timing &t)
 {
-    std::printf("  %-46s %-14s first %8.3f ms   then %9.1f µs each\n", what, qPrintable(t.number), t.firstMs, t.averageUs);
+    std::printf("  %-44s %-12s NumerNastepny %8.1f µs   raw %6.1f µs   (%.1fx; goal <= 100 µs)\n", what, qPrintable(t.number),
+                t.layerUs, t.rawUs, t.layerUs / t.rawUs);
 }
 
 }  // namespace
@@ -112,16 +147,18 @@ int main(int argc, char **argv)
 
     std::printf("kvkor: register 1 with %d entries (about %d a month), written through the layer in %.1f s (%.0f rows/s)\n",
                 rows, rows / 120, writeSeconds, rows / writeSeconds);
-    std::printf("next number (NumerNastepny), %d repeats after the first call:\n", kRepeat);
-    const Timing monthly = propose(d, 1, QDate(2024, 12, 31));
+    std::printf("next number, %d interleaved runs each (medians):\n", kRepeat);
+    const char *monthMax = "SELECT max(NumerVal) FROM kvkor WHERE Indrko = ? AND Rok = ? AND Miesiac = ?";
+    const char *yearMax = "SELECT max(NumerVal) FROM kvkor WHERE Indrko = ? AND Rok = ?";
+    const Timing monthly = propose(d, 1, QDate(2024, 12, 31), monthMax, {1, 2024, 12});
     print("monthly numbering, a full month", monthly);
-    print("monthly numbering, a new month", propose(d, 1, QDate(2025, 1, 2)));
+    print("monthly numbering, a new month", propose(d, 1, QDate(2025, 1, 2), monthMax, {1, 2025, 1}));
     d.execute(QStringLiteral("UPDATE swrko SET NumMiesieczna = 0 WHERE Indrko = 1"));
-    const Timing yearly = propose(d, 1, QDate(2024, 12, 31));
+    const Timing yearly = propose(d, 1, QDate(2024, 12, 31), yearMax, {1, 2024});
     print("yearly numbering, a full year", yearly);
-    const Timing skip = propose(d, 2, QDate(2025, 1, 2), 3);
     std::printf("register 2 (\"Numer\", yearly, %d numbers in 2024):\n", kSkipRows);
-    print("first number of 2025 (steps past every one)", skip);
+    const Timing skip = propose(d, 2, QDate(2025, 1, 2), "SELECT max(NumerVal) FROM kvkor WHERE Indrko = ?", {2});
+    print("first number of 2025", skip);
 
     const QString expectedMonthly = QStringLiteral("%1/12/2024").arg(lastOfDecember + 1);
     const QString expectedYearly = QStringLiteral("%1/12/2024").arg(highestOf2024 + 1);

@@ -12,6 +12,8 @@ QList<db::IndexDef> documentIndexes(const QString &table, const QString &registe
          {registerColumn, QStringLiteral("Rok DESC"), QStringLiteral("Miesiac DESC"), number, QStringLiteral("Numer DESC")},
          false},
         {table + QStringLiteral("_rokval"), {registerColumn, QStringLiteral("Rok"), number}, false},
+        // The highest number of a whole register: the next number when the template leaves out the year.
+        {table + QStringLiteral("_val"), {registerColumn, number}, false},
         {table + QStringLiteral("_data"), {QStringLiteral("Data")}, false},
         // The closed documents alone, a small part of a register: whether a register's month is
         // closed (asked by every save) is answered without reading the month's rows.

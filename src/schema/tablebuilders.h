@@ -16,8 +16,8 @@ db::ColumnDef numberValue();
 
 // The indexes of a register's documents: the list of a register (newest first, on the whole
 // list key, so a page deep in a month is sought as fast as the first), with the last number of
-// a month and the closed-month test; the last number of a year; the date for reports and day
-// closing.
+// a month and the closed-month test; the last number of a year; the highest number of the
+// register; the date for reports and day closing.
 QList<db::IndexDef> documentIndexes(const QString &table, const QString &registerColumn);
 
 // A document's reference to its register: a register is deleted only after its documents.

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace kv::shell {
 
@@ -105,6 +106,23 @@ LastDocument lastInPeriod(db::Database &db, const RegisterTables &t, qint32 regi
 
 }  // namespace
 
+HeldNumberingReport::HeldNumberingReport(const NumberingReport &target) : m_target(target)
+{
+    if (m_target.error)
+        m_holding.error = [this](const QString &procedure, const db::Error &error) {
+            m_held << [this, procedure, error] { m_target.error(procedure, error); };
+        };
+    if (m_target.warning)
+        m_holding.warning = [this](const QString &message) { m_held << [this, message] { m_target.warning(message); }; };
+}
+
+void HeldNumberingReport::release()
+{
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    for (const std::function<void()> &say : held)
+        say();
+}
+
 const RegisterTables &registerTables(RegisterKind kind)
 {
     return kRegisterTables.at(static_cast<size_t>(kind));
@@ -184,11 +202,17 @@ QString NumerOstatni(db::Database &db, RegisterKind kind, qint32 registerId, con
 QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date,
                       const NumberingReport &report)
 {
+    qint32 lastSequence = 0;
+    QDate lastDate;
+    return NumerNastepny(db, kind, registerId, date, lastSequence, lastDate, report);
+}
+
+QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, qint32 &lastSequence,
+                      QDate &lastDate, const NumberingReport &report)
+{
     NumerSzablon settings;
     if (!NumerSzablonOdczyt(db, kind, registerId, settings, report))
         return kNoNumber.toString();
-    if (!settings.NumAuto)
-        return {};
     if (!date.isValid())
         return kNoNumber.toString();
     const RegisterTables &t = registerTables(kind);
@@ -199,21 +223,46 @@ QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, co
         reportError(report, lastNumberProcedure(QStringLiteral("NumerOstatni"), t), e);
         return kNoNumber.toString();
     }
-    // Distinct sequence numbers give distinct texts whenever the template holds "Numer", so the
-    // search ends after at most as many steps as the register has documents. Without "Numer"
-    // every sequence number gives the same text: once that one is taken there is none.
-    const bool numbered = settings.NumSzablon.contains(QStringLiteral("Numer"));
+    lastSequence = last.sequence;
+    lastDate = last.date;
+    if (!settings.NumAuto)
+        return {};
+    // Without "Numer" every sequence number gives the same text: once that one is taken there
+    // is none.
+    const QString &numberTemplate = settings.NumSzablon;
+    const bool numbered = numberTemplate.contains(QStringLiteral("Numer"));
     const QString takenSql = QStringLiteral("SELECT 1 FROM ") + t.document + QStringLiteral(" WHERE ") + t.key +
                              QStringLiteral(" = ? AND Numer = ? LIMIT 1");
     try {
-        for (qint64 n = qint64(last.sequence) + 1; n <= std::numeric_limits<qint32>::max(); ++n) {
-            const std::optional<QString> candidate = formatNumber(n, date, settings.NumSzablon);
+        qint64 n = qint64(last.sequence) + 1;
+        bool jumped = false;
+        while (n <= std::numeric_limits<qint32>::max()) {
+            const std::optional<QString> candidate = formatNumber(n, date, numberTemplate);
             if (!candidate || !isValidNumber(*candidate))
                 break;
             if (db.scalar(takenSql, {registerId, *candidate}).isNull())
                 return *candidate;
             if (!numbered)
                 break;
+            // Taken: the template repeats numbers of other periods (it leaves out the month or the
+            // year). When the number leads with its sequence number, the numbers it can repeat are
+            // those of the same year (a template with the year) or of the whole register, and
+            // the next one after their highest is free unless typed by hand: one seek, not one
+            // lookup for every number taken.
+            if (!jumped && numberTemplate.startsWith(QStringLiteral("Numer"))) {
+                jumped = true;
+                const bool yearly = numberTemplate.contains(QStringLiteral("/Rok["));
+                QString sql = QStringLiteral("SELECT max(") + t.numberValue + QStringLiteral(") FROM ") + t.document +
+                              QStringLiteral(" WHERE ") + t.key + QStringLiteral(" = ?");
+                db::Params params{registerId};
+                if (yearly) {
+                    sql += QStringLiteral(" AND Rok = ?");
+                    params << date.year();
+                }
+                n = qMax(n + 1, db.scalar(sql, params).toLongLong() + 1);
+                continue;
+            }
+            ++n;
         }
     } catch (const db::Error &) {
         // Cleared without a report: the caller sees that no number was proposed.

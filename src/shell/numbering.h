@@ -51,6 +51,25 @@ struct NumberingReport {
     std::function<void(const QString &message)> warning;
 };
 
+// Holds what the numbering routines report while a save holds the write lock, to be said once
+// the lock is given back: nobody waits for a person while others wait for the lock.
+class HeldNumberingReport {
+public:
+    explicit HeldNumberingReport(const NumberingReport &target);
+    HeldNumberingReport(const HeldNumberingReport &) = delete;
+    HeldNumberingReport &operator=(const HeldNumberingReport &) = delete;
+
+    // The report to hand to the routines: it only collects.
+    const NumberingReport &report() const { return m_holding; }
+    // Says what was collected, in order, through the target, and forgets it.
+    void release();
+
+private:
+    NumberingReport m_target;
+    NumberingReport m_holding;
+    QList<std::function<void()>> m_held;
+};
+
 // The texts that stand for "no number". NumerNastepny gives kNoNumber when it cannot propose a
 // number; NumberUtworz gives kNumberFormatError when it cannot format one. Neither may ever be
 // stored as a document's number: a save checks isValidNumber first.
@@ -88,14 +107,23 @@ QString NumberUtworz(qint32 sequence, const QDate &date, const QString &numberTe
 QString NumerOstatni(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date,
                      qint32 &lastSequence, QDate &lastDate, const NumberingReport &report = {});
 
-// The next free number for a document of `date`: the last sequence number of its period + 1,
-// raised while a document of the register (in any period) carries the formatted number.
-// Gives an empty text when the register does not number automatically, and kNoNumber when its
-// settings cannot be read, on any error, and when a template without "Numer" yields a number
-// that is taken already (every sequence number formats alike there). Only reads: the number is
-// free at this moment, and the document's own save decides.
+// The next free number for a document of `date`: the last sequence number of its period + 1
+// when no document of the register carries that number. When one does (a template that leaves
+// out the period repeats the numbers of other periods), the number after the highest one the
+// template can repeat: of the same year for a template with the year, of the whole register
+// otherwise; then raised while taken. Gives an empty text when the register does not number
+// automatically, and kNoNumber when its settings cannot be read, on any error, and when a
+// template without "Numer" yields a number that is taken already (every sequence number
+// formats alike there). Only reads: the number is free at this moment, and the document's own
+// save decides.
 QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date,
                       const NumberingReport &report = {});
+// The same, reading the register's settings and its last document once for a save that needs
+// both: the period's last document comes back as from NumerOstatni (its sequence number and
+// date; 0 and 31 December 2000 for an empty period, left as they were when the settings cannot
+// be read).
+QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, qint32 &lastSequence,
+                      QDate &lastDate, const NumberingReport &report = {});
 
 // True when the month of the register is closed: some document of that month is marked closed
 // (closing one day marks its rows). A month without documents is open. No id gives True; an

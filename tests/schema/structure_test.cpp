@@ -135,8 +135,9 @@ TEST_F(StructureTest, UpdateGivesOlderRegistersTheNumberValueAndItsIndexes)
     // A file from before the number value: no computed column, no index on it.
     database.execute(QStringLiteral("DROP INDEX kvupo_lista"));
     database.execute(QStringLiteral("DROP INDEX kvupo_rokval"));
+    database.execute(QStringLiteral("DROP INDEX kvupo_val"));
     database.execute(QStringLiteral("ALTER TABLE kvupo DROP COLUMN NumerVal"));
-    EXPECT_EQ(schema::structureDifferences(database).size(), 3);
+    EXPECT_EQ(schema::structureDifferences(database).size(), 4);
 
     database.setCatalog(&schema::catalog());
     schema::updateDatabase(database);

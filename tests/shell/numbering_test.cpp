@@ -187,8 +187,10 @@ TEST_F(NumberingTest, NextNumberFollowsTheLastOfItsPeriod)
         {"yearly numbering restarts in January", u"Numer/Miesiąc/Rok[4]", false,
          {{u"12/12/2024", QDate(2024, 12, 30)}}, QDate(2025, 1, 2), u"1/01/2025"},
         {"a letter after the number counts as the number", u"Numer", false, {{u"12a", QDate(2024, 3, 1)}}, kMarch, u"13"},
-        {"a new year skips numbers carried in an earlier year", u"Numer", false,
-         {{u"1", QDate(2024, 5, 1)}, {u"2", QDate(2024, 5, 2)}, {u"4", QDate(2024, 5, 3)}}, QDate(2025, 1, 2), u"3"},
+        {"a new year goes on after the highest number of earlier years, not into a gap", u"Numer", false,
+         {{u"1", QDate(2024, 5, 1)}, {u"2", QDate(2024, 5, 2)}, {u"4", QDate(2024, 5, 3)}}, QDate(2025, 1, 2), u"5"},
+        {"a template with the year repeats only its own year's numbers", u"Numer/Rok[4]", true,
+         {{u"1/2024", QDate(2024, 2, 1)}, {u"7/2024", QDate(2024, 2, 2)}, {u"9/2023", QDate(2023, 5, 2)}}, kMarch, u"8/2024"},
         {"then the highest number of the new year leads", u"Numer", false,
          {{u"1", QDate(2024, 5, 1)}, {u"2", QDate(2024, 5, 2)}, {u"5", QDate(2025, 1, 3)}}, QDate(2025, 1, 4), u"6"},
         {"a template without Numer gives its one number", u"KOR/Rok[4]", false, {}, kMarch, u"KOR/2024"},
@@ -201,14 +203,6 @@ TEST_F(NumberingTest, NextNumberFollowsTheLastOfItsPeriod)
             addEntry(reg, QString::fromUtf16(number), date);
         EXPECT_EQ(str(next(reg, c.date)), str(QString::fromUtf16(c.expected)));
     }
-}
-
-TEST_F(NumberingTest, NewYearAfterAFullYearTakesTheNextFreeNumber)
-{
-    const qint32 reg = addRegister(QStringLiteral("Numer"), false);
-    for (int n = 1; n <= 50; ++n)
-        addEntry(reg, QString::number(n), QDate(2024, 1, 1).addDays(n));
-    EXPECT_EQ(str(next(reg, QDate(2025, 1, 2))), "51");
 }
 
 TEST_F(NumberingTest, NextNumberWithoutAutomaticNumberingOrSettings)
@@ -382,6 +376,9 @@ public:
     PlanRecorder(const PlanRecorder &) = delete;
     PlanRecorder &operator=(const PlanRecorder &) = delete;
 
+    // How many statements ran, repeats included.
+    int runs() const { return m_runs; }
+
     // One text per statement: its SQL, then its plan's lines.
     QStringList plans() const
     {
@@ -407,11 +404,13 @@ private:
         const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)));
         if (!self->m_statements.contains(sql))
             self->m_statements << sql;
+        ++self->m_runs;
         return 0;
     }
 
     db::Database &m_database;
     QStringList m_statements;
+    int m_runs = 0;
 };
 
 bool scansATable(const QString &plan)
@@ -463,6 +462,20 @@ TEST_F(NumberingTest, ProposalSeeksThroughIndexes)
                 EXPECT_FALSE(scansATable(plan)) << str(plan);
         }
     }
+}
+
+// The first number of a new year after a year of numbers, with a template that leaves out the
+// year, is found by a seek, not by a lookup for every number taken.
+TEST_F(NumberingTest, NewYearAfterAFullYearSeeksTheNextFreeNumber)
+{
+    const qint32 reg = addRegister(QStringLiteral("Numer"), false);
+    for (int n = 1; n <= 50; ++n)
+        addEntry(reg, QString::number(n), QDate(2024, 1, 1).addDays(n));
+    PlanRecorder recorder(database);
+    EXPECT_EQ(str(next(reg, QDate(2025, 1, 2))), "51");
+    EXPECT_LE(recorder.runs(), 5);  // settings, last number, taken, highest number, taken
+    for (const QString &plan : recorder.plans())
+        EXPECT_FALSE(scansATable(plan)) << str(plan);
 }
 
 TEST_F(NumberingTest, AClosedMonthIsFoundAmongTheClosedDocumentsOnly)
