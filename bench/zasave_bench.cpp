@@ -1,20 +1,26 @@
-// Saving purchase documents: 10,000 new documents of two rate rows each saved through the
+// Saving purchase documents: new documents of two rate rows and one link each, saved through the
 // editor's save (its checks, the number taken under the write lock, the document, its rate rows
-// and its links in one transaction each) against the same rows written by plain inserts, one
-// transaction per document.
+// and its link in one transaction each) against the same rows written by plain inserts through
+// the SQLite C API (prepared once, one transaction per document), into a second register of the
+// same file. The two run interleaved in rounds; the figure is the median of the rounds' ratios.
 //   bench_zasave [documents] [folder]      (default 10000, the system's temporary folder)
 #include "platform/db/database.h"
 #include "platform/ui/scripteddialogs.h"
 #include "registers/purchase/document_save.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
+#include "shell/attachments.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace kv;
 
@@ -51,12 +57,99 @@ registers::ZakDocument document(int n, const QList<registers::ZakRateRow> &rates
     doc.kontrIndkon = 1;
     doc.kontrNazkon = QStringLiteral("Acme");
     doc.rates = rates;
+    shell::ZrodloDodajPozycje(doc.attachments, 0, QStringLiteral("skan"), QStringLiteral("/srv/dokumenty/skan%1.pdf").arg(n));
     doc.rates[0].net = Money::fromUnits(100 + n % 900);
     doc.rates[1].net = Money::fromUnits(10 + n % 90);
     for (registers::ZakRateRow &r : doc.rates)
         registers::rateRowChanged(r, true);
     registers::rateTotals(doc);
     return doc;
+}
+
+// The plain inserts a person would write for the same rows: prepared once, bound, stepped.
+class RawInserts {
+public:
+    explicit RawInserts(sqlite3 *handle) : m_db(handle)
+    {
+        m_begin = prepare("BEGIN IMMEDIATE");
+        m_commit = prepare("COMMIT");
+        m_document = prepare("INSERT INTO zadok (Indrza, Numer, Data, Miesiac, Rok, Dotyczy, Wymwyj, Inddok, Numdok, Datawyst, "
+                             "WartNetto, WartVAT, WartBrutto, Indwal, Indkon, Nazkon, Adrkon, Idekon, Indkom, Uwagi, Indoso, Datazap, "
+                             "ZatwMer, ZatwZap, Zalacznik, Datasprz, Zaplacono, Datazaplaty, Indfpl, TerPlat) "
+                             "VALUES (2, ?, '2026-03-14', 3, 2026, ?, 0, 'FV', ?, '2026-03-14', ?, ?, ?, 'PLN', 1, 'Acme', '', '', "
+                             "NULL, '', 'AD', '2026-03-14 10:00:00', '', '', 1, '2026-03-14', 0, NULL, 1, '2026-03-28')");
+        m_rate = prepare("INSERT INTO zapoz (Indrza, Numer, Indvat, Inddok, Data, Miesiac, Rok, WartNetto, WartVAT, WartBrutto, Uwagi, "
+                         "RejVAT, MiesVAT, RokVAT) VALUES (2, ?, ?, 'FV', '2026-03-14', 3, 2026, ?, ?, ?, NULL, 0, 0, 0)");
+        m_link = prepare("INSERT INTO dblnk (Kartoteka, tablica, rejestr, Numer, Pozycja, nazwa, plik) "
+                         "VALUES ('Wzorzec', 'ZADOK', 2, ?, 0, ?, ?)");
+    }
+    ~RawInserts()
+    {
+        for (sqlite3_stmt *s : {m_begin, m_commit, m_document, m_rate, m_link})
+            sqlite3_finalize(s);
+    }
+    RawInserts(const RawInserts &) = delete;
+    RawInserts &operator=(const RawInserts &) = delete;
+
+    void write(int n, const registers::ZakDocument &doc)
+    {
+        const QByteArray numer = QByteArray::number(n + 1) + "/2026";
+        const QByteArray numdok = doc.numdok.toUtf8();
+        const QByteArray dotyczy = doc.dotyczy.toUtf8();
+        run(m_begin);
+        sqlite3_bind_text(m_document, 1, numer.constData(), int(numer.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_document, 2, dotyczy.constData(), int(dotyczy.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_document, 3, numdok.constData(), int(numdok.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(m_document, 4, doc.netto->raw());
+        sqlite3_bind_int64(m_document, 5, doc.vat->raw());
+        sqlite3_bind_int64(m_document, 6, doc.brutto->raw());
+        run(m_document);
+        for (const registers::ZakRateRow &r : doc.rates) {
+            const QByteArray indvat = r.indvat.toUtf8();
+            sqlite3_bind_text(m_rate, 1, numer.constData(), int(numer.size()), SQLITE_STATIC);
+            sqlite3_bind_text(m_rate, 2, indvat.constData(), int(indvat.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(m_rate, 3, r.net->raw());
+            sqlite3_bind_int64(m_rate, 4, r.vat->raw());
+            sqlite3_bind_int64(m_rate, 5, r.gross->raw());
+            run(m_rate);
+        }
+        const QByteArray name = doc.attachments.items.first().nazwa.toUtf8();
+        const QByteArray file = doc.attachments.items.first().plik.toUtf8();
+        sqlite3_bind_text(m_link, 1, numer.constData(), int(numer.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_link, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_link, 3, file.constData(), int(file.size()), SQLITE_STATIC);
+        run(m_link);
+        run(m_commit);
+    }
+
+private:
+    sqlite3_stmt *prepare(const char *sql)
+    {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr) != SQLITE_OK) {
+            std::printf("cannot prepare: %s\n", sqlite3_errmsg(m_db));
+            std::exit(1);
+        }
+        return s;
+    }
+    void run(sqlite3_stmt *s)
+    {
+        if (sqlite3_step(s) != SQLITE_DONE) {
+            std::printf("insert failed: %s\n", sqlite3_errmsg(m_db));
+            std::exit(1);
+        }
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_begin, *m_commit, *m_document, *m_rate, *m_link;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 }  // namespace
@@ -82,39 +175,47 @@ int main(int argc, char **argv)
     ctx.reg = {1, QStringLiteral("Zakupy"), true, true, false, false, true, false};
     ctx.userSymbol = QStringLiteral("AD");
     ctx.now = QDateTime(QDate(2026, 3, 14), QTime(10, 0));
+    RawInserts raw(d.handle());
 
-    QElapsedTimer timer;
-    timer.start();
-    for (int n = 0; n < count; ++n) {
-        registers::ZakDocument doc = document(n, rates);
-        if (!registers::ZapiszDokument(doc, ctx).saved) {
-            std::printf("save %d refused: %s\n", n, qPrintable(dialogs.messages().join(u" | ")));
-            return 1;
+    // Rounds of documents, the save and the plain inserts taking turns to go first.
+    const int round = std::max(1, std::min(200, count / 20));
+    std::vector<double> saveUs, rawUs, ratios;
+    double saveTotal = 0, rawTotal = 0;
+    for (int start = 0, r = 0; start < count; start += round, ++r) {
+        const int end = std::min(count, start + round);
+        std::vector<registers::ZakDocument> docs;
+        for (int n = start; n < end; ++n)
+            docs.push_back(document(n, rates));
+        double s = 0, p = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            QElapsedTimer timer;
+            timer.start();
+            if ((turn == 0) == (r % 2 == 0)) {
+                for (int n = start; n < end; ++n) {
+                    registers::ZakDocument doc = docs[size_t(n - start)];
+                    if (!registers::ZapiszDokument(doc, ctx).saved) {
+                        std::printf("save %d refused: %s\n", n, qPrintable(dialogs.messages().join(u" | ")));
+                        return 1;
+                    }
+                }
+                s = double(timer.nsecsElapsed()) / 1e3 / (end - start);
+            } else {
+                for (int n = start; n < end; ++n)
+                    raw.write(n, docs[size_t(n - start)]);
+                p = double(timer.nsecsElapsed()) / 1e3 / (end - start);
+            }
         }
+        saveUs.push_back(s);
+        rawUs.push_back(p);
+        ratios.push_back(p / s);
+        saveTotal += s * (end - start);
+        rawTotal += p * (end - start);
     }
-    const double saveS = double(timer.nsecsElapsed()) / 1e9;
-
-    // The same rows by plain inserts into the second register, one transaction per document.
-    timer.restart();
-    for (int n = 0; n < count; ++n) {
-        const registers::ZakDocument doc = document(n, rates);
-        const QString numer = QString::number(n + 1) + QStringLiteral("/2026");
-        db::Transaction t(d);
-        d.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Data, Miesiac, Rok, Inddok, Numdok, Datawyst, Datasprz, Dotyczy, "
-                                 "WartNetto, WartVAT, WartBrutto, Indwal, Zaplacono, Indfpl, TerPlat, Indkon, Nazkon, Indoso, Datazap) "
-                                 "VALUES (2, ?, '2026-03-14', 3, 2026, 'FV', ?, '2026-03-14', '2026-03-14', ?, ?, ?, ?, 'PLN', 0, 1, "
-                                 "'2026-03-28', 1, 'Acme', 'AD', '2026-03-14 10:00:00')"),
-                  {numer, doc.numdok, doc.dotyczy, doc.netto->raw(), doc.vat->raw(), doc.brutto->raw()});
-        for (const registers::ZakRateRow &r : doc.rates)
-            d.execute(QStringLiteral("INSERT INTO zapoz (Indrza, Numer, Indvat, Inddok, Data, Miesiac, Rok, WartNetto, WartVAT, WartBrutto) "
-                                     "VALUES (2, ?, ?, 'FV', '2026-03-14', 3, 2026, ?, ?, ?)"),
-                      {numer, r.indvat, r.net->raw(), r.vat->raw(), r.gross->raw()});
-        t.commit();
-    }
-    const double rawS = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("purchase document save: %d documents of two rate rows\n", count);
-    std::printf("  through the save      %8.3f s (%8.0f documents/s)\n", saveS, count / saveS);
-    std::printf("  plain inserts         %8.3f s (%8.0f documents/s)\n", rawS, count / rawS);
-    std::printf("  speed against plain inserts %.2f (goal >= 0.8)\n", rawS / saveS);
+    std::printf("purchase document save: %d documents of two rate rows and one link, rounds of %d, interleaved\n", count, round);
+    std::printf("  through the save      median %8.1f µs a document (%8.0f documents/s overall)\n", median(saveUs),
+                count / (saveTotal / 1e6));
+    std::printf("  plain C API inserts   median %8.1f µs a document (%8.0f documents/s overall)\n", median(rawUs),
+                count / (rawTotal / 1e6));
+    std::printf("  speed against plain inserts: median of rounds %.3f (goal >= 0.95)\n", median(ratios));
     return 0;
 }
