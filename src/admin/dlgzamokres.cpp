@@ -1,5 +1,6 @@
 #include "admin/dlgzamokres.h"
 
+#include "core/lockedretry.h"
 #include "lists/records.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"
@@ -163,19 +164,27 @@ bool PeriodDialog::change(bool close)
     const Period &period = close ? m_toClose : m_toReopen;
     if (!m_env.database || period.isEmpty(m_unit))
         return false;
-    ui::BusyCursor busy;
-    try {
-        setPeriodClosed(*m_env.database, m_unit, cmbRejestry->Value(), period, close);
-    } catch (const std::exception &) {
+    for (;;) {
+        ui::BusyCursor busy;
+        try {
+            setPeriodClosed(*m_env.database, m_unit, cmbRejestry->Value(), period, close);
+        } catch (const std::exception &e) {
+            busy.restore();
+            // Another user held the write lock past the wait: nothing was changed.
+            if (core::lockedByAnotherUser(e) && m_env.dialogs) {
+                if (core::askRetryLocked(*m_env.dialogs, windowTitle()))
+                    continue;
+                return false;
+            }
+            if (m_env.errorShow)
+                m_env.errorShow(windowTitle() + (close ? QStringLiteral(":Zamknij") : QStringLiteral(":Otworz")));
+            return false;
+        }
+        OdczytOkresy();
         busy.restore();
-        if (m_env.errorShow)
-            m_env.errorShow(windowTitle() + (close ? QStringLiteral(":Zamknij") : QStringLiteral(":Otworz")));
-        return false;
+        OdswiezRejestry();
+        return true;
     }
-    OdczytOkresy();
-    busy.restore();
-    OdswiezRejestry();
-    return true;
 }
 
 void PeriodDialog::OdswiezRejestry()

@@ -1,6 +1,7 @@
 #include "contractors/contractor_store.h"
 
 #include "core/errorreport.h"
+#include "core/lockedretry.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
@@ -366,26 +367,37 @@ bool deleteContractor(const StoreServices &services, qint32 indkon, const QStrin
                                  QStringLiteral("Komunikat"), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
         != ui::Button::Yes)
         return false;
-    try {
-        db::Transaction transaction(services.database);
-        // A document that names the contractor keeps it: its seller would be lost, and the
-        // purchase list, which joins the contractors, would hide it.
-        for (const QString &table : tablesReferringToContractors(services.database)) {
-            if (!services.database.tableExists(table))
-                continue;
-            if (services.database.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE Indkon = ?)").arg(table), {indkon})
-                    .toBool()) {
-                services.dialogs.message(QStringLiteral("Kontrahent: ") + nazwa
-                                             + QStringLiteral(" występuje w dokumentach i nie może zostać usunięty."),
-                                         QStringLiteral("Komunikat"), ui::Buttons::Ok, ui::Icon::Information);
+    for (;;) {
+        bool named = false;
+        try {
+            db::Transaction transaction(services.database);
+            // A document that names the contractor keeps it: its seller would be lost, and the
+            // purchase list, which joins the contractors, would hide it.
+            for (const QString &table : tablesReferringToContractors(services.database)) {
+                if (named || !services.database.tableExists(table))
+                    continue;
+                named = services.database
+                            .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE Indkon = ?)").arg(table), {indkon})
+                            .toBool();
+            }
+            if (!named) {
+                services.database.execute(QStringLiteral("DELETE FROM swkon WHERE indkon = ?"), {indkon});
+                transaction.commit();
+                return true;
+            }
+        } catch (const std::exception &e) {
+            if (core::lockedByAnotherUser(e)) {
+                if (core::askRetryLocked(services.dialogs, QStringLiteral("Komunikat")))
+                    continue;
                 return false;
             }
+            core::ErrorShow(services.caption + QStringLiteral(":UsunClick"));
+            return false;
         }
-        services.database.execute(QStringLiteral("DELETE FROM swkon WHERE indkon = ?"), {indkon});
-        transaction.commit();
-        return true;
-    } catch (const std::exception &) {
-        core::ErrorShow(services.caption + QStringLiteral(":UsunClick"));
+        // Said once the write lock is given back.
+        services.dialogs.message(QStringLiteral("Kontrahent: ") + nazwa
+                                     + QStringLiteral(" występuje w dokumentach i nie może zostać usunięty."),
+                                 QStringLiteral("Komunikat"), ui::Buttons::Ok, ui::Icon::Information);
         return false;
     }
 }

@@ -2,13 +2,13 @@
 korvelin_add_library(kv_lists_move
     SOURCES
         moveregister.cpp moveregister.h
-    LIBS kv_shell_numbering kv_schema Qt6::Core)
+    LIBS kv_shell_numbering kv_core kv_schema Qt6::Core)
 
 # The list window all lists and pickers are made from.
 korvelin_add_library(kv_lists_window
     SOURCES
         listwindow.cpp listwindow.h
-    LIBS kv_lists_move kv_platform_gridview kv_shell_state kv_shell_layout kv_platform_dialogs Qt6::Widgets)
+    LIBS kv_lists_move kv_core kv_platform_gridview kv_shell_state kv_shell_layout kv_platform_dialogs Qt6::Widgets)
 
 # The list windows' services of the running program.
 korvelin_add_library(kv_lists_environment

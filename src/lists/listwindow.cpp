@@ -1,5 +1,6 @@
 #include "lists/listwindow.h"
 
+#include "core/lockedretry.h"
 #include "platform/db/database.h"
 #include "platform/grid/copytext.h"
 #include "platform/ui/busycursor.h"
@@ -765,10 +766,16 @@ void ListWindow::KarPrzenies(qint32 targetRegister, bool move)
         m_model->fetchMore();
     const int neighbour = row + 1 < m_model->rowCount() ? row + 1 : row - 1;
     const QVariantList neighbourKey = m_model->rowKey(neighbour);
-    const MoveResult result = [&] {
+    const auto attempt = [&] {
         ui::BusyCursor busy;
         return PrzeniesDoRejestru(*m_env.database, request);
-    }();
+    };
+    MoveResult result = attempt();
+    while (result.locked) {
+        if (!core::askRetryLocked(*m_env.dialogs, QStringLiteral("Komunikat")))
+            return;
+        result = attempt();
+    }
     if (!result.refusal.isEmpty()) {
         m_env.dialogs->message(result.refusal, QStringLiteral("Komunikat"), ui::Buttons::Ok, ui::Icon::Warning);
         return;

@@ -1,5 +1,6 @@
 #include "lists/moveregister.h"
 
+#include "core/lockedretry.h"
 #include "platform/db/database.h"
 #include "platform/db/ddl.h"
 #include "schema/schema.h"
@@ -175,6 +176,7 @@ MoveResult PrzeniesDoRejestru(db::Database &database, const MoveRequest &r)
         result.newNumber = number;
     } catch (const std::exception &e) {
         result.error = QString::fromLocal8Bit(e.what());
+        result.locked = core::lockedByAnotherUser(e);
     }
     return result;
 }

@@ -50,6 +50,8 @@ struct MoveResult {
     QString refusal;
     // A failure for the error reporter (the transaction was rolled back); empty when none.
     QString error;
+    // The failure was another user's write lock held past the wait: the user may try again.
+    bool locked = false;
 };
 
 // The refusals.

@@ -377,16 +377,28 @@ void ZrodloOtworz(const AttachmentList &lista, const QString &folderDokumenty, u
 
 bool ZrodloZapisz(db::Database &db, const AttachmentList &lista, const AttachmentKey &key, const QString &kartoteka)
 {
-    try {
-        db::Transaction transaction(db);
+    // Inside the caller's transaction a failure goes to the caller, which rolls back the whole
+    // save and reports it once the write lock is given back: the report waits for the user.
+    const bool nested = db.transactionDepth() > 0;
+    const auto write = [&] {
         db.execute(QStringLiteral("DELETE FROM dblnk WHERE ") + kDocumentCondition, keyParams(key));
         for (const Attachment &item : lista.items)
             db.execute(QStringLiteral("INSERT INTO dblnk (Kartoteka, tablica, rejestr, Numer, Pozycja, nazwa, plik) "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                        {kartoteka, key.tablica, key.rejestr, key.numer, key.pozycja, item.nazwa, item.plik});
+    };
+    try {
+        if (nested) {
+            write();
+            return true;
+        }
+        db::Transaction transaction(db);
+        write();
         transaction.commit();
         return true;
     } catch (const std::exception &) {
+        if (nested)
+            throw;
         core::ErrorShow(QStringLiteral("ZrodloZapisz"));
         return false;
     }

@@ -128,10 +128,10 @@ void ZrodloOtworz(const AttachmentList &lista, const QString &folderDokumenty, u
 // list order, with `kartoteka` (the register's name); the database gives every row a new
 // serial. An empty list deletes every link of the document.
 //
-// Runs inside the caller's transaction when one is open (as a savepoint of it), else in its
-// own, so the links are replaced whole or not at all. A failure is reported as "ZrodloZapisz"
-// and gives false: the caller must then roll its save back, so that the document and its links
-// never disagree.
+// Runs inside the caller's transaction when one is open, else in its own, so the links are
+// replaced whole or not at all. Inside the caller's transaction a failure is thrown (db::Error)
+// for the caller to roll back and report once the write lock is given back; in its own, it is
+// reported as "ZrodloZapisz" and gives false.
 bool ZrodloZapisz(db::Database &db, const AttachmentList &lista, const AttachmentKey &key,
                   const QString &kartoteka);
 

@@ -220,6 +220,8 @@ TEST_F(ContractorStoreTest, DeleteAsksAndRefusesContractorsInDocuments)
     EXPECT_EQ(dialogs.last().defaultButton, ui::Button::No);
     EXPECT_EQ(count(), 2);
 
+    // The refusal is said after the write lock is given back.
+    dialogs.onShown([this](const ui::ScriptedDialogs::Shown &) { EXPECT_EQ(db.transactionDepth(), 0); });
     dialogs.queue(ui::Button::Yes);
     EXPECT_FALSE(deleteContractor(services(), used, QStringLiteral("Używany")));
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Kontrahent: Używany występuje w dokumentach i nie może zostać usunięty."));

@@ -381,7 +381,8 @@ TEST_F(AttachmentStoreTest, NumberWithApostropheReadsSavesAndDeletesItsOwnLinks)
 }
 
 // A failed save of the links fails the caller's save as a whole: the document and its links
-// never disagree.
+// never disagree. Under the caller's write lock the failure is thrown, not reported: the report
+// waits for the user, and the caller reports it after its rollback.
 TEST_F(AttachmentStoreTest, FailedSaveRollsBackWithTheCallersTransaction)
 {
     ASSERT_TRUE(ZrodloZapisz(db, listOf({QStringLiteral("stary")}), key, QStringLiteral("Przychodzące")));
@@ -391,15 +392,16 @@ TEST_F(AttachmentStoreTest, FailedSaveRollsBackWithTheCallersTransaction)
     {
         db::Transaction save(db);
         db.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES ('Zalacznik', '2')"));
-        EXPECT_FALSE(ZrodloZapisz(db, broken, key, QStringLiteral("Przychodzące")));
+        EXPECT_THROW(ZrodloZapisz(db, broken, key, QStringLiteral("Przychodzące")), db::Error);
         EXPECT_EQ(db.transactionDepth(), 1);  // the caller's transaction is still the caller's to end
     }  // the caller rolls back
-    EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("ZrodloZapisz")});
+    EXPECT_TRUE(errors.reports.isEmpty());
     EXPECT_EQ(rows(key), QStringList{QStringLiteral("Przychodzące|stary|<Dokumenty>\\stary.pdf")});
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = 'Zalacznik'")).isNull());
 
     // Without a caller's transaction the links are replaced whole or not at all.
     EXPECT_FALSE(ZrodloZapisz(db, broken, key, QStringLiteral("Przychodzące")));
+    EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("ZrodloZapisz")});
     EXPECT_EQ(rows(key).size(), 1);
     EXPECT_EQ(db.transactionDepth(), 0);
 

@@ -86,6 +86,8 @@ Button ScriptedDialogs::message(const QString &text, const QString &title, Butto
     if (!s.scripted)
         s.button = s.defaultButton;
     m_shown.append(s);
+    if (m_onShown)
+        m_onShown(m_shown.back());
     if (!problem.isEmpty())
         unanswered(s, problem);
     return *s.button;
@@ -106,6 +108,8 @@ std::optional<QString> ScriptedDialogs::textAnswer(Shown s, const std::optional<
     if (!s.scripted)
         s.answer = fallback;
     m_shown.append(s);
+    if (m_onShown)
+        m_onShown(m_shown.back());
     if (!problem.isEmpty())
         unanswered(s, problem);
     return s.answer;
@@ -196,6 +200,8 @@ std::optional<PrintChoice> ScriptedDialogs::printChoice(const QString &title, co
     if (s.scripted)
         m_queue.pop_front();
     m_shown.append(s);
+    if (m_onShown)
+        m_onShown(m_shown.back());
     if (!problem.isEmpty())
         unanswered(s, problem);
     return answer;

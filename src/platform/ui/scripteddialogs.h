@@ -59,6 +59,8 @@ public:
     const QStringList &problems() const { return m_problems; }
     // Called for every dialog that found no fitting answer (a test may fail there).
     void onUnanswered(std::function<void(const Shown &)> handler) { m_onUnanswered = std::move(handler); }
+    // Called for every dialog as it is answered (a test may check what holds while it waits).
+    void onShown(std::function<void(const Shown &)> handler) { m_onShown = std::move(handler); }
     // Forgets the queue, the record and the problems.
     void clear();
 
@@ -89,6 +91,7 @@ private:
     QList<Shown> m_shown;
     QStringList m_problems;
     std::function<void(const Shown &)> m_onUnanswered;
+    std::function<void(const Shown &)> m_onShown;
 };
 
 }  // namespace kv::ui

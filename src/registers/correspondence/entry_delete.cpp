@@ -1,5 +1,6 @@
 #include "registers/correspondence/entry_delete.h"
 
+#include "core/lockedretry.h"
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
 #include "shell/attachments.h"
@@ -42,46 +43,71 @@ KorDeleteOutcome korDeleteEntry(const KorDeleteServices &s, const KorDeleteRow &
             return KorDeleteOutcome::Nothing;
         }
     }
-    qint32 lastSequence = 0;
-    QDate lastDate;
-    const QString last =
-        shell::NumerOstatni(database, shell::RegisterKind::Correspondence, s.indrko, row.data, lastSequence, lastDate, s.numbering);
+    const auto lastNumber = [&s, &row, &database](const shell::NumberingReport &report) {
+        qint32 lastSequence = 0;
+        QDate lastDate;
+        return shell::NumerOstatni(database, shell::RegisterKind::Correspondence, s.indrko, row.data, lastSequence, lastDate,
+                                   report);
+    };
+    const auto notLast = [&dialogs](const QString &last) {
+        const bool edit = dialogs.message(QStringLiteral("Usunięty może zostać tylko ostatni dokument (") + last +
+                                              QStringLiteral("). Możesz poprawić dokument z niezamkniętego miesiąca. Chcesz "
+                                                             "poprawić dokument teraz?"),
+                                          kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) == ui::Button::Yes;
+        return edit ? KorDeleteOutcome::EditInstead : KorDeleteOutcome::Nothing;
+    };
+    const QString last = lastNumber(s.numbering);
     if (last != row.numer) {
-        if (s.numEdycja) {
-            if (dialogs.message(QStringLiteral("Ustawiona jest opcja edycji numeru przez użytkownika. Program nie może stwierdzić "
-                                               "czy usuwany dokument jest ostatnim dokumentem w rejestrze. Usunąć dokument?"),
-                                kTitle, ui::Buttons::YesNo, ui::Icon::Information, ui::Button::No) != ui::Button::Yes)
-                return KorDeleteOutcome::Nothing;
-        } else {
-            const bool edit = dialogs.message(QStringLiteral("Usunięty może zostać tylko ostatni dokument (") + last +
-                                                  QStringLiteral("). Możesz poprawić dokument z niezamkniętego miesiąca. Chcesz "
-                                                                 "poprawić dokument teraz?"),
-                                              kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) == ui::Button::Yes;
-            return edit ? KorDeleteOutcome::EditInstead : KorDeleteOutcome::Nothing;
-        }
+        if (!s.numEdycja)
+            return notLast(last);
+        if (dialogs.message(QStringLiteral("Ustawiona jest opcja edycji numeru przez użytkownika. Program nie może stwierdzić "
+                                           "czy usuwany dokument jest ostatnim dokumentem w rejestrze. Usunąć dokument?"),
+                            kTitle, ui::Buttons::YesNo, ui::Icon::Information, ui::Button::No) != ui::Button::Yes)
+            return KorDeleteOutcome::Nothing;
     }
     if (dialogs.message(QStringLiteral("Dokument: ") + row.numer + QStringLiteral(" zostanie usunięty. Usunąć dokument?"), kTitle,
                         ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) != ui::Button::Yes)
         return KorDeleteOutcome::Nothing;
 
-    try {
-        db::Transaction transaction(database);
-        // The month may have been closed since the list was read.
-        if (shell::DokumentZamkniety(database, shell::RegisterKind::Correspondence, s.indrko, row.numer)) {
+    // Under the write lock the answers are checked again: the month may have been closed, or a
+    // later entry saved, since the list was read. What is said waits for the rollback.
+    for (;;) {
+        bool closed = false;
+        QString lastNow = row.numer;
+        try {
+            db::Transaction transaction(database);
+            if (shell::DokumentZamkniety(database, shell::RegisterKind::Correspondence, s.indrko, row.numer)) {
+                closed = true;
+            } else {
+                if (last == row.numer && !s.numEdycja)
+                    lastNow = lastNumber({});
+            }
+            if (!closed && lastNow == row.numer) {
+                database.execute(QStringLiteral("DELETE FROM kvkor WHERE Indrko = ? AND Numer = ?"), {s.indrko, row.numer});
+                database.execute(QStringLiteral("UPDATE kvkor SET OdpIndrko = NULL, OdpNumer = NULL WHERE OdpIndrko = ? AND OdpNumer = ?"),
+                                 {s.indrko, row.numer});
+                database.execute(QStringLiteral("UPDATE kvkor SET WymIndrko = NULL, WymNumer = NULL WHERE WymIndrko = ? AND WymNumer = ?"),
+                                 {s.indrko, row.numer});
+                shell::ZrodloKasuj(database, {QStringLiteral("KVKOR"), s.indrko, row.numer, 0});
+                transaction.commit();
+            }
+        } catch (const std::exception &e) {
+            if (core::lockedByAnotherUser(e)) {
+                if (core::askRetryLocked(dialogs, kTitle))
+                    continue;
+                return KorDeleteOutcome::Nothing;
+            }
+            if (s.errorShow)
+                s.errorShow();
+            return KorDeleteOutcome::Nothing;
+        }
+        if (closed) {
             dialogs.message(closedEntryDeleteMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Warning);
             return KorDeleteOutcome::Nothing;
         }
-        database.execute(QStringLiteral("DELETE FROM kvkor WHERE Indrko = ? AND Numer = ?"), {s.indrko, row.numer});
-        database.execute(QStringLiteral("UPDATE kvkor SET OdpIndrko = NULL, OdpNumer = NULL WHERE OdpIndrko = ? AND OdpNumer = ?"),
-                         {s.indrko, row.numer});
-        database.execute(QStringLiteral("UPDATE kvkor SET WymIndrko = NULL, WymNumer = NULL WHERE WymIndrko = ? AND WymNumer = ?"),
-                         {s.indrko, row.numer});
-        shell::ZrodloKasuj(database, {QStringLiteral("KVKOR"), s.indrko, row.numer, 0});
-        transaction.commit();
-    } catch (const std::exception &) {
-        if (s.errorShow)
-            s.errorShow();
-        return KorDeleteOutcome::Nothing;
+        if (lastNow != row.numer)
+            return notLast(lastNow);
+        break;
     }
     return KorDeleteOutcome::Deleted;
 }

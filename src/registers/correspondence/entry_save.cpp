@@ -1,9 +1,11 @@
 #include "registers/correspondence/entry_save.h"
 
+#include "core/lockedretry.h"
 #include "core/okrescheck.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/heldmessages.h"
 #include "registers/correspondence/entry_rules.h"
 
 namespace kv::registers {
@@ -136,6 +138,175 @@ lists::FieldValues rowFields(const KorSaveRegister &reg, const KorEntryForm &for
 
 bool retakesNumber(const KorSaveRegister &reg) { return reg.NumAuto && !reg.NumEdycja; }
 
+// What the questions of a save rest on: the stored entry of a correction, or the date of the
+// register's last entry for a new one. Read before the questions, and again under the write lock.
+struct KorProbe {
+    std::optional<KorEntry> stored;
+    QDate lastDate;  // new entries only; invalid when the period has none
+};
+
+KorProbe probeEntry(db::Database &database, const KorSaveRegister &reg, const QDate &data, const QString &oldNumber,
+                    const shell::NumberingReport &report)
+{
+    KorProbe p;
+    if (!oldNumber.isEmpty())
+        p.stored = readKorEntry(database, reg.Indrko, oldNumber);
+    if (!p.stored) {
+        qint32 lastSequence = 0;
+        QDate lastDate;
+        shell::NumerOstatni(database, RegisterKind::Correspondence, reg.Indrko, data, lastSequence, lastDate, report);
+        p.lastDate = lastDate;
+    }
+    return p;
+}
+
+// A correction the user may not save: closed since, or another user's entry.
+std::optional<QString> refusalOf(const KorProbe &p, const KorSaveServices &s, const QString &oldNumber)
+{
+    if (!p.stored)
+        return std::nullopt;
+    if (p.stored->wskzam)
+        return QStringLiteral("Dokument nr ") + oldNumber + QStringLiteral(" należy do zamkniętego miesiąca. Zapis zabroniony.");
+    if (s.editOwnOnly && p.stored->Indoso != s.userSymbol)
+        return QStringLiteral("Nie masz uprawnień do edycji dokumentów wprowadzonych przez innych użytkowników. Zapis "
+                              "zabroniony.");
+    return std::nullopt;
+}
+
+struct KorQuestion {
+    enum class Kind { EarlierDate, Changed };
+    Kind kind;
+    QDate lastDate;
+};
+
+// What the user has agreed to so far.
+struct KorAnswers {
+    QDate earlierThan;  // saving before the last entry of this date (or an earlier one)
+    bool changed = false;
+    void accept(const KorQuestion &q)
+    {
+        if (q.kind == KorQuestion::Kind::EarlierDate)
+            earlierThan = q.lastDate;
+        else
+            changed = true;
+    }
+};
+
+std::optional<KorQuestion> questionOf(const KorProbe &p, const KorEntryForm &form, const QDate &data, const KorAnswers &a)
+{
+    if (!p.stored) {
+        if (p.lastDate.isValid() && data < p.lastDate && !(a.earlierThan.isValid() && p.lastDate <= a.earlierThan))
+            return KorQuestion{KorQuestion::Kind::EarlierDate, p.lastDate};
+        return std::nullopt;
+    }
+    if (form.zmiana && !a.changed)
+        return KorQuestion{KorQuestion::Kind::Changed, {}};
+    return std::nullopt;
+}
+
+bool ask(Messages &messages, const KorQuestion &q, const QString &oldNumber)
+{
+    if (q.kind == KorQuestion::Kind::EarlierDate)
+        return messages.ask(QStringLiteral("Data dokumentu jest wcześniejsza od daty ostanio zarejestrowanego dokumentu. "
+                                           "Ostatni dokument zapisano w dniu: ") +
+                                q.lastDate.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(". Zapisać dokument?"),
+                            ui::Button::No);
+    return messages.ask(QStringLiteral("Dokument nr ") + oldNumber + QStringLiteral(" został zmieniony. Zapisać aktualną wersję dokumentu?"),
+                        ui::Button::Yes);
+}
+
+// One try at writing under the write lock. Nothing here waits for the user: what would be said
+// is held and said once the lock is given back.
+struct KorAttempt {
+    enum class Step { Written, Recheck, Refused, Locked, Failed };
+    Step step = Step::Failed;
+    KorProbe probe;  // Recheck: what was found under the lock
+    KorSaveFocus focus = KorSaveFocus::None;
+    QString mode;
+    QStringList numbers;
+    ui::HeldMessages held;
+};
+
+KorAttempt writeEntry(const KorSaveServices &s, const KorSaveRegister &reg, const KorEntryForm &form, const QDate &data,
+                      const QString &oldNumber, bool serial, const QList<SerialRecipient> &recipients, const KorAnswers &answers,
+                      const shell::NumberingReport &report)
+{
+    KorAttempt a;
+    db::Database &database = *s.database;
+    const auto refused = [&a](KorSaveFocus focus = KorSaveFocus::None) {
+        a.step = KorAttempt::Step::Refused;
+        a.focus = focus;
+        a.numbers.clear();
+        return std::move(a);
+    };
+    try {
+        db::Transaction transaction(database);
+        KorProbe p = probeEntry(database, reg, data, oldNumber, report);
+        if (refusalOf(p, s, oldNumber) || questionOf(p, form, data, answers)) {
+            a.step = KorAttempt::Step::Recheck;
+            a.probe = std::move(p);
+            return a;
+        }
+        const std::optional<KorEntry> &stored = p.stored;
+        QString current = form.entry.Numer;
+        if (!stored) {
+            if (retakesNumber(reg))
+                current = shell::NumerNastepny(database, RegisterKind::Correspondence, reg.Indrko, data, report);
+            a.mode = QStringLiteral("Nowy");
+        } else {
+            database.execute(QStringLiteral("DELETE FROM kvkor WHERE Indrko = ? AND Numer = ?"), {reg.Indrko, oldNumber});
+            a.mode = QStringLiteral("Popraw");
+
+            // The entry it answered no longer names it when the reply target changed or went.
+            const Target before = storedTarget(*stored);
+            if (reg.Odpowiedz && before.valid() && !(before == targetOf(form.replyKey)))
+                database.execute(QStringLiteral("UPDATE kvkor SET WymIndrko = NULL, WymNumer = NULL WHERE Indrko = ? AND Numer = ? "
+                                                "AND WymIndrko = ? AND WymNumer = ?"),
+                                 {before.indrko, before.numer, reg.Indrko, oldNumber});
+            // A new number: the links and attachment rows naming the old one follow it.
+            if (current != oldNumber) {
+                database.execute(QStringLiteral("UPDATE kvkor SET OdpNumer = ? WHERE OdpIndrko = ? AND OdpNumer = ?"),
+                                 {current, reg.Indrko, oldNumber});
+                database.execute(QStringLiteral("UPDATE kvkor SET WymNumer = ? WHERE WymIndrko = ? AND WymNumer = ?"),
+                                 {current, reg.Indrko, oldNumber});
+                shell::ZrodloKasuj(database, attachmentKey(reg.Indrko, oldNumber));
+            }
+        }
+
+        const Target target = reg.Odpowiedz ? targetOf(form.replyKey) : Target{};
+        const int rows = serial ? int(recipients.size()) : 1;
+        for (int i = 0; i < rows; ++i) {
+            KorEntryForm one = form;
+            if (serial) {
+                current = shell::NumerNastepny(database, RegisterKind::Correspondence, reg.Indrko, data, report);
+                const SerialRecipient &r = recipients.at(i);
+                one.aktIndkon = r.indkon.value_or(0);
+                one.entry.Nazkon = r.nazwa;
+                one.entry.Adrkon = r.adres;
+            }
+            if (!shell::isValidNumber(current)) {
+                a.held.message(korNumberMissingMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information, std::nullopt);
+                return refused(KorSaveFocus::Numer);
+            }
+            const lists::FieldValues fields = rowFields(reg, one, stored, current, s.now, s.userSymbol);
+            if (s.catalog && !lists::RstCheck(*s.catalog, kKvkor, fields, a.held))
+                return refused();
+            insertRow(database, fields);
+            if (target.valid())
+                database.execute(QStringLiteral("UPDATE kvkor SET WymIndrko = ?, WymNumer = ? WHERE Indrko = ? AND Numer = ?"),
+                                 {reg.Indrko, current, target.indrko, target.numer});
+            shell::ZrodloZapisz(database, form.zrodla, attachmentKey(reg.Indrko, current), reg.nazwa);
+            a.numbers << current;
+        }
+        transaction.commit();
+        a.step = KorAttempt::Step::Written;
+    } catch (const std::exception &e) {
+        a.step = core::lockedByAnotherUser(e) ? KorAttempt::Step::Locked : KorAttempt::Step::Failed;
+        a.numbers.clear();
+    }
+    return a;
+}
+
 }  // namespace
 
 QString korNumberMissingMessage() { return QStringLiteral("Wprowadź numer dokumentu i spróbuj ponownie."); }
@@ -209,105 +380,61 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
             return refuse();
     }
 
-    // 10-18: one transaction.
-    try {
-        Hourglass busy(s.hourglass);
-        db::Transaction transaction(database);
-        const QString oldNumber = correction ? (form.staryNumer.isEmpty() ? numer : form.staryNumer) : QString();
-        const std::optional<KorEntry> stored = oldNumber.isEmpty() ? std::nullopt : readKorEntry(database, reg.Indrko, oldNumber);
-        QString current = numer;
-        if (!stored) {
-            if (retakesNumber(reg))
-                current = shell::NumerNastepny(database, RegisterKind::Correspondence, reg.Indrko, data, s.numbering);
-            qint32 lastSequence = 0;
-            QDate lastDate;
-            shell::NumerOstatni(database, RegisterKind::Correspondence, reg.Indrko, data, lastSequence, lastDate, s.numbering);
-            if (lastDate.isValid() && data < lastDate) {
-                busy.set(false);
-                if (!messages.ask(QStringLiteral("Data dokumentu jest wcześniejsza od daty ostanio zarejestrowanego dokumentu. "
-                                                 "Ostatni dokument zapisano w dniu: ") +
-                                      lastDate.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(". Zapisać dokument?"),
-                                  ui::Button::No))
-                    return refuse(KorSaveFocus::Data);
-            }
-            result.mode = QStringLiteral("Nowy");
-        } else {
-            busy.set(false);
-            if (stored->wskzam) {
-                messages.tell(QStringLiteral("Dokument nr ") + oldNumber + QStringLiteral(" należy do zamkniętego miesiąca. Zapis zabroniony."),
-                              ui::Icon::Warning);
+    // 10-18: the questions first, then one transaction that checks again what they rested on.
+    const QString oldNumber = correction ? (form.staryNumer.isEmpty() ? numer : form.staryNumer) : QString();
+    KorAnswers answers;
+    std::optional<KorProbe> seen;
+    for (;;) {
+        if (!seen) {
+            try {
+                seen = probeEntry(database, reg, data, oldNumber, s.numbering);
+            } catch (const std::exception &) {
+                if (s.errorShow)
+                    s.errorShow();
                 return refuse();
-            }
-            if (s.editOwnOnly && stored->Indoso != s.userSymbol) {
-                messages.tell(QStringLiteral("Nie masz uprawnień do edycji dokumentów wprowadzonych przez innych użytkowników. Zapis "
-                                             "zabroniony."),
-                              ui::Icon::Information);
-                return refuse();
-            }
-            if (form.zmiana && !messages.ask(QStringLiteral("Dokument nr ") + oldNumber +
-                                                 QStringLiteral(" został zmieniony. Zapisać aktualną wersję dokumentu?"),
-                                             ui::Button::Yes))
-                return refuse();
-            database.execute(QStringLiteral("DELETE FROM kvkor WHERE Indrko = ? AND Numer = ?"), {reg.Indrko, oldNumber});
-            result.mode = QStringLiteral("Popraw");
-        }
-        busy.set(true);
-
-        if (stored) {
-            // The entry it answered no longer names it when the reply target changed or went.
-            const Target before = storedTarget(*stored);
-            if (reg.Odpowiedz && before.valid() && !(before == targetOf(form.replyKey)))
-                database.execute(QStringLiteral("UPDATE kvkor SET WymIndrko = NULL, WymNumer = NULL WHERE Indrko = ? AND Numer = ? "
-                                                "AND WymIndrko = ? AND WymNumer = ?"),
-                                 {before.indrko, before.numer, reg.Indrko, oldNumber});
-            // A new number: the links and attachment rows naming the old one follow it.
-            if (current != oldNumber) {
-                database.execute(QStringLiteral("UPDATE kvkor SET OdpNumer = ? WHERE OdpIndrko = ? AND OdpNumer = ?"),
-                                 {current, reg.Indrko, oldNumber});
-                database.execute(QStringLiteral("UPDATE kvkor SET WymNumer = ? WHERE WymIndrko = ? AND WymNumer = ?"),
-                                 {current, reg.Indrko, oldNumber});
-                shell::ZrodloKasuj(database, attachmentKey(reg.Indrko, oldNumber));
             }
         }
-
-        const Target target = reg.Odpowiedz ? targetOf(form.replyKey) : Target{};
-        const int rows = serial ? int(recipients.size()) : 1;
-        for (int i = 0; i < rows; ++i) {
-            KorEntryForm one = form;
-            if (serial) {
-                current = shell::NumerNastepny(database, RegisterKind::Correspondence, reg.Indrko, data, s.numbering);
-                const SerialRecipient &r = recipients.at(i);
-                one.aktIndkon = r.indkon.value_or(0);
-                one.entry.Nazkon = r.nazwa;
-                one.entry.Adrkon = r.adres;
-            }
-            if (!shell::isValidNumber(current)) {
-                busy.set(false);
-                messages.tell(korNumberMissingMessage(), ui::Icon::Information);
-                return refuse(KorSaveFocus::Numer);
-            }
-            const lists::FieldValues fields = rowFields(reg, one, stored, current, s.now, s.userSymbol);
-            if (s.catalog && !lists::RstCheck(*s.catalog, kKvkor, fields, *s.dialogs))
-                return refuse();
-            insertRow(database, fields);
-            if (target.valid())
-                database.execute(QStringLiteral("UPDATE kvkor SET WymIndrko = ?, WymNumer = ? WHERE Indrko = ? AND Numer = ?"),
-                                 {reg.Indrko, current, target.indrko, target.numer});
-            // The attachment writer tells its own failure; nothing of the save stays then.
-            if (!shell::ZrodloZapisz(database, form.zrodla, attachmentKey(reg.Indrko, current), reg.nazwa))
-                return refuse();
-            result.numbers << current;
+        if (const std::optional<QString> text = refusalOf(*seen, s, oldNumber)) {
+            messages.tell(*text, seen->stored && !seen->stored->wskzam ? ui::Icon::Information : ui::Icon::Warning);
+            return refuse();
         }
-        transaction.commit();
-    } catch (const std::exception &) {
-        if (s.errorShow)
-            s.errorShow();
-        return refuse();
+        if (const std::optional<KorQuestion> question = questionOf(*seen, form, data, answers)) {
+            if (!ask(messages, *question, oldNumber))
+                return refuse(question->kind == KorQuestion::Kind::EarlierDate ? KorSaveFocus::Data : KorSaveFocus::None);
+            answers.accept(*question);
+        }
+        KorAttempt attempt;
+        shell::HeldNumberingReport numbering(s.numbering);
+        {
+            Hourglass busy(s.hourglass);
+            attempt = writeEntry(s, reg, form, data, oldNumber, serial, recipients, answers, numbering.report());
+        }
+        attempt.held.showOn(*s.dialogs);
+        numbering.release();
+        switch (attempt.step) {
+        case KorAttempt::Step::Written:
+            result.mode = attempt.mode;
+            result.numbers = attempt.numbers;
+            result.ok = true;
+            result.written = true;
+            result.numer = result.numbers.last();
+            return result;
+        case KorAttempt::Step::Recheck:
+            seen = attempt.probe;
+            continue;
+        case KorAttempt::Step::Locked:
+            if (!core::askRetryLocked(*s.dialogs))
+                return refuse();
+            seen.reset();
+            continue;
+        case KorAttempt::Step::Failed:
+            if (s.errorShow)
+                s.errorShow();
+            return refuse();
+        case KorAttempt::Step::Refused:
+            return refuse(attempt.focus);
+        }
     }
-    result.ok = true;
-    result.written = true;
-    result.numer = result.numbers.last();
-    return result;
 }
 
 }  // namespace kv::registers

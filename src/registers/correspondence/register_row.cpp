@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/error.h"
+#include "platform/ui/heldmessages.h"
 
 namespace kv::registers {
 
@@ -81,41 +82,47 @@ bool monthlyNeedsMonth(const KorRegisterRow &row)
 
 KorWrite createKorRegister(db::Database &database, const KorRegisterRow &row, ui::DialogService &dialogs, qint32 *createdId)
 {
-    db::Transaction t(database);
-    if (korRegisterNameExists(database, row.nazwa))
-        return KorWrite::NameTaken;
-    // The wizard has no control for Sprawa: the table's default stands.
-    const qint32 id = insertCheckedRow(database, QStringLiteral("swrko"), korRegisterFields(row, false), dialogs);
-    if (id == 0)
-        return KorWrite::Refused;
-    t.commit();
-    if (createdId)
-        *createdId = id;
-    return KorWrite::Done;
+    // What the record check says waits until the write lock is given back.
+    return ui::withHeldMessages(dialogs, [&](ui::DialogService &held) {
+        db::Transaction t(database);
+        if (korRegisterNameExists(database, row.nazwa))
+            return KorWrite::NameTaken;
+        // The wizard has no control for Sprawa: the table's default stands.
+        const qint32 id = insertCheckedRow(database, QStringLiteral("swrko"), korRegisterFields(row, false), held);
+        if (id == 0)
+            return KorWrite::Refused;
+        t.commit();
+        if (createdId)
+            *createdId = id;
+        return KorWrite::Done;
+    });
 }
 
 KorWrite saveKorRegister(db::Database &database, const KorRegisterRow &row, bool sawEmpty, ui::DialogService &dialogs)
 {
-    db::Transaction t(database);
-    const std::optional<KorRegisterRow> stored = readKorRegister(database, row.Indrko);
-    if (!stored)
-        return KorWrite::Missing;
-    KorRegisterRow written = row;
-    bool nowLocked = false;
-    // Whether the register is empty is decided again under the write lock: entries saved since
-    // the dialog loaded lock the fields that their numbers depend on.
-    if (sawEmpty && entryCount(database, row.Indrko) > 0) {
-        nowLocked = true;
-        written.rodzaj = stored->rodzaj;
-        written.NumMiesieczna = stored->NumMiesieczna;
-        written.NumSzablon = stored->NumSzablon;
-        written.Roboczy = stored->Roboczy;
-    }
-    if (!updateCheckedRow(database, QStringLiteral("swrko"), QStringLiteral("Indrko"), row.Indrko,
-                          korRegisterFields(written, true), dialogs))
-        return KorWrite::Refused;
-    t.commit();
-    return nowLocked ? KorWrite::NowLocked : KorWrite::Done;
+    // What the record check says waits until the write lock is given back.
+    return ui::withHeldMessages(dialogs, [&](ui::DialogService &held) {
+        db::Transaction t(database);
+        const std::optional<KorRegisterRow> stored = readKorRegister(database, row.Indrko);
+        if (!stored)
+            return KorWrite::Missing;
+        KorRegisterRow written = row;
+        bool nowLocked = false;
+        // Whether the register is empty is decided again under the write lock: entries saved since
+        // the dialog loaded lock the fields that their numbers depend on.
+        if (sawEmpty && entryCount(database, row.Indrko) > 0) {
+            nowLocked = true;
+            written.rodzaj = stored->rodzaj;
+            written.NumMiesieczna = stored->NumMiesieczna;
+            written.NumSzablon = stored->NumSzablon;
+            written.Roboczy = stored->Roboczy;
+        }
+        if (!updateCheckedRow(database, QStringLiteral("swrko"), QStringLiteral("Indrko"), row.Indrko,
+                              korRegisterFields(written, true), held))
+            return KorWrite::Refused;
+        t.commit();
+        return nowLocked ? KorWrite::NowLocked : KorWrite::Done;
+    });
 }
 
 KorDelete deleteKorRegister(db::Database &database, qint32 id)

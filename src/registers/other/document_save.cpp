@@ -112,8 +112,10 @@ std::optional<QDate> earlierThanLast(db::Database &database, const UpoSaveInput 
     return std::nullopt;
 }
 
-UpoSaveResult saveUpoDocument(db::Database &database, ui::DialogService &dialogs, const UpoSaveInput &in,
-                              const shell::NumberingReport &report)
+namespace {
+
+UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialogs, const UpoSaveInput &in,
+                               const shell::NumberingReport &report)
 {
     // The record check asks nothing of the database: it runs before the write lock is taken, on
     // the row as it will be written (a number taken at the save is never empty).
@@ -171,6 +173,24 @@ UpoSaveResult saveUpoDocument(db::Database &database, ui::DialogService &dialogs
     t.commit();
     result.saved = true;
     result.numer = numer;
+    return result;
+}
+
+}  // namespace
+
+UpoSaveResult saveUpoDocument(db::Database &database, ui::DialogService &dialogs, const UpoSaveInput &in,
+                              const shell::NumberingReport &report)
+{
+    // What numbering reports under the write lock is said once the lock is given back.
+    shell::HeldNumberingReport held(report);
+    UpoSaveResult result;
+    try {
+        result = writeUpoDocument(database, dialogs, in, held.report());
+    } catch (...) {
+        held.release();
+        throw;
+    }
+    held.release();
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/currentuser.h"
 #include "core/email.h"
+#include "core/lockedretry.h"
 #include "lists/formhelpers.h"
 #include "lists/slownik.h"
 #include "platform/controls/drvcombo.h"
@@ -849,9 +850,18 @@ bool dokKVUPO::ZapiszDokument()
         in.fillContent = !m_bEdycja;
         in.placeholders = placeholders();
         UpoSaveResult result;
-        {
-            ui::BusyCursor busy;
-            result = saveUpoDocument(*m_s.database, dialogs(), in, report());
+        for (;;) {
+            try {
+                ui::BusyCursor busy;
+                result = saveUpoDocument(*m_s.database, dialogs(), in, report());
+                break;
+            } catch (const std::exception &e) {
+                // Another user held the write lock past the wait: nothing was written.
+                if (!core::lockedByAnotherUser(e))
+                    throw;
+                if (!core::askRetryLocked(dialogs(), m_s.title))
+                    return false;
+            }
         }
         if (!result.saved) {
             if (result.refusal)

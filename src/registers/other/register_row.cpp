@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/error.h"
+#include "platform/ui/heldmessages.h"
 
 #include <QList>
 #include <QStringList>
@@ -87,35 +88,38 @@ QString upoMonthlyMessage()
 
 UpoWrite saveUpoRegister(db::Database &database, const UpoRegisterRow &row, bool sawEmpty, ui::DialogService &dialogs)
 {
-    db::Transaction t(database);
-    const std::optional<UpoRegisterRow> stored = readUpoRegister(database, row.Indrup);
-    if (!stored)
-        return UpoWrite::Missing;
-    UpoRegisterRow written = row;
-    bool nowLocked = false;
-    // Whether the register is empty is decided again under the write lock: documents saved since
-    // the dialog loaded lock the fields their numbers depend on.
-    if (sawEmpty &&
-        database.scalar(QStringLiteral("SELECT count(*) FROM kvupo WHERE Indrup = ?"), {row.Indrup}).toInt() > 0) {
-        nowLocked = true;
-        written.rodzaj = stored->rodzaj;
-        written.NumMiesieczna = stored->NumMiesieczna;
-        written.NumSzablon = stored->NumSzablon;
-        written.Roboczy = stored->Roboczy;
-    }
-    const lists::FieldValues fields = upoRegisterFields(written);
-    if (!database.catalog() || !lists::RstCheck(*database.catalog(), QStringLiteral("swrup"), fields, dialogs))
-        return UpoWrite::Refused;
-    QStringList sets;
-    db::Params values;
-    for (const auto &[name, value] : fields) {
-        sets << name + QStringLiteral(" = ?");  // the program's own column names
-        values << value;
-    }
-    values << row.Indrup;
-    database.execute(QStringLiteral("UPDATE swrup SET ") + sets.join(u", ") + QStringLiteral(" WHERE Indrup = ?"), values);
-    t.commit();
-    return nowLocked ? UpoWrite::NowLocked : UpoWrite::Done;
+    // What the record check says waits until the write lock is given back.
+    return ui::withHeldMessages(dialogs, [&](ui::DialogService &held) {
+        db::Transaction t(database);
+        const std::optional<UpoRegisterRow> stored = readUpoRegister(database, row.Indrup);
+        if (!stored)
+            return UpoWrite::Missing;
+        UpoRegisterRow written = row;
+        bool nowLocked = false;
+        // Whether the register is empty is decided again under the write lock: documents saved since
+        // the dialog loaded lock the fields their numbers depend on.
+        if (sawEmpty &&
+            database.scalar(QStringLiteral("SELECT count(*) FROM kvupo WHERE Indrup = ?"), {row.Indrup}).toInt() > 0) {
+            nowLocked = true;
+            written.rodzaj = stored->rodzaj;
+            written.NumMiesieczna = stored->NumMiesieczna;
+            written.NumSzablon = stored->NumSzablon;
+            written.Roboczy = stored->Roboczy;
+        }
+        const lists::FieldValues fields = upoRegisterFields(written);
+        if (!database.catalog() || !lists::RstCheck(*database.catalog(), QStringLiteral("swrup"), fields, held))
+            return UpoWrite::Refused;
+        QStringList sets;
+        db::Params values;
+        for (const auto &[name, value] : fields) {
+            sets << name + QStringLiteral(" = ?");  // the program's own column names
+            values << value;
+        }
+        values << row.Indrup;
+        database.execute(QStringLiteral("UPDATE swrup SET ") + sets.join(u", ") + QStringLiteral(" WHERE Indrup = ?"), values);
+        t.commit();
+        return nowLocked ? UpoWrite::NowLocked : UpoWrite::Done;
+    });
 }
 
 QString upoNameTakenMessage(const QString &name)
@@ -125,41 +129,44 @@ QString upoNameTakenMessage(const QString &name)
 
 UpoWrite createUpoRegister(db::Database &database, const UpoRegisterRow &row, ui::DialogService &dialogs, qint32 *createdId)
 {
-    db::Transaction t(database);
-    if (upoRegisterNameExists(database, row.nazwa))
-        return UpoWrite::NameTaken;
-    lists::FieldValues fields = upoRegisterFields(row);
-    // The wizard leaves the approvals and the hint lines to the table's defaults.
-    fields.removeIf([](const std::pair<QString, QVariant> &f) {
-        return f.first == u"Zatwierdzanie" || f.first == u"StartDotLinie";
-    });
-    for (auto &[name, value] : fields)
-        if (name == u"Startszu" && value.isNull())
-            value = 0;
-    if (!database.catalog() || !lists::RstCheck(*database.catalog(), QStringLiteral("swrup"), fields, dialogs))
-        return UpoWrite::Refused;
-    QStringList names, marks;
-    db::Params values;
-    for (const auto &[name, value] : fields) {
-        names << name;  // the program's own column names
-        marks << QStringLiteral("?");
-        values << value;
-    }
-    try {
-        database.execute(QStringLiteral("INSERT INTO swrup (") + names.join(u", ") + QStringLiteral(") VALUES (") +
-                             marks.join(u", ") + u')',
-                         values);
-    } catch (const db::Error &) {
-        // A register of that name saved meanwhile by another program.
+    // What the record check says waits until the write lock is given back.
+    return ui::withHeldMessages(dialogs, [&](ui::DialogService &held) {
+        db::Transaction t(database);
         if (upoRegisterNameExists(database, row.nazwa))
             return UpoWrite::NameTaken;
-        throw;
-    }
-    const qint32 id = qint32(database.lastInsertId());
-    t.commit();
-    if (createdId)
-        *createdId = id;
-    return UpoWrite::Done;
+        lists::FieldValues fields = upoRegisterFields(row);
+        // The wizard leaves the approvals and the hint lines to the table's defaults.
+        fields.removeIf([](const std::pair<QString, QVariant> &f) {
+            return f.first == u"Zatwierdzanie" || f.first == u"StartDotLinie";
+        });
+        for (auto &[name, value] : fields)
+            if (name == u"Startszu" && value.isNull())
+                value = 0;
+        if (!database.catalog() || !lists::RstCheck(*database.catalog(), QStringLiteral("swrup"), fields, held))
+            return UpoWrite::Refused;
+        QStringList names, marks;
+        db::Params values;
+        for (const auto &[name, value] : fields) {
+            names << name;  // the program's own column names
+            marks << QStringLiteral("?");
+            values << value;
+        }
+        try {
+            database.execute(QStringLiteral("INSERT INTO swrup (") + names.join(u", ") + QStringLiteral(") VALUES (") +
+                                 marks.join(u", ") + u')',
+                             values);
+        } catch (const db::Error &) {
+            // A register of that name saved meanwhile by another program.
+            if (upoRegisterNameExists(database, row.nazwa))
+                return UpoWrite::NameTaken;
+            throw;
+        }
+        const qint32 id = qint32(database.lastInsertId());
+        t.commit();
+        if (createdId)
+            *createdId = id;
+        return UpoWrite::Done;
+    });
 }
 
 UpoDelete deleteUpoRegister(db::Database &database, qint32 id, qint32 *deleted)

@@ -1,9 +1,11 @@
 #include "registers/purchase/document_save.h"
 
+#include "core/lockedretry.h"
 #include "core/okrescheck.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/heldmessages.h"
 #include "schema/schema.h"
 #include "shell/numbering.h"
 
@@ -109,89 +111,211 @@ void insertRow(db::Database &database, const QString &table, const lists::FieldV
                      params);
 }
 
-// Why a save stops inside its transaction: rolled back, nothing more to report.
-struct Stop {};
+// What the questions of a save rest on, read before they are asked and again under the write
+// lock: the stored row of a correction; for a new document the same seller's document of that
+// number and the date of the register's last document.
+struct ZakProbe {
+    bool correction = false;
+    bool closed = false;
+    QString owner;
+    QString sameNumber;  // the register number of the same seller's document; empty for none
+    QDate sameIssued;
+    QDate lastDate;
+    QString next;        // under the lock, for a register that numbers by itself: the number taken
+};
 
-}  // namespace
-
-ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
+bool takesNumber(const ZakDocument &doc, const ZakSaveContext &ctx)
 {
-    ZakSaveResult result;
-    const Messages m(ctx);
-    if (const std::optional<ZakField> field = refused(doc, ctx, m)) {
-        result.focus = *field;
-        return result;
+    return ctx.reg.NumAuto && !ctx.reg.NumEdycja && !doc.numberEditable;
+}
+
+ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const ZakSaveContext &ctx, bool locked)
+{
+    ZakProbe p;
+    const qint32 reg = ctx.reg.Indrza;
+    if (!doc.staryNumer.isEmpty()) {
+        database.forEachRow(QStringLiteral("SELECT wskzam, IFNULL(Indoso, '') FROM zadok WHERE Indrza = ? AND Numer = ?"),
+                            {reg, doc.staryNumer}, [&p](const QVariantList &row) {
+                                p.correction = true;
+                                p.closed = row.at(0).toLongLong() != 0;
+                                p.owner = row.at(1).toString();
+                                return false;
+                            });
     }
+    if (p.correction)
+        return p;
+    database.forEachRow(QStringLiteral("SELECT Numer, Datawyst FROM zadok WHERE Indrza = ? AND Numdok = ? AND Indkon = ? "
+                                       "AND substr(Datawyst, 1, 4) = ? LIMIT 1"),
+                        {reg, doc.numdok, doc.kontrIndkon, QString::number(doc.datawyst.year())}, [&p](const QVariantList &row) {
+                            p.sameNumber = row.at(0).toString();
+                            p.sameIssued = QDate::fromString(row.at(1).toString().left(10), Qt::ISODate);
+                            return false;
+                        });
+    qint32 lastSequence = 0;
+    QDate lastDate;
+    if (locked && takesNumber(doc, ctx)) {
+        // Taken afresh under the write lock: another user may have saved meanwhile.
+        p.next = shell::NumerNastepny(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate);
+        if (!shell::isValidNumber(p.next))
+            throw db::Error(db::ErrorCode::Other, QStringLiteral("NumerNastepny"));
+    } else {
+        shell::NumerOstatni(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate);
+    }
+    p.lastDate = lastDate;
+    return p;
+}
+
+std::optional<QString> closedOrNotOwn(const ZakProbe &p, const ZakDocument &doc, const ZakSaveContext &ctx, ui::Icon &icon)
+{
+    if (!p.correction)
+        return std::nullopt;
+    if (p.closed) {
+        icon = ui::Icon::Warning;
+        return QStringLiteral("Dokument nr ") + doc.staryNumer + QString::fromUtf16(u" należy do zamkniętego miesiąca. Zapis zabroniony.");
+    }
+    if (ctx.editOwnOnly && ctx.userSymbol != doc.wlascIndoso && ctx.userSymbol != p.owner) {
+        icon = ui::Icon::Information;
+        return QString::fromUtf16(u"Nie masz uprawnień do edycji dokumentów wprowadzonych przez innych użytkowników. Zapis zabroniony.");
+    }
+    return std::nullopt;
+}
+
+struct ZakQuestion {
+    enum class Kind { SameDocument, EarlierDate };
+    Kind kind;
+    QString sameNumber;
+    QDate date;
+};
+
+// What the user has agreed to so far.
+struct ZakAnswers {
+    QString sameNumber;  // saving beside the same seller's document of this register number
+    QDate earlierThan;   // saving before the last document of this date (or an earlier one)
+    void accept(const ZakQuestion &q)
+    {
+        if (q.kind == ZakQuestion::Kind::SameDocument)
+            sameNumber = q.sameNumber;
+        else
+            earlierThan = q.date;
+    }
+};
+
+std::optional<ZakQuestion> questionOf(const ZakProbe &p, const ZakDocument &doc, const ZakAnswers &a)
+{
+    if (p.correction)
+        return std::nullopt;
+    if (!p.sameNumber.isEmpty() && p.sameNumber != a.sameNumber)
+        return ZakQuestion{ZakQuestion::Kind::SameDocument, p.sameNumber, p.sameIssued};
+    if (p.lastDate.isValid() && doc.data < p.lastDate && !(a.earlierThan.isValid() && p.lastDate <= a.earlierThan))
+        return ZakQuestion{ZakQuestion::Kind::EarlierDate, {}, p.lastDate};
+    return std::nullopt;
+}
+
+bool ask(const Messages &m, const ZakQuestion &q, const ZakDocument &doc)
+{
+    if (q.kind == ZakQuestion::Kind::SameDocument)
+        return m.ask(QStringLiteral("Dokument o numerze: ") + doc.numdok + QStringLiteral(" od kontrahenta: ") + doc.kontrNazkon +
+                         QString::fromUtf16(u" istnieje w bazie danych, został zapisany pod numerem rejestru: ") + q.sameNumber +
+                         QStringLiteral(", z dnia: ") + q.date.toString(QStringLiteral("dd.MM.yyyy")) +
+                         QString::fromUtf16(u" - Zapisać dokument?"),
+                     ui::Button::Yes);
+    return m.ask(QString::fromUtf16(u"Data dokumentu jest wcześniejsza od daty ostanio zapisanego dokumentu. Ostatni dokument "
+                                    u"zapisano z datą: ") +
+                     q.date.toString(QStringLiteral("dd.MM.yyyy")) + QString::fromUtf16(u". Zapisać dokument?"),
+                 ui::Button::No);
+}
+
+// One try at writing under the write lock. Nothing here waits for the user: what the record
+// check would say is held and said once the lock is given back.
+struct ZakAttempt {
+    enum class Step { Written, Recheck, Refused, Locked, Failed };
+    Step step = Step::Failed;
+    ZakProbe probe;
+    QString numer;
+    QString error;
+    ui::HeldMessages held;
+};
+
+lists::FieldValues rateFields(const ZakDocument &doc, const ZakRateRow &r, qint32 reg, int vatMonth, int vatYear)
+{
+    return {
+        {QStringLiteral("Indrza"), reg},
+        {QStringLiteral("Numer"), doc.numer},
+        {QStringLiteral("Indvat"), r.indvat},
+        {QStringLiteral("Inddok"), doc.inddok},
+        {QStringLiteral("Data"), dateOrNull(doc.data)},
+        {QStringLiteral("Miesiac"), doc.data.month()},
+        {QStringLiteral("Rok"), doc.data.year()},
+        {QStringLiteral("WartNetto"), moneyOrNull(r.net)},
+        {QStringLiteral("WartVAT"), moneyOrNull(r.vat)},
+        {QStringLiteral("WartBrutto"), moneyOrNull(r.gross)},
+        {QStringLiteral("Uwagi"), textOrNull(r.uwagi)},
+        {QStringLiteral("RejVAT"), yesNo(doc.rejVat)},
+        {QStringLiteral("MiesVAT"), vatMonth},
+        {QStringLiteral("RokVAT"), vatYear},
+    };
+}
+
+// The rate rows of a corrected document brought to what the editor holds: rows that differ are
+// updated, rows no longer there deleted, new ones added; rows alike are left alone.
+void writeRatesByDifference(db::Database &database, qint32 reg, const QString &numer, const QList<lists::FieldValues> &wanted)
+{
+    QHash<QString, QVariantList> stored;
+    database.forEachRow(QStringLiteral("SELECT Indvat, Indrza, Numer, Indvat, Inddok, Data, Miesiac, Rok, WartNetto, WartVAT, "
+                                       "WartBrutto, Uwagi, RejVAT, MiesVAT, RokVAT FROM zapoz WHERE Indrza = ? AND Numer = ?"),
+                        {reg, numer}, [&stored](const QVariantList &row) {
+                            stored.insert(row.at(0).toString(), row.mid(1));
+                            return true;
+                        });
+    const auto same = [](const QVariant &a, const QVariant &b) {
+        return a.isNull() == b.isNull() && (a.isNull() || a.toString() == b.toString());
+    };
+    for (const lists::FieldValues &row : wanted) {
+        const QString indvat = row.at(2).second.toString();
+        const auto it = stored.constFind(indvat);
+        if (it == stored.constEnd()) {
+            insertRow(database, QStringLiteral("zapoz"), row);
+            continue;
+        }
+        bool alike = true;
+        for (qsizetype i = 0; i < row.size() && alike; ++i)
+            alike = same(row.at(i).second, it->at(i));
+        if (!alike) {
+            QStringList sets;
+            db::Params params;
+            for (const auto &[name, value] : row) {
+                sets << name + QStringLiteral(" = ?");
+                params << value;
+            }
+            database.execute(QStringLiteral("UPDATE zapoz SET ") + sets.join(u", ") +
+                                 QStringLiteral(" WHERE Indrza = ? AND Numer = ? AND Indvat = ?"),
+                             params + db::Params{reg, numer, indvat});
+        }
+        stored.remove(indvat);
+    }
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        database.execute(QStringLiteral("DELETE FROM zapoz WHERE Indrza = ? AND Numer = ? AND Indvat = ?"), {reg, numer, it.key()});
+}
+
+ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, const ZakAnswers &answers)
+{
+    ZakAttempt a;
     db::Database &database = *ctx.database;
     const qint32 reg = ctx.reg.Indrza;
     const QString oldNumber = doc.staryNumer;
     try {
         db::Transaction transaction(database);
-        QVariant oldPaymentDate;
-        bool correction = false;
-        QString oldOwner;
-        bool oldClosed = false;
-        if (!oldNumber.isEmpty()) {
-            database.forEachRow(QStringLiteral("SELECT Datazaplaty, wskzam, IFNULL(Indoso, '') FROM zadok WHERE Indrza = ? AND Numer = ?"),
-                                {reg, oldNumber}, [&](const QVariantList &row) {
-                                    correction = true;
-                                    oldPaymentDate = row.at(0);
-                                    oldClosed = row.at(1).toLongLong() != 0;
-                                    oldOwner = row.at(2).toString();
-                                    return false;
-                                });
+        ZakProbe p = probeDocument(database, doc, ctx, true);
+        ui::Icon icon = ui::Icon::None;
+        if (closedOrNotOwn(p, doc, ctx, icon) || questionOf(p, doc, answers)) {
+            a.step = ZakAttempt::Step::Recheck;
+            a.probe = std::move(p);
+            return a;
         }
-        if (!correction) {
-            result.operation = QStringLiteral("Nowy");
-            QVariantList same;
-            database.forEachRow(
-                QStringLiteral("SELECT Numer, Datawyst FROM zadok WHERE Indrza = ? AND Numdok = ? AND Indkon = ? "
-                               "AND substr(Datawyst, 1, 4) = ? LIMIT 1"),
-                {reg, doc.numdok, doc.kontrIndkon, QString::number(doc.datawyst.year())}, [&same](const QVariantList &row) {
-                    same = row;
-                    return false;
-                });
-            if (!same.isEmpty()) {
-                const QDate issued = QDate::fromString(same.at(1).toString().left(10), Qt::ISODate);
-                if (!m.ask(QStringLiteral("Dokument o numerze: ") + doc.numdok + QStringLiteral(" od kontrahenta: ") + doc.kontrNazkon +
-                               QString::fromUtf16(u" istnieje w bazie danych, został zapisany pod numerem rejestru: ") +
-                               same.at(0).toString() + QStringLiteral(", z dnia: ") + issued.toString(QStringLiteral("dd.MM.yyyy")) +
-                               QString::fromUtf16(u" - Zapisać dokument?"),
-                           ui::Button::Yes)) {
-                    result.focus = ZakField::Data;
-                    throw Stop{};
-                }
-            }
-            if (ctx.reg.NumAuto && !ctx.reg.NumEdycja && !doc.numberEditable) {
-                // Taken afresh under the write lock: another user may have saved meanwhile.
-                const QString fresh = shell::NumerNastepny(database, RegisterKind::Purchase, reg, doc.data);
-                if (!shell::isValidNumber(fresh))
-                    throw db::Error(db::ErrorCode::Other, QStringLiteral("NumerNastepny"));
-                doc.numer = fresh;
-            }
-            qint32 lastSequence = 0;
-            QDate lastDate;
-            shell::NumerOstatni(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate);
-            if (lastDate.isValid() && doc.data < lastDate &&
-                !m.ask(QString::fromUtf16(u"Data dokumentu jest wcześniejsza od daty ostanio zapisanego dokumentu. Ostatni dokument "
-                                          u"zapisano z datą: ") +
-                           lastDate.toString(QStringLiteral("dd.MM.yyyy")) + QString::fromUtf16(u". Zapisać dokument?"),
-                       ui::Button::No)) {
-                result.focus = ZakField::Data;
-                throw Stop{};
-            }
-        } else {
-            result.operation = QStringLiteral("Popraw");
-            if (oldClosed) {
-                m.warn(QStringLiteral("Dokument nr ") + oldNumber + QString::fromUtf16(u" należy do zamkniętego miesiąca. Zapis zabroniony."));
-                throw Stop{};
-            }
-            if (ctx.editOwnOnly && ctx.userSymbol != doc.wlascIndoso && ctx.userSymbol != oldOwner) {
-                m.info(QString::fromUtf16(
-                    u"Nie masz uprawnień do edycji dokumentów wprowadzonych przez innych użytkowników. Zapis zabroniony."));
-                throw Stop{};
-            }
-        }
+        const bool correction = p.correction;
+        ZakDocument written = doc;
+        if (!correction && !p.next.isEmpty())
+            written.numer = p.next;
         const bool settlesAtOnce =
             !correction && ctx.reg.termin && OdczytAutoRozlicz(database, leadingDays(doc.dni), doc.indfpl);
         const auto [vatMonth, vatYear] = vatPeriodSplit(doc.okresVat);
@@ -200,7 +324,7 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
         // updated in place, so the fields the editor does not write keep their stored values.
         lists::FieldValues values = {
             {QStringLiteral("Indrza"), reg},
-            {QStringLiteral("Numer"), textOrNull(doc.numer)},
+            {QStringLiteral("Numer"), textOrNull(written.numer)},
             {QStringLiteral("Data"), dateOrNull(doc.data)},
             {QStringLiteral("Miesiac"), doc.data.month()},
             {QStringLiteral("Rok"), doc.data.year()},
@@ -245,9 +369,29 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
                    << std::pair{QStringLiteral("RokVAT"), doc.rejVat ? vatYear : 0};
         if (ctx.reg.wyroznik2)
             values << std::pair{QStringLiteral("Indwks2"), doc.indwks2.isValid() ? doc.indwks2 : QVariant()};
-        if (!lists::RstCheck(schema::catalog(), QStringLiteral("zadok"), values, m.dialogs()))
-            throw Stop{};
+        if (!lists::RstCheck(schema::catalog(), QStringLiteral("zadok"), values, a.held)) {
+            a.step = ZakAttempt::Step::Refused;
+            return a;
+        }
+        QList<lists::FieldValues> rates;
+        if (ctx.reg.StawkiVAT) {
+            for (const ZakRateRow &r : doc.rates) {
+                const bool present = (r.net && *r.net != Money()) || (r.vat && *r.vat != Money()) || (r.gross && *r.gross != Money());
+                if (!present)
+                    continue;
+                rates << rateFields(written, r, reg, vatMonth, vatYear);
+                if (!lists::RstCheck(schema::catalog(), QStringLiteral("zapoz"), rates.last(), a.held)) {
+                    a.step = ZakAttempt::Step::Refused;
+                    return a;
+                }
+            }
+        }
 
+        const bool renumbered = correction && oldNumber != written.numer;
+        // A renumbered document's rate rows go before its row changes number; they are written
+        // again below. A register that keeps no rate rows leaves a correction's stored rows alone.
+        if (renumbered && ctx.reg.StawkiVAT)
+            database.execute(QStringLiteral("DELETE FROM zapoz WHERE Indrza = ? AND Numer = ?"), {reg, oldNumber});
         if (correction) {
             QStringList sets;
             db::Params params;
@@ -260,51 +404,88 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
         } else {
             insertRow(database, QStringLiteral("zadok"), values);
         }
-        // The rate rows: a register that keeps none leaves a correction's stored rows alone.
-        if (ctx.reg.StawkiVAT || !correction) {
-            database.execute(QStringLiteral("DELETE FROM zapoz WHERE Indrza = ? AND Numer = ?"), {reg, correction ? oldNumber : doc.numer});
-        }
-        if (ctx.reg.StawkiVAT) {
-            for (const ZakRateRow &r : doc.rates) {
-                const bool present = (r.net && *r.net != Money()) || (r.vat && *r.vat != Money()) || (r.gross && *r.gross != Money());
-                if (!present)
-                    continue;
-                const lists::FieldValues rate = {
-                    {QStringLiteral("Indrza"), reg},
-                    {QStringLiteral("Numer"), doc.numer},
-                    {QStringLiteral("Indvat"), r.indvat},
-                    {QStringLiteral("Inddok"), doc.inddok},
-                    {QStringLiteral("Data"), dateOrNull(doc.data)},
-                    {QStringLiteral("Miesiac"), doc.data.month()},
-                    {QStringLiteral("Rok"), doc.data.year()},
-                    {QStringLiteral("WartNetto"), moneyOrNull(r.net)},
-                    {QStringLiteral("WartVAT"), moneyOrNull(r.vat)},
-                    {QStringLiteral("WartBrutto"), moneyOrNull(r.gross)},
-                    {QStringLiteral("Uwagi"), textOrNull(r.uwagi)},
-                    {QStringLiteral("RejVAT"), yesNo(doc.rejVat)},
-                    {QStringLiteral("MiesVAT"), vatMonth},
-                    {QStringLiteral("RokVAT"), vatYear},
-                };
-                if (!lists::RstCheck(schema::catalog(), QStringLiteral("zapoz"), rate, m.dialogs()))
-                    throw Stop{};
+        if (correction && !renumbered && ctx.reg.StawkiVAT) {
+            writeRatesByDifference(database, reg, written.numer, rates);
+        } else {
+            // A new row has no rate rows yet: they hang on it and go with it.
+            for (const lists::FieldValues &rate : std::as_const(rates))
                 insertRow(database, QStringLiteral("zapoz"), rate);
-            }
         }
         // The links go with the document, inside the same transaction.
-        if (correction && oldNumber != doc.numer)
+        if (renumbered)
             shell::ZrodloKasuj(database, {QStringLiteral("ZADOK"), reg, oldNumber, 0});
-        if (!shell::ZrodloZapisz(database, doc.attachments, {QStringLiteral("ZADOK"), reg, doc.numer, 0}, ctx.reg.nazwa))
-            throw Stop{};
+        shell::ZrodloZapisz(database, doc.attachments, {QStringLiteral("ZADOK"), reg, written.numer, 0}, ctx.reg.nazwa);
         transaction.commit();
-    } catch (const Stop &) {
-        return result;
+        a.step = ZakAttempt::Step::Written;
+        a.numer = written.numer;
+        a.probe = std::move(p);
     } catch (const std::exception &e) {
-        result.error = QString::fromUtf8(e.what());
+        a.step = core::lockedByAnotherUser(e) ? ZakAttempt::Step::Locked : ZakAttempt::Step::Failed;
+        a.error = QString::fromUtf8(e.what());
+    }
+    return a;
+}
+
+}  // namespace
+
+ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
+{
+    ZakSaveResult result;
+    const Messages m(ctx);
+    if (const std::optional<ZakField> field = refused(doc, ctx, m)) {
+        result.focus = *field;
         return result;
     }
-    doc.staryNumer = doc.numer;
-    result.saved = true;
-    return result;
+    // The questions first, then one transaction that checks again what they rested on and asks
+    // again (after giving the lock back) when that changed.
+    ZakAnswers answers;
+    std::optional<ZakProbe> seen;
+    for (;;) {
+        if (!seen) {
+            try {
+                seen = probeDocument(*ctx.database, doc, ctx, false);
+            } catch (const std::exception &e) {
+                result.error = QString::fromUtf8(e.what());
+                return result;
+            }
+        }
+        result.operation = seen->correction ? QStringLiteral("Popraw") : QStringLiteral("Nowy");
+        ui::Icon icon = ui::Icon::None;
+        if (const std::optional<QString> text = closedOrNotOwn(*seen, doc, ctx, icon)) {
+            icon == ui::Icon::Warning ? m.warn(*text) : m.info(*text);
+            return result;
+        }
+        if (const std::optional<ZakQuestion> question = questionOf(*seen, doc, answers)) {
+            if (!ask(m, *question, doc)) {
+                result.focus = ZakField::Data;
+                return result;
+            }
+            answers.accept(*question);
+        }
+        ZakAttempt attempt = writeDocument(doc, ctx, answers);
+        attempt.held.showOn(m.dialogs());
+        switch (attempt.step) {
+        case ZakAttempt::Step::Written:
+            result.operation = attempt.probe.correction ? QStringLiteral("Popraw") : QStringLiteral("Nowy");
+            doc.numer = attempt.numer;
+            doc.staryNumer = doc.numer;
+            result.saved = true;
+            return result;
+        case ZakAttempt::Step::Recheck:
+            seen = std::move(attempt.probe);
+            continue;
+        case ZakAttempt::Step::Locked:
+            if (!core::askRetryLocked(m.dialogs(), ctx.title))
+                return result;
+            seen.reset();
+            continue;
+        case ZakAttempt::Step::Failed:
+            result.error = attempt.error;
+            return result;
+        case ZakAttempt::Step::Refused:
+            return result;
+        }
+    }
 }
 
 ZakDeleteResult UsunDokument(const ZakDeleteRow &row, const ZakSaveContext &ctx, QString *error)
@@ -328,19 +509,24 @@ ZakDeleteResult UsunDokument(const ZakDeleteRow &row, const ZakSaveContext &ctx,
                         title, ui::Buttons::Ok, ui::Icon::Warning);
         return ZakDeleteResult::Nothing;
     }
-    qint32 lastSequence = 0;
-    QDate lastDate;
     shell::NumberingReport report;
     report.warning = [&m](const QString &text) { m.warn(text); };
-    const QString last = shell::NumerOstatni(*ctx.database, shell::RegisterKind::Purchase, ctx.reg.Indrza, row.data, lastSequence,
-                                             lastDate, report);
-    if (last != row.numer) {
-        if (!ctx.reg.NumEdycja) {
-            const bool edit = dialogs.message(QString::fromUtf16(u"Usunięty może zostać tylko ostatni dokument. Możesz poprawić dokument "
-                                                                 u"z niezamkniętego miesiąca. Chcesz poprawić dokument teraz?"),
-                                              title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) == ui::Button::Yes;
-            return edit ? ZakDeleteResult::EditInstead : ZakDeleteResult::Nothing;
-        }
+    const auto isLast = [&ctx, &row](const shell::NumberingReport &r) {
+        qint32 lastSequence = 0;
+        QDate lastDate;
+        return shell::NumerOstatni(*ctx.database, shell::RegisterKind::Purchase, ctx.reg.Indrza, row.data, lastSequence, lastDate,
+                                   r) == row.numer;
+    };
+    const auto notLast = [&] {
+        const bool edit = dialogs.message(QString::fromUtf16(u"Usunięty może zostać tylko ostatni dokument. Możesz poprawić dokument "
+                                                             u"z niezamkniętego miesiąca. Chcesz poprawić dokument teraz?"),
+                                          title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) == ui::Button::Yes;
+        return edit ? ZakDeleteResult::EditInstead : ZakDeleteResult::Nothing;
+    };
+    const bool last = isLast(report);
+    if (!last) {
+        if (!ctx.reg.NumEdycja)
+            return notLast();
         if (dialogs.message(QString::fromUtf16(u"Ustawiona jest opcja edycji numeru przez użytkownika. Program nie może stwierdzić "
                                                u"czy usuwany dokument jest ostatnim dokumentem w rejestrze. Usunąć dokument?"),
                             title, ui::Buttons::YesNo, ui::Icon::Information, ui::Button::No) != ui::Button::Yes)
@@ -349,19 +535,38 @@ ZakDeleteResult UsunDokument(const ZakDeleteRow &row, const ZakSaveContext &ctx,
     if (dialogs.message(QStringLiteral("Dokument: ") + row.numer + QString::fromUtf16(u" zostanie usunięty. Usunąć dokument?"), title,
                         ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) != ui::Button::Yes)
         return ZakDeleteResult::Nothing;
-    try {
-        db::Transaction transaction(*ctx.database);
-        // The month may have been closed since the list was read.
-        if (shell::DokumentZamkniety(*ctx.database, shell::RegisterKind::Purchase, ctx.reg.Indrza, row.numer))
+    // Under the write lock the answers are checked again: the month may have been closed, or a
+    // later document saved, since the list was read. What is said waits for the rollback.
+    enum class Outcome { Deleted, Closed, NoLongerLast };
+    for (;;) {
+        Outcome outcome = Outcome::Deleted;
+        try {
+            db::Transaction transaction(*ctx.database);
+            if (shell::DokumentZamkniety(*ctx.database, shell::RegisterKind::Purchase, ctx.reg.Indrza, row.numer)) {
+                outcome = Outcome::Closed;
+            } else if (last && !ctx.reg.NumEdycja && !isLast({})) {
+                outcome = Outcome::NoLongerLast;
+            } else {
+                ctx.database->execute(QStringLiteral("DELETE FROM zapoz WHERE Indrza = ? AND Numer = ?"), {ctx.reg.Indrza, row.numer});
+                ctx.database->execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = ? AND Numer = ?"), {ctx.reg.Indrza, row.numer});
+                shell::ZrodloKasuj(*ctx.database, {QStringLiteral("ZADOK"), ctx.reg.Indrza, row.numer, 0});
+                transaction.commit();
+            }
+        } catch (const std::exception &e) {
+            if (core::lockedByAnotherUser(e)) {
+                if (core::askRetryLocked(dialogs, title))
+                    continue;
+                return ZakDeleteResult::Nothing;
+            }
+            if (error)
+                *error = QString::fromUtf8(e.what());
+            return ZakDeleteResult::Failed;
+        }
+        if (outcome == Outcome::Closed)
             return refuseClosed();
-        ctx.database->execute(QStringLiteral("DELETE FROM zapoz WHERE Indrza = ? AND Numer = ?"), {ctx.reg.Indrza, row.numer});
-        ctx.database->execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = ? AND Numer = ?"), {ctx.reg.Indrza, row.numer});
-        shell::ZrodloKasuj(*ctx.database, {QStringLiteral("ZADOK"), ctx.reg.Indrza, row.numer, 0});
-        transaction.commit();
-    } catch (const std::exception &e) {
-        if (error)
-            *error = QString::fromUtf8(e.what());
-        return ZakDeleteResult::Failed;
+        if (outcome == Outcome::NoLongerLast)
+            return notLast();
+        break;
     }
     return ZakDeleteResult::Deleted;
 }

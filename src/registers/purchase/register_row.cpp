@@ -1,6 +1,7 @@
 #include "registers/purchase/register_row.h"
 
 #include "platform/db/database.h"
+#include "platform/ui/heldmessages.h"
 
 #include <QStringList>
 
@@ -105,29 +106,35 @@ lists::FieldValues zakRegisterFields(const ZakRegisterRow &row)
 
 ZakWrite createZakRegister(db::Database &database, const ZakRegisterRow &row, ui::DialogService &dialogs, qint32 *createdId)
 {
-    db::Transaction t(database);
-    if (zakRegisterNameTaken(database, row.nazwa))
-        return ZakWrite::NameTaken;
-    const qint32 id = insertCheckedRow(database, kTable, zakRegisterNewFields(row), dialogs);
-    if (id == 0)
-        return ZakWrite::Refused;
-    t.commit();
-    if (createdId)
-        *createdId = id;
-    return ZakWrite::Done;
+    // What the record check says waits until the write lock is given back.
+    return ui::withHeldMessages(dialogs, [&](ui::DialogService &held) {
+        db::Transaction t(database);
+        if (zakRegisterNameTaken(database, row.nazwa))
+            return ZakWrite::NameTaken;
+        const qint32 id = insertCheckedRow(database, kTable, zakRegisterNewFields(row), held);
+        if (id == 0)
+            return ZakWrite::Refused;
+        t.commit();
+        if (createdId)
+            *createdId = id;
+        return ZakWrite::Done;
+    });
 }
 
 ZakWrite saveZakRegister(db::Database &database, const ZakRegisterRow &row, ui::DialogService &dialogs)
 {
-    db::Transaction t(database);
-    if (!readZakRegister(database, row.Indrza))
-        return ZakWrite::Missing;
-    if (zakRegisterNameTaken(database, row.nazwa, row.Indrza))
-        return ZakWrite::NameTaken;
-    if (!updateCheckedRow(database, kTable, kKey, row.Indrza, zakRegisterFields(row), dialogs))
-        return ZakWrite::Refused;
-    t.commit();
-    return ZakWrite::Done;
+    // What the record check says waits until the write lock is given back.
+    return ui::withHeldMessages(dialogs, [&](ui::DialogService &held) {
+        db::Transaction t(database);
+        if (!readZakRegister(database, row.Indrza))
+            return ZakWrite::Missing;
+        if (zakRegisterNameTaken(database, row.nazwa, row.Indrza))
+            return ZakWrite::NameTaken;
+        if (!updateCheckedRow(database, kTable, kKey, row.Indrza, zakRegisterFields(row), held))
+            return ZakWrite::Refused;
+        t.commit();
+        return ZakWrite::Done;
+    });
 }
 
 ZakDelete deleteZakRegister(db::Database &database, qint32 id, qint32 *deleted)

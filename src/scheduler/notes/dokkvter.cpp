@@ -1,6 +1,7 @@
 #include "scheduler/notes/dokkvter.h"
 
 #include "core/currentuser.h"
+#include "core/lockedretry.h"
 #include "core/okrescheck.h"
 #include "lists/formhelpers.h"
 #include "lists/slownik.h"
@@ -655,14 +656,23 @@ bool dokKVTER::Zapisz()
     deferred.error = [&numberingErrors](const QString &procedure, const db::Error &failure) {
         numberingErrors.append({procedure, failure});
     };
-    try {
-        result = saveNote(*m_s.database, n, m_s.now ? m_s.now() : QDateTime::currentDateTime(),
+    for (;;) {
+        try {
+            result = saveNote(*m_s.database, n, m_s.now ? m_s.now() : QDateTime::currentDateTime(),
                               checkAgainstSchema(*m_s.dialogs), deferred);
-    } catch (const std::exception &) {
-        busy.restore();
-        if (m_s.reportError)
-            m_s.reportError(windowTitle() + QStringLiteral(":Zapisz"));
-        return false;
+            break;
+        } catch (const std::exception &e) {
+            busy.restore();
+            // Another user held the write lock past the wait: nothing was written.
+            if (core::lockedByAnotherUser(e)) {
+                if (core::askRetryLocked(*m_s.dialogs, windowTitle()))
+                    continue;
+                return false;
+            }
+            if (m_s.reportError)
+                m_s.reportError(windowTitle() + QStringLiteral(":Zapisz"));
+            return false;
+        }
     }
     for (const auto &[procedure, failure] : numberingErrors)
         report().error(procedure, failure);

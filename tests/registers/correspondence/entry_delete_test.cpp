@@ -110,5 +110,50 @@ TEST_F(EntryDeleteTest, RefusalsAndFailuresDeleteNothing)
     EXPECT_EQ(count("dblnk"), 2);
 }
 
+// The answers are checked again under the write lock, and what follows is said after it: a
+// month closed or a later entry saved by another user meanwhile stops the delete; a lock held
+// past the wait offers "Ponów".
+TEST_F(EntryDeleteTest, ChangesOfOtherUsersMeanwhileAreCheckedUnderTheLock)
+{
+    db::Database other;
+    other.open(d.path());
+    dialogs.onShown([&](const ui::ScriptedDialogs::Shown &shown) {
+        EXPECT_EQ(d.transactionDepth(), 0) << str(shown.text);
+        if (shown.text.startsWith(u"Dokument: 3 zostanie usunięty"))
+            other.execute(QStringLiteral("UPDATE kvkor SET wskzam = -1 WHERE Indrko = 1 AND Numer = '3'"));
+    });
+    dialogs.queue(Button::Yes);
+    EXPECT_EQ(remove(QStringLiteral("3")), KorDeleteOutcome::Nothing);
+    EXPECT_EQ(dialogs.last().text, closedEntryDeleteMessage());
+    other.execute(QStringLiteral("UPDATE kvkor SET wskzam = 0"));
+
+    dialogs.clear();
+    dialogs.onShown([&](const ui::ScriptedDialogs::Shown &shown) {
+        EXPECT_EQ(d.transactionDepth(), 0) << str(shown.text);
+        if (shown.text.startsWith(u"Dokument: 3 zostanie usunięty"))
+            other.execute(QStringLiteral("INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, Indoso, Datazap) "
+                                         "VALUES (1, '4', '2024-03-06', 2024, 3, 1, 'AD', '2024-03-06 10:00:00')"));
+    });
+    dialogs.queue(Button::Yes);
+    dialogs.queue(Button::No);
+    EXPECT_EQ(remove(QStringLiteral("3")), KorDeleteOutcome::Nothing);
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"Usunięty może zostać tylko ostatni dokument (4)."));
+    EXPECT_EQ(numbers().size(), 7);
+
+    dialogs.clear();
+    dialogs.onShown([&](const ui::ScriptedDialogs::Shown &shown) {
+        EXPECT_EQ(d.transactionDepth(), 0) << str(shown.text);
+        if (shown.buttons == ui::Buttons::RetryCancel)
+            other.execute(QStringLiteral("ROLLBACK"));
+    });
+    d.setBusyTimeout(50);
+    other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    dialogs.queue(Button::Yes);
+    dialogs.queue(Button::Retry);
+    EXPECT_EQ(remove(QStringLiteral("4")), KorDeleteOutcome::Deleted);
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"Dane są zablokowane przez innego użytkownika."));
+    EXPECT_EQ(numbers().size(), 6);
+}
+
 }  // namespace
 }  // namespace kv::registers::test

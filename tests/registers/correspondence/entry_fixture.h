@@ -20,6 +20,10 @@ class EntryFixture : public KorFixture {
 protected:
     EntryFixture()
     {
+        // Nobody is kept waiting for the write lock while a question or a report waits here.
+        dialogs.onShown([this](const ui::ScriptedDialogs::Shown &shown) {
+            EXPECT_EQ(d.transactionDepth(), 0) << shown.text.toStdString();
+        });
         for (int m = 1; m <= 12; ++m)
             d.execute(QStringLiteral("INSERT INTO dboko (Miesiac, Rok) VALUES (?, 2024)"), {m});
         d.execute(QStringLiteral("INSERT INTO swgko (Indgko, Nazwa) VALUES (1, 'Stali'), (2, 'Inni')"));
@@ -70,7 +74,10 @@ protected:
         s.dialogs = &dialogs;
         s.userSymbol = QStringLiteral("AD");
         s.now = kNow;
-        s.errorShow = [this] { ++errors; };
+        s.errorShow = [this] {
+            EXPECT_EQ(d.transactionDepth(), 0);
+            ++errors;
+        };
         s.openDepartments = [this] { ++departmentsOpened; };
         return s;
     }

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <csignal>
+#include <cstdio>
 
 namespace kv::registers::test {
 namespace {
@@ -11,7 +12,59 @@ namespace {
 class EntryProcessTest : public EntryFixture {
 protected:
     QString path() const { return dir.file(QStringLiteral("firma.kvb")); }
+
+    // Another program saves one entry into register 1 while this one waits on a question; the
+    // milliseconds its save took. Had this program kept the write lock, it would wait out its
+    // busy timeout of a minute and fail.
+    double saveFromAnotherProgram()
+    {
+        QProcess saver;
+        saver.start(QStringLiteral(KV_KOR_SAVER), {path(), QStringLiteral("1"), QStringLiteral("1")});
+        EXPECT_TRUE(saver.waitForFinished(300000));
+        EXPECT_EQ(saver.exitCode(), 0) << saver.readAllStandardError().toStdString();
+        const QByteArray out = saver.readAllStandardOutput().trimmed();
+        EXPECT_TRUE(out.startsWith("saved ")) << out.toStdString();
+        const double ms = out.mid(6).toDouble();
+        std::printf("the other program's save took %.1f ms while this one waited on a question\n", ms);
+        return ms;
+    }
 };
+
+// While the save asks whether to save a date earlier than the last entry's, or a changed entry,
+// it holds no lock: another program saves at once. Under the lock the save sees the later entry
+// the other program saved and asks again about the new last date.
+TEST_F(EntryProcessTest, AnotherProgramSavesAtOnceWhileAQuestionWaits)
+{
+    addEntry(1, QStringLiteral("1"), {{QStringLiteral("Data"), QStringLiteral("2024-03-04")}});
+    int saves = 0;
+    dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
+        EXPECT_EQ(d.transactionDepth(), 0);
+        saveFromAnotherProgram();
+        ++saves;
+    });
+    dialogs.queue(ui::Button::Yes);
+    dialogs.queue(ui::Button::Yes);
+    const KorSaveResult earlier = save(1, form(QStringLiteral("1"), QDate(2024, 3, 1)));
+    ASSERT_TRUE(earlier.ok) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(saves, 2);
+    const QStringList asked = dialogs.messages();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked.at(0).endsWith(u"Ostatni dokument zapisano w dniu: 04.03.2024. Zapisać dokument?"));
+    EXPECT_TRUE(asked.at(1).endsWith(u"Ostatni dokument zapisano w dniu: 05.03.2024. Zapisać dokument?"));
+    EXPECT_EQ(earlier.numer, u"4");
+
+    dialogs.clear();
+    dialogs.queue(ui::Button::Yes);
+    KorEntryForm correction = form(QStringLiteral("1"), QDate(2024, 3, 4));
+    correction.correction = true;
+    correction.staryNumer = QStringLiteral("1");
+    correction.entry.Dotyczy = QStringLiteral("Poprawione");
+    ASSERT_TRUE(save(1, correction).ok);
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Dokument nr 1 został zmieniony. Zapisać aktualną wersję dokumentu?")});
+    EXPECT_EQ(saves, 3);
+    EXPECT_EQ(field(1, QStringLiteral("1"), QStringLiteral("Dotyczy")).toString(), u"Poprawione");
+    EXPECT_EQ(count("kvkor"), 5);
+}
 
 // Two programs saving into one register at once never take one number twice.
 TEST_F(EntryProcessTest, TwoProcessesSavingAtOnceTakeDistinctNumbers)

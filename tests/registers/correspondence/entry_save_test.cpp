@@ -344,6 +344,7 @@ TEST_F(EntrySaveTest, AFailedAttachmentWriteOrRowLeavesNothingOfTheSave)
     d.execute(QStringLiteral("CREATE TEMP TRIGGER failing BEFORE INSERT ON dblnk WHEN NEW.nazwa = 'b' BEGIN SELECT RAISE(ABORT, "
                              "'disk'); END"));
     EXPECT_FALSE(save(1, f).ok);
+    EXPECT_EQ(errors, 1);  // reported once, after the rollback
     EXPECT_EQ(count("kvkor"), 1);
     EXPECT_EQ(count("dblnk"), 0);
     EXPECT_TRUE(field(2, "A", "WymIndrko").isNull());
@@ -356,9 +357,36 @@ TEST_F(EntrySaveTest, AFailedAttachmentWriteOrRowLeavesNothingOfTheSave)
     KorEntryForm taken = form(QStringLiteral("9"));
     taken.replyKey = QStringLiteral("2#A");
     EXPECT_FALSE(save(1, taken).ok);
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(errors, 2);
     EXPECT_TRUE(field(2, "A", "WymIndrko").isNull());
     EXPECT_EQ(count("kvkor"), 2);
+}
+
+// Another program holding the write lock past the wait: the user is told and chooses. "Ponów"
+// runs the save again once the lock is free; "Anuluj" leaves nothing written.
+TEST_F(EntrySaveTest, DataLockedByAnotherProgramOffersRetryOrCancel)
+{
+    db::Database other;
+    other.open(d.path());
+    d.setBusyTimeout(50);
+    const auto holdLock = [&other] { other.execute(QStringLiteral("BEGIN IMMEDIATE")); };
+
+    holdLock();
+    dialogs.queue(ui::Button::Cancel);
+    EXPECT_FALSE(save(1, form(QStringLiteral("1"))).ok);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"Dane są zablokowane przez innego użytkownika."));
+    EXPECT_EQ(errors, 0);
+
+    dialogs.clear();
+    dialogs.onShown([&other](const ui::ScriptedDialogs::Shown &) { other.execute(QStringLiteral("ROLLBACK")); });
+    dialogs.queue(ui::Button::Retry);
+    const KorSaveResult r = save(1, form(QStringLiteral("1")));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.numer, u"1");
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(count("kvkor"), 1);
 }
 
 }  // namespace

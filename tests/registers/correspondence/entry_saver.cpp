@@ -1,5 +1,6 @@
 // Saves correspondence entries into a company database from a process of its own:
-//   kv_kor_saver <file> <register> <count>           saves count new entries of 5 March 2024;
+//   kv_kor_saver <file> <register> <count>           saves count new entries of 5 March 2024 and
+//                                                    prints how long the saves took ("saved <ms>");
 //   kv_kor_saver <file> <register> hang <reply key>  saves one entry answering that entry, with an
 //                                                attachment, and stops at its commit, printing
 //                                                "ready", until it is killed.
@@ -9,6 +10,7 @@
 #include "registers/correspondence/register_row.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTextStream>
 
 #include <sqlite3.h>
@@ -65,9 +67,12 @@ int main(int argc, char **argv)
         sqlite3_commit_hook(database.handle(), stopAtCommit, nullptr);
     }
     const int count = hang ? 1 : args[3].toInt();
+    QElapsedTimer timer;
+    timer.start();
     for (int i = 0; i < count; ++i) {
         if (!registers::ZapiszDokument(services, reg, form).ok)
             return 1;
     }
+    std::printf("saved %.1f\n", double(timer.nsecsElapsed()) / 1e6);
     return 0;
 }

@@ -244,6 +244,28 @@ TEST_F(UpoWindowsTest, ARegisterThatDoesNotNumberLetsTheUserWriteTheNumber)
     EXPECT_EQ(stored(QStringLiteral("Indszu"), QStringLiteral("A-1"), 3), u"2");
 }
 
+// Another program holding the write lock past the wait: the user is offered "Ponów" and
+// "Anuluj"; "Anuluj" writes nothing, "Ponów" saves once the lock is free.
+TEST_F(UpoWindowsTest, DataLockedByAnotherProgramOffersRetryOrCancel)
+{
+    db::Database other;
+    other.open(path);
+    d.setBusyTimeout(50);
+    other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    dokKVUPO *e = editor();
+    e->cmbIndszu->setValue(1);
+    dialogs.queue(ui::Button::Cancel);
+    EXPECT_FALSE(e->ZapiszDokument());
+    EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"Dane są zablokowane przez innego użytkownika."));
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM kvupo")).toInt(), 0);
+
+    dialogs.onShown([&other](const ui::ScriptedDialogs::Shown &) { other.execute(QStringLiteral("ROLLBACK")); });
+    dialogs.queue(ui::Button::Retry);
+    EXPECT_TRUE(e->ZapiszDokument());
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM kvupo")).toInt(), 1);
+}
+
 TEST_F(UpoWindowsTest, TheContentIsStoredWithItsFieldsFilledAndReadsBackAsTyped)
 {
     d.execute(QStringLiteral("UPDATE swszu SET Tresc = ? WHERE Indszu = 1"),

@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QElapsedTimer>
+
+#include <cstdio>
 
 namespace kv::registers::test {
 namespace {
@@ -94,6 +97,10 @@ protected:
         ctx.reg = {1, QStringLiteral("Zakupy VAT"), true, true, true, false, true, false};
         ctx.userSymbol = QStringLiteral("AD");
         ctx.now = QDateTime(QDate(2024, 3, 20), QTime(10, 0));
+        // Nobody is kept waiting for the write lock while a question waits here.
+        dialogs.onShown([this](const ui::ScriptedDialogs::Shown &shown) {
+            EXPECT_EQ(d.transactionDepth(), 0) << str(shown.text);
+        });
     }
 
     // A complete new document of 1 230,00 at 23 %.
@@ -296,6 +303,7 @@ TEST_F(ZakSaveTest, AFailureAfterTheRatesOrInTheLinksLeavesTheDatabaseAsItWas)
         return rows;
     };
     const QStringList before = snapshot();
+    // A correction writes only the rate rows that changed: its rate changes, so one is written.
     for (const QString &trigger :
          {QStringLiteral("CREATE TRIGGER fail AFTER INSERT ON zapoz BEGIN SELECT RAISE(ABORT, 'awaria'); END"),
           QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON dblnk BEGIN SELECT RAISE(ABORT, 'awaria'); END")}) {
@@ -304,6 +312,11 @@ TEST_F(ZakSaveTest, AFailureAfterTheRatesOrInTheLinksLeavesTheDatabaseAsItWas)
             ZakDocument doc = correction ? *readDocument(d, 1, first.numer, zakRateRows(d)) : newDocument();
             doc.numdok = QStringLiteral("FV/99");
             doc.dotyczy = QStringLiteral("zmienione");
+            if (correction) {
+                doc.rates[0].net.reset();
+                doc.rates[1].net = pln(5000);
+                rateRowChanged(doc.rates[1], true);
+            }
             shell::ZrodloDodajPozycje(doc.attachments, 0, QStringLiteral("skan"), QStringLiteral("/tmp/skan.pdf"));
             const ZakSaveResult r = ZapiszDokument(doc, ctx);
             EXPECT_FALSE(r.saved);
@@ -368,7 +381,10 @@ TEST(ZakSaveWorker, SavesDocuments)
     ctx.userSymbol = QStringLiteral("AD");
     ctx.now = QDateTime(QDate(2024, 3, 20), QTime(10, 0));
     const QString worker = qEnvironmentVariable("KV_ZAK_WORKER");
-    for (int i = 0; i < 200; ++i) {
+    const int saves = qEnvironmentVariableIsSet("KV_ZAK_WORKER_SAVES") ? qEnvironmentVariableIntValue("KV_ZAK_WORKER_SAVES") : 200;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < saves; ++i) {
         ZakDocument doc;
         doc.numer = QStringLiteral("0/03/2024");
         doc.data = QDate(2024, 3, 10);
@@ -380,6 +396,67 @@ TEST(ZakSaveWorker, SavesDocuments)
         doc.kontrIndkon = 1;
         ASSERT_TRUE(ZapiszDokument(doc, ctx).saved) << str(dialogs.messages().join(u'|'));
     }
+    std::printf("saved %.1f\n", double(timer.nsecsElapsed()) / 1e6);
+}
+
+// While the save asks about the same seller's document or an earlier date, it holds no lock:
+// another program saves at once. A question about the same document asked again when, under the
+// lock, the save finds another one than the user was told of.
+TEST_F(ZakSaveTest, AnotherProgramSavesAtOnceWhileAQuestionWaits)
+{
+    ZakDocument first = newDocument();
+    ASSERT_TRUE(ZapiszDokument(first, ctx).saved);
+    int saves = 0;
+    dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
+        EXPECT_EQ(d.transactionDepth(), 0);
+        QProcess worker;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KV_ZAK_WORKER_DB"), dir.file(QStringLiteral("firma.kvb")));
+        env.insert(QStringLiteral("KV_ZAK_WORKER"), QStringLiteral("W%1").arg(saves));
+        env.insert(QStringLiteral("KV_ZAK_WORKER_SAVES"), QStringLiteral("1"));
+        worker.setProcessEnvironment(env);
+        worker.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ZakSaveWorker.*")});
+        ASSERT_TRUE(worker.waitForFinished(300000));
+        const QByteArray out = worker.readAllStandardOutput();
+        EXPECT_EQ(worker.exitCode(), 0) << out.toStdString();
+        const qsizetype at = out.indexOf("saved ");
+        ASSERT_GE(at, 0) << out.toStdString();
+        std::printf("the other program's save took %.1f ms while this one waited on a question\n",
+                    out.mid(at + 6, out.indexOf('\n', at) - at - 6).toDouble());
+        ++saves;
+    });
+
+    // The same seller's document of the year, and a date before the last document's.
+    ZakDocument again = newDocument();
+    again.data = QDate(2024, 3, 5);
+    dialogs.queue(ui::Button::Yes);
+    dialogs.queue(ui::Button::Yes);
+    ASSERT_TRUE(ZapiszDokument(again, ctx).saved) << str(dialogs.messages().join(u'|'));
+    EXPECT_EQ(saves, 2);
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_TRUE(dialogs.messages().at(0).startsWith(u"Dokument o numerze: FV/77 od kontrahenta: Acme Sp. z o.o. istnieje"));
+    EXPECT_TRUE(dialogs.messages().at(1).startsWith(u"Data dokumentu jest wcześniejsza od daty ostanio zapisanego dokumentu."));
+    EXPECT_EQ(count(QStringLiteral("zadok")), 4);
+
+    // The document the user was told of went meanwhile, and another of the same seller and number
+    // came: the save asks about that one.
+    dialogs.clear();
+    dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
+        if (saves++ > 2)
+            return;
+        db::Database meanwhile;
+        meanwhile.open(dir.file(QStringLiteral("firma.kvb")));
+        meanwhile.execute(QStringLiteral("UPDATE zadok SET Numdok = 'FV/78' WHERE Numer = ?"), {first.numer});
+    });
+    ZakDocument third = newDocument();
+    third.data = QDate(2024, 3, 12);
+    dialogs.queue(ui::Button::Yes);
+    dialogs.queue(ui::Button::No);
+    EXPECT_FALSE(ZapiszDokument(third, ctx).saved);
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_TRUE(dialogs.messages().at(0).contains(u"pod numerem rejestru: " + first.numer));
+    EXPECT_TRUE(dialogs.messages().at(1).contains(u"pod numerem rejestru: " + again.numer));
+    EXPECT_EQ(count(QStringLiteral("zadok")), 4);
 }
 
 TEST_F(ZakSaveTest, SavesOfTwoProcessesTakeDistinctNumbers)
@@ -403,6 +480,42 @@ TEST_F(ZakSaveTest, SavesOfTwoProcessesTakeDistinctNumbers)
     d.open(dir.file(QStringLiteral("firma.kvb")));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM zadok")).toLongLong(), 400);
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(DISTINCT Numer) FROM zadok")).toLongLong(), 400);
+}
+
+// Another program holding the write lock past the wait: "Anuluj" leaves nothing written,
+// "Ponów" runs the whole save again; the delete offers the same.
+TEST_F(ZakSaveTest, DataLockedByAnotherProgramOffersRetryOrCancel)
+{
+    db::Database other;
+    other.open(dir.file(QStringLiteral("firma.kvb")));
+    d.setBusyTimeout(50);
+    other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    ZakDocument doc = newDocument();
+    dialogs.queue(ui::Button::Cancel);
+    const ZakSaveResult cancelled = ZapiszDokument(doc, ctx);
+    EXPECT_FALSE(cancelled.saved);
+    EXPECT_TRUE(cancelled.error.isEmpty());
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"Dane są zablokowane przez innego użytkownika."));
+    EXPECT_EQ(count(QStringLiteral("zadok")), 0);
+
+    dialogs.clear();
+    dialogs.queue(ui::Button::Retry);
+    dialogs.onShown([&other](const ui::ScriptedDialogs::Shown &) { other.execute(QStringLiteral("ROLLBACK")); });
+    ASSERT_TRUE(ZapiszDokument(doc, ctx).saved);
+    EXPECT_EQ(count(QStringLiteral("zadok")), 1);
+    EXPECT_EQ(count(QStringLiteral("zapoz")), 1);
+
+    dialogs.clear();
+    dialogs.onShown({});
+    other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    dialogs.queue(ui::Button::Yes);
+    dialogs.queue(ui::Button::Cancel);
+    EXPECT_EQ(UsunDokument({doc.numer, doc.data, false, QStringLiteral("AD")}, ctx), ZakDeleteResult::Nothing);
+    EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
+    other.execute(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(count(QStringLiteral("zadok")), 1);
 }
 
 TEST(ZakNoticeRules, TemplateOrBuiltInTextAndTheLinkRoute)

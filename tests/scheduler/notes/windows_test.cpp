@@ -147,6 +147,30 @@ TEST_F(WindowsTest, TheNoteEditorOffersTheRegistersDurationsAndSavesANote)
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
+// Another program holding the write lock past the wait: the user is offered "Ponów" and
+// "Anuluj"; "Anuluj" writes nothing, "Ponów" saves once the lock is free.
+TEST_F(WindowsTest, DataLockedByAnotherProgramOffersRetryOrCancel)
+{
+    db::Database other;
+    other.open(path);
+    database.setBusyTimeout(50);
+    other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    dokKVTER *editor = newNote();
+    editor->txtTresc->setPlainText(QStringLiteral("Spotkanie"));
+    editor->cmbStatus->setValue(1);
+    dialogs.queue(ui::Button::Cancel);
+    EXPECT_FALSE(editor->Zapisz());
+    EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"Dane są zablokowane przez innego użytkownika."));
+    EXPECT_TRUE(reported.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("Tresc = 'Spotkanie'")), 0);
+
+    dialogs.onShown([&other](const ui::ScriptedDialogs::Shown &) { other.execute(QStringLiteral("ROLLBACK")); });
+    dialogs.queue(ui::Button::Retry);
+    EXPECT_TRUE(editor->Zapisz());
+    EXPECT_EQ(count(QStringLiteral("Tresc = 'Spotkanie'")), 1);
+}
+
 TEST_F(WindowsTest, AnotherUsersNoteIsLockedButACopyIsTheUsersOwn)
 {
     Note theirs = note(QDate(2024, 3, 4));

@@ -1,0 +1,26 @@
+#include "core/lockedretry.h"
+
+#include "platform/db/error.h"
+#include "platform/ui/dialogs.h"
+
+namespace kv::core {
+
+bool lockedByAnotherUser(const std::exception &error)
+{
+    const auto *e = dynamic_cast<const db::Error *>(&error);
+    return e && e->code() == db::ErrorCode::TableLocked;
+}
+
+QString lockedMessage()
+{
+    return QStringLiteral("Dane są zablokowane przez innego użytkownika. Nic nie zostało zmienione. Ponów próbę za chwilę "
+                          "lub anuluj.");
+}
+
+bool askRetryLocked(ui::DialogService &dialogs, const QString &title)
+{
+    return dialogs.message(lockedMessage(), title, ui::Buttons::RetryCancel, ui::Icon::Warning, ui::Button::Retry) ==
+           ui::Button::Retry;
+}
+
+}  // namespace kv::core

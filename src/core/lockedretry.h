@@ -1,0 +1,25 @@
+#pragma once
+
+// Another user holding the database's write lock longer than the wait allows: the step that
+// wanted it has been rolled back whole, and the user chooses to try it again or give up.
+
+#include <QString>
+
+#include <exception>
+
+namespace kv::ui {
+class DialogService;
+}
+
+namespace kv::core {
+
+// True for the failure of a step that found the write lock held by another user past the wait.
+bool lockedByAnotherUser(const std::exception &error);
+
+QString lockedMessage();
+
+// Tells the user the data are locked and offers "Ponów" and "Anuluj" (warning icon). True for
+// "Ponów": the caller runs its whole step again.
+bool askRetryLocked(ui::DialogService &dialogs, const QString &title = QString());
+
+}  // namespace kv::core

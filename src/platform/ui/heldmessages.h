@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/ui/dialogs.h"
+
+#include <QList>
+#include <QString>
+
+namespace kv::ui {
+
+// Holds the messages of a step that runs while the database's write lock is taken (a record
+// check inside a save), so that they are shown once the lock is given back: nobody waits for a
+// person while others wait for the lock. Each message is answered as Enter would answer it; a
+// question that needs a real answer must be asked before the step. Choosers and input boxes
+// are cancelled.
+class HeldMessages final : public DialogService {
+public:
+    Button message(const QString &text, const QString &title, Buttons buttons, Icon icon,
+                   std::optional<Button> defaultButton) override;
+    std::optional<QString> inputText(const QString &prompt, const QString &title, const QString &defaultText) override;
+    std::optional<QString> inputPassword(const QString &prompt, const QString &title) override;
+    std::optional<QString> openFileName(const QString &title, const QString &folder, const QString &fileName,
+                                        const QString &filter) override;
+    std::optional<QString> saveFileName(const QString &title, const QString &folder, const QString &fileName,
+                                        const QString &filter) override;
+    std::optional<QString> folder(const QString &title, const QString &startFolder) override;
+
+    bool isEmpty() const { return m_held.isEmpty(); }
+    // Shows the held messages on `target`, in order, and forgets them.
+    void showOn(DialogService &target);
+
+private:
+    struct Held {
+        QString text;
+        QString title;
+        Buttons buttons;
+        Icon icon;
+        std::optional<Button> defaultButton;
+    };
+    QList<Held> m_held;
+};
+
+// Runs `step` with a HeldMessages service and shows what it held on `target` once the step has
+// returned (and the transaction it opened has ended); gives what the step gave.
+template <typename Step>
+auto withHeldMessages(DialogService &target, Step &&step)
+{
+    HeldMessages held;
+    auto result = step(static_cast<DialogService &>(held));
+    held.showOn(target);
+    return result;
+}
+
+}  // namespace kv::ui
