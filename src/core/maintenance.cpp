@@ -86,11 +86,11 @@ QString besideName(const QString &target, const char *what)
 
 // Copies a database (open or closed elsewhere) to `target`, replacing it only when the copy
 // is complete.
-void copyOver(const QString &source, const QString &password, const QString &target)
+void copyOver(const QString &source, const QString &password, const QString &target, const db::CopyProgress &progress = {})
 {
     const QString temp = besideName(target, "kopia");
     removeDatabaseFiles(temp);
-    copyDatabase(source, temp, password);
+    copyDatabase(source, temp, password, progress);
     if (!renameOver(temp, target)) {
         removeDatabaseFiles(temp);
         throw db::Error(db::ErrorCode::Io, QStringLiteral("Nie można zapisać pliku %1.").arg(target));
@@ -277,10 +277,10 @@ void BaseCopy(const QString &path, const QString &password, bool onDemand, Maint
     try {
         if (!dir.exists())
             throw db::Error(db::ErrorCode::FileNotFound, folder);
-        copyOver(path, password, copy);
-    } catch (const db::Error &) {
+        copyOver(path, password, copy, host.progress);
+    } catch (const db::Error &e) {
         say(host, QStringLiteral("Kopiowanie bazy: ") + name + QStringLiteral(" nie powiodło się. Błąd kopiowania pliku. ") +
-                      kInUse + QStringLiteral(" Sprawdź ilość wolnego miejsca na dysku."),
+                      kInUse + QStringLiteral(" Sprawdź ilość wolnego miejsca na dysku.") + u'\n' + e.message(),
             title, ui::Icon::Warning);
         status(host, QString());
         return;
@@ -289,7 +289,8 @@ void BaseCopy(const QString &path, const QString &password, bool onDemand, Maint
         try {
             copyOver(path, password,
                      dir.filePath(QStringLiteral("Kopia ") + name + QStringLiteral(" z dnia ") +
-                                  host.now.toString(QStringLiteral("dd-MM-yyyy")) + kExt));
+                                  host.now.toString(QStringLiteral("dd-MM-yyyy")) + kExt),
+                     host.progress);
         } catch (const db::Error &) {
             say(host, QStringLiteral("Kopiowanie pliku dziennego bazy: ") + name +
                           QStringLiteral(" nie powiodło się. Błąd kopiowania pliku. Sprawdź ilość wolnego miejsca na dysku."),

@@ -44,6 +44,8 @@ struct MaintenanceHost {
     ProgramSettings *settings = nullptr;  // the folders; "Folder roboczy" takes its fallback
     QDateTime now;                         // "today" and the moment written after a run
     std::function<void(const QString &text)> status;  // the first panel of the status bar
+    // How far a copy of the database is (pages written of all); the main window's progress bar.
+    std::function<void(qint64 done, qint64 total)> progress;
     // Asks `question` when other windows are open and closes them; false when the user said No.
     std::function<bool(const QString &question)> closeWindows;
     std::function<void()> disconnect;  // closes the open database

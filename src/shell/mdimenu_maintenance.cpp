@@ -11,6 +11,9 @@
 #include "platform/ui/dialogs.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProgressBar>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -52,6 +55,12 @@ core::MaintenanceHost mdiMenu::maintenanceHost()
     host.settings = &m_session.program.settings;
     host.now = QDateTime::currentDateTime();
     host.status = [this](const QString &text) { setMessage(text); };
+    host.progress = [this](qint64 done, qint64 total) {
+        // The bar counts in thousandths, so a database of any size fits its range.
+        m_progress->setRange(0, 1000);
+        m_progress->setValue(done >= total || total <= 0 ? 0 : int(done * 1000 / total));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     host.closeWindows = [this](const QString &question) {
         if (!otherWindowsOpen())
             return true;

@@ -12,6 +12,10 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
 namespace kv::db {
 
 namespace {
@@ -51,7 +55,51 @@ DatabaseLock takeLock(const QString &path, LockMode mode)
     return lock;
 }
 
+constexpr int kCopyStepPages = 1024;  // pages copied between two progress reports
+
+// File systems served over the network, or through a user-space driver that may be: their
+// locks may reach other computers, their shared memory does not.
+bool networkFileSystem(__fsword_t type)
+{
+    switch (static_cast<unsigned long>(type)) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+    case CODA_SUPER_MAGIC:
+    case AFS_SUPER_MAGIC:
+    case AFS_FS_MAGIC:
+    case CEPH_SUPER_MAGIC:
+    case NCP_SUPER_MAGIC:
+    case V9FS_MAGIC:
+    case FUSE_SUPER_MAGIC:
+    case 0x01161970UL:  // GFS2
+    case 0x7461636fUL:  // OCFS2
+    case 0x0bd00bd0UL:  // Lustre
+    case 0x013111a8UL:  // IBM Spectrum Scale (GPFS)
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
+
+FileSystemKind fileSystemKind(const QString &path)
+{
+    const QFileInfo info(path);
+    // A file still to be made lies where its folder lies.
+    const QByteArray name = QFile::encodeName(info.exists() ? info.absoluteFilePath() : info.absolutePath());
+    struct statfs fs {};
+    if (::statfs(name.constData(), &fs) != 0)
+        return FileSystemKind::Local;
+    return networkFileSystem(fs.f_type) ? FileSystemKind::Network : FileSystemKind::Local;
+}
+
+QString journalModeFor(FileSystemKind kind)
+{
+    return kind == FileSystemKind::Network ? QStringLiteral("delete") : QStringLiteral("wal");
+}
 
 Database::Database() = default;
 
@@ -182,6 +230,38 @@ void Database::configure()
     executeScript(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL;"));
 }
 
+QString Database::journalMode() { return scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower(); }
+
+void Database::chooseJournal()
+{
+    const QString wanted = journalModeFor(m_fileSystem ? m_fileSystem(m_path) : fileSystemKind(m_path));
+    if (journalMode() == wanted)
+        return;
+    // Only a program that has the file alone changes its journal: for the change the shared
+    // lock becomes the exclusive one. Beside another holder the file stays as it is.
+    const bool upgrade = !m_exclusive && m_lock.isHeld();
+    if (upgrade) {
+        m_lock.release();
+        if (!m_lock.tryAcquire(m_path, LockMode::Exclusive)) {
+            m_lock = takeLock(m_path, LockMode::Shared);
+            return;
+        }
+    }
+    // A program that keeps no advisory lock may still have the file open: the engine's own locks
+    // tell, without waiting, and the file then stays as it is. So does a file that takes no
+    // writes.
+    sqlite3_busy_timeout(m_handle, 0);
+    try {
+        executeScript(QStringLiteral("PRAGMA journal_mode = ") + wanted);
+    } catch (const Error &e) {
+        if (e.code() != ErrorCode::TableLocked && e.code() != ErrorCode::ReadOnly)
+            throw;
+    }
+    if (upgrade && !m_lock.share())
+        throw Error(ErrorCode::FileLocked,
+                    QStringLiteral("Plik bazy %1 jest używany w trybie wyłączności przez inny program lub innego użytkownika.").arg(m_path));
+}
+
 void Database::create(const QString &path)
 {
     if (QFileInfo::exists(path))
@@ -193,7 +273,8 @@ void Database::create(const QString &path)
     openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     m_lock = std::move(lock);
     try {
-        executeScript(QStringLiteral("PRAGMA page_size = 4096; PRAGMA journal_mode = WAL;"));
+        executeScript(QStringLiteral("PRAGMA page_size = 4096;"));
+        chooseJournal();
         configure();
     } catch (...) {
         close();
@@ -233,8 +314,8 @@ void Database::open(const QString &path, const OpenOptions &options)
         }
         // Nothing about the file changes before the password has been checked.
         checkPassword(options.password);
-        if (!options.readOnly && scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
-            executeScript(QStringLiteral("PRAGMA journal_mode = WAL;"));
+        if (!options.readOnly)
+            chooseJournal();
         configure();
     } catch (...) {
         close();
@@ -560,29 +641,68 @@ private:
 
 }  // namespace
 
-void copyDatabase(const QString &source, const QString &target, const QString &password)
+void copyDatabase(const QString &source, const QString &target, const QString &password, const CopyProgress &progress)
 {
     requireAbsent(target);
     Database from;
     from.open(source, {password, true, false});
-    copyDatabase(from, target);
+    copyDatabase(from, target, progress);
 }
 
-void copyDatabase(Database &from, const QString &target)
+namespace {
+
+// One read transaction on a connection: everything read until it ends sees the database as it
+// was when it began, whatever other connections commit meanwhile.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Database &db) : m_db(db)
+    {
+        if (db.transactionDepth() > 0 || !sqlite3_get_autocommit(db.handle()))
+            throw Error(ErrorCode::Other, QStringLiteral("Kopia bazy nie może powstać w trakcie otwartej transakcji."));
+        db.executeScript(QStringLiteral("BEGIN"));
+        try {
+            // A deferred transaction takes its snapshot at the first read.
+            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        } catch (...) {
+            sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+    ~ReadSnapshot() { sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr); }
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+private:
+    Database &m_db;
+};
+
+}  // namespace
+
+void copyDatabase(Database &from, const QString &target, const CopyProgress &progress)
 {
     requireAbsent(target);
     PartialTarget partial(target);
     Database to;
     to.create(target);
-    sqlite3_backup *backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
-    if (!backup)
-        to.fail(sqlite3_errcode(to.handle()));
-    int rc;
-    while ((rc = sqlite3_backup_step(backup, 256)) == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        sqlite3_sleep(rc == SQLITE_OK ? 0 : 20);
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE)
-        to.fail(rc, QStringLiteral("copyDatabase"));
+    {
+        const ReadSnapshot snapshot(from);
+        sqlite3_backup *backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+        if (!backup)
+            to.fail(sqlite3_errcode(to.handle()));
+        // Within the snapshot no other connection's commit restarts the copy; steps only let the
+        // progress be shown.
+        int rc;
+        while ((rc = sqlite3_backup_step(backup, kCopyStepPages)) == SQLITE_OK) {
+            if (progress)
+                progress(sqlite3_backup_pagecount(backup) - sqlite3_backup_remaining(backup), sqlite3_backup_pagecount(backup));
+        }
+        const qint64 pages = sqlite3_backup_pagecount(backup);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE)
+            to.fail(rc, QStringLiteral("copyDatabase"));
+        if (progress)
+            progress(pages, pages);
+    }
     partial.done();
     // The new copy is nobody else's yet: its lock file goes with this writer, so that no lock
     // file is left beside every copy.

@@ -20,11 +20,22 @@ namespace kv::db {
 
 using Params = QList<QVariant>;
 
+// Where a database file lies. The engine's write-ahead log keeps its index in memory shared by
+// the processes of one computer, so a file that other computers reach over the network keeps
+// the rollback journal instead.
+enum class FileSystemKind { Local, Network };
+// The kind of file system holding the file (or its folder, for a file still to be made).
+FileSystemKind fileSystemKind(const QString &path);
+using FileSystemProbe = std::function<FileSystemKind(const QString &path)>;
+
 struct OpenOptions {
     QString password;        // checked against the database's password, when it has one
     bool readOnly = false;   // every write fails
     bool exclusive = false;  // nobody else may open the file while it is open here
 };
+
+// The journal a database gets on a file system of that kind: "wal" or "delete".
+QString journalModeFor(FileSystemKind kind);
 
 // Every open database holds the advisory lock beside its file (databaselock.h): shared, or
 // exclusive when opened with `exclusive`. An open that cannot take it fails with FileLocked
@@ -52,6 +63,10 @@ public:
     QString path() const { return m_path; }
     bool isReadOnly() const { return m_readOnly; }
     bool isExclusive() const { return m_exclusive; }
+    // The journal mode the file is in ("wal", "delete", ...), as the engine reports it.
+    QString journalMode();
+    // How the opens that follow tell the file system of a file; fileSystemKind when empty.
+    void setFileSystemProbe(FileSystemProbe probe) { m_fileSystem = std::move(probe); }
 
     // How long a statement waits for another user's write lock before it fails with
     // TableLocked.
@@ -104,6 +119,9 @@ public:
 private:
     void openHandle(const QString &path, int flags);
     void configure();
+    // Puts the file into the journal its file system calls for. Only a program that has the
+    // file alone changes it; beside another one it stays as it is.
+    void chooseJournal();
     // The hash of the database password; empty when the database has none.
     QString storedPasswordHash();
     void checkPassword(const QString &password);
@@ -119,6 +137,7 @@ private:
     int m_busyTimeoutMs = 5000;
     const Catalog *m_catalog = nullptr;
     QHash<QString, sqlite3_stmt *> m_cache;
+    FileSystemProbe m_fileSystem;
 };
 
 // Begins a transaction and rolls it back when it goes out of scope uncommitted.
@@ -136,11 +155,19 @@ private:
     bool m_done = false;
 };
 
+// How far a long copy is: pages written of the pages in all.
+using CopyProgress = std::function<void(qint64 done, qint64 total)>;
+
 // The file operations of maintenance; the file must not be open in this program.
-// Copies a database consistently, also while others read it.
-void copyDatabase(const QString &source, const QString &target, const QString &password = {});
-// The same from a database open here (for example alone, while it is being replaced).
-void copyDatabase(Database &from, const QString &target);
+// Copies a database consistently, also while others read and write it: the copy is the database
+// as it was when the copy began, read in one read transaction, so other users' commits
+// meanwhile neither spoil nor restart it. Fails with TableLocked when that read cannot start
+// (on the rollback journal, while another user holds the write lock past the busy timeout).
+void copyDatabase(const QString &source, const QString &target, const QString &password = {},
+                  const CopyProgress &progress = {});
+// The same from a database open here (for example alone, while it is being replaced); it must
+// have no transaction open.
+void copyDatabase(Database &from, const QString &target, const CopyProgress &progress = {});
 // Writes a compacted copy of source to target.
 void compactDatabase(const QString &source, const QString &target, const QString &password = {});
 void compactDatabase(Database &from, const QString &target);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <sys/wait.h>
@@ -367,4 +368,106 @@ TEST_F(DbTest, TableNameWithAFinalLineBreakIsRefused)
 {
     EXPECT_EQ(errorOf([&] { db.openTable(QStringLiteral("osoby\n")); }), ErrorCode::NoSuchTable);
     EXPECT_NO_THROW(db.openTable(QStringLiteral("osoby")));
+}
+
+// A file on a network share keeps the rollback journal, a local one the write-ahead log; a file
+// another program has open keeps the journal it has, whatever this program would choose.
+TEST_F(DbTest, JournalFollowsTheFileSystemUnlessAnotherProgramHasTheFile)
+{
+    const auto on = [](FileSystemKind kind) { return [kind](const QString &) { return kind; }; };
+    EXPECT_EQ(db.journalMode(), QStringLiteral("wal"));
+    db.close();
+    db.setFileSystemProbe(on(FileSystemKind::Network));
+    db.open(path);
+    EXPECT_EQ(db.journalMode(), QStringLiteral("delete"));
+    db.close();
+    db.setFileSystemProbe(on(FileSystemKind::Local));
+    db.open(path);
+    EXPECT_EQ(db.journalMode(), QStringLiteral("wal"));
+
+    // Beside a holder the file stays as it is, and both keep working.
+    Database other;
+    other.setFileSystemProbe(on(FileSystemKind::Network));
+    other.open(path);
+    EXPECT_EQ(other.journalMode(), QStringLiteral("wal"));
+    other.execute(QStringLiteral("INSERT INTO osoby (Nazwa) VALUES ('Drugi')"));
+    addPerson(QStringLiteral("Pierwszy"));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 2);
+    // Its lock is still shared: a rewrite stays out, another worker comes in.
+    DatabaseLock rewrite;
+    EXPECT_FALSE(rewrite.tryAcquire(path, LockMode::Exclusive));
+    Database third;
+    third.open(path);
+    other.close();
+    third.close();
+
+    // A new file on a share starts on the rollback journal; read-only opens change nothing.
+    Database shared;
+    shared.setFileSystemProbe(on(FileSystemKind::Network));
+    shared.create(dir.file(QStringLiteral("udzial.kvb")));
+    EXPECT_EQ(shared.journalMode(), QStringLiteral("delete"));
+    shared.close();
+    Database reader;
+    reader.open(dir.file(QStringLiteral("udzial.kvb")), {QString(), true});
+    EXPECT_EQ(reader.journalMode(), QStringLiteral("delete"));
+    EXPECT_EQ(fileSystemKind(dir.path()), FileSystemKind::Local);
+}
+
+// Another program commits between every step of a copy: the copy still ends, and holds the
+// database as it was when the copy began.
+TEST_F(DbTest, CopyEndsWhileAnotherProcessCommitsBetweenItsSteps)
+{
+    {
+        Transaction t(db);
+        for (int i = 0; i < 120; ++i)
+            db.execute(QStringLiteral("INSERT INTO osoby (Nazwa, Logo) VALUES (?, zeroblob(100000))"), {QStringLiteral("P%1").arg(i)});
+        t.commit();
+    }
+    int ask[2];
+    int told[2];
+    ASSERT_EQ(pipe(ask), 0);
+    ASSERT_EQ(pipe(told), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Commits one row for each request, until the pipe closes.
+        close(ask[1]);
+        close(told[0]);
+        Database writer;
+        writer.open(path);
+        char c;
+        for (int n = 0; read(ask[0], &c, 1) == 1; ++n) {
+            writer.execute(QStringLiteral("INSERT INTO osoby (Nazwa) VALUES (?)"), {QStringLiteral("W%1").arg(n)});
+            if (write(told[1], "k", 1) != 1)
+                break;
+        }
+        _exit(0);
+    }
+    close(ask[0]);
+    close(told[1]);
+    int commits = 0;
+    QList<qint64> steps;
+    const QString copy = dir.file(QStringLiteral("kopia.kvb"));
+    copyDatabase(db, copy, [&](qint64 done, qint64 total) {
+        steps << done;
+        EXPECT_LE(done, total);
+        // A copy restarted by every commit would never end; the test stops asking after a while.
+        char c;
+        if (commits < 20 && write(ask[1], "c", 1) == 1 && read(told[0], &c, 1) == 1)
+            ++commits;
+    });
+    close(ask[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(told[0]);
+    EXPECT_GE(commits, 3);
+    EXPECT_LE(steps.size(), 5);  // about 12 MB in steps of 4 MB, and the end
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 120 + commits);
+    EXPECT_TRUE(checkDatabase(copy).isEmpty());
+    Database d;
+    d.open(copy);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 120);
+    EXPECT_EQ(db.transactionDepth(), 0);
+    addPerson(QStringLiteral("Po kopii"));  // the snapshot ended with the copy
 }
