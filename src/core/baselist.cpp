@@ -38,7 +38,7 @@ void warn(ui::DialogService &dialogs, const QString &text, const QString &title 
 // Opens the file, asking its password while the one given is refused. False after the message
 // the failure calls for, or when the user gave no password.
 bool openChecked(Session &session, db::Database &database, const QString &path, QString &password,
-                 ui::BusyCursor &busy)
+                 ui::BusyCursor &busy, bool readOnly)
 {
     ui::DialogService &dialogs = session.dialogService();
     const QString fileName = baseFileName(path);
@@ -46,7 +46,17 @@ bool openChecked(Session &session, db::Database &database, const QString &path, 
         try {
             db::OpenOptions options;
             options.password = password;
-            database.open(path, options);
+            options.readOnly = readOnly;
+            try {
+                database.open(path, options);
+            } catch (const db::Error &e) {
+                // A journal left by a program that stopped mid-write is rolled back only by a
+                // writer.
+                if (!readOnly || e.code() != db::ErrorCode::ReadOnly)
+                    throw;
+                options.readOnly = false;
+                database.open(path, options);
+            }
             return true;
         } catch (const db::Error &e) {
             switch (e.code()) {
@@ -161,7 +171,8 @@ bool BaseCheck(Session &session, const QString &path, QString &password, bool &r
     ui::BusyCursor busy;
     db::Database database;
     database.setCatalog(&schema::catalog());
-    if (!openChecked(session, database, path, password, busy) || !tablesReadable(dialogs, database))
+    // Read first: a file of a structure newer than this program's stays as it is, byte for byte.
+    if (!openChecked(session, database, path, password, busy, true) || !tablesReadable(dialogs, database))
         return false;
 
     try {
@@ -183,12 +194,11 @@ bool BaseCheck(Session &session, const QString &path, QString &password, bool &r
                 busy.restore();
                 warn(dialogs, structureNewerWarning(fileName, *stored, program), QStringLiteral("Błąd weryfikacji struktury bazy"));
             }
-            // From here on nothing is written to a structure this program does not know.
+            // Nothing is written to a structure this program does not know: it stays read-only.
+        } else {
             database.close();
-            db::OpenOptions options;
-            options.password = password;
-            options.readOnly = true;
-            database.open(path, options);
+            if (!openChecked(session, database, path, password, busy, false))
+                return false;
         }
         if (requireProgram && StructureOlder(*stored, program)) {
             busy.restore();

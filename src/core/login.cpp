@@ -63,9 +63,21 @@ QList<LoginListEntry> loginListEntries(db::Database &database)
     return entries;
 }
 
+bool activeAdministratorExists(db::Database &database)
+{
+    return database.scalar(QStringLiteral("SELECT COUNT(*) FROM dboso WHERE Admin <> 0 AND Aktywny <> 0")).toInt() > 0;
+}
+
+QString readOnlyWithoutAdministratorMessage(const QString &path)
+{
+    return QStringLiteral("Baza: ") + path
+           + QStringLiteral(" jest otwarta tylko do odczytu i nie ma w niej aktywnego administratora programu. "
+                            "Administrator nie zostanie przywrócony; zaloguj się jako inny użytkownik.");
+}
+
 bool guaranteeAdministrator(db::Database &database)
 {
-    if (database.scalar(QStringLiteral("SELECT COUNT(*) FROM dboso WHERE Admin <> 0 AND Aktywny <> 0")).toInt() > 0)
+    if (activeAdministratorExists(database))
         return false;
     db::Transaction transaction(database);
     const int changed = database.execute(QStringLiteral("UPDATE dboso SET Aktywny = -1, Admin = -1 WHERE Indoso = ?"),
@@ -140,7 +152,8 @@ PasswordConfirmation confirmLoginPassword(db::Database &database, const LoginUse
     using Outcome = PasswordConfirmation::Outcome;
     if (user.hasPassword() && !PasswordMatches(typed, user.Haslo))
         return {Outcome::WrongPassword, {}};
-    if (!user.needsNewPassword())
+    // A read-only database cannot keep a new password.
+    if (!user.needsNewPassword() || database.isReadOnly())
         return {Outcome::Accepted, typed};
     const std::optional<QString> password = askNewAdminPassword(database, user.Indoso, dialogs, prompter);
     if (!password)
@@ -164,12 +177,20 @@ bool BaseLogin(Session &session, db::Database &database, QString &user, bool clo
 {
     ui::BusyCursor busy;
     try {
-        guaranteeAdministrator(database);
+        // A read-only database cannot be given its administrator back: the user is told instead.
+        if (!database.isReadOnly()) {
+            guaranteeAdministrator(database);
+        } else if (!activeAdministratorExists(database)) {
+            busy.restore();
+            session.dialogService().message(readOnlyWithoutAdministratorMessage(database.path()), QString(),
+                                            ui::Buttons::Ok, ui::Icon::Information);
+        }
         if (!user.isEmpty()) {
             const std::optional<LoginUser> found = readLoginUser(database, user);
             if (found && silentLoginAllowed(*found, session.loginPassword)) {
                 busy.restore();
-                if (!found->needsNewPassword() || askAdminPassword(session, database, found->Indoso)) {
+                if (!found->needsNewPassword() || database.isReadOnly()
+                    || askAdminPassword(session, database, found->Indoso)) {
                     user = found->Indoso;
                     return true;
                 }

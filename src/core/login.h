@@ -50,6 +50,9 @@ struct LoginListEntry {
 // The users who may log in, each once, by surname and first name. Throws db::Error.
 QList<LoginListEntry> loginListEntries(db::Database &database);
 
+bool activeAdministratorExists(db::Database &database);
+// Told at login to a read-only database without an active administrator, which cannot get one.
+QString readOnlyWithoutAdministratorMessage(const QString &path);
 // When no active administrator exists, makes "AD" "Administrator Programu" one (adding or
 // reactivating the row). True when it changed the database. Throws db::Error.
 bool guaranteeAdministrator(db::Database &database);

@@ -550,6 +550,35 @@ TEST_F(LoginTest, TheCheckOpensANewerStructureReadOnlyWithAWarning)
     EXPECT_EQ(database.scalar(QStringLiteral("SELECT count(*) FROM dbpar WHERE Indpar = 'BaseReadOnly'")).toInt(), 0);
 }
 
+// The newer file is only ever read: it keeps every byte, also its journal mode, which a
+// writer would have switched. Without an active administrator, whom a read-only file cannot get
+// back, the login says so and goes on to the list.
+TEST_F(LoginTest, ANewerStructureIsLeftByteForByteAndAMissingAdministratorIsToldNotReported)
+{
+    addUser(QStringLiteral("JK"), QStringLiteral("Jan"), QStringLiteral("Kos"), false, QStringLiteral("E+W"));
+    database.execute(QStringLiteral("UPDATE dboso SET Aktywny = 0 WHERE Admin <> 0"));
+    setVersion(99, 5);
+    database.executeScript(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    database.close();
+    const auto bytes = [this] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    prompter.users = {QStringLiteral("JK")};
+    dialogs.queue(Button::Ok);
+    dialogs.queue(Button::Ok);
+
+    QString password, user;
+    bool readOnly = false;
+    EXPECT_TRUE(core::BaseCheck(session, path, password, readOnly, user, true, false, true));
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u',').toStdString();
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(user, QStringLiteral("JK"));
+    EXPECT_EQ(dialogs.messages().last(), core::readOnlyWithoutAdministratorMessage(path));
+    EXPECT_EQ(bytes(), before);
+}
+
 TEST_F(LoginTest, TestingAFileLeavesTheCurrentUserAlone)
 {
     addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {},
