@@ -158,20 +158,55 @@ void dlgScaner::chooseSource()
         setSource(chosen->data().toString());
 }
 
+namespace {
+
+const QStringList kScanExtensions = {QStringLiteral(".bmp"), QStringLiteral(".gif"), QStringLiteral(".jpg")};
+
+bool scanNameTaken(const QString &base)
+{
+    for (const QString &extension : kScanExtensions) {
+        if (scan::nameTaken(base + extension))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool dlgScaner::refuseTaken(const QString &path)
+{
+    if (!scan::nameTaken(path))
+        return false;
+    m_env.dialogs->message(QStringLiteral("W folderze dokumentów jest już plik lub dowiązanie o nazwie ") + path
+                               + QStringLiteral(". Skan nie zostanie zapisany w jego miejsce; zeskanuj dokument ponownie."),
+                           QString(), ui::Buttons::Ok, ui::Icon::Warning);
+    return true;
+}
+
 void dlgScaner::Skanuj()
 {
     ui::BusyCursor busy;
     m_base = basePath();
-    if (QFile::exists(m_base + QStringLiteral(".bmp"))) {
+    if (scanNameTaken(m_base)) {
         txtNazwaPlik->setText(txtNazwaPlik->text() + QStringLiteral("_#") +
                               QString::number(QRandomGenerator::global()->bounded(100)));
         m_base = basePath();
-        if (QFile::exists(m_base + QStringLiteral(".bmp"))) {
+        if (scan::nameTaken(m_base + QStringLiteral(".bmp"))) {
             busy.restore();
             if (m_env.dialogs->message(QStringLiteral("Plik tymczasowy o nazwie ") + m_base +
                                            QStringLiteral(".bmp istnieje na dysku. Zastapić istniejący plik?"),
                                        QString(), ui::Buttons::YesNo, ui::Icon::Question) != ui::Button::Yes)
                 return;
+            // Replaced by new files: the names go (a link goes itself, never what it points at).
+            QFile::remove(m_base + QStringLiteral(".bmp"));
+            QFile::remove(m_base + QStringLiteral(".gif"));
+        }
+    }
+    // The pictures are written only into new files of their own.
+    for (const QString &extension : {QStringLiteral(".bmp"), QStringLiteral(".gif")}) {
+        if (refuseTaken(m_base + extension)) {
+            m_base.clear();
+            return;
         }
     }
     const QString device = m_env.registry ? m_env.registry->value(m_env.programKey, kSource, QString()) : QString();
@@ -181,7 +216,8 @@ void dlgScaner::Skanuj()
     activateWindow();
     if (!scan::BmpToGif(m_base + QStringLiteral(".bmp"), m_base + QStringLiteral(".gif"))) {
         busy.restore();
-        report(QStringLiteral("SkanujDoPliku: Błąd konwersji pliku bmp na gif"));
+        if (!refuseTaken(m_base + QStringLiteral(".gif")))
+            report(QStringLiteral("SkanujDoPliku: Błąd konwersji pliku bmp na gif"));
         return;
     }
     imgScan->setPixmap(QPixmap(m_base + QStringLiteral(".gif")));
@@ -196,7 +232,8 @@ void dlgScaner::Zapisz()
     if (rbjpg->isChecked()) {
         if (!scan::BmpToJpeg(m_base + QStringLiteral(".bmp"), m_base + QStringLiteral(".jpg"), 70)) {
             busy.restore();
-            report(QStringLiteral("SkanujDoPliku: Błąd konwersji pliku bmp na jpg"));
+            if (!refuseTaken(m_base + QStringLiteral(".jpg")))
+                report(QStringLiteral("SkanujDoPliku: Błąd konwersji pliku bmp na jpg"));
             return;
         }
         QFile::remove(m_base + QStringLiteral(".bmp"));

@@ -59,6 +59,8 @@ private:
     void chooseSource();
     QString basePath() const;
     void report(const QString &text);
+    // Tells the user and gives true when the name of a picture to be written is taken.
+    bool refuseTaken(const QString &path);
 
     AdminEnvironment m_env;
     QString m_folder;

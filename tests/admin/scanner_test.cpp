@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -126,6 +127,80 @@ TEST_F(ScannerTest, WithoutADocumentsFolderScansLieInTheProgramsDataFolder)
     EXPECT_EQ(folder, dir.file(QStringLiteral("data/korvelin/Skany")));
     EXPECT_TRUE(QDir(folder).exists());
     EXPECT_EQ(admin::scanFolder(QStringLiteral("/dokumenty"), admin::programDataFolder()), QStringLiteral("/dokumenty"));
+}
+
+// A link planted under a scan's name is never written through, one pointing nowhere included:
+// the scan takes another name, and a name taken after the scan is refused with a message.
+TEST_F(ScannerTest, PlantedLinksAreNeverWrittenThrough)
+{
+    const QString outside = dir.file(QStringLiteral("poza.txt"));
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("cudze");
+    }
+    const auto skany = [this](const QString &name) { return dir.file(QStringLiteral("skany/") + name); };
+    ASSERT_TRUE(QFile::link(outside, skany(QStringLiteral("dok.bmp"))));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("nowy.gif")), skany(QStringLiteral("dok.gif"))));
+    auto w = open(QStringLiteral("dok"));
+    w->cmdSkanuj->click();
+    EXPECT_TRUE(w->nazwaPliku().startsWith(QStringLiteral("dok_#")));
+    EXPECT_TRUE(w->cmbZapisz->isEnabled());
+
+    // Between the scan and the save a link appears under the JPEG's name.
+    const QString jpg = skany(w->nazwaPliku() + QStringLiteral(".jpg"));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("nowy.jpg")), jpg));
+    w->cmbZapisz->click();
+    EXPECT_TRUE(w->plik_skan().isEmpty());
+    EXPECT_EQ(dialogs.last().icon, ui::Icon::Warning);
+    EXPECT_TRUE(dialogs.last().text.contains(jpg));
+    EXPECT_TRUE(reported.isEmpty());
+
+    QFile f(outside);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("cudze"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("nowy.gif"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("nowy.jpg"))));
+}
+
+TEST(Pictures, AnExistingFileOrALinkIsNeverWrittenOver)
+{
+    TempDir dir;
+    QImage page(16, 16, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    ASSERT_TRUE(page.save(dir.file(QStringLiteral("a.bmp")), "BMP"));
+    const QString other = dir.file(QStringLiteral("inny.txt"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("inny");
+    }
+    struct Case {
+        const char *name;
+        QString linkTo;  // empty: a plain file of that name
+    };
+    const Case cases[] = {{"link to a file", other}, {"link to nowhere", dir.file(QStringLiteral("brak"))}, {"plain file", {}}};
+    for (const Case &c : cases) {
+        for (const char *extension : {".gif", ".jpg"}) {
+            SCOPED_TRACE(std::string(c.name) + extension);
+            const QString target = dir.file(QStringLiteral("cel") + QString::fromLatin1(extension));
+            QFile::remove(target);
+            if (c.linkTo.isEmpty())
+                ASSERT_TRUE(QFile::copy(other, target));
+            else
+                ASSERT_TRUE(QFile::link(c.linkTo, target));
+            EXPECT_TRUE(scan::nameTaken(target));
+            const bool written = QByteArray(extension) == ".gif"
+                                     ? scan::BmpToGif(dir.file(QStringLiteral("a.bmp")), target)
+                                     : scan::BmpToJpeg(dir.file(QStringLiteral("a.bmp")), target, 70);
+            EXPECT_FALSE(written);
+            EXPECT_EQ(QFileInfo(target).isSymLink(), !c.linkTo.isEmpty());
+            QFile f(other);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("inny"));
+            EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("brak"))));
+        }
+    }
 }
 
 TEST(Pictures, ABmpBecomesAGifAndAJpegOfTheSameSize)

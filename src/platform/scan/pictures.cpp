@@ -6,9 +6,29 @@
 
 #include <gif_lib.h>
 
+#include <cerrno>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kv::scan {
+
+bool nameTaken(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 || errno != ENOENT;
+}
+
+int createNewFile(const QString &path)
+{
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
 
 bool BmpToGif(const QString &bmpPath, const QString &gifPath)
 {
@@ -28,8 +48,16 @@ bool BmpToGif(const QString &bmpPath, const QString &gifPath)
     for (int i = 0; i < size; ++i)
         map->Colors[i] = GifColorType{GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])), GifByteType(qBlue(table[i]))};
 
+    const int fd = createNewFile(gifPath);
+    if (fd < 0) {
+        GifFreeMapObject(map);
+        return false;
+    }
     int error = 0;
-    GifFileType *gif = EGifOpenFileName(QFile::encodeName(gifPath).constData(), false, &error);
+    // The library owns the descriptor from here and closes it with the file.
+    GifFileType *gif = EGifOpenFileHandle(fd, &error);
+    if (!gif)
+        ::close(fd);
     bool written = gif != nullptr;
     if (written) {
         written = EGifPutScreenDesc(gif, indexed.width(), indexed.height(), 8, 0, map) == GIF_OK &&
@@ -53,7 +81,17 @@ bool BmpToJpeg(const QString &bmpPath, const QString &jpgPath, int quality)
     QImage picture;
     if (!picture.load(bmpPath, "BMP"))
         return false;
-    return picture.save(jpgPath, "JPG", quality);
+    const int fd = createNewFile(jpgPath);
+    if (fd < 0)
+        return false;
+    QFile file;
+    bool written = file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) && picture.save(&file, "JPG", quality);
+    if (!file.isOpen())
+        ::close(fd);
+    file.close();
+    if (!written)
+        QFile::remove(jpgPath);
+    return written;
 }
 
 }  // namespace kv::scan

@@ -1,5 +1,6 @@
 #include "platform/scan/scan.h"
 
+#include "platform/scan/pictures.h"
 #include "platform/ui/dialogs.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QImage>
 
 #include <sane/sane.h>
+#include <unistd.h>
 
 namespace kv::scan {
 
@@ -122,11 +124,20 @@ int acquireToBmp(const QString &device, const QString &bmpPath)
     const QImage page = pageImage(parameters, data);
     if (page.isNull())
         return -3;
-    QFile file(bmpPath);
-    if (!file.open(QIODevice::WriteOnly))
+    // A file of its own: never an existing one, never through a link.
+    const int fd = createNewFile(bmpPath);
+    if (fd < 0)
         return -2;
-    if (!page.save(&file, "BMP")) {
-        file.remove();
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        QFile::remove(bmpPath);
+        return -2;
+    }
+    const bool saved = page.save(&file, "BMP");
+    file.close();
+    if (!saved) {
+        QFile::remove(bmpPath);
         return -4;
     }
     return kAcquired;
