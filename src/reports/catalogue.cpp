@@ -58,6 +58,22 @@ ReportParam sortDirection()
 // A register's id as the default of its parameter; none without an active register.
 QVariant registerDefault(qint32 id) { return id != 0 ? QVariant(id) : QVariant(); }
 
+// The "Rejestr" row of a register kind: the registers the user's register chooser offers, that is
+// every register of the table but those the user has no access to ("WYK" + symbol + table, a
+// list of ids each followed by ","). The reports bound their statement by the same list.
+ReportParam offeredRegisters(const char *field, const char *key, const char *table, const QString &userSymbol,
+                             qint32 active)
+{
+    const QString k = QString::fromLatin1(key), tableName = QString::fromLatin1(table);
+    ReportParam p = where("Rejestr", "COMBO", "NUMBER", field, "=",
+                          QStringLiteral("SELECT %1, Nazwa FROM %2 WHERE INSTR(',' || IFNULL((SELECT wartosc FROM dbpar "
+                                         "WHERE Indpar = ?), ''), ',' || %1 || ',') = 0 ORDER BY Nazwa ")
+                              .arg(k, tableName),
+                          "... (wszystkie)", false, registerDefault(active));
+    p.ListParams = {QString(QStringLiteral("WYK") + userSymbol + tableName).left(50)};
+    return p;
+}
+
 const char *const kYesNo = "LIST False;Nie|True;Tak";
 const char *const kNT = "LIST N;Nie|T;Tak";
 
@@ -196,9 +212,7 @@ CatalogueEntry rpkor(const CatalogueContext &c)
 {
     CatalogueEntry e;
     e.params = {
-        where("Rejestr", "COMBO", "NUMBER", "kvkor.Indrko", "=",
-              QStringLiteral("SELECT Indrko, Nazwa FROM swrko ORDER BY Nazwa "), "... (wszystkie)", false,
-              registerDefault(c.korRejestr)),
+        offeredRegisters("kvkor.Indrko", "Indrko", "swrko", c.userSymbol, c.korRejestr),
         dateFrom("kvkor.data"),
         dateTo("kvkor.data"),
         where("Przekazano do / Otrzymano od", "COMBO", "NUMBER", "kvkor.Indkom", "=",
@@ -247,9 +261,7 @@ CatalogueEntry rpkor(const CatalogueContext &c)
 
 ReportParam purchaseRegister(const CatalogueContext &c)
 {
-    return where("Rejestr", "COMBO", "NUMBER", "zadok.Indrza", "=",
-                 QStringLiteral("SELECT Indrza, Nazwa FROM swrza ORDER BY Nazwa "), "... (wszystkie)", false,
-                 registerDefault(c.zakRejestr));
+    return offeredRegisters("zadok.Indrza", "Indrza", "swrza", c.userSymbol, c.zakRejestr);
 }
 
 ReportParam contractorGroup()
@@ -335,9 +347,7 @@ CatalogueEntry rpupo(const CatalogueContext &c)
 {
     CatalogueEntry e;
     e.params = {
-        where("Rejestr", "COMBO", "NUMBER", "kvupo.Indrup", "=",
-              QStringLiteral("SELECT Indrup, Nazwa FROM swrup ORDER BY Nazwa "), "... (wszystkie)", false,
-              registerDefault(c.upoRejestr)),
+        offeredRegisters("kvupo.Indrup", "Indrup", "swrup", c.userSymbol, c.upoRejestr),
         dateFrom("kvupo.data"),
         dateTo("kvupo.data"),
         where("Nazwa dokumentu", "COMBO", "NUMBER", "kvupo.Indszu", "=",

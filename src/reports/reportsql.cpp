@@ -307,6 +307,15 @@ void correspondenceEnvelope(ReportInput &in, const std::optional<ListSource> &li
 
 // ---- the reports ----
 
+// The registers the "Rejestr" row offers (those of the user's register chooser) bound the
+// statement, one register chosen or all of them.
+void offeredRegistersOnly(const ReportParams &params, const QString &field, const QString &key, Statement &s)
+{
+    if (params.count() >= 1 && params.at(1).Field == field && !params.at(1).ListSql.isEmpty())
+        s.add(field + QStringLiteral(" IN (SELECT ") + key + QStringLiteral(" FROM (") + params.at(1).ListSql + QStringLiteral("))"),
+              params.at(1).ListParams);
+}
+
 void correspondenceReport(ReportInput &in, const QString &t, const ParamSql &ps, ReportQuery &q)
 {
     const ReportParams &params = *in.params;
@@ -357,6 +366,7 @@ void correspondenceReport(ReportInput &in, const QString &t, const ParamSql &ps,
              QStringLiteral(" INNER JOIN swkom ON ") + departmentOn +
              QStringLiteral(" LEFT JOIN swrpp ON swrpp.Indrpp = kvkor.Indrpp");
     s.headValues = {in.today.toString(Qt::ISODate)};
+    offeredRegistersOnly(params, QStringLiteral("kvkor.Indrko"), QStringLiteral("Indrko"), s);
     s.add(ps.conditions, ps.values);
     q.filterText = ps.description;
     // "Odpowiedziano": answered entries have a reply number.
@@ -422,6 +432,7 @@ void purchaseReport(ReportInput &in, bool byContractor, const ParamSql &ps, Repo
                      "swfpl.Indfpl")
                      .arg(toPay);
     }
+    offeredRegistersOnly(*in.params, QStringLiteral("zadok.Indrza"), QStringLiteral("Indrza"), s);
     s.add(ps.conditions, ps.values);
     q.filterText = ps.description;
     QString order = ps.order;
@@ -445,7 +456,7 @@ void purchaseReport(ReportInput &in, bool byContractor, const ParamSql &ps, Repo
     s.into(q);
 }
 
-void otherDocumentsReport(const ParamSql &ps, ReportQuery &q)
+void otherDocumentsReport(const ReportParams &params, const ParamSql &ps, ReportQuery &q)
 {
     // The twenty columns of the other-documents layouts, in their order.
     Statement s;
@@ -454,6 +465,7 @@ void otherDocumentsReport(const ParamSql &ps, ReportQuery &q)
         "kvupo.Dotyczy, kvupo.Indkon, kvupo.Osokon, kvupo.Nazkon, kvupo.Adrkon, kvupo.Indkom, swkom.Nazwa, "
         "kvupo.ZatwMer, kvupo.ZatwZap, kvupo.Uwagi, kvupo.Indoso, kvupo.wskzam, kvupo.Edycja "
         "FROM kvupo INNER JOIN swszu ON kvupo.Indszu = swszu.Indszu LEFT JOIN swkom ON kvupo.Indkom = swkom.Indkom");
+    offeredRegistersOnly(params, QStringLiteral("kvupo.Indrup"), QStringLiteral("Indrup"), s);
     s.add(ps.conditions, ps.values);
     s.order = ownOrder(ps.order, QStringLiteral("kvupo"));
     s.into(q);
@@ -548,7 +560,7 @@ ReportQuery RepStatement(ReportInput &in, const QString &t)
     } else if (family(t, "rapZAKON", 4)) {
         purchaseReport(in, true, ps, q);
     } else if (family(t, "rapRPUPO", 3)) {
-        otherDocumentsReport(ps, q);
+        otherDocumentsReport(*in.params, ps, q);
     } else if (family(t, "rapRPTER", 2)) {
         schedulerReport(in, ps, q);
     } else if (t == u"rapKVUPD1") {

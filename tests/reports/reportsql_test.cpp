@@ -267,6 +267,50 @@ TEST_F(ReportSqlTest, SchedulerReportOverEveryRegisterKeepsToTheUsersRegisters)
     EXPECT_EQ(rows(QStringLiteral("rapRPTER1"), {1}), (QStringList{"3"}));
 }
 
+// A register the user has no access to ("Brak") is neither offered nor printed: not by its id, not
+// among all the registers of its kind.
+TEST_F(ReportSqlTest, RegisterReportsOfferAndPrintOnlyTheRegistersOfTheUsersChooser)
+{
+    run("INSERT INTO swrza (Indrza, nazwa, rodzaj) VALUES (1, 'Faktury', 'Z'), (2, 'Poufne', 'Z')");
+    run("INSERT INTO swrup (Indrup, nazwa, rodzaj) VALUES (1, 'Umowy', 'U'), (2, 'Poufne', 'U')");
+    run("INSERT INTO swszu (Indszu, nazwa) VALUES (1, 'Umowa')");
+    for (int reg = 1; reg <= 2; ++reg) {
+        run("INSERT INTO zadok (Indrza, Numer, Data, Miesiac, Rok, Inddok, Numdok, Indkon, Nazkon, WartBrutto, Zaplacono, "
+            "wskzam, Datawyst) VALUES (?, '1', '2024-03-05', 3, 2024, 'FV', 'F/1', 5, 'Acme', 10000, 0, 0, '2024-03-05')",
+            {reg});
+        run("INSERT INTO kvupo (Indrup, Numer, Data, Miesiac, Rok, Indszu, Nazkon, wskzam, Edycja) "
+            "VALUES (?, '1', '2024-03-01', 3, 2024, 1, 'Acme', 0, 0)",
+            {reg});
+    }
+    // "Brak" for register 2 of each kind; another user's exclusions do not count.
+    for (const char *table : {"swrko", "swrza", "swrup"}) {
+        run("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, '12,2,')", {QString(QStringLiteral("WYKAD") + QString::fromUtf8(table))});
+        run("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, '1,')", {QString(QStringLiteral("WYKXY") + QString::fromUtf8(table))});
+    }
+    CatalogueContext context;
+    context.userSymbol = QStringLiteral("AD");
+    const struct {
+        const char *code;
+        const char *templateName;
+    } cases[] = {{"RPKOR", "rapRPKOR3"}, {"RPZAK", "rapRPZAK1"}, {"ZAKON", "rapZAKON2"}, {"RPUPO", "rapRPUPO1"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        useCatalogue(c.code, context);
+        QStringList offered;
+        db.forEachRow(params.at(1).ListSql, params.at(1).ListParams, [&offered](const QList<QVariant> &row) {
+            offered << row.at(0).toString();
+            return true;
+        });
+        EXPECT_EQ(offered, QStringList{"1"});
+        set(1, QVariant());
+        const QStringList all = rows(QString::fromUtf8(c.templateName), {1});
+        EXPECT_FALSE(all.isEmpty());
+        EXPECT_FALSE(all.contains(QStringLiteral("2")));
+        set(1, 2);
+        EXPECT_TRUE(rows(QString::fromUtf8(c.templateName), {1}).isEmpty());
+    }
+}
+
 // Every template's statement opens and binds to its layout, which takes the columns by position.
 TEST_F(ReportSqlTest, EveryTemplateBindsToItsLayout)
 {
