@@ -1,11 +1,11 @@
-// The correspondence list on one large register: its first screen (every column, both joins, the
-// register and month conditions), a page of 50 from the middle sought on the list's order through
-// the database layer against the same statement stepped through the plain SQLite API, and the
+// The correspondence list on one large register (every column, both joins, the register and month
+// conditions): the pages of every order the window offers, the first screen and the jumps against
+// the statement a person would write (registerlistbench.h), the memory after every page, and the
 // sums row as one aggregate query.
 //   bench_korlist [entries] [folder]      (default 1000000 entries, the system's temporary folder)
-#include "listbench.h"
 #include "platform/db/database.h"
 #include "platform/grid/listmodel.h"
+#include "registerlistbench.h"
 #include "registers/correspondence/entry_list.h"
 #include "schema/structure.h"
 
@@ -22,29 +22,29 @@ using kv::bench::medianMs;
 
 namespace {
 
-constexpr int kPage = 50;
-
 // One register of entries over 48 months, every field the list shows filled on some rows.
 void generate(db::Database &d, int rows)
 {
-    d.execute(QStringLiteral("INSERT INTO swkom (Indkom, nazwa) VALUES (1, 'Sekretariat'), (2, 'Księgowość'), (3, 'Archiwum')"));
+    d.execute(QStringLiteral(
+        "INSERT INTO swkom (Indkom, nazwa) VALUES (1, 'Sekretariat'), (2, 'Księgowość'), (3, 'Archiwum')"));
     d.execute(QStringLiteral("INSERT INTO swrpp (Indrpp, nazwa) VALUES (1, 'Polecony'), (2, 'Zwykły')"));
     d.execute(QStringLiteral("INSERT INTO swrko (Indrko, nazwa, rodzaj, Poczta, Sprawa, Odpowiedz, Akceptacja) "
                              "VALUES (1, 'Przychodząca', 'O', -1, -1, -1, -1)"));
     db::Transaction t(d);
-    d.execute(QStringLiteral(
-                  "WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s WHERE n + 1 < ?1), "
-                  "p AS (SELECT n, n * 48 / (?1 + 1) AS m FROM s) "
-                  "INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Numdok, Dotyczy, Wymwyj, Indkom, Kopie, Termspr, Nazkon, "
-                  "Adrkon, Uwagi, Wartosc, Waga, Oplata, Indrpp, Indoso, Datazap, Zalacznik) "
-                  "SELECT 1, (n + 1) || '/' || (2023 + m / 12), printf('%04d-%02d-%02d', 2023 + m / 12, 1 + m % 12, 1 + n % 28), "
-                  "2023 + m / 12, 1 + m % 12, 'DOC/' || n, 'Pismo w sprawie ' || (n % 97), CASE WHEN n % 17 = 0 THEN -1 ELSE 0 END, "
-                  "1 + n % 3, CASE WHEN n % 5 = 0 THEN '2;3;' ELSE '' END, "
-                  "CASE WHEN n % 3 = 0 THEN printf('%04d-%02d-28', 2023 + m / 12, 1 + m % 12) END, "
-                  "'Przedsiębiorstwo Handlowe ' || (n % 50), '00-950 Warszawa' || char(160) || 'Długa ' || (n % 90), "
-                  "CASE WHEN n % 7 = 0 THEN 'pilne' END, 10000 * (1 + n % 500), 0.25 * (n % 9), 6500, 1 + n % 2, 'AD', "
-                  "'2026-12-14 10:00:00', CASE WHEN n % 13 = 0 THEN 1 END FROM p"),
-              {rows});
+    d.execute(
+        QStringLiteral(
+            "WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s WHERE n + 1 < ?1), "
+            "p AS (SELECT n, n * 48 / (?1 + 1) AS m FROM s) "
+            "INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Numdok, Dotyczy, Wymwyj, Indkom, Kopie, Termspr, Nazkon, "
+            "Adrkon, Uwagi, Wartosc, Waga, Oplata, Indrpp, Indoso, Datazap, Zalacznik) "
+            "SELECT 1, (n + 1) || '/' || (2023 + m / 12), printf('%04d-%02d-%02d', 2023 + m / 12, 1 + m % 12, 1 + n % 28), "
+            "2023 + m / 12, 1 + m % 12, 'DOC/' || n, 'Pismo w sprawie ' || (n % 97), CASE WHEN n % 17 = 0 THEN -1 ELSE 0 END, "
+            "1 + n % 3, CASE WHEN n % 5 = 0 THEN '2;3;' ELSE '' END, "
+            "CASE WHEN n % 3 = 0 THEN printf('%04d-%02d-28', 2023 + m / 12, 1 + m % 12) END, "
+            "'Przedsiębiorstwo Handlowe ' || (n % 50), '00-950 Warszawa' || char(160) || 'Długa ' || (n % 90), "
+            "CASE WHEN n % 7 = 0 THEN 'pilne' END, 10000 * (1 + n % 500), 0.25 * (n % 9), 6500, 1 + n % 2, 'AD', "
+            "'2026-12-14 10:00:00', CASE WHEN n % 13 = 0 THEN 1 END FROM p"),
+        {rows});
     t.commit();
 }
 
@@ -68,42 +68,26 @@ int main(int argc, char **argv)
 
     registers::KorListRegister reg{1, QStringLiteral("O"), true, true, true, true};
     std::printf("correspondence list: one register of %d entries (generated in %.1f s)\n", rows, generateS);
-    for (const auto &[month, year] : {std::pair{0, 0}, std::pair{6, 2025}}) {
-        grid::ListQuery q = registers::korListQuery(reg, month, year);
-        q.order = q.defaultOrder;
-        grid::ListModel model(d);
-        model.setPageSize(kPage);
-        // The query set and every cell of the first 50 rows shown as text.
-        const double firstMs = medianMs(50, [&] {
-            model.setQuery(q);
-            for (int r = 0; r < std::min(kPage, model.rowCount()); ++r)
-                for (int c = 0; c < model.columnCount(); ++c)
-                    (void)model.index(r, c).data();
-        });
-        const qint64 listed = model.totalCount();
+    const auto query = [&reg](int month, int year) { return registers::korListQuery(reg, month, year); };
+    const bench::PlainList plain{
+        bench::shownColumns(query(0, 0)),
+        QStringLiteral(
+            "FROM kvkor JOIN swkom ON swkom.Indkom = kvkor.Indkom LEFT JOIN swrpp ON swrpp.Indrpp = kvkor.Indrpp"),
+        QStringLiteral("kvkor"), QStringLiteral("kvkor.Indrko"), 1};
+    const bool ok = bench::runRegisterLists(d, plain, registers::korDefaultOrder(), query);
 
-        const bench::PageFigures page = bench::pageFromTheMiddle(d, q, listed, kPage);
-        const double layerMs = page.layerMs, plainMs = page.plainMs;
-        const int layerRows = page.layerRows, plainRows = page.plainRows;
-
-        db::Params sumParams;
-        const QString sumSql = q.sumSql(sumParams);
-        qint64 count = 0;
-        const double sumMs = medianMs(5, [&] {
-            d.forEachRow(sumSql, sumParams, [&count](const QVariantList &row) {
-                count = row.at(registers::KorNumer).toLongLong();
-                return false;
-            });
+    grid::ListQuery q = query(0, 0);
+    q.order = q.defaultOrder;
+    db::Params sumParams;
+    const QString sumSql = q.sumSql(sumParams);
+    qint64 count = 0;
+    const double sumMs = medianMs(5, [&] {
+        d.forEachRow(sumSql, sumParams, [&count](const QVariantList &row) {
+            count = row.at(registers::KorNumer).toLongLong();
+            return false;
         });
-        std::printf("  %s: %lld listed\n", month ? "month 6.2025" : "every month", static_cast<long long>(listed));
-        std::printf("    first screen (page of %d)                 %8.3f ms\n", kPage, firstMs);
-        std::printf("    page of %d from the middle: layer %8.3f ms, plain sqlite3 %8.3f ms, ratio %.2f\n", kPage, layerMs, plainMs,
-                    layerMs / plainMs);
-        std::printf("    sums row, one aggregate query             %8.3f ms (count %lld)\n", sumMs, static_cast<long long>(count));
-        if (layerRows != plainRows || count != listed) {
-            std::printf("    wrong row counts: %d / %d / %lld\n", layerRows, plainRows, static_cast<long long>(count));
-            return 1;
-        }
-    }
-    return 0;
+    });
+    std::printf("  sums row, one aggregate query             %8.3f ms (count %lld)\n", sumMs,
+                static_cast<long long>(count));
+    return ok && count == rows ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // The other-documents list on one register of a million documents: the list window's first
-// screen (the window built, its query read and the first 50 rows shown), a page of 50 from the
-// middle sought on the list's order through the database layer against the same statement stepped
-// through the plain SQLite API, and the count row as one aggregate query.
+// screen (the window built, its query read and the first 50 rows shown), the count row as one
+// aggregate query, then the pages of every order the window offers, the first screen and the jumps
+// against the statement a person would write (registerlistbench.h) and the memory after every
+// page.
 //   bench_upolist [documents] [folder]      (default 1000000 documents, the system's temporary folder)
 #include "lists/listwindow.h"
 #include "platform/db/database.h"
@@ -12,7 +13,7 @@
 #include "schema/structure.h"
 #include "shell/workingstate.h"
 
-#include "pagebench.h"
+#include "registerlistbench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,21 +34,24 @@ constexpr int kPage = 50;
 void generate(db::Database &d, int rows)
 {
     d.execute(QStringLiteral("INSERT INTO swkom (Indkom, nazwa) VALUES (1, 'Sekretariat'), (2, 'Księgowość')"));
-    d.execute(QStringLiteral("INSERT INTO swszu (Indszu, nazwa, Tresc) VALUES (1, 'Upoważnienie', ''), (2, 'Umowa', '')"));
-    d.execute(QStringLiteral("INSERT INTO swrup (Indrup, nazwa, rodzaj, Dokumenty, NumAuto) VALUES (1, 'Umowy', 'U', '1;2;', -1)"));
-    db::Transaction t(d);
+    d.execute(
+        QStringLiteral("INSERT INTO swszu (Indszu, nazwa, Tresc) VALUES (1, 'Upoważnienie', ''), (2, 'Umowa', '')"));
     d.execute(QStringLiteral(
-                  "WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s WHERE n + 1 < ?1), "
-                  "p AS (SELECT n, n * 48 / (?1 + 1) AS m FROM s) "
-                  "INSERT INTO kvupo (Indrup, Numer, Data, Rok, Miesiac, Numdok, Datawaz, Dotyczy, Indkom, Indszu, Osokon, Nazkon, "
-                  "Adrkon, Uwagi, Indoso, Datazap, Zalacznik, Tresc, Edycja, wskzam) "
-                  "SELECT 1, (n + 1) || '/' || (2023 + m / 12), printf('%04d-%02d-%02d', 2023 + m / 12, 1 + m % 12, 1 + n % 28), "
-                  "2023 + m / 12, 1 + m % 12, 'UM/' || n, printf('%04d-12-31', 2023 + m / 12), 'Umowa w sprawie ' || (n % 97), "
-                  "CASE WHEN n % 3 = 0 THEN NULL ELSE 1 + n % 2 END, CASE WHEN n % 7 = 0 THEN 0 ELSE 1 + n % 2 END, "
-                  "CASE WHEN n % 4 = 0 THEN '' ELSE 'Jan Kowalski' END, 'Przedsiębiorstwo Handlowe ' || (n % 50), "
-                  "'00-950 Warszawa, Długa ' || (n % 90), CASE WHEN n % 11 = 0 THEN 'pilne' END, 'AD', '2026-12-14 10:00:00', "
-                  "CASE WHEN n % 13 = 0 THEN 1 END, '', 0, 0 FROM p"),
-              {rows});
+        "INSERT INTO swrup (Indrup, nazwa, rodzaj, Dokumenty, NumAuto) VALUES (1, 'Umowy', 'U', '1;2;', -1)"));
+    db::Transaction t(d);
+    d.execute(
+        QStringLiteral(
+            "WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s WHERE n + 1 < ?1), "
+            "p AS (SELECT n, n * 48 / (?1 + 1) AS m FROM s) "
+            "INSERT INTO kvupo (Indrup, Numer, Data, Rok, Miesiac, Numdok, Datawaz, Dotyczy, Indkom, Indszu, Osokon, Nazkon, "
+            "Adrkon, Uwagi, Indoso, Datazap, Zalacznik, Tresc, Edycja, wskzam) "
+            "SELECT 1, (n + 1) || '/' || (2023 + m / 12), printf('%04d-%02d-%02d', 2023 + m / 12, 1 + m % 12, 1 + n % 28), "
+            "2023 + m / 12, 1 + m % 12, 'UM/' || n, printf('%04d-12-31', 2023 + m / 12), 'Umowa w sprawie ' || (n % 97), "
+            "CASE WHEN n % 3 = 0 THEN NULL ELSE 1 + n % 2 END, CASE WHEN n % 7 = 0 THEN 0 ELSE 1 + n % 2 END, "
+            "CASE WHEN n % 4 = 0 THEN '' ELSE 'Jan Kowalski' END, 'Przedsiębiorstwo Handlowe ' || (n % 50), "
+            "'00-950 Warszawa, Długa ' || (n % 90), CASE WHEN n % 11 = 0 THEN 'pilne' END, 'AD', '2026-12-14 10:00:00', "
+            "CASE WHEN n % 13 = 0 THEN 1 END, '', 0, 0 FROM p"),
+        {rows});
     t.commit();
 }
 
@@ -98,33 +102,13 @@ int main(int argc, char **argv)
                     (void)m->index(r, c).data();
         });
 
+        std::printf("  %s: list window, first screen of %d rows %8.3f ms (goal 50 ms)\n",
+                    month ? "month 6.2025" : "every month", kPage, windowMs);
         grid::ListQuery q = registers::upoListQuery(reg, month, year);
         q.order = q.defaultOrder;
-        grid::ListModel model(d);
-        model.setPageSize(kPage);
-        model.setQuery(q);
-        const qint64 listed = model.totalCount();
-        db::Params params;
-        QString sql = q.pageSql(false, {}, 1, params);
-        params.removeLast();
-        QVariantList after;
-        d.forEachRow(sql + QStringLiteral(" OFFSET ?"), params + db::Params{1, listed / 2}, [&](const QVariantList &row) {
-            after = row.mid(q.orderItemStart(), int(q.orderTerms().size()));
-            return false;
-        });
-        db::Params seekParams;
-        const QString seekSql = q.pageSql(true, after, kPage, seekParams);
-        int layerRows = 0, plainRows = 0;
-        const double layerMs = medianMs(200, [&] {
-            QList<QVariantList> page;
-            d.forEachRow(seekSql, seekParams, [&page](const QVariantList &row) {
-                page << row;
-                return true;
-            });
-            layerRows = int(page.size());
-        });
-        const double plainMs = medianMs(200, [&] { plainRows = bench::rawPage(d, seekSql, seekParams); });
-
+        db::Params countParams;
+        const QString countSql = q.countSql(countParams);
+        const qint64 listed = d.scalar(countSql, countParams).toLongLong();
         db::Params sumParams;
         const QString sumSql = q.sumSql(sumParams);
         qint64 count = 0;
@@ -134,15 +118,17 @@ int main(int argc, char **argv)
                 return false;
             });
         });
-        std::printf("  %s: %lld listed\n", month ? "month 6.2025" : "every month", static_cast<long long>(listed));
-        std::printf("    list window, first screen of %d            %8.3f ms\n", kPage, windowMs);
-        std::printf("    page of %d from the middle: layer %8.3f ms, plain sqlite3 %8.3f ms, ratio %.2f\n", kPage, layerMs, plainMs,
-                    layerMs / plainMs);
-        std::printf("    count row, one aggregate query            %8.3f ms (count %lld)\n", sumMs, static_cast<long long>(count));
-        if (layerRows != plainRows || count != listed) {
-            std::printf("    wrong row counts: %d / %d / %lld\n", layerRows, plainRows, static_cast<long long>(count));
+        std::printf("    count row, one aggregate query            %8.3f ms (count %lld)\n", sumMs,
+                    static_cast<long long>(count));
+        if (count != listed)
             return 1;
-        }
     }
-    return 0;
+    const auto query = [&reg](int month, int year) { return registers::upoListQuery(reg, month, year); };
+    const bench::PlainList plain{
+        bench::shownColumns(query(0, 0)),
+        QStringLiteral(
+            "FROM kvupo LEFT JOIN swszu ON swszu.Indszu = kvupo.Indszu LEFT JOIN swkom ON swkom.Indkom = kvupo.Indkom"),
+        QStringLiteral("kvupo"), QStringLiteral("kvupo.Indrup"), 1};
+    const bool ok = bench::runRegisterLists(d, plain, registers::upoDefaultOrder(), query);
+    return ok ? 0 : 1;
 }

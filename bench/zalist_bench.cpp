@@ -1,11 +1,11 @@
-// The purchase documents list on one large register: a page of 50 from the middle sought on the
-// list's order through the database layer against the same statement stepped through the plain
-// SQLite API, the first screen of the list window (built, laid out and painted with the rows it
-// reads lazily), and the sums row as one aggregate query.
+// The purchase documents list on one large register: the first screen of the list window (built,
+// laid out and painted with the rows it reads lazily) and the sums row as one aggregate query, then
+// the pages of every order the window offers, the first screen and the jumps against the statement
+// a person would write (registerlistbench.h) and the memory after every page.
 //   QT_QPA_PLATFORM=offscreen bench_zalist [documents] [folder]   (default 1000000, the temporary folder)
-#include "listbench.h"
 #include "platform/db/database.h"
 #include "platform/grid/listmodel.h"
+#include "registerlistbench.h"
 #include "registers/purchase/karzadok.h"
 #include "registers/purchase/document_list.h"
 #include "schema/structure.h"
@@ -25,35 +25,36 @@ using kv::bench::medianMs;
 
 namespace {
 
-constexpr int kPage = 50;
-
 // One VAT register with rates and payment terms, documents over 48 months from 500 sellers.
 void generate(db::Database &d, int rows)
 {
     d.execute(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Dostawcy')"));
-    d.execute(QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 500) "
-                             "INSERT INTO swkon (indkon, Indgko, symbol, nazwa, SymIde, NumIde, Indoso, Datazap) "
-                             "SELECT n, 1, 'K' || n, 'Hurtownia ' || n, 'NIP', printf('52100%05d', n), 'AD', '2026-01-01 00:00:00' FROM s"));
+    d.execute(QStringLiteral(
+        "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 500) "
+        "INSERT INTO swkon (indkon, Indgko, symbol, nazwa, SymIde, NumIde, Indoso, Datazap) "
+        "SELECT n, 1, 'K' || n, 'Hurtownia ' || n, 'NIP', printf('52100%05d', n), 'AD', '2026-01-01 00:00:00' FROM s"));
     d.execute(QStringLiteral("INSERT INTO swfpl (Indfpl, Nazwa) VALUES (1, 'Przelew'), (2, 'Gotówka')"));
     d.execute(QStringLiteral("INSERT INTO swkom (Indkom, Nazwa) VALUES (1, 'Księgowość'), (2, 'Zarząd')"));
     d.execute(QStringLiteral("INSERT INTO swdza (Inddok, nazwa, DokVAT) VALUES ('FV', 'Faktura VAT', -1)"));
-    d.execute(QStringLiteral("INSERT INTO swrza (Indrza, nazwa, rodzaj, Dokumenty, StawkiVAT, termin, NumAuto, NumSzablon) "
-                             "VALUES (1, 'Zakupy', 'V', 'FV;', -1, -1, -1, 'Numer/Rok[4]')"));
+    d.execute(
+        QStringLiteral("INSERT INTO swrza (Indrza, nazwa, rodzaj, Dokumenty, StawkiVAT, termin, NumAuto, NumSzablon) "
+                       "VALUES (1, 'Zakupy', 'V', 'FV;', -1, -1, -1, 'Numer/Rok[4]')"));
     d.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES ('AktWaluty', '1')"));
     db::Transaction t(d);
-    d.execute(QStringLiteral(
-                  "WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s WHERE n + 1 < ?1), "
-                  "p AS (SELECT n, n * 48 / (?1 + 1) AS m FROM s) "
-                  "INSERT INTO zadok (Indrza, Numer, Data, Rok, Miesiac, Inddok, Numdok, Datawyst, Dotyczy, Wymwyj, Zalacznik, "
-                  "WartNetto, WartVAT, WartBrutto, Indwal, Zaplacono, Indfpl, TerPlat, Indkon, Nazkon, Indkom, Uwagi, Indoso, Datazap) "
-                  "SELECT 1, (n + 1) || '/' || (2023 + m / 12), printf('%04d-%02d-%02d', 2023 + m / 12, 1 + m % 12, 1 + n % 28), "
-                  "2023 + m / 12, 1 + m % 12, 'FV', 'FV/' || n, printf('%04d-%02d-%02d', 2023 + m / 12, 1 + m % 12, 1 + n % 28), "
-                  "'Zakup ' || (n % 97), CASE WHEN n % 17 = 0 THEN -1 ELSE 0 END, CASE WHEN n % 13 = 0 THEN 1 END, "
-                  "10000 * (100 + n % 5000), 2300 * (100 + n % 5000), 12300 * (100 + n % 5000), 'PLN', "
-                  "CASE WHEN n % 3 = 0 THEN 12300 * (100 + n % 5000) ELSE 0 END, 1 + n % 2, "
-                  "printf('%04d-%02d-28', 2023 + m / 12, 1 + m % 12), 1 + n % 500, 'Hurtownia ' || (1 + n % 500), 1 + n % 2, "
-                  "CASE WHEN n % 7 = 0 THEN 'pilne' END, 'AD', '2026-12-14 10:00:00' FROM p"),
-              {rows});
+    d.execute(
+        QStringLiteral(
+            "WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s WHERE n + 1 < ?1), "
+            "p AS (SELECT n, n * 48 / (?1 + 1) AS m FROM s) "
+            "INSERT INTO zadok (Indrza, Numer, Data, Rok, Miesiac, Inddok, Numdok, Datawyst, Dotyczy, Wymwyj, Zalacznik, "
+            "WartNetto, WartVAT, WartBrutto, Indwal, Zaplacono, Indfpl, TerPlat, Indkon, Nazkon, Indkom, Uwagi, Indoso, Datazap) "
+            "SELECT 1, (n + 1) || '/' || (2023 + m / 12), printf('%04d-%02d-%02d', 2023 + m / 12, 1 + m % 12, 1 + n % 28), "
+            "2023 + m / 12, 1 + m % 12, 'FV', 'FV/' || n, printf('%04d-%02d-%02d', 2023 + m / 12, 1 + m % 12, 1 + n % 28), "
+            "'Zakup ' || (n % 97), CASE WHEN n % 17 = 0 THEN -1 ELSE 0 END, CASE WHEN n % 13 = 0 THEN 1 END, "
+            "10000 * (100 + n % 5000), 2300 * (100 + n % 5000), 12300 * (100 + n % 5000), 'PLN', "
+            "CASE WHEN n % 3 = 0 THEN 12300 * (100 + n % 5000) ELSE 0 END, 1 + n % 2, "
+            "printf('%04d-%02d-28', 2023 + m / 12, 1 + m % 12), 1 + n % 500, 'Hurtownia ' || (1 + n % 500), 1 + n % 2, "
+            "CASE WHEN n % 7 = 0 THEN 'pilne' END, 'AD', '2026-12-14 10:00:00' FROM p"),
+        {rows});
     t.commit();
 }
 
@@ -91,7 +92,6 @@ int main(int argc, char **argv)
         grid::ListModel model(d);
         model.setQuery(q);
         const qint64 listed = model.totalCount();
-        const bench::PageFigures page = bench::pageFromTheMiddle(d, q, listed, kPage);
 
         // The window as the menu opens it: the filter bar, the register's columns, the first rows
         // read and painted, the rates of the first document.
@@ -111,7 +111,7 @@ int main(int argc, char **argv)
             list->resize(1280, 800);
             list->show();
             list->grid()->viewport()->repaint();
-            shownRows = list->model()->rowCount();
+            shownRows = list->model()->heldRows();
         });
 
         db::Params sumParams;
@@ -124,15 +124,25 @@ int main(int argc, char **argv)
             });
         });
         std::printf("  %s: %lld listed\n", month ? "month 6.2025" : "every month", static_cast<long long>(listed));
-        std::printf("    page of %d from the middle: layer %8.3f ms, plain sqlite3 %8.3f ms, ratio %.2f (goal <= 1.2)\n", kPage,
-                    page.layerMs, page.plainMs, page.layerMs / page.plainMs);
-        std::printf("    first screen of the window                %8.3f ms (goal 50 ms; %d rows read)\n", windowMs, shownRows);
-        std::printf("    sums row, one aggregate query             %8.3f ms (count %lld)\n", sumMs, static_cast<long long>(count));
-        if (page.layerRows != page.plainRows || count != listed || shownRows > 200) {
-            std::printf("    wrong row counts: %d / %d / %lld / %d\n", page.layerRows, page.plainRows, static_cast<long long>(count),
-                        shownRows);
+        std::printf("    first screen of the window                %8.3f ms (goal 50 ms; %d rows held)\n", windowMs,
+                    shownRows);
+        std::printf("    sums row, one aggregate query             %8.3f ms (count %lld)\n", sumMs,
+                    static_cast<long long>(count));
+        if (count != listed) {
+            std::printf("    wrong row counts: %lld / %lld\n", static_cast<long long>(count),
+                        static_cast<long long>(listed));
             return 1;
         }
     }
-    return 0;
+    const auto query = [&](int month, int year) {
+        return registers::zakListQuery(reg, month, year, registers::zakListLayout(reg, false, {}), today);
+    };
+    const bench::PlainList plain{
+        bench::shownColumns(query(0, 0)),
+        QStringLiteral(
+            "FROM zadok JOIN swkon ON zadok.Indkon = swkon.Indkon LEFT JOIN swfpl ON zadok.Indfpl = swfpl.Indfpl "
+            "LEFT JOIN swkom ON swkom.Indkom = zadok.Indkom"),
+        QStringLiteral("zadok"), QStringLiteral("zadok.Indrza"), 1};
+    const bool ok = bench::runRegisterLists(d, plain, registers::zakDefaultOrder(), query);
+    return ok ? 0 : 1;
 }

@@ -328,8 +328,6 @@ void RecordListBase::cmdUsun_Click()
     if (row < 0)
         return;
     // The row that takes the deleted one's place: the next, or the previous for the last.
-    if (row + 1 >= model()->rowCount() && model()->canFetchMore())
-        model()->fetchMore();
     qint32 neighbour = 0;
     if (row + 1 < model()->rowCount())
         neighbour = model()->value(row + 1, 0).toInt();

@@ -140,9 +140,7 @@ void dlgZnajdz::Znajdz()
     const grid::ListQuery query = model.query();
     const int current = list->currentRow();
     const QVariantList currentKey = model.rowKey(current);
-    QVariantList after;
-    for (qsizetype i = 0; current >= 0 && i < query.orderTerms().size(); ++i)
-        after << model.value(current, int(query.orderItemStart() + i));
+    const QVariantList after = current >= 0 ? model.orderValues(current) : QVariantList();
 
     try {
         // Where the search begins: after the row the last search found (the last selected row),

@@ -289,8 +289,6 @@ void ListWindow::closeWindow()
 int ListWindow::rowAfterDelete()
 {
     const int row = currentRow();
-    if (row + 1 >= m_model->rowCount() && m_model->canFetchMore())
-        m_model->fetchMore();
     return row + 1 < m_model->rowCount() ? row + 1 : row - 1;
 }
 
@@ -349,17 +347,19 @@ void ListWindow::KarRefresh(bool useFilter, const grid::Condition &query, const 
         q.order = m_order;
         const int firstColumn = m_grid->horizontalScrollBar()->value();
         const int current = currentRow();
+        const int line = currentScreenLine();
         const QVariantList currentKey = current >= 0 ? m_model->rowKey(current) : QVariantList();
-        const int loaded = m_model->rowCount();
         m_selection.clear();
         m_model->setQuery(q);
         for (qsizetype i = 0; i < q.columns.size(); ++i)
             m_grid->setColumnHidden(int(i), !q.columns.at(i).visible);
         m_grid->horizontalScrollBar()->setValue(firstColumn);
-        // The current record stays current and marked; when it is gone (or was not among the rows
-        // read before), the first row.
-        const int found = rowOfKey(currentKey, loaded);
+        // The current record stays current and marked, on its line of the screen; when it is
+        // gone, the first row.
+        const int found = m_model->findRow(currentKey);
         markCurrent(found >= 0 ? found : 0);
+        if (found >= 0)
+            restorePosition(qMax(0, found - qMax(0, line)));
         if (m_sums->isShown())
             computeSums();
         if (m_env.filterStatus)
@@ -396,28 +396,6 @@ void ListWindow::setCurrentRow(int row)
     m_grid->selectionModel()->setCurrentIndex(m_model->index(row, column), QItemSelectionModel::NoUpdate);
 }
 
-int ListWindow::rowOfKey(const QVariantList &key, int limit)
-{
-    if (key.isEmpty())
-        return -1;
-    for (int row = 0; row < limit; ++row) {
-        if (row >= m_model->rowCount()) {
-            if (!m_model->canFetchMore())
-                return -1;
-            m_model->fetchMore();
-            if (row >= m_model->rowCount())
-                return -1;
-        }
-        const QVariantList k = m_model->rowKey(row);
-        bool same = k.size() == key.size();
-        for (qsizetype i = 0; same && i < k.size(); ++i)
-            same = k.at(i).toString() == key.at(i).toString();
-        if (same)
-            return row;
-    }
-    return -1;
-}
-
 void ListWindow::markCurrent(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
@@ -428,11 +406,6 @@ void ListWindow::markCurrent(int row)
 
 void ListWindow::restorePosition(int topRow)
 {
-    // The rows that fill the screen under the top row are read first, then the scroll range.
-    const int rowHeight = qMax(1, m_grid->verticalHeader()->defaultSectionSize());
-    const int onScreen = m_grid->viewport()->height() / rowHeight + 1;
-    while (m_model->rowCount() < topRow + onScreen && m_model->canFetchMore())
-        m_model->fetchMore();
     m_grid->doItemsLayout();
     m_grid->verticalScrollBar()->setValue(topRow);
 }
@@ -541,6 +514,11 @@ void ListWindow::trackSelection(const QItemSelection &selected, const QItemSelec
             m_selection.remove(m_model->rowKey(index.row()));
     }
     for (const QItemSelectionRange &range : selected) {
+        // A range over the whole list marks every row without reading them.
+        if (range.top() == 0 && range.bottom() == m_model->rowCount() - 1 && m_model->rowCount() > 1) {
+            m_selection.selectAll();
+            continue;
+        }
         for (int row = range.top(); row <= range.bottom(); ++row)
             m_selection.add(m_model->rowKey(row));
     }
@@ -572,16 +550,7 @@ void ListWindow::headerClicked(int column, bool ctrl)
     KarRefresh(true);
 }
 
-QVariantList ListWindow::rowValues(const QVariantList &key)
-{
-    const int row = m_model->findRow(key);
-    QVariantList values;
-    if (row < 0)
-        return values;
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        values << m_model->value(row, c);
-    return values;
-}
+QVariantList ListWindow::rowValues(const QVariantList &key) { return m_model->rowByKey(key); }
 
 void ListWindow::endSelection()
 {
@@ -710,9 +679,9 @@ QStringList ListWindow::KarSelectedTexts(int column) const
 {
     QStringList out;
     for (const QVariantList &key : m_selection.keys()) {
-        const int row = m_model->findRow(key);
-        if (row >= 0)
-            out << m_model->value(row, column).toString();
+        const QVariantList values = m_model->rowByKey(key);
+        if (!values.isEmpty())
+            out << values.value(column).toString();
     }
     return out;
 }
@@ -762,8 +731,6 @@ void ListWindow::KarPrzenies(qint32 targetRegister, bool move)
     request.editOwnOnly = ctx->editOwnOnly;
     request.periodDefined = ctx->periodDefined;
     // The neighbour is read before the list changes: the row after, or before the last one.
-    if (move && row + 1 >= m_model->rowCount() && m_model->canFetchMore())
-        m_model->fetchMore();
     const int neighbour = row + 1 < m_model->rowCount() ? row + 1 : row - 1;
     const QVariantList neighbourKey = m_model->rowKey(neighbour);
     const auto attempt = [&] {

@@ -232,8 +232,8 @@ protected:
     void tabChain(std::initializer_list<QWidget *> widgets);
     // Closes the window, or the frame of the main window's area it stands in.
     void closeWindow();
-    // The row the list goes to once the current one is deleted: the next one (read when it is
-    // not yet), or the one before the last row; -1 when the list has no other row.
+    // The row the list goes to once the current one is deleted: the next one, or the one before
+    // the last row; -1 when the list has no other row.
     int rowAfterDelete();
 
 private:
@@ -245,8 +245,6 @@ private:
     QVariantList rowValues(const QVariantList &key);
     QString addressLineOf(const QVariantList &row, bool everyRow) const;
     void restorePosition(int topRow);
-    // The row of that key among the first `limit` rows (read as needed); -1 when not there.
-    int rowOfKey(const QVariantList &key, int limit);
 
     ListEnvironment m_env;
     QString m_name;

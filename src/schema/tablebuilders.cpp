@@ -22,6 +22,11 @@ QList<db::IndexDef> documentIndexes(const QString &table, const QString &registe
     };
 }
 
+db::IndexDef numberOrderIndex(const QString &table, const QString &registerColumn)
+{
+    return {table + QStringLiteral("_numer"), {registerColumn, QString::fromUtf16(kNumberValue), QStringLiteral("Numer")}, false};
+}
+
 db::ForeignKeyDef registerReference(const QString &registerColumn, const QString &registerTable)
 {
     return {{registerColumn}, registerTable, {registerColumn}, db::ForeignKeyDef::OnDelete::Restrict};

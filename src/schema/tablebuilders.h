@@ -20,6 +20,10 @@ db::ColumnDef numberValue();
 // register; the date for reports and day closing.
 QList<db::IndexDef> documentIndexes(const QString &table, const QString &registerColumn);
 
+// A register's documents in the order of their numbers' values over every month: the list of a
+// register in number order seeks on it.
+db::IndexDef numberOrderIndex(const QString &table, const QString &registerColumn);
+
 // A document's reference to its register: a register is deleted only after its documents.
 db::ForeignKeyDef registerReference(const QString &registerColumn, const QString &registerTable);
 

@@ -82,6 +82,7 @@ TableDef kvkor()
     // The list of a register, newest first, the last number of a month or a year, the date
     // (closing and reopening a day).
     t.indexes = documentIndexes(t.name, QStringLiteral("Indrko"));
+    t.indexes << numberOrderIndex(t.name, QStringLiteral("Indrko"));
     t.indexes += {
         // The register's most frequent subjects offered by the editor.
         {QStringLiteral("kvkor_dot"), {QStringLiteral("Indrko"), QStringLiteral("Dotyczy")}, false},

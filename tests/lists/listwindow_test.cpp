@@ -163,7 +163,8 @@ TEST_F(ListWindowTest, ReadsPagesAndSortsByHeaderClicks)
 {
     // A stored order that is not one of the list's own gives the first column.
     EXPECT_EQ(list->order(), QStringLiteral("1"));
-    EXPECT_EQ(list->model()->rowCount(), 10);
+    EXPECT_EQ(list->model()->rowCount(), 30);
+    EXPECT_LT(list->model()->heldRows(), 30);  // the pages the screen shows
     list->headerClicked(0, false);  // the default column: the default order
     EXPECT_EQ(numbers().mid(0, 3), (QStringList{"30", "29", "28"}));
     list->headerClicked(0, false);
@@ -200,13 +201,17 @@ TEST_F(ListWindowTest, CopiesRowsInSelectionOrderOrEveryRowByPages)
     list->KarMarkAll();
     asked = 0;
     dialogs.queue(ui::Button::Yes);
+    const int held = list->model()->heldRows();
     EXPECT_EQ(list->RowsCopy()->count("\r\n"), 1 + 5);
-    EXPECT_LT(list->model()->rowCount(), 30);  // the grid read no more rows for the copy
+    EXPECT_EQ(list->model()->heldRows(), held);  // the grid read no more rows for the copy
 }
 
 TEST_F(ListWindowTest, CopiesAddressesOfTheSelectionOrTheCurrentRow)
 {
     list->headerClicked(0, false);  // 30, 29, 28, ...
+    // The record current before, 1, went to the end, still current and marked.
+    list->grid()->scrollToTop();
+    list->grid()->clearSelection();
     // Nothing selected: the current row is copied even on the top line.
     list->setCurrentRow(0);
     EXPECT_EQ(list->currentScreenLine(), 0);
@@ -225,8 +230,6 @@ TEST_F(ListWindowTest, FilterBarAndKeptFilterMakeTheConditionsAndTheSums)
     list->typed = "Oferta*";
     list->KarRefresh(true, {"kvkor.Wartosc >= ?", {100000}}, "ignored", "Wartość od 10; ", "Duże");
     EXPECT_EQ(list->FiltrOpis(), QStringLiteral("Dotyczy = Oferta*; Wartość od 10; "));
-    while (list->model()->canFetchMore())
-        list->model()->fetchMore();
     EXPECT_EQ(list->model()->rowCount(), 10);  // 11, 13, ..., 29
     list->KarSumuj(true);
     EXPECT_TRUE(list->KarSumaVisible());
@@ -253,8 +256,6 @@ TEST_F(ListWindowTest, FilterBarAndKeptFilterMakeTheConditionsAndTheSums)
 TEST_F(ListWindowTest, RowRefreshKeepsTheScreenLineAndAMoveSelectsTheNeighbour)
 {
     list->headerClicked(0, false);
-    while (list->model()->canFetchMore())
-        list->model()->fetchMore();
     QCoreApplication::processEvents();
     list->grid()->verticalScrollBar()->setValue(3);
     list->setCurrentRow(5);
@@ -270,8 +271,6 @@ TEST_F(ListWindowTest, RowRefreshKeepsTheScreenLineAndAMoveSelectsTheNeighbour)
     EXPECT_EQ(list->KarCurrentText(0), QStringLiteral("29"));
     EXPECT_EQ(d.scalar("SELECT count(*) FROM kvkor WHERE Indrko = 2").toInt(), 2);
     list->headerClicked(0, false);  // ascending: 1 .. 29
-    while (list->model()->canFetchMore())
-        list->model()->fetchMore();
     list->setCurrentRow(list->model()->rowCount() - 1);
     ASSERT_EQ(list->KarCurrentText(0), QStringLiteral("29"));
     list->KarPrzenies(2, true);
@@ -335,6 +334,7 @@ TEST_F(ListWindowTest, RightClickAsksForThePopupWithTheListState)
 {
     list->viewOnly = {3};
     list->headerClicked(0, false);
+    list->grid()->scrollToTop();
     const QPoint onThirdRow(10, list->grid()->rowViewportPosition(2) + 2);
     list->showPopup(onThirdRow);
     ASSERT_EQ(popup.requests.size(), 1);

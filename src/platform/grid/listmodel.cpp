@@ -2,7 +2,11 @@
 
 #include "platform/db/database.h"
 #include "platform/db/error.h"
-#include "platform/db/money.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace kv::grid {
 
@@ -10,69 +14,283 @@ namespace {
 
 bool isAmount(const QString &format) { return format == u"#,##0.00" || format == u"0"; }
 
+int indexOfExpression(const QStringList &items, const QString &expression)
+{
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i).compare(expression, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+bool sameKey(const QVariantList &a, const QVariantList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a.at(i).toString() != b.at(i).toString())
+            return false;
+    }
+    return true;
+}
+
+// "a = ? AND b = ?" of the key's columns.
+Condition keyCondition(const QStringList &key, const QVariantList &values)
+{
+    QStringList parts;
+    for (const QString &k : key)
+        parts << k + QStringLiteral(" = ?");
+    return {parts.join(QStringLiteral(" AND ")), values};
+}
+
 }  // namespace
 
 ListModel::ListModel(db::Database &database, QObject *parent) : QAbstractTableModel(parent), m_database(database) {}
+
+void ListModel::setPageSize(int rows)
+{
+    m_pageSize = qMax(1, rows);
+    dropPages();
+}
+
+void ListModel::dropPages() const
+{
+    m_pages.clear();
+    m_wholeRow = -1;
+    m_wholeValues.clear();
+}
 
 void ListModel::setQuery(const ListQuery &query)
 {
     beginResetModel();
     m_query = query;
-    m_termCount = int(m_query.orderTerms().size());
-    m_rows.clear();
-    m_atEnd = false;
+    m_items.clear();
+    m_columnItem.clear();
+    m_orderItems.clear();
+    m_keyItems.clear();
+    for (const ListColumn &c : m_query.columns) {
+        if (c.visible) {
+            m_columnItem << int(m_items.size());
+            m_items << c.expression;
+        } else {
+            m_columnItem << -1;
+        }
+    }
+    const auto itemOf = [this](const QString &expression) {
+        int i = indexOfExpression(m_items, expression);
+        if (i < 0) {
+            i = int(m_items.size());
+            m_items << expression;
+        }
+        return i;
+    };
+    for (const OrderTerm &t : m_query.orderTerms())
+        m_orderItems << itemOf(t.expression);
+    for (const QString &k : m_query.key)
+        m_keyItems << itemOf(k);
+    dropPages();
+    m_count = 0;
     m_lastError.clear();
     try {
-        m_rows = readPage();
+        db::Params params;
+        const QString sql = m_query.countSql(params);
+        m_count = m_database.scalar(sql, params).toLongLong();
+        if (m_count > 0)
+            readPage(0);
     } catch (...) {
-        m_atEnd = true;
+        m_count = 0;
+        dropPages();
         endResetModel();
         throw;
     }
     endResetModel();
 }
 
-QList<QVariantList> ListModel::readPage()
+int ListModel::heldRows() const
 {
-    if (m_atEnd)
-        return {};
+    int rows = 0;
+    for (const Page &p : std::as_const(m_pages))
+        rows += p.rows;
+    return rows;
+}
+
+const ListModel::Page *ListModel::pageOf(int row) const
+{
+    if (row < 0 || row >= m_count)
+        return nullptr;
+    const int index = row / m_pageSize;
+    const auto it = m_pages.find(index);
+    if (it != m_pages.end()) {
+        it->used = ++m_clock;
+        return &*it;
+    }
+    try {
+        return &readPage(index);
+    } catch (const std::exception &e) {
+        m_lastError = QString::fromLocal8Bit(e.what());
+        return nullptr;
+    }
+}
+
+const ListModel::Page &ListModel::readPage(int index) const
+{
+    // The rows of the page: from `first`, `size` of them.
+    const qint64 first = qint64(index) * m_pageSize;
+    const int size = int(qMin<qint64>(m_pageSize, m_count - first));
+    // Where the read starts: the top or the end of the list, or the nearest page held (its last
+    // row before the page, its first row after it); the fewest rows passed over wins.
+    ListQuery::Read read;
+    read.limit = size;
+    read.offset = first;
+    const qint64 fromEnd = m_count - (first + size);
+    if (fromEnd < read.offset) {
+        read.backwards = true;
+        read.offset = fromEnd;
+    }
+    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
+        const Page &p = *it;
+        if (p.rows == 0)
+            continue;
+        const qint64 start = qint64(it.key()) * m_pageSize;
+        if (it.key() < index) {
+            const qint64 between = first - (start + p.rows);
+            if (between >= 0 && between < read.offset) {
+                read = {true, values(int(start + p.rows - 1), m_orderItems), false, between, size};
+            }
+        } else {
+            const qint64 between = start - (first + size);
+            if (between >= 0 && between < read.offset) {
+                read = {true, values(int(start), m_orderItems), true, between, size};
+            }
+        }
+    }
+
     db::Params params;
-    const bool hasAfter = !m_rows.isEmpty();
-    const QString sql =
-        m_query.pageSql(hasAfter, hasAfter ? orderValues(m_rows.constLast()) : QVariantList(), m_pageSize, params);
-    QList<QVariantList> page;
-    page.reserve(m_pageSize);
-    m_database.forEachRow(sql, params, [&page](const QVariantList &row) {
-        page << row;
-        return true;
-    });
-    if (page.size() < m_pageSize)
-        m_atEnd = true;
-    return page;
+    const QString sql = m_query.readSql(m_items, read, params);
+    sqlite3_stmt *stmt = m_database.prepare(sql);
+    // Left reset, so the statement holds no read lock between pages.
+    struct Reset {
+        sqlite3_stmt *s;
+        ~Reset() { sqlite3_reset(s); }
+    } reset{stmt};
+    m_database.bind(stmt, params);
+    const int items = int(m_items.size());
+    Page page;
+    page.cells.reserve(size_t(size) * size_t(items));
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int i = 0; i < items; ++i) {
+            Cell c;
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER:
+                c.type = Cell::Integer;
+                c.integer = sqlite3_column_int64(stmt, i);
+                break;
+            case SQLITE_FLOAT:
+                c.type = Cell::Real;
+                c.real = sqlite3_column_double(stmt, i);
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const bool text = sqlite3_column_type(stmt, i) == SQLITE_TEXT;
+                const char *data = text ? reinterpret_cast<const char *>(sqlite3_column_text(stmt, i))
+                                        : static_cast<const char *>(sqlite3_column_blob(stmt, i));
+                c.type = text ? Cell::Text : Cell::Blob;
+                c.length = quint32(sqlite3_column_bytes(stmt, i));
+                c.offset = quint32(page.bytes.size());
+                page.bytes.append(data, c.length);
+                break;
+            }
+            default:
+                break;
+            }
+            page.cells.push_back(c);
+        }
+        ++page.rows;
+    }
+    if (rc != SQLITE_DONE)
+        m_database.fail(rc);
+    if (read.backwards) {
+        // Read newest first: the rows turn back into the list's order.
+        for (int a = 0, b = page.rows - 1; a < b; ++a, --b)
+            std::swap_ranges(page.cells.begin() + qsizetype(a) * items, page.cells.begin() + qsizetype(a + 1) * items,
+                             page.cells.begin() + qsizetype(b) * items);
+        // A short page read from its end lacks its first rows, not its last.
+        if (page.rows < size) {
+            page.cells.insert(page.cells.begin(), size_t(size - page.rows) * size_t(items), Cell{});
+            page.rows = size;
+        }
+    }
+    page.used = ++m_clock;
+    while (m_pages.size() >= m_pageLimit) {
+        auto oldest = m_pages.begin();
+        for (auto it = m_pages.begin(); it != m_pages.end(); ++it) {
+            if (it->used < oldest->used)
+                oldest = it;
+        }
+        m_pages.erase(oldest);
+    }
+    return *m_pages.insert(index, std::move(page));
 }
 
-QVariantList ListModel::orderValues(const QVariantList &row) const
+QVariant ListModel::cellValue(const Page &page, int rowInPage, int item) const
 {
-    return row.mid(m_query.orderItemStart(), m_termCount);
+    if (rowInPage >= page.rows)
+        return {};
+    const Cell &c = page.cells[size_t(rowInPage) * size_t(m_items.size()) + size_t(item)];
+    switch (c.type) {
+    case Cell::Integer:
+        return QVariant(c.integer);
+    case Cell::Real:
+        return QVariant(c.real);
+    case Cell::Text:
+        return QVariant(QString::fromUtf8(page.bytes.constData() + c.offset, c.length));
+    case Cell::Blob:
+        return QVariant(page.bytes.mid(c.offset, c.length));
+    case Cell::Null:
+        break;
+    }
+    return {};
 }
 
-int ListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+QVariantList ListModel::values(int row, const QList<int> &items) const
+{
+    const Page *page = pageOf(row);
+    if (!page)
+        return {};
+    QVariantList out;
+    out.reserve(items.size());
+    for (int item : items)
+        out << cellValue(*page, row % m_pageSize, item);
+    return out;
+}
 
-int ListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_query.columns.size()); }
+int ListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(qMin<qint64>(m_count, std::numeric_limits<int>::max()));
+}
+
+int ListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_query.columns.size());
+}
 
 QVariant ListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_query.columns.size())
+    if (!index.isValid() || index.column() >= m_query.columns.size())
         return {};
-    const QVariant &v = m_rows.at(index.row()).at(index.column());
     const ListColumn &column = m_query.columns.at(index.column());
     switch (role) {
-    case Qt::DisplayRole: return formatValue(v, column.format);
+    case Qt::DisplayRole:
+        return formatValue(value(index.row(), index.column()), column.format);
     case Qt::EditRole:
-    case ValueRole: return v;
+    case ValueRole:
+        return value(index.row(), index.column());
     case Qt::TextAlignmentRole:
-        return isAmount(column.format) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
-    default: return {};
+        return isAmount(column.format) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                                       : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+    default:
+        return {};
     }
 }
 
@@ -85,68 +303,127 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     return m_query.columns.at(section).caption;
 }
 
-bool ListModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && !m_atEnd; }
-
-void ListModel::fetchMore(const QModelIndex &parent)
+QModelIndexList ListModel::match(const QModelIndex &start, int role, const QVariant &value, int hits,
+                                 Qt::MatchFlags flags) const
 {
-    if (parent.isValid() || m_atEnd)
-        return;
-    // A page is read first and then announced, so the view never sees rows that are not there.
-    QList<QVariantList> page;
-    try {
-        page = readPage();
-    } catch (const std::exception &e) {
-        m_atEnd = true;
-        m_lastError = QString::fromLocal8Bit(e.what());
-        return;
+    QList<int> rows;
+    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
+        for (int r = 0; r < it->rows; ++r)
+            rows << it.key() * m_pageSize + r;
     }
-    if (page.isEmpty())
-        return;
-    const int before = int(m_rows.size());
-    beginInsertRows({}, before, before + int(page.size()) - 1);
-    m_rows += page;
-    endInsertRows();
+    std::sort(rows.begin(), rows.end());
+    // From the start row on, then (wrapping) the rows held before it.
+    const qsizetype before = std::lower_bound(rows.begin(), rows.end(), start.row()) - rows.begin();
+    std::rotate(rows.begin(), rows.begin() + before, rows.end());
+    if (!flags.testFlag(Qt::MatchWrap))
+        rows.resize(rows.size() - before);
+    const QString text = value.toString();
+    const Qt::CaseSensitivity cs = flags.testFlag(Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    QModelIndexList out;
+    for (int row : std::as_const(rows)) {
+        const QString shown = data(index(row, start.column()), role).toString();
+        const bool hit =
+            (flags & Qt::MatchTypeMask) == Qt::MatchExactly ? shown.compare(text, cs) == 0 : shown.startsWith(text, cs);
+        if (hit) {
+            out << index(row, start.column());
+            if (hits > 0 && out.size() >= hits)
+                break;
+        }
+    }
+    return out;
 }
 
 QVariant ListModel::value(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows.at(row).size())
+    if (column < 0 || column >= m_columnItem.size())
         return {};
-    return m_rows.at(row).at(column);
+    const int item = m_columnItem.at(column);
+    if (item >= 0) {
+        const Page *page = pageOf(row);
+        return page ? cellValue(*page, row % m_pageSize, item) : QVariant();
+    }
+    if (row < 0 || row >= m_count)
+        return {};
+    if (m_wholeRow != row) {
+        m_wholeValues = rowByKey(rowKey(row));
+        m_wholeRow = row;
+    }
+    return m_wholeValues.value(column);
 }
 
-QVariantList ListModel::rowKey(int row) const
+QVariantList ListModel::rowKey(int row) const { return values(row, m_keyItems); }
+
+QVariantList ListModel::orderValues(int row) const { return values(row, m_orderItems); }
+
+QVariantList ListModel::rowByKey(const QVariantList &key) const
 {
-    if (row < 0 || row >= m_rows.size())
+    if (key.isEmpty() || key.size() != m_query.key.size())
         return {};
-    return m_rows.at(row).mid(m_query.keyItemStart(), m_query.key.size());
+    QStringList items;
+    for (const ListColumn &c : m_query.columns)
+        items << c.expression;
+    ListQuery q = m_query;
+    q.conditions << keyCondition(m_query.key, key);
+    db::Params params;
+    const QString sql = q.readSql(items, ListQuery::Read{false, {}, false, 0, 1}, params);
+    QVariantList out;
+    try {
+        m_database.forEachRow(sql, params, [&out](const QVariantList &row) {
+            out = row;
+            return false;
+        });
+    } catch (const std::exception &e) {
+        m_lastError = QString::fromLocal8Bit(e.what());
+    }
+    return out;
 }
 
 int ListModel::findRow(const QVariantList &key)
 {
-    if (key.isEmpty())
+    if (key.isEmpty() || key.size() != m_query.key.size())
         return -1;
-    for (int row = 0;; ++row) {
-        while (row >= m_rows.size()) {
-            if (!canFetchMore())
-                return -1;
-            const int before = int(m_rows.size());
-            fetchMore();
-            if (m_rows.size() == before)
-                return -1;
+    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
+        for (int r = 0; r < it->rows; ++r) {
+            const int row = it.key() * m_pageSize + r;
+            QVariantList k;
+            for (int item : std::as_const(m_keyItems))
+                k << cellValue(*it, r, item);
+            if (sameKey(k, key))
+                return row;
         }
-        const QVariantList k = rowKey(row);
-        bool same = k.size() == key.size();
-        for (qsizetype i = 0; same && i < k.size(); ++i)
-            same = k.at(i).toString() == key.at(i).toString();
-        if (same)
-            return row;
+    }
+    // Elsewhere: the row's order values, then the rows before it counted on the list's order.
+    try {
+        ListQuery q = m_query;
+        q.conditions << keyCondition(m_query.key, key);
+        QStringList terms;
+        for (const OrderTerm &t : m_query.orderTerms())
+            terms << t.expression;
+        db::Params params;
+        const QString sql = q.readSql(terms, ListQuery::Read{false, {}, false, 0, 1}, params);
+        QVariantList order;
+        bool found = false;
+        m_database.forEachRow(sql, params, [&](const QVariantList &row) {
+            order = row;
+            found = true;
+            return false;
+        });
+        if (!found)
+            return -1;
+        db::Params countParams;
+        const QString countSql = m_query.countSql(m_query.seekCondition(order, true), countParams);
+        const qint64 before = m_database.scalar(countSql, countParams).toLongLong();
+        return before < m_count ? int(before) : -1;
+    } catch (const std::exception &e) {
+        m_lastError = QString::fromLocal8Bit(e.what());
+        return -1;
     }
 }
 
 void ListModel::walk(const std::function<bool(const QVariantList &row)> &visit) const
 {
     const qsizetype columns = m_query.columns.size();
+    const int termCount = int(m_query.orderTerms().size());
     bool hasAfter = false;
     QVariantList after;
     while (true) {
@@ -156,7 +433,7 @@ void ListModel::walk(const std::function<bool(const QVariantList &row)> &visit) 
         bool stopped = false;
         m_database.forEachRow(sql, params, [&](const QVariantList &row) {
             ++read;
-            after = row.mid(m_query.orderItemStart(), m_termCount);
+            after = row.mid(m_query.orderItemStart(), termCount);
             stopped = !visit(row.mid(0, columns));
             return !stopped;
         });
@@ -164,13 +441,6 @@ void ListModel::walk(const std::function<bool(const QVariantList &row)> &visit) 
             return;
         hasAfter = true;
     }
-}
-
-qint64 ListModel::totalCount() const
-{
-    db::Params params;
-    const QString sql = m_query.countSql(params);
-    return m_database.scalar(sql, params).toLongLong();
 }
 
 void RowSelection::add(const QVariantList &key)

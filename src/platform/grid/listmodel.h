@@ -1,17 +1,24 @@
 #pragma once
 
-// The rows of a list window: a table model over the list's query that reads its rows a page at
-// a time as the grid shows them, each page sought from the last row read on the whole list
-// order. A whole register is never read to paint one screen.
+// The rows of a list window: a table model over the list's query that knows the number of the
+// listed rows and reads, a page at a time, only the rows the grid shows. A page is sought on the
+// whole list order from the nearest page held, or from either end of the list, so any row of a
+// long register is reached at once; only a bounded number of pages stays in memory and the
+// others are dropped. Only the columns the grid shows are read, kept as the database gives them
+// and turned into text when a cell is drawn.
 
 #include "platform/grid/listquery.h"
 
 #include <QAbstractTableModel>
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
+#include <vector>
 
 namespace kv::db {
 class Database;
@@ -27,53 +34,95 @@ public:
     explicit ListModel(db::Database &database, QObject *parent = nullptr);
 
     const ListQuery &query() const { return m_query; }
-    // Takes the query and reads its first page. Throws db::Error when the query fails; the
-    // model is then empty.
+    // Takes the query, counts its rows and reads its first page. Throws db::Error when the query
+    // fails; the model is then empty.
     void setQuery(const ListQuery &query);
-    // Reads the list again from its first page.
+    // Reads the list again.
     void requery() { setQuery(m_query); }
 
     int pageSize() const { return m_pageSize; }
-    void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
+    void setPageSize(int rows);
+    // How many pages are held at most; the page used longest ago goes first.
+    int pageLimit() const { return m_pageLimit; }
+    void setPageLimit(int pages) { m_pageLimit = qMax(2, pages); }
+    // The rows held in memory now.
+    int heldRows() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex &parent = {}) const override;
-    void fetchMore(const QModelIndex &parent = {}) override;
+    // Looks among the rows held only, so that a letter typed in the grid never reads the whole
+    // list.
+    QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits = 1,
+                          Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
-    // Whether every row of the list has been read.
-    bool atEnd() const { return m_atEnd; }
     // The error that stopped the last page; empty when none did.
     QString lastError() const { return m_lastError; }
 
-    // The value of item `column` of the row as read; invalid outside the rows read.
+    // The value of column `column` of the row, read when its page is not held (a column the
+    // grid does not show is read with the row's key); invalid outside the list.
     QVariant value(int row, int column) const;
-    // The key of a row (the values of the query's key); empty outside the rows read.
+    // The key of a row (the values of the query's key); empty outside the list.
     QVariantList rowKey(int row) const;
-    // The row of that key, reading further pages until it is found or the list ends; -1 when
+    // The values of the row's order terms, from which the rows after it are sought.
+    QVariantList orderValues(int row) const;
+    // The values of every column of the row of that key, read with one query; empty when the
+    // list has no such row.
+    QVariantList rowByKey(const QVariantList &key) const;
+    // The row of that key, found among the pages held or counted on the list's order; -1 when
     // the list has no such row.
     int findRow(const QVariantList &key);
 
     // Every row of the list in order, read in pages of its own whatever the grid has read: the
     // values of the columns of each row. `visit` returns false to stop. Throws db::Error.
     void walk(const std::function<bool(const QVariantList &row)> &visit) const;
-    // The number of the listed rows (one count query).
-    qint64 totalCount() const;
+    // The number of the listed rows when the list was read.
+    qint64 totalCount() const { return m_count; }
 
 private:
-    // The page after the last row held; empty when nothing more came.
-    QList<QVariantList> readPage();
-    QVariantList orderValues(const QVariantList &row) const;
+    // A value as the database gave it: its text in the page's bytes.
+    struct Cell {
+        enum Type : quint8 { Null, Integer, Real, Text, Blob };
+        Type type = Null;
+        quint32 length = 0;
+        union {
+            qint64 integer = 0;
+            double real;
+            quint32 offset;
+        };
+    };
+    struct Page {
+        int rows = 0;
+        std::vector<Cell> cells;  // rows * the items read
+        QByteArray bytes;
+        quint64 used = 0;
+    };
+
+    // The page of the row, read when it is not held; null outside the list or when the read
+    // failed.
+    const Page *pageOf(int row) const;
+    const Page &readPage(int index) const;
+    QVariant cellValue(const Page &page, int rowInPage, int item) const;
+    void dropPages() const;
+    QVariantList values(int row, const QList<int> &items) const;
 
     db::Database &m_database;
     ListQuery m_query;
     int m_pageSize = 100;
-    int m_termCount = 0;
-    QList<QVariantList> m_rows;
-    bool m_atEnd = true;
-    QString m_lastError;
+    int m_pageLimit = 40;
+    qint64 m_count = 0;
+    // What a page reads: the shown columns, then the order terms and the key not among them.
+    QStringList m_items;
+    QList<int> m_columnItem;  // per column: its item, -1 when not read
+    QList<int> m_orderItems;
+    QList<int> m_keyItems;
+    mutable QHash<int, Page> m_pages;
+    mutable quint64 m_clock = 0;
+    mutable QString m_lastError;
+    // The last row read whole for a column the grid does not show.
+    mutable int m_wholeRow = -1;
+    mutable QVariantList m_wholeValues;
 };
 
 // The selected rows of a grid: their keys in the order in which they were selected, or every

@@ -201,9 +201,14 @@ QString ListQuery::acceptedOrder() const
 QList<OrderTerm> ListQuery::orderTerms() const
 {
     QList<OrderTerm> terms;
-    const auto add = [&terms](const OrderTerm &t) {
-        if (!hasExpression(terms, t.expression))
-            terms << t;
+    const auto add = [this, &terms](const OrderTerm &t) {
+        if (hasExpression(terms, t.expression))
+            return;
+        for (const QString &f : fixed) {
+            if (f.compare(t.expression, Qt::CaseInsensitive) == 0)
+                return;
+        }
+        terms << t;
     };
     for (const QString &e : orderEntries(acceptedOrder(), defaultOrder)) {
         if (e == u"\x01" "D") {
@@ -214,11 +219,17 @@ QList<OrderTerm> ListQuery::orderTerms() const
                 add(t);
         } else if (const std::optional<ColumnEntry> c = columnEntry(e)) {
             const ListColumn &column = columns.at(c->column - 1);
-            add({column.expression, c->descending.value_or(false), column.notNull});
+            const bool descending = c->descending.value_or(false);
+            if (column.orderBy.isEmpty()) {
+                add({column.expression, descending, column.notNull});
+            } else {
+                for (const QString &o : column.orderBy)
+                    add({o, descending, true});
+            }
         }
     }
     const bool descending = !terms.isEmpty() && terms.constLast().descending;
-    for (const QString &k : key)
+    for (const QString &k : keyOrder.isEmpty() ? key : keyOrder)
         add({k, descending, true});
     return terms;
 }
@@ -246,80 +257,105 @@ QString ListQuery::selectSql() const
     return pageSql(false, {}, -1, ignored);
 }
 
-QString ListQuery::pageSql(bool hasAfter, const QVariantList &after, int limit, db::Params &params) const
+QStringList ListQuery::allItems() const
 {
-    const QList<OrderTerm> terms = orderTerms();
     QStringList items;
     for (const ListColumn &c : columns)
         items << c.expression;
-    QStringList orderBy;
-    for (const OrderTerm &t : terms) {
+    for (const OrderTerm &t : orderTerms())
         items << t.expression;
-        orderBy << t.expression + (t.descending ? QStringLiteral(" DESC") : QString());
-    }
-    for (const QString &k : key)
-        items << k;
-    QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + fromSql();
+    items << key;
+    return items;
+}
+
+QString ListQuery::pageSql(bool hasAfter, const QVariantList &after, int limit, db::Params &params) const
+{
+    Read read;
+    read.hasAfter = hasAfter;
+    read.after = after;
+    read.limit = limit;
+    return readSql(allItems(), read, params);
+}
+
+Condition ListQuery::seekCondition(const QVariantList &after, bool backwards) const
+{
+    const QList<OrderTerm> terms = orderTerms();
     Condition seek;
-    if (hasAfter && after.size() == terms.size()) {
-        bool sameDirection = true, noNulls = true;
-        for (qsizetype i = 0; i < terms.size(); ++i) {
-            sameDirection = sameDirection && terms.at(i).descending == terms.first().descending;
-            noNulls = noNulls && terms.at(i).notNull && !after.at(i).isNull();
-        }
-        QStringList exprs, marks;
-        if (sameDirection && noNulls) {
-            // One row comparison: the index on the order's columns seeks straight to the row.
-            for (const OrderTerm &t : terms)
-                exprs << t.expression, marks << QStringLiteral("?");
-            seek.sql = u'(' + exprs.join(QStringLiteral(", ")) + (terms.first().descending ? QStringLiteral(") < (") : QStringLiteral(") > (")) +
-                       marks.join(QStringLiteral(", ")) + u')';
-            seek.values = after;
-        } else {
-            // Null sorts first: after a Null comes any value ascending, nothing descending.
-            QStringList alternatives;
-            for (qsizetype i = 0; i < terms.size(); ++i) {
-                QStringList parts;
-                db::Params values;
-                for (qsizetype j = 0; j < i; ++j) {
-                    if (after.at(j).isNull()) {
-                        parts << terms.at(j).expression + QStringLiteral(" IS NULL");
-                    } else {
-                        parts << terms.at(j).expression + QStringLiteral(" = ?");
-                        values << after.at(j);
-                    }
-                }
-                const OrderTerm &t = terms.at(i);
-                const QVariant &v = after.at(i);
-                if (t.descending && v.isNull())
-                    continue;
-                if (!t.descending && v.isNull()) {
-                    parts << t.expression + QStringLiteral(" IS NOT NULL");
-                } else if (t.descending) {
-                    parts << (t.notNull ? QString(t.expression + QStringLiteral(" < ?"))
-                                        : QString(u'(' + t.expression + QStringLiteral(" < ? OR ") + t.expression + QStringLiteral(" IS NULL)")));
-                    values << v;
-                } else {
-                    parts << t.expression + QStringLiteral(" > ?");
-                    values << v;
-                }
-                alternatives << u'(' + parts.join(QStringLiteral(" AND ")) + u')';
-                seek.values += values;
-            }
-            seek.sql = alternatives.isEmpty() ? QStringLiteral("0") : alternatives.join(QStringLiteral(" OR "));
-        }
+    if (after.size() != terms.size())
+        return seek;
+    // The direction each term is read in.
+    const auto descending = [&](qsizetype i) { return terms.at(i).descending != backwards; };
+    bool sameDirection = true, noNulls = true;
+    for (qsizetype i = 0; i < terms.size(); ++i) {
+        sameDirection = sameDirection && descending(i) == descending(0);
+        noNulls = noNulls && terms.at(i).notNull && !after.at(i).isNull();
     }
+    if (sameDirection && noNulls) {
+        // One row comparison: the index on the order's columns seeks straight to the row.
+        QStringList exprs, marks;
+        for (const OrderTerm &t : terms)
+            exprs << t.expression, marks << QStringLiteral("?");
+        seek.sql = u'(' + exprs.join(QStringLiteral(", ")) + (descending(0) ? QStringLiteral(") < (") : QStringLiteral(") > (")) +
+                   marks.join(QStringLiteral(", ")) + u')';
+        seek.values = after;
+        return seek;
+    }
+    // Null sorts first: after a Null comes any value ascending, nothing descending.
+    QStringList alternatives;
+    for (qsizetype i = 0; i < terms.size(); ++i) {
+        QStringList parts;
+        db::Params values;
+        for (qsizetype j = 0; j < i; ++j) {
+            if (after.at(j).isNull()) {
+                parts << terms.at(j).expression + QStringLiteral(" IS NULL");
+            } else {
+                parts << terms.at(j).expression + QStringLiteral(" = ?");
+                values << after.at(j);
+            }
+        }
+        const OrderTerm &t = terms.at(i);
+        const QVariant &v = after.at(i);
+        if (descending(i) && v.isNull())
+            continue;
+        if (!descending(i) && v.isNull()) {
+            parts << t.expression + QStringLiteral(" IS NOT NULL");
+        } else if (descending(i)) {
+            parts << (t.notNull ? QString(t.expression + QStringLiteral(" < ?"))
+                                : QString(u'(' + t.expression + QStringLiteral(" < ? OR ") + t.expression + QStringLiteral(" IS NULL)")));
+            values << v;
+        } else {
+            parts << t.expression + QStringLiteral(" > ?");
+            values << v;
+        }
+        alternatives << u'(' + parts.join(QStringLiteral(" AND ")) + u')';
+        seek.values += values;
+    }
+    seek.sql = alternatives.isEmpty() ? QStringLiteral("0") : alternatives.join(QStringLiteral(" OR "));
+    return seek;
+}
+
+QString ListQuery::readSql(const QStringList &items, const Read &read, db::Params &params) const
+{
+    QStringList orderBy;
+    for (const OrderTerm &t : orderTerms())
+        orderBy << t.expression + (t.descending != read.backwards ? QStringLiteral(" DESC") : QString());
+    QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + fromSql();
     QList<Condition> all = conditions;
-    all << seek;
+    if (read.hasAfter)
+        all << seekCondition(read.after, read.backwards);
     const Condition w = allOf(all);
     if (!w.isEmpty()) {
         sql += QStringLiteral(" WHERE ") + w.sql;
         params += w.values;
     }
     sql += QStringLiteral(" ORDER BY ") + orderBy.join(QStringLiteral(", "));
-    if (limit >= 0) {
+    if (read.limit >= 0 || read.offset > 0) {
         sql += QStringLiteral(" LIMIT ?");
-        params << limit;
+        params << read.limit;
+    }
+    if (read.offset > 0) {
+        sql += QStringLiteral(" OFFSET ?");
+        params << read.offset;
     }
     return sql;
 }
@@ -335,6 +371,15 @@ QString ListQuery::sumSql(db::Params &params) const
 QString ListQuery::countSql(db::Params &params) const
 {
     return QStringLiteral("SELECT count(*)") + fromSql() + whereSql(params);
+}
+
+QString ListQuery::countSql(const Condition &extra, db::Params &params) const
+{
+    QList<Condition> all = conditions;
+    all << extra;
+    const Condition w = allOf(all);
+    params += w.values;
+    return QStringLiteral("SELECT count(*)") + fromSql() + (w.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w.sql);
 }
 
 QString GridSort(const QString &order, int column, int selectionStart, int selectionEnd, bool ctrl, int defaultColumn,

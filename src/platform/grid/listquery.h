@@ -56,6 +56,9 @@ struct ListColumn {
     // The expression never gives Null (a required column): a page seeks on it with one row
     // comparison that an index serves.
     bool notNull = false;
+    // What a sort on this column orders by, each term not Null, when that is not the expression
+    // itself: a document number sorts by its value, then by its text.
+    QStringList orderBy;
 };
 
 // The text a value shows in a cell of a column with that format: dates "dd.MM.yyyy", money and
@@ -80,6 +83,13 @@ public:
     // What tells the rows of this list apart, not Null: {"kvkor.Numer"} in a list of one
     // register. It ends every order, so that the order is total and a page seeks exactly.
     QStringList key;
+    // The terms, not Null, that end every order in place of the key, when the key alone would
+    // give the wrong order: {"kvkor.NumerVal", "kvkor.Numer"}. They must end with the key.
+    QStringList keyOrder;
+    // The expressions the conditions hold to one value ("kvkor.Indrko", and "kvkor.Rok" and
+    // "kvkor.Miesiac" in a list of one month): an order skips them, so the index seeks on the
+    // terms that still vary.
+    QStringList fixed;
     QList<Condition> conditions;
     // The window's default order text, for example
     // "kvkor.Rok DESC, kvkor.Miesiac DESC, kvkor.NumerVal DESC " (its terms never Null);
@@ -92,8 +102,8 @@ public:
     // column number from 1 to the column count, the default order text or its ascending form,
     // separated by ", ". Anything else gives "1".
     QString acceptedOrder() const;
-    // The terms of the order in force, followed by the key (each key column with the direction
-    // of the last term) unless the order already holds it.
+    // The terms of the order in force without the fixed ones, followed by the key order (each
+    // term with the direction of the last one) unless the order already holds it.
     QList<OrderTerm> orderTerms() const;
 
     Condition where() const { return allOf(conditions); }
@@ -104,11 +114,31 @@ public:
     // are `after` (as read from items columns.size() .. of a row), found by seeking on the whole
     // order, never by skipping rows.
     QString pageSql(bool hasAfter, const QVariantList &after, int limit, db::Params &params) const;
+    // How rows are read from the list: from the first row, or after the row whose order-term
+    // values are `after`; backwards (from the last row, or before that row, the rows coming
+    // newest first); `offset` rows passed over; at most `limit` rows (-1: all).
+    struct Read {
+        bool hasAfter = false;
+        QVariantList after;
+        bool backwards = false;
+        qint64 offset = 0;
+        int limit = -1;
+    };
+    // The items (SQL expressions of the program's own) of the rows read that way.
+    QString readSql(const QStringList &items, const Read &read, db::Params &params) const;
+    // The rows after (backwards: before) the row whose order-term values are `after`, sought
+    // with one row comparison when the order allows it.
+    Condition seekCondition(const QVariantList &after, bool backwards) const;
+    // The items of selectSql and pageSql: the columns, the order terms, the key.
+    QStringList allItems() const;
+
     // One row of one item per column: the column's sum, or Null; over the same tables, joins
     // and conditions as the list.
     QString sumSql(db::Params &params) const;
     // The number of the listed rows.
     QString countSql(db::Params &params) const;
+    // The number of the listed rows that `extra` leaves.
+    QString countSql(const Condition &extra, db::Params &params) const;
 
     int orderItemStart() const { return int(columns.size()); }
     int keyItemStart() const { return int(columns.size() + orderTerms().size()); }

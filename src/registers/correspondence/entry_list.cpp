@@ -1,6 +1,7 @@
 #include "registers/correspondence/entry_list.h"
 
 #include "platform/db/database.h"
+#include "registers/common/registerlist.h"
 
 namespace kv::registers {
 
@@ -105,6 +106,7 @@ grid::ListQuery korListQuery(const KorListRegister &reg, int month, int year)
     q.conditions = {{QStringLiteral("kvkor.Indrko = ?"), {reg.Indrko}}};
     if (month > 0 && year > 0)
         q.conditions << grid::Condition{QStringLiteral("kvkor.Miesiac = ? AND kvkor.Rok = ?"), {month, year}};
+    setRegisterListOrder(q, QStringLiteral("kvkor"), QStringLiteral("Indrko"), KorIndrko, KorNumer, month > 0 && year > 0);
     return q;
 }
 

@@ -1,5 +1,7 @@
 #include "registers/other/document_list.h"
 
+#include "registers/common/registerlist.h"
+
 namespace kv::registers {
 
 namespace {
@@ -76,6 +78,7 @@ grid::ListQuery upoListQuery(const UpoListRegister &reg, int month, int year)
     q.conditions = {{QStringLiteral("kvupo.Indrup = ?"), {reg.Indrup}}};
     if (month > 0 && year > 0)
         q.conditions << grid::Condition{QStringLiteral("kvupo.Miesiac = ? AND kvupo.Rok = ?"), {month, year}};
+    setRegisterListOrder(q, QStringLiteral("kvupo"), QStringLiteral("Indrup"), UpoIndrup, UpoNumer, month > 0 && year > 0);
     return q;
 }
 

@@ -1,6 +1,7 @@
 #include "registers/purchase/document_list.h"
 
 #include "platform/db/database.h"
+#include "registers/common/registerlist.h"
 
 namespace kv::registers {
 
@@ -138,6 +139,7 @@ grid::ListQuery zakListQuery(const ZakListRegister &reg, int month, int year, co
     q.conditions = {{QStringLiteral("zadok.Indrza = ?"), {reg.Indrza}}};
     if (month > 0 && year > 0)
         q.conditions << grid::Condition{QStringLiteral("zadok.Miesiac = ? AND zadok.Rok = ?"), {month, year}};
+    setRegisterListOrder(q, QStringLiteral("zadok"), QStringLiteral("Indrza"), ZakIndrza, ZakNumer, month > 0 && year > 0);
     return q;
 }
 

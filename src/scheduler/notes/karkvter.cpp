@@ -276,8 +276,6 @@ void karKVTER::cmdUsun_Click()
     if (m_s.dialogs->message(question, kMessage, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) != ui::Button::Yes)
         return;
     // The neighbour is read before the list changes: the row after, or before the last one.
-    if (row + 1 >= model()->rowCount() && model()->canFetchMore())
-        model()->fetchMore();
     const int neighbour = row + 1 < model()->rowCount() ? row + 1 : row - 1;
     const QString neighbourNumber = neighbour >= 0 ? model()->value(neighbour, ColNumber).toString() : QString();
     try {

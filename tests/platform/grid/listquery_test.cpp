@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kv::grid {
 namespace {
 
@@ -172,24 +174,37 @@ protected:
     db::Database d;
 };
 
-TEST_F(ListPaging, PagesSoughtFromTheLastRowGiveTheWholeListInOrder)
+TEST_F(ListPaging, AnyRowIsReachedInOrderWhateverThePagesHeld)
 {
+    // Rows visited forwards, backwards from the end and by jumps, with room for two pages only:
+    // each page is sought from a neighbour held, from the top or from the end of the list.
+    QList<int> jumps = {11, 0, 6, 3, 9, 10, 1, 7, 4, 2, 8, 5};
+    QList<int> forwards, backwards;
+    for (int r = 0; r < 12; ++r)
+        forwards << r, backwards.prepend(r);
     for (const QString &order : {kDefault, kDefaultAsc, QString("2 DESC"), QString("2 ASC"), QString("3 ASC, 2 DESC"), QString("1"),
                                  QString("4 DESC, 2 ASC")}) {
         const ListQuery q = query(order);
         const QStringList expected = wholeList(q);
         ASSERT_EQ(expected.size(), 12) << qPrintable(order);
+        for (const QList<int> &visits : {forwards, backwards, jumps}) {
+            ListModel model(d);
+            model.setPageSize(3);
+            model.setPageLimit(2);
+            model.setQuery(q);
+            ASSERT_EQ(model.rowCount(), 12);
+            QStringList seen(12);
+            for (int row : visits)
+                seen[row] = model.value(row, 0).toString();
+            EXPECT_EQ(seen, expected) << qPrintable(order);
+            EXPECT_LE(model.heldRows(), 6);
+            // A row of a page dropped comes back the same.
+            EXPECT_EQ(model.index(visits.first(), 0).data().toString(), expected.at(visits.first())) << qPrintable(order);
+        }
+        // The copy of every row walks the query in pages of its own.
         ListModel model(d);
         model.setPageSize(5);
         model.setQuery(q);
-        EXPECT_EQ(model.rowCount(), 5);
-        while (model.canFetchMore())
-            model.fetchMore();
-        QStringList paged;
-        for (int row = 0; row < model.rowCount(); ++row)
-            paged << model.value(row, 0).toString();
-        EXPECT_EQ(paged, expected) << qPrintable(order);
-        // The copy of every row walks the query in pages of its own.
         QStringList walked;
         model.walk([&](const QVariantList &row) {
             walked << row.at(0).toString();
@@ -199,10 +214,63 @@ TEST_F(ListPaging, PagesSoughtFromTheLastRowGiveTheWholeListInOrder)
     }
 }
 
-TEST_F(ListPaging, FindsARowBeyondThePagesReadAndFormatsCells)
+TEST_F(ListPaging, NumbersSortByValueWithTheFixedTermsLeftOut)
+{
+    // The register is held by a condition, so an order on it is no order; the numbers then come
+    // by their value, not as text.
+    ListQuery q = query("1");
+    q.columns.prepend({"kvkor.Indrko", "Rejestr"});
+    q.keyOrder = {"kvkor.NumerVal", "kvkor.Numer"};
+    q.fixed = {"kvkor.Indrko"};
+    q.columns[1].orderBy = q.keyOrder;
+    const QStringList byValue = {"1", "2", "2a", "3", "3x", "4", "10", "11", "11b", "12", "20", "21"};
+    QStringList descending = byValue;
+    std::reverse(descending.begin(), descending.end());
+    for (const auto &[order, expected] : {std::pair{QString("1"), byValue}, std::pair{QString("2 ASC"), byValue},
+                                          std::pair{QString("2 DESC"), descending}}) {
+        q.order = order;
+        ListModel model(d);
+        model.setPageSize(5);
+        model.setQuery(q);
+        QStringList paged;
+        for (int row = 0; row < model.rowCount(); ++row)
+            paged << model.value(row, 1).toString();
+        EXPECT_EQ(paged, expected) << qPrintable(order);
+    }
+}
+
+TEST_F(ListPaging, ReadsOnlyShownColumnsAndAHiddenOneByTheRowsKey)
+{
+    ListQuery q = query(kDefault);
+    q.columns[1].visible = false;
+    ListModel model(d);
+    model.setPageSize(3);
+    model.setQuery(q);
+    const int row = model.findRow({"2"});
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(model.value(row, 1).toString(), "2024-01-01");
+    EXPECT_EQ(model.rowByKey({"2"}).value(2).toString(), "Sekretariat");
+    EXPECT_TRUE(model.rowByKey({"nie ma"}).isEmpty());
+}
+
+TEST_F(ListPaging, ATypedTextLooksOnlyAmongTheRowsHeld)
+{
+    const ListQuery q = query(kDefault);
+    const QStringList all = wholeList(q);
+    ListModel model(d);
+    model.setPageSize(3);
+    model.setQuery(q);
+    const auto exactly = Qt::MatchFlags(Qt::MatchExactly | Qt::MatchWrap);
+    EXPECT_EQ(model.match(model.index(1, 0), Qt::DisplayRole, all.at(0), 1, exactly).value(0).row(), 0);
+    EXPECT_TRUE(model.match(model.index(0, 0), Qt::DisplayRole, all.at(10), 1, exactly).isEmpty());
+    EXPECT_EQ(model.heldRows(), 3);
+}
+
+TEST_F(ListPaging, FindsARowBeyondThePagesHeldAndFormatsCells)
 {
     ListModel model(d);
     model.setPageSize(3);
+    model.setPageLimit(2);
     model.setQuery(query(kDefault));
     const int row = model.findRow({"1"});
     ASSERT_GE(row, 3);
@@ -211,6 +279,10 @@ TEST_F(ListPaging, FindsARowBeyondThePagesReadAndFormatsCells)
     EXPECT_EQ(model.index(row, 3).data().toString(), QStringLiteral("1,00"));
     EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Dział"));
     EXPECT_EQ(model.totalCount(), 12);
+    // Found again once its page is dropped, by counting the rows before it.
+    for (int r : {0, 11, 5})
+        (void)model.rowKey(r);
+    EXPECT_EQ(model.findRow({"1"}), row);
 }
 
 TEST_F(ListPaging, SumsCoverExactlyTheListedRows)

@@ -1,8 +1,12 @@
 #include "registers/correspondence/entry_list.h"
 
 #include "correspondence_fixture.h"
+#include "platform/grid/listmodel.h"
+#include "support/queryplan.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace kv::registers::test {
 namespace {
@@ -193,6 +197,56 @@ TEST_F(KorListTest, DepartmentComboIsLimitedToTheUsersOwnDepartmentThroughABound
             return true;
         });
         EXPECT_EQ(rows, c.rows) << c.value << c.department;
+    }
+}
+
+// Order "1" (a new window's) once listed the numbers as text: 1, 10, 100, 11, 2.
+TEST_F(KorListTest, EveryOfferedOrderListsNumbersByValueAndSeeksOnAnIndex)
+{
+    for (const char *n : {"1/2024", "2/2024", "10/2024", "100/2024", "11/2024", "3/2024"})
+        addEntry(1, QString::fromUtf8(n));
+    for (const char *n : {"1/2023", "5/2023"})
+        addEntry(1, QString::fromUtf8(n), {{"Rok", 2023}, {"Miesiac", 12}, {"Data", "2023-12-01"}});
+    addEntry(2, QStringLiteral("4/2024"));
+
+    const QString byDefault = korDefaultOrder();
+    QString ascending = byDefault;
+    ascending.replace(QStringLiteral("DESC"), QStringLiteral("ASC"));
+    const QStringList month = {"1/2024", "2/2024", "3/2024", "10/2024", "11/2024", "100/2024"};
+    QStringList monthDown = month;
+    std::reverse(monthDown.begin(), monthDown.end());
+    const QStringList every = {"1/2023", "1/2024", "2/2024", "3/2024", "5/2023", "10/2024", "11/2024", "100/2024"};
+    QStringList everyDown = every;
+    std::reverse(everyDown.begin(), everyDown.end());
+    const QStringList newest = QStringList(monthDown) << "5/2023" << "1/2023";
+    QStringList oldest = newest;
+    std::reverse(oldest.begin(), oldest.end());
+    const struct {
+        QString order;
+        bool oneMonth;
+        QStringList numbers;
+    } cases[] = {
+        {"1", false, every},          {"1", true, month},          {"2 ASC", false, every},     {"2 ASC", true, month},
+        {"2 DESC", false, everyDown}, {"2 DESC", true, monthDown}, {byDefault, false, newest}, {byDefault, true, monthDown},
+        {ascending, false, oldest},   {ascending, true, month},
+    };
+    for (const auto &c : cases) {
+        grid::ListQuery q = korListQuery({1, QStringLiteral("O")}, c.oneMonth ? 3 : 0, c.oneMonth ? 2024 : 0);
+        q.order = c.order;
+        grid::ListModel model(d);
+        model.setPageSize(2);
+        model.setQuery(q);
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown << model.value(row, KorNumer).toString();
+        EXPECT_EQ(shown, c.numbers) << str(c.order) << c.oneMonth;
+
+        // A page after a row is sought on an index, never sorted.
+        db::Params params;
+        const QString sql = q.pageSql(true, model.orderValues(0), 50, params);
+        const QStringList plan = kv::test::queryPlan(d, sql, params);
+        EXPECT_TRUE(kv::test::seeksOnAnIndex(plan, QStringLiteral("kvkor"))) << str(c.order) << c.oneMonth << "\n"
+                                                                            << str(plan.join(u'\n'));
     }
 }
 

@@ -2,8 +2,10 @@
 #include "registers/other/register_row.h"
 #include "registers/other/document_save.h"
 
+#include "platform/grid/listmodel.h"
 #include "platform/grid/listquery.h"
 #include "other_fixture.h"
+#include "support/queryplan.h"
 
 using namespace kv;
 using namespace kv::registers;
@@ -175,6 +177,36 @@ TEST_F(UpoListTest, DeletingARegisterTakesItsDocumentsAndLinksUnlessAMonthIsClos
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dblnk WHERE rejestr = 1")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM swrup WHERE Indrup = 1")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dblnk WHERE rejestr = 2")), 1);
+}
+
+// A new window's order "1" lists the numbers by their value; every order the window offers is
+// read from an index, with every month and with one month chosen.
+TEST_F(UpoListTest, NumbersComeByValueAndEveryOfferedOrderSeeksOnAnIndex)
+{
+    for (const char *n : {"10", "2", "1", "100", "11"})
+        addDocument(1, QString::fromUtf8(n));
+    addDocument(1, QStringLiteral("3"), {{QStringLiteral("Rok"), 2023}, {QStringLiteral("Miesiac"), 12}});
+    QString ascending = upoDefaultOrder();
+    ascending.replace(QStringLiteral("DESC"), QStringLiteral("ASC"));
+    for (const QString &order : {QStringLiteral("1"), QStringLiteral("2 ASC"), QStringLiteral("2 DESC"), upoDefaultOrder(), ascending}) {
+        for (const bool oneMonth : {false, true}) {
+            grid::ListQuery q = upoListQuery({1, QStringLiteral("U"), false}, oneMonth ? 3 : 0, oneMonth ? 2024 : 0);
+            q.order = order;
+            grid::ListModel model(d);
+            model.setQuery(q);
+            if (order == u"1") {
+                QStringList numbers;
+                for (int row = 0; row < model.rowCount(); ++row)
+                    numbers << model.value(row, UpoNumer).toString();
+                EXPECT_EQ(numbers, oneMonth ? QStringList({"1", "2", "10", "11", "100"}) : QStringList({"1", "2", "3", "10", "11", "100"}));
+            }
+            db::Params params;
+            const QString sql = q.pageSql(true, model.orderValues(0), 50, params);
+            const QStringList plan = kv::test::queryPlan(d, sql, params);
+            EXPECT_TRUE(kv::test::seeksOnAnIndex(plan, QStringLiteral("kvupo"))) << order.toStdString() << oneMonth << "\n"
+                                                                                << plan.join(u'\n').toStdString();
+        }
+    }
 }
 
 }  // namespace

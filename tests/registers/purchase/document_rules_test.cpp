@@ -6,6 +6,7 @@
 #include "registers/purchase/register_rules.h"
 
 #include "purchase_fixture.h"
+#include "support/queryplan.h"
 
 namespace kv::registers::test {
 namespace {
@@ -111,8 +112,6 @@ protected:
             *description = text;
         grid::ListModel model(d);
         model.setQuery(q);
-        while (model.canFetchMore())
-            model.fetchMore();
         QStringList out;
         for (int r = 0; r < model.rowCount(); ++r)
             out << model.value(r, ZakNumer).toString();
@@ -164,6 +163,36 @@ TEST_F(ZakListQueryTest, FilterBarCasesBindWhatIsTypedAndDescribeIt)
     }
     // Without a month every month of the register is listed, newest first.
     EXPECT_EQ(listed({}, 0, 0), (QStringList{"4", "3", "2", "1"}));
+}
+
+// A new window's order "1" lists the numbers by their value; every order the window offers is
+// read from an index, with every month and with one month chosen.
+TEST_F(ZakListQueryTest, NumbersComeByValueAndEveryOfferedOrderSeeksOnAnIndex)
+{
+    addDocument(1, QStringLiteral("10"));
+    addDocument(1, QStringLiteral("100"));
+    ZakListRegister reg{1, QStringLiteral("V"), true, true, false, false};
+    QString ascending = zakDefaultOrder();
+    ascending.replace(QStringLiteral("DESC"), QStringLiteral("ASC"));
+    for (const QString &order : {QStringLiteral("1"), QStringLiteral("2 ASC"), QStringLiteral("2 DESC"), zakDefaultOrder(), ascending}) {
+        for (const bool oneMonth : {false, true}) {
+            grid::ListQuery q = zakListQuery(reg, oneMonth ? 3 : 0, oneMonth ? 2024 : 0, zakListLayout(reg, false, {}), QDate(2024, 3, 20));
+            q.order = order;
+            grid::ListModel model(d);
+            model.setQuery(q);
+            if (order == u"1") {
+                QStringList numbers;
+                for (int r = 0; r < model.rowCount(); ++r)
+                    numbers << model.value(r, ZakNumer).toString();
+                EXPECT_EQ(numbers, oneMonth ? QStringList({"1", "2", "3", "10", "100"}) : QStringList({"1", "2", "3", "4", "10", "100"}));
+            }
+            db::Params params;
+            const QString sql = q.pageSql(true, model.orderValues(0), 50, params);
+            const QStringList plan = kv::test::queryPlan(d, sql, params);
+            EXPECT_TRUE(kv::test::seeksOnAnIndex(plan, QStringLiteral("zadok"))) << order.toStdString() << oneMonth << "\n"
+                                                                                << plan.join(u'\n').toStdString();
+        }
+    }
 }
 
 TEST_F(ZakListQueryTest, ComputedColumnsAndTheSumsRow)
