@@ -136,8 +136,9 @@ TEST_F(StructureTest, UpdateGivesOlderRegistersTheNumberValueAndItsIndexes)
     database.execute(QStringLiteral("DROP INDEX kvupo_lista"));
     database.execute(QStringLiteral("DROP INDEX kvupo_rokval"));
     database.execute(QStringLiteral("DROP INDEX kvupo_val"));
+    database.execute(QStringLiteral("DROP INDEX kvupo_numer"));
     database.execute(QStringLiteral("ALTER TABLE kvupo DROP COLUMN NumerVal"));
-    EXPECT_EQ(schema::structureDifferences(database).size(), 4);
+    EXPECT_EQ(schema::structureDifferences(database).size(), 5);
 
     database.setCatalog(&schema::catalog());
     schema::updateDatabase(database);

@@ -200,22 +200,20 @@ TEST_F(KarKvkorTest, CommandsOpenTheEditorForTheCurrentEntry)
     EXPECT_EQ(opened.at(2).first, shell::EditorMode::Duplicate);
 }
 
-TEST_F(KarKvkorTest, DeleteTakesTheLastNumberAndTheNextRowTakesItsLine)
+TEST_F(KarKvkorTest, DeleteTakesTheLastNumberAndTheRowBeforeBecomesCurrent)
 {
     d.execute(QStringLiteral("DELETE FROM kvkor WHERE Numer = '40'"));  // 12 is the year's last number
     open();
-    // The row after the deleted one becomes current, on the screen line it had.
+    // Numbers come by value, so the year's last number is the list's last row: the row before
+    // it becomes current.
     const int row = int(numbers().indexOf(QStringLiteral("12")));
-    ASSERT_TRUE(row >= 0 && row + 1 < numbers().size());
-    const QString next = numbers().at(row + 1);
+    ASSERT_EQ(row, numbers().size() - 1);
     list->setCurrentRow(row);
-    const int line = list->currentScreenLine();
     dialogs.queue(ui::Button::Yes);
     press(list->grid(), Qt::Key_Delete);
     EXPECT_EQ(str(dialogs.last().text), "Dokument: 12 zostanie usunięty. Usunąć dokument?");
     EXPECT_EQ(numbers().size(), 11);
-    EXPECT_EQ(str(list->model()->value(list->currentRow(), KorNumer).toString()), str(next));
-    EXPECT_EQ(list->currentScreenLine(), line);
+    EXPECT_EQ(str(list->model()->value(list->currentRow(), KorNumer).toString()), "11");
 
     // An earlier number offers a correction instead.
     const int five = int(numbers().indexOf(QStringLiteral("5")));

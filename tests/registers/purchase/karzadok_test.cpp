@@ -234,9 +234,10 @@ TEST_F(KarZadokTest, DocumentCommandsOfTheListKeysAndDoubleClick)
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QApplication::sendEvent(list->grid(), &del);
     EXPECT_TRUE(dialogs.last().text.startsWith("Usunięty może zostać tylko ostatni dokument."));
-    // The last one goes, and its neighbour becomes current.
+    // The last one goes (numbers by value: the list's last row), and the row before becomes current.
     const int row = list->model()->findRow({QStringLiteral("41")});
-    const QString neighbour = list->model()->value(row + 1, ZakNumer).toString();
+    ASSERT_EQ(row, list->model()->rowCount() - 1);
+    const QString neighbour = list->model()->value(row - 1, ZakNumer).toString();
     list->setCurrentRow(row);
     dialogs.queue(ui::Button::Yes);
     list->cmdUsun_Click();
