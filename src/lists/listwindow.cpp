@@ -729,6 +729,7 @@ void ListWindow::KarPrzenies(qint32 targetRegister, bool move)
     request.today = m_env.today ? m_env.today() : QDate::currentDate();
     request.userSymbol = ctx->userSymbol;
     request.editOwnOnly = ctx->editOwnOnly;
+    request.mayEditRegister = ctx->mayEditRegister;
     request.periodDefined = ctx->periodDefined;
     // The neighbour is read before the list changes: the row after, or before the last one.
     const int neighbour = row + 1 < m_model->rowCount() ? row + 1 : row - 1;

@@ -103,6 +103,9 @@ QString noTargetNumberMessage()
 MoveResult PrzeniesDoRejestru(db::Database &database, const MoveRequest &r)
 {
     MoveResult result;
+    // Whoever calls, a register the user may only view gives nothing away and takes nothing in.
+    if (!r.mayEditRegister || !r.mayEditRegister(r.sourceRegister) || !r.mayEditRegister(r.targetRegister))
+        return result;
     if (r.periodDefined && !r.periodDefined(r.today))
         return result;
     const ListTables &t = tablesOf(r.list);

@@ -39,6 +39,9 @@ struct MoveRequest {
     QDate today;
     QString userSymbol;          // written into the moved or copied document
     bool editOwnOnly = false;    // the user saves only documents of the own symbol
+    // Whether the user may change documents of a register (not view-only, not excluded); both
+    // the source and the target must allow it. Without it nothing is moved or copied.
+    std::function<bool(qint32 registerId)> mayEditRegister;
     // Whether today lies in a defined accounting period; shows its own warning when not.
     std::function<bool(const QDate &)> periodDefined;
 };

@@ -70,6 +70,7 @@ protected:
         r.today = kToday;
         r.userSymbol = "AD";
         r.periodDefined = [](const QDate &) { return true; };
+        r.mayEditRegister = [](qint32) { return true; };
         return r;
     }
 
@@ -148,6 +149,9 @@ TEST_F(MoveTest, RefusalsAndFailuresLeaveTheDocumentWhereItWas)
          },
          closedTargetMonthMessage(), false},
         {"target gives no number", [](db::Database &, MoveRequest &r) { r.targetRegister = 3; }, noTargetNumberMessage(), false},
+        {"view-only source", [](db::Database &, MoveRequest &r) { r.mayEditRegister = [](qint32 id) { return id != 1; }; }, {}, false},
+        {"view-only target", [](db::Database &, MoveRequest &r) { r.mayEditRegister = [](qint32 id) { return id != 2; }; }, {}, false},
+        {"rights unknown", [](db::Database &, MoveRequest &r) { r.mayEditRegister = nullptr; }, {}, false},
         {"period not defined", [](db::Database &, MoveRequest &r) { r.periodDefined = [](const QDate &) { return false; }; }, {}, false},
         {"attachments fail",
          [](db::Database &db, MoveRequest &) {
@@ -208,6 +212,7 @@ TEST(MoveChild, Run)
     r.list = DocumentList::Correspondence;
     r.today = kToday;
     r.userSymbol = "AD";
+    r.mayEditRegister = [](qint32) { return true; };
     if (mode == "copy") {
         r.sourceRegister = 1;
         r.number = "5/2025";

@@ -227,15 +227,21 @@ bool isLastUpoNumber(db::Database &database, qint32 indrup, const QString &numer
     return shell::NumerOstatni(database, kOther, indrup, data, sequence, last, report) == numer;
 }
 
-UpoDocumentDelete deleteUpoDocument(db::Database &database, qint32 indrup, const QString &numer)
+UpoDocumentDelete deleteUpoDocument(db::Database &database, qint32 indrup, const QString &numer,
+                                    const UpoDeleteRights &rights)
 {
+    if (rights.readOnly)
+        return UpoDocumentDelete::ViewOnly;
     db::Transaction t(database);
-    const QVariant closed =
-        database.scalar(QStringLiteral("SELECT IFNULL(wskzam, 0) FROM kvupo WHERE Indrup = ? AND Numer = ?"), {indrup, numer});
-    if (!closed.isValid() || closed.isNull())
+    db::Recordset row = database.openRecordset(
+        QStringLiteral("SELECT IFNULL(wskzam, 0), Indoso FROM kvupo WHERE Indrup = ? AND Numer = ?"), {indrup, numer});
+    if (row.eof())
         return UpoDocumentDelete::Missing;
-    if (closed.toLongLong() != 0)
+    if (row.field(0).toLongLong() != 0)
         return UpoDocumentDelete::Closed;
+    if (rights.editOwnOnly && row.field(1).toString() != rights.userSymbol)
+        return UpoDocumentDelete::NotOwn;
+    row.close();
     database.execute(QStringLiteral("DELETE FROM kvupo WHERE Indrup = ? AND Numer = ?"), {indrup, numer});
     // The links go with their document, so a later document of that number starts without them.
     shell::ZrodloKasuj(database, {QStringLiteral("KVUPO"), indrup, numer, 0});

@@ -99,9 +99,18 @@ QString upoDeleteQuestion(const QString &numer);
 bool isLastUpoNumber(db::Database &database, qint32 indrup, const QString &numer, const QDate &data,
                      const shell::NumberingReport &report = {});
 
-enum class UpoDocumentDelete { Done, Closed, Missing };
+// The user's rights on the register of a document to delete.
+struct UpoDeleteRights {
+    bool readOnly = true;      // the user may only view the register
+    bool editOwnOnly = false;  // the user may delete only the documents he saved
+    QString userSymbol;
+};
+
+enum class UpoDocumentDelete { Done, Closed, Missing, ViewOnly, NotOwn };
 // Deletes the document and its attachment rows in one transaction; a document whose month was
-// closed meanwhile is not touched. Fails (db::Error) on a database error, with nothing deleted.
-UpoDocumentDelete deleteUpoDocument(db::Database &database, qint32 indrup, const QString &numer);
+// closed meanwhile, of a register the user may only view, or of another user for one who deletes
+// only his own, is not touched. Fails (db::Error) on a database error, with nothing deleted.
+UpoDocumentDelete deleteUpoDocument(db::Database &database, qint32 indrup, const QString &numer,
+                                    const UpoDeleteRights &rights);
 
 }  // namespace kv::registers

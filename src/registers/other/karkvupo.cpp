@@ -277,10 +277,14 @@ void karKVUPO::cmdUsun_Click()
     const int neighbour = rowAfterDelete();
     const QString next =
         neighbour >= 0 ? model()->index(neighbour, UpoNumer).data(Qt::EditRole).toString() : QString();
+    UpoDeleteRights rights;
+    rights.readOnly = !m_services.readOnly || m_services.readOnly(id);
+    rights.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
+    rights.userSymbol = m_services.userSymbol ? m_services.userSymbol() : QString();
     UpoDocumentDelete result = UpoDocumentDelete::Missing;
     try {
         ui::BusyCursor busy;
-        result = deleteUpoDocument(database, id, numer);
+        result = deleteUpoDocument(database, id, numer, rights);
     } catch (const std::exception &) {
         if (m_services.errorShow)
             m_services.errorShow(kCaption + QStringLiteral(":UsunClick"));
@@ -290,6 +294,12 @@ void karKVUPO::cmdUsun_Click()
         d.message(upoDeleteClosedMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
+    if (result == UpoDocumentDelete::NotOwn) {
+        d.message(upoDeleteNotOwnMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Information);
+        return;
+    }
+    if (result == UpoDocumentDelete::ViewOnly)
+        return;
     KarRefreshRow(QStringLiteral("Usun"), next);
 }
 

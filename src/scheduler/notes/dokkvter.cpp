@@ -658,7 +658,11 @@ bool dokKVTER::Zapisz()
     };
     for (;;) {
         try {
-            result = saveNote(*m_s.database, n, m_s.now ? m_s.now() : QDateTime::currentDateTime(),
+            SaveRights rights;
+            rights.viewOnly = m_s.readOnly && m_s.readOnly();
+            rights.user = symbol();
+            rights.administrator = m_s.user && m_s.user->Admin;
+            result = saveNote(*m_s.database, n, rights, m_s.now ? m_s.now() : QDateTime::currentDateTime(),
                               checkAgainstSchema(*m_s.dialogs), deferred);
             break;
         } catch (const std::exception &e) {

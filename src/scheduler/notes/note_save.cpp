@@ -138,8 +138,8 @@ std::optional<Refusal> checkNote(db::Database &database, const Note &n, const sh
     return std::nullopt;
 }
 
-SaveResult saveNote(db::Database &database, const Note &n, const QDateTime &now, const RowCheck &check,
-                          const shell::NumberingReport &report)
+SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rights, const QDateTime &now,
+                    const RowCheck &check, const shell::NumberingReport &report)
 {
     SaveResult result;
     result.numberInBox = n.numer;
@@ -149,6 +149,8 @@ SaveResult saveNote(db::Database &database, const Note &n, const QDateTime &now,
         result.numer.clear();
         return result;
     };
+    if (rights.viewOnly)
+        return refusal({Refusal::Rodzaj::Silent, {}, {}, NoteFocus::None});
 
     db::Transaction transaction(database);
 
@@ -167,6 +169,19 @@ SaveResult saveNote(db::Database &database, const Note &n, const QDateTime &now,
         return numbering.NumAuto || !numer.isEmpty() ? numer : n.numer;
     };
 
+    // The columns of another user's note that only its owner or an administrator changes, with
+    // their stored values.
+    Row locked;
+    if (!closedNote.isNull()) {
+        db::Recordset stored = database.openRecordset(
+            QStringLiteral("SELECT Data, Godz, CzasTrw, Tresc, Opis, Miesiac, Rok, Indoso FROM kvter WHERE Indrte = ? AND Numer = ?"),
+            {n.indrte, loaded});
+        if (noteLocked(n.mode, stored.field(7).value(), rights.user, rights.administrator)) {
+            for (int i = 0; i < 8; ++i)
+                locked.append({stored.fieldName(i), stored.field(i).value()});
+        }
+    }
+
     QString numer = n.numer;
     if (closedNote.isNull()) {
         result.mode = QStringLiteral("Nowy");
@@ -180,8 +195,8 @@ SaveResult saveNote(db::Database &database, const Note &n, const QDateTime &now,
         result.mode = QStringLiteral("Popraw");
     }
 
-    QList<QDate> dates{n.data};
-    if (n.recurring) {
+    QList<QDate> dates{locked.isEmpty() ? n.data : locked.first().second.toDate()};
+    if (n.recurring && locked.isEmpty()) {
         if (!numbering.NumAuto)
             return refusal(info(QStringLiteral("Rejestr nie numeruje notatek automatycznie. Wpis cykliczny "
                                                     "wymaga automatycznej numeracji notatek."),
@@ -192,7 +207,7 @@ SaveResult saveNote(db::Database &database, const Note &n, const QDateTime &now,
     }
 
     for (const QDate &data : dates) {
-        if (n.recurring)
+        if (n.recurring && locked.isEmpty())
             numer = numberForDay(data);
         if (!shell::isValidNumber(numer))
             return refusal(info(noNumberMessage(), NoteFocus::Number));
@@ -200,7 +215,13 @@ SaveResult saveNote(db::Database &database, const Note &n, const QDateTime &now,
             return refusal(noPeriod(data));
         if (closed(database, n.indrte, data, report))
             return refusal(warning(closedMonthMessage()));
-        const Row w = row(n, numer, data, now);
+        Row w = row(n, numer, data, now);
+        for (auto &column : w) {
+            for (const auto &stored : std::as_const(locked)) {
+                if (column.first.compare(stored.first, Qt::CaseInsensitive) == 0)
+                    column.second = stored.second;
+            }
+        }
         if (check) {
             if (std::optional<QString> failure = check(QStringLiteral("kvter"), w))
                 return refusal(info(*failure));

@@ -21,7 +21,7 @@ protected:
     {
         if (const std::optional<scheduler::Refusal> refusal = scheduler::checkNote(database, n))
             return refusal->text;
-        const scheduler::SaveResult w = scheduler::saveNote(database, n, kNow);
+        const scheduler::SaveResult w = scheduler::saveNote(database, n, {false, n.owner.toString(), false}, kNow);
         return w.saved ? QString() : w.refusal ? w.refusal->text : QStringLiteral("?");
     }
     Note moved()

@@ -44,7 +44,7 @@ TEST_F(UpoClosingTest, AClosedDayStopsNewDocumentsEditsAndDeletesOfItsMonthUntil
     refusal = save(moved());
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->text, closing::closedEditText(QStringLiteral("Dokument"), QStringLiteral("1")));
-    EXPECT_EQ(deleteUpoDocument(d, 1, QStringLiteral("1")), UpoDocumentDelete::Closed);
+    EXPECT_EQ(deleteUpoDocument(d, 1, QStringLiteral("1"), {false, false, {}}), UpoDocumentDelete::Closed);
     EXPECT_EQ(upoDeleteClosedMessage(), closing::kClosedDelete);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kvupo WHERE Data = '2024-03-05'")), 2);
 
@@ -52,7 +52,7 @@ TEST_F(UpoClosingTest, AClosedDayStopsNewDocumentsEditsAndDeletesOfItsMonthUntil
     EXPECT_FALSE(save(moved()));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT Data FROM kvupo WHERE Indrup = 1 AND Numer = '1'")).toString(), u"2024-04-02");
     EXPECT_FALSE(save(fresh));
-    EXPECT_EQ(deleteUpoDocument(d, 1, QStringLiteral("2")), UpoDocumentDelete::Done);
+    EXPECT_EQ(deleteUpoDocument(d, 1, QStringLiteral("2"), {false, false, {}}), UpoDocumentDelete::Done);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kvupo")), 2);
 }
 

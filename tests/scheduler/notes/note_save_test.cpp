@@ -16,8 +16,43 @@ const QDateTime kNow(QDate(2024, 3, 5), QTime(14, 7));
 
 class NoteSaveTest : public test::NotesFixture {
 protected:
-    SaveResult save(const Note &n) { return saveNote(database, n, kNow); }
+    SaveResult save(const Note &n) { return saveNote(database, n, kAuthor, kNow); }
+    const SaveRights kAuthor{false, QStringLiteral("AB"), false};
 };
+
+// The save checks the rights itself: a view-only user writes nothing; another user's note keeps,
+// for one who is no administrator, all but its status, kind, remarks and number.
+TEST_F(NoteSaveTest, TheSaveChecksTheRightsItself)
+{
+    EXPECT_FALSE(saveNote(database, note(QDate(2024, 3, 4)), {}, kNow).saved);
+    EXPECT_FALSE(saveNote(database, note(QDate(2024, 3, 4)), {true, QStringLiteral("AB"), true}, kNow).saved);
+    EXPECT_EQ(count(), 0);
+
+    ASSERT_TRUE(save(note(QDate(2024, 3, 4))).saved);
+    Note changed = note(QDate(2024, 3, 6));
+    changed.mode = NoteMode::Correction;
+    changed.loadedNumber = QStringLiteral("1/03/2024");
+    changed.tresc = QStringLiteral("Zmieniona");
+    changed.uwagi = QStringLiteral("Uwaga");
+    changed.indstt = 2;
+    changed.owner = QStringLiteral("JK");
+    struct Case {
+        const char *name;
+        SaveRights rights;
+        const char *data, *tresc, *owner;
+    };
+    const Case cases[] = {
+        {"another user", {false, QStringLiteral("JK"), false}, "2024-03-04", "Spotkanie", "AB"},
+        {"an administrator", {false, QStringLiteral("JK"), true}, "2024-03-06", "Zmieniona", "JK"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(saveNote(database, changed, c.rights, kNow).saved);
+        EXPECT_EQ(column(QStringLiteral("SELECT Data || '|' || Tresc || '|' || Indoso || '|' || Uwagi || '|' || Indstt FROM kvter")),
+                  QStringList{QStringLiteral("%1|%2|%3|Uwaga|2").arg(QString::fromUtf8(c.data), QString::fromUtf8(c.tresc),
+                                                                      QString::fromUtf8(c.owner))});
+    }
+}
 
 TEST_F(NoteSaveTest, ANewNoteTakesTheNextNumberOfItsDateAtTheSave)
 {
@@ -154,7 +189,7 @@ TEST_F(NoteSaveTest, ASeriesThatCannotBeWrittenWhollyLeavesNothing)
 
     // A refused row leaves nothing either.
     Note checked = note(QDate(2024, 3, 4));
-    w = saveNote(database, checked, kNow, [](const QString &table, const Row &) -> std::optional<QString> {
+    w = saveNote(database, checked, kAuthor, kNow, [](const QString &table, const Row &) -> std::optional<QString> {
         return QStringLiteral("Odmowa ") + table;
     });
     EXPECT_FALSE(w.saved);

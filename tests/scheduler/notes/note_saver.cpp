@@ -24,7 +24,7 @@ int main(int argc, char **argv)
     const int count = args[3].toInt();
     for (int i = 0; i < count; ++i) {
         try {
-            if (!kv::scheduler::saveNote(database, n, QDateTime(n.data, QTime(12, 0))).saved)
+            if (!kv::scheduler::saveNote(database, n, {false, n.owner.toString(), false}, QDateTime(n.data, QTime(12, 0))).saved)
                 return 1;
         } catch (const std::exception &e) {
             QTextStream(stderr) << e.what() << '\n';

@@ -175,7 +175,7 @@ TEST_F(WindowsTest, AnotherUsersNoteIsLockedButACopyIsTheUsersOwn)
 {
     Note theirs = note(QDate(2024, 3, 4));
     theirs.owner = QStringLiteral("JK");
-    ASSERT_TRUE(saveNote(database, theirs, QDateTime(QDate(2024, 3, 1), QTime(9, 0))).saved);
+    ASSERT_TRUE(saveNote(database, theirs, {false, QStringLiteral("JK"), false}, QDateTime(QDate(2024, 3, 1), QTime(9, 0))).saved);
 
     auto *editor = new dokKVTER(s);
     windows.add(QStringLiteral("dokKVTER"), editor);
@@ -309,7 +309,7 @@ TEST_F(WindowsTest, RegisterParametersAreShownCheckedAndSaved)
               "1");
 
     // A register holding notes keeps its kind and numbering locked.
-    ASSERT_TRUE(saveNote(database, note(QDate(2024, 3, 4)), QDateTime(QDate(2024, 3, 4), QTime(8, 0))).saved);
+    ASSERT_TRUE(saveNote(database, note(QDate(2024, 3, 4)), {false, QStringLiteral("AB"), false}, QDateTime(QDate(2024, 3, 4), QTime(8, 0))).saved);
     dialog->setNumRejestr(rejestr);
     dialog->RejestrChange();
     EXPECT_FALSE(dialog->cmbRodzaj->isEnabled());
