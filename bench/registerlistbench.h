@@ -3,8 +3,9 @@
 // What the benchmarks of the register lists share: every order a register's list window offers,
 // with every month and with one month chosen, timed through the list model against the
 // statement a person would write by hand for the same rows, read through the plain SQLite API.
-// Pages are timed one by one, the model and the plain statement in turn, each page sought from
-// the one before it, at the first row, around row 200,000 (the middle of a month) and from the
+// Pages are timed one by one, the model and the plain statement in turn (each on a connection of
+// its own, so each reads the page through its own page cache), each page sought from the one
+// before it, at the first row, around row 200,000 (the middle of a month) and from the
 // last page back; then the first screen, the jumps to the last row and to row 200,000 from a
 // list just opened, and the memory held after every page of the list has been shown.
 
@@ -249,8 +250,9 @@ inline double residentMb()
 
 // The pages of every order, the first screen and the jumps. `query` gives the window's list for
 // the month (0: every month). Returns false when the model and the plain statement disagree.
-inline bool runRegisterList(db::Database &d, const PlainList &plain, const QString &defaultOrder,
-                            const std::function<grid::ListQuery(int month, int year)> &query, int month, int year)
+inline bool runRegisterList(db::Database &d, db::Database &plainConnection, const PlainList &plain,
+                            const QString &defaultOrder, const std::function<grid::ListQuery(int month, int year)> &query,
+                            int month, int year)
 {
     constexpr int kPage = 50;
     constexpr int kRuns = 41;
@@ -265,7 +267,7 @@ inline bool runRegisterList(db::Database &d, const PlainList &plain, const QStri
         model.setQuery(q);
         const qint64 listed = model.totalCount();
         const qint64 lastPage = (listed - 1) / kPage;
-        PlainPager pager(d.handle(), plain, oneMonth ? oc.monthTerms : oc.terms, oneMonth, month, year);
+        PlainPager pager(plainConnection.handle(), plain, oneMonth ? oc.monthTerms : oc.terms, oneMonth, month, year);
         std::printf("    order %-24s (%lld listed)\n", oc.name, static_cast<long long>(listed));
         const qint64 middle = std::min<qint64>(200000, listed / 2) / kPage;
         const struct {
@@ -348,9 +350,13 @@ inline void visitEveryPage(db::Database &d, const grid::ListQuery &q)
 inline bool runRegisterLists(db::Database &d, const PlainList &plain, const QString &defaultOrder,
                              const std::function<grid::ListQuery(int month, int year)> &query)
 {
+    // The plain statements read through a connection of their own, so that neither side finds the
+    // rows in the engine's page cache because the other has just read them.
+    db::Database plainConnection;
+    plainConnection.open(d.path());
     bool ok = true;
     for (const auto &[month, year] : {std::pair{0, 0}, std::pair{6, 2025}})
-        ok = runRegisterList(d, plain, defaultOrder, query, month, year) && ok;
+        ok = runRegisterList(d, plainConnection, plain, defaultOrder, query, month, year) && ok;
     grid::ListQuery q = query(0, 0);
     q.order = defaultOrder;
     visitEveryPage(d, q);

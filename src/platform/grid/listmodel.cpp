@@ -47,6 +47,52 @@ Condition keyCondition(const QStringList &key, const QVariantList &values)
 
 ListModel::ListModel(db::Database &database, QObject *parent) : QAbstractTableModel(parent), m_database(database) {}
 
+ListModel::~ListModel() { finalizeReads(); }
+
+void ListModel::finalizeReads() const
+{
+    // A connection closed meanwhile stays until its last statement is finalized.
+    for (auto &byDirection : m_reads) {
+        for (ReadStatement &r : byDirection) {
+            sqlite3_finalize(r.stmt);
+            r = {};
+        }
+    }
+    m_handle = nullptr;
+}
+
+sqlite3_stmt *ListModel::readStatement(bool seek, bool backwards) const
+{
+    if (m_handle != m_database.handle())
+        finalizeReads();
+    ReadStatement &r = m_reads[seek][backwards];
+    if (r.stmt)
+        return r.stmt;
+    if (!m_database.handle())
+        throw db::Error(db::ErrorCode::Other, QStringLiteral("Baza danych nie jest otwarta."));
+    ListQuery::Read read;
+    read.hasAfter = seek;
+    read.after = QVariantList(m_terms.size(), QVariant(qint64(0)));
+    read.backwards = backwards;
+    read.offset = 1;
+    read.limit = 1;
+    db::Params params;
+    const QByteArray text = m_query.readSql(m_items, read, params).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(m_database.handle(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        m_database.fail(rc);
+    }
+    m_handle = m_database.handle();
+    r.stmt = stmt;
+    r.limitAt = int(params.size()) - 1;
+    r.seekAt = r.limitAt - (seek ? int(m_terms.size()) : 0);
+    m_database.bind(stmt, params);
+    return stmt;
+}
+
 void ListModel::setPageSize(int rows)
 {
     m_pageSize = qMax(1, rows);
@@ -84,7 +130,12 @@ void ListModel::setQuery(const ListQuery &query)
         }
         return i;
     };
-    for (const OrderTerm &t : m_query.orderTerms())
+    finalizeReads();
+    m_terms = m_query.orderTerms();
+    m_rowSeek = std::all_of(m_terms.cbegin(), m_terms.cend(), [this](const OrderTerm &t) {
+        return t.notNull && t.descending == m_terms.constFirst().descending;
+    });
+    for (const OrderTerm &t : std::as_const(m_terms))
         m_orderItems << itemOf(t.expression);
     for (const QString &k : m_query.key)
         m_keyItems << itemOf(k);
@@ -139,44 +190,79 @@ const ListModel::Page &ListModel::readPage(int index) const
     const int size = int(qMin<qint64>(m_pageSize, m_count - first));
     // Where the read starts: the top or the end of the list, or the nearest page held (its last
     // row before the page, its first row after it); the fewest rows passed over wins.
-    ListQuery::Read read;
-    read.limit = size;
-    read.offset = first;
+    qint64 offset = first;
+    bool backwards = false;
+    const Page *from = nullptr;
+    int fromRow = 0;
     const qint64 fromEnd = m_count - (first + size);
-    if (fromEnd < read.offset) {
-        read.backwards = true;
-        read.offset = fromEnd;
+    if (fromEnd < offset) {
+        backwards = true;
+        offset = fromEnd;
     }
     for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
         const Page &p = *it;
         if (p.rows == 0)
             continue;
         const qint64 start = qint64(it.key()) * m_pageSize;
-        if (it.key() < index) {
-            const qint64 between = first - (start + p.rows);
-            if (between >= 0 && between < read.offset) {
-                read = {true, values(int(start + p.rows - 1), m_orderItems), false, between, size};
-            }
-        } else {
-            const qint64 between = start - (first + size);
-            if (between >= 0 && between < read.offset) {
-                read = {true, values(int(start), m_orderItems), true, between, size};
-            }
+        const bool before = it.key() < index;
+        const qint64 between = before ? first - (start + p.rows) : start - (first + size);
+        if (between >= 0 && between < offset) {
+            offset = between;
+            backwards = !before;
+            from = &p;
+            fromRow = before ? p.rows - 1 : 0;
         }
     }
+    const int items = int(m_items.size());
+    const auto fromCell = [&](int item) -> const Cell & { return from->cells[size_t(fromRow) * size_t(items) + size_t(item)]; };
+    const bool direct = !from || (m_rowSeek && std::none_of(m_orderItems.cbegin(), m_orderItems.cend(),
+                                                            [&](int item) { return fromCell(item).type == Cell::Null; }));
 
-    db::Params params;
-    const QString sql = m_query.readSql(m_items, read, params);
-    sqlite3_stmt *stmt = m_database.prepare(sql);
+    sqlite3_stmt *stmt = nullptr;
+    if (direct) {
+        stmt = readStatement(from != nullptr, backwards);
+        const ReadStatement &r = m_reads[from != nullptr][backwards];
+        int at = r.seekAt;
+        for (int item : std::as_const(m_orderItems)) {
+            if (!from)
+                break;
+            const Cell &c = fromCell(item);
+            int rc = SQLITE_OK;
+            switch (c.type) {
+            case Cell::Integer: rc = sqlite3_bind_int64(stmt, at, c.integer); break;
+            case Cell::Real: rc = sqlite3_bind_double(stmt, at, c.real); break;
+            case Cell::Text:
+                rc = sqlite3_bind_text(stmt, at, from->bytes.constData() + c.offset, int(c.length), SQLITE_TRANSIENT);
+                break;
+            case Cell::Blob:
+                rc = sqlite3_bind_blob(stmt, at, from->bytes.constData() + c.offset, int(c.length), SQLITE_TRANSIENT);
+                break;
+            case Cell::Null: break;
+            }
+            if (rc != SQLITE_OK)
+                m_database.fail(rc);
+            ++at;
+        }
+        sqlite3_bind_int(stmt, r.limitAt, size);
+        sqlite3_bind_int64(stmt, r.limitAt + 1, offset);
+    } else {
+        // A seek over terms that may be Null: its condition depends on which values are.
+        QVariantList after;
+        for (int item : std::as_const(m_orderItems))
+            after << cellValue(*from, fromRow, item);
+        db::Params params;
+        const QString sql = m_query.readSql(m_items, ListQuery::Read{true, after, backwards, offset, size}, params);
+        stmt = m_database.prepare(sql);
+        m_database.bind(stmt, params);
+    }
     // Left reset, so the statement holds no read lock between pages.
     struct Reset {
         sqlite3_stmt *s;
         ~Reset() { sqlite3_reset(s); }
     } reset{stmt};
-    m_database.bind(stmt, params);
-    const int items = int(m_items.size());
     Page page;
     page.cells.reserve(size_t(size) * size_t(items));
+    page.bytes.reserve(m_bytesHint);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int i = 0; i < items; ++i) {
@@ -210,7 +296,7 @@ const ListModel::Page &ListModel::readPage(int index) const
     }
     if (rc != SQLITE_DONE)
         m_database.fail(rc);
-    if (read.backwards) {
+    if (backwards) {
         // Read newest first: the rows turn back into the list's order.
         for (int a = 0, b = page.rows - 1; a < b; ++a, --b)
             std::swap_ranges(page.cells.begin() + qsizetype(a) * items, page.cells.begin() + qsizetype(a + 1) * items,
@@ -222,6 +308,7 @@ const ListModel::Page &ListModel::readPage(int index) const
         }
     }
     page.used = ++m_clock;
+    m_bytesHint = page.bytes.size() + page.bytes.size() / 4;
     while (m_pages.size() >= m_pageLimit) {
         auto oldest = m_pages.begin();
         for (auto it = m_pages.begin(); it != m_pages.end(); ++it) {
@@ -230,7 +317,7 @@ const ListModel::Page &ListModel::readPage(int index) const
         }
         m_pages.erase(oldest);
     }
-    return *m_pages.insert(index, std::move(page));
+    return *m_pages.emplace(index, std::move(page));
 }
 
 QVariant ListModel::cellValue(const Page &page, int rowInPage, int item) const

@@ -20,6 +20,9 @@
 #include <functional>
 #include <vector>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace kv::db {
 class Database;
 }
@@ -32,6 +35,9 @@ public:
     static constexpr int ValueRole = Qt::UserRole + 1;
 
     explicit ListModel(db::Database &database, QObject *parent = nullptr);
+    ~ListModel() override;
+    ListModel(const ListModel &) = delete;
+    ListModel &operator=(const ListModel &) = delete;
 
     const ListQuery &query() const { return m_query; }
     // Takes the query, counts its rows and reads its first page. Throws db::Error when the query
@@ -103,6 +109,11 @@ private:
     // failed.
     const Page *pageOf(int row) const;
     const Page &readPage(int index) const;
+    // The statement reading `LIMIT ? OFFSET ?` rows from the top or the end of the list, or (seek)
+    // after or before a row of the order's values: prepared once for the query in force, with the
+    // conditions' values bound.
+    sqlite3_stmt *readStatement(bool seek, bool backwards) const;
+    void finalizeReads() const;
     QVariant cellValue(const Page &page, int rowInPage, int item) const;
     void dropPages() const;
     QVariantList values(int row, const QList<int> &items) const;
@@ -117,8 +128,22 @@ private:
     QList<int> m_columnItem;  // per column: its item, -1 when not read
     QList<int> m_orderItems;
     QList<int> m_keyItems;
+    QList<OrderTerm> m_terms;
+    // Every order term is not Null and read in one direction: a seek is one row comparison
+    // whatever the values, so its statement is prepared once.
+    bool m_rowSeek = false;
+    struct ReadStatement {
+        sqlite3_stmt *stmt = nullptr;
+        int seekAt = 0;   // the first seek value's parameter
+        int limitAt = 0;  // LIMIT's parameter; OFFSET's follows it
+    };
+    mutable ReadStatement m_reads[2][2];  // [seek][backwards]
+    // The connection the statements were prepared on: after the database was closed and opened
+    // again they are prepared anew.
+    mutable sqlite3 *m_handle = nullptr;
     mutable QHash<int, Page> m_pages;
     mutable quint64 m_clock = 0;
+    mutable qsizetype m_bytesHint = 0;  // the text a page held last, to reserve at once
     mutable QString m_lastError;
     // The last row read whole for a column the grid does not show.
     mutable int m_wholeRow = -1;

@@ -368,9 +368,25 @@ QString ListQuery::sumSql(db::Params &params) const
     return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + fromSql() + whereSql(params);
 }
 
+QString ListQuery::countFromSql(const Condition &condition) const
+{
+    const QString filter = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition.sql;
+    if (!joinsKeepRows)
+        return fromSql() + filter;
+    static const QRegularExpression joined(QStringLiteral("\\bJOIN\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString &j : joins) {
+        const QString table = joined.match(j).captured(1);
+        if (table.isEmpty() || condition.sql.contains(table + u'.', Qt::CaseInsensitive))
+            return fromSql() + filter;
+    }
+    return QStringLiteral(" FROM ") + from + filter;
+}
+
 QString ListQuery::countSql(db::Params &params) const
 {
-    return QStringLiteral("SELECT count(*)") + fromSql() + whereSql(params);
+    const Condition w = where();
+    params += w.values;
+    return QStringLiteral("SELECT count(*)") + countFromSql(w);
 }
 
 QString ListQuery::countSql(const Condition &extra, db::Params &params) const
@@ -379,7 +395,7 @@ QString ListQuery::countSql(const Condition &extra, db::Params &params) const
     all << extra;
     const Condition w = allOf(all);
     params += w.values;
-    return QStringLiteral("SELECT count(*)") + fromSql() + (w.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w.sql);
+    return QStringLiteral("SELECT count(*)") + countFromSql(w);
 }
 
 QString GridSort(const QString &order, int column, int selectionStart, int selectionEnd, bool ctrl, int defaultColumn,

@@ -91,6 +91,10 @@ public:
     // terms that still vary.
     QStringList fixed;
     QList<Condition> conditions;
+    // Every join finds exactly one row for each row of the first table (a left join on the
+    // joined table's key, an inner join on a required column whose foreign key points at that
+    // key): a count then reads the first table alone, unless a condition names a joined table.
+    bool joinsKeepRows = false;
     // The window's default order text, for example
     // "kvkor.Rok DESC, kvkor.Miesiac DESC, kvkor.NumerVal DESC " (its terms never Null);
     // empty when the window has none.
@@ -145,6 +149,8 @@ public:
 
 private:
     QString fromSql() const;
+    // FROM and WHERE of a count of the rows the condition leaves.
+    QString countFromSql(const Condition &condition) const;
     QString whereSql(db::Params &params) const;
 };
 

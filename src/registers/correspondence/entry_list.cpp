@@ -28,6 +28,8 @@ grid::ListQuery korListQuery(const KorListRegister &reg, int month, int year)
     // Only entries whose department exists are listed.
     q.joins = {QStringLiteral("INNER JOIN swkom ON swkom.Indkom = kvkor.Indkom"),
                QStringLiteral("LEFT JOIN swrpp ON swrpp.Indrpp = kvkor.Indrpp")};
+    // The department is required and its foreign key keeps it: the join drops no entry.
+    q.joinsKeepRows = true;
     const QString money = QStringLiteral("#,##0.00");
     const QString date = QStringLiteral("dd.MM.yyyy");
     const QString yesNo = QStringLiteral("Yes/No");

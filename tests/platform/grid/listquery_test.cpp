@@ -285,6 +285,24 @@ TEST_F(ListPaging, FindsARowBeyondThePagesHeldAndFormatsCells)
     EXPECT_EQ(model.findRow({"1"}), row);
 }
 
+TEST_F(ListPaging, PagesAreReadAfterTheDatabaseIsOpenedAgain)
+{
+    // The model keeps its statements prepared between pages; a connection closed under it must
+    // neither be read through nor kept.
+    const ListQuery q = query(kDefault);
+    const QStringList expected = wholeList(q);
+    ListModel model(d);
+    model.setPageSize(3);
+    model.setPageLimit(2);
+    model.setQuery(q);
+    EXPECT_EQ(model.value(4, 0).toString(), expected.at(4));
+    d.close();
+    EXPECT_FALSE(model.value(11, 0).isValid());
+    d.open(dir.file("list.kvb"));
+    for (int row : {7, 11, 0, 9})
+        EXPECT_EQ(model.value(row, 0).toString(), expected.at(row)) << row;
+}
+
 TEST_F(ListPaging, SumsCoverExactlyTheListedRows)
 {
     ListQuery q = query("1");

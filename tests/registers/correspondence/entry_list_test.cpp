@@ -250,5 +250,36 @@ TEST_F(KorListTest, EveryOfferedOrderListsNumbersByValueAndSeeksOnAnIndex)
     }
 }
 
+// Counting a register through the department join visited every entry: a first screen of a
+// million entries waited for it.
+TEST_F(KorListTest, TheCountReadsOnlyTheEntriesIndexUnlessAConditionNamesAJoinedTable)
+{
+    for (const char *n : {"1", "2", "3"})
+        addEntry(1, QString::fromUtf8(n));
+    addEntry(1, QStringLiteral("4"), {{"Indkom", 3}});
+    addEntry(1, QStringLiteral("5"), {{"Rok", 2023}, {"Miesiac", 12}, {"Data", "2023-12-01"}});
+    addEntry(2, QStringLiteral("1"));
+    const QString department = d.scalar(QStringLiteral("SELECT Nazwa FROM swkom WHERE Indkom = 3")).toString();
+    const struct {
+        int month;
+        bool byDepartment;
+        qint64 count;
+    } cases[] = {{0, false, 5}, {3, false, 4}, {0, true, 1}};
+    for (const auto &c : cases) {
+        grid::ListQuery q = korListQuery({1, QStringLiteral("O")}, c.month, c.month ? 2024 : 0);
+        if (c.byDepartment)
+            q.conditions << grid::Condition{QStringLiteral("swkom.Nazwa = ?"), {department}};
+        db::Params params;
+        const QString sql = q.countSql(params);
+        EXPECT_EQ(d.scalar(sql, params).toLongLong(), c.count) << c.month << c.byDepartment;
+        const QStringList plan = kv::test::queryPlan(d, sql, params);
+        const bool readsDepartments = std::any_of(plan.cbegin(), plan.cend(), [](const QString &line) { return line.contains(QStringLiteral("swkom")); });
+        EXPECT_EQ(readsDepartments, c.byDepartment) << c.month << "\n" << str(plan.join(u'\n'));
+        grid::ListModel model(d);
+        model.setQuery(q);
+        EXPECT_EQ(model.rowCount(), c.count);
+    }
+}
+
 }  // namespace
 }  // namespace kv::registers::test
