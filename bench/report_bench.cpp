@@ -113,8 +113,8 @@ std::unique_ptr<reports::ReportLayout> run(db::Database &db, const QString &temp
                                            QHash<int, QVariant> params = {})
 {
     auto layout = reports::RepCreateDesigner(templateName, {&db, [params](int p) { return params.value(p); }});
-    db::Recordset rs = db.openRecordset(sql);
-    layout->SetDataSource(rs);
+    // As the print run binds them: read as the pages need them.
+    layout->SetDataSource(db.openRecordset(sql, {}, db::RecordsetType::ForwardOnly));
     layout->object(QStringLiteral("nagRap1")).SetText(QStringLiteral("Przedsiębiorstwo Wzorcowe Sp. z o.o."));
     layout->object(QStringLiteral("nagRap2")).SetText(QStringLiteral("00-950 Warszawa, ul. Marszałkowska 1"));
     layout->object(QStringLiteral("nagRap3")).SetText(QStringLiteral("NIP 526-000-00-00"));
@@ -147,10 +147,10 @@ void reportToPdf(db::Database &db, const QString &templateName, const QString &p
     input.params = &params;
     input.today = QDate(2026, 12, 31);
     const reports::ReportQuery query = reports::RepStatement(input, templateName);
-    db::Recordset rows = db.openRecordset(query.sql, query.values);
+    db::Recordset rows = db.openRecordset(query.sql, query.values, db::RecordsetType::ForwardOnly);
     const qint64 opened = timer.elapsed();
     auto layout = reports::RepCreateDesigner(templateName, {&db, [&params](int p) { return params.value(p); }});
-    layout->SetDataSource(rows);
+    layout->SetDataSource(std::move(rows));
     reports::ReportStyle style;
     reports::RepStyleRead(db, style);
     reports::StyleContext styleContext;
@@ -167,7 +167,7 @@ void reportToPdf(db::Database &db, const QString &templateName, const QString &p
     exportPdf(*layout, path);
     // The processor time too: on a busy machine the elapsed time includes the waits for a core.
     const long long cpu = static_cast<long long>((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
-    std::printf("%-10s statement to PDF: %6lld ms, processor %lld ms (%d rows, %d pages; rows read %lld ms, bound and "
+    std::printf("%-10s statement to PDF: %6lld ms, processor %lld ms (%d rows, %d pages; statement %lld ms, bound and "
                 "finished %lld ms)\n",
                 qPrintable(templateName), static_cast<long long>(timer.elapsed()), cpu, layout->recordCount(),
                 layout->pageCount(), static_cast<long long>(opened), static_cast<long long>(finished));
@@ -231,7 +231,7 @@ int main(int argc, char **argv)
         pages = layout->pageCount();
     }
     std::printf("rows %d, pages %d, %d interleaved runs\n", rows, pages, kRuns);
-    std::printf("rows bound:          median %7.1f ms\n", median(bound));
+    std::printf("rows bound:          median %7.1f ms (the first rows; the rest as the pages need them)\n", median(bound));
     std::printf("first preview page:  median %7.1f ms, processor %7.1f ms (binding included; the rest laid out behind it)\n",
                 median(preview), median(previewCpu));
     std::printf("report to PDF:       median %7.1f ms, processor %7.1f ms (binding included)\n", median(pdf), median(pdfCpu));

@@ -410,7 +410,7 @@ void RepEnvelope(const FinishContext &c, ReportLayout &r, const QString &t, cons
     }
 
     // With several envelopes each takes its own entry's shipment kind and subject.
-    const bool several = r.recordCount() > 1 && t == u"rapKVDOK1";
+    const bool several = t == u"rapKVDOK1" && r.recordCount() > 1;
     const bool shipment = code(c, 10) == u"T";
     const bool subject = t == u"rapKVDOK1" && sender.endsWith(u'D');
     if (shipment) {

@@ -102,7 +102,8 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
             return false;
         }
         progress(dialog, 10);
-        db::Recordset rows = env.database->openRecordset(query.sql, query.values);
+        // Read as the pages need them: the preview's first page waits only for its own rows.
+        db::Recordset rows = env.database->openRecordset(query.sql, query.values, db::RecordsetType::ForwardOnly);
         if (rows.eof()) {
             // The report of an earlier run stays for its preview.
             progress(dialog, 0);
@@ -124,7 +125,7 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
         }
         ReportLayout &layout = *dialog.objReport;
         progress(dialog, 50);
-        layout.SetDataSource(rows);
+        layout.SetDataSource(std::move(rows));
         progress(dialog, 55);
         progress(dialog, 60);
         StyleContext styleContext;

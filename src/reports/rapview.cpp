@@ -156,6 +156,17 @@ rapView::rapView(QWidget *owner) : QDialog(owner, Qt::Window | Qt::WindowMaximiz
             reportHandlerFailure(*shown, oknoParent->environment().errorShow);
     });
 
+    // Rows read behind the first page may not suit the report: said once, the pages shown stay.
+    connect(CRView, &reportview::ReportViewer::layoutFailed, this, [this] {
+        if (!oknoParent || !oknoParent->environment().errorShow || !CRView->failure())
+            return;
+        try {
+            std::rethrow_exception(CRView->failure());
+        } catch (...) {
+            oknoParent->environment().errorShow(QStringLiteral("RepPrint:Podglad"));
+        }
+    });
+
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 2);
     bar->setSpacing(6);
@@ -177,7 +188,11 @@ rapView::rapView(QWidget *owner) : QDialog(owner, Qt::Window | Qt::WindowMaximiz
     resize(822, 498);
 }
 
-rapView::~rapView() = default;
+rapView::~rapView()
+{
+    // The viewer lets go of the report (reading its last rows) while the report kept here lives.
+    CRView->setReportSource(nullptr);
+}
 
 void rapView::setReportSource(report::Report *report)
 {

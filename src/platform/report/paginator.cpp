@@ -336,7 +336,7 @@ void Paginator::begin()
             if (!s.groupField.isEmpty())
                 m_groupField.insert(s.groupLevel, s.groupField);
         }
-    m_report.m_currentRow = m_report.m_rows.isEmpty() ? -1 : 0;
+    m_report.m_currentRow = m_report.hasRow(0) ? 0 : -1;
     startPage();
 }
 
@@ -351,7 +351,6 @@ QVariant Paginator::groupValue(int row, int level)
 
 void Paginator::placeRow(int r)
 {
-    const int count = int(m_report.m_rows.size());
     int changed = m_levels + 1;
     if (r == 0) {
         changed = 1;
@@ -374,7 +373,7 @@ void Paginator::placeRow(int r)
     m_accumulated = false;
     placeAll(int(SectionRole::Details));
     accumulate();  // also when every details section is hidden
-    if (m_breakAfter && r + 1 < count) {
+    if (m_breakAfter && m_report.hasRow(r + 1)) {
         endPage();
         startPage();
     }
@@ -383,7 +382,7 @@ void Paginator::placeRow(int r)
 
 void Paginator::finish()
 {
-    const int count = int(m_report.m_rows.size());
+    const int count = int(m_report.m_rows.size());  // every row read by now
     if (count > 0) {
         m_report.m_currentRow = count - 1;
         for (int level = m_levels; level >= 1; --level)
@@ -406,10 +405,10 @@ bool Paginator::layOut(int pages)
         return true;
     if (!m_started)
         begin();
-    const int count = int(m_report.m_rows.size());
-    while (m_row < count && m_doc.pages.size() < pages)
+    // Rows still to be read are read as they are reached.
+    while (m_doc.pages.size() < pages && m_report.hasRow(m_row))
         placeRow(m_row++);
-    if (m_row < count)
+    if (m_report.hasRow(m_row))
         return false;
     finish();
     return true;

@@ -82,36 +82,115 @@ void Report::checkObjects() const
 
 void Report::SetDataSource(db::Recordset &records)
 {
+    const int columns = records.fieldCount();
+    startBinding(columns);
+    QList<QList<QVariant>> rows;
+    if (!records.isEmpty()) {
+        for (records.moveFirst(); !records.eof(); records.moveNext())
+            rows.append(normalizedRow(records, columns));
+    }
+    m_rows = std::move(rows);
+}
+
+void Report::SetDataSource(db::Recordset &&records)
+{
+    if (records.type() != db::RecordsetType::ForwardOnly) {
+        SetDataSource(records);
+        return;
+    }
+    // The first rows at once, so that a source that does not suit at all fails here.
+    constexpr int kFirstRows = 64;
+    auto source = std::make_unique<db::Recordset>(std::move(records));
+    const int columns = source->fieldCount();
+    startBinding(columns);
+    m_sourceColumns = columns;
+    if (!source->eof())
+        m_source = std::move(source);
+    try {
+        readRows(kFirstRows);
+    } catch (...) {
+        m_rows.clear();
+        m_readFailure = nullptr;
+        throw;
+    }
+}
+
+void Report::startBinding(int columns)
+{
     touch();
     m_rows.clear();
-    const int columns = records.fieldCount();
+    m_source.reset();
+    m_readFailure = nullptr;
     for (int i = columns; i < m_def.fields.size(); ++i) {
         if (!m_def.fields.at(i).optional)
             throw ReportError(QStringLiteral("Źródło danych ma %1 kolumn, raport %2 wymaga pola %3 (%4.)")
                                   .arg(columns).arg(m_def.name, m_def.fields.at(i).name).arg(i + 1));
     }
-    QList<QList<QVariant>> rows;
-    if (!records.isEmpty()) {
-        for (records.moveFirst(); !records.eof(); records.moveNext()) {
-            QList<QVariant> row;
-            row.reserve(m_def.fields.size());
-            for (int i = 0; i < m_def.fields.size(); ++i) {
-                const FieldDef &f = m_def.fields.at(i);
-                if (i >= columns) {
-                    row.append(QVariant());
-                    continue;
-                }
-                const QVariant raw = records.field(i).value();
-                std::optional<QVariant> v = normalizeValue(raw, f.type);
-                if (!v)
-                    throw ReportError(QStringLiteral("Kolumna %1 (%2) nie pasuje do pola %3 raportu %4: wartość \"%5\"")
-                                          .arg(i + 1).arg(records.fieldName(i), f.name, m_def.name, raw.toString()));
-                row.append(*v);
-            }
-            rows.append(std::move(row));
+    m_lastDates = QList<std::pair<QString, QVariant>>(m_def.fields.size());
+}
+
+QList<QVariant> Report::normalizedRow(db::Recordset &records, int columns)
+{
+    QList<QVariant> row;
+    row.reserve(m_def.fields.size());
+    for (int i = 0; i < m_def.fields.size(); ++i) {
+        const FieldDef &f = m_def.fields.at(i);
+        if (i >= columns) {
+            row.append(QVariant());
+            continue;
         }
+        const QVariant raw = records.field(i).value();
+        // A date converts to a local date and time at some cost; the same text as the row
+        // before takes that row's value.
+        const bool date = f.type == FieldType::DateTime && raw.typeId() == QMetaType::QString;
+        if (date && !m_lastDates.at(i).first.isNull() && m_lastDates.at(i).first == raw.toString()) {
+            row.append(m_lastDates.at(i).second);
+            continue;
+        }
+        std::optional<QVariant> v = normalizeValue(raw, f.type);
+        if (!v)
+            throw ReportError(QStringLiteral("Kolumna %1 (%2) nie pasuje do pola %3 raportu %4: wartość \"%5\"")
+                                  .arg(i + 1).arg(records.fieldName(i), f.name, m_def.name, raw.toString()));
+        if (date)
+            m_lastDates[i] = {raw.toString(), *v};
+        row.append(std::move(*v));
     }
-    m_rows = std::move(rows);
+    return row;
+}
+
+bool Report::readRows(int count)
+{
+    if (m_readFailure)
+        std::rethrow_exception(m_readFailure);
+    for (int n = 0; m_source && n < count; ++n) {
+        try {
+            m_rows.append(normalizedRow(*m_source, m_sourceColumns));
+            m_source->moveNext();
+        } catch (...) {
+            // The record set is given up; the report stays short of its rows and says so each
+            // time it is asked for them.
+            m_source.reset();
+            m_readFailure = std::current_exception();
+            throw;
+        }
+        if (m_source->eof())
+            m_source.reset();
+    }
+    return m_source == nullptr;
+}
+
+bool Report::hasRow(int index)
+{
+    while (index >= m_rows.size() && (m_source || m_readFailure))
+        readRows(int(std::min<qsizetype>(256, index + 1 - m_rows.size())));
+    return index < m_rows.size();
+}
+
+int Report::recordCount()
+{
+    while (!readRows(4096)) {
+    }
+    return int(m_rows.size());
 }
 
 int Report::fieldIndex(const QString &name) const

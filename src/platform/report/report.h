@@ -1,8 +1,9 @@
 #pragma once
 
 // A loaded report: a fresh copy of a layout's definition, its rows, the page and printer it goes
-// to, and its output. The rows are read and checked once at binding; pages are laid out once, on
-// first need, and every output (printer, PDF, viewer, export files) draws from that layout.
+// to, and its output. The rows are read and checked once, at binding or, from a forward-only
+// record set, as the layout reaches them; pages are laid out once, on first need, and every output
+// (printer, PDF, viewer, export files) draws from that layout.
 
 #include "platform/report/definition.h"
 #include "platform/report/document.h"
@@ -90,7 +91,17 @@ public:
     // n-th column; a column whose values do not suit the field's type, or a missing column
     // for a field that is not optional, throws ReportError and leaves the report without rows.
     void SetDataSource(db::Recordset &records);
-    int recordCount() const { return int(m_rows.size()); }
+    // The same, except that a forward-only record set is taken over and read in steps: the first
+    // rows now, the others as the layout reaches them or readRows asks; it is closed once its
+    // last row is read. A later row that does not suit throws ReportError when it is read.
+    void SetDataSource(db::Recordset &&records);
+    // Every row; reads those not read yet.
+    int recordCount();
+    // Reads up to `count` more rows of a record set taken over; true once every row is read (the
+    // record set then closed, its statement done).
+    bool readRows(int count);
+    bool rowsComplete() const { return m_source == nullptr; }
+    int rowsRead() const { return int(m_rows.size()); }
     const QList<FieldDef> &fields() const { return m_def.fields; }
     // The value of field n (from 1) of the record being formatted; Null outside the details.
     QVariant fieldValue(int n) const;
@@ -173,11 +184,21 @@ private:
     QVariant formulaValue(const QString &name) const;
     QVariant resolveField(const QString &name) const;
     void checkObjects() const;
+    // Drops the rows and checks that the source has a column for each field that needs one.
+    void startBinding(int columns);
+    QList<QVariant> normalizedRow(db::Recordset &records, int columns);
+    // Whether row `index` (from 0) exists, reading up to it from a record set taken over.
+    bool hasRow(int index);
 
     ReportDefinition m_design;  // as designed, for the colours kept by the value 1
     ReportDefinition m_def;
     QString m_printer;
     QList<QList<QVariant>> m_rows;
+    std::unique_ptr<db::Recordset> m_source;  // a forward-only record set still being read
+    int m_sourceColumns = 0;
+    std::exception_ptr m_readFailure;  // a row of the record set that did not suit
+    // The last date text converted per field: neighbouring rows often share a date.
+    QList<std::pair<QString, QVariant>> m_lastDates;
     QHash<QString, int> m_fieldIndex;  // lower-case name -> position
     QList<CompiledFormula> m_formulas;
     QHash<QString, QList<FormatHandler>> m_handlers;

@@ -29,11 +29,40 @@ ReportViewer::ReportViewer(QWidget *parent) : QAbstractScrollArea(parent)
 void ReportViewer::setReportSource(report::Report *report)
 {
     m_background.stop();
+    if (report != m_report)
+        finishReading();
     m_report = report;
     m_page = 0;
     m_pages = 0;
     m_complete = false;
     viewport()->update();
+}
+
+ReportViewer::~ReportViewer()
+{
+    finishReading();
+}
+
+void ReportViewer::finishReading()
+{
+    // Rows of a record set still being read are read to the end, so that its statement does not
+    // stay open behind a preview that is closed or shows another report.
+    if (!m_report)
+        return;
+    try {
+        m_report->recordCount();
+    } catch (const std::exception &) {
+        // Told when the layout reaches the row that failed.
+    }
+}
+
+void ReportViewer::fail(const QString &message)
+{
+    // Called inside the catch block of the failure.
+    m_background.stop();
+    m_error = message;
+    m_failure = std::current_exception();
+    Q_EMIT layoutFailed();
 }
 
 bool ReportViewer::layOut(int count)
@@ -43,8 +72,10 @@ bool ReportViewer::layOut(int count)
     try {
         m_pages = m_report->layOutPages(count);
     } catch (const report::ReportError &e) {
-        m_background.stop();
-        m_error = e.message();
+        fail(e.message());
+        return false;
+    } catch (const std::exception &e) {
+        fail(QString::fromUtf8(e.what()));
         return false;
     }
     if (m_report->isLaidOut() && !m_complete) {
@@ -62,6 +93,18 @@ void ReportViewer::layOutSlice()
     // About a frame's time, so that the window keeps drawing and answering keys.
     QElapsedTimer slice;
     slice.start();
+    // The rows first: the record set's statement is done with as soon as it can be.
+    while (m_report && !m_report->rowsComplete() && slice.elapsed() < 30) {
+        try {
+            m_report->readRows(200);
+        } catch (const report::ReportError &e) {
+            fail(e.message());
+            return;
+        } catch (const std::exception &e) {
+            fail(QString::fromUtf8(e.what()));
+            return;
+        }
+    }
     while (m_report && !m_complete && slice.elapsed() < 30) {
         if (!layOut(m_pages + 1))
             return;
@@ -71,6 +114,7 @@ void ReportViewer::layOutSlice()
 bool ReportViewer::ViewReport()
 {
     m_error.clear();
+    m_failure = nullptr;
     m_background.stop();
     m_pages = 0;
     m_complete = false;

@@ -1,12 +1,15 @@
 #pragma once
 
 // The report viewer: shows one page of a loaded report at a time, zoomed to the page width, the
-// whole page or a percentage. Showing a report lays out its first page only; the other pages are
-// laid out behind it in short slices while the window stays responsive, or at once when the user
-// goes to a page not laid out yet. A page is drawn only while it is on screen.
+// whole page or a percentage. Showing a report lays out its first page only; the rows not read yet
+// and then the other pages are read and laid out behind it in short slices while the window stays
+// responsive, or at once when the user goes to a page not laid out yet. A page is drawn only while
+// it is on screen.
 
 #include <QAbstractScrollArea>
 #include <QTimer>
+
+#include <exception>
 
 namespace kv::report {
 class Report;
@@ -20,6 +23,7 @@ public:
     enum ZoomMode { PageWidth = 1, WholePage = 2 };
 
     explicit ReportViewer(QWidget *parent = nullptr);
+    ~ReportViewer() override;
 
     // The report shown; not owned, and must outlive the viewer or be replaced first.
     void setReportSource(report::Report *report);
@@ -42,12 +46,16 @@ public:
     bool pageCountKnown() const { return m_complete; }
     bool IsBusy() const { return m_busy; }
     QString lastError() const { return m_error; }
+    std::exception_ptr failure() const { return m_failure; }
 
 Q_SIGNALS:
     void ZoomLevelChanged(int level);
     void pageChanged(int page);
     // Every page is laid out: the report's page count.
     void pageCountChanged(int pages);
+    // Reading or laying out the report failed (a row that does not suit it, a database error);
+    // the pages laid out stay shown. failure() holds what was thrown.
+    void layoutFailed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -61,6 +69,8 @@ private:
     // Lays pages out until `count` are complete (or the end); false after a failure.
     bool layOut(int count);
     void layOutSlice();
+    void fail(const QString &message);
+    void finishReading();
 
     report::Report *m_report = nullptr;
     int m_zoom = WholePage;
@@ -69,6 +79,7 @@ private:
     bool m_complete = false;
     bool m_busy = false;
     QString m_error;
+    std::exception_ptr m_failure;
     QTimer m_background;
 };
 

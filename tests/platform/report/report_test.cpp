@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kv;
 using namespace kv::report;
 
@@ -116,12 +118,33 @@ protected:
                                 {n});
     }
 
+    // The same rows read as the layout needs them; Lp of row `bad` a text that does not suit.
+    std::unique_ptr<Report> boundLazily(int n, int bad = 0)
+    {
+        auto r = std::make_unique<Report>(fixtureLayout());
+        r->SetDataSource(db.openRecordset(QStringLiteral(
+                                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                              "SELECT CASE WHEN i = ? THEN 'x' ELSE i END, 'Nazwa ' || i, 'G' || ((i - 1) / 50), "
+                                              "i * 10000, printf('2026-03-%02d', i % 28 + 1) FROM n"),
+                                          {n, bad}, db::RecordsetType::ForwardOnly));
+        return r;
+    }
+
     std::unique_ptr<Report> bound(int n)
     {
         auto r = std::make_unique<Report>(fixtureLayout());
         db::Recordset rs = rows(n);
         r->SetDataSource(rs);
         return r;
+    }
+
+    // Runs events until `done`, within a generous bound.
+    static void waitFor(const std::function<bool()> &done)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     }
 
     static QStringList texts(const Document &doc, const QString &name)
@@ -529,10 +552,7 @@ TEST_F(ReportTest, ViewerShowsTheFirstPageWhileTheRestIsLaidOut)
     viewer.grab();
 
     // The rest behind it, while events run.
-    QElapsedTimer waited;
-    waited.start();
-    while (counted.isEmpty() && waited.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    waitFor([&] { return !counted.isEmpty(); });
     ASSERT_EQ(counted, QList<int>{3});
     EXPECT_TRUE(viewer.pageCountKnown());
     EXPECT_EQ(details, 120);
@@ -549,6 +569,64 @@ TEST_F(ReportTest, ViewerShowsTheFirstPageWhileTheRestIsLaidOut)
     EXPECT_TRUE(viewer.pageCountKnown());
     EXPECT_EQ(texts(report->document(), QStringLiteral("sumRazem")), sums);
     EXPECT_EQ(counted, (QList<int>{3, 3}));
+}
+
+// A forward-only source is read as far as the first page needs, the rest behind it; the layout
+// is that of the rows read at once. A late row that does not suit is said when it is read, and
+// the report never passes for complete without it.
+TEST_F(ReportTest, ForwardOnlySourceIsReadAsThePagesNeedIt)
+{
+    const int n = 2000;
+    const Document whole = bound(n)->document();
+
+    auto report = boundLazily(n);
+    EXPECT_FALSE(report->rowsComplete());
+    EXPECT_LT(report->rowsRead(), 100);
+    {
+        reportview::ReportViewer viewer;
+        viewer.resize(600, 800);
+        viewer.setReportSource(report.get());
+        QList<int> counted;
+        QObject::connect(&viewer, &reportview::ReportViewer::pageCountChanged, [&](int pages) { counted.append(pages); });
+        ASSERT_TRUE(viewer.ViewReport());
+        EXPECT_LT(report->rowsRead(), 200);
+        EXPECT_FALSE(viewer.pageCountKnown());
+        waitFor([&] { return !counted.isEmpty(); });
+        ASSERT_EQ(counted, QList<int>{int(whole.pages.size())});
+        EXPECT_TRUE(report->rowsComplete());
+        EXPECT_EQ(viewer.lastError(), QString());
+    }
+    EXPECT_EQ(report->recordCount(), n);
+    for (const char *name : {"sumStrony", "sumPrzen", "sumGrupy", "sumRazem", "opiStrona", "numLp"})
+        EXPECT_EQ(texts(report->document(), QString::fromLatin1(name)), texts(whole, QString::fromLatin1(name))) << name;
+    EXPECT_EQ(report->document().rows.size(), n);
+
+    // A preview closed before the rows are read reads them to the end: no statement stays open.
+    auto closed = boundLazily(n);
+    {
+        reportview::ReportViewer viewer;
+        viewer.setReportSource(closed.get());
+        ASSERT_TRUE(viewer.ViewReport());
+        EXPECT_FALSE(closed->rowsComplete());
+    }
+    EXPECT_TRUE(closed->rowsComplete());
+    EXPECT_EQ(closed->recordCount(), n);
+
+    // Row 1500 does not suit: the first page shows, the failure comes behind it, once.
+    auto bad = boundLazily(n, 1500);
+    reportview::ReportViewer viewer;
+    viewer.setReportSource(bad.get());
+    int failures = 0;
+    QObject::connect(&viewer, &reportview::ReportViewer::layoutFailed, [&] { ++failures; });
+    ASSERT_TRUE(viewer.ViewReport());
+    waitFor([&] { return failures > 0; });
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(viewer.lastError().contains(QStringLiteral("\"x\"")));
+    EXPECT_TRUE(viewer.failure());
+    EXPECT_FALSE(viewer.pageCountKnown());
+    EXPECT_EQ(viewer.pageCount(), 1);
+    EXPECT_THROW(bad->document(), ReportError);
+    EXPECT_THROW(bad->recordCount(), ReportError);
 }
 
 // A format handler that throws leaves its instance as it stood; the layout goes on and the first
