@@ -782,6 +782,18 @@ bool ListWindow::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Delete: cmdUsun_Click(); return true;
         case Qt::Key_Return:
         case Qt::Key_Enter: cmdPopraw_Click(); return true;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            // Ctrl+Home and Ctrl+End go to the first and the last record and mark it, in the
+            // column the user is in (the grid alone would only move the cell, to a corner).
+            if (key->modifiers() == Qt::ControlModifier && m_model->rowCount() > 0) {
+                const int row = key->key() == Qt::Key_End ? m_model->rowCount() - 1 : 0;
+                const int column = qMax(0, m_grid->currentIndex().column());
+                markCurrent(row);
+                m_grid->scrollTo(m_model->index(row, column));
+                return true;
+            }
+            break;
         default: break;
         }
     }

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -175,6 +176,25 @@ TEST_F(ListWindowTest, ReadsPagesAndSortsByHeaderClicks)
     list->headerClicked(6, false);
     EXPECT_EQ(numbers().first(), QStringLiteral("30"));
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// Ctrl+End moved only the grid's cell, to the last column, and left the first record marked.
+TEST_F(ListWindowTest, CtrlEndAndCtrlHomeMarkTheLastAndTheFirstRecordInTheSameColumn)
+{
+    select({3});
+    list->grid()->selectionModel()->setCurrentIndex(list->model()->index(3, 2), QItemSelectionModel::NoUpdate);
+    const auto press = [this](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier);
+        QCoreApplication::sendEvent(list->grid(), &event);
+    };
+    for (const auto &[key, row] : {std::pair{int(Qt::Key_End), 29}, std::pair{int(Qt::Key_Home), 0}}) {
+        press(key);
+        EXPECT_EQ(list->grid()->currentIndex(), list->model()->index(row, 2)) << row;
+        const QModelIndexList marked = list->grid()->selectionModel()->selectedRows();
+        ASSERT_EQ(marked.size(), 1) << row;
+        EXPECT_EQ(marked.first().row(), row);
+        EXPECT_GE(list->currentScreenLine(), 0) << row;  // on the screen
+    }
 }
 
 TEST_F(ListWindowTest, CopiesRowsInSelectionOrderOrEveryRowByPages)
