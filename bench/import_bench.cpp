@@ -10,6 +10,7 @@
 //
 // Run with QT_QPA_PLATFORM=offscreen.
 #include "admin/dlgimport.h"
+#include "core/clock.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
 #include "platform/ui/scripteddialogs.h"
@@ -98,6 +99,7 @@ struct Setup {
     QTemporaryDir dir;
     db::Database database;
     qint64 group = 0;
+    core::Clock clock;
 };
 
 void prepare(Setup &s)
@@ -122,7 +124,8 @@ admin::AdminEnvironment environment(Setup &s, ui::ScriptedDialogs &dialogs)
     env.database = &s.database;
     env.dialogs = &dialogs;
     env.userSymbol = QStringLiteral("AD");
-    env.today = [] { return QDate(2024, 3, 15); };
+    s.clock.setMoment(QDateTime(QDate(2024, 3, 15), QTime(12, 0)));
+    env.clock = &s.clock;
     return env;
 }
 

@@ -3,6 +3,7 @@
 // the pages of every order the window offers, the first screen and the jumps against the statement
 // a person would write (registerlistbench.h) and the memory after every page.
 //   QT_QPA_PLATFORM=offscreen bench_zalist [documents] [folder]   (default 1000000, the temporary folder)
+#include "core/clock.h"
 #include "platform/db/database.h"
 #include "platform/grid/listmodel.h"
 #include "registerlistbench.h"
@@ -84,6 +85,8 @@ int main(int argc, char **argv)
     state.ZakRejestr.Dokumenty = QStringLiteral("FV;");
     const registers::ZakListRegister reg{1, QStringLiteral("V"), true, true, false, false};
     const QDate today(2026, 12, 14);
+    core::Clock clock;
+    clock.setMoment(QDateTime(today, QTime(12, 0)));
 
     std::printf("purchase documents list: one register of %d documents (generated in %.1f s)\n", rows, generateS);
     for (const auto &[month, year] : {std::pair{0, 0}, std::pair{6, 2025}}) {
@@ -101,7 +104,7 @@ int main(int argc, char **argv)
         const double windowMs = medianMs(9, [&] {
             lists::ListEnvironment env;
             env.database = &d;
-            env.today = [today] { return today; };
+            env.clock = &clock;
             env.readOption = [](const QString &name, const QString &fallback) {
                 return name.startsWith(u"Order ") ? registers::zakDefaultOrder() : fallback;
             };

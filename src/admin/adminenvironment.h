@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/databaseproperties.h"
+#include "core/clock.h"
 
 #include <QDate>
 #include <QString>
@@ -60,7 +61,7 @@ struct AdminEnvironment {
     // The logged-in user's symbol, stamped into the rows the windows write.
     QString userSymbol;
     // Today's date; the system's date when empty.
-    std::function<QDate()> today;
+    const core::Clock *clock = &core::kSystemClock;
     // Refreshes the open list window of that name ("karSWKON") without its saved filter.
     std::function<void(const QString &window)> refreshList;
     // A period of a register group (K, Z, U, T) was closed or reopened: the group's register

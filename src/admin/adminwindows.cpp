@@ -124,7 +124,7 @@ void registerAdminWindows(core::Session &session, shell::mdiMenu &window, shell:
             return dialog.password();
         };
         env.userSymbol = session.user.Indoso;
-        env.today = [] { return QDate::currentDate(); };
+        env.clock = &session.clock;
         env.refreshList = [&windows](const QString &name) {
             if (shell::Kartoteka *list = windows.findAs<shell::Kartoteka>(name))
                 list->KarRefresh(false);

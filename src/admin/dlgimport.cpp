@@ -526,7 +526,7 @@ void dlgImport::ImportKontrahentow()
     if (!m_env.database)
         return;
     params.userSymbol = m_env.userSymbol;
-    params.today = m_env.today ? m_env.today() : QDate::currentDate();
+    params.today = m_env.clock->today();
     QElapsedTimer timer;
     timer.start();
     params.progress = [this, &timer](int done, int total) {

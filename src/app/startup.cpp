@@ -99,7 +99,7 @@ scheduler::SchedulerEnvironment schedulerEnvironment(core::Session &session, she
     s.readOnly = [&session] { return core::UserReadOnly(session.rights(), QString(), 0); };
     s.lockedBackground = [&session] { return session.program.settings.PoleOdczytTlo; };
     s.reportError = [](const QString &procedure) { core::ErrorShow(procedure); };
-    s.now = [] { return QDateTime::currentDateTime(); };
+    s.clock = &session.clock;
     s.createWindow = [&window](const QString &nazwa, QWidget *owner) { return window.windows().create(nazwa, owner); };
     s.command = [&window](const QString &command) { window.runCommand(command); };
     s.menu = [&window](const QString &nazwa) { return window.menu(nazwa); };
@@ -155,7 +155,7 @@ contractors::ContractorEnvironment contractorEnvironment(core::Session &session,
     e.windows = &window.windows();
     e.readOnly = [&session] { return core::UserReadOnly(session.rights(), QString(), 0); };
     e.userSymbol = [&session] { return session.user.Indoso; };
-    e.now = [] { return QDateTime::currentDateTime(); };
+    e.clock = &session.clock;
     e.readOnlyBackground = [&session] { return session.program.settings.PoleOdczytTlo; };
     e.window = [&window](const QString &name, QWidget *owner) { return window.windows().create(name, owner); };
     e.openDictionary = [&session, &window](const QString &name, QWidget *owner) {
@@ -183,7 +183,7 @@ lists::FindEnvironment findEnvironment(core::Session &session, shell::WindowRegi
     e.filtryKey = core::FiltryKey();
     e.readOnlyBackground = session.program.settings.PoleOdczytTlo;
     e.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
-    e.today = [] { return QDate::currentDate(); };
+    e.clock = &session.clock;
     e.readOption = [](const QString &name, const QString &fallback) { return core::RegParProgRead(name, fallback); };
     e.saveOption = [](const QString &name, const QString &value) { core::RegParProgSave(name, value); };
     return e;
@@ -236,7 +236,7 @@ void wireReports(core::Session &session, shell::mdiMenu &window, shell::WindowRe
     env.windows = &windows;
     env.report = &report;
     env.run = &run;
-    env.today = [] { return QDate::currentDate(); };
+    env.clock = &session.clock;
     env.userSymbol = [&session] { return session.user.Indoso; };
     env.printers = [] { return QPrinterInfo::availablePrinterNames(); };
     env.createWindow = [&windows](const QString &name, QWidget *owner) { return windows.create(name, owner); };

@@ -20,7 +20,7 @@ QVariant text(const QString &value) { return TextToRst(value); }
 
 QString stamp(const StoreServices &services)
 {
-    const QDateTime now = services.now ? services.now() : QDateTime::currentDateTime();
+    const QDateTime now = services.clock->now();
     return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 

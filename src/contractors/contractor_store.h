@@ -4,6 +4,7 @@
 // contractor list's query, without widgets. The windows gather their controls into the records
 // below and call these functions; the questions go through the dialog service.
 
+#include "core/clock.h"
 #include "lists/records.h"
 #include "platform/grid/listquery.h"
 
@@ -30,7 +31,7 @@ struct StoreServices {
     db::Database &database;
     ui::DialogService &dialogs;
     QString userSymbol;  // the current user's symbol, stamped into Indoso
-    std::function<QDateTime()> now;  // stamped into Datazap
+    const core::Clock *clock = &core::kSystemClock;  // stamped into Datazap
     // The window's caption: errors are reported under caption + ":KarZapisz" and the like.
     QString caption = QStringLiteral("Kontrahent");
 };

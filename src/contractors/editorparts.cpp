@@ -40,7 +40,7 @@ StoreServices editorServices(const ContractorEnvironment &env, const QString &ca
     return {.database = *env.list.database,
             .dialogs = *env.dialogs,
             .userSymbol = env.userSymbol ? env.userSymbol() : QString(),
-            .now = env.now,
+            .clock = env.clock,
             .caption = caption};
 }
 

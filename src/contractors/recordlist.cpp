@@ -208,7 +208,7 @@ StoreServices RecordListBase::storeServices() const
     return {.database = *m_cenv.list.database,
             .dialogs = *m_cenv.dialogs,
             .userSymbol = m_cenv.userSymbol ? m_cenv.userSymbol() : QString(),
-            .now = m_cenv.now,
+            .clock = m_cenv.clock,
             .caption = m_spec.caption};
 }
 

@@ -4,6 +4,7 @@
 // widths are remembered, the buttons, the keys, opening the record editor for a new or the
 // current row (an open editor follows the current row), and the pickers' hand-over.
 
+#include "core/clock.h"
 #include "lists/listwindow.h"
 #include "shell/layoutmemory.h"
 #include "shell/pickers.h"
@@ -46,7 +47,7 @@ struct ContractorEnvironment {
     // True when the user may only view.
     std::function<bool()> readOnly;
     std::function<QString()> userSymbol;
-    std::function<QDateTime()> now;
+    const core::Clock *clock = &core::kSystemClock;
     // The colour code of locked fields' background ("Kolor tla").
     std::function<QString()> readOnlyBackground;
     // Gives the loaded window of that name ("dokSWKON", "dajSWKON"), or makes one owned by `owner`.

@@ -104,14 +104,14 @@ ErrorReport dlgError::report() const
 
 bool dlgError::detailsShown() const { return !m_details->isHidden(); }
 
-void dlgError::WriteErrorLog() { core::WriteErrorLog(report(), QDateTime::currentDateTime()); }
+void dlgError::WriteErrorLog() { core::WriteErrorLog(report(), m_session.clock.now()); }
 
 void dlgError::done(int result)
 {
     // OK, Esc and the close box all come here; the report is stored once.
     if (!m_closed) {
         m_closed = true;
-        ErrorReportClosed(report(), cbrejestr->isChecked(), QDateTime::currentDateTime());
+        ErrorReportClosed(report(), cbrejestr->isChecked(), m_session.clock.now());
     }
     QDialog::done(result);
 }

@@ -2,6 +2,7 @@
 
 #include "core/basedb.h"
 #include "core/baselist.h"
+#include "core/clock.h"
 #include "core/commandstates.h"
 #include "core/currentuser.h"
 #include "core/login.h"
@@ -43,6 +44,7 @@ public:
     settings::Registry registry;  // the current user's settings store
     settings::Registry *store = nullptr;  // another store used in its place (tests)
     ScheduledMaintenance maintenance;  // run on each database the start accepts
+    Clock clock;                       // today and now for every window and rule
 
     MainWindowLink *link = nullptr;
     DatabaseChooser *chooser = nullptr;

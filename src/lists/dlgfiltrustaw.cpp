@@ -115,7 +115,7 @@ std::optional<AppliedFilter> dlgFiltrUstaw::UtworzFiltr()
         return std::nullopt;
     try {
         return lists::UtworzFiltr(conditions, filterColumns(*query, m_env.catalog),
-                                  m_env.today ? m_env.today() : QDate());
+                                  m_env.clock->today());
     } catch (const FilterError &) {
         if (m_env.errorShow)
             m_env.errorShow(windowTitle() + QStringLiteral(":UtwórzFiltr"));

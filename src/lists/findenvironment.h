@@ -3,6 +3,8 @@
 // What the search dialog and the saved-filter dialogs are given by the window that makes them,
 // and the list window they serve: the first visible picker ("daj..."), else the active window.
 
+#include "core/clock.h"
+
 #include <QDate>
 #include <QString>
 #include <QWidget>
@@ -34,7 +36,7 @@ struct FindEnvironment {
     QString filtryKey;                          // the key of the saved filters
     QString readOnlyBackground = QStringLiteral("1");  // "Kolor tla" of locked controls
     std::function<void(const QString &procedure)> errorShow;
-    std::function<QDate()> today;
+    const core::Clock *clock = &core::kSystemClock;
     std::function<QString(const QString &name, const QString &fallback)> readOption;  // the options cache
     std::function<void(const QString &name, const QString &value)> saveOption;
 };

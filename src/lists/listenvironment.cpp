@@ -24,7 +24,7 @@ ListEnvironment mainWindowEnvironment(shell::mdiMenu &main, db::Database &databa
     env.saveOption = [&session](const QString &name, const QString &value) { session.program.cache.save(name, value); };
     env.filterStatus = [](const QString &name, QWidget *window) { shell::FilterStatusSet(QString(), name, window); };
     env.fontSize = [&session] { return session.program.settings.RozmiarCzcionkiKartoteki.toInt(); };
-    env.today = [] { return QDate::currentDate(); };
+    env.clock = &session.clock;
     env.dialogs = &session.dialogService();
     return env;
 }

@@ -726,7 +726,7 @@ void ListWindow::KarPrzenies(qint32 targetRegister, bool move)
     request.number = m_model->value(row, numberColumn).toString();
     request.targetRegister = targetRegister;
     request.move = move;
-    request.today = m_env.today ? m_env.today() : QDate::currentDate();
+    request.today = m_env.clock->today();
     request.userSymbol = ctx->userSymbol;
     request.editOwnOnly = ctx->editOwnOnly;
     request.mayEditRegister = ctx->mayEditRegister;

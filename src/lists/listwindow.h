@@ -6,6 +6,7 @@
 // window of a register or a dictionary says what it lists and adds its own commands; the
 // machinery stays here.
 
+#include "core/clock.h"
 #include "lists/moveregister.h"
 #include "platform/grid/copytext.h"
 #include "platform/grid/listmodel.h"
@@ -56,7 +57,7 @@ struct ListEnvironment {
     // "Rozmiar czcionki kartoteki".
     std::function<int()> fontSize;
     // Today, for the move between registers.
-    std::function<QDate()> today;
+    const core::Clock *clock = &core::kSystemClock;
     // Asks and tells the user (required: the list's messages and questions go through it).
     ui::DialogService *dialogs = nullptr;
 };

@@ -3,6 +3,7 @@
 // What the print dialog works with: the open database, the settings, the dialog service, the
 // active registers, the windows it reaches by name, and the program's current printer.
 
+#include "core/clock.h"
 #include "core/email.h"
 #include "reports/exportsettings.h"
 #include "reports/reportparams.h"
@@ -106,7 +107,7 @@ struct PrintEnvironment {
     // The company logo written to a file; empty for none.
     std::function<QString()> logoPath;
     // Today, for the days past a payment date.
-    std::function<QDate()> today;
+    const core::Clock *clock = &core::kSystemClock;
     // Shows the preview window modally; tests look at it instead.
     std::function<void(QDialog &preview)> showPreview;
     // Prints pages first..last (0 for the last page) of a built report; tests record it.

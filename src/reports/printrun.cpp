@@ -59,7 +59,7 @@ ReportQuery RepBuildSql(rapPrint &dialog, const QString &t)
             return std::nullopt;
         return ListSource{*query, window->FiltrOpis()};
     };
-    input.today = env.today ? env.today() : QDate::currentDate();
+    input.today = env.clock->today();
     ReportQuery q = RepStatement(input, t);
     if ((t == u"rapPRTED1" || t == u"rapPRTER1") && !CalendarGridToTab(env))
         q.sql.clear();

@@ -220,7 +220,7 @@ mdiMenu::mdiMenu(core::Session &session, WorkingState &state, WindowRegistry &wi
     m_state.setDatabase(&m_session.database());
     m_state.setUserSource([&session = m_session] { return WorkingUser{session.user.Indoso, session.user.Poziom}; });
     m_state.setOptionSource([&session = m_session](const QString &name) { return session.option(name); });
-    m_state.setToday([] { return QDate::currentDate(); });
+    m_state.setClock(&m_session.clock);
 }
 
 mdiMenu::~mdiMenu()
@@ -484,7 +484,7 @@ void mdiMenu::buildStatusBar()
     bar->setSizeGripEnabled(true);
     const QStringList texts{QString(),
                             QString(),
-                            statusDate(QDate::currentDate()),
+                            statusDate(m_session.clock.today()),
                             QStringLiteral("FILTR"),
                             QStringLiteral("CAPS"),
                             QStringLiteral("NUM"),

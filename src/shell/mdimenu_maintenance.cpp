@@ -53,7 +53,7 @@ core::MaintenanceHost mdiMenu::maintenanceHost()
     core::MaintenanceHost host;
     host.dialogs = &m_session.dialogService();
     host.settings = &m_session.program.settings;
-    host.now = QDateTime::currentDateTime();
+    host.now = m_session.clock.now();
     host.status = [this](const QString &text) { setMessage(text); };
     host.progress = [this](qint64 done, qint64 total) {
         // The bar counts in thousandths, so a database of any size fits its range.

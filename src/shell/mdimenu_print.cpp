@@ -259,7 +259,7 @@ bool mdiMenu::runListCommand(const QString &name)
     }
 
     // The scheduler list's date moves count from today.
-    if (const std::optional<int> dni = przesunDni(name, QDate::currentDate())) {
+    if (const std::optional<int> dni = przesunDni(name, m_session.clock.today())) {
         if (auto *cards = m_windows.findAs<SchedulerCards>(QStringLiteral("karKVTER")))
             ignoringErrors([&] { cards->ZmienDate(*dni); });
         return true;

@@ -174,7 +174,7 @@ WorkingUser WorkingState::user() const
     return m_user ? m_user() : WorkingUser{};
 }
 
-QDate WorkingState::today() const { return m_today ? m_today() : QDate(); }
+QDate WorkingState::today() const { return m_clock ? m_clock->today() : QDate(); }
 
 QString WorkingState::option(const char16_t *name) const
 {

@@ -10,6 +10,7 @@
 // interface, switches the main window's commands through core::CommandSet and reaches open
 // windows only through the window registry and the protocols of kartoteka.h and editors.h.
 
+#include "core/clock.h"
 #include "core/commandstates.h"
 #include "shell/windowregistry.h"
 
@@ -152,8 +153,8 @@ public:
     // The options the program remembers during a run (the registers and month chosen last); an
     // option it does not give is empty.
     void setOptionSource(std::function<QString(const QString &name)> source) { m_option = std::move(source); }
-    // Today's date: the month chooser proposes its month when no month is remembered.
-    void setToday(std::function<QDate()> today) { m_today = std::move(today); }
+    // The program's clock: the month chooser proposes today's month when no month is remembered.
+    void setClock(const core::Clock *clock) { m_clock = clock; }
     // Reloads the scheduler settings (run after a database opened and when note statuses or
     // kinds were edited while the scheduler list is open).
     void setTerminarzKeyOpen(std::function<void()> reload) { m_terminarzKeyOpen = std::move(reload); }
@@ -241,7 +242,7 @@ private:
     mutable WindowRegistry m_noWindows;
     std::function<WorkingUser()> m_user;
     std::function<QString(const QString &name)> m_option;
-    std::function<QDate()> m_today;
+    const core::Clock *m_clock = nullptr;
     std::function<void()> m_terminarzKeyOpen;
     std::function<void()> m_reportStyleReset;
 };

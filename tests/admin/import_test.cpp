@@ -1,6 +1,7 @@
 #include "admin/contractorimport.h"
 #include "admin/dlgimport.h"
 
+#include "core/clock.h"
 #include "core/corefixture.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
@@ -47,6 +48,7 @@ QString fields(int count)
 
 class ImportTest : public CoreTest {
 protected:
+    core::Clock clock;
     ImportTest()
     {
         const QString path = dir.file(QStringLiteral("firma.kvb"));
@@ -60,7 +62,8 @@ protected:
         env.database = &database;
         env.dialogs = &dialogs;
         env.userSymbol = QStringLiteral("AD");
-        env.today = [] { return kToday; };
+        clock.setMoment(QDateTime(kToday, QTime(12, 0)));
+        env.clock = &clock;
         env.errorShow = [this](const QString &procedure) { reported << procedure; };
         env.refreshList = [this](const QString &name) { refreshed << name; };
     }

@@ -1,5 +1,6 @@
 #include "contractors/contractor_store.h"
 
+#include "core/clock.h"
 #include "core/corefixture.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -15,6 +16,7 @@ namespace {
 
 class ContractorStoreTest : public ::testing::Test {
 protected:
+    core::Clock clock;
     void SetUp() override
     {
         path = dir.file(QStringLiteral("firma.kvb"));
@@ -26,10 +28,8 @@ protected:
 
     StoreServices services()
     {
-        return {.database = db,
-                .dialogs = dialogs,
-                .userSymbol = QStringLiteral("AB"),
-                .now = [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 7, 1)); }};
+        clock.setMoment(QDateTime(QDate(2026, 3, 5), QTime(9, 7, 1)));
+        return {.database = db, .dialogs = dialogs, .userSymbol = QStringLiteral("AB"), .clock = &clock};
     }
 
     ContractorRecord contractor(const QString &nazwa, const QString &numIde = {})

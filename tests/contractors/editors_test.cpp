@@ -4,6 +4,7 @@
 #include "contractors/dokswpko.h"
 #include "contractors/representativewindows.h"
 
+#include "core/clock.h"
 #include "core/corefixture.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcombo.h"
@@ -40,6 +41,7 @@ void key(QWidget *widget, int code, Qt::KeyboardModifiers modifiers = Qt::NoModi
 // contractor Beta (2) without any.
 class EditorsTest : public ::testing::Test {
 protected:
+    core::Clock clock;
     EditorsTest() : useDesktop(desktop)
     {
         schema::createDatabase(dir.file("firma.kvb"));
@@ -59,7 +61,8 @@ protected:
         env.windows = &windows;
         env.readOnly = [this] { return viewOnly; };
         env.userSymbol = [this] { return symbol; };
-        env.now = [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 7, 1)); };
+        clock.setMoment(QDateTime(QDate(2026, 3, 5), QTime(9, 7, 1)));
+        env.clock = &clock;
         env.openDictionary = [this](const QString &name, QWidget *) { dictionaries << name; };
         env.mailRoute = [this] { return route; };
         env.desktop = &desktop;

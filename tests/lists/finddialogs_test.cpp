@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "lists/dlgfiltredycja.h"
 #include "lists/dlgfiltrustaw.h"
 #include "lists/dlgznajdz.h"
@@ -64,6 +65,7 @@ public:
 // a hidden remark "łódź", 7 worth 1 734,50.
 class FindDialogsTest : public ::testing::Test {
 protected:
+    core::Clock clock;
     FindDialogsTest() : reg(dir.file("registry.json"))
     {
         schema::createDatabase(dir.file("firma.kvb"));
@@ -100,7 +102,8 @@ protected:
         env.registry = &reg;
         env.filtryKey = kFiltry;
         env.errorShow = [this](const QString &p) { errors << p; };
-        env.today = [] { return QDate(2026, 12, 14); };
+        clock.setMoment(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
+        env.clock = &clock;
         env.readOption = [this](const QString &n, const QString &f) { return options.value(n, f); };
         env.saveOption = [this](const QString &n, const QString &v) { options[n] = v; };
     }

@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "lists/listwindow.h"
 
 #include "platform/db/database.h"
@@ -90,6 +91,7 @@ public:
 
 class ListWindowTest : public ::testing::Test {
 protected:
+    core::Clock clock;
     ListWindowTest()
     {
         schema::createDatabase(dir.file("firma.kvb"));
@@ -124,7 +126,8 @@ protected:
         env.errorShow = [this](const QString &procedure) { errors << procedure; };
         env.readOption = [this](const QString &name, const QString &fallback) { return options.value(name, fallback); };
         env.saveOption = [this](const QString &name, const QString &value) { options[name] = value; };
-        env.today = [] { return kToday; };
+        clock.setMoment(QDateTime(kToday, QTime(12, 0)));
+        env.clock = &clock;
         list = std::make_unique<TestKorList>(env, "karKVKOR", "Korespondencja", "Korespondencja");
         list->model()->setPageSize(10);
         list->resize(900, 300);

@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
@@ -431,7 +432,9 @@ namespace {
 
 TEST_F(PrintRunTest, PurchaseReportsPreviewWithTheirPaymentFilter)
 {
-    env.today = [] { return QDate(2024, 4, 1); };
+    core::Clock clock;
+    clock.setMoment(QDateTime(QDate(2024, 4, 1), QTime(12, 0)));
+    env.clock = &clock;
     db.execute(QStringLiteral("INSERT INTO swrza (Indrza, nazwa, rodzaj) VALUES (1, 'Faktury', 'Z')"));
     db.execute(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Dostawcy')"));
     db.execute(QStringLiteral("INSERT INTO swkon (indkon, symbol, nazwa, Indgko, Indoso, Datazap) "

@@ -145,6 +145,7 @@ protected:
     core::CommandStates commands;
     WindowRegistry registry;
     WorkingUser user{QStringLiteral("A"), QStringLiteral("E+W")};
+    core::Clock clock;
     WorkingState state;
 };
 
@@ -153,7 +154,8 @@ protected:
 TEST_F(WorkingStateTest, MonthChooserListsNewestFirstAndEveryListHearsTheChoice)
 {
     insert(QStringLiteral("INSERT INTO dboko (Miesiac, Rok) VALUES (11, 2025), (3, 2026)"));
-    state.setToday([] { return QDate(2025, 11, 20); });
+    clock.setMoment(QDateTime(QDate(2025, 11, 20), QTime(9, 0)));
+    state.setClock(&clock);
     state.PoOtwarciuBazy();
     EXPECT_EQ(okres.texts(), (QStringList{QString(), QStringLiteral("03.2026"), QStringLiteral("11.2025")}));
     EXPECT_EQ(okres.codes(), (QStringList{QString(), QStringLiteral("3.2026"), QStringLiteral("11.2025")}));
@@ -187,7 +189,8 @@ TEST_F(WorkingStateTest, MonthChooserListsNewestFirstAndEveryListHearsTheChoice)
 // database without periods gets its month as soon as one is added, and the lists hear of it.
 TEST_F(WorkingStateTest, WithoutARememberedMonthTodaysMonthOrTheNewestPeriodIsChosen)
 {
-    state.setToday([] { return QDate(2026, 5, 4); });
+    clock.setMoment(QDateTime(QDate(2026, 5, 4), QTime(9, 0)));
+    state.setClock(&clock);
     state.PoOtwarciuBazy();
     EXPECT_TRUE(okres.value().isEmpty());
     auto *list = open<FakeList>(QStringLiteral("karKVKOR"), QString::fromUtf16(kTagKartoteka));

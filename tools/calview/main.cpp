@@ -1,5 +1,6 @@
 // Shows the scheduler calendar on a generated company database, for looking at it:
 // kv_calview [tydzien|dzien|rejestry|parametry] [seconds]   ("today" is Wednesday 5 March 2025)
+#include "core/clock.h"
 #include "scheduler/calendar/dlgterkolor.h"
 #include "scheduler/calendar/kartetr.h"
 #include "scheduler/calendar/note_commands.h"
@@ -105,7 +106,9 @@ int main(int argc, char **argv)
     e.s.user = &user;
     e.s.readOnly = [] { return false; };
     e.s.lockedBackground = [] { return QStringLiteral("-2147483624"); };
-    e.s.now = [] { return QDateTime(QDate(2025, 3, 5), QTime(10, 20)); };
+    core::Clock clock;
+    clock.setMoment(QDateTime(QDate(2025, 3, 5), QTime(10, 20)));
+    e.s.clock = &clock;
     e.s.menu = [&](const QString &nazwa) -> QMenu * {
         return nazwa == u"mnuRTerminarz" ? &scheduler : nazwa == u"mnuRTStatus" ? status : nullptr;
     };

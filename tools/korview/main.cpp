@@ -55,7 +55,6 @@ int main(int argc, char **argv)
     registers::KorDialogServices ds;
     ds.database = &d;
     ds.dialogs = &dialogService;
-    ds.today = [] { return QDate::currentDate(); };
     ds.title = QStringLiteral("Korvelin");
     ds.readOnlyBackground = QStringLiteral("-2147483624");
     if (args.contains(QStringLiteral("--kreator"))) {
@@ -83,7 +82,6 @@ int main(int argc, char **argv)
     env.dialogs = &dialogService;
     env.progress = progress;
     env.status = [&main](const QString &text) { main.statusBar()->showMessage(text); };
-    env.today = [] { return QDate::currentDate(); };
     shell::WindowRegistry windows;
     registers::KorEditorServices es;
     es.database = &d;
@@ -99,7 +97,6 @@ int main(int argc, char **argv)
     es.nieZamykaj = [] { return QStringLiteral("1"); };
     es.bezMapi = [] { return QStringLiteral("1"); };
     es.folderDokumenty = [] { return QString(); };
-    es.now = [] { return QDateTime::currentDateTime(); };
     es.available = [](const QString &) { return false; };
     const auto openEditor = [&main, &windows, &es](shell::EditorMode mode, const QString &numer) {
         QWidget *window = windows.find(QStringLiteral("dokKVKOR"));

@@ -140,7 +140,6 @@ int main(int argc, char **argv)
     env.dialogs = &dialogs;
     env.progress = progress;
     env.status = [&main](const QString &text) { main.statusBar()->showMessage(text); };
-    env.today = [] { return QDate::currentDate(); };
     env.filterStatus = [&main](const QString &name, QWidget *) {
         main.statusBar()->showMessage(name.isEmpty() ? QString() : QStringLiteral("Filtr: ") + name);
     };
@@ -161,7 +160,6 @@ int main(int argc, char **argv)
     find.catalog = d.catalog();
     find.registry = &registry;
     find.filtryKey = QStringLiteral("SOFTWARE\\Dravik Software\\Welkar Firma\\Filtry");
-    find.today = [] { return QDate::currentDate(); };
     find.readOption = [&options](const QString &name, const QString &fallback) { return options.value(name, fallback); };
     find.saveOption = [&options](const QString &name, const QString &value) { options[name] = value; };
     QObject::connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+Z")), &main), &QShortcut::activated, &main, [&] {

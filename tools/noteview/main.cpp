@@ -1,5 +1,6 @@
 // Shows the scheduler's windows on a generated company database, for looking at them:
 // kv_noteview [param|nowa|cykl|poprawa|karta|przypo|kreator] [seconds] [page of the parameters dialog]
+#include "core/clock.h"
 #include "scheduler/notes/dlgparrejter.h"
 #include "scheduler/notes/dlgprzypo.h"
 #include "scheduler/notes/dokkvter.h"
@@ -74,7 +75,9 @@ int main(int argc, char **argv)
     s.user = &user;
     s.readOnly = [] { return false; };
     s.lockedBackground = [] { return QStringLiteral("-2147483624"); };
-    s.now = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7)); };
+    core::Clock clock;
+    clock.setMoment(QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
+    s.clock = &clock;
 
     QWidget *window = nullptr;
     scheduler::TerminarzUstawienia settings;

@@ -86,7 +86,6 @@ int main(int argc, char **argv)
     s.user = &user;
     s.readOnly = [](qint32 registerId) { return registerId <= 0; };
     s.editOwnOnly = [] { return false; };
-    s.now = [] { return QDateTime::currentDateTime(); };
     s.title = QStringLiteral("Korvelin");
     s.readOnlyBackground = QStringLiteral("-2147483624");
     s.nieZamykaj = QStringLiteral("1");

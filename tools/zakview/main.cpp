@@ -2,6 +2,7 @@
 //   kv_zakview <database> [register id] [--przyklad] [--sumy] [--rozlicz <number>] [--dokument [number]]
 // --przyklad first adds a VAT register with rates and terms (id 1), sellers and 60 documents of
 // March 2024 to an empty database.
+#include "core/clock.h"
 #include "platform/db/database.h"
 #include "platform/ui/qtdialogs.h"
 #include "registers/purchase/dokzadok.h"
@@ -143,7 +144,9 @@ int main(int argc, char **argv)
     env.dialogs = &dialogService;
     env.progress = progress;
     env.status = [&main](const QString &text) { main.statusBar()->showMessage(text); };
-    env.today = [] { return QDate(2024, 3, 20); };
+    core::Clock clock;
+    clock.setMoment(QDateTime(QDate(2024, 3, 20), QTime(12, 0)));
+    env.clock = &clock;
     registers::ZakListServices s;
     s.state = &state;
     s.dialogs = &dialogService;

@@ -3,6 +3,8 @@
 // What a register kind's parameters dialog and wizard work with, handed over by the window that
 // makes them.
 
+#include "core/clock.h"
+
 #include <QDate>
 #include <QString>
 
@@ -32,7 +34,7 @@ struct RegisterDialogServices {
     // to the registers read them again.
     std::function<void()> registersWritten;
     std::function<void(const QString &procedure)> errorShow;
-    std::function<QDate()> today;
+    const core::Clock *clock = &core::kSystemClock;
     // Shows the dictionary window of that name ("sloSWWAL") modally over the given window.
     std::function<void(const QString &name, QWidget *owner)> openDictionary;
     QString readOnlyBackground;

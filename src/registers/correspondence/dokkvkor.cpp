@@ -424,7 +424,7 @@ void dokKVKOR::connectControls()
     connect(cmbDni, &QComboBox::editTextChanged, this, &dokKVKOR::daysChanged);
     connect(txtTermspra, &controls::DrvDate::valueChanged, this, &dokKVKOR::deadlineChanged);
     connect(cbZalatwiona, &QCheckBox::toggled, this, [this](bool ticked) {
-        txtDataspra->setValue(ticked ? QVariant(now().date()) : QVariant());
+        txtDataspra->setValue(ticked ? QVariant(m_s.clock->now().date()) : QVariant());
     });
     connect(cbAkceptacja, &QCheckBox::clicked, this, &dokKVKOR::receiptClicked);
     connect(cmdWpiszKon, &QPushButton::clicked, this, &dokKVKOR::openPicker);
@@ -483,7 +483,6 @@ shell::NumberingReport dokKVKOR::numbering()
     return r;
 }
 
-QDateTime dokKVKOR::now() const { return m_s.now ? m_s.now() : QDateTime::currentDateTime(); }
 
 QString dokKVKOR::nextNumber()
 {
@@ -613,7 +612,7 @@ void dokKVKOR::setDocument(const QVariant &key)
     const QString numer = key.toString();
     if (m_mode == shell::EditorMode::New) {
         m_tag = QStringLiteral("Nowy");
-        txtData->setValue(now().date());
+        txtData->setValue(m_s.clock->now().date());
         setWindowTitle(editorCaption(m_reg.rodzaj, false));
         UstawNumer();
         return;
@@ -622,7 +621,7 @@ void dokKVKOR::setDocument(const QVariant &key)
     PoprawKVKOR(numer);
     if (m_mode == shell::EditorMode::Duplicate) {
         m_tag = QStringLiteral("Nowy");
-        txtData->setValue(now().date());
+        txtData->setValue(m_s.clock->now().date());
         setWindowTitle(editorCaption(m_reg.rodzaj, false));
         UstawNumer();
     }
@@ -818,7 +817,7 @@ void dokKVKOR::deadlineChanged()
 
 void dokKVKOR::receiptClicked(bool ticked)
 {
-    labAkceptacja->setText(ticked ? receiptStamp(m_s.userSymbol, now()) : QString());
+    labAkceptacja->setText(ticked ? receiptStamp(m_s.userSymbol, m_s.clock->now()) : QString());
     cmdZapisz->setEnabled(true);
 }
 
@@ -989,7 +988,7 @@ bool dokKVKOR::ZapiszDokument()
     s.userSymbol = m_s.userSymbol;
     s.readOnly = m_s.readOnly && m_s.readOnly(m_reg.Indrko);
     s.editOwnOnly = m_s.editOwnOnly && m_s.editOwnOnly();
-    s.now = now();
+    s.now = m_s.clock->now();
     s.openDepartments = [this] {
         if (m_s.command)
             m_s.command(QStringLiteral("mnuSloKomorki"));

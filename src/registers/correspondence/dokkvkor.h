@@ -7,6 +7,7 @@
 // writing are the save unit's (entry_save.h); the window gathers its controls and shows the
 // outcome.
 
+#include "core/clock.h"
 #include "registers/correspondence/entry_save.h"
 #include "shell/attachments.h"
 #include "shell/editors.h"
@@ -74,7 +75,7 @@ struct KorEditorServices {
     // A text of the "Korespondencja" section of the e-mail templates ("Temat", "Tresc").
     std::function<QString(const QString &key)> emailTemplate;
     std::function<void(const QString &procedure)> errorShow;
-    std::function<QDateTime()> now;
+    const core::Clock *clock = &core::kSystemClock;
     // Makes the window of that name ("dajSWKON", "dlgScaner") owned by `owner`; null when the
     // program has none. `available` tells beforehand.
     std::function<QWidget *(const QString &name, QWidget *owner)> createWindow;
@@ -208,7 +209,6 @@ private:
     shell::NumberingReport numbering();
     QString nextNumber();
     bool numberEditable() const;
-    QDateTime now() const;
     void markChanged() { m_zmiana = true; }
 
     KorEditorServices m_s;

@@ -136,7 +136,7 @@ void kreRejkor::kindRule()
 
 void kreRejkor::ShowNumberExamples()
 {
-    const QDate today = m_services.today ? m_services.today() : QDate::currentDate();
+    const QDate today = m_services.clock->today();
     m_przykNum->setText(numberExamples(m_form->rawTemplate(), m_miesieczna->isChecked(), today));
 }
 

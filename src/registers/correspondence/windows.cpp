@@ -101,7 +101,7 @@ KorEditorServices editorServices(shell::mdiMenu &main, shell::WindowRegistry &wi
     s.folderDokumenty = [&session] { return session.program.settings.FolderDokumenty; };
     s.emailTemplate = [](const QString &key) { return core::OdczytSzablonEmail(QStringLiteral("Korespondencja"), key); };
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
-    s.now = [] { return QDateTime::currentDateTime(); };
+    s.clock = &session.clock;
     s.createWindow = [&windows](const QString &name, QWidget *owner) { return windows.create(name, owner); };
     s.available = [&windows](const QString &name) { return bool(windows.factory(name)); };
     s.command = [&main](const QString &name) { main.runCommand(name); };
@@ -129,7 +129,7 @@ KorDialogServices korDialogServices(shell::mdiMenu &main, shell::WindowRegistry 
         lists::ComboRefreshBySlownik(QStringLiteral("SWRKO"), windows, main.state());
     };
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
-    s.today = [] { return QDate::currentDate(); };
+    s.clock = &session.clock;
     s.readOnlyBackground = session.program.settings.PoleOdczytTlo;
     s.title = core::programTitle();
     s.owner = &main;

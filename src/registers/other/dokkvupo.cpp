@@ -370,7 +370,7 @@ void dokKVUPO::Load()
         cmbIndkom->Refresh();
         cmbIndszu->setDatabase(m_s.database);
         shell::NumerSzablonOdczyt(*m_s.database, kOther, registerId(), m_szablon);
-        txtData->setValue(m_s.today());
+        txtData->setValue(m_s.clock->today());
         ArrangeForRegister();
         loadDepartmentMail();
         cmdSkanerDodaj->setEnabled(m_s.createWindow && m_s.windows && m_s.windows->factory(QStringLiteral("dlgScaner")));
@@ -481,7 +481,7 @@ void dokKVUPO::stamp(QCheckBox *box, QLabel *label)
 {
     if (m_loading)
         return;
-    label->setText(box->isChecked() ? upoApprovalStamp(userSymbol(), m_s.now ? m_s.now() : QDateTime::currentDateTime())
+    label->setText(box->isChecked() ? upoApprovalStamp(userSymbol(), m_s.clock->now())
                                     : QString());
 }
 
@@ -489,7 +489,7 @@ void dokKVUPO::setDocument(const QVariant &key)
 {
     switch (m_mode) {
     case shell::EditorMode::New:
-        txtData->setValue(m_s.today());
+        txtData->setValue(m_s.clock->today());
         ResetForNext();
         ArrangeForRegister();
         lists::DataChangedSet(*this, false);
@@ -515,7 +515,7 @@ void dokKVUPO::setDocument(const QVariant &key)
             labZatwMer->clear();
             labZatwzap->clear();
         }
-        txtData->setValue(m_s.today());
+        txtData->setValue(m_s.clock->today());
         newCaption();
         UstawNumer();
         break;
@@ -721,7 +721,7 @@ void dokKVUPO::openDictionary(const QString &name)
 PlaceholderValues dokKVUPO::placeholders() const
 {
     PlaceholderValues v;
-    v.DataAktualna = m_s.today();
+    v.DataAktualna = m_s.clock->today();
     v.UpowaznienieDataWaznosci = txtDatawaz->date();
     v.UpowaznienieData = txtData->date();
     v.UpowaznienieNumer = txtNumer->text();
@@ -810,7 +810,7 @@ bool dokKVUPO::ZapiszDokument()
     in.doc = gather();
     in.files = m_files;
     in.editOwnOnly = m_s.editOwnOnly && m_s.editOwnOnly();
-    in.now = m_s.now ? m_s.now() : QDateTime::currentDateTime();
+    in.now = m_s.clock->now();
     try {
         if (const std::optional<UpoRefusal> refusal = checkUpoDocument(*m_s.database, dialogs(), in, report())) {
             refuse(*refusal);

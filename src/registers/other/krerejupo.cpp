@@ -201,7 +201,7 @@ void kreRejupo::fillStartTemplates()
 
 void kreRejupo::ShowNumberExamples()
 {
-    labPrzykNum->setText(numberExamples(fraSposob->rawTemplate(), obNumMiesieczna->isChecked(), m_s.today()));
+    labPrzykNum->setText(numberExamples(fraSposob->rawTemplate(), obNumMiesieczna->isChecked(), m_s.clock->today()));
 }
 
 bool kreRejupo::checkPage()

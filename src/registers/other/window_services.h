@@ -2,6 +2,8 @@
 
 // What the other-documents windows work with, handed to them by their creator.
 
+#include "core/clock.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -49,7 +51,7 @@ struct UpoServices {
     std::function<void(const QString &table)> dictionaryWritten;
     // Reports the exception being handled under the procedure's name.
     std::function<void(const QString &procedure)> errorShow;
-    std::function<QDateTime()> now;
+    const core::Clock *clock = &core::kSystemClock;
     // Makes the window of that name ("dajSWKON", "sloSWSZU", "dlgScaner") owned by `owner`; null
     // when the program has none.
     std::function<QWidget *(const QString &name, QWidget *owner)> createWindow;
@@ -70,7 +72,6 @@ struct UpoServices {
     QString title;            // the program's title, for messages
     QWidget *owner = nullptr;  // the main window
 
-    QDate today() const { return now ? now().date() : QDate::currentDate(); }
 };
 
 }  // namespace kv::registers

@@ -41,7 +41,7 @@ UpoServices upoServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
     s.registersWritten = [&main, &windows] { lists::ComboRefreshBySlownik(QStringLiteral("SWRUP"), windows, main.state()); };
     s.dictionaryWritten = [&main, &windows](const QString &table) { lists::ComboRefreshBySlownik(table, windows, main.state()); };
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
-    s.now = [] { return QDateTime::currentDateTime(); };
+    s.clock = &session.clock;
     s.createWindow = [&windows](const QString &name, QWidget *owner) { return windows.create(name, owner); };
     s.openDictionary = [&session, &windows](const QString &name, QWidget *owner) {
         lists::SlownikOpen(name, owner, QString(), session.user.Poziom, windows, windows.factory(name));

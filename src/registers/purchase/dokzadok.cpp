@@ -119,7 +119,6 @@ dokZADOK::~dokZADOK()
         child->disconnect(this);
 }
 
-QDate dokZADOK::today() const { return m_services.today ? m_services.today() : QDate::currentDate(); }
 
 void dokZADOK::build()
 {
@@ -658,7 +657,7 @@ void dokZADOK::onDepartmentChanged()
 void dokZADOK::onApprovalClicked(QCheckBox *box, QLabel *label)
 {
     const QString symbol = m_services.userSymbol ? m_services.userSymbol() : QString();
-    const QDateTime now = m_services.now ? m_services.now() : QDateTime::currentDateTime();
+    const QDateTime now = m_services.clock->now();
     label->setText(box->isChecked() ? approvalStamp(symbol, now) : QString());
 }
 
@@ -898,7 +897,7 @@ void dokZADOK::setDocument(const QVariant &key)
     const QString numer = key.toString();
     if (m_mode == shell::EditorMode::New) {
         const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
-        m_data->setValue(today());
+        m_data->setValue(m_services.clock->today());
         setWindowTitle(kindCaption());
         UstawNumer();
         return;
@@ -918,7 +917,7 @@ void dokZADOK::setDocument(const QVariant &key)
             box->setEnabled(true);
             label->clear();
         }
-        m_data->setValue(today());
+        m_data->setValue(m_services.clock->today());
         setWindowTitle(kindCaption());
         UstawNumer();
         onDepartmentChanged();
@@ -938,7 +937,7 @@ ZakSaveContext dokZADOK::saveContext() const
     c.userSymbol = m_services.userSymbol ? m_services.userSymbol() : QString();
     c.readOnly = m_services.readOnly && m_services.readOnly(c.reg.Indrza);
     c.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
-    c.now = m_services.now ? m_services.now() : QDateTime::currentDateTime();
+    c.now = m_services.clock->now();
     c.openKinds = [this] {
         if (m_services.openDictionary)
             m_services.openDictionary(QStringLiteral("sloSWDZA"), const_cast<dokZADOK *>(this));

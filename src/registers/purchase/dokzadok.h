@@ -6,6 +6,7 @@
 // contractor picker, keeps the attached files and saves through ZapiszDokument. New, correction
 // and duplicate are an explicit mode set by the list that opens it.
 
+#include "core/clock.h"
 #include "registers/purchase/document_save.h"
 #include "registers/purchase/document.h"
 #include "registers/purchase/document_notice.h"
@@ -56,8 +57,7 @@ struct ZakEditorServices {
     std::function<bool(qint32 registerId)> readOnly;
     std::function<bool()> editOwnOnly;
     std::function<QString()> userSymbol;
-    std::function<QDate()> today;
-    std::function<QDateTime()> now;
+    const core::Clock *clock = &core::kSystemClock;
     // A program option ("Nie zamykaj", "Bez MAPI").
     std::function<QString(const QString &name, const QString &fallback)> option;
     // The purchase list's row refresh after a save, when the list is open.
@@ -186,7 +186,6 @@ private:
     ZakSaveContext saveContext() const;
     bool isNew() const { return m_mode != shell::EditorMode::Edit; }
     QString kindCaption() const;
-    QDate today() const;
 
     ZakEditorServices m_services;
     ZakEditorLayout m_layout;

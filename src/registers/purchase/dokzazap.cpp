@@ -176,7 +176,6 @@ void dokZAZAP::showModal()
     exec();
 }
 
-QDate dokZAZAP::today() const { return m_services.today ? m_services.today() : QDate::currentDate(); }
 
 void dokZAZAP::LoadSettlement()
 {
@@ -206,7 +205,7 @@ void dokZAZAP::LoadSettlement()
             const QSignalBlocker block(m_datawyst);
             m_datawyst->setValue(document ? dateValue(document->Datawyst) : QVariant());
         }
-        m_values = settlementStart(document, today());
+        m_values = settlementStart(document, m_services.clock->today());
         showValues();
     } catch (const std::exception &) {
         if (m_services.errorShow)
@@ -241,7 +240,7 @@ void dokZAZAP::showValues()
 void dokZAZAP::onPaidLeft()
 {
     readBoxes();
-    remainingStep(m_values, today());
+    remainingStep(m_values, m_services.clock->today());
     delayStep(m_values);
     showValues();
 }
@@ -250,7 +249,7 @@ void dokZAZAP::onPaidFilled()
 {
     readBoxes();
     m_values.paid = m_values.gross;
-    remainingStep(m_values, today());
+    remainingStep(m_values, m_services.clock->today());
     delayStep(m_values);
     showValues();
 }
@@ -273,7 +272,7 @@ void dokZAZAP::onPaymentDateChanged()
 void dokZAZAP::onSettleAllClicked()
 {
     readBoxes();
-    settleAllStep(m_values, today());
+    settleAllStep(m_values, m_services.clock->today());
     delayStep(m_values);
     showValues();
 }
@@ -291,7 +290,7 @@ void dokZAZAP::Zapisz()
     w.uwagi = m_uwagi->toPlainText();
     w.userSymbol = m_services.userSymbol ? m_services.userSymbol() : QString();
     w.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
-    w.now = m_services.now ? m_services.now() : QDateTime::currentDateTime();
+    w.now = m_services.clock->now();
     ui::DialogService &dialogs = *m_services.dialogs;
     try {
         switch (saveSettlement(*m_services.database, w)) {

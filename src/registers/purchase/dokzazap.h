@@ -5,6 +5,7 @@
 // due date are shown read-only; the paid amount, the remaining amount, the payment date and the
 // remarks are typed, and the delay in days follows. The rules are in settlement.h.
 
+#include "core/clock.h"
 #include "registers/purchase/settlement.h"
 #include "shell/registerguards.h"
 
@@ -35,8 +36,7 @@ struct ZakSettlementServices {
     std::function<bool(qint32 registerId)> readOnly;
     std::function<bool()> editOwnOnly;
     std::function<QString()> userSymbol;
-    std::function<QDate()> today;
-    std::function<QDateTime()> now;
+    const core::Clock *clock = &core::kSystemClock;
     // The purchase list's row refresh ("popraw", number, date), when the list is open.
     std::function<void(const QString &numer, const QDate &data)> refreshList;
     std::function<void(const QString &procedure)> errorShow;
@@ -78,7 +78,6 @@ protected:
 
 private:
     void build();
-    QDate today() const;
     // The boxes into the values, and the values back into the boxes (raising nothing).
     void readBoxes();
     void showValues();

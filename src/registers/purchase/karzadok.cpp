@@ -177,7 +177,7 @@ void karZADOK::ShowRegisterColumns()
 grid::ListQuery karZADOK::listDefinition() const
 {
     const shell::WorkingState *s = m_services.state;
-    const QDate today = environment().today ? environment().today() : QDate::currentDate();
+    const QDate today = environment().clock->today();
     return zakListQuery(listRegister(), s ? s->AktMiesiac : 0, s ? s->AktRok : 0, m_layout, today);
 }
 

@@ -184,7 +184,7 @@ void kreRejzak::fillStartDocuments()
 
 void kreRejzak::ShowNumberExamples()
 {
-    const QDate today = m_services.today ? m_services.today() : QDate();
+    const QDate today = m_services.clock->today();
     m_przykNum->setText(numberExamples(m_form->rawTemplate(), m_miesieczna->isChecked(), today));
 }
 

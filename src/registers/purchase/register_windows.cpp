@@ -26,7 +26,7 @@ RegisterDialogServices services(shell::mdiMenu &main, shell::WindowRegistry &win
     // window's chooser on the notice, keeping the active register.
     s.registersWritten = [&main, &windows] { lists::ComboRefreshBySlownik(QStringLiteral("SWRZA"), windows, main.state()); };
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
-    s.today = [] { return QDate::currentDate(); };
+    s.clock = &session.clock;
     s.openDictionary = [&windows, &session](const QString &name, QWidget *owner) {
         lists::SlownikOpen(name, owner, QString(), session.user.Poziom, windows, windows.factory(name));
     };

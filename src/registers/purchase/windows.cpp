@@ -66,8 +66,7 @@ ZakEditorServices editorServices(shell::mdiMenu &main, shell::WindowRegistry &wi
     s.readOnly = [&session](qint32 id) { return core::UserReadOnly(rightsOf(session), kRegisterTable, id); };
     s.editOwnOnly = [&session] { return core::UserEditOwnOnly(rightsOf(session)); };
     s.userSymbol = [&session] { return session.user.Indoso; };
-    s.today = [] { return QDate::currentDate(); };
-    s.now = [] { return QDateTime::currentDateTime(); };
+    s.clock = &session.clock;
     s.option = [&session](const QString &name, const QString &fallback) {
         const core::ProgramSettings &p = session.program.settings;
         if (name == u"Nie zamykaj")
@@ -134,8 +133,7 @@ ZakSettlementServices settlementServices(shell::WindowRegistry &windows, core::S
     s.readOnly = [&session](qint32 id) { return core::UserReadOnly(rightsOf(session), kRegisterTable, id); };
     s.editOwnOnly = [&session] { return core::UserEditOwnOnly(rightsOf(session)); };
     s.userSymbol = [&session] { return session.user.Indoso; };
-    s.today = [] { return QDate::currentDate(); };
-    s.now = [] { return QDateTime::currentDateTime(); };
+    s.clock = &session.clock;
     s.refreshList = [&windows](const QString &numer, const QDate &data) {
         if (auto *list = windows.findAs<shell::Kartoteka>(kList))
             list->KarRefreshRow(QStringLiteral("popraw"), numer, data);

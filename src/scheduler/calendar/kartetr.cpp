@@ -241,7 +241,7 @@ void karTETER::build()
 
 void karTETER::Load()
 {
-    kalData->setSelectedDate(today());
+    kalData->setSelectedDate(m_e.s.clock->today());
     const QString remembered = m_e.readOption ? m_e.readOption(QStringLiteral("Widok ") + kTitle, QStringLiteral("tydzien"))
                                                 : QStringLiteral("tydzien");
     m_view = viewFromName(remembered).value_or(ViewKind::Week);
@@ -262,7 +262,6 @@ qint32 karTETER::rejestr() const { return m_e.s.state ? m_e.s.state->TerRejestr.
 qint32 karTETER::backgroundRegister() const { return m_e.s.state ? m_e.s.state->TerRejestr.TerPodRejestr : 0; }
 bool karTETER::readOnly() const { return m_e.s.readOnly && m_e.s.readOnly(); }
 QString karTETER::user() const { return m_e.s.user ? m_e.s.user->Indoso : QString(); }
-QDate karTETER::today() const { return m_e.s.today().isValid() ? m_e.s.today() : QDate::currentDate(); }
 
 CalendarHours karTETER::hours() const
 {
@@ -382,7 +381,7 @@ void karTETER::KarRefreshCalendar(bool useFilter, bool setWidth)
         p.indrte = rejestr();
         p.look = {m_e.settings, backgroundRegister(), m_e.s.state ? m_e.s.state->TerRejestr.TerPodKolor : 1, user()};
         p.holidays = m_holidays;
-        p.now = m_e.s.now ? m_e.s.now() : QDateTime::currentDateTime();
+        p.now = m_e.s.clock->now();
         m_grid = scheduler::KarRefreshCalendar(*m_e.s.database, p);
     } catch (const std::exception &) {
         report(QStringLiteral("KarRefresh"));
@@ -455,7 +454,7 @@ void karTETER::fillOverdue()
 {
     try {
         const shell::RejestrTer *r = m_e.s.state ? &m_e.s.state->TerRejestr : nullptr;
-        m_overdue = KarRefreshZal(*m_e.s.database, rejestr(), {m_e.settings, backgroundRegister(), r ? r->TerPodKolor : 1, user()}, today());
+        m_overdue = KarRefreshZal(*m_e.s.database, rejestr(), {m_e.settings, backgroundRegister(), r ? r->TerPodKolor : 1, user()}, m_e.s.clock->today());
     } catch (const std::exception &) {
         m_overdue = {};
         report(QStringLiteral("KarRefreshZal"));
@@ -562,7 +561,7 @@ void karTETER::MonthChange()
 {
     QDate d = kalData->selectedDate();
     if (!m_e.s.state || m_e.s.state->AktRok <= 0) {
-        d = today();
+        d = m_e.s.clock->today();
     } else {
         const int rok = m_e.s.state->AktRok;
         const int miesiac = m_e.s.state->AktMiesiac;
@@ -809,7 +808,7 @@ void karTETER::ZmienRTStatus(int index)
     bool exists = false;
     try {
         exists = setStatusFromCalendar(*m_e.s.database, key, entries.at(index)->data().toInt(),
-                                      m_e.s.now ? m_e.s.now() : QDateTime::currentDateTime());
+                                      m_e.s.clock->now());
     } catch (const std::exception &) {
         exists = true;  // a failed update leaves the note as it was and is not reported
     }
@@ -941,12 +940,12 @@ void karTETER::toolTERMI_Click(const QString &tag)
         if (tag == u"poprzedni" || tag == u"nastepny") {
             shiftPeriod(tag == u"nastepny" ? 1 : -1, false);
         } else if (tag == u"dzisiaj") {
-            kalData->setSelectedDate(today());
-            UstawWidokGrid(today());
+            kalData->setSelectedDate(m_e.s.clock->today());
+            UstawWidokGrid(m_e.s.clock->today());
             KarRefreshCalendar(false, false);
         } else if (const std::optional<ViewKind> w = viewFromName(tag)) {
             if (*w == ViewKind::Registers)
-                m_shownStart = today();
+                m_shownStart = m_e.s.clock->today();
             m_view = *w;
             setViewButton();
             UstawWidokGrid(m_shownStart);
@@ -1325,7 +1324,7 @@ void karTETER::openOverdue()
         PoprawDok(*e, key);
     } else {
         e->UstawDokument(rejestr());
-        e->setData(today().addDays(-1));
+        e->setData(m_e.s.clock->today().addDays(-1));
     }
     showEditor(e);
     e->setbZmiana(false);

@@ -104,7 +104,6 @@ private:
     qint32 backgroundRegister() const;
     bool readOnly() const;
     QString user() const;
-    QDate today() const;
     QString widthFlag() const;
     shell::NoteEditor *editor(bool correction);
     void PoprawDok(shell::NoteEditor &e, const NoteKey &key);

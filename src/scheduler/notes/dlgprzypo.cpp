@@ -249,8 +249,8 @@ void dlgPrzypo::chooseStatus(int index)
         return;
     ZapiszStatus(entries.at(index)->data().toInt());
     try {
-        if (m_s.database && m_s.now)
-            Odczyt(OdczytPrzypomnien(*m_s.database, reminderRules(m_s, m_settings), m_s.now()));
+        if (m_s.database)
+            Odczyt(OdczytPrzypomnien(*m_s.database, reminderRules(m_s, m_settings), m_s.clock->now()));
     } catch (const std::exception &) {
         // The list stays as it was.
     }
@@ -266,7 +266,7 @@ void dlgPrzypo::ZapiszStatus(qint32 indstt)
         try {
             if (m_position > 0 && m_s.database) {
                 const Reminder &p = m_list.at(m_position - 1);
-                exists = scheduler::ZapiszStatus(*m_s.database, p.rejestr, p.numer, indstt, m_s.now ? m_s.now() : QDateTime());
+                exists = scheduler::ZapiszStatus(*m_s.database, p.rejestr, p.numer, indstt, m_s.clock->now());
             }
         } catch (const std::exception &) {
             return;  // a refused update leaves the note as it was, without a message
@@ -318,11 +318,11 @@ void ReminderWatch::SprawdzPrzypomnienia()
 {
     if (!m_countdown.tick())
         return;
-    if (!m_s.database || !m_s.now)
+    if (!m_s.database)
         return;
     QList<Reminder> due;
     try {
-        due = OdczytPrzypomnien(*m_s.database, reminderRules(m_s, m_settings), m_s.now());
+        due = OdczytPrzypomnien(*m_s.database, reminderRules(m_s, m_settings), m_s.clock->now());
     } catch (const std::exception &) {
         return;  // no open database, or a failing query: this tick is skipped, the timer keeps running
     }

@@ -289,7 +289,7 @@ void dokKVTER::Load()
     enable(txtNumer, false);
     if (m_s.readOnly && m_s.readOnly())
         cmdZapisz->setEnabled(false);
-    txtData->setValue(m_s.today());
+    txtData->setValue(m_s.clock->today());
     cyklClick(false);
     m_bZmiana = false;
 }
@@ -662,7 +662,7 @@ bool dokKVTER::Zapisz()
             rights.viewOnly = m_s.readOnly && m_s.readOnly();
             rights.user = symbol();
             rights.administrator = m_s.user && m_s.user->Admin;
-            result = saveNote(*m_s.database, n, rights, m_s.now ? m_s.now() : QDateTime::currentDateTime(),
+            result = saveNote(*m_s.database, n, rights, m_s.clock->now(),
                               checkAgainstSchema(*m_s.dialogs), deferred);
             break;
         } catch (const std::exception &e) {

@@ -2,6 +2,8 @@
 
 // What the scheduler's windows work with, handed to them by their creator.
 
+#include "core/clock.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -40,7 +42,7 @@ struct SchedulerEnvironment {
     std::function<QString()> lockedBackground;
     // Reports the exception being handled under the procedure's name.
     std::function<void(const QString &procedure)> reportError;
-    std::function<QDateTime()> now;
+    const core::Clock *clock = &core::kSystemClock;
     // Makes the window of that name ("dajSWKON", "sloSWSTT") owned by `owner`; null when the
     // program has none.
     std::function<QWidget *(const QString &nazwa, QWidget *owner)> createWindow;
@@ -53,7 +55,6 @@ struct SchedulerEnvironment {
     // SprawdzTerRejestr: a scheduler register is active, or the user was offered the wizard.
     std::function<bool()> checkRegister;
 
-    QDate today() const { return now ? now().date() : QDate(); }
 };
 
 }  // namespace kv::scheduler

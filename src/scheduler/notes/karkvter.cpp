@@ -146,7 +146,6 @@ bool karKVTER::readOnly() const { return m_s.readOnly && m_s.readOnly(); }
 
 qint32 karKVTER::rejestr() const { return m_s.state ? m_s.state->TerRejestr.Indrte : 0; }
 
-QDate karKVTER::today() const { return m_s.today(); }
 
 QString karKVTER::currentNumber() const { return KarCurrentText(ColNumber); }
 
@@ -170,7 +169,7 @@ QList<lists::FilterPiece> karKVTER::filterBar() const
         f.rok = m_s.state->AktRok;
     }
     QList<lists::FilterPiece> pieces;
-    for (const FilterPart &c : filterParts(f, today()))
+    for (const FilterPart &c : filterParts(f, m_s.clock->today()))
         pieces << lists::FilterPiece{c.label, c.wartosc, c.condition};
     return pieces;
 }
@@ -217,7 +216,7 @@ void karKVTER::cmdNowy_Click()
     ui::BusyCursor busy;
     if (shell::NoteEditor *e = editor(shell::EditorMode::New)) {
         e->UstawDokument(rejestr());
-        e->setData(today());
+        e->setData(m_s.clock->today());
         e->setbZmiana(false);
     }
 }
@@ -248,7 +247,7 @@ void karKVTER::mnuDuplikuj_Click()
     try {
         if (shell::NoteEditor *e = editor(shell::EditorMode::Duplicate)) {
             e->UstawDokument(rejestr());
-            e->KopiujKVTER(rejestr(), numer, today());
+            e->KopiujKVTER(rejestr(), numer, m_s.clock->today());
             e->setbZmiana(false);
         }
     } catch (const std::exception &) {
@@ -334,7 +333,7 @@ void karKVTER::ZmienDate(int days)
     const QString numer = currentNumber();
     bool exists = true;
     try {
-        exists = setNoteDate(*m_s.database, rejestr(), numer, today().addDays(days));
+        exists = setNoteDate(*m_s.database, rejestr(), numer, m_s.clock->today().addDays(days));
     } catch (const std::exception &) {
         // As for a status.
     }

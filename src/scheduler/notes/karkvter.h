@@ -64,7 +64,6 @@ private:
     void Load();
     bool readOnly() const;
     qint32 rejestr() const;
-    QDate today() const;
     QString currentNumber() const;
     // The note editor, loaded when it is not, owned by the main window.
     shell::NoteEditor *editor(shell::EditorMode mode);

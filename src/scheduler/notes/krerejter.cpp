@@ -386,7 +386,7 @@ void kreRejter::WypelnijCzasTrwania()
 
 void kreRejter::ShowNumberExamples()
 {
-    labPrzykNum->setText(exampleNumbers(fraSposob->rawTemplate(), obNumMiesieczna->isChecked(), m_s.today()));
+    labPrzykNum->setText(exampleNumbers(fraSposob->rawTemplate(), obNumMiesieczna->isChecked(), m_s.clock->today()));
 }
 
 bool kreRejter::checkBoard()

@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "registers/correspondence/dokkvkor.h"
 
 #include "platform/controls/drvcombo.h"
@@ -61,6 +62,7 @@ public:
 
 class DokKvkorTest : public EntryFixture {
 protected:
+    core::Clock clock;
     DokKvkorTest() : useDesktop(desktop)
     {
         d.execute(QStringLiteral("UPDATE swkom SET EMail = 'sekretariat@firma.pl' WHERE Indkom = 1"));
@@ -95,7 +97,8 @@ protected:
         s.bezMapi = [] { return QStringLiteral("0"); };
         s.folderDokumenty = [] { return QString(); };
         s.errorShow = [this](const QString &procedure) { reported << procedure; };
-        s.now = [] { return kNow; };
+        clock.setMoment(kNow);
+        s.clock = &clock;
         s.createWindow = [this](const QString &name, QWidget *owner) { return windows.create(name, owner); };
         s.available = [this](const QString &name) { return bool(windows.factory(name)); };
         delete editor.data();

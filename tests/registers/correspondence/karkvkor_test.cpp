@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "registers/correspondence/karkvkor.h"
 
 #include "platform/controls/drvcombo.h"
@@ -30,6 +31,7 @@ void press(QWidget *widget, int key)
 
 class KarKvkorTest : public KorFixture {
 protected:
+    core::Clock clock;
     KarKvkorTest()
     {
         d.execute(QStringLiteral("INSERT INTO swrpp (Indrpp, Nazwa) VALUES (3, 'Kurier')"));
@@ -58,7 +60,8 @@ protected:
         env.dialogs = &dialogs;
         env.errorShow = [this](const QString &procedure) { errors << procedure; };
         env.filterStatus = [this](const QString &name, QWidget *) { filterShown = name; };
-        env.today = [] { return QDate(2024, 3, 15); };
+        clock.setMoment(QDateTime(QDate(2024, 3, 15), QTime(12, 0)));
+        env.clock = &clock;
         KorListServices s;
         s.state = &state;
         s.readOnly = [this](qint32 id) { return id <= 0 || viewOnly.contains(id); };

@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "registers/correspondence/dlgparrejkor.h"
 #include "registers/correspondence/krerejkor.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 class KorDialogsTest : public KorFixture {
 protected:
+    core::Clock clock;
     KorDialogServices services()
     {
         KorDialogServices s;
@@ -28,7 +30,8 @@ protected:
         s.dialogs = &dialogs;
         s.registersWritten = [this] { ++written; };
         s.errorShow = [this](const QString &procedure) { errors << procedure; };
-        s.today = [] { return QDate(2024, 3, 15); };
+        clock.setMoment(QDateTime(QDate(2024, 3, 15), QTime(12, 0)));
+        s.clock = &clock;
         s.title = QStringLiteral("Korvelin");
         return s;
     }

@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "registers/other/dokkvupo.h"
 #include "registers/other/karkvupo.h"
 #include "registers/other/krerejupo.h"
@@ -39,6 +40,7 @@ std::string str(const QString &text) { return text.toStdString(); }
 // for user "AB" on 13 December 2026.
 class UpoListWindowTest : public registers::test::UpoFixture {
 protected:
+    core::Clock clock;
     UpoListWindowTest()
     {
         state.setDatabase(&d);
@@ -54,7 +56,8 @@ protected:
         s.dialogs = &dialogs;
         s.user = &user;
         s.errorShow = [this](const QString &p) { reported << p; };
-        s.now = [] { return QDateTime(QDate(2026, 12, 13), QTime(9, 0)); };
+        clock.setMoment(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+        s.clock = &clock;
         env.database = &d;
         env.dialogs = &dialogs;
         ls.state = &state;

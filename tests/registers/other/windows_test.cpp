@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "registers/other/dlgparrejupo.h"
 #include "registers/other/dokkvupo.h"
 #include "registers/other/register_row.h"
@@ -65,6 +66,7 @@ public:
 // on 5 March 2024.
 class UpoWindowsTest : public registers::test::UpoFixture {
 protected:
+    core::Clock clock;
     UpoWindowsTest() : desktopOverride(desktop)
     {
         user.Indoso = QStringLiteral("AB");
@@ -81,7 +83,8 @@ protected:
         s.readOnly = [](qint32) { return false; };
         s.editOwnOnly = [] { return false; };
         s.errorShow = [this](const QString &p) { reported << p; };
-        s.now = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7)); };
+        clock.setMoment(QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
+        s.clock = &clock;
         s.nieZamykaj = QStringLiteral("1");
         dialogs.onUnanswered([](const ui::ScriptedDialogs::Shown &shown) {
             if (shown.buttons != ui::Buttons::Ok)

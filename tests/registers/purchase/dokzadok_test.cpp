@@ -1,5 +1,6 @@
 // The purchase document editor over a company database: its layout for the register, the changed
 // flag, the rate grid, the seller, the save and the openers' commands.
+#include "core/clock.h"
 #include "registers/purchase/dokzadok.h"
 #include "registers/purchase/karzadok.h"
 #include "registers/purchase/windows.h"
@@ -61,6 +62,7 @@ TEST(ZakEditorLayout, RowsAndHeightFollowTheRegistersOptions)
 
 class DokZadokTest : public ZakFixture {
 protected:
+    core::Clock clock;
     DokZadokTest()
     {
         d.execute(QStringLiteral("INSERT INTO dboko (Miesiac, Rok) VALUES (3, 2024)"));
@@ -101,8 +103,8 @@ protected:
         s.title = QStringLiteral("Korvelin");
         s.state = &state;
         s.userSymbol = [] { return QStringLiteral("AD"); };
-        s.today = [] { return QDate(2024, 3, 20); };
-        s.now = [] { return QDateTime(QDate(2024, 3, 20), QTime(9, 5)); };
+        clock.setMoment(QDateTime(QDate(2024, 3, 20), QTime(9, 5)));
+        s.clock = &clock;
         s.option = [this](const QString &name, const QString &fallback) { return name == u"Nie zamykaj" ? keepOpen : fallback; };
         s.refreshList = [this](const QString &opcja, const QString &numer, const QDate &) { refreshed << opcja + u' ' + numer; };
         s.errorShow = [this](const QString &procedure) { errors << procedure; };

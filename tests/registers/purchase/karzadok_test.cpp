@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "registers/purchase/dokzazap.h"
 #include "registers/purchase/karzadok.h"
 
@@ -27,6 +28,7 @@ namespace {
 
 class KarZadokTest : public ZakFixture {
 protected:
+    core::Clock clock;
     KarZadokTest()
     {
         for (int n = 1; n <= 40; ++n)
@@ -61,7 +63,8 @@ protected:
         env.database = &d;
         env.dialogs = &dialogs;
         env.errorShow = [this](const QString &procedure) { errors << procedure; };
-        env.today = [] { return QDate(2024, 3, 20); };
+        clock.setMoment(QDateTime(QDate(2024, 3, 20), QTime(12, 0)));
+        env.clock = &clock;
         env.readOption = [this](const QString &name, const QString &fallback) { return name == u"Popraw2Click" ? popraw2Click : fallback; };
         ZakListServices s;
         s.state = &state;
@@ -272,8 +275,8 @@ protected:
         s.readOnly = [](qint32) { return false; };
         s.editOwnOnly = [ownOnly] { return ownOnly; };
         s.userSymbol = [user] { return user; };
-        s.today = [] { return QDate(2024, 3, 20); };
-        s.now = [] { return QDateTime(QDate(2024, 3, 20), QTime(9, 0)); };
+        clock.setMoment(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
+        s.clock = &clock;
         s.refreshList = [this](const QString &n, const QDate &data) { refreshed << n + u' ' + data.toString(Qt::ISODate); };
         s.errorShow = [this](const QString &procedure) { errors << procedure; };
         auto w = std::make_unique<dokZAZAP>(s);

@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "registers/purchase/krerejzak.h"
 
 #include "platform/controls/drvcombo.h"
@@ -25,6 +26,7 @@ namespace {
 
 class KreRejzakTest : public ZakFixture {
 protected:
+    core::Clock clock;
     KreRejzakTest() { d.execute(QStringLiteral("INSERT INTO swwal (Indwal, nazwa) VALUES ('PLN', 'złoty')")); }
 
     RegisterDialogServices services()
@@ -36,7 +38,8 @@ protected:
         s.registersWritten = [this] { ++written; };
         s.errorShow = [this](const QString &procedure) { errors << procedure; };
         s.openDictionary = [this](const QString &name, QWidget *) { opened << name; };
-        s.today = [] { return QDate(2026, 12, 13); };
+        clock.setMoment(QDateTime(QDate(2026, 12, 13), QTime(12, 0)));
+        s.clock = &clock;
         s.title = QStringLiteral("Korvelin");
         return s;
     }

@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "scheduler/calendar/dlgterkolor.h"
 #include "scheduler/calendar/kartetr.h"
 #include "scheduler/calendar/note_commands.h"
@@ -72,6 +73,7 @@ public:
 
 class CalendarWindowsTest : public test::CalendarFixture {
 protected:
+    core::Clock clock;
     void SetUp() override
     {
         CalendarFixture::SetUp();
@@ -89,7 +91,8 @@ protected:
         e.s.dialogs = &questions;
         e.s.user = &user;
         e.s.readOnly = [this] { return readOnly; };
-        e.s.now = [] { return QDateTime(QDate(2025, 3, 5), QTime(12, 0)); };
+        clock.setMoment(QDateTime(QDate(2025, 3, 5), QTime(12, 0)));
+        e.s.clock = &clock;
         e.s.menu = [this](const QString &nazwa) -> QMenu * { return nazwa == u"mnuRTStatus" ? &statuses : nullptr; };
         e.settings = &settings;
         e.clipboard = &clipboard;

@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "scheduler/notes/dlgparrejter.h"
 #include "scheduler/notes/dlgprzypo.h"
 #include "scheduler/notes/dokkvter.h"
@@ -56,6 +57,7 @@ public:
 // administrator, fixed answers to every question and a fixed moment of saving.
 class WindowsTest : public test::NotesFixture {
 protected:
+    core::Clock clock;
     void SetUp() override
     {
         NotesFixture::SetUp();
@@ -77,7 +79,8 @@ protected:
         s.readOnly = [] { return false; };
         s.lockedBackground = [] { return QStringLiteral("1"); };
         s.reportError = [this](const QString &p) { reported << p; };
-        s.now = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7)); };
+        clock.setMoment(QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
+        s.clock = &clock;
         // Plain messages need no answer; a question does.
         dialogs.onUnanswered([](const ui::ScriptedDialogs::Shown &shown) {
             if (shown.buttons != ui::Buttons::Ok)
@@ -495,7 +498,8 @@ protected:
     void SetUp() override
     {
         WindowsTest::SetUp();
-        s.now = [this] { return QDateTime(QDate(2024, 3, 5), now); };
+        clock.setSource([this] { return QDateTime(QDate(2024, 3, 5), now); });
+        s.clock = &clock;
         reminders = std::make_unique<ReminderWatch>(s, settings, [this] { ++restored; }, nullptr);
     }
     void TearDown() override
