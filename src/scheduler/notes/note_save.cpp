@@ -87,11 +87,23 @@ void insert(db::Database &database, const Row &w)
 
 QString noNumberMessage() { return QStringLiteral("Wprowadź numer notatki i spróbuj ponownie."); }
 
+bool numberTaken(db::Database &database, qint32 rejestr, const QString &numer)
+{
+    return !database.scalar(QStringLiteral("SELECT 1 FROM kvter WHERE Indrte = ? AND Numer = ?"), {rejestr, numer})
+                .isNull();
+}
+
 }  // namespace
 
 QString closedMonthMessage()
 {
     return QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony.");
+}
+
+QString takenNumberMessage(const QString &numer)
+{
+    return QStringLiteral("Notatka nr ") + numer +
+           QStringLiteral(" jest już zapisana w rejestrze. Popraw numer notatki i spróbuj ponownie.");
 }
 
 QString statusQuestion()
@@ -215,6 +227,10 @@ SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rig
             return refusal(noPeriod(data));
         if (closed(database, n.indrte, data, report))
             return refusal(warning(closedMonthMessage()));
+        // A number typed by the user (a correction, or a register that does not number by itself)
+        // may belong to another note: the user corrects it, nothing is written.
+        if (numberTaken(database, n.indrte, numer))
+            return refusal(info(takenNumberMessage(numer), NoteFocus::Number));
         Row w = row(n, numer, data, now);
         for (auto &column : w) {
             for (const auto &stored : std::as_const(locked)) {

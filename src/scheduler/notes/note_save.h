@@ -44,6 +44,7 @@ struct Refusal {
 
 // The texts of the checks.
 QString closedMonthMessage();
+QString takenNumberMessage(const QString &numer);
 QString statusQuestion();
 
 // True when the month of the date has an accounting period (dboko).

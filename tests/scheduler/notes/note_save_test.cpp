@@ -220,6 +220,46 @@ TEST_F(NoteSaveTest, ACorrectionReplacesTheStoredNoteWhateverTheRegistersName)
     ASSERT_TRUE(refused.refusal.has_value());
     EXPECT_EQ(refused.refusal->text, u"Notatka nr 1 należy do zamkniętego miesiąca. Zapis zabroniony.");
     EXPECT_EQ(count(QStringLiteral("Indstt = 2")), 1);
+
+}
+
+TEST_F(NoteSaveTest, ANumberAnotherNoteHoldsIsRefusedAndNothingChanges)
+{
+    // A correction whose number the user changed onto a stored note's, and a new note typed
+    // with a stored number in a register that does not number by itself.
+    const qint32 manual = addRegister(QStringLiteral("Ręczny"), QStringLiteral("Numer"), false, false);
+    for (const qint32 r : {rejestr, manual}) {
+        for (const char *numer : {"1/03/2024", "2/03/2024"}) {
+            Note stored = note(QDate(2024, 3, 4), QString::fromLatin1(numer));
+            stored.indrte = r;
+            stored.tresc = QString::fromLatin1(numer);
+            ASSERT_TRUE(save(stored).saved);
+        }
+    }
+    ASSERT_EQ(count(), 4);
+
+    Note corrected = note(QDate(2024, 3, 5), QStringLiteral("2/03/2024"));
+    corrected.mode = NoteMode::Correction;
+    corrected.loadedNumber = QStringLiteral("1/03/2024");
+    Note typed = note(QDate(2024, 3, 5), QStringLiteral("2/03/2024"));
+    typed.indrte = manual;
+    for (const Note &n : {corrected, typed}) {
+        SCOPED_TRACE(n.indrte);
+        const SaveResult w = save(n);
+        EXPECT_FALSE(w.saved);
+        ASSERT_TRUE(w.refusal.has_value());
+        EXPECT_EQ(w.refusal->rodzaj, Refusal::Rodzaj::Information);
+        EXPECT_EQ(w.refusal->text,
+                  u"Notatka nr 2/03/2024 jest już zapisana w rejestrze. Popraw numer notatki i spróbuj ponownie.");
+        EXPECT_EQ(w.refusal->field, NoteFocus::Number);
+    }
+    // The corrected note stays under its own number with its own content.
+    EXPECT_EQ(column(QStringLiteral("SELECT Indrte || ' ' || Numer || ' ' || Tresc || ' ' || Data FROM kvter "
+                                    "ORDER BY Indrte, Numer")),
+              QStringList({QStringLiteral("%1 1/03/2024 1/03/2024 2024-03-04").arg(rejestr),
+                           QStringLiteral("%1 2/03/2024 2/03/2024 2024-03-04").arg(rejestr),
+                           QStringLiteral("%1 1/03/2024 1/03/2024 2024-03-04").arg(manual),
+                           QStringLiteral("%1 2/03/2024 2/03/2024 2024-03-04").arg(manual)}));
 }
 
 TEST_F(NoteSaveTest, AnotherUsersNoteKeepsItsOwnerAndACopyIsTheUsers)
