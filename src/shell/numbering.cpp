@@ -289,6 +289,82 @@ bool ZamknietyRejestr(db::Database &db, RegisterKind kind, std::optional<qint32>
     }
 }
 
+namespace {
+
+QString dayText(const QDate &day) { return day.toString(QStringLiteral("dd.MM.yyyy")); }
+
+QDate isoDay(const QVariant &value) { return QDate::fromString(value.toString().left(10), Qt::ISODate); }
+
+// True when the group's table holds an open document in the month: the month was not closed
+// as a whole, only some of its days.
+bool monthHoldsOpenDocument(db::Database &db, const RegisterTables &t, const QDate &date)
+{
+    return !db.scalar(QStringLiteral("SELECT 1 FROM ") + t.document +
+                          QStringLiteral(" WHERE Rok = ? AND Miesiac = ? AND IFNULL(wskzam, 0) = 0 LIMIT 1"),
+                      {date.year(), date.month()})
+                .isNull();
+}
+
+bool dayClosed(db::Database &db, const RegisterTables &t, const QDate &day)
+{
+    return !db.scalar(QStringLiteral("SELECT 1 FROM ") + t.document +
+                          QStringLiteral(" WHERE substr(Data, 1, 10) = ? AND wskzam <> 0 LIMIT 1"),
+                      {day.toString(Qt::ISODate)})
+                .isNull();
+}
+
+QString refusedMonth(const QString &subject) { return subject + QStringLiteral(" należy do zamkniętego miesiąca. Zapis zabroniony."); }
+
+}  // namespace
+
+QString closedPeriodMessage(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date,
+                            const QString &subject)
+{
+    const RegisterTables &t = registerTables(kind);
+    try {
+        if (!date.isValid() || !monthHoldsOpenDocument(db, t, date))
+            return refusedMonth(subject);
+        if (dayClosed(db, t, date))
+            return subject + QStringLiteral(" należy do zamkniętego dnia ") + dayText(date) +
+                   QStringLiteral(". Zapis zabroniony.");
+        QDate first;
+        QDate last;
+        db.forEachRow(QStringLiteral("SELECT MIN(substr(Data, 1, 10)), MAX(substr(Data, 1, 10)) FROM ") + t.document +
+                          QStringLiteral(" WHERE ") + t.key + QStringLiteral(" = ? AND Rok = ? AND Miesiac = ? AND wskzam <> 0"),
+                      {registerId, date.year(), date.month()}, [&](const QList<QVariant> &r) {
+                          first = isoDay(r.at(0));
+                          last = isoDay(r.at(1));
+                          return false;
+                      });
+        if (!first.isValid())
+            return refusedMonth(subject);
+        const QString days = first == last ? QString(QStringLiteral("zamknięto dzień ") + dayText(first))
+                                           : QString(QStringLiteral("zamknięto dni od ") + dayText(first) +
+                                                     QStringLiteral(" do ") + dayText(last));
+        return subject + QStringLiteral(" należy do miesiąca, w którym ") + days +
+               QStringLiteral(". Zapis zabroniony.");
+    } catch (const db::Error &) {
+        return refusedMonth(subject);
+    }
+}
+
+QString closedDocumentMessage(db::Database &db, RegisterKind kind, qint32 registerId, const QString &number,
+                              const QString &subject)
+{
+    const RegisterTables &t = registerTables(kind);
+    const QString named = subject + QStringLiteral(" nr ") + number;
+    try {
+        const QDate day = isoDay(db.scalar(QStringLiteral("SELECT Data FROM ") + t.document + QStringLiteral(" WHERE ") +
+                                               t.key + QStringLiteral(" = ? AND Numer = ?"),
+                                           {registerId, number}));
+        if (day.isValid() && monthHoldsOpenDocument(db, t, day))
+            return named + QStringLiteral(" należy do zamkniętego dnia ") + dayText(day) +
+                   QStringLiteral(". Zapis zabroniony.");
+    } catch (const db::Error &) {
+    }
+    return refusedMonth(named);
+}
+
 bool DokumentZamkniety(db::Database &db, RegisterKind kind, qint32 registerId, const QString &number)
 {
     const RegisterTables &t = registerTables(kind);

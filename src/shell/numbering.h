@@ -131,6 +131,20 @@ QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, co
 bool ZamknietyRejestr(db::Database &db, RegisterKind kind, std::optional<qint32> registerId,
                       quint8 month, qint16 year, const NumberingReport &report = {});
 
+// The refusal of a save dated `date` into a month that ZamknietyRejestr found closed. Closing
+// a month marks every document of the group's month, closing a day only that day's: while the
+// group's month still holds an open document, what refuses the save is a closed day, and the
+// text names it (the document's own day when that is closed, else the register's closed days of
+// the month, all of which keep the month from new documents). Otherwise, and on any error, the
+// closed-month text. `subject` begins the text: "Dokument" or "Notatka".
+QString closedPeriodMessage(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date,
+                            const QString &subject = QStringLiteral("Dokument"));
+// The refusal of a correction whose stored document is marked closed: "<subject> nr <number>"
+// followed by the closed day when only its day was closed, else by the closed month. `subject`
+// is "Dokument" or "Notatka".
+QString closedDocumentMessage(db::Database &db, RegisterKind kind, qint32 registerId, const QString &number,
+                              const QString &subject = QStringLiteral("Dokument"));
+
 // True when the stored document of that number is marked closed (its day or month was closed).
 // A document that is not stored is not closed. Raises db::Error; meant for the saves and
 // deletes, inside their transaction, since the period may have been closed after a list or an

@@ -142,6 +142,7 @@ bool retakesNumber(const KorSaveRegister &reg) { return reg.NumAuto && !reg.NumE
 // register's last entry for a new one. Read before the questions, and again under the write lock.
 struct KorProbe {
     std::optional<KorEntry> stored;
+    QString closedText;  // the refusal of a closed stored entry, naming its closed day or month
     QDate lastDate;  // new entries only; invalid when the period has none
 };
 
@@ -151,6 +152,8 @@ KorProbe probeEntry(db::Database &database, const KorSaveRegister &reg, const QD
     KorProbe p;
     if (!oldNumber.isEmpty())
         p.stored = readKorEntry(database, reg.Indrko, oldNumber);
+    if (p.stored && p.stored->wskzam)
+        p.closedText = shell::closedDocumentMessage(database, RegisterKind::Correspondence, reg.Indrko, oldNumber);
     if (!p.stored) {
         qint32 lastSequence = 0;
         QDate lastDate;
@@ -161,12 +164,12 @@ KorProbe probeEntry(db::Database &database, const KorSaveRegister &reg, const QD
 }
 
 // A correction the user may not save: closed since, or another user's entry.
-std::optional<QString> refusalOf(const KorProbe &p, const KorSaveServices &s, const QString &oldNumber)
+std::optional<QString> refusalOf(const KorProbe &p, const KorSaveServices &s)
 {
     if (!p.stored)
         return std::nullopt;
     if (p.stored->wskzam)
-        return QStringLiteral("Dokument nr ") + oldNumber + QStringLiteral(" należy do zamkniętego miesiąca. Zapis zabroniony.");
+        return p.closedText;
     if (s.editOwnOnly && p.stored->Indoso != s.userSymbol)
         return QStringLiteral("Nie masz uprawnień do edycji dokumentów wprowadzonych przez innych użytkowników. Zapis "
                               "zabroniony.");
@@ -242,7 +245,7 @@ KorAttempt writeEntry(const KorSaveServices &s, const KorSaveRegister &reg, cons
     try {
         db::Transaction transaction(database);
         KorProbe p = probeEntry(database, reg, data, oldNumber, report);
-        if (refusalOf(p, s, oldNumber) || questionOf(p, form, data, answers)) {
+        if (refusalOf(p, s) || questionOf(p, form, data, answers)) {
             a.step = KorAttempt::Step::Recheck;
             a.probe = std::move(p);
             return a;
@@ -352,7 +355,7 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
     if (!core::OkresCheck(database, *s.dialogs, data, year, month))
         return refuse();
     if (shell::ZamknietyRejestr(database, RegisterKind::Correspondence, reg.Indrko, month, year, s.numbering)) {
-        messages.tell(QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony."), ui::Icon::Warning);
+        messages.tell(shell::closedPeriodMessage(database, RegisterKind::Correspondence, reg.Indrko, data), ui::Icon::Warning);
         return refuse();
     }
     if (form.entry.Indkom <= 0) {
@@ -394,7 +397,7 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
                 return refuse();
             }
         }
-        if (const std::optional<QString> text = refusalOf(*seen, s, oldNumber)) {
+        if (const std::optional<QString> text = refusalOf(*seen, s)) {
             messages.tell(*text, seen->stored && !seen->stored->wskzam ? ui::Icon::Information : ui::Icon::Warning);
             return refuse();
         }

@@ -96,7 +96,8 @@ std::optional<UpoRefusal> checkUpoDocument(db::Database &database, ui::DialogSer
     if (!core::OkresCheck(database, dialogs, in.doc.Data, year, month))
         return UpoRefusal{Kind::Told, QString(), UpoField::Date};
     if (shell::ZamknietyRejestr(database, kOther, in.Indrup, month, year, report))
-        return UpoRefusal{Kind::Exclamation, upoClosedMonthMessage(), UpoField::Date};
+        return UpoRefusal{Kind::Exclamation, shell::closedPeriodMessage(database, kOther, in.Indrup, in.doc.Data),
+                          UpoField::Date};
     return std::nullopt;
 }
 
@@ -136,7 +137,7 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
         result.path = QStringLiteral("Nowy");
     } else {
         if (stored->wskzam)
-            return refused(Kind::Exclamation, upoClosedDocumentMessage(in.staryNumer));
+            return refused(Kind::Exclamation, shell::closedDocumentMessage(database, kOther, in.Indrup, in.staryNumer));
         if (in.editOwnOnly && stored->Indoso != in.doc.Indoso)
             return refused(Kind::Information, upoNotOwnMessage());
         result.path = QStringLiteral("Popraw");
@@ -145,7 +146,8 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
         return refused(Kind::Information, upoEmptyNumberMessage(), UpoField::Number);
     // A month closed since the checks before the save.
     if (shell::ZamknietyRejestr(database, kOther, in.Indrup, quint8(in.doc.Data.month()), qint16(in.doc.Data.year()), report))
-        return refused(Kind::Exclamation, upoClosedMonthMessage(), UpoField::Date);
+        return refused(Kind::Exclamation, shell::closedPeriodMessage(database, kOther, in.Indrup, in.doc.Data),
+                       UpoField::Date);
 
     if (stored) {
         database.execute(QStringLiteral("DELETE FROM kvupo WHERE Indrup = ? AND Numer = ?"), {in.Indrup, in.staryNumer});

@@ -75,7 +75,7 @@ std::optional<ZakField> refused(const ZakDocument &doc, const ZakSaveContext &ct
         return ZakField::Data;
     if (shell::ZamknietyRejestr(*ctx.database, RegisterKind::Purchase, ctx.reg.Indrza, quint8(doc.data.month()),
                                 qint16(doc.data.year()))) {
-        m.warn(QString::fromUtf16(u"Dokument należy do zamkniętego miesiąca. Zapis zabroniony."));
+        m.warn(shell::closedPeriodMessage(*ctx.database, RegisterKind::Purchase, ctx.reg.Indrza, doc.data));
         return ZakField::None;
     }
     if (doc.dotyczy.trimmed().isEmpty() &&
@@ -117,6 +117,7 @@ void insertRow(db::Database &database, const QString &table, const lists::FieldV
 struct ZakProbe {
     bool correction = false;
     bool closed = false;
+    QString closedText;  // the refusal of a closed stored row, naming its closed day or month
     QString owner;
     QString sameNumber;  // the register number of the same seller's document; empty for none
     QDate sameIssued;
@@ -142,6 +143,8 @@ ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const Zak
                                 return false;
                             });
     }
+    if (p.closed)
+        p.closedText = shell::closedDocumentMessage(database, RegisterKind::Purchase, reg, doc.staryNumer);
     if (p.correction)
         return p;
     database.forEachRow(QStringLiteral("SELECT Numer, Datawyst FROM zadok WHERE Indrza = ? AND Numdok = ? AND Indkon = ? "
@@ -171,7 +174,7 @@ std::optional<QString> closedOrNotOwn(const ZakProbe &p, const ZakDocument &doc,
         return std::nullopt;
     if (p.closed) {
         icon = ui::Icon::Warning;
-        return QStringLiteral("Dokument nr ") + doc.staryNumer + QString::fromUtf16(u" należy do zamkniętego miesiąca. Zapis zabroniony.");
+        return p.closedText;
     }
     if (ctx.editOwnOnly && ctx.userSymbol != doc.wlascIndoso && ctx.userSymbol != p.owner) {
         icon = ui::Icon::Information;

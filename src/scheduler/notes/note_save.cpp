@@ -127,7 +127,7 @@ std::optional<Refusal> checkNote(db::Database &database, const Note &n, const sh
     if (!periodDefined(database, n.data))
         return noPeriod(n.data);
     if (closed(database, n.indrte, n.data, report))
-        return warning(closedMonthMessage());
+        return warning(shell::closedPeriodMessage(database, RegisterKind::Scheduler, n.indrte, n.data));
     if (n.recurring) {
         if (!n.dateFrom.isValid())
             return info(QStringLiteral("Wprowadź datę początkową cyklu i spróbuj ponownie."), NoteFocus::DateFrom);
@@ -201,8 +201,8 @@ SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rig
         result.numberInBox = numer;
     } else {
         if (closedNote.toLongLong() != 0)
-            return refusal(warning(QStringLiteral("Notatka nr ") + loaded +
-                                      QStringLiteral(" należy do zamkniętego miesiąca. Zapis zabroniony.")));
+            return refusal(warning(
+                shell::closedDocumentMessage(database, RegisterKind::Scheduler, n.indrte, loaded, QStringLiteral("Notatka"))));
         database.execute(QStringLiteral("DELETE FROM kvter WHERE Indrte = ? AND Numer = ?"), {n.indrte, loaded});
         result.mode = QStringLiteral("Popraw");
     }
@@ -226,7 +226,7 @@ SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rig
         if (!periodDefined(database, data))
             return refusal(noPeriod(data));
         if (closed(database, n.indrte, data, report))
-            return refusal(warning(closedMonthMessage()));
+            return refusal(warning(shell::closedPeriodMessage(database, RegisterKind::Scheduler, n.indrte, data)));
         // A number typed by the user (a correction, or a register that does not number by itself)
         // may belong to another note: the user corrects it, nothing is written.
         if (numberTaken(database, n.indrte, numer))

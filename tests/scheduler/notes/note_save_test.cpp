@@ -221,6 +221,17 @@ TEST_F(NoteSaveTest, ACorrectionReplacesTheStoredNoteWhateverTheRegistersName)
     EXPECT_EQ(refused.refusal->text, u"Notatka nr 1 należy do zamkniętego miesiąca. Zapis zabroniony.");
     EXPECT_EQ(count(QStringLiteral("Indstt = 2")), 1);
 
+    // Only its day closed (another note of the month is open): the refusals name the day.
+    Note later = note(QDate(2024, 4, 20), QStringLiteral("2"));
+    later.indrte = nowak;
+    database.execute(QStringLiteral("UPDATE kvter SET wskzam = 0"));
+    ASSERT_TRUE(save(later).saved);
+    database.execute(QStringLiteral("UPDATE kvter SET wskzam = -1 WHERE Numer = '1'"));
+    EXPECT_EQ(save(n).refusal->text, u"Notatka nr 1 należy do zamkniętego dnia 02.04.2024. Zapis zabroniony.");
+    later.mode = NoteMode::Correction;
+    later.loadedNumber = QStringLiteral("2");
+    EXPECT_EQ(checkNote(database, later)->text,
+              u"Dokument należy do miesiąca, w którym zamknięto dzień 02.04.2024. Zapis zabroniony.");
 }
 
 TEST_F(NoteSaveTest, ANumberAnotherNoteHoldsIsRefusedAndNothingChanges)
