@@ -77,6 +77,12 @@ function(korvelin_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE korvelin_options korvelin_testsupport ${ARG_LIBS}
                           GTest::gtest GTest::gmock)
+    if(KORVELIN_UNITY_TESTS)
+        # A fixture in an anonymous namespace of a test file is fine; in the combined file GCC
+        # takes it for a type of an included header.
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+        target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVELIN_DATA_DIR=${PROJECT_SOURCE_DIR}/data"

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config ccache
+    cmake ninja-build g++ lld pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-multimedia-dev
     libsqlite3-dev libssl-dev libgif-dev libsane-dev sane-utils libxlsxwriter-dev zlib1g-dev
     xdg-utils fonts-liberation2

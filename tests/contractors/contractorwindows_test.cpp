@@ -8,6 +8,7 @@
 #include "schema/structure.h"
 #include "shell/editors.h"
 #include "support/testdirs.h"
+#include "support/keys.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -23,12 +24,6 @@
 namespace kv::contractors {
 namespace {
 
-void key(QWidget *widget, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QKeyEvent press(QEvent::KeyPress, code, modifiers);
-    QApplication::sendEvent(widget, &press);
-}
-
 // An editor that notes what it was asked to show.
 class FakeEditor : public QWidget, public shell::RecordEditor {
 public:
@@ -41,7 +36,7 @@ public:
     QList<qint32> opened;
 };
 
-class Receiver : public shell::PickerReceiver {
+class ContractorReceiver : public shell::PickerReceiver {
 public:
     void WpiszSWKON(qint32 indkon) override { received << indkon; }
     QList<qint32> received;
@@ -194,7 +189,7 @@ TEST_F(ContractorWindowsTest, PickerOffersActiveContractorsAndHandsOver)
 {
     viewOnly = true;  // pickers still hand over
     dajSWKON picker(env);
-    Receiver receiver;
+    ContractorReceiver receiver;
     picker.setOknoParent(&receiver);
     picker.show();
     EXPECT_EQ(names(picker), QStringList({"Acme", "Beta", "Delta", "Omega"}));

@@ -15,6 +15,7 @@
 #include "schema/schema.h"
 #include "shell/windowregistry.h"
 #include "support/testdirs.h"
+#include "support/keys.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -30,12 +31,6 @@
 
 namespace kv::contractors {
 namespace {
-
-void key(QWidget *widget, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QKeyEvent press(QEvent::KeyPress, code, modifiers);
-    QApplication::sendEvent(widget, &press);
-}
 
 // Group "Stali"; contractor Acme (1) with representatives Nowak Jan (1) and Nowak Jan (2), and
 // contractor Beta (2) without any.

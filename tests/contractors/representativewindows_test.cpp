@@ -7,6 +7,7 @@
 #include "platform/ui/twips.h"
 #include "schema/schema.h"
 #include "support/testdirs.h"
+#include "support/keys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,13 +20,7 @@
 namespace kv::contractors {
 namespace {
 
-void key(QWidget *widget, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QKeyEvent press(QEvent::KeyPress, code, modifiers);
-    QApplication::sendEvent(widget, &press);
-}
-
-class Receiver : public shell::PickerReceiver {
+class RepresentativeReceiver : public shell::PickerReceiver {
 public:
     void WpiszSWPKO(qint32 indpko) override { received << indpko; }
     QList<qint32> received;
@@ -145,7 +140,7 @@ TEST_F(RepresentativeWindowsTest, DeleteAsksWithTheNameAndMovesOn)
 TEST_F(RepresentativeWindowsTest, PickerHandsOverAnyRepresentative)
 {
     dajSWPKO picker(env);
-    Receiver receiver;
+    RepresentativeReceiver receiver;
     picker.setOknoParent(&receiver);
     picker.show();
     // Sized from the main window: half of its width, 90 % of its height, at its right edge.

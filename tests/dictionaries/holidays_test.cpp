@@ -6,7 +6,7 @@ namespace kv::dictionaries::test {
 namespace {
 
 constexpr int kDate = 1;
-constexpr int kName = 2;
+constexpr int kHolidayName = 2;
 
 class HolidayTest : public DictionaryTest {
 protected:
@@ -33,16 +33,16 @@ TEST_F(HolidayTest, ListedOldestFirstAndSavedByTheirDate)
     EXPECT_TRUE(s.keyEnabled());
     EXPECT_FALSE(s.values().at(kDate).isValid());
     s.setValue(kDate, QDate(2024, 11, 11));
-    s.setValue(kName, QStringLiteral("Święto 'Niepodległości'"));
+    s.setValue(kHolidayName, QStringLiteral("Święto 'Niepodległości'"));
     ASSERT_TRUE(s.Zapisz());
     EXPECT_EQ(changed, QStringList{QStringLiteral("SWDNS")});
     EXPECT_EQ(s.currentRow(), 1);
-    EXPECT_EQ(s.values().at(kName).toString(), QStringLiteral("Święto 'Niepodległości'"));
+    EXPECT_EQ(s.values().at(kHolidayName).toString(), QStringLiteral("Święto 'Niepodległości'"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT nazwa FROM swdns WHERE data = '2024-11-11'")).toString(),
               QStringLiteral("Święto 'Niepodległości'"));
 
     // Only the name of a saved holiday is rewritten.
-    s.setValue(kName, QStringLiteral("Niepodległość"));
+    s.setValue(kHolidayName, QStringLiteral("Niepodległość"));
     ASSERT_TRUE(s.Zapisz());
     EXPECT_EQ(scalar(QStringLiteral("SELECT nazwa FROM swdns WHERE data = '2024-11-11'")).toString(),
               QStringLiteral("Niepodległość"));
@@ -50,7 +50,7 @@ TEST_F(HolidayTest, ListedOldestFirstAndSavedByTheirDate)
     // A second holiday on one date is refused by the table and reported.
     s.Nowy();
     s.setValue(kDate, QDate(2024, 12, 25));
-    s.setValue(kName, QStringLiteral("Drugi"));
+    s.setValue(kHolidayName, QStringLiteral("Drugi"));
     EXPECT_FALSE(s.Zapisz());
     EXPECT_TRUE(errors.reports.isEmpty());
     EXPECT_EQ(dialogs.last().text, kDuplicateMessage);
@@ -73,12 +73,12 @@ TEST_F(HolidayTest, NameWithoutADateIsNotSavedAndSaysNothing)
     s.load();
     EXPECT_EQ(s.state(), FrameState::Empty);
     s.Nowy();
-    s.setValue(kName, QStringLiteral("Bez daty"));
+    s.setValue(kHolidayName, QStringLiteral("Bez daty"));
     EXPECT_FALSE(s.Zapisz());
     EXPECT_TRUE(s.saveEnabled());
     // New does not go on; closing with Yes keeps the window open, No closes it.
     s.Nowy();
-    EXPECT_EQ(s.values().at(kName).toString(), QStringLiteral("Bez daty"));
+    EXPECT_EQ(s.values().at(kHolidayName).toString(), QStringLiteral("Bez daty"));
     dialogs.queue(ui::Button::Yes);
     EXPECT_FALSE(s.closeRequest());
     dialogs.queue(ui::Button::No);

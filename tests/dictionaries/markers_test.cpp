@@ -3,7 +3,7 @@
 namespace kv::dictionaries::test {
 namespace {
 
-constexpr int kName = 1;
+constexpr int kMarkerName = 1;
 
 TEST_F(DictionaryTest, MarkersKeepToTheirSet)
 {
@@ -16,17 +16,17 @@ TEST_F(DictionaryTest, MarkersKeepToTheirSet)
         EXPECT_TRUE(s.rows().isEmpty());
         s.Nowy();
         s.setValue(0, QStringLiteral("A'1"));
-        s.setValue(kName, QString(QStringLiteral("Marker ") + set));
+        s.setValue(kMarkerName, QString(QStringLiteral("Marker ") + set));
         ASSERT_TRUE(s.Zapisz());
         EXPECT_EQ(s.rows().size(), 1);
-        EXPECT_EQ(s.values().at(kName).toString(), QStringLiteral("Marker ") + set);
+        EXPECT_EQ(s.values().at(kMarkerName).toString(), QStringLiteral("Marker ") + set);
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM swwks WHERE Indwks = 'A''1'")).toInt(), 2);
 
     // A second code in one set is refused under the caption shown.
     s.Nowy();
     s.setValue(0, QStringLiteral("A'1"));
-    s.setValue(kName, QStringLiteral("Drugi"));
+    s.setValue(kMarkerName, QStringLiteral("Drugi"));
     EXPECT_FALSE(s.Zapisz());
     EXPECT_TRUE(errors.reports.isEmpty());
     EXPECT_EQ(dialogs.last().text, kDuplicateMessage);
@@ -37,7 +37,7 @@ TEST_F(DictionaryTest, MarkersKeepToTheirSet)
     EXPECT_TRUE(dialogs.messages().isEmpty());
     EXPECT_EQ(s.caption(), QStringLiteral("Wyróżniki Z2"));
     EXPECT_EQ(s.state(), FrameState::Viewing);
-    EXPECT_EQ(s.values().at(kName).toString(), QStringLiteral("Marker ZA"));
+    EXPECT_EQ(s.values().at(kMarkerName).toString(), QStringLiteral("Marker ZA"));
 
     s.Usun();
     EXPECT_TRUE(s.rows().isEmpty());

@@ -9,7 +9,7 @@ namespace {
 // The frame's places: 0 the (unused) key box, then the month, the year and the name.
 constexpr int kMonth = 1;
 constexpr int kYear = 2;
-constexpr int kName = 3;
+constexpr int kPeriodName = 3;
 
 QVariant number(int n) { return QVariant::fromValue(Money::fromUnits(n)); }
 
@@ -47,7 +47,7 @@ TEST_F(PeriodTest, NewProposesTheMonthAfterTheNewestPeriod)
         s.Nowy();
         EXPECT_EQ(s.values().at(kMonth), number(c.month)) << c.month;
         EXPECT_EQ(s.values().at(kYear), number(c.year)) << c.year;
-        EXPECT_EQ(s.values().at(kName).toString(), QString::fromUtf16(c.name));
+        EXPECT_EQ(s.values().at(kPeriodName).toString(), QString::fromUtf16(c.name));
         EXPECT_TRUE(s.keyEnabled());
         // The proposal is a change: it can be saved as it stands.
         EXPECT_TRUE(s.saveEnabled());
@@ -65,7 +65,7 @@ TEST_F(PeriodTest, EmptyTableProposesNothing)
     EXPECT_EQ(s.state(), FrameState::NewEntry);
     EXPECT_FALSE(s.values().at(kMonth).isValid());
     EXPECT_FALSE(s.values().at(kYear).isValid());
-    EXPECT_TRUE(s.values().at(kName).toString().isEmpty());
+    EXPECT_TRUE(s.values().at(kPeriodName).toString().isEmpty());
     EXPECT_FALSE(s.saveEnabled());
     // The year alone is no change of the entry.
     s.setValue(kYear, number(2024));
@@ -80,16 +80,16 @@ TEST_F(PeriodTest, LeavingTheMonthNamesAnUnnamedPeriod)
     s.load();
     s.Nowy();
     s.fieldLeft(0);  // nothing typed: no name
-    EXPECT_TRUE(s.values().at(kName).toString().isEmpty());
+    EXPECT_TRUE(s.values().at(kPeriodName).toString().isEmpty());
     s.setValue(kMonth, number(7));
     s.fieldLeft(0);
-    EXPECT_EQ(s.values().at(kName).toString(), QStringLiteral("Lipiec"));
+    EXPECT_EQ(s.values().at(kPeriodName).toString(), QStringLiteral("Lipiec"));
     // A name already there stays when the month changes.
     s.setValue(kMonth, number(8));
     s.fieldLeft(0);
-    EXPECT_EQ(s.values().at(kName).toString(), QStringLiteral("Lipiec"));
+    EXPECT_EQ(s.values().at(kPeriodName).toString(), QStringLiteral("Lipiec"));
     s.fieldLeft(1);  // the year box has no such effect either
-    EXPECT_EQ(s.values().at(kName).toString(), QStringLiteral("Lipiec"));
+    EXPECT_EQ(s.values().at(kPeriodName).toString(), QStringLiteral("Lipiec"));
 }
 
 TEST_F(PeriodTest, SavedPeriodIsListedLockedAndNotAddedTwice)
@@ -100,7 +100,7 @@ TEST_F(PeriodTest, SavedPeriodIsListedLockedAndNotAddedTwice)
     s.Nowy();
     s.setValue(kMonth, number(3));
     s.setValue(kYear, number(2024));
-    s.setValue(kName, QStringLiteral("Marzec"));
+    s.setValue(kPeriodName, QStringLiteral("Marzec"));
     ASSERT_TRUE(s.Zapisz());
     EXPECT_EQ(changed, QStringList{QStringLiteral("DBOKO")});
     EXPECT_EQ(s.currentRow(), 0);  // newest first
@@ -114,7 +114,7 @@ TEST_F(PeriodTest, SavedPeriodIsListedLockedAndNotAddedTwice)
               QStringLiteral("integerinteger"));
 
     // Only the name of a saved period is rewritten; an empty name is stored as Null.
-    s.setValue(kName, QString());
+    s.setValue(kPeriodName, QString());
     ASSERT_TRUE(s.Zapisz());
     EXPECT_TRUE(scalar(QStringLiteral("SELECT nazwa FROM dboko WHERE Miesiac = 3 AND Rok = 2024")).isNull());
 
@@ -138,7 +138,7 @@ TEST_F(PeriodTest, DeleteRemovesOnlyTheCurrentPeriod)
     DictionaryStore s = store(QStringLiteral("sloDBOKO"));
     s.load();
     ASSERT_EQ(s.listValue().toString(), QStringLiteral("3.2025"));
-    EXPECT_EQ(s.values().at(kName).toString(), QStringLiteral("Marzec 25"));
+    EXPECT_EQ(s.values().at(kPeriodName).toString(), QStringLiteral("Marzec 25"));
     EXPECT_EQ(s.values().at(kMonth), number(3));
     EXPECT_EQ(s.values().at(kYear), number(2025));
     s.chooseRow(2);

@@ -3,7 +3,7 @@
 namespace kv::dictionaries::test {
 namespace {
 
-constexpr int kName = 1;
+constexpr int kKindName = 1;
 constexpr int kDokVat = 2;
 constexpr int kRejVat = 4;
 
@@ -20,7 +20,7 @@ TEST_F(DictionaryTest, PurchaseKindNeedsAName)
     EXPECT_TRUE(s.saveEnabled());
 
     // A name of blanks is a name.
-    s.setValue(kName, QStringLiteral("   "));
+    s.setValue(kKindName, QStringLiteral("   "));
     ASSERT_TRUE(s.Zapisz());
     EXPECT_EQ(scalar(QStringLiteral("SELECT nazwa || '|' || DokVAT || '|' || Ksiega || '|' || RejVAT FROM swdza "
                                     "WHERE Inddok = 'F''V'"))
@@ -35,7 +35,7 @@ TEST_F(DictionaryTest, PurchaseKindNeedsAName)
     EXPECT_EQ(scalar(QStringLiteral("SELECT DokVAT || '|' || RejVAT FROM swdza")).toString(), QStringLiteral("0|-1"));
     s.Nowy();
     s.setValue(0, QStringLiteral("F'V"));
-    s.setValue(kName, QStringLiteral("Faktura"));
+    s.setValue(kKindName, QStringLiteral("Faktura"));
     EXPECT_FALSE(s.Zapisz());
     EXPECT_TRUE(errors.reports.isEmpty());
     EXPECT_EQ(dialogs.last().text, kDuplicateMessage);

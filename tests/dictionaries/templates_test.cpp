@@ -17,7 +17,7 @@
 namespace kv::dictionaries::test {
 namespace {
 
-constexpr int kName = 1;
+constexpr int kTemplateName = 1;
 constexpr int kContent = 2;
 
 QString plainOf(const QString &rtf)
@@ -56,14 +56,14 @@ TEST_F(TemplateTest, ContentIsNeverStoredNull)
     DictionaryStore s = store(QStringLiteral("sloSWSZU"));
     s.load();
     EXPECT_TRUE(s.values().at(kContent).toString().isEmpty());
-    s.setValue(kName, QStringLiteral("Stare 2"));
+    s.setValue(kTemplateName, QStringLiteral("Stare 2"));
     ASSERT_TRUE(s.Zapisz());
     const QString stored = scalar(QStringLiteral("SELECT Tresc FROM swszu")).toString();
     EXPECT_TRUE(stored.startsWith(QStringLiteral("{\\rtf"))) << stored.toStdString();
     EXPECT_TRUE(plainOf(stored).isEmpty());
 
     s.Nowy();
-    s.setValue(kName, QStringLiteral("Upoważnienie"));
+    s.setValue(kTemplateName, QStringLiteral("Upoważnienie"));
     ASSERT_TRUE(s.Zapisz());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM swszu WHERE Tresc LIKE '{\\rtf%'")).toInt(), 2);
 }

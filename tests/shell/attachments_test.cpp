@@ -5,6 +5,7 @@
 #include "schema/structure.h"
 
 #include "core/corefixture.h"
+#include "support/text.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,6 @@ using ui::Button;
 
 namespace {
 
-std::string str(const QString &text) { return text.toStdString(); }
 
 // A documents folder, a folder outside it and the program's services answered by the test.
 class AttachmentsTest : public test::CoreTest {

@@ -9,6 +9,7 @@
 #include "shell/workingstate.h"
 
 #include "core/corefixture.h"
+#include "support/text.h"
 
 #include <QComboBox>
 #include <QList>
@@ -25,7 +26,6 @@ using namespace kv::shell;
 
 namespace {
 
-std::string str(const QString &text) { return text.toStdString(); }
 
 const QString kQuestion = QStringLiteral(
     "Dla wykonania operacji niezbędne jest zdefiniowanie przynajmniej jednego rejestru. "

@@ -5,6 +5,7 @@
 #include "schema/structure.h"
 
 #include "support/testdirs.h"
+#include "support/text.h"
 
 #include <QStringList>
 
@@ -23,7 +24,6 @@ namespace {
 
 const QDate kMarch(2024, 3, 15);
 
-std::string str(const QString &text) { return text.toStdString(); }
 
 // ---- formatting and the "no number" contract ---------------------------------------------
 

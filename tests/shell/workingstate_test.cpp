@@ -9,6 +9,7 @@
 #include "shell/windowregistry.h"
 
 #include "core/corefixture.h"
+#include "support/text.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -26,7 +27,6 @@ using namespace kv::shell;
 
 namespace {
 
-std::string str(const QString &text) { return text.toStdString(); }
 
 // A cool-bar combo: entries of a code and a text, one chosen.
 class FakeChooser final : public Chooser {

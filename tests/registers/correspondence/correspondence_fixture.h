@@ -9,6 +9,7 @@
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "support/testdirs.h"
+#include "support/text.h"
 
 #include <QMap>
 #include <QString>
@@ -65,6 +66,5 @@ protected:
     ui::ScriptedDialogs dialogs;
 };
 
-inline std::string str(const QString &s) { return s.toStdString(); }
 
 }  // namespace kv::registers::test

@@ -14,6 +14,7 @@
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 #include "other_fixture.h"
+#include "support/text.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -34,7 +35,6 @@ using namespace kv::registers;
 
 namespace {
 
-std::string str(const QString &text) { return text.toStdString(); }
 
 // The list and the wizard of the other documents on the fixture's database, register 1 active,
 // for user "AB" on 13 December 2026.

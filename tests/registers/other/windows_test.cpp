@@ -15,6 +15,7 @@
 #include "shell/workingstate.h"
 #include "support/standinscanner.h"
 #include "other_fixture.h"
+#include "support/text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,7 +35,6 @@ using namespace kv::registers;
 
 namespace {
 
-std::string str(const QString &text) { return text.toStdString(); }
 
 // A desktop that records the links and programs it was handed.
 class FakeDesktop final : public mail::Desktop {

@@ -2,13 +2,13 @@
 #include "scheduler/calendar/overdue.h"
 
 #include "calendar_fixture.h"
+#include "support/text.h"
 
 using namespace kv;
 using namespace kv::scheduler;
 
 namespace {
 
-std::string str(const QString &t) { return t.toStdString(); }
 
 class CalendarGridTest : public test::CalendarFixture {
 protected:

@@ -1,13 +1,13 @@
 #include "scheduler/calendar/note_commands.h"
 
 #include "calendar_fixture.h"
+#include "support/text.h"
 
 using namespace kv;
 using namespace kv::scheduler;
 
 namespace {
 
-std::string str(const QString &t) { return t.toStdString(); }
 
 class NoteCommandsTest : public test::CalendarFixture {
 protected:

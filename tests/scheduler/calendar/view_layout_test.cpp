@@ -1,6 +1,7 @@
 #include "scheduler/calendar/view_layout.h"
 #include "scheduler/calendar/cell_look.h"
 #include "scheduler/notes/scheduler_settings.h"
+#include "support/text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@ using namespace kv::scheduler;
 
 namespace {
 
-std::string str(const QString &t) { return t.toStdString(); }
 
 TEST(CalendarLayout, WeekStartsOnMondayAndColumnsAreItsDays)
 {

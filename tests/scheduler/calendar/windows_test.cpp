@@ -11,6 +11,7 @@
 #include "shell/workingstate.h"
 
 #include "calendar_fixture.h"
+#include "support/text.h"
 
 #include <QAction>
 #include <QMenu>
@@ -25,7 +26,6 @@ using namespace kv::scheduler;
 
 namespace {
 
-std::string str(const QString &t) { return t.toStdString(); }
 
 // A note editor that remembers what the calendar prepared.
 class FakeEditor final : public QWidget, public shell::NoteEditor {

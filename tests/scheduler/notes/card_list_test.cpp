@@ -1,13 +1,13 @@
 #include "scheduler/notes/card_list.h"
 
 #include "notes_fixture.h"
+#include "support/text.h"
 
 using namespace kv;
 using namespace kv::scheduler;
 
 namespace {
 
-std::string str(const QString &text) { return text.toStdString(); }
 
 // Notes of the fixture's register put in directly, and the card list's query over them.
 class CardListTest : public test::NotesFixture {

@@ -1,4 +1,5 @@
 #include "scheduler/notes/hours_minutes.h"
+#include "support/text.h"
 
 #include <QLocale>
 
@@ -8,7 +9,6 @@ using namespace kv::scheduler;
 
 namespace {
 
-std::string str(const QString &text) { return text.toStdString(); }
 
 TEST(DodajCzasTest, AddsOnWholeMinutes)
 {

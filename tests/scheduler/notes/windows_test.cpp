@@ -20,6 +20,7 @@
 #include "shell/workingstate.h"
 
 #include "notes_fixture.h"
+#include "support/text.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -41,7 +42,6 @@ using namespace kv::scheduler;
 
 namespace {
 
-std::string str(const QString &text) { return text.toStdString(); }
 
 // A card list that remembers where the editor asked it to move.
 class FakeCards final : public QWidget, public shell::SchedulerCards {
