@@ -26,6 +26,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace kv::report {
 
@@ -353,8 +356,27 @@ QByteArray plainText(const Document &doc)
     return pages.join(QLatin1Char('\f')).toUtf8();
 }
 
+namespace {
+
+// The PDF writer compresses every page through buffers of several megabytes, which the C library
+// would map afresh and give back for each page (a third of the time of a long report). While a
+// PDF is written such blocks come from the heap; after it, blocks above the library's starting
+// threshold are mapped again, and so given back as soon as they are freed.
+class LargeBlocksFromHeap {
+public:
+#if defined(__GLIBC__)
+    LargeBlocksFromHeap() { mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024); }
+    ~LargeBlocksFromHeap() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
+#endif
+    LargeBlocksFromHeap(const LargeBlocksFromHeap &) = delete;
+    LargeBlocksFromHeap &operator=(const LargeBlocksFromHeap &) = delete;
+};
+
+}  // namespace
+
 QByteArray pdfData(const Document &doc, const QPageLayout &layout, const QList<int> &pages, const QString &title)
 {
+    const LargeBlocksFromHeap largeBlocks;
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -368,11 +390,12 @@ QByteArray pdfData(const Document &doc, const QPageLayout &layout, const QList<i
         if (!painter.begin(&writer))
             throw ReportError(QStringLiteral("Nie można utworzyć dokumentu PDF"));
         bool first = true;
+        FontCache fonts;
         for (int index : pages) {
             if (!first)
                 writer.newPage();
             first = false;
-            paintPage(painter, doc.pages.at(index), doc.pageSize, QRectF(0, 0, writer.width(), writer.height()));
+            paintPage(painter, doc.pages.at(index), doc.pageSize, QRectF(0, 0, writer.width(), writer.height()), fonts);
         }
         painter.end();
     }

@@ -102,10 +102,11 @@ void Report::PrintOut(bool prompt, int copies, bool collated, int firstPage, int
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("Nie można drukować na drukarce %1").arg(printer.printerName()));
+    FontCache fonts;
     for (int page = first; page <= last; ++page) {
         if (page > first)
             printer.newPage();
-        paintPage(painter, doc.pages.at(page - 1), doc.pageSize, QRectF(0, 0, printer.width(), printer.height()));
+        paintPage(painter, doc.pages.at(page - 1), doc.pageSize, QRectF(0, 0, printer.width(), printer.height()), fonts);
     }
     painter.end();
 }

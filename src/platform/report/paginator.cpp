@@ -162,8 +162,7 @@ double Paginator::measure(Section &section)
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         if (text.isEmpty())
             continue;
-        const QFontMetricsF &fm = m_fonts.get(o.Font).second;
-        const double h = fm.boundingRect(QRectF(0, 0, std::max(1.0, o.Width - 60), 1e9), Qt::TextWordWrap, text).height();
+        const double h = m_fonts.wrappedHeight(o.Font, std::max(1.0, o.Width - 60), text);
         m_textHeights[index] = h + 40;  // a little room under the last line
         height = std::max(height, o.Top + m_textHeights.at(index));
     }

@@ -74,8 +74,7 @@ void paintText(QPainter &p, const PageItem &item, FontCache &fonts)
     if (item.fillColor != kNoColor)
         p.fillRect(item.rect, reportColor(item.fillColor));
     if (!item.text.isEmpty()) {
-        const auto &[font, metrics] = fonts.get(item.font);
-        p.setFont(font);
+        p.setFont(fonts.get(item.font).first);
         p.setPen(reportColor(item.textColor));
         // Text keeps a little room from the rules of its cell.
         QRectF r = item.rect.adjusted(30, 0, -30, 0);
@@ -89,7 +88,7 @@ void paintText(QPainter &p, const PageItem &item, FontCache &fonts)
             r = QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height());
             p.drawText(r, flags | Qt::TextWordWrap, item.text);
             p.restore();
-        } else if (!item.text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(item.text) <= r.width()) {
+        } else if (!item.text.contains(QLatin1Char('\n')) && fonts.lineWidth(item.font, item.text) <= r.width()) {
             p.drawText(r, flags, item.text);  // one line that fits: no wrapping, no clip
         } else {
             p.save();
@@ -135,7 +134,7 @@ void paintBox(QPainter &p, const PageItem &item)
 
 }  // namespace
 
-const std::pair<QFont, QFontMetricsF> &FontCache::get(const FontSpec &spec)
+FontCache::Entry &FontCache::entry(const FontSpec &spec)
 {
     const QString key = spec.name + QLatin1Char('|') + QString::number(spec.size) + QLatin1Char('|')
                         + QLatin1Char(spec.bold ? 'b' : '-') + QLatin1Char(spec.italic ? 'i' : '-')
@@ -143,12 +142,55 @@ const std::pair<QFont, QFontMetricsF> &FontCache::get(const FontSpec &spec)
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
         const QFont font = reportFont(spec);
-        it = m_fonts.insert(key, {font, QFontMetricsF(font)});
+        it = m_fonts.insert(key, Entry{{font, QFontMetricsF(font)}, {}, {}});
     }
     return *it;
 }
 
+const std::pair<QFont, QFontMetricsF> &FontCache::get(const FontSpec &spec)
+{
+    return entry(spec).font;
+}
+
+namespace {
+// Texts kept per font before the measures start over; bounds the memory of a long run.
+constexpr qsizetype kKeptTexts = 50000;
+}  // namespace
+
+double FontCache::lineWidth(const FontSpec &spec, const QString &text)
+{
+    Entry &e = entry(spec);
+    const auto it = e.widths.constFind(text);
+    if (it != e.widths.constEnd())
+        return *it;
+    if (e.widths.size() >= kKeptTexts)
+        e.widths.clear();
+    const double width = e.font.second.horizontalAdvance(text);
+    e.widths.insert(text, width);
+    return width;
+}
+
+double FontCache::wrappedHeight(const FontSpec &spec, double width, const QString &text)
+{
+    Entry &e = entry(spec);
+    const std::pair<qint64, QString> key{qint64(std::llround(width * 16)), text};
+    const auto it = e.heights.constFind(key);
+    if (it != e.heights.constEnd())
+        return *it;
+    if (e.heights.size() >= kKeptTexts)
+        e.heights.clear();
+    const double height = e.font.second.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, text).height();
+    e.heights.insert(key, height);
+    return height;
+}
+
 void paintPage(QPainter &painter, const Page &page, const QSizeF &pageSizeTwips, const QRectF &target)
+{
+    FontCache fonts;
+    paintPage(painter, page, pageSizeTwips, target, fonts);
+}
+
+void paintPage(QPainter &painter, const Page &page, const QSizeF &pageSizeTwips, const QRectF &target, FontCache &fonts)
 {
     if (pageSizeTwips.isEmpty())
         return;
@@ -158,7 +200,6 @@ void paintPage(QPainter &painter, const Page &page, const QSizeF &pageSizeTwips,
     painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    FontCache fonts;
     for (const PageItem &item : page.items) {
         switch (item.kind) {
         case ObjectKind::Line:

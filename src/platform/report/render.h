@@ -21,16 +21,29 @@ QFont reportFont(const FontSpec &spec);
 // A report colour: 0x00BBGGRR, or a system colour when the high bit is set.
 QColor reportColor(quint32 value);
 
-// The fonts and metrics of a run of drawing or measuring, made once per look.
+// The fonts and metrics of a run of drawing or measuring, made once per look, and the measures of
+// the texts met so far: a report repeats its texts (names, dates, amounts) page after page.
 class FontCache {
 public:
     const std::pair<QFont, QFontMetricsF> &get(const FontSpec &spec);
+    // The width of text on one line.
+    double lineWidth(const FontSpec &spec, const QString &text);
+    // The height of text wrapped at word boundaries to width.
+    double wrappedHeight(const FontSpec &spec, double width, const QString &text);
 
 private:
-    QHash<QString, std::pair<QFont, QFontMetricsF>> m_fonts;
+    struct Entry {
+        std::pair<QFont, QFontMetricsF> font;
+        QHash<QString, double> widths;
+        QHash<std::pair<qint64, QString>, double> heights;
+    };
+    Entry &entry(const FontSpec &spec);
+    QHash<QString, Entry> m_fonts;
 };
 
-// Draws one page scaled into target (device coordinates); the page keeps its proportions.
+// Draws one page scaled into target (device coordinates); the page keeps its proportions. A run
+// of pages passes one cache for them all.
 void paintPage(QPainter &painter, const Page &page, const QSizeF &pageSizeTwips, const QRectF &target);
+void paintPage(QPainter &painter, const Page &page, const QSizeF &pageSizeTwips, const QRectF &target, FontCache &fonts);
 
 }  // namespace kv::report
