@@ -8,12 +8,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcDialogs, "korvelin.dialogs")
 
-std::optional<QString> unanswered(const QString &title, const QString &prompt)
-{
-    qCWarning(lcDialogs).noquote() << "question without a dialog service:" << title << prompt;
-    return std::nullopt;
-}
-
 // Patterns as Qt matches them: "*.*" of Windows means every file, also one without a dot.
 QString qtPattern(const QString &pattern)
 {
@@ -107,31 +101,41 @@ Button NoWindowDialogs::message(const QString &text, const QString &title, Butto
     return defaultButtonOf(buttons, defaultButton);
 }
 
-std::optional<QString> NoWindowDialogs::inputText(const QString &prompt, const QString &title, const QString &)
+void NoWindowDialogs::logCancelled(const QString &title, const QString &prompt) const
 {
-    return unanswered(title, prompt);
+    qCWarning(lcDialogs).noquote() << "question without a dialog service:" << title << prompt;
 }
 
-std::optional<QString> NoWindowDialogs::inputPassword(const QString &prompt, const QString &title)
+std::optional<QString> CancellingDialogs::inputText(const QString &prompt, const QString &title, const QString &)
 {
-    return unanswered(title, prompt);
+    logCancelled(title, prompt);
+    return std::nullopt;
 }
 
-std::optional<QString> NoWindowDialogs::openFileName(const QString &title, const QString &, const QString &,
-                                                     const QString &)
+std::optional<QString> CancellingDialogs::inputPassword(const QString &prompt, const QString &title)
 {
-    return unanswered(title, QString());
+    logCancelled(title, prompt);
+    return std::nullopt;
 }
 
-std::optional<QString> NoWindowDialogs::saveFileName(const QString &title, const QString &, const QString &,
-                                                     const QString &)
+std::optional<QString> CancellingDialogs::openFileName(const QString &title, const QString &, const QString &,
+                                                       const QString &)
 {
-    return unanswered(title, QString());
+    logCancelled(title, QString());
+    return std::nullopt;
 }
 
-std::optional<QString> NoWindowDialogs::folder(const QString &title, const QString &)
+std::optional<QString> CancellingDialogs::saveFileName(const QString &title, const QString &, const QString &,
+                                                       const QString &)
 {
-    return unanswered(title, QString());
+    logCancelled(title, QString());
+    return std::nullopt;
+}
+
+std::optional<QString> CancellingDialogs::folder(const QString &title, const QString &)
+{
+    logCancelled(title, QString());
+    return std::nullopt;
 }
 
 }  // namespace kv::ui

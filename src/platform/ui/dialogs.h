@@ -91,12 +91,10 @@ public:
     }
 };
 
-// A service that shows no window: it logs every text and answers as Enter or Cancel would. The
-// stand-in of a session that was given no dialog service.
-class NoWindowDialogs final : public DialogService {
+// A service that asks nobody: every input box and chooser is cancelled and noted in the log.
+// What becomes of a message is the service's own.
+class CancellingDialogs : public DialogService {
 public:
-    Button message(const QString &text, const QString &title, Buttons buttons, Icon icon,
-                   std::optional<Button> defaultButton) override;
     std::optional<QString> inputText(const QString &prompt, const QString &title, const QString &defaultText) override;
     std::optional<QString> inputPassword(const QString &prompt, const QString &title) override;
     std::optional<QString> openFileName(const QString &title, const QString &folder, const QString &fileName,
@@ -104,6 +102,21 @@ public:
     std::optional<QString> saveFileName(const QString &title, const QString &folder, const QString &fileName,
                                         const QString &filter) override;
     std::optional<QString> folder(const QString &title, const QString &startFolder) override;
+
+protected:
+    // Notes in the log that the box `title` asking `prompt` (empty for a chooser) was cancelled.
+    virtual void logCancelled(const QString &title, const QString &prompt) const = 0;
+};
+
+// A service that shows no window: it logs every text and answers as Enter or Cancel would. The
+// stand-in of a session that was given no dialog service.
+class NoWindowDialogs final : public CancellingDialogs {
+public:
+    Button message(const QString &text, const QString &title, Buttons buttons, Icon icon,
+                   std::optional<Button> defaultButton) override;
+
+protected:
+    void logCancelled(const QString &title, const QString &prompt) const override;
 };
 
 }  // namespace kv::ui

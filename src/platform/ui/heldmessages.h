@@ -12,21 +12,17 @@ namespace kv::ui {
 // person while others wait for the lock. Each message is answered as Enter would answer it; a
 // question that needs a real answer must be asked before the step. Choosers and input boxes
 // are cancelled.
-class HeldMessages final : public DialogService {
+class HeldMessages final : public CancellingDialogs {
 public:
     Button message(const QString &text, const QString &title, Buttons buttons, Icon icon,
                    std::optional<Button> defaultButton) override;
-    std::optional<QString> inputText(const QString &prompt, const QString &title, const QString &defaultText) override;
-    std::optional<QString> inputPassword(const QString &prompt, const QString &title) override;
-    std::optional<QString> openFileName(const QString &title, const QString &folder, const QString &fileName,
-                                        const QString &filter) override;
-    std::optional<QString> saveFileName(const QString &title, const QString &folder, const QString &fileName,
-                                        const QString &filter) override;
-    std::optional<QString> folder(const QString &title, const QString &startFolder) override;
 
     bool isEmpty() const { return m_held.isEmpty(); }
     // Shows the held messages on `target`, in order, and forgets them.
     void showOn(DialogService &target);
+
+protected:
+    void logCancelled(const QString &title, const QString &prompt) const override;
 
 private:
     struct Held {
