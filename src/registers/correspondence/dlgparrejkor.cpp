@@ -33,14 +33,8 @@ const QString kKinds = QStringLiteral("LIST O;Korespondencja otrzymana|W;Korespo
 }  // namespace
 
 dlgParRejKor::dlgParRejKor(KorDialogServices services, QWidget *parent)
-    : QDialog(parent), m_services(std::move(services))
+    : RegisterParamsWindow(QStringLiteral("dlgParRejKor"), kCaption, parent), m_services(std::move(services))
 {
-    makeRegisterDialog(this, QStringLiteral("dlgParRejKor"), kCaption);
-
-    auto *layout = new QVBoxLayout(this);
-    const RegisterDialogTop top = addRegisterDialogTop(this, layout);
-    m_nazwa = top.nazwa;
-    m_tabs = top.tabs;
 
     // "Ogólne"
     auto *general = new QWidget;
@@ -86,10 +80,7 @@ dlgParRejKor::dlgParRejKor(KorDialogServices services, QWidget *parent)
     m_startDot = addStartLinesRow(st, QStringLiteral("Podpowiedzi w polu Dotyczy "), start);
     m_tabs->addTab(start, QStringLiteral("Ustawienia początkowe dokumentu"));
 
-    const DialogButtons buttons = addDialogButtons(this, layout, [this] { return Zapisz(); });
-    m_ok = buttons.ok;
-    m_cancel = buttons.cancel;
-    m_apply = buttons.apply;
+    addButtons();
 
     for (QRadioButton *r : {m_num.miesieczna, m_num.roczna})
         connect(r, &QRadioButton::clicked, this, [this] {
@@ -105,12 +96,6 @@ dlgParRejKor::dlgParRejKor(KorDialogServices services, QWidget *parent)
     connect(m_startDot, &QSpinBox::valueChanged, this, &dlgParRejKor::changed);
 
     loadWindow();
-}
-
-void dlgParRejKor::changed()
-{
-    if (!m_loading)
-        m_apply->setEnabled(true);
 }
 
 void dlgParRejKor::loadWindow()

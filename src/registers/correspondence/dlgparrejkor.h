@@ -6,8 +6,7 @@
 
 #include "registers/common/registerdialogservices.h"
 #include "registers/correspondence/register_row.h"
-#include "registers/numberform/formparts.h"
-#include "shell/editors.h"
+#include "registers/numberform/registerparams.h"
 
 #include <QDate>
 #include <QDialog>
@@ -39,22 +38,14 @@ class NumberForm;
 // What the register dialogs work with.
 using KorDialogServices = RegisterDialogServices;
 
-class dlgParRejKor : public QDialog, public shell::RegisterParamsDialog {
+class dlgParRejKor : public RegisterParamsWindow {
 public:
     explicit dlgParRejKor(KorDialogServices services, QWidget *parent = nullptr);
 
-    // ---- RegisterParamsDialog ----
-    void setNumRejestr(qint32 id) override { m_numRejestr = id; }
-    qint32 NumRejestr() const override { return m_numRejestr; }
     void RejestrChange() override;
     void BaseChange() override;
+    bool Zapisz() override;
 
-    // Writes the register; true when the row was written.
-    bool Zapisz();
-    QTabWidget *tabs() const { return m_tabs; }
-    QPushButton *okButton() const { return m_ok; }
-    QPushButton *applyButton() const { return m_apply; }
-    QLineEdit *nameField() const { return m_nazwa; }
     controls::DrvCombo *kindField() const { return m_rodzaj; }
     QCheckBox *workingBox() const { return m_roboczy; }
     QCheckBox *receiptBox() const { return m_akceptacja; }
@@ -67,29 +58,20 @@ public:
 private:
     void loadWindow();
     void LoadRegisterParams();
-    void changed() ;
 
     KorDialogServices m_services;
     ui::DialogService &dialogs() const { return *m_services.dialogs; }
-    qint32 m_numRejestr = 0;
     bool m_sawEmpty = false;
-    bool m_loading = false;
 
-    QLineEdit *m_nazwa = nullptr;
-    QTabWidget *m_tabs = nullptr;
     controls::DrvCombo *m_rodzaj = nullptr;
     QCheckBox *m_roboczy = nullptr;
     QCheckBox *m_odpowiedz = nullptr;
     QCheckBox *m_poczta = nullptr;
     QCheckBox *m_akceptacja = nullptr;
     QCheckBox *m_sprawa = nullptr;
-    NumberingTab m_num;
     QLabel *m_labKomorka = nullptr;
     controls::DrvCombo *m_indkom = nullptr;
     controls::DrvUpDown *m_startDot = nullptr;
-    QPushButton *m_ok = nullptr;
-    QPushButton *m_cancel = nullptr;
-    QPushButton *m_apply = nullptr;
 };
 
 }  // namespace kv::registers

@@ -39,19 +39,17 @@ template <typename T> T *named(T *w, const char *name)
 
 }  // namespace
 
-dlgParRejUpo::dlgParRejUpo(UpoServices services, QWidget *parent) : QDialog(parent), m_s(std::move(services))
+dlgParRejUpo::dlgParRejUpo(UpoServices services, QWidget *parent)
+    : RegisterParamsWindow(QStringLiteral("dlgParRejUpo"), kCaption, parent), m_s(std::move(services))
 {
-    makeRegisterDialog(this, QStringLiteral("dlgParRejUpo"), kCaption);
     build();
     Load();
 }
 
 void dlgParRejUpo::build()
 {
-    auto *layout = new QVBoxLayout(this);
-    const RegisterDialogTop top = addRegisterDialogTop(this, layout);
-    txtNazdzial = top.nazwa;
-    tabRej = top.tabs;
+    txtNazdzial = m_nazwa;
+    tabRej = m_tabs;
 
     // "Ogólne"
     auto *general = new QWidget;
@@ -105,10 +103,10 @@ void dlgParRejUpo::build()
     txtStartDotLinie = addStartLinesRow(st, QStringLiteral("Podpowiedzi w polu Dotyczy "), start);
     tabRej->addTab(start, QStringLiteral("Ustawienia początkowe dokumentu"));
 
-    const DialogButtons buttons = addDialogButtons(this, layout, [this] { return Zapisz(); });
-    cmdZapisz = buttons.ok;
-    cmdZamknij = buttons.cancel;
-    cmdZastosuj = buttons.apply;
+    addButtons();
+    cmdZapisz = m_ok;
+    cmdZamknij = m_cancel;
+    cmdZastosuj = m_apply;
 
     connect(cmdDokumenty, &QPushButton::clicked, this, [this] {
         if (m_s.command)
@@ -128,12 +126,6 @@ void dlgParRejUpo::build()
         cmdZapisz->setEnabled(true);
         changed();
     });
-}
-
-void dlgParRejUpo::changed()
-{
-    if (!m_loading)
-        cmdZastosuj->setEnabled(true);
 }
 
 void dlgParRejUpo::Load()

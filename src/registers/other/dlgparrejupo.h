@@ -4,9 +4,8 @@
 // and start values. The kind, the continuity, the number's date parts and text and the working
 // flag are locked while the register holds documents.
 
-#include "registers/numberform/formparts.h"
+#include "registers/numberform/registerparams.h"
 #include "registers/other/window_services.h"
-#include "shell/editors.h"
 
 #include <QDialog>
 
@@ -27,18 +26,13 @@ namespace kv::registers {
 
 class NumberForm;
 
-class dlgParRejUpo : public QDialog, public shell::RegisterParamsDialog {
+class dlgParRejUpo : public RegisterParamsWindow {
 public:
     explicit dlgParRejUpo(UpoServices services, QWidget *parent = nullptr);
 
-    // ---- RegisterParamsDialog ----
-    void setNumRejestr(qint32 id) override { m_numRejestr = id; }
-    qint32 NumRejestr() const override { return m_numRejestr; }
     void RejestrChange() override;
     void BaseChange() override;
-
-    // Writes the register; true when the row was written.
-    bool Zapisz();
+    bool Zapisz() override;
 
     QLineEdit *txtNazdzial = nullptr;
     QTabWidget *tabRej = nullptr;
@@ -55,7 +49,6 @@ public:
     QCheckBox *cbNumAuto = nullptr;
     QCheckBox *cbNumEdycja = nullptr;
     NumberForm *fraSposob = nullptr;
-    NumberingTab m_num;
     controls::DrvCombo *cmbIndszu = nullptr;
     controls::DrvUpDown *txtStartDotLinie = nullptr;
     QPushButton *cmdZapisz = nullptr;
@@ -66,12 +59,9 @@ private:
     void build();
     void Load();
     void LoadRegisterParams();
-    void changed();
 
     UpoServices m_s;
-    qint32 m_numRejestr = 0;
     bool m_sawEmpty = false;
-    bool m_loading = false;
 };
 
 }  // namespace kv::registers

@@ -38,14 +38,8 @@ const QString kKinds = QStringLiteral("LIST V;Rejestr dokumentów VAT|R;Rejestr 
 }  // namespace
 
 dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
-    : QDialog(parent), m_services(std::move(services))
+    : RegisterParamsWindow(QStringLiteral("dlgParRejZak"), kCaption, parent), m_services(std::move(services))
 {
-    makeRegisterDialog(this, QStringLiteral("dlgParRejZak"), kCaption);
-
-    auto *layout = new QVBoxLayout(this);
-    const RegisterDialogTop top = addRegisterDialogTop(this, layout);
-    m_nazwa = top.nazwa;
-    m_tabs = top.tabs;
     m_tabs->tabBar()->installEventFilter(this);
 
     // "Ogólne"
@@ -147,10 +141,7 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
                    cash));
     m_tabs->addTab(cash, QStringLiteral("Kasa"));
 
-    const DialogButtons buttons = addDialogButtons(this, layout, [this] { return Zapisz(); });
-    m_ok = buttons.ok;
-    m_cancel = buttons.cancel;
-    m_apply = buttons.apply;
+    addButtons();
 
     connect(m_rodzaj, &controls::DrvCombo::valueChanged, this, &dlgParRejZak::kindChanged);
     connect(m_dok, &controls::DrvListCheck::valueChanged, this, &dlgParRejZak::kindsChanged);
@@ -165,12 +156,6 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
     connect(m_startDot, &QSpinBox::valueChanged, this, &dlgParRejZak::changed);
 
     loadWindow();
-}
-
-void dlgParRejZak::changed()
-{
-    if (!m_loading)
-        m_apply->setEnabled(true);
 }
 
 void dlgParRejZak::loadWindow()

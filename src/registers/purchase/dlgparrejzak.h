@@ -7,8 +7,7 @@
 // next read.
 
 #include "registers/common/registerdialogservices.h"
-#include "registers/numberform/formparts.h"
-#include "shell/editors.h"
+#include "registers/numberform/registerparams.h"
 
 #include <QDialog>
 #include <QString>
@@ -30,23 +29,14 @@ namespace kv::registers {
 
 class NumberForm;
 
-class dlgParRejZak : public QDialog, public shell::RegisterParamsDialog {
+class dlgParRejZak : public RegisterParamsWindow {
 public:
     explicit dlgParRejZak(RegisterDialogServices services, QWidget *parent = nullptr);
 
-    // ---- RegisterParamsDialog ----
-    void setNumRejestr(qint32 id) override { m_numRejestr = id; }
-    qint32 NumRejestr() const override { return m_numRejestr; }
     void RejestrChange() override;
     void BaseChange() override;
+    bool Zapisz() override;
 
-    // Writes the register; true when the row was written.
-    bool Zapisz();
-
-    QTabWidget *tabs() const { return m_tabs; }
-    QPushButton *okButton() const { return m_ok; }
-    QPushButton *applyButton() const { return m_apply; }
-    QLineEdit *nameField() const { return m_nazwa; }
     controls::DrvCombo *kindField() const { return m_rodzaj; }
     controls::DrvListCheck *kindsList() const { return m_dok; }
     controls::DrvCombo *currencyField() const { return m_indwal; }
@@ -66,15 +56,10 @@ private:
     void LoadRegisterParams();
     void kindChanged();
     void kindsChanged();
-    void changed();
     void setLocked(bool locked);
 
     RegisterDialogServices m_services;
-    qint32 m_numRejestr = 0;
-    bool m_loading = false;
 
-    QLineEdit *m_nazwa = nullptr;
-    QTabWidget *m_tabs = nullptr;
     controls::DrvCombo *m_rodzaj = nullptr;
     QCheckBox *m_roboczy = nullptr;
     controls::DrvListCheck *m_dok = nullptr;
@@ -84,7 +69,6 @@ private:
     QCheckBox *m_wyroznik = nullptr;
     QCheckBox *m_wyroznik2 = nullptr;
     QCheckBox *m_zatwierdzanie = nullptr;
-    NumberingTab m_num;
     controls::DrvCombo *m_startDok = nullptr;
     controls::DrvCombo *m_indkom = nullptr;
     controls::DrvCombo *m_indfpl = nullptr;
@@ -95,9 +79,6 @@ private:
     controls::DrvCombo *m_kasaKP = nullptr;
     controls::DrvCombo *m_kasaKW = nullptr;
     QCheckBox *m_kasaAutoMod = nullptr;
-    QPushButton *m_ok = nullptr;
-    QPushButton *m_cancel = nullptr;
-    QPushButton *m_apply = nullptr;
 };
 
 }  // namespace kv::registers
