@@ -42,23 +42,37 @@ namespace kv::scheduler {
 namespace {
 
 const QString kWindowTitle = QStringLiteral("Zudidov rejestru terminarza");
-const QString kNextText = QStringLiteral(" Kliknij Dalej > aby przejść do następnej planszy.");
-const QString kTitleStart = QStringLiteral("Ten kreator pomoże Ci utworzyć nowy rejestr, modyfikować parametry istniejącego "
-                                           "rejestru lub usunąć rejestr.") + kNextText;
-const QString kTitleNew = QStringLiteral("Wprowadź nazwę nowego rejestru terminarzy.") + kNextText;
-const QString kTitleModify = QStringLiteral("Wybierz rejestr, którego parametry chcesz zmienić.") + kNextText;
-const QString kTitleDelete = QStringLiteral("Wybierz rejestr, który zostanie usunięty.") + kNextText;
-const QString kTitleDocuments = QStringLiteral("Wybierz rodzaj oraz użytkownika rejestru.") + kNextText;
-const QString kTitleHours = QStringLiteral("Określ godziny siatki rejestru oraz rejestr podkładowy.") + kNextText;
-const QString kTitleContinuity = QStringLiteral("Określ ciągłość numeracji dokumentów w rejestrze.") + kNextText;
-const QString kTitleParts = QStringLiteral("Określ budowę numeru dokumentu.") + kNextText;
-const QString kTitleStart2 = QStringLiteral("Określ ustawienia początkowe dokumentu.") + kNextText;
-const QString kTitleCheck = QStringLiteral("Sprawdź ustawione parametry kreatora. Kliknij Utwórz aby utworzyć nowy rejestr "
-                                             "terminarzy.");
-const QString kTitleCheckDelete = QStringLiteral("Sprawdź ustawione parametry kreatora. Kliknij Usuń aby usunąć rejestr "
-                                                 "terminarzy.");
-const QString kNext = QStringLiteral("Dalej >");
 const QString kChooseRegister = QStringLiteral("Wybierz rejestr i spróbuj ponownie.");
+
+// The pages in the order of the stack; "SprawdzUsun" shares the page of "Sprawdz".
+const QStringList kPages = {QStringLiteral("Start"),       QStringLiteral("Nowy"),       QStringLiteral("Modyfikuj"),
+                            QStringLiteral("Usun"),        QStringLiteral("Dokumenty"),  QStringLiteral("Godziny"),
+                            QStringLiteral("NumCiaglosc"), QStringLiteral("NumSklad"),   QStringLiteral("Poczatkowe"),
+                            QStringLiteral("Sprawdz"),     QStringLiteral("Koniec")};
+
+// The pages of a new scheduler register: its name, its kind and users, the grid's hours, then
+// the numbering and the start values every kind has.
+registers::WizardFlow schedulerWizardFlow()
+{
+    const QString hint = registers::wizardNextHint();
+    registers::WizardStep name;
+    name.page = QStringLiteral("Nowy");
+    name.title = QStringLiteral("Wprowadź nazwę nowego rejestru terminarzy.") + hint;
+    name.focus = QStringLiteral("txtNazwa");
+    name.backTitle = QStringLiteral("Ten kreator pomoże Ci utworzyć nowy rejestr terminarzy. Wprowadź nazwę rejestru.") + hint;
+    name.backShown = false;
+    registers::WizardStep kind;
+    kind.page = QStringLiteral("Dokumenty");
+    kind.title = QStringLiteral("Wybierz rodzaj oraz użytkownika rejestru.") + hint;
+    kind.focus = QStringLiteral("cmbRodzaj");
+    kind.backFocus = kind.focus;
+    registers::WizardStep hours;
+    hours.page = QStringLiteral("Godziny");
+    hours.title = QStringLiteral("Określ godziny siatki rejestru oraz rejestr podkładowy.") + hint;
+    hours.focus = QStringLiteral("txtGodzod");
+    hours.backFocus = hours.focus;
+    return {QList<registers::WizardStep>{name, kind, hours} + registers::wizardNumberingSteps(), QStringLiteral("terminarzy")};
+}
 
 QLabel *label(const QString &text, QWidget *buddy = nullptr)
 {
@@ -76,7 +90,7 @@ T *named(T *widget, const QString &nazwa)
     return widget;
 }
 
-QVBoxLayout *page(QStackedWidget *pages, const QString &nazwa)
+QVBoxLayout *addPage(QStackedWidget *pages, const QString &nazwa)
 {
     auto *w = named(new QWidget, nazwa);
     auto *layout = new QVBoxLayout(w);
@@ -103,19 +117,10 @@ controls::DrvCombo *dictionaryChoice(const QString &nazwa, const QString &sql, c
     return c;
 }
 
-// The panel a page is shown on.
-QString panel(const QString &board)
-{
-    if (board == u"Sprawdz" || board == u"SprawdzUsun")
-        return QStringLiteral("pboxSprawdz");
-    if (board == u"Poczatkowe")
-        return QStringLiteral("pboxPocz");
-    return QStringLiteral("pbox") + board;
-}
-
 }  // namespace
 
-kreRejter::kreRejter(const SchedulerEnvironment &environment, QWidget *parent) : QDialog(parent), m_s(environment)
+kreRejter::kreRejter(const SchedulerEnvironment &environment, QWidget *parent)
+    : RegisterWizard(schedulerWizardFlow(), kPages, parent), m_s(environment)
 {
     setObjectName(QStringLiteral("kreRejter"));
     setWindowTitle(kWindowTitle);
@@ -138,13 +143,13 @@ void kreRejter::build()
     labTytul = named(label(QString()), QStringLiteral("labTytul"));
     labTytul->setMinimumHeight(48);
     right->addWidget(labTytul);
-    m_pages = new QStackedWidget;
-    right->addWidget(m_pages, 1);
+    auto *pages = new QStackedWidget;
+    right->addWidget(pages, 1);
     tresc->addLayout(right, 1);
     outer->addLayout(tresc, 1);
 
     // Start
-    QVBoxLayout *u = page(m_pages, QStringLiteral("pboxStart"));
+    QVBoxLayout *u = addPage(pages, QStringLiteral("pboxStart"));
     u->addWidget(label(QStringLiteral("Wybierz co chcesz zrobić?")));
     opNowy = named(new QRadioButton(QStringLiteral("Utworzyć &nowy rejestr")), QStringLiteral("opNowy"));
     opNowy->setChecked(true);
@@ -155,7 +160,7 @@ void kreRejter::build()
     u->addStretch();
 
     // Nowy
-    u = page(m_pages, QStringLiteral("pboxNowy"));
+    u = addPage(pages, QStringLiteral("pboxNowy"));
     txtNazwa = named(new QLineEdit, QStringLiteral("txtNazwa"));
     txtNazwa->setMaxLength(20);
     u->addWidget(label(QStringLiteral("&Nazwa nowego rejestru np. Osobisty, Publiczny."), txtNazwa));
@@ -169,7 +174,7 @@ void kreRejter::build()
     u->addWidget(lstRejestry, 1);
 
     // Modyfikuj
-    u = page(m_pages, QStringLiteral("pboxModyfikuj"));
+    u = addPage(pages, QStringLiteral("pboxModyfikuj"));
     u->addWidget(label(QStringLiteral("Modyfikuj parametry rejestru")));
     cmbRejestrMod = registerChoice(QStringLiteral("cmbRejestrMod"));
     u->addWidget(label(QStringLiteral("&Rejestr"), cmbRejestrMod));
@@ -180,7 +185,7 @@ void kreRejter::build()
     u->addStretch();
 
     // Usun
-    u = page(m_pages, QStringLiteral("pboxUsun"));
+    u = addPage(pages, QStringLiteral("pboxUsun"));
     u->addWidget(label(QStringLiteral("Usuń rejestr")));
     cmbRejestrUsun = registerChoice(QStringLiteral("cmbRejestrUsun"));
     u->addWidget(label(QStringLiteral("&Rejestr"), cmbRejestrUsun));
@@ -191,7 +196,7 @@ void kreRejter::build()
     u->addStretch();
 
     // Dokumenty
-    u = page(m_pages, QStringLiteral("pboxDokumenty"));
+    u = addPage(pages, QStringLiteral("pboxDokumenty"));
     cmbRodzaj = named(new controls::DrvCombo, QStringLiteral("cmbRodzaj"));
     cmbRodzaj->setNullstring(QString());
     cmbRodzaj->setSql(QStringLiteral("LIST P;Publiczny|U;Użytkownika"));
@@ -203,7 +208,7 @@ void kreRejter::build()
     u->addWidget(lstIndoso, 1);
 
     // Godziny
-    u = page(m_pages, QStringLiteral("pboxGodziny"));
+    u = addPage(pages, QStringLiteral("pboxGodziny"));
     auto *grid = new QGroupBox(QStringLiteral("Siatka terminarza"));
     auto *g = new QGridLayout(grid);
     txtGodzod = named(new HourBox({.padMinute = false, .dayEnd = false}), QStringLiteral("txtGodzod"));
@@ -232,7 +237,7 @@ void kreRejter::build()
     u->addStretch();
 
     // NumCiaglosc
-    u = page(m_pages, QStringLiteral("pboxNumCiaglosc"));
+    u = addPage(pages, QStringLiteral("pboxNumCiaglosc"));
     cbNumAuto = named(new QCheckBox(QStringLiteral("Numeruj automatycznie")), QStringLiteral("cbNumAuto"));
     cbNumAuto->setChecked(true);
     cbNumAuto->setEnabled(false);
@@ -253,7 +258,7 @@ void kreRejter::build()
     u->addStretch();
 
     // NumSklad
-    u = page(m_pages, QStringLiteral("pboxNumSklad"));
+    u = addPage(pages, QStringLiteral("pboxNumSklad"));
     fraSposob = named(new registers::NumberForm, QStringLiteral("fraSposob"));
     u->addWidget(fraSposob);
     labPrzykNum = named(label(QStringLiteral("Przykład numeracji: ")), QStringLiteral("labPrzykNum"));
@@ -261,7 +266,7 @@ void kreRejter::build()
     u->addStretch();
 
     // Poczatkowe
-    u = page(m_pages, QStringLiteral("pboxPocz"));
+    u = addPage(pages, QStringLiteral("pboxPocz"));
     u->addWidget(label(QStringLiteral("Ustawienia początkowe dokumentu")));
     cmbIndstt = dictionaryChoice(QStringLiteral("cmbIndstt"), QStringLiteral("SELECT Indstt, nazwa FROM swstt ORDER BY nazwa"),
                               QStringLiteral("SWSTT"));
@@ -280,14 +285,14 @@ void kreRejter::build()
     u->addStretch();
 
     // Sprawdz, SprawdzUsun
-    u = page(m_pages, QStringLiteral("pboxSprawdz"));
+    u = addPage(pages, QStringLiteral("pboxSprawdz"));
     txtParam = named(new QPlainTextEdit, QStringLiteral("txtParam"));
     txtParam->setReadOnly(true);
     u->addWidget(label(QStringLiteral("Sprawdź ustawione parametry kreatora")));
     u->addWidget(txtParam, 1);
 
     // the closing page
-    u = page(m_pages, QStringLiteral("pboxKoniec"));
+    u = addPage(pages, QStringLiteral("pboxKoniec"));
     txtKoniec = named(new QPlainTextEdit, QStringLiteral("txtKoniec"));
     txtKoniec->setReadOnly(true);
     u->addWidget(txtKoniec, 1);
@@ -298,9 +303,7 @@ void kreRejter::build()
     cmdAnuluj = buttons.anuluj;
     setMinimumSize(560, 400);
 
-    connect(cmdDalej, &QPushButton::clicked, this, &kreRejter::cmdDalej_Click);
-    connect(cmdWstecz, &QPushButton::clicked, this, &kreRejter::cmdWstecz_Click);
-    connect(cmdAnuluj, &QPushButton::clicked, this, &QDialog::reject);
+    setParts({labTytul, pages}, buttons, {opNowy, opModyfikuj, opUsun});
     connect(cmbRodzaj, &controls::DrvCombo::valueChanged, this, &kreRejter::kindChanged);
     connect(txtGodzodstep, &HourBox::committed, this, &kreRejter::WypelnijCzasTrwania);
     connect(fraSposob, &registers::NumberForm::changed, this, &kreRejter::ShowNumberExamples);
@@ -309,7 +312,6 @@ void kreRejter::build()
 void kreRejter::load()
 {
     ui::BusyCursor busy;
-    showAll(QStringLiteral("Start"), kTitleStart, false);
     try {
         for (controls::DrvCombo *combo : {cmbRejestrMod, cmbRejestrUsun, cmbIndstt, cmbIndrnt}) {
             combo->setDatabase(m_s.database);
@@ -338,19 +340,10 @@ void kreRejter::load()
 void kreRejter::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (m_board == u"Nowy")
+    if (page() == u"Nowy")
         txtNazwa->setFocus();
     else
         cmdDalej->setFocus();
-}
-
-void kreRejter::showAll(const QString &board, const QString &title, bool previous)
-{
-    m_board = board;
-    if (QWidget *w = m_pages->findChild<QWidget *>(panel(board)))
-        m_pages->setCurrentWidget(w);
-    labTytul->setText(title);
-    cmdWstecz->setVisible(previous);
 }
 
 void kreRejter::info(const QString &text)
@@ -389,14 +382,16 @@ void kreRejter::ShowNumberExamples()
     labPrzykNum->setText(exampleNumbers(fraSposob->rawTemplate(), obNumMiesieczna->isChecked(), m_s.clock->today()));
 }
 
-bool kreRejter::checkBoard()
+bool kreRejter::checkPage()
 {
-    if (m_board == u"Modyfikuj" && cmbRejestrMod->Value().isNull()) {
+    if (cmdDalej->isHidden())
+        return false;
+    if (page() == u"Modyfikuj" && cmbRejestrMod->Value().isNull()) {
         info(kChooseRegister);
         cmbRejestrMod->setFocus();
         return false;
     }
-    if (m_board == u"Usun") {
+    if (page() == u"Usun") {
         if (cmbRejestrUsun->Value().isNull()) {
             info(kChooseRegister);
             cmbRejestrUsun->setFocus();
@@ -427,12 +422,12 @@ bool kreRejter::checkBoard()
             return false;
         m_noteCount = count;
     }
-    if (m_board == u"Nowy" && txtNazwa->text().isEmpty()) {
+    if (page() == u"Nowy" && txtNazwa->text().isEmpty()) {
         info(QStringLiteral("Wprowadź nazwę rejestru i spróbuj ponownie."));
         txtNazwa->setFocus();
         return false;
     }
-    if (m_board == u"Godziny") {
+    if (page() == u"Godziny") {
         if (const std::optional<RegisterRefusal> o =
                 checkWizardHours(txtGodzod->text(), txtGodzdo->text(), txtGodzodstep->text())) {
             info(o->text);
@@ -447,7 +442,7 @@ bool kreRejter::checkBoard()
         if (tooManyGridCells(p))
             info(tooManyCellsMessage());
     }
-    if (m_board == u"NumSklad") {
+    if (page() == u"NumSklad") {
         const QString parts = fraSposob->shownParts();
         if (obNumMiesieczna->isChecked() && !parts.contains(QStringLiteral("Miesiąc"), Qt::CaseInsensitive)) {
             info(QStringLiteral("Jeżeli ustawiłeś numerację miesięczną to jeden ze składników numeru musi zawierać miesiąc. "
@@ -465,47 +460,13 @@ bool kreRejter::checkBoard()
     return true;
 }
 
-void kreRejter::cmdDalej_Click()
+void kreRejter::pageReached()
 {
-    if (cmdDalej->isHidden() || !checkBoard())
-        return;
-    ui::BusyCursor busy;
-    cmdDalej->setFocus();
-    const QString z = m_board;
-    if (z == u"Start") {
-        if (opNowy->isChecked()) {
-            showAll(QStringLiteral("Nowy"), kTitleNew);
-            txtNazwa->setFocus();
-        } else if (opModyfikuj->isChecked()) {
-            showAll(QStringLiteral("Modyfikuj"), kTitleModify);
-            cmbRejestrMod->setFocus();
-        } else {
-            showAll(QStringLiteral("Usun"), kTitleDelete);
-            cmbRejestrUsun->setFocus();
-        }
-    } else if (z == u"Modyfikuj") {
-        busy.restore();
-        openParams();
-    } else if (z == u"Usun") {
-        showAll(QStringLiteral("SprawdzUsun"), kTitleCheckDelete);
-        cmdDalej->setText(QStringLiteral("Usuń"));
+    if (page() == u"SprawdzUsun") {
         txtParam->setPlainText(deletionSummary(cmbRejestrUsun->ItemText(), m_noteCount));
-    } else if (z == u"Nowy") {
-        showAll(QStringLiteral("Dokumenty"), kTitleDocuments);
-        cmbRodzaj->setFocus();
-    } else if (z == u"Dokumenty") {
-        showAll(QStringLiteral("Godziny"), kTitleHours);
-        txtGodzod->setFocus();
-    } else if (z == u"Godziny") {
-        showAll(QStringLiteral("NumCiaglosc"), kTitleContinuity);
-    } else if (z == u"NumCiaglosc") {
+    } else if (page() == u"NumSklad") {
         ShowNumberExamples();
-        showAll(QStringLiteral("NumSklad"), kTitleParts);
-    } else if (z == u"NumSklad") {
-        showAll(QStringLiteral("Poczatkowe"), kTitleStart2);
-    } else if (z == u"Poczatkowe") {
-        showAll(QStringLiteral("Sprawdz"), kTitleCheck);
-        cmdDalej->setText(QStringLiteral("Utwórz"));
+    } else if (page() == u"Sprawdz") {
         WizardSummary p;
         p.nazwa = txtNazwa->text();
         p.kindText = cmbRodzaj->ItemText();
@@ -522,49 +483,26 @@ void kreRejter::cmdDalej_Click()
         p.numberText = fraSposob->text()->text();
         p.statusText = cmbIndstt->ItemText();
         txtParam->setPlainText(creationSummary(p));
-    } else if (z == u"Sprawdz") {
-        busy.restore();
-        if (Utworz())
-            end(QStringLiteral("Rejestr o nazwie: ") + txtNazwa->text()
-                   + QStringLiteral(" został poprawnie utworzony. Aby zmienić parametry rejestru wybierz z menu Narzędzia "
-                                    "polecenie Parametry rejestru..."));
-    } else if (z == u"SprawdzUsun") {
-        busy.restore();
-        const QString nazwa = cmbRejestrUsun->ItemText();
-        if (UsunRejestr(cmbRejestrUsun->Value().toInt()))
-            end(QStringLiteral("Rejestr o nazwie: ") + nazwa + QStringLiteral(" został poprawnie usunięty. "));
     }
 }
 
-void kreRejter::cmdWstecz_Click()
+void kreRejter::createRegister()
 {
-    if (cmdWstecz->isHidden())
-        return;
-    ui::BusyCursor busy;
-    const QString z = m_board;
-    if (z == u"Nowy" || z == u"Modyfikuj" || z == u"Usun") {
-        showAll(QStringLiteral("Start"), kTitleStart, false);
-    } else if (z == u"Dokumenty") {
-        showAll(QStringLiteral("Nowy"),
-              QStringLiteral("Ten kreator pomoże Ci utworzyć nowy rejestr terminarzy. Wprowadź nazwę rejestru.") + kNextText,
-              false);
-    } else if (z == u"Godziny") {
-        showAll(QStringLiteral("Dokumenty"), kTitleDocuments);
-        cmbRodzaj->setFocus();
-    } else if (z == u"NumCiaglosc") {
-        showAll(QStringLiteral("Godziny"), kTitleHours);
-        txtGodzod->setFocus();
-    } else if (z == u"NumSklad") {
-        showAll(QStringLiteral("NumCiaglosc"), kTitleContinuity);
-    } else if (z == u"Poczatkowe") {
-        showAll(QStringLiteral("NumSklad"), kTitleParts);
-    } else if (z == u"Sprawdz") {
-        showAll(QStringLiteral("Poczatkowe"), kTitleStart2);
-        cmdDalej->setText(kNext);
-    } else if (z == u"SprawdzUsun") {
-        showAll(QStringLiteral("Usun"), kTitleDelete);
-        cmdDalej->setText(kNext);
-    }
+    if (Utworz())
+        finishPages(txtKoniec, QStringLiteral("Rejestr o nazwie: ") + txtNazwa->text()
+                                   + QStringLiteral(" został poprawnie utworzony. Aby zmienić parametry rejestru wybierz z "
+                                                    "menu Narzędzia polecenie Parametry rejestru..."));
+    if (page() == u"Koniec")
+        cmdAnuluj->setFocus();
+}
+
+void kreRejter::deleteRegister()
+{
+    const QString nazwa = cmbRejestrUsun->ItemText();
+    if (UsunRejestr(cmbRejestrUsun->Value().toInt()))
+        finishPages(txtKoniec, QStringLiteral("Rejestr o nazwie: ") + nazwa + QStringLiteral(" został poprawnie usunięty. "));
+    if (page() == u"Koniec")
+        cmdAnuluj->setFocus();
 }
 
 bool kreRejter::Utworz()
@@ -655,20 +593,7 @@ void kreRejter::refreshRegisters()
     }
 }
 
-void kreRejter::end(const QString &text)
-{
-    m_board = QStringLiteral("Koniec");
-    m_pages->setCurrentWidget(m_pages->findChild<QWidget *>(QStringLiteral("pboxKoniec")));
-    labTytul->setText(QStringLiteral("Kliknij Zamknij aby zakończyć pracę kreatora."));
-    cmdWstecz->hide();
-    cmdDalej->hide();
-    cmdAnuluj->setText(QStringLiteral("Zamknij"));
-    cmdAnuluj->setDefault(true);
-    cmdAnuluj->setFocus();
-    txtKoniec->setPlainText(text);
-}
-
-void kreRejter::openParams()
+void kreRejter::modify()
 {
     const qint32 id = cmbRejestrMod->Value().toInt();
     if (m_s.windows) {

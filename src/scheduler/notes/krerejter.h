@@ -3,6 +3,7 @@
 // "Zudidov rejestru terminarza": creates a scheduler register page by page, opens the parameters
 // dialog for one, or deletes one with its notes. Nothing is written before the last page.
 
+#include "registers/numberform/registerwizard.h"
 #include "scheduler/notes/environment.h"
 
 #include <QDialog>
@@ -31,16 +32,14 @@ namespace kv::scheduler {
 
 class HourBox;
 
-class kreRejter final : public QDialog {
+class kreRejter final : public registers::RegisterWizard {
 public:
     explicit kreRejter(const SchedulerEnvironment &environment, QWidget *parent = nullptr);
 
     // The page shown: "Start", "Nowy", "Modyfikuj", "Usun", "Dokumenty", "Godziny",
     // "NumCiaglosc", "NumSklad", "Poczatkowe", "Sprawdz", "SprawdzUsun"; "Koniec" after a
     // creation or deletion.
-    QString board() const { return m_board; }
-    void cmdDalej_Click();
-    void cmdWstecz_Click();
+    QString board() const { return page(); }
 
     // The controls, by their names, for the window's tests.
     QLabel *labTytul = nullptr;
@@ -78,22 +77,21 @@ protected:
 private:
     void build();
     void load();
-    void showAll(const QString &board, const QString &title, bool previous = true);
     void kindChanged();
     void WypelnijCzasTrwania();
     void ShowNumberExamples();
-    bool checkBoard();
+    bool checkPage() override;
+    void modify() override;
+    void createRegister() override;
+    void deleteRegister() override;
+    void pageReached() override;
     bool Utworz();
     bool UsunRejestr(qint32 indrte);
-    void end(const QString &text);
-    void openParams();
     void info(const QString &text);
     void refreshRegisters();
 
     SchedulerEnvironment m_s;
-    QString m_board;
     qint32 m_noteCount = 0;
-    QStackedWidget *m_pages = nullptr;
 };
 
 }  // namespace kv::scheduler
