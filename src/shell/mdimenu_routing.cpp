@@ -219,17 +219,11 @@ void mdiMenu::openCalendar()
 
 void mdiMenu::openDictionary(const QString &name)
 {
-    const WindowFactory create = m_windows.factory(name);
-    if (!create)
+    if (!m_windows.factory(name))
         return;
-    QWidget *window = m_windows.find(name);
-    if (!window) {
-        ui::BusyCursor busy;
-        window = create(this);
-        if (!window)
-            return;
-        m_windows.add(name, window);
-    }
+    QWidget *window = m_windows.findOrCreate(name, this);
+    if (!window)
+        return;
     window->showNormal();
     window->raise();
     window->activateWindow();

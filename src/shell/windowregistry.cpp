@@ -19,6 +19,20 @@ QWidget *WindowRegistry::create(const QString &name, QWidget *owner) const
     return make ? make(owner) : nullptr;
 }
 
+QWidget *WindowRegistry::findOrCreate(const QString &name, QWidget *owner)
+{
+    if (QWidget *window = find(name))
+        return window;
+    const WindowFactory make = factory(name);
+    if (!make)
+        return nullptr;
+    ui::BusyCursor busy;
+    QWidget *window = make(owner);
+    if (window)
+        add(name, window);
+    return window;
+}
+
 void WindowRegistry::prune() const
 {
     m_windows.removeIf([](const LoadedWindow &entry) { return entry.window.isNull(); });
@@ -172,6 +186,18 @@ void FormVisibleByName(const WindowRegistry &registry, const QString &text, bool
             continue;
         entry.window->setVisible(visible);
     }
+}
+
+QWidget *openDocumentEditor(WindowRegistry &registry, const QString &name, QWidget *owner, const QString &listName,
+                            EditorMode mode, const QString &numer)
+{
+    QWidget *window = registry.findOrCreate(name, owner);
+    if (auto *editor = dynamic_cast<DocumentEditor *>(window)) {
+        editor->setKarParent(listName);
+        editor->setMode(mode);
+        editor->setDocument(numer);
+    }
+    return window;
 }
 
 }  // namespace kv::shell

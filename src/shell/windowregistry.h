@@ -6,6 +6,7 @@
 // by itself. Notices walk the windows in load order and reach them through the protocols of
 // kartoteka.h and editors.h; a window that does not offer a protocol is skipped.
 
+#include "shell/editors.h"
 #include "shell/registerkind.h"
 #include "shell/reportrequest.h"
 
@@ -96,6 +97,9 @@ public:
     WindowFactory factory(const QString &name) const { return m_factories.value(name); }
     // A new window of that name owned by `owner`; null when none is registered or none was made.
     QWidget *create(const QString &name, QWidget *owner) const;
+    // The loaded window of that name, else a new one owned by `owner`, made under the hourglass
+    // and added under the name; null when none is registered or none was made.
+    QWidget *findOrCreate(const QString &name, QWidget *owner);
 
     // The register wizards, run by the register guards; set by the main window. Empty until then:
     // the user is told that the wizard is not available.
@@ -165,5 +169,10 @@ void FormCloseDialogs(WindowRegistry &registry, const QWidget *spare = nullptr);
 
 // Shows or hides every loaded window whose name contains the text.
 void FormVisibleByName(const WindowRegistry &registry, const QString &text, bool visible);
+
+// The document editor `name` (findOrCreate) given the document `numer` to open in `mode` for the
+// list window `listName`; the caller shows it. Null when none is registered or none was made.
+QWidget *openDocumentEditor(WindowRegistry &registry, const QString &name, QWidget *owner, const QString &listName,
+                            EditorMode mode, const QString &numer);
 
 }  // namespace kv::shell

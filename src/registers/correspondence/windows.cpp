@@ -10,7 +10,6 @@
 #include "core/sysreg.h"
 #include "lists/listenvironment.h"
 #include "lists/slownik.h"
-#include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 #include "registers/correspondence/dlgparrejkor.h"
 #include "registers/correspondence/dokkvkor.h"
@@ -33,26 +32,15 @@ const QString kEditor = QStringLiteral("dokKVKOR");
 // program, and until it is there the user is told so.
 void openEntryEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell::EditorMode mode, const QString &numer)
 {
-    QWidget *window = windows.find(kEditor);
-    if (!window) {
-        const shell::WindowFactory create = windows.factory(kEditor);
-        if (!create) {
-            main.session().dialogService().message(
-                QStringLiteral("Okno „Korespondencja” nie jest jeszcze dostępne w tej wersji programu."),
-                core::programTitle(), ui::Buttons::Ok, ui::Icon::Information);
-            return;
-        }
-        ui::BusyCursor busy;
-        window = create(&main);
-        if (!window)
-            return;
-        windows.add(kEditor, window);
+    if (!windows.find(kEditor) && !windows.factory(kEditor)) {
+        main.session().dialogService().message(
+            QStringLiteral("Okno „Korespondencja” nie jest jeszcze dostępne w tej wersji programu."), core::programTitle(),
+            ui::Buttons::Ok, ui::Icon::Information);
+        return;
     }
-    if (auto *editor = dynamic_cast<shell::DocumentEditor *>(window)) {
-        editor->setKarParent(QStringLiteral("karKVKOR"));
-        editor->setMode(mode);
-        editor->setDocument(numer);
-    }
+    QWidget *window = shell::openDocumentEditor(windows, kEditor, &main, QStringLiteral("karKVKOR"), mode, numer);
+    if (!window)
+        return;
     window->show();
     window->raise();
     window->activateWindow();

@@ -15,7 +15,6 @@
 #include "registers/other/karkvupo.h"
 #include "registers/other/krerejupo.h"
 #include "lists/listenvironment.h"
-#include "platform/ui/busycursor.h"
 #include "registers/other/window_services.h"
 #include "shell/mdimenu.h"
 #include "shell/mdimenu_commands.h"
@@ -66,22 +65,9 @@ const QString kEditor = QStringLiteral("dokKVUPO");
 // Opens the one document editor through the registry of windows, in the mode the list chose.
 void openDocumentEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell::EditorMode mode, const QString &numer)
 {
-    QWidget *window = windows.find(kEditor);
-    if (!window) {
-        const shell::WindowFactory create = windows.factory(kEditor);
-        if (!create)
-            return;
-        ui::BusyCursor busy;
-        window = create(&main);
-        if (!window)
-            return;
-        windows.add(kEditor, window);
-    }
-    if (auto *editor = dynamic_cast<shell::DocumentEditor *>(window)) {
-        editor->setKarParent(QStringLiteral("karKVUPO"));
-        editor->setMode(mode);
-        editor->setDocument(numer);
-    }
+    QWidget *window = shell::openDocumentEditor(windows, kEditor, &main, QStringLiteral("karKVUPO"), mode, numer);
+    if (!window)
+        return;
     window->showNormal();
     window->raise();
     window->activateWindow();

@@ -8,7 +8,6 @@
 #include "core/email.h"
 #include "lists/listenvironment.h"
 #include "lists/slownik.h"
-#include "platform/ui/busycursor.h"
 #include "registers/purchase/dokzadok.h"
 #include "registers/purchase/dokzazap.h"
 #include "registers/purchase/document_notice.h"
@@ -147,24 +146,11 @@ ZakSettlementServices settlementServices(shell::WindowRegistry &windows, core::S
 
 void openPurchaseEditor(shell::WindowRegistry &windows, QWidget *owner, shell::EditorMode mode, const QString &numer)
 {
-    QWidget *window = windows.find(kEditor);
-    if (auto *open = dynamic_cast<shell::DocumentEditor *>(window); open && !open->closeWithQuestion())
+    if (auto *open = windows.findAs<shell::DocumentEditor>(kEditor); open && !open->closeWithQuestion())
         return;
-    if (!window) {
-        const shell::WindowFactory create = windows.factory(kEditor);
-        if (!create)
-            return;
-        ui::BusyCursor busy;
-        window = create(owner);
-        if (!window)
-            return;
-        windows.add(kEditor, window);
-    }
-    if (auto *editor = dynamic_cast<shell::DocumentEditor *>(window)) {
-        editor->setKarParent(kList);
-        editor->setMode(mode);
-        editor->setDocument(numer);
-    }
+    QWidget *window = shell::openDocumentEditor(windows, kEditor, owner, kList, mode, numer);
+    if (!window)
+        return;
     window->showNormal();
     window->raise();
     window->activateWindow();
