@@ -130,9 +130,23 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
     connect(m_rodzaj, &controls::DrvCombo::valueChanged, this, [this] { kindRule(); });
     connect(m_dokumenty, &controls::DrvListCheck::valueChanged, this, [this] { fillStartDocuments(); });
     connect(m_form, &NumberForm::changed, this, [this] { ShowNumberExamples(); });
+    // The dictionary opens over the wizard; no dictionary write reaches the wizard while it is
+    // shown, so it reads the kinds again itself when the dictionary closed, keeping the ticks.
     connect(defineKinds, &QPushButton::clicked, this, [this] {
-        if (m_services.openDictionary)
-            m_services.openDictionary(QStringLiteral("sloSWDZA"), this);
+        if (!m_services.openDictionary)
+            return;
+        m_services.openDictionary(QStringLiteral("sloSWDZA"), this);
+        if (m_dokumenty->sql().isEmpty())
+            return;
+        const QVariant start = m_inddok->Value();
+        try {
+            m_dokumenty->Refresh();
+        } catch (const std::exception &) {
+            if (m_services.errorShow)
+                m_services.errorShow(kCaption + QStringLiteral(":cmdDokumenty_Click"));
+        }
+        fillStartDocuments();
+        m_inddok->setValue(start);
     });
 
     // Loading. A list that cannot be read stays empty.

@@ -125,6 +125,32 @@ TEST_F(KreRejzakTest, PageChecksStopOnTheirPage)
     EXPECT_EQ(opened, QStringList{QStringLiteral("sloSWWAL")});
 }
 
+// "Definiuj dokumenty..." opens the kinds dictionary over the wizard; a kind saved there is
+// listed when it closes, with the ticks kept.
+TEST_F(KreRejzakTest, AKindDefinedFromTheDocumentsPageIsListed)
+{
+    RegisterDialogServices s = services();
+    s.openDictionary = [this](const QString &name, QWidget *owner) {
+        opened << name + (owner != nullptr ? QStringLiteral(" over the wizard") : QString());
+        d.execute(QStringLiteral("INSERT INTO swdza (Inddok, nazwa, DokVAT) VALUES ('FW', 'Faktura wewnętrzna', -1)"));
+    };
+    kreRejzak w(s);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.cmdDalej_Click();
+    w.nameField()->setText(QStringLiteral("Zakupy"));
+    w.cmdDalej_Click();
+    w.kindField()->setValue(QStringLiteral("V"));
+    const qsizetype before = w.kindsList()->entries().size();
+    w.kindsList()->setValue(QStringLiteral("FV;"));
+    w.findChild<QPushButton *>(QStringLiteral("cmdDokumenty"))->click();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("sloSWDZA over the wizard")});
+    EXPECT_EQ(w.kindsList()->entries().size(), before + 1);
+    EXPECT_EQ(w.kindsList()->Value(), QStringLiteral("FV;")) << "the ticks stay";
+    w.kindsList()->setValue(QStringLiteral("FV;FW;"));
+    w.cmdDalej_Click();
+    EXPECT_EQ(str(w.page()), "Rodzaj");
+}
+
 TEST_F(KreRejzakTest, ExamplesAndSummaryFollowTheNumberForm)
 {
     auto w = wizard();
