@@ -15,12 +15,13 @@ void fillStarterData(db::Database &database, const QDate &today)
     struct Rate {
         const char16_t *symbol;
         const char16_t *name;
-        double value;
+        int value;
     };
     static constexpr Rate rates[] = {
-        {u"23", u"Stawka podstawowa 23%", 0.23}, {u"8", u"Stawka obniżona 8%", 0.08},
-        {u"5", u"Stawka obniżona 5%", 0.05},     {u"0", u"Stawka 0%", 0.0},
-        {u"zw", u"Zwolnione z podatku", 0.0},    {u"np", u"Nie podlega opodatkowaniu", 0.0},
+        // The rate in per cent, as the rate dictionary keeps it.
+        {u"23", u"Stawka podstawowa 23%", 23}, {u"8", u"Stawka obniżona 8%", 8},
+        {u"5", u"Stawka obniżona 5%", 5},     {u"0", u"Stawka 0%", 0},
+        {u"zw", u"Zwolnione z podatku", 0},    {u"np", u"Nie podlega opodatkowaniu", 0},
     };
     for (const Rate &r : rates)
         database.execute(QStringLiteral("INSERT INTO swvat (Indvat, nazwa, wartosc, Wymksp) VALUES (?, ?, ?, 0)"),

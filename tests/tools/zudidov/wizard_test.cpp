@@ -126,7 +126,7 @@ TEST(ZudidovTest, NewDatabaseIsReadyForItsFirstDocumentAndAnUpdateAddsNothing)
         database.open(path);
         EXPECT_EQ(column(database, QStringLiteral("SELECT Indwal FROM swwal")), QStringList{QStringLiteral("PLN")});
         EXPECT_EQ(column(database, QStringLiteral("SELECT Indvat || '=' || wartosc FROM swvat ORDER BY wartosc DESC, Indvat")),
-                  (QStringList{QStringLiteral("23=0.23"), QStringLiteral("8=0.08"), QStringLiteral("5=0.05"),
+                  (QStringList{QStringLiteral("23=23.0"), QStringLiteral("8=8.0"), QStringLiteral("5=5.0"),
                                QStringLiteral("0=0.0"), QStringLiteral("np=0.0"), QStringLiteral("zw=0.0")}));
         EXPECT_EQ(column(database, QStringLiteral("SELECT nazwa || ':' || AutoRozlicz FROM swfpl ORDER BY Indfpl")),
                   (QStringList{QStringLiteral("gotówka:-1"), QStringLiteral("przelew:0"), QStringLiteral("karta:-1")}));
