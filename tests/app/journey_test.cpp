@@ -12,6 +12,10 @@
 #include "core/login.h"
 #include "core/sysreg.h"
 #include "platform/controls/drvcombo.h"
+#include "platform/controls/drvdate.h"
+#include "platform/controls/drvgrid.h"
+#include "platform/controls/drvlistcheck.h"
+#include "platform/controls/drvnumber.h"
 #include "platform/db/database.h"
 #include "registers/correspondence/dokkvkor.h"
 #include "registers/correspondence/krerejkor.h"
@@ -22,10 +26,26 @@
 #include "shell/workingstate.h"
 #include "zudidov/wizard.h"
 
+#include "dictionaries/dictionarywindow.h"
+#include "platform/grid/sumsrow.h"
+#include "platform/richtext/frmrichbox.h"
+#include "platform/richtext/richtextedit.h"
+#include "registers/other/dokkvupo.h"
+#include "registers/other/krerejupo.h"
+#include "registers/purchase/document_list.h"
+#include "registers/purchase/dokzadok.h"
+#include "registers/purchase/dokzazap.h"
+#include "registers/purchase/karzadok.h"
+#include "registers/purchase/krerejzak.h"
+#include "platform/reportview/reportviewer.h"
+#include "reports/rapprint.h"
+#include "reports/rapview.h"
+
 #include "core/corefixture.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -40,6 +60,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -127,6 +148,51 @@ void pressKey(QWidget *list, int key, Qt::KeyboardModifiers modifiers = Qt::NoMo
     ASSERT_NE(grid, nullptr);
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QCoreApplication::sendEvent(grid, &press);
+}
+
+// Text typed into a box: the box's own signal of a user's edit follows.
+void type(QLineEdit *box, const QString &text)
+{
+    box->setText(text);
+    Q_EMIT box->textEdited(text);
+}
+
+// The shown top-level window of type T (a modeless wizard is in no list of open windows).
+template <class T>
+T *shownWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *found = dynamic_cast<T *>(w); found && w->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
+// Adds one entry to the dictionary window that is modal now: the key (when the dictionary has a
+// typed key), the text boxes named and the check boxes named ticked, then saves and closes it.
+void addDictionaryEntry(const QString &key, const QList<std::pair<QString, QString>> &texts,
+                        const QStringList &ticked = {})
+{
+    whenModal<dictionaries::DictionaryWindow>([key, texts, ticked](dictionaries::DictionaryWindow &dictionary) {
+        dictionary.button(QStringLiteral("cmdNowy"))->click();
+        if (!key.isEmpty())
+            type(dictionary.keyBox(), key);
+        for (const auto &[name, text] : texts) {
+            auto *box = qobject_cast<QLineEdit *>(dictionary.control(name));
+            if (box)
+                type(box, text);
+            else
+                ADD_FAILURE() << "no text box " << name.toStdString();
+        }
+        for (const QString &name : ticked) {
+            if (auto *box = qobject_cast<QCheckBox *>(dictionary.control(name)))
+                box->click();
+            else
+                ADD_FAILURE() << "no check box " << name.toStdString();
+        }
+        dictionary.button(QStringLiteral("cmdZapisz"))->click();
+        dictionary.button(QStringLiteral("cmdZamknij"))->click();
+    });
 }
 
 class JourneyTest : public test::CoreTest {
@@ -245,6 +311,178 @@ TEST_F(JourneyTest, FirstLetterOfANewCompany)
     auto *rows = dynamic_cast<shell::Kartoteka *>(list);
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows->KarCurrentValue(QStringLiteral("Dotyczy")).toString(), QStringLiteral("Zaproszenie na szkolenie"));
+
+    // The list printed to the preview: the print dialog opens over it and the preview lays out
+    // the letter's page.
+    editor->close();
+    window().activateChild(list);
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+P"))));
+    auto *print = shownWindow<reports::rapPrint>();
+    ASSERT_NE(print, nullptr) << dialogs.messages().join(u'|').toStdString();
+    int pages = 0;
+    QString failure;
+    whenModal<reports::rapView>([&pages, &failure](reports::rapView &view) {
+        waitFor([&view] { return view.CRView->pageCount() > 0 || !view.CRView->lastError().isEmpty(); });
+        pages = view.CRView->pageCount();
+        failure = view.CRView->lastError();
+        view.reject();
+    });
+    print->cmdPodglad->click();
+    EXPECT_GE(pages, 1) << failure.toStdString() << errors.procedures().join(u'|').toStdString();
+    print->close();
+}
+
+// (b) Purchase: the register wizard, with the document kind defined from its documents page; a
+// document with two VAT rates; its settlement; the list's sums row.
+TEST_F(JourneyTest, APurchaseDocumentWithTwoRatesIsSettledAndSummed)
+{
+    start();
+    // The seller, typed into the contractors' card earlier.
+    database().execute(QStringLiteral("INSERT INTO swkon (Indgko, nazwa, Indoso, Datazap) SELECT MIN(Indgko), "
+                                      "'Hurtownia Papieru', 'AD', CURRENT_TIMESTAMP FROM swgko"));
+    const qint32 seller = database().scalar(QStringLiteral("SELECT MAX(indkon) FROM swkon")).toInt();
+
+    window().runCommand(QStringLiteral("mnuNarzKreDokzak"));
+    auto *wizard = shownWindow<registers::kreRejzak>();
+    ASSERT_NE(wizard, nullptr);
+    wizard->cmdDalej_Click();
+    wizard->nameField()->setText(QStringLiteral("Zakupy"));
+    wizard->cmdDalej_Click();
+    ASSERT_EQ(wizard->page(), u"Dokumenty");
+    wizard->kindField()->setValue(QStringLiteral("V"));
+    addDictionaryEntry(QStringLiteral("FV"), {{QStringLiteral("txtNazwa"), QStringLiteral("Faktura VAT")}},
+                       {QStringLiteral("cbDokVAT")});
+    wizard->findChild<QPushButton *>(QStringLiteral("cmdDokumenty"))->click();
+    ASSERT_EQ(database().scalar(QStringLiteral("SELECT COUNT(*) FROM swdza")).toInt(), 1) << dialogs.messages().join(u'|').toStdString();
+    ASSERT_EQ(wizard->kindsList()->entries().size(), 1) << "the kind defined from the page is listed";
+    wizard->kindsList()->setValue(QStringLiteral("FV;"));
+    wizard->cmdDalej_Click();
+    ASSERT_EQ(wizard->page(), u"Rodzaj");
+    wizard->ratesBox()->setChecked(true);  // amounts kept per VAT rate
+    for (int page = 0; page < 12 && wizard->cancelButton()->text() != u"Zamknij"; ++page)
+        wizard->cmdDalej_Click();
+    ASSERT_EQ(wizard->cancelButton()->text(), u"Zamknij") << dialogs.messages().join(u'|').toStdString();
+    wizard->cancelButton()->click();
+
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+D"))));
+    auto *list = window().windows().findAs<registers::karZADOK>(QStringLiteral("karZADOK"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(window().combo(QStringLiteral("cmbZakRejestr"))->currentText(), QStringLiteral("Zakupy"));
+    pressKey(list, Qt::Key_Insert);
+    auto *editor = window().windows().findAs<registers::dokZADOK>(QStringLiteral("dokZADOK"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->currencyBox()->Value().toString(), QStringLiteral("PLN"));
+    editor->kindBox()->setValue(QStringLiteral("FV"));
+    editor->WpiszSWKON(seller);
+    type(editor->documentNumberBox(), QStringLiteral("FV/100/2026"));
+    editor->issueDateBox()->setValue(editor->dateBox()->date());
+    editor->subjectBox()->setEditText(QStringLiteral("Papier i tonery"));
+    const auto przelew = std::find_if(editor->paymentFormBox()->entries().begin(), editor->paymentFormBox()->entries().end(),
+                                      [](const auto &e) { return e.text == u"przelew"; });
+    ASSERT_NE(przelew, editor->paymentFormBox()->entries().end());
+    editor->paymentFormBox()->setValue(przelew->code);
+    // Net amounts at 23 % and at 8 %, the rates of the new database.
+    controls::DrvGrid *rates = editor->rateGrid();
+    const auto rateRow = [rates](const QString &code) {
+        for (int row = 0; row < rates->rowCount(); ++row) {
+            if (rates->CellText(row, 1) == code)
+                return row;
+        }
+        return -1;
+    };
+    ASSERT_GE(rateRow(QStringLiteral("23")), 0);
+    ASSERT_GE(rateRow(QStringLiteral("8")), 0);
+    rates->item(rateRow(QStringLiteral("23")), 0)->setText(QStringLiteral("1000"));
+    rates->item(rateRow(QStringLiteral("8")), 0)->setText(QStringLiteral("200"));
+    EXPECT_EQ(editor->grossTotalBox()->text(), QStringLiteral("1 446,00"));
+    editor->saveButton()->click();
+    ASSERT_EQ(database().scalar(QStringLiteral("SELECT COUNT(*) FROM zadok")).toInt(), 1)
+        << dialogs.messages().join(u'|').toStdString() << errors.procedures().join(u'|').toStdString();
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT COUNT(*) FROM zapoz")).toInt(), 2);
+    if (window().windows().find(QStringLiteral("dokZADOK")))
+        editor->close();
+
+    // Settlement of the current row, paid in full.
+    list->activateWindow();
+    window().activateChild(list);
+    EXPECT_EQ(list->KarCurrentText(registers::ZakNumdok), QStringLiteral("FV/100/2026"));
+    whenModal<registers::dokZAZAP>([](registers::dokZAZAP &settlement) {
+        settlement.settleAllBox()->click();
+        settlement.okButton()->click();
+    });
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+R"))));
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT Zaplacono FROM zadok")).toLongLong(),
+              database().scalar(QStringLiteral("SELECT WartBrutto FROM zadok")).toLongLong());
+
+    // The sums row under the list.
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+S"))));
+    ASSERT_TRUE(list->KarSumaVisible());
+    EXPECT_EQ(list->sumsRow()->text(registers::ZakNumer), QStringLiteral("1"));
+    EXPECT_EQ(list->sumsRow()->text(registers::ZakWartBrutto), QStringLiteral("1 446,00"));
+    EXPECT_EQ(list->sumsRow()->text(registers::ZakZaplacono), QStringLiteral("1 446,00"));
+    EXPECT_EQ(list->sumsRow()->text(registers::ZakDoZaplaty), QStringLiteral("0,00"));
+}
+
+// (c) Other documents: the register wizard with a document kind defined from its documents page,
+// its content written in the dictionary's text window with fields to fill; a document of that
+// kind takes the content with its fields filled.
+TEST_F(JourneyTest, AnOtherDocumentTakesTheContentOfAKindDefinedFromTheWizard)
+{
+    start();
+    window().runCommand(QStringLiteral("mnuNarzKreUpowaz"));
+    auto *wizard = shownWindow<registers::kreRejupo>();
+    ASSERT_NE(wizard, nullptr);
+    wizard->cmdDalej_Click();
+    wizard->txtNazwa->setText(QStringLiteral("Umowy"));
+    wizard->cmdDalej_Click();
+    ASSERT_EQ(wizard->page(), u"Dokumenty");
+    whenModal<dictionaries::DictionaryWindow>([](dictionaries::DictionaryWindow &dictionary) {
+        dictionary.button(QStringLiteral("cmdNowy"))->click();
+        type(qobject_cast<QLineEdit *>(dictionary.control(QStringLiteral("txtNazwa"))), QStringLiteral("Umowa zlecenia"));
+        whenModal<richtext::frmRichBox>([](richtext::frmRichBox &text) {
+            text.rtfData->setPlainText(QStringLiteral("Umowa nr @UpowaznienieNumer z dnia @UpowaznienieData"));
+            text.cmdZapisz->click();
+        });
+        auto *edit = dictionary.findChild<QToolButton *>();
+        ASSERT_NE(edit, nullptr);
+        edit->click();
+        dictionary.button(QStringLiteral("cmdZapisz"))->click();
+        dictionary.button(QStringLiteral("cmdZamknij"))->click();
+    });
+    wizard->findChild<QPushButton *>(QStringLiteral("cmdDokumenty"))->click();
+    const QList<controls::Entry> &kinds = wizard->lstDokumenty->entries();
+    const auto umowa = std::find_if(kinds.begin(), kinds.end(), [](const auto &e) { return e.text == u"Umowa zlecenia"; });
+    ASSERT_NE(umowa, kinds.end()) << "the kind defined from the page is listed";
+    const QVariant kind = umowa->code;  // the wizard's list goes with the wizard
+    wizard->lstDokumenty->setValue(kind.toString() + u';');
+    // The last page keeps the name of the page before it; its button then reads "Zamknij".
+    for (int page = 0; page < 12 && wizard->cmdAnuluj->text() != u"Zamknij"; ++page)
+        wizard->cmdDalej_Click();
+    ASSERT_EQ(wizard->cmdAnuluj->text(), u"Zamknij") << dialogs.messages().join(u'|').toStdString();
+    EXPECT_TRUE(wizard->txtKoniec->toPlainText().contains(QStringLiteral("Umowy")));
+    wizard->cmdAnuluj->click();
+
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+I"))));
+    QWidget *list = window().windows().find(QStringLiteral("karKVUPO"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(window().combo(QStringLiteral("cmbUpoRejestr"))->currentText(), QStringLiteral("Umowy"));
+    pressKey(list, Qt::Key_Insert);
+    auto *editor = window().windows().findAs<registers::dokKVUPO>(QStringLiteral("dokKVUPO"));
+    ASSERT_NE(editor, nullptr);
+    editor->cmbIndszu->setValue(kind);
+    EXPECT_TRUE(editor->txtTresc->toPlainText().startsWith(QStringLiteral("Umowa nr @UpowaznienieNumer")))
+        << editor->txtTresc->toPlainText().toStdString();
+    editor->txtNazwa->setPlainText(QStringLiteral("Jan Nowak"));
+    const QString numer = editor->txtNumer->text();
+    const QDate data = editor->txtData->date();
+    editor->cmdZapisz->click();
+    const QString stored = database().scalar(QStringLiteral("SELECT Tresc FROM kvupo")).toString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("Umowa nr ") + numer + QStringLiteral(" z dnia ") +
+                                data.toString(QStringLiteral("dd.MM.yyyy"))))
+        << stored.toStdString() << dialogs.messages().join(u'|').toStdString()
+        << errors.procedures().join(u'|').toStdString();
+    auto *rows = dynamic_cast<shell::Kartoteka *>(list);
+    EXPECT_EQ(rows->KarCurrentValue(QStringLiteral("kvupo.Numer")).toString(), numer);
 }
 
 // (d) A scheduler register made by its wizard is chosen at once, the calendar and the card list
