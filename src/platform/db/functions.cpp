@@ -2,9 +2,11 @@
 
 #include <QChar>
 #include <QList>
+#include <QStringList>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -258,6 +260,63 @@ void sqlDigits(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
+bool isIdentifier(const QString &name)
+{
+    if (name.isEmpty() || name.at(0).isDigit())
+        return false;
+    for (const QChar c : name) {
+        if (!(c == u'_' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    }
+    return true;
+}
+
+void sqlNamesOf(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString table = argText(argv[1]);
+    const QString key = argText(argv[2]);
+    const QString name = argText(argv[3]);
+    if (!isIdentifier(table) || !isIdentifier(key) || !isIdentifier(name)) {
+        sqlite3_result_error(ctx, "names_of: a table or column name is no identifier", -1);
+        return;
+    }
+    // The list's own connection, inside the statement that calls the function: reads only.
+    const QByteArray sql = (QStringLiteral("SELECT ") + name + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
+                            key + QStringLiteral(" = ?"))
+                               .toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(sqlite3_context_db_handle(ctx), sql.constData(), int(sql.size()), &statement, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(statement);
+        sqlite3_result_error(ctx, "names_of: the names cannot be read", -1);
+        return;
+    }
+    QStringList names;
+    const QStringList codes = argText(argv[0]).split(u';', Qt::SkipEmptyParts);
+    for (const QString &code : codes) {
+        bool number = false;
+        const qint64 id = code.trimmed().toLongLong(&number);
+        if (number)
+            sqlite3_bind_int64(statement, 1, id);
+        else {
+            const QByteArray text = code.trimmed().toUtf8();
+            sqlite3_bind_text(statement, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+        if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL)
+            names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)),
+                                       sqlite3_column_bytes(statement, 0));
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return polishCompare(a, b) < 0; });
+    const QByteArray out = names.join(QStringLiteral(", ")).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
 void sqlLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
@@ -305,6 +364,8 @@ void registerFunctions(sqlite3 *handle)
     static int upperTag = 1;
     sqlite3_create_function_v2(handle, "val", 1, flags, nullptr, sqlVal, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "digits", 1, flags, nullptr, sqlDigits, nullptr, nullptr, nullptr);
+    // Reads a table: not deterministic.
+    sqlite3_create_function_v2(handle, "names_of", 4, SQLITE_UTF8, nullptr, sqlNamesOf, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, sqlLike, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "like", 3, flags, nullptr, sqlLike, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "upper", 1, flags, &upperTag, sqlCase, nullptr, nullptr, nullptr);

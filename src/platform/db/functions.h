@@ -23,8 +23,11 @@ int polishCompare(QStringView a, QStringView b);
 bool likeMatch(QStringView pattern, QStringView text, QChar escape = QChar());
 
 // Registers val(), digits() (the ASCII digits of a text, in order: "725-123-45-67" gives
-// "7251234567"; Null stays Null), like(), upper(), lower() and the collation "PL" on a
-// connection.
+// "7251234567"; Null stays Null), names_of(), like(), upper(), lower() and the collation "PL" on
+// a connection. names_of(codes, table, key, name) shows a list of codes "3;13;" by the names
+// of their rows in `table` ("SELECT name FROM table WHERE key = code"), in the Polish order,
+// joined by ", "; a code without a row is left out, Null stays Null. The three names must be
+// plain identifiers.
 void registerFunctions(sqlite3 *handle);
 
 }  // namespace kv::db

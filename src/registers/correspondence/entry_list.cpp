@@ -54,7 +54,8 @@ grid::ListQuery korListQuery(const KorListRegister &reg, int month, int year)
         {s(u"kvkor.Datadok"), s(u"Data dokumentu"), date},
         {s(u"swkom.Nazwa"), korDepartmentCaption(reg.rodzaj)},
         {s(u"kvkor.Akceptacja"), s(u"Otrzymano")},
-        {s(u"kvkor.Kopie"), s(u"Kopie")},
+        // The copies are kept as department ids "3;13;"; the list shows their names.
+        {s(u"names_of(kvkor.Kopie, 'swkom', 'Indkom', 'Nazwa')"), s(u"Kopie")},
         {s(u"kvkor.OdpNumer"), s(u"Odpowiedź na")},
         {s(u"kvkor.WymOdp"), s(u"Wymagana odpowiedź"), yesNo},
         {s(u"kvkor.WymNumer"), s(u"Odpowiedź w")},

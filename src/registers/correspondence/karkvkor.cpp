@@ -287,8 +287,8 @@ void karKVKOR::showCopiesTip(const QPoint &pos)
     const int row = grid()->rowAt(pos.y());
     if (row < 0)
         return;
-    const QString names = CopiesToNames(model()->index(row, column).data().toString(), m_departments);
-    grid()->viewport()->setToolTip(names);
+    // The column shows the names already; the tip shows a list wider than its cell whole.
+    grid()->viewport()->setToolTip(model()->index(row, column).data().toString());
 }
 
 bool karKVKOR::eventFilter(QObject *watched, QEvent *event)

@@ -58,6 +58,17 @@ TEST_F(DbTest, SqlUsesPolishCollationLikeAndVal)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT val('12/03/2024')")).toLongLong(), 12);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT digits('PL 725-123.45/67 ż')")).toString(), QStringLiteral("7251234567"));
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT digits(NULL)")).isNull());
+
+    // Codes shown by their names, in the Polish order; an unknown code is left out.
+    db.execute(QStringLiteral("CREATE TABLE dzialy (Ind INTEGER PRIMARY KEY, Nazwa TEXT)"));
+    db.execute(QStringLiteral("INSERT INTO dzialy VALUES (3, 'Łączność'), (13, 'Archiwum'), (4, 'Zarząd')"));
+    const auto names = [this](const QString &codes) {
+        return db.scalar(QStringLiteral("SELECT names_of(?, 'dzialy', 'Ind', 'Nazwa')"), {codes});
+    };
+    EXPECT_EQ(names(QStringLiteral("3;13;99;4;")).toString(), QStringLiteral("Archiwum, Łączność, Zarząd"));
+    EXPECT_EQ(names(QString()).toString(), QString());
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT names_of(NULL, 'dzialy', 'Ind', 'Nazwa')")).isNull());
+    EXPECT_THROW(db.scalar(QStringLiteral("SELECT names_of('1;', 'dzialy; DROP', 'Ind', 'Nazwa')")), Error);
 }
 
 TEST(LikeTest, WildcardsFoldCaseAndEscape)
