@@ -28,6 +28,7 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtdialogs.h"
+#include "platform/ui/altletters.h"
 #include "platform/ui/qttranslations.h"
 #include "scheduler/calendar/dlgterkolor.h"
 #include "scheduler/calendar/kartetr.h"
@@ -335,6 +336,7 @@ shell::mdiMenu &Program::window() { return m->window; }
 int Main(QApplication &app)
 {
     ui::installPolishQtTexts(app);
+    ui::guardAltLetters(app);
     // One icon for every window, the about box and the notification area.
     if (QFileInfo(core::programIconPath()).isFile())
         QApplication::setWindowIcon(QIcon(core::programIconPath()));
