@@ -245,6 +245,7 @@ void wireReports(core::Session &session, shell::mdiMenu &window, shell::WindowRe
     env.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
     env.workingFolder = [&session] { return core::workingFolder(session.program.settings, core::stateFolder()); };
     env.reportFolder = [&session] { return session.program.settings.FolderRaport; };
+    env.documentsFolder = [&session] { return session.program.settings.FolderDokumenty; };
     env.mailRoute = [&session] { return session.program.settings.BezMAPI; };
     env.desktop = &session.mailDesktop();
     env.logoPath = [&session] {

@@ -107,13 +107,29 @@ void saveExportChoices(settings::Registry &registry, int format, const QString &
     RepReportKeySave(registry, kSection, QStringLiteral("Logo"), withoutLogo ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-QString proposedExportFolder(const QString &remembered, const QString &reportFolder, const QString &tempFolder)
+QString withFormatExtension(const QString &path, const QString &pattern)
 {
-    if (!remembered.isEmpty())
-        return remembered;
-    if (!reportFolder.isEmpty())
-        return reportFolder;
-    return tempFolder;
+    QString extension = pattern;
+    if (extension.startsWith(u"*."))
+        extension.remove(0, 2);
+    const PathParts parts = splitPath(path);
+    if (parts.name.isEmpty() || extension.isEmpty() || extension.contains(u'*') || extension.contains(u'.'))
+        return path;
+    if (parts.name.endsWith(u'.' + extension, Qt::CaseInsensitive))
+        return path;
+    const qsizetype dot = parts.name.lastIndexOf(u'.');
+    const QString base = dot > 0 ? parts.name.left(dot) : parts.name;
+    return path.left(path.size() - parts.name.size()) + base + u'.' + extension;
+}
+
+QString proposedExportFolder(const QString &remembered, const QString &reportFolder, const QString &documentsFolder,
+                             const QString &userDocuments)
+{
+    for (const QString *folder : {&remembered, &reportFolder, &documentsFolder}) {
+        if (!folder->trimmed().isEmpty())
+            return *folder;
+    }
+    return userDocuments;
 }
 
 }  // namespace kv::reports

@@ -55,8 +55,14 @@ struct ExportChoices {
 ExportChoices readExportChoices(const settings::Registry &registry);
 void saveExportChoices(settings::Registry &registry, int format, const QString &folder, bool mail, bool withoutLogo);
 
+// The path ending in the extension of `pattern` ("*.pdf"): a name with another extension gets
+// it in place of its last one, a name without one gets it added; a pattern that is no plain
+// extension leaves the path as it is.
+QString withFormatExtension(const QString &path, const QString &pattern);
+
 // The folder the dialog proposes: the remembered one, else `reportFolder` ("Folder raport"),
-// else the temporary folder.
-QString proposedExportFolder(const QString &remembered, const QString &reportFolder, const QString &tempFolder);
+// else `documentsFolder` ("Folder dokumenty"), else the user's own documents folder.
+QString proposedExportFolder(const QString &remembered, const QString &reportFolder, const QString &documentsFolder,
+                             const QString &userDocuments);
 
 }  // namespace kv::reports

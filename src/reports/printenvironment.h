@@ -115,6 +115,8 @@ struct PrintEnvironment {
     // The working folder (temporary files, the mailed PDF) and the setting "Folder raport".
     std::function<QString()> workingFolder;
     std::function<QString()> reportFolder;
+    // The setting "Folder dokumenty".
+    std::function<QString()> documentsFolder;
     // The mail route ("Bez MAPI") and the desktop that hands a message to the mail program.
     std::function<QString()> mailRoute;
     mail::Desktop *desktop = nullptr;

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -48,6 +49,12 @@ const char *const kAddressees =
 
 }  // namespace
 
+QString userDocuments()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
 rapExport::rapExport(rapPrint &print) : QDialog(&print), m_print(print)
 {
     setWindowTitle(QStringLiteral("Zapisz, wyślij raport"));
@@ -62,7 +69,7 @@ rapExport::rapExport(rapPrint &print) : QDialog(&print), m_print(print)
             remembered = readExportChoices(*env.registry);
     });
     const QString folder = proposedExportFolder(remembered.folder, env.reportFolder ? env.reportFolder() : QString(),
-                                                QDir::tempPath());
+                                                env.documentsFolder ? env.documentsFolder() : QString(), userDocuments());
     m_reportName = QStringLiteral("Raport");
     skipping([&] {
         if (env.database) {
@@ -253,7 +260,13 @@ void rapExport::cmdOK_Click()
 {
     const PrintEnvironment &env = m_print.environment();
     ui::DialogService &dialogs = *env.dialogs;
-    const QString path = txtPlik->Text().trimmed();
+    // The file takes the chosen format's extension, whatever extension was typed.
+    QString pattern;
+    QString filter;
+    ExpUstawFiltr(formatCode(), pattern, filter);
+    const QString path = withFormatExtension(txtPlik->Text().trimmed(), pattern);
+    if (path != txtPlik->Text().trimmed())
+        txtPlik->setText(path);
     try {
         const PathParts parts = splitPath(path);
         // A name needs its folder: a file is never written relative to wherever the program runs.

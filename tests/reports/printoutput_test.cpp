@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,6 +173,31 @@ TEST(ExportFormats, ListPatternsAndProposedNames)
         EXPECT_EQ(withExtension(QString::fromUtf8(c.path), QString::fromUtf8(c.pattern)), QString::fromUtf8(c.expected))
             << c.path;
     EXPECT_EQ(exportReportName(QStringLiteral("Raport/2024\\\\marzec\\x")), QStringLiteral("Raport-2024-marzec\\x"));
+
+    // At the export the name takes the format's extension, whatever was typed.
+    const struct {
+        const char *path;
+        const char *pattern;
+        const char *expected;
+    } typed[] = {
+        {"/tmp/Raport.odt", "*.xlsx", "/tmp/Raport.xlsx"},
+        {"/tmp/Raport.2024.PDF", "*.pdf", "/tmp/Raport.2024.PDF"},
+        {"/tmp/Raport.2024", "*.pdf", "/tmp/Raport.pdf"},
+        {"/tmp/Raport", "*.pdf", "/tmp/Raport.pdf"},
+        {"/tmp/Raport.odt", "*.*", "/tmp/Raport.odt"},
+        {"/tmp/", "*.pdf", "/tmp/"},
+    };
+    for (const auto &c : typed)
+        EXPECT_EQ(withFormatExtension(QString::fromUtf8(c.path), QString::fromUtf8(c.pattern)), QString::fromUtf8(c.expected))
+            << c.path;
+
+    // The proposed folder: the remembered one, "Folder raport", "Folder dokumenty", the user's documents.
+    const QString r = QStringLiteral("/r"), f = QStringLiteral("/f"), d = QStringLiteral("/d"), none, blank = QStringLiteral(" ");
+    const QString own = QStringLiteral("/home/u/Dokumenty");
+    EXPECT_EQ(proposedExportFolder(r, f, d, own), r);
+    EXPECT_EQ(proposedExportFolder(none, f, d, own), f);
+    EXPECT_EQ(proposedExportFolder(none, none, d, own), d);
+    EXPECT_EQ(proposedExportFolder(none, none, blank, own), own);
 }
 
 TEST(RecordFormats, DatesAndNumbersAsTheReportPrintsThemOrPlain)
@@ -461,12 +487,15 @@ TEST_F(PrintOutputTest, ExportChecksTheFileAndReplacesItOnlyAfterSuccess)
     addNotes(300);
     open();
     rapExport window(*dialog);
-    EXPECT_EQ(window.txtPlik->Text(), QDir::tempPath() + QStringLiteral("/Raport.pdf"));
+    // Nothing remembered and no folder set: the user's own documents folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString proposed = documents.isEmpty() ? QDir::homePath() : documents;
+    EXPECT_EQ(window.txtPlik->Text(), proposed + QStringLiteral("/Raport.pdf"));
     EXPECT_EQ(window.formatCode(), 31);
     EXPECT_TRUE(window.cmdParametry->isEnabled());
     EXPECT_FALSE(window.cbMail->isChecked());
     window.cmbFormat->setValue(14);
-    EXPECT_EQ(window.txtPlik->Text(), QDir::tempPath() + QStringLiteral("/Raport.odt"));
+    EXPECT_EQ(window.txtPlik->Text(), proposed + QStringLiteral("/Raport.odt"));
     EXPECT_FALSE(window.cmdParametry->isEnabled());
     window.cmbFormat->setValue(31);
 
@@ -474,9 +503,9 @@ TEST_F(PrintOutputTest, ExportChecksTheFileAndReplacesItOnlyAfterSuccess)
     dialogs.queueCancel();
     window.txtPlik_Browse();
     EXPECT_EQ(dialogs.last().title, QStringLiteral("Zapisz raport jako..."));
-    EXPECT_EQ(dialogs.last().folder, QDir::tempPath());
+    EXPECT_EQ(dialogs.last().folder, proposed);
     EXPECT_EQ(dialogs.last().filter, QStringLiteral("Acrobat Portable Document (*.pdf)|*.pdf"));
-    EXPECT_EQ(window.txtPlik->Text(), QDir::tempPath() + QStringLiteral("/Raport.pdf"));
+    EXPECT_EQ(window.txtPlik->Text(), proposed + QStringLiteral("/Raport.pdf"));
     dialogs.queueText(dir.file(QStringLiteral("wybrany.pdf")));
     window.txtPlik_Browse();
     EXPECT_EQ(window.txtPlik->Text(), dir.file(QStringLiteral("wybrany.pdf")));
@@ -485,9 +514,10 @@ TEST_F(PrintOutputTest, ExportChecksTheFileAndReplacesItOnlyAfterSuccess)
     window.txtPlik->setText(dir.path() + u'/');
     window.cmdOK_Click();
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Wprowadź nazwę pliku."));
-    window.txtPlik->setText(dir.file(QStringLiteral("nowy/r.pdf")));
+    window.txtPlik->setText(dir.file(QStringLiteral("nowy/r.odt")));  // typed with another format's extension
     dialogs.queue(ui::Button::No);
     window.cmdOK_Click();
+    EXPECT_EQ(window.txtPlik->Text(), dir.file(QStringLiteral("nowy/r.pdf")));
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Folder: ") + dir.file(QStringLiteral("nowy")) +
                                        QStringLiteral(" nie istnieje. Utworzyć nowy folder?"));
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("nowy"))));
