@@ -5,6 +5,7 @@
 #include "platform/reportview/reportviewer.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/placement.h"
 #include "reports/handlers.h"
 #include "reports/rapprint.h"
 #include "reports/reporthelpers.h"
@@ -184,8 +185,10 @@ rapView::rapView(QWidget *owner) : QDialog(owner, Qt::Window | Qt::WindowMaximiz
     box->addWidget(CRView, 1);
     setTabOrder(txtStrona, cmbZoom);
     setTabOrder(cmbZoom, CRView);
-    // 12330 x 7470 twips as designed.
+    // 12330 x 7470 twips as designed, which leaves most of today's screens empty: the preview
+    // opens over nine tenths of its screen, centred.
     resize(822, 498);
+    ui::spreadOver(*this, owner, 0.9);
 }
 
 rapView::~rapView()

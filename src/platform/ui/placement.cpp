@@ -18,6 +18,34 @@ QRect fitInside(const QRect &frame, const QRect &available)
     return fitted;
 }
 
+QRect spreadOn(const QSize &designed, const QRect &available, double share)
+{
+    if (!available.isValid())
+        return QRect(QPoint(), designed);
+    const QSize wanted(int(available.width() * share), int(available.height() * share));
+    QRect frame(QPoint(), designed.expandedTo(wanted).boundedTo(available.size()));
+    frame.moveCenter(available.center());
+    return fitInside(frame, available);
+}
+
+namespace {
+
+QRect availableFor(const QWidget *owner)
+{
+    const QWidget *ownerWindow = owner ? owner->window() : nullptr;
+    QScreen *screen = ownerWindow && ownerWindow->screen() ? ownerWindow->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+}  // namespace
+
+void spreadOver(QWidget &window, const QWidget *owner, double share)
+{
+    const QRect frame = spreadOn(window.size(), availableFor(owner), share);
+    window.resize(frame.size());
+    window.move(frame.topLeft());
+}
+
 void centreOver(QWidget &window, const QWidget *owner)
 {
     const QWidget *ownerWindow = owner ? owner->window() : nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using kv::ui::fitInside;
+using kv::ui::spreadOn;
 
 namespace {
 
@@ -22,6 +23,15 @@ TEST(PlacementTest, AFrameIsMovedAndShrunkOntoTheScreen)
     for (const Case &c : cases)
         EXPECT_EQ(fitInside(c.frame, screen), c.fitted) << c.frame.x() << ',' << c.frame.y();
     EXPECT_EQ(fitInside(QRect(10, 10, 5, 5), QRect()), QRect(10, 10, 5, 5));  // no screen: as it was
+}
+
+TEST(PlacementTest, AWindowSpreadOverItsScreenTakesMostOfItCentred)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    EXPECT_EQ(spreadOn(QSize(822, 498), screen, 0.9), QRect(80, 50, 1440, 900));
+    EXPECT_EQ(spreadOn(QSize(1500, 300), screen, 0.9), QRect(50, 50, 1500, 900));  // never below its design
+    EXPECT_EQ(spreadOn(QSize(822, 498), QRect(0, 0, 800, 600), 0.9), QRect(0, 30, 800, 540));
+    EXPECT_EQ(spreadOn(QSize(822, 498), QRect(), 0.9), QRect(0, 0, 822, 498));
 }
 
 }  // namespace
