@@ -276,6 +276,18 @@ void dlgTerKolor::zmiana()
         cmdZastosuj->setEnabled(true);
 }
 
+namespace {
+
+// A column colour as its chooser shows it: "0", the stored default, is no colour of the column's
+// own (the calendar paints such a column as any other day), so it is the automatic colour.
+QString shownColour(const QString &stored)
+{
+    const QString code = stored.trimmed();
+    return code.isEmpty() || code == u"0" ? QStringLiteral("1") : code;
+}
+
+}  // namespace
+
 void dlgTerKolor::Load()
 {
     m_loading = true;
@@ -283,9 +295,9 @@ void dlgTerKolor::Load()
     m_saturday = u.KolorSobota;
     m_sunday = u.KolorNiedziela;
     m_foreign = u.KolorObcy;
-    kolSobota->setValue(m_saturday.isEmpty() ? QStringLiteral("1") : m_saturday);
-    kolNiedziela->setValue(m_sunday.isEmpty() ? QStringLiteral("1") : m_sunday);
-    kolObcy->setValue(m_foreign.isEmpty() ? QStringLiteral("1") : m_foreign);
+    kolSobota->setValue(shownColour(m_saturday));
+    kolNiedziela->setValue(shownColour(m_sunday));
+    kolObcy->setValue(shownColour(m_foreign));
     cbAktdzien->setChecked(u.AktualnyDzien.toInt() != 0);
     cbAktgodz->setChecked(u.AktualnaGodzina.toInt() != 0);
     cbGodzina->setChecked(u.ZawszeGodzina.toInt() != 0);

@@ -4,6 +4,7 @@
 #include "scheduler/calendar/note_commands.h"
 
 #include "core/currentuser.h"
+#include "platform/controls/drvcolor.h"
 #include "platform/controls/drvlist.h"
 #include "platform/ui/scripteddialogs.h"
 #include "shell/editors.h"
@@ -221,6 +222,21 @@ TEST_F(CalendarWindowsTest, TheSettingsDialogKeepsTheLastLookChangeWithoutLeavin
     ASSERT_TRUE(d2->Zapisz());
     EXPECT_EQ(str(settings.lookOfStatus(40)), "1U");
     EXPECT_EQ(str(settings.lookOfStatus(1)), "1B");
+}
+
+// A new user's settings hold "0" for the weekend columns: no colour of their own, painted as any
+// day; the dialog shows the automatic colour for them, not black. A colour of their own stays.
+TEST_F(CalendarWindowsTest, TheSettingsDialogShowsDayColumnsWithoutAColourAsAutomatic)
+{
+    settings.KolorSobota = QStringLiteral("0");
+    settings.KolorNiedziela = QStringLiteral("0");
+    settings.KolorObcy = QStringLiteral("255");
+    auto d = std::make_unique<dlgTerKolor>(e);
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(str(d->kolSobota->Value()), "1");
+    EXPECT_EQ(str(d->kolNiedziela->Value()), "1");
+    EXPECT_NE(d->kolSobota->colour(), QColor(Qt::black));
+    EXPECT_EQ(str(d->kolObcy->Value()), "255");
 }
 
 }  // namespace
