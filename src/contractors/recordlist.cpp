@@ -28,11 +28,15 @@ namespace kv::contractors {
 
 namespace {
 
-QWidget *labelled(const QString &label, QWidget *box, QWidget *parent)
+// A box with its caption beside it, or above it where the window is narrow (a picker), so that
+// the caption does not take the box's width.
+QWidget *labelled(const QString &label, QWidget *box, QWidget *parent, bool above = false)
 {
     auto *pane = new QWidget(parent);
-    auto *layout = new QHBoxLayout(pane);
+    QBoxLayout *layout = above ? static_cast<QBoxLayout *>(new QVBoxLayout(pane)) : new QHBoxLayout(pane);
     layout->setContentsMargins(2, 0, 2, 0);
+    if (above)
+        layout->setSpacing(1);
     auto *caption = new QLabel(label, pane);
     caption->setBuddy(box);
     layout->addWidget(caption);
@@ -110,11 +114,11 @@ RecordListBase::RecordListBase(ContractorEnvironment env, RecordListSpec spec, Q
     m_group->setSql(m_spec.groupSql);
     m_group->setSlownik(m_spec.groupSlownik);
     m_group->setCanbenull(true);
-    m_bands->addBand(labelled(QStringLiteral("&Grupa"), m_group, m_bands), m_spec.groupMinTwips);
+    m_bands->addBand(labelled(QStringLiteral("&Grupa"), m_group, m_bands, m_spec.picker), m_spec.groupMinTwips);
     for (const auto &[label, minTwips] : m_spec.boxes) {
         auto *box = new QLineEdit(m_bands);
         m_boxes << box;
-        m_bands->addBand(labelled(label, box, m_bands), minTwips);
+        m_bands->addBand(labelled(label, box, m_bands, m_spec.picker), minTwips);
         connect(box, &QLineEdit::returnPressed, this, [this] { Wybierz(); });
     }
     topLayout()->addWidget(m_bands);

@@ -147,6 +147,10 @@ TEST_F(RepresentativeWindowsTest, PickerHandsOverAnyRepresentative)
     EXPECT_EQ(picker.width(), 800);
     EXPECT_EQ(picker.height(), 900);
     EXPECT_EQ(picker.x(), 1600 - 800 - 40);
+    // The filter boxes share its width: none is squeezed to a sliver.
+    QApplication::processEvents();
+    for (QLineEdit *box : picker.findChild<FilterBands *>()->findChildren<QLineEdit *>())
+        EXPECT_GE(box->width(), 120) << box->width();
 
     picker.notesBox()->setText("Serw");
     picker.Wybierz();
