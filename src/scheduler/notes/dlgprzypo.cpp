@@ -4,6 +4,7 @@
 #include "platform/ui/busycursor.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/twips.h"
 #include "scheduler/notes/card_list.h"
 #include "scheduler/notes/status_menu.h"
@@ -22,9 +23,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSoundEffect>
+#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kv::scheduler {
 
@@ -152,15 +156,32 @@ void dlgPrzypo::build()
     setTabOrder(cmdProgram, cmdOk);
 }
 
+QPoint reminderPosition(const QSize &size, const QRect &available)
+{
+    QRect frame(QPoint(), size);
+    frame.moveBottomRight(QPoint(available.right(), available.bottom() - ui::twipsToPixels(400, Qt::Vertical)));
+    return ui::fitInside(frame, available).topLeft();
+}
+
+void dlgPrzypo::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // The frame as shown; a desktop that frames the window later gets room for a title bar.
+    const QSize margins = frameGeometry().size() - size();
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const QSize frame(width() + margins.width(), height() + std::max(margins.height(), title));
+    if (const QScreen *shown = screen())
+        move(reminderPosition(frame, shown->availableGeometry()));
+}
+
 void dlgPrzypo::Load()
 {
     // The designed size, or what the texts need in a larger font.
     const QSize needed = sizeHint();
     setFixedSize(qMax(ui::twipsToPixels(4590), needed.width()), qMax(ui::twipsToPixels(2760, Qt::Vertical), needed.height()));
-    if (const QScreen *shown = screen()) {
-        const QRect r = shown->geometry();
-        move(r.right() + 1 - width(), r.bottom() + 1 - height() - ui::twipsToPixels(400, Qt::Vertical));
-    }
     const QString back = m_s.lockedBackground ? m_s.lockedBackground() : QString();
     if (back.toLongLong() > 0) {
         QPalette p = gridTresc->palette();

@@ -23,6 +23,10 @@ namespace kv::scheduler {
 
 struct TerminarzUstawienia;
 
+// Where the reminder window goes: its frame of that size at the bottom right of the screen's free
+// area (a task bar keeps its place), a little above the bottom, and whole on it.
+QPoint reminderPosition(const QSize &frame, const QRect &available);
+
 // "Welkar Terminarz - przypomienie": today's due notes one at a time, at the bottom right of the
 // screen above the other windows, with paging, the status menu, the put-off and the way back to
 // the program.
@@ -60,9 +64,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool m_placed = false;  // placed when first shown
     void build();
     void Load();
     void showPosition();

@@ -545,6 +545,9 @@ TEST_F(RemindersTest, ANoteIsRemindedFromItsMinuteOnAndPagedThrough)
     add(QStringLiteral("4"), QStringLiteral("09:30:00"));
     EXPECT_EQ(str(tick()), "10:00 Notatka 1");
     dlgPrzypo *w = reminders->window();
+    // A window shown without a minimise or maximise button, whole on the screen.
+    EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry()));
     EXPECT_EQ(str(w->txtNumer->text()), "3");
     EXPECT_EQ(str(w->txtLiczba->text()), "3");
     EXPECT_FALSE(w->cmdNastepna->isEnabled());
@@ -743,6 +746,17 @@ TEST_F(WizardTest, RegisterWithANoteOfAClosedMonthIsNotDeleted)
                                          "Narzędzia, polecenie Zamknięcie miesiąca) i spróbuj ponownie.")});
     EXPECT_EQ(str(w.board()), "Usun");
     EXPECT_EQ(count(), 2);
+}
+
+// The reminder window's frame, title bar included, stays above a task bar at the screen's bottom.
+TEST(ReminderPlacementTest, TheFrameLiesWholeOnTheFreeAreaAtItsBottomRight)
+{
+    const QRect free(0, 0, 1600, 960);  // a 40 pixel task bar below
+    const QPoint at = reminderPosition(QSize(306, 214), free);
+    EXPECT_EQ(at.x(), 1600 - 306);
+    EXPECT_LE(at.y() + 214, 960);
+    EXPECT_GT(at.y() + 214, 900);
+    EXPECT_EQ(reminderPosition(QSize(306, 214), QRect(0, 0, 300, 200)), QPoint(0, 0));
 }
 
 }  // namespace
