@@ -20,6 +20,7 @@
 #include "shell/registerguards.h"
 #include "shell/workingstate.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -322,9 +323,20 @@ void mdiMenu::showHelp(const QString &path, const QString &anchor, const QString
     if (!anchor.isEmpty())
         url.setFragment(anchor);
     // Handed to the desktop's opener, whose answer tells whether a browser took the file (a
-    // plain open reports success as soon as the opener starts).
-    if (!m_session.mailDesktop().launch(QStringLiteral("xdg-open"), {url.toString()}).answered())
-        core::FileOpenFailed(file.fileName(), file.path(), hint, m_session.dialogService());
+    // plain open reports success as soon as the opener starts). An opener still trying browsers
+    // after the wait is heard when it ends.
+    const QPointer<mdiMenu> self(this);
+    const auto failed = [self, name = file.fileName(), folder = file.path(), hint] {
+        if (self)
+            core::FileOpenFailed(name, folder, hint, self->m_session.dialogService());
+    };
+    const mail::LaunchResult handed = m_session.mailDesktop().launchWatched(
+        QStringLiteral("xdg-open"), {url.toString()}, [failed](const mail::LaunchResult &ended) {
+            if (!ended.answered())
+                failed();
+        });
+    if (!handed.answered())
+        failed();
 }
 
 void mdiMenu::changeUser()

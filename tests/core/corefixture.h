@@ -50,9 +50,15 @@ public:
         launches.append({program, arguments});
         return launchResult;
     }
+    mail::LaunchResult launchWatched(const QString &program, const QStringList &arguments, LateEnd lateEnd) override
+    {
+        lateEnds.append(std::move(lateEnd));
+        return launch(program, arguments);
+    }
 
     QList<QUrl> urls;
     QList<Launch> launches;
+    QList<LateEnd> lateEnds;  // of the launches still running after the wait
     bool urlTaken = true;
     mail::LaunchResult launchResult{mail::LaunchResult::Status::Finished, 0};
 };

@@ -445,6 +445,17 @@ TEST_F(MainWindowTest, UpdaterAndMissingManualSayWhy)
         EXPECT_TRUE(dialogs.last().text.contains(QDir::toNativeSeparators(dir.file(QStringLiteral("pomoc/Korvelin.html")))));
         EXPECT_TRUE(dialogs.last().text.contains(core::helpHint()));
     }
+    // An opener still trying browsers after the wait is heard when it fails.
+    desktop.launchResult = mail::LaunchResult{mail::LaunchResult::Status::StillRunning, 0};
+    const qsizetype beforeLate = dialogs.shown().size();
+    window->runCommand(QStringLiteral("mnuPomocSpis"));
+    EXPECT_EQ(dialogs.shown().size(), beforeLate);
+    ASSERT_TRUE(desktop.lateEnds.last());
+    desktop.lateEnds.last()(mail::LaunchResult{mail::LaunchResult::Status::Finished, 3});
+    ASSERT_EQ(dialogs.shown().size(), beforeLate + 1);
+    EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Żaden program nie otworzył pliku: ")));
+    desktop.lateEnds.last()(mail::LaunchResult{mail::LaunchResult::Status::Finished, 0});
+    EXPECT_EQ(dialogs.shown().size(), beforeLate + 1);  // a browser that took the file says nothing
 
     // The question goes by the mail route of "Bez MAPI": "1" as a link without the suite's name.
     core::programSettings().BezMAPI = QStringLiteral("1");

@@ -19,6 +19,11 @@ public:
 
     LaunchResult launch(const QString &program, const QStringList &arguments) override
     {
+        return launchWatched(program, arguments, {});
+    }
+
+    LaunchResult launchWatched(const QString &program, const QStringList &arguments, LateEnd lateEnd) override
+    {
         auto *process = new QProcess;
         process->setProcessChannelMode(QProcess::ForwardedChannels);
         process->start(program, arguments);
@@ -37,7 +42,12 @@ public:
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         if (process->state() != QProcess::NotRunning) {
             // The mail program holds the composer; let it go on and clean up after it.
-            QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+            QObject::connect(process, &QProcess::finished, process, [process, lateEnd] {
+                if (lateEnd)
+                    lateEnd({LaunchResult::Status::Finished,
+                             process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1});
+                process->deleteLater();
+            });
             return {LaunchResult::Status::StillRunning, 0};
         }
         const LaunchResult result{LaunchResult::Status::Finished,

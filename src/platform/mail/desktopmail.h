@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -53,6 +54,14 @@ public:
     // Runs a program and waits a moment for it to end. A program still running then is left
     // to run on its own.
     virtual LaunchResult launch(const QString &program, const QStringList &arguments) = 0;
+    // The same; a program still running after the wait tells `lateEnd` how it ended once it
+    // does (an opener that tried every browser may need longer than the wait to fail).
+    using LateEnd = std::function<void(const LaunchResult &ended)>;
+    virtual LaunchResult launchWatched(const QString &program, const QStringList &arguments, LateEnd lateEnd)
+    {
+        (void)lateEnd;
+        return launch(program, arguments);
+    }
 };
 
 // The desktop of the process: the one set by setDesktop, or else the system's.
