@@ -15,6 +15,7 @@
 #include "platform/grid/listmodel.h"
 #include "platform/grid/listquery.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -277,8 +278,15 @@ inline bool runRegisterList(db::Database &d, db::Database &plainConnection, cons
         } positions[] = {{"first row", 0, false},
                          {oneMonth ? "middle" : "row 200,000", middle, false},
                          {"last page", lastPage, true}};
+        // A long list counted exactly once the window has painted: the count the event loop
+        // would run.
+        const auto settle = [&model] {
+            while (model.countPending())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        };
         for (const auto &pos : positions) {
             model.setQuery(q);
+            settle();
             // The page before the first timed one is read without timing, by both.
             const qint64 start = pos.page;
             (void)model.rowKey(int(start * kPage));
@@ -306,7 +314,7 @@ inline bool runRegisterList(db::Database &d, db::Database &plainConnection, cons
                         pos.name, kPage, l, r, r > 0 ? l / r : 0);
         }
         // The first screen: the rows counted, the first page read and every shown cell drawn as text.
-        std::vector<double> first, last, deep;
+        std::vector<double> first, counted, last, deep;
         const auto drawScreen = [&](qint64 top) {
             for (int r = int(top); r < std::min<qint64>(top + kPage, listed); ++r)
                 for (int c = 0; c < model.columnCount(); ++c)
@@ -318,13 +326,17 @@ inline bool runRegisterList(db::Database &d, db::Database &plainConnection, cons
                 model.setQuery(q);
                 drawScreen(0);
             }));
+            counted.push_back(elapsedMs(settle));
             last.push_back(elapsedMs([&] { drawScreen(std::max<qint64>(0, listed - kPage)); }));
             model.setQuery(q);
+            settle();
             deep.push_back(elapsedMs([&] { drawScreen(std::min<qint64>(200000, listed / 2)); }));
         }
         std::printf(
-            "      first screen %7.3f ms (goal 50), then Ctrl+End %7.3f ms (goal 100), a drag to row %lld %7.3f ms\n",
-            median(first), median(last), static_cast<long long>(std::min<qint64>(200000, listed / 2)), median(deep));
+            "      first screen %7.3f ms (goal 50; counted exactly %7.3f ms later), then Ctrl+End %7.3f ms (goal 100), "
+            "a drag to row %lld %7.3f ms\n",
+            median(first), median(counted), median(last), static_cast<long long>(std::min<qint64>(200000, listed / 2)),
+            median(deep));
     }
     return ok;
 }

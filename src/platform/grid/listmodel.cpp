@@ -3,6 +3,8 @@
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 
+#include <QTimer>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -141,20 +143,71 @@ void ListModel::setQuery(const ListQuery &query)
         m_keyItems << itemOf(k);
     dropPages();
     m_count = 0;
+    m_countPending = false;
+    ++m_queryNumber;
     m_lastError.clear();
     try {
-        db::Params params;
-        const QString sql = m_query.countSql(params);
-        m_count = m_database.scalar(sql, params).toLongLong();
+        if (m_query.joinsOnlyDrop) {
+            db::Params params;
+            const QString sql = m_query.estimateSql(params);
+            if (!sql.isEmpty()) {
+                const qint64 estimate = m_database.scalar(sql, params).toLongLong();
+                if (estimate >= m_countLaterFrom) {
+                    m_count = estimate;
+                    m_countPending = true;
+                    // Late enough for the window to paint its first screen first.
+                    QTimer::singleShot(20, this, [this, number = m_queryNumber] {
+                        if (number == m_queryNumber && m_countPending)
+                            settleCount();
+                    });
+                }
+            }
+        }
+        if (!m_countPending) {
+            db::Params params;
+            const QString sql = m_query.countSql(params);
+            m_count = m_database.scalar(sql, params).toLongLong();
+        }
         if (m_count > 0)
             readPage(0);
     } catch (...) {
         m_count = 0;
+        m_countPending = false;
         dropPages();
         endResetModel();
         throw;
     }
     endResetModel();
+}
+
+void ListModel::settleCount()
+{
+    m_countPending = false;
+    qint64 exact = 0;
+    try {
+        db::Params params;
+        const QString sql = m_query.countSql(params);
+        exact = m_database.scalar(sql, params).toLongLong();
+    } catch (const std::exception &e) {
+        m_lastError = QString::fromLocal8Bit(e.what());
+        return;
+    }
+    if (exact == m_count)
+        return;
+    // The rows past the exact end (or a page read from the top beyond it) are read again.
+    if (exact < m_count) {
+        beginRemoveRows({}, int(exact), int(m_count - 1));
+        m_count = exact;
+        dropPages();
+        endRemoveRows();
+    } else {
+        beginInsertRows({}, int(m_count), int(exact - 1));
+        m_count = exact;
+        dropPages();
+        endInsertRows();
+    }
+    if (m_count > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 int ListModel::heldRows() const
@@ -195,7 +248,8 @@ const ListModel::Page &ListModel::readPage(int index) const
     const Page *from = nullptr;
     int fromRow = 0;
     const qint64 fromEnd = m_count - (first + size);
-    if (fromEnd < offset) {
+    // Until the list is counted exactly its end is not known.
+    if (!m_countPending && fromEnd < offset) {
         backwards = true;
         offset = fromEnd;
     }

@@ -83,8 +83,14 @@ public:
     // Every row of the list in order, read in pages of its own whatever the grid has read: the
     // values of the columns of each row. `visit` returns false to stop. Throws db::Error.
     void walk(const std::function<bool(const QVariantList &row)> &visit) const;
-    // The number of the listed rows when the list was read.
+    // The number of the listed rows when the list was read; while countPending(), the upper
+    // bound the list shows until it is counted exactly.
     qint64 totalCount() const { return m_count; }
+    // A long list whose joins may drop rows is shown at once with the count of its first table
+    // and counted exactly once the window has been painted; the rows that are not there go then.
+    bool countPending() const { return m_countPending; }
+    // From how many rows of the first table on the exact count waits for the first paint.
+    void setCountLaterFrom(qint64 rows) { m_countLaterFrom = rows; }
 
 private:
     // A value as the database gave it: its text in the page's bytes.
@@ -116,6 +122,9 @@ private:
     void finalizeReads() const;
     QVariant cellValue(const Page &page, int rowInPage, int item) const;
     void dropPages() const;
+    // Counts the listed rows exactly and takes the rows beyond the count away (or adds those
+    // missing).
+    void settleCount();
     QVariantList values(int row, const QList<int> &items) const;
 
     db::Database &m_database;
@@ -123,6 +132,9 @@ private:
     int m_pageSize = 100;
     int m_pageLimit = 40;
     qint64 m_count = 0;
+    bool m_countPending = false;
+    qint64 m_countLaterFrom = 100000;
+    quint64 m_queryNumber = 0;  // tells a late count of an earlier query from the one in force
     // What a page reads: the shown columns, then the order terms and the key not among them.
     QStringList m_items;
     QList<int> m_columnItem;  // per column: its item, -1 when not read

@@ -368,25 +368,37 @@ QString ListQuery::sumSql(db::Params &params) const
     return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + fromSql() + whereSql(params);
 }
 
-QString ListQuery::countFromSql(const Condition &condition) const
+bool ListQuery::namesJoinedTable(const Condition &condition) const
 {
-    const QString filter = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition.sql;
-    if (!joinsKeepRows)
-        return fromSql() + filter;
     static const QRegularExpression joined(QStringLiteral("\\bJOIN\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
     for (const QString &j : joins) {
         const QString table = joined.match(j).captured(1);
         if (table.isEmpty() || condition.sql.contains(table + u'.', Qt::CaseInsensitive))
-            return fromSql() + filter;
+            return true;
     }
-    return QStringLiteral(" FROM ") + from + filter;
+    return false;
+}
+
+QString ListQuery::countFromSql(const Condition &condition, bool firstTableAlone) const
+{
+    const QString filter = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition.sql;
+    return (firstTableAlone ? QStringLiteral(" FROM ") + from : fromSql()) + filter;
+}
+
+QString ListQuery::estimateSql(db::Params &params) const
+{
+    const Condition w = where();
+    if (!(joinsKeepRows || joinsOnlyDrop) || namesJoinedTable(w))
+        return {};
+    params += w.values;
+    return QStringLiteral("SELECT count(*)") + countFromSql(w, true);
 }
 
 QString ListQuery::countSql(db::Params &params) const
 {
     const Condition w = where();
     params += w.values;
-    return QStringLiteral("SELECT count(*)") + countFromSql(w);
+    return QStringLiteral("SELECT count(*)") + countFromSql(w, joinsKeepRows && !namesJoinedTable(w));
 }
 
 QString ListQuery::countSql(const Condition &extra, db::Params &params) const
@@ -395,7 +407,7 @@ QString ListQuery::countSql(const Condition &extra, db::Params &params) const
     all << extra;
     const Condition w = allOf(all);
     params += w.values;
-    return QStringLiteral("SELECT count(*)") + countFromSql(w);
+    return QStringLiteral("SELECT count(*)") + countFromSql(w, joinsKeepRows && !namesJoinedTable(w));
 }
 
 QString GridSort(const QString &order, int column, int selectionStart, int selectionEnd, bool ctrl, int defaultColumn,

@@ -95,6 +95,9 @@ public:
     // joined table's key, an inner join on a required column whose foreign key points at that
     // key): a count then reads the first table alone, unless a condition names a joined table.
     bool joinsKeepRows = false;
+    // The joins never add rows, though an inner join may leave some out (a document whose seller
+    // is missing): the first table alone gives a fast upper bound of the count.
+    bool joinsOnlyDrop = false;
     // The window's default order text, for example
     // "kvkor.Rok DESC, kvkor.Miesiac DESC, kvkor.NumerVal DESC " (its terms never Null);
     // empty when the window has none.
@@ -141,6 +144,10 @@ public:
     QString sumSql(db::Params &params) const;
     // The number of the listed rows.
     QString countSql(db::Params &params) const;
+    // The number of rows of the first table alone under the list's conditions: an upper bound of
+    // the count when the joins only drop rows; empty when the joins may add rows or a condition
+    // names a joined table.
+    QString estimateSql(db::Params &params) const;
     // The number of the listed rows that `extra` leaves.
     QString countSql(const Condition &extra, db::Params &params) const;
 
@@ -150,7 +157,9 @@ public:
 private:
     QString fromSql() const;
     // FROM and WHERE of a count of the rows the condition leaves.
-    QString countFromSql(const Condition &condition) const;
+    QString countFromSql(const Condition &condition, bool firstTableAlone) const;
+    // Whether a condition names one of the joined tables.
+    bool namesJoinedTable(const Condition &condition) const;
     QString whereSql(db::Params &params) const;
 };
 

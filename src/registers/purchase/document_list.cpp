@@ -52,6 +52,7 @@ grid::ListQuery zakListQuery(const ZakListRegister &reg, int month, int year, co
     q.joins = {QStringLiteral("INNER JOIN swkon ON zadok.Indkon = swkon.Indkon"),
                QStringLiteral("LEFT JOIN swfpl ON zadok.Indfpl = swfpl.Indfpl"),
                QStringLiteral("LEFT JOIN swkom ON swkom.Indkom = zadok.Indkom")};
+    q.joinsOnlyDrop = true;
     const QString money = QStringLiteral("#,##0.00");
     const QString date = QStringLiteral("dd.MM.yyyy");
     const QString yesNo = QStringLiteral("Yes/No");

@@ -8,6 +8,9 @@
 #include "purchase_fixture.h"
 #include "support/queryplan.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 namespace kv::registers::test {
 namespace {
 
@@ -118,6 +121,49 @@ protected:
         return out;
     }
 };
+
+// Counting a long register through the seller join took seconds before the first screen showed.
+TEST_F(ZakListQueryTest, ALongListShowsAtOnceAndDropsTheDocumentsWithoutASellerOnceCounted)
+{
+    ZakListRegister reg{1, QStringLiteral("V"), true, true, false, false};
+    const struct {
+        bool bySeller;
+        bool pending;
+        int shown;  // rows shown before the exact count
+        QStringList numbers;
+    } cases[] = {{false, true, 5, {"4", "3", "2", "1"}}, {true, false, 2, {"4", "1"}}};
+    for (const auto &c : cases) {
+        grid::ListQuery q = zakListQuery(reg, 0, 0, zakListLayout(reg, false, {}), QDate(2024, 3, 20));
+        q.order = zakDefaultOrder();
+        if (c.bySeller)  // a condition on a joined table: counted exactly at once
+            q.conditions << grid::Condition{QStringLiteral("swkon.Indkon = ?"), {1}};
+        grid::ListModel model(d);
+        model.setCountLaterFrom(1);
+        int removed = 0;
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&removed](const QModelIndex &, int first, int last) {
+            removed += last - first + 1;
+        });
+        model.setQuery(q);
+        EXPECT_EQ(model.countPending(), c.pending) << c.bySeller;
+        EXPECT_EQ(model.rowCount(), c.shown) << c.bySeller;
+        EXPECT_EQ(model.value(0, ZakNumer).toString(), c.numbers.first());
+        QElapsedTimer waited;
+        waited.start();
+        while (model.countPending() && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_FALSE(model.countPending());
+        EXPECT_EQ(removed, c.shown - int(c.numbers.size())) << c.bySeller;
+        QStringList numbers;
+        for (int r = 0; r < model.rowCount(); ++r)
+            numbers << model.value(r, ZakNumer).toString();
+        EXPECT_EQ(numbers, c.numbers) << c.bySeller;
+    }
+    // A short list is counted exactly at once.
+    grid::ListModel model(d);
+    model.setQuery(zakListQuery(reg, 0, 0, zakListLayout(reg, false, {}), QDate(2024, 3, 20)));
+    EXPECT_FALSE(model.countPending());
+    EXPECT_EQ(model.rowCount(), 4);
+}
 
 TEST_F(ZakListQueryTest, FilterBarCasesBindWhatIsTypedAndDescribeIt)
 {
