@@ -28,6 +28,8 @@ grid::ListQuery upoListQuery(const UpoListRegister &reg, int month, int year)
     // Documents without a template or a department are listed too.
     q.joins = {QStringLiteral("LEFT JOIN swszu ON swszu.Indszu = kvupo.Indszu"),
                QStringLiteral("LEFT JOIN swkom ON swkom.Indkom = kvupo.Indkom")};
+    // Both join on the joined table's key: each document is one row.
+    q.joinsKeepRows = true;
     const QString date = QStringLiteral("dd.MM.yyyy");
     q.columns = {
         {s(u"kvupo.Indrup"), s(u"Nr rejestru")},

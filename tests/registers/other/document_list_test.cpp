@@ -207,6 +207,20 @@ TEST_F(UpoListTest, DeletingARegisterTakesItsDocumentsAndLinksUnlessAMonthIsClos
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dblnk WHERE rejestr = 2")), 1);
 }
 
+// The count went through both joins: seconds for the first screen of a long register.
+TEST_F(UpoListTest, TheCountReadsOnlyTheDocuments)
+{
+    for (const char *n : {"1", "2", "3"})
+        addDocument(1, QString::fromUtf8(n));
+    addDocument(2, QStringLiteral("1"));
+    const grid::ListQuery q = upoListQuery({1, QStringLiteral("W"), false}, 0, 0);
+    db::Params params;
+    const QString sql = q.countSql(params);
+    EXPECT_EQ(d.scalar(sql, params).toLongLong(), 3);
+    const QString plan = kv::test::queryPlan(d, sql, params).join(u'\n');
+    EXPECT_FALSE(plan.contains(QStringLiteral("swszu")) || plan.contains(QStringLiteral("swkom"))) << plan.toStdString();
+}
+
 // A new window's order "1" lists the numbers by their value; every order the window offers is
 // read from an index, with every month and with one month chosen.
 TEST_F(UpoListTest, NumbersComeByValueAndEveryOfferedOrderSeeksOnAnIndex)
