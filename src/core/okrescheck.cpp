@@ -18,10 +18,8 @@ bool OkresCheck(db::Database &database, ui::DialogService &dialogs, const QDate 
         year = qint16(date.year());
         month = quint8(date.month());
         try {
-            defined = database.openRecordset(QStringLiteral("SELECT Rok FROM dboko WHERE Rok = ? AND Miesiac = ?"),
-                                             {int(year), int(month)})
-                          .recordCount()
-                > 0;
+            defined = !database.scalar(QStringLiteral("SELECT 1 FROM dboko WHERE Rok = ? AND Miesiac = ?"), {int(year), int(month)})
+                           .isNull();
         } catch (const db::Error &) {
             // A period that cannot be read counts as missing.
         }

@@ -93,14 +93,15 @@ LastDocument lastInPeriod(db::Database &db, const RegisterTables &t, qint32 regi
         params.append(date.month());
     }
     sql += QStringLiteral(" ORDER BY ") + t.numberValue + QStringLiteral(" DESC LIMIT 1");
-    db::Recordset rs = db.openRecordset(sql, params, db::RecordsetType::ForwardOnly);
+    // Through the connection's prepared statements: a save asks this once per document.
     LastDocument last;
-    if (rs.eof())
-        return last;
-    last.found = true;
-    last.number = rs.field(0).toString();
-    last.sequence = sequenceOf(last.number);
-    last.date = rs.field(1).toDate();
+    db.forEachRow(sql, params, [&last](const QList<QVariant> &row) {
+        last.found = true;
+        last.number = db::Field(QString(), row.at(0), nullptr).toString();
+        last.sequence = sequenceOf(last.number);
+        last.date = db::Field(QString(), row.at(1), nullptr).toDate();
+        return false;
+    });
     return last;
 }
 
@@ -147,17 +148,22 @@ bool NumerSzablonOdczyt(db::Database &db, RegisterKind kind, std::optional<qint3
         return false;
     const RegisterTables &t = registerTables(kind);
     try {
-        db::Recordset rs = db.openRecordset(QStringLiteral("SELECT NumAuto, NumEdycja, NumMiesieczna, NumSzablon FROM ") +
-                                                t.registers + QStringLiteral(" WHERE ") + t.key + QStringLiteral(" = ?"),
-                                            {*registerId}, db::RecordsetType::ForwardOnly);
-        if (rs.eof()) {
+        bool found = false;
+        db.forEachRow(QStringLiteral("SELECT NumAuto, NumEdycja, NumMiesieczna, NumSzablon FROM ") + t.registers +
+                          QStringLiteral(" WHERE ") + t.key + QStringLiteral(" = ?"),
+                      {*registerId}, [&](const QList<QVariant> &row) {
+                          const auto field = [&row](int i) { return db::Field(QString(), row.at(i), nullptr); };
+                          found = true;
+                          settings.NumAuto = field(0).toBool();
+                          settings.NumEdycja = field(1).toBool();
+                          settings.NumMiesieczna = field(2).toBool();
+                          settings.NumSzablon = field(3).toString();
+                          return false;
+                      });
+        if (!found) {
             settings.NumSzablon = QStringLiteral("Numer");
             return false;
         }
-        settings.NumAuto = rs.field(0).toBool();
-        settings.NumEdycja = rs.field(1).toBool();
-        settings.NumMiesieczna = rs.field(2).toBool();
-        settings.NumSzablon = rs.field(3).toString();
         return !settings.NumSzablon.isEmpty();
     } catch (const db::Error &e) {
         reportError(report, QStringLiteral("NumerSzablonOdczyt:") + t.registers, e);

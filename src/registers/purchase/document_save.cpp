@@ -111,9 +111,9 @@ void insertRow(db::Database &database, const QString &table, const lists::FieldV
                      params);
 }
 
-// What the questions of a save rest on, read before they are asked and again under the write
-// lock: the stored row of a correction; for a new document the same seller's document of that
-// number and the date of the register's last document.
+// What the questions of a save rest on, read under the write lock: the stored row of a
+// correction; for a new document the same seller's document of that number and the date of the
+// register's last document.
 struct ZakProbe {
     bool correction = false;
     bool closed = false;
@@ -130,7 +130,7 @@ bool takesNumber(const ZakDocument &doc, const ZakSaveContext &ctx)
     return ctx.reg.NumAuto && !ctx.reg.NumEdycja && !doc.numberEditable;
 }
 
-ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const ZakSaveContext &ctx, bool locked)
+ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const ZakSaveContext &ctx)
 {
     ZakProbe p;
     const qint32 reg = ctx.reg.Indrza;
@@ -156,8 +156,8 @@ ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const Zak
                         });
     qint32 lastSequence = 0;
     QDate lastDate;
-    if (locked && takesNumber(doc, ctx)) {
-        // Taken afresh under the write lock: another user may have saved meanwhile.
+    if (takesNumber(doc, ctx)) {
+        // Taken under the write lock: another user may save meanwhile.
         p.next = shell::NumerNastepny(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate);
         if (!shell::isValidNumber(p.next))
             throw db::Error(db::ErrorCode::Other, QStringLiteral("NumerNastepny"));
@@ -308,7 +308,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
     const QString oldNumber = doc.staryNumer;
     try {
         db::Transaction transaction(database);
-        ZakProbe p = probeDocument(database, doc, ctx, true);
+        ZakProbe p = probeDocument(database, doc, ctx);
         ui::Icon icon = ui::Icon::None;
         if (closedOrNotOwn(p, doc, ctx, icon) || questionOf(p, doc, answers)) {
             a.step = ZakAttempt::Step::Recheck;
@@ -439,31 +439,26 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
         result.focus = *field;
         return result;
     }
-    // The questions first, then one transaction that checks again what they rested on and asks
-    // again (after giving the lock back) when that changed.
+    // One transaction finds what the questions rest on and writes when none is to be asked; a
+    // question gives the lock back first, is asked, and the next transaction checks again what
+    // it rested on, asking again when that changed.
     ZakAnswers answers;
     std::optional<ZakProbe> seen;
     for (;;) {
-        if (!seen) {
-            try {
-                seen = probeDocument(*ctx.database, doc, ctx, false);
-            } catch (const std::exception &e) {
-                result.error = QString::fromUtf8(e.what());
+        if (seen) {
+            result.operation = seen->correction ? QStringLiteral("Popraw") : QStringLiteral("Nowy");
+            ui::Icon icon = ui::Icon::None;
+            if (const std::optional<QString> text = closedOrNotOwn(*seen, doc, ctx, icon)) {
+                icon == ui::Icon::Warning ? m.warn(*text) : m.info(*text);
                 return result;
             }
-        }
-        result.operation = seen->correction ? QStringLiteral("Popraw") : QStringLiteral("Nowy");
-        ui::Icon icon = ui::Icon::None;
-        if (const std::optional<QString> text = closedOrNotOwn(*seen, doc, ctx, icon)) {
-            icon == ui::Icon::Warning ? m.warn(*text) : m.info(*text);
-            return result;
-        }
-        if (const std::optional<ZakQuestion> question = questionOf(*seen, doc, answers)) {
-            if (!ask(m, *question, doc)) {
-                result.focus = ZakField::Data;
-                return result;
+            if (const std::optional<ZakQuestion> question = questionOf(*seen, doc, answers)) {
+                if (!ask(m, *question, doc)) {
+                    result.focus = ZakField::Data;
+                    return result;
+                }
+                answers.accept(*question);
             }
-            answers.accept(*question);
         }
         ZakAttempt attempt = writeDocument(doc, ctx, answers);
         attempt.held.showOn(m.dialogs());
