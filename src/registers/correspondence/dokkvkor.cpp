@@ -1,6 +1,7 @@
 #include "registers/correspondence/dokkvkor.h"
 
 #include "lists/formhelpers.h"
+#include "lists/viewlock.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvlistcheck.h"
@@ -615,16 +616,26 @@ void dokKVKOR::setDocument(const QVariant &key)
         txtData->setValue(m_s.clock->now().date());
         setWindowTitle(editorCaption(m_reg.rodzaj, false));
         UstawNumer();
-        return;
+    } else {
+        m_tag = QStringLiteral("Popraw");
+        PoprawKVKOR(numer);
+        if (m_mode == shell::EditorMode::Duplicate) {
+            m_tag = QStringLiteral("Nowy");
+            txtData->setValue(m_s.clock->now().date());
+            setWindowTitle(editorCaption(m_reg.rodzaj, false));
+            UstawNumer();
+        }
     }
-    m_tag = QStringLiteral("Popraw");
-    PoprawKVKOR(numer);
-    if (m_mode == shell::EditorMode::Duplicate) {
-        m_tag = QStringLiteral("Nowy");
-        txtData->setValue(m_s.clock->now().date());
-        setWindowTitle(editorCaption(m_reg.rodzaj, false));
-        UstawNumer();
-    }
+    if (m_s.readOnly && m_s.readOnly(m_reg.Indrko))
+        lockForViewing();
+}
+
+bool dokKVKOR::viewing() const { return lists::lockedForViewing(*this); }
+
+void dokKVKOR::lockForViewing()
+{
+    lists::lockForViewing(*this, *lstZrodlo, {cmdZamknij, cmdZrodloPodglad}, m_s.readOnlyBackground);
+    m_zmiana = false;
 }
 
 void dokKVKOR::ResetForNext()
@@ -859,6 +870,8 @@ void dokKVKOR::openPicker()
 
 void dokKVKOR::WpiszSWKON(qint32 indkon)
 {
+    if (viewing())
+        return;
     try {
         ui::BusyCursor busy;
         const std::optional<ContractorPick> pick = readContractorPick(*m_s.database, indkon);
@@ -889,6 +902,8 @@ void dokKVKOR::openAttachment()
 
 void dokKVKOR::ZrodloNowy()
 {
+    if (viewing())
+        return;
     if (shell::ZrodloNowy(m_zrodla, folder(), *m_s.dialogs))
         markChanged();
     showAttachments();
@@ -896,6 +911,8 @@ void dokKVKOR::ZrodloNowy()
 
 void dokKVKOR::ZrodloPlik()
 {
+    if (viewing())
+        return;
     if (shell::ZrodloPlik(m_zrodla, folder(), *m_s.dialogs))
         markChanged();
     showAttachments();
@@ -903,6 +920,8 @@ void dokKVKOR::ZrodloPlik()
 
 void dokKVKOR::ZrodloUsun()
 {
+    if (viewing())
+        return;
     m_zrodla.current = lstZrodlo->currentIndex().row();
     if (shell::ZrodloUsun(m_zrodla))
         markChanged();
@@ -910,11 +929,15 @@ void dokKVKOR::ZrodloUsun()
     showAttachments();
 }
 
-void dokKVKOR::ZrodloNazwa() { shell::editAttachmentName(*lstZrodlo); }
+void dokKVKOR::ZrodloNazwa()
+{
+    if (!viewing())
+        shell::editAttachmentName(*lstZrodlo);
+}
 
 void dokKVKOR::scan()
 {
-    if (!m_s.createWindow)
+    if (!m_s.createWindow || viewing())
         return;
     QPointer<QWidget> window;
     {

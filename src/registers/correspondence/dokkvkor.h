@@ -122,6 +122,10 @@ public:
     // Saves; true when saved or there was nothing to save.
     bool ZapiszDokument();
     bool zmiana() const { return m_zmiana; }
+    // Opened in a register the user may only view: every field, the save, the attachment and
+    // scan commands and the contractor picker are locked; the entry can be read, its
+    // attachments opened, and the window closed without a question.
+    bool viewing() const;
     QString tag() const { return m_tag; }
     const KorSaveRegister &registerOpened() const { return m_reg; }
     const shell::AttachmentList &attachments() const { return m_zrodla; }
@@ -209,7 +213,8 @@ private:
     shell::NumberingReport numbering();
     QString nextNumber();
     bool numberEditable() const;
-    void markChanged() { m_zmiana = true; }
+    void markChanged() { m_zmiana = !viewing(); }
+    void lockForViewing();
 
     KorEditorServices m_s;
     KorSaveRegister m_reg;

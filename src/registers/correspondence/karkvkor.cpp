@@ -211,7 +211,9 @@ void karKVKOR::cmdNowy_Click()
 
 void karKVKOR::cmdPopraw_Click()
 {
-    if (!m_buttons.popraw->isEnabled() || viewOnly() || currentRow() < 0)
+    // Whatever the rights: in a register the user may only view, the editor opens locked for
+    // viewing.
+    if (currentRow() < 0)
         return;
     if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;

@@ -10,6 +10,7 @@
 #include "core/sysreg.h"
 #include "lists/listenvironment.h"
 #include "lists/slownik.h"
+#include "lists/viewlock.h"
 #include "platform/ui/dialogs.h"
 #include "registers/correspondence/dlgparrejkor.h"
 #include "registers/correspondence/dokkvkor.h"
@@ -38,6 +39,7 @@ void openEntryEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell
             ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
+    lists::dropLockedEditor(windows, kEditor);
     QWidget *window = shell::openDocumentEditor(windows, kEditor, &main, QStringLiteral("karKVKOR"), mode, numer);
     if (!window)
         return;

@@ -183,6 +183,8 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
 UpoSaveResult saveUpoDocument(db::Database &database, ui::DialogService &dialogs, const UpoSaveInput &in,
                               const shell::NumberingReport &report)
 {
+    if (in.readOnly)
+        return {};
     // What numbering reports under the write lock is said once the lock is given back.
     shell::HeldNumberingReport held(report);
     UpoSaveResult result;

@@ -62,6 +62,7 @@ struct UpoSaveInput {
     PlaceholderValues placeholders;
     shell::AttachmentList files;
     bool editOwnOnly = false;
+    bool readOnly = true;  // the user may only view the register: nothing is written
     QDateTime now;
 };
 
@@ -83,7 +84,8 @@ struct UpoSaveResult {
     QString numer;  // the number the document was saved under (a new number taken at the save)
 };
 
-// Saves the document. A database failure rolls everything back and is thrown as db::Error.
+// Saves the document; for a user who may only view the register it writes nothing and says
+// nothing. A database failure rolls everything back and is thrown as db::Error.
 UpoSaveResult saveUpoDocument(db::Database &database, ui::DialogService &dialogs, const UpoSaveInput &in,
                               const shell::NumberingReport &report = {});
 

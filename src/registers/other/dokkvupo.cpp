@@ -5,6 +5,7 @@
 #include "core/lockedretry.h"
 #include "lists/formhelpers.h"
 #include "lists/slownik.h"
+#include "lists/viewlock.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/db/database.h"
@@ -521,6 +522,15 @@ void dokKVUPO::setDocument(const QVariant &key)
         break;
     }
     }
+    if (m_s.readOnly && m_s.readOnly(registerId()))
+        lockForViewing();
+}
+
+bool dokKVUPO::viewing() const { return lists::lockedForViewing(*this); }
+
+void dokKVUPO::lockForViewing()
+{
+    lists::lockForViewing(*this, *lstZrodlo, {cmdZamknij, cmdZrodloPodglad, txtTresc}, m_s.readOnlyBackground);
 }
 
 void dokKVUPO::PoprawKVUPO(const QString &numer)
@@ -618,6 +628,8 @@ void dokKVUPO::showFiles() { shell::showAttachmentView(*lstZrodlo, m_files); }
 
 void dokKVUPO::ZrodloNowy()
 {
+    if (viewing())
+        return;
     if (shell::ZrodloNowy(m_files, m_s.documentsFolder, dialogs()))
         m_bZmianaPol = true;
     showFiles();
@@ -625,17 +637,23 @@ void dokKVUPO::ZrodloNowy()
 
 void dokKVUPO::ZrodloUsun()
 {
-    if (!m_files.hasSelection())
+    if (viewing() || !m_files.hasSelection())
         return;
     if (shell::ZrodloUsun(m_files))
         m_bZmianaPol = true;
     showFiles();
 }
 
-void dokKVUPO::ZrodloNazwa() { shell::editAttachmentName(*lstZrodlo); }
+void dokKVUPO::ZrodloNazwa()
+{
+    if (!viewing())
+        shell::editAttachmentName(*lstZrodlo);
+}
 
 void dokKVUPO::ZrodloPlik()
 {
+    if (viewing())
+        return;
     if (shell::ZrodloPlik(m_files, m_s.documentsFolder, dialogs()))
         m_bZmianaPol = true;
     showFiles();
@@ -649,7 +667,7 @@ QString dokKVUPO::scanName() const
 
 void dokKVUPO::scan()
 {
-    if (!m_s.createWindow)
+    if (!m_s.createWindow || viewing())
         return;
     QString file;
     {
@@ -670,7 +688,7 @@ void dokKVUPO::scan()
 
 void dokKVUPO::openPicker()
 {
-    if (!m_s.createWindow)
+    if (!m_s.createWindow || viewing())
         return;
     ui::BusyCursor busy;
     QWidget *window = m_s.windows ? m_s.windows->find(QStringLiteral("dajSWKON")) : nullptr;
@@ -692,6 +710,8 @@ void dokKVUPO::openPicker()
 
 void dokKVUPO::WpiszSWKON(qint32 indkon)
 {
+    if (viewing())
+        return;
     try {
         ui::BusyCursor busy;
         const std::optional<UpoContractor> c = readUpoContractor(*m_s.database, indkon);
@@ -735,6 +755,8 @@ PlaceholderValues dokKVUPO::placeholders() const
 
 void dokKVUPO::editContent(const std::function<bool(QWidget &window)> &edit)
 {
+    if (viewing())
+        return;
     std::unique_ptr<richtext::frmRichBox> window;
     {
         ui::BusyCursor busy;
@@ -810,6 +832,7 @@ bool dokKVUPO::ZapiszDokument()
     in.doc = gather();
     in.files = m_files;
     in.editOwnOnly = m_s.editOwnOnly && m_s.editOwnOnly();
+    in.readOnly = m_s.readOnly && m_s.readOnly(registerId());
     in.now = m_s.clock->now();
     try {
         if (const std::optional<UpoRefusal> refusal = checkUpoDocument(*m_s.database, dialogs(), in, report())) {
@@ -949,6 +972,11 @@ void dokKVUPO::BaseChange() { close(); }
 
 void dokKVUPO::RejestrChange()
 {
+    // A document held for viewing belongs to the register it came from.
+    if (viewing()) {
+        close();
+        return;
+    }
     // The editor becomes a new document of the newly active register.
     const QScopedValueRollback<bool> loading(m_loading, true);
     cmdZapisz->setEnabled(!(m_s.readOnly && m_s.readOnly(registerId())));

@@ -82,6 +82,10 @@ public:
     // Hands the content to the rich-text window with its fields filled; `edit` plays the user
     // there (tests), true when the edit was kept.
     void editContent(const std::function<bool(QWidget &window)> &edit = {});
+    // Opened in a register the user may only view: every box, the save, the content editor, the
+    // attachment and scan commands and the contractor picker are locked; the document and its
+    // content can be read and its attachments opened.
+    bool viewing() const;
 
     // The controls, by their names, for the window's tests.
     QLineEdit *txtNumer = nullptr;
@@ -145,6 +149,7 @@ private:
     void newCaption();
     void sendNotice();
     bool isChanged() const;
+    void lockForViewing();
     qint32 registerId() const;
     QString registerKind() const;
     QString userSymbol() const;

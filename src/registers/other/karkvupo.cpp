@@ -219,7 +219,9 @@ void karKVUPO::cmdNowy_Click()
 
 void karKVUPO::cmdPopraw_Click()
 {
-    if (!cmdPopraw->isEnabled() || currentRow() < 0)
+    // Whatever the rights: in a register the user may only view, the editor opens locked for
+    // viewing.
+    if (currentRow() < 0)
         return;
     if (m_services.openEditor)
         m_services.openEditor(shell::EditorMode::Edit, currentNumber());

@@ -15,6 +15,7 @@
 #include "registers/other/karkvupo.h"
 #include "registers/other/krerejupo.h"
 #include "lists/listenvironment.h"
+#include "lists/viewlock.h"
 #include "registers/other/window_services.h"
 #include "shell/mdimenu.h"
 #include "shell/mdimenu_commands.h"
@@ -65,6 +66,7 @@ const QString kEditor = QStringLiteral("dokKVUPO");
 // Opens the one document editor through the registry of windows, in the mode the list chose.
 void openDocumentEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell::EditorMode mode, const QString &numer)
 {
+    lists::dropLockedEditor(windows, kEditor);
     QWidget *window = shell::openDocumentEditor(windows, kEditor, &main, QStringLiteral("karKVUPO"), mode, numer);
     if (!window)
         return;

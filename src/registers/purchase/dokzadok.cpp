@@ -1,6 +1,7 @@
 #include "registers/purchase/dokzadok.h"
 
 #include "lists/formhelpers.h"
+#include "lists/viewlock.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvgrid.h"
@@ -231,6 +232,7 @@ void dokZADOK::build()
     auto *fileButtons = new QVBoxLayout;
     auto *add = new QPushButton(QStringLiteral("Dołącz..."), files);
     auto *open = new QPushButton(QStringLiteral("Otwórz"), files);
+    m_otworz = open;
     auto *scan = new QPushButton(QStringLiteral("Skanuj"), files);
     scan->setObjectName(QStringLiteral("cmdSkanerDodaj"));
     scan->setToolTip(QStringLiteral("Skanuj"));
@@ -360,7 +362,7 @@ void dokZADOK::build()
 
 void dokZADOK::markChanged()
 {
-    if (m_filling == 0)
+    if (m_filling == 0 && !viewing())
         m_changed = true;
 }
 
@@ -663,6 +665,8 @@ void dokZADOK::onApprovalClicked(QCheckBox *box, QLabel *label)
 
 void dokZADOK::pickSeller()
 {
+    if (viewing())
+        return;
     QWidget *window = m_services.makeWindow ? m_services.makeWindow(QStringLiteral("dajSWKON"), this) : nullptr;
     auto *picker = dynamic_cast<shell::Picker *>(window);
     if (!picker)
@@ -677,6 +681,8 @@ void dokZADOK::pickSeller()
 
 void dokZADOK::WpiszSWKON(qint32 indkon)
 {
+    if (viewing())
+        return;
     try {
         m_services.database->forEachRow(
             QStringLiteral("SELECT Indkon, Nazwa, TRIM(IFNULL(Kod, '') || ' ' || IFNULL(Miejscowosc, '') || ' ' || IFNULL(Ulica, '') || ' ' || "
@@ -700,6 +706,8 @@ void dokZADOK::WpiszSWKON(qint32 indkon)
 
 void dokZADOK::scanPage()
 {
+    if (viewing())
+        return;
     QPointer<QWidget> window;
     {
         ui::BusyCursor busy;
@@ -731,6 +739,8 @@ void dokZADOK::showAttachments() { shell::showAttachmentView(*m_zrodlo, m_kept.a
 
 void dokZADOK::ZrodloNowy()
 {
+    if (viewing())
+        return;
     if (shell::ZrodloNowy(m_kept.attachments, m_services.documentsFolder, *m_services.dialogs)) {
         showAttachments();
         markChanged();
@@ -739,7 +749,7 @@ void dokZADOK::ZrodloNowy()
 
 void dokZADOK::ZrodloUsun()
 {
-    if (!m_kept.attachments.hasSelection())
+    if (viewing() || !m_kept.attachments.hasSelection())
         return;
     if (shell::ZrodloUsun(m_kept.attachments)) {
         showAttachments();
@@ -747,10 +757,16 @@ void dokZADOK::ZrodloUsun()
     }
 }
 
-void dokZADOK::ZrodloNazwa() { shell::editAttachmentName(*m_zrodlo); }
+void dokZADOK::ZrodloNazwa()
+{
+    if (!viewing())
+        shell::editAttachmentName(*m_zrodlo);
+}
 
 void dokZADOK::ZrodloPlik()
 {
+    if (viewing())
+        return;
     if (shell::ZrodloPlik(m_kept.attachments, m_services.documentsFolder, *m_services.dialogs)) {
         showAttachments();
         markChanged();
@@ -900,6 +916,7 @@ void dokZADOK::setDocument(const QVariant &key)
         m_data->setValue(m_services.clock->today());
         setWindowTitle(kindCaption());
         UstawNumer();
+        lockIfViewOnly();
         return;
     }
     const shell::EditorMode wanted = m_mode;
@@ -922,6 +939,7 @@ void dokZADOK::setDocument(const QVariant &key)
         UstawNumer();
         onDepartmentChanged();
     }
+    lockIfViewOnly();
 }
 
 ZakSaveContext dokZADOK::saveContext() const
@@ -1018,6 +1036,21 @@ void dokZADOK::saveClicked()
     }
     ResetForNext();
     setWindowTitle(kindCaption());
+}
+
+void dokZADOK::lockIfViewOnly()
+{
+    const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
+    if (m_services.readOnly && m_services.readOnly(reg))
+        lockForViewing();
+}
+
+bool dokZADOK::viewing() const { return lists::lockedForViewing(*this); }
+
+void dokZADOK::lockForViewing()
+{
+    lists::lockForViewing(*this, *m_zrodlo, {m_zamknij, m_otworz}, m_services.readOnlyBackground);
+    m_changed = false;
 }
 
 bool dokZADOK::closeWithQuestion()

@@ -123,6 +123,10 @@ public:
     // The document as the boxes hold it.
     ZakDocument document() const;
     bool changed() const { return m_changed; }
+    // Opened in a register the user may only view: every box, the save, the attachment and scan
+    // commands and the seller picker are locked; the document can be read, its attachments
+    // opened, and the window closed without a question.
+    bool viewing() const;
     const ZakEditorLayout &layoutForRegister() const { return m_layout; }
 
     // ---- boxes, for the tests ----
@@ -164,6 +168,8 @@ private:
     void FillRateGrid();
     void ApplyDocumentKind(const QVariant &code);
     void markChanged();
+    void lockForViewing();
+    void lockIfViewOnly();
     bool userEdit() const { return m_filling == 0; }
     void onRateCellEdited(int row, int column);
     void onTotalsTyped();
@@ -232,6 +238,7 @@ private:
     controls::DrvCombo *m_indwks = nullptr;
     controls::DrvCombo *m_indwks2 = nullptr;
     QPushButton *m_zamknij = nullptr;
+    QPushButton *m_otworz = nullptr;
     QPushButton *m_zapisz = nullptr;
     QCheckBox *m_wymwyj = nullptr;
     QCheckBox *m_mail = nullptr;

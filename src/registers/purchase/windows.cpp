@@ -8,6 +8,7 @@
 #include "core/email.h"
 #include "lists/listenvironment.h"
 #include "lists/slownik.h"
+#include "lists/viewlock.h"
 #include "registers/purchase/dokzadok.h"
 #include "registers/purchase/dokzazap.h"
 #include "registers/purchase/document_notice.h"
@@ -148,6 +149,7 @@ void openPurchaseEditor(shell::WindowRegistry &windows, QWidget *owner, shell::E
 {
     if (auto *open = windows.findAs<shell::DocumentEditor>(kEditor); open && !open->closeWithQuestion())
         return;
+    lists::dropLockedEditor(windows, kEditor);
     QWidget *window = shell::openDocumentEditor(windows, kEditor, owner, kList, mode, numer);
     if (!window)
         return;

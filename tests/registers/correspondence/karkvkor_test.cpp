@@ -108,8 +108,12 @@ TEST_F(KarKvkorTest, AViewOnlyRegisterTakesAwayTheRecordButtonsAtLoadAndAfterACh
     EXPECT_FALSE(list->editEnabled());
     EXPECT_FALSE(list->findChild<QPushButton *>(QStringLiteral("cmdUsun"))->isEnabled());
     list->cmdNowy_Click();
-    list->cmdPopraw_Click();
     EXPECT_TRUE(opened.isEmpty());
+    // Edit still opens the entry, for viewing.
+    list->cmdPopraw_Click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).first, shell::EditorMode::Edit);
+    opened.clear();
     choose(2, QStringLiteral("W"));
     list->RejestrChange();
     EXPECT_TRUE(list->newEnabled());
@@ -230,19 +234,23 @@ TEST_F(KarKvkorTest, DeleteTakesTheLastNumberAndTheRowBeforeBecomesCurrent)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
-TEST_F(KarKvkorTest, InAViewOnlyRegisterTheKeysAndCommandsDoNothing)
+// In a view-only register the keys and commands change nothing; F4 opens the current entry for
+// viewing only.
+TEST_F(KarKvkorTest, InAViewOnlyRegisterTheKeysAndCommandsChangeNothing)
 {
     viewOnly = {1};
     open();
     list->setCurrentRow(0);
     press(list->grid(), Qt::Key_Delete);
-    press(list->grid(), Qt::Key_F4);
     press(list->grid(), Qt::Key_Insert);
     list->mnuDuplikuj_Click();
     list->cmdUsun_Click();
     EXPECT_TRUE(dialogs.shown().isEmpty());
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(numbers().size(), 12);
+    press(list->grid(), Qt::Key_F4);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).first, shell::EditorMode::Edit);
 }
 
 TEST_F(KarKvkorTest, ActivationSwitchesTheListCommandsOnAndLeavingSwitchesThemOff)

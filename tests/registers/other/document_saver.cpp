@@ -24,6 +24,7 @@ int main(int argc, char **argv)
     in.doc.Data = QDate(2024, 3, 5);
     in.doc.Indszu = 1;
     in.doc.Indoso = QStringLiteral("AB");
+    in.readOnly = false;
     in.now = QDateTime(in.doc.Data, QTime(12, 0));
     const int n = args[3].toInt();
     for (int i = 0; i < n; ++i) {

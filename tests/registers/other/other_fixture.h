@@ -91,6 +91,7 @@ protected:
         in.doc.Data = QDate(2024, 3, 5);
         in.doc.Indszu = 1;
         in.doc.Indoso = QStringLiteral("AB");
+        in.readOnly = false;
         in.now = QDateTime(QDate(2024, 3, 5), QTime(12, 0));
         return in;
     }

@@ -1,0 +1,227 @@
+// The three register lists for a user who may only view a register: the keys and the double
+// click open the document for reading, and nothing in the editor they open changes the document.
+#include "core/basedb.h"
+#include "core/dbusers.h"
+#include "lists/viewlock.h"
+#include "registers/correspondence/dokkvkor.h"
+#include "registers/correspondence/register_row.h"
+#include "registers/other/dokkvupo.h"
+#include "registers/other/register_row.h"
+#include "registers/purchase/dokzadok.h"
+#include "registers/purchase/register_row.h"
+#include "schema/schema.h"
+#include "shell/editors.h"
+
+#include "program_fixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace kv::app {
+namespace {
+
+using namespace kv::test;
+
+// One register kind: its list and editor, its register table and its documents' table.
+struct Kind {
+    const char *name;
+    const char *listKeys;
+    const char *list;
+    const char *editor;
+    const char *registerTable;
+    const char *documents;
+    const char *registerColumn;
+    // Runs the editor's own save; true when it says it saved.
+    std::function<bool(QWidget &editor)> save;
+};
+
+const Kind kKinds[] = {
+    {"correspondence", "Ctrl+L", "karKVKOR", "dokKVKOR", "swrko", "kvkor", "Indrko",
+     [](QWidget &w) { return dynamic_cast<registers::dokKVKOR &>(w).ZapiszDokument(); }},
+    {"purchase", "Ctrl+D", "karZADOK", "dokZADOK", "swrza", "zadok", "Indrza",
+     [](QWidget &w) { return dynamic_cast<registers::dokZADOK &>(w).ZapiszDokument(); }},
+    {"other documents", "Ctrl+I", "karKVUPO", "dokKVUPO", "swrup", "kvupo", "Indrup",
+     [](QWidget &w) { return dynamic_cast<registers::dokKVUPO &>(w).ZapiszDokument(); }},
+};
+
+// The controls of an editor through which a user could still change its document: inputs that
+// take typing or clicks, and lists whose items can be edited or that offer the attachment pop-up.
+// Closing and opening an attachment change nothing and are left out.
+QStringList changeable(QWidget &editor)
+{
+    QStringList found;
+    const auto inside = [&editor](QWidget *w, auto isContainer) {
+        for (QWidget *p = w->parentWidget(); p && p != &editor; p = p->parentWidget()) {
+            if (isContainer(p))
+                return true;
+        }
+        return false;
+    };
+    const auto container = [](QWidget *p) {
+        return qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSpinBox *>(p) || qobject_cast<QAbstractItemView *>(p) ||
+               qobject_cast<QTabBar *>(p) || qobject_cast<QTextEdit *>(p) || qobject_cast<QPlainTextEdit *>(p);
+    };
+    for (QWidget *w : editor.findChildren<QWidget *>()) {
+        if (!w->isEnabled() || inside(w, container) || w->isWindow())
+            continue;
+        const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        if (auto *line = qobject_cast<QLineEdit *>(w); line && !line->isReadOnly())
+            found << name;
+        else if (auto *text = qobject_cast<QTextEdit *>(w); text && !text->isReadOnly())
+            found << name;
+        else if (auto *plain = qobject_cast<QPlainTextEdit *>(w); plain && !plain->isReadOnly())
+            found << name;
+        else if (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w))
+            found << name;
+        else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            const QString caption = button->text();
+            if (caption != u"Z&amknij" && caption != u"Otwórz" && button->toolTip() != u"Podgląd")
+                found << name + u' ' + caption;
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+            if (view->editTriggers() != QAbstractItemView::NoEditTriggers || view->contextMenuPolicy() != Qt::NoContextMenu)
+                found << name;
+        }
+    }
+    return found;
+}
+
+class RegisterRightsTest : public ProgramTest {
+protected:
+    RegisterRightsTest()
+    {
+        // One register of each kind holding one document of today with one attached file, and
+        // the user JK, who may only view.
+        db::Database d;
+        d.open(path);
+        d.setCatalog(&schema::catalog());
+        registers::KorRegisterRow kor;
+        kor.nazwa = QStringLiteral("Przychodząca");
+        kor.rodzaj = QStringLiteral("O");
+        EXPECT_EQ(registers::createKorRegister(d, kor, dialogs, &ids[0]), registers::KorWrite::Done);
+        registers::ZakRegisterRow zak;
+        zak.nazwa = QStringLiteral("Zakupy");
+        zak.rodzaj = QStringLiteral("R");
+        EXPECT_EQ(registers::createZakRegister(d, zak, dialogs, &ids[1]), registers::ZakWrite::Done);
+        registers::UpoRegisterRow upo;
+        upo.nazwa = QStringLiteral("Umowy");
+        upo.rodzaj = QStringLiteral("U");
+        EXPECT_EQ(registers::createUpoRegister(d, upo, dialogs, &ids[2]), registers::UpoWrite::Done);
+        const QDate today = QDate::currentDate();
+        d.execute(QStringLiteral("INSERT INTO swkon (Nazwa, Indoso, Datazap, Indgko) VALUES ('Hurtownia', 'AD', ?, (SELECT MIN(Indgko) FROM swgko))"),
+                  {QDateTime::currentDateTime()});
+        const db::Params when{today, today.year(), today.month()};
+        d.execute(QStringLiteral("INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Dotyczy, Indoso, wskzam, Indkom, Datazap) "
+                                 "VALUES (?, '1', ?, ?, ?, 'Pismo', 'AD', 0, (SELECT MIN(Indkom) FROM swkom), ?)"),
+                  db::Params{ids[0]} + when + db::Params{QDateTime::currentDateTime()});
+        d.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Data, Rok, Miesiac, Dotyczy, Inddok, Numdok, Datawyst, Indoso, Wskzam, Indkon) "
+                                 "VALUES (?, '1', ?, ?, ?, 'Faktura', 'RA', 'R 1', ?, 'AD', 0, (SELECT MAX(Indkon) FROM swkon))"),
+                  db::Params{ids[1]} + when + db::Params{today});
+        d.execute(QStringLiteral("INSERT INTO swszu (Nazwa) VALUES ('Umowa')"));
+        d.execute(QStringLiteral("INSERT INTO kvupo (Indrup, Numer, Data, Rok, Miesiac, Dotyczy, Indoso, wskzam, Indszu) "
+                                 "VALUES (?, '1', ?, ?, ?, 'Umowa', 'AD', 0, (SELECT MAX(Indszu) FROM swszu))"),
+                  db::Params{ids[2]} + when);
+        const char *tables[] = {"KVKOR", "ZADOK", "KVUPO"};
+        for (int i = 0; i < 3; ++i)
+            d.execute(QStringLiteral("INSERT INTO dblnk (tablica, rejestr, Numer, Pozycja, nazwa, plik) VALUES (?, ?, '1', 0, 'Skan', ?)"),
+                      {QString::fromLatin1(tables[i]), ids[i], dir.file(QStringLiteral("skan.pdf"))});
+        core::DbUser viewer;
+        viewer.Indoso = QStringLiteral("JK");
+        viewer.Imie = QStringLiteral("Jan");
+        viewer.Nazwisko = QStringLiteral("Kowalski");
+        EXPECT_EQ(core::saveDbUser(d, viewer, true), core::UserChange::Done);
+        core::WpiszUzytProg(d, QStringLiteral("JK"), QStringLiteral("KV"));
+        core::ZapiszUpraw(d, QStringLiteral("JK"), QStringLiteral("KV"), QStringLiteral("P"));
+    }
+
+    void startAs(const QString &user)
+    {
+        login.users << user;
+        window().Load();
+        window().show();
+        ASSERT_TRUE(OpenStartDatabase(window()));
+        ASSERT_EQ(session.user.Indoso, user);
+    }
+
+    // Every column of the kind's document, for comparing before and after.
+    QString documentRow(const Kind &k)
+    {
+        QStringList values;
+        db::Recordset rs = database().openRecordset(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(k.documents));
+        for (; !rs.eof(); rs.moveNext())
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                values << rs.field(i).toString();
+        return values.join(u'|');
+    }
+
+    qint32 ids[3] = {0, 0, 0};
+};
+
+// In a register the user may only view, F4, Enter and the double click open the document in an
+// editor locked for viewing: nothing in it takes input, the save and the attachment commands
+// change nothing, and it closes without a question. Once the register may be edited, the next
+// opening gives an editor that takes input again.
+TEST_F(RegisterRightsTest, AViewOnlyRegisterOpensItsDocumentsLockedForViewing)
+{
+    startAs(QStringLiteral("JK"));
+    for (const Kind &k : kKinds) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(pressShortcut(window(), QKeySequence(QString::fromLatin1(k.listKeys))));
+        QWidget *list = window().windows().find(QString::fromLatin1(k.list));
+        ASSERT_NE(list, nullptr);
+        auto *grid = list->findChild<QAbstractItemView *>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_GT(grid->model()->rowCount(), 0);
+        const QString stored = documentRow(k);
+
+        const std::function<void()> opens[] = {
+            [&] { pressKey(list, Qt::Key_F4); },
+            [&] { pressKey(list, Qt::Key_Return); },
+            [&] { Q_EMIT grid->doubleClicked(grid->currentIndex()); },
+        };
+        for (const auto &open : opens) {
+            open();
+            QWidget *editor = window().windows().find(QString::fromLatin1(k.editor));
+            ASSERT_NE(editor, nullptr);
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_TRUE(lists::lockedForViewing(*editor));
+            EXPECT_EQ(changeable(*editor).join(u", ").toStdString(), "");
+
+            auto *documentEditor = dynamic_cast<shell::DocumentEditor *>(editor);
+            ASSERT_NE(documentEditor, nullptr);
+            auto *files = editor->findChild<QTreeWidget *>();
+            ASSERT_NE(files, nullptr);
+            ASSERT_EQ(files->topLevelItemCount(), 1);
+            files->setCurrentItem(files->topLevelItem(0));
+            const qsizetype shown = dialogs.shown().size();
+            documentEditor->ZrodloNowy();
+            documentEditor->ZrodloPlik();
+            documentEditor->ZrodloUsun();
+            documentEditor->ZrodloNazwa();
+            EXPECT_EQ(files->topLevelItemCount(), 1);
+            EXPECT_EQ(files->findChild<QLineEdit *>(), nullptr);  // no name being edited
+            EXPECT_FALSE(k.save(*editor));
+            editor->close();
+            EXPECT_EQ(dialogs.shown().size(), shown);
+            EXPECT_EQ(documentRow(k), stored);
+        }
+
+        // The register may be edited now: a fresh editor that takes input.
+        const qint32 id = database().scalar(QStringLiteral("SELECT ") + QString::fromLatin1(k.registerColumn) + QStringLiteral(" FROM ") +
+                                            QString::fromLatin1(k.registerTable)).toInt();
+        core::BaseParSave(database(), QStringLiteral("UPRJK") + QString::fromLatin1(k.registerTable), QString::number(id) + QStringLiteral("e,"));
+        pressKey(list, Qt::Key_F4);
+        QWidget *editor = window().windows().find(QString::fromLatin1(k.editor));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_FALSE(lists::lockedForViewing(*editor));
+        EXPECT_FALSE(changeable(*editor).isEmpty());
+        editor->close();
+        core::BaseParSave(database(), QStringLiteral("UPRJK") + QString::fromLatin1(k.registerTable), QString());
+    }
+}
+
+}  // namespace
+}  // namespace kv::app
