@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 namespace kv::registers::test {
 namespace {
@@ -65,6 +66,49 @@ TEST_F(EntryProcessTest, AnotherProgramSavesAtOnceWhileAQuestionWaits)
     EXPECT_EQ(saves, 3);
     EXPECT_EQ(field(1, QStringLiteral("1"), QStringLiteral("Dotyczy")).toString(), u"Poprawione");
     EXPECT_EQ(count("kvkor"), 5);
+}
+
+// While the save waits on its question it holds no lock: another program moves an entry into
+// another register, closes a month and copies the database, each at once and each done.
+TEST_F(EntryProcessTest, AnotherProgramMovesClosesAndCopiesWhileAQuestionWaits)
+{
+    addRegister(3, QStringLiteral("Archiwum"), QStringLiteral("W"));
+    addEntry(1, QStringLiteral("1"), {{QStringLiteral("Data"), QStringLiteral("2024-03-04")}});
+    addEntry(2, QStringLiteral("1"), {{QStringLiteral("Data"), QStringLiteral("2024-01-15")}, {QStringLiteral("Miesiac"), 1}});
+    addEntry(2, QStringLiteral("2"), {{QStringLiteral("Data"), QStringLiteral("2024-03-02")}});
+    const QString copy = dir.file(QStringLiteral("kopia.kvb"));
+    const auto work = [this](const QStringList &arguments) {
+        QProcess worker;
+        worker.start(QStringLiteral(KV_OFFICE_WORKER), QStringList{path()} + arguments);
+        EXPECT_TRUE(worker.waitForFinished(300000));
+        EXPECT_EQ(worker.exitCode(), 0) << worker.readAllStandardError().toStdString();
+        const QByteArray out = worker.readAllStandardOutput().trimmed();
+        EXPECT_TRUE(out.startsWith("done ")) << out.toStdString();
+        const double ms = out.mid(5).toDouble();
+        std::printf("the other program's %s took %.1f ms while this one waited on a question\n",
+                    arguments.first().toUtf8().constData(), ms);
+        return ms;
+    };
+    bool worked = false;
+    dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
+        EXPECT_EQ(d.transactionDepth(), 0);
+        if (std::exchange(worked, true))
+            return;
+        work({QStringLiteral("move"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("3")});
+        work({QStringLiteral("close"), QStringLiteral("1"), QStringLiteral("2024")});
+        work({QStringLiteral("backup"), copy});
+    });
+    dialogs.queue(ui::Button::Yes);
+    const KorSaveResult earlier = save(1, form(QStringLiteral("1"), QDate(2024, 3, 1)));
+    ASSERT_TRUE(earlier.ok) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_TRUE(worked);
+    EXPECT_EQ(count("kvkor WHERE Indrko = 3"), 1);
+    EXPECT_EQ(count("kvkor WHERE Indrko = 2"), 1);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT wskzam FROM kvkor WHERE Indrko = 2 AND Numer = '1'")).toInt(), -1);
+    db::Database copied;
+    copied.open(copy);
+    EXPECT_EQ(copied.scalar(QStringLiteral("SELECT COUNT(*) FROM kvkor WHERE Indrko = 3")).toInt(), 1);
+    EXPECT_EQ(copied.scalar(QStringLiteral("SELECT COUNT(*) FROM kvkor WHERE Indrko = 1")).toInt(), 1);
 }
 
 // Two programs saving into one register at once never take one number twice, on a local disk
