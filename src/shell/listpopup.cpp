@@ -49,6 +49,8 @@ QHash<QString, PopupItemState> listPopupPlan(const ListPopupRequest &r)
         plan[QStringLiteral("mnuRSKoipiuj")].enabled = r.mayEdit;
         plan[QStringLiteral("mnuRSSep8")].visible = true;
         plan[QStringLiteral("mnuRSDuplikuj")].visible = true;
+        // A duplicate is a new document.
+        plan[QStringLiteral("mnuRSDuplikuj")].enabled = r.mayEdit;
     }
     if (r.windowName == u"karKVTER") {
         plan[QStringLiteral("mnuRSKopiuj")].enabled = true;

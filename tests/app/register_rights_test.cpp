@@ -16,6 +16,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTextEdit>
@@ -94,7 +96,7 @@ protected:
     RegisterRightsTest()
     {
         // One register of each kind holding one document of today with one attached file, and
-        // the user JK, who may only view.
+        // two users of limited rights.
         db::Database d;
         d.open(path);
         d.setCatalog(&schema::catalog());
@@ -117,8 +119,8 @@ protected:
         d.execute(QStringLiteral("INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Dotyczy, Indoso, wskzam, Indkom, Datazap) "
                                  "VALUES (?, '1', ?, ?, ?, 'Pismo', 'AD', 0, (SELECT MIN(Indkom) FROM swkom), ?)"),
                   db::Params{ids[0]} + when + db::Params{QDateTime::currentDateTime()});
-        d.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Data, Rok, Miesiac, Dotyczy, Inddok, Numdok, Datawyst, Indoso, Wskzam, Indkon) "
-                                 "VALUES (?, '1', ?, ?, ?, 'Faktura', 'RA', 'R 1', ?, 'AD', 0, (SELECT MAX(Indkon) FROM swkon))"),
+        d.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Data, Rok, Miesiac, Dotyczy, Inddok, Numdok, Datawyst, Indoso, Wskzam, Indkon, Indwal) "
+                                 "VALUES (?, '1', ?, ?, ?, 'Faktura', 'RA', 'R 1', ?, 'AD', 0, (SELECT MAX(Indkon) FROM swkon), 'PLN')"),
                   db::Params{ids[1]} + when + db::Params{today});
         d.execute(QStringLiteral("INSERT INTO swszu (Nazwa) VALUES ('Umowa')"));
         d.execute(QStringLiteral("INSERT INTO kvupo (Indrup, Numer, Data, Rok, Miesiac, Dotyczy, Indoso, wskzam, Indszu) "
@@ -128,13 +130,16 @@ protected:
         for (int i = 0; i < 3; ++i)
             d.execute(QStringLiteral("INSERT INTO dblnk (tablica, rejestr, Numer, Pozycja, nazwa, plik) VALUES (?, ?, '1', 0, 'Skan', ?)"),
                       {QString::fromLatin1(tables[i]), ids[i], dir.file(QStringLiteral("skan.pdf"))});
-        core::DbUser viewer;
-        viewer.Indoso = QStringLiteral("JK");
-        viewer.Imie = QStringLiteral("Jan");
-        viewer.Nazwisko = QStringLiteral("Kowalski");
-        EXPECT_EQ(core::saveDbUser(d, viewer, true), core::UserChange::Done);
-        core::WpiszUzytProg(d, QStringLiteral("JK"), QStringLiteral("KV"));
-        core::ZapiszUpraw(d, QStringLiteral("JK"), QStringLiteral("KV"), QStringLiteral("P"));
+        // JK may only view; OW saves only his own documents.
+        for (const auto &[symbol, level] : {std::pair{"JK", "P"}, std::pair{"OW", "E+W"}}) {
+            core::DbUser user;
+            user.Indoso = QString::fromLatin1(symbol);
+            user.Nazwisko = QStringLiteral("Nowak");
+            EXPECT_EQ(core::saveDbUser(d, user, true), core::UserChange::Done);
+            core::WpiszUzytProg(d, user.Indoso, QStringLiteral("KV"));
+            core::ZapiszUpraw(d, user.Indoso, QStringLiteral("KV"), QString::fromLatin1(level));
+        }
+        core::BaseParSave(d, QStringLiteral("USEREDOW"), QStringLiteral("1"));
     }
 
     void startAs(const QString &user)
@@ -155,6 +160,15 @@ protected:
             for (int i = 0; i < rs.fieldCount(); ++i)
                 values << rs.field(i).toString();
         return values.join(u'|');
+    }
+
+    // Every document of the three kinds.
+    QString documents()
+    {
+        QStringList rows;
+        for (const Kind &k : kKinds)
+            rows << documentRow(k);
+        return rows.join(u'\n');
     }
 
     qint32 ids[3] = {0, 0, 0};
@@ -221,6 +235,91 @@ TEST_F(RegisterRightsTest, AViewOnlyRegisterOpensItsDocumentsLockedForViewing)
         editor->close();
         core::BaseParSave(database(), QStringLiteral("UPRJK") + QString::fromLatin1(k.registerTable), QString());
     }
+}
+
+// A user who may only view and a user who saves only his own documents try every key and pop-up
+// command of the three lists on another user's document, every question answered as Enter
+// would: no document changes, the pop-up offers only what the user may do, and the only editors
+// that open are the locked one for viewing or, for the second user, ones he may save his own
+// documents from. The three lists behave alike.
+TEST_F(RegisterRightsTest, RestrictedUsersTryEveryCommandOfTheThreeLists)
+{
+    struct User {
+        const char *symbol;
+        // The enabled pop-up entries, and what each command opened ("-" nothing, "view" a locked
+        // editor, "edit" an editor that takes input).
+        const char *popup;
+        const char *opened;
+    };
+    const User users[] = {
+        {"JK", "", "Insert - | Delete - | Return view | mnuRSNowy - | mnuRSDuplikuj - | mnuRSPopraw view | mnuRSUsun -"},
+        {"OW", "Koipiuj Nowy Duplikuj Popraw Usun Drukuj",
+         "Insert edit | Delete - | Return edit | mnuRSNowy edit | mnuRSDuplikuj edit | mnuRSPopraw edit | mnuRSUsun -"},
+    };
+    // Every question gets what Enter gives.
+    dialogs.onUnanswered({});
+    QString stored;
+    for (const User &u : users) {
+        SCOPED_TRACE(u.symbol);
+        if (stored.isEmpty()) {
+            startAs(QString::fromLatin1(u.symbol));
+            stored = documents();
+        } else {
+            login.users << QString::fromLatin1(u.symbol);
+            ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+U"))));
+            ASSERT_EQ(session.user.Indoso, QString::fromLatin1(u.symbol));
+        }
+        QStringList offered;
+        window().setPopupExec([&offered](QMenu *menu, const QPoint &) {
+            offered.clear();
+            // The entries that make, change, move or print documents.
+            const QStringList records{QStringLiteral("mnuRSPrzenies"), QStringLiteral("mnuRSKoipiuj"), QStringLiteral("mnuRSNowy"),
+                                      QStringLiteral("mnuRSDuplikuj"), QStringLiteral("mnuRSPopraw"), QStringLiteral("mnuRSUsun"),
+                                      QStringLiteral("mnuRSDrukuj")};
+            for (const QAction *a : menu->actions()) {
+                if (a->isVisible() && a->isEnabled() && records.contains(a->objectName()))
+                    offered << a->objectName().mid(5);
+            }
+        });
+        for (const Kind &k : kKinds) {
+            SCOPED_TRACE(k.name);
+            ASSERT_TRUE(pressShortcut(window(), QKeySequence(QString::fromLatin1(k.listKeys))));
+            QWidget *list = window().windows().find(QString::fromLatin1(k.list));
+            ASSERT_NE(list, nullptr);
+            auto *grid = list->findChild<QAbstractItemView *>();
+            ASSERT_NE(grid, nullptr);
+            grid->setCurrentIndex(grid->model()->index(0, 1));
+            const QPoint row = grid->visualRect(grid->currentIndex()).center();
+            QMouseEvent release(QEvent::MouseButtonRelease, row, grid->viewport()->mapToGlobal(row), Qt::RightButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QCoreApplication::sendEvent(grid->viewport(), &release);
+            EXPECT_EQ(offered.join(u' ').toStdString(), u.popup);
+
+            QStringList opened;
+            const auto tried = [&](const QString &command) {
+                QWidget *editor = window().windows().find(QString::fromLatin1(k.editor));
+                opened << command + u' ' +
+                              (!editor                            ? QStringLiteral("-")
+                               : lists::lockedForViewing(*editor) ? QStringLiteral("view")
+                                                                  : QStringLiteral("edit"));
+                delete editor;  // gone without a question, whatever it holds
+                EXPECT_EQ(documents().toStdString(), stored.toStdString()) << command.toStdString();
+                window().activateChild(list);
+                grid->setFocus();
+            };
+            for (const auto &[key, name] : {std::pair{Qt::Key_Insert, "Insert"}, std::pair{Qt::Key_Delete, "Delete"},
+                                            std::pair{Qt::Key_Return, "Return"}}) {
+                pressKey(list, key);
+                tried(QString::fromLatin1(name));
+            }
+            for (const char *command : {"mnuRSNowy", "mnuRSDuplikuj", "mnuRSPopraw", "mnuRSUsun"}) {
+                window().runCommand(QString::fromLatin1(command));
+                tried(QString::fromLatin1(command));
+            }
+            EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(), u.opened);
+        }
+    }
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 
 }  // namespace
