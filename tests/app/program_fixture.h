@@ -90,7 +90,7 @@ void whenModal(std::function<void(T &)> act)
 }
 
 // Waits for a condition while the events run, with a generous bound.
-bool waitFor(const std::function<bool()> &done)
+inline bool waitFor(const std::function<bool()> &done)
 {
     QElapsedTimer clock;
     clock.start();
@@ -101,7 +101,7 @@ bool waitFor(const std::function<bool()> &done)
 
 // The menu command bound to a key, as the key would run it: false when no enabled command of
 // the main window has that key.
-bool pressShortcut(shell::mdiMenu &window, const QKeySequence &keys)
+inline bool pressShortcut(shell::mdiMenu &window, const QKeySequence &keys)
 {
     for (QAction *action : window.findChildren<QAction *>()) {
         if (action->shortcut() == keys) {
@@ -115,7 +115,7 @@ bool pressShortcut(shell::mdiMenu &window, const QKeySequence &keys)
 }
 
 // A key pressed in a list window's grid.
-void pressKey(QWidget *list, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+inline void pressKey(QWidget *list, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget *grid = list->findChild<QAbstractItemView *>();
     ASSERT_NE(grid, nullptr);
