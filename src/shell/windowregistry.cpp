@@ -1,5 +1,8 @@
 #include "shell/windowregistry.h"
 
+#include "shell/kartoteka.h"
+#include "shell/pickers.h"
+
 #include "platform/ui/busycursor.h"
 
 #include <QApplication>
@@ -198,6 +201,28 @@ QWidget *openDocumentEditor(WindowRegistry &registry, const QString &name, QWidg
         editor->setDocument(numer);
     }
     return window;
+}
+
+void showContractorPicker(WindowRegistry *registry, const std::function<QWidget *(const QString &, QWidget *)> &create,
+                          QWidget *owner, PickerReceiver *receiver, qint32 current)
+{
+    ui::BusyCursor busy;
+    const QString name = QStringLiteral("dajSWKON");
+    QWidget *window = registry ? registry->find(name) : nullptr;
+    if (!window) {
+        window = create ? create(name, owner) : nullptr;
+        if (!window)
+            return;
+        if (registry)
+            registry->add(name, window, QString::fromUtf16(kTagKartoteka));
+    }
+    if (auto *picker = dynamic_cast<Picker *>(window))
+        picker->setOknoParent(receiver);
+    if (auto *list = dynamic_cast<Kartoteka *>(window))
+        list->KarSetRow(current);
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
 }
 
 }  // namespace kv::shell

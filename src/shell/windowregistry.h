@@ -175,4 +175,12 @@ void FormVisibleByName(const WindowRegistry &registry, const QString &text, bool
 QWidget *openDocumentEditor(WindowRegistry &registry, const QString &name, QWidget *owner, const QString &listName,
                             EditorMode mode, const QString &numer);
 
+class PickerReceiver;
+
+// The contractor picker "dajSWKON" of an editor: found among the open windows or made by `create`
+// and registered (`registry` may be null), told to hand the chosen contractor to `receiver`, put
+// on the contractor `current`, and shown in front. Nothing when no picker can be made.
+void showContractorPicker(WindowRegistry *registry, const std::function<QWidget *(const QString &, QWidget *)> &create,
+                          QWidget *owner, PickerReceiver *receiver, qint32 current);
+
 }  // namespace kv::shell

@@ -482,23 +482,7 @@ void dokKVKOR::openPicker()
 {
     if (!m_s.createWindow)
         return;
-    ui::BusyCursor busy;
-    const QString name = QStringLiteral("dajSWKON");
-    QWidget *picker = m_s.windows ? m_s.windows->find(name) : nullptr;
-    if (!picker) {
-        picker = m_s.createWindow(name, this);
-        if (!picker)
-            return;
-        if (m_s.windows)
-            m_s.windows->add(name, picker, QString::fromUtf16(shell::kTagKartoteka));
-    }
-    if (auto *p = dynamic_cast<shell::Picker *>(picker))
-        p->setOknoParent(this);
-    if (auto *k = dynamic_cast<shell::Kartoteka *>(picker))
-        k->KarSetRow(m_aktIndkon);
-    picker->showNormal();
-    picker->raise();
-    picker->activateWindow();
+    shell::showContractorPicker(m_s.windows, m_s.createWindow, this, this, m_aktIndkon);
 }
 
 void dokKVKOR::WpiszSWKON(qint32 indkon)

@@ -690,22 +690,7 @@ void dokKVUPO::openPicker()
 {
     if (!m_s.createWindow || viewing())
         return;
-    ui::BusyCursor busy;
-    QWidget *window = m_s.windows ? m_s.windows->find(QStringLiteral("dajSWKON")) : nullptr;
-    if (!window) {
-        window = m_s.createWindow(QStringLiteral("dajSWKON"), this);
-        if (!window)
-            return;
-        if (m_s.windows)
-            m_s.windows->add(QStringLiteral("dajSWKON"), window, QString::fromUtf16(shell::kTagKartoteka));
-    }
-    if (auto *picker = dynamic_cast<shell::Picker *>(window))
-        picker->setOknoParent(this);
-    if (auto *list = dynamic_cast<shell::Kartoteka *>(window))
-        list->KarSetRow(m_aktKontrahent);
-    window->showNormal();
-    window->raise();
-    window->activateWindow();
+    shell::showContractorPicker(m_s.windows, m_s.createWindow, this, this, m_aktKontrahent);
 }
 
 void dokKVUPO::WpiszSWKON(qint32 indkon)
