@@ -61,6 +61,11 @@ qint32 insertCheckedRow(db::Database &database, const QString &table, const list
 {
     if (!checked(database, table, fields, dialogs))
         return 0;
+    return insertRow(database, table, fields);
+}
+
+qint32 insertRow(db::Database &database, const QString &table, const lists::FieldValues &fields)
+{
     QStringList names, marks;
     db::Params values;
     for (const auto &[name, value] : fields) {

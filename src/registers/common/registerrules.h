@@ -45,6 +45,9 @@ QString BuildDeleteSummary(const QString &registerText, qint32 count);
 // The message of a register that holds documents of a closed month.
 QString closedMonthDeleteMessage();
 
+// Inserts the row into the table `table` (one of the program's own names) as it stands; the new id.
+qint32 insertRow(db::Database &database, const QString &table, const lists::FieldValues &fields);
+
 // Inserts the row into the register table `table` (one of the program's own names) after the
 // record check; nothing when the check refused a field (it told the user). The new id, or 0.
 qint32 insertCheckedRow(db::Database &database, const QString &table, const lists::FieldValues &fields,

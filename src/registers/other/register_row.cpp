@@ -144,24 +144,15 @@ UpoWrite createUpoRegister(db::Database &database, const UpoRegisterRow &row, ui
                 value = 0;
         if (!database.catalog() || !lists::RstCheck(*database.catalog(), QStringLiteral("swrup"), fields, held))
             return UpoWrite::Refused;
-        QStringList names, marks;
-        db::Params values;
-        for (const auto &[name, value] : fields) {
-            names << name;  // the program's own column names
-            marks << QStringLiteral("?");
-            values << value;
-        }
+        qint32 id = 0;
         try {
-            database.execute(QStringLiteral("INSERT INTO swrup (") + names.join(u", ") + QStringLiteral(") VALUES (") +
-                                 marks.join(u", ") + u')',
-                             values);
+            id = insertRow(database, QStringLiteral("swrup"), fields);
         } catch (const db::Error &) {
             // A register of that name saved meanwhile by another program.
             if (upoRegisterNameExists(database, row.nazwa))
                 return UpoWrite::NameTaken;
             throw;
         }
-        const qint32 id = qint32(database.lastInsertId());
         t.commit();
         if (createdId)
             *createdId = id;
