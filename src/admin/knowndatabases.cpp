@@ -39,7 +39,7 @@ QString readValue(settings::Registry &registry, const QString &key, const QStrin
 
 }  // namespace
 
-QString entryKey(const QString &name) { return core::BazyDanychKey() + u'\\' + name; }
+QString entryKey(const QString &name) { return core::DatabasesKey() + u'\\' + name; }
 
 EntrySettings readEntrySettings(settings::Registry &registry, const QString &name)
 {
@@ -63,7 +63,7 @@ void writeEntrySettings(settings::Registry &registry, const QString &name, const
 QList<KnownDatabase> readKnownDatabases(settings::Registry &registry)
 {
     QList<KnownDatabase> out;
-    for (const QString &subkey : registry.subkeys(core::BazyDanychKey())) {
+    for (const QString &subkey : registry.subkeys(core::DatabasesKey())) {
         const QString key = entryKey(subkey);
         KnownDatabase entry;
         entry.subkey = subkey;

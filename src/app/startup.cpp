@@ -181,7 +181,7 @@ lists::FindEnvironment findEnvironment(core::Session &session, shell::WindowRegi
     e.catalog = &schema::catalog();
     e.dialogs = &session.dialogService();
     e.registry = &session.settings();
-    e.filtryKey = core::FiltryKey();
+    e.filtryKey = core::FiltersKey();
     e.readOnlyBackground = session.program.settings.PoleOdczytTlo;
     e.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
     e.clock = &session.clock;
@@ -265,7 +265,7 @@ bool OpenStartDatabase(shell::mdiMenu &window)
     ui::BusyCursor busy;
     bool connected = false;
     QStringList names;
-    if (core::RegKeyEnum(core::BazyDanychKey(), names))
+    if (core::RegKeyEnum(core::DatabasesKey(), names))
         connected = core::BaseListRead(session);
     core::PrintEnable(session, false);
 

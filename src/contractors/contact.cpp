@@ -9,14 +9,14 @@
 
 namespace kv::contractors {
 
-void sendMailTo(ui::DialogService &dialogs, mail::Desktop *desktop, const QString &address, const QString &bezMapi)
+void sendMailTo(ui::DialogService &dialogs, mail::Desktop *desktop, const QString &address, const QString &mailRoute)
 {
     const QString to = address.trimmed();
     if (to.isEmpty())
         return;
     ui::BusyCursor busy;
     const core::MailServices mail{dialogs, desktop ? *desktop : mail::desktop()};
-    switch (core::MailRouteFor(bezMapi)) {
+    switch (core::MailRouteFor(mailRoute)) {
     case core::MailRoute::Mailto: core::OpenMailLink(mail, mail::mailtoUrl(to, {})); break;
     case core::MailRoute::Outlook: core::SendOutlookMail(mail, QString(), to, QString(), QString()); break;
     case core::MailRoute::Outlook2010: core::SendOutlook2010Mail(mail, QString(), to, QString(), QString()); break;

@@ -19,7 +19,7 @@ namespace kv::contractors {
 // "Bez MAPI" chooses: "1" a "mailto:" link, "2" and "3" the program's two senders, anything else
 // the default route; an empty subject and body, no attachments. Nothing for an empty address.
 // A failure is told through `dialogs`; a null desktop stands for the system's.
-void sendMailTo(ui::DialogService &dialogs, mail::Desktop *desktop, const QString &address, const QString &bezMapi);
+void sendMailTo(ui::DialogService &dialogs, mail::Desktop *desktop, const QString &address, const QString &mailRoute);
 
 // The address the web button opens: only http and https; an address without a scheme
 // ("www.firma.pl") gets "http://". An invalid URL for an empty text and for any other scheme.

@@ -149,7 +149,7 @@ void ReplicaMenuEnable(const BaseState &state, ReplicaCommands &commands)
     bool on = false;
     if (state.connected) {
         const QString text = commands.databaseComboText();
-        on = RegValueRead(BazyDanychKey() + QLatin1Char('\\') + text, QStringLiteral("Replika"), QString())
+        on = RegValueRead(DatabasesKey() + QLatin1Char('\\') + text, QStringLiteral("Replika"), QString())
                 == QLatin1String("1")
             && !text.contains(QLatin1String("Replika"));
     }

@@ -244,9 +244,9 @@ bool BaseCheck(Session &session, const QString &path, QString &password, bool &r
 QStringList companionFolders(const ProgramSettings &settings)
 {
     QStringList folders;
-    const QString pakiet = settings.FolderPakiet;
-    if (!pakiet.isEmpty())
-        folders.append(QDir::cleanPath(pakiet));
+    const QString packageFolder = settings.FolderPakiet;
+    if (!packageFolder.isEmpty())
+        folders.append(QDir::cleanPath(packageFolder));
     const QString own = QCoreApplication::applicationDirPath();
     if (!folders.contains(own))
         folders.append(own);
@@ -340,10 +340,10 @@ bool BaseListRead(Session &session)
     link.setStatusMessage(QStringLiteral("Odczyt danych z podręcznej listy baz..."));
     ui::BusyCursor busy;
     QStringList names;
-    RegKeyEnum(BazyDanychKey(), names);
+    RegKeyEnum(DatabasesKey(), names);
     for (const QString &name : names) {
         try {
-            const QString key = BazyDanychKey() + u'\\' + name;
+            const QString key = DatabasesKey() + u'\\' + name;
             const QString folder = RegValueRead(key, QStringLiteral("Folder"), QString());
             const QString active = RegValueRead(key, QStringLiteral("Aktywna"), QString());
             if (active != u"1")
@@ -389,7 +389,7 @@ bool BaseListRead(Session &session)
                 QStringLiteral("Brak dostępu do pliku bazy: ") + folder
                     + QStringLiteral(". Sprawdź plik, dysk lub połączenie sieciowe. Usunąć wskazanie do bazy?"),
                 QString(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No);
-            if (answer == ui::Button::Yes && !RegKeyDelete(BazyDanychKey(), name))
+            if (answer == ui::Button::Yes && !RegKeyDelete(DatabasesKey(), name))
                 dialogs.message(QStringLiteral("Błąd usuwania klucza bazy z rejestru."), QString());
         } catch (const std::exception &) {
             // The next registered database is still checked.
@@ -412,7 +412,7 @@ namespace {
 QString registrationName(ui::DialogService &dialogs, const QString &name, const QString &path)
 {
     const auto folderOf = [](const QString &candidate) {
-        const QString key = BazyDanychKey() + u'\\' + candidate;
+        const QString key = DatabasesKey() + u'\\' + candidate;
         return RegKeyExists(key) ? RegValueRead(key, QStringLiteral("Folder"), QString()) : QString();
     };
     const auto sameFile = [&](const QString &folder) {

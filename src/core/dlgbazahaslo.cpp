@@ -16,15 +16,15 @@ namespace {
 constexpr int kPasswordLength = 64;
 }
 
-QString bazaHasloOkMessage(bool nowe, const QString &opis, const QString &haslo)
+QString basePasswordOkMessage(bool newMode, const QString &first, const QString &password)
 {
-    if (nowe) {
-        if (opis != haslo)
+    if (newMode) {
+        if (first != password)
             return QStringLiteral("Hasła wprowadzone w polach: 'Wprowadź' i 'Potwierdź' muszą być identyczne. "
                                   "Popraw hasło i spróbuj ponownie.");
         return {};
     }
-    if (haslo.isEmpty())
+    if (password.isEmpty())
         return QStringLiteral("Wprowadź hasło dostępu do bazy lub naciśnij Anuluj.");
     return {};
 }
@@ -36,14 +36,14 @@ dlgBazaHaslo::dlgBazaHaslo(ui::DialogService &dialogs, QWidget *parent) : QDialo
     txtHaslo = new QLineEdit(this);
     txtHaslo->setEchoMode(QLineEdit::Password);
     txtHaslo->setMaxLength(kPasswordLength);
-    m_lblOpis = new QLabel(this);
-    m_lblHaslo = new QLabel(this);
-    m_lblOpis->setBuddy(txtOpis);
-    m_lblHaslo->setBuddy(txtHaslo);
+    m_lblDescription = new QLabel(this);
+    m_lblPassword = new QLabel(this);
+    m_lblDescription->setBuddy(txtOpis);
+    m_lblPassword->setBuddy(txtHaslo);
 
     auto *form = new QFormLayout;
-    form->addRow(m_lblOpis, txtOpis);
-    form->addRow(m_lblHaslo, txtHaslo);
+    form->addRow(m_lblDescription, txtOpis);
+    form->addRow(m_lblPassword, txtHaslo);
 
     QHBoxLayout *buttons = buttonRow(this, {{&cmdOk, QStringLiteral("OK")}, {&cmdAnuluj, QStringLiteral("Anuluj")}});
 
@@ -52,39 +52,39 @@ dlgBazaHaslo::dlgBazaHaslo(ui::DialogService &dialogs, QWidget *parent) : QDialo
     layout->addLayout(buttons);
 
     connect(cmdOk, &QPushButton::clicked, this, &dlgBazaHaslo::okClicked);
-    connect(cmdAnuluj, &QPushButton::clicked, this, &dlgBazaHaslo::anulujClicked);
+    connect(cmdAnuluj, &QPushButton::clicked, this, &dlgBazaHaslo::cancelClicked);
     NoweHaslo(true);
 }
 
-void dlgBazaHaslo::NoweHaslo(bool opcjaNowe)
+void dlgBazaHaslo::NoweHaslo(bool newMode)
 {
-    m_nowe = opcjaNowe;
-    if (opcjaNowe) {
+    m_newMode = newMode;
+    if (newMode) {
         setWindowTitle(QStringLiteral("Wprowadź hasło bazy"));
         cmdOk->setText(QStringLiteral("Zapisz"));
-        m_lblOpis->setText(QStringLiteral("Wprowadź"));
-        m_lblHaslo->setText(QStringLiteral("Potwierdź"));
+        m_lblDescription->setText(QStringLiteral("Wprowadź"));
+        m_lblPassword->setText(QStringLiteral("Potwierdź"));
         txtOpis->setEnabled(true);
         txtOpis->setEchoMode(QLineEdit::Password);
         txtOpis->setMaxLength(kPasswordLength);
     } else {
         setWindowTitle(QStringLiteral("Podaj hasło"));
         cmdOk->setText(QStringLiteral("OK"));
-        m_lblOpis->setText(QStringLiteral("Baza"));
-        m_lblHaslo->setText(QStringLiteral("Hasło"));
+        m_lblDescription->setText(QStringLiteral("Baza"));
+        m_lblPassword->setText(QStringLiteral("Hasło"));
         txtOpis->setMaxLength(255);
         txtOpis->setEchoMode(QLineEdit::Normal);
         txtOpis->setEnabled(false);
     }
     // A new password is typed first into "Wprowadź"; a database password into its only box.
-    (opcjaNowe ? txtOpis : txtHaslo)->setFocus();
+    (newMode ? txtOpis : txtHaslo)->setFocus();
 }
 
 void dlgBazaHaslo::okClicked()
 {
-    const QString message = bazaHasloOkMessage(m_nowe, txtOpis->text(), txtHaslo->text());
+    const QString message = basePasswordOkMessage(m_newMode, txtOpis->text(), txtHaslo->text());
     if (!message.isEmpty()) {
-        if (m_nowe) {
+        if (m_newMode) {
             // Neither box shows what was typed, so the user cannot tell which one is wrong:
             // both are typed again, from the first.
             m_dialogs.message(message, QStringLiteral("Hasło"), ui::Buttons::Ok, ui::Icon::Warning);
@@ -99,13 +99,13 @@ void dlgBazaHaslo::okClicked()
     accept();
 }
 
-void dlgBazaHaslo::anulujClicked()
+void dlgBazaHaslo::cancelClicked()
 {
     txtHaslo->clear();
     reject();
 }
 
-void dlgBazaHaslo::setOpis(const QString &text) { txtOpis->setText(text); }
+void dlgBazaHaslo::setDescription(const QString &text) { txtOpis->setText(text); }
 
 QString dlgBazaHaslo::password() const { return txtHaslo->text(); }
 

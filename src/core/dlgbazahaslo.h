@@ -21,9 +21,9 @@ public:
     explicit dlgBazaHaslo(ui::DialogService &dialogs, QWidget *parent = nullptr);
 
     // True: a new password with confirmation; false: a database password asked for.
-    void NoweHaslo(bool opcjaNowe);
+    void NoweHaslo(bool newMode);
     // The database's name shown above the password asked for.
-    void setOpis(const QString &text);
+    void setDescription(const QString &text);
     // After Accepted: the password entered.
     QString password() const;
 
@@ -34,16 +34,16 @@ public:
 
 public Q_SLOTS:
     void okClicked();
-    void anulujClicked();
+    void cancelClicked();
 
 private:
     ui::DialogService &m_dialogs;
-    bool m_nowe = true;
-    QLabel *m_lblOpis = nullptr;
-    QLabel *m_lblHaslo = nullptr;
+    bool m_newMode = true;
+    QLabel *m_lblDescription = nullptr;
+    QLabel *m_lblPassword = nullptr;
 };
 
 // The rule of OK: the message to show, or empty when the dialog may close.
-QString bazaHasloOkMessage(bool nowe, const QString &opis, const QString &haslo);
+QString basePasswordOkMessage(bool newMode, const QString &first, const QString &password);
 
 }  // namespace kv::core

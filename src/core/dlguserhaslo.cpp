@@ -38,7 +38,7 @@ dlgUserHaslo::dlgUserHaslo(Session &session, QWidget *parent) : QDialog(parent),
 
     QHBoxLayout *buttons = buttonRow(this, {{&cmdOk, QStringLiteral("OK")},
                                             {&cmdAnuluj, QStringLiteral("Anuluj")},
-                                            {&cmdZmien, QStringLiteral("Zmień")}});
+                                            {&cmdChange, QStringLiteral("Zmień")}});
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -46,14 +46,14 @@ dlgUserHaslo::dlgUserHaslo(Session &session, QWidget *parent) : QDialog(parent),
 
     connect(txtIndoso, &QLineEdit::textChanged, this, &dlgUserHaslo::Odczyt);
     connect(cmdOk, &QPushButton::clicked, this, &dlgUserHaslo::HasloOkClick);
-    connect(cmdAnuluj, &QPushButton::clicked, this, &dlgUserHaslo::anulujClicked);
-    connect(cmdZmien, &QPushButton::clicked, this, &dlgUserHaslo::HasloZmienClick);
+    connect(cmdAnuluj, &QPushButton::clicked, this, &dlgUserHaslo::cancelClicked);
+    connect(cmdChange, &QPushButton::clicked, this, &dlgUserHaslo::HasloZmienClick);
     txtHaslo->setFocus();
 }
 
-void dlgUserHaslo::setBazaHasla(db::Database *database) { m_database = database; }
+void dlgUserHaslo::setPasswordDatabase(db::Database *database) { m_database = database; }
 
-void dlgUserHaslo::setIndoso(const QString &symbol)
+void dlgUserHaslo::setSymbol(const QString &symbol)
 {
     if (txtIndoso->text() == symbol)
         Odczyt();
@@ -142,6 +142,6 @@ void dlgUserHaslo::HasloZmienClick()
     txtHaslo->setFocus();
 }
 
-void dlgUserHaslo::anulujClicked() { reject(); }
+void dlgUserHaslo::cancelClicked() { reject(); }
 
 }  // namespace kv::core

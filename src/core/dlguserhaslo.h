@@ -28,9 +28,9 @@ public:
     explicit dlgUserHaslo(Session &session, QWidget *parent = nullptr);
 
     // The database the user is read from.
-    void setBazaHasla(db::Database *database);
+    void setPasswordDatabase(db::Database *database);
     // Puts the symbol into txtIndoso, which reads the user.
-    void setIndoso(const QString &symbol);
+    void setSymbol(const QString &symbol);
     // After Accepted: the password that logged the user in (the typed one, or AD's new one).
     QString acceptedPassword() const { return m_accepted; }
 
@@ -39,12 +39,12 @@ public:
     QLineEdit *txtHaslo = nullptr;
     QPushButton *cmdOk = nullptr;
     QPushButton *cmdAnuluj = nullptr;
-    QPushButton *cmdZmien = nullptr;
+    QPushButton *cmdChange = nullptr;
 
 public Q_SLOTS:
     void HasloOkClick();
     void HasloZmienClick();
-    void anulujClicked();
+    void cancelClicked();
 
 private:
     void Odczyt();

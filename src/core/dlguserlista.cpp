@@ -15,7 +15,7 @@
 
 namespace kv::core {
 
-QString userListaCaption(const QString &path) { return QStringLiteral("Logowanie do: ") + baseShortName(path); }
+QString userListCaption(const QString &path) { return QStringLiteral("Logowanie do: ") + baseShortName(path); }
 
 dlgUserLista::dlgUserLista(Session &session, QWidget *parent) : QDialog(parent), m_session(session)
 {
@@ -28,15 +28,15 @@ dlgUserLista::dlgUserLista(Session &session, QWidget *parent) : QDialog(parent),
     layout->addLayout(buttons);
 
     connect(cmdOk, &QPushButton::clicked, this, &dlgUserLista::okClicked);
-    connect(cmdAnuluj, &QPushButton::clicked, this, &dlgUserLista::anulujClicked);
+    connect(cmdAnuluj, &QPushButton::clicked, this, &dlgUserLista::cancelClicked);
     connect(lstUzyt, &QListWidget::itemDoubleClicked, this, &dlgUserLista::okClicked);
 }
 
-void dlgUserLista::setBazaListy(db::Database *database)
+void dlgUserLista::setListDatabase(db::Database *database)
 {
     m_database = database;
     if (database)
-        setWindowTitle(userListaCaption(database->path()));
+        setWindowTitle(userListCaption(database->path()));
 }
 
 void dlgUserLista::fill()
@@ -48,7 +48,7 @@ void dlgUserLista::fill()
         for (const LoginListEntry &entry : loginListEntries(*m_database)) {
             auto *item = new QListWidgetItem(entry.text, lstUzyt);
             item->setData(Qt::UserRole, entry.Indoso);
-            if (entry.Indoso.compare(m_indoso, Qt::CaseInsensitive) == 0)
+            if (entry.Indoso.compare(m_symbol, Qt::CaseInsensitive) == 0)
                 lstUzyt->setCurrentItem(item);
         }
         // Enter logs in at once: without the given user the first one is chosen.
@@ -72,15 +72,15 @@ void dlgUserLista::okClicked()
         return;  // nothing chosen: the list stays open
     const QString symbol = item->data(Qt::UserRole).toString();
     dlgUserHaslo prompt(m_session, this);
-    prompt.setBazaHasla(m_database);
-    prompt.setIndoso(symbol);
+    prompt.setPasswordDatabase(m_database);
+    prompt.setSymbol(symbol);
     if (prompt.exec() != QDialog::Accepted)
         return;
-    m_indoso = symbol;
+    m_symbol = symbol;
     m_password = prompt.acceptedPassword();
     accept();
 }
 
-void dlgUserLista::anulujClicked() { reject(); }
+void dlgUserLista::cancelClicked() { reject(); }
 
 }  // namespace kv::core

@@ -22,11 +22,11 @@ public:
     explicit dlgUserLista(Session &session, QWidget *parent = nullptr);
 
     // The database whose users are listed; sets the caption.
-    void setBazaListy(db::Database *database);
+    void setListDatabase(db::Database *database);
     // The user to preselect.
-    void setIndoso(const QString &symbol) { m_indoso = symbol; }
+    void setSymbol(const QString &symbol) { m_symbol = symbol; }
     // After Accepted: the user chosen and the password that logged the user in.
-    QString chosenUser() const { return m_indoso; }
+    QString chosenUser() const { return m_symbol; }
     QString loginPassword() const { return m_password; }
 
     QListWidget *lstUzyt = nullptr;
@@ -38,7 +38,7 @@ public:
 
 public Q_SLOTS:
     void okClicked();
-    void anulujClicked();
+    void cancelClicked();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -46,11 +46,11 @@ protected:
 private:
     Session &m_session;
     db::Database *m_database = nullptr;
-    QString m_indoso;
+    QString m_symbol;
     QString m_password;
 };
 
 // The caption of the login list for a database path.
-QString userListaCaption(const QString &path);
+QString userListCaption(const QString &path);
 
 }  // namespace kv::core

@@ -54,13 +54,13 @@ bool compose(const MailServices &mail, const QString &procedure, const mail::Mes
 
 }  // namespace
 
-MailRoute MailRouteFor(const QString &bezMapi)
+MailRoute MailRouteFor(const QString &mailRoute)
 {
-    if (bezMapi == QLatin1String("1"))
+    if (mailRoute == QLatin1String("1"))
         return MailRoute::Mailto;
-    if (bezMapi == QLatin1String("2"))
+    if (mailRoute == QLatin1String("2"))
         return MailRoute::Outlook;
-    if (bezMapi == QLatin1String("3"))
+    if (mailRoute == QLatin1String("3"))
         return MailRoute::Outlook2010;
     return MailRoute::Default;
 }
@@ -145,7 +145,7 @@ QString OdczytSzablonEmail(const QString &section, const QString &key)
     return text;
 }
 
-QString WstawPolaEmail(const QString &text, const PolaEmail &values)
+QString WstawPolaEmail(const QString &text, const EmailFields &values)
 {
     const std::array<std::pair<QLatin1String, const QString *>, 15> fields = {{
         {QLatin1String("@RejestrNumer"), &values.RejestrNumer},

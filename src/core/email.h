@@ -19,7 +19,7 @@ namespace kv::core {
 // route. All but the link hand the message to the desktop's mail program through its composer;
 // every route shows the message to the user, who sends it from the mail program.
 enum class MailRoute { Default, Mailto, Outlook, Outlook2010 };
-MailRoute MailRouteFor(const QString &bezMapi);
+MailRoute MailRouteFor(const QString &mailRoute);
 
 // The files of an attachment text: empty for none; the whole text when it holds no ";";
 // otherwise the pieces before the last ";" (a list is written as paths each followed by ";").
@@ -59,7 +59,7 @@ QString emailTemplatePath();
 QString OdczytSzablonEmail(const QString &section, const QString &key);
 
 // The values a template's placeholders take, as the editor shows them.
-struct PolaEmail {
+struct EmailFields {
     QString RejestrNumer;      // "@RejestrNumer"
     QString RejestrData;       // "@RejestrData"
     QString DokumentNazwa;     // "@DokumentNazwa"
@@ -77,6 +77,6 @@ struct PolaEmail {
 };
 // The text with every placeholder replaced by its value, in one pass: a value put in is never
 // searched again. Other words beginning with "@" stay as they are.
-QString WstawPolaEmail(const QString &text, const PolaEmail &values);
+QString WstawPolaEmail(const QString &text, const EmailFields &values);
 
 }  // namespace kv::core

@@ -32,8 +32,8 @@ constexpr qsizetype kErrorTextLength = 3999;
 
 QString errorFolder()
 {
-    const QString pakiet = programSettings().FolderPakiet;
-    return pakiet.isEmpty() ? programFolder() : pakiet;
+    const QString packageFolder = programSettings().FolderPakiet;
+    return packageFolder.isEmpty() ? programFolder() : packageFolder;
 }
 
 QString adviceText()
@@ -43,7 +43,7 @@ QString adviceText()
         + errorReportAddress() + kCrLf + QStringLiteral(" Do poczty załącz plik dziennika błędów: Error.log.");
 }
 
-QString zapiszBledyName() { return QStringLiteral("Zapisz błędy"); }
+QString saveErrorsName() { return QStringLiteral("Zapisz błędy"); }
 
 }  // namespace
 
@@ -108,7 +108,7 @@ ErrorReport makeErrorReport(const ErrorInfo &error, const QString &procedure)
     report.source = error.source;
     report.description = error.description + QStringLiteral(" [") + procedure + QLatin1Char(']');
     report.plainText = ErrorText(ErrorSection(error.source), error.number);
-    report.saveToLog = RegValueRead(ProgKey(), zapiszBledyName(), QStringLiteral("0")) == QLatin1String("1");
+    report.saveToLog = RegValueRead(ProgKey(), saveErrorsName(), QStringLiteral("0")) == QLatin1String("1");
     return report;
 }
 
@@ -174,7 +174,7 @@ bool WriteErrorLog(const ErrorReport &report, const QDateTime &now)
 
 void ErrorReportClosed(const ErrorReport &report, bool saveToLog, const QDateTime &now)
 {
-    RegValueSave(ProgKey(), zapiszBledyName(), saveToLog ? QStringLiteral("1") : QStringLiteral("0"));
+    RegValueSave(ProgKey(), saveErrorsName(), saveToLog ? QStringLiteral("1") : QStringLiteral("0"));
     if (saveToLog && !WriteErrorLog(report, now))
         qCWarning(lcError).noquote() << "cannot write" << errorLogPath();
 }
@@ -228,11 +228,11 @@ QUrl errorReportLink(const ErrorReport &report)
                            {{QStringLiteral("subject"), errorReportSubject(false)}, {QStringLiteral("body"), body}});
 }
 
-void ErrorReportSend(const ErrorReport &report, const MailServices &mail, const QString &bezMapi)
+void ErrorReportSend(const ErrorReport &report, const MailServices &mail, const QString &mailRoute)
 {
     ui::BusyCursor busy;
     const QString to = errorReportAddress();
-    switch (MailRouteFor(bezMapi)) {
+    switch (MailRouteFor(mailRoute)) {
     case MailRoute::Mailto:
         OpenMailLink(mail, errorReportLink(report));
         break;

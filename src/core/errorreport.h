@@ -124,7 +124,7 @@ void setAbortHandler(std::function<void()> handler);
 
 // "&Wyślij...": mails the report to the error-report address by the "Bez MAPI" route. Any
 // failing step is skipped.
-void ErrorReportSend(const ErrorReport &report, const MailServices &mail, const QString &bezMapi);
+void ErrorReportSend(const ErrorReport &report, const MailServices &mail, const QString &mailRoute);
 // The parts of that mail.
 // "Błąd programu " + title + " wersja " + version; on the default route " v." + version.
 QString errorReportSubject(bool defaultRoute);

@@ -24,11 +24,11 @@ frmAbout::frmAbout(mail::Desktop &desktop, QWidget *parent) : QDialog(parent), m
     const QIcon appIcon = QApplication::windowIcon();
     if (!appIcon.isNull())
         icon->setPixmap(appIcon.pixmap(32, 32));
-    lblTytul = new QLabel(QStringLiteral("Welkar ") + programTitle(), this);
-    QFont bold = lblTytul->font();
+    lblTitle = new QLabel(QStringLiteral("Welkar ") + programTitle(), this);
+    QFont bold = lblTitle->font();
     bold.setBold(true);
-    lblTytul->setFont(bold);
-    lblPakiet = new QLabel(QStringLiteral("program pakietu Welkar Firma"), this);
+    lblTitle->setFont(bold);
+    lblPackage = new QLabel(QStringLiteral("program pakietu Welkar Firma"), this);
     lblWersja = new QLabel(QStringLiteral("Wersja: ") + versionText(), this);
     const QString address = programWebPageAddress();
     lblLink = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(address.toHtmlEscaped()), this);
@@ -43,8 +43,8 @@ frmAbout::frmAbout(mail::Desktop &desktop, QWidget *parent) : QDialog(parent), m
     cmdOK->setDefault(true);
 
     auto *texts = new QVBoxLayout;
-    texts->addWidget(lblTytul);
-    texts->addWidget(lblPakiet);
+    texts->addWidget(lblTitle);
+    texts->addWidget(lblPackage);
     texts->addWidget(lblWersja);
     texts->addWidget(lblLink);
     auto *top = new QHBoxLayout;

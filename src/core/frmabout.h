@@ -19,8 +19,8 @@ public:
     // The desktop opens the web page.
     explicit frmAbout(mail::Desktop &desktop, QWidget *parent = nullptr);
 
-    QLabel *lblTytul = nullptr;
-    QLabel *lblPakiet = nullptr;
+    QLabel *lblTitle = nullptr;
+    QLabel *lblPackage = nullptr;
     QLabel *lblWersja = nullptr;
     QLabel *lblLink = nullptr;
     QPushButton *cmdOK = nullptr;

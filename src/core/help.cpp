@@ -21,16 +21,16 @@ const QString kOpenErrorTitle = QStringLiteral("Błąd otwarcia pliku");
 
 }  // namespace
 
-QString helpFolder(const QString &folderPomoc, const QString &programFolder)
+QString helpFolder(const QString &helpSetting, const QString &programFolder)
 {
-    if (!folderPomoc.isEmpty())
-        return folderPomoc;
+    if (!helpSetting.isEmpty())
+        return helpSetting;
     return QDir(programFolder).filePath(QStringLiteral("Help"));
 }
 
-QString HelpFileSet(const QString &folderPomoc, const QString &programFolder)
+QString HelpFileSet(const QString &helpSetting, const QString &programFolder)
 {
-    return QDir(helpFolder(folderPomoc, programFolder)).filePath(QStringLiteral("Korvelin.html"));
+    return QDir(helpFolder(helpSetting, programFolder)).filePath(QStringLiteral("Korvelin.html"));
 }
 
 bool FileOpenCheck(const QString &file, const QString &folder, const QString &hint, ui::DialogService &dialogs)
@@ -66,19 +66,19 @@ QString supportAddress() { return QStringLiteral("pomoc@korvelin.pl"); }
 
 QString supportDisplayName() { return QStringLiteral("Pomoc techniczna Korvelin"); }
 
-QString questionSubject(const QString &bezMapi, const QString &title, const QString &version)
+QString questionSubject(const QString &mailRoute, const QString &title, const QString &version)
 {
     const QString tail = title + QStringLiteral(" wersja ") + version;
-    if (MailRouteFor(bezMapi) == MailRoute::Mailto)
+    if (MailRouteFor(mailRoute) == MailRoute::Mailto)
         return QStringLiteral("Pytanie ") + tail;
     return QStringLiteral("Pytanie Welkar ") + tail;
 }
 
-void QuestionSend(const MailServices &mail, const QString &bezMapi, const QString &title, const QString &version)
+void QuestionSend(const MailServices &mail, const QString &mailRoute, const QString &title, const QString &version)
 {
-    const QString subject = questionSubject(bezMapi, title, version);
+    const QString subject = questionSubject(mailRoute, title, version);
     const QString body = QStringLiteral("<Tutaj wpisz treść pytania>");
-    switch (MailRouteFor(bezMapi)) {
+    switch (MailRouteFor(mailRoute)) {
     case MailRoute::Mailto: {
         QUrl link(QStringLiteral("mailto:") + supportAddress());
         link.setQuery(QStringLiteral("subject=") + subject);

@@ -11,9 +11,9 @@ namespace kv::core {
 struct MailServices;
 
 // The help folder: "Folder pomoc", else "Help" in the program folder.
-QString helpFolder(const QString &folderPomoc, const QString &programFolder);
+QString helpFolder(const QString &helpSetting, const QString &programFolder);
 // The program's help file: "Korvelin.html" in the help folder.
-QString HelpFileSet(const QString &folderPomoc, const QString &programFolder);
+QString HelpFileSet(const QString &helpSetting, const QString &programFolder);
 
 // Whether the file in the folder can be opened; when it cannot, the message that tells where it
 // was looked for and which folders to check, and false.
@@ -31,9 +31,9 @@ QString supportDisplayName();
 
 // The subject of a question to the support service for the route of "Bez MAPI": the link of
 // route "1" has no suite name, the others begin "Pytanie Welkar ".
-QString questionSubject(const QString &bezMapi, const QString &title, const QString &version);
+QString questionSubject(const QString &mailRoute, const QString &title, const QString &version);
 // Opens a new message with a question to the support service through the mail route of
 // "Bez MAPI"; the user writes and sends it from the mail program.
-void QuestionSend(const MailServices &mail, const QString &bezMapi, const QString &title, const QString &version);
+void QuestionSend(const MailServices &mail, const QString &mailRoute, const QString &title, const QString &version);
 
 }  // namespace kv::core

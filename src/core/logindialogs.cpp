@@ -9,8 +9,8 @@ namespace kv::core {
 std::optional<QString> DialogLoginPrompter::chooseUser(db::Database &database, const QString &preselect)
 {
     dlgUserLista list(m_session, m_session.mainLink().dialogParent());
-    list.setBazaListy(&database);
-    list.setIndoso(preselect);
+    list.setListDatabase(&database);
+    list.setSymbol(preselect);
     if (list.exec() != QDialog::Accepted)
         return std::nullopt;
     m_session.loginPassword = list.loginPassword();
@@ -31,7 +31,7 @@ std::optional<QString> DialogLoginPrompter::databasePassword(const QString &name
 {
     dlgBazaHaslo dialog(m_session.dialogService(), m_session.mainLink().dialogParent());
     dialog.NoweHaslo(false);
-    dialog.setOpis(name);
+    dialog.setDescription(name);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.password();

@@ -30,7 +30,7 @@ const QString kInUse = QStringLiteral("Sprawdź czy baza nie jest otwarta przez 
 // One operation's values in the database's entry under "Bazy danych".
 class EntryValues {
 public:
-    explicit EntryValues(const QString &shortName) : m_key(BazyDanychKey() + u'\\' + shortName) {}
+    explicit EntryValues(const QString &shortName) : m_key(DatabasesKey() + u'\\' + shortName) {}
     QString read(const QString &name) const { return RegValueRead(m_key, name, QString()); }
     void save(const QString &name, const QString &text) const { RegValueSave(m_key, name, text); }
 

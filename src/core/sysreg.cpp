@@ -13,11 +13,11 @@ namespace {
 
 QString subkey(const QString &key, const QString &name) { return key + QLatin1Char('\\') + name; }
 
-QString baseEntryKey(const QString &name) { return subkey(BazyDanychKey(), name); }
+QString baseEntryKey(const QString &name) { return subkey(DatabasesKey(), name); }
 
 QString printerKey(const QString &printer, const QString &widthCode)
 {
-    return subkey(subkey(DrukarkiKey(), printer), widthCode);
+    return subkey(subkey(PrintersKey(), printer), widthCode);
 }
 
 }  // namespace
@@ -42,10 +42,10 @@ RegistryOverride::~RegistryOverride() { currentSession().store = m_previous; }
 
 QString SuiteKey() { return QStringLiteral("SOFTWARE\\Dravik Software\\Welkar Firma"); }
 QString ProgKey() { return subkey(SuiteKey(), programTitle()); }
-QString BazyDanychKey() { return subkey(SuiteKey(), QStringLiteral("Bazy danych")); }
-QString FiltryKey() { return subkey(SuiteKey(), QStringLiteral("Filtry")); }
-QString RaportyKey() { return subkey(SuiteKey(), QStringLiteral("Raporty")); }
-QString DrukarkiKey() { return subkey(SuiteKey(), QStringLiteral("Drukarki")); }
+QString DatabasesKey() { return subkey(SuiteKey(), QStringLiteral("Bazy danych")); }
+QString FiltersKey() { return subkey(SuiteKey(), QStringLiteral("Filtry")); }
+QString ReportsKey() { return subkey(SuiteKey(), QStringLiteral("Raporty")); }
+QString PrintersKey() { return subkey(SuiteKey(), QStringLiteral("Drukarki")); }
 
 // ---- the registry layer ----
 
@@ -103,9 +103,9 @@ QList<std::pair<QString, QString *>> ProgramSettings::folders()
 
 ParProgCache::ParProgCache() { start(QStringLiteral("0")); }
 
-void ParProgCache::start(const QString &zapiszPrzyWyjsciu)
+void ParProgCache::start(const QString &saveOnExit)
 {
-    m_entries = {{QString::fromUtf16(kZapiszPrzyWyjsciu), zapiszPrzyWyjsciu}};
+    m_entries = {{QString::fromUtf16(kSaveOnExit), saveOnExit}};
 }
 
 qsizetype ParProgCache::find(const QString &name) const
@@ -139,7 +139,7 @@ void ParProgCache::save(const QString &name, const QString &text)
 void ParProgCache::saveAll() const
 {
     // The switch as stored now, not as cached at start.
-    if (RegValueRead(ProgKey(), QString::fromUtf16(kZapiszPrzyWyjsciu), QStringLiteral("0")) != QLatin1String("1"))
+    if (RegValueRead(ProgKey(), QString::fromUtf16(kSaveOnExit), QStringLiteral("0")) != QLatin1String("1"))
         return;
     for (qsizetype i = 1; i < m_entries.size(); ++i)
         RegValueSave(ProgKey(), m_entries[i].first, m_entries[i].second);
@@ -155,11 +155,11 @@ ProgramState &program()
 void RegPakietKeyCreate()
 {
     RegKeyCreate(SuiteKey());
-    RegKeyCreate(BazyDanychKey());
-    RegKeyCreate(FiltryKey());
+    RegKeyCreate(DatabasesKey());
+    RegKeyCreate(FiltersKey());
     RegKeyCreate(ProgKey());
-    RegKeyCreate(RaportyKey());
-    program().cache.start(RegValueRead(ProgKey(), QString::fromUtf16(kZapiszPrzyWyjsciu), QStringLiteral("0")));
+    RegKeyCreate(ReportsKey());
+    program().cache.start(RegValueRead(ProgKey(), QString::fromUtf16(kSaveOnExit), QStringLiteral("0")));
 }
 
 void RegPakietKeyOpen()
@@ -240,12 +240,12 @@ void RegBaseKeyRename(const QString &oldName, const QString &newName, const QStr
     }
     const bool sameEntry = oldName.compare(newName, Qt::CaseInsensitive) == 0;
     if (sameEntry)
-        RegKeyDelete(BazyDanychKey(), oldName);  // written again under the new spelling
+        RegKeyDelete(DatabasesKey(), oldName);  // written again under the new spelling
     RegBaseKeySave(newName, path);
     for (const auto &[name, text] : values)
         RegValueSave(to, name, text);
     if (!sameEntry)
-        RegKeyDelete(BazyDanychKey(), oldName);
+        RegKeyDelete(DatabasesKey(), oldName);
 }
 
 void RegPrintKeySave(const QString &printer, const QString &widthCode, const PrintMargins &margins)
@@ -285,14 +285,14 @@ bool RegPrintKeyRead(const QString &printer, const QString &widthCode, PrintMarg
 
 void RepReportKeySave(const QString &section, const QString &name, const QString &text)
 {
-    const QString key = subkey(RaportyKey(), section);
+    const QString key = subkey(ReportsKey(), section);
     RegKeyCreate(key);
     RegValueSave(key, name, text);
 }
 
 QString RegReportKeyRead(const QString &section, const QString &name)
 {
-    return RegValueRead(subkey(RaportyKey(), section), name, QString());
+    return RegValueRead(subkey(ReportsKey(), section), name, QString());
 }
 
 void RegProgValueSave(const QString &name, const QString &text) { RegValueSave(ProgKey(), name, text); }

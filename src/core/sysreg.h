@@ -39,10 +39,10 @@ QString SuiteKey();
 // The program's own key: the suite key, "\" and the program's title.
 QString ProgKey();
 // The suite key's subkeys.
-QString BazyDanychKey();   // "Bazy danych": one subkey per registered database
-QString FiltryKey();       // "Filtry": saved filters
-QString RaportyKey();      // "Raporty": report sections
-QString DrukarkiKey();     // "Drukarki": printer margins
+QString DatabasesKey();   // "Bazy danych": one subkey per registered database
+QString FiltersKey();       // "Filtry": saved filters
+QString ReportsKey();      // "Raporty": report sections
+QString PrintersKey();     // "Drukarki": printer margins
 
 // ---- the registry layer: nothing is reported ----
 
@@ -96,7 +96,7 @@ public:
 
     ParProgCache();
     // Starts again with the one entry "Zapisz przy wyjsciu" = value.
-    void start(const QString &zapiszPrzyWyjsciu);
+    void start(const QString &saveOnExit);
     // The cached value; on the first read of a name, its value from the program's key in `store`
     // (the default written there when missing), kept from then on.
     QString read(settings::Registry &store, const QString &name, const QString &defaultValue);
@@ -123,7 +123,7 @@ inline ProgramSettings &programSettings() { return program().settings; }
 
 // ---- ModSysReg ----
 
-inline constexpr const char16_t *kZapiszPrzyWyjsciu = u"Zapisz przy wyjsciu";
+inline constexpr const char16_t *kSaveOnExit = u"Zapisz przy wyjsciu";
 
 // Start-up, in this order: the suite's keys, the program key and the options cache; then the
 // program settings and "Wersja".

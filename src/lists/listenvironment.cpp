@@ -1,7 +1,7 @@
 #include "lists/listenvironment.h"
 
 #include "core/errorreport.h"
-#include "core/okrescheck.h"
+#include "core/period_check.h"
 #include "core/rights.h"
 #include "core/session.h"
 #include "core/sysreg.h"

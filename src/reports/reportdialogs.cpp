@@ -265,7 +265,7 @@ void rapParMargin::UstawPapier()
         const QString width = cmbSzerSzab->Value().toString();
         // A pair never set gets its defaults written when they are read.
         if (m_env.registry)
-            m_env.registry->createKey(core::DrukarkiKey() + u'\\' + printer + u'\\' + width);
+            m_env.registry->createKey(core::PrintersKey() + u'\\' + printer + u'\\' + width);
         core::PrintMargins margins;
         core::RegPrintKeyRead(printer, width, margins);
         {

@@ -17,10 +17,10 @@ QUrl reportMailLink(const QString &recipient, const QString &subject, const QStr
     return link;
 }
 
-bool RepMailFile(const core::MailServices &mail, const QString &bezMapi, const QString &recipient, const QString &subject, const QString &path)
+bool RepMailFile(const core::MailServices &mail, const QString &mailRoute, const QString &recipient, const QString &subject, const QString &path)
 {
     const QString body = QStringLiteral("Poczta z załącznikiem");
-    switch (core::MailRouteFor(bezMapi)) {
+    switch (core::MailRouteFor(mailRoute)) {
     case core::MailRoute::Mailto:
         return core::OpenMailLink(mail, reportMailLink(recipient, subject, path));
     case core::MailRoute::Outlook:

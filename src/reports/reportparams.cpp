@@ -87,7 +87,7 @@ QString rememberedText(const QVariant &value)
     }
 }
 
-QString reportKey(const QString &caption) { return core::RaportyKey() + u'\\' + caption; }
+QString reportKey(const QString &caption) { return core::ReportsKey() + u'\\' + caption; }
 
 QString RegReportKeyRead(const settings::Registry &registry, const QString &caption, const QString &name)
 {

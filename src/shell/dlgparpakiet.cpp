@@ -240,9 +240,9 @@ QWidget *dlgParPakiet::buildAplikacja()
 void dlgParPakiet::load()
 {
     const ParPakietValues v = ParPakietRead(m_settings);
-    cbZapiszWyjscie->setChecked(v.zapiszPrzyWyjsciu == u"1");
+    cbZapiszWyjscie->setChecked(v.saveOnExit == u"1");
     cbInstancje->setChecked(v.instancje == u"1");
-    cmbPoczta->setValue(v.bezMapi);
+    cmbPoczta->setValue(v.mailRoute);
     const int minutes = v.autoRefresh.toInt();
     cbAutoRefresh->setChecked(minutes > 0);
     txtAutoRefresh->setValue(minutes > 0 ? minutes : 0);
@@ -263,7 +263,7 @@ void dlgParPakiet::load()
 ParPakietValues dlgParPakiet::values() const
 {
     ParPakietValues v;
-    v.zapiszPrzyWyjsciu = flagOf(cbZapiszWyjscie);
+    v.saveOnExit = flagOf(cbZapiszWyjscie);
     v.uzytkownik = codeOf(cmbUzyt);
     for (int i = 0; i < 6; ++i)
         v.folders[i] = folders[i]->Text();
@@ -276,7 +276,7 @@ ParPakietValues dlgParPakiet::values() const
     v.popraw2Click = flagOf(cbPopraw);
     v.nieZamykaj = flagOf(cbNieZamykaj);
     v.autoRefresh = cbAutoRefresh->isChecked() ? QString::number(txtAutoRefresh->Value()) : QStringLiteral("0");
-    v.bezMapi = codeOf(cmbPoczta);
+    v.mailRoute = codeOf(cmbPoczta);
     return v;
 }
 

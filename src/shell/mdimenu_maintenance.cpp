@@ -114,7 +114,7 @@ void mdiMenu::reopenChecked()
 
 bool mdiMenu::copyFolderReady(const QString &path)
 {
-    const QString key = core::BazyDanychKey() + u'\\' + core::baseShortName(path);
+    const QString key = core::DatabasesKey() + u'\\' + core::baseShortName(path);
     QString folder = core::RegValueRead(key, QStringLiteral("Kopia folder"), QString());
     if (folder.isEmpty())
         folder = m_session.program.settings.FolderArchiwum;

@@ -39,9 +39,9 @@ ParPakietValues ParPakietRead(const core::ProgramSettings &settings)
 {
     const QString key = core::ProgKey();
     ParPakietValues v;
-    v.zapiszPrzyWyjsciu = flag(core::RegValueRead(key, QString::fromUtf16(core::kZapiszPrzyWyjsciu), QStringLiteral("0")));
+    v.saveOnExit = flag(core::RegValueRead(key, QString::fromUtf16(core::kSaveOnExit), QStringLiteral("0")));
     v.instancje = flag(core::RegValueRead(key, QStringLiteral("Instancje"), QStringLiteral("1")));
-    v.bezMapi = settings.BezMAPI;
+    v.mailRoute = settings.BezMAPI;
     v.autoRefresh = settings.AutoRefresh.toInt() > 0 ? QString::number(settings.AutoRefresh.toInt()) : QStringLiteral("0");
     v.rozmiarMdi = settings.RozmiarMDI;
     v.popraw2Click = flag(settings.Popraw2Click);
@@ -74,9 +74,9 @@ void ParPakietWrite(const ParPakietValues &v, core::ProgramSettings &settings)
     core::RegValueSave(key, QStringLiteral("Kolor tla"), v.kolorTla);
     settings.PoleOdczytTlo = v.kolorTla;
     const QList<std::pair<QString, QString>> general = {
-        {QString::fromUtf16(core::kZapiszPrzyWyjsciu), v.zapiszPrzyWyjsciu},
+        {QString::fromUtf16(core::kSaveOnExit), v.saveOnExit},
         {QStringLiteral("Instancje"), v.instancje},
-        {QStringLiteral("Bez MAPI"), v.bezMapi},
+        {QStringLiteral("Bez MAPI"), v.mailRoute},
         {QStringLiteral("Popraw2Click"), v.popraw2Click},
         {QStringLiteral("Nie zamykaj"), v.nieZamykaj},
         {QStringLiteral("Auto Refresh"), v.autoRefresh},
@@ -91,7 +91,7 @@ void ParPakietWrite(const ParPakietValues &v, core::ProgramSettings &settings)
         settings.*(folders.at(i).field) = v.folders[i];
     settings.Popraw2Click = v.popraw2Click;
     settings.NieZamykaj = v.nieZamykaj;
-    settings.BezMAPI = v.bezMapi;
+    settings.BezMAPI = v.mailRoute;
     settings.AutoRefresh = v.autoRefresh;
     settings.RozmiarCzcionkiKartoteki = v.karFontSize;
     settings.RozmiarCzcionkiSlownika = v.sloFontSize;

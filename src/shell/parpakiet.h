@@ -11,7 +11,7 @@ namespace kv::shell {
 // What the program parameters dialog shows and saves: the registry texts of its controls.
 struct ParPakietValues {
     // "&Ogólne"
-    QString zapiszPrzyWyjsciu = QStringLiteral("0");  // "1" / "0"
+    QString saveOnExit = QStringLiteral("0");  // "1" / "0"
     QString uzytkownik;                               // a user's symbol, empty for none
     // "&Foldery", in the order of parPakietFolders()
     QString folders[6];
@@ -26,7 +26,7 @@ struct ParPakietValues {
     QString popraw2Click = QStringLiteral("1");
     QString nieZamykaj = QStringLiteral("0");
     QString autoRefresh = QStringLiteral("0");  // minutes; "0" switches the refresh off
-    QString bezMapi = QStringLiteral("0");
+    QString mailRoute = QStringLiteral("0");
 };
 
 // One folder box of the dialog.

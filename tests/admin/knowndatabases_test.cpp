@@ -75,7 +75,7 @@ TEST_F(KnownDatabasesTest, NoEntryAndNoActiveEntry)
     EXPECT_EQ(w->lbBazy->count(), 0);
     w->cmdUsun->click();
     w->cmdZapisz->click();
-    EXPECT_TRUE(registry.subkeys(core::BazyDanychKey()).isEmpty());
+    EXPECT_TRUE(registry.subkeys(core::DatabasesKey()).isEmpty());
     EXPECT_TRUE(dialogs.shown().isEmpty());
 
     known(QStringLiteral("alfa"), false);
@@ -146,20 +146,20 @@ TEST_F(KnownDatabasesTest, RegisteringAKnownNameResetsItsValuesAndRemovingKeepsT
     // A cancelled chooser adds nothing.
     dialogs.queueCancel();
     w->cmdDodaj->click();
-    EXPECT_EQ(registry.subkeys(core::BazyDanychKey()).size(), 1);
+    EXPECT_EQ(registry.subkeys(core::DatabasesKey()).size(), 1);
 
     dialogs.queue(ui::Button::No);
     w->cmdUsun->click();
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Wskazanie do bazy: alfa zostanie usunięte z podręcznej listy baz "
                                                   "programu. Usunąć wskazanie do bazy danych?"));
-    EXPECT_EQ(registry.subkeys(core::BazyDanychKey()).size(), 1);
+    EXPECT_EQ(registry.subkeys(core::DatabasesKey()).size(), 1);
     dialogs.queue(ui::Button::Yes);
     w->cmdUsun->click();
-    EXPECT_TRUE(registry.subkeys(core::BazyDanychKey()).isEmpty());
+    EXPECT_TRUE(registry.subkeys(core::DatabasesKey()).isEmpty());
     EXPECT_TRUE(QFile::exists(other));
     EXPECT_TRUE(w->shownEntry().isEmpty());
     w->cmdZapisz->click();
-    EXPECT_TRUE(registry.subkeys(core::BazyDanychKey()).isEmpty());
+    EXPECT_TRUE(registry.subkeys(core::DatabasesKey()).isEmpty());
 }
 
 TEST(DatabaseNames, ARenameTakesOnlyAPlainName)

@@ -183,8 +183,8 @@ public:
 
 TEST_F(BaseTest, ReplicaCommandsFollowTheEntryAndNeverServeAReplica)
 {
-    RegValueSave(BazyDanychKey() + QStringLiteral("\\firma"), QStringLiteral("Replika"), QStringLiteral("1"));
-    RegValueSave(BazyDanychKey() + QStringLiteral("\\Replika firma"), QStringLiteral("Replika"), QStringLiteral("1"));
+    RegValueSave(DatabasesKey() + QStringLiteral("\\firma"), QStringLiteral("Replika"), QStringLiteral("1"));
+    RegValueSave(DatabasesKey() + QStringLiteral("\\Replika firma"), QStringLiteral("Replika"), QStringLiteral("1"));
     FakeReplicaCommands commands;
     commands.text = QStringLiteral("firma");
     ReplicaMenuEnable(session.base, commands);

@@ -105,7 +105,7 @@ TEST_F(EmailTest, BodyIsAssembledFromLinesWhenTrescIsMissing)
     useTemplates("[Faktury]\nTemat=Faktura @DokumentNumer\nTrescLinia01=  Dzień dobry,  \nTrescLinia03=.\n"
                  "TrescLinia04=@DokumentNumer\nTrescLinia31=poza zakresem\n"
                  "[Korespondencja]\nTresc= Jedna linia \nTrescLinia01=nie czytana\n");
-    PolaEmail values;
+    EmailFields values;
     values.DokumentNumer = QStringLiteral("FV 12/2024");
     EXPECT_EQ(WstawPolaEmail(OdczytSzablonEmail(QStringLiteral("Faktury"), QStringLiteral("Tresc")), values),
               QStringLiteral("Dzień dobry,\r\n \r\nFV 12/2024\r\n"));
@@ -124,7 +124,7 @@ TEST_F(EmailTest, LongValuesAreCutAndAMissingFileGivesNothing)
 
 TEST(WstawPolaEmailTest, ReplacesEveryPlaceholderOnceAndLeavesOtherWords)
 {
-    PolaEmail v{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+    EmailFields v{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
                 QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"),
                 QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14")};
     EXPECT_EQ(WstawPolaEmail(QStringLiteral("@RejestrNumer|@RejestrData|@DokumentNazwa|@DokumentNumer|@DokumentData|"
@@ -135,7 +135,7 @@ TEST(WstawPolaEmailTest, ReplacesEveryPlaceholderOnceAndLeavesOtherWords)
               QStringLiteral("1|2|3|4|5|6|7|8|9|10|11|12|12|13|14|@Inne|biuro@firma.pl|@"));
 
     // A value holding a placeholder's text stays as typed.
-    PolaEmail typed;
+    EmailFields typed;
     typed.DokumentDotyczy = QStringLiteral("zmiana @KontrahentAdres i @DokumentNumer");
     typed.KontrahentAdres = QStringLiteral("ul. Polna 1");
     typed.DokumentNumer = QStringLiteral("7");

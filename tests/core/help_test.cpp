@@ -40,15 +40,15 @@ TEST_F(HelpTest, MissingFileSaysWhereItWasLookedFor)
 TEST_F(HelpTest, QuestionSubjectFollowsTheMailRoute)
 {
     struct Case {
-        const char *bezMapi;
+        const char *mailRoute;
         const char *subject;
     };
     for (const Case &c : {Case{"1", "Pytanie Korvelin wersja 2.26.0"}, Case{"2", "Pytanie Welkar Korvelin wersja 2.26.0"},
                           Case{"3", "Pytanie Welkar Korvelin wersja 2.26.0"},
                           Case{"0", "Pytanie Welkar Korvelin wersja 2.26.0"}}) {
-        EXPECT_EQ(core::questionSubject(QString::fromUtf8(c.bezMapi), QStringLiteral("Korvelin"), QStringLiteral("2.26.0")),
+        EXPECT_EQ(core::questionSubject(QString::fromUtf8(c.mailRoute), QStringLiteral("Korvelin"), QStringLiteral("2.26.0")),
                   QString::fromUtf8(c.subject))
-            << c.bezMapi;
+            << c.mailRoute;
     }
     core::QuestionSend({dialogs, desktop}, QStringLiteral("1"), QStringLiteral("Korvelin"), QStringLiteral("2.26.0"));
     ASSERT_EQ(desktop.urls.size(), 1);

@@ -228,8 +228,8 @@ TEST_F(LoginTest, ThePromptAcceptsOnlyTheExactPassword)
         SCOPED_TRACE(c.typed.toStdString());
         dialogs.clear();
         core::dlgUserHaslo prompt(session);
-        prompt.setBazaHasla(&database);
-        prompt.setIndoso(QString::fromLatin1(c.symbol));
+        prompt.setPasswordDatabase(&database);
+        prompt.setSymbol(QString::fromLatin1(c.symbol));
         prompt.txtHaslo->setText(c.typed);
         prompt.HasloOkClick();
         EXPECT_EQ(prompt.result() == QDialog::Accepted, c.accepted);
@@ -247,8 +247,8 @@ TEST_F(LoginTest, PasswordDialogsWorkWithTheKeyboardAlone)
     {
         // The prompt opens in the password box; after a wrong one it is there again, empty.
         core::dlgUserHaslo prompt(session);
-        prompt.setBazaHasla(&database);
-        prompt.setIndoso(QStringLiteral("AD"));
+        prompt.setPasswordDatabase(&database);
+        prompt.setSymbol(QStringLiteral("AD"));
         prompt.show();
         EXPECT_EQ(prompt.focusWidget(), prompt.txtHaslo);
         typeInto(&prompt, QStringLiteral("zz\n"));
@@ -298,8 +298,8 @@ TEST_F(LoginTest, ChangingOwnPasswordNeedsTheCurrentOne)
     addUser(QStringLiteral("JK"), QStringLiteral("Jan"), QStringLiteral("Kowalski"), false, QStringLiteral("E+W"),
             QStringLiteral("stare"));
     core::dlgUserHaslo prompt(session);
-    prompt.setBazaHasla(&database);
-    prompt.setIndoso(QStringLiteral("JK"));
+    prompt.setPasswordDatabase(&database);
+    prompt.setSymbol(QStringLiteral("JK"));
     prompt.HasloZmienClick();
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Aby zmienić hasło należy podać aktualnie obowiązujące hasło.")});
     EXPECT_TRUE(prompter.newPasswordCaptions.isEmpty());
@@ -323,8 +323,8 @@ TEST_F(LoginTest, ThePromptNeverFillsInAPassword)
 {
     addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {});
     core::dlgUserHaslo prompt(session);
-    prompt.setBazaHasla(&database);
-    prompt.setIndoso(QStringLiteral("AD"));
+    prompt.setPasswordDatabase(&database);
+    prompt.setSymbol(QStringLiteral("AD"));
     prompter.newPasswords = {QStringLiteral("tajne")};
     dialogs.queue(Button::Ok);  // the notice before the new password
     prompt.HasloOkClick();
@@ -646,11 +646,11 @@ TEST_F(LoginTest, AMissingRegisteredFileAsksToForgetIt)
                                               + QStringLiteral(". Sprawdź plik, dysk lub połączenie sieciowe. "
                                                                "Usunąć wskazanie do bazy?")});
     EXPECT_EQ(dialogs.last().defaultButton, Button::No);
-    EXPECT_TRUE(core::RegKeyExists(core::BazyDanychKey() + QStringLiteral("\\stara")));
+    EXPECT_TRUE(core::RegKeyExists(core::DatabasesKey() + QStringLiteral("\\stara")));
 
     dialogs.queue(Button::Yes);
     core::BaseListRead(session);
-    EXPECT_FALSE(core::RegKeyExists(core::BazyDanychKey() + QStringLiteral("\\stara")));
+    EXPECT_FALSE(core::RegKeyExists(core::DatabasesKey() + QStringLiteral("\\stara")));
 }
 
 TEST_F(LoginTest, TheListReadOffersDatabasesThatPassAndSelectsTheLastOne)
@@ -691,7 +691,7 @@ TEST_F(LoginTest, OpeningAFileOfARegisteredNameInAnotherFolderNeverOverwritesIt)
     dialogs.queue(Button::No);   // do not replace the other one
 
     EXPECT_TRUE(core::BaseListAdd(session));
-    const QString key = core::BazyDanychKey() + u'\\';
+    const QString key = core::DatabasesKey() + u'\\';
     EXPECT_EQ(core::RegValueRead(key + QStringLiteral("firma"), QStringLiteral("Folder"), {}), elsewhere);
     EXPECT_EQ(core::RegValueRead(key + QStringLiteral("firma (2)"), QStringLiteral("Folder"), {}), path);
     EXPECT_EQ(chooser.currentText(), QStringLiteral("firma (2)"));

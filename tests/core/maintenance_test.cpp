@@ -51,11 +51,11 @@ protected:
     }
     void set(const char *name, const QString &value)
     {
-        core::RegValueSave(core::BazyDanychKey() + QStringLiteral("\\firma"), QString::fromUtf8(name), value);
+        core::RegValueSave(core::DatabasesKey() + QStringLiteral("\\firma"), QString::fromUtf8(name), value);
     }
     QString get(const char *name)
     {
-        return core::RegValueRead(core::BazyDanychKey() + QStringLiteral("\\firma"), QString::fromUtf8(name), QStringLiteral("?"));
+        return core::RegValueRead(core::DatabasesKey() + QStringLiteral("\\firma"), QString::fromUtf8(name), QStringLiteral("?"));
     }
     // The database opens and answers.
     bool usable(const QString &file)
@@ -215,8 +215,8 @@ TEST_F(MaintenanceTest, RenameAsksBeforeReplacingAndMovesTheEntry)
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(usable(dir.file(QStringLiteral("firma 2027.kvb"))));
     EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("/firma przed zmianą nazwy.kvb")));
-    EXPECT_TRUE(core::RegKeyExists(core::BazyDanychKey() + QStringLiteral("\\firma 2027")));
-    EXPECT_FALSE(core::RegKeyExists(core::BazyDanychKey() + QStringLiteral("\\firma")));
+    EXPECT_TRUE(core::RegKeyExists(core::DatabasesKey() + QStringLiteral("\\firma 2027")));
+    EXPECT_FALSE(core::RegKeyExists(core::DatabasesKey() + QStringLiteral("\\firma")));
 }
 
 // A wrong working folder (missing, or relative to wherever the program started) is found before

@@ -4,7 +4,7 @@
 #include "corefixture.h"
 
 #include "core/basedb.h"
-#include "core/okrescheck.h"
+#include "core/period_check.h"
 #include "core/rights.h"
 #include "platform/db/database.h"
 #include "schema/structure.h"
@@ -116,7 +116,7 @@ TEST_F(RightsTest, PeriodCheck)
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(dialogs.last().text.startsWith(
         QStringLiteral("Data dokumentu nie należy do zdefiniowanych okresów obliczeniowych bazy. ")));
-    EXPECT_EQ(dialogs.last().text, core::kOkresWarning);
+    EXPECT_EQ(dialogs.last().text, core::kPeriodWarning);
     EXPECT_EQ(dialogs.last().icon, ui::Icon::Warning);
     EXPECT_TRUE(dialogs.last().title.isEmpty());
 

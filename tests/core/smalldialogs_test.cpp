@@ -64,8 +64,8 @@ TEST(FrmAboutTest, ShowsTitleSuiteAndVersion)
     kv::test::FakeDesktop desktop;
     frmAbout about(desktop);
     EXPECT_EQ(about.windowTitle(), QStringLiteral("O programie"));
-    EXPECT_EQ(about.lblTytul->text(), QStringLiteral("Welkar Korvelin"));
-    EXPECT_EQ(about.lblPakiet->text(), QStringLiteral("program pakietu Welkar Firma"));
+    EXPECT_EQ(about.lblTitle->text(), QStringLiteral("Welkar Korvelin"));
+    EXPECT_EQ(about.lblPackage->text(), QStringLiteral("program pakietu Welkar Firma"));
     EXPECT_EQ(about.lblWersja->text(), QStringLiteral("Wersja: ") + versionText());
     EXPECT_EQ(about.lblLink->toolTip(), programWebPageAddress());
 }

@@ -82,15 +82,15 @@ TEST_F(SysRegTest, KeyEnumListsSubkeysOrLeavesTheListAlone)
 
 TEST_F(SysRegTest, KeyDeleteRemovesTheWholeTreeAtAnyDepth)
 {
-    const QString filter = FiltryKey() + QStringLiteral("\\Korespondencja\\Moje");
+    const QString filter = FiltersKey() + QStringLiteral("\\Korespondencja\\Moje");
     RegValueSave(filter + QStringLiteral("\\Warunek 1"), QStringLiteral("Pole"), QStringLiteral("Numer"));
     RegValueSave(filter + QStringLiteral("\\Warunek 2\\a\\b\\c"), QStringLiteral("Pole"), QStringLiteral("Data"));
 
-    EXPECT_TRUE(RegKeyDelete(FiltryKey() + QStringLiteral("\\Korespondencja"), QStringLiteral("Moje")));
+    EXPECT_TRUE(RegKeyDelete(FiltersKey() + QStringLiteral("\\Korespondencja"), QStringLiteral("Moje")));
     EXPECT_FALSE(registry.keyExists(filter));
-    EXPECT_TRUE(registry.keyExists(FiltryKey() + QStringLiteral("\\Korespondencja")));
+    EXPECT_TRUE(registry.keyExists(FiltersKey() + QStringLiteral("\\Korespondencja")));
 
-    EXPECT_FALSE(RegKeyDelete(FiltryKey(), QStringLiteral("Brak")));
+    EXPECT_FALSE(RegKeyDelete(FiltersKey(), QStringLiteral("Brak")));
     EXPECT_TRUE(RegKeyDelete(QStringLiteral("Nie ma\\takiego"), QStringLiteral("klucza")));
 }
 
@@ -126,7 +126,7 @@ TEST_F(SysRegTest, DatabaseEntryIsSavedAndRenamedWithItsSwitches)
 {
     programSettings().FolderArchiwum = QStringLiteral("/kopie");
     RegBaseKeySave(QStringLiteral("firma.kvb"), QStringLiteral("/dane/firma.kvb"));
-    const QString old = BazyDanychKey() + QStringLiteral("\\firma.kvb");
+    const QString old = DatabasesKey() + QStringLiteral("\\firma.kvb");
     EXPECT_EQ(registry.valueNames(old),
               (QStringList{"Folder", "Aktywna", "Defragmentacja", "Defragmentacja potwierdz", "Defragmentacja co dni",
                            "Defragmentacja data", "Kopia", "Kopia potwierdz", "Kopia co dni", "Kopia data",
@@ -139,7 +139,7 @@ TEST_F(SysRegTest, DatabaseEntryIsSavedAndRenamedWithItsSwitches)
     registry.setValue(old, QStringLiteral("Replika"), QStringLiteral("1"));
 
     RegBaseKeyRename(QStringLiteral("firma.kvb"), QStringLiteral("nowa.kvb"), QStringLiteral("/dane/nowa.kvb"));
-    const QString renamed = BazyDanychKey() + QStringLiteral("\\nowa.kvb");
+    const QString renamed = DatabasesKey() + QStringLiteral("\\nowa.kvb");
     EXPECT_FALSE(registry.keyExists(old));
     EXPECT_EQ(registry.value(renamed, QStringLiteral("Folder")), QStringLiteral("/dane/nowa.kvb"));
     EXPECT_EQ(registry.value(renamed, QStringLiteral("Defragmentacja")), QStringLiteral("1"));
@@ -150,7 +150,7 @@ TEST_F(SysRegTest, DatabaseEntryIsSavedAndRenamedWithItsSwitches)
     // A new name that differs only in case is the same entry: it keeps its switches and stays.
     RegBaseKeyRename(QStringLiteral("nowa.kvb"), QStringLiteral("Nowa.kvb"), QStringLiteral("/dane/Nowa.kvb"));
     ASSERT_TRUE(registry.keyExists(renamed));
-    EXPECT_EQ(registry.subkeys(BazyDanychKey()), QStringList{QStringLiteral("Nowa.kvb")});
+    EXPECT_EQ(registry.subkeys(DatabasesKey()), QStringList{QStringLiteral("Nowa.kvb")});
     EXPECT_EQ(registry.value(renamed, QStringLiteral("Folder")), QStringLiteral("/dane/Nowa.kvb"));
     EXPECT_EQ(registry.value(renamed, QStringLiteral("Defragmentacja")), QStringLiteral("1"));
     EXPECT_EQ(registry.value(renamed, QStringLiteral("Kopia co dni")), QStringLiteral("7"));
@@ -162,13 +162,13 @@ TEST_F(SysRegTest, PrinterMarginsHaveDefaultsAndAWrongValueIsReported)
     PrintMargins m{5, 5, 5, 5};
     EXPECT_FALSE(RegPrintKeyRead(QStringLiteral("HP LaserJet"), QStringLiteral("A4"), m));
     EXPECT_EQ((std::array{m.standard, m.top, m.bottom, m.left}), (std::array<qint16, 4>{1, 15, 15, 20}));
-    EXPECT_FALSE(registry.keyExists(DrukarkiKey() + QStringLiteral("\\HP LaserJet")));
+    EXPECT_FALSE(registry.keyExists(PrintersKey() + QStringLiteral("\\HP LaserJet")));
 
     RegPrintKeySave(QStringLiteral("HP LaserJet"), QStringLiteral("A4"), {0, 10, 12, 25});
     EXPECT_TRUE(RegPrintKeyRead(QStringLiteral("HP LaserJet"), QStringLiteral("A4"), m));
     EXPECT_EQ((std::array{m.standard, m.top, m.bottom, m.left}), (std::array<qint16, 4>{0, 10, 12, 25}));
 
-    registry.setValue(DrukarkiKey() + QStringLiteral("\\HP LaserJet\\A4"), QStringLiteral("Margines dolny"),
+    registry.setValue(PrintersKey() + QStringLiteral("\\HP LaserJet\\A4"), QStringLiteral("Margines dolny"),
                       QStringLiteral("dużo"));
     PrintMargins partial{9, 9, 9, 9};
     EXPECT_TRUE(RegPrintKeyRead(QStringLiteral("HP LaserJet"), QStringLiteral("A4"), partial));
@@ -182,7 +182,7 @@ TEST_F(SysRegTest, ReportSectionsKeepTheirValues)
     EXPECT_EQ(RegReportKeyRead(QStringLiteral("Eksport"), QStringLiteral("Format")), QString());
     RepReportKeySave(QStringLiteral("Eksport"), QStringLiteral("Format"), QStringLiteral("PDF"));
     EXPECT_EQ(RegReportKeyRead(QStringLiteral("Eksport"), QStringLiteral("Format")), QStringLiteral("PDF"));
-    EXPECT_EQ(registry.value(RaportyKey() + QStringLiteral("\\Eksport"), QStringLiteral("Format")), QStringLiteral("PDF"));
+    EXPECT_EQ(registry.value(ReportsKey() + QStringLiteral("\\Eksport"), QStringLiteral("Format")), QStringLiteral("PDF"));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ protected:
     }
     QString stored(const char *printer, const char *width, const char *name)
     {
-        return registry.value(core::DrukarkiKey() + u'\\' + QString::fromUtf8(printer) + u'\\' + QString::fromUtf8(width),
+        return registry.value(core::PrintersKey() + u'\\' + QString::fromUtf8(printer) + u'\\' + QString::fromUtf8(width),
                               QString::fromUtf8(name), QStringLiteral("<none>"));
     }
 

@@ -259,7 +259,7 @@ TEST_F(MainWindowTest, ClosingStoresTheChoicesOnlyWhenAskedTo)
     };
     for (const Case &c : {Case{"1", true}, Case{"0", false}}) {
         SCOPED_TRACE(c.zapisz);
-        core::RegValueSave(core::ProgKey(), QString::fromUtf16(core::kZapiszPrzyWyjsciu), QString::fromUtf8(c.zapisz));
+        core::RegValueSave(core::ProgKey(), QString::fromUtf16(core::kSaveOnExit), QString::fromUtf8(c.zapisz));
         for (const char *name : {"Baza", "Rejestr korespondencji", "Rejestr zakupow", "Rejestr dokumentów innych",
                                  "Rejestr terminarzy", "Miesiac", "Rok"})
             registry.deleteValue(core::ProgKey(), QString::fromUtf8(name));
@@ -290,7 +290,7 @@ TEST_F(MainWindowTest, ClosingStoresTheChoicesOnlyWhenAskedTo)
 
 TEST_F(MainWindowTest, AnEditorThatRefusesKeepsTheProgramRunningAndStoresNothing)
 {
-    core::RegValueSave(core::ProgKey(), QString::fromUtf16(core::kZapiszPrzyWyjsciu), QStringLiteral("1"));
+    core::RegValueSave(core::ProgKey(), QString::fromUtf16(core::kSaveOnExit), QStringLiteral("1"));
     auto *editor = new FakeEditor;
     windows.add(QStringLiteral("dokKVKOR"), editor);
     editor->agree = false;

@@ -95,7 +95,7 @@ int main(int argc, char **argv)
     es.editOwnOnly = [] { return false; };
     es.parameter = [](const QString &, const QString &fallback) { return fallback; };
     es.nieZamykaj = [] { return QStringLiteral("1"); };
-    es.bezMapi = [] { return QStringLiteral("1"); };
+    es.mailRoute = [] { return QStringLiteral("1"); };
     es.folderDokumenty = [] { return QString(); };
     es.available = [](const QString &) { return false; };
     const auto openEditor = [&main, &windows, &es](shell::EditorMode mode, const QString &numer) {

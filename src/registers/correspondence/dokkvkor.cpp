@@ -700,7 +700,7 @@ void dokKVKOR::sendNotice()
         in.templateBody = m_s.emailTemplate(QStringLiteral("Tresc"));
         in.templateSubject = m_s.emailTemplate(QStringLiteral("Temat"));
     }
-    sendKorNotice({*m_s.dialogs, *m_s.desktop}, buildKorNotice(in, m_s.bezMapi ? m_s.bezMapi() : QString()));
+    sendKorNotice({*m_s.dialogs, *m_s.desktop}, buildKorNotice(in, m_s.mailRoute ? m_s.mailRoute() : QString()));
 }
 
 void dokKVKOR::saveClicked()

@@ -70,7 +70,7 @@ struct KorEditorServices {
     std::function<QString(const QString &name, const QString &fallback)> parameter;
     // The program settings "Nie zamykaj", "Bez MAPI" and "Folder dokumenty".
     std::function<QString()> nieZamykaj;
-    std::function<QString()> bezMapi;
+    std::function<QString()> mailRoute;
     std::function<QString()> folderDokumenty;
     // A text of the "Korespondencja" section of the e-mail templates ("Temat", "Tresc").
     std::function<QString(const QString &key)> emailTemplate;

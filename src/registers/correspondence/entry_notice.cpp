@@ -19,9 +19,9 @@ QString fixedBody(const KorNoticeInput &in)
            QStringLiteral(" - nie należy na nią odpowiadać");
 }
 
-core::PolaEmail fields(const KorNoticeInput &in)
+core::EmailFields fields(const KorNoticeInput &in)
 {
-    core::PolaEmail f;
+    core::EmailFields f;
     f.RejestrNumer = in.numer;
     f.RejestrData = in.data;
     f.DokumentNazwa = QStringLiteral("Korespondencja");
@@ -39,10 +39,10 @@ core::PolaEmail fields(const KorNoticeInput &in)
 
 }  // namespace
 
-KorNotice buildKorNotice(const KorNoticeInput &in, const QString &bezMapi)
+KorNotice buildKorNotice(const KorNoticeInput &in, const QString &mailRoute)
 {
     KorNotice n;
-    n.route = core::MailRouteFor(bezMapi);
+    n.route = core::MailRouteFor(mailRoute);
     n.recipient = in.recipient;
     if (!in.templateBody.isEmpty()) {
         n.subject = core::WstawPolaEmail(in.templateSubject, fields(in));

@@ -42,7 +42,7 @@ struct KorNotice {
 };
 
 // The notice for the "Bez MAPI" value.
-KorNotice buildKorNotice(const KorNoticeInput &input, const QString &bezMapi);
+KorNotice buildKorNotice(const KorNoticeInput &input, const QString &mailRoute);
 
 // Hands the notice to its route. Without a recipient the link and the two named senders send
 // nothing. False when nothing took it.

@@ -1,7 +1,7 @@
 #include "registers/correspondence/entry_save.h"
 
 #include "core/lockedretry.h"
-#include "core/okrescheck.h"
+#include "core/period_check.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"

@@ -87,7 +87,7 @@ KorEditorServices editorServices(shell::mdiMenu &main, shell::WindowRegistry &wi
         return core::BaseParRead(session.database(), name, fallback);
     };
     s.nieZamykaj = [&session] { return session.program.settings.NieZamykaj; };
-    s.bezMapi = [&session] { return session.program.settings.BezMAPI; };
+    s.mailRoute = [&session] { return session.program.settings.BezMAPI; };
     s.folderDokumenty = [&session] { return session.program.settings.FolderDokumenty; };
     s.emailTemplate = [](const QString &key) { return core::OdczytSzablonEmail(QStringLiteral("Korespondencja"), key); };
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };

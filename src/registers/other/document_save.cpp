@@ -1,6 +1,6 @@
 #include "registers/other/document_save.h"
 
-#include "core/okrescheck.h"
+#include "core/period_check.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"

@@ -917,7 +917,7 @@ void dokKVUPO::sendNotice()
     const QString subject = QStringLiteral("Zarejestrowano dokument ") + n.templateName;
     // The routes that address the department send nothing without one.
     const core::MailServices mail{dialogs(), *m_s.desktop};
-    switch (core::MailRouteFor(m_s.bezMapi)) {
+    switch (core::MailRouteFor(m_s.mailRoute)) {
     case core::MailRoute::Mailto:
         if (!recipient.isEmpty())
             core::OpenMailLink(mail, upoNoticeLink(recipient, n));

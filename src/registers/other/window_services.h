@@ -67,7 +67,7 @@ struct UpoServices {
     // The colour code of the background of locked fields.
     QString readOnlyBackground = QStringLiteral("1");
     QString documentsFolder;  // "Folder dokumenty"
-    QString bezMapi;          // "Bez MAPI": the notice's mail route
+    QString mailRoute;          // "Bez MAPI": the notice's mail route
     QString nieZamykaj = QStringLiteral("0");
     QString title;            // the program's title, for messages
     QWidget *owner = nullptr;  // the main window

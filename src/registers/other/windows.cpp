@@ -52,7 +52,7 @@ UpoServices upoServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
     const core::ProgramSettings &settings = session.program.settings;
     s.readOnlyBackground = settings.PoleOdczytTlo;
     s.documentsFolder = settings.FolderDokumenty;
-    s.bezMapi = settings.BezMAPI;
+    s.mailRoute = settings.BezMAPI;
     s.nieZamykaj = settings.NieZamykaj;
     s.title = core::programTitle();
     s.owner = &main;

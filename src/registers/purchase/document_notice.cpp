@@ -5,20 +5,20 @@
 
 namespace kv::registers {
 
-ZakNoticeRoute zakNoticeRoute(const QString &bezMapi)
+ZakNoticeRoute zakNoticeRoute(const QString &mailRoute)
 {
-    if (bezMapi == u"1")
+    if (mailRoute == u"1")
         return ZakNoticeRoute::Link;
-    if (bezMapi == u"2")
+    if (mailRoute == u"2")
         return ZakNoticeRoute::Outlook;
     return ZakNoticeRoute::Default;
 }
 
-ZakNotice zakNotice(const ZakNoticeFields &f, const QString &bezMapi,
+ZakNotice zakNotice(const ZakNoticeFields &f, const QString &mailRoute,
                     const std::function<QString(const QString &section, const QString &key)> &templateText)
 {
     ZakNotice n;
-    n.route = zakNoticeRoute(bezMapi);
+    n.route = zakNoticeRoute(mailRoute);
     n.address = f.address;
     n.paths = f.paths;
     for (const QString &p : f.paths)
@@ -33,7 +33,7 @@ ZakNotice zakNotice(const ZakNoticeFields &f, const QString &bezMapi,
                  f.uwagi + crlf + crlf + QString::fromUtf16(u"(wiadomość wysłana automatycznie przez program Welkar Korvelin") +
                  crlf + QString::fromUtf16(u" - nie należy na nią odpowiadać)");
     } else {
-        core::PolaEmail v;
+        core::EmailFields v;
         v.RejestrNumer = f.numer;
         v.RejestrData = f.dataText;
         v.DokumentNazwa = section;

@@ -48,10 +48,10 @@ struct ZakNotice {
 };
 
 // "1" the link, "2" Outlook, anything else ("3" too) the default route.
-ZakNoticeRoute zakNoticeRoute(const QString &bezMapi);
+ZakNoticeRoute zakNoticeRoute(const QString &mailRoute);
 
 // The notice; `templateText(section, key)` reads email.ini.
-ZakNotice zakNotice(const ZakNoticeFields &fields, const QString &bezMapi,
+ZakNotice zakNotice(const ZakNoticeFields &fields, const QString &mailRoute,
                     const std::function<QString(const QString &section, const QString &key)> &templateText);
 
 // Hands the notice to the desktop's mail program by its route. Failures are skipped: the save is done.

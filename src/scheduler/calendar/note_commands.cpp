@@ -1,6 +1,6 @@
 #include "scheduler/calendar/note_commands.h"
 
-#include "core/okrescheck.h"
+#include "core/period_check.h"
 #include "platform/db/database.h"
 #include "shell/numbering.h"
 
@@ -19,7 +19,7 @@ bool monthClosed(db::Database &database, qint32 rejestr, const QDate &data)
     return shell::ZamknietyRejestr(database, RegisterKind::Scheduler, rejestr, quint8(data.month()), qint16(data.year()));
 }
 
-UserMessage noPeriod() { return {core::kOkresWarning, QString(), UserMessage::Icon::Exclamation}; }
+UserMessage noPeriod() { return {core::kPeriodWarning, QString(), UserMessage::Icon::Exclamation}; }
 
 }  // namespace
 

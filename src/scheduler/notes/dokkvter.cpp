@@ -2,7 +2,7 @@
 
 #include "core/currentuser.h"
 #include "core/lockedretry.h"
-#include "core/okrescheck.h"
+#include "core/period_check.h"
 #include "lists/formhelpers.h"
 #include "lists/slownik.h"
 #include "platform/controls/drvcombo.h"

@@ -94,7 +94,7 @@ protected:
         s.editOwnOnly = [] { return false; };
         s.parameter = [](const QString &, const QString &fallback) { return fallback; };
         s.nieZamykaj = [this] { return nieZamykaj; };
-        s.bezMapi = [] { return QStringLiteral("0"); };
+        s.mailRoute = [] { return QStringLiteral("0"); };
         s.folderDokumenty = [] { return QString(); };
         s.errorShow = [this](const QString &procedure) { reported << procedure; };
         clock.setMoment(kNow);

@@ -362,7 +362,7 @@ TEST_F(UpoWindowsTest, TheNoticeRoutesThatAddressTheDepartmentSendNothingWithout
     activate(2);
     for (const QString &route : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
         SCOPED_TRACE(str(route));
-        s.bezMapi = route;
+        s.mailRoute = route;
         dokKVUPO *e = editor();
         e->cmbIndszu->setValue(2);
         e->cbMail->setChecked(true);
@@ -372,7 +372,7 @@ TEST_F(UpoWindowsTest, TheNoticeRoutesThatAddressTheDepartmentSendNothingWithout
         delete e;
     }
     // With a department, the link arrives whole.
-    s.bezMapi = QStringLiteral("1");
+    s.mailRoute = QStringLiteral("1");
     dokKVUPO *e = editor();
     e->cmbIndszu->setValue(2);
     e->cmbIndkom->setValue(13);

@@ -1,11 +1,11 @@
-#include "core/okrescheck.h"
+#include "core/period_check.h"
 
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
 
 namespace kv::core {
 
-const QString kOkresWarning = QStringLiteral(
+const QString kPeriodWarning = QStringLiteral(
     "Data dokumentu nie należy do zdefiniowanych okresów obliczeniowych bazy. Zmień datę lub zdefiniuj "
     "okres obliczeniowy dla podanej daty. Definicja okresów obliczeniowych - patrz: menu Słownik polecenie "
     "Okresy obliczeniowe.");
@@ -25,7 +25,7 @@ bool OkresCheck(db::Database &database, ui::DialogService &dialogs, const QDate 
         }
     }
     if (!defined)
-        dialogs.message(kOkresWarning, QString(), ui::Buttons::Ok, ui::Icon::Warning);
+        dialogs.message(kPeriodWarning, QString(), ui::Buttons::Ok, ui::Icon::Warning);
     return defined;
 }
 

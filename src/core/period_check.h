@@ -14,7 +14,7 @@ class DialogService;
 namespace kv::core {
 
 // The warning of a document date outside the defined accounting periods.
-extern const QString kOkresWarning;
+extern const QString kPeriodWarning;
 
 // Whether the month of a document date is a defined accounting period (a row of dboko). The year
 // and month of the date are handed back either way (they become the document's Rok and Miesiac);
