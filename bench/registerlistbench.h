@@ -16,9 +16,11 @@
 #include "platform/grid/listquery.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -249,6 +251,35 @@ inline double residentMb()
     return 0;
 }
 
+// Runs the event loop, as a window's thread would, until `done`, with a timer ticking every
+// millisecond: how long it took and the longest pause between two ticks (how long the window
+// would not have answered).
+struct LoopRun {
+    double ms = 0;
+    double longestPauseMs = 0;
+};
+inline LoopRun runLoopUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer total, sinceTick;
+    total.start();
+    sinceTick.start();
+    LoopRun run;
+    const auto tick = [&] {
+        run.longestPauseMs = std::max(run.longestPauseMs, double(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.restart();
+    };
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, tick);
+    ticker.start();
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    tick();
+    run.ms = double(total.nsecsElapsed()) / 1e6;
+    return run;
+}
+
 // The pages of every order, the first screen and the jumps. `query` gives the window's list for
 // the month (0: every month). Returns false when the model and the plain statement disagree.
 inline bool runRegisterList(db::Database &d, db::Database &plainConnection, const PlainList &plain,
@@ -314,7 +345,7 @@ inline bool runRegisterList(db::Database &d, db::Database &plainConnection, cons
                         pos.name, kPage, l, r, r > 0 ? l / r : 0);
         }
         // The first screen: the rows counted, the first page read and every shown cell drawn as text.
-        std::vector<double> first, counted, last, deep;
+        std::vector<double> first, counted, pauses, last, deep;
         const auto drawScreen = [&](qint64 top) {
             for (int r = int(top); r < std::min<qint64>(top + kPage, listed); ++r)
                 for (int c = 0; c < model.columnCount(); ++c)
@@ -326,17 +357,19 @@ inline bool runRegisterList(db::Database &d, db::Database &plainConnection, cons
                 model.setQuery(q);
                 drawScreen(0);
             }));
-            counted.push_back(elapsedMs(settle));
+            const LoopRun run = runLoopUntil([&model] { return !model.countPending(); });
+            counted.push_back(run.ms);
+            pauses.push_back(run.longestPauseMs);
             last.push_back(elapsedMs([&] { drawScreen(std::max<qint64>(0, listed - kPage)); }));
             model.setQuery(q);
             settle();
             deep.push_back(elapsedMs([&] { drawScreen(std::min<qint64>(200000, listed / 2)); }));
         }
         std::printf(
-            "      first screen %7.3f ms (goal 50; counted exactly %7.3f ms later), then Ctrl+End %7.3f ms (goal 100), "
-            "a drag to row %lld %7.3f ms\n",
-            median(first), median(counted), median(last), static_cast<long long>(std::min<qint64>(200000, listed / 2)),
-            median(deep));
+            "      first screen %7.3f ms (goal 50; counted exactly %7.3f ms later, the event loop paused at most %.1f ms "
+            "meanwhile), then Ctrl+End %7.3f ms (goal 100), a drag to row %lld %7.3f ms\n",
+            median(first), median(counted), median(pauses), median(last),
+            static_cast<long long>(std::min<qint64>(200000, listed / 2)), median(deep));
     }
     return ok;
 }

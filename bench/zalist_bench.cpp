@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/grid/listmodel.h"
 #include "registerlistbench.h"
+#include "platform/grid/sumsrow.h"
 #include "registers/purchase/karzadok.h"
 #include "registers/purchase/document_list.h"
 #include "schema/structure.h"
@@ -88,6 +89,24 @@ int main(int argc, char **argv)
     core::Clock clock;
     clock.setMoment(QDateTime(today, QTime(12, 0)));
 
+    lists::ListEnvironment env;
+    env.database = &d;
+    env.clock = &clock;
+    env.readOption = [](const QString &name, const QString &fallback) {
+        return name.startsWith(u"Order ") ? registers::zakDefaultOrder() : fallback;
+    };
+    registers::ZakListServices services;
+    services.state = &state;
+    // The window as the menu opens it: the filter bar, the register's columns, the first rows read
+    // and painted, the rates of the first document.
+    const auto openWindow = [&] {
+        auto list = std::make_unique<registers::karZADOK>(env, services);
+        list->resize(1280, 800);
+        list->show();
+        list->grid()->viewport()->repaint();
+        return list;
+    };
+
     std::printf("purchase documents list: one register of %d documents (generated in %.1f s)\n", rows, generateS);
     for (const auto &[month, year] : {std::pair{0, 0}, std::pair{6, 2025}}) {
         grid::ListQuery q = registers::zakListQuery(reg, month, year, registers::zakListLayout(reg, false, {}), today);
@@ -96,26 +115,31 @@ int main(int argc, char **argv)
         model.setQuery(q);
         const qint64 listed = model.totalCount();
 
-        // The window as the menu opens it: the filter bar, the register's columns, the first rows
-        // read and painted, the rates of the first document.
         state.AktMiesiac = qint16(month);
         state.AktRok = qint16(year);
         int shownRows = 0;
-        const double windowMs = medianMs(9, [&] {
-            lists::ListEnvironment env;
-            env.database = &d;
-            env.clock = &clock;
-            env.readOption = [](const QString &name, const QString &fallback) {
-                return name.startsWith(u"Order ") ? registers::zakDefaultOrder() : fallback;
-            };
-            registers::ZakListServices services;
-            services.state = &state;
-            auto list = std::make_unique<registers::karZADOK>(env, services);
-            list->resize(1280, 800);
-            list->show();
-            list->grid()->viewport()->repaint();
-            shownRows = list->model()->heldRows();
-        });
+        const double windowMs = medianMs(9, [&] { shownRows = openWindow()->model()->heldRows(); });
+
+        // The window left open: the exact count and then the sums row come from the background while
+        // the event loop runs. The sums row is offered where the rates grid is not shown.
+        {
+            state.ZakRejestr.StawkiVAT = false;
+            QElapsedTimer opened;
+            opened.start();
+            const auto list = openWindow();
+            const double shownMs = double(opened.nsecsElapsed()) / 1e6;
+            const bench::LoopRun counted = bench::runLoopUntil([&] { return !list->model()->countPending(); });
+            list->KarSumuj(true);
+            if (!list->KarSumaVisible()) {
+                std::printf("    no sums row offered\n");
+                return 1;
+            }
+            const bench::LoopRun summed = bench::runLoopUntil([&] { return !list->sumsRow()->text(registers::ZakNumer).isEmpty(); });
+            std::printf("    window open: first screen %.1f ms, exact count %.1f ms later (event loop paused at most %.1f ms), "
+                        "sums row %.1f ms after switched on (paused at most %.1f ms)\n",
+                        shownMs, counted.ms, counted.longestPauseMs, summed.ms, summed.longestPauseMs);
+            state.ZakRejestr.StawkiVAT = true;
+        }
 
         db::Params sumParams;
         const QString sumSql = q.sumSql(sumParams);

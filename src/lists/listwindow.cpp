@@ -102,6 +102,7 @@ ListWindow::ListWindow(ListEnvironment env, QString name, QString caption, QStri
 
 ListWindow::~ListWindow()
 {
+    m_sumsRead.cancel();
     delete m_sums;  // it follows the grid, so it goes first
     m_grid->setModel(nullptr);
 }
@@ -482,22 +483,46 @@ void ListWindow::KarSumuj(bool wskSuma)
     }
     if (m_sums->isShown())
         computeSums();
+    else
+        m_sumsRead.cancel();
 }
 
 void ListWindow::computeSums()
 {
+    const QList<grid::ListColumn> columns = m_model->query().columns;
+    const auto show = [this, columns](const QVariantList &values) {
+        m_sums->GridSumExecute(values, [&columns](int column, const QVariant &value) {
+            return column < columns.size() ? grid::formatValue(value, columns.at(column).format) : value.toString();
+        });
+    };
     try {
         db::Params params;
         const QString sql = m_model->query().sumSql(params);
+        // A long list is summed in a thread of its own while the window answers; the cells stay
+        // empty until the sums come. Sums of an earlier query never come.
+        if (m_model->totalCount() >= m_model->countLaterFrom()) {
+            show({});
+            const auto summed = [this, show](const QVariantList &row, const QString &error) {
+                if (error.isEmpty()) {
+                    show(row);
+                    return;
+                }
+                try {
+                    throw db::Error(db::ErrorCode::Other, error);
+                } catch (const std::exception &) {
+                    reportError(QStringLiteral("GridSumExecute"));
+                }
+            };
+            if (m_sumsRead.start(*m_env.database, sql, params, this, summed))
+                return;
+        }
+        m_sumsRead.cancel();
         QVariantList values;
         m_env.database->forEachRow(sql, params, [&values](const QVariantList &row) {
             values = row;
             return false;
         });
-        const QList<grid::ListColumn> columns = m_model->query().columns;
-        m_sums->GridSumExecute(values, [&columns](int column, const QVariant &value) {
-            return column < columns.size() ? grid::formatValue(value, columns.at(column).format) : value.toString();
-        });
+        show(values);
     } catch (const std::exception &) {
         reportError(QStringLiteral("GridSumExecute"));
     }

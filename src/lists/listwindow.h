@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "lists/moveregister.h"
+#include "platform/db/backgroundrow.h"
 #include "platform/grid/copytext.h"
 #include "platform/grid/listmodel.h"
 #include "platform/grid/listquery.h"
@@ -262,6 +263,7 @@ private:
     QTableView *m_grid = nullptr;
     std::unique_ptr<grid::ListModel> m_model;
     grid::SumsRow *m_sums = nullptr;
+    db::BackgroundRow m_sumsRead;  // the sums of a long list
     grid::RowSelection m_selection;
     bool m_marking = false;
     std::function<bool()> m_escapeCheck;

@@ -33,15 +33,6 @@ bool isPlainIdentifier(const QString &name)
     return re.match(name).hasMatch();
 }
 
-// The name handed to the engine for a path of this system. An engine built with URI names
-// enabled reads a name beginning with "file:" as a URI (with options such as "mode=memory");
-// a relative path therefore goes as "./" + path, which names the same file and is never a URI.
-QByteArray engineFileName(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    return name.startsWith('/') ? name : QByteArray("./") + name;
-}
-
 // The advisory lock of a database about to be opened; FileLocked when another holder's lock
 // stands in the way.
 DatabaseLock takeLock(const QString &path, LockMode mode)
@@ -84,6 +75,15 @@ bool networkFileSystem(__fsword_t type)
 }
 
 }  // namespace
+
+QByteArray engineFileName(const QString &path)
+{
+    // An engine built with URI names enabled reads a name beginning with "file:" as a URI (with
+    // options such as "mode=memory"); a relative path therefore goes as "./" + path, which names
+    // the same file and is never a URI.
+    const QByteArray name = QFile::encodeName(path);
+    return name.startsWith('/') ? name : QByteArray("./") + name;
+}
 
 FileSystemKind fileSystemKind(const QString &path)
 {

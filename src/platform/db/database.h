@@ -5,6 +5,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/tabledef.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -33,6 +34,9 @@ struct OpenOptions {
     bool readOnly = false;   // every write fails
     bool exclusive = false;  // nobody else may open the file while it is open here
 };
+
+// The name handed to the engine for a path of this system.
+QByteArray engineFileName(const QString &path);
 
 // The journal a database gets on a file system of that kind: "wal" or "delete".
 QString journalModeFor(FileSystemKind kind);
@@ -71,6 +75,7 @@ public:
     // How long a statement waits for another user's write lock before it fails with
     // TableLocked.
     void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeoutMs; }
 
     // The table definitions used for field metadata and readable error texts; may be null.
     void setCatalog(const Catalog *catalog) { m_catalog = catalog; }

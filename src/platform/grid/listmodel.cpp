@@ -49,7 +49,11 @@ Condition keyCondition(const QStringList &key, const QVariantList &values)
 
 ListModel::ListModel(db::Database &database, QObject *parent) : QAbstractTableModel(parent), m_database(database) {}
 
-ListModel::~ListModel() { finalizeReads(); }
+ListModel::~ListModel()
+{
+    m_exactCount.cancel();
+    finalizeReads();
+}
 
 void ListModel::finalizeReads() const
 {
@@ -110,6 +114,7 @@ void ListModel::dropPages() const
 
 void ListModel::setQuery(const ListQuery &query)
 {
+    m_exactCount.cancel();
     beginResetModel();
     m_query = query;
     m_items.clear();
@@ -155,11 +160,6 @@ void ListModel::setQuery(const ListQuery &query)
                 if (estimate >= m_countLaterFrom) {
                     m_count = estimate;
                     m_countPending = true;
-                    // Late enough for the window to paint its first screen first.
-                    QTimer::singleShot(20, this, [this, number = m_queryNumber] {
-                        if (number == m_queryNumber && m_countPending)
-                            settleCount();
-                    });
                 }
             }
         }
@@ -178,6 +178,27 @@ void ListModel::setQuery(const ListQuery &query)
         throw;
     }
     endResetModel();
+    if (!m_countPending)
+        return;
+    db::Params params;
+    const QString sql = m_query.countSql(params);
+    const auto counted = [this, number = m_queryNumber](const QVariantList &row, const QString &error) {
+        if (number != m_queryNumber || !m_countPending)
+            return;
+        m_countPending = false;
+        if (!error.isEmpty())
+            m_lastError = error;
+        else
+            applyCount(row.value(0).toLongLong());
+    };
+    if (!m_exactCount.start(m_database, sql, params, this, counted)) {
+        // No second connection to this file: counted here, once the window has painted its first
+        // screen.
+        QTimer::singleShot(20, this, [this, number = m_queryNumber] {
+            if (number == m_queryNumber && m_countPending)
+                settleCount();
+        });
+    }
 }
 
 void ListModel::settleCount()
@@ -192,6 +213,11 @@ void ListModel::settleCount()
         m_lastError = QString::fromLocal8Bit(e.what());
         return;
     }
+    applyCount(exact);
+}
+
+void ListModel::applyCount(qint64 exact)
+{
     if (exact == m_count)
         return;
     // The rows past the exact end (or a page read from the top beyond it) are read again.
@@ -248,8 +274,9 @@ const ListModel::Page &ListModel::readPage(int index) const
     const Page *from = nullptr;
     int fromRow = 0;
     const qint64 fromEnd = m_count - (first + size);
-    // Until the list is counted exactly its end is not known.
-    if (!m_countPending && fromEnd < offset) {
+    // Until a long list is counted exactly, the rows read from its end are shown where its upper
+    // bound puts them; the count then reads them again.
+    if (fromEnd < offset) {
         backwards = true;
         offset = fromEnd;
     }

@@ -7,6 +7,7 @@
 // others are dropped. Only the columns the grid shows are read, kept as the database gives them
 // and turned into text when a cell is drawn.
 
+#include "platform/db/backgroundrow.h"
 #include "platform/grid/listquery.h"
 
 #include <QAbstractTableModel>
@@ -87,10 +88,19 @@ public:
     // bound the list shows until it is counted exactly.
     qint64 totalCount() const { return m_count; }
     // A long list whose joins may drop rows is shown at once with the count of its first table
-    // and counted exactly once the window has been painted; the rows that are not there go then.
+    // and counted exactly in a thread of its own, on a connection of its own, while the window
+    // answers; the rows that are not there go when the count comes. A count of an earlier query
+    // (another filter, month or order, a refresh) is cancelled and never applied. Until then the
+    // pages near the end are read from the end and shown at the places the upper bound gives.
     bool countPending() const { return m_countPending; }
-    // From how many rows of the first table on the exact count waits for the first paint.
+    // From how many rows of the first table on the exact count is left to the background (also
+    // the length from which a window reads its sums row there).
     void setCountLaterFrom(qint64 rows) { m_countLaterFrom = rows; }
+    qint64 countLaterFrom() const { return m_countLaterFrom; }
+    // A count thread, of this query or a cancelled earlier one, has not finished yet.
+    bool countRunning() const { return m_exactCount.reading(); }
+    // For tests: where the count thread waits before it reads.
+    void setCountGate(db::BackgroundRow::Gate gate) { m_exactCount.setGate(std::move(gate)); }
 
 private:
     // A value as the database gave it: its text in the page's bytes.
@@ -122,9 +132,11 @@ private:
     void finalizeReads() const;
     QVariant cellValue(const Page &page, int rowInPage, int item) const;
     void dropPages() const;
-    // Counts the listed rows exactly and takes the rows beyond the count away (or adds those
-    // missing).
+    // Counts the listed rows exactly on the model's own connection and settles the count.
     void settleCount();
+    // Takes the rows beyond the exact count away (or adds those missing); the pages are read
+    // again.
+    void applyCount(qint64 exact);
     QVariantList values(int row, const QList<int> &items) const;
 
     db::Database &m_database;
@@ -135,6 +147,7 @@ private:
     bool m_countPending = false;
     qint64 m_countLaterFrom = 100000;
     quint64 m_queryNumber = 0;  // tells a late count of an earlier query from the one in force
+    db::BackgroundRow m_exactCount;
     // What a page reads: the shown columns, then the order terms and the key not among them.
     QStringList m_items;
     QList<int> m_columnItem;  // per column: its item, -1 when not read

@@ -10,6 +10,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSet>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace kv::registers::test {
 namespace {
@@ -163,6 +170,121 @@ TEST_F(ZakListQueryTest, ALongListShowsAtOnceAndDropsTheDocumentsWithoutASellerO
     model.setQuery(zakListQuery(reg, 0, 0, zakListLayout(reg, false, {}), QDate(2024, 3, 20)));
     EXPECT_FALSE(model.countPending());
     EXPECT_EQ(model.rowCount(), 4);
+}
+
+// Where the count thread waits: the n-th count read waits until the test opens its gate.
+class CountGates {
+public:
+    db::BackgroundRow::Gate gate()
+    {
+        return [this](const std::atomic<bool> &) {
+            std::unique_lock lock(m_mutex);
+            const int n = m_entered++;
+            m_changed.notify_all();
+            m_changed.wait(lock, [&] { return m_open.contains(n); });
+        };
+    }
+    // Waits until `reads` count reads have reached their gates.
+    bool entered(int reads)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_entered >= reads; });
+    }
+    void open(int n)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_open.insert(n);
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_entered = 0;
+    QSet<int> m_open;
+};
+
+template <typename Event>
+bool waitFor(Event &&event)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!event() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return event();
+}
+
+// The exact count runs in a thread of its own: the list is read meanwhile, and a count of an
+// earlier query (here another filter) never reaches the list, even when it ends last.
+TEST_F(ZakListQueryTest, AnEarlierQuerysCountArrivingLateIsNeverApplied)
+{
+    ZakListRegister reg{1, QStringLiteral("V"), true, true, false, false};
+    grid::ListQuery all = zakListQuery(reg, 0, 0, zakListLayout(reg, false, {}), QDate(2024, 3, 20));
+    all.order = zakDefaultOrder();
+    grid::ListQuery notFour = all;
+    notFour.conditions << grid::Condition{QStringLiteral("zadok.Numer <> ?"), {QStringLiteral("4")}};
+
+    CountGates gates;
+    grid::ListModel model(d);
+    model.setCountLaterFrom(1);
+    model.setCountGate(gates.gate());
+    model.setQuery(all);
+    ASSERT_TRUE(gates.entered(1));
+    EXPECT_TRUE(model.countPending());
+    EXPECT_EQ(model.rowCount(), 5);
+    // Read while it counts; the row past the list's real end stays empty until the count comes.
+    EXPECT_EQ(model.value(0, ZakNumer).toString(), QStringLiteral("4"));
+    EXPECT_FALSE(model.value(4, ZakNumer).isValid());
+
+    int changes = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&changes] { ++changes; });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&changes] { ++changes; });
+    model.setQuery(notFour);
+    ASSERT_TRUE(gates.entered(2));
+    EXPECT_EQ(model.rowCount(), 4);
+    gates.open(1);
+    ASSERT_TRUE(waitFor([&] { return !model.countPending(); }));
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(changes, 1);
+
+    gates.open(0);  // the first filter's count, 4, would add a row
+    ASSERT_TRUE(waitFor([&] { return !model.countRunning(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(changes, 1);
+    QStringList numbers;
+    for (int r = 0; r < model.rowCount(); ++r)
+        numbers << model.value(r, ZakNumer).toString();
+    EXPECT_EQ(numbers, (QStringList{"3", "2", "1"}));
+}
+
+// A list closed while it is counted: its count thread is stopped and nothing reaches the list.
+TEST_F(ZakListQueryTest, AListClosedWhileItIsCountedStopsItsCount)
+{
+    ZakListRegister reg{1, QStringLiteral("V"), true, true, false, false};
+    grid::ListQuery q = zakListQuery(reg, 0, 0, zakListLayout(reg, false, {}), QDate(2024, 3, 20));
+    std::atomic<bool> entered = false;
+    std::atomic<bool> stopped = false;
+    {
+        grid::ListModel model(d);
+        model.setCountLaterFrom(1);
+        model.setCountGate([&](const std::atomic<bool> &cancelled) {
+            entered = true;
+            QElapsedTimer waited;
+            waited.start();
+            while (!cancelled && waited.elapsed() < 30000)
+                std::this_thread::yield();
+            stopped = cancelled.load();
+        });
+        model.setQuery(q);
+        QElapsedTimer waited;
+        waited.start();
+        while (!entered && waited.elapsed() < 30000)
+            std::this_thread::yield();
+        ASSERT_TRUE(entered);
+    }
+    EXPECT_TRUE(stopped);
+    QCoreApplication::processEvents();
 }
 
 TEST_F(ZakListQueryTest, FilterBarCasesBindWhatIsTypedAndDescribeIt)

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -190,6 +192,38 @@ TEST_F(KarZadokTest, FilterDescriptionAndTheSumsRow)
     EXPECT_EQ(str(list->sumsRow()->text(ZakNumer)), "0");
     EXPECT_EQ(str(list->sumsRow()->text(ZakDotyczy)), "RAZEM");
     EXPECT_EQ(str(list->sumsRow()->text(ZakWartNetto)), "");
+}
+
+// The sums of a long list are read in a thread of their own: the cells stay empty until they
+// come, the sums of an earlier filter never show, and a window closed meanwhile goes quietly.
+TEST_F(KarZadokTest, TheSumsOfALongListComeFromTheBackground)
+{
+    open();
+    list->model()->setCountLaterFrom(1);
+    const auto sumsShown = [this] {
+        QElapsedTimer waited;
+        waited.start();
+        while (list->sumsRow()->text(ZakNumer).isEmpty() && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return str(list->sumsRow()->text(ZakNumer));
+    };
+    list->KarSumuj(true);
+    EXPECT_EQ(str(list->sumsRow()->text(ZakNumer)), "");
+    const std::string every = sumsShown();
+    EXPECT_NE(every, "");
+    EXPECT_NE(every, "1");
+
+    list->documentField()->setText(QStringLiteral("12"));
+    list->chooseButton()->click();
+    EXPECT_EQ(str(list->sumsRow()->text(ZakNumer)), "");
+    EXPECT_EQ(sumsShown(), "1");
+    EXPECT_EQ(str(list->sumsRow()->text(ZakWartBrutto)), "1 230,00");
+
+    list->documentField()->setText(QString());
+    list->chooseButton()->click();
+    list.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(KarZadokTest, RowRefreshKeepsTheScreenLineAndSwitchesTheMonthForAnotherMonthsDocument)

@@ -1,0 +1,185 @@
+#include "platform/db/backgroundrow.h"
+
+#include "platform/db/functions.h"
+#include "platform/db/recordset_impl.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QObject>
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+namespace kv::db {
+
+struct BackgroundRow::Job {
+    QByteArray file;
+    QByteArray sql;
+    Params params;
+    int busyTimeoutMs = 0;
+    Gate gate;
+    QObject *context = nullptr;  // reached only while not cancelled, under `mutex`
+    Done done;                   // run on the context's thread
+    BackgroundRow *owner = nullptr;
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> finished{false};
+    std::mutex mutex;
+    sqlite3 *handle = nullptr;  // while the read's connection is open, under `mutex`
+};
+
+namespace {
+
+constexpr int kBusyStepMs = 10;
+
+struct BusyWait {
+    const std::atomic<bool> *cancelled;
+    int timeoutMs;
+};
+
+// Waits for another user's lock as long as the window's connection would, and no longer than the
+// read is wanted.
+int waitWhileBusy(void *wait, int tries)
+{
+    const auto *w = static_cast<const BusyWait *>(wait);
+    if (w->cancelled->load() || tries * kBusyStepMs >= w->timeoutMs)
+        return 0;
+    sqlite3_sleep(kBusyStepMs);
+    return 1;
+}
+
+QString readError(sqlite3 *handle, int rc)
+{
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        return QStringLiteral("Dane są zablokowane przez innego użytkownika. Spróbuj ponownie za chwilę.");
+    return handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+}  // namespace
+
+BackgroundRow::~BackgroundRow()
+{
+    cancel();
+    reap(true);
+}
+
+bool BackgroundRow::start(const Database &database, const QString &sql, const Params &params, QObject *context, Done done)
+{
+    cancel();
+    reap(false);
+    // Another connection of this program cannot read a file held exclusively, and one in memory
+    // is no file at all.
+    if (!database.isOpen() || database.isExclusive() || !QFileInfo(database.path()).isFile())
+        return false;
+    auto job = std::make_shared<Job>();
+    job->file = engineFileName(database.path());
+    job->sql = sql.toUtf8();
+    job->params = params;
+    job->busyTimeoutMs = database.busyTimeout();
+    job->gate = m_gate;
+    job->context = context;
+    job->done = std::move(done);
+    job->owner = this;
+    m_workers.push_back({job, std::thread(&BackgroundRow::run, job)});
+    m_current = std::move(job);
+    return true;
+}
+
+void BackgroundRow::run(const std::shared_ptr<Job> &job)
+{
+    if (job->gate)
+        job->gate(job->cancelled);
+    QVariantList row;
+    QString error;
+    sqlite3 *handle = nullptr;
+    sqlite3_stmt *stmt = nullptr;
+    BusyWait busy{&job->cancelled, job->busyTimeoutMs};
+    int rc = job->cancelled ? SQLITE_INTERRUPT
+                            : sqlite3_open_v2(job->file.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(handle, 1);
+        registerFunctions(handle);
+        sqlite3_busy_handler(handle, waitWhileBusy, &busy);
+        {
+            const std::lock_guard lock(job->mutex);
+            job->handle = handle;
+        }
+        // A cancel before the handle was there found nothing to interrupt.
+        if (job->cancelled)
+            sqlite3_interrupt(handle);
+        rc = sqlite3_prepare_v2(handle, job->sql.constData(), int(job->sql.size()), &stmt, nullptr);
+    }
+    for (int i = 0; rc == SQLITE_OK && i < job->params.size(); ++i)
+        rc = detail::bindValue(stmt, i + 1, job->params.at(i));
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+                row << detail::columnValue(stmt, i);
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc != SQLITE_OK)
+        error = readError(handle, rc);
+    sqlite3_finalize(stmt);
+    if (handle) {
+        {
+            const std::lock_guard lock(job->mutex);
+            job->handle = nullptr;
+        }
+        sqlite3_close_v2(handle);
+    }
+    {
+        // The context lives while the read is not cancelled: its owner cancels before it goes.
+        const std::lock_guard lock(job->mutex);
+        if (!job->cancelled) {
+            QMetaObject::invokeMethod(
+                job->context,
+                [job, row = std::move(row), error = std::move(error)] {
+                    // Cancelled on this thread after the row was sent: its owner may be gone.
+                    if (job->cancelled || job->owner->m_current != job)
+                        return;
+                    job->owner->m_current.reset();
+                    const Done done = std::move(job->done);
+                    done(row, error);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    job->finished = true;
+}
+
+void BackgroundRow::cancel()
+{
+    if (!m_current)
+        return;
+    {
+        const std::lock_guard lock(m_current->mutex);
+        m_current->cancelled = true;
+        if (m_current->handle)
+            sqlite3_interrupt(m_current->handle);
+    }
+    m_current->cancelled.notify_all();
+    m_current.reset();
+}
+
+bool BackgroundRow::reading() const
+{
+    return std::any_of(m_workers.cbegin(), m_workers.cend(), [](const Worker &w) { return !w.job->finished; });
+}
+
+void BackgroundRow::reap(bool all)
+{
+    for (auto it = m_workers.begin(); it != m_workers.end();) {
+        if (all || it->job->finished) {
+            it->thread.join();
+            it = m_workers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace kv::db

@@ -1,0 +1,68 @@
+#pragma once
+
+// A long read (the count of a long list through its joins, its sums row) kept off the window's
+// thread: the first row of one query, read in a thread of its own on a read-only connection of
+// its own to the same file, handed back on the thread of a context object through its event
+// loop. The window answers meanwhile; a read started again or cancelled never hands back its row.
+
+#include "platform/db/database.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class QObject;
+
+namespace kv::db {
+
+class BackgroundRow {
+public:
+    // The row read (empty when the query gave none), or the error that stopped the read.
+    using Done = std::function<void(const QVariantList &row, const QString &error)>;
+    // Runs in the reading thread before the read; `cancelled` turns true (and is notified) when
+    // the read is cancelled. For tests that hold a read at a point of their choosing.
+    using Gate = std::function<void(const std::atomic<bool> &cancelled)>;
+
+    BackgroundRow() = default;
+    // Cancels the read and waits for its thread, which an interrupted statement ends at once.
+    ~BackgroundRow();
+    BackgroundRow(const BackgroundRow &) = delete;
+    BackgroundRow &operator=(const BackgroundRow &) = delete;
+
+    // Cancels a read still running and starts reading `sql` from the file of `database`; `done`
+    // runs on the thread of `context`, which must outlive this object or the read. Returns false,
+    // starting nothing, when the file cannot be read by a second connection (a database in
+    // memory, one open exclusively or none open): the caller then reads on its own connection.
+    bool start(const Database &database, const QString &sql, const Params &params, QObject *context, Done done);
+    // The row of the read in force never comes; its statement is interrupted.
+    void cancel();
+    // A read was started and its row has not been handed back or cancelled.
+    bool pending() const { return m_current != nullptr; }
+    // A reading thread, cancelled or not, has not finished yet.
+    bool reading() const;
+
+    void setGate(Gate gate) { m_gate = std::move(gate); }
+
+private:
+    struct Job;
+    // The reading thread's work: the row read on a connection of its own, then handed back.
+    static void run(const std::shared_ptr<Job> &job);
+    // Waits for the threads that have finished (all: for every thread).
+    void reap(bool all);
+
+    std::shared_ptr<Job> m_current;
+    struct Worker {
+        std::shared_ptr<Job> job;
+        std::thread thread;
+    };
+    std::vector<Worker> m_workers;
+    Gate m_gate;
+};
+
+}  // namespace kv::db
