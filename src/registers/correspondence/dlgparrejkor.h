@@ -4,7 +4,7 @@
 // values. The kind, the continuity, the number's date parts and text and the working flag are
 // locked while the register holds entries.
 
-#include "registers/common/registerdialogservices.h"
+#include "registers/common/register_dialog_services.h"
 #include "registers/correspondence/register_row.h"
 #include "registers/numberform/registerparams.h"
 

@@ -5,7 +5,7 @@
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvupdown.h"
 #include "platform/ui/dialogs.h"
-#include "registers/common/wizardflow.h"
+#include "registers/common/wizard_flow.h"
 #include "registers/numberform/numberform.h"
 #include "shell/numbering.h"
 

@@ -104,8 +104,8 @@ void NumberForm::setEditable(bool editable, const QString &readOnlyBackground)
 void putNumbering(NumberingSummary &s, const NumberForm &form, bool monthly, bool numAuto, bool numEdycja)
 {
     s.monthly = monthly;
-    s.numAuto = numAuto;
-    s.numEdycja = numEdycja;
+    s.autoNumbering = numAuto;
+    s.numbersEditable = numEdycja;
     s.part2Code = code(*form.part2());
     s.part2Text = form.part2()->ItemText();
     s.part3Code = code(*form.part3());

@@ -3,7 +3,7 @@
 // The frame "Postać numeru": the fixed first part "Numer", two date parts and a free text of at
 // most five characters, joined into a register's number template and split back from one.
 
-#include "registers/common/registerrules.h"
+#include "registers/common/register_rules.h"
 
 #include <QGroupBox>
 #include <QString>

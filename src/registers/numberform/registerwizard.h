@@ -5,7 +5,7 @@
 // parameters dialog, the creation and the deletion at the end of their pages. A kind builds the
 // pages and says what its checks, writes and summaries are.
 
-#include "registers/common/wizardflow.h"
+#include "registers/common/wizard_flow.h"
 #include "registers/numberform/formparts.h"
 
 #include <QDialog>

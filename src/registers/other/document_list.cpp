@@ -1,6 +1,6 @@
 #include "registers/other/document_list.h"
 
-#include "registers/common/registerlist.h"
+#include "registers/common/register_list.h"
 
 namespace kv::registers {
 

@@ -6,8 +6,8 @@
 // widgets here.
 
 #include "lists/records.h"
-#include "registers/common/registerrules.h"
-#include "registers/common/wizardflow.h"
+#include "registers/common/register_rules.h"
+#include "registers/common/wizard_flow.h"
 
 #include <QString>
 #include <QVariant>

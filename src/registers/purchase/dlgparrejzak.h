@@ -6,7 +6,7 @@
 // documents; Ctrl+Q on the tab strip of "Numeracja" unlocks all but the working flag until the
 // next read.
 
-#include "registers/common/registerdialogservices.h"
+#include "registers/common/register_dialog_services.h"
 #include "registers/numberform/registerparams.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "registers/purchase/document_list.h"
 
 #include "platform/db/database.h"
-#include "registers/common/registerlist.h"
+#include "registers/common/register_list.h"
 
 namespace kv::registers {
 

@@ -4,7 +4,7 @@
 // to the parameters dialog, or deletes one with its documents. The page moves, the summary and
 // the writes are in zakregister_admin; the window keeps the pages, their checks and messages.
 
-#include "registers/common/registerdialogservices.h"
+#include "registers/common/register_dialog_services.h"
 #include "registers/numberform/registerwizard.h"
 
 #include <QDialog>

@@ -195,7 +195,7 @@ TEST_F(ZakRegisterAdminTest, SummaryListsTheNumberPartsByTheirShownTexts)
     s.part3Text = QStringLiteral("(brak)");
     s.text = QStringLiteral("FV");
     s.rodzaj = QStringLiteral("V");
-    s.numEdycja = true;
+    s.numbersEditable = true;
     s.wyroznik = true;
     EXPECT_EQ(str(BuildSummary(s)), "Nazwa rejestru: Zakupy\r\nDokumenty: FV;\r\nCiągłość numeracji: Roczna\r\n"
                                     "Numeruj automatycznie: Tak\r\nEdycja numeru: Tak\r\n"

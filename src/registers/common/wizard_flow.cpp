@@ -1,4 +1,4 @@
-#include "registers/common/wizardflow.h"
+#include "registers/common/wizard_flow.h"
 
 namespace kv::registers {
 

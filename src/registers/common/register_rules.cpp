@@ -1,4 +1,4 @@
-#include "registers/common/registerrules.h"
+#include "registers/common/register_rules.h"
 
 #include "platform/db/database.h"
 #include "shell/numbering.h"
@@ -40,7 +40,7 @@ QStringList numberingSummaryLines(const NumberingSummary &s, const QString &firs
     if (!s.text.isEmpty())
         form += u'/' + s.text;
     return {QStringLiteral("Ciągłość numeracji: ") + (s.monthly ? QStringLiteral("Miesięczna") : QStringLiteral("Roczna")),
-            QStringLiteral("Numeruj automatycznie: ") + yesNoText(s.numAuto), QStringLiteral("Edycja numeru: ") + yesNoText(s.numEdycja),
+            QStringLiteral("Numeruj automatycznie: ") + yesNoText(s.autoNumbering), QStringLiteral("Edycja numeru: ") + yesNoText(s.numbersEditable),
             form};
 }
 

@@ -28,8 +28,8 @@ QString numberExamples(const QString &numberTemplate, bool monthly, const QDate 
 // What a wizard's summary shows of the numbering.
 struct NumberingSummary {
     bool monthly = false;
-    bool numAuto = true;
-    bool numEdycja = false;
+    bool autoNumbering = true;
+    bool numbersEditable = false;
     QString part2Code, part2Text, part3Code, part3Text;
     QString text;
 };

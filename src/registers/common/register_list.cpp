@@ -1,4 +1,4 @@
-#include "registers/common/registerlist.h"
+#include "registers/common/register_list.h"
 
 namespace kv::registers {
 
