@@ -6,8 +6,8 @@
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
-#include "registers/numberform/formparts.h"
-#include "registers/numberform/numberform.h"
+#include "registers/numberform/form_parts.h"
+#include "registers/numberform/number_form.h"
 #include "shell/numbering.h"
 #include "shell/workingstate.h"
 
@@ -82,14 +82,14 @@ dlgParRejKor::dlgParRejKor(KorDialogServices services, QWidget *parent)
 
     addButtons();
 
-    for (QRadioButton *r : {m_num.miesieczna, m_num.roczna})
+    for (QRadioButton *r : {m_num.monthly, m_num.yearly})
         connect(r, &QRadioButton::clicked, this, [this] {
             m_ok->setEnabled(true);
             m_apply->setEnabled(true);
         });
-    connect(m_nazwa, &QLineEdit::textChanged, this, &dlgParRejKor::changed);
+    connect(m_name, &QLineEdit::textChanged, this, &dlgParRejKor::changed);
     connect(m_rodzaj, &controls::DrvCombo::valueChanged, this, &dlgParRejKor::changed);
-    for (QCheckBox *b : {m_roboczy, m_odpowiedz, m_poczta, m_akceptacja, m_sprawa, m_num.numAuto, m_num.numEdycja})
+    for (QCheckBox *b : {m_roboczy, m_odpowiedz, m_poczta, m_akceptacja, m_sprawa, m_num.autoNumbering, m_num.numbersEditable})
         connect(b, &QCheckBox::toggled, this, &dlgParRejKor::changed);
     connect(m_num.form, &NumberForm::changed, this, &dlgParRejKor::changed);
     connect(m_indkom, &controls::DrvCombo::valueChanged, this, &dlgParRejKor::changed);
@@ -113,14 +113,14 @@ void dlgParRejKor::loadWindow()
 void dlgParRejKor::BaseChange()
 {
     loadWindow();
-    m_numRejestr = m_services.state ? m_services.state->KorRejestr.Indrko : 0;
+    m_registerId = m_services.state ? m_services.state->KorRejestr.Indrko : 0;
     RejestrChange();
 }
 
 void dlgParRejKor::RejestrChange()
 {
     if (m_services.state)
-        m_nazwa->setText(m_services.state->KorRejestr.nazwa);
+        m_name->setText(m_services.state->KorRejestr.nazwa);
     LoadRegisterParams();
 }
 
@@ -130,7 +130,7 @@ void dlgParRejKor::LoadRegisterParams()
         const QScopedValueRollback<bool> loading(m_loading, true);
         std::optional<KorRegisterRow> row;
         try {
-            row = readKorRegister(*m_services.database, m_numRejestr);
+            row = readKorRegister(*m_services.database, m_registerId);
         } catch (const std::exception &) {
             row.reset();
         }
@@ -145,18 +145,18 @@ void dlgParRejKor::LoadRegisterParams()
             m_akceptacja->setChecked(row->Akceptacja);
             m_sprawa->setChecked(row->Sprawa);
             m_odpowiedz->setChecked(row->Odpowiedz);
-            m_nazwa->setText(row->nazwa);
-            m_num.numAuto->setChecked(row->NumAuto);
-            m_num.numEdycja->setChecked(row->NumEdycja);
+            m_name->setText(row->nazwa);
+            m_num.autoNumbering->setChecked(row->NumAuto);
+            m_num.numbersEditable->setChecked(row->NumEdycja);
             m_num.form->showTemplate(row->NumSzablon);
-            (row->NumMiesieczna ? m_num.miesieczna : m_num.roczna)->setChecked(true);
+            (row->NumMiesieczna ? m_num.monthly : m_num.yearly)->setChecked(true);
             m_indkom->setValue(row->Startkom);
             m_startDot->setValue(row->StartDotLinie.toInt());
         }
     }
     m_apply->setEnabled(false);
     qint32 count = 0;
-    m_sawEmpty = shell::PustaKartoteka(*m_services.database, shell::RegisterKind::Correspondence, m_numRejestr, count);
+    m_sawEmpty = shell::PustaKartoteka(*m_services.database, shell::RegisterKind::Correspondence, m_registerId, count);
     setNumberingEditable(*m_rodzaj, m_num, m_sawEmpty, m_services.readOnlyBackground);
     m_roboczy->setEnabled(m_sawEmpty);
     m_num.form->unlockCutText(m_services.readOnlyBackground);
@@ -168,18 +168,18 @@ bool dlgParRejKor::Zapisz()
     if (refuseMonthWithoutMonthPart(m_num, *m_tabs, dialogs(), title))
         return false;
     KorRegisterRow row;
-    row.Indrko = m_numRejestr;
-    row.nazwa = m_nazwa->text();
+    row.Indrko = m_registerId;
+    row.nazwa = m_name->text();
     row.rodzaj = m_rodzaj->Value().toString();
     row.Roboczy = m_roboczy->isChecked();
     row.Poczta = m_poczta->isChecked();
     row.Akceptacja = m_akceptacja->isChecked();
     row.Sprawa = m_sprawa->isChecked();
     row.Odpowiedz = m_odpowiedz->isChecked();
-    row.NumAuto = m_num.numAuto->isChecked();
-    row.NumEdycja = m_num.numEdycja->isChecked();
+    row.NumAuto = m_num.autoNumbering->isChecked();
+    row.NumEdycja = m_num.numbersEditable->isChecked();
     row.NumSzablon = m_num.form->numberTemplate();
-    row.NumMiesieczna = m_num.miesieczna->isChecked();
+    row.NumMiesieczna = m_num.monthly->isChecked();
     row.Startkom = m_indkom->Value();
     row.StartDotLinie = m_startDot->Value();
     KorWrite result = KorWrite::Refused;
@@ -202,7 +202,7 @@ bool dlgParRejKor::Zapisz()
         dialogs().message(QStringLiteral("Rejestr zawiera już dokumenty, dlatego rodzaj rejestru, ciągłość i postać numeru "
                                              "oraz pole Rejestr roboczy pozostały bez zmian."),
                               title, ui::Buttons::Ok, ui::Icon::Information);
-    if (m_services.state && m_numRejestr == m_services.state->KorRejestr.Indrko)
+    if (m_services.state && m_registerId == m_services.state->KorRejestr.Indrko)
         m_services.state->ZmianaKorRejestr();
     else if (result == KorWrite::NowLocked)
         LoadRegisterParams();

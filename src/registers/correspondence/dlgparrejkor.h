@@ -6,7 +6,7 @@
 
 #include "registers/common/register_dialog_services.h"
 #include "registers/correspondence/register_row.h"
-#include "registers/numberform/registerparams.h"
+#include "registers/numberform/register_params.h"
 
 #include <QDate>
 #include <QDialog>
@@ -50,9 +50,9 @@ public:
     QCheckBox *workingBox() const { return m_roboczy; }
     QCheckBox *receiptBox() const { return m_akceptacja; }
     QCheckBox *deadlineBox() const { return m_sprawa; }
-    QRadioButton *monthlyButton() const { return m_num.miesieczna; }
-    QRadioButton *yearlyButton() const { return m_num.roczna; }
-    QGroupBox *continuityFrame() const { return m_num.ciaglosc; }
+    QRadioButton *monthlyButton() const { return m_num.monthly; }
+    QRadioButton *yearlyButton() const { return m_num.yearly; }
+    QGroupBox *continuityFrame() const { return m_num.continuity; }
     NumberForm *numberForm() const { return m_num.form; }
 
 private:

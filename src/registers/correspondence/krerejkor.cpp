@@ -7,8 +7,8 @@
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
-#include "registers/numberform/formparts.h"
-#include "registers/numberform/numberform.h"
+#include "registers/numberform/form_parts.h"
+#include "registers/numberform/number_form.h"
 #include "shell/kartoteka.h"
 #include "shell/numbering.h"
 #include "shell/windowregistry.h"
@@ -54,8 +54,8 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent)
         addWizardNamePage(m_frame.pages, QStringLiteral("&Nazwa nowego rejestru np. Otrzymana, Wysłana."),
                           QStringLiteral("SELECT Indrko, nazwa || ' [' || rodzaj || ']' FROM swrko ORDER BY nazwa"),
                           QStringLiteral("SWRKO"), database);
-    m_nazwa = name.nazwa;
-    m_rejestry = name.rejestry;
+    m_name = name.name;
+    m_rejestry = name.registers;
     QVBoxLayout *l = nullptr;
     // Dokumenty
     QWidget *p = wizardPage(QStringLiteral("pboxDokumenty"), l);
@@ -78,13 +78,13 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent)
     l->addStretch();
     m_frame.pages->addWidget(p);
     const WizardContinuity continuity = addWizardContinuityPage(m_frame.pages, true);
-    m_miesieczna = continuity.miesieczna;
-    m_roczna = continuity.roczna;
-    m_numAuto = continuity.numAuto;
-    m_numEdycja = continuity.numEdycja;
+    m_miesieczna = continuity.monthly;
+    m_roczna = continuity.yearly;
+    m_numAuto = continuity.autoNumbering;
+    m_numEdycja = continuity.numbersEditable;
     const WizardNumberPage number = addWizardNumberPage(m_frame.pages);
     m_form = number.form;
-    m_przykNum = number.przyklad;
+    m_przykNum = number.example;
     // Poczatkowe
     p = wizardPage(QStringLiteral("pboxPocz"), l);
     l->addWidget(wrappedLabel(QStringLiteral("Ustawienia początkowe dokumentu"), p));
@@ -146,9 +146,9 @@ bool kreRejkor::checkPage()
     const auto info = [this, &title](const QString &text) {
         dialogs().message(text, title, ui::Buttons::Ok, ui::Icon::Information);
     };
-    if (m_page == u"Nowy" && m_nazwa->text().isEmpty()) {
+    if (m_page == u"Nowy" && m_name->text().isEmpty()) {
         info(QStringLiteral("Wprowadź nazwę rejestru i spróbuj ponownie."));
-        m_nazwa->setFocus();
+        m_name->setFocus();
         return false;
     }
     if (m_page == u"NumSklad" && !wizardNumberFormAccepted(*m_form, m_miesieczna->isChecked(), dialogs(), title)) {
@@ -172,7 +172,7 @@ bool kreRejkor::checkPage()
 void kreRejkor::createRegister()
 {
     if (Utworz())
-        finishPages(m_koniec, QStringLiteral("Rejestr o nazwie: ") + m_nazwa->text() +
+        finishPages(m_koniec, QStringLiteral("Rejestr o nazwie: ") + m_name->text() +
                                   QStringLiteral(" został poprawnie utworzony. Aby zmienić parametry rejestru wybierz z menu "
                                                  "Narzędzia polecenie Parametry rejestru..."));
 }
@@ -199,7 +199,7 @@ void kreRejkor::pageReached()
         ShowNumberExamples();
     } else if (m_page == u"Sprawdz") {
         KorWizardSummary s;
-        s.nazwa = m_nazwa->text();
+        s.nazwa = m_name->text();
         s.rodzajText = m_rodzaj->ItemText();
         putNumbering(s, *m_form, m_miesieczna->isChecked(), m_numAuto->isChecked(), m_numEdycja->isChecked());
         s.departmentText = m_indkom->ItemText();
@@ -212,7 +212,7 @@ void kreRejkor::pageReached()
 bool kreRejkor::Utworz()
 {
     KorRegisterRow row;
-    row.nazwa = m_nazwa->text();
+    row.nazwa = m_name->text();
     row.rodzaj = m_rodzaj->Value().toString();
     row.Roboczy = m_roboczy->isChecked();
     row.Poczta = m_poczta->isChecked();

@@ -4,7 +4,7 @@
 // parameters dialog for one, or deletes one with its entries.
 
 #include "registers/correspondence/dlgparrejkor.h"
-#include "registers/numberform/registerwizard.h"
+#include "registers/numberform/register_wizard.h"
 
 #include <QDialog>
 #include <QString>
@@ -29,10 +29,10 @@ class kreRejkor : public RegisterWizard {
 public:
     explicit kreRejkor(KorDialogServices services, QWidget *parent = nullptr);
 
-    QRadioButton *newOption() const { return m_start.nowy; }
-    QRadioButton *modifyOption() const { return m_start.modyfikuj; }
-    QRadioButton *deleteOption() const { return m_start.usun; }
-    QLineEdit *nameField() const { return m_nazwa; }
+    QRadioButton *newOption() const { return m_start.create; }
+    QRadioButton *modifyOption() const { return m_start.modify; }
+    QRadioButton *deleteOption() const { return m_start.remove; }
+    QLineEdit *nameField() const { return m_name; }
     controls::DrvCombo *kindField() const { return m_rodzaj; }
     QRadioButton *monthlyButton() const { return m_miesieczna; }
     QCheckBox *editBox() const { return m_numEdycja; }
@@ -40,12 +40,12 @@ public:
     controls::DrvCombo *modifyChoice() const { return m_rejestrMod; }
     controls::DrvCombo *deleteChoice() const { return m_rejestrUsun; }
     QLabel *examples() const { return m_przykNum; }
-    QLabel *title() const { return m_frame.tytul; }
+    QLabel *title() const { return m_frame.title; }
     QPlainTextEdit *summary() const { return m_param; }
     QPlainTextEdit *result() const { return m_koniec; }
-    QPushButton *nextButton() const { return m_buttons.dalej; }
-    QPushButton *backButton() const { return m_buttons.wstecz; }
-    QPushButton *cancelButton() const { return m_buttons.anuluj; }
+    QPushButton *nextButton() const { return m_buttons.next; }
+    QPushButton *backButton() const { return m_buttons.back; }
+    QPushButton *cancelButton() const { return m_buttons.cancel; }
 
     void ShowNumberExamples();
 
@@ -63,7 +63,7 @@ private:
     ui::DialogService &dialogs() const { return *m_services.dialogs; }
     qint32 m_deleteCount = 0;
 
-    QLineEdit *m_nazwa = nullptr;
+    QLineEdit *m_name = nullptr;
     controls::DrvList *m_rejestry = nullptr;
     controls::DrvCombo *m_rodzaj = nullptr;
     QCheckBox *m_roboczy = nullptr;

@@ -7,8 +7,8 @@
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
-#include "registers/numberform/formparts.h"
-#include "registers/numberform/numberform.h"
+#include "registers/numberform/form_parts.h"
+#include "registers/numberform/number_form.h"
 #include "registers/other/register_row.h"
 #include "shell/numbering.h"
 #include "shell/workingstate.h"
@@ -48,7 +48,7 @@ dlgParRejUpo::dlgParRejUpo(UpoServices services, QWidget *parent)
 
 void dlgParRejUpo::build()
 {
-    txtNazdzial = m_nazwa;
+    txtNazdzial = m_name;
     tabRej = m_tabs;
 
     // "Ogólne"
@@ -87,11 +87,11 @@ void dlgParRejUpo::build()
     tabRej->addTab(general, QStringLiteral("Ogólne"));
 
     m_num = addNumberingTab(tabRej, NumberFormPlace::Last);
-    fraCiaglosc = m_num.ciaglosc;
-    obNumMiesieczna = m_num.miesieczna;
-    obNumRoczna = m_num.roczna;
-    cbNumAuto = m_num.numAuto;
-    cbNumEdycja = m_num.numEdycja;
+    fraCiaglosc = m_num.continuity;
+    obNumMiesieczna = m_num.monthly;
+    obNumRoczna = m_num.yearly;
+    cbNumAuto = m_num.autoNumbering;
+    cbNumEdycja = m_num.numbersEditable;
     fraSposob = m_num.form;
 
     // "Ustawienia początkowe dokumentu"
@@ -162,7 +162,7 @@ void dlgParRejUpo::LoadRegisterParams()
         const QScopedValueRollback<bool> loading(m_loading, true);
         std::optional<UpoRegisterRow> row;
         try {
-            row = readUpoRegister(*m_s.database, m_numRejestr);
+            row = readUpoRegister(*m_s.database, m_registerId);
         } catch (const std::exception &) {
             row.reset();
         }
@@ -183,7 +183,7 @@ void dlgParRejUpo::LoadRegisterParams()
     }
     cmdZastosuj->setEnabled(false);
     qint32 count = 0;
-    m_sawEmpty = shell::PustaKartoteka(*m_s.database, shell::RegisterKind::OtherDocuments, m_numRejestr, count);
+    m_sawEmpty = shell::PustaKartoteka(*m_s.database, shell::RegisterKind::OtherDocuments, m_registerId, count);
     setNumberingEditable(*cmbRodzaj, m_num, m_sawEmpty, m_s.readOnlyBackground);
     cbRoboczy->setEnabled(m_sawEmpty);
     fraSposob->unlockCutText(m_s.readOnlyBackground);
@@ -193,7 +193,7 @@ bool dlgParRejUpo::Zapisz()
 {
     ui::DialogService &dialogs = *m_s.dialogs;
     UpoRegisterRow row;
-    row.Indrup = m_numRejestr;
+    row.Indrup = m_registerId;
     row.nazwa = txtNazdzial->text();
     row.rodzaj = cmbRodzaj->Value().toString();
     row.Roboczy = cbRoboczy->isChecked();
@@ -228,7 +228,7 @@ bool dlgParRejUpo::Zapisz()
         dialogs.message(QStringLiteral("Rejestr zawiera już dokumenty, dlatego rodzaj rejestru, ciągłość i postać numeru "
                                        "oraz pole Rejestr roboczy pozostały bez zmian."),
                         m_s.title, ui::Buttons::Ok, ui::Icon::Information);
-    if (m_s.state && m_numRejestr == m_s.state->UpoRejestr.Indrup)
+    if (m_s.state && m_registerId == m_s.state->UpoRejestr.Indrup)
         m_s.state->ZmianaUpoRejestr();
     else if (result == UpoWrite::NowLocked)
         LoadRegisterParams();

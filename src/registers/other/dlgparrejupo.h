@@ -4,7 +4,7 @@
 // and start values. The kind, the continuity, the number's date parts and text and the working
 // flag are locked while the register holds documents.
 
-#include "registers/numberform/registerparams.h"
+#include "registers/numberform/register_params.h"
 #include "registers/other/window_services.h"
 
 #include <QDialog>

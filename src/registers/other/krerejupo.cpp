@@ -7,8 +7,8 @@
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 #include "registers/correspondence/register_row.h"
-#include "registers/numberform/formparts.h"
-#include "registers/numberform/numberform.h"
+#include "registers/numberform/form_parts.h"
+#include "registers/numberform/number_form.h"
 #include "registers/other/dlgparrejupo.h"
 #include "registers/other/register_row.h"
 #include "shell/editors.h"
@@ -95,18 +95,18 @@ void kreRejupo::build()
 {
     auto *outer = new QVBoxLayout(this);
     const WizardFrame frame = addWizardFrame(this, outer, QStringLiteral("#5f7f3f"), TitlePlace::AbovePages);
-    labTytul = frame.tytul;
+    labTytul = frame.title;
     m_pages = frame.pages;
 
     const WizardStartChoice start = addWizardStartPage(m_pages);
-    opNowy = start.nowy;
-    opModyfikuj = start.modyfikuj;
-    opUsun = start.usun;
+    opNowy = start.create;
+    opModyfikuj = start.modify;
+    opUsun = start.remove;
     const WizardNamePage name = addWizardNamePage(m_pages, QStringLiteral("&Nazwa rejestru np. Upoważnienia, Przepustki, Umowy"),
                                                   QStringLiteral("SELECT Indrup, nazwa || ' [' || rodzaj || ']' FROM swrup ORDER BY nazwa"),
                                                   QStringLiteral("SWRUP"), m_s.database);
-    txtNazwa = name.nazwa;
-    lstRejestry = name.rejestry;
+    txtNazwa = name.name;
+    lstRejestry = name.registers;
     QVBoxLayout *l = nullptr;
     // Dokumenty
     QWidget *p = wizardPage(QStringLiteral("pboxDokumenty"), l);
@@ -135,13 +135,13 @@ void kreRejupo::build()
     l->addWidget(defineButton, 0, Qt::AlignRight);
     m_pages->addWidget(p);
     const WizardContinuity continuity = addWizardContinuityPage(m_pages, true);
-    obNumMiesieczna = continuity.miesieczna;
-    obNumRoczna = continuity.roczna;
-    cbNumAuto = continuity.numAuto;
-    cbNumEdycja = continuity.numEdycja;
+    obNumMiesieczna = continuity.monthly;
+    obNumRoczna = continuity.yearly;
+    cbNumAuto = continuity.autoNumbering;
+    cbNumEdycja = continuity.numbersEditable;
     const WizardNumberPage number = addWizardNumberPage(m_pages);
     fraSposob = number.form;
-    labPrzykNum = number.przyklad;
+    labPrzykNum = number.example;
     // Poczatkowe
     p = wizardPage(QStringLiteral("pboxPocz"), l);
     l->addWidget(label(QStringLiteral("Ustawienia początkowe dokumentu"), p));
@@ -158,9 +158,9 @@ void kreRejupo::build()
     txtKoniec = addWizardTextPage(m_pages, QStringLiteral("pboxKoniec"), QStringLiteral("txtKoniec"), QString());
 
     const WizardButtons buttons = addWizardButtons(this, outer);
-    cmdWstecz = buttons.wstecz;
-    cmdDalej = buttons.dalej;
-    cmdAnuluj = buttons.anuluj;
+    cmdWstecz = buttons.back;
+    cmdDalej = buttons.next;
+    cmdAnuluj = buttons.cancel;
     resize(580, 400);
 
     // The dictionary opens over the wizard; the wizard is in no list of open windows that a

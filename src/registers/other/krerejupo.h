@@ -4,7 +4,7 @@
 // one over to its parameters dialog, or deletes one with its documents. Modeless; every use of
 // the command opens a window of its own.
 
-#include "registers/numberform/registerwizard.h"
+#include "registers/numberform/register_wizard.h"
 #include "registers/other/window_services.h"
 
 #include <QDialog>

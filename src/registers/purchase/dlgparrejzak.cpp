@@ -7,8 +7,8 @@
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
-#include "registers/numberform/formparts.h"
-#include "registers/numberform/numberform.h"
+#include "registers/numberform/form_parts.h"
+#include "registers/numberform/number_form.h"
 #include "registers/purchase/register_row.h"
 #include "shell/listfillers_combo.h"
 #include "shell/numbering.h"
@@ -146,9 +146,9 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
     connect(m_rodzaj, &controls::DrvCombo::valueChanged, this, &dlgParRejZak::kindChanged);
     connect(m_dok, &controls::DrvListCheck::valueChanged, this, &dlgParRejZak::kindsChanged);
     // The name, the marker #2 box and the start currency are saved but leave "Zastosuj" as it is.
-    for (QCheckBox *b : {m_roboczy, m_stawkiVAT, m_termin, m_wyroznik, m_zatwierdzanie, m_num.numAuto, m_num.numEdycja, m_kasaAutoMod})
+    for (QCheckBox *b : {m_roboczy, m_stawkiVAT, m_termin, m_wyroznik, m_zatwierdzanie, m_num.autoNumbering, m_num.numbersEditable, m_kasaAutoMod})
         connect(b, &QCheckBox::toggled, this, &dlgParRejZak::changed);
-    for (QRadioButton *r : {m_num.miesieczna, m_num.roczna})
+    for (QRadioButton *r : {m_num.monthly, m_num.yearly})
         connect(r, &QRadioButton::toggled, this, &dlgParRejZak::changed);
     for (controls::DrvCombo *x : {m_indwal, m_startDok, m_indkom, m_indfpl, m_indwks, m_kasaIndrka, m_kasaKP, m_kasaKW})
         connect(x, &controls::DrvCombo::valueChanged, this, &dlgParRejZak::changed);
@@ -186,7 +186,7 @@ void dlgParRejZak::BaseChange()
 void dlgParRejZak::RejestrChange()
 {
     if (m_services.state)
-        m_nazwa->setText(m_services.state->ZakRejestr.nazwa);
+        m_name->setText(m_services.state->ZakRejestr.nazwa);
     LoadRegisterParams();
 }
 
@@ -228,16 +228,16 @@ void dlgParRejZak::LoadRegisterParams()
     {
         const QScopedValueRollback<bool> loading(m_loading, true);
         m_num.form->showTemplate(QString());
-        m_num.roczna->setChecked(true);
+        m_num.yearly->setChecked(true);
         m_startDot->setValue(0);
         std::optional<ZakRegisterRow> row;
         try {
-            row = readZakRegister(*m_services.database, m_numRejestr);
+            row = readZakRegister(*m_services.database, m_registerId);
         } catch (const std::exception &) {
             row.reset();
         }
         if (row) {
-            m_nazwa->setText(row->nazwa);
+            m_name->setText(row->nazwa);
             // The kind sets the list's entries, the ticked kinds then the start document's.
             m_rodzaj->setValue(row->rodzaj);
             kindChanged();
@@ -250,10 +250,10 @@ void dlgParRejZak::LoadRegisterParams()
             m_wyroznik2->setChecked(row->wyroznik2);
             m_indwal->setValue(row->Indwal);
             m_zatwierdzanie->setChecked(row->Zatwierdzanie);
-            m_num.numAuto->setChecked(row->NumAuto);
-            m_num.numEdycja->setChecked(row->NumEdycja);
+            m_num.autoNumbering->setChecked(row->NumAuto);
+            m_num.numbersEditable->setChecked(row->NumEdycja);
             m_num.form->showTemplate(row->NumSzablon);
-            (row->NumMiesieczna ? m_num.miesieczna : m_num.roczna)->setChecked(true);
+            (row->NumMiesieczna ? m_num.monthly : m_num.yearly)->setChecked(true);
             m_startDok->setValue(row->StartDok);
             m_indfpl->setValue(row->Startfpl);
             m_indkom->setValue(row->Startkom);
@@ -268,8 +268,8 @@ void dlgParRejZak::LoadRegisterParams()
     }
     m_apply->setEnabled(false);
     qint32 count = 0;
-    setLocked(!shell::PustaKartoteka(*m_services.database, shell::RegisterKind::Purchase, m_numRejestr, count));
-    m_roboczy->setEnabled(m_num.ciaglosc->isEnabled());
+    setLocked(!shell::PustaKartoteka(*m_services.database, shell::RegisterKind::Purchase, m_registerId, count));
+    m_roboczy->setEnabled(m_num.continuity->isEnabled());
     // A template with three date parts shows the third one cut to five characters: it can be
     // cleared whatever the register holds.
     m_num.form->unlockCutText(m_services.readOnlyBackground);
@@ -301,8 +301,8 @@ bool dlgParRejZak::Zapisz()
     if (refuseMonthWithoutMonthPart(m_num, *m_tabs, dialogs, title))
         return false;
     ZakRegisterRow row;
-    row.Indrza = m_numRejestr;
-    row.nazwa = m_nazwa->text();
+    row.Indrza = m_registerId;
+    row.nazwa = m_name->text();
     row.rodzaj = m_rodzaj->Value().toString();
     row.Roboczy = m_roboczy->isChecked();
     row.StawkiVAT = m_stawkiVAT->isChecked();
@@ -312,10 +312,10 @@ bool dlgParRejZak::Zapisz()
     row.Dokumenty = m_dok->Value();
     row.Indwal = m_indwal->Value();
     row.Zatwierdzanie = m_zatwierdzanie->isChecked();
-    row.NumAuto = m_num.numAuto->isChecked();
-    row.NumEdycja = m_num.numEdycja->isChecked();
+    row.NumAuto = m_num.autoNumbering->isChecked();
+    row.NumEdycja = m_num.numbersEditable->isChecked();
     row.NumSzablon = m_num.form->numberTemplate();
-    row.NumMiesieczna = m_num.miesieczna->isChecked();
+    row.NumMiesieczna = m_num.monthly->isChecked();
     row.StartDok = m_startDok->Value();
     row.Startkom = m_indkom->Value();
     row.Startfpl = m_indfpl->Value();
@@ -348,7 +348,7 @@ bool dlgParRejZak::Zapisz()
         return false;
     if (m_services.registersWritten)
         m_services.registersWritten();
-    if (m_services.state && m_numRejestr == m_services.state->ZakRejestr.Indrza)
+    if (m_services.state && m_registerId == m_services.state->ZakRejestr.Indrza)
         m_services.state->ZmianaZakRejestr();
     return true;
 }

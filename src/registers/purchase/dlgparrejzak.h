@@ -7,7 +7,7 @@
 // next read.
 
 #include "registers/common/register_dialog_services.h"
-#include "registers/numberform/registerparams.h"
+#include "registers/numberform/register_params.h"
 
 #include <QDialog>
 #include <QString>
@@ -43,8 +43,8 @@ public:
     controls::DrvCombo *startDocumentField() const { return m_startDok; }
     QCheckBox *workingBox() const { return m_roboczy; }
     QCheckBox *ratesBox() const { return m_stawkiVAT; }
-    QRadioButton *monthlyButton() const { return m_num.miesieczna; }
-    QGroupBox *continuityFrame() const { return m_num.ciaglosc; }
+    QRadioButton *monthlyButton() const { return m_num.monthly; }
+    QGroupBox *continuityFrame() const { return m_num.continuity; }
     NumberForm *numberForm() const { return m_num.form; }
     controls::DrvCombo *cashRegisterField() const { return m_kasaIndrka; }
 

@@ -7,8 +7,8 @@
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
-#include "registers/numberform/formparts.h"
-#include "registers/numberform/numberform.h"
+#include "registers/numberform/form_parts.h"
+#include "registers/numberform/number_form.h"
 #include "registers/purchase/dlgparrejzak.h"
 #include "registers/purchase/register_row.h"
 #include "shell/listfillers_combo.h"
@@ -57,8 +57,8 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
     m_start = addWizardStartPage(m_frame.pages);
     const WizardNamePage name = addWizardNamePage(m_frame.pages, QStringLiteral("Nazwa nowego rejestru np. Dokumenty VAT, Rachunki."),
                                                   kRegisters, QStringLiteral("SWRZA"), database);
-    m_nazwa = name.nazwa;
-    m_rejestry = name.rejestry;
+    m_nazwa = name.name;
+    m_rejestry = name.registers;
     m_rejestrMod = addWizardRegisterPage(m_frame.pages, RegisterChoice::Modify, kRegisters, QStringLiteral("SWRZA"), database);
     m_rejestrUsun = addWizardRegisterPage(m_frame.pages, RegisterChoice::Delete, kRegisters, QStringLiteral("SWRZA"), database);
     QVBoxLayout *l = nullptr;
@@ -102,13 +102,13 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
     l->addStretch();
     m_frame.pages->addWidget(p);
     const WizardContinuity continuity = addWizardContinuityPage(m_frame.pages, false);
-    m_miesieczna = continuity.miesieczna;
-    m_roczna = continuity.roczna;
-    m_numAuto = continuity.numAuto;
-    m_numEdycja = continuity.numEdycja;
+    m_miesieczna = continuity.monthly;
+    m_roczna = continuity.yearly;
+    m_numAuto = continuity.autoNumbering;
+    m_numEdycja = continuity.numbersEditable;
     const WizardNumberPage number = addWizardNumberPage(m_frame.pages);
     m_form = number.form;
-    m_przykNum = number.przyklad;
+    m_przykNum = number.example;
     // Poczatkowe
     p = wizardPage(QStringLiteral("pboxPocz"), l);
     l->addWidget(wrappedLabel(QStringLiteral("Ustawienia początkowe dokumentu"), p));

@@ -5,7 +5,7 @@
 // the writes are in zakregister_admin; the window keeps the pages, their checks and messages.
 
 #include "registers/common/register_dialog_services.h"
-#include "registers/numberform/registerwizard.h"
+#include "registers/numberform/register_wizard.h"
 
 #include <QDialog>
 #include <QString>
@@ -35,9 +35,9 @@ public:
 
     void ShowNumberExamples();
 
-    QRadioButton *newOption() const { return m_start.nowy; }
-    QRadioButton *modifyOption() const { return m_start.modyfikuj; }
-    QRadioButton *deleteOption() const { return m_start.usun; }
+    QRadioButton *newOption() const { return m_start.create; }
+    QRadioButton *modifyOption() const { return m_start.modify; }
+    QRadioButton *deleteOption() const { return m_start.remove; }
     QLineEdit *nameField() const { return m_nazwa; }
     controls::DrvCombo *kindField() const { return m_rodzaj; }
     controls::DrvListCheck *kindsList() const { return m_dokumenty; }
@@ -49,12 +49,12 @@ public:
     controls::DrvCombo *modifyChoice() const { return m_rejestrMod; }
     controls::DrvCombo *deleteChoice() const { return m_rejestrUsun; }
     QLabel *examples() const { return m_przykNum; }
-    QLabel *title() const { return m_frame.tytul; }
+    QLabel *title() const { return m_frame.title; }
     QPlainTextEdit *summary() const { return m_param; }
     QPlainTextEdit *result() const { return m_koniec; }
-    QPushButton *nextButton() const { return m_buttons.dalej; }
-    QPushButton *backButton() const { return m_buttons.wstecz; }
-    QPushButton *cancelButton() const { return m_buttons.anuluj; }
+    QPushButton *nextButton() const { return m_buttons.next; }
+    QPushButton *backButton() const { return m_buttons.back; }
+    QPushButton *cancelButton() const { return m_buttons.cancel; }
 
 private:
     void kindRule();

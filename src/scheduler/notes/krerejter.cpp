@@ -9,8 +9,8 @@
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
-#include "registers/numberform/formparts.h"
-#include "registers/numberform/numberform.h"
+#include "registers/numberform/form_parts.h"
+#include "registers/numberform/number_form.h"
 #include "scheduler/notes/dokkvter.h"
 #include "scheduler/notes/hours_minutes.h"
 #include "scheduler/notes/register_wizard.h"
@@ -298,9 +298,9 @@ void kreRejter::build()
     u->addWidget(txtKoniec, 1);
 
     const registers::WizardButtons buttons = registers::addWizardButtons(this, outer);
-    cmdWstecz = buttons.wstecz;
-    cmdDalej = buttons.dalej;
-    cmdAnuluj = buttons.anuluj;
+    cmdWstecz = buttons.back;
+    cmdDalej = buttons.next;
+    cmdAnuluj = buttons.cancel;
     setMinimumSize(560, 400);
 
     setParts({labTytul, pages}, buttons, {opNowy, opModyfikuj, opUsun});

@@ -3,7 +3,7 @@
 // "Zudidov rejestru terminarza": creates a scheduler register page by page, opens the parameters
 // dialog for one, or deletes one with its notes. Nothing is written before the last page.
 
-#include "registers/numberform/registerwizard.h"
+#include "registers/numberform/register_wizard.h"
 #include "scheduler/notes/environment.h"
 
 #include <QDialog>

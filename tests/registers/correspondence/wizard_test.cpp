@@ -3,7 +3,7 @@
 #include "registers/correspondence/krerejkor.h"
 
 #include "platform/controls/drvcombo.h"
-#include "registers/numberform/numberform.h"
+#include "registers/numberform/number_form.h"
 
 #include "correspondence_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "platform/controls/drvlistcheck.h"
 #include "platform/grid/listmodel.h"
 #include "platform/ui/placement.h"
-#include "registers/numberform/numberform.h"
+#include "registers/numberform/number_form.h"
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 #include "other_fixture.h"

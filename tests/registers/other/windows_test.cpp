@@ -9,7 +9,7 @@
 #include "platform/controls/drvlistcheck.h"
 #include "platform/mail/desktopmail.h"
 #include "platform/richtext/richtextedit.h"
-#include "registers/numberform/numberform.h"
+#include "registers/numberform/number_form.h"
 #include "shell/kartoteka.h"
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"

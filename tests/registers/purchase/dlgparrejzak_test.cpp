@@ -2,7 +2,7 @@
 
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlistcheck.h"
-#include "registers/numberform/numberform.h"
+#include "registers/numberform/number_form.h"
 #include "registers/purchase/register_row.h"
 
 #include "purchase_fixture.h"

@@ -3,7 +3,7 @@
 
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlistcheck.h"
-#include "registers/numberform/numberform.h"
+#include "registers/numberform/number_form.h"
 #include "registers/purchase/dlgparrejzak.h"
 #include "shell/windowregistry.h"
 

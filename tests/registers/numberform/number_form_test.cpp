@@ -1,4 +1,4 @@
-#include "registers/numberform/numberform.h"
+#include "registers/numberform/number_form.h"
 
 #include "platform/controls/drvcombo.h"
 

@@ -53,16 +53,16 @@ controls::DrvCombo *nullableCombo(const QString &name, const QString &sql, const
 
 // The buttons under a wizard's pages.
 struct WizardButtons {
-    QPushButton *wstecz;
-    QPushButton *dalej;
-    QPushButton *anuluj;
+    QPushButton *back;
+    QPushButton *next;
+    QPushButton *cancel;
 };
 // A rule and the row "< &Wstecz", "Dalej >", "Anuluj" added to the wizard's `outer` layout;
 // "Dalej >" is the default button, none of them becomes default by focus.
 WizardButtons addWizardButtons(QWidget *wizard, QVBoxLayout *outer);
-// The end of the wizard's work: "Zamknij" (the default button) alone under `koniec`, which
+// The end of the wizard's work: "Zamknij" (the default button) alone under `endText`, which
 // shows the text.
-void showWizardEnd(const WizardButtons &buttons, QPlainTextEdit *koniec, const QString &text);
+void showWizardEnd(const WizardButtons &buttons, QPlainTextEdit *endText, const QString &text);
 
 // ---- register wizards' pages ----
 
@@ -72,24 +72,24 @@ class NumberForm;
 // below the pages.
 enum class TitlePlace { AbovePages, BelowPages };
 struct WizardFrame {
-    QLabel *tytul;
+    QLabel *title;
     QStackedWidget *pages;
 };
 WizardFrame addWizardFrame(QWidget *wizard, QVBoxLayout *outer, const QString &pictureColour, TitlePlace place);
 
 // "Start": what the wizard is to do, a new register at first.
 struct WizardStartChoice {
-    QRadioButton *nowy;
-    QRadioButton *modyfikuj;
-    QRadioButton *usun;
+    QRadioButton *create;
+    QRadioButton *modify;
+    QRadioButton *remove;
 };
 WizardStartChoice addWizardStartPage(QStackedWidget *pages);
 
 // "Nowy": the new register's name (at most 20 characters) under `caption`, and the registers
 // there are, listed by `registersSql`.
 struct WizardNamePage {
-    QLineEdit *nazwa;
-    controls::DrvList *rejestry;
+    QLineEdit *name;
+    controls::DrvList *registers;
 };
 WizardNamePage addWizardNamePage(QStackedWidget *pages, const QString &caption, const QString &registersSql,
                                  const QString &slownik, db::Database *database);
@@ -97,17 +97,17 @@ WizardNamePage addWizardNamePage(QStackedWidget *pages, const QString &caption, 
 // "NumCiaglosc": the continuity (yearly at first) before or after the automatic numbering
 // (ticked) and the permission to change a number.
 struct WizardContinuity {
-    QRadioButton *miesieczna;
-    QRadioButton *roczna;
-    QCheckBox *numAuto;
-    QCheckBox *numEdycja;
+    QRadioButton *monthly;
+    QRadioButton *yearly;
+    QCheckBox *autoNumbering;
+    QCheckBox *numbersEditable;
 };
 WizardContinuity addWizardContinuityPage(QStackedWidget *pages, bool continuityFirst);
 
 // "NumSklad": the number form and the examples of numbers under it.
 struct WizardNumberPage {
     NumberForm *form;
-    QLabel *przyklad;
+    QLabel *example;
 };
 WizardNumberPage addWizardNumberPage(QStackedWidget *pages);
 
@@ -167,7 +167,7 @@ class NumberForm;
 QLineEdit *addRegisterNameRow(QWidget *dialog, QVBoxLayout *layout);
 // The name row and the tabs under it ("tabRej").
 struct RegisterDialogTop {
-    QLineEdit *nazwa;
+    QLineEdit *name;
     QTabWidget *tabs;
 };
 RegisterDialogTop addRegisterDialogTop(QWidget *dialog, QVBoxLayout *layout);
@@ -175,12 +175,12 @@ RegisterDialogTop addRegisterDialogTop(QWidget *dialog, QVBoxLayout *layout);
 // The tab "Numeracja": the continuity (yearly at first), the automatic numbering (ticked), the
 // number form and the permission to change a number.
 struct NumberingTab {
-    QGroupBox *ciaglosc = nullptr;
-    QRadioButton *miesieczna = nullptr;
-    QRadioButton *roczna = nullptr;
-    QCheckBox *numAuto = nullptr;
+    QGroupBox *continuity = nullptr;
+    QRadioButton *monthly = nullptr;
+    QRadioButton *yearly = nullptr;
+    QCheckBox *autoNumbering = nullptr;
     NumberForm *form = nullptr;
-    QCheckBox *numEdycja = nullptr;
+    QCheckBox *numbersEditable = nullptr;
 };
 // Where the number form stands: under "Numeruj automatycznie" or at the end of the tab.
 enum class NumberFormPlace { AfterAuto, Last };

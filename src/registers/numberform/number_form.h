@@ -55,6 +55,6 @@ private:
 
 // Puts the numbering into a wizard's summary: the continuity, the automatic numbering, the
 // editing of numbers and the form's date parts (code and shown text) and text.
-void putNumbering(NumberingSummary &s, const NumberForm &form, bool monthly, bool numAuto, bool numEdycja);
+void putNumbering(NumberingSummary &s, const NumberForm &form, bool monthly, bool autoNumbering, bool numbersEditable);
 
 }  // namespace kv::registers

@@ -1,4 +1,4 @@
-#include "registers/numberform/numberform.h"
+#include "registers/numberform/number_form.h"
 
 #include "lists/formhelpers.h"
 #include "platform/controls/drvcombo.h"
@@ -101,11 +101,11 @@ void NumberForm::setEditable(bool editable, const QString &readOnlyBackground)
         lists::ControlEnable(*w, editable, readOnlyBackground);
 }
 
-void putNumbering(NumberingSummary &s, const NumberForm &form, bool monthly, bool numAuto, bool numEdycja)
+void putNumbering(NumberingSummary &s, const NumberForm &form, bool monthly, bool autoNumbering, bool numbersEditable)
 {
     s.monthly = monthly;
-    s.autoNumbering = numAuto;
-    s.numbersEditable = numEdycja;
+    s.autoNumbering = autoNumbering;
+    s.numbersEditable = numbersEditable;
     s.part2Code = code(*form.part2());
     s.part2Text = form.part2()->ItemText();
     s.part3Code = code(*form.part3());

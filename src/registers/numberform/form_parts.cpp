@@ -1,4 +1,4 @@
-#include "registers/numberform/formparts.h"
+#include "registers/numberform/form_parts.h"
 
 #include "lists/formhelpers.h"
 #include "platform/controls/drvcombo.h"
@@ -6,7 +6,7 @@
 #include "platform/controls/drvupdown.h"
 #include "platform/ui/dialogs.h"
 #include "registers/common/wizard_flow.h"
-#include "registers/numberform/numberform.h"
+#include "registers/numberform/number_form.h"
 #include "shell/numbering.h"
 
 #include <QCheckBox>
@@ -57,18 +57,18 @@ WizardButtons addWizardButtons(QWidget *wizard, QVBoxLayout *outer)
     const WizardButtons buttons{button(QStringLiteral("< &Wstecz"), QStringLiteral("cmdWstecz")),
                                 button(QStringLiteral("Dalej >"), QStringLiteral("cmdDalej")),
                                 button(QStringLiteral("Anuluj"), QStringLiteral("cmdAnuluj"))};
-    buttons.dalej->setDefault(true);
+    buttons.next->setDefault(true);
     outer->addLayout(row);
     return buttons;
 }
 
-void showWizardEnd(const WizardButtons &buttons, QPlainTextEdit *koniec, const QString &text)
+void showWizardEnd(const WizardButtons &buttons, QPlainTextEdit *endText, const QString &text)
 {
-    buttons.wstecz->hide();
-    buttons.dalej->hide();
-    buttons.anuluj->setText(QStringLiteral("Zamknij"));
-    buttons.anuluj->setDefault(true);
-    koniec->setPlainText(text);
+    buttons.back->hide();
+    buttons.next->hide();
+    buttons.cancel->setText(QStringLiteral("Zamknij"));
+    buttons.cancel->setDefault(true);
+    endText->setPlainText(text);
 }
 
 WizardFrame addWizardFrame(QWidget *wizard, QVBoxLayout *outer, const QString &pictureColour, TitlePlace place)
@@ -82,13 +82,13 @@ WizardFrame addWizardFrame(QWidget *wizard, QVBoxLayout *outer, const QString &p
     body->addWidget(picture);
     auto *right = new QVBoxLayout;
     const WizardFrame frame{wrappedLabel(QString(), wizard), new QStackedWidget(wizard)};
-    frame.tytul->setObjectName(QStringLiteral("labTytul"));
-    frame.tytul->setMinimumHeight(place == TitlePlace::AbovePages ? 48 : 40);
+    frame.title->setObjectName(QStringLiteral("labTytul"));
+    frame.title->setMinimumHeight(place == TitlePlace::AbovePages ? 48 : 40);
     if (place == TitlePlace::AbovePages)
-        right->addWidget(frame.tytul);
+        right->addWidget(frame.title);
     right->addWidget(frame.pages, 1);
     if (place == TitlePlace::BelowPages)
-        right->addWidget(frame.tytul);
+        right->addWidget(frame.title);
     body->addLayout(right, 1);
     outer->addLayout(body, 1);
     return frame;
@@ -120,7 +120,7 @@ WizardStartChoice addWizardStartPage(QStackedWidget *pages)
     const WizardStartChoice choice{option(QStringLiteral("Utworzyć &nowy rejestr"), QStringLiteral("opNowy")),
                                    option(QStringLiteral("&Modyfikować parametry rejestru"), QStringLiteral("opModyfikuj")),
                                    option(QStringLiteral("&Usunąć rejestr"), QStringLiteral("opUsun"))};
-    choice.nowy->setChecked(true);
+    choice.create->setChecked(true);
     l->addStretch();
     return choice;
 }
@@ -131,16 +131,16 @@ WizardNamePage addWizardNamePage(QStackedWidget *pages, const QString &caption, 
     QVBoxLayout *l = nullptr;
     QWidget *p = stackPage(pages, QStringLiteral("pboxNowy"), l);
     WizardNamePage page{new QLineEdit(p), new controls::DrvList(p)};
-    page.nazwa->setObjectName(QStringLiteral("txtNazwa"));
-    page.nazwa->setMaxLength(20);
-    addCaptioned(l, caption, page.nazwa, p);
-    page.rejestry->setObjectName(QStringLiteral("lstRejestry"));
-    page.rejestry->setSql(registersSql);
-    page.rejestry->setSlownik(slownik);
-    page.rejestry->setDatabase(database);
-    page.rejestry->setFocusPolicy(Qt::NoFocus);
+    page.name->setObjectName(QStringLiteral("txtNazwa"));
+    page.name->setMaxLength(20);
+    addCaptioned(l, caption, page.name, p);
+    page.registers->setObjectName(QStringLiteral("lstRejestry"));
+    page.registers->setSql(registersSql);
+    page.registers->setSlownik(slownik);
+    page.registers->setDatabase(database);
+    page.registers->setFocusPolicy(Qt::NoFocus);
     l->addWidget(wrappedLabel(QStringLiteral("Rejestry istniejące w bazie"), p));
-    l->addWidget(page.rejestry, 1);
+    l->addWidget(page.registers, 1);
     return page;
 }
 
@@ -151,20 +151,20 @@ WizardContinuity addWizardContinuityPage(QStackedWidget *pages, bool continuityF
     auto *frame = new QGroupBox(QStringLiteral("Ciągłość numeracji"), p);
     auto *fl = new QVBoxLayout(frame);
     WizardContinuity c{};
-    c.miesieczna = new QRadioButton(QStringLiteral("Miesięczna    1/01, 2/01, 1/02, 2/02, ..."), frame);
-    c.miesieczna->setObjectName(QStringLiteral("obNumMiesieczna"));
-    c.roczna = new QRadioButton(QStringLiteral("Roczna         1/01, 2/01, 3/02, 4/02, ..."), frame);
-    c.roczna->setObjectName(QStringLiteral("obNumRoczna"));
-    c.roczna->setChecked(true);
-    fl->addWidget(c.miesieczna);
-    fl->addWidget(c.roczna);
-    c.numAuto = namedBox(QStringLiteral("cbNumAuto"), QStringLiteral("Numeruj automatycznie"), p);
-    c.numAuto->setChecked(true);
-    c.numEdycja = namedBox(QStringLiteral("cbNumEdycja"), QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), p);
+    c.monthly = new QRadioButton(QStringLiteral("Miesięczna    1/01, 2/01, 1/02, 2/02, ..."), frame);
+    c.monthly->setObjectName(QStringLiteral("obNumMiesieczna"));
+    c.yearly = new QRadioButton(QStringLiteral("Roczna         1/01, 2/01, 3/02, 4/02, ..."), frame);
+    c.yearly->setObjectName(QStringLiteral("obNumRoczna"));
+    c.yearly->setChecked(true);
+    fl->addWidget(c.monthly);
+    fl->addWidget(c.yearly);
+    c.autoNumbering = namedBox(QStringLiteral("cbNumAuto"), QStringLiteral("Numeruj automatycznie"), p);
+    c.autoNumbering->setChecked(true);
+    c.numbersEditable = namedBox(QStringLiteral("cbNumEdycja"), QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), p);
     if (continuityFirst)
         l->addWidget(frame);
-    l->addWidget(c.numAuto);
-    l->addWidget(c.numEdycja);
+    l->addWidget(c.autoNumbering);
+    l->addWidget(c.numbersEditable);
     l->addWidget(wrappedLabel(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), p));
     if (!continuityFirst)
         l->addWidget(frame);
@@ -177,9 +177,9 @@ WizardNumberPage addWizardNumberPage(QStackedWidget *pages)
     QVBoxLayout *l = nullptr;
     QWidget *p = stackPage(pages, QStringLiteral("pboxNumSklad"), l);
     const WizardNumberPage page{new NumberForm(p), wrappedLabel(QStringLiteral("Przykład numeracji: "), p)};
-    page.przyklad->setObjectName(QStringLiteral("labPrzykNum"));
+    page.example->setObjectName(QStringLiteral("labPrzykNum"));
     l->addWidget(page.form);
-    l->addWidget(page.przyklad);
+    l->addWidget(page.example);
     l->addStretch();
     return page;
 }
@@ -240,10 +240,10 @@ void applyWizardMove(QWidget *wizard, const WizardFrame &frame, const QStringLis
     if (move.page.isEmpty())
         return;
     frame.pages->setCurrentIndex(int(pages.indexOf(move.page == u"SprawdzUsun" ? QStringLiteral("Sprawdz") : move.page)));
-    frame.tytul->setText(move.title);
-    buttons.wstecz->setVisible(move.backShown);
+    frame.title->setText(move.title);
+    buttons.back->setVisible(move.backShown);
     if (!move.nextCaption.isEmpty())
-        buttons.dalej->setText(move.nextCaption);
+        buttons.next->setText(move.nextCaption);
     if (!move.focus.isEmpty())
         if (auto *target = wizard->findChild<QWidget *>(move.focus))
             target->setFocus();
@@ -351,25 +351,25 @@ NumberingTab addNumberingTab(QTabWidget *tabs, NumberFormPlace place)
     NumberingTab tab;
     auto *page = new QWidget;
     auto *n = new QVBoxLayout(page);
-    tab.ciaglosc = new QGroupBox(QStringLiteral("Ciągłość numeracji"), page);
-    tab.ciaglosc->setObjectName(QStringLiteral("fraCiaglosc"));
-    auto *c = new QHBoxLayout(tab.ciaglosc);
-    tab.miesieczna = new QRadioButton(QStringLiteral("Miesięczna"), tab.ciaglosc);
-    tab.miesieczna->setObjectName(QStringLiteral("obNumMiesieczna"));
-    tab.roczna = new QRadioButton(QStringLiteral("Roczna"), tab.ciaglosc);
-    tab.roczna->setObjectName(QStringLiteral("obNumRoczna"));
-    tab.roczna->setChecked(true);
-    c->addWidget(tab.miesieczna);
-    c->addWidget(tab.roczna);
-    n->addWidget(tab.ciaglosc);
-    tab.numAuto = namedBox(QStringLiteral("cbNumAuto"), QStringLiteral("Numeruj automatycznie"), page);
-    tab.numAuto->setChecked(true);
-    n->addWidget(tab.numAuto);
+    tab.continuity = new QGroupBox(QStringLiteral("Ciągłość numeracji"), page);
+    tab.continuity->setObjectName(QStringLiteral("fraCiaglosc"));
+    auto *c = new QHBoxLayout(tab.continuity);
+    tab.monthly = new QRadioButton(QStringLiteral("Miesięczna"), tab.continuity);
+    tab.monthly->setObjectName(QStringLiteral("obNumMiesieczna"));
+    tab.yearly = new QRadioButton(QStringLiteral("Roczna"), tab.continuity);
+    tab.yearly->setObjectName(QStringLiteral("obNumRoczna"));
+    tab.yearly->setChecked(true);
+    c->addWidget(tab.monthly);
+    c->addWidget(tab.yearly);
+    n->addWidget(tab.continuity);
+    tab.autoNumbering = namedBox(QStringLiteral("cbNumAuto"), QStringLiteral("Numeruj automatycznie"), page);
+    tab.autoNumbering->setChecked(true);
+    n->addWidget(tab.autoNumbering);
     tab.form = new NumberForm(page);
     if (place == NumberFormPlace::AfterAuto)
         n->addWidget(tab.form);
-    tab.numEdycja = namedBox(QStringLiteral("cbNumEdycja"), QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), page);
-    n->addWidget(tab.numEdycja);
+    tab.numbersEditable = namedBox(QStringLiteral("cbNumEdycja"), QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), page);
+    n->addWidget(tab.numbersEditable);
     n->addWidget(new QLabel(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), page));
     if (place == NumberFormPlace::Last)
         n->addWidget(tab.form);
@@ -382,12 +382,12 @@ void setNumberingEditable(controls::DrvCombo &kind, const NumberingTab &tab, boo
 {
     lists::ControlEnable(kind, editable, readOnlyBackground);
     tab.form->setEditable(editable, readOnlyBackground);
-    tab.ciaglosc->setEnabled(editable);
+    tab.continuity->setEnabled(editable);
 }
 
 bool refuseMonthWithoutMonthPart(const NumberingTab &tab, QTabWidget &tabs, ui::DialogService &dialogs, const QString &title)
 {
-    if (!tab.miesieczna->isChecked() || tab.form->hasMonthPart())
+    if (!tab.monthly->isChecked() || tab.form->hasMonthPart())
         return false;
     dialogs.message(QStringLiteral("Jeżeli ustawiona jest miesięczna numeracja dokumentów wymagane jest aby w numerze "
                                    "dokumentu zawarty był numer miesiąca. Zmień sposób numeracji i spróbuj ponownie."),

@@ -1,4 +1,4 @@
-#include "registers/numberform/registerwizard.h"
+#include "registers/numberform/register_wizard.h"
 
 #include "platform/ui/busycursor.h"
 
@@ -17,9 +17,9 @@ void RegisterWizard::setParts(const WizardFrame &frame, const WizardButtons &but
     m_frame = frame;
     m_buttons = buttons;
     m_start = start;
-    connect(buttons.dalej, &QPushButton::clicked, this, [this] { cmdDalej_Click(); });
-    connect(buttons.wstecz, &QPushButton::clicked, this, [this] { cmdWstecz_Click(); });
-    connect(buttons.anuluj, &QPushButton::clicked, this, &QWidget::close);
+    connect(buttons.next, &QPushButton::clicked, this, [this] { cmdDalej_Click(); });
+    connect(buttons.back, &QPushButton::clicked, this, [this] { cmdWstecz_Click(); });
+    connect(buttons.cancel, &QPushButton::clicked, this, &QWidget::close);
     applyMove({QStringLiteral("Start"), wizardStartTitle(), false, {}, {}});
 }
 
@@ -29,10 +29,10 @@ void RegisterWizard::applyMove(const WizardMove &move)
     applyWizardMove(this, m_frame, m_pageNames, m_buttons, move);
 }
 
-void RegisterWizard::finishPages(QPlainTextEdit *koniec, const QString &text)
+void RegisterWizard::finishPages(QPlainTextEdit *endText, const QString &text)
 {
     applyMove({QStringLiteral("Koniec"), QStringLiteral("Kliknij Zamknij aby zakończyć pracę kreatora."), false, {}, {}});
-    showWizardEnd(m_buttons, koniec, text);
+    showWizardEnd(m_buttons, endText, text);
 }
 
 void RegisterWizard::cmdDalej_Click()
@@ -53,9 +53,9 @@ void RegisterWizard::cmdDalej_Click()
         return;
     }
     ui::BusyCursor busy;
-    m_buttons.dalej->setFocus();
-    const WizardStart choice = m_start.nowy->isChecked()       ? WizardStart::New
-                               : m_start.modyfikuj->isChecked() ? WizardStart::Modify
+    m_buttons.next->setFocus();
+    const WizardStart choice = m_start.create->isChecked()       ? WizardStart::New
+                               : m_start.modify->isChecked() ? WizardStart::Modify
                                                                 : WizardStart::Delete;
     applyMove(wizardNext(m_flow, from, choice));
     pageReached();

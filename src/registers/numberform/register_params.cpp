@@ -1,4 +1,4 @@
-#include "registers/numberform/registerparams.h"
+#include "registers/numberform/register_params.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -10,7 +10,7 @@ RegisterParamsWindow::RegisterParamsWindow(const QString &name, const QString &c
     makeRegisterDialog(this, name, caption);
     auto *layout = new QVBoxLayout(this);
     const RegisterDialogTop top = addRegisterDialogTop(this, layout);
-    m_nazwa = top.nazwa;
+    m_name = top.name;
     m_tabs = top.tabs;
 }
 

@@ -6,7 +6,7 @@
 // pages and says what its checks, writes and summaries are.
 
 #include "registers/common/wizard_flow.h"
-#include "registers/numberform/formparts.h"
+#include "registers/numberform/form_parts.h"
 
 #include <QDialog>
 #include <QString>
@@ -32,7 +32,7 @@ protected:
     void setParts() { setParts(m_frame, m_buttons, m_start); }
     void applyMove(const WizardMove &move);
     // The end page with its text; Next and Back go, "Zamknij" stays.
-    void finishPages(QPlainTextEdit *koniec, const QString &text);
+    void finishPages(QPlainTextEdit *endText, const QString &text);
 
     // The check of the shown page before Next leaves it.
     virtual bool checkPage() = 0;

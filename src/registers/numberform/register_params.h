@@ -4,7 +4,7 @@
 // top, the tab "Numeracja" and the buttons "OK", "Anuluj" and "&Zastosuj" under the tabs. A kind
 // builds its own tabs and says how its register is read and written.
 
-#include "registers/numberform/formparts.h"
+#include "registers/numberform/form_parts.h"
 #include "shell/editors.h"
 
 #include <QDialog>
@@ -19,8 +19,8 @@ namespace kv::registers {
 class RegisterParamsWindow : public QDialog, public shell::RegisterParamsDialog {
 public:
     // ---- shell::RegisterParamsDialog ----
-    void setNumRejestr(qint32 id) override { m_numRejestr = id; }
-    qint32 NumRejestr() const override { return m_numRejestr; }
+    void setNumRejestr(qint32 id) override { m_registerId = id; }
+    qint32 NumRejestr() const override { return m_registerId; }
 
     // Checks and writes the register; true when its row was written.
     virtual bool Zapisz() = 0;
@@ -28,7 +28,7 @@ public:
     QTabWidget *tabs() const { return m_tabs; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *applyButton() const { return m_apply; }
-    QLineEdit *nameField() const { return m_nazwa; }
+    QLineEdit *nameField() const { return m_name; }
 
 protected:
     // The dialog `name` with `caption`, the name row and the tabs at its top.
@@ -39,9 +39,9 @@ protected:
     // A field changed: "&Zastosuj" is enabled unless the register is being loaded.
     void changed();
 
-    qint32 m_numRejestr = 0;
+    qint32 m_registerId = 0;
     bool m_loading = false;
-    QLineEdit *m_nazwa = nullptr;
+    QLineEdit *m_name = nullptr;
     QTabWidget *m_tabs = nullptr;
     NumberingTab m_num;
     QPushButton *m_ok = nullptr;
