@@ -39,7 +39,7 @@ struct AdminEnvironment {
     settings::Registry *registry = nullptr;
     QString folderBaza;      // "Folder baza": where a database file is looked for
     QString folderArchiwum;  // "Folder archiwum": the copies' folder when an entry names none
-    QString folderRoboczy;   // "Folder roboczy": where the company logo is written to be shown
+    QString workingFolder;   // "Folder roboczy": where the company logo is written to be shown
     // Checks a database file as registering it does, leaving the current user alone; asks the
     // file's password when it has one and hands it back. True when the file may be used.
     std::function<bool(const QString &path, QString &password)> checkDatabase;
@@ -47,7 +47,7 @@ struct AdminEnvironment {
     std::function<void(const QString &name, const QString &path)> registerDatabase;
     // The program's key of the settings ("Format skanu", "Skaner") and "Folder dokumenty".
     QString programKey;
-    QString folderDokumenty;
+    QString documentsFolder;
     // The open database as the properties dialog `dialog` acts on it.
     std::function<OpenDatabaseHost(QWidget *dialog)> openDatabase;
     // Gives the open database file a new short name (closing and reopening it); true when done.

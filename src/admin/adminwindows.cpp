@@ -131,10 +131,10 @@ void registerAdminWindows(core::Session &session, shell::mdiMenu &window, shell:
         };
         env.registry = &session.settings();
         env.programKey = core::ProgKey();
-        env.folderDokumenty = session.program.settings.FolderDokumenty;
+        env.documentsFolder = session.program.settings.FolderDokumenty;
         env.folderBaza = session.program.settings.FolderBaza;
         env.folderArchiwum = session.program.settings.FolderArchiwum;
-        env.folderRoboczy = session.program.settings.FolderRoboczy;
+        env.workingFolder = session.program.settings.FolderRoboczy;
         env.checkDatabase = [&session](const QString &path, QString &password) {
             bool readOnly = false;
             QString user;

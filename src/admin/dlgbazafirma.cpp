@@ -350,7 +350,7 @@ void dlgBazaFirma::OdczytFirma()
     UstawOsoba();
     QString logo;
     if (m_env.database)
-        shell::LogoRead(*m_env.database, m_env.folderRoboczy, logo);
+        shell::LogoRead(*m_env.database, m_env.workingFolder, logo);
     picLogo->setPixmap(logo.isEmpty() ? QPixmap() : QPixmap(logo));
     cmdZastosuj->setEnabled(false);
 }

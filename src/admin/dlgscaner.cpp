@@ -36,10 +36,10 @@ QString programDataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/korvelin");
 }
 
-QString scanFolder(const QString &folderDokumenty, const QString &dataFolder)
+QString scanFolder(const QString &documentsFolder, const QString &dataFolder)
 {
-    if (!folderDokumenty.isEmpty())
-        return folderDokumenty;
+    if (!documentsFolder.isEmpty())
+        return documentsFolder;
     const QString folder = dataFolder + QStringLiteral("/Skany");
     QDir().mkpath(folder);
     return folder;
@@ -92,7 +92,7 @@ dlgScaner::dlgScaner(AdminEnvironment env, QWidget *parent) : QDialog(parent), m
     connect(cmdAnuluj, &QPushButton::clicked, this, &dlgScaner::Anuluj);
     connect(cmdZrodlo, &QPushButton::clicked, this, &dlgScaner::chooseSource);
 
-    m_folder = scanFolder(m_env.folderDokumenty, programDataFolder());
+    m_folder = scanFolder(m_env.documentsFolder, programDataFolder());
     QString chosen = QStringLiteral("jpg");
     if (m_env.registry) {
         if (const std::optional<QString> stored = m_env.registry->value(m_env.programKey, kFormat))

@@ -15,7 +15,7 @@ namespace kv::admin {
 
 // The folder scans are kept in: "Folder dokumenty", else "Skany" in the program's data folder
 // (created when missing), never the temporary folder, which the system clears.
-QString scanFolder(const QString &folderDokumenty, const QString &dataFolder);
+QString scanFolder(const QString &documentsFolder, const QString &dataFolder);
 // The program's data folder under the user's XDG data folder.
 QString programDataFolder();
 

@@ -204,7 +204,7 @@ void wireFindDialogs(core::Session &session, shell::WindowRegistry &windows)
 void registerAdministrationWindows(shell::mdiMenu &window)
 {
     window.windows().registerWindow(QStringLiteral("dlgParPakiet"), [&window](QWidget *owner) -> QWidget * {
-        shell::ParPakietApply apply;
+        shell::SuiteParamsApply apply;
         apply.helpFileSet = [&window] { window.HelpFileSet(); };
         apply.timerSet = [&window](int minutes) { window.TimerSet(minutes); };
         apply.mdiSizeSet = [&window](const QString &size) { window.MdiSizeSet(size); };

@@ -134,7 +134,7 @@ shell::WindowFactory once(const std::shared_ptr<ContractorEnvironment> &env, con
             *instance = new W(*env, topOwner(owner));
             (*instance)->setWindowFlags(kPickerFlags);
             if (env->windows != nullptr)
-                env->windows->add(name, instance->data(), QString::fromUtf16(shell::kTagKartoteka));
+                env->windows->add(name, instance->data(), QString::fromUtf16(shell::kTagListWindow));
         }
         return instance->data();
     };

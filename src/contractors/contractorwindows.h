@@ -40,7 +40,7 @@ class dajSWKON : public ContractorListBase, public shell::Picker {
 public:
     explicit dajSWKON(ContractorEnvironment env, QWidget *parent = nullptr);
 
-    void setOknoParent(shell::PickerReceiver *receiver) override { setReceiver(receiver); }
+    void setParentWindow(shell::PickerReceiver *receiver) override { setReceiver(receiver); }
     void KarSetGrupa(qint32 grupa) override;
 
 protected:

@@ -303,7 +303,7 @@ void dokSWPKO::WpiszKon()
     auto *protocol = dynamic_cast<shell::Picker *>(picker);
     if (protocol == nullptr)
         return;
-    protocol->setOknoParent(this);
+    protocol->setParentWindow(this);
     if (auto *list = dynamic_cast<shell::Kartoteka *>(picker))
         list->KarSetRow(m_aktIndkon);
     picker->showNormal();

@@ -39,7 +39,7 @@ class dajSWPKO : public RepresentativeListBase, public shell::Picker {
 public:
     explicit dajSWPKO(ContractorEnvironment env, QWidget *parent = nullptr);
 
-    void setOknoParent(shell::PickerReceiver *receiver) override { setReceiver(receiver); }
+    void setParentWindow(shell::PickerReceiver *receiver) override { setReceiver(receiver); }
 
 protected:
     QString listKind() const override { return QStringLiteral("daj"); }

@@ -264,7 +264,7 @@ void ListWindow::applyRegisterRights(const FilterButtons &buttons, qint32 regist
 void ListWindow::announceActivation(bool active, const std::function<void(bool active, bool sumsShown)> &activation)
 {
     if (activation)
-        activation(active, KarSumaVisible());
+        activation(active, sumsVisible());
     if (active && m_env.filterStatus)
         m_env.filterStatus(m_keptName, this);
 }
@@ -738,7 +738,7 @@ void ListWindow::showPopup(const QPoint &pos)
     m_env.popup->PokazMenuKartoteki(r, this, m_grid->viewport()->mapToGlobal(pos));
 }
 
-void ListWindow::KarPrzenies(qint32 targetRegister, bool move)
+void ListWindow::moveToRegister(qint32 targetRegister, bool move)
 {
     const std::optional<MoveContext> ctx = moveContext();
     const int row = currentRow();

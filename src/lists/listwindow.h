@@ -112,13 +112,13 @@ public:
     void KarSaveParam(const QString &opcja) override;
     void GridRefresh() override;
     void KarSumuj(bool wskSuma) override;
-    bool KarHasSuma() const override { return hasSums(); }
-    bool KarSumaVisible() const override { return m_sums->isShown(); }
+    bool offersSums() const override { return hasSums(); }
+    bool sumsVisible() const override { return m_sums->isShown(); }
     void KarMarkAll() override;
     std::optional<QString> RowsCopy() override;
     std::optional<QString> AddressCopy() override;
     void KarSetRow(qint32 id) override;
-    void KarPrzenies(qint32 targetRegister, bool move) override;
+    void moveToRegister(qint32 targetRegister, bool move) override;
     QString KarCurrentText(int column) const override;
     QVariant KarCurrentValue(const QString &field) const override;
     QStringList KarSelectedTexts(int column) const override;

@@ -603,7 +603,7 @@ void RepPickContractor(rapPrint &dialog, const QString &catalogueCode, const QSt
         if (picker == nullptr)
             return;
         if (auto *protocol = dynamic_cast<shell::Picker *>(picker))
-            protocol->setOknoParent(&dialog);
+            protocol->setParentWindow(&dialog);
         picker->showNormal();
         picker->raise();
         picker->activateWindow();

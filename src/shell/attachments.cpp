@@ -49,7 +49,7 @@ QString normalisedFolder(const QString &folder) { return QDir::cleanPath(folder)
 
 QString relativeLocation(const QString &fileName)
 {
-    return kDokumentyMark.toString() + u'\\' + fileName;
+    return kDocumentsMark.toString() + u'\\' + fileName;
 }
 
 // Where a file of the documents folder is stored: "<Dokumenty>\\" + its name; a name holding
@@ -184,10 +184,10 @@ void showCopyError(ui::DialogService &dialogs, const QString &file, const QStrin
 
 // Copies a file into the documents folder under its own name, or under another one when the
 // user wants to keep a file of that name; the name given, or nothing when attaching stops.
-std::optional<QString> copyIntoDocuments(const QString &file, const QString &folderDokumenty, const QString &fileName,
+std::optional<QString> copyIntoDocuments(const QString &file, const QString &documentsFolder, const QString &fileName,
                                          ui::DialogService &dialogs)
 {
-    const QString folder = normalisedFolder(folderDokumenty);
+    const QString folder = normalisedFolder(documentsFolder);
     QString targetName = fileName;
     Placing placing = Placing::KeepExisting;
 
@@ -235,39 +235,39 @@ QString attachmentDisplayName(const QString &location)
     return dot < 0 ? fileName : fileName.left(dot);
 }
 
-QString resolveAttachmentLocation(const QString &location, const QString &folderDokumenty)
+QString resolveAttachmentLocation(const QString &location, const QString &documentsFolder)
 {
     if (location.isEmpty())
         return location;
     if (isLocalPath(location))
         return QDir::cleanPath(location);  // a path of this system, as it was chosen
     // "\\" separates folders in what was stored, never in the documents folder's own path.
-    QStringList parts = location.split(kDokumentyMark.toString());
+    QStringList parts = location.split(kDocumentsMark.toString());
     for (QString &part : parts)
         part.replace(u'\\', u'/');
-    return QDir::cleanPath(parts.join(folderDokumenty));
+    return QDir::cleanPath(parts.join(documentsFolder));
 }
 
-std::optional<QString> attachmentLocation(const QString &file, const QString &folderDokumenty,
+std::optional<QString> attachmentLocation(const QString &file, const QString &documentsFolder,
                                           ui::DialogService &dialogs)
 {
-    if (folderDokumenty.isEmpty())
+    if (documentsFolder.isEmpty())
         return file;
     // A chosen file is a path of this system: "/" alone separates its folder from its name.
     const qsizetype separator = file.lastIndexOf(u'/');
     const QString folder = file.left(std::max<qsizetype>(separator, 0));
     const QString fileName = file.mid(separator + 1);
-    const QString documents = normalisedFolder(folderDokumenty);
+    const QString documents = normalisedFolder(documentsFolder);
     if (separator >= 0 && normalisedFolder(folder) == documents)
         return documentsLocation(documents, fileName);
 
     const ui::Button answer = dialogs.message(
-        QStringLiteral("Załączony plik nie znajduje się w folderze dokumentów programu: ") + folderDokumenty
+        QStringLiteral("Załączony plik nie znajduje się w folderze dokumentów programu: ") + documentsFolder
             + QStringLiteral(". Chcesz przekopiować plik do wspólnego folderu i ustawić ścieżkę na przekopiowany plik?"),
         QString(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes);
     if (answer != ui::Button::Yes)
         return file;
-    const std::optional<QString> copied = copyIntoDocuments(file, folderDokumenty, fileName, dialogs);
+    const std::optional<QString> copied = copyIntoDocuments(file, documentsFolder, fileName, dialogs);
     if (!copied)
         return std::nullopt;
     return documentsLocation(documents, *copied);
@@ -301,25 +301,25 @@ bool ZrodloOdczyt(db::Database &db, AttachmentList &lista, const AttachmentKey &
     }
 }
 
-bool ZrodloDodajPlik(const QString &plik, AttachmentList &lista, const QString &folderDokumenty,
+bool ZrodloDodajPlik(const QString &plik, AttachmentList &lista, const QString &documentsFolder,
                      ui::DialogService &dialogs)
 {
     if (plik.isEmpty())
         return false;
-    const std::optional<QString> location = attachmentLocation(plik, folderDokumenty, dialogs);
+    const std::optional<QString> location = attachmentLocation(plik, documentsFolder, dialogs);
     if (!location)
         return false;
     ZrodloDodajPozycje(lista, 0, attachmentDisplayName(*location), *location);
     return true;
 }
 
-bool ZrodloWybierz(bool nowy, AttachmentList &lista, const QString &folderDokumenty, ui::DialogService &dialogs)
+bool ZrodloWybierz(bool nowy, AttachmentList &lista, const QString &documentsFolder, ui::DialogService &dialogs)
 {
     const std::optional<QString> file =
-        dialogs.openFileName(kDialogTitle, folderDokumenty, QStringLiteral("*.*"), kDialogFilter);
+        dialogs.openFileName(kDialogTitle, documentsFolder, QStringLiteral("*.*"), kDialogFilter);
     if (!file || file->isEmpty())
         return false;
-    const std::optional<QString> location = attachmentLocation(*file, folderDokumenty, dialogs);
+    const std::optional<QString> location = attachmentLocation(*file, documentsFolder, dialogs);
     if (!location)
         return false;
     if (nowy)
@@ -329,14 +329,14 @@ bool ZrodloWybierz(bool nowy, AttachmentList &lista, const QString &folderDokume
     return true;
 }
 
-bool ZrodloNowy(AttachmentList &lista, const QString &folderDokumenty, ui::DialogService &dialogs)
+bool ZrodloNowy(AttachmentList &lista, const QString &documentsFolder, ui::DialogService &dialogs)
 {
-    return ZrodloWybierz(true, lista, folderDokumenty, dialogs);
+    return ZrodloWybierz(true, lista, documentsFolder, dialogs);
 }
 
-bool ZrodloPlik(AttachmentList &lista, const QString &folderDokumenty, ui::DialogService &dialogs)
+bool ZrodloPlik(AttachmentList &lista, const QString &documentsFolder, ui::DialogService &dialogs)
 {
-    return ZrodloWybierz(false, lista, folderDokumenty, dialogs);
+    return ZrodloWybierz(false, lista, documentsFolder, dialogs);
 }
 
 bool ZrodloUsun(AttachmentList &lista)
@@ -349,7 +349,7 @@ bool ZrodloUsun(AttachmentList &lista)
     return true;
 }
 
-void ZrodloOtworz(const AttachmentList &lista, const QString &folderDokumenty, ui::DialogService &dialogs,
+void ZrodloOtworz(const AttachmentList &lista, const QString &documentsFolder, ui::DialogService &dialogs,
                   mail::Desktop &desktop)
 {
     if (!lista.hasSelection())
@@ -357,7 +357,7 @@ void ZrodloOtworz(const AttachmentList &lista, const QString &folderDokumenty, u
     const QString location = lista.items[lista.current].plik;
     if (location.isEmpty())
         return;
-    const QString path = resolveAttachmentLocation(location, folderDokumenty);
+    const QString path = resolveAttachmentLocation(location, documentsFolder);
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable()) {
         dialogs.message(QStringLiteral("Brak dostępu do pliku: ") + path

@@ -32,7 +32,7 @@ class Desktop;
 namespace kv::shell {
 
 // The mark that stands for the documents folder in a stored location.
-inline constexpr QStringView kDokumentyMark = u"<Dokumenty>";
+inline constexpr QStringView kDocumentsMark = u"<Dokumenty>";
 
 // The column captions of an editor's attachment list view.
 inline constexpr QStringView kAttachmentNameCaption = u"Nazwa dokumentu";
@@ -72,7 +72,7 @@ QString attachmentDisplayName(const QString &location);
 // The file a location stands for on this system. An absolute path of this system is used as it
 // is ("\" is a character of a name there); in any other location every "<Dokumenty>" is replaced
 // by the documents folder and "\" read as the folder separator.
-QString resolveAttachmentLocation(const QString &location, const QString &folderDokumenty);
+QString resolveAttachmentLocation(const QString &location, const QString &documentsFolder);
 
 // The location to store for a file chosen by the user, or nothing when attaching must stop.
 // - No documents folder: the file's own path, without a question.
@@ -86,7 +86,7 @@ QString resolveAttachmentLocation(const QString &location, const QString &folder
 // The chosen path is used as it is: "/" alone separates its folder. A file name holding "\"
 // cannot follow "<Dokumenty>\" (it would read back as a subfolder), so such a file of the
 // documents folder is stored by its full path.
-std::optional<QString> attachmentLocation(const QString &file, const QString &folderDokumenty,
+std::optional<QString> attachmentLocation(const QString &file, const QString &documentsFolder,
                                           ui::DialogService &dialogs);
 
 // ---- the editor's list ------------------------------------------------------------------------
@@ -103,23 +103,23 @@ bool ZrodloOdczyt(db::Database &db, AttachmentList &lista, const AttachmentKey &
 // adds a link; otherwise the selected item is pointed at the file, keeping its name and serial
 // (with no selected item nothing changes, yet the result is true). True when the user chose a
 // file and attaching did not stop.
-bool ZrodloWybierz(bool nowy, AttachmentList &lista, const QString &folderDokumenty, ui::DialogService &dialogs);
+bool ZrodloWybierz(bool nowy, AttachmentList &lista, const QString &documentsFolder, ui::DialogService &dialogs);
 
 // Adds a link to a file the program produced (a scanned page). False for an empty path or when
 // attaching stopped.
-bool ZrodloDodajPlik(const QString &plik, AttachmentList &lista, const QString &folderDokumenty,
+bool ZrodloDodajPlik(const QString &plik, AttachmentList &lista, const QString &documentsFolder,
                      ui::DialogService &dialogs);
 
 // The editor commands. Each returns true when the editor counts as changed.
-bool ZrodloNowy(AttachmentList &lista, const QString &folderDokumenty, ui::DialogService &dialogs);  // add a file
-bool ZrodloPlik(AttachmentList &lista, const QString &folderDokumenty, ui::DialogService &dialogs);  // relink
+bool ZrodloNowy(AttachmentList &lista, const QString &documentsFolder, ui::DialogService &dialogs);  // add a file
+bool ZrodloPlik(AttachmentList &lista, const QString &documentsFolder, ui::DialogService &dialogs);  // relink
 bool ZrodloUsun(AttachmentList &lista);  // remove the selected item; always counts as a change
 
 // Opens the selected item's file with the program the desktop has for it (the session's mail
 // desktop).
 // Nothing happens without a selected item or with an empty location. A missing or unreadable
 // file, and a file no program takes, are told to the user.
-void ZrodloOtworz(const AttachmentList &lista, const QString &folderDokumenty, ui::DialogService &dialogs,
+void ZrodloOtworz(const AttachmentList &lista, const QString &documentsFolder, ui::DialogService &dialogs,
                   mail::Desktop &desktop);
 
 // ---- storing ----------------------------------------------------------------------------------

@@ -56,7 +56,7 @@ QString codeOf(const controls::DrvCombo *combo)
 void WypelnijOknoStart(controls::DrvCombo &combo)
 {
     combo.Clear();
-    for (const auto &[code, text] : oknoStartEntries()) {
+    for (const auto &[code, text] : startWindowEntries()) {
         if (code.isEmpty()) {
             combo.setCanbenull(true);
             combo.setNullstring(text);
@@ -66,7 +66,7 @@ void WypelnijOknoStart(controls::DrvCombo &combo)
     }
 }
 
-dlgParPakiet::dlgParPakiet(db::Database *database, core::ProgramSettings &settings, ParPakietApply apply,
+dlgParPakiet::dlgParPakiet(db::Database *database, core::ProgramSettings &settings, SuiteParamsApply apply,
                            ui::DialogService &dialogs, QWidget *parent)
     : QDialog(parent), m_settings(settings), m_apply(std::move(apply)), m_dialogs(dialogs)
 {
@@ -77,10 +77,10 @@ dlgParPakiet::dlgParPakiet(db::Database *database, core::ProgramSettings &settin
 
     auto *layout = new QVBoxLayout(this);
     tabPar = new QTabWidget(this);
-    tabPar->addTab(buildOgolne(database), QStringLiteral("&Ogólne"));
-    tabPar->addTab(buildFoldery(), QStringLiteral("&Foldery"));
-    tabPar->addTab(buildWyglad(), QStringLiteral("&Wygląd"));
-    tabPar->addTab(buildAplikacja(), QStringLiteral("&Aplikacja"));
+    tabPar->addTab(buildGeneralPage(database), QStringLiteral("&Ogólne"));
+    tabPar->addTab(buildFoldersPage(), QStringLiteral("&Foldery"));
+    tabPar->addTab(buildLookPage(), QStringLiteral("&Wygląd"));
+    tabPar->addTab(buildApplicationPage(), QStringLiteral("&Aplikacja"));
     layout->addWidget(tabPar);
     layout->addLayout(core::buttonRow(this, {{&cmdOk, QStringLiteral("OK")},
                                              {&cmdZamknij, QStringLiteral("Anuluj")},
@@ -109,7 +109,7 @@ dlgParPakiet::dlgParPakiet(db::Database *database, core::ProgramSettings &settin
     cmdZastosuj->setEnabled(false);
 }
 
-QWidget *dlgParPakiet::buildOgolne(db::Database *database)
+QWidget *dlgParPakiet::buildGeneralPage(db::Database *database)
 {
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
@@ -137,11 +137,11 @@ QWidget *dlgParPakiet::buildOgolne(db::Database *database)
         }
     }
     v->addSpacing(8);
-    auto *uwaga = new QLabel(QStringLiteral("Uwaga"), page);
-    QFont bold = uwaga->font();
+    auto *noteLabel = new QLabel(QStringLiteral("Uwaga"), page);
+    QFont bold = noteLabel->font();
     bold.setBold(true);
-    uwaga->setFont(bold);
-    v->addWidget(uwaga);
+    noteLabel->setFont(bold);
+    v->addWidget(noteLabel);
     v->addWidget(note(QStringLiteral("1. Jeżeli użytkownik nie posiada hasła nastąpi otwarcie bazy bez wyświetlania okna "
                                      "logowania użytkowników."),
                       page));
@@ -153,11 +153,11 @@ QWidget *dlgParPakiet::buildOgolne(db::Database *database)
     return page;
 }
 
-QWidget *dlgParPakiet::buildFoldery()
+QWidget *dlgParPakiet::buildFoldersPage()
 {
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
-    const QList<ParPakietFolder> list = parPakietFolders();
+    const QList<SuiteFolder> list = suiteFolders();
     for (qsizetype i = 0; i < list.size(); ++i) {
         auto *box = new controls::DrvClick(page);
         box->setToolbuttext(QStringLiteral("Przeglądaj..."));
@@ -171,7 +171,7 @@ QWidget *dlgParPakiet::buildFoldery()
     return page;
 }
 
-QWidget *dlgParPakiet::buildWyglad()
+QWidget *dlgParPakiet::buildLookPage()
 {
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
@@ -197,15 +197,15 @@ QWidget *dlgParPakiet::buildWyglad()
     return page;
 }
 
-QWidget *dlgParPakiet::buildAplikacja()
+QWidget *dlgParPakiet::buildApplicationPage()
 {
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
-    auto *oknoLabel = new QLabel(QStringLiteral("Po uruchomieniu programu otwórz okno"), page);
+    auto *startWindowLabel = new QLabel(QStringLiteral("Po uruchomieniu programu otwórz okno"), page);
     cmbOkno = new controls::DrvCombo(page);
     WypelnijOknoStart(*cmbOkno);
-    oknoLabel->setBuddy(cmbOkno);
-    v->addWidget(oknoLabel);
+    startWindowLabel->setBuddy(cmbOkno);
+    v->addWidget(startWindowLabel);
     v->addWidget(cmbOkno);
     v->addSpacing(6);
     cbInstancje = new QCheckBox(QStringLiteral("Zezwól na uruchomienie wielu kopii programu"), page);
@@ -239,42 +239,42 @@ QWidget *dlgParPakiet::buildAplikacja()
 
 void dlgParPakiet::load()
 {
-    const ParPakietValues v = ParPakietRead(m_settings);
+    const SuiteParams v = SuiteParamsRead(m_settings);
     cbZapiszWyjscie->setChecked(v.saveOnExit == u"1");
-    cbInstancje->setChecked(v.instancje == u"1");
+    cbInstancje->setChecked(v.instances == u"1");
     cmbPoczta->setValue(v.mailRoute);
     const int minutes = v.autoRefresh.toInt();
     cbAutoRefresh->setChecked(minutes > 0);
     txtAutoRefresh->setValue(minutes > 0 ? minutes : 0);
     txtAutoRefresh->setEnabled(minutes > 0);
-    cmbRozmiar->setValue(v.rozmiarMdi.isEmpty() ? QVariant() : QVariant(v.rozmiarMdi));
-    cbPopraw->setChecked(v.popraw2Click == u"1");
-    cbNieZamykaj->setChecked(v.nieZamykaj == u"1");
-    kolTlo->setValue(v.kolorTla);
+    cmbRozmiar->setValue(v.mdiSize.isEmpty() ? QVariant() : QVariant(v.mdiSize));
+    cbPopraw->setChecked(v.doubleClickEdits == u"1");
+    cbNieZamykaj->setChecked(v.keepEditorOpen == u"1");
+    kolTlo->setValue(v.backgroundColour);
     paintPreview();
-    cmbKarFontSize->setValue(v.karFontSize);
-    cmbSloFontSize->setValue(v.sloFontSize);
+    cmbKarFontSize->setValue(v.listFontSize);
+    cmbSloFontSize->setValue(v.dictionaryFontSize);
     for (int i = 0; i < 6; ++i)
         folders[i]->setText(v.folders[i]);
-    cmbUzyt->setValue(v.uzytkownik.isEmpty() ? QVariant() : QVariant(v.uzytkownik));
-    cmbOkno->setValue(v.oknoStart.isEmpty() ? QVariant() : QVariant(v.oknoStart));
+    cmbUzyt->setValue(v.user.isEmpty() ? QVariant() : QVariant(v.user));
+    cmbOkno->setValue(v.startWindow.isEmpty() ? QVariant() : QVariant(v.startWindow));
 }
 
-ParPakietValues dlgParPakiet::values() const
+SuiteParams dlgParPakiet::values() const
 {
-    ParPakietValues v;
+    SuiteParams v;
     v.saveOnExit = flagOf(cbZapiszWyjscie);
-    v.uzytkownik = codeOf(cmbUzyt);
+    v.user = codeOf(cmbUzyt);
     for (int i = 0; i < 6; ++i)
         v.folders[i] = folders[i]->Text();
-    v.kolorTla = kolTlo->Value();
-    v.karFontSize = codeOf(cmbKarFontSize);
-    v.sloFontSize = codeOf(cmbSloFontSize);
-    v.rozmiarMdi = codeOf(cmbRozmiar);
-    v.oknoStart = codeOf(cmbOkno);
-    v.instancje = flagOf(cbInstancje);
-    v.popraw2Click = flagOf(cbPopraw);
-    v.nieZamykaj = flagOf(cbNieZamykaj);
+    v.backgroundColour = kolTlo->Value();
+    v.listFontSize = codeOf(cmbKarFontSize);
+    v.dictionaryFontSize = codeOf(cmbSloFontSize);
+    v.mdiSize = codeOf(cmbRozmiar);
+    v.startWindow = codeOf(cmbOkno);
+    v.instances = flagOf(cbInstancje);
+    v.doubleClickEdits = flagOf(cbPopraw);
+    v.keepEditorOpen = flagOf(cbNieZamykaj);
     v.autoRefresh = cbAutoRefresh->isChecked() ? QString::number(txtAutoRefresh->Value()) : QStringLiteral("0");
     v.mailRoute = codeOf(cmbPoczta);
     return v;
@@ -284,24 +284,24 @@ bool dlgParPakiet::Zapisz()
 {
     ui::BusyCursor busy;
     try {
-        const ParPakietValues v = values();
-        const int failed = ParPakietFolderCheck(v);
+        const SuiteParams v = values();
+        const int failed = SuiteFolderCheck(v);
         if (failed >= 0) {
             busy.restore();
-            m_dialogs.message(parPakietFolders().at(failed).warning, QStringLiteral("Błąd zapisu folderu"),
+            m_dialogs.message(suiteFolders().at(failed).warning, QStringLiteral("Błąd zapisu folderu"),
                               ui::Buttons::Ok, ui::Icon::Warning);
             tabPar->setCurrentIndex(1);
             folders[failed]->lineEdit()->setFocus();
             return false;
         }
-        ParPakietWrite(v, m_settings);
+        SuiteParamsWrite(v, m_settings);
         if (m_apply.helpFileSet)
             m_apply.helpFileSet();
         if (m_apply.timerSet)
             m_apply.timerSet(v.autoRefresh.toInt());
         cmdZastosuj->setEnabled(false);
         if (m_apply.mdiSizeSet)
-            m_apply.mdiSizeSet(v.rozmiarMdi);
+            m_apply.mdiSizeSet(v.mdiSize);
         busy.restore();
         if (m_apply.gridRefreshAll)
             m_apply.gridRefreshAll();
@@ -333,7 +333,7 @@ void dlgParPakiet::autoRefreshClicked()
 void dlgParPakiet::browse(int folder)
 {
     const QString current = QDir::currentPath();
-    const QList<ParPakietFolder> list = parPakietFolders();
+    const QList<SuiteFolder> list = suiteFolders();
     const std::optional<QString> chosen = m_dialogs.folder(list.at(folder).title, folders[folder]->Text());
     if (chosen && !chosen->isEmpty())
         folders[folder]->setText(*chosen);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/parpakiet.h"
+#include "shell/suite_params.h"
 
 #include <QDialog>
 
@@ -34,13 +34,13 @@ class dlgParPakiet : public QDialog {
     Q_OBJECT
 public:
     // `database` (may be null) lists the users; `settings` is read and updated by a save.
-    dlgParPakiet(db::Database *database, core::ProgramSettings &settings, ParPakietApply apply,
+    dlgParPakiet(db::Database *database, core::ProgramSettings &settings, SuiteParamsApply apply,
                  ui::DialogService &dialogs, QWidget *parent = nullptr);
 
     // Saves; true when everything was saved.
     bool Zapisz();
     // The controls' values as a save would write them.
-    ParPakietValues values() const;
+    SuiteParams values() const;
 
     QTabWidget *tabPar = nullptr;
     QCheckBox *cbZapiszWyjscie = nullptr;
@@ -63,10 +63,10 @@ public:
     QPushButton *cmdZastosuj = nullptr;
 
 private:
-    QWidget *buildOgolne(db::Database *database);
-    QWidget *buildFoldery();
-    QWidget *buildWyglad();
-    QWidget *buildAplikacja();
+    QWidget *buildGeneralPage(db::Database *database);
+    QWidget *buildFoldersPage();
+    QWidget *buildLookPage();
+    QWidget *buildApplicationPage();
     void load();
     void changed();
     void paintPreview();
@@ -74,7 +74,7 @@ private:
     void browse(int folder);
 
     core::ProgramSettings &m_settings;
-    ParPakietApply m_apply;
+    SuiteParamsApply m_apply;
     ui::DialogService &m_dialogs;
 };
 

@@ -49,7 +49,7 @@ public:
     virtual void ZrodloUsun() {}
     virtual void ZrodloPlik() {}
     // Starts editing the label of the selected attachment.
-    virtual void ZrodloNazwa() {}
+    virtual void renameAttachment() {}
 };
 
 // The fields of the note editor an opener may put the focus into once the editor is shown.
@@ -65,12 +65,12 @@ public:
     // Loads the stored note (register and number) for correction; the register set by
     // UstawDokument first.
     virtual void PoprawKVTER(qint32 indrte, const QString &numer) = 0;
-    // Loads the stored note as a new note of the user dated `dzis`; its hour and texts stay.
-    virtual void KopiujKVTER(qint32 indrte, const QString &numer, const QDate &dzis) = 0;
+    // Loads the stored note as a new note of the user dated `today`; its hour and texts stay.
+    virtual void copyNote(qint32 indrte, const QString &numer, const QDate &today) = 0;
     // What the openers fill after preparing the editor: the date, the hour ("hh:mm") and the
     // change flag.
     virtual void setData(const QDate &data) = 0;
-    virtual void setGodzina(const QString &godzina) = 0;
+    virtual void setHour(const QString &hour) = 0;
     virtual void setbZmiana(bool zmiana) = 0;
     // Focuses the field; the content only while it may be edited.
     virtual void focusField(NoteField field) = 0;
@@ -115,7 +115,7 @@ public:
 
 // What the settlement window dokZAZAP is given before it shows: the purchase register, the
 // document's kind and number and its registration date.
-struct RozliczenieDokZak {
+struct PurchaseSettlement {
     qint32 parIndrza = 0;
     QString parInddok;
     QString parNumer;
@@ -126,7 +126,7 @@ struct RozliczenieDokZak {
 class SettlementWindow {
 public:
     virtual ~SettlementWindow() = default;
-    virtual void setParameters(const RozliczenieDokZak &parameters) = 0;
+    virtual void setParameters(const PurchaseSettlement &parameters) = 0;
     // Shows the window modally, owned by the main window; returns when it closes.
     virtual void showModal() = 0;
 };

@@ -49,7 +49,7 @@ public:
     // Pickers: make the row of that id current (0 or less: nothing); the contractor picker's
     // group filter.
     virtual void KarSetRow(qint32 id) { (void)id; }
-    virtual void KarSetGrupa(qint32 grupa) { (void)grupa; }
+    virtual void KarSetGrupa(qint32 group) { (void)group; }
     // Another database was opened: reload from it, or close.
     virtual void BaseChange() {}
     // The active month changed: requery for the new month, dropping the saved filter.
@@ -98,19 +98,19 @@ public:
     // Selects every row of the grid.
     virtual void KarMarkAll() {}
     // Moves (or copies) the current document into another register of the same kind.
-    virtual void KarPrzenies(qint32 targetRegister, bool move) { (void)targetRegister, (void)move; }
+    virtual void moveToRegister(qint32 targetRegister, bool move) { (void)targetRegister, (void)move; }
     // Whether the window has a sums row, and whether it is shown.
-    virtual bool KarHasSuma() const { return false; }
-    virtual bool KarSumaVisible() const { return false; }
+    virtual bool offersSums() const { return false; }
+    virtual bool sumsVisible() const { return false; }
 };
 
 // The calendar view's own members besides Kartoteka.
 class CalendarView : public Kartoteka {
 public:
     // Rebuilds the calendar grids; the automatic refresh passes false with drawing frozen.
-    virtual void KarRefreshCalendar(bool useFilter, bool ustawSzerokosc)
+    virtual void KarRefreshCalendar(bool useFilter, bool setWidths)
     {
-        (void)useFilter, (void)ustawSzerokosc;
+        (void)useFilter, (void)setWidths;
     }
     // Gives the selected note the status of item `index` of the main window's status menu.
     virtual void ZmienRTStatus(int index) { (void)index; }
@@ -118,7 +118,7 @@ public:
     virtual void RTKopiuj(const QString &opcja) { (void)opcja; }
     virtual void RTWklej() {}
     // Whether the note clipboard holds a note.
-    virtual bool TerSchowekHeld() const { return false; }
+    virtual bool clipboardHeld() const { return false; }
     // Select every row of, or copy the selected rows of, the grid of that name ("gridTERMI",
     // "gridZALEG").
     virtual void ZaznaczFGrid(const QString &grid) { (void)grid; }

@@ -14,14 +14,14 @@ namespace {
 
 constexpr qsizetype kPiece = 16384;
 
-QString workingFolder(const QString &folderRoboczy)
+QString workingFolder(const QString &configured)
 {
-    return folderRoboczy.isEmpty() ? core::cacheFolder() : folderRoboczy;
+    return configured.isEmpty() ? core::cacheFolder() : configured;
 }
 
 }  // namespace
 
-void LogoRead(db::Database &database, const QString &folderRoboczy, QString &path)
+void LogoRead(db::Database &database, const QString &configuredFolder, QString &path)
 {
     try {
         db::Recordset rs = database.openRecordset(QStringLiteral("SELECT Logo FROM dbfir"));
@@ -31,7 +31,7 @@ void LogoRead(db::Database &database, const QString &folderRoboczy, QString &pat
         const QByteArray bytes = logo.toBytes();
         if (bytes.isEmpty())
             return;
-        const QString folder = workingFolder(folderRoboczy);
+        const QString folder = workingFolder(configuredFolder);
         QDir().mkpath(folder);
         const QString file = QDir(folder).filePath(QStringLiteral("~logo.tmp"));
         QFile out(file);

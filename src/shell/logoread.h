@@ -12,6 +12,6 @@ namespace kv::shell {
 // "Folder roboczy" given, else the program's cache folder) and sets `path` to that file. Without a
 // row or a logo, `path` stays as it was; after a failure it is "" and the failure is reported
 // under "LogoRead".
-void LogoRead(db::Database &database, const QString &folderRoboczy, QString &path);
+void LogoRead(db::Database &database, const QString &workingFolder, QString &path);
 
 }  // namespace kv::shell

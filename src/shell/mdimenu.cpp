@@ -215,7 +215,7 @@ mdiMenu::mdiMenu(core::Session &session, WorkingState &state, WindowRegistry &wi
     choosers.zak = m_choosers[1].get();
     choosers.upo = m_choosers[2].get();
     choosers.ter = m_choosers[3].get();
-    choosers.okres = m_choosers[4].get();
+    choosers.period = m_choosers[4].get();
     m_state.setChoosers(choosers);
     m_state.setDatabase(&m_session.database());
     m_state.setUserSource([&session = m_session] { return WorkingUser{session.user.Indoso, session.user.Poziom}; });
@@ -301,23 +301,23 @@ void mdiMenu::buildMenus()
         m_menus.value(QString::fromUtf16(name))->addAction(QStringLiteral("(brak)"));
 
     connect(m_menus.value(QStringLiteral("mnuNarzedzia")), &QMenu::aboutToShow, this,
-            &mdiMenu::onNarzedziaAboutToShow);
+            &mdiMenu::onToolsMenuAboutToShow);
     // The window menu lists the open child windows below its entries.
-    QMenu *okno = m_menus.value(QStringLiteral("mnuOkno"));
-    connect(okno, &QMenu::aboutToShow, this, [this, okno] {
-        const QList<QAction *> actions = okno->actions();
+    QMenu *windowMenu = m_menus.value(QStringLiteral("mnuOkno"));
+    connect(windowMenu, &QMenu::aboutToShow, this, [this, windowMenu] {
+        const QList<QAction *> actions = windowMenu->actions();
         for (QAction *a : actions) {
             if (a->property("childWindow").toBool())
-                okno->removeAction(a), a->deleteLater();
+                windowMenu->removeAction(a), a->deleteLater();
         }
         const QList<QMdiSubWindow *> children = m_mdi->subWindowList();
         if (!children.isEmpty()) {
-            QAction *sep = okno->addSeparator();
+            QAction *sep = windowMenu->addSeparator();
             sep->setProperty("childWindow", true);
         }
         int n = 1;
         for (QMdiSubWindow *child : children) {
-            QAction *a = okno->addAction(QStringLiteral("&%1 %2").arg(n++).arg(child->windowTitle()));
+            QAction *a = windowMenu->addAction(QStringLiteral("&%1 %2").arg(n++).arg(child->windowTitle()));
             a->setProperty("childWindow", true);
             a->setCheckable(true);
             a->setChecked(child == m_mdi->activeSubWindow());
@@ -683,7 +683,7 @@ bool mdiMenu::closeChildren(const QString &outcome)
     return false;
 }
 
-void mdiMenu::userApplied() { m_state.PoUstawieniuUzytkownika(); }
+void mdiMenu::userApplied() { m_state.afterUserSet(); }
 
 // ---- the database chooser ----
 

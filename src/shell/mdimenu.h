@@ -210,7 +210,7 @@ private:
     void buildCoolBar();
     void buildStatusBar();
     void applyAvailability(const QString &name);
-    void onNarzedziaAboutToShow();
+    void onToolsMenuAboutToShow();
 
     // Routing.
     void openWindow(const QString &window, CommandTarget target);
@@ -242,7 +242,7 @@ private:
     bool runListCommand(const QString &name);
     void printActiveChild();
     void printReportMenu(const QString &name);
-    void onEdycjaAboutToShow();
+    void onEditMenuAboutToShow();
     void editClipboard(const QString &name);
     void openSearchOrFilter(const QString &window);
     void toggleSums();

@@ -137,7 +137,7 @@ void mdiMenu::onRegisterChosen(const QString &slownik)
         m_state.ZmianaTerRejestr();
 }
 
-void mdiMenu::onMonthChosen() { m_state.ZmianaOkresu(); }
+void mdiMenu::onMonthChosen() { m_state.periodChanged(); }
 
 // ---- window state, tray and timer ----
 

@@ -111,7 +111,7 @@ int itemIndex(const QMenu *menu, const QAction *action)
 
 void mdiMenu::connectListCommands()
 {
-    connect(m_menus.value(QStringLiteral("mnuEdycja")), &QMenu::aboutToShow, this, &mdiMenu::onEdycjaAboutToShow);
+    connect(m_menus.value(QStringLiteral("mnuEdycja")), &QMenu::aboutToShow, this, &mdiMenu::onEditMenuAboutToShow);
     connect(m_menus.value(QStringLiteral("mnuKartoteka")), &QMenu::aboutToShow, this, [this] {
         if (isEnabled(QStringLiteral("mnuKarSumuj")))
             GridSumButtonSet();
@@ -259,7 +259,7 @@ bool mdiMenu::runListCommand(const QString &name)
     }
 
     // The scheduler list's date moves count from today.
-    if (const std::optional<int> dni = przesunDni(name, m_session.clock.today())) {
+    if (const std::optional<int> dni = shiftDays(name, m_session.clock.today())) {
         if (auto *cards = m_windows.findAs<SchedulerCards>(QStringLiteral("karKVTER")))
             ignoringErrors([&] { cards->ZmienDate(*dni); });
         return true;
@@ -288,14 +288,14 @@ void mdiMenu::printReportMenu(const QString &name)
         ReportPrint(m_windows, this, *request, m_session.dialogService());
 }
 
-void mdiMenu::onEdycjaAboutToShow()
+void mdiMenu::onEditMenuAboutToShow()
 {
     ignoringErrors([this] {
         QWidget *active = activeWindow();
         const QString control = activeControlName(active);
         if (m_windows.nameOf(active) == kCalendar) {
             auto *calendar = dynamic_cast<CalendarView *>(active);
-            setEnabled(QStringLiteral("mnuEdycjaWklej"), control == kGridTermi && calendar && calendar->TerSchowekHeld());
+            setEnabled(QStringLiteral("mnuEdycjaWklej"), control == kGridTermi && calendar && calendar->clipboardHeld());
             return;
         }
         setEnabled(QStringLiteral("mnuEdycjaWklej"), clipboardHasText());
@@ -363,12 +363,12 @@ void mdiMenu::toggleSums()
         // a checkable entry has already flipped its own mark when it was clicked.
         QWidget *child = activeChild();
         auto *list = dynamic_cast<Kartoteka *>(child);
-        const bool show = list && list->KarHasSuma() ? !list->KarSumaVisible() : false;
+        const bool show = list && list->offersSums() ? !list->sumsVisible() : false;
         setChecked(QStringLiteral("mnuRSSumuj"), show);
         if (child)
             child->setFocus();
         setUpdatesEnabled(false);
-        if (list && list->KarHasSuma())
+        if (list && list->offersSums())
             ignoringErrors([&] { list->KarSumuj(show); });
         QApplication::processEvents();
         setUpdatesEnabled(true);
@@ -384,12 +384,12 @@ void mdiMenu::GridSumButtonSet()
             return;
         const QString button = QStringLiteral("Sumuj");
         auto *list = dynamic_cast<Kartoteka *>(active);
-        if (!list || !list->KarHasSuma()) {
+        if (!list || !list->offersSums()) {
             setToolButtonsPressed(button, false);
             setToolButtonsEnabled(button, false);
             return;
         }
-        const bool shown = list->KarSumaVisible();
+        const bool shown = list->sumsVisible();
         setChecked(QStringLiteral("mnuKarSumuj"), shown);
         setChecked(QStringLiteral("mnuRSSumuj"), shown);
         setToolButtonsEnabled(button, true);
@@ -431,7 +431,7 @@ void mdiMenu::settlePurchaseDocument()
     QDate data = QDate::fromString(list->KarCurrentText(2), QStringLiteral("dd.MM.yyyy"));
     if (!data.isValid())
         data = QDate::fromString(list->KarCurrentText(2), Qt::ISODate);
-    RozliczDokZak(QString::fromUtf16(kKolumnaZaplacono), list->KarCurrentText(8), list->KarCurrentText(1), data,
+    RozliczDokZak(QString::fromUtf16(kColumnPaid), list->KarCurrentText(8), list->KarCurrentText(1), data,
                   m_state, m_session.dialogService());
 }
 
@@ -473,7 +473,7 @@ void fillRegisterMenu(QMenu *menu, const QList<RegisterTarget> &registers, QWidg
         const qint32 id = r.id;
         QObject::connect(a, &QAction::triggered, menu, [target, id, move] {
             if (auto *list = dynamic_cast<Kartoteka *>(target.data()))
-                ignoringErrors([&] { list->KarPrzenies(id, move); });
+                ignoringErrors([&] { list->moveToRegister(id, move); });
         });
     }
 }

@@ -31,7 +31,7 @@ QVariant currentValue(const Kartoteka *window, const QString &field)
 std::optional<ReportRequest> printRequest(const QString &caption, const Kartoteka *window,
                                           const ActiveRegisterIds &registers)
 {
-    const QString wydruk = QStringLiteral("Wydruk - ") + caption;
+    const QString printCaption = QStringLiteral("Wydruk - ") + caption;
     if (caption == u"Kontrahenci") {
         ReportRequest r = request(QStringLiteral("WIKON"), QStringLiteral("SWKON"),
                                   QStringLiteral("Wydruk - Dane kontrahenci"));
@@ -45,7 +45,7 @@ std::optional<ReportRequest> printRequest(const QString &caption, const Kartotek
         return r;
     }
     if (caption == u"Kartoteka terminarza")
-        return request(QString(), QStringLiteral("KVTER"), wydruk);
+        return request(QString(), QStringLiteral("KVTER"), printCaption);
     if (caption == u"Kalendarz") {
         const auto *calendar = dynamic_cast<const CalendarView *>(window);
         const bool registersView = calendar && calendar->registersView();
@@ -56,7 +56,7 @@ std::optional<ReportRequest> printRequest(const QString &caption, const Kartotek
         return r;
     }
     if (caption == u"Korespondencja") {
-        ReportRequest r = request(QStringLiteral("KVDOK"), QStringLiteral("KVKOR"), wydruk);
+        ReportRequest r = request(QStringLiteral("KVDOK"), QStringLiteral("KVKOR"), printCaption);
         r.parRap[0] = registers.kor;
         int i = 1;
         for (const char16_t *field : {u"Numer", u"Indkon", u"Nazkon", u"Adrkon", u"Dotyczy"})
@@ -67,12 +67,12 @@ std::optional<ReportRequest> printRequest(const QString &caption, const Kartotek
         return r;
     }
     if (caption == u"Dokumenty zakupu") {
-        ReportRequest r = request(QString(), QStringLiteral("ZADOK"), wydruk);
+        ReportRequest r = request(QString(), QStringLiteral("ZADOK"), printCaption);
         r.parRap[0] = registers.zak;
         return r;
     }
     if (caption == u"Dokumenty inne") {
-        ReportRequest r = request(QStringLiteral("DOUPO"), QStringLiteral("KVUPO"), wydruk);
+        ReportRequest r = request(QStringLiteral("DOUPO"), QStringLiteral("KVUPO"), printCaption);
         r.parRap[0] = registers.upo;
         r.parRap[1] = currentText(window, 1);
         return r;
@@ -101,7 +101,7 @@ std::optional<ReportRequest> reportMenuRequest(const QString &entry)
     return std::nullopt;
 }
 
-std::optional<int> przesunDni(const QString &entry, const QDate &today)
+std::optional<int> shiftDays(const QString &entry, const QDate &today)
 {
     if (entry == u"mnuPrzesunPon") {
         // Qt counts Monday = 1 to Sunday = 7; the week here begins on Sunday = 1.

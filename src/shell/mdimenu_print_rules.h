@@ -35,7 +35,7 @@ std::optional<ReportRequest> reportMenuRequest(const QString &entry);
 // The days an entry of the scheduler's date menu ("mnuPrzesun0" ... "mnuPrzesun7") moves a note
 // from `today`; nothing for other names. "mnuPrzesunPon" moves to the Monday of the next week
 // when weeks begin on Sunday: 7 on a Monday, 2 on a Saturday, 8 on a Sunday.
-std::optional<int> przesunDni(const QString &entry, const QDate &today);
+std::optional<int> shiftDays(const QString &entry, const QDate &today);
 
 // The question of "Zapamiętaj wygląd okna": of a list or picker, or of the calendar's grid.
 QString layoutQuestion(bool calendar);

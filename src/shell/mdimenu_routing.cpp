@@ -207,7 +207,7 @@ void mdiMenu::openCalendar()
         window = m_windows.create(name, this);
         if (!window)
             return;
-        m_windows.add(name, window, QString::fromUtf16(kTagKartoteka));
+        m_windows.add(name, window, QString::fromUtf16(kTagListWindow));
         showChild(window);
         QApplication::processEvents();
         window->setUpdatesEnabled(false);
@@ -247,7 +247,7 @@ void mdiMenu::openRegisterParams()
         kind = RegisterKind::OtherDocuments, id = s.UpoRejestr.Indrup;
     else
         id = s.TerRejestr.Indrte;
-    if (!SprawdzRejestr(kind, s, m_session.dialogService()) || !m_windows.factory(dialog))
+    if (!CheckRegister(kind, s, m_session.dialogService()) || !m_windows.factory(dialog))
         return;
     ui::BusyCursor busy;
     QWidget *window = m_windows.find(dialog);
@@ -379,10 +379,10 @@ void mdiMenu::sendToActiveEditor(const QString &member)
     else if (member == u"ZrodloPlik")
         editor->ZrodloPlik();
     else if (member == u"ZrodloNazwa")
-        editor->ZrodloNazwa();
+        editor->renameAttachment();
 }
 
-void mdiMenu::onNarzedziaAboutToShow()
+void mdiMenu::onToolsMenuAboutToShow()
 {
     setEnabled(QStringLiteral("mnuParRejestr"), registerParamsEnabled(windowTitle()) &&
                                                     !m_session.user.Poziom.contains(QLatin1Char('D')));

@@ -41,7 +41,7 @@ bool AutoRefreshCounter::tick(int minutes, bool minimised, bool listWindowActive
 
 int autoRefreshMinutes(const QString &text) { return storedMeasure(text); }
 
-QString startWindowCommand(const QString &oknoStart)
+QString startWindowCommand(const QString &startWindow)
 {
     static const QList<std::pair<QString, QString>> table{
         {QStringLiteral("Korespondencja"), QStringLiteral("mnuKarKores")},
@@ -53,19 +53,19 @@ QString startWindowCommand(const QString &oknoStart)
         {QStringLiteral("Przedstawiciele"), QStringLiteral("mnuSloPrzedstaw")},
     };
     for (const auto &[value, command] : table) {
-        if (value == oknoStart)
+        if (value == startWindow)
             return command;
     }
     return {};
 }
 
-std::optional<QSize> mdiSizeFor(const QString &rozmiar)
+std::optional<QSize> mdiSizeFor(const QString &size)
 {
-    if (rozmiar == u"640x480")
+    if (size == u"640x480")
         return QSize(640, 480);
-    if (rozmiar == u"800x600")
+    if (size == u"800x600")
         return QSize(800, 600);
-    if (rozmiar == u"1024x768")
+    if (size == u"1024x768")
         return QSize(1024, 768);
     return std::nullopt;
 }
@@ -197,7 +197,7 @@ bool BaseSwitch(core::Session &session, core::DatabaseChooser &chooser, bool for
         return false;
 
     // Editors close with their own save question while their database is still open.
-    if (!state.ZamknijEdytory()) {
+    if (!state.closeEditors()) {
         if (wasConnected)
             chooser.selectCode(previousPath);
         return false;

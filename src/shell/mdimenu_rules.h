@@ -46,10 +46,10 @@ int autoRefreshMinutes(const QString &text);
 
 // The command that "Okno start" names ("Korespondencja" gives "mnuKarKores"); empty for any
 // other value, letter case included.
-QString startWindowCommand(const QString &oknoStart);
+QString startWindowCommand(const QString &startWindow);
 
 // The normal size that "Rozmiar MDI" names ("800x600"), or nothing: the window is maximised.
-std::optional<QSize> mdiSizeFor(const QString &rozmiar);
+std::optional<QSize> mdiSizeFor(const QString &size);
 
 // The main window's caption: the title alone, or with the maximised child's caption in brackets.
 QString mainCaption(const QString &title, const QString &maximisedChildCaption);

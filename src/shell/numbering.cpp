@@ -451,9 +451,9 @@ bool KluczDokumentu(db::Database &db, RegisterKind kind, std::optional<qint32> r
     }
 }
 
-NumerSzablonCzesci NumerSzablonPodziel(const QString &numberTemplate)
+NumberTemplateParts NumerSzablonPodziel(const QString &numberTemplate)
 {
-    NumerSzablonCzesci parts;
+    NumberTemplateParts parts;
     if (numberTemplate.isEmpty())
         return parts;
     const auto withoutSlashes = [](QString text) { return text.remove(u'/'); };

@@ -175,12 +175,12 @@ bool KluczDokumentu(db::Database &db, RegisterKind kind, std::optional<qint32> r
 // The parts of a template as a register dialog edits them: the second and third part (each one
 // of "/Miesiąc", "/Rok[4]", "/Rok[2]") and the free text. A part without a value was not
 // found, and its control keeps what the dialog put there.
-struct NumerSzablonCzesci {
+struct NumberTemplateParts {
     std::optional<QString> second;
     std::optional<QString> third;
     std::optional<QString> text;
 };
-NumerSzablonCzesci NumerSzablonPodziel(const QString &numberTemplate);
+NumberTemplateParts NumerSzablonPodziel(const QString &numberTemplate);
 
 // The template made of the four parts: first + second + third + "/" + text, with doubled
 // slashes made single and one trailing slash dropped ("Numer", "/Rok[2]", "", "KOR" give

@@ -1,6 +1,6 @@
 # The program parameters: the rules (no widgets) and the dialog.
 korvelin_add_library(kv_shell_params
-    SOURCES parpakiet.h parpakiet.cpp
+    SOURCES suite_params.h suite_params.cpp
     LIBS kv_core Qt6::Core)
 korvelin_add_library(kv_shell_params_ui
     SOURCES dlgparpakiet.h dlgparpakiet.cpp

@@ -21,14 +21,14 @@ public:
     // document was handed over or "pozycje" when a row was picked. The picker closes both
     // recordsets once the call returns, so the receiver takes what it needs during the call.
     // True accepts the choice and the picker hides itself; false leaves it shown.
-    virtual bool WpiszZADOK(db::Recordset &dokument, db::Recordset &pozycje, QString &tryb)
+    virtual bool WpiszZADOK(db::Recordset &document, db::Recordset &items, QString &mode)
     {
-        (void)dokument, (void)pozycje, (void)tryb;
+        (void)document, (void)items, (void)mode;
         return false;
     }
-    virtual bool WpiszFADOK(db::Recordset &dokument, db::Recordset &pozycje, QString &tryb)
+    virtual bool WpiszFADOK(db::Recordset &document, db::Recordset &items, QString &mode)
     {
-        (void)dokument, (void)pozycje, (void)tryb;
+        (void)document, (void)items, (void)mode;
         return false;
     }
 };
@@ -38,7 +38,7 @@ class Picker {
 public:
     virtual ~Picker() = default;
     // The window that receives the chosen row.
-    virtual void setOknoParent(PickerReceiver *receiver) = 0;
+    virtual void setParentWindow(PickerReceiver *receiver) = 0;
 };
 
 }  // namespace kv::shell

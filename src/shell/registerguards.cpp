@@ -53,9 +53,9 @@ QString registerWizardCaption(RegisterKind kind)
     return {};
 }
 
-bool mayDefineRegisters(const QString &poziom) { return !poziom.contains(u'P') && !poziom.contains(u'D'); }
+bool mayDefineRegisters(const QString &level) { return !level.contains(u'P') && !level.contains(u'D'); }
 
-bool SprawdzRejestr(RegisterKind kind, const WorkingState &state, ui::DialogService &dialogs)
+bool CheckRegister(RegisterKind kind, const WorkingState &state, ui::DialogService &dialogs)
 {
     if (activeRegister(kind, state) > 0)
         return true;
@@ -76,25 +76,25 @@ bool SprawdzRejestr(RegisterKind kind, const WorkingState &state, ui::DialogServ
 
 bool SprawdzKorRejestr(const WorkingState &state, ui::DialogService &dialogs)
 {
-    return SprawdzRejestr(RegisterKind::Correspondence, state, dialogs);
+    return CheckRegister(RegisterKind::Correspondence, state, dialogs);
 }
 bool SprawdzZakRejestr(const WorkingState &state, ui::DialogService &dialogs)
 {
-    return SprawdzRejestr(RegisterKind::Purchase, state, dialogs);
+    return CheckRegister(RegisterKind::Purchase, state, dialogs);
 }
 bool SprawdzUpoRejestr(const WorkingState &state, ui::DialogService &dialogs)
 {
-    return SprawdzRejestr(RegisterKind::OtherDocuments, state, dialogs);
+    return CheckRegister(RegisterKind::OtherDocuments, state, dialogs);
 }
 bool SprawdzTerRejestr(const WorkingState &state, ui::DialogService &dialogs)
 {
-    return SprawdzRejestr(RegisterKind::Scheduler, state, dialogs);
+    return CheckRegister(RegisterKind::Scheduler, state, dialogs);
 }
 
-bool RozliczDokZak(const QString &kolumna, const QString &inddok, const QString &numer, const QDate &data,
+bool RozliczDokZak(const QString &column, const QString &inddok, const QString &numer, const QDate &data,
                    const WorkingState &state, ui::DialogService &dialogs)
 {
-    if (kolumna != QStringView(kKolumnaZaplacono) && kolumna != QStringView(kKolumnaDoZaplaty))
+    if (column != QStringView(kColumnPaid) && column != QStringView(kColumnToPay))
         return false;
     const SettlementWindowFactory &factory = state.windows().settlementWindowFactory();
     if (!factory) {

@@ -32,14 +32,14 @@ QString registerWizardCaption(RegisterKind kind);
 
 // Whether a user of that rights level may create, change and delete registers: a level with
 // neither "P" (view only) nor "D" (no set-up).
-bool mayDefineRegisters(const QString &poziom);
+bool mayDefineRegisters(const QString &level);
 
 // True at once, silently, while the kind's active register has an id above 0. Otherwise, for a
 // user who may define registers, asks whether to define a register now and on Yes runs the
 // kind's wizard; any other user is asked nothing. The result is then false, so the operation
 // that asked does not go on even when the wizard created a register: the user gives the command
 // again. The question goes through `dialogs`.
-bool SprawdzRejestr(RegisterKind kind, const WorkingState &state, ui::DialogService &dialogs);
+bool CheckRegister(RegisterKind kind, const WorkingState &state, ui::DialogService &dialogs);
 bool SprawdzKorRejestr(const WorkingState &state, ui::DialogService &dialogs);
 bool SprawdzZakRejestr(const WorkingState &state, ui::DialogService &dialogs);
 bool SprawdzUpoRejestr(const WorkingState &state, ui::DialogService &dialogs);
@@ -48,14 +48,14 @@ bool SprawdzTerRejestr(const WorkingState &state, ui::DialogService &dialogs);
 // ---- settling a purchase document ----
 
 // The captions of the purchase list's columns that settle a document.
-inline constexpr const char16_t *kKolumnaZaplacono = u"Zapłacono";
-inline constexpr const char16_t *kKolumnaDoZaplaty = u"Do zapłaty";
+inline constexpr const char16_t *kColumnPaid = u"Zapłacono";
+inline constexpr const char16_t *kColumnToPay = u"Do zapłaty";
 
 // Opens the settlement window for a document of the active purchase register when the column
 // caption is "Zapłacono" or "Do zapłaty"; any other column does nothing. The hourglass shows while
 // the window loads. True when the window was shown. Nothing is reported: a window that fails to
 // load is simply not shown.
-bool RozliczDokZak(const QString &kolumna, const QString &inddok, const QString &numer, const QDate &data,
+bool RozliczDokZak(const QString &column, const QString &inddok, const QString &numer, const QDate &data,
                    const WorkingState &state, ui::DialogService &dialogs);
 
 }  // namespace kv::shell

@@ -122,7 +122,7 @@ QWidget *KarOpen(WindowRegistry &registry, const QString &name, const std::funct
         window = create ? create() : nullptr;
         if (window == nullptr)
             return nullptr;
-        registry.add(name, window, QString::fromUtf16(kTagKartoteka));
+        registry.add(name, window, QString::fromUtf16(kTagListWindow));
         if (WindowHost *host = registry.host()) {
             host->showChild(window);
         } else {
@@ -214,10 +214,10 @@ void showContractorPicker(WindowRegistry *registry, const std::function<QWidget 
         if (!window)
             return;
         if (registry)
-            registry->add(name, window, QString::fromUtf16(kTagKartoteka));
+            registry->add(name, window, QString::fromUtf16(kTagListWindow));
     }
     if (auto *picker = dynamic_cast<Picker *>(window))
-        picker->setOknoParent(receiver);
+        picker->setParentWindow(receiver);
     if (auto *list = dynamic_cast<Kartoteka *>(window))
         list->KarSetRow(current);
     window->showNormal();

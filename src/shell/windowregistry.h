@@ -21,7 +21,7 @@
 
 namespace kv::shell {
 
-inline constexpr const char16_t *kTagKartoteka = u"kartoteka";
+inline constexpr const char16_t *kTagListWindow = u"kartoteka";
 
 class SettlementWindow;
 

@@ -181,7 +181,7 @@ QString WorkingState::option(const char16_t *name) const
     return m_option ? m_option(QString::fromUtf16(name)) : QString();
 }
 
-void WorkingState::PoUstawieniuUzytkownika()
+void WorkingState::afterUserSet()
 {
     if (database() != nullptr) {
         const qint32 before[] = {KorRejestr.Indrko, ZakRejestr.Indrza, UpoRejestr.Indrup, TerRejestr.Indrte};
@@ -222,7 +222,7 @@ void WorkingState::PoOtwarciuBazy()
     if (db::Database *db = database())
         ProgramKP = core::BaseProgramCheck(*db, QStringLiteral("KP"));
     PrzywrocRejestry();
-    WypelnijOkresy();
+    fillPeriods();
     OdczytKorRejestr();
     OdczytZakRejestr();
     OdczytUpoRejestr();
@@ -275,9 +275,9 @@ void refillRegisterChooser(db::Database *db, const RegisterChooserDef &def, cons
 void WorkingState::PrzywrocRejestry()
 {
     const RegisterChooserDef defs[] = {
-        {m_choosers.kor, "swrko", "Indrko", kOptRejestrKor},
-        {m_choosers.zak, "swrza", "Indrza", kOptRejestrZak},
-        {m_choosers.upo, "swrup", "Indrup", kOptRejestrUpo},
+        {m_choosers.kor, "swrko", "Indrko", kOptCorrespondenceRegister},
+        {m_choosers.zak, "swrza", "Indrza", kOptPurchaseRegister},
+        {m_choosers.upo, "swrup", "Indrup", kOptOtherRegister},
     };
     const QString symbol = user().Indoso;
     for (const RegisterChooserDef &def : defs) {
@@ -290,9 +290,9 @@ void WorkingState::PrzywrocRejestry()
     WypelnijTerRejestry();
 }
 
-void WorkingState::WypelnijKorRejestry()
+void WorkingState::fillCorrespondenceRegisters()
 {
-    refillRegisterChooser(database(), {m_choosers.kor, "swrko", "Indrko", kOptRejestrKor}, user().Indoso);
+    refillRegisterChooser(database(), {m_choosers.kor, "swrko", "Indrko", kOptCorrespondenceRegister}, user().Indoso);
 }
 
 void WorkingState::WypelnijTerRejestry()
@@ -316,13 +316,13 @@ void WorkingState::WypelnijTerRejestry()
             core::ErrorSkipped(QStringLiteral("WypelnijTerRejestry"));
         }
     }
-    chooser->setValue(QString::number(leadingNumber(option(kOptRejestrTer))));
+    chooser->setValue(QString::number(leadingNumber(option(kOptSchedulerRegister))));
     chooseFirstWhenNone(chooser);
 }
 
-void WorkingState::WypelnijOkresy()
+void WorkingState::fillPeriods()
 {
-    Chooser *chooser = m_choosers.okres;
+    Chooser *chooser = m_choosers.period;
     if (chooser == nullptr)
         return;
     chooser->clear();
@@ -341,7 +341,7 @@ void WorkingState::WypelnijOkresy()
             core::ErrorSkipped(QStringLiteral("WypelnijOkresy"));
         }
     }
-    chooser->setValue(option(kOptMiesiac) + u'.' + option(kOptRok));
+    chooser->setValue(option(kOptMonth) + u'.' + option(kOptYear));
     chooseMonthWhenNone(chooser, today());
 }
 
@@ -383,7 +383,7 @@ void loadRegister(db::Database *db, RegisterKind kind, const Chooser *chooser, c
 
 void WorkingState::OdczytKorRejestr()
 {
-    RejestrKor &r = KorRejestr;
+    CorrespondenceRegister &r = KorRejestr;
     loadRegister(
         database(), RegisterKind::Correspondence, m_choosers.kor,
         QStringLiteral("SELECT * FROM swrko WHERE Indrko = ?"), "OdczytKorRejestr",
@@ -409,7 +409,7 @@ void WorkingState::OdczytKorRejestr()
 
 void WorkingState::OdczytZakRejestr()
 {
-    RejestrZak &r = ZakRejestr;
+    PurchaseRegister &r = ZakRejestr;
     loadRegister(
         database(), RegisterKind::Purchase, m_choosers.zak,
         QStringLiteral("SELECT * FROM swrza WHERE Indrza = ?"), "OdczytZakRejestr",
@@ -443,10 +443,10 @@ void WorkingState::OdczytZakRejestr()
 
 void WorkingState::OdczytUpoRejestr()
 {
-    RejestrUpo &r = UpoRejestr;
+    OtherRegister &r = UpoRejestr;
     loadRegister(
         database(), RegisterKind::OtherDocuments, m_choosers.upo,
-        QStringLiteral("SELECT * FROM swrup WHERE Indrup = ?"), "OdczytUpoRejestr", [&r] { r = RejestrUpo{}; },
+        QStringLiteral("SELECT * FROM swrup WHERE Indrup = ?"), "OdczytUpoRejestr", [&r] { r = OtherRegister{}; },
         [&r](const db::Recordset &rs) {
             r.Indrup = rs.field(QStringLiteral("Indrup")).toInt();
             r.nazwa = rs.field(QStringLiteral("nazwa")).toString();
@@ -462,7 +462,7 @@ void WorkingState::OdczytUpoRejestr()
 
 void WorkingState::OdczytTerRejestr()
 {
-    RejestrTer &r = TerRejestr;
+    SchedulerRegister &r = TerRejestr;
     db::Database *db = database();
     const QString symbol = user().Indoso;
     loadRegister(
@@ -570,7 +570,7 @@ bool WorkingState::ZmianaTerRejestr()
     return true;
 }
 
-bool WorkingState::ZamknijEdytory()
+bool WorkingState::closeEditors()
 {
     const QList<LoadedWindow> loaded = windows().windows();
     for (qsizetype i = loaded.size() - 1; i >= 0; --i) {
@@ -599,8 +599,8 @@ void WorkingState::OdczytOkres()
 {
     qint16 month = 0;
     qint16 year = 0;
-    if (m_choosers.okres != nullptr) {
-        const QString period = m_choosers.okres->value();
+    if (m_choosers.period != nullptr) {
+        const QString period = m_choosers.period->value();
         const qsizetype dot = period.indexOf(u'.');
         if (dot > 0) {
             month = qint16(std::clamp<qint64>(leadingNumber(period.left(dot)), 0, 255));
@@ -613,11 +613,11 @@ void WorkingState::OdczytOkres()
     AktRok = year;
 }
 
-void WorkingState::ZmianaOkresu()
+void WorkingState::periodChanged()
 {
     OdczytOkres();
     for (const LoadedWindow &entry : windows().windows()) {
-        if (entry.window.isNull() || entry.tag != kTagKartoteka)
+        if (entry.window.isNull() || entry.tag != kTagListWindow)
             continue;
         if (auto *list = dynamic_cast<Kartoteka *>(entry.window.data()))
             list->MonthChange();
@@ -646,12 +646,12 @@ void WorkingState::ZmianaSlownika(const QString &table)
         // A purchase or other-documents register was created, changed or deleted: the chooser
         // offers the registers as they are now and keeps the active one chosen (the first one
         // when it was deleted).
-        refillRegisterChooser(database(), {m_choosers.zak, "swrza", "Indrza", kOptRejestrZak}, user().Indoso);
+        refillRegisterChooser(database(), {m_choosers.zak, "swrza", "Indrza", kOptPurchaseRegister}, user().Indoso);
         // The first register of a kind that had none becomes the active one.
         if (ZakRejestr.Indrza == 0 && chosenId(m_choosers.zak))
             ZmianaZakRejestr();
     } else if (name == u"SWRUP") {
-        refillRegisterChooser(database(), {m_choosers.upo, "swrup", "Indrup", kOptRejestrUpo}, user().Indoso);
+        refillRegisterChooser(database(), {m_choosers.upo, "swrup", "Indrup", kOptOtherRegister}, user().Indoso);
         if (UpoRejestr.Indrup == 0 && chosenId(m_choosers.upo))
             ZmianaUpoRejestr();
     } else if (name == u"SWRTE") {
@@ -665,13 +665,13 @@ void WorkingState::ZmianaSlownika(const QString &table)
     } else if (name == u"DBOKO") {
         // The month chooser offers the periods as they are now and keeps the month chosen; with
         // none chosen it takes a month now defined, and the lists follow.
-        if (m_choosers.okres != nullptr) {
-            const QString chosen = m_choosers.okres->value();
-            WypelnijOkresy();
-            m_choosers.okres->setValue(chosen);
-            chooseMonthWhenNone(m_choosers.okres, today());
-            if (m_choosers.okres->value() != chosen)
-                ZmianaOkresu();
+        if (m_choosers.period != nullptr) {
+            const QString chosen = m_choosers.period->value();
+            fillPeriods();
+            m_choosers.period->setValue(chosen);
+            chooseMonthWhenNone(m_choosers.period, today());
+            if (m_choosers.period->value() != chosen)
+                periodChanged();
         }
     } else if (name == u"SWDNS") {
         // An open calendar redraws its days: holidays are drawn apart.
@@ -683,12 +683,12 @@ void WorkingState::ZmianaSlownika(const QString &table)
 QList<std::pair<QString, QString>> WorkingState::optionsToStore() const
 {
     return {
-        {QString::fromUtf16(kOptRejestrKor), QString::number(KorRejestr.Indrko)},
-        {QString::fromUtf16(kOptRejestrZak), QString::number(ZakRejestr.Indrza)},
-        {QString::fromUtf16(kOptRejestrUpo), QString::number(UpoRejestr.Indrup)},
-        {QString::fromUtf16(kOptRejestrTer), QString::number(TerRejestr.Indrte)},
-        {QString::fromUtf16(kOptMiesiac), QString::number(AktMiesiac)},
-        {QString::fromUtf16(kOptRok), QString::number(AktRok)},
+        {QString::fromUtf16(kOptCorrespondenceRegister), QString::number(KorRejestr.Indrko)},
+        {QString::fromUtf16(kOptPurchaseRegister), QString::number(ZakRejestr.Indrza)},
+        {QString::fromUtf16(kOptOtherRegister), QString::number(UpoRejestr.Indrup)},
+        {QString::fromUtf16(kOptSchedulerRegister), QString::number(TerRejestr.Indrte)},
+        {QString::fromUtf16(kOptMonth), QString::number(AktMiesiac)},
+        {QString::fromUtf16(kOptYear), QString::number(AktRok)},
     };
 }
 

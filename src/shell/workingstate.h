@@ -30,7 +30,7 @@ class Database;
 namespace kv::shell {
 
 // The active correspondence register, a copy of its swrko row; Indrko 0 when there is none.
-struct RejestrKor {
+struct CorrespondenceRegister {
     qint32 Indrko = 0;
     QString nazwa;
     QString rodzaj;       // "O" incoming, "W" outgoing
@@ -44,7 +44,7 @@ struct RejestrKor {
 };
 
 // The active purchase register, from swrza.
-struct RejestrZak {
+struct PurchaseRegister {
     qint32 Indrza = 0;
     QString nazwa;
     QString rodzaj;
@@ -62,7 +62,7 @@ struct RejestrZak {
 };
 
 // The active other-documents register, from swrup.
-struct RejestrUpo {
+struct OtherRegister {
     qint32 Indrup = 0;
     QString nazwa;
     QString rodzaj;
@@ -75,7 +75,7 @@ struct RejestrUpo {
 };
 
 // The active scheduler register, from swrte and two parameters of the database.
-struct RejestrTer {
+struct SchedulerRegister {
     qint32 Indrte = 0;
     QString nazwa;
     bool NumAuto = false;
@@ -108,7 +108,7 @@ struct Choosers {
     Chooser *zak = nullptr;    // cmbZakRejestr
     Chooser *upo = nullptr;    // cmbUpoRejestr
     Chooser *ter = nullptr;    // cmbTerRejestr
-    Chooser *okres = nullptr;  // cmbOkres: code "m.yyyy", text "mm.yyyy", newest first
+    Chooser *period = nullptr;  // cmbOkres: code "m.yyyy", text "mm.yyyy", newest first
 };
 
 // The user the state works for: the symbol (dboso.Indoso) and the rights level ("E+W", "EDW",
@@ -119,12 +119,12 @@ struct WorkingUser {
 };
 
 // The option names under which the choices are kept in the options cache.
-inline constexpr const char16_t *kOptRejestrKor = u"Rejestr korespondencji";
-inline constexpr const char16_t *kOptRejestrZak = u"Rejestr zakupow";
-inline constexpr const char16_t *kOptRejestrUpo = u"Rejestr dokumentów innych";
-inline constexpr const char16_t *kOptRejestrTer = u"Rejestr terminarzy";
-inline constexpr const char16_t *kOptMiesiac = u"Miesiac";
-inline constexpr const char16_t *kOptRok = u"Rok";
+inline constexpr const char16_t *kOptCorrespondenceRegister = u"Rejestr korespondencji";
+inline constexpr const char16_t *kOptPurchaseRegister = u"Rejestr zakupow";
+inline constexpr const char16_t *kOptOtherRegister = u"Rejestr dokumentów innych";
+inline constexpr const char16_t *kOptSchedulerRegister = u"Rejestr terminarzy";
+inline constexpr const char16_t *kOptMonth = u"Miesiac";
+inline constexpr const char16_t *kOptYear = u"Rok";
 
 // The main window's commands that a rights level with "D" switches off.
 QList<QString> setupCommandNames();
@@ -132,10 +132,10 @@ QList<QString> setupCommandNames();
 class WorkingState {
 public:
     // ---- the state the windows read ----
-    RejestrKor KorRejestr;
-    RejestrZak ZakRejestr;
-    RejestrUpo UpoRejestr;
-    RejestrTer TerRejestr;
+    CorrespondenceRegister KorRejestr;
+    PurchaseRegister ZakRejestr;
+    OtherRegister UpoRejestr;
+    SchedulerRegister TerRejestr;
     qint16 AktMiesiac = 0;  // 1 to 12; 0 with AktRok 0: no month chosen
     qint16 AktRok = 0;
     bool ProgramKP = false;  // the database holds the suite's program "KP"
@@ -170,13 +170,13 @@ public:
     void PrzywrocRejestry();
     // Fills the correspondence chooser again after its registers were written, keeping the
     // register chosen (when it still exists). Loads nothing.
-    void WypelnijKorRejestry();
+    void fillCorrespondenceRegisters();
     // Fills the scheduler chooser with the public registers and the user's own and chooses the
     // stored one. The user's symbol must be a whole entry of a register's ";"-separated list.
     void WypelnijTerRejestry();
     // Fills the month chooser from dboko, newest first, after an empty entry, and chooses the
     // stored month.
-    void WypelnijOkresy();
+    void fillPeriods();
 
     // The four loaders, and all four in turn. Each reads the register chosen in its chooser;
     // a register without a row or with an empty numbering template gives id 0. A failing read
@@ -201,7 +201,7 @@ public:
     void OdczytOkres();
     // The month chooser changed: OdczytOkres, then MonthChange to every loaded window tagged
     // "kartoteka", also when the month is the same as before.
-    void ZmianaOkresu();
+    void periodChanged();
 
     // Switches the set-up commands (setupCommandNames) on unless the user's level holds "D"; the
     // register wizards also stay off for a view-only level ("P").
@@ -209,13 +209,13 @@ public:
     // A user was applied (login, user change, database switch): while a database is open the
     // registers allowed to the user are chosen again and reloaded; then UstawUprawnienia. The
     // main window runs it from core::MainWindowLink::userApplied.
-    void PoUstawieniuUzytkownika();
+    void afterUserSet();
     // A dictionary entry was saved or deleted (table name in any case).
     void ZmianaSlownika(const QString &table);
 
     // Closes every open document and record editor through its own closing, newest first;
     // false when one refused (Cancel), and then the ones after it stay open.
-    bool ZamknijEdytory();
+    bool closeEditors();
 
     // The values stored at exit: the four register ids, "Miesiac" and "Rok", in this order.
     QList<std::pair<QString, QString>> optionsToStore() const;

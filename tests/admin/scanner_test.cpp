@@ -44,7 +44,7 @@ protected:
         env.dialogs = &dialogs;
         env.registry = &registry;
         env.programKey = QStringLiteral("SOFTWARE\\Test");
-        env.folderDokumenty = dir.file(QStringLiteral("skany"));
+        env.documentsFolder = dir.file(QStringLiteral("skany"));
         env.errorShow = [this](const QString &procedure) { reported << procedure; };
         devices(true);
     }

@@ -250,7 +250,7 @@ TEST_F(JourneyTest, APurchaseDocumentWithTwoRatesIsSettledAndSummed)
 
     // The sums row under the list.
     ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+S"))));
-    ASSERT_TRUE(list->KarSumaVisible());
+    ASSERT_TRUE(list->sumsVisible());
     EXPECT_EQ(list->sumsRow()->text(registers::ZakNumer), QStringLiteral("1"));
     EXPECT_EQ(list->sumsRow()->text(registers::ZakWartBrutto), QStringLiteral("1 446,00"));
     EXPECT_EQ(list->sumsRow()->text(registers::ZakZaplacono), QStringLiteral("1 446,00"));

@@ -214,7 +214,7 @@ TEST_F(RegisterRightsTest, AViewOnlyRegisterOpensItsDocumentsLockedForViewing)
             documentEditor->ZrodloNowy();
             documentEditor->ZrodloPlik();
             documentEditor->ZrodloUsun();
-            documentEditor->ZrodloNazwa();
+            documentEditor->renameAttachment();
             EXPECT_EQ(files->topLevelItemCount(), 1);
             EXPECT_EQ(files->findChild<QLineEdit *>(), nullptr);  // no name being edited
             EXPECT_FALSE(k.save(*editor));

@@ -190,7 +190,7 @@ TEST_F(ContractorWindowsTest, PickerOffersActiveContractorsAndHandsOver)
     viewOnly = true;  // pickers still hand over
     dajSWKON picker(env);
     ContractorReceiver receiver;
-    picker.setOknoParent(&receiver);
+    picker.setParentWindow(&receiver);
     picker.show();
     EXPECT_EQ(names(picker), QStringList({"Acme", "Beta", "Delta", "Omega"}));
 

@@ -141,7 +141,7 @@ TEST_F(RepresentativeWindowsTest, PickerHandsOverAnyRepresentative)
 {
     dajSWPKO picker(env);
     RepresentativeReceiver receiver;
-    picker.setOknoParent(&receiver);
+    picker.setParentWindow(&receiver);
     picker.show();
     // Sized from the main window: half of its width, 90 % of its height, at its right edge.
     EXPECT_EQ(picker.width(), 800);

@@ -255,7 +255,7 @@ TEST_F(ListWindowTest, FilterBarAndKeptFilterMakeTheConditionsAndTheSums)
     EXPECT_EQ(list->FiltrOpis(), QStringLiteral("Dotyczy = Oferta*; Wartość od 10; "));
     EXPECT_EQ(list->model()->rowCount(), 10);  // 11, 13, ..., 29
     list->KarSumuj(true);
-    EXPECT_TRUE(list->KarSumaVisible());
+    EXPECT_TRUE(list->sumsVisible());
     EXPECT_EQ(list->sumsRow()->text(0), QStringLiteral("10"));
     EXPECT_EQ(list->sumsRow()->text(6), QStringLiteral("200,00"));
     EXPECT_EQ(list->sumsRow()->text(2), QString());
@@ -273,7 +273,7 @@ TEST_F(ListWindowTest, FilterBarAndKeptFilterMakeTheConditionsAndTheSums)
     EXPECT_EQ(list->model()->totalCount(), 30);
     EXPECT_EQ(list->sumsRow()->text(0), QStringLiteral("30"));
     list->KarSumuj(false);
-    EXPECT_FALSE(list->KarSumaVisible());
+    EXPECT_FALSE(list->sumsVisible());
 }
 
 TEST_F(ListWindowTest, RowRefreshKeepsTheScreenLineAndAMoveSelectsTheNeighbour)
@@ -289,17 +289,17 @@ TEST_F(ListWindowTest, RowRefreshKeepsTheScreenLineAndAMoveSelectsTheNeighbour)
 
     // Moving a row selects the one after it; the last row, the one before.
     list->setCurrentRow(0);
-    list->KarPrzenies(2, true);
+    list->moveToRegister(2, true);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
     EXPECT_EQ(list->KarCurrentText(0), QStringLiteral("29"));
     EXPECT_EQ(d.scalar("SELECT count(*) FROM kvkor WHERE Indrko = 2").toInt(), 2);
     list->headerClicked(0, false);  // ascending: 1 .. 29
     list->setCurrentRow(list->model()->rowCount() - 1);
     ASSERT_EQ(list->KarCurrentText(0), QStringLiteral("29"));
-    list->KarPrzenies(2, true);
+    list->moveToRegister(2, true);
     EXPECT_EQ(list->KarCurrentText(0), QStringLiteral("28"));
     // A copy leaves the list as it is.
-    list->KarPrzenies(3, false);
+    list->moveToRegister(3, false);
     EXPECT_EQ(list->KarCurrentText(0), QStringLiteral("28"));
     EXPECT_EQ(d.scalar("SELECT count(*) FROM kvkor WHERE Indrko = 3").toInt(), 1);
 }
@@ -340,7 +340,7 @@ TEST_F(ListWindowTest, SumsAreRightWhileTheWindowIsNotOnTheScreen)
 {
     list->hide();
     list->KarSumuj(true);
-    EXPECT_TRUE(list->KarSumaVisible());
+    EXPECT_TRUE(list->sumsVisible());
     EXPECT_EQ(list->sumsRow()->text(0), QStringLiteral("30"));
     list->typed = "Oferta*";
     list->KarRefresh(true);
@@ -350,7 +350,7 @@ TEST_F(ListWindowTest, SumsAreRightWhileTheWindowIsNotOnTheScreen)
     EXPECT_TRUE(list->sumsRow()->isVisible());
     EXPECT_EQ(list->sumsRow()->text(0), QStringLiteral("15"));
     list->KarSumuj(false);
-    EXPECT_FALSE(list->KarSumaVisible());
+    EXPECT_FALSE(list->sumsVisible());
 }
 
 TEST_F(ListWindowTest, RightClickAsksForThePopupWithTheListState)

@@ -123,7 +123,7 @@ TEST_F(SlownikTest, RefreshReachesBoundControlsOfEveryWindow)
     windows.add(QStringLiteral("dokKVKOR"), &first);
     windows.add(QStringLiteral("dlgParRejKor"), &second);
     Calendar calendar;
-    windows.add(QStringLiteral("karTETER"), &calendar, QString::fromUtf16(shell::kTagKartoteka));
+    windows.add(QStringLiteral("karTETER"), &calendar, QString::fromUtf16(shell::kTagListWindow));
     shell::WorkingState state;
     state.setWindows(&windows);
 

@@ -72,7 +72,7 @@ public:
 
 class FakePicker : public QWidget, public shell::Picker {
 public:
-    void setOknoParent(shell::PickerReceiver *r) override { receiver = r; }
+    void setParentWindow(shell::PickerReceiver *r) override { receiver = r; }
     shell::PickerReceiver *receiver = nullptr;
 };
 
@@ -535,7 +535,7 @@ TEST_F(PrintRunTest, CorrespondenceListPrintsFromTheOpenListWindow)
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Nieokreślona komenda SQL raportu dla szablonu: rapKVKOR1"));
 
     FakeCorrespondenceList list;
-    windows.add(QStringLiteral("karKVKOR"), &list, QString::fromUtf16(shell::kTagKartoteka));
+    windows.add(QStringLiteral("karKVKOR"), &list, QString::fromUtf16(shell::kTagListWindow));
     dialog->parParam->setValue(1, QStringLiteral("Z"));
     RepParamsFromGrid(dialog->params, *dialog->parParam);
     const ReportQuery query = RepBuildSql(*dialog, QStringLiteral("rapKVKOR1"));

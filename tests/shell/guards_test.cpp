@@ -68,13 +68,13 @@ public:
 
 class FakeSettlement final : public SettlementWindow {
 public:
-    explicit FakeSettlement(std::optional<RozliczenieDokZak> &seen) : m_seen(seen) {}
-    void setParameters(const RozliczenieDokZak &parameters) override { m_given = parameters; }
+    explicit FakeSettlement(std::optional<PurchaseSettlement> &seen) : m_seen(seen) {}
+    void setParameters(const PurchaseSettlement &parameters) override { m_given = parameters; }
     void showModal() override { m_seen = m_given; }
 
 private:
-    std::optional<RozliczenieDokZak> &m_seen;
-    RozliczenieDokZak m_given;
+    std::optional<PurchaseSettlement> &m_seen;
+    PurchaseSettlement m_given;
 };
 
 // A company database with purchase document kinds, other-document templates, registers and
@@ -309,7 +309,7 @@ TEST_F(GuardsTest, RepresentativesListIsRefreshedOnlyWhileTheirEditorIsClosed)
     OdswiezPrzedstawicieli(windows);  // nothing loaded: nothing happens
 
     auto list = std::make_unique<FakeList>();
-    windows.add(QStringLiteral("karSWPKO"), list.get(), QString::fromUtf16(kTagKartoteka));
+    windows.add(QStringLiteral("karSWPKO"), list.get(), QString::fromUtf16(kTagListWindow));
     OdswiezPrzedstawicieli(windows);
     EXPECT_EQ(list->calls, QList<bool>{false});
 
@@ -348,7 +348,7 @@ TEST_F(GuardsTest, LookupsGiveTheFieldOrEmptyText)
 
 TEST_F(GuardsTest, SettlementOpensFromThePaymentColumnsWithTheActiveRegister)
 {
-    std::optional<RozliczenieDokZak> seen;
+    std::optional<PurchaseSettlement> seen;
     windows.setSettlementWindowFactory([&] { return std::make_unique<FakeSettlement>(seen); });
     state.ZakRejestr.Indrza = 4;
     const QDate data(2024, 3, 15);
@@ -356,7 +356,7 @@ TEST_F(GuardsTest, SettlementOpensFromThePaymentColumnsWithTheActiveRegister)
     EXPECT_FALSE(RozliczDokZak(QStringLiteral("Kwota"), QStringLiteral("FV"), QStringLiteral("12/03"), data, state, dialogs));
     EXPECT_FALSE(seen.has_value());
 
-    for (const char16_t *column : {kKolumnaZaplacono, kKolumnaDoZaplaty}) {
+    for (const char16_t *column : {kColumnPaid, kColumnToPay}) {
         seen.reset();
         EXPECT_TRUE(RozliczDokZak(QString::fromUtf16(column), QStringLiteral("FV"), QStringLiteral("12/03"), data,
                                   state, dialogs));

@@ -488,7 +488,7 @@ TEST_F(MainWindowTest, SwitchKeepsTheOpenDatabaseWhenTheChosenOneFailsOrAnEditor
     EXPECT_EQ(core::CurrentUser().Indoso, QStringLiteral("AD"));
 
     auto *list = new FakeList;
-    windows.add(QStringLiteral("karKVKOR"), list, QString::fromUtf16(kTagKartoteka));
+    windows.add(QStringLiteral("karKVKOR"), list, QString::fromUtf16(kTagListWindow));
 
     choose(QStringLiteral("cmbBaza"), 1);
     EXPECT_TRUE(session.base.connected);

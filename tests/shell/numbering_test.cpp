@@ -92,7 +92,7 @@ TEST(NumerSzablonTest, SplitsTemplates)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(str(c.numberTemplate));
-        const NumerSzablonCzesci parts = NumerSzablonPodziel(c.numberTemplate);
+        const NumberTemplateParts parts = NumerSzablonPodziel(c.numberTemplate);
         EXPECT_EQ(parts.second, c.second);
         EXPECT_EQ(parts.third, c.third);
         EXPECT_EQ(parts.text.has_value(), c.text.has_value());
@@ -119,7 +119,7 @@ TEST(NumerSzablonTest, DialogTemplatesSurviveSplitAndJoin)
         for (const QString &third : dateParts) {
             for (const QString &text : texts) {
                 const QString built = NumerSzablonZloz(QStringLiteral("Numer"), second, third, text);
-                const NumerSzablonCzesci parts = NumerSzablonPodziel(built);
+                const NumberTemplateParts parts = NumerSzablonPodziel(built);
                 const QString again = NumerSzablonZloz(QStringLiteral("Numer"), parts.second.value_or(QString()),
                                                        parts.third.value_or(QString()), parts.text.value_or(QString()));
                 EXPECT_EQ(str(again), str(built));

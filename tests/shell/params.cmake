@@ -1,2 +1,2 @@
-korvelin_add_test(test_shell_params SOURCES parpakiet_test.cpp LIBS kv_shell_params_ui)
+korvelin_add_test(test_shell_params SOURCES suite_params_test.cpp LIBS kv_shell_params_ui)
 target_include_directories(test_shell_params PRIVATE ${PROJECT_SOURCE_DIR}/tests)

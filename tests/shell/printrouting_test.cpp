@@ -33,10 +33,10 @@ public:
     void KarSumuj(bool show) override
     {
         sums.append(show);
-        sumaVisible = show;
+        sumsShown = show;
     }
-    bool KarHasSuma() const override { return true; }
-    bool KarSumaVisible() const override { return sumaVisible; }
+    bool offersSums() const override { return true; }
+    bool sumsVisible() const override { return sumsShown; }
     void KarSaveParam(const QString &opcja) override { saved.append(opcja); }
     void cmdNowy_Click() override { calls.append(QStringLiteral("Nowy")); }
     void cmdUsun_Click() override { calls.append(QStringLiteral("Usun")); }
@@ -46,7 +46,7 @@ public:
     QStringList selected;
     std::optional<QString> copied;
     QList<bool> sums;
-    bool sumaVisible = false;
+    bool sumsShown = false;
     QStringList saved;
     QStringList calls;
 };
@@ -70,7 +70,7 @@ public:
     }
     void RTKopiuj(const QString &opcja) override { calls.append(opcja); }
     void RTWklej() override { calls.append(QStringLiteral("wklej")); }
-    bool TerSchowekHeld() const override { return held; }
+    bool clipboardHeld() const override { return held; }
     void ZaznaczFGrid(const QString &grid) override { calls.append(QStringLiteral("zaznacz ") + grid); }
     QDate aktDatapocz() const override { return first; }
     bool registersView() const override { return registers; }
@@ -242,14 +242,14 @@ TEST_F(PrintRoutingTest, SchedulerDateMovesCountFromTodayAndMondayMeansNextWeeks
                           Case{"mnuPrzesun0", sunday, 0}, Case{"mnuPrzesun3", sunday, 3},
                           Case{"mnuPrzesun7", sunday.addDays(3), 7}}) {
         SCOPED_TRACE(std::string(c.entry) + " " + c.today.toString().toStdString());
-        EXPECT_EQ(przesunDni(QString::fromUtf8(c.entry), c.today), c.days);
+        EXPECT_EQ(shiftDays(QString::fromUtf8(c.entry), c.today), c.days);
     }
-    EXPECT_FALSE(przesunDni(QStringLiteral("mnuPrzesun"), sunday).has_value());
+    EXPECT_FALSE(shiftDays(QStringLiteral("mnuPrzesun"), sunday).has_value());
 
     auto *cards = open<FakeCards>(QStringLiteral("karKVTER"), QStringLiteral("mnuKarTerkar"));
     window->runCommand(QStringLiteral("mnuPrzesun3"));
     window->runCommand(QStringLiteral("mnuPrzesunPon"));
-    EXPECT_EQ(cards->moves, (QList<int>{3, *przesunDni(QStringLiteral("mnuPrzesunPon"), QDate::currentDate())}));
+    EXPECT_EQ(cards->moves, (QList<int>{3, *shiftDays(QStringLiteral("mnuPrzesunPon"), QDate::currentDate())}));
 }
 
 TEST_F(PrintRoutingTest, CalendarClipboardWorksOnNotesOnlyInItsNoteGrid)
@@ -375,7 +375,7 @@ namespace {
 // A list that records the moves the register submenus ask of it.
 class FakeRegisterList : public QWidget, public Kartoteka {
 public:
-    void KarPrzenies(qint32 target, bool move) override { moves.append({target, move}); }
+    void moveToRegister(qint32 target, bool move) override { moves.append({target, move}); }
     QList<std::pair<qint32, bool>> moves;
 };
 

@@ -161,26 +161,26 @@ TEST_F(WorkingStateTest, MonthChooserListsNewestFirstAndEveryListHearsTheChoice)
     EXPECT_EQ(okres.codes(), (QStringList{QString(), QStringLiteral("3.2026"), QStringLiteral("11.2025")}));
     EXPECT_EQ(state.AktMiesiac, 11);  // first run: no month stored, today's month is defined
 
-    auto *korList = open<FakeList>(QStringLiteral("karKVKOR"), QString::fromUtf16(kTagKartoteka));
-    auto *zakList = open<FakeList>(QStringLiteral("karZADOK"), QString::fromUtf16(kTagKartoteka));
+    auto *korList = open<FakeList>(QStringLiteral("karKVKOR"), QString::fromUtf16(kTagListWindow));
+    auto *zakList = open<FakeList>(QStringLiteral("karZADOK"), QString::fromUtf16(kTagListWindow));
     auto *untagged = open<FakeList>(QStringLiteral("frmInny"));
 
     okres.setValue(QStringLiteral("3.2026"));
-    state.ZmianaOkresu();
+    state.periodChanged();
     EXPECT_EQ(state.AktMiesiac, 3);
     EXPECT_EQ(state.AktRok, 2026);
     EXPECT_EQ(korList->months, 1);
     EXPECT_EQ(zakList->months, 1);
 
     // The same month again still reaches every list.
-    state.ZmianaOkresu();
+    state.periodChanged();
     EXPECT_EQ(korList->months, 2);
     EXPECT_EQ(zakList->months, 2);
     EXPECT_EQ(untagged->months, 0);
 
     // The empty entry: no month.
     okres.setValue(QString());
-    state.ZmianaOkresu();
+    state.periodChanged();
     EXPECT_EQ(state.AktMiesiac, 0);
     EXPECT_EQ(state.AktRok, 0);
 }
@@ -193,7 +193,7 @@ TEST_F(WorkingStateTest, WithoutARememberedMonthTodaysMonthOrTheNewestPeriodIsCh
     state.setClock(&clock);
     state.PoOtwarciuBazy();
     EXPECT_TRUE(okres.value().isEmpty());
-    auto *list = open<FakeList>(QStringLiteral("karKVKOR"), QString::fromUtf16(kTagKartoteka));
+    auto *list = open<FakeList>(QStringLiteral("karKVKOR"), QString::fromUtf16(kTagListWindow));
     insert(QStringLiteral("INSERT INTO dboko (Miesiac, Rok) VALUES (3, 2026)"));
     state.ZmianaSlownika(QStringLiteral("DBOKO"));
     EXPECT_EQ(str(okres.value()), "3.2026");
@@ -215,7 +215,7 @@ TEST_F(WorkingStateTest, WithoutARememberedRegisterTheFirstOfferedIsChosen)
     EXPECT_EQ(state.KorRejestr.Indrko, a);
     EXPECT_GT(state.TerRejestr.Indrte, 0);
     db.execute(QStringLiteral("DELETE FROM swrko WHERE Indrko = ?"), {a});
-    state.WypelnijKorRejestry();
+    state.fillCorrespondenceRegisters();
     state.ZmianaKorRejestr();
     EXPECT_EQ(state.KorRejestr.Indrko, b);
 }
@@ -385,14 +385,14 @@ TEST_F(WorkingStateTest, ExcludedRegistersAreNotOffered)
 
     // Another user may choose it: applying that user chooses it and the open list hears of it;
     // back to the first user, the list is told of the first register he may choose.
-    auto *list = open<FakeList>(QStringLiteral("karKVKOR"), QString::fromUtf16(kTagKartoteka));
+    auto *list = open<FakeList>(QStringLiteral("karKVKOR"), QString::fromUtf16(kTagListWindow));
     user = {QStringLiteral("B"), QStringLiteral("EDW")};
-    state.PoUstawieniuUzytkownika();
+    state.afterUserSet();
     EXPECT_EQ(state.KorRejestr.Indrko, second);
     EXPECT_EQ(list->registers, 1);
     EXPECT_FALSE(commands.isEnabled(QStringLiteral("mnuParRejestr")));
     user = {QStringLiteral("A"), QStringLiteral("E+W")};
-    state.PoUstawieniuUzytkownika();
+    state.afterUserSet();
     EXPECT_EQ(state.KorRejestr.Indrko, first);
     EXPECT_EQ(list->registers, 2);
 }
@@ -407,8 +407,8 @@ TEST_F(WorkingStateTest, RegisterChangeClosesTheEditorAndTellsTheWindows)
     kor.setValue(QString::number(first));
     state.OdczytKorRejestr();
 
-    auto *list = open<FakeList>(QStringLiteral("karKVKOR"), QString::fromUtf16(kTagKartoteka));
-    auto *otherList = open<FakeList>(QStringLiteral("karZADOK"), QString::fromUtf16(kTagKartoteka));
+    auto *list = open<FakeList>(QStringLiteral("karKVKOR"), QString::fromUtf16(kTagListWindow));
+    auto *otherList = open<FakeList>(QStringLiteral("karZADOK"), QString::fromUtf16(kTagListWindow));
     auto *params = open<FakeParams>(QStringLiteral("dlgParRejKor"));
     QPointer<FakeEditor> editor = open<FakeEditor>(QStringLiteral("dokKVKOR"));
 
@@ -445,7 +445,7 @@ TEST_F(WorkingStateTest, DeletedRegisterDoesNotComeBackWhenTheEditorStaysOpen)
     state.PrzywrocRejestry();
     zak.setValue(QString::number(gone));
     state.OdczytZakRejestr();
-    auto *list = open<FakeList>(QStringLiteral("karZADOK"), QString::fromUtf16(kTagKartoteka));
+    auto *list = open<FakeList>(QStringLiteral("karZADOK"), QString::fromUtf16(kTagListWindow));
     QPointer<FakeEditor> editor = open<FakeEditor>(QStringLiteral("dokZADOK"));
     editor->answerClose = false;
 
@@ -502,7 +502,7 @@ TEST_F(WorkingStateTest, OtherDocumentsEditorStaysOpenForTheNewRegister)
     const qint32 id = insert(QStringLiteral("INSERT INTO swrup (nazwa, rodzaj, NumSzablon) VALUES ('Umowy', 'U', 'Numer')"));
     state.PrzywrocRejestry();
     auto *editor = open<FakeEditor>(QStringLiteral("dokKVUPO"));
-    auto *calendar = open<FakeList>(QStringLiteral("karKVUPO"), QString::fromUtf16(kTagKartoteka));
+    auto *calendar = open<FakeList>(QStringLiteral("karKVUPO"), QString::fromUtf16(kTagListWindow));
     upo.setValue(QString::number(id));
     EXPECT_TRUE(state.ZmianaUpoRejestr());
     EXPECT_EQ(state.UpoRejestr.Indrup, id);
@@ -516,18 +516,18 @@ TEST_F(WorkingStateTest, AnotherUserWithAnotherSchedulerRegisterClosesTheOpenNot
     const qint32 own = insert(QStringLiteral("INSERT INTO swrte (nazwa, rodzaj, Indoso) VALUES ('Pana A', 'U', 'A;')"));
     const qint32 common = insert(QStringLiteral("INSERT INTO swrte (nazwa, rodzaj, Indoso) VALUES ('Wspólny', 'P', '--;')"));
     core::RegParProgSave(QStringLiteral("Rejestr terminarzy"), QString::number(own));
-    state.PoUstawieniuUzytkownika();
+    state.afterUserSet();
     ASSERT_EQ(state.TerRejestr.Indrte, own);
     QPointer<FakeEditor> editor = open<FakeEditor>(QStringLiteral("dokKVTER"));
-    auto *calendar = open<FakeList>(QStringLiteral("karTETER"), QString::fromUtf16(kTagKartoteka));
+    auto *calendar = open<FakeList>(QStringLiteral("karTETER"), QString::fromUtf16(kTagListWindow));
 
     // The same user again keeps the note open.
-    state.PoUstawieniuUzytkownika();
+    state.afterUserSet();
     EXPECT_EQ(editor->questions, 0);
 
     // A user who may not see the register: the note is closed through its question first.
     user = {QStringLiteral("B"), QStringLiteral("E+W")};
-    state.PoUstawieniuUzytkownika();
+    state.afterUserSet();
     EXPECT_NE(state.TerRejestr.Indrte, own);
     EXPECT_EQ(editor->questions, 1);
     EXPECT_EQ(registry.find(QStringLiteral("dokKVTER")), nullptr);
@@ -574,7 +574,7 @@ TEST_F(WorkingStateTest, NoteDictionariesReloadSchedulerSettingsWhileItsListIsOp
     state.setTerminarzKeyOpen([&reloads] { ++reloads; });
     state.ZmianaSlownika(QStringLiteral("swstt"));
     EXPECT_EQ(reloads, 0);
-    open<FakeList>(QStringLiteral("karKVTER"), QString::fromUtf16(kTagKartoteka));
+    open<FakeList>(QStringLiteral("karKVTER"), QString::fromUtf16(kTagListWindow));
     state.ZmianaSlownika(QStringLiteral("swstt"));
     state.ZmianaSlownika(QStringLiteral("SWRNT"));
     state.ZmianaSlownika(QStringLiteral("swvat"));

@@ -37,7 +37,7 @@ int main(int argc, char **argv)
     state.setDatabase(&d);
     state.setUserSource([] { return shell::WorkingUser{QStringLiteral("AD"), QStringLiteral("E+W")}; });
     if (const std::optional<registers::KorRegisterRow> row = registers::readKorRegister(d, id)) {
-        shell::RejestrKor &k = state.KorRejestr;
+        shell::CorrespondenceRegister &k = state.KorRejestr;
         k.Indrko = row->Indrko;
         k.nazwa = row->nazwa;
         k.rodzaj = row->rodzaj;
@@ -96,7 +96,7 @@ int main(int argc, char **argv)
     es.parameter = [](const QString &, const QString &fallback) { return fallback; };
     es.nieZamykaj = [] { return QStringLiteral("1"); };
     es.mailRoute = [] { return QStringLiteral("1"); };
-    es.folderDokumenty = [] { return QString(); };
+    es.documentsFolder = [] { return QString(); };
     es.available = [](const QString &) { return false; };
     const auto openEditor = [&main, &windows, &es](shell::EditorMode mode, const QString &numer) {
         QWidget *window = windows.find(QStringLiteral("dokKVKOR"));
@@ -117,7 +117,7 @@ int main(int argc, char **argv)
     s.readOnly = [](qint32 registerId) { return registerId <= 0; };
     s.openEditor = openEditor;
     auto *list = new registers::karKVKOR(env, s);
-    windows.add(QStringLiteral("karKVKOR"), list, QString::fromUtf16(shell::kTagKartoteka));
+    windows.add(QStringLiteral("karKVKOR"), list, QString::fromUtf16(shell::kTagListWindow));
     QMdiSubWindow *sub = area->addSubWindow(list);
     main.resize(1300, 700);
     main.show();

@@ -65,7 +65,7 @@ int main(int argc, char **argv)
     state.setWindows(&windows);
     state.setUserSource([] { return shell::WorkingUser{QStringLiteral("AD"), QStringLiteral("E+W")}; });
     if (const std::optional<registers::UpoRegisterRow> row = registers::readUpoRegister(d, id)) {
-        shell::RejestrUpo &r = state.UpoRejestr;
+        shell::OtherRegister &r = state.UpoRejestr;
         r.Indrup = row->Indrup;
         r.nazwa = row->nazwa;
         r.rodzaj = row->rodzaj;

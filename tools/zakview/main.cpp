@@ -75,7 +75,7 @@ int main(int argc, char **argv)
     d.forEachRow(QStringLiteral("SELECT Indrza, rodzaj, Dokumenty, StawkiVAT, termin, wyroznik, wyroznik2, Roboczy, Indwal, NumAuto, NumEdycja, nazwa, "
                               "Zatwierdzanie FROM swrza WHERE Indrza = ?"),
                  {id}, [&state](const QVariantList &row) {
-                     shell::RejestrZak &z = state.ZakRejestr;
+                     shell::PurchaseRegister &z = state.ZakRejestr;
                      z.Indrza = row.at(0).toInt();
                      z.rodzaj = row.at(1).toString();
                      z.Dokumenty = row.at(2).toString();

@@ -132,7 +132,7 @@ void dokKVKOR::takeRegister()
 {
     if (!m_s.state)
         return;
-    const shell::RejestrKor &k = m_s.state->KorRejestr;
+    const shell::CorrespondenceRegister &k = m_s.state->KorRejestr;
     m_reg = KorSaveRegister{k.Indrko, k.nazwa, k.rodzaj, k.Poczta, k.Odpowiedz, k.Sprawa, k.Akceptacja, k.NumAuto, k.NumEdycja};
 }
 
@@ -509,7 +509,7 @@ void dokKVKOR::WpiszSWKON(qint32 indkon)
 
 void dokKVKOR::showAttachments() { shell::showAttachmentView(*lstZrodlo, m_zrodla); }
 
-QString dokKVKOR::folder() const { return m_s.folderDokumenty ? m_s.folderDokumenty() : QString(); }
+QString dokKVKOR::folder() const { return m_s.documentsFolder ? m_s.documentsFolder() : QString(); }
 
 void dokKVKOR::openAttachment()
 {
@@ -546,7 +546,7 @@ void dokKVKOR::ZrodloUsun()
     showAttachments();
 }
 
-void dokKVKOR::ZrodloNazwa()
+void dokKVKOR::renameAttachment()
 {
     if (!viewing())
         shell::editAttachmentName(*lstZrodlo);
@@ -695,7 +695,7 @@ void dokKVKOR::sendNotice()
         in.zrodla << a.plik;
     const QVariant department = cmbIndkom->Value();
     in.recipient = department.isNull() ? QString() : m_adresyDzialow.value(department.toInt());
-    in.folderDokumenty = folder();
+    in.documentsFolder = folder();
     if (m_s.emailTemplate) {
         in.templateBody = m_s.emailTemplate(QStringLiteral("Tresc"));
         in.templateSubject = m_s.emailTemplate(QStringLiteral("Temat"));

@@ -71,7 +71,7 @@ struct KorEditorServices {
     // The program settings "Nie zamykaj", "Bez MAPI" and "Folder dokumenty".
     std::function<QString()> nieZamykaj;
     std::function<QString()> mailRoute;
-    std::function<QString()> folderDokumenty;
+    std::function<QString()> documentsFolder;
     // A text of the "Korespondencja" section of the e-mail templates ("Temat", "Tresc").
     std::function<QString(const QString &key)> emailTemplate;
     std::function<void(const QString &procedure)> errorShow;
@@ -109,7 +109,7 @@ public:
     void ZrodloNowy() override;
     void ZrodloUsun() override;
     void ZrodloPlik() override;
-    void ZrodloNazwa() override;
+    void renameAttachment() override;
 
     // ---- shell::PickerReceiver ----
     void WpiszSWKON(qint32 indkon) override;

@@ -53,7 +53,7 @@ KorNotice buildKorNotice(const KorNoticeInput &in, const QString &mailRoute)
     }
     QString linkFiles;
     for (const QString &location : in.zrodla) {
-        const QString file = shell::resolveAttachmentLocation(location, in.folderDokumenty);
+        const QString file = shell::resolveAttachmentLocation(location, in.documentsFolder);
         n.attachments << file;
         linkFiles += QStringLiteral("file://") + file + u';';
     }

@@ -26,7 +26,7 @@ struct KorNoticeInput {
     QString wartosc;
     QStringList zrodla;  // stored locations, in list order
     QString recipient;   // the department's address
-    QString folderDokumenty;
+    QString documentsFolder;
     // The templates' texts; an empty body means the fixed texts.
     QString templateSubject;
     QString templateBody;

@@ -36,7 +36,7 @@ KorListRegister listRegister(const shell::WorkingState *state)
     KorListRegister r;
     if (!state)
         return r;
-    const shell::RejestrKor &k = state->KorRejestr;
+    const shell::CorrespondenceRegister &k = state->KorRejestr;
     r.Indrko = k.Indrko;
     r.rodzaj = k.rodzaj;
     r.Poczta = k.Poczta;
@@ -192,7 +192,7 @@ void karKVKOR::RejestrChange()
     applyRights();
     ShowRegisterColumns();
     KarRefresh(false);
-    KarSumuj(KarSumaVisible());
+    KarSumuj(sumsVisible());
 }
 
 void karKVKOR::MonthChange() { KarRefresh(false); }
@@ -236,7 +236,7 @@ void karKVKOR::cmdUsun_Click()
     const int row = currentRow();
     if (!m_buttons.usun->isEnabled() || viewOnly() || row < 0 || !m_services.state)
         return;
-    const shell::RejestrKor &reg = m_services.state->KorRejestr;
+    const shell::CorrespondenceRegister &reg = m_services.state->KorRejestr;
     KorDeleteServices s;
     s.database = environment().database;
     s.dialogs = environment().dialogs;

@@ -88,7 +88,7 @@ KorEditorServices editorServices(shell::mdiMenu &main, shell::WindowRegistry &wi
     };
     s.nieZamykaj = [&session] { return session.program.settings.NieZamykaj; };
     s.mailRoute = [&session] { return session.program.settings.BezMAPI; };
-    s.folderDokumenty = [&session] { return session.program.settings.FolderDokumenty; };
+    s.documentsFolder = [&session] { return session.program.settings.FolderDokumenty; };
     s.emailTemplate = [](const QString &key) { return core::OdczytSzablonEmail(QStringLiteral("Korespondencja"), key); };
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
     s.clock = &session.clock;
@@ -115,7 +115,7 @@ KorDialogServices korDialogServices(shell::mdiMenu &main, shell::WindowRegistry 
     s.registersWritten = [&main, &windows] {
         // The main window's chooser reacts only to the user's choice, so filling it again
         // changes no register by itself.
-        main.state().WypelnijKorRejestry();
+        main.state().fillCorrespondenceRegisters();
         lists::ComboRefreshBySlownik(QStringLiteral("SWRKO"), windows, main.state());
     };
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };

@@ -82,7 +82,7 @@ void NumberForm::showTemplate(const QString &numberTemplate)
     m_s2->setValue(QVariant());
     m_s3->setValue(QVariant());
     m_text->clear();
-    const shell::NumerSzablonCzesci parts = shell::NumerSzablonPodziel(numberTemplate);
+    const shell::NumberTemplateParts parts = shell::NumerSzablonPodziel(numberTemplate);
     if (parts.second)
         m_s2->setValue(*parts.second);
     if (parts.third)

@@ -644,7 +644,7 @@ void dokKVUPO::ZrodloUsun()
     showFiles();
 }
 
-void dokKVUPO::ZrodloNazwa()
+void dokKVUPO::renameAttachment()
 {
     if (!viewing())
         shell::editAttachmentName(*lstZrodlo);

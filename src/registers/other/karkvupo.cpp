@@ -200,7 +200,7 @@ void karKVUPO::RejestrChange()
     fillTemplates();
     ShowRegisterColumns();
     KarRefresh(false);
-    KarSumuj(KarSumaVisible());
+    KarSumuj(sumsVisible());
 }
 
 void karKVUPO::MonthChange() { KarRefresh(false); }

@@ -117,7 +117,7 @@ void dokZADOK::load()
 void dokZADOK::ArrangeForRegister()
 {
     const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
-    const shell::RejestrZak reg = m_services.state ? m_services.state->ZakRejestr : shell::RejestrZak{};
+    const shell::PurchaseRegister reg = m_services.state ? m_services.state->ZakRejestr : shell::PurchaseRegister{};
     setWindowTitle(kindCaption());
     const QString currency = QStringLiteral(" [") + reg.Indwal + u']';
     m_labNetto->setText(QStringLiteral("Razem Netto") + currency);
@@ -293,7 +293,7 @@ void dokZADOK::onDateLeft()
     if (m_mode == shell::EditorMode::Edit)
         return;
     const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
-    const shell::RejestrZak reg = m_services.state ? m_services.state->ZakRejestr : shell::RejestrZak{};
+    const shell::PurchaseRegister reg = m_services.state ? m_services.state->ZakRejestr : shell::PurchaseRegister{};
     if (reg.NumAuto)
         m_numer->setText(m_data->date().isValid()
                              ? shell::NumerNastepny(*m_services.database, shell::RegisterKind::Purchase, reg.Indrza, m_data->date())
@@ -380,7 +380,7 @@ void dokZADOK::pickSeller()
     auto *picker = dynamic_cast<shell::Picker *>(window);
     if (!picker)
         return;
-    picker->setOknoParent(this);
+    picker->setParentWindow(this);
     if (auto *list = dynamic_cast<shell::Kartoteka *>(window))
         list->KarSetRow(m_kept.kontrIndkon);
     window->show();
@@ -466,7 +466,7 @@ void dokZADOK::ZrodloUsun()
     }
 }
 
-void dokZADOK::ZrodloNazwa()
+void dokZADOK::renameAttachment()
 {
     if (!viewing())
         shell::editAttachmentName(*m_zrodlo);
@@ -575,7 +575,7 @@ void dokZADOK::ResetForNext()
     empty.wlascIndoso = m_services.userSymbol ? m_services.userSymbol() : QString();
     empty.data = date;
     // The currency goes back to what the register gives, so the next document can be saved.
-    const shell::RejestrZak reg = m_services.state ? m_services.state->ZakRejestr : shell::RejestrZak{};
+    const shell::PurchaseRegister reg = m_services.state ? m_services.state->ZakRejestr : shell::PurchaseRegister{};
     empty.indwal = reg.Indwal == u"..." ? QString() : reg.Indwal;
     showDocument(empty);
     m_dni->setEditText(QString());
@@ -658,7 +658,7 @@ ZakSaveContext dokZADOK::saveContext() const
     c.dialogs = m_services.dialogs;
     c.title = m_services.title;
     if (m_services.state) {
-        const shell::RejestrZak &z = m_services.state->ZakRejestr;
+        const shell::PurchaseRegister &z = m_services.state->ZakRejestr;
         c.reg = {z.Indrza, z.nazwa, z.termin, z.StawkiVAT, z.wyroznik, z.wyroznik2, z.NumAuto, z.NumEdycja};
     }
     c.userSymbol = m_services.userSymbol ? m_services.userSymbol() : QString();

@@ -107,7 +107,7 @@ public:
     void ZrodloNowy() override;
     void ZrodloUsun() override;
     void ZrodloPlik() override;
-    void ZrodloNazwa() override;
+    void renameAttachment() override;
 
     // ---- shell::PickerReceiver ----
     void WpiszSWKON(qint32 indkon) override;

@@ -161,7 +161,7 @@ void dokZAZAP::build()
     m_zaplacono->setFocus();
 }
 
-void dokZAZAP::setParameters(const shell::RozliczenieDokZak &parameters)
+void dokZAZAP::setParameters(const shell::PurchaseSettlement &parameters)
 {
     m_parameters = parameters;
     m_ok->setEnabled(!m_services.readOnly || !m_services.readOnly(parameters.parIndrza));

@@ -49,7 +49,7 @@ public:
     ~dokZAZAP() override;
 
     // ---- shell::SettlementWindow ----
-    void setParameters(const shell::RozliczenieDokZak &parameters) override;
+    void setParameters(const shell::PurchaseSettlement &parameters) override;
     // Reads the document once, then shows the window modally.
     void showModal() override;
 
@@ -88,7 +88,7 @@ private:
     void onSettleAllClicked();
 
     ZakSettlementServices m_services;
-    shell::RozliczenieDokZak m_parameters;
+    shell::PurchaseSettlement m_parameters;
     SettlementValues m_values;
     bool m_loaded = false;
 

@@ -99,7 +99,7 @@ ZakListRegister karZADOK::listRegister() const
     ZakListRegister r;
     if (!m_services.state)
         return r;
-    const shell::RejestrZak &z = m_services.state->ZakRejestr;
+    const shell::PurchaseRegister &z = m_services.state->ZakRejestr;
     r.Indrza = z.Indrza;
     r.rodzaj = z.rodzaj;
     r.StawkiVAT = z.StawkiVAT;
@@ -164,13 +164,13 @@ void karZADOK::ShowRegisterColumns()
     m_layout = zakListLayout(listRegister(), s && s->ProgramKP, m_layout);
     if (m_layout.wrongKind && m_services.dialogs)
         m_services.dialogs->message(zakWrongKindMessage(), m_services.title, ui::Buttons::Ok, ui::Icon::Critical);
-    if (m_layout.sumsOff && KarSumaVisible()) {
+    if (m_layout.sumsOff && sumsVisible()) {
         KarSumuj(false);
         setFocus();
         if (m_active && m_services.activation)
             m_services.activation(true, false);
     }
-    m_rates->setVisible(m_layout.ratesShown && !KarSumaVisible());
+    m_rates->setVisible(m_layout.ratesShown && !sumsVisible());
     // The columns follow at the next KarRefresh, which rebuilds the query with this layout.
 }
 

@@ -52,7 +52,7 @@ void clearMonth(shell::mdiMenu &main)
             }
         }
     }
-    main.state().ZmianaOkresu();
+    main.state().periodChanged();
 }
 
 ZakEditorServices editorServices(shell::mdiMenu &main, shell::WindowRegistry &windows, core::Session &session)

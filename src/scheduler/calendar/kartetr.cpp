@@ -267,7 +267,7 @@ CalendarHours karTETER::hours() const
 {
     CalendarHours g;
     if (m_e.s.state) {
-        const shell::RejestrTer &r = m_e.s.state->TerRejestr;
+        const shell::SchedulerRegister &r = m_e.s.state->TerRejestr;
         g = {r.Godzod, r.Godzdo, r.Godzodstep};
     }
     return g;
@@ -453,7 +453,7 @@ void karTETER::fillGrid()
 void karTETER::fillOverdue()
 {
     try {
-        const shell::RejestrTer *r = m_e.s.state ? &m_e.s.state->TerRejestr : nullptr;
+        const shell::SchedulerRegister *r = m_e.s.state ? &m_e.s.state->TerRejestr : nullptr;
         m_overdue = KarRefreshZal(*m_e.s.database, rejestr(), {m_e.settings, backgroundRegister(), r ? r->TerPodKolor : 1, user()}, m_e.s.clock->today());
     } catch (const std::exception &) {
         m_overdue = {};
@@ -670,7 +670,7 @@ void karTETER::cmdNowy_Click()
     e->UstawDokument(rejestr());
     if (s == GridKind::Notes) {
         e->setData(cellDate());
-        e->setGodzina(cellHour());
+        e->setHour(cellHour());
     } else if (s == GridKind::Overdue) {
         e->setData(m_shownStart.addDays(-1));
     }
@@ -716,7 +716,7 @@ void karTETER::cmdPopraw_Click()
         e->UstawDokument(rejestr());
         if (s == GridKind::Notes) {
             e->setData(cellDate());
-            e->setGodzina(cellHour());
+            e->setHour(cellHour());
             if (m_view == ViewKind::Registers && gridTERMI->currentColumn() > 0)
                 e->UstawDokument(m_grid.columnRegisters.value(gridTERMI->currentColumn()));
         } else {
@@ -847,11 +847,11 @@ QList<QStringList> karTETER::KarGridContents() const
     return cells;
 }
 
-bool karTETER::TerSchowekHeld() const { return m_e.clipboard && m_e.clipboard->Indrte > 0; }
+bool karTETER::clipboardHeld() const { return m_e.clipboard && m_e.clipboard->Indrte > 0; }
 
 void karTETER::RTWklej()
 {
-    if (!TerSchowekHeld() || readOnly() || !m_e.s.database)
+    if (!clipboardHeld() || readOnly() || !m_e.s.database)
         return;
     Paste w;
     w.data = cellDate();
@@ -1005,7 +1005,7 @@ void karTETER::ShowCalendarMenu(QTableWidget *grid, const QPoint &globalPos, boo
     const bool allowed = !readOnly();
     if (!allowed)
         editable = false;
-    enable(QStringLiteral("mnuRTWklej"), allowed && TerSchowekHeld());
+    enable(QStringLiteral("mnuRTWklej"), allowed && clipboardHeld());
     enable(QStringLiteral("mnuRTNowy"), allowed);
     QTableWidgetItem *item = r >= 0 && c >= 0 ? grid->item(r, c) : nullptr;
     const bool text = item && !item->text().isEmpty();

@@ -47,7 +47,7 @@ public:
     void ZmienRTStatus(int index) override;
     void RTKopiuj(const QString &opcja) override;
     void RTWklej() override;
-    bool TerSchowekHeld() const override;
+    bool clipboardHeld() const override;
     void ZaznaczFGrid(const QString &grid) override;
     void KopiujFGrid(const QString &grid) override;
     QDate aktDatapocz() const override { return m_shownStart; }

@@ -378,7 +378,7 @@ void dlgParRejTer::showRegister(const SchedulerRegisterParams &p)
     cmbNumS2->setValue(QVariant());
     cmbNumS3->setValue(QVariant());
     txtNumPo->clear();
-    const shell::NumerSzablonCzesci parts = shell::NumerSzablonPodziel(p.numberTemplate);
+    const shell::NumberTemplateParts parts = shell::NumerSzablonPodziel(p.numberTemplate);
     if (parts.second)
         cmbNumS2->setValue(*parts.second);
     if (parts.third)

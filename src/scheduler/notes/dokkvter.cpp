@@ -277,7 +277,7 @@ void dokKVTER::Load()
             cmbDzien->AddEntry(k.code, k.text);
         cmbCzasTrw->Clear();
         if (m_s.state) {
-            const shell::RejestrTer &r = m_s.state->TerRejestr;
+            const shell::SchedulerRegister &r = m_s.state->TerRejestr;
             for (const Duration &c : noteDurations(r.Godzdo, r.Godzodstep))
                 cmbCzasTrw->AddEntry(double(c.wartosc), c.text);
         }
@@ -409,7 +409,7 @@ void dokKVTER::focusField(shell::NoteField field)
         box->setFocus();
 }
 
-void dokKVTER::KopiujKVTER(qint32 indrte, const QString &numer, const QDate &today)
+void dokKVTER::copyNote(qint32 indrte, const QString &numer, const QDate &today)
 {
     try {
         load(indrte, numer);
@@ -434,7 +434,7 @@ void dokKVTER::KopiujKVTER(qint32 indrte, const QString &numer, const QDate &tod
 
 void dokKVTER::setData(const QDate &data) { txtData->setValue(data); }
 
-void dokKVTER::setGodzina(const QString &hour) { txtGodz->set(hour); }
+void dokKVTER::setHour(const QString &hour) { txtGodz->set(hour); }
 
 void dokKVTER::lock(bool locked)
 {
@@ -502,10 +502,10 @@ void dokKVTER::openPicker(const QString &nazwa)
         if (!window)
             return;
         if (m_s.windows)
-            m_s.windows->add(nazwa, window, QString::fromUtf16(shell::kTagKartoteka));
+            m_s.windows->add(nazwa, window, QString::fromUtf16(shell::kTagListWindow));
     }
     if (auto *choice = dynamic_cast<shell::Picker *>(window))
-        choice->setOknoParent(this);
+        choice->setParentWindow(this);
     window->showNormal();
     window->raise();
     window->activateWindow();

@@ -34,9 +34,9 @@ public:
     // ---- shell::NoteEditor ----
     void UstawDokument(qint32 indrte) override;
     void PoprawKVTER(qint32 indrte, const QString &numer) override;
-    void KopiujKVTER(qint32 indrte, const QString &numer, const QDate &today) override;
+    void copyNote(qint32 indrte, const QString &numer, const QDate &today) override;
     void setData(const QDate &data) override;
-    void setGodzina(const QString &hour) override;
+    void setHour(const QString &hour) override;
     void setbZmiana(bool zmiana) override { m_bZmiana = zmiana; }
     void focusField(shell::NoteField field) override;
     bool closeWithQuestion() override;

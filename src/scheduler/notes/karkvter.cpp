@@ -183,7 +183,7 @@ void karKVTER::BaseChange()
 void karKVTER::RejestrChange()
 {
     KarRefresh(false);
-    KarSumuj(KarSumaVisible());
+    KarSumuj(sumsVisible());
 }
 
 shell::NoteEditor *karKVTER::editor(shell::EditorMode mode)
@@ -247,7 +247,7 @@ void karKVTER::mnuDuplikuj_Click()
     try {
         if (shell::NoteEditor *e = editor(shell::EditorMode::Duplicate)) {
             e->UstawDokument(rejestr());
-            e->KopiujKVTER(rejestr(), numer, m_s.clock->today());
+            e->copyNote(rejestr(), numer, m_s.clock->today());
             e->setbZmiana(false);
         }
     } catch (const std::exception &) {

@@ -37,7 +37,7 @@ using ui::Button;
 class StandInPicker : public QWidget, public shell::Picker, public shell::Kartoteka {
 public:
     using QWidget::QWidget;
-    void setOknoParent(shell::PickerReceiver *receiver) override { this->receiver = receiver; }
+    void setParentWindow(shell::PickerReceiver *receiver) override { this->receiver = receiver; }
     void KarSetRow(qint32 id) override { row = id; }
     shell::PickerReceiver *receiver = nullptr;
     qint32 row = -1;
@@ -95,7 +95,7 @@ protected:
         s.parameter = [](const QString &, const QString &fallback) { return fallback; };
         s.nieZamykaj = [this] { return nieZamykaj; };
         s.mailRoute = [] { return QStringLiteral("0"); };
-        s.folderDokumenty = [] { return QString(); };
+        s.documentsFolder = [] { return QString(); };
         s.errorShow = [this](const QString &procedure) { reported << procedure; };
         clock.setMoment(kNow);
         s.clock = &clock;

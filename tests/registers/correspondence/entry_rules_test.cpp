@@ -102,7 +102,7 @@ KorNoticeInput noticeInput(const QString &folder = QStringLiteral("/srv/dok"))
     in.uwagi = QStringLiteral("pilne");
     in.wartosc = QStringLiteral("1 734,50");
     in.recipient = QStringLiteral("sekretariat@firma.pl");
-    in.folderDokumenty = folder;
+    in.documentsFolder = folder;
     in.zrodla = {QStringLiteral("<Dokumenty>\\umowa.pdf"), QStringLiteral("/tmp/a b.pdf")};
     return in;
 }

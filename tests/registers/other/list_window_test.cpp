@@ -84,7 +84,7 @@ protected:
     void activate(qint32 id)
     {
         const std::optional<UpoRegisterRow> row = readUpoRegister(d, id);
-        shell::RejestrUpo &r = state.UpoRejestr;
+        shell::OtherRegister &r = state.UpoRejestr;
         r = {};
         if (!row)
             return;

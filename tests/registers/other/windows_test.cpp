@@ -103,7 +103,7 @@ protected:
     {
         const std::optional<UpoRegisterRow> row = readUpoRegister(d, id);
         ASSERT_TRUE(row);
-        shell::RejestrUpo &r = state.UpoRejestr;
+        shell::OtherRegister &r = state.UpoRejestr;
         r.Indrup = id;
         r.nazwa = row->nazwa;
         r.rodzaj = row->rodzaj;

@@ -80,7 +80,7 @@ protected:
 
     void choose(qint32 id, const QString &currency, bool free)
     {
-        shell::RejestrZak &z = state.ZakRejestr;
+        shell::PurchaseRegister &z = state.ZakRejestr;
         db::Recordset rs =
             d.openRecordset(QStringLiteral("SELECT rodzaj, StawkiVAT, termin, Dokumenty, NumAuto, NumEdycja, nazwa FROM swrza WHERE Indrza = ?"), {id});
         z.Indrza = id;
@@ -267,7 +267,7 @@ TEST_F(DokZadokTest, TheAttachmentListHasThePopUpMenuAndItsNamesChangeInPlace)
 
     // "Zmień nazwę" opens the name of the chosen link for editing; the name typed is saved.
     files->setCurrentItem(files->topLevelItem(0));
-    e->ZrodloNazwa();
+    e->renameAttachment();
     EXPECT_NE(files->indexWidget(files->model()->index(0, 0)), nullptr) << "the name is open for editing";
     files->topLevelItem(0)->setText(0, QStringLiteral("Umowa najmu"));
     EXPECT_EQ(str(e->document().attachments.items.value(0).nazwa), "Umowa najmu");

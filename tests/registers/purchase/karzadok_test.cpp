@@ -47,7 +47,7 @@ protected:
 
     void choose(qint32 id)
     {
-        shell::RejestrZak &z = state.ZakRejestr;
+        shell::PurchaseRegister &z = state.ZakRejestr;
         z = {};
         z.Indrza = id;
         if (id <= 0)
@@ -119,14 +119,14 @@ TEST_F(KarZadokTest, TheRegistersKindAndOptionsShowColumnsRatesAndSums)
     for (int c = ZakZaplacono; c <= ZakDatazaplaty; ++c)
         EXPECT_FALSE(shown(c)) << c;  // no payment terms
     list->KarSumuj(true);
-    EXPECT_TRUE(list->KarSumaVisible());
+    EXPECT_TRUE(list->sumsVisible());
 
     choose(1);
     list->RejestrChange();
     for (int c : {ZakDatasprz, ZakWartNetto, ZakWartVAT, ZakZaplacono, ZakPoter, ZakDatazaplaty})
         EXPECT_TRUE(shown(c)) << c;
     EXPECT_FALSE(list->ratesGrid()->isHidden());
-    EXPECT_FALSE(list->KarSumaVisible());  // rates and sums share the place under the grid
+    EXPECT_FALSE(list->sumsVisible());  // rates and sums share the place under the grid
 
     // The rates of the current document.
     list->setCurrentRow(list->model()->findRow({QStringLiteral("40")}));

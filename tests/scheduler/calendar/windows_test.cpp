@@ -34,9 +34,9 @@ public:
     bool closeWithQuestion() override { return true; }
     void UstawDokument(qint32 indrte) override { registers << indrte; }
     void PoprawKVTER(qint32 indrte, const QString &numer) override { correction = QString::number(indrte) + u' ' + numer; }
-    void KopiujKVTER(qint32, const QString &, const QDate &) override {}
+    void copyNote(qint32, const QString &, const QDate &) override {}
     void setData(const QDate &d) override { data = d; }
-    void setGodzina(const QString &g) override { hour = g; }
+    void setHour(const QString &g) override { hour = g; }
     void setbZmiana(bool) override {}
     void focusField(shell::NoteField f) override { focus = f; }
     QList<qint32> registers;
@@ -179,7 +179,7 @@ TEST_F(CalendarWindowsTest, CutAnsweredNoKeepsTheNoteAndFillsTheClipboard)
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(clipboard.Indrte, rejestr);
     EXPECT_EQ(str(clipboard.Tresc), "Zostaje");
-    EXPECT_TRUE(k->TerSchowekHeld());
+    EXPECT_TRUE(k->clipboardHeld());
 }
 
 TEST_F(CalendarWindowsTest, AViewOnlyUserChangesNothing)

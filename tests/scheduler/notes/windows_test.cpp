@@ -135,7 +135,7 @@ TEST_F(WindowsTest, TheNoteEditorOffersTheRegistersDurationsAndSavesANote)
     }
 
     auto *cards = new FakeCards;
-    windows.add(QStringLiteral("karKVTER"), cards, QString::fromUtf16(shell::kTagKartoteka));
+    windows.add(QStringLiteral("karKVTER"), cards, QString::fromUtf16(shell::kTagListWindow));
     editor->txtGodz->setText(QStringLiteral("09:15"));
     editor->txtTresc->setPlainText(QStringLiteral("Spotkanie"));
     editor->cmbStatus->setValue(1);
@@ -199,7 +199,7 @@ TEST_F(WindowsTest, AnotherUsersNoteIsLockedButACopyIsTheUsersOwn)
     EXPECT_EQ(count(QStringLiteral("Indoso = 'JK' AND Indstt = 2")), 1);
 
     // A copy: nothing locked, the user's own symbol, a new number beside the original.
-    editor->KopiujKVTER(rejestr, QStringLiteral("1/03/2024"), QDate(2024, 3, 5));
+    editor->copyNote(rejestr, QStringLiteral("1/03/2024"), QDate(2024, 3, 5));
     EXPECT_EQ(str(editor->windowTitle()), "Notatka terminarza [Nowa] - Biuro");
     EXPECT_TRUE(editor->txtTresc->isEnabled());
     EXPECT_EQ(str(editor->labIndoso->text()), "AB");
@@ -375,7 +375,7 @@ protected:
         env.dialogs = &dialogs;
         env.errorShow = [this](const QString &p) { reported << p; };
         cards = new karKVTER(s, env);
-        windows.add(QStringLiteral("karKVTER"), cards, QString::fromUtf16(shell::kTagKartoteka));
+        windows.add(QStringLiteral("karKVTER"), cards, QString::fromUtf16(shell::kTagListWindow));
         cards->resize(900, 400);
         return cards;
     }

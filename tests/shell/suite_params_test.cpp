@@ -34,7 +34,7 @@ protected:
     }
     QString prog(const char *name) { return core::RegValueRead(core::ProgKey(), QString::fromUtf8(name), QStringLiteral("?")); }
 
-    shell::ParPakietApply apply;
+    shell::SuiteParamsApply apply;
     int helpSet = 0;
     QList<int> timer;
     QStringList sizes;
@@ -43,14 +43,14 @@ protected:
 
 TEST_F(ParPakietTest, FoldersPassWhenTheyExistEmptyOrWithAFinalSeparator)
 {
-    shell::ParPakietValues v;
-    EXPECT_EQ(shell::ParPakietFolderCheck(v), -1);
+    shell::SuiteParams v;
+    EXPECT_EQ(shell::SuiteFolderCheck(v), -1);
     v.folders[3] = dir.path() + QStringLiteral("/");
     v.folders[4] = dir.path();
-    EXPECT_EQ(shell::ParPakietFolderCheck(v), -1);
+    EXPECT_EQ(shell::SuiteFolderCheck(v), -1);
     v.folders[5] = dir.file(QStringLiteral("brak"));
     v.folders[1] = dir.file(QStringLiteral("nie ma"));
-    EXPECT_EQ(shell::ParPakietFolderCheck(v), 1);
+    EXPECT_EQ(shell::SuiteFolderCheck(v), 1);
 }
 
 TEST_F(ParPakietTest, BadFolderWritesNothingAndShowsTheFoldersTab)

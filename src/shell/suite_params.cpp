@@ -1,4 +1,4 @@
-#include "shell/parpakiet.h"
+#include "shell/suite_params.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +16,7 @@ QString flag(const QString &text) { return text.toInt() != 0 ? QStringLiteral("1
 
 }  // namespace
 
-QList<ParPakietFolder> parPakietFolders()
+QList<SuiteFolder> suiteFolders()
 {
     using S = core::ProgramSettings;
     return {
@@ -35,31 +35,31 @@ QList<ParPakietFolder> parPakietFolders()
     };
 }
 
-ParPakietValues ParPakietRead(const core::ProgramSettings &settings)
+SuiteParams SuiteParamsRead(const core::ProgramSettings &settings)
 {
     const QString key = core::ProgKey();
-    ParPakietValues v;
+    SuiteParams v;
     v.saveOnExit = flag(core::RegValueRead(key, QString::fromUtf16(core::kSaveOnExit), QStringLiteral("0")));
-    v.instancje = flag(core::RegValueRead(key, QStringLiteral("Instancje"), QStringLiteral("1")));
+    v.instances = flag(core::RegValueRead(key, QStringLiteral("Instancje"), QStringLiteral("1")));
     v.mailRoute = settings.BezMAPI;
     v.autoRefresh = settings.AutoRefresh.toInt() > 0 ? QString::number(settings.AutoRefresh.toInt()) : QStringLiteral("0");
-    v.rozmiarMdi = settings.RozmiarMDI;
-    v.popraw2Click = flag(settings.Popraw2Click);
-    v.nieZamykaj = flag(settings.NieZamykaj);
-    v.kolorTla = QString::number(core::RegValueRead(key, QStringLiteral("Kolor tla"), QStringLiteral("-2147483624")).toLongLong());
-    v.karFontSize = settings.RozmiarCzcionkiKartoteki;
-    v.sloFontSize = settings.RozmiarCzcionkiSlownika;
-    const QList<ParPakietFolder> folders = parPakietFolders();
+    v.mdiSize = settings.RozmiarMDI;
+    v.doubleClickEdits = flag(settings.Popraw2Click);
+    v.keepEditorOpen = flag(settings.NieZamykaj);
+    v.backgroundColour = QString::number(core::RegValueRead(key, QStringLiteral("Kolor tla"), QStringLiteral("-2147483624")).toLongLong());
+    v.listFontSize = settings.RozmiarCzcionkiKartoteki;
+    v.dictionaryFontSize = settings.RozmiarCzcionkiSlownika;
+    const QList<SuiteFolder> folders = suiteFolders();
     for (qsizetype i = 0; i < folders.size(); ++i)
         v.folders[i] = settings.*(folders.at(i).field);
-    v.uzytkownik = core::RegValueRead(key, QStringLiteral("Uzytkownik"), QString());
-    v.oknoStart = core::RegValueRead(key, QStringLiteral("Okno start"), QString());
+    v.user = core::RegValueRead(key, QStringLiteral("Uzytkownik"), QString());
+    v.startWindow = core::RegValueRead(key, QStringLiteral("Okno start"), QString());
     return v;
 }
 
-int ParPakietFolderCheck(const ParPakietValues &values)
+int SuiteFolderCheck(const SuiteParams &values)
 {
-    const QList<ParPakietFolder> folders = parPakietFolders();
+    const QList<SuiteFolder> folders = suiteFolders();
     for (qsizetype i = 0; i < folders.size(); ++i) {
         const QString &path = values.folders[i];
         if (!path.isEmpty() && !QFileInfo(path).isDir())
@@ -68,39 +68,39 @@ int ParPakietFolderCheck(const ParPakietValues &values)
     return -1;
 }
 
-void ParPakietWrite(const ParPakietValues &v, core::ProgramSettings &settings)
+void SuiteParamsWrite(const SuiteParams &v, core::ProgramSettings &settings)
 {
     const QString key = core::ProgKey();
-    core::RegValueSave(key, QStringLiteral("Kolor tla"), v.kolorTla);
-    settings.PoleOdczytTlo = v.kolorTla;
+    core::RegValueSave(key, QStringLiteral("Kolor tla"), v.backgroundColour);
+    settings.PoleOdczytTlo = v.backgroundColour;
     const QList<std::pair<QString, QString>> general = {
         {QString::fromUtf16(core::kSaveOnExit), v.saveOnExit},
-        {QStringLiteral("Instancje"), v.instancje},
+        {QStringLiteral("Instancje"), v.instances},
         {QStringLiteral("Bez MAPI"), v.mailRoute},
-        {QStringLiteral("Popraw2Click"), v.popraw2Click},
-        {QStringLiteral("Nie zamykaj"), v.nieZamykaj},
+        {QStringLiteral("Popraw2Click"), v.doubleClickEdits},
+        {QStringLiteral("Nie zamykaj"), v.keepEditorOpen},
         {QStringLiteral("Auto Refresh"), v.autoRefresh},
-        {QStringLiteral("Rozmiar czcionki kartoteki"), v.karFontSize},
-        {QStringLiteral("Rozmiar czcionki slownika"), v.sloFontSize},
+        {QStringLiteral("Rozmiar czcionki kartoteki"), v.listFontSize},
+        {QStringLiteral("Rozmiar czcionki slownika"), v.dictionaryFontSize},
     };
     for (const auto &[name, text] : general)
         core::RegValueSave(key, name, text);
 
-    const QList<ParPakietFolder> folders = parPakietFolders();
+    const QList<SuiteFolder> folders = suiteFolders();
     for (qsizetype i = 0; i < folders.size(); ++i)
         settings.*(folders.at(i).field) = v.folders[i];
-    settings.Popraw2Click = v.popraw2Click;
-    settings.NieZamykaj = v.nieZamykaj;
+    settings.Popraw2Click = v.doubleClickEdits;
+    settings.NieZamykaj = v.keepEditorOpen;
     settings.BezMAPI = v.mailRoute;
     settings.AutoRefresh = v.autoRefresh;
-    settings.RozmiarCzcionkiKartoteki = v.karFontSize;
-    settings.RozmiarCzcionkiSlownika = v.sloFontSize;
-    settings.RozmiarMDI = v.rozmiarMdi;
+    settings.RozmiarCzcionkiKartoteki = v.listFontSize;
+    settings.RozmiarCzcionkiSlownika = v.dictionaryFontSize;
+    settings.RozmiarMDI = v.mdiSize;
     core::RegPakietKeySave(settings);
 
-    core::RegValueSave(key, QStringLiteral("Uzytkownik"), v.uzytkownik);
-    core::RegValueSave(key, QStringLiteral("Okno start"), v.oknoStart);
-    core::RegValueSave(key, QStringLiteral("Rozmiar MDI"), v.rozmiarMdi);
+    core::RegValueSave(key, QStringLiteral("Uzytkownik"), v.user);
+    core::RegValueSave(key, QStringLiteral("Okno start"), v.startWindow);
+    core::RegValueSave(key, QStringLiteral("Rozmiar MDI"), v.mdiSize);
 }
 
 QString fontSizeList() { return QStringLiteral("LIST 8;8 - standardowy|10;10|12;12|14;14|15;15|17;17"); }
@@ -112,7 +112,7 @@ QString mailList()
     return QStringLiteral("LIST 0;Outlook Express|1;Inny program pocztowy|2;Outlook|3;Outlook 2010");
 }
 
-QList<std::pair<QString, QString>> oknoStartEntries()
+QList<std::pair<QString, QString>> startWindowEntries()
 {
     return {
         {QString(), QStringLiteral("(brak)")},
