@@ -115,12 +115,12 @@ std::optional<FieldProblem> RstCheckField(const db::Catalog &catalog, const QStr
         if (column == nullptr)
             throw core::RuntimeError(3265, QStringLiteral("Pole ") + name + QStringLiteral(" nie należy do tabeli ")
                                                + table + u'.');
-        const QString shown = (column->validationText.isEmpty() ? column->name : column->validationText).toUpper();
+        const auto shown = [column] { return (column->validationText.isEmpty() ? column->name : column->validationText).toUpper(); };
         const bool null = !value.isValid() || value.isNull();
         if (null && column->required && column->type != db::ColumnType::Counter)
-            return FieldProblem{shown, FieldProblem::Kind::Required};
-        if (!null && isText(value) && value.toString().isEmpty() && !column->allowZeroLength)
-            return FieldProblem{shown, FieldProblem::Kind::Empty};
+            return FieldProblem{shown(), FieldProblem::Kind::Required};
+        if (!null && !column->allowZeroLength && isText(value) && value.toString().isEmpty())
+            return FieldProblem{shown(), FieldProblem::Kind::Empty};
     }
     return std::nullopt;
 }

@@ -6,6 +6,12 @@ namespace kv::db {
 
 const ColumnDef *TableDef::column(const QString &columnName) const
 {
+    // The program names columns as they are defined: the exact name is found without folding
+    // case (names that differ only in case never name two columns).
+    for (const ColumnDef &c : columns) {
+        if (c.name == columnName)
+            return &c;
+    }
     for (const ColumnDef &c : columns) {
         if (c.name.compare(columnName, Qt::CaseInsensitive) == 0)
             return &c;
@@ -80,6 +86,10 @@ Catalog::Catalog(QList<TableDef> tables) : m_tables(std::move(tables)) {}
 
 const TableDef *Catalog::table(const QString &name) const
 {
+    for (const TableDef &t : m_tables) {
+        if (t.name == name)
+            return &t;
+    }
     for (const TableDef &t : m_tables) {
         if (t.name.compare(name, Qt::CaseInsensitive) == 0)
             return &t;

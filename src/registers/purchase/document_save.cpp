@@ -36,8 +36,28 @@ private:
     const ZakSaveContext &m_ctx;
 };
 
-// The checks before anything is written; the field to go back to when one fails.
-std::optional<ZakField> refused(const ZakDocument &doc, const ZakSaveContext &ctx, const Messages &m)
+// The period of the document's date is defined and its month is open in the register; the field
+// to go back to when not, after the refusal has been said on `dialogs`.
+std::optional<ZakField> periodRefused(const ZakDocument &doc, const ZakSaveContext &ctx, ui::DialogService &dialogs)
+{
+    qint16 year = 0;
+    quint8 month = 0;
+    if (!core::OkresCheck(*ctx.database, dialogs, doc.data, year, month))
+        return ZakField::Data;
+    if (shell::ZamknietyRejestr(*ctx.database, RegisterKind::Purchase, ctx.reg.Indrza, quint8(doc.data.month()),
+                                qint16(doc.data.year()))) {
+        dialogs.message(shell::closedPeriodMessage(*ctx.database, RegisterKind::Purchase, ctx.reg.Indrza, doc.data), ctx.title,
+                        ui::Buttons::Ok, ui::Icon::Warning, std::nullopt);
+        return ZakField::None;
+    }
+    return std::nullopt;
+}
+
+// The checks before anything is written; the field to go back to when one fails. When none of
+// the checks that follow the period's would speak, the period is left to the write, which
+// checks it under the write lock (`periodChecked` stays false); otherwise it is checked here,
+// so that the messages come in their order.
+std::optional<ZakField> refused(const ZakDocument &doc, const ZakSaveContext &ctx, const Messages &m, bool &periodChecked)
 {
     if (ctx.readOnly)
         return ZakField::None;
@@ -69,19 +89,16 @@ std::optional<ZakField> refused(const ZakDocument &doc, const ZakSaveContext &ct
         m.info(QString::fromUtf16(u"Dokument nie ma wybranego sprzedawcy (kontrahenta). Wybierz kontrahenta i spróbuj ponownie."));
         return ZakField::Seller;
     }
-    qint16 year = 0;
-    quint8 month = 0;
-    if (!core::OkresCheck(*ctx.database, m.dialogs(), doc.data, year, month))
-        return ZakField::Data;
-    if (shell::ZamknietyRejestr(*ctx.database, RegisterKind::Purchase, ctx.reg.Indrza, quint8(doc.data.month()),
-                                qint16(doc.data.year()))) {
-        m.warn(shell::closedPeriodMessage(*ctx.database, RegisterKind::Purchase, ctx.reg.Indrza, doc.data));
-        return ZakField::None;
+    const bool paymentFormMissing = ctx.reg.termin && (doc.indfpl.isNull() || !doc.indfpl.isValid());
+    periodChecked = doc.dotyczy.trimmed().isEmpty() || paymentFormMissing || doc.indwal.isEmpty();
+    if (periodChecked) {
+        if (const std::optional<ZakField> field = periodRefused(doc, ctx, m.dialogs()))
+            return field;
     }
     if (doc.dotyczy.trimmed().isEmpty() &&
         !m.ask(QString::fromUtf16(u"Dokument nie ma wypełnionego pola: Dotyczy. Chcesz zapisać dokument?"), ui::Button::No))
         return ZakField::Dotyczy;
-    if (ctx.reg.termin && (doc.indfpl.isNull() || !doc.indfpl.isValid())) {
+    if (paymentFormMissing) {
         if (m.ask(QString::fromUtf16(u"Dokument nie ma wypełnionego pola: Sposób zapłaty. Wymagane jest wprowadzenie danych do "
                                      u"słownika. Chcesz wprowadzić nazwy form płatności teraz?"),
                   ui::Button::Yes) &&
@@ -236,6 +253,7 @@ struct ZakAttempt {
     ZakProbe probe;
     QString numer;
     QString error;
+    ZakField focus = ZakField::None;  // refused: the field to go back to
     ui::HeldMessages held;
 };
 
@@ -300,7 +318,7 @@ void writeRatesByDifference(db::Database &database, qint32 reg, const QString &n
         database.execute(QStringLiteral("DELETE FROM zapoz WHERE Indrza = ? AND Numer = ? AND Indvat = ?"), {reg, numer, it.key()});
 }
 
-ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, const ZakAnswers &answers)
+ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, const ZakAnswers &answers, bool periodChecked)
 {
     ZakAttempt a;
     db::Database &database = *ctx.database;
@@ -308,6 +326,14 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
     const QString oldNumber = doc.staryNumer;
     try {
         db::Transaction transaction(database);
+        // Checked again for every try: another user may close the month while a question waits.
+        if (!periodChecked) {
+            if (const std::optional<ZakField> field = periodRefused(doc, ctx, a.held)) {
+                a.step = ZakAttempt::Step::Refused;
+                a.focus = *field;
+                return a;
+            }
+        }
         ZakProbe p = probeDocument(database, doc, ctx);
         ui::Icon icon = ui::Icon::None;
         if (closedOrNotOwn(p, doc, ctx, icon) || questionOf(p, doc, answers)) {
@@ -435,7 +461,8 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
 {
     ZakSaveResult result;
     const Messages m(ctx);
-    if (const std::optional<ZakField> field = refused(doc, ctx, m)) {
+    bool periodChecked = false;
+    if (const std::optional<ZakField> field = refused(doc, ctx, m, periodChecked)) {
         result.focus = *field;
         return result;
     }
@@ -460,7 +487,7 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
                 answers.accept(*question);
             }
         }
-        ZakAttempt attempt = writeDocument(doc, ctx, answers);
+        ZakAttempt attempt = writeDocument(doc, ctx, answers, periodChecked);
         attempt.held.showOn(m.dialogs());
         switch (attempt.step) {
         case ZakAttempt::Step::Written:
@@ -481,6 +508,7 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
             result.error = attempt.error;
             return result;
         case ZakAttempt::Step::Refused:
+            result.focus = attempt.focus;
             return result;
         }
     }

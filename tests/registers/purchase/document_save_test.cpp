@@ -459,6 +459,28 @@ TEST_F(ZakSaveTest, AnotherProgramSavesAtOnceWhileAQuestionWaits)
     EXPECT_EQ(count(QStringLiteral("zadok")), 4);
 }
 
+// The month is checked again under the write lock: closed by another user while a question
+// waited, it refuses the save after the answer.
+TEST_F(ZakSaveTest, AMonthClosedWhileAQuestionWaitsRefusesTheSave)
+{
+    ZakDocument first = newDocument();
+    ASSERT_TRUE(ZapiszDokument(first, ctx).saved);
+    dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
+        EXPECT_EQ(d.transactionDepth(), 0);
+        db::Database other;
+        other.open(dir.file(QStringLiteral("firma.kvb")));
+        other.execute(QStringLiteral("UPDATE zadok SET wskzam = -1 WHERE Indrza = 1 AND Numer = ?"), {first.numer});
+    });
+    ZakDocument again = newDocument();  // the same seller's document: a question
+    dialogs.queue(ui::Button::Yes);
+    EXPECT_FALSE(ZapiszDokument(again, ctx).saved);
+    ASSERT_EQ(dialogs.messages().size(), 2) << str(dialogs.messages().join(u'|'));
+    EXPECT_TRUE(dialogs.messages().at(0).startsWith(u"Dokument o numerze: FV/77"));
+    EXPECT_TRUE(dialogs.messages().at(1).contains(u"Zapis zabroniony")) << str(dialogs.messages().at(1));
+    EXPECT_EQ(dialogs.last().icon, ui::Icon::Warning);
+    EXPECT_EQ(count(QStringLiteral("zadok")), 1);
+}
+
 TEST_F(ZakSaveTest, SavesOfTwoProcessesTakeDistinctNumbers)
 {
     d.close();
