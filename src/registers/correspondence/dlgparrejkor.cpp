@@ -41,20 +41,20 @@ dlgParRejKor::dlgParRejKor(KorDialogServices services, QWidget *parent)
     auto *g = new QVBoxLayout(general);
     auto *kindRow = new QHBoxLayout;
     auto *kindLabel = new QLabel(QStringLiteral("Rodzaj rejestru"), general);
-    m_rodzaj = new controls::DrvCombo(general);
-    m_rodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
-    m_rodzaj->setSql(kKinds);
-    kindLabel->setBuddy(m_rodzaj);
+    m_kind = new controls::DrvCombo(general);
+    m_kind->setObjectName(QStringLiteral("cmbRodzaj"));
+    m_kind->setSql(kKinds);
+    kindLabel->setBuddy(m_kind);
     kindRow->addWidget(kindLabel);
-    kindRow->addWidget(m_rodzaj, 1);
+    kindRow->addWidget(m_kind, 1);
     g->addLayout(kindRow);
-    m_roboczy = namedBox(QStringLiteral("cbRoboczy"), QStringLiteral("Rejestr roboczy"), general);
-    m_odpowiedz = namedBox(QStringLiteral("cbOdpowiedz"), QStringLiteral("Rejestruj odpowiedzi na korespondencję wysłaną / otrzymaną"), general);
-    m_poczta = namedBox(QStringLiteral("cbPoczta"),
+    m_workingBox = namedBox(QStringLiteral("cbRoboczy"), QStringLiteral("Rejestr roboczy"), general);
+    m_replyBox = namedBox(QStringLiteral("cbOdpowiedz"), QStringLiteral("Rejestruj odpowiedzi na korespondencję wysłaną / otrzymaną"), general);
+    m_postBox = namedBox(QStringLiteral("cbPoczta"),
                    QStringLiteral("Rejestruj dane nadawcze: wartość, waga, kwota pobrania, opłata pocztowa"), general);
-    m_akceptacja = namedBox(QStringLiteral("cbAkceptacja"), QStringLiteral("Rejestruj otrzymanie dokumentu"), general);
-    m_sprawa = namedBox(QStringLiteral("cbSprawa"), QStringLiteral("Rejestruj termin oraz datę załatwienia sprawy"), general);
-    for (QCheckBox *b : {m_roboczy, m_odpowiedz, m_poczta, m_akceptacja, m_sprawa})
+    m_receiptBox = namedBox(QStringLiteral("cbAkceptacja"), QStringLiteral("Rejestruj otrzymanie dokumentu"), general);
+    m_deadlineBox = namedBox(QStringLiteral("cbSprawa"), QStringLiteral("Rejestruj termin oraz datę załatwienia sprawy"), general);
+    for (QCheckBox *b : {m_workingBox, m_replyBox, m_postBox, m_receiptBox, m_deadlineBox})
         g->addWidget(b);
     auto *warning = new QLabel(QStringLiteral("<u>Uwaga!</u>"), general);
     auto *note = new QLabel(QStringLiteral("Pole Rodzaj rejestru oraz niektóre pola zakładki Numeracja mogą zostać zmienione "
@@ -71,12 +71,12 @@ dlgParRejKor::dlgParRejKor(KorDialogServices services, QWidget *parent)
     // "Ustawienia początkowe dokumentu"
     auto *start = new QWidget;
     auto *st = new QFormLayout(start);
-    m_labKomorka = new QLabel(QStringLiteral("Przekazano do"), start);
-    m_labKomorka->setObjectName(QStringLiteral("labKomorka"));
-    m_indkom = nullableCombo(QStringLiteral("cmbIndkom"), QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"),
+    m_departmentCaption = new QLabel(QStringLiteral("Przekazano do"), start);
+    m_departmentCaption->setObjectName(QStringLiteral("labKomorka"));
+    m_department = nullableCombo(QStringLiteral("cmbIndkom"), QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"),
                              QStringLiteral("SWKOM"), nullptr, start);
-    m_labKomorka->setBuddy(m_indkom);
-    st->addRow(m_labKomorka, m_indkom);
+    m_departmentCaption->setBuddy(m_department);
+    st->addRow(m_departmentCaption, m_department);
     m_startDot = addStartLinesRow(st, QStringLiteral("Podpowiedzi w polu Dotyczy "), start);
     m_tabs->addTab(start, QStringLiteral("Ustawienia początkowe dokumentu"));
 
@@ -88,11 +88,11 @@ dlgParRejKor::dlgParRejKor(KorDialogServices services, QWidget *parent)
             m_apply->setEnabled(true);
         });
     connect(m_name, &QLineEdit::textChanged, this, &dlgParRejKor::changed);
-    connect(m_rodzaj, &controls::DrvCombo::valueChanged, this, &dlgParRejKor::changed);
-    for (QCheckBox *b : {m_roboczy, m_odpowiedz, m_poczta, m_akceptacja, m_sprawa, m_num.autoNumbering, m_num.numbersEditable})
+    connect(m_kind, &controls::DrvCombo::valueChanged, this, &dlgParRejKor::changed);
+    for (QCheckBox *b : {m_workingBox, m_replyBox, m_postBox, m_receiptBox, m_deadlineBox, m_num.autoNumbering, m_num.numbersEditable})
         connect(b, &QCheckBox::toggled, this, &dlgParRejKor::changed);
     connect(m_num.form, &NumberForm::changed, this, &dlgParRejKor::changed);
-    connect(m_indkom, &controls::DrvCombo::valueChanged, this, &dlgParRejKor::changed);
+    connect(m_department, &controls::DrvCombo::valueChanged, this, &dlgParRejKor::changed);
     connect(m_startDot, &QSpinBox::valueChanged, this, &dlgParRejKor::changed);
 
     loadWindow();
@@ -102,9 +102,9 @@ void dlgParRejKor::loadWindow()
 {
     const QScopedValueRollback<bool> loading(m_loading, true);
     try {
-        m_rodzaj->Refresh();
-        m_indkom->setDatabase(m_services.database);
-        m_indkom->Refresh();
+        m_kind->Refresh();
+        m_department->setDatabase(m_services.database);
+        m_department->Refresh();
     } catch (const std::exception &) {
         // A combo that cannot be read stays empty.
     }
@@ -135,30 +135,30 @@ void dlgParRejKor::LoadRegisterParams()
             row.reset();
         }
         if (row) {
-            m_rodzaj->setValue(row->rodzaj);
+            m_kind->setValue(row->rodzaj);
             const bool incoming = row->rodzaj == u"O";
-            m_labKomorka->setText(incoming ? QStringLiteral("Przekazano do") : QStringLiteral("Otrzymano od"));
-            m_akceptacja->setEnabled(incoming);
-            m_sprawa->setEnabled(incoming);
-            m_roboczy->setChecked(row->Roboczy);
-            m_poczta->setChecked(row->Poczta);
-            m_akceptacja->setChecked(row->Akceptacja);
-            m_sprawa->setChecked(row->Sprawa);
-            m_odpowiedz->setChecked(row->Odpowiedz);
+            m_departmentCaption->setText(incoming ? QStringLiteral("Przekazano do") : QStringLiteral("Otrzymano od"));
+            m_receiptBox->setEnabled(incoming);
+            m_deadlineBox->setEnabled(incoming);
+            m_workingBox->setChecked(row->Roboczy);
+            m_postBox->setChecked(row->Poczta);
+            m_receiptBox->setChecked(row->Akceptacja);
+            m_deadlineBox->setChecked(row->Sprawa);
+            m_replyBox->setChecked(row->Odpowiedz);
             m_name->setText(row->nazwa);
             m_num.autoNumbering->setChecked(row->NumAuto);
             m_num.numbersEditable->setChecked(row->NumEdycja);
             m_num.form->showTemplate(row->NumSzablon);
             (row->NumMiesieczna ? m_num.monthly : m_num.yearly)->setChecked(true);
-            m_indkom->setValue(row->Startkom);
+            m_department->setValue(row->Startkom);
             m_startDot->setValue(row->StartDotLinie.toInt());
         }
     }
     m_apply->setEnabled(false);
     qint32 count = 0;
     m_sawEmpty = shell::PustaKartoteka(*m_services.database, shell::RegisterKind::Correspondence, m_registerId, count);
-    setNumberingEditable(*m_rodzaj, m_num, m_sawEmpty, m_services.readOnlyBackground);
-    m_roboczy->setEnabled(m_sawEmpty);
+    setNumberingEditable(*m_kind, m_num, m_sawEmpty, m_services.readOnlyBackground);
+    m_workingBox->setEnabled(m_sawEmpty);
     m_num.form->unlockCutText(m_services.readOnlyBackground);
 }
 
@@ -170,17 +170,17 @@ bool dlgParRejKor::Zapisz()
     KorRegisterRow row;
     row.Indrko = m_registerId;
     row.nazwa = m_name->text();
-    row.rodzaj = m_rodzaj->Value().toString();
-    row.Roboczy = m_roboczy->isChecked();
-    row.Poczta = m_poczta->isChecked();
-    row.Akceptacja = m_akceptacja->isChecked();
-    row.Sprawa = m_sprawa->isChecked();
-    row.Odpowiedz = m_odpowiedz->isChecked();
+    row.rodzaj = m_kind->Value().toString();
+    row.Roboczy = m_workingBox->isChecked();
+    row.Poczta = m_postBox->isChecked();
+    row.Akceptacja = m_receiptBox->isChecked();
+    row.Sprawa = m_deadlineBox->isChecked();
+    row.Odpowiedz = m_replyBox->isChecked();
     row.NumAuto = m_num.autoNumbering->isChecked();
     row.NumEdycja = m_num.numbersEditable->isChecked();
     row.NumSzablon = m_num.form->numberTemplate();
     row.NumMiesieczna = m_num.monthly->isChecked();
-    row.Startkom = m_indkom->Value();
+    row.Startkom = m_department->Value();
     row.StartDotLinie = m_startDot->Value();
     KorWrite result = KorWrite::Refused;
     {

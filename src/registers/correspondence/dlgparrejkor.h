@@ -46,10 +46,10 @@ public:
     void BaseChange() override;
     bool Zapisz() override;
 
-    controls::DrvCombo *kindField() const { return m_rodzaj; }
-    QCheckBox *workingBox() const { return m_roboczy; }
-    QCheckBox *receiptBox() const { return m_akceptacja; }
-    QCheckBox *deadlineBox() const { return m_sprawa; }
+    controls::DrvCombo *kindField() const { return m_kind; }
+    QCheckBox *workingBox() const { return m_workingBox; }
+    QCheckBox *receiptBox() const { return m_receiptBox; }
+    QCheckBox *deadlineBox() const { return m_deadlineBox; }
     QRadioButton *monthlyButton() const { return m_num.monthly; }
     QRadioButton *yearlyButton() const { return m_num.yearly; }
     QGroupBox *continuityFrame() const { return m_num.continuity; }
@@ -63,14 +63,14 @@ private:
     ui::DialogService &dialogs() const { return *m_services.dialogs; }
     bool m_sawEmpty = false;
 
-    controls::DrvCombo *m_rodzaj = nullptr;
-    QCheckBox *m_roboczy = nullptr;
-    QCheckBox *m_odpowiedz = nullptr;
-    QCheckBox *m_poczta = nullptr;
-    QCheckBox *m_akceptacja = nullptr;
-    QCheckBox *m_sprawa = nullptr;
-    QLabel *m_labKomorka = nullptr;
-    controls::DrvCombo *m_indkom = nullptr;
+    controls::DrvCombo *m_kind = nullptr;
+    QCheckBox *m_workingBox = nullptr;
+    QCheckBox *m_replyBox = nullptr;
+    QCheckBox *m_postBox = nullptr;
+    QCheckBox *m_receiptBox = nullptr;
+    QCheckBox *m_deadlineBox = nullptr;
+    QLabel *m_departmentCaption = nullptr;
+    controls::DrvCombo *m_department = nullptr;
     controls::DrvUpDown *m_startDot = nullptr;
 };
 

@@ -124,7 +124,7 @@ QString dokKVKOR::nextNumber()
 }
 
 // A register that does not number automatically takes the number typed by the user.
-bool dokKVKOR::numberEditable() const { return m_numEdycja || !m_numAuto; }
+bool dokKVKOR::numberEditable() const { return m_numbersEditable || !m_autoNumbering; }
 
 // ---- opening ----
 
@@ -184,7 +184,7 @@ void dokKVKOR::ArrangeForRegister()
         serialClicked(cbcykl->isChecked());
     }
     tabUwagi->setTabVisible(1, m_reg.Poczta);
-    rowOdpowiedz->setVisible(m_reg.Odpowiedz);
+    replyRow->setVisible(m_reg.Odpowiedz);
     if (m_reg.Sprawa) {
         const QString days = cmbDni->currentText();
         lists::ComboPopulate(*cmbDni, *m_s.database, QStringLiteral("SELECT Inddni FROM swdni ORDER BY Inddni"), days);
@@ -202,10 +202,10 @@ void dokKVKOR::UstawNumer()
     } catch (const std::exception &) {
         settings = {};
     }
-    m_numAuto = settings.NumAuto;
-    m_numEdycja = settings.NumEdycja;
+    m_autoNumbering = settings.NumAuto;
+    m_numbersEditable = settings.NumEdycja;
     if (m_mode != shell::EditorMode::Edit)
-        txtNumer->setText(m_numAuto ? nextNumber() : QString());
+        txtNumer->setText(m_autoNumbering ? nextNumber() : QString());
     enable(txtNumer, numberEditable());
 }
 
@@ -238,12 +238,12 @@ void dokKVKOR::LoadStartValues()
         // the hints stay empty
     }
     lists::DataChangedSet(*this, false);
-    m_zmiana = false;
+    m_changed = false;
 }
 
 void dokKVKOR::setDocument(const QVariant &key)
 {
-    const QString numer = key.toString();
+    const QString number = key.toString();
     if (m_mode == shell::EditorMode::New) {
         m_tag = QStringLiteral("Nowy");
         txtData->setValue(m_s.clock->now().date());
@@ -251,7 +251,7 @@ void dokKVKOR::setDocument(const QVariant &key)
         UstawNumer();
     } else {
         m_tag = QStringLiteral("Popraw");
-        PoprawKVKOR(numer);
+        PoprawKVKOR(number);
         if (m_mode == shell::EditorMode::Duplicate) {
             m_tag = QStringLiteral("Nowy");
             txtData->setValue(m_s.clock->now().date());
@@ -268,7 +268,7 @@ bool dokKVKOR::viewing() const { return lists::lockedForViewing(*this); }
 void dokKVKOR::lockForViewing()
 {
     lists::lockForViewing(*this, *lstZrodlo, {cmdZamknij, cmdZrodloPodglad}, m_s.readOnlyBackground);
-    m_zmiana = false;
+    m_changed = false;
 }
 
 void dokKVKOR::ResetForNext()
@@ -277,18 +277,18 @@ void dokKVKOR::ResetForNext()
     if (m_mode == shell::EditorMode::Edit)
         m_mode = shell::EditorMode::New;
     setWindowTitle(editorCaption(m_reg.rodzaj, false));
-    m_staryNumer.clear();
-    m_staryWymIndrko.clear();
-    m_staryWymNumer.clear();
-    m_aktIndkon = 0;
-    m_staryIndoso = m_s.userSymbol;
+    m_previousNumber.clear();
+    m_previousWymIndrko.clear();
+    m_previousWymNumer.clear();
+    m_currentIndkon = 0;
+    m_previousIndoso = m_s.userSymbol;
     const QVariant date = txtData->Value();
     try {
         lists::FormClear(*this);
     } catch (const std::exception &) {
         // as far as it got
     }
-    m_zrodla = {};
+    m_attachments = {};
     showAttachments();
     labAkceptacja->clear();
     cmbOdpowiedz->setSql(QString());
@@ -298,28 +298,28 @@ void dokKVKOR::ResetForNext()
     txtNumer->setText(nextNumber());
     enable(txtNumer, numberEditable());
     lists::DataChangedSet(*this, false);
-    m_zmiana = false;
+    m_changed = false;
 }
 
-void dokKVKOR::PoprawKVKOR(const QString &numer)
+void dokKVKOR::PoprawKVKOR(const QString &number)
 {
     try {
         ResetForNext();
         m_mode = m_mode == shell::EditorMode::Duplicate ? m_mode : shell::EditorMode::Edit;
         tabAdres->setTabVisible(1, false);
         setWindowTitle(editorCaption(m_reg.rodzaj, true));
-        const std::optional<KorEntry> e = readKorEntry(*m_s.database, m_reg.Indrko, numer);
+        const std::optional<KorEntry> e = readKorEntry(*m_s.database, m_reg.Indrko, number);
         if (!e)
-            throw db::Error(db::ErrorCode::NoCurrentRecord, QStringLiteral("Brak dokumentu ") + numer);
+            throw db::Error(db::ErrorCode::NoCurrentRecord, QStringLiteral("Brak dokumentu ") + number);
         txtNumer->setText(e->Numer);
         enable(txtNumer, numberEditable());
-        m_staryNumer = txtNumer->text();
+        m_previousNumber = txtNumer->text();
         txtData->setValue(e->Data.isValid() ? QVariant(e->Data) : QVariant());
         txtNumdok->setText(e->Numdok);
         txtDatadok->setValue(e->Datadok.isValid() ? QVariant(e->Datadok) : QVariant());
         txtDotyczy->setEditText(e->Dotyczy);
         cbWymwyj->setChecked(e->Wymwyj);
-        m_aktIndkon = e->Indkon.value_or(0);
+        m_currentIndkon = e->Indkon.value_or(0);
         txtNazwa->setPlainText(e->Nazkon);
         txtAdres->setPlainText(e->Adrkon);
         cmbIndkom->setValue(e->Indkom > 0 ? QVariant(e->Indkom) : QVariant());
@@ -340,14 +340,14 @@ void dokKVKOR::PoprawKVKOR(const QString &numer)
             FillReplyCombo();
             cmbOdpowiedz->setValue(e->OdpIndrko ? QVariant(replyKey(*e->OdpIndrko, e->OdpNumer)) : QVariant());
             cbWymOdp->setChecked(e->WymOdp);
-            m_staryWymIndrko = optionalText(e->WymIndrko);
-            m_staryWymNumer = e->WymNumer;
-            txtWymOdp->setText(ReplyText(*m_s.database, m_staryWymIndrko, m_staryWymNumer));
+            m_previousWymIndrko = optionalText(e->WymIndrko);
+            m_previousWymNumer = e->WymNumer;
+            txtWymOdp->setText(ReplyText(*m_s.database, m_previousWymIndrko, m_previousWymNumer));
         }
-        m_staryIndoso = e->Indoso;
+        m_previousIndoso = e->Indoso;
         txtUwagi->setPlainText(e->Uwagi);
-        m_zrodla = {};
-        shell::ZrodloOdczyt(*m_s.database, m_zrodla, {QStringLiteral("KVKOR"), m_reg.Indrko, txtNumer->text(), 0});
+        m_attachments = {};
+        shell::ZrodloOdczyt(*m_s.database, m_attachments, {QStringLiteral("KVKOR"), m_reg.Indrko, txtNumer->text(), 0});
         showAttachments();
         if (m_reg.Akceptacja) {
             cbAkceptacja->show();
@@ -358,8 +358,8 @@ void dokKVKOR::PoprawKVKOR(const QString &numer)
             cbAkceptacja->setEnabled(e->Akceptacja.isEmpty() || e->Akceptacja.left(2) == m_s.userSymbol);
         }
         lists::DataChangedSet(*this, false);
-        m_zmiana = false;
-        if (txtUwagi->toPlainText().isEmpty() && !m_zrodla.items.isEmpty())
+        m_changed = false;
+        if (txtUwagi->toPlainText().isEmpty() && !m_attachments.items.isEmpty())
             tabUwagi->setCurrentIndex(2);
     } catch (const std::exception &) {
         report(QStringLiteral("PoprawKVKOR"));
@@ -378,7 +378,7 @@ void dokKVKOR::LoadDepartmentMail()
         return true;
     });
     if (!addresses.isEmpty())
-        m_adresyDzialow = addresses;
+        m_departmentAddresses = addresses;
 }
 
 void dokKVKOR::departmentChanged()
@@ -387,7 +387,7 @@ void dokKVKOR::departmentChanged()
     if (m_reg.rodzaj != u"O")
         return;
     const QVariant id = cmbIndkom->Value();
-    const bool address = !id.isNull() && m_adresyDzialow.value(id.toInt()).contains(u'@');
+    const bool address = !id.isNull() && m_departmentAddresses.value(id.toInt()).contains(u'@');
     cbMail->setChecked(address && m_mode != shell::EditorMode::Edit);
     cbMail->setEnabled(address);
 }
@@ -397,7 +397,7 @@ void dokKVKOR::FillReplyCombo()
     if (!m_reg.Odpowiedz)
         return;
     try {
-        const ReplyComboQuery q = replyComboQuery(m_reg.rodzaj, m_aktIndkon);
+        const ReplyComboQuery q = replyComboQuery(m_reg.rodzaj, m_currentIndkon);
         cmbOdpowiedz->setSql(q.sql, q.params);
         cmbOdpowiedz->Refresh();
     } catch (const std::exception &) {
@@ -482,7 +482,7 @@ void dokKVKOR::openPicker()
 {
     if (!m_s.createWindow)
         return;
-    shell::showContractorPicker(m_s.windows, m_s.createWindow, this, this, m_aktIndkon);
+    shell::showContractorPicker(m_s.windows, m_s.createWindow, this, this, m_currentIndkon);
 }
 
 void dokKVKOR::WpiszSWKON(qint32 indkon)
@@ -494,9 +494,9 @@ void dokKVKOR::WpiszSWKON(qint32 indkon)
         const std::optional<ContractorPick> pick = readContractorPick(*m_s.database, indkon);
         if (!pick)
             return;
-        m_aktIndkon = pick->indkon;
+        m_currentIndkon = pick->indkon;
         txtNazwa->setPlainText(pick->nazwa);
-        txtAdres->setPlainText(pick->adres);
+        txtAdres->setPlainText(pick->address);
         markChanged();
         FillReplyCombo();
         activateWindow();
@@ -507,21 +507,21 @@ void dokKVKOR::WpiszSWKON(qint32 indkon)
 
 // ---- attachments ----
 
-void dokKVKOR::showAttachments() { shell::showAttachmentView(*lstZrodlo, m_zrodla); }
+void dokKVKOR::showAttachments() { shell::showAttachmentView(*lstZrodlo, m_attachments); }
 
 QString dokKVKOR::folder() const { return m_s.documentsFolder ? m_s.documentsFolder() : QString(); }
 
 void dokKVKOR::openAttachment()
 {
     if (m_s.desktop)
-        shell::ZrodloOtworz(m_zrodla, folder(), *m_s.dialogs, *m_s.desktop);
+        shell::ZrodloOtworz(m_attachments, folder(), *m_s.dialogs, *m_s.desktop);
 }
 
 void dokKVKOR::ZrodloNowy()
 {
     if (viewing())
         return;
-    if (shell::ZrodloNowy(m_zrodla, folder(), *m_s.dialogs))
+    if (shell::ZrodloNowy(m_attachments, folder(), *m_s.dialogs))
         markChanged();
     showAttachments();
 }
@@ -530,7 +530,7 @@ void dokKVKOR::ZrodloPlik()
 {
     if (viewing())
         return;
-    if (shell::ZrodloPlik(m_zrodla, folder(), *m_s.dialogs))
+    if (shell::ZrodloPlik(m_attachments, folder(), *m_s.dialogs))
         markChanged();
     showAttachments();
 }
@@ -539,10 +539,10 @@ void dokKVKOR::ZrodloUsun()
 {
     if (viewing())
         return;
-    m_zrodla.current = lstZrodlo->currentIndex().row();
-    if (shell::ZrodloUsun(m_zrodla))
+    m_attachments.current = lstZrodlo->currentIndex().row();
+    if (shell::ZrodloUsun(m_attachments))
         markChanged();
-    m_zrodla.current = -1;
+    m_attachments.current = -1;
     showAttachments();
 }
 
@@ -566,11 +566,11 @@ void dokKVKOR::scan()
         delete window.data();
         return;
     }
-    dialog->setNazwaPlik(scanFileName(m_reg.Indrko, txtNumer->text(), txtNumdok->text(), int(m_zrodla.items.size())));
+    dialog->setNazwaPlik(scanFileName(m_reg.Indrko, txtNumer->text(), txtNumdok->text(), int(m_attachments.items.size())));
     dialog->showModal();
     const QString path = window ? dialog->plikSkan() : QString();
     delete window.data();
-    if (!path.isEmpty() && shell::ZrodloDodajPlik(path, m_zrodla, folder(), *m_s.dialogs))
+    if (!path.isEmpty() && shell::ZrodloDodajPlik(path, m_attachments, folder(), *m_s.dialogs))
         markChanged();
     showAttachments();
 }
@@ -581,7 +581,7 @@ KorEntryForm dokKVKOR::gather() const
 {
     KorEntryForm f;
     f.correction = m_mode == shell::EditorMode::Edit;
-    f.zmiana = m_zmiana;
+    f.changed = m_changed;
     f.controlsChanged = lists::DataChangedGet(*this);
     KorEntry &e = f.entry;
     e.Numer = txtNumer->text();
@@ -598,8 +598,8 @@ KorEntryForm dokKVKOR::gather() const
     e.Adrkon = boxText(txtAdres);
     e.Uwagi = boxText(txtUwagi);
     e.Wartosc = moneyOf(txtWartosc);
-    if (const std::optional<Money> waga = moneyOf(txtWaga))
-        e.Waga = waga->toDouble();
+    if (const std::optional<Money> weight = moneyOf(txtWaga))
+        e.Waga = weight->toDouble();
     e.Pobranie = moneyOf(txtPobranie);
     e.NumNad = txtNumnad->text();
     e.Oplata = moneyOf(txtOplata);
@@ -607,14 +607,14 @@ KorEntryForm dokKVKOR::gather() const
         e.Indrpp = cmbIndrpp->Value().toInt();
     e.WymOdp = cbWymOdp->isChecked();
     e.Akceptacja = labAkceptacja->text();
-    f.aktIndkon = m_aktIndkon;
+    f.currentIndkon = m_currentIndkon;
     f.replyKey = cmbOdpowiedz->Value().isNull() ? QString() : cmbOdpowiedz->Value().toString();
-    f.staryNumer = m_staryNumer;
-    f.zrodla = m_zrodla;
+    f.staryNumer = m_previousNumber;
+    f.attachments = m_attachments;
     f.serial.on = cbcykl->isChecked() && tabAdres->isTabVisible(1) && m_mode != shell::EditorMode::Edit;
     f.serial.rodzaj = cmbSeriaRodzaj->Value().toString();
-    f.serial.grupa = cmbSeriaGrupa->Value();
-    f.serial.liczba = txtLiczba->text();
+    f.serial.group = cmbSeriaGrupa->Value();
+    f.serial.count = txtLiczba->text();
     return f;
 }
 
@@ -661,11 +661,11 @@ bool dokKVKOR::ZapiszDokument()
 void dokKVKOR::afterSave(const KorSaveResult &result, const KorEntryForm &form)
 {
     lists::DataChangedSet(*this, false);
-    txtNumer->setText(result.numer);
+    txtNumer->setText(result.number);
     try {
-        if (m_s.windows && !m_karParent.isEmpty()) {
-            if (auto *list = m_s.windows->findAs<shell::Kartoteka>(m_karParent))
-                list->KarRefreshRow(result.mode, result.numer);
+        if (m_s.windows && !m_parentList.isEmpty()) {
+            if (auto *list = m_s.windows->findAs<shell::Kartoteka>(m_parentList))
+                list->KarRefreshRow(result.mode, result.number);
         }
         if (!form.serial.on && cbMail->isVisible() && cbMail->isChecked())
             sendNotice();
@@ -673,7 +673,7 @@ void dokKVKOR::afterSave(const KorSaveResult &result, const KorEntryForm &form)
         // the entry stays saved
     }
     ResetForNext();
-    m_zmiana = false;
+    m_changed = false;
     m_tag = result.mode;
     m_mode = result.mode == u"Popraw" ? shell::EditorMode::Edit : shell::EditorMode::New;
 }
@@ -682,19 +682,19 @@ void dokKVKOR::sendNotice()
 {
     ui::BusyCursor busy;
     KorNoticeInput in;
-    in.numer = txtNumer->text();
+    in.number = txtNumer->text();
     in.data = txtData->DateText();
     in.numdok = txtNumdok->text();
     in.datadok = txtDatadok->DateText();
-    in.dotyczy = txtDotyczy->currentText();
+    in.subject = txtDotyczy->currentText();
     in.nazwa = boxText(txtNazwa);
-    in.adres = boxText(txtAdres);
+    in.address = boxText(txtAdres);
     in.uwagi = boxText(txtUwagi);
     in.wartosc = txtWartosc->NumberText();
-    for (const shell::Attachment &a : m_zrodla.items)
-        in.zrodla << a.plik;
+    for (const shell::Attachment &a : m_attachments.items)
+        in.attachments << a.plik;
     const QVariant department = cmbIndkom->Value();
-    in.recipient = department.isNull() ? QString() : m_adresyDzialow.value(department.toInt());
+    in.recipient = department.isNull() ? QString() : m_departmentAddresses.value(department.toInt());
     in.documentsFolder = folder();
     if (m_s.emailTemplate) {
         in.templateBody = m_s.emailTemplate(QStringLiteral("Tresc"));
@@ -718,13 +718,13 @@ bool dokKVKOR::closeWithQuestion() { return close(); }
 
 void dokKVKOR::BaseChange()
 {
-    m_zmiana = false;
+    m_changed = false;
     close();
 }
 
 void dokKVKOR::closeEvent(QCloseEvent *event)
 {
-    if (m_zmiana) {
+    if (m_changed) {
         switch (m_s.dialogs->message(QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"), QString(), ui::Buttons::YesNoCancel,
                                      ui::Icon::Question, ui::Button::Yes)) {
         case ui::Button::Yes:
@@ -738,8 +738,8 @@ void dokKVKOR::closeEvent(QCloseEvent *event)
         }
     }
     event->accept();
-    if (m_s.windows && !m_karParent.isEmpty()) {
-        if (QWidget *list = m_s.windows->find(m_karParent))
+    if (m_s.windows && !m_parentList.isEmpty()) {
+        if (QWidget *list = m_s.windows->find(m_parentList))
             list->setFocus();
     }
 }

@@ -96,7 +96,7 @@ public:
 
     // ---- shell::DocumentEditor ----
     bool closeWithQuestion() override;
-    void setKarParent(const QString &listName) override { m_karParent = listName; }
+    void setKarParent(const QString &listName) override { m_parentList = listName; }
     void setMode(shell::EditorMode mode) override { m_mode = mode; }
     // Opens the entry for the mode set: a new entry of today, or the stored entry of that
     // number for a correction or a duplicate.
@@ -115,21 +115,21 @@ public:
     void WpiszSWKON(qint32 indkon) override;
 
     void UstawNumer();
-    void PoprawKVKOR(const QString &numer);
+    void PoprawKVKOR(const QString &number);
     void ArrangeForRegister();
     void LoadStartValues();
     void ResetForNext();
     // Saves; true when saved or there was nothing to save.
     bool ZapiszDokument();
-    bool zmiana() const { return m_zmiana; }
+    bool changed() const { return m_changed; }
     // Opened in a register the user may only view: every field, the save, the attachment and
     // scan commands and the contractor picker are locked; the entry can be read, its
     // attachments opened, and the window closed without a question.
     bool viewing() const;
     QString tag() const { return m_tag; }
     const KorSaveRegister &registerOpened() const { return m_reg; }
-    const shell::AttachmentList &attachments() const { return m_zrodla; }
-    qint32 aktIndkon() const { return m_aktIndkon; }
+    const shell::AttachmentList &attachments() const { return m_attachments; }
+    qint32 currentIndkon() const { return m_currentIndkon; }
 
     // The controls, by their names.
     QLineEdit *txtNumer = nullptr;
@@ -160,7 +160,7 @@ public:
     QPushButton *cmdZrodloDodaj = nullptr;
     QPushButton *cmdSkanerDodaj = nullptr;
     QPushButton *cmdZrodloPodglad = nullptr;
-    QWidget *rowOdpowiedz = nullptr;
+    QWidget *replyRow = nullptr;
     controls::DrvCombo *cmbOdpowiedz = nullptr;
     QCheckBox *cbWymOdp = nullptr;
     QLineEdit *txtWymOdp = nullptr;
@@ -213,24 +213,24 @@ private:
     shell::NumberingReport numbering();
     QString nextNumber();
     bool numberEditable() const;
-    void markChanged() { m_zmiana = !viewing(); }
+    void markChanged() { m_changed = !viewing(); }
     void lockForViewing();
 
     KorEditorServices m_s;
     KorSaveRegister m_reg;
     shell::EditorMode m_mode = shell::EditorMode::New;
     QString m_tag = QStringLiteral("Nowy");
-    QString m_karParent;
-    QString m_staryNumer;
-    QString m_staryIndoso;
-    QString m_staryWymIndrko;
-    QString m_staryWymNumer;
-    qint32 m_aktIndkon = 0;
-    QHash<qint32, QString> m_adresyDzialow;
-    shell::AttachmentList m_zrodla;
-    bool m_zmiana = false;
-    bool m_numAuto = false;
-    bool m_numEdycja = false;
+    QString m_parentList;
+    QString m_previousNumber;
+    QString m_previousIndoso;
+    QString m_previousWymIndrko;
+    QString m_previousWymNumer;
+    qint32 m_currentIndkon = 0;
+    QHash<qint32, QString> m_departmentAddresses;
+    shell::AttachmentList m_attachments;
+    bool m_changed = false;
+    bool m_autoNumbering = false;
+    bool m_numbersEditable = false;
 };
 
 }  // namespace kv::registers

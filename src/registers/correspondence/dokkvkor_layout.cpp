@@ -151,15 +151,15 @@ void dokKVKOR::build()
         tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
     }
 
-    rowOdpowiedz = new QWidget(this);
-    cmbOdpowiedz = new controls::DrvCombo(rowOdpowiedz);
+    replyRow = new QWidget(this);
+    cmbOdpowiedz = new controls::DrvCombo(replyRow);
     cmbOdpowiedz->setCanbenull(true);
     cmbOdpowiedz->setNullstring(QStringLiteral("(brak)"));
-    cbWymOdp = new QCheckBox(QStringLiteral("Wy&magana odpowiedź"), rowOdpowiedz);
-    txtWymOdp = lineBox(50, rowOdpowiedz);
-    auto *reply = new QHBoxLayout(rowOdpowiedz);
+    cbWymOdp = new QCheckBox(QStringLiteral("Wy&magana odpowiedź"), replyRow);
+    txtWymOdp = lineBox(50, replyRow);
+    auto *reply = new QHBoxLayout(replyRow);
     reply->setContentsMargins(0, 0, 0, 0);
-    reply->addLayout(stacked(labelFor(QStringLiteral("Odpowieź na pismo [Lp., Data - Numer]"), cmbOdpowiedz, rowOdpowiedz), cmbOdpowiedz), 4);
+    reply->addLayout(stacked(labelFor(QStringLiteral("Odpowieź na pismo [Lp., Data - Numer]"), cmbOdpowiedz, replyRow), cmbOdpowiedz), 4);
     auto *required = new QVBoxLayout;
     required->setSpacing(2);
     required->addWidget(cbWymOdp);
@@ -187,7 +187,7 @@ void dokKVKOR::build()
     fields->addLayout(row2);
     fields->addWidget(tabAdres);
     fields->addWidget(tabUwagi);
-    fields->addWidget(rowOdpowiedz);
+    fields->addWidget(replyRow);
     fields->addWidget(grpSprawa);
 
     cmdZamknij = new QPushButton(QStringLiteral("Z&amknij"), this);
@@ -336,7 +336,7 @@ QWidget *dokKVKOR::buildAttachmentsTab()
 {
     auto *page = new QWidget(this);
     lstZrodlo = new QTreeWidget(page);
-    shell::setUpAttachmentView(*lstZrodlo, m_zrodla, {m_s.attachmentMenu, {}}, [this] { markChanged(); });
+    shell::setUpAttachmentView(*lstZrodlo, m_attachments, {m_s.attachmentMenu, {}}, [this] { markChanged(); });
     lstZrodlo->header()->resizeSection(0, 160);
     cmdZrodloDodaj = new QPushButton(QStringLiteral("+"), page);
     cmdZrodloDodaj->setToolTip(QStringLiteral("Załącz plik"));

@@ -79,11 +79,11 @@ lists::FieldValues korEntryFields(const KorEntry &e, const KorEntryOptions &o)
     };
 }
 
-std::optional<KorEntry> readKorEntry(db::Database &database, qint32 indrko, const QString &numer)
+std::optional<KorEntry> readKorEntry(db::Database &database, qint32 indrko, const QString &number)
 {
     std::optional<KorEntry> out;
     database.forEachRow(QStringLiteral("SELECT ") + kColumns.join(u", ") + QStringLiteral(" FROM kvkor WHERE Indrko = ? AND Numer = ?"),
-                        {indrko, numer}, [&out](const QList<QVariant> &r) {
+                        {indrko, number}, [&out](const QList<QVariant> &r) {
                             KorEntry e;
                             int i = 0;
                             const auto next = [&r, &i] { return r.at(i++); };
@@ -104,8 +104,8 @@ std::optional<KorEntry> readKorEntry(db::Database &database, qint32 indrko, cons
                             e.Adrkon = next().toString();
                             e.Uwagi = next().toString();
                             e.Wartosc = optMoney(next());
-                            const QVariant waga = next();
-                            e.Waga = waga.isNull() ? std::nullopt : std::optional<double>(waga.toDouble());
+                            const QVariant weight = next();
+                            e.Waga = weight.isNull() ? std::nullopt : std::optional<double>(weight.toDouble());
                             e.Pobranie = optMoney(next());
                             e.NumNad = next().toString();
                             e.Oplata = optMoney(next());

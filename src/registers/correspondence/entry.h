@@ -66,6 +66,6 @@ struct KorEntryOptions {
 lists::FieldValues korEntryFields(const KorEntry &entry, const KorEntryOptions &options);
 
 // The entry of that key; nothing when there is none. Fails (db::Error) on a database error.
-std::optional<KorEntry> readKorEntry(db::Database &database, qint32 indrko, const QString &numer);
+std::optional<KorEntry> readKorEntry(db::Database &database, qint32 indrko, const QString &number);
 
 }  // namespace kv::registers

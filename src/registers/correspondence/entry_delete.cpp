@@ -21,7 +21,7 @@ QString closedEntryDeleteMessage()
 
 KorDeleteOutcome korDeleteEntry(const KorDeleteServices &s, const KorDeleteRow &row)
 {
-    if (s.readOnly || row.numer.isEmpty())
+    if (s.readOnly || row.number.isEmpty())
         return KorDeleteOutcome::Nothing;
     db::Database &database = *s.database;
     ui::DialogService &dialogs = *s.dialogs;
@@ -32,7 +32,7 @@ KorDeleteOutcome korDeleteEntry(const KorDeleteServices &s, const KorDeleteRow &
     if (s.editOwnOnly) {
         QVariant owner;
         try {
-            owner = database.scalar(QStringLiteral("SELECT Indoso FROM kvkor WHERE Indrko = ? AND Numer = ?"), {s.indrko, row.numer});
+            owner = database.scalar(QStringLiteral("SELECT Indoso FROM kvkor WHERE Indrko = ? AND Numer = ?"), {s.indrko, row.number});
         } catch (const std::exception &) {
             owner = QVariant();
         }
@@ -57,15 +57,15 @@ KorDeleteOutcome korDeleteEntry(const KorDeleteServices &s, const KorDeleteRow &
         return edit ? KorDeleteOutcome::EditInstead : KorDeleteOutcome::Nothing;
     };
     const QString last = lastNumber(s.numbering);
-    if (last != row.numer) {
-        if (!s.numEdycja)
+    if (last != row.number) {
+        if (!s.numbersEditable)
             return notLast(last);
         if (dialogs.message(QStringLiteral("Ustawiona jest opcja edycji numeru przez użytkownika. Program nie może stwierdzić "
                                            "czy usuwany dokument jest ostatnim dokumentem w rejestrze. Usunąć dokument?"),
                             kTitle, ui::Buttons::YesNo, ui::Icon::Information, ui::Button::No) != ui::Button::Yes)
             return KorDeleteOutcome::Nothing;
     }
-    if (dialogs.message(QStringLiteral("Dokument: ") + row.numer + QStringLiteral(" zostanie usunięty. Usunąć dokument?"), kTitle,
+    if (dialogs.message(QStringLiteral("Dokument: ") + row.number + QStringLiteral(" zostanie usunięty. Usunąć dokument?"), kTitle,
                         ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) != ui::Button::Yes)
         return KorDeleteOutcome::Nothing;
 
@@ -73,22 +73,22 @@ KorDeleteOutcome korDeleteEntry(const KorDeleteServices &s, const KorDeleteRow &
     // later entry saved, since the list was read. What is said waits for the rollback.
     for (;;) {
         bool closed = false;
-        QString lastNow = row.numer;
+        QString lastNow = row.number;
         try {
             db::Transaction transaction(database);
-            if (shell::DokumentZamkniety(database, shell::RegisterKind::Correspondence, s.indrko, row.numer)) {
+            if (shell::DokumentZamkniety(database, shell::RegisterKind::Correspondence, s.indrko, row.number)) {
                 closed = true;
             } else {
-                if (last == row.numer && !s.numEdycja)
+                if (last == row.number && !s.numbersEditable)
                     lastNow = lastNumber({});
             }
-            if (!closed && lastNow == row.numer) {
-                database.execute(QStringLiteral("DELETE FROM kvkor WHERE Indrko = ? AND Numer = ?"), {s.indrko, row.numer});
+            if (!closed && lastNow == row.number) {
+                database.execute(QStringLiteral("DELETE FROM kvkor WHERE Indrko = ? AND Numer = ?"), {s.indrko, row.number});
                 database.execute(QStringLiteral("UPDATE kvkor SET OdpIndrko = NULL, OdpNumer = NULL WHERE OdpIndrko = ? AND OdpNumer = ?"),
-                                 {s.indrko, row.numer});
+                                 {s.indrko, row.number});
                 database.execute(QStringLiteral("UPDATE kvkor SET WymIndrko = NULL, WymNumer = NULL WHERE WymIndrko = ? AND WymNumer = ?"),
-                                 {s.indrko, row.numer});
-                shell::ZrodloKasuj(database, {QStringLiteral("KVKOR"), s.indrko, row.numer, 0});
+                                 {s.indrko, row.number});
+                shell::ZrodloKasuj(database, {QStringLiteral("KVKOR"), s.indrko, row.number, 0});
                 transaction.commit();
             }
         } catch (const std::exception &e) {
@@ -105,7 +105,7 @@ KorDeleteOutcome korDeleteEntry(const KorDeleteServices &s, const KorDeleteRow &
             dialogs.message(closedEntryDeleteMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Warning);
             return KorDeleteOutcome::Nothing;
         }
-        if (lastNow != row.numer)
+        if (lastNow != row.number)
             return notLast(lastNow);
         break;
     }

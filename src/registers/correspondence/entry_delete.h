@@ -24,7 +24,7 @@ namespace kv::registers {
 
 // The entry the list's current row shows.
 struct KorDeleteRow {
-    QString numer;
+    QString number;
     QDate data;
     bool wskzam = false;
 };
@@ -33,7 +33,7 @@ struct KorDeleteServices {
     db::Database *database = nullptr;
     ui::DialogService *dialogs = nullptr;
     qint32 indrko = 0;
-    bool numEdycja = false;    // users may edit the register's numbers
+    bool numbersEditable = false;    // users may edit the register's numbers
     bool readOnly = false;     // the user may only view the register
     bool editOwnOnly = false;  // the user may delete only his own entries
     QString userSymbol;

@@ -13,9 +13,9 @@ QString s(const char16_t *text) { return QString::fromUtf16(text); }
 
 }  // namespace
 
-QString korDepartmentCaption(const QString &rodzaj)
+QString korDepartmentCaption(const QString &kind)
 {
-    return rodzaj == u"O" ? QStringLiteral("Przekazano do") : QStringLiteral("Otrzymano od");
+    return kind == u"O" ? QStringLiteral("Przekazano do") : QStringLiteral("Otrzymano od");
 }
 
 QString korDefaultOrder() { return QStringLiteral("kvkor.Rok DESC, kvkor.Miesiac DESC, kvkor.NumerVal DESC "); }
@@ -113,31 +113,31 @@ grid::ListQuery korListQuery(const KorListRegister &reg, int month, int year)
     return q;
 }
 
-QList<KorFilterPart> korFilterParts(const KorFilterBar &bar, const QString &rodzaj, int month, int year)
+QList<KorFilterPart> korFilterParts(const KorFilterBar &bar, const QString &kind, int month, int year)
 {
     QList<KorFilterPart> parts;
     const auto prefix = [&parts](const QString &label, const QString &typed, const QString &column) {
         if (!typed.isEmpty())
             parts << KorFilterPart{label, typed, grid::likeCondition(column, typed + u'*')};
     };
-    prefix(QStringLiteral("Lp. rejestru"), bar.numer, QStringLiteral("kvkor.Numer"));
+    prefix(QStringLiteral("Lp. rejestru"), bar.number, QStringLiteral("kvkor.Numer"));
     if (bar.data.isValid())
         parts << KorFilterPart{QStringLiteral("Data rejestracji"), bar.dataText,
                                {QStringLiteral("kvkor.Data = ?"), {bar.data.toString(Qt::ISODate)}}};
     prefix(QStringLiteral("Nr, znak"), bar.numdok, QStringLiteral("kvkor.Numdok"));
     prefix(QStringLiteral("Nazwa kontrahenta"), bar.nazkon, QStringLiteral("kvkor.Nazkon"));
     prefix(QStringLiteral("Uwagi"), bar.uwagi, QStringLiteral("kvkor.Uwagi"));
-    if (bar.dotyczy == u"?" || bar.dotyczy == u"(?)")
+    if (bar.subject == u"?" || bar.subject == u"(?)")
         parts << KorFilterPart{QStringLiteral("Wymaga wyjaśnień"), QStringLiteral("Tak"),
                                {QStringLiteral("kvkor.Wymwyj <> 0"), {}}};
     else
-        prefix(QStringLiteral("Dotyczy"), bar.dotyczy, QStringLiteral("kvkor.Dotyczy"));
+        prefix(QStringLiteral("Dotyczy"), bar.subject, QStringLiteral("kvkor.Dotyczy"));
     if (!bar.indkom.isNull() && bar.indkom.isValid() && !bar.indkom.toString().isEmpty()) {
         // The copies list holds ids each followed by ";": with one more in front, an id is a whole
         // item exactly when ";id;" occurs in it.
         const QString id = bar.indkom.toString();
         parts << KorFilterPart{
-            korDepartmentCaption(rodzaj), bar.indkomText,
+            korDepartmentCaption(kind), bar.departmentText,
             {QStringLiteral("(kvkor.Indkom = ? OR ';' || IFNULL(kvkor.Kopie, '') LIKE ? ESCAPE '\\')"),
              {bar.indkom.toLongLong(), QString(u"%;" + grid::likePattern(id) + u";%")}}};
     }
@@ -175,9 +175,9 @@ QString CopiesToNames(const QString &copies, const QList<Department> &department
     return names.join(QStringLiteral(", "));
 }
 
-QString departmentLimitParameter(const QString &rodzaj)
+QString departmentLimitParameter(const QString &kind)
 {
-    return rodzaj == u"O" ? QStringLiteral("KVOTRZYM") : QStringLiteral("KVPRZEKAZ");
+    return kind == u"O" ? QStringLiteral("KVOTRZYM") : QStringLiteral("KVPRZEKAZ");
 }
 
 DepartmentComboQuery departmentComboQuery(const QString &limitValue, qint32 userDepartment)

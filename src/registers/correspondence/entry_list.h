@@ -37,7 +37,7 @@ struct KorListRegister {
 };
 
 // "Przekazano do" for an incoming register, "Otrzymano od" for any other.
-QString korDepartmentCaption(const QString &rodzaj);
+QString korDepartmentCaption(const QString &kind);
 
 // The list of the register for the month (`month` and `year` both above 0; otherwise every
 // month), without the filter bar. Columns hidden by the register's options are not visible.
@@ -48,14 +48,14 @@ QString korDefaultOrder();
 
 // What the user typed into the filter bar.
 struct KorFilterBar {
-    QString numer;
+    QString number;
     QDate data;
     QString dataText;  // the date as shown ("05.03.2024")
     QString nazkon;
     QString numdok;
-    QString dotyczy;
+    QString subject;
     QVariant indkom;  // a department id, or Null
-    QString indkomText;
+    QString departmentText;
     QString uwagi;
 };
 
@@ -69,7 +69,7 @@ struct KorFilterPart {
 // The filled fields in the order of the description, then the period. Texts match as a prefix
 // with "*" as the user's wildcard; a subject of "?" or "(?)" lists the entries needing
 // explanation; the department matches the department of the entry or a whole item of its copies.
-QList<KorFilterPart> korFilterParts(const KorFilterBar &bar, const QString &rodzaj, int month, int year);
+QList<KorFilterPart> korFilterParts(const KorFilterBar &bar, const QString &kind, int month, int year);
 
 // A department: its id as text and its name.
 struct Department {
@@ -91,7 +91,7 @@ struct DepartmentComboQuery {
     QString sql;
     QList<QVariant> params;
 };
-QString departmentLimitParameter(const QString &rodzaj);
+QString departmentLimitParameter(const QString &kind);
 DepartmentComboQuery departmentComboQuery(const QString &limitValue, qint32 userDepartment);
 
 }  // namespace kv::registers

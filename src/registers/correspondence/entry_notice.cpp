@@ -13,8 +13,8 @@ const QString kLine = QStringLiteral("\r\n");
 QString fixedBody(const KorNoticeInput &in)
 {
     const QString indent(12, u' ');
-    return kSubject + kLine + kLine + QStringLiteral("Dotyczy: ") + in.dotyczy + kLine + kLine + QStringLiteral("Nadawca: ") + kLine +
-           indent + in.nazwa + kLine + indent + in.adres + kLine + kLine + QStringLiteral("Uwagi: ") + in.uwagi + kLine + kLine +
+    return kSubject + kLine + kLine + QStringLiteral("Dotyczy: ") + in.subject + kLine + kLine + QStringLiteral("Nadawca: ") + kLine +
+           indent + in.nazwa + kLine + indent + in.address + kLine + kLine + QStringLiteral("Uwagi: ") + in.uwagi + kLine + kLine +
            QStringLiteral("Wiadomość wysłana automatycznie przez program Welkar Korvelin") + kLine +
            QStringLiteral(" - nie należy na nią odpowiadać");
 }
@@ -22,18 +22,18 @@ QString fixedBody(const KorNoticeInput &in)
 core::EmailFields fields(const KorNoticeInput &in)
 {
     core::EmailFields f;
-    f.RejestrNumer = in.numer;
+    f.RejestrNumer = in.number;
     f.RejestrData = in.data;
     f.DokumentNazwa = QStringLiteral("Korespondencja");
     f.DokumentNumer = in.numdok;
     f.DokumentData = in.datadok;
-    f.DokumentDotyczy = in.dotyczy;
+    f.DokumentDotyczy = in.subject;
     f.DokumentUwagi = in.uwagi;
     f.DokumentNetto = in.wartosc;
     f.DokumentVAT = in.wartosc;
     f.DokumentWartosc = in.wartosc;
     f.KontrahentNazwa = in.nazwa;
-    f.KontrahentAdres = in.adres;
+    f.KontrahentAdres = in.address;
     return f;
 }
 
@@ -52,12 +52,12 @@ KorNotice buildKorNotice(const KorNoticeInput &in, const QString &mailRoute)
         n.body = fixedBody(in);
     }
     QString linkFiles;
-    for (const QString &location : in.zrodla) {
+    for (const QString &location : in.attachments) {
         const QString file = shell::resolveAttachmentLocation(location, in.documentsFolder);
         n.attachments << file;
         linkFiles += QStringLiteral("file://") + file + u';';
     }
-    QList<mail::HeaderField> link{{QStringLiteral("subject"), QStringLiteral(">> Poczta: ") + in.dotyczy},
+    QList<mail::HeaderField> link{{QStringLiteral("subject"), QStringLiteral(">> Poczta: ") + in.subject},
                                   {QStringLiteral("body"), QStringLiteral("Korespondencja do odbioru, kontrahent: ") + in.nazwa}};
     if (!linkFiles.isEmpty())
         link << mail::HeaderField{QStringLiteral("attachment"), linkFiles};

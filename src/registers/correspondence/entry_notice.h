@@ -15,16 +15,16 @@ namespace kv::registers {
 
 // What the editor shows after the save.
 struct KorNoticeInput {
-    QString numer;
+    QString number;
     QString data;  // as shown
     QString numdok;
     QString datadok;
-    QString dotyczy;
+    QString subject;
     QString nazwa;
-    QString adres;
+    QString address;
     QString uwagi;
     QString wartosc;
-    QStringList zrodla;  // stored locations, in list order
+    QStringList attachments;  // stored locations, in list order
     QString recipient;   // the department's address
     QString documentsFolder;
     // The templates' texts; an empty body means the fixed texts.

@@ -14,11 +14,11 @@ struct SerialSource {
     QString groupColumn;
 };
 
-SerialSource serialSource(const QString &rodzaj)
+SerialSource serialSource(const QString &kind)
 {
     const QString address = QStringLiteral(
         "IFNULL(Kod, '') || ' ' || IFNULL(Miejscowosc, '') || ' ' || IFNULL(Ulica, '') || ' ' || IFNULL(Nrdomu, '')");
-    if (rodzaj == u"K")
+    if (kind == u"K")
         return {QStringLiteral("SELECT indkon, IFNULL(nazwa, ''), ") + address + QStringLiteral(" FROM swkon"),
                 QStringLiteral("Indgko")};
     return {QStringLiteral("SELECT Indpko, IFNULL(Imie, '') || ' ' || IFNULL(nazwisko, ''), ") + address +
@@ -26,13 +26,13 @@ SerialSource serialSource(const QString &rodzaj)
             QStringLiteral("Indgpk")};
 }
 
-bool hasGroup(const QVariant &grupa) { return grupa.isValid() && !grupa.isNull() && !grupa.toString().isEmpty(); }
+bool hasGroup(const QVariant &group) { return group.isValid() && !group.isNull() && !group.toString().isEmpty(); }
 
 }  // namespace
 
-QString contractorAddress(const QString &kod, const QString &miejscowosc, const QString &ulica, const QString &nrdomu)
+QString contractorAddress(const QString &postcode, const QString &town, const QString &street, const QString &houseNumber)
 {
-    return kod + u' ' + miejscowosc + kAddressBreak + ulica + u' ' + nrdomu;
+    return postcode + u' ' + town + kAddressBreak + street + u' ' + houseNumber;
 }
 
 std::optional<ContractorPick> readContractorPick(db::Database &database, qint32 indkon)
@@ -48,9 +48,9 @@ std::optional<ContractorPick> readContractorPick(db::Database &database, qint32 
     return out;
 }
 
-QString replyKey(qint32 indrko, const QString &numer) { return QString::number(indrko) + u'#' + numer; }
+QString replyKey(qint32 indrko, const QString &number) { return QString::number(indrko) + u'#' + number; }
 
-bool SplitReplyKey(const QString &key, qint32 &indrko, QString &numer)
+bool SplitReplyKey(const QString &key, qint32 &indrko, QString &number)
 {
     const qsizetype p = key.indexOf(u'#');
     if (p < 0)
@@ -58,17 +58,17 @@ bool SplitReplyKey(const QString &key, qint32 &indrko, QString &numer)
     bool ok = false;
     const qint32 id = key.left(p).trimmed().toInt(&ok);
     indrko = ok ? id : 0;
-    numer = key.mid(p + 1);
+    number = key.mid(p + 1);
     return true;
 }
 
-ReplyComboQuery replyComboQuery(const QString &rodzaj, qint32 indkon)
+ReplyComboQuery replyComboQuery(const QString &kind, qint32 indkon)
 {
     ReplyComboQuery q;
     q.sql = QStringLiteral(
         "SELECT kvkor.Indrko || '#' || kvkor.Numer, kvkor.Numer || ' z ' || strftime('%d.%m.%Y', kvkor.Data) || ' - ' || "
         "IFNULL(kvkor.Numdok, '') FROM kvkor JOIN swrko ON kvkor.Indrko = swrko.Indrko WHERE swrko.rodzaj = ?");
-    q.params << (rodzaj == u"O" ? QStringLiteral("W") : QStringLiteral("O"));
+    q.params << (kind == u"O" ? QStringLiteral("W") : QStringLiteral("O"));
     if (indkon > 0) {
         q.sql += QStringLiteral(" AND kvkor.Indkon = ?");
         q.params << indkon;
@@ -77,7 +77,7 @@ ReplyComboQuery replyComboQuery(const QString &rodzaj, qint32 indkon)
     return q;
 }
 
-QString ReplyText(db::Database &database, const QString &indrko, const QString &numer)
+QString ReplyText(db::Database &database, const QString &indrko, const QString &number)
 {
     if (indrko.isEmpty())
         return {};
@@ -85,25 +85,25 @@ QString ReplyText(db::Database &database, const QString &indrko, const QString &
         const QVariant text = database.scalar(
             QStringLiteral("SELECT Numer || ' z ' || strftime('%d.%m.%Y', Data) || ' - ' || IFNULL(Numdok, '') FROM kvkor "
                            "WHERE Indrko = ? AND Numer = ?"),
-            {indrko.toInt(), numer});
+            {indrko.toInt(), number});
         if (!text.isNull())
             return text.toString();
     } catch (const std::exception &) {
         // shown as missing
     }
-    return QStringLiteral("[R") + indrko + QStringLiteral("]Lp. ") + numer + QStringLiteral(" - brak w bazie");
+    return QStringLiteral("[R") + indrko + QStringLiteral("]Lp. ") + number + QStringLiteral(" - brak w bazie");
 }
 
-QList<SerialRecipient> serialRecipients(db::Database &database, const QString &rodzaj, const QVariant &grupa)
+QList<SerialRecipient> serialRecipients(db::Database &database, const QString &kind, const QVariant &group)
 {
-    const SerialSource source = serialSource(rodzaj);
+    const SerialSource source = serialSource(kind);
     QString sql = source.select;
     db::Params params;
-    if (hasGroup(grupa)) {
+    if (hasGroup(group)) {
         sql += QStringLiteral(" WHERE ") + source.groupColumn + QStringLiteral(" = ?");
-        params << grupa.toInt();
+        params << group.toInt();
     }
-    const bool contractors = rodzaj == u"K";
+    const bool contractors = kind == u"K";
     QList<SerialRecipient> out;
     database.forEachRow(sql, params, [&out, contractors](const QList<QVariant> &r) {
         out << SerialRecipient{contractors ? std::optional<qint32>(r.at(0).toInt()) : std::nullopt, r.at(1).toString(),
@@ -113,14 +113,14 @@ QList<SerialRecipient> serialRecipients(db::Database &database, const QString &r
     return out;
 }
 
-qint32 CountSerialRecipients(db::Database &database, const QString &rodzaj, const QVariant &grupa)
+qint32 CountSerialRecipients(db::Database &database, const QString &kind, const QVariant &group)
 {
-    const bool contractors = rodzaj == u"K";
+    const bool contractors = kind == u"K";
     QString sql = contractors ? QStringLiteral("SELECT count(*) FROM swkon") : QStringLiteral("SELECT count(*) FROM swpko");
     db::Params params;
-    if (hasGroup(grupa)) {
+    if (hasGroup(group)) {
         sql += contractors ? QStringLiteral(" WHERE Indgko = ?") : QStringLiteral(" WHERE Indgpk = ?");
-        params << grupa.toInt();
+        params << group.toInt();
     }
     try {
         return database.scalar(sql, params).toInt();
@@ -150,9 +150,9 @@ QString receiptStamp(const QString &userSymbol, const QDateTime &now)
     return userSymbol + u' ' + now.date().toString(kShortDate) + u' ' + now.time().toString(QStringLiteral("HH:mm"));
 }
 
-QString scanFileName(qint32 indrko, const QString &numer, const QString &numdok, int attachments)
+QString scanFileName(qint32 indrko, const QString &number, const QString &numdok, int attachments)
 {
-    QString name = QStringLiteral("kor") + QString::number(indrko) + u'_' + numer;
+    QString name = QStringLiteral("kor") + QString::number(indrko) + u'_' + number;
     if (!numdok.isEmpty())
         name += u'_' + numdok;
     name += QStringLiteral("_s") + QString::number(attachments + 1);
@@ -161,9 +161,9 @@ QString scanFileName(qint32 indrko, const QString &numer, const QString &numdok,
     return name;
 }
 
-QString editorCaption(const QString &rodzaj, bool correction)
+QString editorCaption(const QString &kind, bool correction)
 {
-    const QString base = rodzaj == u"O" ? QStringLiteral("Korespondencja otrzymana") : QStringLiteral("Korespondencja wysłana");
+    const QString base = kind == u"O" ? QStringLiteral("Korespondencja otrzymana") : QStringLiteral("Korespondencja wysłana");
     return base + (correction ? QStringLiteral(" [Poprawa]") : QStringLiteral(" [Nowa]"));
 }
 

@@ -50,19 +50,19 @@ private:
     bool m_on = false;
 };
 
-shell::AttachmentKey attachmentKey(qint32 indrko, const QString &numer) { return {kTableCode, indrko, numer, 0}; }
+shell::AttachmentKey attachmentKey(qint32 indrko, const QString &number) { return {kTableCode, indrko, number, 0}; }
 
 struct Target {
     qint32 indrko = 0;
-    QString numer;
-    bool valid() const { return indrko > 0 && !numer.isEmpty(); }
+    QString number;
+    bool valid() const { return indrko > 0 && !number.isEmpty(); }
     bool operator==(const Target &) const = default;
 };
 
 Target targetOf(const QString &key)
 {
     Target t;
-    SplitReplyKey(key, t.indrko, t.numer);
+    SplitReplyKey(key, t.indrko, t.number);
     return t;
 }
 
@@ -86,15 +86,15 @@ void insertRow(db::Database &database, const lists::FieldValues &fields)
 // The row as it is written. A correction keeps the stored values of the fields its register's
 // options did not offer in the editor.
 lists::FieldValues rowFields(const KorSaveRegister &reg, const KorEntryForm &form, const std::optional<KorEntry> &stored,
-                             const QString &numer, const QDateTime &now, const QString &userSymbol)
+                             const QString &number, const QDateTime &now, const QString &userSymbol)
 {
     KorEntry e = form.entry;
     e.Indrko = reg.Indrko;
-    e.Numer = numer;
-    e.Indkon = form.aktIndkon > 0 ? std::optional<qint32>(form.aktIndkon) : std::nullopt;
+    e.Numer = number;
+    e.Indkon = form.currentIndkon > 0 ? std::optional<qint32>(form.currentIndkon) : std::nullopt;
     e.Indoso = userSymbol;
     e.Datazap = now;
-    e.Zalacznik = int(form.zrodla.items.size());
+    e.Zalacznik = int(form.attachments.items.size());
     e.OdpIndrko.reset();
     e.OdpNumer.clear();
     e.WymIndrko.reset();
@@ -103,7 +103,7 @@ lists::FieldValues rowFields(const KorSaveRegister &reg, const KorEntryForm &for
         const Target t = targetOf(form.replyKey);
         if (t.valid()) {
             e.OdpIndrko = t.indrko;
-            e.OdpNumer = t.numer;
+            e.OdpNumer = t.number;
         }
         if (stored) {
             e.WymIndrko = stored->WymIndrko;
@@ -202,7 +202,7 @@ std::optional<KorQuestion> questionOf(const KorProbe &p, const KorEntryForm &for
             return KorQuestion{KorQuestion::Kind::EarlierDate, p.lastDate};
         return std::nullopt;
     }
-    if (form.zmiana && !a.changed)
+    if (form.changed && !a.changed)
         return KorQuestion{KorQuestion::Kind::Changed, {}};
     return std::nullopt;
 }
@@ -265,7 +265,7 @@ KorAttempt writeEntry(const KorSaveServices &s, const KorSaveRegister &reg, cons
             if (reg.Odpowiedz && before.valid() && !(before == targetOf(form.replyKey)))
                 database.execute(QStringLiteral("UPDATE kvkor SET WymIndrko = NULL, WymNumer = NULL WHERE Indrko = ? AND Numer = ? "
                                                 "AND WymIndrko = ? AND WymNumer = ?"),
-                                 {before.indrko, before.numer, reg.Indrko, oldNumber});
+                                 {before.indrko, before.number, reg.Indrko, oldNumber});
             // A new number: the links and attachment rows naming the old one follow it.
             if (current != oldNumber) {
                 database.execute(QStringLiteral("UPDATE kvkor SET OdpNumer = ? WHERE OdpIndrko = ? AND OdpNumer = ?"),
@@ -283,9 +283,9 @@ KorAttempt writeEntry(const KorSaveServices &s, const KorSaveRegister &reg, cons
             if (serial) {
                 current = shell::NumerNastepny(database, RegisterKind::Correspondence, reg.Indrko, data, report);
                 const SerialRecipient &r = recipients.at(i);
-                one.aktIndkon = r.indkon.value_or(0);
+                one.currentIndkon = r.indkon.value_or(0);
                 one.entry.Nazkon = r.nazwa;
-                one.entry.Adrkon = r.adres;
+                one.entry.Adrkon = r.address;
             }
             if (!shell::isValidNumber(current)) {
                 a.held.message(korNumberMissingMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information, std::nullopt);
@@ -297,8 +297,8 @@ KorAttempt writeEntry(const KorSaveServices &s, const KorSaveRegister &reg, cons
             insertRow(database, fields);
             if (target.valid())
                 database.execute(QStringLiteral("UPDATE kvkor SET WymIndrko = ?, WymNumer = ? WHERE Indrko = ? AND Numer = ?"),
-                                 {reg.Indrko, current, target.indrko, target.numer});
-            shell::ZrodloZapisz(database, form.zrodla, attachmentKey(reg.Indrko, current), reg.nazwa);
+                                 {reg.Indrko, current, target.indrko, target.number});
+            shell::ZrodloZapisz(database, form.attachments, attachmentKey(reg.Indrko, current), reg.nazwa);
             a.numbers << current;
         }
         transaction.commit();
@@ -317,12 +317,12 @@ QString korNumberMissingMessage() { return QStringLiteral("Wprowadź numer dokum
 KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &reg, const KorEntryForm &form)
 {
     KorSaveResult result;
-    result.numer = form.entry.Numer;
+    result.number = form.entry.Numer;
     const auto refuse = [&result, &form](KorSaveFocus focus = KorSaveFocus::None) {
         result.focus = focus;
         result.numbers.clear();
         result.mode.clear();
-        result.numer = form.entry.Numer;
+        result.number = form.entry.Numer;
         return result;
     };
     db::Database &database = *s.database;
@@ -333,12 +333,12 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
     // 1-9: the checks; nothing is written yet.
     if (s.readOnly)
         return refuse();
-    if (correction && !form.zmiana && !form.controlsChanged) {
+    if (correction && !form.changed && !form.controlsChanged) {
         result.ok = true;
         return result;
     }
-    const QString &numer = form.entry.Numer;
-    if (numer.isEmpty() || (!shell::isValidNumber(numer) && !retakesNumber(reg))) {
+    const QString &number = form.entry.Numer;
+    if (number.isEmpty() || (!shell::isValidNumber(number) && !retakesNumber(reg))) {
         messages.tell(korNumberMissingMessage(), ui::Icon::Information);
         return refuse(KorSaveFocus::Numer);
     }
@@ -369,7 +369,7 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
     QList<SerialRecipient> recipients;
     if (serial) {
         try {
-            recipients = serialRecipients(database, form.serial.rodzaj, form.serial.grupa);
+            recipients = serialRecipients(database, form.serial.rodzaj, form.serial.group);
         } catch (const std::exception &) {
             recipients.clear();
         }
@@ -378,13 +378,13 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
             return refuse();
         }
         if (!messages.ask(QStringLiteral("Wybrano opcję zapisu seryjnego. Liczba dokumentów, które zostaną zapisane: ") +
-                              form.serial.liczba + QStringLiteral(". Chcesz zapisać dokumenty?"),
+                              form.serial.count + QStringLiteral(". Chcesz zapisać dokumenty?"),
                           ui::Button::No))
             return refuse();
     }
 
     // 10-18: the questions first, then one transaction that checks again what they rested on.
-    const QString oldNumber = correction ? (form.staryNumer.isEmpty() ? numer : form.staryNumer) : QString();
+    const QString oldNumber = correction ? (form.staryNumer.isEmpty() ? number : form.staryNumer) : QString();
     KorAnswers answers;
     std::optional<KorProbe> seen;
     for (;;) {
@@ -420,7 +420,7 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
             result.numbers = attempt.numbers;
             result.ok = true;
             result.written = true;
-            result.numer = result.numbers.last();
+            result.number = result.numbers.last();
             return result;
         case KorAttempt::Step::Recheck:
             seen = attempt.probe;

@@ -45,24 +45,24 @@ struct KorSaveRegister {
 struct KorSerial {
     bool on = false;
     QString rodzaj;
-    QVariant grupa;    // a group id, or Null for every group
-    QString liczba;    // the count the editor shows
+    QVariant group;    // a group id, or Null for every group
+    QString count;    // the count the editor shows
 };
 
 // What the editor holds.
 struct KorEntryForm {
     // A correction of the stored entry `staryNumer`; a new entry otherwise (a duplicate too).
     bool correction = false;
-    bool zmiana = false;           // a change the editor tracks itself
+    bool changed = false;           // a change the editor tracks itself
     bool controlsChanged = false;  // a bound control was changed (DataChangedGet)
     // The fields of the controls: Numer, Data, Numdok, Datadok, Dotyczy, Wymwyj, Indkom, Kopie,
     // Termspr, Dataspr, Nazkon, Adrkon, Uwagi, the dispatch data, WymOdp and Akceptacja (the
     // stamp's text). The rest is the save's.
     KorEntry entry;
-    qint32 aktIndkon = 0;  // the contractor chosen in the picker or loaded; 0 none
+    qint32 currentIndkon = 0;  // the contractor chosen in the picker or loaded; 0 none
     QString replyKey;      // the entry answered ("12#7/2024"); empty for none
     QString staryNumer;    // the number of the entry loaded for correction
-    shell::AttachmentList zrodla;
+    shell::AttachmentList attachments;
     KorSerial serial;
 };
 
@@ -74,7 +74,7 @@ struct KorSaveResult {
     bool written = false;   // rows were written
     QString mode;           // "Nowy" or "Popraw" after a write
     QStringList numbers;    // the numbers written, in order
-    QString numer;          // the number the number box holds afterwards
+    QString number;          // the number the number box holds afterwards
     KorSaveFocus focus = KorSaveFocus::None;
 };
 

@@ -66,29 +66,29 @@ karKVKOR::~karKVKOR()
 void karKVKOR::buildFilterBar()
 {
     QHBoxLayout *bar = newFilterBar();
-    m_numer = new QLineEdit(this);
-    addFilterField(bar, QStringLiteral("txtNumer"), QStringLiteral("Lp. rejestru"), m_numer, 1);
+    m_number = new QLineEdit(this);
+    addFilterField(bar, QStringLiteral("txtNumer"), QStringLiteral("Lp. rejestru"), m_number, 1);
     m_data = new controls::DrvDate(this);
     addFilterField(bar, QStringLiteral("txtData"), QStringLiteral("Data rejestracji"), m_data, 1);
-    m_nazkon = new QLineEdit(this);
-    addFilterField(bar, QStringLiteral("txtNazkon"), QStringLiteral("Nazwa kontrahenta"), m_nazkon, 3);
-    m_numdok = new QLineEdit(this);
-    addFilterField(bar, QStringLiteral("txtNumdok"), QStringLiteral("Nr, znak dokumentu"), m_numdok, 2);
-    m_dotyczy = new QLineEdit(this);
-    addFilterField(bar, QStringLiteral("txtDotyczy"), QStringLiteral("Dotyczy"), m_dotyczy, 3);
-    m_indkom = new controls::DrvCombo(this);
-    m_indkom->setCanbenull(true);
-    m_indkom->setSql(QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"));
-    m_indkom->setSlownik(QStringLiteral("SWKOM"));
-    m_labDzial = addFilterField(bar, QStringLiteral("cmbIndkom"), QStringLiteral("Przekazano do"), m_indkom, 2);
-    m_labDzial->setObjectName(QStringLiteral("labDzial"));
-    m_uwagi = new QLineEdit(this);
-    addFilterField(bar, QStringLiteral("txtUwagi"), QStringLiteral("Uwagi"), m_uwagi, 2);
+    m_contractorName = new QLineEdit(this);
+    addFilterField(bar, QStringLiteral("txtNazkon"), QStringLiteral("Nazwa kontrahenta"), m_contractorName, 3);
+    m_documentNumber = new QLineEdit(this);
+    addFilterField(bar, QStringLiteral("txtNumdok"), QStringLiteral("Nr, znak dokumentu"), m_documentNumber, 2);
+    m_subject = new QLineEdit(this);
+    addFilterField(bar, QStringLiteral("txtDotyczy"), QStringLiteral("Dotyczy"), m_subject, 3);
+    m_department = new controls::DrvCombo(this);
+    m_department->setCanbenull(true);
+    m_department->setSql(QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"));
+    m_department->setSlownik(QStringLiteral("SWKOM"));
+    m_departmentLabel = addFilterField(bar, QStringLiteral("cmbIndkom"), QStringLiteral("Przekazano do"), m_department, 2);
+    m_departmentLabel->setObjectName(QStringLiteral("labDzial"));
+    m_remarks = new QLineEdit(this);
+    addFilterField(bar, QStringLiteral("txtUwagi"), QStringLiteral("Uwagi"), m_remarks, 2);
 
-    m_buttons = finishFilterBar(bar, m_indkom);
-    connect(m_indkom, &controls::DrvCombo::valueChanged, this, [this] { KarRefresh(false); });
+    m_buttons = finishFilterBar(bar, m_department);
+    connect(m_department, &controls::DrvCombo::valueChanged, this, [this] { KarRefresh(false); });
 
-    tabChain({m_numer, m_data, m_nazkon, m_numdok, m_dotyczy, m_indkom, m_uwagi, m_buttons.wybierz, m_buttons.nowy, m_buttons.popraw, m_buttons.usun, m_buttons.zamknij,
+    tabChain({m_number, m_data, m_contractorName, m_documentNumber, m_subject, m_department, m_remarks, m_buttons.wybierz, m_buttons.nowy, m_buttons.popraw, m_buttons.usun, m_buttons.zamknij,
               grid()});
 }
 
@@ -113,10 +113,10 @@ void karKVKOR::load()
 {
     ui::BusyCursor busy;
     applyRights();
-    m_indkom->setDatabase(environment().database);
+    m_department->setDatabase(environment().database);
     try {
-        const QSignalBlocker block(m_indkom);
-        m_indkom->Refresh();
+        const QSignalBlocker block(m_department);
+        m_department->Refresh();
     } catch (const std::exception &) {
         // The combo stays empty; the list does not depend on it.
     }
@@ -127,8 +127,8 @@ void karKVKOR::load()
 
 void karKVKOR::ShowRegisterColumns()
 {
-    const QString rodzaj = m_services.state ? m_services.state->KorRejestr.rodzaj : QString();
-    m_labDzial->setText(korDepartmentCaption(rodzaj));
+    const QString kind = m_services.state ? m_services.state->KorRejestr.rodzaj : QString();
+    m_departmentLabel->setText(korDepartmentCaption(kind));
     // The columns' captions and visibility come with the list's definition at every refresh.
 }
 
@@ -143,15 +143,15 @@ grid::ListQuery karKVKOR::listDefinition() const
 QList<lists::FilterPiece> karKVKOR::filterBar() const
 {
     KorFilterBar bar;
-    bar.numer = m_numer->text();
+    bar.number = m_number->text();
     bar.data = m_data->date();
     bar.dataText = m_data->DateText();
-    bar.nazkon = m_nazkon->text();
-    bar.numdok = m_numdok->text();
-    bar.dotyczy = m_dotyczy->text();
-    bar.indkom = m_indkom->Value();
-    bar.indkomText = m_indkom->ItemText();
-    bar.uwagi = m_uwagi->text();
+    bar.nazkon = m_contractorName->text();
+    bar.numdok = m_documentNumber->text();
+    bar.subject = m_subject->text();
+    bar.indkom = m_department->Value();
+    bar.departmentText = m_department->ItemText();
+    bar.uwagi = m_remarks->text();
     const shell::WorkingState *s = m_services.state;
     return lists::filterPieces(
         korFilterParts(bar, s ? s->KorRejestr.rodzaj : QString(), s ? s->AktMiesiac : 0, s ? s->AktRok : 0));
@@ -241,7 +241,7 @@ void karKVKOR::cmdUsun_Click()
     s.database = environment().database;
     s.dialogs = environment().dialogs;
     s.indrko = reg.Indrko;
-    s.numEdycja = reg.NumEdycja;
+    s.numbersEditable = reg.NumEdycja;
     s.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
     s.userSymbol = m_services.state->user().Indoso;
     s.errorShow = [this] {
@@ -252,7 +252,7 @@ void karKVKOR::cmdUsun_Click()
         environment().dialogs->message(message, QString(), ui::Buttons::Ok, ui::Icon::Warning);
     };
     KorDeleteRow entry;
-    entry.numer = model()->value(row, KorNumer).toString();
+    entry.number = model()->value(row, KorNumer).toString();
     entry.data = model()->value(row, KorData).toDate();
     entry.wskzam = model()->value(row, KorWskzam).toLongLong() != 0;
     // The neighbour is read before the list changes.
@@ -296,7 +296,7 @@ void karKVKOR::showCopiesTip(const QPoint &pos)
 bool karKVKOR::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress &&
-        filterBarKey(watched, static_cast<QKeyEvent *>(event), !m_copying && watched != m_indkom->view()))
+        filterBarKey(watched, static_cast<QKeyEvent *>(event), !m_copying && watched != m_department->view()))
         return true;
     if (watched == grid()->viewport() && event->type() == QEvent::MouseMove) {
         auto *mouse = static_cast<QMouseEvent *>(event);

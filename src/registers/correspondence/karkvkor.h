@@ -36,7 +36,7 @@ struct KorListServices {
     // The list became the active window (true) or stopped being it.
     std::function<void(bool active, bool sumsShown)> activation;
     // Opens the entry editor for a new entry, or for the entry of that number.
-    std::function<void(shell::EditorMode mode, const QString &numer)> openEditor;
+    std::function<void(shell::EditorMode mode, const QString &number)> openEditor;
     // The move between registers.
     std::function<bool()> editOwnOnly;
     std::function<bool(const QDate &)> periodDefined;
@@ -72,13 +72,13 @@ public:
     bool viewOnly() const;
     bool newEnabled() const;
     bool editEnabled() const;
-    QLineEdit *numberField() const { return m_numer; }
-    QLineEdit *subjectField() const { return m_dotyczy; }
-    QLineEdit *nameField() const { return m_nazkon; }
-    QLineEdit *documentField() const { return m_numdok; }
-    QLineEdit *remarksField() const { return m_uwagi; }
+    QLineEdit *numberField() const { return m_number; }
+    QLineEdit *subjectField() const { return m_subject; }
+    QLineEdit *nameField() const { return m_contractorName; }
+    QLineEdit *documentField() const { return m_documentNumber; }
+    QLineEdit *remarksField() const { return m_remarks; }
     controls::DrvDate *dateField() const { return m_data; }
-    controls::DrvCombo *departmentField() const { return m_indkom; }
+    controls::DrvCombo *departmentField() const { return m_department; }
     QPushButton *chooseButton() const { return m_buttons.wybierz; }
 
 protected:
@@ -103,14 +103,14 @@ private:
     bool m_copying = false;
     bool m_active = false;
 
-    QLineEdit *m_numer = nullptr;
+    QLineEdit *m_number = nullptr;
     controls::DrvDate *m_data = nullptr;
-    QLineEdit *m_nazkon = nullptr;
-    QLineEdit *m_numdok = nullptr;
-    QLineEdit *m_dotyczy = nullptr;
-    controls::DrvCombo *m_indkom = nullptr;
-    QLabel *m_labDzial = nullptr;
-    QLineEdit *m_uwagi = nullptr;
+    QLineEdit *m_contractorName = nullptr;
+    QLineEdit *m_documentNumber = nullptr;
+    QLineEdit *m_subject = nullptr;
+    controls::DrvCombo *m_department = nullptr;
+    QLabel *m_departmentLabel = nullptr;
+    QLineEdit *m_remarks = nullptr;
     FilterButtons m_buttons{};
 };
 

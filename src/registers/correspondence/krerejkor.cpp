@@ -55,89 +55,89 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent)
                           QStringLiteral("SELECT Indrko, nazwa || ' [' || rodzaj || ']' FROM swrko ORDER BY nazwa"),
                           QStringLiteral("SWRKO"), database);
     m_name = name.name;
-    m_rejestry = name.registers;
+    m_registers = name.registers;
     QVBoxLayout *l = nullptr;
     // Dokumenty
     QWidget *p = wizardPage(QStringLiteral("pboxDokumenty"), l);
     auto *kindLabel = wrappedLabel(QStringLiteral("&Rodzaj rejestru"), p);
-    m_rodzaj = new controls::DrvCombo(p);
-    m_rodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
-    m_rodzaj->setSql(QStringLiteral("LIST O;Korespondencja otrzymana|W;Korespondencja wysłana"));
-    kindLabel->setBuddy(m_rodzaj);
-    m_roboczy = namedBox(QStringLiteral("cbRoboczy"), QStringLiteral("Rejestr roboczy"), p);
-    m_odpowiedz = namedBox(QStringLiteral("cbOdpowiedz"), QStringLiteral("Rejestruj odpowiedzi"), p);
-    m_poczta = namedBox(QStringLiteral("cbPoczta"), QStringLiteral("Rejestruj dane nadawcze"), p);
-    m_akceptacja = namedBox(QStringLiteral("cbAkceptacja"), QStringLiteral("Rejestruj otrzymanie korespondencji"), p);
+    m_kind = new controls::DrvCombo(p);
+    m_kind->setObjectName(QStringLiteral("cmbRodzaj"));
+    m_kind->setSql(QStringLiteral("LIST O;Korespondencja otrzymana|W;Korespondencja wysłana"));
+    kindLabel->setBuddy(m_kind);
+    m_workingBox = namedBox(QStringLiteral("cbRoboczy"), QStringLiteral("Rejestr roboczy"), p);
+    m_replyBox = namedBox(QStringLiteral("cbOdpowiedz"), QStringLiteral("Rejestruj odpowiedzi"), p);
+    m_postBox = namedBox(QStringLiteral("cbPoczta"), QStringLiteral("Rejestruj dane nadawcze"), p);
+    m_receiptBox = namedBox(QStringLiteral("cbAkceptacja"), QStringLiteral("Rejestruj otrzymanie korespondencji"), p);
     l->addWidget(kindLabel);
-    l->addWidget(m_rodzaj);
-    l->addWidget(m_roboczy);
-    l->addWidget(m_odpowiedz);
-    l->addWidget(m_poczta);
+    l->addWidget(m_kind);
+    l->addWidget(m_workingBox);
+    l->addWidget(m_replyBox);
+    l->addWidget(m_postBox);
     l->addWidget(wrappedLabel(QStringLiteral("takie jak: wartość, waga, kwota pobrania, nr nadawczy, opłata pocztowa"), p));
-    l->addWidget(m_akceptacja);
+    l->addWidget(m_receiptBox);
     l->addStretch();
     m_frame.pages->addWidget(p);
     const WizardContinuity continuity = addWizardContinuityPage(m_frame.pages, true);
-    m_miesieczna = continuity.monthly;
-    m_roczna = continuity.yearly;
-    m_numAuto = continuity.autoNumbering;
-    m_numEdycja = continuity.numbersEditable;
+    m_monthly = continuity.monthly;
+    m_yearly = continuity.yearly;
+    m_autoNumbering = continuity.autoNumbering;
+    m_numbersEditable = continuity.numbersEditable;
     const WizardNumberPage number = addWizardNumberPage(m_frame.pages);
     m_form = number.form;
-    m_przykNum = number.example;
+    m_examples = number.example;
     // Poczatkowe
     p = wizardPage(QStringLiteral("pboxPocz"), l);
     l->addWidget(wrappedLabel(QStringLiteral("Ustawienia początkowe dokumentu"), p));
-    m_labPrzekaz = wrappedLabel(QStringLiteral("Przekazano do"), p);
-    m_labPrzekaz->setObjectName(QStringLiteral("labPrzekaz"));
-    m_indkom = nullableCombo(QStringLiteral("cmbIndkom"), QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"),
+    m_forwardLabel = wrappedLabel(QStringLiteral("Przekazano do"), p);
+    m_forwardLabel->setObjectName(QStringLiteral("labPrzekaz"));
+    m_department = nullableCombo(QStringLiteral("cmbIndkom"), QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"),
                              QStringLiteral("SWKOM"), database, p);
-    m_labPrzekaz->setBuddy(m_indkom);
-    l->addWidget(m_labPrzekaz);
-    l->addWidget(m_indkom);
+    m_forwardLabel->setBuddy(m_department);
+    l->addWidget(m_forwardLabel);
+    l->addWidget(m_department);
     m_startDot = addWizardStartLines(l, p);
     l->addStretch();
     m_frame.pages->addWidget(p);
     m_param = addWizardTextPage(m_frame.pages, QStringLiteral("pboxSprawdz"), QStringLiteral("txtParam"),
                                 QStringLiteral("Sprawdź ustawione parametry kreatora"));
-    m_rejestrMod = addWizardRegisterPage(m_frame.pages, RegisterChoice::Modify, kRegisters, QStringLiteral("SWRKO"), database);
-    m_rejestrUsun = addWizardRegisterPage(m_frame.pages, RegisterChoice::Delete, kRegisters, QStringLiteral("SWRKO"), database);
-    m_koniec = addWizardTextPage(m_frame.pages, QStringLiteral("pboxKoniec"), QStringLiteral("txtKoniec"), QString());
+    m_modifyChoice = addWizardRegisterPage(m_frame.pages, RegisterChoice::Modify, kRegisters, QStringLiteral("SWRKO"), database);
+    m_deleteChoice = addWizardRegisterPage(m_frame.pages, RegisterChoice::Delete, kRegisters, QStringLiteral("SWRKO"), database);
+    m_result = addWizardTextPage(m_frame.pages, QStringLiteral("pboxKoniec"), QStringLiteral("txtKoniec"), QString());
 
     m_buttons = addWizardButtons(this, outer);
     resize(560, 380);
 
-    connect(m_rodzaj, &controls::DrvCombo::valueChanged, this, [this] { kindRule(); });
+    connect(m_kind, &controls::DrvCombo::valueChanged, this, [this] { kindRule(); });
     connect(m_form, &NumberForm::changed, this, [this] { ShowNumberExamples(); });
 
     // Loading.
     ui::BusyCursor busy;
-    refreshEach(m_rejestry, m_rejestrMod, m_rejestrUsun, m_indkom, m_rodzaj);
+    refreshEach(m_registers, m_modifyChoice, m_deleteChoice, m_department, m_kind);
     m_form->part2()->setValue(QStringLiteral("/Miesiąc"));
     m_form->part3()->setValue(QStringLiteral("/Rok[2]"));
     // An incoming register is proposed; the kind rule follows the choice.
-    m_rodzaj->setValue(QStringLiteral("O"));
+    m_kind->setValue(QStringLiteral("O"));
     kindRule();
     setParts();
 }
 
 void kreRejkor::kindRule()
 {
-    if (m_rodzaj->Value().toString() == u"O") {
-        m_labPrzekaz->setText(QStringLiteral("Przekazano do"));
-        m_poczta->setChecked(false);
-        m_akceptacja->setEnabled(true);
+    if (m_kind->Value().toString() == u"O") {
+        m_forwardLabel->setText(QStringLiteral("Przekazano do"));
+        m_postBox->setChecked(false);
+        m_receiptBox->setEnabled(true);
     } else {
-        m_labPrzekaz->setText(QStringLiteral("Otrzymano od"));
-        m_akceptacja->setEnabled(false);
-        m_akceptacja->setChecked(false);
+        m_forwardLabel->setText(QStringLiteral("Otrzymano od"));
+        m_receiptBox->setEnabled(false);
+        m_receiptBox->setChecked(false);
     }
 }
 
 void kreRejkor::ShowNumberExamples()
 {
     const QDate today = m_services.clock->today();
-    m_przykNum->setText(numberExamples(m_form->rawTemplate(), m_miesieczna->isChecked(), today));
+    m_examples->setText(numberExamples(m_form->rawTemplate(), m_monthly->isChecked(), today));
 }
 
 bool kreRejkor::checkPage()
@@ -151,17 +151,17 @@ bool kreRejkor::checkPage()
         m_name->setFocus();
         return false;
     }
-    if (m_page == u"NumSklad" && !wizardNumberFormAccepted(*m_form, m_miesieczna->isChecked(), dialogs(), title)) {
+    if (m_page == u"NumSklad" && !wizardNumberFormAccepted(*m_form, m_monthly->isChecked(), dialogs(), title)) {
         m_form->part2()->setFocus();
         return false;
     }
-    if (m_page == u"Modyfikuj" && !wizardRegisterChosen(*m_rejestrMod, dialogs(), title))
+    if (m_page == u"Modyfikuj" && !wizardRegisterChosen(*m_modifyChoice, dialogs(), title))
         return false;
     if (m_page == u"Usun") {
-        if (!wizardRegisterChosen(*m_rejestrUsun, dialogs(), title))
+        if (!wizardRegisterChosen(*m_deleteChoice, dialogs(), title))
             return false;
         qint32 count = 0;
-        if (!wizardDeleteConfirmed(*m_services.database, shell::RegisterKind::Correspondence, m_rejestrUsun->Value().toInt(),
+        if (!wizardDeleteConfirmed(*m_services.database, shell::RegisterKind::Correspondence, m_deleteChoice->Value().toInt(),
                                    dialogs(), title, count))
             return false;
         m_deleteCount = count;
@@ -171,18 +171,18 @@ bool kreRejkor::checkPage()
 
 void kreRejkor::createRegister()
 {
-    if (Utworz())
-        finishPages(m_koniec, QStringLiteral("Rejestr o nazwie: ") + m_name->text() +
+    if (insertRegister())
+        finishPages(m_result, QStringLiteral("Rejestr o nazwie: ") + m_name->text() +
                                   QStringLiteral(" został poprawnie utworzony. Aby zmienić parametry rejestru wybierz z menu "
                                                  "Narzędzia polecenie Parametry rejestru..."));
 }
 
 void kreRejkor::deleteRegister()
 {
-    const QString name = m_rejestrUsun->ItemText();
-    if (!UsunRejestr(m_rejestrUsun->Value().toInt(), m_deleteCount))
+    const QString name = m_deleteChoice->ItemText();
+    if (!UsunRejestr(m_deleteChoice->Value().toInt(), m_deleteCount))
         return;
-    finishPages(m_koniec, QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" został poprawnie usunięty. "));
+    finishPages(m_result, QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" został poprawnie usunięty. "));
     if (m_services.registersWritten)
         m_services.registersWritten();
     if (m_services.state) {
@@ -200,29 +200,29 @@ void kreRejkor::pageReached()
     } else if (m_page == u"Sprawdz") {
         KorWizardSummary s;
         s.nazwa = m_name->text();
-        s.rodzajText = m_rodzaj->ItemText();
-        putNumbering(s, *m_form, m_miesieczna->isChecked(), m_numAuto->isChecked(), m_numEdycja->isChecked());
-        s.departmentText = m_indkom->ItemText();
+        s.kindText = m_kind->ItemText();
+        putNumbering(s, *m_form, m_monthly->isChecked(), m_autoNumbering->isChecked(), m_numbersEditable->isChecked());
+        s.departmentText = m_department->ItemText();
         m_param->setPlainText(BuildSummary(s));
     } else if (m_page == u"SprawdzUsun") {
-        m_param->setPlainText(BuildDeleteSummary(m_rejestrUsun->ItemText(), m_deleteCount));
+        m_param->setPlainText(BuildDeleteSummary(m_deleteChoice->ItemText(), m_deleteCount));
     }
 }
 
-bool kreRejkor::Utworz()
+bool kreRejkor::insertRegister()
 {
     KorRegisterRow row;
     row.nazwa = m_name->text();
-    row.rodzaj = m_rodzaj->Value().toString();
-    row.Roboczy = m_roboczy->isChecked();
-    row.Poczta = m_poczta->isChecked();
-    row.Akceptacja = m_akceptacja->isChecked();
-    row.Odpowiedz = m_odpowiedz->isChecked();
-    row.NumAuto = m_numAuto->isChecked();
-    row.NumEdycja = m_numEdycja->isChecked();
+    row.rodzaj = m_kind->Value().toString();
+    row.Roboczy = m_workingBox->isChecked();
+    row.Poczta = m_postBox->isChecked();
+    row.Akceptacja = m_receiptBox->isChecked();
+    row.Odpowiedz = m_replyBox->isChecked();
+    row.NumAuto = m_autoNumbering->isChecked();
+    row.NumEdycja = m_numbersEditable->isChecked();
     row.NumSzablon = m_form->numberTemplate();
-    row.NumMiesieczna = m_miesieczna->isChecked();
-    row.Startkom = m_indkom->Value();
+    row.NumMiesieczna = m_monthly->isChecked();
+    row.Startkom = m_department->Value();
     row.StartDotLinie = m_startDot->Value();
     KorWrite result = KorWrite::Refused;
     try {
@@ -270,7 +270,7 @@ bool kreRejkor::UsunRejestr(qint32 id, qint32 count)
 
 void kreRejkor::modify()
 {
-    const qint32 id = m_rejestrMod->Value().toInt();
+    const qint32 id = m_modifyChoice->Value().toInt();
     if (m_services.windows)
         if (QWidget *open = m_services.windows->find(QStringLiteral("dlgParRejKor")))
             open->close();

@@ -33,16 +33,16 @@ public:
     QRadioButton *modifyOption() const { return m_start.modify; }
     QRadioButton *deleteOption() const { return m_start.remove; }
     QLineEdit *nameField() const { return m_name; }
-    controls::DrvCombo *kindField() const { return m_rodzaj; }
-    QRadioButton *monthlyButton() const { return m_miesieczna; }
-    QCheckBox *editBox() const { return m_numEdycja; }
+    controls::DrvCombo *kindField() const { return m_kind; }
+    QRadioButton *monthlyButton() const { return m_monthly; }
+    QCheckBox *editBox() const { return m_numbersEditable; }
     NumberForm *numberForm() const { return m_form; }
-    controls::DrvCombo *modifyChoice() const { return m_rejestrMod; }
-    controls::DrvCombo *deleteChoice() const { return m_rejestrUsun; }
-    QLabel *examples() const { return m_przykNum; }
+    controls::DrvCombo *modifyChoice() const { return m_modifyChoice; }
+    controls::DrvCombo *deleteChoice() const { return m_deleteChoice; }
+    QLabel *examples() const { return m_examples; }
     QLabel *title() const { return m_frame.title; }
     QPlainTextEdit *summary() const { return m_param; }
-    QPlainTextEdit *result() const { return m_koniec; }
+    QPlainTextEdit *result() const { return m_result; }
     QPushButton *nextButton() const { return m_buttons.next; }
     QPushButton *backButton() const { return m_buttons.back; }
     QPushButton *cancelButton() const { return m_buttons.cancel; }
@@ -56,7 +56,7 @@ private:
     void createRegister() override;
     void deleteRegister() override;
     void pageReached() override;
-    bool Utworz();
+    bool insertRegister();
     bool UsunRejestr(qint32 id, qint32 count);
 
     KorDialogServices m_services;
@@ -64,25 +64,25 @@ private:
     qint32 m_deleteCount = 0;
 
     QLineEdit *m_name = nullptr;
-    controls::DrvList *m_rejestry = nullptr;
-    controls::DrvCombo *m_rodzaj = nullptr;
-    QCheckBox *m_roboczy = nullptr;
-    QCheckBox *m_odpowiedz = nullptr;
-    QCheckBox *m_poczta = nullptr;
-    QCheckBox *m_akceptacja = nullptr;
-    QRadioButton *m_miesieczna = nullptr;
-    QRadioButton *m_roczna = nullptr;
-    QCheckBox *m_numAuto = nullptr;
-    QCheckBox *m_numEdycja = nullptr;
+    controls::DrvList *m_registers = nullptr;
+    controls::DrvCombo *m_kind = nullptr;
+    QCheckBox *m_workingBox = nullptr;
+    QCheckBox *m_replyBox = nullptr;
+    QCheckBox *m_postBox = nullptr;
+    QCheckBox *m_receiptBox = nullptr;
+    QRadioButton *m_monthly = nullptr;
+    QRadioButton *m_yearly = nullptr;
+    QCheckBox *m_autoNumbering = nullptr;
+    QCheckBox *m_numbersEditable = nullptr;
     NumberForm *m_form = nullptr;
-    QLabel *m_przykNum = nullptr;
-    QLabel *m_labPrzekaz = nullptr;
-    controls::DrvCombo *m_indkom = nullptr;
+    QLabel *m_examples = nullptr;
+    QLabel *m_forwardLabel = nullptr;
+    controls::DrvCombo *m_department = nullptr;
     controls::DrvUpDown *m_startDot = nullptr;
     QPlainTextEdit *m_param = nullptr;
-    controls::DrvCombo *m_rejestrMod = nullptr;
-    controls::DrvCombo *m_rejestrUsun = nullptr;
-    QPlainTextEdit *m_koniec = nullptr;
+    controls::DrvCombo *m_modifyChoice = nullptr;
+    controls::DrvCombo *m_deleteChoice = nullptr;
+    QPlainTextEdit *m_result = nullptr;
 };
 
 }  // namespace kv::registers

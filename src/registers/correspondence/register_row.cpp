@@ -144,7 +144,7 @@ KorDelete deleteKorRegister(db::Database &database, qint32 id)
 
 QString BuildSummary(const KorWizardSummary &s)
 {
-    return (QStringList{QStringLiteral("Nazwa rejestru: ") + s.nazwa, QStringLiteral("Rodzaj rejestru: ") + s.rodzajText} +
+    return (QStringList{QStringLiteral("Nazwa rejestru: ") + s.nazwa, QStringLiteral("Rodzaj rejestru: ") + s.kindText} +
             numberingSummaryLines(s, QStringLiteral("Numer")) +
             QStringList{QStringLiteral("Przekazano do /Otrzymano od: ") + s.departmentText})
         .join(QStringLiteral("\r\n"));

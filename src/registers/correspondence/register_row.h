@@ -85,7 +85,7 @@ KorDelete deleteKorRegister(db::Database &database, qint32 id);
 // The summary of the wizard before it creates a register.
 struct KorWizardSummary : NumberingSummary {
     QString nazwa;
-    QString rodzajText;
+    QString kindText;
     QString departmentText;
 };
 QString BuildSummary(const KorWizardSummary &s);

@@ -31,7 +31,7 @@ const QString kEditor = QStringLiteral("dokKVKOR");
 
 // Opens the entry editor through the registry of windows; it comes with its own part of the
 // program, and until it is there the user is told so.
-void openEntryEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell::EditorMode mode, const QString &numer)
+void openEntryEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell::EditorMode mode, const QString &number)
 {
     if (!windows.find(kEditor) && !windows.factory(kEditor)) {
         main.session().dialogService().message(
@@ -40,7 +40,7 @@ void openEntryEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell
         return;
     }
     lists::dropLockedEditor(windows, kEditor);
-    QWidget *window = shell::openDocumentEditor(windows, kEditor, &main, QStringLiteral("karKVKOR"), mode, numer);
+    QWidget *window = shell::openDocumentEditor(windows, kEditor, &main, QStringLiteral("karKVKOR"), mode, number);
     if (!window)
         return;
     window->show();
@@ -59,7 +59,7 @@ KorListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &window
             main.showRegisterCombo(QStringLiteral("SWRKO"));
         core::KarMenuEnable(main.session(), active, active && sumsShown);
     };
-    s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &numer) { openEntryEditor(main, windows, mode, numer); };
+    s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &number) { openEntryEditor(main, windows, mode, number); };
     s.editOwnOnly = [&session] { return core::UserEditOwnOnly(session.rights()); };
     s.periodDefined = lists::periodCheck(session.database(), session.dialogService());
     s.mayEditRegister = [&session](qint32 id) {

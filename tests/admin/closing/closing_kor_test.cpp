@@ -19,7 +19,7 @@ protected:
         f.correction = true;
         f.entry = *readKorEntry(d, reg, numer);
         f.staryNumer = numer;
-        f.zmiana = true;
+        f.changed = true;
         return f;
     }
     KorDeleteOutcome remove(int reg, const QString &numer, const QDate &data)

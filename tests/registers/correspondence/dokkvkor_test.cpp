@@ -80,7 +80,7 @@ protected:
         state.KorRejestr = {r.Indrko, r.nazwa, r.rodzaj, r.Roboczy, r.Poczta, r.Odpowiedz, r.Akceptacja, r.Sprawa, r.NumEdycja, r.NumAuto};
     }
 
-    dokKVKOR *open(shell::EditorMode mode = shell::EditorMode::New, const QString &numer = {})
+    dokKVKOR *open(shell::EditorMode mode = shell::EditorMode::New, const QString &number = {})
     {
         KorEditorServices s;
         s.database = &d;
@@ -104,7 +104,7 @@ protected:
         delete editor.data();
         editor = new dokKVKOR(s);
         editor->setMode(mode);
-        editor->setDocument(numer);
+        editor->setDocument(number);
         editor->show();
         QApplication::processEvents();
         return editor;
@@ -145,7 +145,7 @@ TEST_P(DokKvkorArrange, ThePartsShownFollowTheRegistersKindAndOptions)
     choose(1);
     open();
     EXPECT_EQ(editor->tabUwagi->isTabVisible(1), c.dispatchTab);
-    EXPECT_EQ(editor->rowOdpowiedz->isVisible(), c.replyRow);
+    EXPECT_EQ(editor->replyRow->isVisible(), c.replyRow);
     EXPECT_EQ(editor->tabAdres->isTabVisible(2), c.copiesTab);
     EXPECT_EQ(editor->tabAdres->isTabVisible(1), c.serialTab);
     EXPECT_EQ(editor->grpSprawa->isVisible(), c.deadline);
@@ -218,12 +218,12 @@ TEST_F(DokKvkorTest, KeptOpenAfterASaveItShowsTheNextNewEntryOfTheSameDate)
     EXPECT_EQ(editor->txtData->date(), kMarch5);
     EXPECT_EQ(editor->txtNumer->text(), u"2");
     EXPECT_EQ(editor->txtNazwa->toPlainText(), u"");
-    EXPECT_EQ(editor->aktIndkon(), 0);
+    EXPECT_EQ(editor->currentIndkon(), 0);
     EXPECT_TRUE(editor->cmbIndkom->Value().isNull());
     EXPECT_TRUE(editor->attachments().items.isEmpty());
     EXPECT_EQ(editor->lstZrodlo->topLevelItemCount(), 0);
     EXPECT_EQ(editor->lstKopie->Value(), u"3;");
-    EXPECT_FALSE(editor->zmiana());
+    EXPECT_FALSE(editor->changed());
     EXPECT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
     // The department was told by e-mail, with the attached file.
     ASSERT_EQ(desktop.launches.size(), 1);
@@ -274,7 +274,7 @@ TEST_F(DokKvkorTest, ACorrectionShowsTheStoredEntry)
     EXPECT_EQ(editor->txtData->date(), kMarch5);
     EXPECT_EQ(editor->txtDotyczy->currentText(), u"Umowa");
     EXPECT_EQ(editor->txtNazwa->toPlainText(), u"Beta");
-    EXPECT_EQ(editor->aktIndkon(), 0);
+    EXPECT_EQ(editor->currentIndkon(), 0);
     EXPECT_EQ(editor->lstKopie->Value(), u"13;");
     EXPECT_EQ(editor->txtWymOdp->text(), u"[R2]Lp. 99 - brak w bazie");
     EXPECT_TRUE(editor->cbAkceptacja->isVisible());
@@ -284,7 +284,7 @@ TEST_F(DokKvkorTest, ACorrectionShowsTheStoredEntry)
     EXPECT_EQ(editor->tabUwagi->currentIndex(), 2);
     EXPECT_FALSE(editor->tabAdres->isTabVisible(1));
     EXPECT_FALSE(editor->cbMail->isChecked());
-    EXPECT_FALSE(editor->zmiana());
+    EXPECT_FALSE(editor->changed());
 
     // Saved unchanged, nothing is written and the editor closes.
     editor->cmdZapisz->click();
@@ -323,7 +323,7 @@ TEST_F(DokKvkorTest, TheContractorComesFromThePickerRegisteredByName)
     picker->receiver->WpiszSWKON(1);
     EXPECT_EQ(editor->txtNazwa->toPlainText(), u"Alfa");
     EXPECT_EQ(editor->txtAdres->document()->toRawText(), QStringLiteral("11-222 Lipno") + QChar(0x00A0) + QStringLiteral("Polna 5"));
-    EXPECT_TRUE(editor->zmiana());
+    EXPECT_TRUE(editor->changed());
     // The reply list offers that contractor's letters of outgoing registers.
     editor->cmbOdpowiedz->setValue(QStringLiteral("2#7"));
     EXPECT_EQ(editor->cmbOdpowiedz->ItemText(), u"7 z 05.03.2024 - AB/1");
@@ -348,7 +348,7 @@ TEST_F(DokKvkorTest, SkanujAttachesThePageOfTheScanningWindowRegisteredByName)
     // The window gets the proposed name before it shows.
     EXPECT_EQ(calls, (QStringList{QStringLiteral("kor1_12_s1"), QStringLiteral("shown")}));
     ASSERT_EQ(editor->lstZrodlo->topLevelItemCount(), 1);
-    EXPECT_TRUE(editor->zmiana());
+    EXPECT_TRUE(editor->changed());
 }
 
 TEST_F(DokKvkorTest, TheEmailBoxFollowsTheDepartmentsAddress)

@@ -22,18 +22,18 @@ protected:
                                  "('R', 'KVKOR', 1, '3', 0, 'a', '/tmp/a'), ('R', 'KVKOR', 2, '3', 0, 'b', '/tmp/b')"));
     }
 
-    KorDeleteOutcome remove(const QString &numer, bool numEdycja = false, bool wskzam = false)
+    KorDeleteOutcome remove(const QString &number, bool numbersEditable = false, bool wskzam = false)
     {
         KorDeleteServices s;
         s.database = &d;
         s.dialogs = &dialogs;
         s.indrko = 1;
-        s.numEdycja = numEdycja;
+        s.numbersEditable = numbersEditable;
         s.userSymbol = QStringLiteral("AD");
         s.readOnly = readOnly;
         s.editOwnOnly = editOwnOnly;
         s.errorShow = [this] { ++errors; };
-        return korDeleteEntry(s, {numer, kMarch5, wskzam});
+        return korDeleteEntry(s, {number, kMarch5, wskzam});
     }
     QStringList numbers() { return column(QStringLiteral("SELECT Indrko || ':' || Numer FROM kvkor ORDER BY Indrko, Numer")); }
 

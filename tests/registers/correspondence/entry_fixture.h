@@ -57,7 +57,7 @@ protected:
     static KorEntryForm form(const QString &numer, const QDate &data = kMarch5)
     {
         KorEntryForm f;
-        f.zmiana = true;
+        f.changed = true;
         f.entry.Numer = numer;
         f.entry.Data = data;
         f.entry.Dotyczy = QStringLiteral("Umowa");

@@ -54,7 +54,7 @@ TEST_F(KorListTest, FilterBarMatchesPrefixesLiterallyDepartmentsAsWholeItemsAndT
         return out;
     };
     KorFilterBar bar;
-    bar.numer = QStringLiteral("1");
+    bar.number = QStringLiteral("1");
     EXPECT_EQ(listed(bar), set({"1", "10", "15", "19", "100"}));
     bar = {};
     bar.indkom = 3;
@@ -63,15 +63,15 @@ TEST_F(KorListTest, FilterBarMatchesPrefixesLiterallyDepartmentsAsWholeItemsAndT
     bar.nazkon = QStringLiteral("O'Brien");
     EXPECT_EQ(listed(bar), set({"40"}));
     bar = {};
-    bar.dotyczy = QStringLiteral("50%");
+    bar.subject = QStringLiteral("50%");
     EXPECT_EQ(listed(bar), set({"42"}));
     bar = {};
     bar.uwagi = QStringLiteral("a_b");
     EXPECT_EQ(listed(bar), set({"44"}));
     bar = {};
-    bar.dotyczy = QStringLiteral("(?)");
+    bar.subject = QStringLiteral("(?)");
     EXPECT_EQ(listed(bar), set({"50"}));
-    bar.dotyczy = QStringLiteral("?");
+    bar.subject = QStringLiteral("?");
     EXPECT_EQ(listed(bar), set({"50"}));
     // A month of 0 lists every month; a month lists only its own.
     EXPECT_EQ(listed({}, 0, 2024).size(), 17);
@@ -84,10 +84,10 @@ TEST_F(KorListTest, FilterBarMatchesPrefixesLiterallyDepartmentsAsWholeItemsAndT
 TEST_F(KorListTest, DescriptionFollowsTheBarsOrderAndEndsWithThePeriod)
 {
     KorFilterBar bar;
-    bar.dotyczy = QStringLiteral("(?)");
+    bar.subject = QStringLiteral("(?)");
     bar.data = QDate(2024, 3, 5);
     bar.dataText = QStringLiteral("05.03.2024");
-    bar.numer = QStringLiteral("1");
+    bar.number = QStringLiteral("1");
     QString description;
     for (const KorFilterPart &p : korFilterParts(bar, QStringLiteral("O"), 3, 2024))
         description += p.label + QStringLiteral(" = ") + p.value + QStringLiteral("; ");
@@ -95,7 +95,7 @@ TEST_F(KorListTest, DescriptionFollowsTheBarsOrderAndEndsWithThePeriod)
                                 "Okres obliczeniowy = 3.2024; ");
     bar = {};
     bar.indkom = 3;
-    bar.indkomText = QStringLiteral("Archiwum");
+    bar.departmentText = QStringLiteral("Archiwum");
     EXPECT_EQ(str(korFilterParts(bar, QStringLiteral("W"), 0, 0).value(0).label), "Otrzymano od");
     EXPECT_EQ(korFilterParts(bar, QStringLiteral("W"), 0, 0).size(), 1);
 }

@@ -53,7 +53,7 @@ TEST_F(EntryProcessTest, AnotherProgramSavesAtOnceWhileAQuestionWaits)
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked.at(0).endsWith(u"Ostatni dokument zapisano w dniu: 04.03.2024. Zapisać dokument?"));
     EXPECT_TRUE(asked.at(1).endsWith(u"Ostatni dokument zapisano w dniu: 05.03.2024. Zapisać dokument?"));
-    EXPECT_EQ(earlier.numer, u"4");
+    EXPECT_EQ(earlier.number, u"4");
 
     dialogs.clear();
     dialogs.queue(ui::Button::Yes);

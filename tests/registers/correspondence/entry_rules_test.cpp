@@ -16,19 +16,19 @@ class EntryRulesTest : public EntryFixture {};
 
 TEST_F(EntryRulesTest, AContractorsAddressPartsTownAndStreetWithANoBreakSpace)
 {
-    EXPECT_EQ(readContractorPick(d, 1)->adres, QStringLiteral("11-222 Lipno") + QChar(0x00A0) + QStringLiteral("Polna 5"));
-    EXPECT_EQ(readContractorPick(d, 3)->adres, QStringLiteral(" ") + QChar(0x00A0) + QStringLiteral(" "));
+    EXPECT_EQ(readContractorPick(d, 1)->address, QStringLiteral("11-222 Lipno") + QChar(0x00A0) + QStringLiteral("Polna 5"));
+    EXPECT_EQ(readContractorPick(d, 3)->address, QStringLiteral(" ") + QChar(0x00A0) + QStringLiteral(" "));
     EXPECT_FALSE(readContractorPick(d, 99));
 }
 
 TEST_F(EntryRulesTest, ReplyKeysAndTexts)
 {
     qint32 reg = -1;
-    QString numer = QStringLiteral("x");
-    ASSERT_TRUE(SplitReplyKey(QStringLiteral("12#7/2024"), reg, numer));
+    QString number = QStringLiteral("x");
+    ASSERT_TRUE(SplitReplyKey(QStringLiteral("12#7/2024"), reg, number));
     EXPECT_EQ(reg, 12);
-    EXPECT_EQ(numer, u"7/2024");
-    EXPECT_FALSE(SplitReplyKey(QStringLiteral("127/2024"), reg, numer));
+    EXPECT_EQ(number, u"7/2024");
+    EXPECT_FALSE(SplitReplyKey(QStringLiteral("127/2024"), reg, number));
     EXPECT_EQ(reg, 12);
 
     addEntry(2, QStringLiteral("7/2024"), {{"Numdok", "AB/1"}});
@@ -94,16 +94,16 @@ public:
 KorNoticeInput noticeInput(const QString &folder = QStringLiteral("/srv/dok"))
 {
     KorNoticeInput in;
-    in.numer = QStringLiteral("15/2024");
+    in.number = QStringLiteral("15/2024");
     in.data = QStringLiteral("05.03.2024");
-    in.dotyczy = QStringLiteral("Umowa & aneks #2");
+    in.subject = QStringLiteral("Umowa & aneks #2");
     in.nazwa = QStringLiteral("Alfa & Syn");
-    in.adres = QStringLiteral("11-222 Lipno");
+    in.address = QStringLiteral("11-222 Lipno");
     in.uwagi = QStringLiteral("pilne");
     in.wartosc = QStringLiteral("1 734,50");
     in.recipient = QStringLiteral("sekretariat@firma.pl");
     in.documentsFolder = folder;
-    in.zrodla = {QStringLiteral("<Dokumenty>\\umowa.pdf"), QStringLiteral("/tmp/a b.pdf")};
+    in.attachments = {QStringLiteral("<Dokumenty>\\umowa.pdf"), QStringLiteral("/tmp/a b.pdf")};
     return in;
 }
 
@@ -158,7 +158,7 @@ TEST(EntryNoticeTest, TheMailtoLinkCarriesTheSubjectWholeAndEveryAttachment)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     KorNoticeInput in = noticeInput(dir.path());
-    in.zrodla = {QStringLiteral("<Dokumenty>\\umowa.pdf")};
+    in.attachments = {QStringLiteral("<Dokumenty>\\umowa.pdf")};
     ASSERT_TRUE(sendKorNotice(mail, buildKorNotice(in, QStringLiteral("2"))));
     ASSERT_EQ(desktop.launches.size(), 1);
     EXPECT_TRUE(desktop.launches.first().contains(dir.file(QStringLiteral("umowa.pdf"))));

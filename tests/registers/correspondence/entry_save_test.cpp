@@ -12,25 +12,25 @@ using ui::Button;
 class EntrySaveTest : public EntryFixture {
 protected:
     // A stored entry of register 1 loaded into the editor for correction.
-    KorEntryForm correction(const QString &numer)
+    KorEntryForm correction(const QString &number)
     {
-        const KorEntry stored = *readKorEntry(d, 1, numer);
+        const KorEntry stored = *readKorEntry(d, 1, number);
         KorEntryForm f;
         f.correction = true;
         f.entry = stored;
-        f.staryNumer = numer;
-        f.aktIndkon = stored.Indkon.value_or(0);
+        f.staryNumer = number;
+        f.currentIndkon = stored.Indkon.value_or(0);
         if (stored.OdpIndrko)
             f.replyKey = replyKeyOf(*stored.OdpIndrko, stored.OdpNumer);
-        f.zmiana = true;
+        f.changed = true;
         return f;
     }
-    static QString replyKeyOf(qint32 reg, const QString &numer) { return QString::number(reg) + u'#' + numer; }
+    static QString replyKeyOf(qint32 reg, const QString &number) { return QString::number(reg) + u'#' + number; }
 
-    void addAttachmentRow(int reg, const QString &numer, const QString &name)
+    void addAttachmentRow(int reg, const QString &number, const QString &name)
     {
         d.execute(QStringLiteral("INSERT INTO dblnk (Kartoteka, tablica, rejestr, Numer, Pozycja, nazwa, plik) VALUES ('R', 'KVKOR', ?, ?, 0, ?, ?)"),
-                  {reg, numer, name, QString(QStringLiteral("/tmp/") + name)});
+                  {reg, number, name, QString(QStringLiteral("/tmp/") + name)});
     }
     QStringList attachmentNumbers() { return column(QStringLiteral("SELECT Numer || ':' || nazwa FROM dblnk ORDER BY Numer, nazwa")); }
 };
@@ -40,17 +40,17 @@ TEST_F(EntrySaveTest, ANewEntryTakesItsNumberAgainInsideTheSaveAndStoresItsField
     // Another user saved the proposed number "1" meanwhile.
     addEntry(1, QStringLiteral("1"));
     KorEntryForm f = form(QStringLiteral("1"));
-    f.aktIndkon = 2;
+    f.currentIndkon = 2;
     f.entry.Adrkon = QStringLiteral("00-001 Warszawa") + QChar(0x00A0) + QStringLiteral("Długa 7");
     f.entry.Kopie = QStringLiteral("3;13;");
     f.entry.Uwagi.clear();
-    f.zrodla.items = {{0, QStringLiteral("skan"), QStringLiteral("<Dokumenty>\\skan.pdf")}};
+    f.attachments.items = {{0, QStringLiteral("skan"), QStringLiteral("<Dokumenty>\\skan.pdf")}};
 
     const KorSaveResult r = save(1, f);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.mode, u"Nowy");
     EXPECT_EQ(r.numbers, QStringList{QStringLiteral("2")});
-    EXPECT_EQ(r.numer, u"2");
+    EXPECT_EQ(r.number, u"2");
     EXPECT_EQ(field(1, "2", "Indkon").toInt(), 2);
     EXPECT_EQ(field(1, "2", "Indoso").toString(), u"AD");
     EXPECT_EQ(field(1, "2", "Datazap").toString(), u"2024-03-20 14:05:00");
@@ -140,9 +140,9 @@ TEST_F(EntrySaveTest, AnEmptySubjectAcceptedIsStoredAsAnEmptyText)
     f.entry.Dotyczy.clear();
     dialogs.queue(Button::Yes);
     ASSERT_TRUE(save(1, f).ok);
-    const QVariant dotyczy = field(1, "1", "Dotyczy");
-    EXPECT_FALSE(dotyczy.isNull());
-    EXPECT_EQ(dotyczy.toString(), u"");
+    const QVariant subject = field(1, "1", "Dotyczy");
+    EXPECT_FALSE(subject.isNull());
+    EXPECT_EQ(subject.toString(), u"");
 }
 
 TEST_F(EntrySaveTest, ADateBeforeThePeriodsLastEntryAsksAndAnEqualDateDoesNot)
@@ -165,7 +165,7 @@ TEST_F(EntrySaveTest, NothingChangedSavesNothingOnlyForACorrection)
 {
     addEntry(1, QStringLiteral("1"), {{"Dotyczy", "Umowa"}});
     KorEntryForm f = correction(QStringLiteral("1"));
-    f.zmiana = false;
+    f.changed = false;
     const KorSaveResult r = save(1, f);
     EXPECT_TRUE(r.ok);
     EXPECT_FALSE(r.written);
@@ -284,7 +284,7 @@ TEST_F(EntrySaveTest, ACorrectionTakesItsLinksAndAttachmentsToItsNewNumberAndRel
     ASSERT_EQ(f.entry.Numer, u"5");
     f.entry.Numer = QStringLiteral("6");
     f.replyKey = QStringLiteral("2#B");  // answers B now, not A
-    f.zrodla.items = {{1, QStringLiteral("umowa"), QStringLiteral("/tmp/umowa")}};
+    f.attachments.items = {{1, QStringLiteral("umowa"), QStringLiteral("/tmp/umowa")}};
     dialogs.queue(Button::Yes);
     ASSERT_TRUE(save(1, f).ok);
 
@@ -302,7 +302,7 @@ TEST_F(EntrySaveTest, ASerialEntryWritesOneNumberedRowPerRecipient)
     addEntry(2, QStringLiteral("1"));
     KorEntryForm f = form(QStringLiteral("2"));
     f.serial = {true, QStringLiteral("K"), 1, QStringLiteral("3")};
-    f.zrodla.items = {{0, QStringLiteral("pismo"), QStringLiteral("/tmp/pismo.pdf")}};
+    f.attachments.items = {{0, QStringLiteral("pismo"), QStringLiteral("/tmp/pismo.pdf")}};
     dialogs.queue(Button::Yes);
     const KorSaveResult r = save(2, f);
     ASSERT_TRUE(r.ok);
@@ -310,7 +310,7 @@ TEST_F(EntrySaveTest, ASerialEntryWritesOneNumberedRowPerRecipient)
               u"Wybrano opcję zapisu seryjnego. Liczba dokumentów, które zostaną zapisane: 3. Chcesz zapisać dokumenty?");
     EXPECT_EQ(dialogs.last().defaultButton, Button::No);
     EXPECT_EQ(r.numbers, (QStringList{"2", "3", "4"}));
-    EXPECT_EQ(r.numer, u"4");
+    EXPECT_EQ(r.number, u"4");
     EXPECT_EQ(column(QStringLiteral("SELECT Numer || '|' || Indkon || '|' || Nazkon || '|' || Adrkon FROM kvkor WHERE Indrko = 2 "
                                     "AND Numer <> '1' ORDER BY NumerVal")),
               (QStringList{"2|1|Alfa|11-222 Lipno Polna 5", "3|2|Beta|00-001 Warszawa Długa 7", "4|3|Gamma|   "}));
@@ -340,7 +340,7 @@ TEST_F(EntrySaveTest, AFailedAttachmentWriteOrRowLeavesNothingOfTheSave)
     addEntry(2, QStringLiteral("A"));
     KorEntryForm f = form(QStringLiteral("1"));
     f.replyKey = QStringLiteral("2#A");
-    f.zrodla.items = {{0, QStringLiteral("a"), QStringLiteral("/tmp/a")}, {0, QStringLiteral("b"), QStringLiteral("/tmp/b")}};
+    f.attachments.items = {{0, QStringLiteral("a"), QStringLiteral("/tmp/a")}, {0, QStringLiteral("b"), QStringLiteral("/tmp/b")}};
     d.execute(QStringLiteral("CREATE TEMP TRIGGER failing BEFORE INSERT ON dblnk WHEN NEW.nazwa = 'b' BEGIN SELECT RAISE(ABORT, "
                              "'disk'); END"));
     EXPECT_FALSE(save(1, f).ok);
@@ -384,7 +384,7 @@ TEST_F(EntrySaveTest, DataLockedByAnotherProgramOffersRetryOrCancel)
     dialogs.queue(ui::Button::Retry);
     const KorSaveResult r = save(1, form(QStringLiteral("1")));
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.numer, u"1");
+    EXPECT_EQ(r.number, u"1");
     EXPECT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(count("kvkor"), 1);
 }

@@ -51,7 +51,7 @@ int main(int argc, char **argv)
     const registers::KorSaveRegister reg{r.Indrko, r.nazwa, r.rodzaj, r.Poczta, r.Odpowiedz, r.Sprawa, r.Akceptacja, r.NumAuto, r.NumEdycja};
 
     registers::KorEntryForm form;
-    form.zmiana = true;
+    form.changed = true;
     form.entry.Numer = QStringLiteral("1");
     form.entry.Data = QDate(2024, 3, 5);
     form.entry.Dotyczy = QStringLiteral("Zamówienie");
@@ -68,7 +68,7 @@ int main(int argc, char **argv)
     const bool hang = args[3] == u"hang";
     if (hang) {
         form.replyKey = args.value(4);
-        form.zrodla.items = {{0, QStringLiteral("skan"), QStringLiteral("/tmp/skan.pdf")}};
+        form.attachments.items = {{0, QStringLiteral("skan"), QStringLiteral("/tmp/skan.pdf")}};
         sqlite3_commit_hook(database.handle(), stopAtCommit, nullptr);
     }
     const int count = hang ? 1 : args[3].toInt();

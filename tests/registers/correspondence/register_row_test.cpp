@@ -52,9 +52,9 @@ TEST_F(KorRegisterTest, DeletingTakesEntriesAttachmentsAndLinksNamingThemInOneGo
     addEntry(1, QStringLiteral("2"));
     addEntry(2, QStringLiteral("7"), {{"OdpIndrko", 1}, {"OdpNumer", "1"}});
     addEntry(2, QStringLiteral("8"), {{"WymIndrko", 1}, {"WymNumer", "2"}});
-    for (const auto &[reg, numer] : {std::pair{1, "1"}, std::pair{1, "2"}, std::pair{2, "7"}})
+    for (const auto &[reg, number] : {std::pair{1, "1"}, std::pair{1, "2"}, std::pair{2, "7"}})
         d.execute(QStringLiteral("INSERT INTO dblnk (tablica, rejestr, Numer, nazwa, plik) VALUES ('KVKOR', ?, ?, 'skan', '/tmp/x')"),
-                  {reg, QString::fromUtf8(numer)});
+                  {reg, QString::fromUtf8(number)});
 
     EXPECT_EQ(deleteKorRegister(d, 1), KorDelete::Done);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kvkor WHERE Indrko = 1")), 0);
