@@ -70,10 +70,15 @@ void ColorsRead(QApplication &app, core::Session &session)
     s.PoleOdczytTlo = core::RegValueRead(session.settings(), core::ProgKey(), QStringLiteral("Kolor tla"),
                                          QStringLiteral("-2147483624"));
     const QPalette palette = app.palette();
+    const QColor background = colourFromSetting(s.PoleOdczytTlo, palette);
+    // The grey of disabled text as the first start found it, made dark enough to read on the
+    // background (the usual desktop palettes pair a very light grey with a light background, and
+    // the background may be changed later in the program's parameters).
     const QString text = core::RegValueRead(session.settings(), core::ProgKey(), QStringLiteral("Pole odczyt tekst"),
                                             colourSetting(palette.color(QPalette::Disabled, QPalette::Text)));
-    const QColor background = colourFromSetting(s.PoleOdczytTlo, palette);
-    const QColor foreground = colourFromSetting(text, palette);
+    QColor foreground = colourFromSetting(text, palette);
+    if (background.isValid())
+        foreground = ui::readableOn(foreground, background);
     QStringList rules;
     const QString selectors = QStringLiteral(
         "QLineEdit[readOnly=\"true\"], QTextEdit[readOnly=\"true\"], QPlainTextEdit[readOnly=\"true\"]");

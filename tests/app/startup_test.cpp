@@ -73,6 +73,36 @@ TEST_F(StartTest, ColoursComeFromTheSettingsAndReachOnlyReadOnlyFields)
     qApp->setStyleSheet(before);
 }
 
+// The text of read-only fields (the desktop's grey of disabled text, kept by the first start)
+// reads on their background, whichever background is set: the palette's own grey is too pale on
+// the tooltip yellow. A stored colour that reads well is kept as it is.
+TEST_F(StartTest, ReadOnlyFieldsAreReadableOnTheirBackground)
+{
+    const QString before = qApp->styleSheet();
+    const auto shown = [] {
+        QLineEdit readOnly;
+        readOnly.setReadOnly(true);
+        readOnly.ensurePolished();
+        return std::pair{readOnly.palette().color(QPalette::Text), readOnly.palette().color(QPalette::Base)};
+    };
+    for (const char *background : {"-2147483624", "1", "65535", "0"}) {
+        core::RegValueSave(core::ProgKey(), QStringLiteral("Kolor tla"), QString::fromLatin1(background));
+        ColorsRead(*qApp, session);
+        const auto [text, base] = shown();
+        EXPECT_GE(ui::contrastRatio(text, base), 4.5) << background << " " << text.name().toStdString() << " on "
+                                                      << base.name().toStdString();
+        qApp->setStyleSheet(before);
+    }
+    core::RegValueSave(core::ProgKey(), QStringLiteral("Kolor tla"), QStringLiteral("-2147483624"));
+    core::RegValueSave(core::ProgKey(), QStringLiteral("Pole odczyt tekst"), QStringLiteral("8388608"));  // navy
+    ColorsRead(*qApp, session);
+    EXPECT_EQ(shown().first, QColor(0, 0, 128));
+    qApp->setStyleSheet(before);
+
+    EXPECT_EQ(ui::readableOn(QColor(Qt::black), QColor(Qt::white)), QColor(Qt::black));
+    EXPECT_GE(ui::contrastRatio(ui::readableOn(QColor(90, 90, 90), QColor(Qt::black)), QColor(Qt::black)), 4.5);
+}
+
 // Two copies in one process: the first listens, the second finds it.
 class InstanceTest : public test::CoreTest {
 protected:

@@ -1,5 +1,8 @@
 #include "platform/ui/colours.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kv::ui {
 
 namespace {
@@ -53,6 +56,42 @@ QColor colourFromSetting(const QString &text, const QPalette &palette)
 QString colourSetting(const QColor &colour)
 {
     return QString::number(colour.red() + (colour.green() << 8) + (colour.blue() << 16));
+}
+
+namespace {
+
+double luminance(const QColor &colour)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+constexpr double kReadableContrast = 4.5;
+
+}  // namespace
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor &text, const QColor &background)
+{
+    if (!text.isValid() || !background.isValid() || contrastRatio(text, background) >= kReadableContrast)
+        return text;
+    // Towards black on a light background, towards white on a dark one, in small steps, so the
+    // colour stays as near the asked one as reading allows.
+    const QColor end = luminance(background) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    QColor mixed = text;
+    for (int step = 1; step <= 20 && contrastRatio(mixed, background) < kReadableContrast; ++step) {
+        const auto towards = [step](int from, int to) { return from + (to - from) * step / 20; };
+        mixed = QColor(towards(text.red(), end.red()), towards(text.green(), end.green()), towards(text.blue(), end.blue()));
+    }
+    return mixed;
 }
 
 }  // namespace kv::ui

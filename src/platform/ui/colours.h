@@ -14,6 +14,12 @@ QColor colourFromSetting(const QString &text, const QPalette &palette);
 // The reverse for a plain colour: the decimal 0x00BBGGRR value.
 QString colourSetting(const QColor &colour);
 
+// The contrast of two colours, from 1 (the same lightness) to 21 (black on white).
+double contrastRatio(const QColor &a, const QColor &b);
+// The text colour itself when it reads well on the background (a contrast of 4.5 : 1), else
+// the same colour darkened (or, on a dark background, lightened) until it does.
+QColor readableOn(const QColor &text, const QColor &background);
+
 // The code of the normal window background, and of the tooltip background (the default
 // background of read-only fields).
 inline constexpr const char16_t *kWindowBackgroundCode = u"1";
