@@ -452,14 +452,16 @@ void mdiMenu::buildCoolBar()
         allItems += width;
     }
     m_toolbar->setMinimumWidth(firstFive);
-    m_cmbBaza->setMinimumWidth(ui::twipsToPixels(1605 - 30 - 120));
-    // The register and month choosers show at least a month ("12.2026") or a short register
-    // name whole, whatever the font.
+    // The choosers show at least a month ("12.2026") or a short register name whole, whatever
+    // the font; sized by a number of characters, they also take the height of a line of text
+    // while still empty (the database chooser is filled only after the window is shown).
     const auto chooserWidth = [](QComboBox *combo, int characters) {
         combo->setMinimumContentsLength(characters);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         return std::max(ui::twipsToPixels(1005 - 30 - 120), combo->minimumSizeHint().width());
     };
+    chooserWidth(m_cmbBaza, 7);
+    m_cmbBaza->setMinimumWidth(ui::twipsToPixels(1605 - 30 - 120));
     int registerWidth = 0;
     for (QComboBox *combo : std::as_const(m_registerCombos))
         registerWidth = std::max(registerWidth, chooserWidth(combo, 14));

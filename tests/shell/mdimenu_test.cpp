@@ -217,6 +217,15 @@ TEST_F(MainWindowTest, ANarrowWindowOffersTheHiddenButtonsAndKeepsTheStatusPanel
         const QLabel *label = window->statusPanel(panel);
         EXPECT_GE(label->width(), label->sizeHint().width()) << panel;
     }
+    // The choosers of the cool bar stand in one row at the height of a line of text, the database
+    // chooser too, though it was empty when the window was first shown.
+    const int height = window->combo(QStringLiteral("cmbOkres"))->height();
+    for (const char *name : {"cmbBaza", "cmbKorRejestr", "cmbOkres"}) {
+        const QComboBox *combo = window->combo(QString::fromUtf8(name));
+        EXPECT_EQ(combo->height(), height) << name;
+        EXPECT_GT(combo->height(), combo->fontMetrics().height()) << name;
+        EXPECT_GE(combo->parentWidget()->height(), combo->geometry().bottom()) << name;
+    }
 }
 
 TEST_F(MainWindowTest, CommandsWaitForTheirWindowsAndTheCaptionFollowsTheMaximisedList)
