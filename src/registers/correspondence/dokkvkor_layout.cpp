@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/escapekey.h"
 #include "registers/correspondence/entry_notice.h"
 #include "registers/correspondence/entry_rules.h"
 #include "registers/correspondence/entry_list.h"
@@ -417,7 +418,7 @@ void dokKVKOR::connectControls()
     connect(cmdZamknij, &QPushButton::clicked, this, &QWidget::close);
     for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
         connect(new QShortcut(key, this), &QShortcut::activated, this, &dokKVKOR::saveClicked);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cmdZamknij, &QPushButton::click);
+    ui::closeOnEscape(this, cmdZamknij);
     txtData->installEventFilter(this);
     for (QTabWidget *tabs : {tabAdres, tabUwagi})
         tabs->tabBar()->installEventFilter(this);

@@ -15,6 +15,7 @@
 #include "platform/richtext/richtextedit.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/escapekey.h"
 #include "platform/ui/placement.h"
 #include "shell/attachmentview.h"
 #include "shell/kartoteka.h"
@@ -359,7 +360,7 @@ void dokKVUPO::connectAll()
     connect(cmdZamknij, &QPushButton::clicked, this, &QWidget::close);
     for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
         connect(new QShortcut(key, this), &QShortcut::activated, cmdZapisz, &QPushButton::click);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cmdZamknij, &QPushButton::click);
+    ui::closeOnEscape(this, cmdZamknij);
 }
 
 void dokKVUPO::Load()

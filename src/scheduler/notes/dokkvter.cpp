@@ -9,6 +9,7 @@
 #include "platform/controls/drvdate.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/escapekey.h"
 #include "scheduler/notes/hours_minutes.h"
 #include "scheduler/notes/hour_box.h"
 #include "scheduler/notes/recurrence.h"
@@ -242,7 +243,7 @@ void dokKVTER::connectSignals()
 
     for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
         connect(new QShortcut(key, this), &QShortcut::activated, cmdZapisz, &QPushButton::click);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cmdZamknij, &QPushButton::click);
+    ui::closeOnEscape(this, cmdZamknij);
 }
 
 QString dokKVTER::symbol() const { return m_s.user ? m_s.user->Indoso : QString(); }

@@ -7,6 +7,7 @@
 #include "platform/mail/desktopmail.h"
 #include "shell/kartoteka.h"
 #include "shell/mdimenu_commands.h"
+#include "support/keys.h"
 #include "support/standinscanner.h"
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
@@ -14,6 +15,7 @@
 #include "entry_fixture.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -258,6 +260,21 @@ TEST_F(DokKvkorTest, ClosingAsksOnlyAfterAChangeAndCancelKeepsIt)
     dialogs.queue(Button::No);
     EXPECT_TRUE(editor->closeWithQuestion());
     EXPECT_EQ(count("kvkor"), 0);
+}
+
+// Esc first closes what is dropped down (the departments' list, the date's calendar) and the
+// editor stays; with nothing dropped down Esc closes the editor.
+TEST_F(DokKvkorTest, EscClosesAnOpenListOrCalendarBeforeTheEditor)
+{
+    open();
+    ASSERT_GT(editor->cmbIndkom->count(), 0);
+    editor->cmbIndkom->showPopup();
+    EXPECT_TRUE(escapeClosesOnlyThePopUp(editor)) << "list";
+    key(editor->txtData, Qt::Key_F4);
+    EXPECT_TRUE(escapeClosesOnlyThePopUp(editor)) << "calendar";
+    key(editor->txtData, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(editor);
 }
 
 TEST_F(DokKvkorTest, ACorrectionShowsTheStoredEntry)

@@ -15,8 +15,11 @@
 #include "shell/workingstate.h"
 #include "support/standinscanner.h"
 #include "other_fixture.h"
+#include "support/keys.h"
 #include "support/text.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -232,6 +235,23 @@ TEST_F(UpoWindowsTest, TheEditorIsLaidOutByTheRegistersKind)
     EXPECT_FALSE(e->txtNumdok->isHidden());
     EXPECT_FALSE(e->cbMail->isHidden());
     EXPECT_FALSE(e->tabUwagi->isTabVisible(1));
+}
+
+// Esc first closes what is dropped down (the document kinds' list, the date's calendar) and
+// the editor stays; with nothing dropped down Esc closes the editor.
+TEST_F(UpoWindowsTest, EscClosesAnOpenListOrCalendarBeforeTheEditor)
+{
+    QPointer<dokKVUPO> e = editor();
+    e->show();
+    e->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_GT(e->cmbIndkom->count(), 0);
+    e->cmbIndkom->showPopup();
+    EXPECT_TRUE(escapeClosesOnlyThePopUp(e)) << "list";
+    key(e->txtData, Qt::Key_F4);
+    EXPECT_TRUE(escapeClosesOnlyThePopUp(e)) << "calendar";
+    key(e->txtData, Qt::Key_Escape);
+    EXPECT_FALSE(e && e->isVisible());
 }
 
 TEST_F(UpoWindowsTest, ARegisterThatDoesNotNumberLetsTheUserWriteTheNumber)

@@ -20,8 +20,10 @@
 #include "shell/workingstate.h"
 
 #include "notes_fixture.h"
+#include "support/keys.h"
 #include "support/text.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -148,6 +150,22 @@ TEST_F(WindowsTest, TheNoteEditorOffersTheRegistersDurationsAndSavesANote)
     EXPECT_EQ(str(editor->txtNumer->text()), "2/03/2024");
     EXPECT_FALSE(editor->bZmiana());
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// Esc first closes what is dropped down (the durations' list, the date's calendar) and the
+// editor stays; with nothing dropped down Esc closes the editor.
+TEST_F(WindowsTest, EscClosesAnOpenListOrCalendarBeforeTheEditor)
+{
+    QPointer<dokKVTER> editor = newNote();
+    editor->show();
+    editor->activateWindow();
+    QCoreApplication::processEvents();
+    editor->cmbCzasTrw->showPopup();
+    EXPECT_TRUE(escapeClosesOnlyThePopUp(editor)) << "list";
+    key(editor->txtData, Qt::Key_F4);
+    EXPECT_TRUE(escapeClosesOnlyThePopUp(editor)) << "calendar";
+    key(editor->txtData, Qt::Key_Escape);
+    EXPECT_FALSE(editor && editor->isVisible());
 }
 
 // Another program holding the write lock past the wait: the user is offered "Ponów" and
