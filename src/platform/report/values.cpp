@@ -2,9 +2,11 @@
 
 #include "platform/db/money.h"
 #include "platform/report/formula.h"
+#include "platform/richtext/rtfreader.h"
 #include "platform/ui/formats.h"
 
 #include <QDateTime>
+#include <QTextDocument>
 
 #include <cmath>
 
@@ -164,6 +166,19 @@ QString displayText(const QVariant &value, const QString &format)
         if (format == QLatin1String("0.00"))
             return QString::number(d, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
         return formulaText(value);
+    }
+    if (type == QMetaType::QString) {
+        // A rich-text field (a document's content) prints its text, not its RTF source.
+        const QString text = value.toString();
+        if (text.trimmed().startsWith(QLatin1String("{\\rtf"))) {
+            QTextDocument document;
+            if (richtext::readRtfText(text, document)) {
+                QString plain = document.toPlainText();
+                while (plain.endsWith(QLatin1Char('\n')))
+                    plain.chop(1);
+                return plain;
+            }
+        }
     }
     return formulaText(value);
 }

@@ -198,6 +198,17 @@ TEST_F(ReportTest, PagesHandlersAndSums)
     EXPECT_EQ(texts(doc, QStringLiteral("tytRaport")).size(), 1);  // the report header once
 }
 
+// A field that holds a document's rich-text content prints the content's text, not its RTF
+// source; other texts print as they are.
+TEST_F(ReportTest, RichTextFieldsPrintTheirText)
+{
+    Report report(fixtureLayout());
+    report.SetDataSource(db.openRecordset(
+        QStringLiteral("SELECT 1, ?, 'G', 10000, '2026-03-01' UNION ALL SELECT 2, ?, 'G', 10000, '2026-03-01'"),
+        {QStringLiteral("{\\rtf1\\ansi \\b Umowa\\b0  zlecenia\\par}"), QStringLiteral("{rtf} zwykły tekst")}));
+    EXPECT_EQ(texts(report.document(), QStringLiteral("txtNazwa")), (QStringList{"Umowa zlecenia", "{rtf} zwykły tekst"}));
+}
+
 TEST_F(ReportTest, ChangesByNameShowInThePages)
 {
     auto report = bound(3);
