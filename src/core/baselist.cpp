@@ -462,6 +462,9 @@ bool BaseListAdd(Session &session)
                                     QString(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes);
                 if (answer == ui::Button::Yes) {
                     shown = registrationName(dialogs, name, path);
+                    // Names are keys compared without regard to case: a key written "Firma" is
+                    // the key "firma" too. Replaced, it takes the name as now given.
+                    RegKeyDelete(DatabasesKey(), shown);
                     RegBaseKeySave(shown, path);
                 }
             }

@@ -700,5 +700,30 @@ TEST_F(LoginTest, OpeningAFileOfARegisteredNameInAnotherFolderNeverOverwritesIt)
     database.open(path);
 }
 
+// Registered names are compared without regard to case: a database "firma.kvb" that replaces
+// the registration "Firma" of another file is listed as "firma" from then on.
+TEST_F(LoginTest, AReplacedRegistrationTakesTheNameAsTheFileSpellsIt)
+{
+    addUser(QStringLiteral("AD"), QStringLiteral("Programu"), QStringLiteral("Administrator"), true, {},
+            QStringLiteral("x"));
+    database.close();
+    ASSERT_TRUE(path.endsWith(QStringLiteral("/firma.kvb")));
+    const QString elsewhere = dir.file(QStringLiteral("inna/Firma.kvb"));
+    core::RegBaseKeySave(QStringLiteral("Firma"), elsewhere);
+    prompter.users = {QStringLiteral("AD")};
+    dialogs.queueText(path);
+    dialogs.queue(Button::Yes);  // register it
+    dialogs.queue(Button::Yes);  // in place of the other one
+
+    EXPECT_TRUE(core::BaseListAdd(session));
+    QStringList names;
+    core::RegKeyEnum(core::DatabasesKey(), names);
+    EXPECT_EQ(names, QStringList{QStringLiteral("firma")});
+    EXPECT_EQ(core::RegValueRead(core::DatabasesKey() + QStringLiteral("\\firma"), QStringLiteral("Folder"), {}), path);
+    EXPECT_EQ(chooser.currentText(), QStringLiteral("firma"));
+    core::BaseDisconnect(session.base);
+    database.open(path);
+}
+
 }  // namespace
 }  // namespace kv::test
