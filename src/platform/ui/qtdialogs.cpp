@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -73,6 +74,20 @@ QString startPath(const QString &folder, const QString &fileName)
     return folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
 }
 
+// The window a dialog stands over: the active one; right after another dialog closed, before
+// the desktop has made a window active again, the program's visible main window (not the middle
+// of the screen).
+QWidget *dialogOwner()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && qobject_cast<QMainWindow *>(top) != nullptr)
+            return top;
+    }
+    return nullptr;
+}
+
 std::optional<QString> chosen(const QString &path)
 {
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
@@ -83,7 +98,7 @@ std::optional<QString> chosen(const QString &path)
 Button QtDialogService::message(const QString &text, const QString &title, Buttons buttons,
                                 Icon icon, std::optional<Button> defaultButton)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(dialogOwner());
     box.setWindowTitle(windowTitle(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
@@ -110,7 +125,7 @@ Button QtDialogService::message(const QString &text, const QString &title, Butto
 
 std::optional<QString> QtDialogService::inputPassword(const QString &prompt, const QString &title)
 {
-    QInputDialog dialog(QApplication::activeWindow());
+    QInputDialog dialog(dialogOwner());
     dialog.setWindowTitle(windowTitle(title));
     dialog.setLabelText(prompt);
     dialog.setInputMode(QInputDialog::TextInput);
@@ -125,7 +140,7 @@ std::optional<QString> QtDialogService::inputPassword(const QString &prompt, con
 std::optional<QString> QtDialogService::inputText(const QString &prompt, const QString &title,
                                                   const QString &defaultText)
 {
-    QInputDialog dialog(QApplication::activeWindow());
+    QInputDialog dialog(dialogOwner());
     dialog.setWindowTitle(windowTitle(title));
     dialog.setLabelText(prompt);
     dialog.setInputMode(QInputDialog::TextInput);
@@ -141,7 +156,7 @@ std::optional<QString> QtDialogService::inputText(const QString &prompt, const Q
 std::optional<QString> QtDialogService::openFileName(const QString &title, const QString &folder,
                                                      const QString &fileName, const QString &filter)
 {
-    return chosen(QFileDialog::getOpenFileName(QApplication::activeWindow(), windowTitle(title),
+    return chosen(QFileDialog::getOpenFileName(dialogOwner(), windowTitle(title),
                                                startPath(folder, fileName),
                                                nameFilters(filter).join(QStringLiteral(";;"))));
 }
@@ -149,7 +164,7 @@ std::optional<QString> QtDialogService::openFileName(const QString &title, const
 std::optional<QString> QtDialogService::saveFileName(const QString &title, const QString &folder,
                                                      const QString &fileName, const QString &filter)
 {
-    return chosen(QFileDialog::getSaveFileName(QApplication::activeWindow(), windowTitle(title),
+    return chosen(QFileDialog::getSaveFileName(dialogOwner(), windowTitle(title),
                                                startPath(folder, fileName),
                                                nameFilters(filter).join(QStringLiteral(";;")),
                                                nullptr, QFileDialog::DontConfirmOverwrite));
@@ -157,7 +172,7 @@ std::optional<QString> QtDialogService::saveFileName(const QString &title, const
 
 std::optional<QString> QtDialogService::folder(const QString &title, const QString &startFolder)
 {
-    return chosen(QFileDialog::getExistingDirectory(QApplication::activeWindow(), windowTitle(title),
+    return chosen(QFileDialog::getExistingDirectory(dialogOwner(), windowTitle(title),
                                                     startFolder));
 }
 
@@ -166,7 +181,7 @@ std::optional<QString> QtDialogService::printerSetup(const QString &title, const
     QPrinter chosenPrinter;
     if (!printer.isEmpty())
         chosenPrinter.setPrinterName(printer);
-    QPrintDialog dialog(&chosenPrinter, QApplication::activeWindow());
+    QPrintDialog dialog(&chosenPrinter, dialogOwner());
     dialog.setWindowTitle(windowTitle(title));
     // A set-up chooses the printer and its page; it prints nothing, so no page range is offered.
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
@@ -184,7 +199,7 @@ std::optional<PrintChoice> QtDialogService::printChoice(const QString &title, co
     if (!printer.isEmpty())
         chosenPrinter.setPrinterName(printer);
     chosenPrinter.setFromTo(minPage, minPage);
-    QPrintDialog dialog(&chosenPrinter, QApplication::activeWindow());
+    QPrintDialog dialog(&chosenPrinter, dialogOwner());
     dialog.setWindowTitle(windowTitle(title));
     dialog.setMinMax(minPage, maxPage);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);

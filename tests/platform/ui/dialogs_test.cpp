@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -215,6 +216,25 @@ TEST(QtDialogServiceTest, MessageBoxShowsPolishButtonsAndReportsTheClickedOne)
     captions.sort();
     EXPECT_EQ(captions, (QStringList{QStringLiteral("&Nie"), QStringLiteral("&Tak"), QStringLiteral("Anuluj")}));
     EXPECT_EQ(defaultCaption, QStringLiteral("Anuluj"));
+}
+
+// A question asked while no window is active (the login dialog has just closed) stands over the
+// program's main window, not in the middle of the screen.
+TEST(QtDialogServiceTest, ABoxAskedWithNoActiveWindowStandsOverTheMainWindow)
+{
+    QMainWindow main;
+    main.show();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    QWidget *owner = nullptr;
+    whenModalShown([&owner](QWidget *w) {
+        owner = w->parentWidget();
+        w->close();
+    });
+    QtDialogService service;
+    service.message(QStringLiteral("Dodać bazę: firma do podręcznej listy baz?"), QString(), Buttons::YesNo,
+                    Icon::Question, Button::Yes);
+    EXPECT_EQ(owner, &main);
 }
 
 // A letter key answers the box: the underlined letter of each answer, Esc for Cancel.
