@@ -3,6 +3,8 @@
 #include "core/buttonrow.h"
 #include "platform/ui/dialogs.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,6 +80,17 @@ void dlgBazaHaslo::NoweHaslo(bool newMode)
     }
     // A new password is typed first into "Wprowadź"; a database password into its only box.
     (newMode ? txtOpis : txtHaslo)->setFocus();
+}
+
+void dlgBazaHaslo::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowTitleChange) {
+        // The caption in the frame's bold font, beside the frame's icon and its three buttons.
+        QFont bold = font();
+        bold.setBold(true);
+        setMinimumWidth(QFontMetrics(bold).horizontalAdvance(windowTitle()) + 6 * QFontMetrics(bold).height());
+    }
+    QDialog::changeEvent(event);
 }
 
 void dlgBazaHaslo::okClicked()

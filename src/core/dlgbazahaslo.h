@@ -36,6 +36,10 @@ public Q_SLOTS:
     void okClicked();
     void cancelClicked();
 
+protected:
+    // The window is as wide as its caption ("Nowe hasło administratora AD") needs.
+    void changeEvent(QEvent *event) override;
+
 private:
     ui::DialogService &m_dialogs;
     bool m_newMode = true;

@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -277,6 +279,11 @@ TEST_F(LoginTest, PasswordDialogsWorkWithTheKeyboardAlone)
         typeInto(&entry, QStringLiteral("nowe\tnowe\n"));
         EXPECT_EQ(entry.result(), QDialog::Accepted);
         EXPECT_EQ(entry.password(), QStringLiteral("nowe"));
+        // The window leaves room for its whole caption in the frame ("Nowe h... tora AD" before).
+        entry.setWindowTitle(core::adminPasswordCaption());
+        QFont bold = entry.font();
+        bold.setBold(true);
+        EXPECT_GT(entry.width(), QFontMetrics(bold).horizontalAdvance(entry.windowTitle()) + 80);
     }
     {
         // The database password is asked for in Polish letters, and an empty one is refused so.
