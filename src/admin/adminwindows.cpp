@@ -17,7 +17,7 @@
 #include "core/rights.h"
 #include "core/session.h"
 #include "core/sysreg.h"
-#include "lists/slownik.h"
+#include "lists/dictionary_open.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 #include "shell/mdimenu.h"

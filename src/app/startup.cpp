@@ -22,7 +22,7 @@
 #include "lists/dlgfiltrustaw.h"
 #include "lists/dlgznajdz.h"
 #include "lists/listenvironment.h"
-#include "lists/slownik.h"
+#include "lists/dictionary_open.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/colours.h"
@@ -186,7 +186,7 @@ lists::FindEnvironment findEnvironment(core::Session &session, shell::WindowRegi
     e.catalog = &schema::catalog();
     e.dialogs = &session.dialogService();
     e.registry = &session.settings();
-    e.filtryKey = core::FiltersKey();
+    e.filtersKey = core::FiltersKey();
     e.readOnlyBackground = session.program.settings.PoleOdczytTlo;
     e.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
     e.clock = &session.clock;

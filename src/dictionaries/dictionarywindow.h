@@ -7,7 +7,7 @@
 // user's actions on and shows the store's state.
 
 #include "dictionaries/dictionary_store.h"
-#include "lists/slownik.h"
+#include "lists/dictionary_open.h"
 #include "shell/editors.h"
 
 #include <QDialog>

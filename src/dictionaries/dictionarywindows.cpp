@@ -1,7 +1,7 @@
 #include "dictionaries/dictionarywindows.h"
 
 #include "dictionaries/dictionarywindow.h"
-#include "lists/slownik.h"
+#include "lists/dictionary_open.h"
 #include "shell/mdimenu_commands.h"
 
 #include <memory>
@@ -16,7 +16,7 @@ QWidget *createDictionaryWindow(const QString &name, QWidget *owner, const Dicti
     const core::RightsContext rights = environment.rights ? environment.rights() : core::RightsContext{};
     // A dictionary of sets is kept from such a level set by set: the window refuses its set-up
     // sets ("ZA" of the markers); its other sets stay open.
-    if (rights.Poziom.contains(u'D') && lists::SlownikDenied(description->windowName())
+    if (rights.Poziom.contains(u'D') && lists::dictionaryDenied(description->windowName())
         && description->setField.isEmpty())
         return nullptr;
     DictionaryServices services{

@@ -138,8 +138,8 @@ dlgFiltrEdycja::dlgFiltrEdycja(FindEnvironment env, QWidget *owner)
     datWartosc->hide();
 
     connect(txtNazwa, &QLineEdit::textChanged, this, [this] { cmdZapisz->setEnabled(true); });
-    connect(lstWarunek, &controls::DrvList::valueChanged, this, [this] { PokazWarunek(currentIndex()); });
-    connect(cmbKolumna, &controls::DrvCombo::valueChanged, this, &dlgFiltrEdycja::kolumnaChanged);
+    connect(lstWarunek, &controls::DrvList::valueChanged, this, [this] { showCondition(currentIndex()); });
+    connect(cmbKolumna, &controls::DrvCombo::valueChanged, this, &dlgFiltrEdycja::columnChanged);
     connect(cmbOperpor, &controls::DrvCombo::valueChanged, this, [this] {
         operatorChanged();
         changed();
@@ -183,15 +183,15 @@ void dlgFiltrEdycja::conditionControlsEnable(bool enabled)
         ControlEnable(*w, enabled, m_env.readOnlyBackground);
 }
 
-void dlgFiltrEdycja::Odczyt(const QString &opcja, shell::Kartoteka *oknoKar, const QString &nazwaFiltra)
+void dlgFiltrEdycja::Odczyt(const QString &opcja, shell::Kartoteka *listWindow, const QString &filterName)
 {
-    m_target = oknoKar;
-    m_section = oknoKar ? oknoKar->RegSection() : QString();
+    m_target = listWindow;
+    m_section = listWindow ? listWindow->RegSection() : QString();
     if (opcja != u"Nowy") {
-        m_oldName = nazwaFiltra;
-        txtNazwa->setText(nazwaFiltra);
+        m_oldName = filterName;
+        txtNazwa->setText(filterName);
         if (m_env.registry)
-            m_conditions = FilterStore(*m_env.registry, m_env.filtryKey).read(m_section, nazwaFiltra);
+            m_conditions = FilterStore(*m_env.registry, m_env.filtersKey).read(m_section, filterName);
     }
     if (m_target && !m_target->KarQuery())
         m_target->KarRefresh(false);
@@ -243,7 +243,7 @@ void dlgFiltrEdycja::UstawOperator()
     PokazWartosc();
 }
 
-void dlgFiltrEdycja::kolumnaChanged()
+void dlgFiltrEdycja::columnChanged()
 {
     const QVariant remembered = cmbOperpor->Value();
     UstawOperator();
@@ -277,27 +277,27 @@ void dlgFiltrEdycja::PokazWartosc()
         return;
     const FiltrWarunek &c = m_conditions.at(index);
     switch (column->kind) {
-    case FieldKind::Boolean: cmbWartosc->setValue(QString(c.wartosc).remove(u'\'')); break;
+    case FieldKind::Boolean: cmbWartosc->setValue(QString(c.value).remove(u'\'')); break;
     case FieldKind::Date:
-        if (!c.operatorPorownania.endsWith(QStringLiteral(" Date()")))
-            datWartosc->setValue(decodeDate(c.wartosc));
+        if (!c.comparison.endsWith(QStringLiteral(" Date()")))
+            datWartosc->setValue(decodeDate(c.value));
         break;
-    case FieldKind::Text: txtWartosc->setText(decodeText(c.wartosc)); break;
+    case FieldKind::Text: txtWartosc->setText(decodeText(c.value)); break;
     case FieldKind::Number:
-        if (const std::optional<qint64> n = decodeNumber(c.wartosc))
+        if (const std::optional<qint64> n = decodeNumber(c.value))
             numWartosc->setValue(QVariant::fromValue(Money::fromRaw(*n)));
         break;
     }
 }
 
-void dlgFiltrEdycja::PokazWarunek(int index)
+void dlgFiltrEdycja::showCondition(int index)
 {
     if (index < 0 || index >= m_conditions.size())
         return;
     const FiltrWarunek c = m_conditions.at(index);
     QVariant column;
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
-        if (m_columns.at(i).caption == c.kolumna) {
+        if (m_columns.at(i).caption == c.column) {
             column = int(i);
             break;
         }
@@ -305,8 +305,8 @@ void dlgFiltrEdycja::PokazWarunek(int index)
     cmbKolumna->setValue(column);
     if (!column.isValid())
         UstawOperator();
-    cmbOperlog->setValue(c.operatorLogiczny == u"Or" ? QStringLiteral("Or") : QStringLiteral("And"));
-    cmbOperpor->setValue(c.operatorPorownania.isEmpty() ? QVariant() : QVariant(c.operatorPorownania));
+    cmbOperlog->setValue(c.logicalOperator == u"Or" ? QStringLiteral("Or") : QStringLiteral("And"));
+    cmbOperpor->setValue(c.comparison.isEmpty() ? QVariant() : QVariant(c.comparison));
     operatorChanged();
     PokazWartosc();
 }
@@ -352,21 +352,21 @@ bool dlgFiltrEdycja::ZapiszWarunek()
         return false;
     }
     FiltrWarunek &c = m_conditions[index];
-    c.kolumna = cmbKolumna->ItemText();
-    c.pole = column->pole;
-    c.operatorPorownania = op;
-    c.operatorOpisowy = OpisOperatora(op);
-    c.operatorLogiczny = cmbOperlog->Value().toString();
+    c.column = cmbKolumna->ItemText();
+    c.field = column->field;
+    c.comparison = op;
+    c.descriptiveOperator = OpisOperatora(op);
+    c.logicalOperator = cmbOperlog->Value().toString();
     if (op == u"Is Null" || op == u"Is Not Null") {
-        c.wartosc.clear();
+        c.value.clear();
     } else {
         switch (column->kind) {
-        case FieldKind::Boolean: c.wartosc = cmbWartosc->Value().toString(); break;
-        case FieldKind::Date: c.wartosc = encodeDate(op, datWartosc->date()); break;
-        case FieldKind::Text: c.wartosc = encodeText(op, txtWartosc->text()); break;
+        case FieldKind::Boolean: c.value = cmbWartosc->Value().toString(); break;
+        case FieldKind::Date: c.value = encodeDate(op, datWartosc->date()); break;
+        case FieldKind::Text: c.value = encodeText(op, txtWartosc->text()); break;
         case FieldKind::Number: {
             const std::optional<Money> n = numWartosc->number();
-            c.wartosc = encodeNumber(n ? grid::plainAmount(n->raw()) : QString());
+            c.value = encodeNumber(n ? grid::plainAmount(n->raw()) : QString());
             break;
         }
         }
@@ -419,7 +419,7 @@ bool dlgFiltrEdycja::ZapiszFiltr()
         return false;
     if (!m_env.registry)
         return false;
-    FilterStore store(*m_env.registry, m_env.filtryKey);
+    FilterStore store(*m_env.registry, m_env.filtersKey);
     const bool anyCondition =
         std::any_of(m_conditions.cbegin(), m_conditions.cend(), [](const FiltrWarunek &c) { return !c.isBlank(); });
     if (!anyCondition) {

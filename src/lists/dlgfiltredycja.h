@@ -29,9 +29,9 @@ class dlgFiltrEdycja : public QDialog {
 public:
     explicit dlgFiltrEdycja(FindEnvironment env, QWidget *owner = nullptr);
 
-    // "Nowy" prepares a new filter; anything else loads the stored filter `nazwaFiltra` of the
+    // "Nowy" prepares a new filter; anything else loads the stored filter `filterName` of the
     // list window.
-    void Odczyt(const QString &opcja, shell::Kartoteka *oknoKar, const QString &nazwaFiltra);
+    void Odczyt(const QString &opcja, shell::Kartoteka *listWindow, const QString &filterName);
 
     // Stores the controls into the current condition; true when stored.
     bool ZapiszWarunek();
@@ -65,10 +65,10 @@ private:
     int currentIndex() const;
     void conditionControlsEnable(bool enabled);
     void UstawOperator();
-    void kolumnaChanged();
+    void columnChanged();
     void operatorChanged();
     void PokazWartosc();
-    void PokazWarunek(int index);
+    void showCondition(int index);
     void OdswiezWarunki(int select);
     void changed();
     void conditionError(const QString &text, QWidget *focus);

@@ -53,14 +53,14 @@ dlgFiltrUstaw::dlgFiltrUstaw(FindEnvironment env, QWidget *owner)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(lstFiltr, &controls::DrvList::accepted, this, [this] {
-        if (Zastosuj())
+        if (applyFilter())
             accept();
     });
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (Zastosuj())
+        if (applyFilter())
             accept();
     });
-    connect(cmdZastosuj, &QPushButton::clicked, this, &dlgFiltrUstaw::Zastosuj);
+    connect(cmdZastosuj, &QPushButton::clicked, this, &dlgFiltrUstaw::applyFilter);
     connect(cmdAnuluj, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdNowy, &QPushButton::clicked, this, &dlgFiltrUstaw::Nowy);
     connect(cmdPopraw, &QPushButton::clicked, this, &dlgFiltrUstaw::Popraw);
@@ -92,7 +92,7 @@ void dlgFiltrUstaw::RefreshFiltr()
 {
     lstFiltr->Clear();
     if (m_env.registry && target()) {
-        for (const QString &name : FilterStore(*m_env.registry, m_env.filtryKey).names(section()))
+        for (const QString &name : FilterStore(*m_env.registry, m_env.filtersKey).names(section()))
             lstFiltr->AddEntry(name, name);
     }
     const bool any = lstFiltr->HasValues();
@@ -103,18 +103,18 @@ void dlgFiltrUstaw::RefreshFiltr()
     cmdPopraw->setEnabled(any);
 }
 
-std::optional<AppliedFilter> dlgFiltrUstaw::UtworzFiltr()
+std::optional<AppliedFilter> dlgFiltrUstaw::buildFilter()
 {
     shell::Kartoteka *list = target();
     const QString name = selectedName();
     if (!list || !m_env.registry || name.isEmpty())
         return std::nullopt;
-    const QList<FiltrWarunek> conditions = FilterStore(*m_env.registry, m_env.filtryKey).read(section(), name);
+    const QList<FiltrWarunek> conditions = FilterStore(*m_env.registry, m_env.filtersKey).read(section(), name);
     const grid::ListQuery *query = list->KarQuery();
     if (conditions.isEmpty() || !query)
         return std::nullopt;
     try {
-        return lists::UtworzFiltr(conditions, filterColumns(*query, m_env.catalog),
+        return lists::buildFilter(conditions, filterColumns(*query, m_env.catalog),
                                   m_env.clock->today());
     } catch (const FilterError &) {
         if (m_env.errorShow)
@@ -123,9 +123,9 @@ std::optional<AppliedFilter> dlgFiltrUstaw::UtworzFiltr()
     }
 }
 
-bool dlgFiltrUstaw::Zastosuj()
+bool dlgFiltrUstaw::applyFilter()
 {
-    const std::optional<AppliedFilter> filter = UtworzFiltr();
+    const std::optional<AppliedFilter> filter = buildFilter();
     if (!filter)
         return false;
     target()->KarRefresh(true, filter->condition, QString(), filter->description, selectedName());
@@ -168,7 +168,7 @@ void dlgFiltrUstaw::Usun()
                           QString(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes);
     if (answer != ui::Button::Yes || name.isEmpty() || !m_env.registry)
         return;
-    FilterStore(*m_env.registry, m_env.filtryKey).remove(section(), name);
+    FilterStore(*m_env.registry, m_env.filtersKey).remove(section(), name);
     RefreshFiltr();
 }
 

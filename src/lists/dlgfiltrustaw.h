@@ -35,9 +35,9 @@ public:
     // The condition and description of the selected filter; nothing when there is nothing to
     // apply. A stored condition that cannot be applied is reported (":UtwórzFiltr") and gives
     // nothing.
-    std::optional<AppliedFilter> UtworzFiltr();
-    // "&Zastosuj" (and "OK", which then closes): true when a filter was applied.
-    bool Zastosuj();
+    std::optional<AppliedFilter> buildFilter();
+    // "&applyFilter" (and "OK", which then closes): true when a filter was applied.
+    bool applyFilter();
     void Nowy();
     void Popraw();
     void Usun();

@@ -76,7 +76,7 @@ dlgZnajdz::dlgZnajdz(FindEnvironment env, QWidget *owner)
         ui::BusyCursor busy;
         if (!cbUkryj->isChecked())
             busy.restore();
-        Znajdz();
+        findNext();
     });
     connect(cmdAnuluj, &QPushButton::clicked, this, &dlgZnajdz::reject);
 
@@ -124,7 +124,7 @@ void dlgZnajdz::finish()
     cmdSzukaj->setEnabled(true);
 }
 
-void dlgZnajdz::Znajdz()
+void dlgZnajdz::findNext()
 {
     auto *list = dynamic_cast<ListWindow *>(m_target.data());
     if (!list || !m_env.database) {

@@ -30,7 +30,7 @@ public:
     ~dlgZnajdz() override;
 
     // One search ("Znajdź").
-    void Znajdz();
+    void findNext();
     bool running() const { return m_running; }
     // A stop request while a search runs, else closing ("Anuluj", Esc).
     void reject() override;

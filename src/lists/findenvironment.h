@@ -33,7 +33,7 @@ struct FindEnvironment {
     const db::Catalog *catalog = nullptr;      // the tables' columns and their types
     ui::DialogService *dialogs = nullptr;
     settings::Registry *registry = nullptr;
-    QString filtryKey;                          // the key of the saved filters
+    QString filtersKey;                          // the key of the saved filters
     QString readOnlyBackground = QStringLiteral("1");  // "Kolor tla" of locked controls
     std::function<void(const QString &procedure)> errorShow;
     const core::Clock *clock = &core::kSystemClock;

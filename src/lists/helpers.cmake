@@ -6,6 +6,6 @@ korvelin_add_library(kv_lists_records
 korvelin_add_library(kv_lists_helpers
     SOURCES
         formhelpers.h formhelpers.cpp
-        slownik.h slownik.cpp
+        dictionary_open.h dictionary_open.cpp
         viewlock.h viewlock.cpp
     LIBS kv_lists_records kv_platform_controls kv_platform_ui kv_shell_state kv_core Qt6::Widgets)

@@ -730,7 +730,7 @@ void ListWindow::showPopup(const QPoint &pos)
         r.workingRegister = move->workingRegister;
         try {
             for (const RegisterChoice &c : WypelnijMenuRejestrow(*m_env.database, move->list, move->activeRegister, move->mayEditRegister))
-                r.registers << shell::RegisterTarget{c.id, c.nazwa};
+                r.registers << shell::RegisterTarget{c.id, c.name};
         } catch (const std::exception &) {
             r.registers.clear();  // the submenus then offer one disabled "(brak)"
         }

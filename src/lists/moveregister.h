@@ -69,7 +69,7 @@ MoveResult PrzeniesDoRejestru(db::Database &database, const MoveRequest &request
 // active one that the user may edit, by name. Throws db::Error when the registers cannot be read.
 struct RegisterChoice {
     qint32 id = 0;
-    QString nazwa;
+    QString name;
 };
 QList<RegisterChoice> WypelnijMenuRejestrow(db::Database &database, DocumentList list, qint32 activeRegister,
                                              const std::function<bool(qint32 registerId)> &userMayEdit);

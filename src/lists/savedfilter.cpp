@@ -82,13 +82,13 @@ QString recordSourceText(const grid::ListQuery &query)
 QList<FilterColumn> filterColumns(const grid::ListQuery &query, const db::Catalog *catalog)
 {
     static const QRegularExpression plainField(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\.([A-Za-z_][A-Za-z0-9_]*)\\s*$"));
-    const QStringList poles = RozbierzZapytanie(recordSourceText(query));
+    const QStringList fields = RozbierzZapytanie(recordSourceText(query));
     QList<FilterColumn> out;
     for (qsizetype i = 0; i < query.columns.size(); ++i) {
         const grid::ListColumn &c = query.columns.at(i);
         FilterColumn f;
         f.caption = c.caption;
-        f.pole = i < poles.size() ? poles.at(i) : QString();
+        f.field = i < fields.size() ? fields.at(i) : QString();
         f.expression = c.expression;
         const QRegularExpressionMatch m = plainField.match(c.expression);
         const db::ColumnDef *def = m.hasMatch() && catalog ? catalog->column(m.captured(1), m.captured(2)) : nullptr;
@@ -216,9 +216,9 @@ QString conditionEntryText(int position, const FiltrWarunek &condition)
     const QString head = QString::number(position) + QStringLiteral(".\t");
     if (condition.isBlank())
         return head + QStringLiteral("Nowy warunek...");
-    return head + (condition.operatorLogiczny == u"Or" ? QStringLiteral("lub ") : QStringLiteral("i ")) +
-           QStringLiteral("Kolumna[") + condition.kolumna + QStringLiteral("] ") + OpisOperatora(condition.operatorPorownania) +
-           u' ' + OpisWartosci(condition.wartosc);
+    return head + (condition.logicalOperator == u"Or" ? QStringLiteral("lub ") : QStringLiteral("i ")) +
+           QStringLiteral("Kolumna[") + condition.column + QStringLiteral("] ") + OpisOperatora(condition.comparison) +
+           u' ' + OpisWartosci(condition.value);
 }
 
 bool validFilterName(const QString &name) { return !name.isEmpty() && name.size() <= 50 && !name.contains(u'\\'); }
@@ -227,18 +227,18 @@ bool validFilterName(const QString &name) { return !name.isEmpty() && name.size(
 
 namespace {
 
-const QString kKolumna = QStringLiteral("Kolumna");
-const QString kOperatorPorownania = QStringLiteral("Operator porownania");
-const QString kOperatorOpisowy = QStringLiteral("Operator opisowy");
-const QString kWartosc = QStringLiteral("Wartosc");
-const QString kPole = QStringLiteral("Pole");
-const QString kOperatorLogiczny = QStringLiteral("Operator logiczny");
+const QString kColumnKey = QStringLiteral("Kolumna");
+const QString kComparisonKey = QStringLiteral("Operator porownania");
+const QString kDescriptiveOperatorKey = QStringLiteral("Operator opisowy");
+const QString kValueKey = QStringLiteral("Wartosc");
+const QString kFieldKey = QStringLiteral("Pole");
+const QString kLogicalOperatorKey = QStringLiteral("Operator logiczny");
 
 }  // namespace
 
-FilterStore::FilterStore(settings::Registry &registry, QString filtryKey) : m_registry(registry), m_filtryKey(std::move(filtryKey)) {}
+FilterStore::FilterStore(settings::Registry &registry, QString filtersKey) : m_registry(registry), m_filtersKey(std::move(filtersKey)) {}
 
-QString FilterStore::sectionKey(const QString &section) const { return m_filtryKey + u'\\' + section; }
+QString FilterStore::sectionKey(const QString &section) const { return m_filtersKey + u'\\' + section; }
 
 QStringList FilterStore::names(const QString &section) const { return m_registry.subkeys(sectionKey(section)); }
 
@@ -264,12 +264,12 @@ QList<FiltrWarunek> FilterStore::read(const QString &section, const QString &nam
     for (const auto &[n, sub] : numbered) {
         const QString k = key + u'\\' + sub;
         FiltrWarunek c;
-        c.kolumna = m_registry.value(k, kKolumna, QString());
-        c.operatorPorownania = m_registry.value(k, kOperatorPorownania, QString());
-        c.operatorOpisowy = m_registry.value(k, kOperatorOpisowy, QString());
-        c.wartosc = m_registry.value(k, kWartosc, QString());
-        c.pole = m_registry.value(k, kPole, QString());
-        c.operatorLogiczny = m_registry.value(k, kOperatorLogiczny, QString());
+        c.column = m_registry.value(k, kColumnKey, QString());
+        c.comparison = m_registry.value(k, kComparisonKey, QString());
+        c.descriptiveOperator = m_registry.value(k, kDescriptiveOperatorKey, QString());
+        c.value = m_registry.value(k, kValueKey, QString());
+        c.field = m_registry.value(k, kFieldKey, QString());
+        c.logicalOperator = m_registry.value(k, kLogicalOperatorKey, QString());
         out << c;
     }
     return out;
@@ -284,12 +284,12 @@ bool FilterStore::write(const QString &section, const QString &name, const QList
         if (c.isBlank())
             continue;
         keys << settings::Registry::Subkey{QString::number(keys.size() + 1),
-                                           {{kKolumna, c.kolumna},
-                                            {kOperatorPorownania, c.operatorPorownania},
-                                            {kOperatorOpisowy, OpisOperatora(c.operatorPorownania)},
-                                            {kWartosc, c.wartosc},
-                                            {kPole, c.pole},
-                                            {kOperatorLogiczny, c.operatorLogiczny}}};
+                                           {{kColumnKey, c.column},
+                                            {kComparisonKey, c.comparison},
+                                            {kDescriptiveOperatorKey, OpisOperatora(c.comparison)},
+                                            {kValueKey, c.value},
+                                            {kFieldKey, c.field},
+                                            {kLogicalOperatorKey, c.logicalOperator}}};
     }
     return m_registry.replaceKey(sectionKey(section) + u'\\' + name, keys);
 }
@@ -306,7 +306,7 @@ namespace {
 // The condition of one stored condition on its column.
 grid::Condition conditionOf(const FiltrWarunek &w, const FilterColumn &column, const QDate &today)
 {
-    const QString &op = w.operatorPorownania;
+    const QString &op = w.comparison;
     const QList<FilterOperator> offered = operatorsFor(column.kind);
     const bool known = std::any_of(offered.cbegin(), offered.cend(), [&op](const FilterOperator &o) { return o.code == op; });
     if (!known)
@@ -318,7 +318,7 @@ grid::Condition conditionOf(const FiltrWarunek &w, const FilterColumn &column, c
         return {e + QStringLiteral(" IS NOT NULL"), {}};
     if (isDateToday(op))
         return {e + u' ' + op.left(op.indexOf(u' ')) + QStringLiteral(" ?"), {today.toString(Qt::ISODate)}};
-    const QString &v = w.wartosc;
+    const QString &v = w.value;
     switch (column.kind) {
     case FieldKind::Boolean:
         if (v == u"True")
@@ -361,23 +361,23 @@ grid::Condition conditionOf(const FiltrWarunek &w, const FilterColumn &column, c
 
 }  // namespace
 
-std::optional<AppliedFilter> UtworzFiltr(const QList<FiltrWarunek> &conditions, const QList<FilterColumn> &columns,
+std::optional<AppliedFilter> buildFilter(const QList<FiltrWarunek> &conditions, const QList<FilterColumn> &columns,
                                          const QDate &today)
 {
     AppliedFilter out;
     bool first = true;
     for (const FiltrWarunek &w : conditions) {
-        if (w.pole.contains(QStringLiteral("sum(")))
+        if (w.field.contains(QStringLiteral("sum(")))
             continue;
         const auto column = std::find_if(columns.cbegin(), columns.cend(),
-                                         [&w](const FilterColumn &c) { return !c.pole.isEmpty() && c.pole == w.pole; });
+                                         [&w](const FilterColumn &c) { return !c.field.isEmpty() && c.field == w.field; });
         if (column == columns.cend())
             throw FilterError("field");
         const grid::Condition c = conditionOf(w, *column, today);
         if (!first) {
-            if (w.operatorLogiczny.compare(QStringLiteral("And"), Qt::CaseInsensitive) == 0)
+            if (w.logicalOperator.compare(QStringLiteral("And"), Qt::CaseInsensitive) == 0)
                 out.condition.sql += QStringLiteral(" AND ");
-            else if (w.operatorLogiczny.compare(QStringLiteral("Or"), Qt::CaseInsensitive) == 0)
+            else if (w.logicalOperator.compare(QStringLiteral("Or"), Qt::CaseInsensitive) == 0)
                 out.condition.sql += QStringLiteral(" OR ");
             else
                 throw FilterError("logical operator");
@@ -385,7 +385,7 @@ std::optional<AppliedFilter> UtworzFiltr(const QList<FiltrWarunek> &conditions, 
         first = false;
         out.condition.sql += c.sql;
         out.condition.values += c.values;
-        out.description += w.kolumna + u' ' + w.operatorOpisowy + u' ' + w.wartosc + QStringLiteral("; ");
+        out.description += w.column + u' ' + w.descriptiveOperator + u' ' + w.value + QStringLiteral("; ");
     }
     if (first)
         return std::nullopt;

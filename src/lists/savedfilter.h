@@ -32,7 +32,7 @@ enum class FieldKind { Boolean, Date, Text, Number };
 struct FilterColumn {
     QString caption;
     // The field expression stored with a condition: item i of the list's SELECT list, lower case.
-    QString pole;
+    QString field;
     // The column's own SQL, used in the condition.
     QString expression;
     FieldKind kind = FieldKind::Text;
@@ -76,15 +76,15 @@ std::optional<qint64> decodeNumber(const QString &stored);
 
 // One condition of a filter, with its six stored values.
 struct FiltrWarunek {
-    QString kolumna;
-    QString operatorPorownania;
-    QString operatorOpisowy;
-    QString wartosc;
-    QString pole;
-    QString operatorLogiczny = QStringLiteral("And");
+    QString column;
+    QString comparison;
+    QString descriptiveOperator;
+    QString value;
+    QString field;
+    QString logicalOperator = QStringLiteral("And");
 
     // A condition appended in the editor and never stored holds no column.
-    bool isBlank() const { return kolumna.isEmpty() && pole.isEmpty(); }
+    bool isBlank() const { return column.isEmpty() && field.isEmpty(); }
     bool operator==(const FiltrWarunek &) const = default;
 };
 
@@ -94,11 +94,11 @@ QString conditionEntryText(int position, const FiltrWarunek &condition);
 // A name a filter may be kept under: 1 to 50 characters, no "\" (which would nest keys).
 bool validFilterName(const QString &name);
 
-// The saved filters in the settings store: under `filtryKey`, one key per section, one per
+// The saved filters in the settings store: under `filtersKey`, one key per section, one per
 // filter, one per condition numbered from "1".
 class FilterStore {
 public:
-    FilterStore(settings::Registry &registry, QString filtryKey);
+    FilterStore(settings::Registry &registry, QString filtersKey);
 
     // The filter names of a section in the store's order.
     QStringList names(const QString &section) const;
@@ -115,7 +115,7 @@ private:
     QString sectionKey(const QString &section) const;
 
     settings::Registry &m_registry;
-    QString m_filtryKey;
+    QString m_filtersKey;
 };
 
 // A stored condition that cannot be applied: its field is none of the list's columns, its
@@ -135,7 +135,7 @@ struct AppliedFilter {
 // aggregate ("sum(" in the field) are left out: a list has no group condition. Nothing when no
 // condition is left; FilterError when one cannot be applied. "And" binds before "Or"; the first
 // condition's logical operator is not used. `today` is the date of the "dzisiaj" operators.
-std::optional<AppliedFilter> UtworzFiltr(const QList<FiltrWarunek> &conditions, const QList<FilterColumn> &columns,
+std::optional<AppliedFilter> buildFilter(const QList<FiltrWarunek> &conditions, const QList<FilterColumn> &columns,
                                          const QDate &today);
 
 }  // namespace kv::lists

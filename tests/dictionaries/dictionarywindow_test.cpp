@@ -2,7 +2,7 @@
 
 #include "dictionaries/dictionarywindow.h"
 #include "dictionaries/dictionarywindows.h"
-#include "lists/slownik.h"
+#include "lists/dictionary_open.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvnumber.h"

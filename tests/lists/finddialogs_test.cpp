@@ -100,7 +100,7 @@ protected:
         env.catalog = d.catalog();
         env.dialogs = &dialogs;
         env.registry = &reg;
-        env.filtryKey = kFiltry;
+        env.filtersKey = kFiltry;
         env.errorShow = [this](const QString &p) { errors << p; };
         clock.setMoment(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
         env.clock = &clock;
@@ -138,28 +138,28 @@ TEST_F(FindDialogsTest, SearchGoesDownSelectingEveryMatchAndAsksAtTheEnd)
     list->setCurrentRow(0);
     list->grid()->clearSelection();  // nothing marked before the search
     dlg.txtSzukaj->setText("łódź");
-    dlg.Znajdz();
+    dlg.findNext();
     EXPECT_EQ(currentNumber(), "5");
-    dlg.Znajdz();
+    dlg.findNext();
     EXPECT_EQ(currentNumber(), "9");
-    dlg.Znajdz();  // in a hidden field, beyond the rows the grid had read
+    dlg.findNext();  // in a hidden field, beyond the rows the grid had read
     EXPECT_EQ(currentNumber(), "150");
     EXPECT_EQ(selectedNumbers(), (QStringList{"5", "9", "150"}));
     EXPECT_TRUE(dialogs.shown().isEmpty());
 
     // Nothing further: the end is reached without a question; the next search asks, and No
     // leaves everything as it was.
-    dlg.Znajdz();
+    dlg.findNext();
     EXPECT_TRUE(dialogs.shown().isEmpty());
     dialogs.queue(ui::Button::No);
-    dlg.Znajdz();
+    dlg.findNext();
     ASSERT_EQ(dialogs.messages(),
               QStringList{"Osiągnięty został ostatni wiersz tabeli. Chcesz rozpocząć przesukiwanie od początku tabeli?"});
     EXPECT_EQ(dialogs.last().buttons, ui::Buttons::YesNo);
     EXPECT_EQ(selectedNumbers().size(), 3);
     // Yes starts again from the first row.
     dialogs.queue(ui::Button::Yes);
-    dlg.Znajdz();
+    dlg.findNext();
     EXPECT_EQ(currentNumber(), "5");
 }
 
@@ -168,17 +168,17 @@ TEST_F(FindDialogsTest, SearchComparesPlainTextsInTheChosenColumn)
     dlgZnajdz dlg(env);
     list->setCurrentRow(0);
     dlg.txtSzukaj->setText("1734,5");  // the amount as a plain text, not "1 734,50"
-    dlg.Znajdz();
+    dlg.findNext();
     EXPECT_EQ(currentNumber(), "7");
 
     list->setCurrentRow(0);
     dlg.cmbKolumna->setValue(0);  // "Numer" alone: "150" is found in no other field
     dlg.txtSzukaj->setText("50");
-    dlg.Znajdz();
+    dlg.findNext();
     EXPECT_EQ(currentNumber(), "50");
     // A row moved to by hand is examined itself.
     list->setCurrentRow(list->model()->findRow({150, "150"}));
-    dlg.Znajdz();
+    dlg.findNext();
     EXPECT_EQ(currentNumber(), "150");
 }
 
@@ -194,7 +194,7 @@ TEST_F(FindDialogsTest, AnulujStopsARunningSearchWhichCannotBeStartedTwice)
         EXPECT_TRUE(dlg.running());
         dlg.cmdAnuluj->click();
     });
-    dlg.Znajdz();
+    dlg.findNext();
     EXPECT_FALSE(buttonLive);
     EXPECT_FALSE(dlg.running());
     EXPECT_TRUE(dlg.cmdSzukaj->isEnabled());
@@ -226,7 +226,7 @@ TEST_F(FindDialogsTest, QuickModeIsRememberedAndAVisiblePickerGoesFirst)
     dlgZnajdz onPicker(env);
     picker.setCurrentRow(0);
     onPicker.txtSzukaj->setText("łódź");
-    onPicker.Znajdz();
+    onPicker.findNext();
     EXPECT_EQ(picker.model()->value(picker.currentRow(), 0).toString(), "5");
     EXPECT_EQ(list->currentRow(), 0);  // the list stays on its first row
 }
@@ -239,20 +239,20 @@ TEST_F(FindDialogsTest, FilterListAppliesAStoredFilterToItsList)
         EXPECT_FALSE(dlg.cmdOK->isEnabled());
         EXPECT_FALSE(dlg.cmdPopraw->isEnabled());
         EXPECT_FALSE(dlg.cmdUsun->isEnabled());
-        EXPECT_FALSE(dlg.Zastosuj());
+        EXPECT_FALSE(dlg.applyFilter());
     }
     store.write(kSection, "Duże", {{"Wartość", ">", ">", "190.5", "kvkor.wartosc", "And"}});
     store.write(kSection, "Zepsuty", {{"Wartość", ">", ">", "0", "kvkor.wartosc) OR (1=1", "And"}});
     dlgFiltrUstaw dlg(env);
     EXPECT_EQ(dlg.lstFiltr->ItemText(), "Duże");
     EXPECT_TRUE(dlg.cmdOK->isEnabled());
-    ASSERT_TRUE(dlg.Zastosuj());
+    ASSERT_TRUE(dlg.applyFilter());
     EXPECT_EQ(listed(), 11);  // 7 and 191..200
     EXPECT_EQ(list->FiltrOpis(), "Wartość > 190.5; ");
 
     // A condition that does not fit the list is reported and nothing changes.
     dlg.lstFiltr->setValue("Zepsuty");
-    EXPECT_FALSE(dlg.Zastosuj());
+    EXPECT_FALSE(dlg.applyFilter());
     EXPECT_EQ(errors, QStringList{"Wybierz filtr:UtwórzFiltr"});
     EXPECT_EQ(listed(), 11);
 
@@ -318,7 +318,7 @@ TEST_F(FindDialogsTest, EditorStoresConditionsByTheColumnsType)
     EXPECT_EQ(stored.at(0), (FiltrWarunek{"Wartość", ">", ">", "12.5", "kvkor.wartosc", "And"}));
     EXPECT_EQ(stored.at(1), (FiltrWarunek{"Wymagana odpowiedź", "=", "=", "True", "kvkor.wymodp", "Or"}));
     EXPECT_EQ(stored.at(2), (FiltrWarunek{"Kontrahent", "LIKE", "podobna do", "'*abc*'", "kvkor.nazkon", "And"}));
-    ASSERT_TRUE(ustaw.Zastosuj());
+    ASSERT_TRUE(ustaw.applyFilter());
     EXPECT_EQ(listed(), 189);  // above 12,50: entries 7 and 13..200; none needs an answer and holds "abc"
 }
 

@@ -187,7 +187,7 @@ TEST_F(MoveTest, RegisterChoicesAreTheOtherRegistersOfTheKindTheUserMayEdit)
     const auto names = [](const QList<RegisterChoice> &choices) {
         QStringList out;
         for (const RegisterChoice &c : choices)
-            out << QString::number(c.id) + " " + c.nazwa;
+            out << QString::number(c.id) + " " + c.name;
         return out;
     };
     EXPECT_EQ(names(WypelnijMenuRejestrow(d, DocumentList::Correspondence, 1, {})), (QStringList{"2 Rejestr 2", "3 Rejestr 3"}));

@@ -89,7 +89,7 @@ TEST(FilterStore, KeepsConditionsInNumericOrderAndReplacesAFilterWhole)
     // condition (appended and never filled) is not written.
     ASSERT_TRUE(store.write("Korespondencja", "Dwanaście", {twelve.at(0), FiltrWarunek{}, twelve.at(2)}));
     EXPECT_EQ(reg.subkeys(kFiltry + "\\Korespondencja\\Dwanaście"), (QStringList{"1", "2"}));
-    EXPECT_EQ(store.read("Korespondencja", "Dwanaście").at(1).wartosc, "'3'");
+    EXPECT_EQ(store.read("Korespondencja", "Dwanaście").at(1).value, "'3'");
 
     // A name that would nest keys is refused, and so is an empty one.
     EXPECT_FALSE(store.write("Korespondencja", "a\\b", twelve));
@@ -114,7 +114,7 @@ protected:
         d.execute("INSERT INTO swrko (Indrko, nazwa, rodzaj, Roboczy, NumAuto, NumSzablon) VALUES (1, 'R', 'O', -1, -1, 'Numer')");
         struct Row {
             const char *numer, *data, *nazkon;
-            qint64 wartosc;
+            qint64 value;
             const char *dataspr, *termspr;
             int wymodp;
         };
@@ -131,7 +131,7 @@ protected:
         for (const Row &r : rows)
             d.execute("INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, Indoso, Datazap, Nazkon, Wartosc, Dataspr, Termspr, WymOdp) "
                       "VALUES (1, ?, ?, 2003, 1, 1, 'AD', '2003-01-01 10:00:00', ?, ?, ?, ?, ?)",
-                      {r.numer, r.data, r.nazkon, r.wartosc, r.dataspr ? QVariant(r.dataspr) : QVariant(),
+                      {r.numer, r.data, r.nazkon, r.value, r.dataspr ? QVariant(r.dataspr) : QVariant(),
                        r.termspr ? QVariant(r.termspr) : QVariant(), r.wymodp});
         q.from = "kvkor";
         q.columns = {{"kvkor.Numer", "Numer"},
@@ -171,7 +171,7 @@ TEST_F(FilterSqlTest, ColumnsTakeTheirKindsFromTheTables)
     EXPECT_EQ(columns.at(3).kind, FieldKind::Number);
     EXPECT_TRUE(columns.at(3).money);
     EXPECT_EQ(columns.at(6).kind, FieldKind::Boolean);
-    EXPECT_EQ(columns.at(3).pole, "kvkor.wartosc");
+    EXPECT_EQ(columns.at(3).field, "kvkor.wartosc");
 }
 
 TEST_F(FilterSqlTest, StoredFiltersSelectTheRowsAndDescribeThemselves)
@@ -206,7 +206,7 @@ TEST_F(FilterSqlTest, StoredFiltersSelectTheRowsAndDescribeThemselves)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<AppliedFilter> f = UtworzFiltr(c.conditions, columns, kToday);
+        const std::optional<AppliedFilter> f = buildFilter(c.conditions, columns, kToday);
         ASSERT_TRUE(f);
         EXPECT_EQ(numbers(*f), c.expected);
         if (!c.description.isEmpty()) {
@@ -224,7 +224,7 @@ TEST_F(FilterSqlTest, ValuesAreBoundSoQuotesAndWildcardsMatchOnlyThemselves)
         SCOPED_TRACE(quoted[i].toStdString());
         const QString op = i < 4 ? "=" : "LIKE";
         const std::optional<AppliedFilter> f =
-            UtworzFiltr({{"Kontrahent", op, OpisOperatora(op), quoted[i], "kvkor.nazkon", "And"}}, columns, kToday);
+            buildFilter({{"Kontrahent", op, OpisOperatora(op), quoted[i], "kvkor.nazkon", "And"}}, columns, kToday);
         ASSERT_TRUE(f);
         EXPECT_EQ(numbers(*f), expected[i]);
         if (i < 4) {
@@ -249,15 +249,15 @@ TEST_F(FilterSqlTest, AConditionThatDoesNotFitTheListIsRefused)
         {},                                                                       // never filled
     };
     for (const FiltrWarunek &w : bad) {
-        SCOPED_TRACE(w.pole.toStdString() + " " + w.operatorPorownania.toStdString() + " " + w.wartosc.toStdString());
-        EXPECT_THROW(UtworzFiltr({good, w}, columns, kToday), FilterError);
+        SCOPED_TRACE(w.field.toStdString() + " " + w.comparison.toStdString() + " " + w.value.toStdString());
+        EXPECT_THROW(buildFilter({good, w}, columns, kToday), FilterError);
     }
     FiltrWarunek badJoin = good;
-    badJoin.operatorLogiczny = "Or 1=1 Or";
-    EXPECT_THROW(UtworzFiltr({good, badJoin}, columns, kToday), FilterError);
+    badJoin.logicalOperator = "Or 1=1 Or";
+    EXPECT_THROW(buildFilter({good, badJoin}, columns, kToday), FilterError);
     // Only conditions on aggregates: nothing to apply.
-    EXPECT_FALSE(UtworzFiltr({{"Suma", ">", ">", "1", "sum(kvkor.wartosc)", "And"}}, columns, kToday));
-    EXPECT_FALSE(UtworzFiltr({}, columns, kToday));
+    EXPECT_FALSE(buildFilter({{"Suma", ">", ">", "1", "sum(kvkor.wartosc)", "And"}}, columns, kToday));
+    EXPECT_FALSE(buildFilter({}, columns, kToday));
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ int main(int argc, char **argv)
     find.dialogs = &dialogs;
     find.catalog = d.catalog();
     find.registry = &registry;
-    find.filtryKey = QStringLiteral("SOFTWARE\\Dravik Software\\Welkar Firma\\Filtry");
+    find.filtersKey = QStringLiteral("SOFTWARE\\Dravik Software\\Welkar Firma\\Filtry");
     find.readOption = [&options](const QString &name, const QString &fallback) { return options.value(name, fallback); };
     find.saveOption = [&options](const QString &name, const QString &value) { options[name] = value; };
     QObject::connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+Z")), &main), &QShortcut::activated, &main, [&] {

@@ -9,7 +9,7 @@
 #include "core/rights.h"
 #include "core/sysreg.h"
 #include "lists/listenvironment.h"
-#include "lists/slownik.h"
+#include "lists/dictionary_open.h"
 #include "lists/viewlock.h"
 #include "platform/ui/dialogs.h"
 #include "registers/correspondence/dlgparrejkor.h"

@@ -4,7 +4,7 @@
 #include "core/email.h"
 #include "core/lockedretry.h"
 #include "lists/formhelpers.h"
-#include "lists/slownik.h"
+#include "lists/dictionary_open.h"
 #include "lists/viewlock.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"

@@ -8,7 +8,7 @@
 #include "core/rights.h"
 #include "core/session.h"
 #include "core/sysreg.h"
-#include "lists/slownik.h"
+#include "lists/dictionary_open.h"
 #include "platform/ui/dialogs.h"
 #include "registers/other/dlgparrejupo.h"
 #include "registers/other/dokkvupo.h"

@@ -3,7 +3,7 @@
 #include "core/errorreport.h"
 #include "core/programinfo.h"
 #include "core/session.h"
-#include "lists/slownik.h"
+#include "lists/dictionary_open.h"
 #include "registers/purchase/dlgparrejzak.h"
 #include "registers/purchase/krerejzak.h"
 #include "shell/mdimenu.h"

@@ -7,7 +7,7 @@
 #include "core/session.h"
 #include "core/email.h"
 #include "lists/listenvironment.h"
-#include "lists/slownik.h"
+#include "lists/dictionary_open.h"
 #include "lists/viewlock.h"
 #include "registers/purchase/dokzadok.h"
 #include "registers/purchase/dokzazap.h"

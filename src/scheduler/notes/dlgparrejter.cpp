@@ -3,7 +3,7 @@
 #include "core/basedb.h"
 #include "core/currentuser.h"
 #include "lists/formhelpers.h"
-#include "lists/slownik.h"
+#include "lists/dictionary_open.h"
 #include "platform/controls/drvcolor.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlistcheck.h"

@@ -4,7 +4,7 @@
 #include "core/lockedretry.h"
 #include "core/period_check.h"
 #include "lists/formhelpers.h"
-#include "lists/slownik.h"
+#include "lists/dictionary_open.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/ui/busycursor.h"

@@ -1,7 +1,7 @@
 #include "scheduler/notes/krerejter.h"
 
 #include "lists/formhelpers.h"
-#include "lists/slownik.h"
+#include "lists/dictionary_open.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvlistcheck.h"

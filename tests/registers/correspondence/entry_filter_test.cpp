@@ -23,7 +23,7 @@ protected:
     QStringList numbers(const QList<FiltrWarunek> &conditions)
     {
         grid::ListQuery q = korListQuery(reg, 3, 2024);
-        const std::optional<lists::AppliedFilter> f = lists::UtworzFiltr(conditions, lists::filterColumns(q, d.catalog()), QDate(2024, 3, 10));
+        const std::optional<lists::AppliedFilter> f = lists::buildFilter(conditions, lists::filterColumns(q, d.catalog()), QDate(2024, 3, 10));
         EXPECT_TRUE(f);
         if (f)
             q.conditions << f->condition;

@@ -434,13 +434,13 @@ TEST_F(ZakListQueryTest, ASavedFilterOnOverdueDaysCountsOnlyDocumentsWithSomethi
     d.execute(QStringLiteral("UPDATE zadok SET Zaplacono = WartBrutto WHERE Numer = '1'"));
     ZakListRegister reg{1, QStringLiteral("V"), true, true, false, false};
     grid::ListQuery q = zakListQuery(reg, 3, 2024, zakListLayout(reg, false, {}), QDate(2024, 3, 20));
-    QString pole;
+    QString field;
     for (const lists::FilterColumn &c : lists::filterColumns(q, d.catalog()))
         if (c.caption == u"Po terminie")
-            pole = c.pole;
-    ASSERT_FALSE(pole.isEmpty());
+            field = c.field;
+    ASSERT_FALSE(field.isEmpty());
     const std::optional<lists::AppliedFilter> f =
-        lists::UtworzFiltr({{QStringLiteral("Po terminie"), QStringLiteral(">"), QStringLiteral(">"), QStringLiteral("5"), pole,
+        lists::buildFilter({{QStringLiteral("Po terminie"), QStringLiteral(">"), QStringLiteral(">"), QStringLiteral("5"), field,
                              QStringLiteral("And")}},
                            lists::filterColumns(q, d.catalog()), QDate(2024, 3, 20));
     ASSERT_TRUE(f);

@@ -7,7 +7,7 @@
 #include "platform/controls/drvnumber.h"
 #include "platform/grid/listmodel.h"
 #include "platform/grid/sumsrow.h"
-#include "lists/slownik.h"
+#include "lists/dictionary_open.h"
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 

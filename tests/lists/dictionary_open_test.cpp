@@ -1,4 +1,4 @@
-#include "lists/slownik.h"
+#include "lists/dictionary_open.h"
 
 #include "core/corefixture.h"
 #include "platform/controls/drvcombo.h"

@@ -29,7 +29,7 @@ public:
 using DictionaryFactory = std::function<QWidget *(QWidget *owner)>;
 
 // The dictionary windows that a rights level holding "D" may not open.
-bool SlownikDenied(const QString &windowName);
+bool dictionaryDenied(const QString &windowName);
 
 // After a dictionary table was written (its name in any case): every DrvList, DrvCombo and
 // DrvListCheck of every open window whose Slownik names the table (compared without regard to
@@ -40,11 +40,11 @@ bool SlownikDenied(const QString &windowName);
 void ComboRefreshBySlownik(const QString &table, shell::WindowRegistry &windows, shell::WorkingState &state);
 
 // Opens the dictionary window `name` ("sloSWKOM") modally over `owner` and returns when the user
-// closed it; the window is gone afterwards. Nothing happens when the user's level (`poziom`) holds
+// closed it; the window is gone afterwards. Nothing happens when the user's level (`level`) holds
 // "D" and the window is one of those denied to it, when no factory makes the window, or when a
 // copy of it that is open already (from the menu) refuses to close. "sloSWWKS" is first told the
 // program `code` whose markers it edits.
-void SlownikOpen(const QString &name, QWidget *owner, const QString &code, const QString &poziom,
+void SlownikOpen(const QString &name, QWidget *owner, const QString &code, const QString &level,
                  shell::WindowRegistry &windows, const DictionaryFactory &factory);
 
 }  // namespace kv::lists

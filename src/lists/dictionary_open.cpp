@@ -1,4 +1,4 @@
-#include "lists/slownik.h"
+#include "lists/dictionary_open.h"
 
 #include "core/errorreport.h"
 #include "platform/controls/drvcombo.h"
@@ -21,9 +21,9 @@ using namespace kv::controls;
 
 namespace {
 
-bool sameTable(const QString &slownik, const QString &table)
+bool sameTable(const QString &dictionary, const QString &table)
 {
-    return !slownik.isEmpty() && slownik.toUpper() == table.toUpper();
+    return !dictionary.isEmpty() && dictionary.toUpper() == table.toUpper();
 }
 
 // Reloads the window's controls bound to the table.
@@ -68,7 +68,7 @@ void showModal(QWidget *window, QWidget *owner)
 
 }  // namespace
 
-bool SlownikDenied(const QString &windowName)
+bool dictionaryDenied(const QString &windowName)
 {
     static const QStringList denied{
         QStringLiteral("sloSWFPL"), QStringLiteral("sloSWGKO"), QStringLiteral("sloSWGPK"), QStringLiteral("sloSWKOM"),
@@ -100,10 +100,10 @@ void ComboRefreshBySlownik(const QString &table, shell::WindowRegistry &windows,
     }
 }
 
-void SlownikOpen(const QString &name, QWidget *owner, const QString &code, const QString &poziom,
+void SlownikOpen(const QString &name, QWidget *owner, const QString &code, const QString &level,
                  shell::WindowRegistry &windows, const DictionaryFactory &factory)
 {
-    if (poziom.contains(u'D') && SlownikDenied(name))
+    if (level.contains(u'D') && dictionaryDenied(name))
         return;
     if (!factory)
         return;
