@@ -632,7 +632,7 @@ ImportResult ImportKontrahentow(db::Database &database, const SimulatedRows &row
                     continue;
                 const QByteArrayView text = row.cells[std::size_t(cell)];
                 if (cell == kDaysColumn)
-                    insert.bindInt(int(i) + 1, contractors::terDniOf(QString::fromUtf8(text)));
+                    insert.bindInt(int(i) + 1, contractors::paymentDaysOf(QString::fromUtf8(text)));
                 else if (text.isEmpty())
                     insert.bindNull(int(i) + 1);
                 else

@@ -46,8 +46,8 @@ FieldValues contractorFields(const ContractorRecord &r, const QString &userSymbo
         {QStringLiteral("RachLk"), text(r.rachLk)},
         {QStringLiteral("RachBank"), text(r.rachBank)},
         {QStringLiteral("Rachunek"), text(r.rachunek)},
-        {QStringLiteral("TerDni"), terDniOf(r.terDni)},
-        {QStringLiteral("TerPlat"), terPlatOf(r.terPlat)},
+        {QStringLiteral("TerDni"), paymentDaysOf(r.terDni)},
+        {QStringLiteral("TerPlat"), paymentTermOf(r.terPlat)},
         {QStringLiteral("NumZew"), text(r.numZew)},
         {QStringLiteral("Telefon"), text(r.telefon)},
         {QStringLiteral("Faks"), text(r.faks)},
@@ -149,7 +149,7 @@ qint32 insertContractor(db::Database &database, const FieldValues &fields)
     return writeRow(database, QStringLiteral("swkon"), QStringLiteral("indkon"), 0, fields);
 }
 
-qint32 terDniOf(const QString &text)
+qint32 paymentDaysOf(const QString &text)
 {
     const QString trimmed = text.trimmed();
     qsizetype end = 0;
@@ -158,7 +158,7 @@ qint32 terDniOf(const QString &text)
     return end == 0 ? 0 : trimmed.left(end).toInt();
 }
 
-QString terPlatOf(const QString &text)
+QString paymentTermOf(const QString &text)
 {
     // Never Null: an empty term stays an empty text.
     return text.isEmpty() ? QStringLiteral("") : text.left(30);
@@ -478,13 +478,13 @@ QList<BarCondition> contractorFilterConditions(const ContractorFilter &filter)
             pieces << BarCondition{label, typed, grid::likeCondition(expression, typed + QStringLiteral("*"))};
     };
     prefix(QStringLiteral("Symbol"), QStringLiteral("swkon.symbol"), filter.symbol);
-    if (!filter.nazwa.isEmpty() && filter.nazwa.at(0) >= u'0' && filter.nazwa.at(0) <= u'9')
-        prefix(QStringLiteral("NIP"), QStringLiteral("swkon.NumIde"), filter.nazwa);
-    else if (!filter.nazwa.isEmpty())
-        pieces << BarCondition{QStringLiteral("Nazwa"), filter.nazwa,
-                               namePrefixCondition(QStringLiteral("swkon.nazwa"), filter.nazwa)};
-    prefix(QStringLiteral("Miejscowość"), QStringLiteral("swkon.Miejscowosc"), filter.miejscowosc);
-    prefix(QStringLiteral("Ulica"), QStringLiteral("swkon.Ulica"), filter.ulica);
+    if (!filter.name.isEmpty() && filter.name.at(0) >= u'0' && filter.name.at(0) <= u'9')
+        prefix(QStringLiteral("NIP"), QStringLiteral("swkon.NumIde"), filter.name);
+    else if (!filter.name.isEmpty())
+        pieces << BarCondition{QStringLiteral("Nazwa"), filter.name,
+                               namePrefixCondition(QStringLiteral("swkon.nazwa"), filter.name)};
+    prefix(QStringLiteral("Miejscowość"), QStringLiteral("swkon.Miejscowosc"), filter.town);
+    prefix(QStringLiteral("Ulica"), QStringLiteral("swkon.Ulica"), filter.street);
     return pieces;
 }
 
@@ -531,11 +531,11 @@ QList<BarCondition> representativeFilterConditions(const RepresentativeFilter &f
         if (!typed.isEmpty())
             pieces << BarCondition{label, typed, grid::likeCondition(expression, typed + QStringLiteral("*"))};
     };
-    prefix(QStringLiteral("Tytuł/Stanowisko"), QStringLiteral("swpko.Stanowisko"), filter.stanowisko);
+    prefix(QStringLiteral("Tytuł/Stanowisko"), QStringLiteral("swpko.Stanowisko"), filter.jobTitle);
     prefix(QStringLiteral("Nazwisko"), QStringLiteral("IFNULL(swpko.nazwisko, '') || ' ' || IFNULL(swpko.Imie, '')"),
-           filter.nazwisko);
-    prefix(QStringLiteral("Nazwa kontrahenta"), QStringLiteral("swkon.nazwa"), filter.nazwa);
-    prefix(QStringLiteral("Uwagi"), QStringLiteral("swpko.Uwagi"), filter.uwagi);
+           filter.surname);
+    prefix(QStringLiteral("Nazwa kontrahenta"), QStringLiteral("swkon.nazwa"), filter.name);
+    prefix(QStringLiteral("Uwagi"), QStringLiteral("swpko.Uwagi"), filter.notes);
     return pieces;
 }
 

@@ -79,9 +79,9 @@ struct RepresentativeRecord {
 };
 
 // The payment term in days: the number the leading digits form, 0 when there are none.
-qint32 terDniOf(const QString &text);
+qint32 paymentDaysOf(const QString &text);
 // "Od kiedy" of the payment term: the text cut to 30 characters; empty stays empty.
-QString terPlatOf(const QString &text);
+QString paymentTermOf(const QString &text);
 
 // The fields every write of a contractor stores, in the table's order: empty texts as Null, the
 // payment term's days from its text, the user's symbol and the time stamp ("yyyy-MM-dd HH:mm:ss").
@@ -178,9 +178,9 @@ struct ContractorFilter {
     QVariant group;      // Indgko, invalid for none
     QString groupName;   // as the group combo shows it
     QString symbol;
-    QString nazwa;       // a name, or an identification number when it starts with a digit
-    QString miejscowosc;
-    QString ulica;
+    QString name;        // a name, or an identification number when it starts with a digit
+    QString town;
+    QString street;
 };
 
 // One filled field of the filter bar: its label and value for the description, its condition.
@@ -201,10 +201,10 @@ grid::ListQuery representativeListQuery();
 struct RepresentativeFilter {
     QVariant group;  // Indgpk, invalid for none
     QString groupName;
-    QString stanowisko;
-    QString nazwisko;  // the beginning of "surname first-name"
-    QString nazwa;     // the contractor's name
-    QString uwagi;     // the picker's notes box
+    QString jobTitle;
+    QString surname;  // the beginning of "surname first-name"
+    QString name;     // the contractor's name
+    QString notes;    // the picker's notes box
 };
 
 // The conditions of the filled fields, in bar order; every text is a prefix match.

@@ -25,7 +25,7 @@ RecordListSpec contractorSpec(bool picker)
     s.caption = picker ? QStringLiteral("Wpisz kontrahenta") : QStringLiteral("Kontrahenci");
     s.regSection = QStringLiteral("Kontrahenci");
     s.groupSql = QStringLiteral("SELECT Indgko, Nazwa FROM swgko ORDER BY Nazwa");
-    s.groupSlownik = QStringLiteral("SWGKO");
+    s.groupDictionary = QStringLiteral("SWGKO");
     s.groupMinTwips = picker ? 1005 : 1095;
     if (picker)
         s.boxes = {{QStringLiteral("&Symbol"), 0}, {QStringLiteral("Na&zwa, nip"), 1395},
@@ -53,9 +53,9 @@ QList<lists::FilterPiece> ContractorListBase::filterBar() const
     filter.group = groupCombo()->Value();
     filter.groupName = groupCombo()->ItemText();
     filter.symbol = symbolBox()->text();
-    filter.nazwa = nameBox()->text();
-    filter.miejscowosc = townBox()->text();
-    filter.ulica = streetBox()->text();
+    filter.name = nameBox()->text();
+    filter.town = townBox()->text();
+    filter.street = streetBox()->text();
     QList<lists::FilterPiece> pieces;
     for (const BarCondition &c : contractorFilterConditions(filter))
         pieces << lists::FilterPiece{c.label, c.value, c.condition};
@@ -95,10 +95,10 @@ dajSWKON::dajSWKON(ContractorEnvironment env, QWidget *parent) : ContractorListB
     start();
 }
 
-void dajSWKON::KarSetGrupa(qint32 grupa)
+void dajSWKON::KarSetGrupa(qint32 group)
 {
-    if (grupa > 0)
-        groupCombo()->setValue(grupa);
+    if (group > 0)
+        groupCombo()->setValue(group);
 }
 
 bool dajSWKON::stillOffered(qint32 id) const

@@ -41,7 +41,7 @@ public:
     explicit dajSWKON(ContractorEnvironment env, QWidget *parent = nullptr);
 
     void setParentWindow(shell::PickerReceiver *receiver) override { setReceiver(receiver); }
-    void KarSetGrupa(qint32 grupa) override;
+    void KarSetGrupa(qint32 group) override;
 
 protected:
     grid::ListQuery listDefinition() const override { return contractorListQuery(true); }

@@ -204,10 +204,10 @@ void dokSWKON::build()
 
     cbAktywny = new QCheckBox(QStringLiteral("&Aktywny"), this);
     const EditorButtons buttons = addEditorButtons(this, outer, cbAktywny, [this] { Zapisz(); }, [this] { Anuluj(); });
-    cmdZapisz = buttons.zapisz;
-    cmdAnuluj = buttons.anuluj;
+    cmdZapisz = buttons.saveButton;
+    cmdAnuluj = buttons.cancelButton;
 
-    connect(lstSWPKO, &controls::DrvList::valueChanged, this, [this] { przedstawicielWybrany(); });
+    connect(lstSWPKO, &controls::DrvList::valueChanged, this, [this] { representativeChosen(); });
     connect(cmdPNowy, &QPushButton::clicked, this, [this] { PNowy(); });
     connect(cmdPUsun, &QPushButton::clicked, this, [this] { PUsun(); });
     connect(cmbGrupa, &controls::DrvCombo::insertPressed, this, [this] { openDictionary(QStringLiteral("sloSWGKO")); });
@@ -396,7 +396,7 @@ void dokSWKON::readRepresentatives()
 {
     lstSWPKO->setSql(inlineListSql(), {m_id});
     lstSWPKO->Refresh();
-    przedstawicielWybrany();
+    representativeChosen();
 }
 
 bool dokSWKON::KarZapisz(QString &opcja)
@@ -527,7 +527,7 @@ bool dokSWKON::entryChanged() const
         || txtPEmail->DataChanged();
 }
 
-void dokSWKON::przedstawicielWybrany()
+void dokSWKON::representativeChosen()
 {
     std::optional<RepresentativeRecord> r;
     try {
@@ -588,7 +588,7 @@ void dokSWKON::ZapiszPrzed()
     const qint32 indpko = m_entryNew ? 0 : selected.toInt();
     const InlineResult result = saveInlineRepresentative(services(), indpko, m_id, entry);
     if (result.outcome == InlineOutcome::Dropped) {
-        przedstawicielWybrany();
+        representativeChosen();
         return;
     }
     if (result.outcome != InlineOutcome::Written)
@@ -615,7 +615,7 @@ void dokSWKON::PUsun()
     if (!cmdPUsun->isEnabled())
         return;
     if (m_entryNew) {
-        przedstawicielWybrany();
+        representativeChosen();
         return;
     }
     const QVariant selected = lstSWPKO->Value();
@@ -631,7 +631,7 @@ void dokSWKON::PUsun()
     }
     if (m_env.dictionaryChanged)
         m_env.dictionaryChanged(QStringLiteral("SWPKO"));
-    przedstawicielWybrany();
+    representativeChosen();
     refreshRepresentativeList(m_env.windows);
 }
 

@@ -81,7 +81,7 @@ public:
 
     // ---- the inline representatives ----
     // The list's selection: the boxes show the selected representative, or are emptied.
-    void przedstawicielWybrany();
+    void representativeChosen();
     void PNowy();
     void PUsun();
     // Writes the representative shown in the boxes (after the contractor's commit).

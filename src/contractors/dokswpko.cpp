@@ -110,8 +110,8 @@ void dokSWPKO::build()
     tabSWPKO->setMinimumSize(460, 280);
 
     const EditorButtons buttons = addEditorButtons(this, outer, nullptr, [this] { Zapisz(); }, [this] { Anuluj(); });
-    cmdZapisz = buttons.zapisz;
-    cmdAnuluj = buttons.anuluj;
+    cmdZapisz = buttons.saveButton;
+    cmdAnuluj = buttons.cancelButton;
 
     connect(cmdWpiszKon, &QPushButton::clicked, this, [this] { WpiszKon(); });
     connect(cmbIndgpk, &controls::DrvCombo::insertPressed, this, [this] {

@@ -49,16 +49,16 @@ EditorButtons addEditorButtons(QWidget *editor, QVBoxLayout *outer, QWidget *lea
 {
     auto *bottom = new QHBoxLayout;
     const EditorButtons buttons{new QPushButton(QStringLiteral("&Zapisz"), editor), new QPushButton(QStringLiteral("Anuluj"), editor)};
-    buttons.zapisz->setAutoDefault(false);
-    buttons.anuluj->setAutoDefault(false);
+    buttons.saveButton->setAutoDefault(false);
+    buttons.cancelButton->setAutoDefault(false);
     if (leading)
         bottom->addWidget(leading);
     bottom->addStretch(1);
-    bottom->addWidget(buttons.zapisz);
-    bottom->addWidget(buttons.anuluj);
+    bottom->addWidget(buttons.saveButton);
+    bottom->addWidget(buttons.cancelButton);
     outer->addLayout(bottom);
-    QObject::connect(buttons.zapisz, &QPushButton::clicked, editor, save);
-    QObject::connect(buttons.anuluj, &QPushButton::clicked, editor, cancel);
+    QObject::connect(buttons.saveButton, &QPushButton::clicked, editor, save);
+    QObject::connect(buttons.cancelButton, &QPushButton::clicked, editor, cancel);
     return buttons;
 }
 

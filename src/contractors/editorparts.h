@@ -37,8 +37,8 @@ StoreServices editorServices(const ContractorEnvironment &env, const QString &ca
 // "&Zapisz" and "Anuluj" at the right end of the editor's bottom row (`leading` at its left when
 // given), added under the rest; neither becomes default by focus. They call `save` and `cancel`.
 struct EditorButtons {
-    QPushButton *zapisz;
-    QPushButton *anuluj;
+    QPushButton *saveButton;
+    QPushButton *cancelButton;
 };
 EditorButtons addEditorButtons(QWidget *editor, QVBoxLayout *outer, QWidget *leading, const std::function<void()> &save,
                                const std::function<void()> &cancel);

@@ -112,7 +112,7 @@ RecordListBase::RecordListBase(ContractorEnvironment env, RecordListSpec spec, Q
     m_group = new controls::DrvCombo(m_bands);
     m_group->setDatabase(m_cenv.list.database);
     m_group->setSql(m_spec.groupSql);
-    m_group->setSlownik(m_spec.groupSlownik);
+    m_group->setSlownik(m_spec.groupDictionary);
     m_group->setCanbenull(true);
     m_bands->addBand(labelled(QStringLiteral("&Grupa"), m_group, m_bands, m_spec.picker), m_spec.groupMinTwips);
     for (const auto &[label, minTwips] : m_spec.boxes) {

@@ -94,7 +94,7 @@ struct RecordListSpec {
     QString regSection;  // the saved filters' section
     bool picker = false;
     QString groupSql;
-    QString groupSlownik;
+    QString groupDictionary;
     int groupMinTwips = 0;
     // The filter bar's text boxes after the group: label and minimum width in twips.
     QList<std::pair<QString, int>> boxes;

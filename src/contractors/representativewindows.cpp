@@ -18,7 +18,7 @@ RecordListSpec representativeSpec(bool picker)
     s.caption = picker ? QStringLiteral("Wpisz przedstawiciela kontrahenta") : QStringLiteral("Przedstawiciele kontrahentów");
     s.regSection = QStringLiteral("Przedstawiciele kontrahentów");
     s.groupSql = QStringLiteral("SELECT Indgpk, Nazwa FROM swgpk ORDER BY Nazwa");
-    s.groupSlownik = QStringLiteral("SWGPK");
+    s.groupDictionary = QStringLiteral("SWGPK");
     s.groupMinTwips = picker ? 1005 : 1095;
     s.boxes = {{QStringLiteral("Tytuł/Stanowisko"), picker ? 0 : 1095},
                {QStringLiteral("Nazwisko, Imię"), picker ? 1395 : 1095},
@@ -42,11 +42,11 @@ QList<lists::FilterPiece> RepresentativeListBase::filterBar() const
     RepresentativeFilter filter;
     filter.group = groupCombo()->Value();
     filter.groupName = groupCombo()->ItemText();
-    filter.stanowisko = titleBox()->text();
-    filter.nazwisko = surnameBox()->text();
-    filter.nazwa = contractorBox()->text();
+    filter.jobTitle = titleBox()->text();
+    filter.surname = surnameBox()->text();
+    filter.name = contractorBox()->text();
     if (notesBox() != nullptr)
-        filter.uwagi = notesBox()->text();
+        filter.notes = notesBox()->text();
     QList<lists::FilterPiece> pieces;
     for (const BarCondition &c : representativeFilterConditions(filter))
         pieces << lists::FilterPiece{c.label, c.value, c.condition};

@@ -108,7 +108,7 @@ TEST_F(ContractorStoreTest, PaymentTermDays)
         qint32 days;
     } cases[] = {{"14 dni", 14}, {"30", 30}, {"", 0}, {"dni 7", 0}, {" 21 ", 21}, {"99999999999", 999999999}};
     for (const auto &c : cases)
-        EXPECT_EQ(terDniOf(QString::fromUtf8(c.text)), c.days) << c.text;
+        EXPECT_EQ(paymentDaysOf(QString::fromUtf8(c.text)), c.days) << c.text;
 }
 
 TEST_F(ContractorStoreTest, MissingGroupAsksAndWritesNothing)
@@ -290,8 +290,8 @@ TEST_F(ContractorStoreTest, FilterBarCases)
         grid::ListQuery query = contractorListQuery(false);
         QString description;
         ContractorFilter filter;
-        filter.nazwa = QString::fromUtf8(c.typed);
-        if (filter.nazwa.isEmpty()) {
+        filter.name = QString::fromUtf8(c.typed);
+        if (filter.name.isEmpty()) {
             filter.group = 2;
             filter.groupName = QStringLiteral("Dostawcy");
         }
@@ -308,7 +308,7 @@ TEST_F(ContractorStoreTest, FilterBarCases)
 
     // A plain prefix is a range on the name index, also for the list's first page.
     ContractorFilter filter;
-    filter.nazwa = QStringLiteral("Łąka Ma");
+    filter.name = QStringLiteral("Łąka Ma");
     grid::ListQuery query = contractorListQuery(false);
     query.conditions << contractorFilterConditions(filter).value(0).condition;
     db::Params params;
