@@ -99,9 +99,9 @@ struct DictionaryDescription {
     bool firstRowWithoutCurrent = false;
 
     // "SWGPK": the name given to the record check and to the reload of bound controls.
-    QString slownik() const { return table.toUpper(); }
+    QString dictionary() const { return table.toUpper(); }
     // "sloSWGPK": the window's name.
-    QString windowName() const { return QStringLiteral("slo") + slownik(); }
+    QString windowName() const { return QStringLiteral("slo") + dictionary(); }
 };
 
 // The dictionaries of this folder: the code tables of the "Słownik" menu, then the ones opened

@@ -286,7 +286,7 @@ bool DictionaryStore::Zapisz()
             rs.setValue(f.field, stored);
         }
         if (database.catalog() == nullptr
-            || !lists::RstCheck(*database.catalog(), d.slownik(), rs, m_services.dialogs)) {
+            || !lists::RstCheck(*database.catalog(), d.dictionary(), rs, m_services.dialogs)) {
             rs.cancelUpdate();
             return false;
         }
@@ -316,7 +316,7 @@ bool DictionaryStore::Zapisz()
         core::ErrorShow(procedure("Zapisz"));
     }
     if (m_services.dictionaryChanged)
-        m_services.dictionaryChanged(d.slownik());
+        m_services.dictionaryChanged(d.dictionary());
     if (wasNew) {
         // The saved entry becomes the list's current row by its key, so that of two entries of one
         // name the right one is shown.
@@ -366,7 +366,7 @@ void DictionaryStore::Usun()
         core::ErrorShow(procedure("Usun"));
     }
     if (m_services.dictionaryChanged)
-        m_services.dictionaryChanged(d.slownik());
+        m_services.dictionaryChanged(d.dictionary());
     m_saveEnabled = false;
     Odczyt();
 }

@@ -50,7 +50,7 @@ struct DictionaryServices {
     std::function<bool()> readOnly;
     // Called after every save and delete with the dictionary's upper-case table name, so that the
     // controls bound to the dictionary in every open window reload.
-    std::function<void(const QString &slownik)> dictionaryChanged;
+    std::function<void(const QString &dictionary)> dictionaryChanged;
     // True when the user's rights level holds "D" (no set-up): the description's set-up sets are
     // refused.
     std::function<bool()> noSetup;

@@ -97,7 +97,7 @@ void DictionaryWindow::build()
     top->addLayout(body);
 
     m_list = new controls::DrvList(this);
-    m_list->setObjectName(QStringLiteral("lst") + d.slownik());
+    m_list->setObjectName(QStringLiteral("lst") + d.dictionary());
     m_list->setFixedSize(ui::twipsToPixels(2940), ui::twipsToPixels(2985, Qt::Vertical));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     body->addWidget(m_list);
@@ -169,17 +169,17 @@ void DictionaryWindow::build()
 
     auto *buttons = new QHBoxLayout;
     top->addLayout(buttons);
-    m_nowy = makeButton(QStringLiteral("cmdNowy"), QStringLiteral("&Nowy"), this);
-    m_usun = makeButton(QStringLiteral("cmdUsun"), QStringLiteral("&Usuń"), this);
-    m_zapisz = makeButton(QStringLiteral("cmdZapisz"), QStringLiteral("&Zapisz"), this);
-    m_anuluj = makeButton(QStringLiteral("cmdAnuluj"), QStringLiteral("Anuluj"), this);
-    m_zamknij = makeButton(QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"), this);
-    m_zapisz->setDefault(true);
+    m_cmdNowy = makeButton(QStringLiteral("cmdNowy"), QStringLiteral("&Nowy"), this);
+    m_cmdUsun = makeButton(QStringLiteral("cmdUsun"), QStringLiteral("&Usuń"), this);
+    m_cmdZapisz = makeButton(QStringLiteral("cmdZapisz"), QStringLiteral("&Zapisz"), this);
+    m_cmdAnuluj = makeButton(QStringLiteral("cmdAnuluj"), QStringLiteral("Anuluj"), this);
+    m_cmdZamknij = makeButton(QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"), this);
+    m_cmdZapisz->setDefault(true);
     buttons->addStretch(1);
-    for (QPushButton *b : {m_nowy, m_usun, m_zapisz, m_anuluj})
+    for (QPushButton *b : {m_cmdNowy, m_cmdUsun, m_cmdZapisz, m_cmdAnuluj})
         buttons->addWidget(b);
     buttons->addSpacing(ui::twipsToPixels(600));
-    buttons->addWidget(m_zamknij);
+    buttons->addWidget(m_cmdZamknij);
 }
 
 QWidget *DictionaryWindow::makeControl(const DictionaryField &field, int index)
@@ -250,22 +250,22 @@ void DictionaryWindow::connectActions()
         });
     }
     connect(m_list, &controls::DrvList::valueChanged, this, &DictionaryWindow::chosenInList);
-    connect(m_nowy, &QPushButton::clicked, this, [this] {
+    connect(m_cmdNowy, &QPushButton::clicked, this, [this] {
         m_store.Nowy();
         showState();
         if (m_store.isNewEntry())
             focusFirstBox();
     });
-    connect(m_usun, &QPushButton::clicked, this, [this] {
+    connect(m_cmdUsun, &QPushButton::clicked, this, [this] {
         m_store.Usun();
         showState();
     });
-    connect(m_zapisz, &QPushButton::clicked, this, [this] {
+    connect(m_cmdZapisz, &QPushButton::clicked, this, [this] {
         m_store.Zapisz();
         showState();
     });
-    connect(m_anuluj, &QPushButton::clicked, this, &DictionaryWindow::reject);
-    connect(m_zamknij, &QPushButton::clicked, this, &DictionaryWindow::close);
+    connect(m_cmdAnuluj, &QPushButton::clicked, this, &DictionaryWindow::reject);
+    connect(m_cmdZamknij, &QPushButton::clicked, this, &DictionaryWindow::close);
 }
 
 void DictionaryWindow::userChanged(int index, const QVariant &value)
@@ -345,9 +345,9 @@ void DictionaryWindow::showState()
         lists::ControlEnable(*control, keyField ? m_store.keyEnabled() : m_store.propertiesEnabled(),
                              m_readOnlyBackground);
     }
-    m_nowy->setEnabled(m_store.newEnabled());
-    m_usun->setEnabled(m_store.deleteEnabled());
-    m_zapisz->setEnabled(m_store.saveEnabled());
+    m_cmdNowy->setEnabled(m_store.newEnabled());
+    m_cmdUsun->setEnabled(m_store.deleteEnabled());
+    m_cmdZapisz->setEnabled(m_store.saveEnabled());
     if (const std::optional<int> field = m_store.takeFocusField(); field && *field < m_controls.size())
         m_controls.at(*field)->setFocus();
 }

@@ -75,11 +75,11 @@ private:
     QGroupBox *m_frame = nullptr;
     QLineEdit *m_keyBox = nullptr;
     QList<QWidget *> m_controls;  // one per field of the description
-    QPushButton *m_nowy = nullptr;
-    QPushButton *m_usun = nullptr;
-    QPushButton *m_zapisz = nullptr;
-    QPushButton *m_anuluj = nullptr;
-    QPushButton *m_zamknij = nullptr;
+    QPushButton *m_cmdNowy = nullptr;
+    QPushButton *m_cmdUsun = nullptr;
+    QPushButton *m_cmdZapisz = nullptr;
+    QPushButton *m_cmdAnuluj = nullptr;
+    QPushButton *m_cmdZamknij = nullptr;
     QList<ListRow> m_shownRows;
 };
 

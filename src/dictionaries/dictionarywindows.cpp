@@ -27,8 +27,8 @@ QWidget *createDictionaryWindow(const QString &name, QWidget *owner, const Dicti
                 return core::UserReadOnly(rightsOf ? rightsOf() : core::RightsContext{}, QString(), 0);
             },
         .dictionaryChanged =
-            [&windows = environment.windows, &state = environment.state](const QString &slownik) {
-                lists::ComboRefreshBySlownik(slownik, windows, state);
+            [&windows = environment.windows, &state = environment.state](const QString &dictionary) {
+                lists::ComboRefreshBySlownik(dictionary, windows, state);
             },
         .noSetup =
             [rightsOf = environment.rights] {

@@ -61,7 +61,7 @@ TEST_P(EveryDictionary, NewEntrySavedShownAndDeleted)
     EXPECT_EQ(s.state(), FrameState::Changed);
     ASSERT_TRUE(s.Zapisz()) << dialogs.messages().join(u'\n').toStdString();
 
-    EXPECT_EQ(changed, QStringList{d.slownik()});
+    EXPECT_EQ(changed, QStringList{d.dictionary()});
     EXPECT_EQ(s.state(), FrameState::Viewing);
     EXPECT_EQ(s.frameCaption(), QStringLiteral("Właściwości"));
     EXPECT_FALSE(s.keyEnabled());
