@@ -58,7 +58,7 @@ QString correspondenceAddressPart(const QString &adrkon, qint64 indkon,
         return adrkon.mid(p + 1) + u'\t' + adrkon.left(p + 1);
     if (indkon > 0) {
         const std::optional<ContractorAddress> a = contractorAddress ? contractorAddress(indkon) : std::nullopt;
-        return a ? a->ulicaNumer + u'\t' + a->kodMiejscowosc : QString();
+        return a ? a->streetNumber + u'\t' + a->postCodeTown : QString();
     }
     // A typed address of two lines: the whole first line, then the rest.
     if (const qsizetype p = adrkon.indexOf(kCrLf); p >= 0)

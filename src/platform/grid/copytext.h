@@ -40,8 +40,8 @@ QString addressLine(const QStringList &fields, bool trailingTab = false);
 // contractor (called only when the text has no no-break space and the entry names one; it gives
 // nothing when the contractor no longer exists).
 struct ContractorAddress {
-    QString ulicaNumer;
-    QString kodMiejscowosc;
+    QString streetNumber;
+    QString postCodeTown;
 };
 QString correspondenceAddressPart(const QString &adrkon, qint64 indkon,
                                   const std::function<std::optional<ContractorAddress>(qint64)> &contractorAddress);
