@@ -1,6 +1,7 @@
 #include "platform/db/functions.h"
 
 #include <QChar>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace kv::db {
 
@@ -271,50 +273,95 @@ bool isIdentifier(const QString &name)
     return true;
 }
 
+// The argument's UTF-8 text, not copied: valid until the argument changes.
+QByteArray argBytes(sqlite3_value *v)
+{
+    const auto *s = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return s ? QByteArray::fromRawData(s, sqlite3_value_bytes(v)) : QByteArray();
+}
+
+// What names_of keeps while one statement runs (SQLite drops it when the statement is reset):
+// the lookup prepared once and the names of the code lists met so far. A list's rows read one
+// row after another mostly repeat a few code lists, so most rows cost one hash lookup.
+struct NamesOfLookup {
+    QByteArray table, key, name;
+    sqlite3_stmt *statement = nullptr;
+    QHash<QByteArray, QByteArray> shown;
+
+    ~NamesOfLookup() { sqlite3_finalize(statement); }
+    bool isFor(sqlite3_value **argv) const
+    {
+        return argBytes(argv[1]) == table && argBytes(argv[2]) == key && argBytes(argv[3]) == name;
+    }
+    QByteArray namesOf(const QByteArray &codes);
+};
+
+QByteArray NamesOfLookup::namesOf(const QByteArray &codes)
+{
+    // Code lists held at most; a statement over a whole register may meet many.
+    constexpr qsizetype kHeld = 512;
+    const auto it = shown.constFind(codes);
+    if (it != shown.cend())
+        return *it;
+    QStringList names;
+    for (const QByteArray &part : codes.split(';')) {
+        const QByteArray code = part.trimmed();
+        if (code.isEmpty())
+            continue;
+        bool number = false;
+        const qint64 id = code.toLongLong(&number);
+        if (number)
+            sqlite3_bind_int64(statement, 1, id);
+        else
+            sqlite3_bind_text(statement, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL)
+            names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)),
+                                       sqlite3_column_bytes(statement, 0));
+        sqlite3_reset(statement);
+    }
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return polishCompare(a, b) < 0; });
+    const QByteArray out = names.join(QStringLiteral(", ")).toUtf8();
+    if (shown.size() >= kHeld)
+        shown.clear();
+    shown.insert(QByteArray(codes.constData(), codes.size()), out);
+    return out;
+}
+
 void sqlNamesOf(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    const QString table = argText(argv[1]);
-    const QString key = argText(argv[2]);
-    const QString name = argText(argv[3]);
-    if (!isIdentifier(table) || !isIdentifier(key) || !isIdentifier(name)) {
-        sqlite3_result_error(ctx, "names_of: a table or column name is no identifier", -1);
-        return;
-    }
-    // The list's own connection, inside the statement that calls the function: reads only.
-    const QByteArray sql = (QStringLiteral("SELECT ") + name + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
-                            key + QStringLiteral(" = ?"))
-                               .toUtf8();
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(sqlite3_context_db_handle(ctx), sql.constData(), int(sql.size()), &statement, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(statement);
-        sqlite3_result_error(ctx, "names_of: the names cannot be read", -1);
-        return;
-    }
-    QStringList names;
-    const QStringList codes = argText(argv[0]).split(u';', Qt::SkipEmptyParts);
-    for (const QString &code : codes) {
-        bool number = false;
-        const qint64 id = code.trimmed().toLongLong(&number);
-        if (number)
-            sqlite3_bind_int64(statement, 1, id);
-        else {
-            const QByteArray text = code.trimmed().toUtf8();
-            sqlite3_bind_text(statement, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    auto *lookup = static_cast<NamesOfLookup *>(sqlite3_get_auxdata(ctx, 1));
+    const bool kept = lookup && lookup->isFor(argv);
+    std::unique_ptr<NamesOfLookup> made;
+    if (!kept) {
+        made = std::make_unique<NamesOfLookup>();
+        const QString table = argText(argv[1]), key = argText(argv[2]), name = argText(argv[3]);
+        made->table = table.toUtf8();
+        made->key = key.toUtf8();
+        made->name = name.toUtf8();
+        if (!isIdentifier(table) || !isIdentifier(key) || !isIdentifier(name)) {
+            sqlite3_result_error(ctx, "names_of: a table or column name is no identifier", -1);
+            return;
         }
-        if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL)
-            names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)),
-                                       sqlite3_column_bytes(statement, 0));
-        sqlite3_reset(statement);
+        // The list's own connection, inside the statement that calls the function: reads only.
+        const QByteArray sql = (QStringLiteral("SELECT ") + name + QStringLiteral(" FROM ") + table +
+                                QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?"))
+                                   .toUtf8();
+        if (sqlite3_prepare_v2(sqlite3_context_db_handle(ctx), sql.constData(), int(sql.size()), &made->statement,
+                               nullptr) != SQLITE_OK) {
+            sqlite3_result_error(ctx, "names_of: the names cannot be read", -1);
+            return;
+        }
+        lookup = made.get();
     }
-    sqlite3_finalize(statement);
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return polishCompare(a, b) < 0; });
-    const QByteArray out = names.join(QStringLiteral(", ")).toUtf8();
+    const QByteArray out = lookup->namesOf(argBytes(argv[0]));
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+    // Kept for the statement's next rows: SQLite may delete it at once, so it is handed over last.
+    if (made)
+        sqlite3_set_auxdata(ctx, 1, made.release(), [](void *p) { delete static_cast<NamesOfLookup *>(p); });
 }
 
 void sqlLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)

@@ -71,6 +71,34 @@ TEST_F(DbTest, SqlUsesPolishCollationLikeAndVal)
     EXPECT_THROW(db.scalar(QStringLiteral("SELECT names_of('1;', 'dzialy; DROP', 'Ind', 'Nazwa')")), Error);
 }
 
+// One statement reads many rows: each shows its own codes' names, repeated lists as well, and a
+// name changed between two runs of the same statement shows at once.
+TEST_F(DbTest, NamesOfCodesAreRightOnEveryRowOfAStatementAndAfterARename)
+{
+    db.execute(QStringLiteral("CREATE TABLE dzialy (Ind INTEGER PRIMARY KEY, Nazwa TEXT)"));
+    db.execute(QStringLiteral("INSERT INTO dzialy VALUES (3, 'Łączność'), (13, 'Archiwum'), (4, 'Zarząd')"));
+    db.execute(QStringLiteral("CREATE TABLE pisma (Ind INTEGER PRIMARY KEY, Kopie TEXT)"));
+    const QStringList codes = {QStringLiteral("3;13;"), QString(), QStringLiteral("4;"), QStringLiteral("3;13;"),
+                               QStringLiteral(""), QStringLiteral("99;"), QStringLiteral("4;"), QStringLiteral(" 13 ; 4;")};
+    for (const QString &c : codes)
+        db.execute(QStringLiteral("INSERT INTO pisma (Kopie) VALUES (?)"), {c.isNull() ? QVariant() : QVariant(c)});
+    const auto shown = [this] {
+        QStringList out;
+        db.forEachRow(QStringLiteral("SELECT names_of(Kopie, 'dzialy', 'Ind', 'Nazwa') FROM pisma ORDER BY Ind"), {},
+                      [&out](const QVariantList &row) {
+                          out << (row.at(0).isNull() ? QStringLiteral("<null>") : row.at(0).toString());
+                          return true;
+                      });
+        return out;
+    };
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Archiwum, Łączność"), QStringLiteral("<null>"), QStringLiteral("Zarząd"),
+                                    QStringLiteral("Archiwum, Łączność"), QString(), QString(), QStringLiteral("Zarząd"),
+                                    QStringLiteral("Archiwum, Zarząd")}));
+    db.execute(QStringLiteral("UPDATE dzialy SET Nazwa = 'Biuro' WHERE Ind = 13"));
+    EXPECT_EQ(shown().at(0), QStringLiteral("Biuro, Łączność"));
+    EXPECT_EQ(shown().at(7), QStringLiteral("Biuro, Zarząd"));
+}
+
 TEST(LikeTest, WildcardsFoldCaseAndEscape)
 {
     struct Case {
