@@ -53,6 +53,55 @@ ListModel::~ListModel()
 {
     m_exactCount.cancel();
     finalizeReads();
+    dropPages();
+}
+
+namespace {
+
+// How many page buffers the models of a thread keep, and the largest kept (a page holding long
+// texts is given back to the system).
+constexpr size_t kSparePages = 64;
+constexpr size_t kSpareBytes = 1 << 20;
+
+// Set once the thread's spares are gone: a model destroyed after them keeps nothing.
+thread_local bool t_sparesGone = false;
+
+}  // namespace
+
+// The spares of this thread's models (a model lives in one thread); null once the thread ends.
+std::vector<ListModel::Page> *ListModel::sparePages()
+{
+    struct Spares {
+        std::vector<Page> pages;
+        ~Spares() { t_sparesGone = true; }
+    };
+    if (t_sparesGone)
+        return nullptr;
+    thread_local Spares spares;
+    return &spares.pages;
+}
+
+ListModel::Page ListModel::takeSparePage()
+{
+    std::vector<Page> *spares = sparePages();
+    if (!spares || spares->empty())
+        return {};
+    Page page = std::move(spares->back());
+    spares->pop_back();
+    return page;
+}
+
+void ListModel::keepSparePage(Page &&page)
+{
+    std::vector<Page> *spares = sparePages();
+    if (!spares || spares->size() >= kSparePages ||
+        (page.cells.capacity() * sizeof(Cell) + page.bytes.capacity()) > kSpareBytes)
+        return;
+    page.rows = 0;
+    page.used = 0;
+    page.cells.clear();
+    page.bytes.clear();
+    spares->push_back(std::move(page));
 }
 
 void ListModel::finalizeReads() const
@@ -107,6 +156,8 @@ void ListModel::setPageSize(int rows)
 
 void ListModel::dropPages() const
 {
+    for (Page &p : m_pages)
+        keepSparePage(std::move(p));
     m_pages.clear();
     m_wholeRow = -1;
     m_wholeValues.clear();
@@ -313,10 +364,10 @@ const ListModel::Page &ListModel::readPage(int index) const
             case Cell::Integer: rc = sqlite3_bind_int64(stmt, at, c.integer); break;
             case Cell::Real: rc = sqlite3_bind_double(stmt, at, c.real); break;
             case Cell::Text:
-                rc = sqlite3_bind_text(stmt, at, from->bytes.constData() + c.offset, int(c.length), SQLITE_TRANSIENT);
+                rc = sqlite3_bind_text(stmt, at, from->bytes.data() + c.offset, int(c.length), SQLITE_TRANSIENT);
                 break;
             case Cell::Blob:
-                rc = sqlite3_bind_blob(stmt, at, from->bytes.constData() + c.offset, int(c.length), SQLITE_TRANSIENT);
+                rc = sqlite3_bind_blob(stmt, at, from->bytes.data() + c.offset, int(c.length), SQLITE_TRANSIENT);
                 break;
             case Cell::Null: break;
             }
@@ -341,37 +392,39 @@ const ListModel::Page &ListModel::readPage(int index) const
         sqlite3_stmt *s;
         ~Reset() { sqlite3_reset(s); }
     } reset{stmt};
-    Page page;
+    Page page = takeSparePage();
     page.cells.reserve(size_t(size) * size_t(items));
     page.bytes.reserve(m_bytesHint);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        for (int i = 0; i < items; ++i) {
-            Cell c;
-            switch (sqlite3_column_type(stmt, i)) {
+        const size_t rowAt = page.cells.size();
+        page.cells.resize(rowAt + size_t(items));
+        Cell *cell = page.cells.data() + rowAt;
+        for (int i = 0; i < items; ++i, ++cell) {
+            const int type = sqlite3_column_type(stmt, i);
+            switch (type) {
             case SQLITE_INTEGER:
-                c.type = Cell::Integer;
-                c.integer = sqlite3_column_int64(stmt, i);
+                cell->type = Cell::Integer;
+                cell->integer = sqlite3_column_int64(stmt, i);
                 break;
             case SQLITE_FLOAT:
-                c.type = Cell::Real;
-                c.real = sqlite3_column_double(stmt, i);
+                cell->type = Cell::Real;
+                cell->real = sqlite3_column_double(stmt, i);
                 break;
             case SQLITE_TEXT:
             case SQLITE_BLOB: {
-                const bool text = sqlite3_column_type(stmt, i) == SQLITE_TEXT;
+                const bool text = type == SQLITE_TEXT;
                 const char *data = text ? reinterpret_cast<const char *>(sqlite3_column_text(stmt, i))
                                         : static_cast<const char *>(sqlite3_column_blob(stmt, i));
-                c.type = text ? Cell::Text : Cell::Blob;
-                c.length = quint32(sqlite3_column_bytes(stmt, i));
-                c.offset = quint32(page.bytes.size());
-                page.bytes.append(data, c.length);
+                cell->type = text ? Cell::Text : Cell::Blob;
+                cell->length = quint32(sqlite3_column_bytes(stmt, i));
+                cell->offset = quint32(page.bytes.size());
+                page.bytes.insert(page.bytes.end(), data, data + cell->length);
                 break;
             }
             default:
                 break;
             }
-            page.cells.push_back(c);
         }
         ++page.rows;
     }
@@ -396,6 +449,7 @@ const ListModel::Page &ListModel::readPage(int index) const
             if (it->used < oldest->used)
                 oldest = it;
         }
+        keepSparePage(std::move(*oldest));
         m_pages.erase(oldest);
     }
     return *m_pages.emplace(index, std::move(page));
@@ -412,9 +466,9 @@ QVariant ListModel::cellValue(const Page &page, int rowInPage, int item) const
     case Cell::Real:
         return QVariant(c.real);
     case Cell::Text:
-        return QVariant(QString::fromUtf8(page.bytes.constData() + c.offset, c.length));
+        return QVariant(QString::fromUtf8(page.bytes.data() + c.offset, c.length));
     case Cell::Blob:
-        return QVariant(page.bytes.mid(c.offset, c.length));
+        return QVariant(QByteArray(page.bytes.data() + c.offset, c.length));
     case Cell::Null:
         break;
     }

@@ -117,7 +117,7 @@ private:
     struct Page {
         int rows = 0;
         std::vector<Cell> cells;  // rows * the items read
-        QByteArray bytes;
+        std::vector<char> bytes;
         quint64 used = 0;
     };
 
@@ -125,6 +125,12 @@ private:
     // failed.
     const Page *pageOf(int row) const;
     const Page &readPage(int index) const;
+    // The buffers of pages no longer held, kept for the next pages read by the models of this
+    // thread: a page read into memory touched before costs no page faults, which on a virtual
+    // machine cost more than reading the page. Bounded in number and size.
+    static Page takeSparePage();
+    static void keepSparePage(Page &&page);
+    static std::vector<Page> *sparePages();
     // The statement reading `LIMIT ? OFFSET ?` rows from the top or the end of the list, or (seek)
     // after or before a row of the order's values: prepared once for the query in force, with the
     // conditions' values bound.
@@ -168,7 +174,7 @@ private:
     mutable sqlite3 *m_handle = nullptr;
     mutable QHash<int, Page> m_pages;
     mutable quint64 m_clock = 0;
-    mutable qsizetype m_bytesHint = 0;  // the text a page held last, to reserve at once
+    mutable size_t m_bytesHint = 0;  // the text a page held last, to reserve at once
     mutable QString m_lastError;
     // The last row read whole for a column the grid does not show.
     mutable int m_wholeRow = -1;

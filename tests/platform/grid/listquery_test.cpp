@@ -214,6 +214,33 @@ TEST_F(ListPaging, AnyRowIsReachedInOrderWhateverThePagesHeld)
     }
 }
 
+TEST_F(ListPaging, EveryCellIsItsRowsAfterPagesAreDroppedAndReadAgain)
+{
+    // The memory of dropped pages is used again for the next pages read, by this model and by
+    // the next: no cell may keep a value (or a Null) of the rows read there before.
+    for (const QString &order : {kDefault, kDefaultAsc, QString("2 DESC"), QString("2 ASC")}) {
+        const ListQuery q = query(order);
+        QList<QVariantList> expected;
+        for (db::Recordset rs = d.openRecordset(q.selectSql(), q.where().values); !rs.eof(); rs.moveNext())
+            expected << QVariantList{rs.field(0).value(), rs.field(1).value(), rs.field(2).value(), rs.field(3).value()};
+        ASSERT_EQ(expected.size(), 12);
+        ListModel model(d);
+        model.setPageSize(3);
+        model.setPageLimit(2);
+        model.setQuery(q);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int row : {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 6, 0, 11}) {
+                for (int column = 0; column < 4; ++column) {
+                    const QVariant v = model.value(row, column);
+                    EXPECT_EQ(v.isNull(), expected.at(row).at(column).isNull()) << qPrintable(order) << " " << row;
+                    EXPECT_EQ(v.toString(), expected.at(row).at(column).toString()) << qPrintable(order) << " " << row;
+                }
+            }
+            model.requery();
+        }
+    }
+}
+
 TEST_F(ListPaging, NumbersSortByValueWithTheFixedTermsLeftOut)
 {
     // The register is held by a condition, so an order on it is no order; the numbers then come
