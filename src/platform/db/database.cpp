@@ -499,10 +499,11 @@ qint64 Database::lastInsertId() const { return m_handle ? sqlite3_last_insert_ro
 
 void Database::beginTrans()
 {
+    // Prepared once and kept, as the statements of a save are.
     if (m_depth == 0)
-        executeScript(m_readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        execute(m_readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     else
-        executeScript(QStringLiteral("SAVEPOINT kv_%1").arg(m_depth));
+        execute(QStringLiteral("SAVEPOINT kv_%1").arg(m_depth));
     ++m_depth;
 }
 
@@ -512,9 +513,9 @@ void Database::commitTrans()
         throw Error(ErrorCode::Other, QStringLiteral("Zatwierdzenie bez rozpoczętej transakcji."));
     requireLiveTransaction();
     if (m_depth == 1)
-        executeScript(QStringLiteral("COMMIT"));
+        execute(QStringLiteral("COMMIT"));
     else
-        executeScript(QStringLiteral("RELEASE kv_%1").arg(m_depth - 1));
+        execute(QStringLiteral("RELEASE kv_%1").arg(m_depth - 1));
     --m_depth;
 }
 
