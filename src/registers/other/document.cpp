@@ -19,14 +19,14 @@ QDate dateOf(const QVariant &v) { return QDate::fromString(v.toString().left(10)
 
 }  // namespace
 
-std::optional<UpoDocument> readUpoDocument(db::Database &database, qint32 indrup, const QString &numer)
+std::optional<UpoDocument> readUpoDocument(db::Database &database, qint32 indrup, const QString &number)
 {
     std::optional<UpoDocument> out;
     database.forEachRow(
         QStringLiteral("SELECT Numer, Data, Numdok, Datawaz, Dotyczy, Indkom, Indszu, Indkon, Osokon, Idekon, Nazkon, "
                        "Adrkon, Tresc, Edycja, ZatwMer, ZatwZap, Uwagi, Indoso, wskzam FROM kvupo "
                        "WHERE Indrup = ? AND Numer = ?"),
-        {indrup, numer}, [&out](const QList<QVariant> &r) {
+        {indrup, number}, [&out](const QList<QVariant> &r) {
             UpoDocument d;
             d.Numer = r.at(0).toString();
             d.Data = dateOf(r.at(1));
@@ -141,9 +141,9 @@ std::optional<UpoContractor> readUpoContractor(db::Database &database, qint32 in
     return out;
 }
 
-QString upoScanFileName(qint32 indrup, const QString &numer, const QString &numdok, int files)
+QString upoScanFileName(qint32 indrup, const QString &number, const QString &numdok, int files)
 {
-    QString name = QStringLiteral("dok") + QString::number(indrup) + u'_' + numer;
+    QString name = QStringLiteral("dok") + QString::number(indrup) + u'_' + number;
     if (!numdok.isEmpty())
         name += u'_' + numdok;
     name += QStringLiteral("_s") + QString::number(files + 1);

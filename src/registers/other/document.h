@@ -48,7 +48,7 @@ struct UpoDocument {
 
 // The stored document of the register with that number; nothing when there is none. Fails
 // (db::Error) on a database error.
-std::optional<UpoDocument> readUpoDocument(db::Database &database, qint32 indrup, const QString &numer);
+std::optional<UpoDocument> readUpoDocument(db::Database &database, qint32 indrup, const QString &number);
 
 // The RTF source of a template; empty for an id not above 0, a missing template and a failing read.
 QString TemplateText(db::Database &database, const QVariant &indszu);
@@ -93,7 +93,7 @@ std::optional<UpoContractor> readUpoContractor(db::Database &database, qint32 in
 
 // The name proposed for a scanned page: "dok" + register + "_" + number, "_" + own number when
 // there is one, "_s" + (files + 1), every "/", "\" and "*" made "-".
-QString upoScanFileName(qint32 indrup, const QString &numer, const QString &numdok, int files);
+QString upoScanFileName(qint32 indrup, const QString &number, const QString &numdok, int files);
 
 // An approval stamp: the user's symbol, the date and the time.
 QString upoApprovalStamp(const QString &userSymbol, const QDateTime &now);

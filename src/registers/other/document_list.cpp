@@ -12,11 +12,11 @@ bool filled(const QVariant &v) { return !v.isNull() && v.isValid() && !v.toStrin
 
 }  // namespace
 
-QString upoDepartmentCaption(bool przekaz) { return przekaz ? QStringLiteral("Przekazano do") : QStringLiteral("Otrzymano od"); }
+QString upoDepartmentCaption(bool forwarded) { return forwarded ? QStringLiteral("Przekazano do") : QStringLiteral("Otrzymano od"); }
 
-QString upoNumdokCaption(const QString &rodzaj)
+QString upoNumdokCaption(const QString &kind)
 {
-    return rodzaj == u"W" ? QStringLiteral("Przedstawiciel") : QStringLiteral("Nr dokumentu");
+    return kind == u"W" ? QStringLiteral("Przedstawiciel") : QStringLiteral("Nr dokumentu");
 }
 
 QString upoDefaultOrder() { return QStringLiteral("kvupo.Rok DESC, kvupo.Miesiac DESC, kvupo.NumerVal DESC "); }
@@ -91,7 +91,7 @@ QList<UpoFilterPart> upoFilterParts(const UpoFilterBar &bar, const UpoListRegist
         if (!typed.isEmpty())
             parts << UpoFilterPart{label, typed, grid::likeCondition(expression, typed + u'*')};
     };
-    prefix(QStringLiteral("Numer"), bar.numer, QStringLiteral("kvupo.Numer"));
+    prefix(QStringLiteral("Numer"), bar.number, QStringLiteral("kvupo.Numer"));
     prefix(QStringLiteral("Nazwisko, Kontrahent"), bar.nazkon,
            QStringLiteral("IFNULL(kvupo.Osokon, '') || IFNULL(kvupo.Nazkon, '')"));
     // Authorisations issued carry no own number: the box filters the representative there.
@@ -103,7 +103,7 @@ QList<UpoFilterPart> upoFilterParts(const UpoFilterBar &bar, const UpoListRegist
         parts << UpoFilterPart{QStringLiteral("Nazwa"), bar.indszuText,
                                {QStringLiteral("kvupo.Indszu = ?"), {bar.indszu.toLongLong()}}};
     if (filled(bar.indkom))
-        parts << UpoFilterPart{upoDepartmentCaption(reg.Przekaz), bar.indkomText,
+        parts << UpoFilterPart{upoDepartmentCaption(reg.Przekaz), bar.departmentText,
                                {QStringLiteral("kvupo.Indkom = ?"), {bar.indkom.toLongLong()}}};
     if (month > 0 && year > 0)
         parts << UpoFilterPart{QStringLiteral("Okres obliczeniowy"), QString::number(month) + u'.' + QString::number(year), {}};

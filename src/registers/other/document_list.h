@@ -28,10 +28,10 @@ struct UpoListRegister {
 };
 
 // "Przekazano do" in a register whose documents are passed on, "Otrzymano od" otherwise.
-QString upoDepartmentCaption(bool przekaz);
+QString upoDepartmentCaption(bool forwarded);
 // The caption of the document-number box of the filter bar: "Przedstawiciel" for authorisations
 // issued (which carry no own number), "Nr dokumentu" otherwise.
-QString upoNumdokCaption(const QString &rodzaj);
+QString upoNumdokCaption(const QString &kind);
 
 // The list of the register for the month (`month` and `year` both above 0; otherwise every
 // month), without the filter bar.
@@ -42,13 +42,13 @@ QString upoDefaultOrder();
 
 // What the user typed into the filter bar.
 struct UpoFilterBar {
-    QString numer;
+    QString number;
     QString nazkon;
     QString numdok;  // the representative for authorisations issued
     QVariant indszu;  // a template id, or Null / empty for "..."
     QString indszuText;
     QVariant indkom;  // a department id, or Null
-    QString indkomText;
+    QString departmentText;
 };
 
 // One filled field: its description and its condition.

@@ -19,13 +19,13 @@ QVariant textOrNull(const QString &s) { return s.isEmpty() ? QVariant() : QVaria
 QVariant asTyped(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
 QVariant dateOrNull(const QDate &d) { return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(); }
 
-lists::FieldValues rowFields(const UpoSaveInput &in, const QString &numer, const QString &content)
+lists::FieldValues rowFields(const UpoSaveInput &in, const QString &number, const QString &content)
 {
     const UpoDocument &d = in.doc;
     const QVariant files = in.files.items.isEmpty() ? QVariant() : QVariant(qint64(in.files.items.size()));
     return {
         {QStringLiteral("Indrup"), in.Indrup},
-        {QStringLiteral("Numer"), textOrNull(numer)},
+        {QStringLiteral("Numer"), textOrNull(number)},
         {QStringLiteral("Data"), dateOrNull(d.Data)},
         {QStringLiteral("Numdok"), textOrNull(d.Numdok)},
         {QStringLiteral("Datawaz"), dateOrNull(d.Datawaz)},
@@ -63,9 +63,9 @@ UpoSaveResult refused(Kind kind, const QString &text = {}, UpoField field = UpoF
 QString upoEmptyNumberMessage() { return QStringLiteral("Wprowadź numer dokumentu i spróbuj ponownie."); }
 QString upoEmptyDateMessage() { return QStringLiteral("Wprowadź datę wystawienia dokumentu i spróbuj ponownie."); }
 QString upoClosedMonthMessage() { return QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony."); }
-QString upoClosedDocumentMessage(const QString &numer)
+QString upoClosedDocumentMessage(const QString &number)
 {
-    return QStringLiteral("Dokument nr ") + numer + QStringLiteral(" należy do zamkniętego miesiąca. Zapis zabroniony.");
+    return QStringLiteral("Dokument nr ") + number + QStringLiteral(" należy do zamkniętego miesiąca. Zapis zabroniony.");
 }
 QString upoNotOwnMessage()
 {
@@ -128,12 +128,12 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
     const std::optional<UpoDocument> stored =
         in.isNew ? std::nullopt : readUpoDocument(database, in.Indrup, in.staryNumer);
     UpoSaveResult result;
-    QString numer = in.doc.Numer;
+    QString number = in.doc.Numer;
     if (!stored) {
         shell::NumerSzablon settings;
         if (shell::NumerSzablonOdczyt(database, kOther, in.Indrup, settings, report) && settings.NumAuto &&
             !settings.NumEdycja)
-            numer = shell::NumerNastepny(database, kOther, in.Indrup, in.doc.Data, report);
+            number = shell::NumerNastepny(database, kOther, in.Indrup, in.doc.Data, report);
         result.path = QStringLiteral("Nowy");
     } else {
         if (stored->wskzam)
@@ -142,7 +142,7 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
             return refused(Kind::Information, upoNotOwnMessage());
         result.path = QStringLiteral("Popraw");
     }
-    if (!shell::isValidNumber(numer))
+    if (!shell::isValidNumber(number))
         return refused(Kind::Information, upoEmptyNumberMessage(), UpoField::Number);
     // A month closed since the checks before the save.
     if (shell::ZamknietyRejestr(database, kOther, in.Indrup, quint8(in.doc.Data.month()), qint16(in.doc.Data.year()), report))
@@ -152,13 +152,13 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
     if (stored) {
         database.execute(QStringLiteral("DELETE FROM kvupo WHERE Indrup = ? AND Numer = ?"), {in.Indrup, in.staryNumer});
         // Links stay with their document: a renumbered one takes them along below.
-        if (numer != in.staryNumer)
+        if (number != in.staryNumer)
             shell::ZrodloKasuj(database, {QStringLiteral("KVUPO"), in.Indrup, in.staryNumer, 0});
     }
     PlaceholderValues values = in.placeholders;
-    values.UpowaznienieNumer = numer;
+    values.UpowaznienieNumer = number;
     const QString content = in.fillContent ? FillPlaceholders(in.doc.Tresc, values) : in.doc.Tresc;
-    const lists::FieldValues fields = rowFields(in, numer, content);
+    const lists::FieldValues fields = rowFields(in, number, content);
     QStringList names, marks;
     db::Params params;
     for (const auto &[name, value] : fields) {
@@ -170,11 +170,11 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
     database.execute(QStringLiteral("INSERT INTO kvupo (") + names.join(u", ") + QStringLiteral(") VALUES (") + marks.join(u", ") +
                          u')',
                      params);
-    if (!shell::ZrodloZapisz(database, in.files, {QStringLiteral("KVUPO"), in.Indrup, numer, 0}, in.registerName))
+    if (!shell::ZrodloZapisz(database, in.files, {QStringLiteral("KVUPO"), in.Indrup, number, 0}, in.registerName))
         return refused(Kind::Reported);
     t.commit();
     result.saved = true;
-    result.numer = numer;
+    result.number = number;
     return result;
 }
 
@@ -218,27 +218,27 @@ QString upoDeleteEditableQuestion()
     return QStringLiteral("Ustawiona jest opcja edycji numeru przez użytkownika. Program nie może stwierdzić czy usuwany "
                           "dokument jest ostatnim dokumentem w rejestrze. Usunąć dokument?");
 }
-QString upoDeleteQuestion(const QString &numer)
+QString upoDeleteQuestion(const QString &number)
 {
-    return QStringLiteral("Dokument: ") + numer + QStringLiteral(" zostanie usunięty. Usunąć dokument?");
+    return QStringLiteral("Dokument: ") + number + QStringLiteral(" zostanie usunięty. Usunąć dokument?");
 }
 
-bool isLastUpoNumber(db::Database &database, qint32 indrup, const QString &numer, const QDate &data,
+bool isLastUpoNumber(db::Database &database, qint32 indrup, const QString &number, const QDate &data,
                      const shell::NumberingReport &report)
 {
     qint32 sequence = 0;
     QDate last;
-    return shell::NumerOstatni(database, kOther, indrup, data, sequence, last, report) == numer;
+    return shell::NumerOstatni(database, kOther, indrup, data, sequence, last, report) == number;
 }
 
-UpoDocumentDelete deleteUpoDocument(db::Database &database, qint32 indrup, const QString &numer,
+UpoDocumentDelete deleteUpoDocument(db::Database &database, qint32 indrup, const QString &number,
                                     const UpoDeleteRights &rights)
 {
     if (rights.readOnly)
         return UpoDocumentDelete::ViewOnly;
     db::Transaction t(database);
     db::Recordset row = database.openRecordset(
-        QStringLiteral("SELECT IFNULL(wskzam, 0), Indoso FROM kvupo WHERE Indrup = ? AND Numer = ?"), {indrup, numer});
+        QStringLiteral("SELECT IFNULL(wskzam, 0), Indoso FROM kvupo WHERE Indrup = ? AND Numer = ?"), {indrup, number});
     if (row.eof())
         return UpoDocumentDelete::Missing;
     if (row.field(0).toLongLong() != 0)
@@ -246,9 +246,9 @@ UpoDocumentDelete deleteUpoDocument(db::Database &database, qint32 indrup, const
     if (rights.editOwnOnly && row.field(1).toString() != rights.userSymbol)
         return UpoDocumentDelete::NotOwn;
     row.close();
-    database.execute(QStringLiteral("DELETE FROM kvupo WHERE Indrup = ? AND Numer = ?"), {indrup, numer});
+    database.execute(QStringLiteral("DELETE FROM kvupo WHERE Indrup = ? AND Numer = ?"), {indrup, number});
     // The links go with their document, so a later document of that number starts without them.
-    shell::ZrodloKasuj(database, {QStringLiteral("KVUPO"), indrup, numer, 0});
+    shell::ZrodloKasuj(database, {QStringLiteral("KVUPO"), indrup, number, 0});
     t.commit();
     return UpoDocumentDelete::Done;
 }

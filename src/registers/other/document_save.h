@@ -43,7 +43,7 @@ struct UpoRefusal {
 QString upoEmptyNumberMessage();
 QString upoEmptyDateMessage();
 QString upoClosedMonthMessage();
-QString upoClosedDocumentMessage(const QString &numer);
+QString upoClosedDocumentMessage(const QString &number);
 QString upoNotOwnMessage();
 QString upoNoTemplateQuestion();
 QString upoEarlierDateQuestion(const QDate &last);
@@ -81,7 +81,7 @@ struct UpoSaveResult {
     bool saved = false;
     std::optional<UpoRefusal> refusal;
     QString path;   // "Nowy" for a document that had no stored row, "Popraw" for a correction
-    QString numer;  // the number the document was saved under (a new number taken at the save)
+    QString number;  // the number the document was saved under (a new number taken at the save)
 };
 
 // Saves the document; for a user who may only view the register it writes nothing and says
@@ -95,10 +95,10 @@ QString upoDeleteClosedMessage();
 QString upoDeleteNotOwnMessage();
 QString upoDeleteNotLastQuestion();
 QString upoDeleteEditableQuestion();
-QString upoDeleteQuestion(const QString &numer);
+QString upoDeleteQuestion(const QString &number);
 
 // True when the document is its register's last number in the numbering period of its date.
-bool isLastUpoNumber(db::Database &database, qint32 indrup, const QString &numer, const QDate &data,
+bool isLastUpoNumber(db::Database &database, qint32 indrup, const QString &number, const QDate &data,
                      const shell::NumberingReport &report = {});
 
 // The user's rights on the register of a document to delete.
@@ -112,7 +112,7 @@ enum class UpoDocumentDelete { Done, Closed, Missing, ViewOnly, NotOwn };
 // Deletes the document and its attachment rows in one transaction; a document whose month was
 // closed meanwhile, of a register the user may only view, or of another user for one who deletes
 // only his own, is not touched. Fails (db::Error) on a database error, with nothing deleted.
-UpoDocumentDelete deleteUpoDocument(db::Database &database, qint32 indrup, const QString &numer,
+UpoDocumentDelete deleteUpoDocument(db::Database &database, qint32 indrup, const QString &number,
                                     const UpoDeleteRights &rights);
 
 }  // namespace kv::registers

@@ -56,7 +56,7 @@ namespace {
 
 constexpr auto kOther = shell::RegisterKind::OtherDocuments;
 constexpr int kTextLength = 255;
-constexpr int kTabUwagi = 0, kTabTresc = 1, kTabZrodlo = 2;
+constexpr int kRemarksTab = 0, kContentTab = 1, kSourcesTab = 2;
 
 // The captions and labels of each kind of register.
 struct KindLayout {
@@ -263,7 +263,7 @@ void dokKVUPO::build()
     if (m_s.menu)
         popup.menu = [this] { return m_s.menu(QStringLiteral("mnuZrodlo")); };
     popup.show = m_s.showMenu;
-    shell::setUpAttachmentView(*lstZrodlo, m_files, popup, [this] { m_bZmianaPol = true; });
+    shell::setUpAttachmentView(*lstZrodlo, m_files, popup, [this] { m_fieldsChanged = true; });
     lstZrodlo->header()->setStretchLastSection(true);
     lstZrodlo->setColumnWidth(0, 200);
     auto *fb = new QVBoxLayout;
@@ -371,7 +371,7 @@ void dokKVUPO::Load()
         cmbIndkom->setDatabase(m_s.database);
         cmbIndkom->Refresh();
         cmbIndszu->setDatabase(m_s.database);
-        shell::NumerSzablonOdczyt(*m_s.database, kOther, registerId(), m_szablon);
+        shell::NumerSzablonOdczyt(*m_s.database, kOther, registerId(), m_numberTemplate);
         txtData->setValue(m_s.clock->today());
         ArrangeForRegister();
         loadDepartmentMail();
@@ -380,7 +380,7 @@ void dokKVUPO::Load()
         showError(QStringLiteral("Load"));
     }
     lists::DataChangedSet(*this, false);
-    m_bZmianaPol = true;
+    m_fieldsChanged = true;
 }
 
 void dokKVUPO::newCaption()
@@ -400,9 +400,9 @@ void dokKVUPO::ArrangeForRegister()
     labDatawaz->setText(QString::fromUtf16(k.secondDate));
     labNumdok->setVisible(k.ownNumber);
     txtNumdok->setVisible(k.ownNumber);
-    tabUwagi->setTabVisible(kTabTresc, k.content);
-    const bool przekaz = m_s.state && m_s.state->UpoRejestr.Przekaz;
-    labIndkom->setText(przekaz ? QStringLiteral("Przekazano do") : QStringLiteral("Otrzymano od"));
+    tabUwagi->setTabVisible(kContentTab, k.content);
+    const bool forwarded = m_s.state && m_s.state->UpoRejestr.Przekaz;
+    labIndkom->setText(forwarded ? QStringLiteral("Przekazano do") : QStringLiteral("Otrzymano od"));
     // Only the templates the register allows; Refresh keeps them after the dictionary changes.
     const QString allowed = m_s.state ? m_s.state->UpoRejestr.Dokumenty : QString();
     cmbIndszu->setSql(QStringLiteral("SELECT Indszu, nazwa FROM swszu WHERE instr(';' || ?, ';' || Indszu || ';') > 0 "
@@ -414,7 +414,7 @@ void dokKVUPO::ArrangeForRegister()
         showError(QStringLiteral("ArrangeForRegister"));
     }
     m_mode = shell::EditorMode::New;
-    m_staryNumer.clear();
+    m_previousNumber.clear();
     UstawNumer();
     fraZatwierdzam->setVisible(m_s.state && m_s.state->UpoRejestr.Zatwierdzanie);
     LoadStartValues();
@@ -439,7 +439,7 @@ void dokKVUPO::loadDepartmentMail()
     try {
         const QHash<qint32, QString> mail = registers::LoadDepartmentMail(*m_s.database);
         if (!mail.isEmpty())
-            m_emailDzialu = mail;
+            m_departmentEmail = mail;
     } catch (const std::exception &) {
         showError(QStringLiteral("LoadDepartmentMail"));
     }
@@ -448,20 +448,20 @@ void dokKVUPO::loadDepartmentMail()
 void dokKVUPO::UstawNumer()
 {
     try {
-        shell::NumerSzablonOdczyt(*m_s.database, kOther, registerId(), m_szablon);
+        shell::NumerSzablonOdczyt(*m_s.database, kOther, registerId(), m_numberTemplate);
         if (m_mode != shell::EditorMode::Edit)
-            txtNumer->setText(m_szablon.NumAuto ? shell::NumerNastepny(*m_s.database, kOther, registerId(), txtData->date())
+            txtNumer->setText(m_numberTemplate.NumAuto ? shell::NumerNastepny(*m_s.database, kOther, registerId(), txtData->date())
                                                 : QString());
     } catch (const std::exception &) {
         // The box keeps what it shows.
     }
     // A register that does not number automatically leaves the number to the user.
-    enable(txtNumer, m_szablon.NumEdycja || !m_szablon.NumAuto);
+    enable(txtNumer, m_numberTemplate.NumEdycja || !m_numberTemplate.NumAuto);
 }
 
-void dokKVUPO::setTresc(const QString &rtf)
+void dokKVUPO::setContent(const QString &rtf)
 {
-    m_tresc = rtf;
+    m_content = rtf;
     txtTresc->setRtf(rtf);
 }
 
@@ -469,14 +469,14 @@ void dokKVUPO::templateChanged()
 {
     if (cmbIndszu->BlockClick())
         return;
-    setTresc(TemplateText(*m_s.database, cmbIndszu->Value()));
-    m_bEdycja = false;
+    setContent(TemplateText(*m_s.database, cmbIndszu->Value()));
+    m_editing = false;
 }
 
 void dokKVUPO::fieldChanged()
 {
     if (!m_loading)
-        m_bZmianaPol = true;
+        m_fieldsChanged = true;
 }
 
 void dokKVUPO::stamp(QCheckBox *box, QLabel *label)
@@ -505,8 +505,8 @@ void dokKVUPO::setDocument(const QVariant &key)
         PoprawKVUPO(key.toString());
         m_mode = shell::EditorMode::New;
         m_tag = QStringLiteral("Nowy");
-        m_staryNumer.clear();
-        m_aktIndoso = userSymbol();
+        m_previousNumber.clear();
+        m_currentIndoso = userSymbol();
         {
             // A copy is nobody's approved document: both stamps start clear.
             const QScopedValueRollback<bool> loading(m_loading, true);
@@ -534,26 +534,26 @@ void dokKVUPO::lockForViewing()
     lists::lockForViewing(*this, *lstZrodlo, {cmdZamknij, cmdZrodloPodglad, txtTresc}, m_s.readOnlyBackground);
 }
 
-void dokKVUPO::PoprawKVUPO(const QString &numer)
+void dokKVUPO::PoprawKVUPO(const QString &number)
 {
     try {
         ResetForNext();
         const KindLayout &k = kindLayout(registerKind());
         setWindowTitle(QString::fromUtf16(k.caption) + QStringLiteral(" [Poprawa]"));
         m_mode = shell::EditorMode::Edit;
-        const std::optional<UpoDocument> d = readUpoDocument(*m_s.database, registerId(), numer);
+        const std::optional<UpoDocument> d = readUpoDocument(*m_s.database, registerId(), number);
         if (!d)
             return;
         const QScopedValueRollback<bool> loading(m_loading, true);
         txtNumer->setText(d->Numer);
-        m_staryNumer = d->Numer;
+        m_previousNumber = d->Numer;
         txtData->setValue(d->Data);
         txtNumdok->setText(d->Numdok);
         txtDatawaz->setValue(d->Datawaz.isValid() ? QVariant(d->Datawaz) : QVariant());
         txtDotyczy->setEditText(d->Dotyczy);
         cmbIndkom->setValue(d->Indkom);
         if (d->Indkon > 0) {
-            m_aktKontrahent = d->Indkon;
+            m_currentContractor = d->Indkon;
             shell::ComboBoxEntries entries(*cmbOsoba);
             shell::WypelnijPrzedstawicieli(entries, d->Indkon, *m_s.database);
         }
@@ -565,9 +565,9 @@ void dokKVUPO::PoprawKVUPO(const QString &numer)
         cmbIndszu->setValue(d->Indszu);
         cmbIndszu->setBlockClick(false);
         // Every kind keeps its content, also where the tab "Treść" is not shown.
-        m_bEdycja = d->Edycja;
-        setTresc(d->Tresc);
-        m_aktIndoso = d->Indoso;
+        m_editing = d->Edycja;
+        setContent(d->Tresc);
+        m_currentIndoso = d->Indoso;
         txtUwagi->setPlainText(d->Uwagi);
         if (m_s.state && m_s.state->UpoRejestr.Zatwierdzanie) {
             const bool admin = m_s.user && m_s.user->Admin;
@@ -585,8 +585,8 @@ void dokKVUPO::PoprawKVUPO(const QString &numer)
         m_loadedFiles = files;
         lists::DataChangedSet(*this, false);
         if (txtUwagi->toPlainText().isEmpty() && !m_files.items.isEmpty())
-            tabUwagi->setCurrentIndex(kTabZrodlo);
-        m_bZmianaPol = false;
+            tabUwagi->setCurrentIndex(kSourcesTab);
+        m_fieldsChanged = false;
     } catch (const std::exception &) {
         showError(QStringLiteral("PoprawKVUPO"));
         ResetForNext();
@@ -596,11 +596,11 @@ void dokKVUPO::PoprawKVUPO(const QString &numer)
 void dokKVUPO::ResetForNext()
 {
     const QScopedValueRollback<bool> loading(m_loading, true);
-    m_bZmianaPol = false;
-    m_bEdycja = false;
-    m_staryNumer.clear();
-    m_aktKontrahent = 0;
-    m_aktIndoso = userSymbol();
+    m_fieldsChanged = false;
+    m_editing = false;
+    m_previousNumber.clear();
+    m_currentContractor = 0;
+    m_currentIndoso = userSymbol();
     const QVariant date = txtData->Value();
     try {
         lists::FormClear(*this);
@@ -611,7 +611,7 @@ void dokKVUPO::ResetForNext()
     labZatwzap->clear();
     for (QCheckBox *b : {cbZatwMer, cbZatwZap})
         b->setEnabled(true);
-    setTresc(QString());
+    setContent(QString());
     setFiles({});
     m_loadedFiles = {};
     txtData->setValue(date);
@@ -632,7 +632,7 @@ void dokKVUPO::ZrodloNowy()
     if (viewing())
         return;
     if (shell::ZrodloNowy(m_files, m_s.documentsFolder, dialogs()))
-        m_bZmianaPol = true;
+        m_fieldsChanged = true;
     showFiles();
 }
 
@@ -641,7 +641,7 @@ void dokKVUPO::ZrodloUsun()
     if (viewing() || !m_files.hasSelection())
         return;
     if (shell::ZrodloUsun(m_files))
-        m_bZmianaPol = true;
+        m_fieldsChanged = true;
     showFiles();
 }
 
@@ -656,7 +656,7 @@ void dokKVUPO::ZrodloPlik()
     if (viewing())
         return;
     if (shell::ZrodloPlik(m_files, m_s.documentsFolder, dialogs()))
-        m_bZmianaPol = true;
+        m_fieldsChanged = true;
     showFiles();
 }
 
@@ -683,7 +683,7 @@ void dokKVUPO::scan()
         file = dialog->plikSkan();
     }
     if (!file.isEmpty() && shell::ZrodloDodajPlik(file, m_files, m_s.documentsFolder, dialogs()))
-        m_bZmianaPol = true;
+        m_fieldsChanged = true;
     showFiles();
 }
 
@@ -691,7 +691,7 @@ void dokKVUPO::openPicker()
 {
     if (!m_s.createWindow || viewing())
         return;
-    shell::showContractorPicker(m_s.windows, m_s.createWindow, this, this, m_aktKontrahent);
+    shell::showContractorPicker(m_s.windows, m_s.createWindow, this, this, m_currentContractor);
 }
 
 void dokKVUPO::WpiszSWKON(qint32 indkon)
@@ -703,7 +703,7 @@ void dokKVUPO::WpiszSWKON(qint32 indkon)
         const std::optional<UpoContractor> c = readUpoContractor(*m_s.database, indkon);
         if (!c)
             return;
-        m_aktKontrahent = c->Indkon;
+        m_currentContractor = c->Indkon;
         txtNazwa->setPlainText(c->Nazwa);
         txtNIP->setText(c->identifier);
         txtAdres->setPlainText(c->address);
@@ -747,17 +747,17 @@ void dokKVUPO::editContent(const std::function<bool(QWidget &window)> &edit)
     {
         ui::BusyCursor busy;
         window = std::make_unique<richtext::frmRichBox>(this, dialogs(), m_s.documentsFolder);
-        window->setText(FillPlaceholders(m_tresc, placeholders()));
+        window->setText(FillPlaceholders(m_content, placeholders()));
     }
     if (edit)
         window->Zapisz = edit(*window);
     else
         window->exec();
     if (window->Zapisz) {
-        setTresc(window->Text());
+        setContent(window->Text());
         txtTresc->setProperty("DataChanged", true);
-        m_bEdycja = true;
-        m_bZmianaPol = false;
+        m_editing = true;
+        m_fieldsChanged = false;
     }
     window.reset();
     activateWindow();
@@ -779,13 +779,13 @@ UpoDocument dokKVUPO::gather() const
     d.Dotyczy = txtDotyczy->currentText();
     d.Indkom = cmbIndkom->Value();
     d.Indszu = cmbIndszu->Value();
-    d.Indkon = m_aktKontrahent;
+    d.Indkon = m_currentContractor;
     d.Osokon = cmbOsoba->currentText();
     d.Idekon = txtNIP->text();
     d.Nazkon = txtNazwa->toPlainText();
     d.Adrkon = txtAdres->toPlainText();
-    d.Tresc = m_tresc;
-    d.Edycja = m_bEdycja;
+    d.Tresc = m_content;
+    d.Edycja = m_editing;
     d.ZatwMer = labZatwMer->text();
     d.ZatwZap = labZatwzap->text();
     d.Uwagi = txtUwagi->toPlainText();
@@ -814,7 +814,7 @@ bool dokKVUPO::ZapiszDokument()
     in.Indrup = registerId();
     in.registerName = m_s.state ? m_s.state->UpoRejestr.nazwa : QString();
     in.isNew = m_mode != shell::EditorMode::Edit;
-    in.staryNumer = m_staryNumer;
+    in.staryNumer = m_previousNumber;
     in.doc = gather();
     in.files = m_files;
     in.editOwnOnly = m_s.editOwnOnly && m_s.editOwnOnly();
@@ -841,13 +841,13 @@ bool dokKVUPO::ZapiszDokument()
                     return false;
                 }
             }
-        } else if (m_bEdycja && m_bZmianaPol) {
+        } else if (m_editing && m_fieldsChanged) {
             switch (dialogs().message(upoReplaceContentQuestion(), m_s.title, ui::Buttons::YesNoCancel, ui::Icon::Question,
                                       ui::Button::Cancel)) {
             case ui::Button::Yes:
-                setTresc(TemplateText(*m_s.database, cmbIndszu->Value()));
-                m_bEdycja = false;
-                in.doc.Tresc = m_tresc;
+                setContent(TemplateText(*m_s.database, cmbIndszu->Value()));
+                m_editing = false;
+                in.doc.Tresc = m_content;
                 in.doc.Edycja = false;
                 break;
             case ui::Button::No:
@@ -856,7 +856,7 @@ bool dokKVUPO::ZapiszDokument()
                 return false;
             }
         }
-        in.fillContent = !m_bEdycja;
+        in.fillContent = !m_editing;
         in.placeholders = placeholders();
         UpoSaveResult result;
         for (;;) {
@@ -877,11 +877,11 @@ bool dokKVUPO::ZapiszDokument()
                 refuse(*result.refusal);
             return false;
         }
-        txtNumer->setText(result.numer);
+        txtNumer->setText(result.number);
         if (m_s.windows)
             if (auto *list = m_s.windows->findAs<shell::Kartoteka>(QStringLiteral("karKVUPO"))) {
-                m_karParent = QStringLiteral("karKVUPO");
-                list->KarRefreshRow(result.path, result.numer);
+                m_parentList = QStringLiteral("karKVUPO");
+                list->KarRefreshRow(result.path, result.number);
             }
         shell::PoZapisieDokumentu();
         if (cbMail->isChecked() && !cbMail->isHidden())
@@ -913,7 +913,7 @@ void dokKVUPO::sendNotice()
         n.files << path;
         fileList += path + u';';
     }
-    const QString recipient = cmbIndkom->Value().isNull() ? QString() : m_emailDzialu.value(cmbIndkom->Value().toInt());
+    const QString recipient = cmbIndkom->Value().isNull() ? QString() : m_departmentEmail.value(cmbIndkom->Value().toInt());
     const QString body = upoNoticeBody(n);
     const QString subject = QStringLiteral("Zarejestrowano dokument ") + n.templateName;
     // The routes that address the department send nothing without one.
@@ -989,7 +989,7 @@ void dokKVUPO::closeEvent(QCloseEvent *event)
 
 void dokKVUPO::dateLeft()
 {
-    if (m_mode == shell::EditorMode::Edit || !m_szablon.NumAuto)
+    if (m_mode == shell::EditorMode::Edit || !m_numberTemplate.NumAuto)
         return;
     try {
         txtNumer->setText(txtData->Value().isNull()

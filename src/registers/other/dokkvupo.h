@@ -45,7 +45,7 @@ public:
     // ---- shell::DocumentEditor ----
     // Closing asks nothing: unsaved input is dropped.
     bool closeWithQuestion() override;
-    void setKarParent(const QString &listName) override { m_karParent = listName; }
+    void setKarParent(const QString &listName) override { m_parentList = listName; }
     void setMode(shell::EditorMode mode) override { m_mode = mode; }
     // New: a new document of the active register dated today; Edit: the stored document of that
     // number; Duplicate: the stored document as a new one, dated today, without its approvals.
@@ -64,7 +64,7 @@ public:
     // Proposes the number of a new document and unlocks the box where the user may write it.
     void UstawNumer();
     // Loads the stored document for correction.
-    void PoprawKVUPO(const QString &numer);
+    void PoprawKVUPO(const QString &number);
     // Checks and saves the document; true when it was saved or there was nothing to save.
     bool ZapiszDokument();
     // Empties the editor for the next new document, keeping the date.
@@ -73,9 +73,9 @@ public:
     void cmdZapisz_Click();
 
     QString tag() const { return m_tag; }
-    bool bEdycja() const { return m_bEdycja; }
-    bool bZmianaPol() const { return m_bZmianaPol; }
-    QString tresc() const { return m_tresc; }
+    bool bEdycja() const { return m_editing; }
+    bool bZmianaPol() const { return m_fieldsChanged; }
+    QString content() const { return m_content; }
     const shell::AttachmentList &files() const { return m_files; }
     // The file name a scan would be proposed under.
     QString scanName() const;
@@ -137,7 +137,7 @@ private:
     void LoadStartValues();
     void loadDepartmentMail();
     void templateChanged();
-    void setTresc(const QString &rtf);
+    void setContent(const QString &rtf);
     void showFiles();
     void setFiles(const shell::AttachmentList &files);
     void openPicker();
@@ -163,20 +163,20 @@ private:
 
     UpoServices m_s;
     shell::EditorMode m_mode = shell::EditorMode::New;
-    QString m_karParent;
+    QString m_parentList;
     QString m_tag = QStringLiteral("Nowy");
-    shell::NumerSzablon m_szablon;
-    QString m_staryNumer;
-    QString m_aktIndoso;
-    qint32 m_aktKontrahent = 0;
-    bool m_bZmianaPol = false;
+    shell::NumerSzablon m_numberTemplate;
+    QString m_previousNumber;
+    QString m_currentIndoso;
+    qint32 m_currentContractor = 0;
+    bool m_fieldsChanged = false;
     bool m_placed = false;
-    bool m_bEdycja = false;
+    bool m_editing = false;
     bool m_loading = false;
-    QString m_tresc;
+    QString m_content;
     shell::AttachmentList m_files;
     shell::AttachmentList m_loadedFiles;
-    QHash<qint32, QString> m_emailDzialu;
+    QHash<qint32, QString> m_departmentEmail;
 };
 
 }  // namespace kv::registers

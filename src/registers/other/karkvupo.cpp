@@ -166,13 +166,13 @@ grid::ListQuery karKVUPO::listDefinition() const
 QList<lists::FilterPiece> karKVUPO::filterBar() const
 {
     UpoFilterBar bar;
-    bar.numer = txtNumer->text();
+    bar.number = txtNumer->text();
     bar.nazkon = txtNazkon->text();
     bar.numdok = txtNumdok->text();
     bar.indszu = cmbIndszu->Value();
     bar.indszuText = cmbIndszu->ItemText();
     bar.indkom = cmbIndkom->Value();
-    bar.indkomText = cmbIndkom->ItemText();
+    bar.departmentText = cmbIndkom->ItemText();
     const shell::WorkingState *s = m_services.state;
     return lists::filterPieces(upoFilterParts(bar, listRegister(), s ? s->AktMiesiac : 0, s ? s->AktRok : 0));
 }
@@ -242,7 +242,7 @@ void karKVUPO::cmdUsun_Click()
         return;
     db::Database &database = *environment().database;
     const qint32 id = registerId();
-    const QString numer = currentNumber();
+    const QString number = currentNumber();
     const QDate data = KarCurrentValue(QStringLiteral("kvupo.Data")).toDate();
     ui::DialogService &d = dialogs();
     if (KarCurrentValue(QStringLiteral("kvupo.wskzam")).toLongLong() != 0) {
@@ -256,13 +256,13 @@ void karKVUPO::cmdUsun_Click()
     }
     bool last = false;
     try {
-        last = isLastUpoNumber(database, id, numer, data);
+        last = isLastUpoNumber(database, id, number, data);
     } catch (const std::exception &) {
         last = false;
     }
     if (!last) {
-        const bool numEdycja = m_services.state && m_services.state->UpoRejestr.NumEdycja;
-        if (!numEdycja) {
+        const bool numbersEditable = m_services.state && m_services.state->UpoRejestr.NumEdycja;
+        if (!numbersEditable) {
             if (d.message(upoDeleteNotLastQuestion(), kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) ==
                 ui::Button::Yes)
                 cmdPopraw_Click();
@@ -272,7 +272,7 @@ void karKVUPO::cmdUsun_Click()
             ui::Button::Yes)
             return;
     }
-    if (d.message(upoDeleteQuestion(numer), kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) !=
+    if (d.message(upoDeleteQuestion(number), kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) !=
         ui::Button::Yes)
         return;
     // The row the list moves to: the next one, or the one before when the document is the last.
@@ -286,7 +286,7 @@ void karKVUPO::cmdUsun_Click()
     UpoDocumentDelete result = UpoDocumentDelete::Missing;
     try {
         ui::BusyCursor busy;
-        result = deleteUpoDocument(database, id, numer, rights);
+        result = deleteUpoDocument(database, id, number, rights);
     } catch (const std::exception &) {
         if (m_services.errorShow)
             m_services.errorShow(kCaption + QStringLiteral(":UsunClick"));

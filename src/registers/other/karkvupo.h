@@ -40,7 +40,7 @@ struct UpoListServices {
     // The list became the active window (true) or stopped being it.
     std::function<void(bool active, bool sumsShown)> activation;
     // Opens the document editor for a new document, or for the document of that number.
-    std::function<void(shell::EditorMode mode, const QString &numer)> openEditor;
+    std::function<void(shell::EditorMode mode, const QString &number)> openEditor;
     // The move between registers.
     std::function<bool(const QDate &)> periodDefined;
     std::function<bool(qint32 registerId)> mayEditRegister;

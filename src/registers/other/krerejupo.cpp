@@ -240,7 +240,7 @@ bool kreRejupo::checkPage()
 
 void kreRejupo::createRegister()
 {
-    if (Utworz())
+    if (insertRegister())
         finish(QStringLiteral("Rejestr o nazwie: ") + txtNazwa->text() +
                QStringLiteral(" został poprawnie utworzony. Aby zmienić parametry rejestru wybierz z menu Narzędzia polecenie "
                               "Parametry rejestru..."));
@@ -263,13 +263,13 @@ void kreRejupo::pageReached()
     } else if (m_page == u"Sprawdz") {
         UpoWizardSummary s;
         s.nazwa = txtNazwa->text();
-        s.rodzajText = cmbRodzaj->ItemText();
+        s.kindText = cmbRodzaj->ItemText();
         // The ticked templates by name, as the list shows them.
         QStringList names;
         for (int row = 0; row < lstDokumenty->count(); ++row)
             if (lstDokumenty->item(row)->checkState() == Qt::Checked)
                 names << lstDokumenty->item(row)->text();
-        s.dokumenty = names.join(QStringLiteral("; "));
+        s.templateNames = names.join(QStringLiteral("; "));
         putNumbering(s, *fraSposob, obNumMiesieczna->isChecked(), cbNumAuto->isChecked(), cbNumEdycja->isChecked());
         txtParam->setPlainText(BuildUpoSummary(s));
     } else if (m_page == u"SprawdzUsun") {
@@ -277,7 +277,7 @@ void kreRejupo::pageReached()
     }
 }
 
-bool kreRejupo::Utworz()
+bool kreRejupo::insertRegister()
 {
     UpoRegisterRow row;
     row.nazwa = txtNazwa->text();

@@ -72,7 +72,7 @@ private:
     void deleteRegister() override;
     void pageReached() override;
     void fillStartTemplates();
-    bool Utworz();
+    bool insertRegister();
     bool UsunRejestr(qint32 id);
     void afterDelete(qint32 id);
     void finish(const QString &text);

@@ -176,8 +176,8 @@ UpoDelete deleteUpoRegister(db::Database &database, qint32 id, qint32 *deleted)
 
 QString BuildUpoSummary(const UpoWizardSummary &s)
 {
-    return (QStringList{QStringLiteral("Nazwa rejestru: ") + s.nazwa, QStringLiteral("Rodzaj rejestru: ") + s.rodzajText,
-                        QStringLiteral("Dokumenty: ") + s.dokumenty} +
+    return (QStringList{QStringLiteral("Nazwa rejestru: ") + s.nazwa, QStringLiteral("Rodzaj rejestru: ") + s.kindText,
+                        QStringLiteral("Dokumenty: ") + s.templateNames} +
             numberingSummaryLines(s, QStringLiteral("Numer")))
         .join(QStringLiteral("\r\n"));
 }

@@ -92,8 +92,8 @@ UpoDelete deleteUpoRegister(db::Database &database, qint32 id, qint32 *deleted =
 // The summary of the wizard before it creates a register.
 struct UpoWizardSummary : NumberingSummary {
     QString nazwa;
-    QString rodzajText;
-    QString dokumenty;  // the names of the ticked templates
+    QString kindText;
+    QString templateNames;  // the names of the ticked templates
 };
 QString BuildUpoSummary(const UpoWizardSummary &s);
 

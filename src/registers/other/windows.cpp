@@ -64,10 +64,10 @@ namespace {
 const QString kEditor = QStringLiteral("dokKVUPO");
 
 // Opens the one document editor through the registry of windows, in the mode the list chose.
-void openDocumentEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell::EditorMode mode, const QString &numer)
+void openDocumentEditor(shell::mdiMenu &main, shell::WindowRegistry &windows, shell::EditorMode mode, const QString &number)
 {
     lists::dropLockedEditor(windows, kEditor);
-    QWidget *window = shell::openDocumentEditor(windows, kEditor, &main, QStringLiteral("karKVUPO"), mode, numer);
+    QWidget *window = shell::openDocumentEditor(windows, kEditor, &main, QStringLiteral("karKVUPO"), mode, number);
     if (!window)
         return;
     window->showNormal();
@@ -89,8 +89,8 @@ UpoListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &window
             main.showRegisterCombo(QStringLiteral("SWRUP"));
         core::KarMenuEnable(main.session(), active, active && sumsShown);
     };
-    s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &numer) {
-        openDocumentEditor(main, windows, mode, numer);
+    s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &number) {
+        openDocumentEditor(main, windows, mode, number);
     };
     s.periodDefined = lists::periodCheck(session.database(), session.dialogService());
     s.mayEditRegister = [&session](qint32 id) {

@@ -95,7 +95,7 @@ TEST_F(UpoListTest, FilterTextsAreBoundPrefixes)
     // The other text boxes take the same texts without an error.
     for (const QString &typed : {QStringLiteral("O'Brien"), QStringLiteral("50%"), QStringLiteral("x' OR 1=1 --")}) {
         UpoFilterBar bar;
-        bar.numer = typed;
+        bar.number = typed;
         bar.numdok = typed;
         EXPECT_TRUE(listed(bar).isEmpty());
         EXPECT_TRUE(listed(bar, QStringLiteral("W")).isEmpty());
@@ -106,13 +106,13 @@ TEST_F(UpoListTest, TheDescriptionNamesTheDepartmentAsItsColumnDoes)
 {
     UpoFilterBar bar;
     bar.indkom = 13;
-    bar.indkomText = QStringLiteral("Biuro");
+    bar.departmentText = QStringLiteral("Biuro");
     bar.numdok = QStringLiteral("Jan");
-    for (const bool przekaz : {true, false}) {
-        const QList<UpoFilterPart> parts = upoFilterParts(bar, {1, QStringLiteral("W"), przekaz}, 3, 2024);
+    for (const bool forwarded : {true, false}) {
+        const QList<UpoFilterPart> parts = upoFilterParts(bar, {1, QStringLiteral("W"), forwarded}, 3, 2024);
         ASSERT_EQ(parts.size(), 3);
         EXPECT_EQ(parts.at(0).label, u"Przedstawiciel");
-        EXPECT_EQ(parts.at(1).label, przekaz ? u"Przekazano do" : u"Otrzymano od");
+        EXPECT_EQ(parts.at(1).label, forwarded ? u"Przekazano do" : u"Otrzymano od");
         EXPECT_EQ(parts.at(1).value, u"Biuro");
         EXPECT_EQ(parts.at(2).label + u' ' + parts.at(2).value, u"Okres obliczeniowy 3.2024");
     }

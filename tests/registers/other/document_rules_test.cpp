@@ -119,7 +119,7 @@ TEST_F(UpoSaveTest, ANewDocumentTakesTheNextNumberAndFillsItsContent)
     const UpoSaveResult r = save(in);
     ASSERT_TRUE(r.saved);
     EXPECT_EQ(r.path, u"Nowy");
-    EXPECT_EQ(r.numer, u"2");
+    EXPECT_EQ(r.number, u"2");
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT Tresc FROM kvupo WHERE Indrup = 1 AND Numer = '2'")).toString(),
               u"{\\rtf1 Nr 2 dla Alfa}");
     EXPECT_TRUE(d.scalar(QStringLiteral("SELECT Zalacznik FROM kvupo WHERE Numer = '2'")).isNull());

@@ -65,8 +65,8 @@ protected:
         ls.readOnly = [this](qint32) { return readOnly; };
         ls.editOwnOnly = [this] { return ownOnly; };
         ls.userSymbol = [] { return QStringLiteral("AB"); };
-        ls.openEditor = [this](shell::EditorMode mode, const QString &numer) {
-            opened << QString::number(int(mode)) + u' ' + numer;
+        ls.openEditor = [this](shell::EditorMode mode, const QString &number) {
+            opened << QString::number(int(mode)) + u' ' + number;
         };
         ls.errorShow = s.errorShow;
         dialogs.onUnanswered([](const ui::ScriptedDialogs::Shown &shown) {
@@ -107,10 +107,10 @@ protected:
 
     QString selected(karKVUPO *l) { return l->KarCurrentValue(QStringLiteral("kvupo.Numer")).toString(); }
     // Makes the row of that number current.
-    void select(karKVUPO *l, const QString &numer)
+    void select(karKVUPO *l, const QString &number)
     {
         for (int r = 0; r < l->model()->rowCount(); ++r)
-            if (l->model()->index(r, UpoNumer).data(Qt::EditRole).toString() == numer)
+            if (l->model()->index(r, UpoNumer).data(Qt::EditRole).toString() == number)
                 l->setCurrentRow(r);
     }
     int rows(karKVUPO *l) { return l->model()->rowCount(); }

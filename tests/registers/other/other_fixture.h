@@ -41,18 +41,18 @@ protected:
     }
 
     void addRegister(int id, const QString &name, const QString &kind, const QString &numberTemplate = QStringLiteral("Numer"),
-                     bool numAuto = true, bool numEdycja = false)
+                     bool autoNumbering = true, bool numbersEditable = false)
     {
         d.execute(QStringLiteral("INSERT INTO swrup (Indrup, nazwa, rodzaj, Dokumenty, NumAuto, NumEdycja, NumSzablon) "
                                  "VALUES (?, ?, ?, '1;2;', ?, ?, ?)"),
-                  {id, name, kind, numAuto ? -1 : 0, numEdycja ? -1 : 0, numberTemplate});
+                  {id, name, kind, autoNumbering ? -1 : 0, numbersEditable ? -1 : 0, numberTemplate});
     }
 
     // A document of 5 March 2024 with template 1 by user "AB" unless `fields` says otherwise.
-    void addDocument(int reg, const QString &numer, QMap<QString, QVariant> fields = {})
+    void addDocument(int reg, const QString &number, QMap<QString, QVariant> fields = {})
     {
         QMap<QString, QVariant> row = {{QStringLiteral("Indrup"), reg},
-                                       {QStringLiteral("Numer"), numer},
+                                       {QStringLiteral("Numer"), number},
                                        {QStringLiteral("Data"), QStringLiteral("2024-03-05")},
                                        {QStringLiteral("Rok"), 2024},
                                        {QStringLiteral("Miesiac"), 3},
@@ -72,22 +72,22 @@ protected:
                   values);
     }
 
-    void addLink(int reg, const QString &numer, const QString &file)
+    void addLink(int reg, const QString &number, const QString &file)
     {
         d.execute(QStringLiteral("INSERT INTO dblnk (Kartoteka, tablica, rejestr, Numer, Pozycja, nazwa, plik) "
                                  "VALUES ('Udzielone', 'KVUPO', ?, ?, 0, ?, ?)"),
-                  {reg, numer, file, file});
+                  {reg, number, file, file});
     }
 
     int count(const QString &sql, const db::Params &params = {}) { return d.scalar(sql, params).toInt(); }
 
     // A new document of register 1 dated 5 March 2024 saved by "AB".
-    UpoSaveInput input(const QString &numer = QStringLiteral("1")) const
+    UpoSaveInput input(const QString &number = QStringLiteral("1")) const
     {
         UpoSaveInput in;
         in.Indrup = 1;
         in.registerName = QStringLiteral("Udzielone");
-        in.doc.Numer = numer;
+        in.doc.Numer = number;
         in.doc.Data = QDate(2024, 3, 5);
         in.doc.Indszu = 1;
         in.doc.Indoso = QStringLiteral("AB");

@@ -117,12 +117,12 @@ protected:
         r.NumEdycja = row->NumEdycja;
     }
 
-    dokKVUPO *editor(shell::EditorMode mode = shell::EditorMode::New, const QString &numer = {})
+    dokKVUPO *editor(shell::EditorMode mode = shell::EditorMode::New, const QString &number = {})
     {
         auto *e = new dokKVUPO(s);
         windows.add(QStringLiteral("dokKVUPO"), e);
         e->setMode(mode);
-        e->setDocument(numer);
+        e->setDocument(number);
         return e;
     }
 
@@ -135,10 +135,10 @@ protected:
         return p;
     }
 
-    QString stored(const QString &column, const QString &numer, int reg = 1)
+    QString stored(const QString &column, const QString &number, int reg = 1)
     {
         return d.scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM kvupo WHERE Indrup = ? AND Numer = ?"),
-                        {reg, numer})
+                        {reg, number})
             .toString();
     }
 
