@@ -11,8 +11,8 @@
 #include "reports/catalogue.h"
 #include "reports/designer.h"
 #include "reports/finishing.h"
-#include "reports/reportsql.h"
-#include "reports/reportstyle.h"
+#include "reports/report_sql.h"
+#include "reports/report_style.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 
@@ -160,8 +160,8 @@ void reportToPdf(db::Database &db, const QString &templateName, const QString &p
     reports::FinishContext finish;
     finish.params = &params;
     finish.database = &db;
-    finish.korNazwa = QStringLiteral("Przychodząca");
-    finish.korRodzaj = QStringLiteral("O");
+    finish.correspondenceName = QStringLiteral("Przychodząca");
+    finish.correspondenceKind = QStringLiteral("O");
     reports::RepFinishReport(finish, *layout, templateName, QStringLiteral("Export"));
     const qint64 finished = timer.elapsed();
     exportPdf(*layout, path);

@@ -150,8 +150,8 @@ const char *const kLandscape = "A4<->";
 
 CatalogueEntry kvkor(const CatalogueContext &c)
 {
-    const bool incoming = c.korRodzaj == u"O";
-    const bool postal = c.korRodzaj == u"W" && c.korPoczta;
+    const bool incoming = c.correspondenceKind == u"O";
+    const bool postal = c.correspondenceKind == u"W" && c.correspondencePostal;
     const QVariant registerId = c.parRap1.isValid() ? QVariant(c.parRap1.toLongLong()) : QVariant(0);
     const QString numbers = QStringLiteral(
         "SELECT numer, numer FROM kvkor WHERE indrko = ? ORDER BY rok DESC, miesiac DESC, val(numer) DESC");
@@ -212,7 +212,7 @@ CatalogueEntry rpkor(const CatalogueContext &c)
 {
     CatalogueEntry e;
     e.params = {
-        offeredRegisters("kvkor.Indrko", "Indrko", "swrko", c.userSymbol, c.korRejestr),
+        offeredRegisters("kvkor.Indrko", "Indrko", "swrko", c.userSymbol, c.correspondenceRegister),
         dateFrom("kvkor.data"),
         dateTo("kvkor.data"),
         where("Przekazano do / Otrzymano od", "COMBO", "NUMBER", "kvkor.Indkom", "=",
@@ -246,7 +246,7 @@ CatalogueEntry rpkor(const CatalogueContext &c)
         t("rapRPKOR5", kLandscape, "Lp, Data, Kontrahent, Dotyczy, Dokument, Uwagi"),
     };
     // The postal printouts follow the active register, whichever register parameter 1 names.
-    if (c.korRodzaj == u"W" && c.korPoczta) {
+    if (c.correspondenceKind == u"W" && c.correspondencePostal) {
         e.templates += {
             t("rapRPKOR17", kA4, "Lp, Data rej., Kontrahent, Nr dokumentu, Rodz. przesyłki"),
             t("rapRPKOR4", kLandscape, "Dane nadawcze, Nr, Data rej., Dotyczy"),
@@ -261,7 +261,7 @@ CatalogueEntry rpkor(const CatalogueContext &c)
 
 ReportParam purchaseRegister(const CatalogueContext &c)
 {
-    return offeredRegisters("zadok.Indrza", "Indrza", "swrza", c.userSymbol, c.zakRejestr);
+    return offeredRegisters("zadok.Indrza", "Indrza", "swrza", c.userSymbol, c.purchaseRegister);
 }
 
 ReportParam contractorGroup()
@@ -347,7 +347,7 @@ CatalogueEntry rpupo(const CatalogueContext &c)
 {
     CatalogueEntry e;
     e.params = {
-        offeredRegisters("kvupo.Indrup", "Indrup", "swrup", c.userSymbol, c.upoRejestr),
+        offeredRegisters("kvupo.Indrup", "Indrup", "swrup", c.userSymbol, c.otherRegister),
         dateFrom("kvupo.data"),
         dateTo("kvupo.data"),
         where("Nazwa dokumentu", "COMBO", "NUMBER", "kvupo.Indszu", "=",
@@ -379,7 +379,7 @@ CatalogueEntry rpter(const CatalogueContext &c)
         where("Rejestr", "COMBO", "NUMBER", "kvter.Indrte", "=",
               QStringLiteral("SELECT indrte, nazwa FROM swrte WHERE TRIM(IFNULL(Rodzaj, '')) = 'P' OR "
                              "';' || REPLACE(IFNULL(indoso, ''), ' ', '') || ';' LIKE ? ESCAPE '\\'"),
-              "... (wszystkie)", false, registerDefault(c.terRejestr));
+              "... (wszystkie)", false, registerDefault(c.schedulerRegister));
     registerParam.ListParams = {listedSymbolPattern(c.userSymbol)};
     CatalogueEntry e;
     e.params = {

@@ -4,7 +4,7 @@
 // asks for and the templates it offers, in their fixed order (the queries, the finishing step
 // and the envelope read the parameters by position). No widgets here.
 
-#include "reports/reportparams.h"
+#include "reports/report_params.h"
 
 #include <QList>
 #include <QString>
@@ -16,12 +16,12 @@ namespace kv::reports {
 // What the catalogue reads when it fills: the active registers and the dialog's first caller
 // parameter.
 struct CatalogueContext {
-    QString korRodzaj;        // the active correspondence register's kind: "O", "W" or "" for none
-    bool korPoczta = false;   // it records postal data
-    qint32 korRejestr = 0;    // the active registers' ids, 0 for none
-    qint32 zakRejestr = 0;
-    qint32 upoRejestr = 0;
-    qint32 terRejestr = 0;
+    QString correspondenceKind;        // the active correspondence register's kind: "O", "W" or "" for none
+    bool correspondencePostal = false;   // it records postal data
+    qint32 correspondenceRegister = 0;    // the active registers' ids, 0 for none
+    qint32 purchaseRegister = 0;
+    qint32 otherRegister = 0;
+    qint32 schedulerRegister = 0;
     QString userSymbol;       // the current user's symbol
     QVariant parRap1;         // the register id of "KVKOR" and "ZADOK"
 };

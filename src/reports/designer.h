@@ -2,7 +2,7 @@
 
 // The layout of a print template: several template names share one layout.
 
-#include "reports/reportlayout.h"
+#include "reports/report_layout.h"
 
 #include <QString>
 

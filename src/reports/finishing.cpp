@@ -2,8 +2,8 @@
 
 #include "core/basedb.h"
 #include "platform/ini/inifile.h"
-#include "reports/reporthelpers.h"
-#include "reports/reportlayout.h"
+#include "reports/report_helpers.h"
+#include "reports/report_layout.h"
 
 #include <QDate>
 #include <QDir>
@@ -69,9 +69,9 @@ void department(ReportLayout &r, const QString &caption)
 std::optional<QString> chosenRegisterKind(const FinishContext &c)
 {
     const QVariant v = param(c, 1);
-    if (!v.isValid() || v.isNull() || v.toLongLong() <= 0 || !c.rodzajKorRejestr)
+    if (!v.isValid() || v.isNull() || v.toLongLong() <= 0 || !c.correspondenceRegisterKind)
         return std::nullopt;
-    return c.rodzajKorRejestr(qint32(v.toLongLong()));
+    return c.correspondenceRegisterKind(qint32(v.toLongLong()));
 }
 
 void hidePostBookSums(ReportLayout &r)
@@ -99,18 +99,18 @@ void RepFinishReport(const FinishContext &c, ReportLayout &r, const QString &t, 
 {
     if (among(t, {"rapZADOK1", "rapZADOK2", "rapZADOK3", "rapZADOK4", "rapZADOK7", "rapZADOK8", "rapZADOK9", "rapZADOK10",
                   "rapZADOK11", "rapZADOK13", "rapZADOK14", "rapZADOK15"})) {
-        heading(r, c.zakNazwa);
+        heading(r, c.purchaseName);
     } else if (among(t, {"rapRPZAK1", "rapRPZAK2", "rapRPZAK3", "rapRPZAK4", "rapRPZAK7", "rapRPZAK8", "rapRPZAK9",
                          "rapRPZAK10", "rapRPZAK11", "rapRPZAK13", "rapRPZAK14", "rapRPZAK15", "rapZAKON1", "rapZAKON2",
                          "rapZAKON3", "rapZAKON4", "rapRPUPO1", "rapRPUPO2", "rapRPUPO3", "rapRPTER1", "rapRPTER2"})) {
         heading(r, paramText(c, 1));
     } else if (among(t, {"rapKVKOR1", "rapKVKOR2", "rapKVKOR5", "rapKVKOR6", "rapKVKOR8", "rapKVKOR14", "rapKVKOR16",
                          "rapKVKOR18"})) {
-        heading(r, c.korNazwa);
-        department(r, c.korRodzaj == u"W" ? QStringLiteral("Otrzymano od") : QStringLiteral("Przekazano do [Oryginał/Kopia]"));
+        heading(r, c.correspondenceName);
+        department(r, c.correspondenceKind == u"W" ? QStringLiteral("Otrzymano od") : QStringLiteral("Przekazano do [Oryginał/Kopia]"));
     } else if (t == u"rapKVKOR13") {
-        heading(r, c.korNazwa);
-        department(r, c.korRodzaj == u"W" ? QStringLiteral("Otrzymano od, nr dokumentu")
+        heading(r, c.correspondenceName);
+        department(r, c.correspondenceKind == u"W" ? QStringLiteral("Otrzymano od, nr dokumentu")
                                           : QStringLiteral("Przekazano do, nr dokumentu"));
     } else if (t == u"rapRPKOR13") {
         // The report is of the register chosen in parameter 1, not of the active one.
@@ -121,7 +121,7 @@ void RepFinishReport(const FinishContext &c, ReportLayout &r, const QString &t, 
                                            : QStringLiteral("Przekazano do, nr dokumentu"));
     } else if (among(t, {"rapKVKOR3", "rapKVKOR4", "rapKVKOR7", "rapKVKOR9", "rapKVKOR10", "rapKVKOR11", "rapKVKOR12",
                          "rapKVKOR15"})) {
-        heading(r, c.korNazwa);
+        heading(r, c.correspondenceName);
         if (among(t, {"rapKVKOR3", "rapKVKOR9", "rapKVKOR15"})) {
             if (code(c, 5) == u"N")
                 hidePostBookSums(r);
@@ -140,8 +140,8 @@ void RepFinishReport(const FinishContext &c, ReportLayout &r, const QString &t, 
         if (among(t, {"rapRPKOR3", "rapRPKOR9"}) && code(c, 9) == u"N")
             hidePostBookSums(r);
     } else if (among(t, {"rapKVUPO1", "rapKVUPO2", "rapKVUPO3"})) {
-        heading(r, c.upoNazwa);
-        department(r, c.upoPrzekaz ? QStringLiteral("Przekazano do") : QStringLiteral("Otrzymano od"));
+        heading(r, c.otherName);
+        department(r, c.otherForwarded ? QStringLiteral("Przekazano do") : QStringLiteral("Otrzymano od"));
     } else if (t == u"rapWIKON1") {
         for (const char *name : {"Section8", "Section10"})
             set([&] { r.section(QString::fromLatin1(name)).Suppress = true; });
@@ -149,7 +149,7 @@ void RepFinishReport(const FinishContext &c, ReportLayout &r, const QString &t, 
         RepEnvelope(c, r, t, action);
     } else if (t == u"rapPRTED1") {
         const QDate date = c.parRap2.toDate();
-        heading(r, c.terNazwa);
+        heading(r, c.schedulerName);
         set([&] { r.object(QStringLiteral("rapFiltr")).SetText(QStringLiteral("z dnia ") + day(date)); });
         set([&] {
             r.object(QStringLiteral("kolPn"))
@@ -157,7 +157,7 @@ void RepFinishReport(const FinishContext &c, ReportLayout &r, const QString &t, 
         });
     } else if (t == u"rapPRTER1") {
         const QDate first = c.parRap2.toDate();
-        heading(r, c.terNazwa);
+        heading(r, c.schedulerName);
         set([&] {
             r.object(QStringLiteral("rapFiltr"))
                 .SetText(QStringLiteral("za okres ") + day(first) + QStringLiteral(" - ") + day(first.addDays(6)));

@@ -4,7 +4,7 @@
 // column's caption, the post book's sums and row height, the contractor card's sections, the
 // calendar captions, and the envelope and label layout. What is set depends on the template name.
 
-#include "reports/reportparams.h"
+#include "reports/report_params.h"
 
 #include <QString>
 #include <QVariant>
@@ -26,14 +26,14 @@ struct FinishContext {
     QVariant parRap2;
     QVariant parRap6;
     // The active registers.
-    QString korNazwa;
-    QString korRodzaj;
-    QString zakNazwa;
-    QString upoNazwa;
-    bool upoPrzekaz = false;
-    QString terNazwa;
+    QString correspondenceName;
+    QString correspondenceKind;
+    QString purchaseName;
+    QString otherName;
+    bool otherForwarded = false;
+    QString schedulerName;
     // The kind ("O", "W") of a correspondence register by its id.
-    std::function<QString(qint32)> rodzajKorRejestr;
+    std::function<QString(qint32)> correspondenceRegisterKind;
     // The envelope: the database (postage signature, shipment kind), the folder holding
     // etykieta.ini and the message shown when it is missing.
     db::Database *database = nullptr;

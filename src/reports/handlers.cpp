@@ -3,7 +3,7 @@
 #include "core/basedb.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
-#include "reports/reportlayout.h"
+#include "reports/report_layout.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
 #include "reports/layouts.h"
 
-#include "reports/fieldlists.h"
-#include "reports/layoutbuilder.h"
+#include "reports/field_lists.h"
+#include "reports/layout_builder.h"
 
 #include <QHash>
 
@@ -537,34 +537,34 @@ QList<std::pair<QString, Builder>> builders()
                                                      "Czwartek:Cz:12:Cz|Piątek:Pt:12:Pt|Sobota:So:12:So|Niedziela:Nd:12:Nd"));
                   }});
 
-        const QStringList nvb{QStringLiteral("WartNetto"), QStringLiteral("WartVAT"), QStringLiteral("WartBrutto")};
-        const QStringList brutto{QStringLiteral("WartBrutto")};
+        const QStringList netVatGross{QStringLiteral("WartNetto"), QStringLiteral("WartVAT"), QStringLiteral("WartBrutto")};
+        const QStringList gross{QStringLiteral("WartBrutto")};
         auto zak = [&](int n, Orientation o, const QString &columns, const QStringList &sums) {
             const QString name = QStringLiteral("rapZADOK%1").arg(n);
             b.append({name, [=] { return purchase(name, o, columns, sums); }});
         };
-        zak(1, P, QStringLiteral("Dokument:@Dokument:40|Wartość netto:WartNetto:20|VAT:WartVAT:20|Brutto:WartBrutto:20"), nvb);
-        zak(2, L, QStringLiteral("Dokument:@Dokument:24|Kontrahent:@Kontrahent:34|Wart.netto:WartNetto:14|VAT:WartVAT:14|Brutto:WartBrutto:14"), nvb);
-        zak(3, L, QStringLiteral("Dokument:@Dokument:20|Dotyczy:Dotyczy:22|Kontrahent:@Kontrahent:22|Netto:WartNetto:12|VAT:WartVAT:12|Brutto:WartBrutto:12"), nvb);
-        zak(4, P, QStringLiteral("Lp:#:5|Data:Data:10|Nr:@Dokument:22|Dotyczy:Dotyczy:24|Brutto:WartBrutto:13|Przekazano do:swkom.Nazwa:14|Podpis::12"), brutto);
-        zak(7, P, QStringLiteral("Lp:#:5|Data:Data:10|Nr:@Dokument:22|Kontrahent:@Kontrahent:24|Brutto:WartBrutto:13|Przekazano do:swkom.Nazwa:14|Podpis::12"), brutto);
-        zak(8, L, QStringLiteral("Dokument:@Dokument:20|Kontrahent:@Kontrahent:24|Dotyczy:Dotyczy:22|Brutto:WartBrutto:12|Przekaz.:swkom.Nazwa:11|Podpis::11"), brutto);
+        zak(1, P, QStringLiteral("Dokument:@Dokument:40|Wartość netto:WartNetto:20|VAT:WartVAT:20|Brutto:WartBrutto:20"), netVatGross);
+        zak(2, L, QStringLiteral("Dokument:@Dokument:24|Kontrahent:@Kontrahent:34|Wart.netto:WartNetto:14|VAT:WartVAT:14|Brutto:WartBrutto:14"), netVatGross);
+        zak(3, L, QStringLiteral("Dokument:@Dokument:20|Dotyczy:Dotyczy:22|Kontrahent:@Kontrahent:22|Netto:WartNetto:12|VAT:WartVAT:12|Brutto:WartBrutto:12"), netVatGross);
+        zak(4, P, QStringLiteral("Lp:#:5|Data:Data:10|Nr:@Dokument:22|Dotyczy:Dotyczy:24|Brutto:WartBrutto:13|Przekazano do:swkom.Nazwa:14|Podpis::12"), gross);
+        zak(7, P, QStringLiteral("Lp:#:5|Data:Data:10|Nr:@Dokument:22|Kontrahent:@Kontrahent:24|Brutto:WartBrutto:13|Przekazano do:swkom.Nazwa:14|Podpis::12"), gross);
+        zak(8, L, QStringLiteral("Dokument:@Dokument:20|Kontrahent:@Kontrahent:24|Dotyczy:Dotyczy:22|Brutto:WartBrutto:12|Przekaz.:swkom.Nazwa:11|Podpis::11"), gross);
         zak(9, L, QStringLiteral("Dokument:@Dokument:18|Termin:TerPlat:9|Kontrahent:@Kontrahent:21|Dotyczy:Dotyczy:20|Przekaz.:swkom.Nazwa:10|Podpisy:@Zatwierdzenia:22"), {});
-        zak(10, L, QStringLiteral("Dokument:@Dokument:22|Kontrahent:@Kontrahent:28|Uwagi:Uwagi:24|Brutto:WartBrutto:12|Podpis::14"), brutto);
+        zak(10, L, QStringLiteral("Dokument:@Dokument:22|Kontrahent:@Kontrahent:28|Uwagi:Uwagi:24|Brutto:WartBrutto:12|Podpis::14"), gross);
         zak(11, L, QStringLiteral("Dokument:@Dokument:20|Kontrahent:@Kontrahent:28|Netto:WartNetto:13|VAT:WartVAT:13|Brutto:WartBrutto:13|Zapłacono:Zaplacono:13"),
             {QStringLiteral("WartNetto"), QStringLiteral("WartVAT"), QStringLiteral("WartBrutto"), QStringLiteral("Zaplacono")});
-        zak(13, L, QStringLiteral("Dokument:@Dokument:20|Kontrahent:@Kontrahent:24|Dotyczy:Dotyczy:20|Brutto:WartBrutto:12|Załączniki::24:Zalaczniki"), brutto);
+        zak(13, L, QStringLiteral("Dokument:@Dokument:20|Kontrahent:@Kontrahent:24|Dotyczy:Dotyczy:20|Brutto:WartBrutto:12|Załączniki::24:Zalaczniki"), gross);
         b.append({QStringLiteral("rapZADOK14"), transferForms});
-        zak(15, L, QStringLiteral("Dokument:@Dokument:20|Kontrahent:@Kontrahent:24|Dotyczy:Dotyczy:22|Brutto:WartBrutto:11|Termin:TerPlat:10|Forma płatności:swfpl.Nazwa:13"), brutto);
+        zak(15, L, QStringLiteral("Dokument:@Dokument:20|Kontrahent:@Kontrahent:24|Dotyczy:Dotyczy:22|Brutto:WartBrutto:11|Termin:TerPlat:10|Forma płatności:swfpl.Nazwa:13"), gross);
 
-        const QString bzd = QStringLiteral("|Brutto:WartBrutto:12|Zapłacono:Zaplacono:12|Do zapłaty:DoZaplaty:12");
-        const QStringList bzdSums{QStringLiteral("WartBrutto"), QStringLiteral("Zaplacono"), QStringLiteral("DoZaplaty")};
-        b.append({QStringLiteral("rapZAKON1"), [nvb] {
+        const QString grossPaidDue = QStringLiteral("|Brutto:WartBrutto:12|Zapłacono:Zaplacono:12|Do zapłaty:DoZaplaty:12");
+        const QStringList grossPaidDueSums{QStringLiteral("WartBrutto"), QStringLiteral("Zaplacono"), QStringLiteral("DoZaplaty")};
+        b.append({QStringLiteral("rapZAKON1"), [netVatGross] {
                       return byContractor(QStringLiteral("rapZAKON1"), P, 6,
-                                          QStringLiteral("Dokument:@Dokument:40|Wartość netto:WartNetto:20|VAT:WartVAT:20|Brutto:WartBrutto:20"), nvb);
+                                          QStringLiteral("Dokument:@Dokument:40|Wartość netto:WartNetto:20|VAT:WartVAT:20|Brutto:WartBrutto:20"), netVatGross);
                   }});
         b.append({QStringLiteral("rapZAKON2"), [=] {
-                      return byContractor(QStringLiteral("rapZAKON2"), L, 8, QStringLiteral("Dokument:@Dokument:30|Kontrahent:Nazkon:34") + bzd, bzdSums);
+                      return byContractor(QStringLiteral("rapZAKON2"), L, 8, QStringLiteral("Dokument:@Dokument:30|Kontrahent:Nazkon:34") + grossPaidDue, grossPaidDueSums);
                   }});
         b.append({QStringLiteral("rapZAKON3"), [] {
                       return byContractor(QStringLiteral("rapZAKON3"), L, 8,
@@ -573,7 +573,7 @@ QList<std::pair<QString, Builder>> builders()
                   }});
         b.append({QStringLiteral("rapZAKON4"), [=] {
                       return byContractor(QStringLiteral("rapZAKON4"), L, 8,
-                                          QStringLiteral("Dokument:@Dokument:22|Kontrahent:Nazkon:24|Dotyczy:Dotyczy:22") + bzd, bzdSums);
+                                          QStringLiteral("Dokument:@Dokument:22|Kontrahent:Nazkon:24|Dotyczy:Dotyczy:22") + grossPaidDue, grossPaidDueSums);
                   }});
 
         const QString nip = QStringLiteral("NIP:@Identyfikator:14|Nazwa:swkon.Nazwa:32|Adres:@Adres:30");

@@ -6,10 +6,10 @@
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
-#include "reports/exportformats.h"
+#include "reports/export_formats.h"
 #include "reports/rapexppar.h"
 #include "reports/rapprint.h"
-#include "reports/reportmail.h"
+#include "reports/report_mail.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -165,17 +165,17 @@ void rapExppar::UstawOkno(int par_index)
         break;
     case 31:
     case 35:
-        shown = {Strony};
+        shown = {Pages};
         break;
     case 24:
     case 25:
     case 32:
-        shown = {Strony, Html};
+        shown = {Pages, Html};
         break;
     default:
         return;
     }
-    for (int tab = Strony; tab <= Html; ++tab)
+    for (int tab = Pages; tab <= Html; ++tab)
         tabParam->setTabVisible(tab, shown.contains(Tab(tab)));
     tabParam->setCurrentIndex(shown.front());
 }

@@ -3,7 +3,7 @@
 // "Parametry": the options of an export format, one tab per format family. "OK" hides the
 // window and keeps its values for the export; "Anuluj" drops them.
 
-#include "reports/exportsettings.h"
+#include "reports/export_settings.h"
 
 #include <QDialog>
 
@@ -24,7 +24,7 @@ class rapExppar : public QDialog {
     Q_OBJECT
 
 public:
-    enum Tab { Strony, Format, Excel, Html };
+    enum Tab { Pages, Format, Excel, Html };
 
     explicit rapExppar(QWidget *owner);
 

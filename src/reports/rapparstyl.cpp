@@ -258,22 +258,22 @@ void rapParStyl::layOut()
         return box;
     };
     auto *fraObramow = new QGroupBox(QStringLiteral("Obramowanie"));
-    auto *obra = new QGridLayout(fraObramow);
-    obra->addLayout(captioned("Styl linii", cmbObraStylLini), 0, 0);
-    obra->addLayout(captioned("Kolor linii", colObraKolLini), 0, 1);
-    obra->addLayout(captioned("Grubość linii", cmbObraBrubLini), 1, 0);
-    obra->addWidget(cbObraCien, 1, 1, Qt::AlignBottom);
-    obra->addLayout(captioned("Kolor tła", colObraKolTla), 2, 1);
+    auto *frameLayout = new QGridLayout(fraObramow);
+    frameLayout->addLayout(captioned("Styl linii", cmbObraStylLini), 0, 0);
+    frameLayout->addLayout(captioned("Kolor linii", colObraKolLini), 0, 1);
+    frameLayout->addLayout(captioned("Grubość linii", cmbObraBrubLini), 1, 0);
+    frameLayout->addWidget(cbObraCien, 1, 1, Qt::AlignBottom);
+    frameLayout->addLayout(captioned("Kolor tła", colObraKolTla), 2, 1);
     auto *fraLogo = new QGroupBox(QStringLiteral("Logo firmy"));
     auto *logo = new QGridLayout(fraLogo);
     logo->addLayout(captioned("Lokalizacja", cmbLogoMiejsce), 0, 0);
     logo->addLayout(captioned("Kolor ramki", colLogoKolRamki), 0, 1);
     logo->addWidget(cbLogoRamka, 1, 0);
     logo->addWidget(cbLogoCien, 1, 1);
-    auto *pageNaglowek = new QWidget;
-    auto *naglowek = new QVBoxLayout(pageNaglowek);
-    naglowek->addWidget(fraObramow);
-    naglowek->addWidget(fraLogo);
+    auto *headerPage = new QWidget;
+    auto *headerLayout = new QVBoxLayout(headerPage);
+    headerLayout->addWidget(fraObramow);
+    headerLayout->addWidget(fraLogo);
 
     listElementy = new controls::DrvList;
     for (const ElementEntry &e : kElements)
@@ -297,27 +297,27 @@ void rapParStyl::layOut()
     f.setBold(true);
     cbWlasBold->setFont(f);
     auto *fraWlas = new QGroupBox(QStringLiteral("Właściwości"));
-    auto *wlas = new QVBoxLayout(fraWlas);
-    wlas->addWidget(txtWlasWidok);
+    auto *ownLayout = new QVBoxLayout(fraWlas);
+    ownLayout->addWidget(txtWlasWidok);
     auto *marks = new QHBoxLayout;
     for (QToolButton *b : {cbWlasBold, cbWlasItalic, cbWlasUnder})
         marks->addWidget(b);
     marks->addStretch(1);
-    wlas->addLayout(marks);
-    wlas->addLayout(captioned("Kolor tekstu", colWlasKolor));
+    ownLayout->addLayout(marks);
+    ownLayout->addLayout(captioned("Kolor tekstu", colWlasKolor));
     auto *fraLinieRap = new QGroupBox(QStringLiteral("Linie raportu"));
-    auto *linie = new QHBoxLayout(fraLinieRap);
-    linie->addLayout(captioned("Styl linii", cmbLinieStyl));
-    linie->addLayout(captioned("Kolor linii", colLinie));
-    auto *pageElementy = new QWidget;
-    auto *elementy = new QGridLayout(pageElementy);
-    elementy->addWidget(listElementy, 0, 0);
-    elementy->addWidget(fraWlas, 0, 1);
-    elementy->addWidget(fraLinieRap, 1, 0, 1, 2);
+    auto *linesLayout = new QHBoxLayout(fraLinieRap);
+    linesLayout->addLayout(captioned("Styl linii", cmbLinieStyl));
+    linesLayout->addLayout(captioned("Kolor linii", colLinie));
+    auto *elementsPage = new QWidget;
+    auto *elementsLayout = new QGridLayout(elementsPage);
+    elementsLayout->addWidget(listElementy, 0, 0);
+    elementsLayout->addWidget(fraWlas, 0, 1);
+    elementsLayout->addWidget(fraLinieRap, 1, 0, 1, 2);
 
     tabPar = new QTabWidget;
-    tabPar->addTab(pageNaglowek, QStringLiteral("&Nagłówek"));
-    tabPar->addTab(pageElementy, QStringLiteral("&Elementy"));
+    tabPar->addTab(headerPage, QStringLiteral("&Nagłówek"));
+    tabPar->addTab(elementsPage, QStringLiteral("&Elementy"));
 
     cbStandard = new QCheckBox(QStringLiteral("Standard"));
     cbStandard->installEventFilter(this);

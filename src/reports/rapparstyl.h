@@ -4,7 +4,7 @@
 // record with a sketch of a report page. OK stores it; "Anuluj" and the close box put the record
 // back as it was when the dialog opened.
 
-#include "reports/reportstyle.h"
+#include "reports/report_style.h"
 
 #include <QDialog>
 #include <QImage>

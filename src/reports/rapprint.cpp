@@ -1,7 +1,7 @@
 #include "reports/rapprint.h"
 
 #include "reports/catalogue.h"
-#include "reports/reporthelpers.h"
+#include "reports/report_helpers.h"
 
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvparam.h"
@@ -37,8 +37,8 @@ namespace kv::reports {
 
 namespace {
 
-const QString kDokument = QStringLiteral("Dokument");
-const QString kRaport = QStringLiteral("Raport");
+const QString kDocumentOption = QStringLiteral("Dokument");
+const QString kReportOption = QStringLiteral("Raport");
 const char *const kTag = "tag";
 
 // Runs one step of a handler whose failing steps are skipped.
@@ -122,9 +122,9 @@ void rapPrint::layOut()
         const QString &tag;
         const char *tip;
         QStyle::StandardPixmap picture;
-    } buttons[] = {{kDokument, "Szablony dokumentów", QStyle::SP_FileIcon},
-                   {kRaport, "Szablony raportów", QStyle::SP_FileDialogContentsView},
-                   {kRaport, "Szablony wydruków z kartoteki", QStyle::SP_FileDialogDetailedView}};
+    } buttons[] = {{kDocumentOption, "Szablony dokumentów", QStyle::SP_FileIcon},
+                   {kReportOption, "Szablony raportów", QStyle::SP_FileDialogContentsView},
+                   {kReportOption, "Szablony wydruków z kartoteki", QStyle::SP_FileDialogDetailedView}};
     auto *group = new QButtonGroup(this);
     auto *kinds = new QHBoxLayout;
     for (std::size_t i = 0; i < toolRap.size(); ++i) {
@@ -147,21 +147,21 @@ void rapPrint::layOut()
     lstSzablon->setColumnCount(2);
     lstSzablon->header()->setStretchLastSection(true);
     lstSzablon->setColumnWidth(0, 60);
-    auto *pageSzablon = new QWidget;
-    auto *szablonLayout = new QVBoxLayout(pageSzablon);
-    szablonLayout->addLayout(kinds);
-    szablonLayout->addWidget(lstSzablon, 1);
+    auto *templatePage = new QWidget;
+    auto *templateLayout = new QVBoxLayout(templatePage);
+    templateLayout->addLayout(kinds);
+    templateLayout->addWidget(lstSzablon, 1);
 
     parParam = new controls::DrvParam;
     parParam->setCaptions(QStringLiteral("Parametr"), QStringLiteral("Wartość"));
     parParam->horizontalHeader()->resizeSection(0, 260);
-    auto *pageParametry = new QWidget;
-    auto *parametryLayout = new QVBoxLayout(pageParametry);
-    parametryLayout->addWidget(parParam);
+    auto *parametersPage = new QWidget;
+    auto *parametersLayout = new QVBoxLayout(parametersPage);
+    parametersLayout->addWidget(parParam);
 
     tabPrint = new QTabWidget;
-    tabPrint->addTab(pageSzablon, QStringLiteral("Szablon"));
-    tabPrint->addTab(pageParametry, QStringLiteral("Parametry"));
+    tabPrint->addTab(templatePage, QStringLiteral("Szablon"));
+    tabPrint->addTab(parametersPage, QStringLiteral("Parametry"));
 
     auto *labKopie = new QLabel(QStringLiteral("Liczba kopii"));
     upLiczbaKopi = new controls::DrvUpDown;
@@ -259,10 +259,10 @@ void rapPrint::UstawPrintSzablony(const QString &opcja)
 {
     ui::BusyCursor busy;
     RepClearTemplates(*this);
-    if (opcja == kDokument) {
+    if (opcja == kDocumentOption) {
         MasSzab = MasSzabDok;
         RepCatalogueFill(*this);
-    } else if (opcja == kRaport) {
+    } else if (opcja == kReportOption) {
         MasSzab = MasSzabRap;
         RepCatalogueFill(*this);
     }
@@ -514,12 +514,12 @@ void RepCatalogueFill(rapPrint &dialog)
     const PrintEnvironment &env = dialog.environment();
     CatalogueContext context;
     if (env.state) {
-        context.korRodzaj = env.state->KorRejestr.rodzaj;
-        context.korPoczta = env.state->KorRejestr.Poczta;
-        context.korRejestr = env.state->KorRejestr.Indrko;
-        context.zakRejestr = env.state->ZakRejestr.Indrza;
-        context.upoRejestr = env.state->UpoRejestr.Indrup;
-        context.terRejestr = env.state->TerRejestr.Indrte;
+        context.correspondenceKind = env.state->KorRejestr.rodzaj;
+        context.correspondencePostal = env.state->KorRejestr.Poczta;
+        context.correspondenceRegister = env.state->KorRejestr.Indrko;
+        context.purchaseRegister = env.state->ZakRejestr.Indrza;
+        context.otherRegister = env.state->UpoRejestr.Indrup;
+        context.schedulerRegister = env.state->TerRejestr.Indrte;
     }
     if (env.userSymbol)
         context.userSymbol = env.userSymbol();
@@ -647,7 +647,7 @@ rapPrint *ReportPrint(PrintEnvironment env, QWidget *owner, const shell::ReportR
         QToolButton *remembered = opcja == u"Raport" ? dialog->toolRap[1] : opcja == u"Kartoteka" ? dialog->toolRap[2] : nullptr;
         if (remembered != nullptr && shown(remembered)) {
             remembered->setChecked(true);
-            dialog->UstawPrintSzablony(kRaport);
+            dialog->UstawPrintSzablony(kReportOption);
         }
         RepDialogEnable(*dialog);
         if (request.noShow == 0) {

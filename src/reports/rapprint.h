@@ -5,9 +5,9 @@
 // user picks a printer, the kind and the template, fills the parameters and prints, previews,
 // exports or sends the report. While it is open the main window takes no input.
 
-#include "reports/printenvironment.h"
-#include "reports/reportlayout.h"
-#include "reports/reportparams.h"
+#include "reports/print_environment.h"
+#include "reports/report_layout.h"
+#include "reports/report_params.h"
 #include "shell/pickers.h"
 #include "shell/reportservice.h"
 

@@ -8,7 +8,7 @@
 #include "platform/ui/placement.h"
 #include "reports/handlers.h"
 #include "reports/rapprint.h"
-#include "reports/reporthelpers.h"
+#include "reports/report_helpers.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,7 +1,7 @@
 #include "platform/db/database.h"
 #include "reports/catalogue.h"
-#include "reports/reporthelpers.h"
-#include "reports/reportparams.h"
+#include "reports/report_helpers.h"
+#include "reports/report_params.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "support/testdirs.h"
@@ -18,9 +18,9 @@ namespace {
 CatalogueContext correspondence(const char *kind, bool postal)
 {
     CatalogueContext c;
-    c.korRodzaj = QString::fromUtf8(kind);
-    c.korPoczta = postal;
-    c.korRejestr = 3;
+    c.correspondenceKind = QString::fromUtf8(kind);
+    c.correspondencePostal = postal;
+    c.correspondenceRegister = 3;
     c.parRap1 = 3;
     return c;
 }

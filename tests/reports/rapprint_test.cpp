@@ -378,7 +378,7 @@ TEST_F(PrintDialogTest, AFailureWhilePreparingClosesTheDialog)
 
 }  // namespace
 
-#include "reports/printrun.h"
+#include "reports/print_run.h"
 
 #include <QDialog>
 

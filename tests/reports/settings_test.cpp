@@ -7,7 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
 #include "reports/rapparstyl.h"
-#include "reports/reportdialogs.h"
+#include "reports/report_dialogs.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "support/testdirs.h"

@@ -3,8 +3,8 @@
 #include "platform/settings/registry.h"
 #include "reports/designer.h"
 #include "reports/finishing.h"
-#include "reports/reportlayout.h"
-#include "reports/reportstyle.h"
+#include "reports/report_layout.h"
+#include "reports/report_style.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "support/testdirs.h"
@@ -191,8 +191,8 @@ TEST_F(StyleTest, FinishingSetsWhatEachTemplateNeeds)
     params.at(1).ValueText = QStringLiteral("... (wszystkie)");
     FinishContext c;
     c.params = &params;
-    c.korNazwa = QStringLiteral("Pisma");
-    c.rodzajKorRejestr = [](qint32 id) { return id == 7 ? QStringLiteral("W") : QStringLiteral("O"); };
+    c.correspondenceName = QStringLiteral("Pisma");
+    c.correspondenceRegisterKind = [](qint32 id) { return id == 7 ? QStringLiteral("W") : QStringLiteral("O"); };
     const auto text = [](ReportLayout &r, const char *name) { return r.object(QString::fromLatin1(name)).text; };
 
     auto r = layout("rapRPKOR1");
@@ -212,7 +212,7 @@ TEST_F(StyleTest, FinishingSetsWhatEachTemplateNeeds)
 
     r = layout("rapKVKOR1");
     FinishContext none = c;
-    none.korNazwa.clear();
+    none.correspondenceName.clear();
     RepFinishReport(none, *r, QStringLiteral("rapKVKOR1"), QStringLiteral("Drukuj"));
     EXPECT_EQ(text(*r, "kolPrzekazano"), QStringLiteral("Przekazano do [Oryginał/Kopia]"));
     EXPECT_EQ(text(*r, "ptyRejestr"), QStringLiteral("Rejestr: "));

@@ -1,4 +1,4 @@
-#include "reports/reportparams.h"
+#include "reports/report_params.h"
 
 #include "core/sysreg.h"
 #include "platform/settings/registry.h"

@@ -1,4 +1,4 @@
-#include "reports/reportdialogs.h"
+#include "reports/report_dialogs.h"
 
 #include "core/basedb.h"
 #include "core/sysreg.h"

@@ -9,9 +9,9 @@
 #include "platform/reportview/reportviewer.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/scripteddialogs.h"
-#include "reports/exportformats.h"
-#include "reports/exportsettings.h"
-#include "reports/printrun.h"
+#include "reports/export_formats.h"
+#include "reports/export_settings.h"
+#include "reports/print_run.h"
 #include "reports/rapexport.h"
 #include "reports/rapexppar.h"
 #include "reports/rapprint.h"
@@ -629,7 +629,7 @@ TEST_F(PrintOutputTest, ExportParametersChoosePagesAndCancelWritesNothing)
         window.cmbFormat->setValue(31);
         onModal = [](QDialog &shown) {
             auto *parameters = qobject_cast<rapExppar *>(&shown);
-            EXPECT_TRUE(parameters->tabParam->isTabVisible(rapExppar::Strony));
+            EXPECT_TRUE(parameters->tabParam->isTabVisible(rapExppar::Pages));
             EXPECT_FALSE(parameters->tabParam->isTabVisible(rapExppar::Excel));
             EXPECT_FALSE(parameters->txtOdStrony->isEnabled());
             parameters->obZakres->setChecked(true);

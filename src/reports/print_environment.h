@@ -5,9 +5,9 @@
 
 #include "core/clock.h"
 #include "core/email.h"
-#include "reports/exportsettings.h"
-#include "reports/reportparams.h"
-#include "reports/reportstyle.h"
+#include "reports/export_settings.h"
+#include "reports/report_params.h"
+#include "reports/report_style.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "reports/layoutbuilder.h"
+#include "reports/layout_builder.h"
 
 #include <QRegularExpression>
 
@@ -175,10 +175,10 @@ ReportDefinition baseLayout(const LayoutBase &base)
                                        i == 0 ? 10 : 8, i == 0);
         header.append(line);
     }
-    ReportObject pakiet = textObject(QStringLiteral("rapPakiet"), w - 3600, 60, 3540, 220, {}, 7);
-    pakiet.alignment = Align::Right;
-    pakiet.Font.italic = true;
-    header.append(pakiet);
+    ReportObject packageText = textObject(QStringLiteral("rapPakiet"), w - 3600, 60, 3540, 220, {}, 7);
+    packageText.alignment = Align::Right;
+    packageText.Font.italic = true;
+    header.append(packageText);
     ReportObject ident = textObject(QStringLiteral("rapIdent"), w - 3600, 280, 3540, 220, {}, 7);
     ident.alignment = Align::Right;
     header.append(ident);

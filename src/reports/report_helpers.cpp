@@ -1,4 +1,4 @@
-#include "reports/reporthelpers.h"
+#include "reports/report_helpers.h"
 
 namespace kv::reports {
 

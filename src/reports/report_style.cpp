@@ -1,10 +1,10 @@
-#include "reports/reportstyle.h"
+#include "reports/report_style.h"
 
 #include "core/basedb.h"
 #include "core/sysreg.h"
 #include "platform/db/database.h"
 #include "platform/report/definition.h"
-#include "reports/reportlayout.h"
+#include "reports/report_layout.h"
 
 #include <QImage>
 

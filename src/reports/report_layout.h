@@ -33,8 +33,8 @@ public:
 
     // The envelope's address frame in whole twips; 0 when not given. A value with a fraction is
     // rounded to the nearest whole number, a half to the even neighbour.
-    qint16 RamkaSzer() const { return m_ramkaSzer; }
-    qint16 RamkaWys() const { return m_ramkaWys; }
+    qint16 RamkaSzer() const { return m_frameWidth; }
+    qint16 RamkaWys() const { return m_frameHeight; }
     void setRamkaSzer(double twips);
     void setRamkaWys(double twips);
 
@@ -42,8 +42,8 @@ public:
 
 private:
     LayoutServices m_services;
-    qint16 m_ramkaSzer = 0;
-    qint16 m_ramkaWys = 0;
+    qint16 m_frameWidth = 0;
+    qint16 m_frameHeight = 0;
 };
 
 }  // namespace kv::reports

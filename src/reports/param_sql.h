@@ -5,7 +5,7 @@
 // prints in its header. No widgets here.
 
 #include "platform/db/database.h"
-#include "reports/reportparams.h"
+#include "reports/report_params.h"
 
 #include <QString>
 

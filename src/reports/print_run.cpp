@@ -1,4 +1,4 @@
-#include "reports/printrun.h"
+#include "reports/print_run.h"
 
 #include "core/basedb.h"
 #include "core/programinfo.h"
@@ -15,8 +15,8 @@
 #include "reports/rapexport.h"
 #include "reports/rapprint.h"
 #include "reports/rapview.h"
-#include "reports/reportmail.h"
-#include "reports/reportstyle.h"
+#include "reports/report_mail.h"
+#include "reports/report_style.h"
 #include "shell/kartoteka.h"
 #include "shell/reportservice.h"
 #include "shell/windowregistry.h"
@@ -142,14 +142,14 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
         finish.parRap2 = dialog.parRap(2);
         finish.parRap6 = dialog.parRap(6);
         if (env.state) {
-            finish.korNazwa = env.state->KorRejestr.nazwa;
-            finish.korRodzaj = env.state->KorRejestr.rodzaj;
-            finish.zakNazwa = env.state->ZakRejestr.nazwa;
-            finish.upoNazwa = env.state->UpoRejestr.nazwa;
-            finish.terNazwa = env.state->TerRejestr.nazwa;
+            finish.correspondenceName = env.state->KorRejestr.nazwa;
+            finish.correspondenceKind = env.state->KorRejestr.rodzaj;
+            finish.purchaseName = env.state->ZakRejestr.nazwa;
+            finish.otherName = env.state->UpoRejestr.nazwa;
+            finish.schedulerName = env.state->TerRejestr.nazwa;
         }
         finish.database = env.database;
-        finish.rodzajKorRejestr = [&env](qint32 id) { return RepCorrespondenceKind(*env.database, id); };
+        finish.correspondenceRegisterKind = [&env](qint32 id) { return RepCorrespondenceKind(*env.database, id); };
         finish.dataFolder = core::programFolder();
         finish.message = [&env](const QString &text) {
             if (env.dialogs)

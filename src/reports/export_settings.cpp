@@ -1,4 +1,4 @@
-#include "reports/exportsettings.h"
+#include "reports/export_settings.h"
 
 #include "platform/report/report.h"
 

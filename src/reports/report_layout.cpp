@@ -1,4 +1,4 @@
-#include "reports/reportlayout.h"
+#include "reports/report_layout.h"
 
 #include "reports/handlers.h"
 
@@ -23,7 +23,7 @@ ReportLayout::ReportLayout(report::ReportDefinition definition, LayoutServices s
     installHandlers(*this);
 }
 
-void ReportLayout::setRamkaSzer(double twips) { m_ramkaSzer = wholeTwips(twips); }
-void ReportLayout::setRamkaWys(double twips) { m_ramkaWys = wholeTwips(twips); }
+void ReportLayout::setRamkaSzer(double twips) { m_frameWidth = wholeTwips(twips); }
+void ReportLayout::setRamkaWys(double twips) { m_frameHeight = wholeTwips(twips); }
 
 }  // namespace kv::reports

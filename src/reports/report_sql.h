@@ -8,7 +8,7 @@
 
 #include "platform/db/database.h"
 #include "platform/grid/listquery.h"
-#include "reports/reportparams.h"
+#include "reports/report_params.h"
 
 #include <QDate>
 #include <QString>
@@ -33,7 +33,7 @@ struct ReportQuery {
 // A list window's query as it stands, with the description of its filter.
 struct ListSource {
     grid::ListQuery query;
-    QString filtrOpis;
+    QString filterDescription;
 };
 
 // The parts of a list's query: "SELECT" with its columns and tables, its conditions with their

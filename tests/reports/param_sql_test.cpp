@@ -1,6 +1,6 @@
 #include "platform/db/database.h"
 #include "reports/catalogue.h"
-#include "reports/paramsql.h"
+#include "reports/param_sql.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "support/testdirs.h"

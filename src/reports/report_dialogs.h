@@ -3,7 +3,7 @@
 // The settings windows of the printouts: the report identifiers and the margins per printer and
 // template width.
 
-#include "reports/printenvironment.h"
+#include "reports/print_environment.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "reports/reportsql.h"
+#include "reports/report_sql.h"
 
-#include "reports/paramsql.h"
-#include "reports/reportstyle.h"
+#include "reports/param_sql.h"
+#include "reports/report_style.h"
 #include "shell/numbering.h"
 
 #include <exception>
@@ -123,7 +123,7 @@ grid::Condition pointedId(const ReportInput &in, const QString &column)
 }
 
 // A list's filter text after the parameters' description.
-QString listFilter(const QString &paramText, const ListSource &list) { return paramText + u' ' + list.filtrOpis; }
+QString listFilter(const QString &paramText, const ListSource &list) { return paramText + u' ' + list.filterDescription; }
 
 // ---- the list families ----
 
@@ -212,7 +212,7 @@ void contractorCards(ReportInput &in, const ListSource &list, ReportQuery &q)
         s.add(pointedId(in, QStringLiteral("swkon.indkon")));
     s.order = SqlOrderPart(list.query);
     s.into(q);
-    q.filterText = list.filtrOpis;
+    q.filterText = list.filterDescription;
 }
 
 void contractorEnvelope(ReportInput &in, const ListSource &list, ReportQuery &q)
@@ -235,7 +235,7 @@ void representativeEnvelope(ReportInput &in, const ListSource &list, ReportQuery
         s.add(pointedId(in, QStringLiteral("swpko.Indpko")));
     s.order = SqlOrderPart(list.query);
     s.into(q);
-    q.filterText = list.filtrOpis;
+    q.filterText = list.filterDescription;
 }
 
 // The correspondence envelope: the list's entries, the pointed ones, the current entry's

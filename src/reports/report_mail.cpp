@@ -1,4 +1,4 @@
-#include "reports/reportmail.h"
+#include "reports/report_mail.h"
 
 #include "core/email.h"
 

@@ -1,4 +1,4 @@
-#include "reports/paramsql.h"
+#include "reports/param_sql.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "reports/exportformats.h"
+#include "reports/export_formats.h"
 
-#include "reports/reportparams.h"
+#include "reports/report_params.h"
 
 namespace kv::reports {
 

@@ -3,8 +3,8 @@
 // The print run behind the print dialog's buttons: the template's statement from the chosen
 // parameters, the layout bound to its rows, styled and finished, then printed or previewed.
 
-#include "reports/printenvironment.h"
-#include "reports/reportsql.h"
+#include "reports/print_environment.h"
+#include "reports/report_sql.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 #include "registers/purchase/document_list.h"
 #include "reports/catalogue.h"
 #include "reports/designer.h"
-#include "reports/reportsql.h"
+#include "reports/report_sql.h"
 #include "scheduler/notes/card_list.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
@@ -121,14 +121,14 @@ protected:
     }
 
     // The correspondence list of register 1 or 2 as its window would keep it.
-    void openCorrespondenceList(qint32 reg, const QString &rodzaj, const QString &filtrOpis = {})
+    void openCorrespondenceList(qint32 reg, const QString &rodzaj, const QString &filterDescription = {})
     {
         registers::KorListRegister r;
         r.Indrko = reg;
         r.rodzaj = rodzaj;
         grid::ListQuery q = registers::korListQuery(r, 3, 2024);
         q.order = q.defaultOrder;
-        lists[QStringLiteral("karKVKOR")] = {q, filtrOpis};
+        lists[QStringLiteral("karKVKOR")] = {q, filterDescription};
         parRap[1] = reg;
     }
 
