@@ -83,14 +83,14 @@ void dlgTerKolor::build()
     tabTer = new QTabWidget;
     tabTer->setObjectName(QStringLiteral("tabTer"));
 
-    auto *ogolne = new QWidget;
+    auto *generalPage = new QWidget;
     cbAktdzien = new QCheckBox(QStringLiteral("Pokaż aktualny dzień"));
     cbAktgodz = new QCheckBox(QStringLiteral("Pokaż aktualną godzinę"));
     cbGodzina = new QCheckBox(QStringLiteral("Zawsze wyświetlaj godzinę przed treścią notatki"));
     kolSobota = new controls::DrvColor;
     kolNiedziela = new controls::DrvColor;
     kolObcy = new controls::DrvColor;
-    auto *go = new QGridLayout(ogolne);
+    auto *go = new QGridLayout(generalPage);
     go->addWidget(cbAktdzien, 0, 0, 1, 2);
     go->addWidget(cbAktgodz, 1, 0, 1, 2);
     go->addWidget(cbGodzina, 2, 0, 1, 2);
@@ -105,7 +105,7 @@ void dlgTerKolor::build()
         go->addWidget(colour, w++, 1);
     }
     go->setRowStretch(w, 1);
-    tabTer->addTab(ogolne, QStringLiteral("&Ogólne"));
+    tabTer->addTab(generalPage, QStringLiteral("&Ogólne"));
 
     auto *rodzaj = new QWidget;
     lstRodzaj = new controls::DrvList;
@@ -416,21 +416,21 @@ void dlgTerKolor::browse()
 {
     if (!m_e.s.dialogs)
         return;
-    const std::optional<QString> plik =
+    const std::optional<QString> file =
         m_e.s.dialogs->openFileName(QStringLiteral("Odtwórz plik dźwiękowy"), QCoreApplication::applicationDirPath(), QString(),
                                     QStringLiteral("Pliki dźwiękowe (*.wav)|*.wav"));
-    if (plik)
-        txtPrzypoplik->setText(QDir::toNativeSeparators(*plik));
+    if (file)
+        txtPrzypoplik->setText(QDir::toNativeSeparators(*file));
 }
 
 void dlgTerKolor::play()
 {
-    const QString plik = txtPrzypoplik->Text();
-    if (plik.isEmpty())
+    const QString file = txtPrzypoplik->Text();
+    if (file.isEmpty())
         return;
     ui::BusyCursor busy;
     QSoundEffect sound;
-    sound.setSource(QUrl::fromLocalFile(plik));
+    sound.setSource(QUrl::fromLocalFile(file));
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);

@@ -25,8 +25,8 @@ struct CalendarEnvironment {
     settings::Registry *rejestr = nullptr;       // the settings store, for the remembered widths
     QString programKey;
     // The options cache: the remembered view.
-    std::function<QString(const QString &nazwa, const QString &fallback)> readOption;
-    std::function<void(const QString &nazwa, const QString &wartosc)> saveOption;
+    std::function<QString(const QString &name, const QString &fallback)> readOption;
+    std::function<void(const QString &name, const QString &value)> saveOption;
     // "Popraw2Click": "1" makes a double click open the note.
     std::function<QString()> doubleClickOpens;
     // The main window's status panel.

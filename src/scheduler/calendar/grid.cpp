@@ -14,9 +14,9 @@ namespace kv::scheduler {
 
 namespace {
 
-int hourMinutes(float wartosc)
+int hourMinutes(float value)
 {
-    const double v = wartosc;
+    const double v = value;
     const double hours = std::floor(v);
     return int(hours) * 60 + int(std::lround((v - hours) * 100.0));
 }
@@ -28,12 +28,12 @@ int limit(float time)
     return timeMinutes(CzasNaTekst(time)).value_or(time < 0 ? -1 : 24 * 60);
 }
 
-bool listedSymbol(const QString &lista, const QString &symbol)
+bool listedSymbol(const QString &durations, const QString &symbol)
 {
     const QString sought = symbol.trimmed();
     if (sought.isEmpty())
         return false;
-    for (const QString &s : lista.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString &s : durations.split(u';', Qt::SkipEmptyParts)) {
         if (s.trimmed().compare(sought, Qt::CaseInsensitive) == 0)
             return true;
     }

@@ -76,10 +76,10 @@ private:
     QTableWidget &m_t;
 };
 
-QTableWidget *newGrid(const QString &nazwa)
+QTableWidget *newGrid(const QString &name)
 {
     auto *t = new QTableWidget;
-    t->setObjectName(nazwa);
+    t->setObjectName(name);
     t->horizontalHeader()->hide();
     t->verticalHeader()->hide();
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -277,10 +277,10 @@ QString karTETER::widthFlag() const
 {
     if (!m_e.rejestr)
         return QStringLiteral("0");
-    const QString nazwa = QStringLiteral("Kol ") + kTitle + QStringLiteral(" - ") + viewName(m_view);
-    const std::optional<QString> v = m_e.rejestr->value(m_e.programKey, nazwa);
+    const QString name = QStringLiteral("Kol ") + kTitle + QStringLiteral(" - ") + viewName(m_view);
+    const std::optional<QString> v = m_e.rejestr->value(m_e.programKey, name);
     if (!v) {
-        m_e.rejestr->setValue(m_e.programKey, nazwa, QStringLiteral("0"));
+        m_e.rejestr->setValue(m_e.programKey, name, QStringLiteral("0"));
         return QStringLiteral("0");
     }
     return *v;
@@ -991,15 +991,15 @@ void karTETER::ShowCalendarMenu(QTableWidget *grid, const QPoint &globalPos, boo
             status = m_overdue.rows.at(r - 1).status;
         }
     }
-    const auto action = [menu](const QString &nazwa) -> QAction * {
+    const auto action = [menu](const QString &name) -> QAction * {
         for (QAction *a : menu->actions()) {
-            if (a->objectName() == nazwa)
+            if (a->objectName() == name)
                 return a;
         }
         return nullptr;
     };
-    const auto enable = [&action](const QString &nazwa, bool on) {
-        if (QAction *a = action(nazwa))
+    const auto enable = [&action](const QString &name, bool on) {
+        if (QAction *a = action(name))
             a->setEnabled(on);
     };
     const bool allowed = !readOnly();
@@ -1015,16 +1015,16 @@ void karTETER::ShowCalendarMenu(QTableWidget *grid, const QPoint &globalPos, boo
         enable(n, text && editable);
     enable(QStringLiteral("mnuRTKopiuj"), text);
     enable(QStringLiteral("mnuRTKopiujWiersze"), item && item->data(Qt::UserRole).toBool());
-    QList<NoteStatus> lista;
+    QList<NoteStatus> durations;
     if (statuses) {
         try {
-            lista = noteStatuses(*m_e.s.database);
+            durations = noteStatuses(*m_e.s.database);
         } catch (const std::exception &) {
-            lista.clear();
+            durations.clear();
         }
-        fillStatusMenu(*statuses, lista, status);
+        fillStatusMenu(*statuses, durations, status);
     }
-    QMenu *shown = withModifier && statuses && !lista.isEmpty() ? statuses : menu;
+    QMenu *shown = withModifier && statuses && !durations.isEmpty() ? statuses : menu;
     if (m_e.s.showMenu)
         m_e.s.showMenu(shown, globalPos);
     if (statuses)
@@ -1129,31 +1129,31 @@ bool karTETER::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         const auto *k = static_cast<QKeyEvent *>(event);
         if (grid && watched == grid) {
-            const bool termi = grid == gridTERMI;
+            const bool onTermi = grid == gridTERMI;
             switch (k->key()) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
-                if (termi) {
+                if (onTermi) {
                     cmdPopraw_Click();
                 } else {
                     openOverdue();
                 }
                 return true;
             case Qt::Key_Insert:
-                if (termi) {
+                if (onTermi) {
                     cmdNowy_Click();
                     return true;
                 }
                 break;
             case Qt::Key_Delete:
-                UsunDok(termi ? QStringLiteral("termi") : QStringLiteral("zaleg"));
+                UsunDok(onTermi ? QStringLiteral("termi") : QStringLiteral("zaleg"));
                 return true;
             case Qt::Key_F5:
                 KarRefreshLocked();
                 return true;
             case Qt::Key_Minus:
             case Qt::Key_Plus:
-                if (termi && (k->modifiers() & Qt::KeypadModifier)) {
+                if (onTermi && (k->modifiers() & Qt::KeypadModifier)) {
                     shiftPeriod(k->key() == Qt::Key_Plus ? 1 : -1, true);
                     return true;
                 }

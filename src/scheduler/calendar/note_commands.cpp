@@ -157,10 +157,10 @@ PasteResult RTWklej(db::Database &database, const TerSchowek &clipboard, const P
     QStringList fields;
     QStringList chars;
     db::Params values;
-    for (const auto &[field, wartosc] : row) {
+    for (const auto &[field, value] : row) {
         fields << field;
         chars << QStringLiteral("?");
-        values << wartosc;
+        values << value;
     }
     database.execute(QStringLiteral("INSERT INTO kvter (") + fields.join(u", ") + QStringLiteral(") VALUES (") + chars.join(u", ") + u')',
                  values);

@@ -21,10 +21,10 @@ QString json(const QList<qint32> &id)
 
 }  // namespace
 
-QList<qint32> settingIds(const QString &lista)
+QList<qint32> settingIds(const QString &durations)
 {
     QList<qint32> id;
-    for (const QString &s : lista.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString &s : durations.split(u';', Qt::SkipEmptyParts)) {
         bool ok = false;
         const qint32 v = s.trimmed().toInt(&ok);
         if (ok)
@@ -35,10 +35,10 @@ QList<qint32> settingIds(const QString &lista)
 
 OverdueList KarRefreshZal(db::Database &database, qint32 indrte, const LookContext &k, const QDate &today)
 {
-    OverdueList lista;
+    OverdueList durations;
     if (!k.settings || (k.settings->ZalegleStatus.isEmpty() && k.settings->ZalegleRodzaj.isEmpty())) {
-        lista.disabled = true;
-        return lista;
+        durations.disabled = true;
+        return durations;
     }
     const TerminarzUstawienia &u = *k.settings;
     QString condition = QStringLiteral("WHERE kvter.Data < ? ");
@@ -70,10 +70,10 @@ OverdueList KarRefreshZal(db::Database &database, qint32 indrte, const LookConte
                         z.key = {n.indrte, n.numer};
                         z.status = n.statusName.toString();
                         z.data = n.data;
-                        lista.rows.append(z);
+                        durations.rows.append(z);
                         return true;
                     });
-    return lista;
+    return durations;
 }
 
 }  // namespace kv::scheduler

@@ -32,7 +32,7 @@ struct OverdueList {
 };
 
 // The ids of a setting's list ("3;7;"), read as integers; other pieces are passed over.
-QList<qint32> settingIds(const QString &lista);
+QList<qint32> settingIds(const QString &durations);
 
 OverdueList KarRefreshZal(db::Database &database, qint32 indrte, const LookContext &k, const QDate &today);
 

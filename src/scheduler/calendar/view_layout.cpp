@@ -17,13 +17,13 @@ const char16_t *const kMonths[] = {u"stycznia", u"lutego", u"marca", u"kwietnia"
 
 }  // namespace
 
-std::optional<ViewKind> viewFromName(const QString &nazwa)
+std::optional<ViewKind> viewFromName(const QString &name)
 {
-    if (nazwa == u"dzien")
+    if (name == u"dzien")
         return ViewKind::Day;
-    if (nazwa == u"tydzien")
+    if (name == u"tydzien")
         return ViewKind::Week;
-    if (nazwa == u"rejestry")
+    if (name == u"rejestry")
         return ViewKind::Registers;
     return std::nullopt;
 }
@@ -107,17 +107,17 @@ QString longDate(const QDate &data)
 
 QString weekHeader(const QDate &data)
 {
-    QString nazwa = dayName(data);
-    if (!nazwa.isEmpty())
-        nazwa[0] = nazwa[0].toUpper();
-    return nazwa + QStringLiteral(" \r\n") + ui::formatDate(data);
+    QString name = dayName(data);
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return name + QStringLiteral(" \r\n") + ui::formatDate(data);
 }
 
 QString dayHeader(const QDate &data) { return longDate(data) + QStringLiteral(" - ") + dayName(data); }
 
-QString registerHeader(const QString &nazwa, const QDate &data)
+QString registerHeader(const QString &name, const QDate &data)
 {
-    return nazwa + QStringLiteral("\r\n") + ui::formatDate(data) + QStringLiteral(" - ") + dayName(data);
+    return name + QStringLiteral("\r\n") + ui::formatDate(data) + QStringLiteral(" - ") + dayName(data);
 }
 
 QList<int> columnWidths(ViewKind view, int width, int columns, bool withWidths)

@@ -15,7 +15,7 @@ namespace kv::scheduler {
 enum class ViewKind { Day, Week, Registers };
 
 // "dzien", "tydzien", "rejestry"; nothing for any other name.
-std::optional<ViewKind> viewFromName(const QString &nazwa);
+std::optional<ViewKind> viewFromName(const QString &name);
 QString viewName(ViewKind view);
 
 // The hours of the active register: the day's start and end and the band step (hours.minutes).
@@ -56,7 +56,7 @@ float labelNumber(const QString &label);
 // registers: the register's name, CR LF, the date, " - " and the weekday.
 QString weekHeader(const QDate &data);
 QString dayHeader(const QDate &data);
-QString registerHeader(const QString &nazwa, const QDate &data);
+QString registerHeader(const QString &name, const QDate &data);
 QString longDate(const QDate &data);
 QString dayName(const QDate &data);
 

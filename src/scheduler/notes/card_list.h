@@ -66,7 +66,7 @@ struct CardFilter {
 // One filled part of the bar: its description "label = value; " and its condition.
 struct FilterPart {
     QString label;
-    QString wartosc;
+    QString value;
     grid::Condition condition;
 };
 

@@ -13,10 +13,10 @@ void DeferredMessages::showAll()
 
 QStringList DeferredMessages::texts() const
 {
-    QStringList lista;
+    QStringList durations;
     for (const UserMessage &k : m_messages)
-        lista << k.text;
-    return lista;
+        durations << k.text;
+    return durations;
 }
 
 ui::Button DeferredMessages::message(const QString &text, const QString &title, ui::Buttons buttons, ui::Icon icon,

@@ -94,16 +94,16 @@ dlgParRejTer::dlgParRejTer(const SchedulerEnvironment &environment, QWidget *par
     cmdZastosuj->setAutoDefault(false);
     cmdZastosuj->setEnabled(false);
 
-    auto *nazwa = new QHBoxLayout;
-    nazwa->addWidget(label(QStringLiteral("Nazwa rejestru"), txtNazdzial));
-    nazwa->addWidget(txtNazdzial, 1);
+    auto *name = new QHBoxLayout;
+    name->addWidget(label(QStringLiteral("Nazwa rejestru"), txtNazdzial));
+    name->addWidget(txtNazdzial, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdZapisz);
     buttons->addWidget(cmdZamknij);
     buttons->addWidget(cmdZastosuj);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(nazwa);
+    layout->addLayout(name);
     layout->addWidget(tabRej, 1);
     layout->addLayout(buttons);
 
@@ -343,24 +343,24 @@ void dlgParRejTer::LoadRegisterParams()
     // The background register and its colour: the current user's, for the register shown.
     try {
         cmbPodklad->Clear();
-        for (const ListedRegister &r : backgroundRegisters(database, m_numRejestr, symbol()))
+        for (const ListedRegister &r : backgroundRegisters(database, m_registerId, symbol()))
             cmbPodklad->AddEntry(r.id, r.nazwa);
         const qint32 background =
-            core::BaseParRead(database, backgroundRegisterKey(m_numRejestr, symbol()), QStringLiteral("0")).toInt();
+            core::BaseParRead(database, backgroundRegisterKey(m_registerId, symbol()), QStringLiteral("0")).toInt();
         cmbPodklad->setValue(background > 0 ? QVariant(background) : QVariant());
-        kolPodklad->setValue(core::BaseParRead(database, backgroundColourKey(m_numRejestr, symbol()), QStringLiteral("1")));
+        kolPodklad->setValue(core::BaseParRead(database, backgroundColourKey(m_registerId, symbol()), QStringLiteral("1")));
     } catch (const db::Error &) {
     }
     std::optional<SchedulerRegisterParams> p;
     try {
-        p = loadSchedulerRegister(database, m_numRejestr);
+        p = loadSchedulerRegister(database, m_registerId);
     } catch (const db::Error &) {
     }
     if (p)
         showRegister(*p);
     cmdZastosuj->setEnabled(false);
     qint32 notes = 0;
-    lock(shell::PustaKartoteka(database, shell::RegisterKind::Scheduler, m_numRejestr, notes));
+    lock(shell::PustaKartoteka(database, shell::RegisterKind::Scheduler, m_registerId, notes));
 }
 
 void dlgParRejTer::showRegister(const SchedulerRegisterParams &p)
@@ -373,8 +373,8 @@ void dlgParRejTer::showRegister(const SchedulerRegisterParams &p)
     txtGodzdo->set(p.hourTo);
     txtGodzodstep->set(p.hourStep);
     txtWysWiersza->setValue(p.rowHeightMm);
-    cbNumAuto->setChecked(p.numAuto);
-    cbNumEdycja->setChecked(p.numEdycja);
+    cbNumAuto->setChecked(p.autoNumbering);
+    cbNumEdycja->setChecked(p.numbersEditable);
     cmbNumS2->setValue(QVariant());
     cmbNumS3->setValue(QVariant());
     txtNumPo->clear();
@@ -425,7 +425,7 @@ void dlgParRejTer::WypelnijCzasTrwania()
 {
     cmbStartctn->Clear();
     for (const Duration &c : startDurations(textToHours(txtGodzodstep->text())))
-        cmbStartctn->AddEntry(double(c.wartosc), c.text);
+        cmbStartctn->AddEntry(double(c.value), c.text);
 }
 
 SchedulerRegisterParams dlgParRejTer::gather() const
@@ -438,8 +438,8 @@ SchedulerRegisterParams dlgParRejTer::gather() const
     p.hourTo = txtGodzdo->text();
     p.hourStep = txtGodzodstep->text();
     p.rowHeightMm = txtWysWiersza->Value();
-    p.numAuto = cbNumAuto->isChecked();
-    p.numEdycja = cbNumEdycja->isChecked();
+    p.autoNumbering = cbNumAuto->isChecked();
+    p.numbersEditable = cbNumEdycja->isChecked();
     p.numberTemplate = shell::NumerSzablonZloz(cmbNumS1->Value().toString(), cmbNumS2->Value().toString(),
                                            cmbNumS3->Value().toString(), txtNumPo->text());
     p.numberMonthly = obNumMiesieczna->isChecked();
@@ -476,7 +476,7 @@ bool dlgParRejTer::Zapisz()
     db::Database &database = *m_s.database;
     RegisterSaveResult result;
     try {
-        result = saveSchedulerRegister(database, m_numRejestr, p, checkAgainstSchema(dialogs));
+        result = saveSchedulerRegister(database, m_registerId, p, checkAgainstSchema(dialogs));
     } catch (const std::exception &) {
         busy.restore();
         if (m_s.reportError)
@@ -488,11 +488,11 @@ bool dlgParRejTer::Zapisz()
     if (m_s.windows && m_s.state)
         lists::ComboRefreshBySlownik(QStringLiteral("SWRTE"), *m_s.windows, *m_s.state);
     const QVariant background = cmbPodklad->Value();
-    core::BaseParSave(database, backgroundColourKey(m_numRejestr, symbol()), kolPodklad->Value());
-    core::BaseParSave(database, backgroundRegisterKey(m_numRejestr, symbol()),
+    core::BaseParSave(database, backgroundColourKey(m_registerId, symbol()), kolPodklad->Value());
+    core::BaseParSave(database, backgroundRegisterKey(m_registerId, symbol()),
                       QString::number(background.isNull() ? 0 : background.toInt()));
     busy.restore();
-    if (m_s.state && m_numRejestr == m_s.state->TerRejestr.Indrte)
+    if (m_s.state && m_registerId == m_s.state->TerRejestr.Indrte)
         m_s.state->ZmianaTerRejestr();
     return result.result == RegisterSave::Saved;
 }

@@ -33,8 +33,8 @@ public:
     explicit dlgParRejTer(const SchedulerEnvironment &environment, QWidget *parent = nullptr);
 
     // ---- shell::RegisterParamsDialog ----
-    void setNumRejestr(qint32 id) override { m_numRejestr = id; }
-    qint32 NumRejestr() const override { return m_numRejestr; }
+    void setNumRejestr(qint32 id) override { m_registerId = id; }
+    qint32 NumRejestr() const override { return m_registerId; }
     // Shows the active register's name, then loads register NumRejestr.
     void RejestrChange() override;
     // Another database was opened: the lists are read again and the register reloaded.
@@ -89,7 +89,7 @@ private:
     QString symbol() const;
 
     SchedulerEnvironment m_s;
-    qint32 m_numRejestr = 0;
+    qint32 m_registerId = 0;
 };
 
 }  // namespace kv::scheduler

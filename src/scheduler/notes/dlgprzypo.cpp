@@ -190,19 +190,19 @@ void dlgPrzypo::Load()
     }
     if (!m_settings.PrzypominajPrzed.isEmpty())
         txtZamin->setValue(m_settings.PrzypominajPrzed.toInt());
-    const QString plik = m_settings.PrzypominajPlik;
-    if (!plik.isEmpty() && QFile::exists(plik)) {
+    const QString file = m_settings.PrzypominajPlik;
+    if (!file.isEmpty() && QFile::exists(file)) {
         // Played once; without a sound device nothing is heard and nothing fails.
         auto *sound = new QSoundEffect(this);
-        sound->setSource(QUrl::fromLocalFile(plik));
+        sound->setSource(QUrl::fromLocalFile(file));
         sound->play();
     }
     Odczyt({});
 }
 
-void dlgPrzypo::Odczyt(const QList<Reminder> &lista)
+void dlgPrzypo::Odczyt(const QList<Reminder> &durations)
 {
-    const int n = int(lista.size());
+    const int n = int(durations.size());
     if (n == 0) {
         txtNumer->setText(QStringLiteral("0"));
         txtLiczba->setText(QStringLiteral("0"));
@@ -210,7 +210,7 @@ void dlgPrzypo::Odczyt(const QList<Reminder> &lista)
         m_position = 0;
         m_count = 0;
     } else {
-        m_list = lista;
+        m_list = durations;
         m_count = n;
         m_position = n;
         txtNumer->setText(QString::number(n));

@@ -38,7 +38,7 @@ public:
               std::function<void()> program, QWidget *parent = nullptr);
 
     // Shows the list: its count, the latest note, the paging buttons.
-    void Odczyt(const QList<Reminder> &lista);
+    void Odczyt(const QList<Reminder> &durations);
     // One step back (-1) or forward (+1).
     void Przewin(int direction);
     // Prepares the status menu for the note shown and opens it through `showAll`.

@@ -221,14 +221,14 @@ void dokKVTER::build()
 
 void dokKVTER::connectSignals()
 {
-    auto zmiana = [this] { m_bZmiana = true; };
+    auto zmiana = [this] { m_changed = true; };
     connect(txtData, &controls::DrvDate::valueChanged, this, zmiana);
     for (controls::DrvCombo *c : {cmbCzasTrw, cmbRodzaj, cmbStatus})
         connect(c, &controls::DrvCombo::valueChanged, this, zmiana);
     connect(txtGodz, &QLineEdit::textChanged, this, zmiana);
     for (QPlainTextEdit *t : {txtTresc, txtUwagi, txtOpis})
         connect(t, &QPlainTextEdit::textChanged, this, zmiana);
-    connect(cbcykl, &QCheckBox::toggled, this, &dokKVTER::cyklClick);
+    connect(cbcykl, &QCheckBox::toggled, this, &dokKVTER::recurringClicked);
     txtData->installEventFilter(this);
 
     connect(cmdZapisz, &QPushButton::clicked, this, [this] {
@@ -280,7 +280,7 @@ void dokKVTER::Load()
         if (m_s.state) {
             const shell::SchedulerRegister &r = m_s.state->TerRejestr;
             for (const Duration &c : noteDurations(r.Godzdo, r.Godzodstep))
-                cmbCzasTrw->AddEntry(double(c.wartosc), c.text);
+                cmbCzasTrw->AddEntry(double(c.value), c.text);
         }
     } catch (const std::exception &) {
         if (m_s.reportError)
@@ -291,8 +291,8 @@ void dokKVTER::Load()
     if (m_s.readOnly && m_s.readOnly())
         cmdZapisz->setEnabled(false);
     txtData->setValue(m_s.clock->today());
-    cyklClick(false);
-    m_bZmiana = false;
+    recurringClicked(false);
+    m_changed = false;
 }
 
 void dokKVTER::setTitle()
@@ -355,7 +355,7 @@ void dokKVTER::UstawDokument(qint32 indrte)
     UstawNumerNotatki();
     UstawWartosciStartowe();
     labIndoso->setText(symbol());
-    m_bZmiana = false;
+    m_changed = false;
 }
 
 void dokKVTER::load(qint32 indrte, const QString &numer)
@@ -398,7 +398,7 @@ void dokKVTER::PoprawKVTER(qint32 indrte, const QString &numer)
         WyczyscDokument();
     }
     lists::DataChangedSet(*this, false);
-    m_bZmiana = false;
+    m_changed = false;
     if (txtTresc->isEnabled())
         txtTresc->setFocus();
 }
@@ -430,7 +430,7 @@ void dokKVTER::copyNote(qint32 indrte, const QString &numer, const QDate &today)
     UstawWartosciStartowe();
     labIndoso->setText(symbol());
     lists::DataChangedSet(*this, false);
-    m_bZmiana = false;
+    m_changed = false;
 }
 
 void dokKVTER::setData(const QDate &data) { txtData->setValue(data); }
@@ -455,10 +455,10 @@ void dokKVTER::WyczyscDokument()
     txtNumer->setText(numberForDay(data));
     lists::DataChangedSet(*this, false);
     labIndoso->setText(symbol());
-    m_bZmiana = false;
+    m_changed = false;
 }
 
-void dokKVTER::cyklClick(bool enabled)
+void dokKVTER::recurringClicked(bool enabled)
 {
     fraCykl->setVisible(enabled);
     for (QWidget *w : {static_cast<QWidget *>(txtDataod), static_cast<QWidget *>(txtDatado),
@@ -469,7 +469,7 @@ void dokKVTER::cyklClick(bool enabled)
         txtDatado->setValue(txtData->Value());
     }
     adjustSize();
-    m_bZmiana = true;
+    m_changed = true;
 }
 
 bool dokKVTER::eventFilter(QObject *watched, QEvent *event)
@@ -487,23 +487,23 @@ void dokKVTER::droppedDate()
     if (!shell::NumerSzablonOdczyt(*m_s.database, shell::RegisterKind::Scheduler, m_activeRegister, numbering) ||
         !numbering.NumAuto)
         return;
-    const bool zmiana = m_bZmiana;
+    const bool zmiana = m_changed;
     txtNumer->setText(txtData->date().isValid() ? numberForDay(txtData->date()) : QString());
-    m_bZmiana = zmiana;
+    m_changed = zmiana;
 }
 
-void dokKVTER::openPicker(const QString &nazwa)
+void dokKVTER::openPicker(const QString &name)
 {
     if (!m_s.createWindow)
         return;
     ui::BusyCursor busy;
-    QWidget *window = m_s.windows ? m_s.windows->find(nazwa) : nullptr;
+    QWidget *window = m_s.windows ? m_s.windows->find(name) : nullptr;
     if (!window) {
-        window = m_s.createWindow(nazwa, this);
+        window = m_s.createWindow(name, this);
         if (!window)
             return;
         if (m_s.windows)
-            m_s.windows->add(nazwa, window, QString::fromUtf16(shell::kTagListWindow));
+            m_s.windows->add(name, window, QString::fromUtf16(shell::kTagListWindow));
     }
     if (auto *choice = dynamic_cast<shell::Picker *>(window))
         choice->setParentWindow(this);
@@ -555,12 +555,12 @@ void dokKVTER::appended(const std::optional<QString> &data, bool contractor)
     }
 }
 
-void dokKVTER::openDictionary(const QString &nazwa)
+void dokKVTER::openDictionary(const QString &name)
 {
     if (!m_s.windows || !m_s.createWindow)
         return;
-    lists::SlownikOpen(nazwa, this, QString(), m_s.user ? m_s.user->Poziom : QString(), *m_s.windows,
-                       [this, nazwa](QWidget *owner) { return m_s.createWindow(nazwa, owner); });
+    lists::SlownikOpen(name, this, QString(), m_s.user ? m_s.user->Poziom : QString(), *m_s.windows,
+                       [this, name](QWidget *owner) { return m_s.createWindow(name, owner); });
 }
 
 Note dokKVTER::gather() const
@@ -634,7 +634,7 @@ bool dokKVTER::Zapisz()
 {
     if (m_s.readOnly && m_s.readOnly())
         return false;
-    if (!m_bZmiana)
+    if (!m_changed)
         return true;
     if (!txtGodz->commit())
         return false;
@@ -696,8 +696,8 @@ bool dokKVTER::Zapisz()
 void dokKVTER::afterSave(const SaveResult &result)
 {
     if (m_s.windows) {
-        if (auto *lista = m_s.windows->findAs<shell::Kartoteka>(QStringLiteral("karKVTER")))
-            lista->KarRefreshRow(result.mode, result.numer);
+        if (auto *durations = m_s.windows->findAs<shell::Kartoteka>(QStringLiteral("karKVTER")))
+            durations->KarRefreshRow(result.mode, result.numer);
         if (QWidget *window = m_s.windows->find(QStringLiteral("karTETER"))) {
             if (auto *calendar = dynamic_cast<shell::CalendarView *>(window)) {
                 window->setUpdatesEnabled(false);
@@ -726,7 +726,7 @@ void dokKVTER::BaseChange() { close(); }
 void dokKVTER::closeEvent(QCloseEvent *event)
 {
     const bool readOnly = m_s.readOnly && m_s.readOnly();
-    if (!readOnly && m_bZmiana) {
+    if (!readOnly && m_changed) {
         switch (m_s.dialogs->message(QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"), QString(),
                                      ui::Buttons::YesNoCancel, ui::Icon::Question, ui::Button::Yes)) {
         case ui::Button::Yes:

@@ -37,7 +37,7 @@ public:
     void copyNote(qint32 indrte, const QString &numer, const QDate &today) override;
     void setData(const QDate &data) override;
     void setHour(const QString &hour) override;
-    void setbZmiana(bool zmiana) override { m_bZmiana = zmiana; }
+    void setbZmiana(bool zmiana) override { m_changed = zmiana; }
     void focusField(shell::NoteField field) override;
     bool closeWithQuestion() override;
     shell::EditorMode mode() const override;
@@ -51,7 +51,7 @@ public:
     void WpiszSWPKO(qint32 indpko) override;
 
     qint32 aktRejestr() const { return m_activeRegister; }
-    bool bZmiana() const { return m_bZmiana; }
+    bool bZmiana() const { return m_changed; }
     NoteMode noteMode() const { return m_mode; }
     // Checks and saves the note; true when it was saved or there was nothing to save.
     bool Zapisz();
@@ -93,11 +93,11 @@ private:
     void UstawWartosciStartowe();
     void load(qint32 indrte, const QString &numer);
     void lock(bool locked);
-    void cyklClick(bool enabled);
+    void recurringClicked(bool enabled);
     void droppedDate();
-    void openPicker(const QString &nazwa);
+    void openPicker(const QString &name);
     void appended(const std::optional<QString> &data, bool contractor);
-    void openDictionary(const QString &nazwa);
+    void openDictionary(const QString &name);
     Note gather() const;
     void showRefusal(const Refusal &refusal);
     void afterSave(const SaveResult &result);
@@ -108,7 +108,7 @@ private:
 
     SchedulerEnvironment m_s;
     qint32 m_activeRegister = 0;
-    bool m_bZmiana = false;
+    bool m_changed = false;
     NoteMode m_mode = NoteMode::New;
     QString m_loadedNumber;
     bool m_locked = false;

@@ -45,12 +45,12 @@ struct SchedulerEnvironment {
     const core::Clock *clock = &core::kSystemClock;
     // Makes the window of that name ("dajSWKON", "sloSWSTT") owned by `owner`; null when the
     // program has none.
-    std::function<QWidget *(const QString &nazwa, QWidget *owner)> createWindow;
+    std::function<QWidget *(const QString &name, QWidget *owner)> createWindow;
     // Runs a command of the main window by its control name ("mnuSloStatter").
     std::function<void(const QString &command)> command;
     // A hidden menu of the main window ("mnuStatus", "mnuPrzesun"), and how a pop-up is opened
     // (it returns when the menu has closed and its command has run).
-    std::function<QMenu *(const QString &nazwa)> menu;
+    std::function<QMenu *(const QString &name)> menu;
     std::function<void(QMenu *menu, const QPoint &where)> showMenu;
     // SprawdzTerRejestr: a scheduler register is active, or the user was offered the wizard.
     std::function<bool()> checkRegister;

@@ -9,9 +9,9 @@ namespace kv::scheduler {
 namespace {
 
 // The minutes a non-negative or negative hours.minutes value stands for.
-qint64 minutes(float wartosc)
+qint64 minutes(float value)
 {
-    const double v = wartosc;
+    const double v = value;
     const double hours = std::floor(v);
     return qint64(hours) * 60 + std::llround((v - hours) * 100.0);
 }
@@ -42,11 +42,11 @@ float DodajCzas(float time, float duration)
     return fromMinutes(minutes(time) + toAdd);
 }
 
-QString CzasNaTekst(float wartosc)
+QString CzasNaTekst(float value)
 {
-    if (!std::isfinite(wartosc))
+    if (!std::isfinite(value))
         return QStringLiteral("0:00");
-    return QString::number(double(wartosc), 'f', 2).replace(u'.', u':');
+    return QString::number(double(value), 'f', 2).replace(u'.', u':');
 }
 
 float textToHours(const QString &text)
@@ -56,7 +56,7 @@ float textToHours(const QString &text)
     return ok ? v : 0.0f;
 }
 
-QString hoursToText(float wartosc) { return QString::number(double(wartosc), 'g', 6); }
+QString hoursToText(float value) { return QString::number(double(value), 'g', 6); }
 
 std::optional<QString> normalizeHour(const QString &text, const HourRules &rules)
 {
@@ -92,26 +92,26 @@ std::optional<QString> normalizeHour(const QString &text, const HourRules &rules
 QList<Duration> noteDurations(float dayEnd, float step)
 {
     constexpr int kMost = 200;
-    QList<Duration> lista;
+    QList<Duration> durations;
     float t = 0;
-    while (t < dayEnd && lista.size() < kMost) {
+    while (t < dayEnd && durations.size() < kMost) {
         t = DodajCzas(t, step);
-        lista.append({CzasNaTekst(t), t});
+        durations.append({CzasNaTekst(t), t});
     }
-    if (lista.size() == kMost && t < dayEnd)
-        lista.append({CzasNaTekst(dayEnd), dayEnd});
-    return lista;
+    if (durations.size() == kMost && t < dayEnd)
+        durations.append({CzasNaTekst(dayEnd), dayEnd});
+    return durations;
 }
 
 QList<Duration> startDurations(float step)
 {
-    QList<Duration> lista;
+    QList<Duration> durations;
     float t = 0;
     for (int i = 0; i < 10; ++i) {
         t = DodajCzas(t, step);
-        lista.append({CzasNaTekst(t), t});
+        durations.append({CzasNaTekst(t), t});
     }
-    return lista;
+    return durations;
 }
 
 }  // namespace kv::scheduler

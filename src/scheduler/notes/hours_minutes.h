@@ -18,13 +18,13 @@ namespace kv::scheduler {
 float DodajCzas(float time, float duration);
 
 // "h:mm" with "." never taken from the locale: 8.3 gives "8:30", -0.7 gives "-0:70".
-QString CzasNaTekst(float wartosc);
+QString CzasNaTekst(float value);
 
 // The number a box's "hh:mm" text stands for: ":" read as the decimal point ("08:30" gives
 // 8.3); an empty or unreadable text gives 0.
 float textToHours(const QString &text);
 // The text an hour box shows for a stored number before it is normalised ("8.3", "16").
-QString hoursToText(float wartosc);
+QString hoursToText(float value);
 
 // How an hour box reads what was typed.
 struct HourRules {
@@ -41,7 +41,7 @@ std::optional<QString> normalizeHour(const QString &text, const HourRules &rules
 // One entry of a duration list: its text and its value.
 struct Duration {
     QString text;
-    float wartosc = 0;
+    float value = 0;
 };
 
 // The durations a note may take in a register: the multiples of the register's band step up to

@@ -170,7 +170,7 @@ QList<lists::FilterPiece> karKVTER::filterBar() const
     }
     QList<lists::FilterPiece> pieces;
     for (const FilterPart &c : filterParts(f, m_s.clock->today()))
-        pieces << lists::FilterPiece{c.label, c.wartosc, c.condition};
+        pieces << lists::FilterPiece{c.label, c.value, c.condition};
     return pieces;
 }
 

@@ -84,24 +84,24 @@ QLabel *label(const QString &text, QWidget *buddy = nullptr)
 }
 
 template <class T>
-T *named(T *widget, const QString &nazwa)
+T *named(T *widget, const QString &name)
 {
-    widget->setObjectName(nazwa);
+    widget->setObjectName(name);
     return widget;
 }
 
-QVBoxLayout *addPage(QStackedWidget *pages, const QString &nazwa)
+QVBoxLayout *addPage(QStackedWidget *pages, const QString &name)
 {
-    auto *w = named(new QWidget, nazwa);
+    auto *w = named(new QWidget, name);
     auto *layout = new QVBoxLayout(w);
     layout->setContentsMargins(0, 0, 0, 0);
     pages->addWidget(w);
     return layout;
 }
 
-controls::DrvCombo *registerChoice(const QString &nazwa)
+controls::DrvCombo *registerChoice(const QString &name)
 {
-    auto *c = named(new controls::DrvCombo, nazwa);
+    auto *c = named(new controls::DrvCombo, name);
     c->setSql(QStringLiteral("SELECT Indrte, nazwa FROM swrte ORDER BY nazwa"));
     c->setSlownik(QStringLiteral("SWRTE"));
     c->setCanbenull(true);
@@ -109,9 +109,9 @@ controls::DrvCombo *registerChoice(const QString &nazwa)
     return c;
 }
 
-controls::DrvCombo *dictionaryChoice(const QString &nazwa, const QString &sql, const QString &slownik)
+controls::DrvCombo *dictionaryChoice(const QString &name, const QString &sql, const QString &slownik)
 {
-    auto *c = registerChoice(nazwa);
+    auto *c = registerChoice(name);
     c->setSql(sql);
     c->setSlownik(slownik);
     return c;
@@ -373,7 +373,7 @@ void kreRejter::WypelnijCzasTrwania()
 {
     cmbStartctn->Clear();  // "(brak)" stays first
     for (const Duration &c : startDurations(textToHours(txtGodzodstep->text())))
-        cmbStartctn->AddEntry(double(c.wartosc), c.text);
+        cmbStartctn->AddEntry(double(c.value), c.text);
     cmbStartctn->setValue(QVariant());
 }
 
@@ -474,8 +474,8 @@ void kreRejter::pageReached()
         p.hourFrom = txtGodzod->text();
         p.hourTo = txtGodzdo->text();
         p.hourStep = txtGodzodstep->text();
-        p.numAuto = cbNumAuto->isChecked();
-        p.numEdycja = cbNumEdycja->isChecked();
+        p.autoNumbering = cbNumAuto->isChecked();
+        p.numbersEditable = cbNumEdycja->isChecked();
         p.part2Code = fraSposob->part2()->Value().toString();
         p.part2Text = fraSposob->part2()->ItemText();
         p.part3Code = fraSposob->part3()->Value().toString();
@@ -488,7 +488,7 @@ void kreRejter::pageReached()
 
 void kreRejter::createRegister()
 {
-    if (Utworz())
+    if (insertRegister())
         finishPages(txtKoniec, QStringLiteral("Rejestr o nazwie: ") + txtNazwa->text()
                                    + QStringLiteral(" został poprawnie utworzony. Aby zmienić parametry rejestru wybierz z "
                                                     "menu Narzędzia polecenie Parametry rejestru..."));
@@ -498,14 +498,14 @@ void kreRejter::createRegister()
 
 void kreRejter::deleteRegister()
 {
-    const QString nazwa = cmbRejestrUsun->ItemText();
+    const QString name = cmbRejestrUsun->ItemText();
     if (UsunRejestr(cmbRejestrUsun->Value().toInt()))
-        finishPages(txtKoniec, QStringLiteral("Rejestr o nazwie: ") + nazwa + QStringLiteral(" został poprawnie usunięty. "));
+        finishPages(txtKoniec, QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" został poprawnie usunięty. "));
     if (page() == u"Koniec")
         cmdAnuluj->setFocus();
 }
 
-bool kreRejter::Utworz()
+bool kreRejter::insertRegister()
 {
     SchedulerRegisterParams p;
     p.nazwa = txtNazwa->text();
@@ -515,8 +515,8 @@ bool kreRejter::Utworz()
     p.hourTo = txtGodzdo->text();
     p.hourStep = txtGodzodstep->text();
     p.rowHeightMm = txtWysWiersza->Value();
-    p.numAuto = cbNumAuto->isChecked();
-    p.numEdycja = cbNumEdycja->isChecked();
+    p.autoNumbering = cbNumAuto->isChecked();
+    p.numbersEditable = cbNumEdycja->isChecked();
     p.numberTemplate = fraSposob->numberTemplate();
     p.numberMonthly = obNumMiesieczna->isChecked();
     if (!cmbIndstt->Value().isNull())
@@ -567,8 +567,8 @@ bool kreRejter::UsunRejestr(qint32 indrte)
     if (m_s.state)
         m_s.state->OdczytTerRejestr();
     if (m_s.windows) {
-        if (auto *lista = m_s.windows->findAs<shell::Kartoteka>(QStringLiteral("karKVTER")))
-            lista->KarRefresh(false);
+        if (auto *durations = m_s.windows->findAs<shell::Kartoteka>(QStringLiteral("karKVTER")))
+            durations->KarRefresh(false);
         if (QWidget *calendar = m_s.windows->find(QStringLiteral("karTETER"))) {
             calendar->setUpdatesEnabled(false);
             if (auto *k = dynamic_cast<shell::Kartoteka *>(calendar))

@@ -85,7 +85,7 @@ private:
     void createRegister() override;
     void deleteRegister() override;
     void pageReached() override;
-    bool Utworz();
+    bool insertRegister();
     bool UsunRejestr(qint32 indrte);
     void info(const QString &text);
     void refreshRegisters();

@@ -10,11 +10,11 @@ namespace {
 
 constexpr int kLowestRow = 226;
 
-QString nameFlag(const QString &nazwa) { return QStringLiteral("Kol ") + nazwa; }
+QString nameFlag(const QString &name) { return QStringLiteral("Kol ") + name; }
 
-QString widthKey(const LayoutPlace &m, const QString &nazwa)
+QString widthKey(const LayoutPlace &m, const QString &name)
 {
-    return m.programKey + QStringLiteral("\\Ter Kol ") + nazwa + u'\\' + QString::number(m.screenWidth);
+    return m.programKey + QStringLiteral("\\Ter Kol ") + name + u'\\' + QString::number(m.screenWidth);
 }
 
 QString columnValue(int column) { return QStringLiteral("Kol %1 Width").arg(column); }
@@ -22,9 +22,9 @@ QString columnValue(int column) { return QStringLiteral("Kol %1 Width").arg(colu
 const QString kRowHeight = QStringLiteral("Row Height");
 
 // A stored measure rounded to a whole number; `none` when it is missing or no number.
-int measure(const settings::Registry &rejestr, const QString &key, const QString &nazwa, int none)
+int measure(const settings::Registry &registry, const QString &key, const QString &name, int none)
 {
-    const std::optional<QString> text = rejestr.value(key, nazwa);
+    const std::optional<QString> text = registry.value(key, name);
     if (!text)
         return none;
     bool ok = false;
@@ -34,28 +34,28 @@ int measure(const settings::Registry &rejestr, const QString &key, const QString
 
 }  // namespace
 
-bool ColumnsFGridSaveWidth(const LayoutGrid &grid, const LayoutPlace &place, const QString &nazwa,
+bool ColumnsFGridSaveWidth(const LayoutGrid &grid, const LayoutPlace &place, const QString &name,
                            const QString &flag)
 {
-    settings::Registry &r = place.rejestr;
-    bool ok = r.setValue(place.programKey, nameFlag(nazwa), flag);
+    settings::Registry &r = place.registry;
+    bool ok = r.setValue(place.programKey, nameFlag(name), flag);
     if (ok && flag == u"1") {
-        const QString key = widthKey(place, nazwa);
+        const QString key = widthKey(place, name);
         for (int c = 0; ok && c < grid.columnCount(); ++c)
             ok = r.setValue(key, columnValue(c), QString::number(grid.columnWidth(c)));
         ok = ok && r.setValue(key, kRowHeight, QString::number(grid.rowHeight()));
     }
     if (!ok)
-        r.setValue(place.programKey, nameFlag(nazwa), QStringLiteral("0"));
+        r.setValue(place.programKey, nameFlag(name), QStringLiteral("0"));
     return ok;
 }
 
-void ColumnsFGridSetWidth(LayoutGrid &grid, const LayoutPlace &place, const QString &nazwa)
+void ColumnsFGridSetWidth(LayoutGrid &grid, const LayoutPlace &place, const QString &name)
 {
-    const settings::Registry &r = place.rejestr;
-    if (r.value(place.programKey, nameFlag(nazwa), QStringLiteral("0")) != u"1")
+    const settings::Registry &r = place.registry;
+    if (r.value(place.programKey, nameFlag(name), QStringLiteral("0")) != u"1")
         return;
-    const QString key = widthKey(place, nazwa);
+    const QString key = widthKey(place, name);
     for (int c = 0; c < grid.columnCount(); ++c) {
         const int width = measure(r, key, columnValue(c), -1);
         if (width >= 0)

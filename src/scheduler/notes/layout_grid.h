@@ -31,19 +31,19 @@ public:
 };
 
 struct LayoutPlace {
-    settings::Registry &rejestr;
+    settings::Registry &registry;
     QString programKey;
     int screenWidth = 0;  // the primary screen's width in pixels
 };
 
 // Flag "1" stores the grid's layout for the screen width; "0" only turns the layout off and
 // keeps the stored widths. Nothing stored is deleted. False when the store could not be written.
-bool ColumnsFGridSaveWidth(const LayoutGrid &grid, const LayoutPlace &place, const QString &nazwa,
+bool ColumnsFGridSaveWidth(const LayoutGrid &grid, const LayoutPlace &place, const QString &name,
                            const QString &flag);
 
 // Applies the layout stored for the screen width when the name's flag is "1": a width above 0
 // sets its column, 0 hides it, a missing one leaves it; a row height above 226 twips sets the
 // rows, a lower one is ignored.
-void ColumnsFGridSetWidth(LayoutGrid &grid, const LayoutPlace &place, const QString &nazwa);
+void ColumnsFGridSetWidth(LayoutGrid &grid, const LayoutPlace &place, const QString &name);
 
 }  // namespace kv::scheduler

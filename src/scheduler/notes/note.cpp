@@ -43,8 +43,8 @@ std::optional<QString> contractorData(db::Database &database, qint32 indkon)
         return std::nullopt;
     QString text = rs.field(0).toString() + kNewLine + rs.field(1).toString() + u' ' + rs.field(2).toString() +
                     u' ' + rs.field(3).toString() + u' ' + rs.field(4).toString() + kNewLine;
-    if (const QString telefon = rs.field(5).toString(); !telefon.isEmpty())
-        text += QStringLiteral(", tel. ") + telefon;
+    if (const QString phone = rs.field(5).toString(); !phone.isEmpty())
+        text += QStringLiteral(", tel. ") + phone;
     return text;
 }
 
@@ -55,8 +55,8 @@ std::optional<QString> representativeData(db::Database &database, qint32 indpko)
     if (rs.eof())
         return std::nullopt;
     QString text = rs.field(0).toString() + u' ' + rs.field(1).toString() + kNewLine;
-    if (const QString telefon = rs.field(2).toString(); !telefon.isEmpty())
-        text += QStringLiteral("tel. ") + telefon + kNewLine;
+    if (const QString phone = rs.field(2).toString(); !phone.isEmpty())
+        text += QStringLiteral("tel. ") + phone + kNewLine;
     text += rs.field(3).toString();
     return text;
 }

@@ -32,7 +32,7 @@ bool closed(db::Database &database, qint32 rejestr, const QDate &data, const she
 QVariant textOrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
 template <class T>
-QVariant wartosc(const std::optional<T> &v)
+QVariant value(const std::optional<T> &v)
 {
     return v ? QVariant::fromValue(*v) : QVariant();
 }
@@ -59,8 +59,8 @@ Row row(const Note &n, const QString &numer, const QDate &data, const QDateTime 
         {QStringLiteral("Data"), data},
         {QStringLiteral("Godz"), hour(n.godz)},
         {QStringLiteral("CzasTrw"), hourCount(n.czasTrw)},
-        {QStringLiteral("Indstt"), wartosc(n.indstt)},
-        {QStringLiteral("Indrnt"), wartosc(n.indrnt)},
+        {QStringLiteral("Indstt"), value(n.indstt)},
+        {QStringLiteral("Indrnt"), value(n.indrnt)},
         {QStringLiteral("Tresc"), textOrNull(n.tresc)},
         {QStringLiteral("Uwagi"), textOrNull(n.uwagi)},
         {QStringLiteral("Opis"), textOrNull(n.opis)},

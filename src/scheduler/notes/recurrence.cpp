@@ -30,15 +30,15 @@ bool weekday(int code) { return code > 100 && code < 1000; }
 
 QList<RepeatCode> repeatCodes()
 {
-    QList<RepeatCode> lista{{QStringLiteral("codziennie"), kDaily}};
+    QList<RepeatCode> durations{{QStringLiteral("codziennie"), kDaily}};
     const char16_t *days[] = {u"Poniedziałek", u"Wtorek", u"Środa", u"Czwartek", u"Piątek", u"Sobota", u"Niedziela"};
     for (int i = 0; i < 7; ++i)
-        lista.append({QString::fromUtf16(days[i]), 101 + i});
+        durations.append({QString::fromUtf16(days[i]), 101 + i});
     for (int d = 1; d <= 31; ++d)
-        lista.append({QString::number(d) + QStringLiteral(" dzień miesiąca"), d});
+        durations.append({QString::number(d) + QStringLiteral(" dzień miesiąca"), d});
     for (int n = 2; n <= 12; ++n)
-        lista.append({QStringLiteral("co %1 %2").arg(n).arg(n <= 4 ? u"miesiące" : u"miesięcy"), 1000 + n});
-    return lista;
+        durations.append({QStringLiteral("co %1 %2").arg(n).arg(n <= 4 ? u"miesiące" : u"miesięcy"), 1000 + n});
+    return durations;
 }
 
 bool NextOccurrence(QDate &d, const QDate &base, const QDate &start, const QDate &end, int code, int dzien)

@@ -37,8 +37,8 @@ std::optional<SchedulerRegisterParams> loadSchedulerRegister(db::Database &datab
     p.hourTo = hours(QStringLiteral("Godzdo"));
     p.hourStep = hours(QStringLiteral("Godzodstep"));
     p.rowHeightMm = rs.field(QStringLiteral("WysWiersza")).toInt();
-    p.numAuto = rs.field(QStringLiteral("NumAuto")).toBool();
-    p.numEdycja = rs.field(QStringLiteral("NumEdycja")).toBool();
+    p.autoNumbering = rs.field(QStringLiteral("NumAuto")).toBool();
+    p.numbersEditable = rs.field(QStringLiteral("NumEdycja")).toBool();
     p.numberTemplate = rs.field(QStringLiteral("NumSzablon")).toString();
     p.numberMonthly = rs.field(QStringLiteral("NumMiesieczna")).toBool();
     p.startStatus = idOrNone(rs.field(QStringLiteral("Startstt")));
@@ -92,8 +92,8 @@ Row schedulerRegisterRow(const SchedulerRegisterParams &p)
         {QStringLiteral("Godzdo"), twoDigits(textToHours(p.hourTo))},
         {QStringLiteral("Godzodstep"), twoDigits(textToHours(p.hourStep))},
         {QStringLiteral("WysWiersza"), p.rowHeightMm},
-        {QStringLiteral("NumAuto"), p.numAuto},
-        {QStringLiteral("NumEdycja"), p.numEdycja},
+        {QStringLiteral("NumAuto"), p.autoNumbering},
+        {QStringLiteral("NumEdycja"), p.numbersEditable},
         {QStringLiteral("NumSzablon"), p.numberTemplate},
         {QStringLiteral("NumMiesieczna"), p.numberMonthly},
         {QStringLiteral("Startstt"), idOrNull(p.startStatus)},
@@ -136,11 +136,11 @@ QString backgroundColourKey(qint32 indrte, const QString &symbol)
     return QStringLiteral("TerPodKolor") + QString::number(indrte) + symbol;
 }
 
-bool userListed(const QString &lista, const QString &symbol)
+bool userListed(const QString &durations, const QString &symbol)
 {
     if (symbol.isEmpty())
         return false;
-    const QStringList entries = lista.split(u';');
+    const QStringList entries = durations.split(u';');
     for (const QString &w : entries)
         if (w.trimmed().compare(symbol, Qt::CaseInsensitive) == 0)
             return true;
@@ -149,15 +149,15 @@ bool userListed(const QString &lista, const QString &symbol)
 
 QList<ListedRegister> backgroundRegisters(db::Database &database, qint32 exceptRegister, const QString &symbol)
 {
-    QList<ListedRegister> lista;
+    QList<ListedRegister> durations;
     db::Recordset rs = database.openRecordset(
         QStringLiteral("SELECT Indrte, nazwa, rodzaj, Indoso FROM swrte WHERE Indrte <> ? ORDER BY nazwa"), {exceptRegister});
     for (; !rs.eof(); rs.moveNext()) {
         const bool isPublic = rs.field(2).toString().trimmed().compare(u"P", Qt::CaseInsensitive) == 0;
         if (isPublic || userListed(rs.field(3).toString(), symbol))
-            lista.append({rs.field(0).toInt(), rs.field(1).toString()});
+            durations.append({rs.field(0).toInt(), rs.field(1).toString()});
     }
-    return lista;
+    return durations;
 }
 
 }  // namespace kv::scheduler

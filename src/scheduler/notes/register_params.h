@@ -26,8 +26,8 @@ struct SchedulerRegisterParams {
     QString hourTo;
     QString hourStep;
     qint32 rowHeightMm = 0;  // millimetres
-    bool numAuto = true;
-    bool numEdycja = false;
+    bool autoNumbering = true;
+    bool numbersEditable = false;
     QString numberTemplate;
     bool numberMonthly = false;
     std::optional<qint32> startStatus;
@@ -84,6 +84,6 @@ struct ListedRegister {
 QList<ListedRegister> backgroundRegisters(db::Database &database, qint32 exceptRegister, const QString &symbol);
 
 // Whether a register's list of users holds the symbol as one of its entries.
-bool userListed(const QString &lista, const QString &symbol);
+bool userListed(const QString &durations, const QString &symbol);
 
 }  // namespace kv::scheduler

@@ -26,14 +26,14 @@ std::optional<RegisterRefusal> checkWizardHours(const QString &from, const QStri
     return std::nullopt;
 }
 
-QString exampleNumbers(const QString &szablon, bool monthly, const QDate &today)
+QString exampleNumbers(const QString &numberTemplate, bool monthly, const QDate &today)
 {
     const QDate later = today.addDays(28);
     const QStringList numbers = {
-        shell::NumberUtworz(1, today, szablon),
-        shell::NumberUtworz(2, today, szablon),
-        shell::NumberUtworz(monthly ? 1 : 3, later, szablon),
-        shell::NumberUtworz(monthly ? 2 : 4, later, szablon),
+        shell::NumberUtworz(1, today, numberTemplate),
+        shell::NumberUtworz(2, today, numberTemplate),
+        shell::NumberUtworz(monthly ? 1 : 3, later, numberTemplate),
+        shell::NumberUtworz(monthly ? 2 : 4, later, numberTemplate),
     };
     return QStringLiteral("Przykładowe numery:\r\n") + numbers.join(QStringLiteral("; "));
 }
@@ -54,17 +54,17 @@ QString creationSummary(const WizardSummary &p)
         QStringLiteral("Użytkownicy: ") + p.indoso,
         QStringLiteral("Od godziny: ") + p.hourFrom + QStringLiteral(" do godziny ") + p.hourTo + QStringLiteral(" co ")
             + p.hourStep,
-        QStringLiteral("Numeruj automatycznie: ") + yesNo(p.numAuto),
-        QStringLiteral("Edycja numeru: ") + yesNo(p.numEdycja),
+        QStringLiteral("Numeruj automatycznie: ") + yesNo(p.autoNumbering),
+        QStringLiteral("Edycja numeru: ") + yesNo(p.numbersEditable),
         form,
         QStringLiteral("Status notatki: ") + p.statusText,
     }
         .join(QStringLiteral("\r\n"));
 }
 
-QString deletionSummary(const QString &nazwa, qint32 noteCount)
+QString deletionSummary(const QString &name, qint32 noteCount)
 {
-    return QStringLiteral("Rejestr: ") + nazwa + QStringLiteral("\r\nLiczba notatek: ") + QString::number(noteCount)
+    return QStringLiteral("Rejestr: ") + name + QStringLiteral("\r\nLiczba notatek: ") + QString::number(noteCount)
            + QStringLiteral("\r\nOperacja: Usunięcie rejestru.");
 }
 
@@ -82,10 +82,10 @@ CreationResult createSchedulerRegister(db::Database &database, const SchedulerRe
     QStringList fields;
     QStringList chars;
     db::Params values;
-    for (const auto &[field, wartosc] : w) {
+    for (const auto &[field, value] : w) {
         fields << field;
         chars << QStringLiteral("?");
-        values << wartosc;
+        values << value;
     }
     database.execute(QStringLiteral("INSERT INTO swrte (%1) VALUES (%2)").arg(fields.join(u", "), chars.join(u", ")), values);
     const qint32 id = qint32(database.lastInsertId());

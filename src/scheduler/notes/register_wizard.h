@@ -24,7 +24,7 @@ std::optional<RegisterRefusal> checkWizardHours(const QString &from, const QStri
 
 // "Przykładowe numery:", a line break and four numbers of the template joined by "; ": 1 and 2
 // for today, then 1 and 2 (monthly numbering) or 3 and 4 (yearly) for today plus 28 days.
-QString exampleNumbers(const QString &szablon, bool monthly, const QDate &today);
+QString exampleNumbers(const QString &numberTemplate, bool monthly, const QDate &today);
 
 // What the summary of a creation shows, as the wizard's controls show it.
 struct WizardSummary {
@@ -32,15 +32,15 @@ struct WizardSummary {
     QString kindText;  // the kind's shown text
     QString indoso;       // the users' list as it will be stored
     QString hourFrom, hourTo, hourStep;
-    bool numAuto = true;
-    bool numEdycja = false;
+    bool autoNumbering = true;
+    bool numbersEditable = false;
     QString part2Code, part2Text;  // the second number part's code and shown text
     QString part3Code, part3Text;
     QString numberText;              // the free text of the number
     QString statusText;              // the start status's shown text
 };
 QString creationSummary(const WizardSummary &p);
-QString deletionSummary(const QString &nazwa, qint32 noteCount);
+QString deletionSummary(const QString &name, qint32 noteCount);
 
 enum class Creation { Created, NameTaken, Refusal };
 struct CreationResult {

@@ -9,7 +9,7 @@ namespace kv::scheduler {
 namespace {
 
 // "1;2;" as "?, ?" with the ids bound; nothing when the list holds no id.
-QString lista(const QString &ids, db::Params &params)
+QString durations(const QString &ids, db::Params &params)
 {
     QStringList chars;
     for (const QString &id : ids.split(u';', Qt::SkipEmptyParts)) {
@@ -35,11 +35,11 @@ QList<Reminder> OdczytPrzypomnien(db::Database &database, const ReminderRules &r
     sql += QStringLiteral(") AND kvter.Godz <= ?");
     params << now.time().toString(QStringLiteral("HH:mm:00"));
     if (!rules.statuses.isEmpty()) {
-        const QString ids = lista(rules.statuses, params);
+        const QString ids = durations(rules.statuses, params);
         sql += ids.isEmpty() ? QStringLiteral(" AND 0") : QStringLiteral(" AND kvter.Indstt IN (") + ids + u')';
     }
     if (!rules.kinds.isEmpty()) {
-        const QString ids = lista(rules.kinds, params);
+        const QString ids = durations(rules.kinds, params);
         sql += ids.isEmpty() ? QStringLiteral(" AND 0") : QStringLiteral(" AND kvter.Indrnt IN (") + ids + u')';
     }
     sql += QStringLiteral(" ORDER BY kvter.Godz, kvter.Indrte, kvter.Numer");

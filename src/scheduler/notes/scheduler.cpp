@@ -6,8 +6,8 @@
 
 namespace kv::scheduler {
 
-Scheduler::Scheduler(const SchedulerEnvironment &environment, settings::Registry &rejestr, const QString &programKey)
-    : m_s(environment), m_place{rejestr, programKey}
+Scheduler::Scheduler(const SchedulerEnvironment &environment, settings::Registry &registry, const QString &programKey)
+    : m_s(environment), m_place{registry, programKey}
 {
 }
 
@@ -19,13 +19,13 @@ void Scheduler::KeyOpen()
 
 bool Scheduler::KeySave() { return m_s.database && TerminarzKeySave(m_place, *m_s.database, m_settings, m_s.reportError); }
 
-QWidget *Scheduler::createWindow(const QString &nazwa, QWidget *owner) const
+QWidget *Scheduler::createWindow(const QString &name, QWidget *owner) const
 {
-    if (nazwa == u"dlgParRejTer")
+    if (name == u"dlgParRejTer")
         return new dlgParRejTer(m_s, owner);
-    if (nazwa == u"dokKVTER")
+    if (name == u"dokKVTER")
         return new dokKVTER(m_s, owner);
-    if (nazwa == u"kreRejter")
+    if (name == u"kreRejter")
         return new kreRejter(m_s, owner);
     return nullptr;
 }

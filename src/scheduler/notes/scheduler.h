@@ -17,7 +17,7 @@ namespace kv::scheduler {
 
 class Scheduler {
 public:
-    Scheduler(const SchedulerEnvironment &environment, settings::Registry &rejestr, const QString &programKey);
+    Scheduler(const SchedulerEnvironment &environment, settings::Registry &registry, const QString &programKey);
 
     const SchedulerEnvironment &environment() const { return m_s; }
     const TerminarzUstawienia &settings() const { return m_settings; }
@@ -31,7 +31,7 @@ public:
     bool minimisesToTray() const { return m_settings.MinimalizujDoIkony == u"1"; }
 
     // Makes "dlgParRejTer", "dokKVTER" and "kreRejter" owned by `owner`; null for any other name.
-    QWidget *createWindow(const QString &nazwa, QWidget *owner) const;
+    QWidget *createWindow(const QString &name, QWidget *owner) const;
 
 private:
     SchedulerEnvironment m_s;

@@ -11,7 +11,7 @@ namespace {
 
 struct SettingField {
     QString TerminarzUstawienia::*field;
-    const char16_t *nazwa;
+    const char16_t *name;
     const char16_t *fallback;
 };
 
@@ -19,7 +19,7 @@ struct SettingField {
 const QList<SettingField> &fields()
 {
     using T = TerminarzUstawienia;
-    static const QList<SettingField> lista = {
+    static const QList<SettingField> durations = {
         {&T::KolorSobota, u"Kolor Sobota", u"0"},
         {&T::KolorNiedziela, u"Kolor Niedziela", u"0"},
         {&T::KolorObcy, u"Kolor Obcy", u"1"},
@@ -36,7 +36,7 @@ const QList<SettingField> &fields()
         {&T::PrzypominajPrzed, u"Przypominaj przed", u"10"},
         {&T::MinimalizujDoIkony, u"Minimalizuj do ikony", u"0"},
     };
-    return lista;
+    return durations;
 }
 
 // The two look tables: the dictionary, its key and the prefix of the value names.
@@ -49,36 +49,36 @@ struct Slownik {
 
 const QList<Slownik> &dictionaries()
 {
-    static const QList<Slownik> lista = {
+    static const QList<Slownik> durations = {
         {u"swstt", u"Indstt", u"Status ", &TerminarzUstawienia::StatusWyglad},
         {u"swrnt", u"Indrnt", u"Rodzaj ", &TerminarzUstawienia::RodzajWyglad},
     };
-    return lista;
+    return durations;
 }
 
 // A missing value gives the default, written there when the key exists.
-QString read(settings::Registry &rejestr, const QString &key, const QString &nazwa, const QString &fallback)
+QString read(settings::Registry &registry, const QString &key, const QString &name, const QString &fallback)
 {
-    if (std::optional<QString> v = rejestr.value(key, nazwa))
+    if (std::optional<QString> v = registry.value(key, name))
         return *v;
-    rejestr.setValue(key, nazwa, fallback, settings::Registry::KeyCreation::ExistingOnly);
+    registry.setValue(key, name, fallback, settings::Registry::KeyCreation::ExistingOnly);
     return fallback;
 }
 
 struct DictionaryEntry {
     qint32 id;
-    QString nazwa;
+    QString name;
 };
 
 // The rows of a dictionary; the table and key come from the fixed list above.
 QList<DictionaryEntry> entries(db::Database &database, const Slownik &s)
 {
-    QList<DictionaryEntry> lista;
+    QList<DictionaryEntry> durations;
     db::Recordset rs = database.openRecordset(QStringLiteral("SELECT %1, nazwa FROM %2")
                                               .arg(QString::fromUtf16(s.key), QString::fromUtf16(s.table)));
     for (; !rs.eof(); rs.moveNext())
-        lista.append({rs.field(0).toInt(), rs.field(1).toString()});
-    return lista;
+        durations.append({rs.field(0).toInt(), rs.field(1).toString()});
+    return durations;
 }
 
 }  // namespace
@@ -89,16 +89,16 @@ void TerminarzKeyOpen(const SettingsPlace &place, db::Database &database, Termin
     try {
         const QString key = place.key();
         for (const SettingField &p : fields())
-            u.*p.field = read(place.rejestr, key, QString::fromUtf16(p.nazwa), QString::fromUtf16(p.fallback));
+            u.*p.field = read(place.registry, key, QString::fromUtf16(p.name), QString::fromUtf16(p.fallback));
         if (u.PrzypominajPrzed.isEmpty())
             u.PrzypominajPrzed = QStringLiteral("10");
         for (const Slownik &s : dictionaries()) {
-            const QList<DictionaryEntry> lista = entries(database, s);
-            if (lista.isEmpty())
+            const QList<DictionaryEntry> durations = entries(database, s);
+            if (durations.isEmpty())
                 continue;  // an empty dictionary keeps the looks as they were
             QMap<qint32, QString> look;
-            for (const DictionaryEntry &w : lista)
-                look.insert(w.id, read(place.rejestr, key, QString::fromUtf16(s.prefix) + w.nazwa,
+            for (const DictionaryEntry &w : durations)
+                look.insert(w.id, read(place.registry, key, QString::fromUtf16(s.prefix) + w.name,
                                            QStringLiteral("0")));
             u.*s.look = look;
         }
@@ -114,11 +114,11 @@ bool TerminarzKeySave(const SettingsPlace &place, db::Database &database, const 
     try {
         const QString key = place.key();
         for (const SettingField &p : fields())
-            place.rejestr.setValue(key, QString::fromUtf16(p.nazwa), u.*p.field);
+            place.registry.setValue(key, QString::fromUtf16(p.name), u.*p.field);
         for (const Slownik &s : dictionaries()) {
             const QMap<qint32, QString> &look = u.*s.look;
             for (const DictionaryEntry &w : entries(database, s))
-                place.rejestr.setValue(key, QString::fromUtf16(s.prefix) + w.nazwa, look.value(w.id));
+                place.registry.setValue(key, QString::fromUtf16(s.prefix) + w.name, look.value(w.id));
         }
         return true;
     } catch (const std::exception &) {

@@ -49,7 +49,7 @@ struct TerminarzUstawienia {
 
 // Where the settings live: the store and the program's key in it ("...\Korvelin").
 struct SettingsPlace {
-    settings::Registry &rejestr;
+    settings::Registry &registry;
     QString programKey;
     QString key() const { return programKey + QStringLiteral("\\Kolory Terminarz"); }
 };

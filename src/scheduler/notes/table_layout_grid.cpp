@@ -37,9 +37,9 @@ void TableLayoutGrid::setRowHeight(int twips)
         m_table.setRowHeight(0, pixels);
 }
 
-LayoutPlace screenLayoutPlace(settings::Registry &rejestr, const QString &programKey)
+LayoutPlace screenLayoutPlace(settings::Registry &registry, const QString &programKey)
 {
-    return {rejestr, programKey, shell::screenWidth()};
+    return {registry, programKey, shell::screenWidth()};
 }
 
 }  // namespace kv::scheduler

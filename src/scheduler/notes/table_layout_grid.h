@@ -24,6 +24,6 @@ private:
 };
 
 // The place of the layouts of this program's settings store at the primary screen's width.
-LayoutPlace screenLayoutPlace(settings::Registry &rejestr, const QString &programKey);
+LayoutPlace screenLayoutPlace(settings::Registry &registry, const QString &programKey);
 
 }  // namespace kv::scheduler

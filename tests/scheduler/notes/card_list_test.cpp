@@ -21,7 +21,7 @@ protected:
     }
 
     // The numbers the list shows for the register and the filter, and the count row's figure.
-    QStringList lista(qint32 indrte, const CardFilter &filter, const QDate &today, QString *counter = nullptr)
+    QStringList durations(qint32 indrte, const CardFilter &filter, const QDate &today, QString *counter = nullptr)
     {
         grid::ListQuery q = cardListDefinition(indrte);
         for (const FilterPart &c : filterParts(filter, today))
@@ -49,9 +49,9 @@ TEST_F(CardListTest, ListsTheActiveRegistersNotesWithAStatusAndCountsThem)
     add(QStringLiteral("2/24"), QDate(2024, 3, 6), 2);
     add(QStringLiteral("3/24"), QDate(2024, 3, 7), 99);  // a status the dictionary lacks
     QString counter;
-    EXPECT_EQ(lista(rejestr, {}, QDate(2024, 3, 5), &counter), (QStringList{QStringLiteral("1/24"), QStringLiteral("2/24")}));
+    EXPECT_EQ(durations(rejestr, {}, QDate(2024, 3, 5), &counter), (QStringList{QStringLiteral("1/24"), QStringLiteral("2/24")}));
     EXPECT_EQ(str(counter), "2");
-    EXPECT_TRUE(lista(0, {}, QDate(2024, 3, 5)).isEmpty());
+    EXPECT_TRUE(durations(0, {}, QDate(2024, 3, 5)).isEmpty());
 }
 
 TEST_F(CardListTest, RangeAndMonthApplyTogether)
@@ -62,12 +62,12 @@ TEST_F(CardListTest, RangeAndMonthApplyTogether)
     f.range = QStringLiteral("jutro");
     f.miesiac = 3;
     f.rok = 2024;
-    EXPECT_TRUE(lista(rejestr, f, QDate(2024, 3, 31)).isEmpty()) << "tomorrow lies in April";
+    EXPECT_TRUE(durations(rejestr, f, QDate(2024, 3, 31)).isEmpty()) << "tomorrow lies in April";
     f.range = QStringLiteral("dzisiaj");
-    EXPECT_EQ(lista(rejestr, f, QDate(2024, 3, 31)), QStringList{QStringLiteral("1/24")});
+    EXPECT_EQ(durations(rejestr, f, QDate(2024, 3, 31)), QStringList{QStringLiteral("1/24")});
     f.range = QStringLiteral("tydzien");  // 25.03 to 31.03 in March only
     f.miesiac = 4;
-    EXPECT_TRUE(lista(rejestr, f, QDate(2024, 3, 27)).isEmpty());
+    EXPECT_TRUE(durations(rejestr, f, QDate(2024, 3, 27)).isEmpty());
 }
 
 TEST_F(CardListTest, TextFiltersAreBoundAndMatchTheBeginning)
@@ -92,7 +92,7 @@ TEST_F(CardListTest, TextFiltersAreBoundAndMatchTheBeginning)
         CardFilter f;
         f.tresc = QString::fromUtf8(c.tresc);
         f.uwagi = QString::fromUtf8(c.uwagi);
-        EXPECT_EQ(lista(rejestr, f, QDate(2024, 3, 5)), c.numbers) << c.tresc << c.uwagi;
+        EXPECT_EQ(durations(rejestr, f, QDate(2024, 3, 5)), c.numbers) << c.tresc << c.uwagi;
     }
 }
 
@@ -104,7 +104,7 @@ TEST(KartotekaFiltr, DescriptionOfRangeAndKind)
     f.kindText = QStringLiteral("Spotkanie");
     QString opis;
     for (const FilterPart &c : filterParts(f, QDate(2026, 12, 17)))
-        opis += c.label + QStringLiteral(" = ") + c.wartosc + QStringLiteral("; ");
+        opis += c.label + QStringLiteral(" = ") + c.value + QStringLiteral("; ");
     EXPECT_EQ(str(opis), "Od dnia = 14.12.2026 do dnia 20.12.2026; Rodzaj notatki = Spotkanie; ");
 }
 

@@ -73,7 +73,7 @@ TEST(DurationsTest, NoteDurationsRunToTheFirstStepAtOrPastTheEnd)
     ASSERT_EQ(every30.size(), 32);
     EXPECT_EQ(str(every30.first().text), "0:30");
     EXPECT_EQ(str(every30.last().text), "16:00");
-    EXPECT_FLOAT_EQ(every30.last().wartosc, 16.0f);
+    EXPECT_FLOAT_EQ(every30.last().value, 16.0f);
 
     EXPECT_EQ(str(noteDurations(16.0f, 0.45f).last().text), "16:30");
 
@@ -81,7 +81,7 @@ TEST(DurationsTest, NoteDurationsRunToTheFirstStepAtOrPastTheEnd)
     const QList<Duration> zero = noteDurations(16.0f, 0.0f);
     ASSERT_EQ(zero.size(), 201);
     EXPECT_EQ(str(zero.first().text), "0:00");
-    EXPECT_FLOAT_EQ(zero.last().wartosc, 16.0f);
+    EXPECT_FLOAT_EQ(zero.last().value, 16.0f);
 }
 
 TEST(DurationsTest, RegisterStartDurationsAreTenSteps)
