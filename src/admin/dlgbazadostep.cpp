@@ -63,12 +63,12 @@ dlgBazaDostep::dlgBazaDostep(AdminEnvironment env, QWidget *parent) : QDialog(pa
     connect(cbAnuluj, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void dlgBazaDostep::Odczyt(const QString &indprg, const QString &indoso, const QString &nazoso)
+void dlgBazaDostep::Odczyt(const QString &indprg, const QString &indoso, const QString &userRow)
 {
     ui::BusyCursor busy;
     m_indoso = indoso;
-    const qsizetype tab = nazoso.indexOf(u'\t');
-    txtUser->setText(tab >= 0 ? nazoso.mid(tab + 1) : nazoso);
+    const qsizetype tab = userRow.indexOf(u'\t');
+    txtUser->setText(tab >= 0 ? userRow.mid(tab + 1) : userRow);
     parDostep->setRows(1);
     m_tables.clear();
     if (!m_env.database)

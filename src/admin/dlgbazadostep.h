@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/adminenvironment.h"
+#include "admin/admin_environment.h"
 #include "core/dbusers.h"
 
 #include <QDialog>
@@ -23,9 +23,9 @@ class dlgBazaDostep : public QDialog {
 public:
     explicit dlgBazaDostep(AdminEnvironment env, QWidget *parent = nullptr);
 
-    // Fills the window for the program `indprg` and the user `indoso`; `nazoso` is his row of the
+    // Fills the window for the program `indprg` and the user `indoso`; `userRow` is his row of the
     // program users list (symbol, "(A)" for an administrator, a TAB, surname and first name).
-    void Odczyt(const QString &indprg, const QString &indoso, const QString &nazoso);
+    void Odczyt(const QString &indprg, const QString &indoso, const QString &userRow);
     // Stores the access of every table that has registers; false (after a message or a report)
     // when nothing was stored.
     bool Zapisz();

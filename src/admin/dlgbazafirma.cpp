@@ -42,11 +42,11 @@ dlgBazaFirma::dlgBazaFirma(AdminEnvironment env, QWidget *parent) : QDialog(pare
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     tabDane = new QTabWidget(this);
-    tabDane->addTab(buildIdentyfikacja(), QStringLiteral("Dane &identyfikacyjne"));
-    tabDane->addTab(buildAdres(), QStringLiteral("A&dres"));
-    tabDane->addTab(buildKontakt(), QStringLiteral("&Kontakt"));
-    tabDane->addTab(buildNaglowek(), QStringLiteral("&Nagłówek, logo"));
-    tabDane->addTab(buildInne(), QStringLiteral("&Inne"));
+    tabDane->addTab(buildIdentification(), QStringLiteral("Dane &identyfikacyjne"));
+    tabDane->addTab(buildAddress(), QStringLiteral("A&dres"));
+    tabDane->addTab(buildContact(), QStringLiteral("&Kontakt"));
+    tabDane->addTab(buildHeader(), QStringLiteral("&Nagłówek, logo"));
+    tabDane->addTab(buildOther(), QStringLiteral("&Inne"));
 
     cmdZapisz = new QPushButton(QStringLiteral("OK"), this);
     cmdZamknij = new QPushButton(QStringLiteral("Anuluj"), this);
@@ -71,7 +71,7 @@ dlgBazaFirma::dlgBazaFirma(AdminEnvironment env, QWidget *parent) : QDialog(pare
     connect(cmdZamknij, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdZastosuj, &QPushButton::clicked, this, &dlgBazaFirma::Zapisz);
     connect(cmdWczytaj, &QPushButton::clicked, this, &dlgBazaFirma::WczytajLogo);
-    connect(cmdUsun, &QPushButton::clicked, this, &dlgBazaFirma::UsunLogo);
+    connect(cmdUsun, &QPushButton::clicked, this, &dlgBazaFirma::removeLogo);
     for (QLineEdit *box : m_texts)
         connect(box, &QLineEdit::textEdited, this, &dlgBazaFirma::changed);
     connect(txtSygnatura, &QPlainTextEdit::textChanged, this, &dlgBazaFirma::changed);
@@ -108,7 +108,7 @@ dlgBazaFirma::dlgBazaFirma(AdminEnvironment env, QWidget *parent) : QDialog(pare
     cmdZastosuj->setEnabled(false);
 }
 
-QWidget *dlgBazaFirma::buildIdentyfikacja()
+QWidget *dlgBazaFirma::buildIdentification()
 {
     auto *page = new QWidget;
     obOsoba = new QRadioButton(QStringLiteral("&Osoba fizyczna"), page);
@@ -140,13 +140,13 @@ QWidget *dlgBazaFirma::buildIdentyfikacja()
     kind->addWidget(obFirma);
     kind->addStretch();
     auto *ids = new QGridLayout;
-    m_lblNazwa = new QLabel(QStringLiteral("Pełna nazwa firmy"), page);
-    m_lblNazwa->setBuddy(txtNazwa);
-    ids->addWidget(m_lblNazwa, 0, 0);
+    m_nameLabel = new QLabel(QStringLiteral("Pełna nazwa firmy"), page);
+    m_nameLabel->setBuddy(txtNazwa);
+    ids->addWidget(m_nameLabel, 0, 0);
     ids->addWidget(txtNazwa, 0, 1, 1, 3);
-    auto *skrot = new QLabel(QStringLiteral("Nazwa &skrócona"), page);
-    skrot->setBuddy(txtSkrot);
-    ids->addWidget(skrot, 1, 0);
+    auto *shortNameLabel = new QLabel(QStringLiteral("Nazwa &skrócona"), page);
+    shortNameLabel->setBuddy(txtSkrot);
+    ids->addWidget(shortNameLabel, 1, 0);
     ids->addWidget(txtSkrot, 1, 1, 1, 3);
     const QList<std::pair<QWidget *, const char *>> pairs = {
         {txtNIP, "NIP"},           {txtNIPU, "NIP unijny"},
@@ -168,7 +168,7 @@ QWidget *dlgBazaFirma::buildIdentyfikacja()
     return page;
 }
 
-QWidget *dlgBazaFirma::buildAdres()
+QWidget *dlgBazaFirma::buildAddress()
 {
     auto *page = new QWidget;
     auto *form = new QGridLayout(page);
@@ -204,7 +204,7 @@ QWidget *dlgBazaFirma::buildAdres()
     return page;
 }
 
-QWidget *dlgBazaFirma::buildKontakt()
+QWidget *dlgBazaFirma::buildContact()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -230,7 +230,7 @@ QWidget *dlgBazaFirma::buildKontakt()
     return page;
 }
 
-QWidget *dlgBazaFirma::buildNaglowek()
+QWidget *dlgBazaFirma::buildHeader()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -275,7 +275,7 @@ QWidget *dlgBazaFirma::buildNaglowek()
     return page;
 }
 
-QWidget *dlgBazaFirma::buildInne()
+QWidget *dlgBazaFirma::buildOther()
 {
     auto *page = new QWidget;
     txtSygnatura = new QPlainTextEdit(page);
@@ -373,7 +373,7 @@ void dlgBazaFirma::OdczytPar()
 void dlgBazaFirma::UstawOsoba()
 {
     const bool person = obOsoba->isChecked();
-    m_lblNazwa->setText(person ? QStringLiteral("Nazwisko, pierwsze imię") : QStringLiteral("Pełna nazwa firmy"));
+    m_nameLabel->setText(person ? QStringLiteral("Nazwisko, pierwsze imię") : QStringLiteral("Pełna nazwa firmy"));
     tabDane->setTabText(1, person ? QStringLiteral("A&dres zamieszkania") : QStringLiteral("A&dres siedziby"));
     for (QWidget *control : std::initializer_list<QWidget *>{txtDataur, cmbDokRodzaj, txtDokNumer, txtPESEL}) {
         lists::ControlEnable(*control, person, m_env.readOnlyBackground);
@@ -402,7 +402,7 @@ void dlgBazaFirma::WczytajLogo()
     changed();
 }
 
-void dlgBazaFirma::UsunLogo()
+void dlgBazaFirma::removeLogo()
 {
     picLogo->setPixmap(QPixmap());
     m_logo = {LogoChange::Kind::Remove, QString()};

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "admin/adminenvironment.h"
-#include "admin/companydata.h"
+#include "admin/admin_environment.h"
+#include "admin/company_data.h"
 
 #include <QDialog>
 #include <QList>
@@ -35,7 +35,7 @@ public:
     // "Wczytaj...": a picture file for the logo.
     void WczytajLogo();
     // "Usuń": the logo is removed by the next save.
-    void UsunLogo();
+    void removeLogo();
     // Saves the row, the parameters and the logo; false after a report.
     bool Zapisz();
 
@@ -86,16 +86,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *buildIdentyfikacja();
-    QWidget *buildAdres();
-    QWidget *buildKontakt();
-    QWidget *buildNaglowek();
-    QWidget *buildInne();
+    QWidget *buildIdentification();
+    QWidget *buildAddress();
+    QWidget *buildContact();
+    QWidget *buildHeader();
+    QWidget *buildOther();
     void changed();
     bool readOnly() const;
 
     AdminEnvironment m_env;
-    QLabel *m_lblNazwa = nullptr;
+    QLabel *m_nameLabel = nullptr;
     QList<QLineEdit *> m_texts;
     LogoChange m_logo;
 };

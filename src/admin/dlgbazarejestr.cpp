@@ -43,8 +43,8 @@ dlgBazaRejestr::dlgBazaRejestr(AdminEnvironment env, QWidget *parent) : QDialog(
     programs->setBuddy(lstProgramy);
 
     tabWlas = new QTabWidget(this);
-    tabWlas->addTab(buildOgolne(), QStringLiteral("&Ogólne"));
-    m_replicaTab = tabWlas->addTab(buildReplika(), QStringLiteral("&Replika bazy"));
+    tabWlas->addTab(buildGeneral(), QStringLiteral("&Ogólne"));
+    m_replicaTab = tabWlas->addTab(buildReplica(), QStringLiteral("&Replika bazy"));
     tabWlas->setTabVisible(m_replicaTab, false);
     labNieAktywna = new QLabel(QStringLiteral("Wskazanie do bazy nieaktywne. Baza nie będzie otwierana przy "
                                               "uruchamianiu programów pakietu Welkar Firma."),
@@ -83,7 +83,7 @@ dlgBazaRejestr::dlgBazaRejestr(AdminEnvironment env, QWidget *parent) : QDialog(
 
     connect(lbBazy, &QListWidget::currentRowChanged, this, &dlgBazaRejestr::rowChanged);
     connect(lbBazy, &controls::DrvListCheck::valueChanged, this, &dlgBazaRejestr::ticksChanged);
-    connect(cmdDodaj, &QPushButton::clicked, this, &dlgBazaRejestr::Dodaj);
+    connect(cmdDodaj, &QPushButton::clicked, this, &dlgBazaRejestr::addDatabase);
     connect(cmdUsun, &QPushButton::clicked, this, &dlgBazaRejestr::Usun);
     connect(cmdZapisz, &QPushButton::clicked, this, [this] {
         ZapiszParametry();
@@ -96,7 +96,7 @@ dlgBazaRejestr::dlgBazaRejestr(AdminEnvironment env, QWidget *parent) : QDialog(
 
 dlgBazaRejestr::~dlgBazaRejestr() = default;
 
-QWidget *dlgBazaRejestr::buildOgolne()
+QWidget *dlgBazaRejestr::buildGeneral()
 {
     auto *page = new QWidget;
     txtFolderBazy = new QLineEdit(page);
@@ -112,14 +112,14 @@ QWidget *dlgBazaRejestr::buildOgolne()
     layout->addStretch();
     connect(boxes->cbKopia, &QCheckBox::clicked, this, [this] {
         if (boxes->txtKopiaFolder->Text().isEmpty())
-            boxes->txtKopiaFolder->setText(m_env.folderArchiwum);
+            boxes->txtKopiaFolder->setText(m_env.archiveFolder);
     });
     connect(boxes->txtKopiaFolder, &controls::DrvClick::buttonClicked, this,
             [this] { browse(boxes->txtKopiaFolder); });
     return page;
 }
 
-QWidget *dlgBazaRejestr::buildReplika()
+QWidget *dlgBazaRejestr::buildReplica()
 {
     auto *page = new QWidget;
     auto *frame = new QGroupBox(page);
@@ -218,7 +218,7 @@ void dlgBazaRejestr::OdczytParametry()
     const KnownDatabase &entry = m_rows.at(row);
     m_shown = entry.name;
     txtFolderBazy->setText(entry.path);
-    boxes->show(readEntrySettings(*m_env.registry, entry.name), m_env.folderArchiwum);
+    boxes->show(readEntrySettings(*m_env.registry, entry.name), m_env.archiveFolder);
     // The replica values stay as they are: replicas are not made by this program.
     replicaRule();
 }
@@ -283,7 +283,7 @@ QString dlgBazaRejestr::WskazBaze()
 {
     const QString extension = QString::fromUtf16(schema::kDatabaseExtension);
     const std::optional<QString> file = m_env.dialogs->openFileName(
-        QStringLiteral("Wskaż bazę danych programu"), m_env.folderBaza, QStringLiteral("*") + extension,
+        QStringLiteral("Wskaż bazę danych programu"), m_env.databaseFolder, QStringLiteral("*") + extension,
         QStringLiteral("Baza danych ") + core::programTitle() + QStringLiteral(" (*") + extension +
             QStringLiteral(")|*") + extension);
     if (!file || !core::isDatabasePath(*file))
@@ -294,7 +294,7 @@ QString dlgBazaRejestr::WskazBaze()
     return *file;
 }
 
-void dlgBazaRejestr::Dodaj()
+void dlgBazaRejestr::addDatabase()
 {
     const QString path = WskazBaze();
     if (path.isEmpty() || !m_env.registerDatabase)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "admin/adminenvironment.h"
-#include "admin/knowndatabases.h"
-#include "admin/maintenanceboxes.h"
+#include "admin/admin_environment.h"
+#include "admin/known_databases.h"
+#include "admin/maintenance_boxes.h"
 
 #include <QDialog>
 #include <QList>
@@ -38,7 +38,7 @@ public:
     // Lists the programs of the database file; an empty path changes nothing.
     void OdczytProgramyBazy(const QString &path);
     // "Dodaj": chooses and checks a database file and registers it.
-    void Dodaj();
+    void addDatabase();
     // "Usuń": removes the current entry after asking; the file stays.
     void Usun();
     // The entry whose values are on show; empty when none.
@@ -63,8 +63,8 @@ public:
     QPushButton *cmdZamknij = nullptr;
 
 private:
-    QWidget *buildOgolne();
-    QWidget *buildReplika();
+    QWidget *buildGeneral();
+    QWidget *buildReplica();
     void rowChanged();
     void ticksChanged();
     void replicaRule();

@@ -81,8 +81,8 @@ dlgBazaUzyt::dlgBazaUzyt(AdminEnvironment env, QWidget *parent) : QDialog(parent
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     tabUzyt = new QTabWidget(this);
-    tabUzyt->addTab(buildBazy(), QStringLiteral("Użytkownicy &bazy"));
-    tabUzyt->addTab(buildProgramu(), QStringLiteral("Użytkownicy &programu"));
+    tabUzyt->addTab(buildDatabases(), QStringLiteral("Użytkownicy &bazy"));
+    tabUzyt->addTab(buildProgram(), QStringLiteral("Użytkownicy &programu"));
     cmdZamknij = new QPushButton(QStringLiteral("OK"), this);
     cmdZamknij->setDefault(true);
     auto *buttons = new QHBoxLayout;
@@ -96,25 +96,25 @@ dlgBazaUzyt::dlgBazaUzyt(AdminEnvironment env, QWidget *parent) : QDialog(parent
     UstawListyUzyt();
 }
 
-QWidget *dlgBazaUzyt::buildBazy()
+QWidget *dlgBazaUzyt::buildDatabases()
 {
     auto *page = new QWidget;
     lstUzytBazy = userList(page);
 
     tabWlas = new QTabWidget(page);
-    auto *ogolne = new QWidget;
-    txtIndoso = textBox(ogolne, 2);
+    auto *generalPage = new QWidget;
+    txtIndoso = textBox(generalPage, 2);
     txtIndoso->setMaximumWidth(60);
-    cbAktywny = new QCheckBox(QStringLiteral("Aktywny"), ogolne);
-    txtImie = textBox(ogolne, 30);
-    txtNazwisko = textBox(ogolne, 20);
-    cmbIndkom = new controls::DrvCombo(ogolne);
+    cbAktywny = new QCheckBox(QStringLiteral("Aktywny"), generalPage);
+    txtImie = textBox(generalPage, 30);
+    txtNazwisko = textBox(generalPage, 20);
+    cmbIndkom = new controls::DrvCombo(generalPage);
     cmbIndkom->setCanbenull(true);
     cmbIndkom->setNullstring(QStringLiteral("(brak)"));
     cmbIndkom->setSlownik(QStringLiteral("swkom"));
-    cbAdmin = new QCheckBox(QStringLiteral("Administrator"), ogolne);
-    cmdHaslo = new QPushButton(QStringLiteral("&Hasło"), ogolne);
-    auto *grid = new QGridLayout(ogolne);
+    cbAdmin = new QCheckBox(QStringLiteral("Administrator"), generalPage);
+    cmdHaslo = new QPushButton(QStringLiteral("&Hasło"), generalPage);
+    auto *grid = new QGridLayout(generalPage);
     grid->addWidget(label(QStringLiteral("&Symbol"), txtIndoso), 0, 0);
     auto *symbol = new QHBoxLayout;
     symbol->addWidget(txtIndoso);
@@ -126,8 +126,8 @@ QWidget *dlgBazaUzyt::buildBazy()
     grid->addWidget(txtImie, 1, 1);
     grid->addWidget(label(QStringLiteral("Nazwisko"), txtNazwisko), 2, 0);
     grid->addWidget(txtNazwisko, 2, 1);
-    m_lblIndkom = label(QStringLiteral("Dział firmy"), cmbIndkom);
-    grid->addWidget(m_lblIndkom, 3, 0);
+    m_departmentLabel = label(QStringLiteral("Dział firmy"), cmbIndkom);
+    grid->addWidget(m_departmentLabel, 3, 0);
     grid->addWidget(cmbIndkom, 3, 1);
     auto *admin = new QHBoxLayout;
     admin->addWidget(cbAdmin);
@@ -135,18 +135,18 @@ QWidget *dlgBazaUzyt::buildBazy()
     admin->addWidget(cmdHaslo);
     grid->addLayout(admin, 4, 1);
     grid->setRowStretch(5, 1);
-    tabWlas->addTab(ogolne, QStringLiteral("&Ogólne"));
+    tabWlas->addTab(generalPage, QStringLiteral("&Ogólne"));
 
-    auto *kontakt = new QWidget;
-    txtTelefon = textBox(kontakt, 50);
-    txtEmail = textBox(kontakt, 50);
-    auto *contact = new QVBoxLayout(kontakt);
+    auto *contactPage = new QWidget;
+    txtTelefon = textBox(contactPage, 50);
+    txtEmail = textBox(contactPage, 50);
+    auto *contact = new QVBoxLayout(contactPage);
     contact->addWidget(label(QStringLiteral("&Telefon"), txtTelefon));
     contact->addWidget(txtTelefon);
     contact->addWidget(label(QStringLiteral("Adres poczty internetowej (E-Mail)"), txtEmail));
     contact->addWidget(txtEmail);
     contact->addStretch();
-    tabWlas->addTab(kontakt, QStringLiteral("&Kontakt"));
+    tabWlas->addTab(contactPage, QStringLiteral("&Kontakt"));
 
     cmdNowy = new QPushButton(QStringLiteral("&Nowy"), page);
     cmdUsun = new QPushButton(QStringLiteral("&Usuń"), page);
@@ -172,14 +172,14 @@ QWidget *dlgBazaUzyt::buildBazy()
     for (QCheckBox *box : {cbAktywny, cbAdmin})
         connect(box, &QCheckBox::clicked, this, [this] { setChanged(true); });
     connect(cmbIndkom, &controls::DrvCombo::valueChanged, this, [this] { setChanged(true); });
-    connect(cmdNowy, &QPushButton::clicked, this, &dlgBazaUzyt::NowyUzytBazy);
+    connect(cmdNowy, &QPushButton::clicked, this, &dlgBazaUzyt::newDatabaseUser);
     connect(cmdUsun, &QPushButton::clicked, this, &dlgBazaUzyt::UsunUzytBazy);
     connect(cmdDodaj, &QPushButton::clicked, this, &dlgBazaUzyt::DodajUzytBazy);
-    connect(cmdHaslo, &QPushButton::clicked, this, &dlgBazaUzyt::UstawHaslo);
+    connect(cmdHaslo, &QPushButton::clicked, this, &dlgBazaUzyt::setPassword);
     return page;
 }
 
-QWidget *dlgBazaUzyt::buildProgramu()
+QWidget *dlgBazaUzyt::buildProgram()
 {
     auto *page = new QWidget;
     lstUzytBazy2 = userList(page);
@@ -227,8 +227,8 @@ QWidget *dlgBazaUzyt::buildProgramu()
         UstawWlasne();
         ZapiszUpraw();
     });
-    connect(cbWlasne, &QCheckBox::clicked, this, &dlgBazaUzyt::WlasneClicked);
-    connect(cmdRejestry, &QPushButton::clicked, this, &dlgBazaUzyt::OtworzRejestry);
+    connect(cbWlasne, &QCheckBox::clicked, this, &dlgBazaUzyt::ownRightsClicked);
+    connect(cmdRejestry, &QPushButton::clicked, this, &dlgBazaUzyt::openRegisters);
     return page;
 }
 
@@ -309,7 +309,7 @@ void dlgBazaUzyt::OdczytUzytBazy()
     setChanged(false);
 }
 
-void dlgBazaUzyt::NowyUzytBazy()
+void dlgBazaUzyt::newDatabaseUser()
 {
     if (changed() && !DodajUzytBazy())
         return;
@@ -419,11 +419,11 @@ void dlgBazaUzyt::refreshUserLists()
         reportError(QStringLiteral("DodajUzytBazy"));
     }
     OdczytUpraw();
-    if (m_env.slownikChanged)
-        m_env.slownikChanged(QStringLiteral("DBOSO"));
+    if (m_env.dictionaryChanged)
+        m_env.dictionaryChanged(QStringLiteral("DBOSO"));
 }
 
-void dlgBazaUzyt::UstawHaslo()
+void dlgBazaUzyt::setPassword()
 {
     const QString symbol = txtIndoso->text();
     if (m_new || symbol.isEmpty() || !m_env.database)
@@ -543,7 +543,7 @@ void dlgBazaUzyt::ZapiszUpraw()
     }
 }
 
-void dlgBazaUzyt::WlasneClicked(bool ticked)
+void dlgBazaUzyt::ownRightsClicked(bool ticked)
 {
     const QVariant code = lstUzytProg->Value();
     if (code.isValid() && m_env.database)
@@ -551,7 +551,7 @@ void dlgBazaUzyt::WlasneClicked(bool ticked)
                           ticked ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void dlgBazaUzyt::OtworzRejestry()
+void dlgBazaUzyt::openRegisters()
 {
     const QVariant code = lstUzytProg->Value();
     if (!code.isValid())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/adminenvironment.h"
+#include "admin/admin_environment.h"
 
 #include <QDialog>
 #include <QString>
@@ -34,9 +34,9 @@ public:
     // Deletes the selected database user.
     void UsunUzytBazy();
     // "Nowy": an empty new user, after saving the shown one's changes.
-    void NowyUzytBazy();
+    void newDatabaseUser();
     // "Hasło": a new password for the shown user.
-    void UstawHaslo();
+    void setPassword();
     // Adds the user selected in "Użytkownicy bazy" to the program, removes the selected program user.
     void WpiszUzytProg();
     void UsunUzytProg();
@@ -76,21 +76,21 @@ public Q_SLOTS:
     void done(int result) override;
 
 private:
-    QWidget *buildBazy();
-    QWidget *buildProgramu();
+    QWidget *buildDatabases();
+    QWidget *buildProgram();
     void UstawListyUzyt();
     void setChanged(bool changed);
     void setNewMode(bool isNew);
     void UstawWlasne();
     void ZapiszUpraw();
-    void WlasneClicked(bool ticked);
-    void OtworzRejestry();
+    void ownRightsClicked(bool ticked);
+    void openRegisters();
     bool selectedProgramUserIsAdmin() const;
     void reportError(const QString &procedure);
     void refreshUserLists();
 
     AdminEnvironment m_env;
-    QLabel *m_lblIndkom = nullptr;
+    QLabel *m_departmentLabel = nullptr;
     bool m_new = false;
 };
 

@@ -1,6 +1,6 @@
 #include "admin/dlgbazawlas.h"
 
-#include "admin/knowndatabases.h"
+#include "admin/known_databases.h"
 #include "lists/formhelpers.h"
 #include "platform/controls/drvclick.h"
 #include "platform/db/database.h"
@@ -58,11 +58,11 @@ dlgBazaWlas::dlgBazaWlas(AdminEnvironment env, QWidget *parent) : QDialog(parent
     setWindowTitle(QStringLiteral("Właściwości: ") + m_host.name);
 
     tabBazaWlas = new QTabWidget(this);
-    tabBazaWlas->addTab(buildOgolne(), QStringLiteral("&Ogólne"));
-    tabBazaWlas->addTab(buildZabezpieczenia(), QStringLiteral("&Zabezpieczenia"));
+    tabBazaWlas->addTab(buildGeneral(), QStringLiteral("&Ogólne"));
+    tabBazaWlas->addTab(buildSecurity(), QStringLiteral("&Zabezpieczenia"));
     boxes = std::make_unique<MaintenanceBoxes>(this, QStringLiteral(" przy starcie programu"), m_env.readOnlyBackground);
-    tabBazaWlas->addTab(buildKopia(), QStringLiteral("&Kopia bazy"));
-    tabBazaWlas->addTab(buildDefrag(), QStringLiteral("&Defragmentacja"));
+    tabBazaWlas->addTab(buildCopy(), QStringLiteral("&Kopia bazy"));
+    tabBazaWlas->addTab(buildDefragmentation(), QStringLiteral("&Defragmentacja"));
     // Replicas are not made by this program: their tab is not offered.
 
     cmbOk = new QPushButton(QStringLiteral("OK"), this);
@@ -83,10 +83,10 @@ dlgBazaWlas::dlgBazaWlas(AdminEnvironment env, QWidget *parent) : QDialog(parent
             accept();
     });
     connect(cbAnuluj, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdZmienNazwe, &QPushButton::clicked, this, &dlgBazaWlas::ZmienNazwe);
+    connect(cmdZmienNazwe, &QPushButton::clicked, this, &dlgBazaWlas::renameDatabase);
     connect(cmdHaslo, &QPushButton::clicked, this, &dlgBazaWlas::HasloZmiana);
-    connect(cmdKopiuj, &QPushButton::clicked, this, [this] { KopiujTeraz(false); });
-    connect(cmbDefrag, &QPushButton::clicked, this, [this] { KopiujTeraz(true); });
+    connect(cmdKopiuj, &QPushButton::clicked, this, [this] { copyNow(false); });
+    connect(cmbDefrag, &QPushButton::clicked, this, [this] { copyNow(true); });
     connect(boxes->txtKopiaFolder, &controls::DrvClick::buttonClicked, this, [this] {
         if (const std::optional<QString> folder =
                 m_env.dialogs->folder(QStringLiteral("Wybierz folder"), boxes->txtKopiaFolder->Text()))
@@ -105,7 +105,7 @@ dlgBazaWlas::dlgBazaWlas(AdminEnvironment env, QWidget *parent) : QDialog(parent
 
 dlgBazaWlas::~dlgBazaWlas() = default;
 
-QWidget *dlgBazaWlas::buildOgolne()
+QWidget *dlgBazaWlas::buildGeneral()
 {
     auto *page = new QWidget;
     txtNazwaBazy = lockedBox(page, m_env.readOnlyBackground);
@@ -139,7 +139,7 @@ QWidget *dlgBazaWlas::buildOgolne()
     return page;
 }
 
-QWidget *dlgBazaWlas::buildZabezpieczenia()
+QWidget *dlgBazaWlas::buildSecurity()
 {
     auto *page = new QWidget;
     cbTylkoOdczyt = new QCheckBox(QStringLiteral("Baza archiwalna - dostęp w trybie \"tylko odczyt\""), page);
@@ -151,9 +151,9 @@ QWidget *dlgBazaWlas::buildZabezpieczenia()
     labHasloJest->hide();
     cmdHaslo = new QPushButton(QStringLiteral("Wprowadź hasło..."), page);
     cmdHaslo->setAutoDefault(false);
-    auto *uwaga = new QLabel(QStringLiteral("Uwaga !"), page);
-    uwaga->setFont(bold);
-    uwaga->setStyleSheet(QStringLiteral("color: darkblue"));
+    auto *warningLabel = new QLabel(QStringLiteral("Uwaga !"), page);
+    warningLabel->setFont(bold);
+    warningLabel->setStyleSheet(QStringLiteral("color: darkblue"));
     auto *label3 = new QLabel(QStringLiteral("Powyższe ustawienia dotyczą wszystkich programów pakietu Welkar Firma "
                                              "korzystających z bazy. Hasło zabezpiecza dostęp do bazy również z innych "
                                              "programów współpracującymi z bazami MS Accsess."),
@@ -176,14 +176,14 @@ QWidget *dlgBazaWlas::buildZabezpieczenia()
     layout->addSpacing(8);
     layout->addLayout(password);
     layout->addSpacing(8);
-    layout->addWidget(uwaga);
+    layout->addWidget(warningLabel);
     layout->addWidget(label3);
     layout->addWidget(label4);
     layout->addStretch();
     return page;
 }
 
-QWidget *dlgBazaWlas::buildKopia()
+QWidget *dlgBazaWlas::buildCopy()
 {
     auto *page = new QWidget;
     boxes->fraArchiw->setParent(page);
@@ -205,7 +205,7 @@ QWidget *dlgBazaWlas::buildKopia()
     return page;
 }
 
-QWidget *dlgBazaWlas::buildDefrag()
+QWidget *dlgBazaWlas::buildDefragmentation()
 {
     auto *page = new QWidget;
     boxes->fraDefrag->setParent(page);
@@ -263,7 +263,7 @@ void dlgBazaWlas::OdczytParametry()
         return;
     ui::BusyCursor busy;
     const EntrySettings values = readEntrySettings(*m_env.registry, entryName());
-    boxes->show(values, m_env.folderArchiwum);
+    boxes->show(values, m_env.archiveFolder);
     cbKopiadzien->setChecked(flagOn(values.KopiaDzienna));
 }
 
@@ -315,7 +315,7 @@ void dlgBazaWlas::HasloZmiana()
     HasloStan();
 }
 
-void dlgBazaWlas::ZmienNazwe()
+void dlgBazaWlas::renameDatabase()
 {
     const std::optional<QString> name = m_env.dialogs->inputText(QStringLiteral("Podaj nazwę bazy danych"),
                                                                  QStringLiteral("Zmiana nazwy bazy danych"), m_host.name);
@@ -335,7 +335,7 @@ void dlgBazaWlas::ZmienNazwe()
         txtNazwaBazy->setText(*name);
 }
 
-void dlgBazaWlas::KopiujTeraz(bool compact)
+void dlgBazaWlas::copyNow(bool compact)
 {
     if (!m_host.connect)
         return;

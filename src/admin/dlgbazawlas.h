@@ -1,8 +1,8 @@
 #pragma once
 
-#include "admin/adminenvironment.h"
-#include "admin/databaseproperties.h"
-#include "admin/maintenanceboxes.h"
+#include "admin/admin_environment.h"
+#include "admin/database_properties.h"
+#include "admin/maintenance_boxes.h"
 
 #include <QDialog>
 
@@ -34,8 +34,8 @@ public:
     // Applies the archive choice; true when the dialog may close.
     bool DostepZmiana();
     void HasloZmiana();
-    void ZmienNazwe();
-    void KopiujTeraz(bool compact);
+    void renameDatabase();
+    void copyNow(bool compact);
     // The entry's name the settings are written under.
     QString entryName() const;
 
@@ -58,10 +58,10 @@ public:
     QPushButton *cbAnuluj = nullptr;
 
 private:
-    QWidget *buildOgolne();
-    QWidget *buildZabezpieczenia();
-    QWidget *buildKopia();
-    QWidget *buildDefrag();
+    QWidget *buildGeneral();
+    QWidget *buildSecurity();
+    QWidget *buildCopy();
+    QWidget *buildDefragmentation();
 
     AdminEnvironment m_env;
     OpenDatabaseHost m_host;

@@ -142,9 +142,9 @@ dlgImport::dlgImport(AdminEnvironment env, QWidget *parent)
     txtSeparator->setMaximumWidth(60);
 
     SSTab1 = new QTabWidget(this);
-    SSTab1->addTab(buildUwagi(), QStringLiteral("Uwagi - Przygotowanie pliku"));
-    SSTab1->addTab(buildParametry(), QStringLiteral("Parametry importu"));
-    SSTab1->addTab(buildSymulacja(), QStringLiteral("Symulacja - Import"));
+    SSTab1->addTab(buildRemarks(), QStringLiteral("Uwagi - Przygotowanie pliku"));
+    SSTab1->addTab(buildParameters(), QStringLiteral("Parametry importu"));
+    SSTab1->addTab(buildSimulation(), QStringLiteral("Symulacja - Import"));
     SSTab1->setMinimumSize(760, 390);
 
     cbUsun = new QCheckBox(QStringLiteral("Usuń dane ze słownika przed importem"), this);
@@ -189,11 +189,11 @@ dlgImport::dlgImport(AdminEnvironment env, QWidget *parent)
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [turn] { turn(-1); });
     connect(cmbSlownik, &controls::DrvCombo::valueChanged, this, &dlgImport::UstawSlownik);
-    connect(cbRoznice, &QCheckBox::toggled, this, &dlgImport::applyRoznice);
-    connect(cmdPrzegladaj, &QPushButton::clicked, this, &dlgImport::Przegladaj);
+    connect(cbRoznice, &QCheckBox::toggled, this, &dlgImport::applyDifferences);
+    connect(cmdPrzegladaj, &QPushButton::clicked, this, &dlgImport::browse);
     connect(cmdSymulacja, &QPushButton::clicked, this, &dlgImport::Symulacja);
     connect(cmdStop, &QPushButton::clicked, this, [this] { m_stop = true; });
-    connect(cmdImport, &QPushButton::clicked, this, &dlgImport::Importuj);
+    connect(cmdImport, &QPushButton::clicked, this, &dlgImport::runImport);
     connect(cmbEncoding, &QComboBox::activated, this, &dlgImport::encodingChosen);
     connect(cmdAnuluj, &QPushButton::clicked, this, &dlgImport::reject);
 
@@ -208,7 +208,7 @@ dlgImport::dlgImport(AdminEnvironment env, QWidget *parent)
     UstawSlownik();
 }
 
-QWidget *dlgImport::buildUwagi()
+QWidget *dlgImport::buildRemarks()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -240,7 +240,7 @@ QWidget *dlgImport::buildUwagi()
     return page;
 }
 
-QWidget *dlgImport::buildParametry()
+QWidget *dlgImport::buildParameters()
 {
     auto *page = new QWidget;
     auto *label2 = new QLabel(QStringLiteral("Powiązane dane z innych słowników lub inne wymagane"), page);
@@ -258,7 +258,7 @@ QWidget *dlgImport::buildParametry()
     return page;
 }
 
-QWidget *dlgImport::buildSymulacja()
+QWidget *dlgImport::buildSimulation()
 {
     auto *page = new QWidget;
     auto *labEncoding = new QLabel(QStringLiteral("Kodowanie pliku:"), page);
@@ -352,7 +352,7 @@ void dlgImport::UstawSlownik()
     }
 }
 
-void dlgImport::applyRoznice()
+void dlgImport::applyDifferences()
 {
     if (cbRoznice->isChecked()) {
         cbUsun->setChecked(false);
@@ -386,7 +386,7 @@ bool dlgImport::ask(const QString &text)
         == ui::Button::Yes;
 }
 
-void dlgImport::Przegladaj()
+void dlgImport::browse()
 {
     if (!m_env.dialogs)
         return;
@@ -488,7 +488,7 @@ void dlgImport::Symulacja()
     cmdSymulacja->setEnabled(true);
     cmbSlownik->setEnabled(true);
     cmbEncoding->setEnabled(true);
-    applyRoznice();
+    applyDifferences();
     if (m_closeWhenDone) {
         QDialog::reject();
         return;
@@ -498,7 +498,7 @@ void dlgImport::Symulacja()
         inform(skipped);
 }
 
-void dlgImport::Importuj()
+void dlgImport::runImport()
 {
     if (m_running)
         return;

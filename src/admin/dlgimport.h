@@ -1,7 +1,7 @@
 #pragma once
 
-#include "admin/adminenvironment.h"
-#include "admin/contractorimport.h"
+#include "admin/admin_environment.h"
+#include "admin/contractor_import.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -98,12 +98,12 @@ public Q_SLOTS:
     void reject() override;
 
 private:
-    QWidget *buildUwagi();
-    QWidget *buildParametry();
-    QWidget *buildSymulacja();
-    void Przegladaj();
-    void Importuj();
-    void applyRoznice();
+    QWidget *buildRemarks();
+    QWidget *buildParameters();
+    QWidget *buildSimulation();
+    void browse();
+    void runImport();
+    void applyDifferences();
     QString separator() const;
     QString slownik() const;
     ImportEncoding encoding() const;

@@ -87,7 +87,7 @@ dlgScaner::dlgScaner(AdminEnvironment env, QWidget *parent) : QDialog(parent), m
     layout->addWidget(name);
     layout->addWidget(txtNazwaPlik);
 
-    connect(cmdSkanuj, &QPushButton::clicked, this, &dlgScaner::Skanuj);
+    connect(cmdSkanuj, &QPushButton::clicked, this, &dlgScaner::scan);
     connect(cmbZapisz, &QPushButton::clicked, this, &dlgScaner::Zapisz);
     connect(cmdAnuluj, &QPushButton::clicked, this, &dlgScaner::Anuluj);
     connect(cmdZrodlo, &QPushButton::clicked, this, &dlgScaner::chooseSource);
@@ -110,9 +110,9 @@ dlgScaner::~dlgScaner()
         m_env.registry->setValue(m_env.programKey, kFormat, rbjpg->isChecked() ? QStringLiteral("jpg") : QStringLiteral("gif"));
 }
 
-QString dlgScaner::nazwaPliku() const { return txtNazwaPlik->text(); }
+QString dlgScaner::fileName() const { return txtNazwaPlik->text(); }
 
-void dlgScaner::setNazwaPliku(const QString &name) { txtNazwaPlik->setText(name); }
+void dlgScaner::setFileName(const QString &name) { txtNazwaPlik->setText(name); }
 
 QString dlgScaner::basePath() const { return QDir(m_folder).filePath(txtNazwaPlik->text()); }
 
@@ -183,7 +183,7 @@ bool dlgScaner::refuseTaken(const QString &path)
     return true;
 }
 
-void dlgScaner::Skanuj()
+void dlgScaner::scan()
 {
     ui::BusyCursor busy;
     m_base = basePath();
@@ -237,18 +237,18 @@ void dlgScaner::Zapisz()
             return;
         }
         QFile::remove(m_base + QStringLiteral(".bmp"));
-        m_plikSkan = m_base + QStringLiteral(".jpg");
+        m_scanFile = m_base + QStringLiteral(".jpg");
         QFile::remove(m_base + QStringLiteral(".gif"));
     } else {
         QFile::remove(m_base + QStringLiteral(".bmp"));
-        m_plikSkan = m_base + QStringLiteral(".gif");
+        m_scanFile = m_base + QStringLiteral(".gif");
     }
     accept();
 }
 
 void dlgScaner::Anuluj()
 {
-    m_plikSkan.clear();
+    m_scanFile.clear();
     reject();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/adminenvironment.h"
+#include "admin/admin_environment.h"
 #include "shell/scandialog.h"
 
 #include <QDialog>
@@ -20,27 +20,27 @@ QString scanFolder(const QString &documentsFolder, const QString &dataFolder);
 QString programDataFolder();
 
 // "Skanowany dokument (podgląd)": scans one page, shows it and keeps it as a JPG or GIF file in
-// the scan folder. The caller proposes the file name (property "nazwaPliku") and reads the kept
+// the scan folder. The caller proposes the file name (property "fileName") and reads the kept
 // file's path (property "plik_skan", empty when nothing was kept) after the dialog returns; the
 // editors reach both through the scanning window protocol.
 class dlgScaner : public QDialog, public shell::ScanDialog {
     Q_OBJECT
     Q_PROPERTY(QString plik_skan READ plik_skan)
-    Q_PROPERTY(QString nazwaPliku READ nazwaPliku WRITE setNazwaPliku)
+    Q_PROPERTY(QString fileName READ fileName WRITE setFileName)
 public:
     explicit dlgScaner(AdminEnvironment env, QWidget *parent = nullptr);
     ~dlgScaner() override;
 
-    QString plik_skan() const { return m_plikSkan; }
-    QString nazwaPliku() const;
-    void setNazwaPliku(const QString &name);
+    QString plik_skan() const { return m_scanFile; }
+    QString fileName() const;
+    void setFileName(const QString &name);
     // The scanning window protocol.
-    void setNazwaPlik(const QString &name) override { setNazwaPliku(name); }
+    void setNazwaPlik(const QString &name) override { setFileName(name); }
     void showModal() override { exec(); }
     QString plikSkan() const override { return plik_skan(); }
     QString folder() const { return m_folder; }
 
-    void Skanuj();
+    void scan();
     void Zapisz();
     void Anuluj();
     // "Źródło": the scanner chosen, remembered for the next scans.
@@ -65,7 +65,7 @@ private:
     AdminEnvironment m_env;
     QString m_folder;
     QString m_base;
-    QString m_plikSkan;
+    QString m_scanFile;
 };
 
 }  // namespace kv::admin

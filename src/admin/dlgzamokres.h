@@ -1,7 +1,7 @@
 #pragma once
 
-#include "admin/adminenvironment.h"
-#include "admin/periodclosing.h"
+#include "admin/admin_environment.h"
+#include "admin/period_closing.h"
 
 #include <QDialog>
 #include <QString>

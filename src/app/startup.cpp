@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
 #include "app/frmsplash.h"
-#include "app/instancecheck.h"
-#include "admin/adminwindows.h"
+#include "app/instance_check.h"
+#include "admin/admin_windows.h"
 #include "contractors/contractorwindows.h"
 #include "core/basedb.h"
 #include "core/baselist.h"
@@ -106,9 +106,9 @@ scheduler::SchedulerEnvironment schedulerEnvironment(core::Session &session, she
     s.lockedBackground = [&session] { return session.program.settings.PoleOdczytTlo; };
     s.reportError = [](const QString &procedure) { core::ErrorShow(procedure); };
     s.clock = &session.clock;
-    s.createWindow = [&window](const QString &nazwa, QWidget *owner) { return window.windows().create(nazwa, owner); };
+    s.createWindow = [&window](const QString &name, QWidget *owner) { return window.windows().create(name, owner); };
     s.command = [&window](const QString &command) { window.runCommand(command); };
-    s.menu = [&window](const QString &nazwa) { return window.menu(nazwa); };
+    s.menu = [&window](const QString &name) { return window.menu(name); };
     s.showMenu = [](QMenu *menu, const QPoint &where) { menu->exec(where); };
     s.checkRegister = [&window, &session] { return shell::SprawdzTerRejestr(window.state(), session.dialogService()); };
     return s;

@@ -1,4 +1,4 @@
-#include "admin/companydata.h"
+#include "admin/company_data.h"
 #include "admin/dlgbazafirma.h"
 
 #include "core/basedb.h"

@@ -4,7 +4,7 @@
 #include "admin/dlgbazadostep.h"
 #include "admin/dlgbazafirma.h"
 #include "admin/dlgbazarejestr.h"
-#include "admin/knowndatabases.h"
+#include "admin/known_databases.h"
 #include "core/baselist.h"
 #include "platform/settings/registry.h"
 #include "admin/dlgbazauzyt.h"
@@ -76,7 +76,7 @@ int main(int argc, char **argv)
     } else if (args.at(2) == u"dlgScaner") {
         env.programKey = QStringLiteral("SOFTWARE\\Korvelin harness");
         auto *scanner = new kv::admin::dlgScaner(env);
-        scanner->setNazwaPliku(QStringLiteral("kor1_1_s1"));
+        scanner->setFileName(QStringLiteral("kor1_1_s1"));
         window = scanner;
     } else if (args.at(2) == u"dlgImport") {
         env.userSymbol = QStringLiteral("AD");

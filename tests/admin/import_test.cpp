@@ -1,4 +1,4 @@
-#include "admin/contractorimport.h"
+#include "admin/contractor_import.h"
 #include "admin/dlgimport.h"
 
 #include "core/clock.h"

@@ -1,5 +1,5 @@
 #include "admin/dlgzamokres.h"
-#include "admin/periodclosing.h"
+#include "admin/period_closing.h"
 
 #include "core/corefixture.h"
 #include "platform/controls/drvcombo.h"

@@ -1,5 +1,5 @@
 #include "admin/dlgbazawlas.h"
-#include "admin/knowndatabases.h"
+#include "admin/known_databases.h"
 
 #include "core/basedb.h"
 #include "core/corefixture.h"

@@ -58,7 +58,7 @@ protected:
     std::unique_ptr<admin::dlgScaner> open(const QString &name)
     {
         auto window = std::make_unique<admin::dlgScaner>(env);
-        window->setNazwaPliku(name);
+        window->setFileName(name);
         return window;
     }
     QStringList files() { return QDir(dir.file(QStringLiteral("skany"))).entryList(QDir::Files, QDir::Name); }
@@ -88,12 +88,12 @@ TEST_F(ScannerTest, AScanIsKeptInTheChosenFormatAndTheFormatIsRemembered)
     w = open(QStringLiteral("kor3_15_s2"));
     w->cmdSkanuj->click();
     w->cmdSkanuj->click();
-    EXPECT_TRUE(w->nazwaPliku().startsWith(QStringLiteral("kor3_15_s2_#")));
+    EXPECT_TRUE(w->fileName().startsWith(QStringLiteral("kor3_15_s2_#")));
     w->rbGIF->setChecked(true);
     w->cmbZapisz->click();
-    EXPECT_EQ(w->plik_skan(), dir.file(QStringLiteral("skany/")) + w->nazwaPliku() + QStringLiteral(".gif"));
+    EXPECT_EQ(w->plik_skan(), dir.file(QStringLiteral("skany/")) + w->fileName() + QStringLiteral(".gif"));
     EXPECT_TRUE(QFile::exists(w->plik_skan()));
-    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("skany/")) + w->nazwaPliku() + QStringLiteral(".bmp")));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("skany/")) + w->fileName() + QStringLiteral(".bmp")));
     EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("skany/kor3_15_s2.gif"))));
     w.reset();
     EXPECT_TRUE(open(QStringLiteral("x"))->rbGIF->isChecked());
@@ -117,7 +117,7 @@ TEST_F(ScannerTest, NoScannerAndCancel)
     ASSERT_NE(protocol, nullptr);
     EXPECT_TRUE(protocol->plikSkan().isEmpty());
     protocol->setNazwaPlik(QStringLiteral("kor1_7_s2"));
-    EXPECT_EQ(w->nazwaPliku(), u"kor1_7_s2");
+    EXPECT_EQ(w->fileName(), u"kor1_7_s2");
 }
 
 TEST_F(ScannerTest, WithoutADocumentsFolderScansLieInTheProgramsDataFolder)
@@ -144,11 +144,11 @@ TEST_F(ScannerTest, PlantedLinksAreNeverWrittenThrough)
     ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("nowy.gif")), skany(QStringLiteral("dok.gif"))));
     auto w = open(QStringLiteral("dok"));
     w->cmdSkanuj->click();
-    EXPECT_TRUE(w->nazwaPliku().startsWith(QStringLiteral("dok_#")));
+    EXPECT_TRUE(w->fileName().startsWith(QStringLiteral("dok_#")));
     EXPECT_TRUE(w->cmbZapisz->isEnabled());
 
     // Between the scan and the save a link appears under the JPEG's name.
-    const QString jpg = skany(w->nazwaPliku() + QStringLiteral(".jpg"));
+    const QString jpg = skany(w->fileName() + QStringLiteral(".jpg"));
     ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("nowy.jpg")), jpg));
     w->cmbZapisz->click();
     EXPECT_TRUE(w->plik_skan().isEmpty());

@@ -42,7 +42,7 @@ protected:
         env.database = &database;
         env.dialogs = &dialogs;
         env.errorShow = [this](const QString &procedure) { reported << procedure; };
-        env.slownikChanged = [this](const QString &table) { announced << table; };
+        env.dictionaryChanged = [this](const QString &table) { announced << table; };
         env.askPassword = [this](QWidget *, const QString &caption) {
             captions << caption;
             return typedPassword;

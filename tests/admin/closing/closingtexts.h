@@ -3,7 +3,7 @@
 // What the saves and deletes of every register kind tell about a closed period, and the closing
 // of one day as the day dialog does it.
 
-#include "admin/periodclosing.h"
+#include "admin/period_closing.h"
 
 #include <QDate>
 #include <QString>

@@ -7,7 +7,7 @@
 //                                                             correspondence registers;
 //   kv_office_worker <file> backup <copy>                     copies the database.
 // Prints "done <ms>", how long the work took once the file was open; exits 1 when it failed.
-#include "admin/periodclosing.h"
+#include "admin/period_closing.h"
 #include "lists/moveregister.h"
 #include "platform/db/database.h"
 

@@ -1,4 +1,4 @@
-#include "admin/periodclosing.h"
+#include "admin/period_closing.h"
 
 #include "platform/db/database.h"
 

@@ -1,4 +1,4 @@
-#include "admin/databaseproperties.h"
+#include "admin/database_properties.h"
 
 #include "core/basedb.h"
 #include "platform/db/database.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/databaseproperties.h"
+#include "admin/database_properties.h"
 #include "core/clock.h"
 
 #include <QDate>
@@ -37,8 +37,8 @@ struct AdminEnvironment {
     std::function<bool()> readOnly;
     // The user's settings store, holding the entries of the known databases.
     settings::Registry *registry = nullptr;
-    QString folderBaza;      // "Folder baza": where a database file is looked for
-    QString folderArchiwum;  // "Folder archiwum": the copies' folder when an entry names none
+    QString databaseFolder;      // "Folder baza": where a database file is looked for
+    QString archiveFolder;  // "Folder archiwum": the copies' folder when an entry names none
     QString workingFolder;   // "Folder roboczy": where the company logo is written to be shown
     // Checks a database file as registering it does, leaving the current user alone; asks the
     // file's password when it has one and hands it back. True when the file may be used.
@@ -55,7 +55,7 @@ struct AdminEnvironment {
     // Reports the exception being handled under the procedure's name.
     std::function<void(const QString &procedure)> errorShow;
     // A dictionary table was written: every bound control of the open windows reads it again.
-    std::function<void(const QString &table)> slownikChanged;
+    std::function<void(const QString &table)> dictionaryChanged;
     // A new password typed twice in a window captioned as given; nothing when cancelled.
     std::function<std::optional<QString>(QWidget *owner, const QString &caption)> askPassword;
     // The logged-in user's symbol, stamped into the rows the windows write.

@@ -1,4 +1,4 @@
-#include "admin/companydata.h"
+#include "admin/company_data.h"
 
 #include "core/basedb.h"
 #include "platform/db/database.h"

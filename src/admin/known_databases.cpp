@@ -1,4 +1,4 @@
-#include "admin/knowndatabases.h"
+#include "admin/known_databases.h"
 
 #include "core/baselist.h"
 #include "core/sysreg.h"

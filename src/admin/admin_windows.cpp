@@ -1,4 +1,4 @@
-#include "admin/adminwindows.h"
+#include "admin/admin_windows.h"
 
 #include "admin/dlgbazafirma.h"
 #include "admin/dlgbazarejestr.h"
@@ -111,7 +111,7 @@ void registerAdminWindows(core::Session &session, shell::mdiMenu &window, shell:
             else if (group == u"T")
                 state.ZmianaTerRejestr();
         };
-        env.slownikChanged = [&windows, &state](const QString &table) {
+        env.dictionaryChanged = [&windows, &state](const QString &table) {
             lists::ComboRefreshBySlownik(table, windows, state);
         };
         env.askPassword = [&session](QWidget *owner, const QString &caption) -> std::optional<QString> {
@@ -132,8 +132,8 @@ void registerAdminWindows(core::Session &session, shell::mdiMenu &window, shell:
         env.registry = &session.settings();
         env.programKey = core::ProgKey();
         env.documentsFolder = session.program.settings.FolderDokumenty;
-        env.folderBaza = session.program.settings.FolderBaza;
-        env.folderArchiwum = session.program.settings.FolderArchiwum;
+        env.databaseFolder = session.program.settings.FolderBaza;
+        env.archiveFolder = session.program.settings.FolderArchiwum;
         env.workingFolder = session.program.settings.FolderRoboczy;
         env.checkDatabase = [&session](const QString &path, QString &password) {
             bool readOnly = false;
@@ -160,7 +160,7 @@ void registerAdminWindows(core::Session &session, shell::mdiMenu &window, shell:
     windows.registerWindow(QStringLiteral("dlgBazaFirma"),
                            [make](QWidget *owner) -> QWidget * { return new dlgBazaFirma(make(), owner); });
     // The scan dialog is opened by the document editors, which propose the file name
-    // ("nazwaPliku") and read the kept file ("plik_skan") when it returns.
+    // ("fileName") and read the kept file ("plik_skan") when it returns.
     windows.registerWindow(QStringLiteral("dlgScaner"),
                            [make](QWidget *owner) -> QWidget * { return new dlgScaner(make(), owner); });
     windows.registerWindow(QStringLiteral("dlgImport"),

@@ -1,5 +1,5 @@
 #include "admin/dlgbazarejestr.h"
-#include "admin/knowndatabases.h"
+#include "admin/known_databases.h"
 
 #include "core/corefixture.h"
 #include "core/programinfo.h"
@@ -33,7 +33,7 @@ protected:
         session.program.settings.FolderArchiwum = QStringLiteral("/kopie");
         env.dialogs = &dialogs;
         env.registry = &registry;
-        env.folderArchiwum = QStringLiteral("/kopie");
+        env.archiveFolder = QStringLiteral("/kopie");
         env.checkDatabase = [this](const QString &path, QString &) {
             checked << path;
             return true;

@@ -1,4 +1,4 @@
-#include "admin/maintenanceboxes.h"
+#include "admin/maintenance_boxes.h"
 
 #include "lists/formhelpers.h"
 #include "platform/controls/drvclick.h"
@@ -75,7 +75,7 @@ MaintenanceBoxes::MaintenanceBoxes(QWidget *parent, const QString &when, const Q
     defrag->addWidget(txtDefragData, 2, 1);
 }
 
-void MaintenanceBoxes::show(const EntrySettings &values, const QString &folderArchiwum)
+void MaintenanceBoxes::show(const EntrySettings &values, const QString &archiveFolder)
 {
     m_shown = values;
     cbDefrag->setChecked(flagOn(values.Defragmentacja));
@@ -86,7 +86,7 @@ void MaintenanceBoxes::show(const EntrySettings &values, const QString &folderAr
     cbKopiaPot->setChecked(flagOn(values.KopiaPotwierdz));
     txtKopiadni->setText(values.KopiaCoDni);
     txtKopiaData->setText(values.KopiaData);
-    txtKopiaFolder->setText(values.KopiaFolder.isEmpty() ? folderArchiwum : values.KopiaFolder);
+    txtKopiaFolder->setText(values.KopiaFolder.isEmpty() ? archiveFolder : values.KopiaFolder);
 }
 
 EntrySettings MaintenanceBoxes::values() const

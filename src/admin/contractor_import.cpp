@@ -1,4 +1,4 @@
-#include "admin/contractorimport.h"
+#include "admin/contractor_import.h"
 
 #include "contractors/contractor_store.h"
 #include "core/errorreport.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/knowndatabases.h"
+#include "admin/known_databases.h"
 
 #include <QString>
 
@@ -22,8 +22,8 @@ class MaintenanceBoxes {
 public:
     MaintenanceBoxes(QWidget *parent, const QString &when, const QString &readOnlyBackground);
 
-    // Shows an entry's values; an empty copy folder shows `folderArchiwum`.
-    void show(const EntrySettings &values, const QString &folderArchiwum);
+    // Shows an entry's values; an empty copy folder shows `archiveFolder`.
+    void show(const EntrySettings &values, const QString &archiveFolder);
     // The values as a save writes them ("Kopia dzienna" and the dates as shown last).
     EntrySettings values() const;
 
