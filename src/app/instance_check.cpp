@@ -1,4 +1,4 @@
-#include "app/instancecheck.h"
+#include "app/instance_check.h"
 
 #include "core/errorreport.h"
 #include "core/programinfo.h"
