@@ -85,10 +85,11 @@ void dlgBazaHaslo::NoweHaslo(bool newMode)
 void dlgBazaHaslo::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::WindowTitleChange) {
-        // The caption in the frame's bold font, beside the frame's icon and its three buttons.
+        // The caption in the frame's bold font, with room for the frame's icon, its three buttons and
+        // the margins a window manager keeps around them.
         QFont bold = font();
         bold.setBold(true);
-        setMinimumWidth(QFontMetrics(bold).horizontalAdvance(windowTitle()) + 6 * QFontMetrics(bold).height());
+        setMinimumWidth(QFontMetrics(bold).horizontalAdvance(windowTitle()) + 10 * QFontMetrics(bold).height());
     }
     QDialog::changeEvent(event);
 }

@@ -279,11 +279,12 @@ TEST_F(LoginTest, PasswordDialogsWorkWithTheKeyboardAlone)
         typeInto(&entry, QStringLiteral("nowe\tnowe\n"));
         EXPECT_EQ(entry.result(), QDialog::Accepted);
         EXPECT_EQ(entry.password(), QStringLiteral("nowe"));
-        // The window leaves room for its whole caption in the frame ("Nowe h... tora AD" before).
+        // The window leaves room for its whole caption in a window manager's frame ("Nowe h... tora AD"
+        // and "Nowe hasło a...inistratora AD" on a desktop before).
         entry.setWindowTitle(core::adminPasswordCaption());
         QFont bold = entry.font();
         bold.setBold(true);
-        EXPECT_GT(entry.width(), QFontMetrics(bold).horizontalAdvance(entry.windowTitle()) + 80);
+        EXPECT_GT(entry.width(), QFontMetrics(bold).horizontalAdvance(entry.windowTitle()) + 120);
     }
     {
         // The database password is asked for in Polish letters, and an empty one is refused so.
