@@ -157,6 +157,10 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
         m_waluta->setValue(QStringLiteral("PLN"));
     m_form->part2()->setValue(QStringLiteral("/Miesiąc"));
     m_form->part3()->setValue(QStringLiteral("/Rok[2]"));
+    // A register needs its kind, and the kind decides which document kinds the page lists: the
+    // wizard starts with the register of VAT documents, so no register can reach its creation
+    // without a kind.
+    m_rodzaj->setValue(QStringLiteral("V"));
     fillStartDocuments();
     setParts();
 }

@@ -92,6 +92,26 @@ TEST_F(KreRejzakTest, OpensOnTheStartPageAndGoesBackToTheNamePageWithoutBack)
     EXPECT_TRUE(w->backButton()->isHidden());
 }
 
+// The documents page starts with the register of VAT documents and lists its kinds; taken as
+// it stands, the register is made with that kind (before, no kind was chosen and the creation on
+// the last page refused the empty kind).
+TEST_F(KreRejzakTest, TheDocumentsPageStartsWithTheVatKindAndTheRegisterIsMadeWithIt)
+{
+    auto w = wizard();
+    w->cmdDalej_Click();
+    w->nameField()->setText(QStringLiteral("Zakupy"));
+    w->cmdDalej_Click();
+    ASSERT_EQ(str(w->page()), "Dokumenty");
+    EXPECT_EQ(w->kindField()->Value().toString(), QStringLiteral("V"));
+    EXPECT_EQ(w->kindsList()->count(),
+              count(QStringLiteral("SELECT COUNT(*) FROM swdza WHERE DokVAT <> 0")));
+    w->kindsList()->setValue(QStringLiteral("FV;"));
+    for (int page = 0; page < 8 && str(w->page()) != "Koniec"; ++page)
+        w->cmdDalej_Click();
+    EXPECT_EQ(str(w->page()), "Koniec") << str(dialogs.messages().join(u'|'));
+    EXPECT_EQ(str(d.scalar(QStringLiteral("SELECT rodzaj FROM swrza WHERE nazwa = 'Zakupy'")).toString()), "V");
+}
+
 TEST_F(KreRejzakTest, PageChecksStopOnTheirPage)
 {
     auto w = wizard();
