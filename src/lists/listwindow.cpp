@@ -204,7 +204,7 @@ ListWindow::FilterButtons ListWindow::finishFilterBar(QHBoxLayout *bar, QWidget 
                                 button(QStringLiteral("cmdPopraw"), QStringLiteral("&Popraw"), [this] { cmdPopraw_Click(); }),
                                 button(QStringLiteral("cmdUsun"), QStringLiteral("&Usuń"), [this] { cmdUsun_Click(); }),
                                 button(QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"), [this] { closeWindow(); })};
-    buttons.wybierz->setDefault(true);
+    buttons.cmdWybierz->setDefault(true);
     auto *band = new QVBoxLayout;
     band->addStretch();
     band->addLayout(row);
@@ -255,10 +255,10 @@ bool ListWindow::filterBarKey(QObject *watched, QKeyEvent *key, bool escapeClose
 
 void ListWindow::applyRegisterRights(const FilterButtons &buttons, qint32 registerId, bool readOnly)
 {
-    for (QPushButton *b : {buttons.nowy, buttons.popraw, buttons.usun})
+    for (QPushButton *b : {buttons.cmdNowy, buttons.cmdPopraw, buttons.cmdUsun})
         b->setEnabled(!readOnly);
     if (registerId <= 0)
-        buttons.nowy->setEnabled(true);
+        buttons.cmdNowy->setEnabled(true);
 }
 
 void ListWindow::announceActivation(bool active, const std::function<void(bool active, bool sumsShown)> &activation)

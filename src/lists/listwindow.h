@@ -213,11 +213,11 @@ protected:
     // without the kept filter), "&Nowy", "&Popraw", "&Usuń" and "Z&amknij"; the bar then goes
     // above the grid. Alt+Right goes to the grid, Alt+Left to `firstField`.
     struct FilterButtons {
-        QPushButton *wybierz;
-        QPushButton *nowy;
-        QPushButton *popraw;
-        QPushButton *usun;
-        QPushButton *zamknij;
+        QPushButton *cmdWybierz;
+        QPushButton *cmdNowy;
+        QPushButton *cmdPopraw;
+        QPushButton *cmdUsun;
+        QPushButton *cmdZamknij;
     };
     FilterButtons finishFilterBar(QHBoxLayout *bar, QWidget *firstField);
     // The keys of a register's list: Esc closes the window (when `escapeCloses`), F5 reads the

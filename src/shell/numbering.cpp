@@ -371,7 +371,7 @@ QString closedDocumentMessage(db::Database &db, RegisterKind kind, qint32 regist
     return refusedMonth(named);
 }
 
-bool DokumentZamkniety(db::Database &db, RegisterKind kind, qint32 registerId, const QString &number)
+bool documentClosed(db::Database &db, RegisterKind kind, qint32 registerId, const QString &number)
 {
     const RegisterTables &t = registerTables(kind);
     return !db.scalar(QStringLiteral("SELECT 1 FROM ") + t.document + QStringLiteral(" WHERE ") + t.key +

@@ -149,7 +149,7 @@ QString closedDocumentMessage(db::Database &db, RegisterKind kind, qint32 regist
 // A document that is not stored is not closed. Raises db::Error; meant for the saves and
 // deletes, inside their transaction, since the period may have been closed after a list or an
 // editor read the row.
-bool DokumentZamkniety(db::Database &db, RegisterKind kind, qint32 registerId, const QString &number);
+bool documentClosed(db::Database &db, RegisterKind kind, qint32 registerId, const QString &number);
 
 // True when the register has no document (and `count` becomes 0); otherwise False with the
 // number of its documents in `count`. No id gives True and leaves `count`. An error is

@@ -88,7 +88,7 @@ public:
     int *opened = nullptr;
 };
 
-class SlownikTest : public test::DbTest {
+class DictionaryOpenTest : public test::DbTest {
 protected:
     void SetUp() override
     {
@@ -117,7 +117,7 @@ protected:
     QWidget *lastOwner = nullptr;
 };
 
-TEST_F(SlownikTest, RefreshReachesBoundControlsOfEveryWindow)
+TEST_F(DictionaryOpenTest, RefreshReachesBoundControlsOfEveryWindow)
 {
     EditorWindow first(db), second(db);
     windows.add(QStringLiteral("dokKVKOR"), &first);
@@ -152,7 +152,7 @@ TEST_F(SlownikTest, RefreshReachesBoundControlsOfEveryWindow)
     EXPECT_EQ(calendar.redraws, 1);
 }
 
-TEST_F(SlownikTest, InsertOpensTheDictionaryModallyOverTheEditor)
+TEST_F(DictionaryOpenTest, InsertOpensTheDictionaryModallyOverTheEditor)
 {
     EditorWindow editor(db);
     QObject::connect(editor.departments, &DrvCombo::insertPressed, [&] {
@@ -176,7 +176,7 @@ TEST_F(SlownikTest, InsertOpensTheDictionaryModallyOverTheEditor)
     EXPECT_EQ(opened, 2);
 }
 
-TEST_F(SlownikTest, AnOpenCopyIsClosedFirst)
+TEST_F(DictionaryOpenTest, AnOpenCopyIsClosedFirst)
 {
     EditorWindow editor(db);
     auto *fromMenu = new QWidget;
@@ -201,7 +201,7 @@ TEST_F(SlownikTest, AnOpenCopyIsClosedFirst)
     stubborn.refuse = false;
 }
 
-TEST_F(SlownikTest, MarkersDictionaryTakesTheProgram)
+TEST_F(DictionaryOpenTest, MarkersDictionaryTakesTheProgram)
 {
     EditorWindow editor(db);
     QString program;

@@ -17,9 +17,9 @@
 namespace kv::test {
 namespace {
 
-class ParPakietTest : public CoreTest {
+class SuiteParamsTest : public CoreTest {
 protected:
-    ParPakietTest()
+    SuiteParamsTest()
     {
         apply.helpFileSet = [this] { ++helpSet; };
         apply.timerSet = [this](int minutes) { timer.append(minutes); };
@@ -41,7 +41,7 @@ protected:
     int gridRefreshes = 0;
 };
 
-TEST_F(ParPakietTest, FoldersPassWhenTheyExistEmptyOrWithAFinalSeparator)
+TEST_F(SuiteParamsTest, FoldersPassWhenTheyExistEmptyOrWithAFinalSeparator)
 {
     shell::SuiteParams v;
     EXPECT_EQ(shell::SuiteFolderCheck(v), -1);
@@ -53,7 +53,7 @@ TEST_F(ParPakietTest, FoldersPassWhenTheyExistEmptyOrWithAFinalSeparator)
     EXPECT_EQ(shell::SuiteFolderCheck(v), 1);
 }
 
-TEST_F(ParPakietTest, BadFolderWritesNothingAndShowsTheFoldersTab)
+TEST_F(SuiteParamsTest, BadFolderWritesNothingAndShowsTheFoldersTab)
 {
     core::RegValueSave(core::ProgKey(), QStringLiteral("Bez MAPI"), QStringLiteral("0"));
     auto dialog = open();
@@ -72,7 +72,7 @@ TEST_F(ParPakietTest, BadFolderWritesNothingAndShowsTheFoldersTab)
     EXPECT_TRUE(timer.isEmpty());
 }
 
-TEST_F(ParPakietTest, SaveStoresTheValuesAndAppliesThem)
+TEST_F(SuiteParamsTest, SaveStoresTheValuesAndAppliesThem)
 {
     core::programSettings().AutoRefresh = QStringLiteral("5");
     core::programSettings().RozmiarMDI = QStringLiteral("800x600");
@@ -115,7 +115,7 @@ TEST_F(ParPakietTest, SaveStoresTheValuesAndAppliesThem)
     EXPECT_FALSE(again->cbAutoRefresh->isChecked());
 }
 
-TEST_F(ParPakietTest, StartWindowListAndCancelledFolderChoice)
+TEST_F(SuiteParamsTest, StartWindowListAndCancelledFolderChoice)
 {
     auto dialog = open();
     const auto &entries = dialog->cmbOkno->entries();

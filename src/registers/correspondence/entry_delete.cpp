@@ -76,7 +76,7 @@ KorDeleteOutcome korDeleteEntry(const KorDeleteServices &s, const KorDeleteRow &
         QString lastNow = row.number;
         try {
             db::Transaction transaction(database);
-            if (shell::DokumentZamkniety(database, shell::RegisterKind::Correspondence, s.indrko, row.number)) {
+            if (shell::documentClosed(database, shell::RegisterKind::Correspondence, s.indrko, row.number)) {
                 closed = true;
             } else {
                 if (last == row.number && !s.numbersEditable)

@@ -88,7 +88,7 @@ void karKVKOR::buildFilterBar()
     m_buttons = finishFilterBar(bar, m_department);
     connect(m_department, &controls::DrvCombo::valueChanged, this, [this] { KarRefresh(false); });
 
-    tabChain({m_number, m_data, m_contractorName, m_documentNumber, m_subject, m_department, m_remarks, m_buttons.wybierz, m_buttons.nowy, m_buttons.popraw, m_buttons.usun, m_buttons.zamknij,
+    tabChain({m_number, m_data, m_contractorName, m_documentNumber, m_subject, m_department, m_remarks, m_buttons.cmdWybierz, m_buttons.cmdNowy, m_buttons.cmdPopraw, m_buttons.cmdUsun, m_buttons.cmdZamknij,
               grid()});
 }
 
@@ -104,10 +104,10 @@ bool karKVKOR::viewOnly() const
     return id > 0 && m_services.readOnly && m_services.readOnly(id);
 }
 
-bool karKVKOR::newEnabled() const { return m_buttons.nowy->isEnabled(); }
-bool karKVKOR::editEnabled() const { return m_buttons.popraw->isEnabled(); }
+bool karKVKOR::newEnabled() const { return m_buttons.cmdNowy->isEnabled(); }
+bool karKVKOR::editEnabled() const { return m_buttons.cmdPopraw->isEnabled(); }
 
-bool karKVKOR::mayEdit() const { return m_buttons.popraw->isEnabled(); }
+bool karKVKOR::mayEdit() const { return m_buttons.cmdPopraw->isEnabled(); }
 
 void karKVKOR::load()
 {
@@ -201,7 +201,7 @@ QString karKVKOR::currentNumber() const { return KarCurrentValue(QStringLiteral(
 
 void karKVKOR::cmdNowy_Click()
 {
-    if (!m_buttons.nowy->isEnabled() || viewOnly())
+    if (!m_buttons.cmdNowy->isEnabled() || viewOnly())
         return;
     if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;
@@ -223,7 +223,7 @@ void karKVKOR::cmdPopraw_Click()
 
 void karKVKOR::mnuDuplikuj_Click()
 {
-    if (!m_buttons.nowy->isEnabled() || viewOnly() || currentRow() < 0)
+    if (!m_buttons.cmdNowy->isEnabled() || viewOnly() || currentRow() < 0)
         return;
     if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;
@@ -234,7 +234,7 @@ void karKVKOR::mnuDuplikuj_Click()
 void karKVKOR::cmdUsun_Click()
 {
     const int row = currentRow();
-    if (!m_buttons.usun->isEnabled() || viewOnly() || row < 0 || !m_services.state)
+    if (!m_buttons.cmdUsun->isEnabled() || viewOnly() || row < 0 || !m_services.state)
         return;
     const shell::CorrespondenceRegister &reg = m_services.state->KorRejestr;
     KorDeleteServices s;

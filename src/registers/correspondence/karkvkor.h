@@ -79,7 +79,7 @@ public:
     QLineEdit *remarksField() const { return m_remarks; }
     controls::DrvDate *dateField() const { return m_data; }
     controls::DrvCombo *departmentField() const { return m_department; }
-    QPushButton *chooseButton() const { return m_buttons.wybierz; }
+    QPushButton *chooseButton() const { return m_buttons.cmdWybierz; }
 
 protected:
     grid::ListQuery listDefinition() const override;

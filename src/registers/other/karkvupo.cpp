@@ -83,11 +83,11 @@ void karKVUPO::buildFilterBar()
     labDzial->setObjectName(QStringLiteral("labDzial"));
 
     const FilterButtons buttons = finishFilterBar(bar, cmbIndszu);
-    cmdWybierz = buttons.wybierz;
-    cmdNowy = buttons.nowy;
-    cmdPopraw = buttons.popraw;
-    cmdUsun = buttons.usun;
-    cmdZamknij = buttons.zamknij;
+    cmdWybierz = buttons.cmdWybierz;
+    cmdNowy = buttons.cmdNowy;
+    cmdPopraw = buttons.cmdPopraw;
+    cmdUsun = buttons.cmdUsun;
+    cmdZamknij = buttons.cmdZamknij;
     for (controls::DrvCombo *c : {cmbIndszu, cmbIndkom})
         connect(c, &controls::DrvCombo::valueChanged, this, [this, c] {
             if (!c->BlockClick())

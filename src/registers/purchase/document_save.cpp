@@ -568,7 +568,7 @@ ZakDeleteResult UsunDokument(const ZakDeleteRow &row, const ZakSaveContext &ctx,
         Outcome outcome = Outcome::Deleted;
         try {
             db::Transaction transaction(*ctx.database);
-            if (shell::DokumentZamkniety(*ctx.database, shell::RegisterKind::Purchase, ctx.reg.Indrza, row.numer)) {
+            if (shell::documentClosed(*ctx.database, shell::RegisterKind::Purchase, ctx.reg.Indrza, row.numer)) {
                 outcome = Outcome::Closed;
             } else if (last && !ctx.reg.NumEdycja && !isLast({})) {
                 outcome = Outcome::NoLongerLast;

@@ -90,7 +90,7 @@ void karZADOK::buildFilterBar()
 
     m_buttons = finishFilterBar(bar, m_dokum);
 
-    tabChain({m_dokum, m_numdok, m_nazwa, m_dotyczy, m_forma, m_indkom, m_uwagi, m_buttons.wybierz, m_buttons.nowy, m_buttons.popraw, m_buttons.usun, m_buttons.zamknij,
+    tabChain({m_dokum, m_numdok, m_nazwa, m_dotyczy, m_forma, m_indkom, m_uwagi, m_buttons.cmdWybierz, m_buttons.cmdNowy, m_buttons.cmdPopraw, m_buttons.cmdUsun, m_buttons.cmdZamknij,
               grid()});
 }
 
@@ -115,9 +115,9 @@ void karZADOK::applyRights()
     applyRegisterRights(m_buttons, id, m_services.readOnly && m_services.readOnly(id));
 }
 
-bool karZADOK::newEnabled() const { return m_buttons.nowy->isEnabled(); }
-bool karZADOK::editEnabled() const { return m_buttons.popraw->isEnabled(); }
-bool karZADOK::mayEdit() const { return m_buttons.popraw->isEnabled(); }
+bool karZADOK::newEnabled() const { return m_buttons.cmdNowy->isEnabled(); }
+bool karZADOK::editEnabled() const { return m_buttons.cmdPopraw->isEnabled(); }
+bool karZADOK::mayEdit() const { return m_buttons.cmdPopraw->isEnabled(); }
 
 void karZADOK::fillKinds()
 {
@@ -295,7 +295,7 @@ QDate karZADOK::currentDate() const
 
 void karZADOK::cmdNowy_Click()
 {
-    if (!m_buttons.nowy->isEnabled() || (m_services.checkRegister && !m_services.checkRegister()))
+    if (!m_buttons.cmdNowy->isEnabled() || (m_services.checkRegister && !m_services.checkRegister()))
         return;
     if (m_services.state && m_services.state->ZakRejestr.StawkiVAT &&
         !shell::IstniejaRekordy(*environment().database, QStringLiteral("swvat"))) {
@@ -320,7 +320,7 @@ void karZADOK::cmdPopraw_Click()
 
 void karZADOK::mnuDuplikuj_Click()
 {
-    if (!m_buttons.nowy->isEnabled() || currentRow() < 0 || !m_services.openEditor)
+    if (!m_buttons.cmdNowy->isEnabled() || currentRow() < 0 || !m_services.openEditor)
         return;
     m_services.openEditor(shell::EditorMode::Duplicate, currentNumber());
 }

@@ -93,7 +93,7 @@ public:
     QLineEdit *nameField() const { return m_nazwa; }
     QLineEdit *subjectField() const { return m_dotyczy; }
     QLineEdit *remarksField() const { return m_uwagi; }
-    QPushButton *chooseButton() const { return m_buttons.wybierz; }
+    QPushButton *chooseButton() const { return m_buttons.cmdWybierz; }
 
 protected:
     grid::ListQuery listDefinition() const override;

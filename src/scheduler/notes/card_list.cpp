@@ -100,7 +100,7 @@ std::optional<QString> deleteRefusal(bool readOnly, bool closed, const QString &
 bool deleteNote(db::Database &database, qint32 indrte, const QString &numer)
 {
     db::Transaction t(database);
-    if (shell::DokumentZamkniety(database, shell::RegisterKind::Scheduler, indrte, numer))
+    if (shell::documentClosed(database, shell::RegisterKind::Scheduler, indrte, numer))
         return false;
     database.execute(QStringLiteral("DELETE FROM kvter WHERE Indrte = ? AND Numer = ?"), {indrte, numer});
     t.commit();
