@@ -145,7 +145,24 @@ QDate Field::toDate() const
 {
     if (m_value.isNull())
         return QDate();
-    return QDate::fromString(m_value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    const QString s = m_value.toString();
+    // A date as the database keeps it, 'YYYY-MM-DD', read without the general format parser.
+    const auto digits = [&s](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = s.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    if (s.size() >= 10 && s.at(4) == u'-' && s.at(7) == u'-') {
+        const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+        if (year >= 0 && month >= 0 && day >= 0)
+            return QDate(year, month, day);
+    }
+    return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
 QDateTime Field::toDateTime() const

@@ -132,6 +132,26 @@ TEST_F(DbTest, ForwardOnlyThatFailsToOpenKeepsNoStatement)
 // A null text, an invalid date and a null byte array are Null in the database, on every route a
 // value is bound (statements and record sets); an empty text stays ''. A required date refuses a
 // missing one.
+TEST(FieldTest, DatesAreReadFromTheStoredTextOnly)
+{
+    const struct {
+        QVariant stored;
+        QDate date;
+    } cases[] = {
+        {QStringLiteral("2026-03-12"), QDate(2026, 3, 12)},
+        {QStringLiteral("2026-03-12 10:00:00"), QDate(2026, 3, 12)},  // a date-time's day
+        {QStringLiteral("2024-02-30"), QDate()},                       // no such day
+        {QStringLiteral("2024-13-01"), QDate()},
+        {QStringLiteral("12.03.2026"), QDate()},
+        {QStringLiteral("2026-3-12"), QDate()},
+        {QStringLiteral("202a-03-12"), QDate()},
+        {QStringLiteral("0000-01-01"), QDate()},                       // no year 0
+        {QVariant(), QDate()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Field(QString(), c.stored, nullptr).toDate(), c.date) << c.stored.toString().toStdString();
+}
+
 TEST_F(DbTest, NullTextAndInvalidDateAreStoredAsNull)
 {
     db::TableDef dated;

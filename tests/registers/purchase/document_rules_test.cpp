@@ -232,9 +232,13 @@ TEST_F(ZakListQueryTest, AnEarlierQuerysCountArrivingLateIsNeverApplied)
     ASSERT_TRUE(gates.entered(1));
     EXPECT_TRUE(model.countPending());
     EXPECT_EQ(model.rowCount(), 5);
-    // Read while it counts; the row past the list's real end stays empty until the count comes.
+    // Read while it counts: from the top, the row past the list's real end stays empty until the
+    // count comes; a page at the end (Ctrl+End) is read from the end at once.
     EXPECT_EQ(model.value(0, ZakNumer).toString(), QStringLiteral("4"));
     EXPECT_FALSE(model.value(4, ZakNumer).isValid());
+    model.setPageSize(2);
+    EXPECT_EQ(model.value(4, ZakNumer).toString(), QStringLiteral("1"));
+    model.setPageSize(100);
 
     int changes = 0;
     QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&changes] { ++changes; });
