@@ -61,7 +61,7 @@ double saveThroughEditorSave(const QString &path, int entries)
     s.userSymbol = QStringLiteral("AB");
     s.now = QDateTime(QDate(2024, 12, 31), QTime(12, 0));
     registers::KorEntryForm form;
-    form.zmiana = true;
+    form.changed = true;
     form.entry.Indkom = 1;
     form.entry.Nazkon = QStringLiteral("Przedsiębiorstwo Handlowe Alfa");
     form.entry.Adrkon = QStringLiteral("11-222 Lipno Polna 5");

@@ -3,11 +3,12 @@
 // What the benchmarks of the register lists share: every order a register's list window offers,
 // with every month and with one month chosen, timed through the list model against the
 // statement a person would write by hand for the same rows, read through the plain SQLite API.
-// Pages are timed one by one, the model and the plain statement in turn (each on a connection of
-// its own, so each reads the page through its own page cache), each page sought from the one
-// before it, at the first row, around row 200,000 (the middle of a month) and from the
-// last page back; then the first screen, the jumps to the last row and to row 200,000 from a
-// list just opened, and the memory held after every page of the list has been shown.
+// Pages are timed one by one, the model and the plain statement in turn, each going first every
+// other page (each on a connection of its own, so each reads the page through its own page
+// cache), each page sought from the one before it, at the first row, around row 200,000 (the
+// middle of a month) and from the last page back; then the first screen, the jumps to the last
+// row and to row 200,000 from a list just opened, and the memory held after every page of the
+// list has been shown.
 
 #include "pagebench.h"
 
@@ -329,9 +330,20 @@ inline bool runRegisterList(db::Database &d, db::Database &plainConnection, cons
                     break;
                 const int row = int(page * kPage);
                 QVariantList key;
-                layer.push_back(elapsedMs(
-                    [&] { key = model.rowKey(pos.backwards ? std::min<qint64>(row + kPage - 1, listed - 1) : row); }));
-                raw.push_back(elapsedMs([&] { pager.next(pos.backwards); }));
+                const auto readModel = [&] {
+                    layer.push_back(elapsedMs(
+                        [&] { key = model.rowKey(pos.backwards ? std::min<qint64>(row + kPage - 1, listed - 1) : row); }));
+                };
+                const auto readPlain = [&] { raw.push_back(elapsedMs([&] { pager.next(pos.backwards); })); };
+                // Each side goes first every other page: the second reads the file's pages the
+                // first has just brought into the processor's caches.
+                if (i % 2) {
+                    readModel();
+                    readPlain();
+                } else {
+                    readPlain();
+                    readModel();
+                }
                 const QString plainFirst = QString::fromUtf8(pager.firstNumber());
                 if (key.value(0).toString() != plainFirst) {
                     std::printf("      different rows at page %lld: %s / %s\n", static_cast<long long>(page),

@@ -130,7 +130,7 @@ int main(int argc, char **argv)
             const double shownMs = double(opened.nsecsElapsed()) / 1e6;
             const bench::LoopRun counted = bench::runLoopUntil([&] { return !list->model()->countPending(); });
             list->KarSumuj(true);
-            if (!list->KarSumaVisible()) {
+            if (!list->sumsVisible()) {
                 std::printf("    no sums row offered\n");
                 return 1;
             }
