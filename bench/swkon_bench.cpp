@@ -4,8 +4,8 @@
 // write for the same screen (a range on the name index, read through the plain SQLite API),
 // interleaved, medians of many runs.
 //   bench_swkon [contractors] [database file]   (default 100000; a file is kept for a look)
-#include "contractors/contractorwindows.h"
-#include "contractors/representativewindows.h"
+#include "contractors/contractor_windows.h"
+#include "contractors/representative_windows.h"
 #include "platform/db/database.h"
 #include "platform/ui/scripteddialogs.h"
 #include "schema/schema.h"

@@ -6,7 +6,7 @@
 // save the editor tells the opener that asked last.
 
 #include "contractors/contractor_store.h"
-#include "contractors/recordlist.h"
+#include "contractors/record_list.h"
 #include "shell/editors.h"
 
 #include <QPointer>

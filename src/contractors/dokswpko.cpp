@@ -1,7 +1,7 @@
 #include "contractors/dokswpko.h"
 
 #include "contractors/contact.h"
-#include "contractors/editorparts.h"
+#include "contractors/editor_parts.h"
 #include "lists/formhelpers.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcombo.h"

@@ -6,7 +6,7 @@
 // that asked last.
 
 #include "contractors/contractor_store.h"
-#include "contractors/recordlist.h"
+#include "contractors/record_list.h"
 #include "shell/editors.h"
 #include "shell/pickers.h"
 

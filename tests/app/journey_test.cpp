@@ -26,7 +26,7 @@
 #include "shell/workingstate.h"
 #include "zudidov/wizard.h"
 
-#include "dictionaries/dictionarywindow.h"
+#include "dictionaries/dictionary_window.h"
 #include "platform/grid/sumsrow.h"
 #include "platform/richtext/frmrichbox.h"
 #include "platform/richtext/richtextedit.h"

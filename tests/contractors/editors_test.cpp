@@ -1,8 +1,8 @@
 #include "contractors/contact.h"
-#include "contractors/contractorwindows.h"
+#include "contractors/contractor_windows.h"
 #include "contractors/dokswkon.h"
 #include "contractors/dokswpko.h"
-#include "contractors/representativewindows.h"
+#include "contractors/representative_windows.h"
 
 #include "core/clock.h"
 #include "core/corefixture.h"

@@ -1,6 +1,6 @@
 // Shows one dictionary window on a company database, for looking at it and for screenshots:
 //   dictionary_harness <database file> <window name, e.g. sloSWVAT> [rights level]
-#include "dictionaries/dictionarywindows.h"
+#include "dictionaries/dictionary_windows.h"
 #include "platform/db/database.h"
 #include "platform/ui/qtdialogs.h"
 #include "schema/schema.h"

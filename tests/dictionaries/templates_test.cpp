@@ -1,6 +1,6 @@
 #include "dictionaryfixture.h"
 
-#include "dictionaries/dictionarywindow.h"
+#include "dictionaries/dictionary_window.h"
 #include "platform/richtext/frmrichbox.h"
 #include "platform/richtext/rtfreader.h"
 

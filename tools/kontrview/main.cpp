@@ -2,7 +2,7 @@
 //   kv_kontrview <database> [karSWKON | karSWPKO | dajSWKON | dajSWPKO | dokSWKON | dokSWPKO] [id]
 // A list is shown in a main window; a picker or an editor over it (an editor on the record `id`,
 // or a new one without it).
-#include "contractors/contractorwindows.h"
+#include "contractors/contractor_windows.h"
 #include "platform/db/database.h"
 #include "platform/ui/qtdialogs.h"
 #include "schema/schema.h"

@@ -1,4 +1,4 @@
-#include "contractors/representativewindows.h"
+#include "contractors/representative_windows.h"
 
 #include "core/corefixture.h"
 #include "platform/controls/drvcombo.h"

@@ -1,7 +1,7 @@
-#include "contractors/editorparts.h"
+#include "contractors/editor_parts.h"
 
 #include "contractors/contractor_store.h"
-#include "contractors/recordlist.h"
+#include "contractors/record_list.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 // active contractor to the window that asked for it.
 
 #include "contractors/contractor_store.h"
-#include "contractors/recordlist.h"
+#include "contractors/record_list.h"
 
 namespace kv::contractors {
 

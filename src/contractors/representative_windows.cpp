@@ -1,4 +1,4 @@
-#include "contractors/representativewindows.h"
+#include "contractors/representative_windows.h"
 
 #include "contractors/dokswpko.h"
 #include "platform/controls/drvcombo.h"

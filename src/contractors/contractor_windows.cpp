@@ -1,8 +1,8 @@
-#include "contractors/contractorwindows.h"
+#include "contractors/contractor_windows.h"
 
 #include "contractors/dokswkon.h"
 #include "contractors/dokswpko.h"
-#include "contractors/representativewindows.h"
+#include "contractors/representative_windows.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"
 #include "shell/mdimenu_commands.h"

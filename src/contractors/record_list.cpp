@@ -1,4 +1,4 @@
-#include "contractors/recordlist.h"
+#include "contractors/record_list.h"
 
 #include "contractors/contractor_store.h"
 #include "platform/controls/drvcombo.h"

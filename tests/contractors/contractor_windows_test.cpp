@@ -1,4 +1,4 @@
-#include "contractors/contractorwindows.h"
+#include "contractors/contractor_windows.h"
 
 #include "core/corefixture.h"
 #include "platform/db/database.h"

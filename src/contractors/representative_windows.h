@@ -5,7 +5,7 @@
 // adds, corrects and deletes, the picker hands a chosen representative over.
 
 #include "contractors/contractor_store.h"
-#include "contractors/recordlist.h"
+#include "contractors/record_list.h"
 
 namespace kv::contractors {
 

@@ -1,7 +1,7 @@
 #include "dictionaryfixture.h"
 
-#include "dictionaries/dictionarywindow.h"
-#include "dictionaries/dictionarywindows.h"
+#include "dictionaries/dictionary_window.h"
+#include "dictionaries/dictionary_windows.h"
 #include "lists/dictionary_open.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"

@@ -1,4 +1,4 @@
-#include "dictionaries/dictionarywindow.h"
+#include "dictionaries/dictionary_window.h"
 
 #include "lists/formhelpers.h"
 #include "platform/controls/drvdate.h"

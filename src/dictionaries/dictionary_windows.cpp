@@ -1,6 +1,6 @@
-#include "dictionaries/dictionarywindows.h"
+#include "dictionaries/dictionary_windows.h"
 
-#include "dictionaries/dictionarywindow.h"
+#include "dictionaries/dictionary_window.h"
 #include "lists/dictionary_open.h"
 #include "shell/mdimenu_commands.h"
 
