@@ -43,13 +43,13 @@ void prepare(db::Database &d)
 registers::ZakDocument document(int n, const QList<registers::ZakRateRow> &rates)
 {
     registers::ZakDocument doc;
-    doc.numer = QStringLiteral("0/2026");
+    doc.number = QStringLiteral("0/2026");
     doc.data = QDate(2026, 3, 14);
     doc.inddok = QStringLiteral("FV");
     doc.numdok = QStringLiteral("FV/") + QString::number(n);
     doc.datawyst = doc.data;
     doc.datasprz = doc.data;
-    doc.dotyczy = QStringLiteral("Materiały biurowe");
+    doc.subject = QStringLiteral("Materiały biurowe");
     doc.indfpl = 1;
     doc.dni = QStringLiteral("14");
     doc.terplat = doc.data.addDays(14);
@@ -93,20 +93,20 @@ public:
 
     void write(int n, const registers::ZakDocument &doc)
     {
-        const QByteArray numer = QByteArray::number(n + 1) + "/2026";
+        const QByteArray number = QByteArray::number(n + 1) + "/2026";
         const QByteArray numdok = doc.numdok.toUtf8();
-        const QByteArray dotyczy = doc.dotyczy.toUtf8();
+        const QByteArray subject = doc.subject.toUtf8();
         run(m_begin);
-        sqlite3_bind_text(m_document, 1, numer.constData(), int(numer.size()), SQLITE_STATIC);
-        sqlite3_bind_text(m_document, 2, dotyczy.constData(), int(dotyczy.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_document, 1, number.constData(), int(number.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_document, 2, subject.constData(), int(subject.size()), SQLITE_STATIC);
         sqlite3_bind_text(m_document, 3, numdok.constData(), int(numdok.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(m_document, 4, doc.netto->raw());
+        sqlite3_bind_int64(m_document, 4, doc.net->raw());
         sqlite3_bind_int64(m_document, 5, doc.vat->raw());
-        sqlite3_bind_int64(m_document, 6, doc.brutto->raw());
+        sqlite3_bind_int64(m_document, 6, doc.gross->raw());
         run(m_document);
         for (const registers::ZakRateRow &r : doc.rates) {
             const QByteArray indvat = r.indvat.toUtf8();
-            sqlite3_bind_text(m_rate, 1, numer.constData(), int(numer.size()), SQLITE_STATIC);
+            sqlite3_bind_text(m_rate, 1, number.constData(), int(number.size()), SQLITE_STATIC);
             sqlite3_bind_text(m_rate, 2, indvat.constData(), int(indvat.size()), SQLITE_STATIC);
             sqlite3_bind_int64(m_rate, 3, r.net->raw());
             sqlite3_bind_int64(m_rate, 4, r.vat->raw());
@@ -115,7 +115,7 @@ public:
         }
         const QByteArray name = doc.attachments.items.first().nazwa.toUtf8();
         const QByteArray file = doc.attachments.items.first().plik.toUtf8();
-        sqlite3_bind_text(m_link, 1, numer.constData(), int(numer.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_link, 1, number.constData(), int(number.size()), SQLITE_STATIC);
         sqlite3_bind_text(m_link, 2, name.constData(), int(name.size()), SQLITE_STATIC);
         sqlite3_bind_text(m_link, 3, file.constData(), int(file.size()), SQLITE_STATIC);
         run(m_link);

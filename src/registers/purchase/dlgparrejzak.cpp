@@ -45,17 +45,17 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
     // "Ogólne"
     auto *general = new QWidget;
     auto *g = new QFormLayout(general);
-    m_rodzaj = new controls::DrvCombo(general);
-    m_rodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
-    m_rodzaj->setSql(kKinds);
-    g->addRow(QStringLiteral("Rodzaj rejestru"), m_rodzaj);
-    m_roboczy = namedBox(QStringLiteral("cbRoboczy"), QStringLiteral("Rejestr roboczy"), general);
-    g->addRow(QString(), m_roboczy);
-    m_dok = new controls::DrvListCheck(general);
-    m_dok->setObjectName(QStringLiteral("lstDok"));
-    m_dok->setSlownik(QStringLiteral("SWDZA"));
-    m_dok->setMinimumHeight(80);
-    g->addRow(QStringLiteral("Dokumenty występujące w rejestrze "), m_dok);
+    m_kind = new controls::DrvCombo(general);
+    m_kind->setObjectName(QStringLiteral("cmbRodzaj"));
+    m_kind->setSql(kKinds);
+    g->addRow(QStringLiteral("Rodzaj rejestru"), m_kind);
+    m_workingBox = namedBox(QStringLiteral("cbRoboczy"), QStringLiteral("Rejestr roboczy"), general);
+    g->addRow(QString(), m_workingBox);
+    m_kindsList = new controls::DrvListCheck(general);
+    m_kindsList->setObjectName(QStringLiteral("lstDok"));
+    m_kindsList->setSlownik(QStringLiteral("SWDZA"));
+    m_kindsList->setMinimumHeight(80);
+    g->addRow(QStringLiteral("Dokumenty występujące w rejestrze "), m_kindsList);
     m_indwal = new controls::DrvCombo(general);
     m_indwal->setObjectName(QStringLiteral("cmbIndwal"));
     m_indwal->setSql(QStringLiteral("SELECT indwal, indwal FROM swwal ORDER BY indwal"));
@@ -68,12 +68,12 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
                              general),
                         1);
     g->addRow(QStringLiteral("Waluta"), currency);
-    m_stawkiVAT = namedBox(QStringLiteral("cbStawkiVAT"), QStringLiteral("Rejestracja wartości dokumentu wg stawek VAT"), general);
-    m_termin = namedBox(QStringLiteral("cbTermin"), QStringLiteral("Rejestracja sposobu i terminu płatności dokumentów"), general);
-    m_wyroznik = namedBox(QStringLiteral("cbWyroznik"), QStringLiteral("Oznaczanie dokumentów wyróżnikiem księgowym #1"), general);
-    m_wyroznik2 = namedBox(QStringLiteral("cbWyroznik2"), QStringLiteral("Oznaczanie dokumentów wyróżnikiem księgowym #2"), general);
-    m_zatwierdzanie = namedBox(QStringLiteral("cbZatwierdzanie"), QStringLiteral("Zatwierdzanie dokumentów"), general);
-    for (QCheckBox *b : {m_stawkiVAT, m_termin, m_wyroznik, m_wyroznik2, m_zatwierdzanie})
+    m_ratesBox = namedBox(QStringLiteral("cbStawkiVAT"), QStringLiteral("Rejestracja wartości dokumentu wg stawek VAT"), general);
+    m_deadlineBox = namedBox(QStringLiteral("cbTermin"), QStringLiteral("Rejestracja sposobu i terminu płatności dokumentów"), general);
+    m_markBox = namedBox(QStringLiteral("cbWyroznik"), QStringLiteral("Oznaczanie dokumentów wyróżnikiem księgowym #1"), general);
+    m_mark2Box = namedBox(QStringLiteral("cbWyroznik2"), QStringLiteral("Oznaczanie dokumentów wyróżnikiem księgowym #2"), general);
+    m_approvalBox = namedBox(QStringLiteral("cbZatwierdzanie"), QStringLiteral("Zatwierdzanie dokumentów"), general);
+    for (QCheckBox *b : {m_ratesBox, m_deadlineBox, m_markBox, m_mark2Box, m_approvalBox})
         g->addRow(QString(), b);
     for (int row = 0; row < g->rowCount(); ++row)
         if (auto *label = qobject_cast<QLabel *>(g->itemAt(row, QFormLayout::LabelRole) ? g->itemAt(row, QFormLayout::LabelRole)->widget() : nullptr))
@@ -85,9 +85,9 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
     // "Ustawienia początkowe dokumentu"
     auto *start = new QWidget;
     auto *st = new QFormLayout(start);
-    m_startDok = new controls::DrvCombo(start);
-    m_startDok->setObjectName(QStringLiteral("cmbinddok"));
-    m_indkom = nullableCombo(QStringLiteral("cmbIndkom"), QStringLiteral("SELECT indkom, nazwa FROM swkom ORDER BY nazwa"),
+    m_startDocument = new controls::DrvCombo(start);
+    m_startDocument->setObjectName(QStringLiteral("cmbinddok"));
+    m_department = nullableCombo(QStringLiteral("cmbIndkom"), QStringLiteral("SELECT indkom, nazwa FROM swkom ORDER BY nazwa"),
                      QStringLiteral("SWKOM"), nullptr, start);
     m_indfpl = nullableCombo(QStringLiteral("cmbIndfpl"), QStringLiteral("SELECT indfpl, nazwa FROM swfpl ORDER by nazwa"),
                      QStringLiteral("SWFPL"), nullptr, start);
@@ -95,12 +95,12 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
     m_indwks = nullableCombo(QStringLiteral("cmbIndwks"), QString(), QStringLiteral("SWWKS"), nullptr, start);
     m_indwks->setSql(QStringLiteral("SELECT indwks, indwks || ' - ' || IFNULL(nazwa, '') FROM swwks WHERE Indprg = ? ORDER BY indwks"),
                      {QStringLiteral("ZA")});
-    m_startwal = nullableCombo(QStringLiteral("cmbStartwal"), QStringLiteral("SELECT indwal, indwal FROM swwal ORDER by indwal"),
+    m_startCurrency = nullableCombo(QStringLiteral("cmbStartwal"), QStringLiteral("SELECT indwal, indwal FROM swwal ORDER by indwal"),
                        QStringLiteral("SWWAL"), nullptr, start);
     const QList<std::pair<QString, QWidget *>> startRows = {
-        {QStringLiteral("Dokument"), m_startDok},      {QStringLiteral("Przekazano do"), m_indkom},
+        {QStringLiteral("Dokument"), m_startDocument},      {QStringLiteral("Przekazano do"), m_department},
         {QStringLiteral("Sposób zapłaty"), m_indfpl},  {QStringLiteral("Wyróżnik księgowy"), m_indwks},
-        {QStringLiteral("Waluta"), m_startwal},
+        {QStringLiteral("Waluta"), m_startCurrency},
     };
     for (const auto &[text, field] : startRows) {
         auto *label = new QLabel(text, start);
@@ -117,24 +117,24 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
                                   "wystawiany jest automatycznie dla faktur, których sposób zapłaty ma w słowniku sposobów "
                                   "zapłaty ustawiony parametr „Automatycznie rozlicz”."),
                    cash));
-    m_kasaIndrka = nullableCombo(QStringLiteral("cmbKasaIndrka"), QStringLiteral("SELECT indrka, nazwa FROM swrka ORDER BY nazwa"), QString(), nullptr, cash);
-    m_kasaKP = nullableCombo(QStringLiteral("cmbKasaKPIndopk"), QStringLiteral("SELECT indopk, nazwa FROM swopk WHERE rodzaj = 'KP'"),
+    m_cashRegister = nullableCombo(QStringLiteral("cmbKasaIndrka"), QStringLiteral("SELECT indrka, nazwa FROM swrka ORDER BY nazwa"), QString(), nullptr, cash);
+    m_cashReceiptKind = nullableCombo(QStringLiteral("cmbKasaKPIndopk"), QStringLiteral("SELECT indopk, nazwa FROM swopk WHERE rodzaj = 'KP'"),
                      QString(), nullptr, cash);
-    m_kasaKW = nullableCombo(QStringLiteral("cmbKasaKWIndopk"), QStringLiteral("SELECT indopk, nazwa FROM swopk WHERE rodzaj = 'KW'"),
+    m_cashPaymentKind = nullableCombo(QStringLiteral("cmbKasaKWIndopk"), QStringLiteral("SELECT indopk, nazwa FROM swopk WHERE rodzaj = 'KW'"),
                      QString(), nullptr, cash);
     const QList<std::pair<QString, QWidget *>> cashRows = {
-        {QStringLiteral("Wystawiaj dokumenty KP w rejestrze kasowym:"), m_kasaIndrka},
-        {QStringLiteral("Operacja dla dokumentu KP:"), m_kasaKP},
-        {QStringLiteral("Operacja dla dokumentu KW:"), m_kasaKW},
+        {QStringLiteral("Wystawiaj dokumenty KP w rejestrze kasowym:"), m_cashRegister},
+        {QStringLiteral("Operacja dla dokumentu KP:"), m_cashReceiptKind},
+        {QStringLiteral("Operacja dla dokumentu KW:"), m_cashPaymentKind},
     };
     for (const auto &[text, field] : cashRows) {
         auto *label = new QLabel(text, cash);
         label->setBuddy(field);
         k->addRow(label, field);
     }
-    m_kasaAutoMod = namedBox(QStringLiteral("cbKasaAutoMod"), QStringLiteral("Zezwól na automatyczną modyfikację dokumentów kasowych"),
+    m_cashAutoBox = namedBox(QStringLiteral("cbKasaAutoMod"), QStringLiteral("Zezwól na automatyczną modyfikację dokumentów kasowych"),
                         cash);
-    k->addRow(m_kasaAutoMod);
+    k->addRow(m_cashAutoBox);
     k->addRow(wrappedLabel(QStringLiteral("jeżeli zaznaczone, po zmianie wartości faktury program automatycznie (bez potwierdzenia) "
                                   "zmodyfikuje wartość, nieujętego w raporcie kasowym dokumentu kasowego, jeżeli niezaznaczone "
                                   "modyfikowany będzie tylko ostatni dokument."),
@@ -143,14 +143,14 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
 
     addButtons();
 
-    connect(m_rodzaj, &controls::DrvCombo::valueChanged, this, &dlgParRejZak::kindChanged);
-    connect(m_dok, &controls::DrvListCheck::valueChanged, this, &dlgParRejZak::kindsChanged);
+    connect(m_kind, &controls::DrvCombo::valueChanged, this, &dlgParRejZak::kindChanged);
+    connect(m_kindsList, &controls::DrvListCheck::valueChanged, this, &dlgParRejZak::kindsChanged);
     // The name, the marker #2 box and the start currency are saved but leave "Zastosuj" as it is.
-    for (QCheckBox *b : {m_roboczy, m_stawkiVAT, m_termin, m_wyroznik, m_zatwierdzanie, m_num.autoNumbering, m_num.numbersEditable, m_kasaAutoMod})
+    for (QCheckBox *b : {m_workingBox, m_ratesBox, m_deadlineBox, m_markBox, m_approvalBox, m_num.autoNumbering, m_num.numbersEditable, m_cashAutoBox})
         connect(b, &QCheckBox::toggled, this, &dlgParRejZak::changed);
     for (QRadioButton *r : {m_num.monthly, m_num.yearly})
         connect(r, &QRadioButton::toggled, this, &dlgParRejZak::changed);
-    for (controls::DrvCombo *x : {m_indwal, m_startDok, m_indkom, m_indfpl, m_indwks, m_kasaIndrka, m_kasaKP, m_kasaKW})
+    for (controls::DrvCombo *x : {m_indwal, m_startDocument, m_department, m_indfpl, m_indwks, m_cashRegister, m_cashReceiptKind, m_cashPaymentKind})
         connect(x, &controls::DrvCombo::valueChanged, this, &dlgParRejZak::changed);
     connect(m_num.form, &NumberForm::changed, this, &dlgParRejZak::changed);
     connect(m_startDot, &QSpinBox::valueChanged, this, &dlgParRejZak::changed);
@@ -161,13 +161,13 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
 void dlgParRejZak::loadWindow()
 {
     const QScopedValueRollback<bool> loading(m_loading, true);
-    m_rodzaj->setBlockClick(true);
-    m_rodzaj->Refresh();
-    m_rodzaj->setBlockClick(false);
-    m_dok->setDatabase(m_services.database);
+    m_kind->setBlockClick(true);
+    m_kind->Refresh();
+    m_kind->setBlockClick(false);
+    m_kindsList->setDatabase(m_services.database);
     // Every list is read on its own: the cash program's tables may be missing from a database,
     // and a list that cannot be read stays empty.
-    for (controls::DrvCombo *x : {m_indfpl, m_indwks, m_indkom, m_indwal, m_startwal, m_kasaIndrka, m_kasaKP, m_kasaKW}) {
+    for (controls::DrvCombo *x : {m_indfpl, m_indwks, m_department, m_indwal, m_startCurrency, m_cashRegister, m_cashReceiptKind, m_cashPaymentKind}) {
         x->setDatabase(m_services.database);
         try {
             x->Refresh();
@@ -192,19 +192,19 @@ void dlgParRejZak::RejestrChange()
 
 void dlgParRejZak::kindChanged()
 {
-    const ZakKindRule rule = zakKindRule(m_rodzaj->Value().toString());
-    m_stawkiVAT->setEnabled(rule.ratesEnabled);
+    const ZakKindRule rule = zakKindRule(m_kind->Value().toString());
+    m_ratesBox->setEnabled(rule.ratesEnabled);
     if (rule.ratesCleared)
-        m_stawkiVAT->setChecked(false);
+        m_ratesBox->setChecked(false);
     if (rule.documentsSql.isEmpty()) {
-        m_dok->Clear();
-        m_dok->setSql(QString());
+        m_kindsList->Clear();
+        m_kindsList->setSql(QString());
     } else {
-        m_dok->setSql(rule.documentsSql);
+        m_kindsList->setSql(rule.documentsSql);
         try {
-            m_dok->Refresh();
+            m_kindsList->Refresh();
         } catch (const std::exception &) {
-            m_dok->Clear();
+            m_kindsList->Clear();
         }
     }
     changed();
@@ -213,11 +213,11 @@ void dlgParRejZak::kindChanged()
 void dlgParRejZak::kindsChanged()
 {
     if (m_services.database) {
-        shell::DrvComboEntries entries(*m_startDok);
+        shell::DrvComboEntries entries(*m_startDocument);
         try {
-            shell::WypelnijDokZak(m_dok->Value(), entries, QString(), false, *m_services.database);
+            shell::WypelnijDokZak(m_kindsList->Value(), entries, QString(), false, *m_services.database);
         } catch (const std::exception &) {
-            m_startDok->Clear();
+            m_startDocument->Clear();
         }
     }
     changed();
@@ -239,37 +239,37 @@ void dlgParRejZak::LoadRegisterParams()
         if (row) {
             m_name->setText(row->nazwa);
             // The kind sets the list's entries, the ticked kinds then the start document's.
-            m_rodzaj->setValue(row->rodzaj);
+            m_kind->setValue(row->rodzaj);
             kindChanged();
-            m_roboczy->setChecked(row->Roboczy);
-            m_dok->setValue(row->Dokumenty);
+            m_workingBox->setChecked(row->Roboczy);
+            m_kindsList->setValue(row->Dokumenty);
             kindsChanged();
-            m_stawkiVAT->setChecked(row->StawkiVAT);
-            m_termin->setChecked(row->termin);
-            m_wyroznik->setChecked(row->wyroznik);
-            m_wyroznik2->setChecked(row->wyroznik2);
+            m_ratesBox->setChecked(row->StawkiVAT);
+            m_deadlineBox->setChecked(row->termin);
+            m_markBox->setChecked(row->wyroznik);
+            m_mark2Box->setChecked(row->wyroznik2);
             m_indwal->setValue(row->Indwal);
-            m_zatwierdzanie->setChecked(row->Zatwierdzanie);
+            m_approvalBox->setChecked(row->Zatwierdzanie);
             m_num.autoNumbering->setChecked(row->NumAuto);
             m_num.numbersEditable->setChecked(row->NumEdycja);
             m_num.form->showTemplate(row->NumSzablon);
             (row->NumMiesieczna ? m_num.monthly : m_num.yearly)->setChecked(true);
-            m_startDok->setValue(row->StartDok);
+            m_startDocument->setValue(row->StartDok);
             m_indfpl->setValue(row->Startfpl);
-            m_indkom->setValue(row->Startkom);
-            m_startwal->setValue(row->Startwal);
+            m_department->setValue(row->Startkom);
+            m_startCurrency->setValue(row->Startwal);
             m_indwks->setValue(row->Startwks);
             m_startDot->setValue(row->StartDotLinie.toInt());
-            m_kasaIndrka->setValue(row->KasaIndrka);
-            m_kasaKP->setValue(row->KasaKPIndopk);
-            m_kasaKW->setValue(row->KasaKWIndopk);
-            m_kasaAutoMod->setChecked(row->KasaAutoMod);
+            m_cashRegister->setValue(row->KasaIndrka);
+            m_cashReceiptKind->setValue(row->KasaKPIndopk);
+            m_cashPaymentKind->setValue(row->KasaKWIndopk);
+            m_cashAutoBox->setChecked(row->KasaAutoMod);
         }
     }
     m_apply->setEnabled(false);
     qint32 count = 0;
     setLocked(!shell::PustaKartoteka(*m_services.database, shell::RegisterKind::Purchase, m_registerId, count));
-    m_roboczy->setEnabled(m_num.continuity->isEnabled());
+    m_workingBox->setEnabled(m_num.continuity->isEnabled());
     // A template with three date parts shows the third one cut to five characters: it can be
     // cleared whatever the register holds.
     m_num.form->unlockCutText(m_services.readOnlyBackground);
@@ -278,7 +278,7 @@ void dlgParRejZak::LoadRegisterParams()
 // The kind, the continuity and the number form; the working flag is the caller's.
 void dlgParRejZak::setLocked(bool locked)
 {
-    setNumberingEditable(*m_rodzaj, m_num, !locked, m_services.readOnlyBackground);
+    setNumberingEditable(*m_kind, m_num, !locked, m_services.readOnlyBackground);
     m_num.form->setEnabled(!locked);
 }
 
@@ -303,29 +303,29 @@ bool dlgParRejZak::Zapisz()
     ZakRegisterRow row;
     row.Indrza = m_registerId;
     row.nazwa = m_name->text();
-    row.rodzaj = m_rodzaj->Value().toString();
-    row.Roboczy = m_roboczy->isChecked();
-    row.StawkiVAT = m_stawkiVAT->isChecked();
-    row.termin = m_termin->isChecked();
-    row.wyroznik = m_wyroznik->isChecked();
-    row.wyroznik2 = m_wyroznik2->isChecked();
-    row.Dokumenty = m_dok->Value();
+    row.rodzaj = m_kind->Value().toString();
+    row.Roboczy = m_workingBox->isChecked();
+    row.StawkiVAT = m_ratesBox->isChecked();
+    row.termin = m_deadlineBox->isChecked();
+    row.wyroznik = m_markBox->isChecked();
+    row.wyroznik2 = m_mark2Box->isChecked();
+    row.Dokumenty = m_kindsList->Value();
     row.Indwal = m_indwal->Value();
-    row.Zatwierdzanie = m_zatwierdzanie->isChecked();
+    row.Zatwierdzanie = m_approvalBox->isChecked();
     row.NumAuto = m_num.autoNumbering->isChecked();
     row.NumEdycja = m_num.numbersEditable->isChecked();
     row.NumSzablon = m_num.form->numberTemplate();
     row.NumMiesieczna = m_num.monthly->isChecked();
-    row.StartDok = m_startDok->Value();
-    row.Startkom = m_indkom->Value();
+    row.StartDok = m_startDocument->Value();
+    row.Startkom = m_department->Value();
     row.Startfpl = m_indfpl->Value();
     row.Startwks = m_indwks->Value();
-    row.Startwal = m_startwal->Value();
+    row.Startwal = m_startCurrency->Value();
     row.StartDotLinie = m_startDot->Value();
-    row.KasaIndrka = m_kasaIndrka->Value();
-    row.KasaKPIndopk = m_kasaKP->Value();
-    row.KasaKWIndopk = m_kasaKW->Value();
-    row.KasaAutoMod = m_kasaAutoMod->isChecked();
+    row.KasaIndrka = m_cashRegister->Value();
+    row.KasaKPIndopk = m_cashReceiptKind->Value();
+    row.KasaKWIndopk = m_cashPaymentKind->Value();
+    row.KasaAutoMod = m_cashAutoBox->isChecked();
     ZakWrite result = ZakWrite::Refused;
     {
         ui::BusyCursor busy;

@@ -37,16 +37,16 @@ public:
     void BaseChange() override;
     bool Zapisz() override;
 
-    controls::DrvCombo *kindField() const { return m_rodzaj; }
-    controls::DrvListCheck *kindsList() const { return m_dok; }
+    controls::DrvCombo *kindField() const { return m_kind; }
+    controls::DrvListCheck *kindsList() const { return m_kindsList; }
     controls::DrvCombo *currencyField() const { return m_indwal; }
-    controls::DrvCombo *startDocumentField() const { return m_startDok; }
-    QCheckBox *workingBox() const { return m_roboczy; }
-    QCheckBox *ratesBox() const { return m_stawkiVAT; }
+    controls::DrvCombo *startDocumentField() const { return m_startDocument; }
+    QCheckBox *workingBox() const { return m_workingBox; }
+    QCheckBox *ratesBox() const { return m_ratesBox; }
     QRadioButton *monthlyButton() const { return m_num.monthly; }
     QGroupBox *continuityFrame() const { return m_num.continuity; }
     NumberForm *numberForm() const { return m_num.form; }
-    controls::DrvCombo *cashRegisterField() const { return m_kasaIndrka; }
+    controls::DrvCombo *cashRegisterField() const { return m_cashRegister; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,25 +60,25 @@ private:
 
     RegisterDialogServices m_services;
 
-    controls::DrvCombo *m_rodzaj = nullptr;
-    QCheckBox *m_roboczy = nullptr;
-    controls::DrvListCheck *m_dok = nullptr;
+    controls::DrvCombo *m_kind = nullptr;
+    QCheckBox *m_workingBox = nullptr;
+    controls::DrvListCheck *m_kindsList = nullptr;
     controls::DrvCombo *m_indwal = nullptr;
-    QCheckBox *m_stawkiVAT = nullptr;
-    QCheckBox *m_termin = nullptr;
-    QCheckBox *m_wyroznik = nullptr;
-    QCheckBox *m_wyroznik2 = nullptr;
-    QCheckBox *m_zatwierdzanie = nullptr;
-    controls::DrvCombo *m_startDok = nullptr;
-    controls::DrvCombo *m_indkom = nullptr;
+    QCheckBox *m_ratesBox = nullptr;
+    QCheckBox *m_deadlineBox = nullptr;
+    QCheckBox *m_markBox = nullptr;
+    QCheckBox *m_mark2Box = nullptr;
+    QCheckBox *m_approvalBox = nullptr;
+    controls::DrvCombo *m_startDocument = nullptr;
+    controls::DrvCombo *m_department = nullptr;
     controls::DrvCombo *m_indfpl = nullptr;
     controls::DrvCombo *m_indwks = nullptr;
-    controls::DrvCombo *m_startwal = nullptr;
+    controls::DrvCombo *m_startCurrency = nullptr;
     controls::DrvUpDown *m_startDot = nullptr;
-    controls::DrvCombo *m_kasaIndrka = nullptr;
-    controls::DrvCombo *m_kasaKP = nullptr;
-    controls::DrvCombo *m_kasaKW = nullptr;
-    QCheckBox *m_kasaAutoMod = nullptr;
+    controls::DrvCombo *m_cashRegister = nullptr;
+    controls::DrvCombo *m_cashReceiptKind = nullptr;
+    controls::DrvCombo *m_cashPaymentKind = nullptr;
+    QCheckBox *m_cashAutoBox = nullptr;
 };
 
 }  // namespace kv::registers

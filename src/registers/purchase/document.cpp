@@ -51,9 +51,9 @@ void rateTotals(ZakDocument &doc)
         net += r.net.value_or(Money());
         vat += r.vat.value_or(Money());
     }
-    doc.netto = net;
+    doc.net = net;
     doc.vat = vat;
-    doc.brutto = net + vat;
+    doc.gross = net + vat;
 }
 
 Money grossTotal(const std::optional<Money> &net, const std::optional<Money> &vat)
@@ -105,9 +105,9 @@ std::pair<int, int> vatPeriodSplit(const QString &code)
     return {code.left(dot).toInt(), code.mid(dot + 1).toInt()};
 }
 
-QString zakScanFileName(qint32 indrza, const QString &numer, const QString &numdok, int attachments)
+QString zakScanFileName(qint32 indrza, const QString &number, const QString &numdok, int attachments)
 {
-    QString name = QStringLiteral("zak") + QString::number(indrza) + u'_' + numer;
+    QString name = QStringLiteral("zak") + QString::number(indrza) + u'_' + number;
     if (!numdok.isEmpty())
         name += u'_' + numdok;
     name += QStringLiteral("_s") + QString::number(attachments + 1);
@@ -121,9 +121,9 @@ QString approvalStamp(const QString &symbol, const QDateTime &now)
     return symbol + u' ' + now.date().toString(QStringLiteral("dd.MM.yyyy")) + u' ' + now.time().toString(QStringLiteral("HH:mm"));
 }
 
-QString closeQuestion(const QString &kindText, const QString &numer)
+QString closeQuestion(const QString &kindText, const QString &number)
 {
-    return QStringLiteral("Dokument: ") + kindText + QStringLiteral(" Nr ") + numer +
+    return QStringLiteral("Dokument: ") + kindText + QStringLiteral(" Nr ") + number +
            QString::fromUtf16(u" został zmieniony. Zapisać zmiany?");
 }
 
@@ -185,22 +185,22 @@ QStringList subjectHints(db::Database &database, qint32 indrza, int count)
     return out;
 }
 
-std::optional<ZakDocument> readDocument(db::Database &database, qint32 indrza, const QString &numer, QList<ZakRateRow> rates)
+std::optional<ZakDocument> readDocument(db::Database &database, qint32 indrza, const QString &number, QList<ZakRateRow> rates)
 {
     std::optional<ZakDocument> out;
     database.forEachRow(
         QStringLiteral("SELECT Numer, Data, Inddok, Numdok, Datawyst, Datasprz, Dotyczy, Wymwyj, Indfpl, TerPlat, Indwal, Indwks, "
                        "Indwks2, Ksiega, RejVAT, MiesVAT, RokVAT, Indkom, Uwagi, ZatwMer, ZatwZap, WartNetto, WartVAT, WartBrutto, "
                        "Indkon, Nazkon, Adrkon, Idekon, Indoso, Zaplacono FROM zadok WHERE Indrza = ? AND Numer = ?"),
-        {indrza, numer}, [&out](const QVariantList &r) {
+        {indrza, number}, [&out](const QVariantList &r) {
             ZakDocument d;
-            d.numer = r.at(0).toString();
+            d.number = r.at(0).toString();
             d.data = dateOf(r.at(1));
             d.inddok = textOf(r.at(2));
             d.numdok = textOf(r.at(3));
             d.datawyst = dateOf(r.at(4));
             d.datasprz = dateOf(r.at(5));
-            d.dotyczy = textOf(r.at(6));
+            d.subject = textOf(r.at(6));
             d.wymwyj = yes(r.at(7));
             d.indfpl = r.at(8);
             d.terplat = dateOf(r.at(9));
@@ -215,23 +215,23 @@ std::optional<ZakDocument> readDocument(db::Database &database, qint32 indrza, c
             d.uwagi = textOf(r.at(18));
             d.zatwMer = textOf(r.at(19));
             d.zatwZap = textOf(r.at(20));
-            d.netto = moneyOf(r.at(21));
+            d.net = moneyOf(r.at(21));
             d.vat = moneyOf(r.at(22));
-            d.brutto = moneyOf(r.at(23));
+            d.gross = moneyOf(r.at(23));
             d.kontrIndkon = r.at(24).toInt();
             d.kontrNazkon = textOf(r.at(25));
             d.kontrAdrkon = textOf(r.at(26));
             d.kontrIdekon = textOf(r.at(27));
             d.wlascIndoso = textOf(r.at(28));
             d.stareZaplacono = moneyOf(r.at(29)).value_or(Money());
-            d.staryNumer = d.numer;
+            d.staryNumer = d.number;
             out = d;
             return false;
         });
     if (!out)
         return out;
     database.forEachRow(QStringLiteral("SELECT Indvat, WartNetto, WartVAT, WartBrutto, Uwagi FROM zapoz WHERE Indrza = ? AND Numer = ?"),
-                        {indrza, numer}, [&rates](const QVariantList &r) {
+                        {indrza, number}, [&rates](const QVariantList &r) {
                             for (ZakRateRow &row : rates) {
                                 if (row.indvat == r.at(0).toString()) {
                                     row.net = moneyOf(r.at(1));
@@ -243,7 +243,7 @@ std::optional<ZakDocument> readDocument(db::Database &database, qint32 indrza, c
                             return true;
                         });
     out->rates = rates;
-    shell::ZrodloOdczyt(database, out->attachments, {QStringLiteral("ZADOK"), indrza, numer, 0});
+    shell::ZrodloOdczyt(database, out->attachments, {QStringLiteral("ZADOK"), indrza, number, 0});
     return out;
 }
 

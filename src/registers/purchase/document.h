@@ -34,7 +34,7 @@ struct ZakRateRow {
 
 // What the editor shows of a document and what it keeps about it.
 struct ZakDocument {
-    QString numer;
+    QString number;
     bool numberEditable = false;  // the number box is open to the user
     QDate data;
     QString inddok;
@@ -43,7 +43,7 @@ struct ZakDocument {
     QDate datawyst;
     QDate datasprz;
     bool saleDateShown = true;
-    QString dotyczy;
+    QString subject;
     bool wymwyj = false;
     QVariant indfpl;  // Null: none
     QString indfplText;
@@ -59,9 +59,9 @@ struct ZakDocument {
     QString uwagi;
     QString zatwMer;
     QString zatwZap;
-    std::optional<Money> netto;
+    std::optional<Money> net;
     std::optional<Money> vat;
-    std::optional<Money> brutto;
+    std::optional<Money> gross;
     QList<ZakRateRow> rates;
     shell::AttachmentList attachments;
     bool notify = false;  // "Powiadom odbiorcę (E-Mail)"
@@ -102,13 +102,13 @@ std::pair<int, int> vatPeriodSplit(const QString &code);
 
 // The proposed name of a scanned page: "zak" + register + "_" + number [+ "_" + the supplier's
 // number] + "_s" + (attachments + 1), every "/", "\" and "*" made "-".
-QString zakScanFileName(qint32 indrza, const QString &numer, const QString &numdok, int attachments);
+QString zakScanFileName(qint32 indrza, const QString &number, const QString &numdok, int attachments);
 
 // "<symbol> dd.MM.yyyy HH:mm".
 QString approvalStamp(const QString &symbol, const QDateTime &now);
 
 // "Dokument: <kind> Nr <number> został zmieniony. Zapisać zmiany?"
-QString closeQuestion(const QString &kindText, const QString &numer);
+QString closeQuestion(const QString &kindText, const QString &number);
 
 // The notice box after the department changed: enabled and ticked for a new document (cleared for
 // a correction) when the department's address holds "@"; otherwise disabled and cleared. With no
@@ -138,6 +138,6 @@ QStringList subjectHints(db::Database &database, qint32 indrza, int count);
 
 // A stored document for correction: its fields, rate amounts merged into `rates` by code, and
 // its links. Nothing when the register has no such document. Throws db::Error.
-std::optional<ZakDocument> readDocument(db::Database &database, qint32 indrza, const QString &numer, QList<ZakRateRow> rates);
+std::optional<ZakDocument> readDocument(db::Database &database, qint32 indrza, const QString &number, QList<ZakRateRow> rates);
 
 }  // namespace kv::registers

@@ -158,22 +158,22 @@ QList<ZakFilterPart> zakFilterParts(const ZakFilterBar &bar, int month, int year
     else
         prefix(s(u"Nazwa kontrahenta"), bar.nazwa, QStringLiteral("swkon.Nazwa"));
     prefix(s(u"Uwagi"), bar.uwagi, QStringLiteral("zadok.Uwagi"));
-    if (bar.dotyczy == u"?" || bar.dotyczy == u"(?)")
+    if (bar.subject == u"?" || bar.subject == u"(?)")
         parts << ZakFilterPart{s(u"Wymaga wyjaśnień"), QStringLiteral("Tak"), {QStringLiteral("zadok.Wymwyj <> 0"), {}}};
     else
-        prefix(s(u"Dotyczy"), bar.dotyczy, QStringLiteral("zadok.Dotyczy"));
+        prefix(s(u"Dotyczy"), bar.subject, QStringLiteral("zadok.Dotyczy"));
     if (chosen(bar.inddok))
         parts << ZakFilterPart{s(u"Dokument"), bar.inddokText, {QStringLiteral("zadok.Inddok = ?"), {bar.inddok.toString()}}};
     if (chosen(bar.indfpl))
         parts << ZakFilterPart{s(u"Forma płatności"), bar.indfplText, {QStringLiteral("zadok.Indfpl = ?"), {bar.indfpl.toLongLong()}}};
     if (chosen(bar.indkom))
-        parts << ZakFilterPart{s(u"Przekazano do"), bar.indkomText, {QStringLiteral("zadok.Indkom = ?"), {bar.indkom.toLongLong()}}};
+        parts << ZakFilterPart{s(u"Przekazano do"), bar.departmentText, {QStringLiteral("zadok.Indkom = ?"), {bar.indkom.toLongLong()}}};
     if (month > 0 && year > 0)
         parts << ZakFilterPart{s(u"Okres obliczeniowy"), QString::number(month) + u'.' + QString::number(year), {}};
     return parts;
 }
 
-grid::ListQuery zakRatesQuery(qint32 indrza, const QString &numer)
+grid::ListQuery zakRatesQuery(qint32 indrza, const QString &number)
 {
     grid::ListQuery q;
     q.from = QStringLiteral("zapoz");
@@ -187,7 +187,7 @@ grid::ListQuery zakRatesQuery(qint32 indrza, const QString &numer)
     };
     q.columns[4].width = 200;
     q.key = {QStringLiteral("zapoz.Indvat")};
-    q.conditions = {{QStringLiteral("zapoz.Indrza = ? AND zapoz.Numer = ?"), {indrza, numer}}};
+    q.conditions = {{QStringLiteral("zapoz.Indrza = ? AND zapoz.Numer = ?"), {indrza, number}}};
     q.order = QStringLiteral("2");
     return q;
 }

@@ -69,14 +69,14 @@ grid::ListQuery zakListQuery(const ZakListRegister &reg, int month, int year, co
 struct ZakFilterBar {
     QString numdok;
     QString nazwa;
-    QString dotyczy;
+    QString subject;
     QString uwagi;
     QVariant inddok;  // a kind code, or Null/empty
     QString inddokText;
     QVariant indfpl;  // a payment form id, or Null
     QString indfplText;
     QVariant indkom;  // a department id, or Null
-    QString indkomText;
+    QString departmentText;
 };
 
 struct ZakFilterPart {
@@ -92,7 +92,7 @@ struct ZakFilterPart {
 QList<ZakFilterPart> zakFilterParts(const ZakFilterBar &bar, int month, int year);
 
 // The amounts per VAT rate of one document: net, rate, VAT, gross, remarks, by rate.
-grid::ListQuery zakRatesQuery(qint32 indrza, const QString &numer);
+grid::ListQuery zakRatesQuery(qint32 indrza, const QString &number);
 
 // The documents with no currency get "PLN", once per database: true when the fix ran now (the
 // list is then read again). The parameter "AktWaluty" records it; a failure leaves it at "0".

@@ -28,31 +28,31 @@ ZakNotice zakNotice(const ZakNoticeFields &f, const QString &mailRoute,
     n.body = templateText ? templateText(section, QStringLiteral("Tresc")) : QString();
     if (n.body.isEmpty()) {
         const QString crlf = QStringLiteral("\r\n");
-        n.body = QStringLiteral("Nowy dokument ") + f.kindText + crlf + crlf + QStringLiteral("Dotyczy: ") + f.dotyczy + crlf + crlf +
+        n.body = QStringLiteral("Nowy dokument ") + f.kindText + crlf + crlf + QStringLiteral("Dotyczy: ") + f.subject + crlf + crlf +
                  QStringLiteral("Nadawca: ") + crlf + QStringLiteral("            ") + f.sellerText + crlf + QStringLiteral("Uwagi: ") +
                  f.uwagi + crlf + crlf + QString::fromUtf16(u"(wiadomość wysłana automatycznie przez program Welkar Korvelin") +
                  crlf + QString::fromUtf16(u" - nie należy na nią odpowiadać)");
     } else {
         core::EmailFields v;
-        v.RejestrNumer = f.numer;
+        v.RejestrNumer = f.number;
         v.RejestrData = f.dataText;
         v.DokumentNazwa = section;
         v.DokumentNumer = f.numdok;
         v.DokumentData = f.datawystText;
-        v.DokumentDotyczy = f.dotyczy;
+        v.DokumentDotyczy = f.subject;
         v.KontrahentNazwa = f.kontrNazkon;
         v.KontrahentAdres = f.kontrAdrkon;
         v.DokumentUwagi = f.uwagi;
-        v.DokumentNetto = f.nettoText;
+        v.DokumentNetto = f.netText;
         v.DokumentVAT = f.vatText;
-        v.DokumentWartosc = f.bruttoText;
-        v.PlatnoscForma = f.formaText;
+        v.DokumentWartosc = f.grossText;
+        v.PlatnoscForma = f.paymentFormText;
         v.PlatnoscTermin = f.terminText;
         n.subject = core::WstawPolaEmail(templateText(section, QStringLiteral("Temat")), v);
         n.body = core::WstawPolaEmail(n.body, v);
     }
     QList<mail::HeaderField> fields = {
-        {QStringLiteral("subject"), QStringLiteral(">> ") + f.kindText + QStringLiteral(" - ") + f.dotyczy},
+        {QStringLiteral("subject"), QStringLiteral(">> ") + f.kindText + QStringLiteral(" - ") + f.subject},
         {QStringLiteral("body"), QStringLiteral("Dokument zakupu do odbioru, kontrahent: ") + f.sellerText},
     };
     for (const QString &p : f.paths)

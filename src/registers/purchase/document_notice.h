@@ -17,17 +17,17 @@ namespace kv::registers {
 // The editor's fields as they are shown.
 struct ZakNoticeFields {
     QString address;  // the department's e-mail address
-    QString numer;
+    QString number;
     QString dataText;
     QString kindText;
     QString numdok;
     QString datawystText;
-    QString dotyczy;
+    QString subject;
     QString uwagi;
-    QString nettoText;
+    QString netText;
     QString vatText;
-    QString bruttoText;
-    QString formaText;
+    QString grossText;
+    QString paymentFormText;
     QString terminText;
     QString kontrNazkon;
     QString kontrAdrkon;

@@ -61,7 +61,7 @@ std::optional<ZakField> refused(const ZakDocument &doc, const ZakSaveContext &ct
 {
     if (ctx.readOnly)
         return ZakField::None;
-    if (!shell::isValidNumber(doc.numer)) {
+    if (!shell::isValidNumber(doc.number)) {
         m.info(QString::fromUtf16(u"Wprowadź lp rejestru i spróbuj ponownie."));
         return ZakField::Numer;
     }
@@ -90,12 +90,12 @@ std::optional<ZakField> refused(const ZakDocument &doc, const ZakSaveContext &ct
         return ZakField::Seller;
     }
     const bool paymentFormMissing = ctx.reg.termin && (doc.indfpl.isNull() || !doc.indfpl.isValid());
-    periodChecked = doc.dotyczy.trimmed().isEmpty() || paymentFormMissing || doc.indwal.isEmpty();
+    periodChecked = doc.subject.trimmed().isEmpty() || paymentFormMissing || doc.indwal.isEmpty();
     if (periodChecked) {
         if (const std::optional<ZakField> field = periodRefused(doc, ctx, m.dialogs()))
             return field;
     }
-    if (doc.dotyczy.trimmed().isEmpty() &&
+    if (doc.subject.trimmed().isEmpty() &&
         !m.ask(QString::fromUtf16(u"Dokument nie ma wypełnionego pola: Dotyczy. Chcesz zapisać dokument?"), ui::Button::No))
         return ZakField::Dotyczy;
     if (paymentFormMissing) {
@@ -251,7 +251,7 @@ struct ZakAttempt {
     enum class Step { Written, Recheck, Refused, Locked, Failed };
     Step step = Step::Failed;
     ZakProbe probe;
-    QString numer;
+    QString number;
     QString error;
     ZakField focus = ZakField::None;  // refused: the field to go back to
     ui::HeldMessages held;
@@ -261,7 +261,7 @@ lists::FieldValues rateFields(const ZakDocument &doc, const ZakRateRow &r, qint3
 {
     return {
         {QStringLiteral("Indrza"), reg},
-        {QStringLiteral("Numer"), doc.numer},
+        {QStringLiteral("Numer"), doc.number},
         {QStringLiteral("Indvat"), r.indvat},
         {QStringLiteral("Inddok"), doc.inddok},
         {QStringLiteral("Data"), dateOrNull(doc.data)},
@@ -279,12 +279,12 @@ lists::FieldValues rateFields(const ZakDocument &doc, const ZakRateRow &r, qint3
 
 // The rate rows of a corrected document brought to what the editor holds: rows that differ are
 // updated, rows no longer there deleted, new ones added; rows alike are left alone.
-void writeRatesByDifference(db::Database &database, qint32 reg, const QString &numer, const QList<lists::FieldValues> &wanted)
+void writeRatesByDifference(db::Database &database, qint32 reg, const QString &number, const QList<lists::FieldValues> &wanted)
 {
     QHash<QString, QVariantList> stored;
     database.forEachRow(QStringLiteral("SELECT Indvat, Indrza, Numer, Indvat, Inddok, Data, Miesiac, Rok, WartNetto, WartVAT, "
                                        "WartBrutto, Uwagi, RejVAT, MiesVAT, RokVAT FROM zapoz WHERE Indrza = ? AND Numer = ?"),
-                        {reg, numer}, [&stored](const QVariantList &row) {
+                        {reg, number}, [&stored](const QVariantList &row) {
                             stored.insert(row.at(0).toString(), row.mid(1));
                             return true;
                         });
@@ -310,12 +310,12 @@ void writeRatesByDifference(db::Database &database, qint32 reg, const QString &n
             }
             database.execute(QStringLiteral("UPDATE zapoz SET ") + sets.join(u", ") +
                                  QStringLiteral(" WHERE Indrza = ? AND Numer = ? AND Indvat = ?"),
-                             params + db::Params{reg, numer, indvat});
+                             params + db::Params{reg, number, indvat});
         }
         stored.remove(indvat);
     }
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-        database.execute(QStringLiteral("DELETE FROM zapoz WHERE Indrza = ? AND Numer = ? AND Indvat = ?"), {reg, numer, it.key()});
+        database.execute(QStringLiteral("DELETE FROM zapoz WHERE Indrza = ? AND Numer = ? AND Indvat = ?"), {reg, number, it.key()});
 }
 
 ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, const ZakAnswers &answers, bool periodChecked)
@@ -344,7 +344,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         const bool correction = p.correction;
         ZakDocument written = doc;
         if (!correction && !p.next.isEmpty())
-            written.numer = p.next;
+            written.number = p.next;
         const bool settlesAtOnce =
             !correction && ctx.reg.termin && OdczytAutoRozlicz(database, leadingDays(doc.dni), doc.indfpl);
         const auto [vatMonth, vatYear] = vatPeriodSplit(doc.okresVat);
@@ -353,18 +353,18 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         // updated in place, so the fields the editor does not write keep their stored values.
         lists::FieldValues values = {
             {QStringLiteral("Indrza"), reg},
-            {QStringLiteral("Numer"), textOrNull(written.numer)},
+            {QStringLiteral("Numer"), textOrNull(written.number)},
             {QStringLiteral("Data"), dateOrNull(doc.data)},
             {QStringLiteral("Miesiac"), doc.data.month()},
             {QStringLiteral("Rok"), doc.data.year()},
-            {QStringLiteral("Dotyczy"), textOrNull(doc.dotyczy)},
+            {QStringLiteral("Dotyczy"), textOrNull(doc.subject)},
             {QStringLiteral("Wymwyj"), yesNo(doc.wymwyj)},
             {QStringLiteral("Inddok"), doc.inddok},
             {QStringLiteral("Numdok"), textOrNull(doc.numdok)},
             {QStringLiteral("Datawyst"), dateOrNull(doc.datawyst)},
-            {QStringLiteral("WartNetto"), moneyOrZero(doc.netto)},
+            {QStringLiteral("WartNetto"), moneyOrZero(doc.net)},
             {QStringLiteral("WartVAT"), moneyOrZero(doc.vat)},
-            {QStringLiteral("WartBrutto"), moneyOrZero(doc.brutto)},
+            {QStringLiteral("WartBrutto"), moneyOrZero(doc.gross)},
             {QStringLiteral("Indwal"), doc.indwal},
             {QStringLiteral("Indkon"), doc.kontrIndkon},
             {QStringLiteral("Nazkon"), doc.kontrNazkon},
@@ -383,7 +383,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         if (correction) {
             values << std::pair{QStringLiteral("Zaplacono"), doc.stareZaplacono.raw()};
         } else if (settlesAtOnce) {
-            values << std::pair{QStringLiteral("Zaplacono"), moneyOrZero(doc.brutto)}
+            values << std::pair{QStringLiteral("Zaplacono"), moneyOrZero(doc.gross)}
                    << std::pair{QStringLiteral("Datazaplaty"), dateOrNull(doc.datawyst)};
         } else {
             values << std::pair{QStringLiteral("Zaplacono"), 0} << std::pair{QStringLiteral("Datazaplaty"), QVariant()};
@@ -416,7 +416,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
             }
         }
 
-        const bool renumbered = correction && oldNumber != written.numer;
+        const bool renumbered = correction && oldNumber != written.number;
         // A renumbered document's rate rows go before its row changes number; they are written
         // again below. A register that keeps no rate rows leaves a correction's stored rows alone.
         if (renumbered && ctx.reg.StawkiVAT)
@@ -434,7 +434,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
             insertRow(database, QStringLiteral("zadok"), values);
         }
         if (correction && !renumbered && ctx.reg.StawkiVAT) {
-            writeRatesByDifference(database, reg, written.numer, rates);
+            writeRatesByDifference(database, reg, written.number, rates);
         } else {
             // A new row has no rate rows yet: they hang on it and go with it.
             for (const lists::FieldValues &rate : std::as_const(rates))
@@ -443,10 +443,10 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         // The links go with the document, inside the same transaction.
         if (renumbered)
             shell::ZrodloKasuj(database, {QStringLiteral("ZADOK"), reg, oldNumber, 0});
-        shell::ZrodloZapisz(database, doc.attachments, {QStringLiteral("ZADOK"), reg, written.numer, 0}, ctx.reg.nazwa);
+        shell::ZrodloZapisz(database, doc.attachments, {QStringLiteral("ZADOK"), reg, written.number, 0}, ctx.reg.nazwa);
         transaction.commit();
         a.step = ZakAttempt::Step::Written;
-        a.numer = written.numer;
+        a.number = written.number;
         a.probe = std::move(p);
     } catch (const std::exception &e) {
         a.step = core::lockedByAnotherUser(e) ? ZakAttempt::Step::Locked : ZakAttempt::Step::Failed;
@@ -492,8 +492,8 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
         switch (attempt.step) {
         case ZakAttempt::Step::Written:
             result.operation = attempt.probe.correction ? QStringLiteral("Popraw") : QStringLiteral("Nowy");
-            doc.numer = attempt.numer;
-            doc.staryNumer = doc.numer;
+            doc.number = attempt.number;
+            doc.staryNumer = doc.number;
             result.saved = true;
             return result;
         case ZakAttempt::Step::Recheck:
@@ -514,10 +514,10 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
     }
 }
 
-ZakDeleteResult UsunDokument(const ZakDeleteRow &row, const ZakSaveContext &ctx, QString *error)
+ZakDeleteResult deleteDocument(const ZakDeleteRow &row, const ZakSaveContext &ctx, QString *error)
 {
     const Messages m(ctx);
-    if (ctx.readOnly || row.numer.isEmpty())
+    if (ctx.readOnly || row.number.isEmpty())
         return ZakDeleteResult::Nothing;
     const QString title = QStringLiteral("Komunikat");
     ui::DialogService &dialogs = m.dialogs();
@@ -541,7 +541,7 @@ ZakDeleteResult UsunDokument(const ZakDeleteRow &row, const ZakSaveContext &ctx,
         qint32 lastSequence = 0;
         QDate lastDate;
         return shell::NumerOstatni(*ctx.database, shell::RegisterKind::Purchase, ctx.reg.Indrza, row.data, lastSequence, lastDate,
-                                   r) == row.numer;
+                                   r) == row.number;
     };
     const auto notLast = [&] {
         const bool edit = dialogs.message(QString::fromUtf16(u"Usunięty może zostać tylko ostatni dokument. Możesz poprawić dokument "
@@ -558,7 +558,7 @@ ZakDeleteResult UsunDokument(const ZakDeleteRow &row, const ZakSaveContext &ctx,
                             title, ui::Buttons::YesNo, ui::Icon::Information, ui::Button::No) != ui::Button::Yes)
             return ZakDeleteResult::Nothing;
     }
-    if (dialogs.message(QStringLiteral("Dokument: ") + row.numer + QString::fromUtf16(u" zostanie usunięty. Usunąć dokument?"), title,
+    if (dialogs.message(QStringLiteral("Dokument: ") + row.number + QString::fromUtf16(u" zostanie usunięty. Usunąć dokument?"), title,
                         ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) != ui::Button::Yes)
         return ZakDeleteResult::Nothing;
     // Under the write lock the answers are checked again: the month may have been closed, or a
@@ -568,14 +568,14 @@ ZakDeleteResult UsunDokument(const ZakDeleteRow &row, const ZakSaveContext &ctx,
         Outcome outcome = Outcome::Deleted;
         try {
             db::Transaction transaction(*ctx.database);
-            if (shell::documentClosed(*ctx.database, shell::RegisterKind::Purchase, ctx.reg.Indrza, row.numer)) {
+            if (shell::documentClosed(*ctx.database, shell::RegisterKind::Purchase, ctx.reg.Indrza, row.number)) {
                 outcome = Outcome::Closed;
             } else if (last && !ctx.reg.NumEdycja && !isLast({})) {
                 outcome = Outcome::NoLongerLast;
             } else {
-                ctx.database->execute(QStringLiteral("DELETE FROM zapoz WHERE Indrza = ? AND Numer = ?"), {ctx.reg.Indrza, row.numer});
-                ctx.database->execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = ? AND Numer = ?"), {ctx.reg.Indrza, row.numer});
-                shell::ZrodloKasuj(*ctx.database, {QStringLiteral("ZADOK"), ctx.reg.Indrza, row.numer, 0});
+                ctx.database->execute(QStringLiteral("DELETE FROM zapoz WHERE Indrza = ? AND Numer = ?"), {ctx.reg.Indrza, row.number});
+                ctx.database->execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = ? AND Numer = ?"), {ctx.reg.Indrza, row.number});
+                shell::ZrodloKasuj(*ctx.database, {QStringLiteral("ZADOK"), ctx.reg.Indrza, row.number, 0});
                 transaction.commit();
             }
         } catch (const std::exception &e) {

@@ -65,7 +65,7 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx);
 
 // The current row of the list as the delete needs it.
 struct ZakDeleteRow {
-    QString numer;
+    QString number;
     QDate data;
     bool wskzam = false;
     QString indoso;  // the user who saved it last
@@ -75,6 +75,6 @@ enum class ZakDeleteResult { Nothing, Deleted, EditInstead, Failed };
 
 // Deletes the document after the questions; EditInstead when the user chose to correct it. A
 // failure (error text in `error`) rolls everything back.
-ZakDeleteResult UsunDokument(const ZakDeleteRow &row, const ZakSaveContext &ctx, QString *error = nullptr);
+ZakDeleteResult deleteDocument(const ZakDeleteRow &row, const ZakSaveContext &ctx, QString *error = nullptr);
 
 }  // namespace kv::registers

@@ -77,8 +77,8 @@ void dokZADOK::markChanged()
 
 QString dokZADOK::kindCaption() const
 {
-    const QString rodzaj = m_services.state ? m_services.state->ZakRejestr.rodzaj : QString();
-    if (const std::optional<ZakRegisterKind> k = zakRegisterKind(rodzaj))
+    const QString kind = m_services.state ? m_services.state->ZakRejestr.rodzaj : QString();
+    if (const std::optional<ZakRegisterKind> k = zakRegisterKind(kind))
         return k->newCaption;
     return QStringLiteral("Dokument zakupu [Nowy]");
 }
@@ -89,21 +89,21 @@ void dokZADOK::load()
     ui::BusyCursor busy;
     try {
         const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
-        m_zapisz->setEnabled(!m_services.readOnly || !m_services.readOnly(reg));
-        for (controls::DrvCombo *c : {m_indfpl, m_okoVat, m_indwks, m_indwks2, m_indkom, m_indwal}) {
+        m_save->setEnabled(!m_services.readOnly || !m_services.readOnly(reg));
+        for (controls::DrvCombo *c : {m_indfpl, m_vatMonth, m_indwks, m_indwks2, m_department, m_indwal}) {
             const controls::BlockClickScope block(*c);
             c->setDatabase(m_services.database);
             c->Refresh();
         }
         {
-            const QSignalBlocker block(m_dni);
-            m_dni->clear();
+            const QSignalBlocker block(m_days);
+            m_days->clear();
             m_services.database->forEachRow(QStringLiteral("SELECT Inddni FROM swdni ORDER BY Inddni"), {}, [this](const QVariantList &r) {
-                m_dni->addItem(r.at(0).toString());
+                m_days->addItem(r.at(0).toString());
                 return true;
             });
-            m_dni->setCurrentIndex(-1);
-            m_dni->setEditText(QString());
+            m_days->setCurrentIndex(-1);
+            m_days->setEditText(QString());
         }
         m_departmentMail = departmentMail(*m_services.database);
         ArrangeForRegister();
@@ -120,9 +120,9 @@ void dokZADOK::ArrangeForRegister()
     const shell::PurchaseRegister reg = m_services.state ? m_services.state->ZakRejestr : shell::PurchaseRegister{};
     setWindowTitle(kindCaption());
     const QString currency = QStringLiteral(" [") + reg.Indwal + u']';
-    m_labNetto->setText(QStringLiteral("Razem Netto") + currency);
+    m_netLabel->setText(QStringLiteral("Razem Netto") + currency);
     m_labVat->setText(QStringLiteral("Kwota VAT") + currency);
-    m_labBrutto->setText(QStringLiteral("Razem Brutto") + currency);
+    m_grossLabel->setText(QStringLiteral("Razem Brutto") + currency);
     {
         const controls::BlockClickScope block(*m_inddok);
         shell::DrvComboEntries entries(*m_inddok);
@@ -142,7 +142,7 @@ void dokZADOK::ArrangeForRegister()
     m_vatBox->setVisible(m_layout.netAndVat);
     // The totals are typed where no rate grid computes them, and always in the general register.
     const bool typed = reg.rodzaj == u"O" || !reg.StawkiVAT;
-    for (controls::DrvNumber *n : {m_razNetto, m_razVat, m_razBrutto})
+    for (controls::DrvNumber *n : {m_netTotal, m_vatTotal, m_grossTotal})
         lists::ControlEnable(*n, typed, m_services.readOnlyBackground);
     m_termsRow->setVisible(m_layout.terms);
     m_grid->setVisible(m_layout.rates);
@@ -150,9 +150,9 @@ void dokZADOK::ArrangeForRegister()
     m_marker2->setVisible(m_layout.marker2);
     m_markersRow->setVisible(m_layout.marker1 || m_layout.marker2);
     const bool kp = m_services.state && m_services.state->ProgramKP;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_ksiega, m_rejVat, m_okoVatBox})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_ledgerBox, m_vatRegisterBox, m_vatMonthRow})
         w->setVisible(kp);
-    m_zatw->setVisible(m_layout.approvals);
+    m_approvalGroup->setVisible(m_layout.approvals);
     m_mail->setVisible(true);
     onDepartmentChanged();
     UstawNumer();
@@ -190,7 +190,7 @@ void dokZADOK::FillRateGrid()
                 // A start value the register leaves empty keeps what the field shows (the first
                 // kind of the list).
                 const std::pair<controls::DrvCombo *, QVariant> starts[] = {
-                    {m_inddok, r.at(0)}, {m_indfpl, r.at(1)}, {m_indwks, r.at(2)}, {m_indkom, r.at(3)}};
+                    {m_inddok, r.at(0)}, {m_indfpl, r.at(1)}, {m_indwks, r.at(2)}, {m_department, r.at(3)}};
                 for (const auto &[box, value] : starts) {
                     if (chosen(value))
                         box->setValue(value);
@@ -198,10 +198,10 @@ void dokZADOK::FillRateGrid()
                 hints = r.at(4).toInt();
                 return false;
             });
-        const QString typed = m_dotyczy->currentText();
-        m_dotyczy->clear();
-        m_dotyczy->addItems(subjectHints(*m_services.database, reg, hints));
-        m_dotyczy->setEditText(typed);
+        const QString typed = m_subject->currentText();
+        m_subject->clear();
+        m_subject->addItems(subjectHints(*m_services.database, reg, hints));
+        m_subject->setEditText(typed);
     } catch (const std::exception &) {
         // What was filled stays.
     }
@@ -214,10 +214,10 @@ void dokZADOK::UstawNumer()
     shell::NumerSzablon settings;
     shell::NumerSzablonOdczyt(*m_services.database, shell::RegisterKind::Purchase, reg, settings);
     if (isNew())
-        m_numer->setText(settings.NumAuto ? shell::NumerNastepny(*m_services.database, shell::RegisterKind::Purchase, reg, m_data->date())
+        m_number->setText(settings.NumAuto ? shell::NumerNastepny(*m_services.database, shell::RegisterKind::Purchase, reg, m_data->date())
                                           : QString());
     // Editable whenever the register does not number by itself.
-    lists::ControlEnable(*m_numer, settings.NumEdycja || !settings.NumAuto, m_services.readOnlyBackground);
+    lists::ControlEnable(*m_number, settings.NumEdycja || !settings.NumAuto, m_services.readOnlyBackground);
 }
 
 void dokZADOK::ApplyDocumentKind(const QVariant &code)
@@ -227,11 +227,11 @@ void dokZADOK::ApplyDocumentKind(const QVariant &code)
     try {
         m_services.database->forEachRow(QStringLiteral("SELECT Ksiega, RejVAT FROM swdza WHERE Inddok = ?"), {code.toString()},
                                         [this](const QVariantList &r) {
-                                            m_ksiega->setChecked(r.at(0).toLongLong() != 0);
-                                            m_rejVat->setChecked(r.at(1).toLongLong() != 0);
+                                            m_ledgerBox->setChecked(r.at(0).toLongLong() != 0);
+                                            m_vatRegisterBox->setChecked(r.at(1).toLongLong() != 0);
                                             return false;
                                         });
-        onRejVatClicked();
+        onVatRegisterClicked();
     } catch (const std::exception &) {
     }
 }
@@ -252,10 +252,10 @@ void dokZADOK::onRateCellEdited(int rowIndex, int column)
     rateTotals(totals);
     {
         const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
-        const QSignalBlocker b1(m_razNetto), b2(m_razVat);
-        m_razNetto->setValue(moneyValue(totals.netto));
-        m_razVat->setValue(moneyValue(totals.vat));
-        m_razBrutto->setValue(moneyValue(totals.brutto));
+        const QSignalBlocker b1(m_netTotal), b2(m_vatTotal);
+        m_netTotal->setValue(moneyValue(totals.net));
+        m_vatTotal->setValue(moneyValue(totals.vat));
+        m_grossTotal->setValue(moneyValue(totals.gross));
     }
     markChanged();
 }
@@ -263,28 +263,28 @@ void dokZADOK::onRateCellEdited(int rowIndex, int column)
 void dokZADOK::onTotalsTyped()
 {
     const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
-    if (m_netBox->isVisible() || !m_layout.netAndVat || m_razNetto->number() || m_razVat->number())
+    if (m_netBox->isVisible() || !m_layout.netAndVat || m_netTotal->number() || m_vatTotal->number())
         if (m_layout.netAndVat)
-            m_razBrutto->setValue(QVariant::fromValue(grossTotal(m_razNetto->number(), m_razVat->number())));
+            m_grossTotal->setValue(QVariant::fromValue(grossTotal(m_netTotal->number(), m_vatTotal->number())));
 }
 
-void dokZADOK::onRejVatClicked()
+void dokZADOK::onVatRegisterClicked()
 {
     const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
-    if (m_rejVat->isChecked()) {
-        m_okoVat->setCanbenull(false);
+    if (m_vatRegisterBox->isChecked()) {
+        m_vatMonth->setCanbenull(false);
         try {
-            m_okoVat->Refresh();
+            m_vatMonth->Refresh();
         } catch (const std::exception &) {
         }
         onSaleDateChanged();
         if (!m_datasprz->isVisible() && m_datawyst->date().isValid())
-            m_okoVat->setValue(vatPeriodCode(m_datawyst->date()));
-        lists::ControlEnable(*m_okoVat, true, m_services.readOnlyBackground);
+            m_vatMonth->setValue(vatPeriodCode(m_datawyst->date()));
+        lists::ControlEnable(*m_vatMonth, true, m_services.readOnlyBackground);
     } else {
-        m_okoVat->setCanbenull(true);
-        m_okoVat->setValue(QVariant());
-        lists::ControlEnable(*m_okoVat, false, m_services.readOnlyBackground);
+        m_vatMonth->setCanbenull(true);
+        m_vatMonth->setValue(QVariant());
+        lists::ControlEnable(*m_vatMonth, false, m_services.readOnlyBackground);
     }
 }
 
@@ -295,7 +295,7 @@ void dokZADOK::onDateLeft()
     const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
     const shell::PurchaseRegister reg = m_services.state ? m_services.state->ZakRejestr : shell::PurchaseRegister{};
     if (reg.NumAuto)
-        m_numer->setText(m_data->date().isValid()
+        m_number->setText(m_data->date().isValid()
                              ? shell::NumerNastepny(*m_services.database, shell::RegisterKind::Purchase, reg.Indrza, m_data->date())
                              : QString());
     if (!m_datawyst->date().isValid())
@@ -315,8 +315,8 @@ void dokZADOK::onIssueDateChanged()
 void dokZADOK::onSaleDateChanged()
 {
     const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
-    if (m_datawyst->date().isValid() && m_rejVat->isChecked())
-        m_okoVat->setValue(vatPeriodCode(m_datawyst->date()));
+    if (m_datawyst->date().isValid() && m_vatRegisterBox->isChecked())
+        m_vatMonth->setValue(vatPeriodCode(m_datawyst->date()));
 }
 
 void dokZADOK::onPaymentFormChanged()
@@ -328,10 +328,10 @@ void dokZADOK::onPaymentFormChanged()
     } catch (const std::exception &) {
     }
     if (form.bezTerminu) {
-        m_dni->setEditText(QString());
+        m_days->setEditText(QString());
         m_terplat->setValue(QVariant());
     }
-    lists::ControlEnable(*m_dni, !form.bezTerminu, m_services.readOnlyBackground);
+    lists::ControlEnable(*m_days, !form.bezTerminu, m_services.readOnlyBackground);
     lists::ControlEnable(*m_terplat, !form.bezTerminu, m_services.readOnlyBackground);
     if (!form.bezTerminu)
         onDaysChanged();
@@ -339,10 +339,10 @@ void dokZADOK::onPaymentFormChanged()
 
 void dokZADOK::onDaysChanged()
 {
-    if (!m_dni->isEnabled() || m_dni->currentText().isEmpty())
+    if (!m_days->isEnabled() || m_days->currentText().isEmpty())
         return;
     const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
-    if (const std::optional<QDate> due = dueDateFromDays(m_datawyst->date(), m_dni->currentText())) {
+    if (const std::optional<QDate> due = dueDateFromDays(m_datawyst->date(), m_days->currentText())) {
         const QSignalBlocker block(m_terplat);
         m_terplat->setValue(*due);
     }
@@ -352,14 +352,14 @@ void dokZADOK::onDueDateChanged()
 {
     const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
     if (const std::optional<qint64> days = daysFromDueDate(m_datawyst->date(), m_terplat->date())) {
-        const QSignalBlocker block(m_dni);
-        m_dni->setEditText(QString::number(*days));
+        const QSignalBlocker block(m_days);
+        m_days->setEditText(QString::number(*days));
     }
 }
 
 void dokZADOK::onDepartmentChanged()
 {
-    const QVariant id = m_indkom->Value();
+    const QVariant id = m_department->Value();
     const NoticeBox box = noticeBoxFor(chosen(id), m_departmentMail.value(id.toLongLong()), isNew());
     m_mail->setEnabled(box.enabled);
     m_mail->setChecked(box.ticked);
@@ -428,7 +428,7 @@ void dokZADOK::scanPage()
         return;
     }
     const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
-    dialog->setNazwaPlik(zakScanFileName(reg, m_numer->text(), m_numdok->text(), int(m_kept.attachments.items.size())));
+    dialog->setNazwaPlik(zakScanFileName(reg, m_number->text(), m_documentNumber->text(), int(m_kept.attachments.items.size())));
     dialog->showModal();
     const QString path = window ? dialog->plikSkan() : QString();
     delete window.data();
@@ -440,11 +440,11 @@ void dokZADOK::scanPage()
 
 void dokZADOK::showSeller()
 {
-    m_nazkon->setPlainText(m_kept.kontrIndkon > 0 || !m_kept.kontrNazkon.isEmpty() ? m_kept.kontrNazkon + u'\n' + m_kept.kontrAdrkon
+    m_contractorName->setPlainText(m_kept.kontrIndkon > 0 || !m_kept.kontrNazkon.isEmpty() ? m_kept.kontrNazkon + u'\n' + m_kept.kontrAdrkon
                                                                                    : QString());
 }
 
-void dokZADOK::showAttachments() { shell::showAttachmentView(*m_zrodlo, m_kept.attachments); }
+void dokZADOK::showAttachments() { shell::showAttachmentView(*m_attachments, m_kept.attachments); }
 
 void dokZADOK::ZrodloNowy()
 {
@@ -469,7 +469,7 @@ void dokZADOK::ZrodloUsun()
 void dokZADOK::renameAttachment()
 {
     if (!viewing())
-        shell::editAttachmentName(*m_zrodlo);
+        shell::editAttachmentName(*m_attachments);
 }
 
 void dokZADOK::ZrodloPlik()
@@ -485,34 +485,34 @@ void dokZADOK::ZrodloPlik()
 ZakDocument dokZADOK::document() const
 {
     ZakDocument d = m_kept;
-    d.numer = m_numer->text().trimmed();
-    d.numberEditable = m_numer->isEnabled();
+    d.number = m_number->text().trimmed();
+    d.numberEditable = m_number->isEnabled();
     d.data = m_data->date();
     d.inddok = m_inddok->Value().toString();
     d.inddokText = m_inddok->ItemText();
-    d.numdok = m_numdok->text();
+    d.numdok = m_documentNumber->text();
     d.datawyst = m_datawyst->date();
     d.saleDateShown = m_layout.saleDate;
     d.datasprz = m_datasprz->date();
-    d.dotyczy = m_dotyczy->currentText();
+    d.subject = m_subject->currentText();
     d.wymwyj = m_wymwyj->isChecked();
     d.indfpl = chosen(m_indfpl->Value()) ? m_indfpl->Value() : QVariant();
     d.indfplText = m_indfpl->ItemText();
-    d.dni = m_dni->currentText();
+    d.dni = m_days->currentText();
     d.terplat = m_terplat->date();
     d.indwal = m_indwal->Value().toString();
     d.indwks = chosen(m_indwks->Value()) ? m_indwks->Value() : QVariant();
     d.indwks2 = chosen(m_indwks2->Value()) ? m_indwks2->Value() : QVariant();
-    d.ksiega = m_ksiega->isChecked();
-    d.rejVat = m_rejVat->isChecked();
-    d.okresVat = m_okoVat->Value().toString();
-    d.indkom = chosen(m_indkom->Value()) ? m_indkom->Value() : QVariant();
-    d.uwagi = m_uwagi->toPlainText();
-    d.zatwMer = m_labZatwMer->text();
-    d.zatwZap = m_labZatwZap->text();
-    d.netto = m_razNetto->number();
-    d.vat = m_razVat->number();
-    d.brutto = m_razBrutto->number();
+    d.ksiega = m_ledgerBox->isChecked();
+    d.rejVat = m_vatRegisterBox->isChecked();
+    d.okresVat = m_vatMonth->Value().toString();
+    d.indkom = chosen(m_department->Value()) ? m_department->Value() : QVariant();
+    d.uwagi = m_remarks->toPlainText();
+    d.zatwMer = m_approvalMeritLabel->text();
+    d.zatwZap = m_approvalPaymentLabel->text();
+    d.net = m_netTotal->number();
+    d.vat = m_vatTotal->number();
+    d.gross = m_grossTotal->number();
     d.rates = m_rateRows;
     d.notify = m_mail->isChecked();
     return d;
@@ -522,29 +522,29 @@ void dokZADOK::showDocument(const ZakDocument &d)
 {
     const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
     m_kept = d;
-    m_numer->setText(d.numer);
+    m_number->setText(d.number);
     m_data->setValue(dateValue(d.data));
     m_inddok->setValue(d.inddok);
-    m_numdok->setText(d.numdok);
+    m_documentNumber->setText(d.numdok);
     m_datawyst->setValue(dateValue(d.datawyst));
     m_datasprz->setValue(dateValue(d.datasprz));
-    m_dotyczy->setEditText(d.dotyczy);
+    m_subject->setEditText(d.subject);
     m_wymwyj->setChecked(d.wymwyj);
     m_indfpl->setValue(d.indfpl);
     m_terplat->setValue(dateValue(d.terplat));
     m_indwal->setValue(d.indwal);
     m_indwks->setValue(d.indwks);
     m_indwks2->setValue(d.indwks2);
-    m_ksiega->setChecked(d.ksiega);
-    m_rejVat->setChecked(d.rejVat);
-    onRejVatClicked();
-    m_okoVat->setValue(d.okresVat.isEmpty() ? QVariant() : QVariant(d.okresVat));
-    m_indkom->setValue(d.indkom);
-    m_uwagi->setPlainText(d.uwagi);
-    m_zatwMer->setChecked(!d.zatwMer.isEmpty());
-    m_labZatwMer->setText(d.zatwMer);
-    m_zatwZap->setChecked(!d.zatwZap.isEmpty());
-    m_labZatwZap->setText(d.zatwZap);
+    m_ledgerBox->setChecked(d.ksiega);
+    m_vatRegisterBox->setChecked(d.rejVat);
+    onVatRegisterClicked();
+    m_vatMonth->setValue(d.okresVat.isEmpty() ? QVariant() : QVariant(d.okresVat));
+    m_department->setValue(d.indkom);
+    m_remarks->setPlainText(d.uwagi);
+    m_approvalMerit->setChecked(!d.zatwMer.isEmpty());
+    m_approvalMeritLabel->setText(d.zatwMer);
+    m_approvalPayment->setChecked(!d.zatwZap.isEmpty());
+    m_approvalPaymentLabel->setText(d.zatwZap);
     m_rateRows = d.rates;
     for (int r = 0; r < m_rateRows.size() && r < m_grid->rowCount(); ++r) {
         m_grid->setCellValue(r, RateNet, m_rateRows.at(r).net);
@@ -552,10 +552,10 @@ void dokZADOK::showDocument(const ZakDocument &d)
         m_grid->setCellValue(r, RateGross, m_rateRows.at(r).gross);
         m_grid->setCellText(r, RateRemarks, m_rateRows.at(r).uwagi);
     }
-    const QSignalBlocker b1(m_razNetto), b2(m_razVat);
-    m_razNetto->setValue(moneyValue(d.netto));
-    m_razVat->setValue(moneyValue(d.vat));
-    m_razBrutto->setValue(moneyValue(d.brutto));
+    const QSignalBlocker b1(m_netTotal), b2(m_vatTotal);
+    m_netTotal->setValue(moneyValue(d.net));
+    m_vatTotal->setValue(moneyValue(d.vat));
+    m_grossTotal->setValue(moneyValue(d.gross));
     showSeller();
     showAttachments();
 }
@@ -578,28 +578,28 @@ void dokZADOK::ResetForNext()
     const shell::PurchaseRegister reg = m_services.state ? m_services.state->ZakRejestr : shell::PurchaseRegister{};
     empty.indwal = reg.Indwal == u"..." ? QString() : reg.Indwal;
     showDocument(empty);
-    m_dni->setEditText(QString());
+    m_days->setEditText(QString());
     m_data->setFocus();
-    const bool editable = m_numer->isEnabled();
-    m_numer->setText(shell::NumerNastepny(*m_services.database, shell::RegisterKind::Purchase, reg.Indrza, date));
-    lists::ControlEnable(*m_numer, editable, m_services.readOnlyBackground);
+    const bool editable = m_number->isEnabled();
+    m_number->setText(shell::NumerNastepny(*m_services.database, shell::RegisterKind::Purchase, reg.Indrza, date));
+    lists::ControlEnable(*m_number, editable, m_services.readOnlyBackground);
     onDepartmentChanged();
     m_changed = false;
 }
 
-bool dokZADOK::PoprawZADOK(const QString &numer)
+bool dokZADOK::PoprawZADOK(const QString &number)
 {
     ResetForNext();
     const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
     try {
-        const std::optional<ZakDocument> doc = readDocument(*m_services.database, reg, numer, m_rateRows);
+        const std::optional<ZakDocument> doc = readDocument(*m_services.database, reg, number, m_rateRows);
         if (!doc)
             return false;
         showDocument(*doc);
         {
             const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
             PaymentForm form = paymentForm(*m_services.database, doc->indfpl);
-            lists::ControlEnable(*m_dni, !form.bezTerminu, m_services.readOnlyBackground);
+            lists::ControlEnable(*m_days, !form.bezTerminu, m_services.readOnlyBackground);
             lists::ControlEnable(*m_terplat, !form.bezTerminu, m_services.readOnlyBackground);
             onDueDateChanged();
         }
@@ -619,7 +619,7 @@ void dokZADOK::setMode(shell::EditorMode mode) { m_mode = mode; }
 
 void dokZADOK::setDocument(const QVariant &key)
 {
-    const QString numer = key.toString();
+    const QString number = key.toString();
     if (m_mode == shell::EditorMode::New) {
         const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
         m_data->setValue(m_services.clock->today());
@@ -630,7 +630,7 @@ void dokZADOK::setDocument(const QVariant &key)
     }
     const shell::EditorMode wanted = m_mode;
     m_mode = shell::EditorMode::Edit;
-    PoprawZADOK(numer);
+    PoprawZADOK(number);
     if (wanted == shell::EditorMode::Duplicate) {
         // A new document filled from the stored one: no old number, no approvals of its own.
         const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
@@ -638,7 +638,7 @@ void dokZADOK::setDocument(const QVariant &key)
         m_kept.staryNumer.clear();
         m_kept.stareZaplacono = Money();
         m_kept.wlascIndoso = m_services.userSymbol ? m_services.userSymbol() : QString();
-        for (auto [box, label] : {std::pair{m_zatwMer, m_labZatwMer}, std::pair{m_zatwZap, m_labZatwZap}}) {
+        for (auto [box, label] : {std::pair{m_approvalMerit, m_approvalMeritLabel}, std::pair{m_approvalPayment, m_approvalPaymentLabel}}) {
             box->setChecked(false);
             box->setEnabled(true);
             label->clear();
@@ -679,13 +679,13 @@ ZakSaveContext dokZADOK::saveContext() const
 void dokZADOK::focusField(ZakField field)
 {
     switch (field) {
-    case ZakField::Numer: m_numer->setFocus(); break;
-    case ZakField::Numdok: m_numdok->setFocus(); break;
+    case ZakField::Numer: m_number->setFocus(); break;
+    case ZakField::Numdok: m_documentNumber->setFocus(); break;
     case ZakField::Data: m_data->setFocus(); break;
     case ZakField::Datawyst: m_datawyst->setFocus(); break;
-    case ZakField::Dotyczy: m_dotyczy->setFocus(); break;
+    case ZakField::Dotyczy: m_subject->setFocus(); break;
     case ZakField::Indwal: m_indwal->setFocus(); break;
-    case ZakField::Seller: m_wpiszKon->setFocus(); break;
+    case ZakField::Seller: m_enterContractor->setFocus(); break;
     case ZakField::None: break;
     }
 }
@@ -696,7 +696,7 @@ bool dokZADOK::ZapiszDokument()
     const ZakSaveResult result = registers::ZapiszDokument(doc, saveContext());
     {
         const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
-        m_numer->setText(doc.numer);
+        m_number->setText(doc.number);
     }
     if (!result.saved) {
         if (!result.error.isEmpty() && m_services.errorShow)
@@ -704,28 +704,28 @@ bool dokZADOK::ZapiszDokument()
         focusField(result.focus);
         return false;
     }
-    m_kept.staryNumer = doc.numer;
+    m_kept.staryNumer = doc.number;
     m_changed = false;
     if (m_services.refreshList)
-        m_services.refreshList(result.operation, doc.numer, doc.data);
+        m_services.refreshList(result.operation, doc.number, doc.data);
     if (doc.notify && m_services.notify) {
         ZakNoticeFields f;
         f.address = m_departmentMail.value(doc.indkom.toLongLong());
-        f.numer = doc.numer;
+        f.number = doc.number;
         f.dataText = m_data->text();
         f.kindText = doc.inddokText;
         f.numdok = doc.numdok;
         f.datawystText = m_datawyst->text();
-        f.dotyczy = doc.dotyczy;
+        f.subject = doc.subject;
         f.uwagi = doc.uwagi;
-        f.nettoText = m_razNetto->text();
-        f.vatText = m_razVat->text();
-        f.bruttoText = m_razBrutto->text();
-        f.formaText = m_indfpl->ItemText();
+        f.netText = m_netTotal->text();
+        f.vatText = m_vatTotal->text();
+        f.grossText = m_grossTotal->text();
+        f.paymentFormText = m_indfpl->ItemText();
         f.terminText = m_terplat->text();
         f.kontrNazkon = doc.kontrNazkon;
         f.kontrAdrkon = doc.kontrAdrkon;
-        f.sellerText = m_nazkon->toPlainText();
+        f.sellerText = m_contractorName->toPlainText();
         for (const shell::Attachment &a : doc.attachments.items)
             f.paths << shell::resolveAttachmentLocation(a.plik, m_services.documentsFolder);
         m_services.notify(f);
@@ -736,7 +736,7 @@ bool dokZADOK::ZapiszDokument()
 
 void dokZADOK::saveClicked()
 {
-    if (!m_zapisz->isEnabled() || !ZapiszDokument())
+    if (!m_save->isEnabled() || !ZapiszDokument())
         return;
     const QString keepOpen = m_services.option ? m_services.option(QStringLiteral("Nie zamykaj"), QStringLiteral("0")) : QStringLiteral("0");
     if (keepOpen == u"0" || m_mode == shell::EditorMode::Edit) {
@@ -758,7 +758,7 @@ bool dokZADOK::viewing() const { return lists::lockedForViewing(*this); }
 
 void dokZADOK::lockForViewing()
 {
-    lists::lockForViewing(*this, *m_zrodlo, {m_zamknij, m_otworz}, m_services.readOnlyBackground);
+    lists::lockForViewing(*this, *m_attachments, {m_close, m_openButton}, m_services.readOnlyBackground);
     m_changed = false;
 }
 
@@ -766,7 +766,7 @@ bool dokZADOK::closeWithQuestion()
 {
     if (!m_changed)
         return true;
-    const ui::Button answer = m_services.dialogs->message(closeQuestion(m_inddok->ItemText(), m_numer->text()), m_services.title,
+    const ui::Button answer = m_services.dialogs->message(closeQuestion(m_inddok->ItemText(), m_number->text()), m_services.title,
                                                           ui::Buttons::YesNoCancel, ui::Icon::Question);
     if (answer == ui::Button::Cancel)
         return false;

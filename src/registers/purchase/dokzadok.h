@@ -61,7 +61,7 @@ struct ZakEditorServices {
     // A program option ("Nie zamykaj", "Bez MAPI").
     std::function<QString(const QString &name, const QString &fallback)> option;
     // The purchase list's row refresh after a save, when the list is open.
-    std::function<void(const QString &opcja, const QString &numer, const QDate &data)> refreshList;
+    std::function<void(const QString &opcja, const QString &number, const QDate &data)> refreshList;
     std::function<void(const QString &procedure)> errorShow;
     // A window made by name (the contractor picker "dajSWKON"), owned by `owner`.
     std::function<QWidget *(const QString &name, QWidget *owner)> makeWindow;
@@ -88,7 +88,7 @@ struct ZakEditorLayout {
     bool approvals = false;
     int height = 8800;
 };
-ZakEditorLayout zakEditorLayout(const QString &rodzaj, bool termin, bool stawkiVAT, bool wyroznik, bool wyroznik2,
+ZakEditorLayout zakEditorLayout(const QString &kind, bool termin, bool stawkiVAT, bool wyroznik, bool wyroznik2,
                                 bool zatwierdzanie);
 
 class dokZADOK : public QDialog, public shell::DocumentEditor, public shell::PickerReceiver {
@@ -98,7 +98,7 @@ public:
 
     // ---- shell::DocumentEditor ----
     bool closeWithQuestion() override;
-    void setKarParent(const QString &listName) override { m_karParent = listName; }
+    void setKarParent(const QString &listName) override { m_parentList = listName; }
     void setMode(shell::EditorMode mode) override;
     void setDocument(const QVariant &key) override;
     shell::EditorMode mode() const override { return m_mode; }
@@ -117,7 +117,7 @@ public:
     // Clears the editor for the next document, keeping the registration date.
     void ResetForNext();
     // Loads a stored document (its number) of the active register.
-    bool PoprawZADOK(const QString &numer);
+    bool PoprawZADOK(const QString &number);
     // "&Zapisz": true when the document was saved.
     bool ZapiszDokument();
     // The document as the boxes hold it.
@@ -130,29 +130,29 @@ public:
     const ZakEditorLayout &layoutForRegister() const { return m_layout; }
 
     // ---- boxes, for the tests ----
-    QLineEdit *numberBox() const { return m_numer; }
+    QLineEdit *numberBox() const { return m_number; }
     controls::DrvDate *dateBox() const { return m_data; }
-    QComboBox *subjectBox() const { return m_dotyczy; }
+    QComboBox *subjectBox() const { return m_subject; }
     controls::DrvCombo *kindBox() const { return m_inddok; }
-    QLineEdit *documentNumberBox() const { return m_numdok; }
+    QLineEdit *documentNumberBox() const { return m_documentNumber; }
     controls::DrvDate *issueDateBox() const { return m_datawyst; }
     controls::DrvDate *saleDateBox() const { return m_datasprz; }
     controls::DrvCombo *paymentFormBox() const { return m_indfpl; }
-    QComboBox *daysBox() const { return m_dni; }
+    QComboBox *daysBox() const { return m_days; }
     controls::DrvDate *dueDateBox() const { return m_terplat; }
     controls::DrvGrid *rateGrid() const { return m_grid; }
-    controls::DrvNumber *netTotalBox() const { return m_razNetto; }
-    controls::DrvNumber *vatTotalBox() const { return m_razVat; }
-    controls::DrvNumber *grossTotalBox() const { return m_razBrutto; }
+    controls::DrvNumber *netTotalBox() const { return m_netTotal; }
+    controls::DrvNumber *vatTotalBox() const { return m_vatTotal; }
+    controls::DrvNumber *grossTotalBox() const { return m_grossTotal; }
     controls::DrvCombo *currencyBox() const { return m_indwal; }
-    controls::DrvCombo *departmentBox() const { return m_indkom; }
-    QPlainTextEdit *remarksBox() const { return m_uwagi; }
+    controls::DrvCombo *departmentBox() const { return m_department; }
+    QPlainTextEdit *remarksBox() const { return m_remarks; }
     QCheckBox *notifyBox() const { return m_mail; }
-    QCheckBox *rejVatBox() const { return m_rejVat; }
-    controls::DrvCombo *vatMonthBox() const { return m_okoVat; }
-    QCheckBox *approvalMeritBox() const { return m_zatwMer; }
-    QLabel *approvalMeritLabel() const { return m_labZatwMer; }
-    QPushButton *saveButton() const { return m_zapisz; }
+    QCheckBox *vatRegisterBox() const { return m_vatRegisterBox; }
+    controls::DrvCombo *vatMonthBox() const { return m_vatMonth; }
+    QCheckBox *approvalMeritBox() const { return m_approvalMerit; }
+    QLabel *approvalMeritLabel() const { return m_approvalMeritLabel; }
+    QPushButton *saveButton() const { return m_save; }
     QWidget *termsRow() const { return m_termsRow; }
     QWidget *markersRow() const { return m_markersRow; }
 
@@ -173,7 +173,7 @@ private:
     bool userEdit() const { return m_filling == 0; }
     void onRateCellEdited(int row, int column);
     void onTotalsTyped();
-    void onRejVatClicked();
+    void onVatRegisterClicked();
     void onDateLeft();
     void onIssueDateChanged();
     void onSaleDateChanged();
@@ -196,7 +196,7 @@ private:
     ZakEditorServices m_services;
     ZakEditorLayout m_layout;
     shell::EditorMode m_mode = shell::EditorMode::New;
-    QString m_karParent;
+    QString m_parentList;
     bool m_changed = false;
     int m_filling = 0;  // fills by the editor itself in progress: they are no change by the user
     bool m_closing = false;
@@ -204,53 +204,53 @@ private:
     QHash<qint64, QString> m_departmentMail;
     ZakDocument m_kept;  // what the editor keeps besides its boxes: seller, owner, old number
 
-    QLineEdit *m_numer = nullptr;
+    QLineEdit *m_number = nullptr;
     controls::DrvDate *m_data = nullptr;
-    QComboBox *m_dotyczy = nullptr;
+    QComboBox *m_subject = nullptr;
     controls::DrvCombo *m_inddok = nullptr;
-    QLineEdit *m_numdok = nullptr;
+    QLineEdit *m_documentNumber = nullptr;
     controls::DrvDate *m_datawyst = nullptr;
     QWidget *m_saleDate = nullptr;
     controls::DrvDate *m_datasprz = nullptr;
-    QPlainTextEdit *m_nazkon = nullptr;
-    QPushButton *m_wpiszKon = nullptr;
+    QPlainTextEdit *m_contractorName = nullptr;
+    QPushButton *m_enterContractor = nullptr;
     QWidget *m_termsRow = nullptr;
     controls::DrvCombo *m_indfpl = nullptr;
-    QComboBox *m_dni = nullptr;
+    QComboBox *m_days = nullptr;
     controls::DrvDate *m_terplat = nullptr;
     controls::DrvGrid *m_grid = nullptr;
     QWidget *m_netBox = nullptr;
     QWidget *m_vatBox = nullptr;
-    controls::DrvNumber *m_razNetto = nullptr;
-    controls::DrvNumber *m_razVat = nullptr;
-    controls::DrvNumber *m_razBrutto = nullptr;
-    QLabel *m_labNetto = nullptr;
+    controls::DrvNumber *m_netTotal = nullptr;
+    controls::DrvNumber *m_vatTotal = nullptr;
+    controls::DrvNumber *m_grossTotal = nullptr;
+    QLabel *m_netLabel = nullptr;
     QLabel *m_labVat = nullptr;
-    QLabel *m_labBrutto = nullptr;
+    QLabel *m_grossLabel = nullptr;
     controls::DrvCombo *m_indwal = nullptr;
-    controls::DrvCombo *m_indkom = nullptr;
+    controls::DrvCombo *m_department = nullptr;
     QTabWidget *m_tabs = nullptr;
-    QPlainTextEdit *m_uwagi = nullptr;
-    QTreeWidget *m_zrodlo = nullptr;
+    QPlainTextEdit *m_remarks = nullptr;
+    QTreeWidget *m_attachments = nullptr;
     QWidget *m_markersRow = nullptr;
     QWidget *m_marker1 = nullptr;
     QWidget *m_marker2 = nullptr;
     controls::DrvCombo *m_indwks = nullptr;
     controls::DrvCombo *m_indwks2 = nullptr;
-    QPushButton *m_zamknij = nullptr;
-    QPushButton *m_otworz = nullptr;
-    QPushButton *m_zapisz = nullptr;
+    QPushButton *m_close = nullptr;
+    QPushButton *m_openButton = nullptr;
+    QPushButton *m_save = nullptr;
     QCheckBox *m_wymwyj = nullptr;
     QCheckBox *m_mail = nullptr;
-    QCheckBox *m_ksiega = nullptr;
-    QCheckBox *m_rejVat = nullptr;
-    QWidget *m_okoVatBox = nullptr;
-    controls::DrvCombo *m_okoVat = nullptr;
-    QGroupBox *m_zatw = nullptr;
-    QCheckBox *m_zatwMer = nullptr;
-    QLabel *m_labZatwMer = nullptr;
-    QCheckBox *m_zatwZap = nullptr;
-    QLabel *m_labZatwZap = nullptr;
+    QCheckBox *m_ledgerBox = nullptr;
+    QCheckBox *m_vatRegisterBox = nullptr;
+    QWidget *m_vatMonthRow = nullptr;
+    controls::DrvCombo *m_vatMonth = nullptr;
+    QGroupBox *m_approvalGroup = nullptr;
+    QCheckBox *m_approvalMerit = nullptr;
+    QLabel *m_approvalMeritLabel = nullptr;
+    QCheckBox *m_approvalPayment = nullptr;
+    QLabel *m_approvalPaymentLabel = nullptr;
 };
 
 }  // namespace kv::registers

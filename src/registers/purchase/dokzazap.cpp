@@ -43,7 +43,7 @@ dokZAZAP::dokZAZAP(ZakSettlementServices services, QWidget *parent) : QDialog(pa
 dokZAZAP::~dokZAZAP()
 {
     // The boxes lose the focus while they are destroyed: their reactions must not reach this window.
-    m_zaplacono->removeEventFilter(this);
+    m_paid->removeEventFilter(this);
     for (QObject *child : findChildren<QObject *>())
         child->disconnect(this);
 }
@@ -66,99 +66,99 @@ void dokZAZAP::build()
         d->setEnabledclick(false);
         return d;
     };
-    m_dokum = new controls::DrvCombo(this);
-    m_dokum->setMinimumWidth(m_dokum->fontMetrics().horizontalAdvance(QStringLiteral("Faktura korygująca")) + 40);
-    m_numer = new QLineEdit(this);
+    m_documentKind = new controls::DrvCombo(this);
+    m_documentKind->setMinimumWidth(m_documentKind->fontMetrics().horizontalAdvance(QStringLiteral("Faktura korygująca")) + 40);
+    m_number = new QLineEdit(this);
     m_datawyst = dateBox();
-    place(0, 0, QStringLiteral("Dokument"), m_dokum);
-    place(0, 1, QStringLiteral("Numer"), m_numer, 2);
+    place(0, 0, QStringLiteral("Dokument"), m_documentKind);
+    place(0, 1, QStringLiteral("Numer"), m_number, 2);
     place(0, 3, QStringLiteral("Data wystawienia"), m_datawyst);
 
-    m_brutto = new controls::DrvNumber(this);
-    m_waluta = new QLineEdit(this);
-    QFont bold = m_waluta->font();
+    m_gross = new controls::DrvNumber(this);
+    m_currency = new QLineEdit(this);
+    QFont bold = m_currency->font();
     bold.setBold(true);
-    m_waluta->setFont(bold);
-    m_waluta->setAlignment(Qt::AlignCenter);
-    m_sposob = new QLineEdit(this);
+    m_currency->setFont(bold);
+    m_currency->setAlignment(Qt::AlignCenter);
+    m_paymentMethod = new QLineEdit(this);
     m_terplat = dateBox();
-    place(1, 0, QString::fromUtf16(u"Wartość dokumentu"), m_brutto);
-    place(1, 1, QStringLiteral("Waluta"), m_waluta);
-    place(1, 2, QString::fromUtf16(u"Sposób zapłaty"), m_sposob);
+    place(1, 0, QString::fromUtf16(u"Wartość dokumentu"), m_gross);
+    place(1, 1, QStringLiteral("Waluta"), m_currency);
+    place(1, 2, QString::fromUtf16(u"Sposób zapłaty"), m_paymentMethod);
     place(1, 3, QString::fromUtf16(u"Termin płatności"), m_terplat);
 
-    m_zaplacono = new controls::DrvNumber(this);
-    m_datazaplaty = dateBox();
-    m_zwloka = new controls::DrvNumber(this);
-    m_zwloka->setMaskpicture(QStringLiteral("#,##0"));
-    m_dozaplaty = new controls::DrvNumber(this);
-    QLabel *paidLabel = place(2, 0, QString::fromUtf16(u"&Zapłacono"), m_zaplacono);
+    m_paid = new controls::DrvNumber(this);
+    m_paymentDate = dateBox();
+    m_delay = new controls::DrvNumber(this);
+    m_delay->setMaskpicture(QStringLiteral("#,##0"));
+    m_remaining = new controls::DrvNumber(this);
+    QLabel *paidLabel = place(2, 0, QString::fromUtf16(u"&Zapłacono"), m_paid);
     QFont boldLabel = paidLabel->font();
     boldLabel.setBold(true);
     paidLabel->setFont(boldLabel);
-    place(2, 1, QString::fromUtf16(u"Data zapłaty"), m_datazaplaty);
-    place(2, 2, QString::fromUtf16(u"Zwłoka [dni]"), m_zwloka);
-    place(2, 3, QString::fromUtf16(u"Pozostało do zapłaty"), m_dozaplaty);
+    place(2, 1, QString::fromUtf16(u"Data zapłaty"), m_paymentDate);
+    place(2, 2, QString::fromUtf16(u"Zwłoka [dni]"), m_delay);
+    place(2, 3, QString::fromUtf16(u"Pozostało do zapłaty"), m_remaining);
 
-    m_uwagi = new QPlainTextEdit(this);
-    m_uwagi->setTabChangesFocus(true);
-    m_uwagi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_uwagi->setFixedHeight(m_uwagi->fontMetrics().lineSpacing() * 2 + 12);
-    place(3, 0, QStringLiteral("&Uwagi"), m_uwagi, 4);
+    m_remarks = new QPlainTextEdit(this);
+    m_remarks->setTabChangesFocus(true);
+    m_remarks->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_remarks->setFixedHeight(m_remarks->fontMetrics().lineSpacing() * 2 + 12);
+    place(3, 0, QStringLiteral("&Uwagi"), m_remarks, 4);
 
-    m_wszystko = new QCheckBox(QStringLiteral("&Rozlicz wszystko"), this);
+    m_settleAll = new QCheckBox(QStringLiteral("&Rozlicz wszystko"), this);
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setDefault(true);
-    m_anuluj = new QPushButton(QStringLiteral("Anuluj"), this);
+    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_wszystko);
+    bottom->addWidget(m_settleAll);
     bottom->addStretch();
     bottom->addWidget(m_ok);
-    bottom->addWidget(m_anuluj);
+    bottom->addWidget(m_cancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addSpacing(6);
     layout->addLayout(bottom);
 
-    m_dokum->setObjectName(QStringLiteral("cmbDokum"));
-    m_numer->setObjectName(QStringLiteral("txtNumer"));
-    m_zaplacono->setObjectName(QStringLiteral("txtZaplacono"));
-    m_datazaplaty->setObjectName(QStringLiteral("txtDatazaplaty"));
-    m_dozaplaty->setObjectName(QStringLiteral("txtDoZaplaty"));
-    m_uwagi->setObjectName(QStringLiteral("txtUwagi"));
-    m_wszystko->setObjectName(QStringLiteral("cbZaplacono"));
+    m_documentKind->setObjectName(QStringLiteral("cmbDokum"));
+    m_number->setObjectName(QStringLiteral("txtNumer"));
+    m_paid->setObjectName(QStringLiteral("txtZaplacono"));
+    m_paymentDate->setObjectName(QStringLiteral("txtDatazaplaty"));
+    m_remaining->setObjectName(QStringLiteral("txtDoZaplaty"));
+    m_remarks->setObjectName(QStringLiteral("txtUwagi"));
+    m_settleAll->setObjectName(QStringLiteral("cbZaplacono"));
 
     // Read-only boxes, in the read-only colours and out of the tab order.
-    for (QWidget *w : std::initializer_list<QWidget *>{m_dokum, m_numer, m_datawyst, m_sposob, m_terplat, m_brutto, m_zwloka, m_waluta})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_documentKind, m_number, m_datawyst, m_paymentMethod, m_terplat, m_gross, m_delay, m_currency})
         lists::ControlEnable(*w, false, m_services.readOnlyBackground);
 
-    setTabOrder(m_zaplacono, m_datazaplaty);
-    setTabOrder(m_datazaplaty, m_dozaplaty);
-    setTabOrder(m_dozaplaty, m_uwagi);
-    setTabOrder(m_uwagi, m_wszystko);
-    setTabOrder(m_wszystko, m_ok);
-    setTabOrder(m_ok, m_anuluj);
+    setTabOrder(m_paid, m_paymentDate);
+    setTabOrder(m_paymentDate, m_remaining);
+    setTabOrder(m_remaining, m_remarks);
+    setTabOrder(m_remarks, m_settleAll);
+    setTabOrder(m_settleAll, m_ok);
+    setTabOrder(m_ok, m_cancel);
 
     connect(m_ok, &QPushButton::clicked, this, [this] { Zapisz(); });
-    connect(m_anuluj, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_zaplacono, &controls::DrvNumber::focusLost, this, [this] { onPaidLeft(); });
-    m_zaplacono->installEventFilter(this);
-    connect(m_dozaplaty, &controls::DrvNumber::valueChanged, this, [this] { onRemainingTyped(); });
-    connect(m_datazaplaty, &controls::DrvDate::valueChanged, this, [this] { onPaymentDateChanged(); });
-    connect(m_wszystko, &QCheckBox::clicked, this, [this] { onSettleAllClicked(); });
-    connect(m_uwagi, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = m_uwagi->toPlainText();
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_paid, &controls::DrvNumber::focusLost, this, [this] { onPaidLeft(); });
+    m_paid->installEventFilter(this);
+    connect(m_remaining, &controls::DrvNumber::valueChanged, this, [this] { onRemainingTyped(); });
+    connect(m_paymentDate, &controls::DrvDate::valueChanged, this, [this] { onPaymentDateChanged(); });
+    connect(m_settleAll, &QCheckBox::clicked, this, [this] { onSettleAllClicked(); });
+    connect(m_remarks, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = m_remarks->toPlainText();
         if (text.size() > kRemarksLength) {
-            const QSignalBlocker block(m_uwagi);
-            m_uwagi->setPlainText(text.left(kRemarksLength));
-            m_uwagi->moveCursor(QTextCursor::End);
+            const QSignalBlocker block(m_remarks);
+            m_remarks->setPlainText(text.left(kRemarksLength));
+            m_remarks->moveCursor(QTextCursor::End);
         }
     });
     // Ctrl+Enter is OK from any box, the remarks too.
     for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
         connect(new QShortcut(key, this), &QShortcut::activated, this, [this] { Zapisz(); });
-    m_zaplacono->setFocus();
+    m_paid->setFocus();
 }
 
 void dokZAZAP::setParameters(const shell::PurchaseSettlement &parameters)
@@ -172,7 +172,7 @@ void dokZAZAP::showModal()
     // The document is read once: coming back from another window keeps what the user typed.
     if (!m_loaded)
         LoadSettlement();
-    m_zaplacono->setFocus();
+    m_paid->setFocus();
     exec();
 }
 
@@ -182,24 +182,24 @@ void dokZAZAP::LoadSettlement()
     m_loaded = true;
     try {
         db::Database &database = *m_services.database;
-        if (!m_dokum->Value().isValid()) {
+        if (!m_documentKind->Value().isValid()) {
             if (const std::optional<QString> kinds = settlementKinds(database, m_parameters.parIndrza)) {
-                shell::DrvComboEntries entries(*m_dokum);
+                shell::DrvComboEntries entries(*m_documentKind);
                 shell::WypelnijDokZak(*kinds, entries, QString(), false, database);
             }
             // The document's own kind when the register still allows it.
-            if (m_dokum->Exists(m_parameters.parInddok))
-                m_dokum->setValue(m_parameters.parInddok);
+            if (m_documentKind->Exists(m_parameters.parInddok))
+                m_documentKind->setValue(m_parameters.parInddok);
         }
         const std::optional<SettlementDocument> document =
             readSettlementDocument(database, m_parameters.parIndrza, m_parameters.parInddok, m_parameters.parNumer);
         if (document) {
-            m_numer->setText(document->numdok);
-            m_waluta->setText(document->indwal);
-            m_uwagi->setPlainText(document->uwagi);
-            m_sposob->setText(document->formaNazwa);
+            m_number->setText(document->numdok);
+            m_currency->setText(document->indwal);
+            m_remarks->setPlainText(document->uwagi);
+            m_paymentMethod->setText(document->formaNazwa);
         } else {
-            m_sposob->clear();
+            m_paymentMethod->clear();
         }
         {
             const QSignalBlocker block(m_datawyst);
@@ -215,26 +215,26 @@ void dokZAZAP::LoadSettlement()
 
 void dokZAZAP::readBoxes()
 {
-    m_values.gross = m_brutto->number();
-    m_values.paid = m_zaplacono->number();
-    m_values.remaining = m_dozaplaty->number();
-    m_values.paymentDate = m_datazaplaty->date();
+    m_values.gross = m_gross->number();
+    m_values.paid = m_paid->number();
+    m_values.remaining = m_remaining->number();
+    m_values.paymentDate = m_paymentDate->date();
     m_values.dueDate = m_terplat->date();
     m_values.dueDateText = m_terplat->text();
-    m_values.settleAll = m_wszystko->isChecked();
+    m_values.settleAll = m_settleAll->isChecked();
 }
 
 void dokZAZAP::showValues()
 {
-    const QSignalBlocker b1(m_brutto), b2(m_zaplacono), b3(m_dozaplaty), b4(m_datazaplaty), b5(m_terplat), b6(m_zwloka),
-        b7(m_wszystko);
-    m_brutto->setValue(moneyValue(m_values.gross));
-    m_zaplacono->setValue(moneyValue(m_values.paid));
-    m_dozaplaty->setValue(moneyValue(m_values.remaining));
-    m_datazaplaty->setValue(dateValue(m_values.paymentDate));
+    const QSignalBlocker b1(m_gross), b2(m_paid), b3(m_remaining), b4(m_paymentDate), b5(m_terplat), b6(m_delay),
+        b7(m_settleAll);
+    m_gross->setValue(moneyValue(m_values.gross));
+    m_paid->setValue(moneyValue(m_values.paid));
+    m_remaining->setValue(moneyValue(m_values.remaining));
+    m_paymentDate->setValue(dateValue(m_values.paymentDate));
     m_terplat->setValue(dateValue(m_values.dueDate));
-    m_zwloka->setValue(m_values.delay ? QVariant::fromValue(Money::fromUnits(*m_values.delay)) : QVariant());
-    m_wszystko->setChecked(m_values.settleAll);
+    m_delay->setValue(m_values.delay ? QVariant::fromValue(Money::fromUnits(*m_values.delay)) : QVariant());
+    m_settleAll->setChecked(m_values.settleAll);
 }
 
 void dokZAZAP::onPaidLeft()
@@ -258,8 +258,8 @@ void dokZAZAP::onRemainingTyped()
 {
     readBoxes();
     remainingTyped(m_values);
-    const QSignalBlocker block(m_zaplacono);
-    m_zaplacono->setValue(moneyValue(m_values.paid));
+    const QSignalBlocker block(m_paid);
+    m_paid->setValue(moneyValue(m_values.paid));
 }
 
 void dokZAZAP::onPaymentDateChanged()
@@ -284,10 +284,10 @@ void dokZAZAP::Zapisz()
     SettlementWrite w;
     w.indrza = m_parameters.parIndrza;
     w.inddok = m_parameters.parInddok;
-    w.numer = m_parameters.parNumer;
-    w.paid = m_zaplacono->number();
-    w.paymentDate = m_datazaplaty->date();
-    w.uwagi = m_uwagi->toPlainText();
+    w.number = m_parameters.parNumer;
+    w.paid = m_paid->number();
+    w.paymentDate = m_paymentDate->date();
+    w.uwagi = m_remarks->toPlainText();
     w.userSymbol = m_services.userSymbol ? m_services.userSymbol() : QString();
     w.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
     w.now = m_services.clock->now();
@@ -295,7 +295,7 @@ void dokZAZAP::Zapisz()
     try {
         switch (saveSettlement(*m_services.database, w)) {
         case SettlementResult::Missing:
-            dialogs.message(settlementMissingMessage(w.numer), m_services.title, ui::Buttons::Ok, ui::Icon::Information);
+            dialogs.message(settlementMissingMessage(w.number), m_services.title, ui::Buttons::Ok, ui::Icon::Information);
             return;
         case SettlementResult::NotOwn:
             dialogs.message(settlementNotOwnMessage(), m_services.title, ui::Buttons::Ok, ui::Icon::Warning);
@@ -309,14 +309,14 @@ void dokZAZAP::Zapisz()
         return;
     }
     if (m_services.refreshList)
-        m_services.refreshList(w.numer, m_parameters.parData);
+        m_services.refreshList(w.number, m_parameters.parData);
     accept();
 }
 
 bool dokZAZAP::eventFilter(QObject *watched, QEvent *event)
 {
     // A double click in the paid box fills in the gross value.
-    if (watched == m_zaplacono && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == m_paid && event->type() == QEvent::MouseButtonDblClick) {
         onPaidFilled();
         return true;
     }

@@ -38,7 +38,7 @@ struct ZakSettlementServices {
     std::function<QString()> userSymbol;
     const core::Clock *clock = &core::kSystemClock;
     // The purchase list's row refresh ("popraw", number, date), when the list is open.
-    std::function<void(const QString &numer, const QDate &data)> refreshList;
+    std::function<void(const QString &number, const QDate &data)> refreshList;
     std::function<void(const QString &procedure)> errorShow;
     QString readOnlyBackground;
 };
@@ -59,18 +59,18 @@ public:
     void Zapisz();
 
     const SettlementValues &values() const { return m_values; }
-    controls::DrvCombo *kindBox() const { return m_dokum; }
-    QLineEdit *numberBox() const { return m_numer; }
-    controls::DrvNumber *grossBox() const { return m_brutto; }
-    QLineEdit *currencyBox() const { return m_waluta; }
-    QLineEdit *paymentFormBox() const { return m_sposob; }
+    controls::DrvCombo *kindBox() const { return m_documentKind; }
+    QLineEdit *numberBox() const { return m_number; }
+    controls::DrvNumber *grossBox() const { return m_gross; }
+    QLineEdit *currencyBox() const { return m_currency; }
+    QLineEdit *paymentFormBox() const { return m_paymentMethod; }
     controls::DrvDate *dueDateBox() const { return m_terplat; }
-    controls::DrvNumber *paidBox() const { return m_zaplacono; }
-    controls::DrvDate *paymentDateBox() const { return m_datazaplaty; }
-    controls::DrvNumber *delayBox() const { return m_zwloka; }
-    controls::DrvNumber *remainingBox() const { return m_dozaplaty; }
-    QPlainTextEdit *remarksBox() const { return m_uwagi; }
-    QCheckBox *settleAllBox() const { return m_wszystko; }
+    controls::DrvNumber *paidBox() const { return m_paid; }
+    controls::DrvDate *paymentDateBox() const { return m_paymentDate; }
+    controls::DrvNumber *delayBox() const { return m_delay; }
+    controls::DrvNumber *remainingBox() const { return m_remaining; }
+    QPlainTextEdit *remarksBox() const { return m_remarks; }
+    QCheckBox *settleAllBox() const { return m_settleAll; }
     QPushButton *okButton() const { return m_ok; }
 
 protected:
@@ -92,21 +92,21 @@ private:
     SettlementValues m_values;
     bool m_loaded = false;
 
-    controls::DrvCombo *m_dokum = nullptr;
-    QLineEdit *m_numer = nullptr;
+    controls::DrvCombo *m_documentKind = nullptr;
+    QLineEdit *m_number = nullptr;
     controls::DrvDate *m_datawyst = nullptr;
-    controls::DrvNumber *m_brutto = nullptr;
-    QLineEdit *m_waluta = nullptr;
-    QLineEdit *m_sposob = nullptr;
+    controls::DrvNumber *m_gross = nullptr;
+    QLineEdit *m_currency = nullptr;
+    QLineEdit *m_paymentMethod = nullptr;
     controls::DrvDate *m_terplat = nullptr;
-    controls::DrvNumber *m_zaplacono = nullptr;
-    controls::DrvDate *m_datazaplaty = nullptr;
-    controls::DrvNumber *m_zwloka = nullptr;
-    controls::DrvNumber *m_dozaplaty = nullptr;
-    QPlainTextEdit *m_uwagi = nullptr;
-    QCheckBox *m_wszystko = nullptr;
+    controls::DrvNumber *m_paid = nullptr;
+    controls::DrvDate *m_paymentDate = nullptr;
+    controls::DrvNumber *m_delay = nullptr;
+    controls::DrvNumber *m_remaining = nullptr;
+    QPlainTextEdit *m_remarks = nullptr;
+    QCheckBox *m_settleAll = nullptr;
     QPushButton *m_ok = nullptr;
-    QPushButton *m_anuluj = nullptr;
+    QPushButton *m_cancel = nullptr;
 };
 
 }  // namespace kv::registers

@@ -73,24 +73,24 @@ void karZADOK::buildFilterBar()
         connect(c, &controls::DrvCombo::valueChanged, this, [this] { KarRefresh(false); });
         return c;
     };
-    m_dokum = combo(QString(), QStringLiteral("SWDZA"));
-    band(QStringLiteral("cmbDokum"), QStringLiteral("&Dokument"), m_dokum, 1);
-    m_numdok = new QLineEdit(this);
-    band(QStringLiteral("txtNumdok"), QStringLiteral("Numer dokumentu"), m_numdok, 2);
-    m_nazwa = new QLineEdit(this);
-    band(QStringLiteral("txtNazwa"), QStringLiteral("Nazwa, nip kontrahenta"), m_nazwa, 3);
-    m_dotyczy = new QLineEdit(this);
-    band(QStringLiteral("txtDotyczy"), QStringLiteral("Dotyczy"), m_dotyczy, 3);
-    m_forma = combo(QStringLiteral("SELECT Indfpl, Nazwa FROM swfpl ORDER BY Nazwa"), QStringLiteral("SWFPL"));
-    band(QStringLiteral("cmbForma"), QString::fromUtf16(u"Forma płatności"), m_forma, 2);
-    m_indkom = combo(QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"), QStringLiteral("SWKOM"));
-    band(QStringLiteral("cmbIndkom"), QStringLiteral("Przekazano do"), m_indkom, 2);
-    m_uwagi = new QLineEdit(this);
-    band(QStringLiteral("txtUwagi"), QStringLiteral("Uwagi"), m_uwagi, 2);
+    m_documentKind = combo(QString(), QStringLiteral("SWDZA"));
+    band(QStringLiteral("cmbDokum"), QStringLiteral("&Dokument"), m_documentKind, 1);
+    m_documentNumber = new QLineEdit(this);
+    band(QStringLiteral("txtNumdok"), QStringLiteral("Numer dokumentu"), m_documentNumber, 2);
+    m_name = new QLineEdit(this);
+    band(QStringLiteral("txtNazwa"), QStringLiteral("Nazwa, nip kontrahenta"), m_name, 3);
+    m_subject = new QLineEdit(this);
+    band(QStringLiteral("txtDotyczy"), QStringLiteral("Dotyczy"), m_subject, 3);
+    m_paymentForm = combo(QStringLiteral("SELECT Indfpl, Nazwa FROM swfpl ORDER BY Nazwa"), QStringLiteral("SWFPL"));
+    band(QStringLiteral("cmbForma"), QString::fromUtf16(u"Forma płatności"), m_paymentForm, 2);
+    m_department = combo(QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"), QStringLiteral("SWKOM"));
+    band(QStringLiteral("cmbIndkom"), QStringLiteral("Przekazano do"), m_department, 2);
+    m_remarks = new QLineEdit(this);
+    band(QStringLiteral("txtUwagi"), QStringLiteral("Uwagi"), m_remarks, 2);
 
-    m_buttons = finishFilterBar(bar, m_dokum);
+    m_buttons = finishFilterBar(bar, m_documentKind);
 
-    tabChain({m_dokum, m_numdok, m_nazwa, m_dotyczy, m_forma, m_indkom, m_uwagi, m_buttons.cmdWybierz, m_buttons.cmdNowy, m_buttons.cmdPopraw, m_buttons.cmdUsun, m_buttons.cmdZamknij,
+    tabChain({m_documentKind, m_documentNumber, m_name, m_subject, m_paymentForm, m_department, m_remarks, m_buttons.cmdWybierz, m_buttons.cmdNowy, m_buttons.cmdPopraw, m_buttons.cmdUsun, m_buttons.cmdZamknij,
               grid()});
 }
 
@@ -124,24 +124,24 @@ void karZADOK::fillKinds()
     // The kinds the register allows, each shown by its code. The combo keeps them as its query, so
     // that a reload after the kinds dictionary was written lists them again (and keeps the choice).
     const QString allowed = m_services.state ? m_services.state->ZakRejestr.Dokumenty : QString();
-    const controls::BlockClickScope block(*m_dokum);
-    m_dokum->setDatabase(environment().database);
-    m_dokum->setSql(QStringLiteral("SELECT Inddok, Inddok FROM swdza WHERE instr(?, ';' || Inddok || ';') > 0 ORDER BY nazwa"),
+    const controls::BlockClickScope block(*m_documentKind);
+    m_documentKind->setDatabase(environment().database);
+    m_documentKind->setSql(QStringLiteral("SELECT Inddok, Inddok FROM swdza WHERE instr(?, ';' || Inddok || ';') > 0 ORDER BY nazwa"),
                     {QVariant(u';' + allowed + u';')});
     try {
-        m_dokum->Refresh();
+        m_documentKind->Refresh();
     } catch (const std::exception &) {
-        m_dokum->Clear();
+        m_documentKind->Clear();
         core::ErrorSkipped(kCaption + QStringLiteral(":WypelnijDokZak"));
     }
-    m_dokum->setValue(QVariant());
+    m_documentKind->setValue(QVariant());
 }
 
 void karZADOK::load()
 {
     ui::BusyCursor busy;
     applyRights();
-    for (controls::DrvCombo *c : {m_forma, m_indkom}) {
+    for (controls::DrvCombo *c : {m_paymentForm, m_department}) {
         c->setDatabase(environment().database);
         try {
             const controls::BlockClickScope block(*c);
@@ -184,16 +184,16 @@ grid::ListQuery karZADOK::listDefinition() const
 QList<lists::FilterPiece> karZADOK::filterBar() const
 {
     ZakFilterBar bar;
-    bar.numdok = m_numdok->text();
-    bar.nazwa = m_nazwa->text();
-    bar.dotyczy = m_dotyczy->text();
-    bar.uwagi = m_uwagi->text();
-    bar.inddok = m_dokum->Value();
-    bar.inddokText = m_dokum->ItemText();
-    bar.indfpl = m_forma->Value();
-    bar.indfplText = m_forma->ItemText();
-    bar.indkom = m_indkom->Value();
-    bar.indkomText = m_indkom->ItemText();
+    bar.numdok = m_documentNumber->text();
+    bar.nazwa = m_name->text();
+    bar.subject = m_subject->text();
+    bar.uwagi = m_remarks->text();
+    bar.inddok = m_documentKind->Value();
+    bar.inddokText = m_documentKind->ItemText();
+    bar.indfpl = m_paymentForm->Value();
+    bar.indfplText = m_paymentForm->ItemText();
+    bar.indkom = m_department->Value();
+    bar.departmentText = m_department->ItemText();
     const shell::WorkingState *s = m_services.state;
     return lists::filterPieces(zakFilterParts(bar, s ? s->AktMiesiac : 0, s ? s->AktRok : 0));
 }
@@ -253,9 +253,9 @@ void karZADOK::PozRefresh()
     ui::BusyCursor busy;
     const qint32 indrza = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
     const int row = currentRow();
-    const QString numer = row < 0 ? QString() : model()->value(row, ZakNumer).toString();
+    const QString number = row < 0 ? QString() : model()->value(row, ZakNumer).toString();
     try {
-        m_ratesModel->setQuery(zakRatesQuery(indrza, numer));
+        m_ratesModel->setQuery(zakRatesQuery(indrza, number));
         const QList<grid::ListColumn> &columns = m_ratesModel->query().columns;
         for (qsizetype i = 0; i < columns.size(); ++i)
             m_rates->setColumnWidth(int(i), columns.at(i).width);
@@ -333,7 +333,7 @@ void karZADOK::cmdUsun_Click()
     if (!s || row < 0 || (m_services.readOnly && m_services.readOnly(reg)))
         return;
     ZakDeleteRow doc;
-    doc.numer = currentNumber();
+    doc.number = currentNumber();
     doc.data = currentDate();
     doc.wskzam = model()->value(row, ZakWskzam).toLongLong() != 0;
     doc.indoso = model()->value(row, ZakIndoso).toString();
@@ -348,7 +348,7 @@ void karZADOK::cmdUsun_Click()
     // The neighbour is read before the list changes.
     const int neighbour = rowAfterDelete();
     const QString neighbourNumber = neighbour >= 0 ? model()->value(neighbour, ZakNumer).toString() : QString();
-    switch (UsunDokument(doc, ctx)) {
+    switch (deleteDocument(doc, ctx)) {
     case ZakDeleteResult::Deleted:
         KarRefreshRow(QStringLiteral("Usun"), neighbourNumber, doc.data);
         shell::PoZapisieDokumentu();

@@ -51,8 +51,8 @@ struct ZakListServices {
     // the wizard), the VAT rates dictionary, the editor and the settlement of a row.
     std::function<bool()> checkRegister;
     std::function<void()> openVatRates;
-    std::function<void(shell::EditorMode mode, const QString &numer)> openEditor;
-    std::function<void(const QString &column, const QString &inddok, const QString &numer, const QDate &data)> settle;
+    std::function<void(shell::EditorMode mode, const QString &number)> openEditor;
+    std::function<void(const QString &column, const QString &inddok, const QString &number, const QDate &data)> settle;
 };
 
 class karZADOK : public lists::ListWindow {
@@ -86,13 +86,13 @@ public:
     const ZakListLayout &registerLayout() const { return m_layout; }
     QTableView *ratesGrid() const { return m_rates; }
     grid::ListModel *ratesModel() const { return m_ratesModel.get(); }
-    controls::DrvCombo *kindField() const { return m_dokum; }
-    controls::DrvCombo *paymentField() const { return m_forma; }
-    controls::DrvCombo *departmentField() const { return m_indkom; }
-    QLineEdit *documentField() const { return m_numdok; }
-    QLineEdit *nameField() const { return m_nazwa; }
-    QLineEdit *subjectField() const { return m_dotyczy; }
-    QLineEdit *remarksField() const { return m_uwagi; }
+    controls::DrvCombo *kindField() const { return m_documentKind; }
+    controls::DrvCombo *paymentField() const { return m_paymentForm; }
+    controls::DrvCombo *departmentField() const { return m_department; }
+    QLineEdit *documentField() const { return m_documentNumber; }
+    QLineEdit *nameField() const { return m_name; }
+    QLineEdit *subjectField() const { return m_subject; }
+    QLineEdit *remarksField() const { return m_remarks; }
     QPushButton *chooseButton() const { return m_buttons.cmdWybierz; }
 
 protected:
@@ -119,13 +119,13 @@ private:
     ZakListLayout m_layout;
     bool m_active = false;
 
-    controls::DrvCombo *m_dokum = nullptr;
-    QLineEdit *m_numdok = nullptr;
-    QLineEdit *m_nazwa = nullptr;
-    QLineEdit *m_dotyczy = nullptr;
-    controls::DrvCombo *m_forma = nullptr;
-    controls::DrvCombo *m_indkom = nullptr;
-    QLineEdit *m_uwagi = nullptr;
+    controls::DrvCombo *m_documentKind = nullptr;
+    QLineEdit *m_documentNumber = nullptr;
+    QLineEdit *m_name = nullptr;
+    QLineEdit *m_subject = nullptr;
+    controls::DrvCombo *m_paymentForm = nullptr;
+    controls::DrvCombo *m_department = nullptr;
+    QLineEdit *m_remarks = nullptr;
     FilterButtons m_buttons{};
     QTableView *m_rates = nullptr;
     std::unique_ptr<grid::ListModel> m_ratesModel;

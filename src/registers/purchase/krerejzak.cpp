@@ -57,58 +57,58 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
     m_start = addWizardStartPage(m_frame.pages);
     const WizardNamePage name = addWizardNamePage(m_frame.pages, QStringLiteral("Nazwa nowego rejestru np. Dokumenty VAT, Rachunki."),
                                                   kRegisters, QStringLiteral("SWRZA"), database);
-    m_nazwa = name.name;
-    m_rejestry = name.registers;
-    m_rejestrMod = addWizardRegisterPage(m_frame.pages, RegisterChoice::Modify, kRegisters, QStringLiteral("SWRZA"), database);
-    m_rejestrUsun = addWizardRegisterPage(m_frame.pages, RegisterChoice::Delete, kRegisters, QStringLiteral("SWRZA"), database);
+    m_name = name.name;
+    m_registers = name.registers;
+    m_modifyChoice = addWizardRegisterPage(m_frame.pages, RegisterChoice::Modify, kRegisters, QStringLiteral("SWRZA"), database);
+    m_deleteChoice = addWizardRegisterPage(m_frame.pages, RegisterChoice::Delete, kRegisters, QStringLiteral("SWRZA"), database);
     QVBoxLayout *l = nullptr;
     // Dokumenty
     QWidget *p = wizardPage(QStringLiteral("pboxDokumenty"), l);
-    m_rodzaj = new controls::DrvCombo(p);
-    m_rodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
-    m_rodzaj->setSql(QStringLiteral("LIST V;Rejestr dokumentów VAT|R;Rejestr rachunków|O;Ogólny rejestr uproszczony"));
-    addCaptioned(l, QStringLiteral("Rodzaj rejestru"), m_rodzaj, p);
-    m_dokumenty = new controls::DrvListCheck(p);
-    m_dokumenty->setObjectName(QStringLiteral("lstDokumenty"));
-    m_dokumenty->setSlownik(QStringLiteral("SWDZA"));
-    m_dokumenty->setDatabase(database);
-    m_dokumenty->setSql(QStringLiteral("SELECT inddok, nazwa FROM swdza ORDER BY nazwa"));
-    addCaptioned(l, QStringLiteral("Zaznacz dokumenty występujące w rejestrze"), m_dokumenty, p);
+    m_kind = new controls::DrvCombo(p);
+    m_kind->setObjectName(QStringLiteral("cmbRodzaj"));
+    m_kind->setSql(QStringLiteral("LIST V;Rejestr dokumentów VAT|R;Rejestr rachunków|O;Ogólny rejestr uproszczony"));
+    addCaptioned(l, QStringLiteral("Rodzaj rejestru"), m_kind, p);
+    m_kindsList = new controls::DrvListCheck(p);
+    m_kindsList->setObjectName(QStringLiteral("lstDokumenty"));
+    m_kindsList->setSlownik(QStringLiteral("SWDZA"));
+    m_kindsList->setDatabase(database);
+    m_kindsList->setSql(QStringLiteral("SELECT inddok, nazwa FROM swdza ORDER BY nazwa"));
+    addCaptioned(l, QStringLiteral("Zaznacz dokumenty występujące w rejestrze"), m_kindsList, p);
     auto *row = new QHBoxLayout;
-    m_roboczy = namedBox(QStringLiteral("cbRoboczy"), QStringLiteral("Rejestr roboczy"), p);
+    m_workingBox = namedBox(QStringLiteral("cbRoboczy"), QStringLiteral("Rejestr roboczy"), p);
     auto *defineKinds = new QPushButton(QStringLiteral("Definiuj dokumenty..."), p);
     defineKinds->setObjectName(QStringLiteral("cmdDokumenty"));
     defineKinds->setAutoDefault(false);
-    row->addWidget(m_roboczy);
+    row->addWidget(m_workingBox);
     row->addStretch();
     row->addWidget(defineKinds);
     l->addLayout(row);
     m_frame.pages->addWidget(p);
     // Rodzaj
     p = wizardPage(QStringLiteral("pboxRodzaj"), l);
-    m_waluta = new controls::DrvCombo(p);
-    m_waluta->setObjectName(QStringLiteral("cmbWaluta"));
-    m_waluta->setSql(QStringLiteral("SELECT indwal, indwal FROM swwal ORDER BY indwal"));
-    m_waluta->setSlownik(QStringLiteral("SWWAL"));
-    m_waluta->setDatabase(database);
-    addCaptioned(l, QStringLiteral("Rejestr prowadzony w walucie:"), m_waluta, p);
-    m_stawkiVAT = namedBox(QStringLiteral("cbStawkiVAT"), QStringLiteral("Rejestracja wartości dokumentów wg stawek VAT"), p);
-    m_termin = namedBox(QStringLiteral("cbTermin"), QStringLiteral("Rejestracja sposobu i terminu płatności"), p);
-    m_wyroznik = namedBox(QStringLiteral("cbWyroznik"), QStringLiteral("Oznaczanie dokumentów wyróżnikiem #1"), p);
-    m_wyroznik2 = namedBox(QStringLiteral("cbWyroznik2"), QStringLiteral("Oznaczanie dokumentów wyróżnikiem #2"), p);
-    m_zatwierdzanie = namedBox(QStringLiteral("cbZatwierdzanie"), QStringLiteral("Zatwierdzanie dokumentów"), p);
-    for (QCheckBox *b : {m_stawkiVAT, m_termin, m_wyroznik, m_wyroznik2, m_zatwierdzanie})
+    m_currency = new controls::DrvCombo(p);
+    m_currency->setObjectName(QStringLiteral("cmbWaluta"));
+    m_currency->setSql(QStringLiteral("SELECT indwal, indwal FROM swwal ORDER BY indwal"));
+    m_currency->setSlownik(QStringLiteral("SWWAL"));
+    m_currency->setDatabase(database);
+    addCaptioned(l, QStringLiteral("Rejestr prowadzony w walucie:"), m_currency, p);
+    m_ratesBox = namedBox(QStringLiteral("cbStawkiVAT"), QStringLiteral("Rejestracja wartości dokumentów wg stawek VAT"), p);
+    m_deadlineBox = namedBox(QStringLiteral("cbTermin"), QStringLiteral("Rejestracja sposobu i terminu płatności"), p);
+    m_markBox = namedBox(QStringLiteral("cbWyroznik"), QStringLiteral("Oznaczanie dokumentów wyróżnikiem #1"), p);
+    m_mark2Box = namedBox(QStringLiteral("cbWyroznik2"), QStringLiteral("Oznaczanie dokumentów wyróżnikiem #2"), p);
+    m_approvalBox = namedBox(QStringLiteral("cbZatwierdzanie"), QStringLiteral("Zatwierdzanie dokumentów"), p);
+    for (QCheckBox *b : {m_ratesBox, m_deadlineBox, m_markBox, m_mark2Box, m_approvalBox})
         l->addWidget(b);
     l->addStretch();
     m_frame.pages->addWidget(p);
     const WizardContinuity continuity = addWizardContinuityPage(m_frame.pages, false);
-    m_miesieczna = continuity.monthly;
-    m_roczna = continuity.yearly;
-    m_numAuto = continuity.autoNumbering;
-    m_numEdycja = continuity.numbersEditable;
+    m_monthly = continuity.monthly;
+    m_yearly = continuity.yearly;
+    m_autoNumbering = continuity.autoNumbering;
+    m_numbersEditable = continuity.numbersEditable;
     const WizardNumberPage number = addWizardNumberPage(m_frame.pages);
     m_form = number.form;
-    m_przykNum = number.example;
+    m_examples = number.example;
     // Poczatkowe
     p = wizardPage(QStringLiteral("pboxPocz"), l);
     l->addWidget(wrappedLabel(QStringLiteral("Ustawienia początkowe dokumentu"), p));
@@ -122,13 +122,13 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
     m_frame.pages->addWidget(p);
     m_param = addWizardTextPage(m_frame.pages, QStringLiteral("pboxSprawdz"), QStringLiteral("txtParam"),
                                 QStringLiteral("Sprawdź ustawione parametry kreatora"));
-    m_koniec = addWizardTextPage(m_frame.pages, QStringLiteral("pboxKoniec"), QStringLiteral("txtKoniec"), QString());
+    m_result = addWizardTextPage(m_frame.pages, QStringLiteral("pboxKoniec"), QStringLiteral("txtKoniec"), QString());
 
     m_buttons = addWizardButtons(this, outer);
     resize(600, 400);
 
-    connect(m_rodzaj, &controls::DrvCombo::valueChanged, this, [this] { kindRule(); });
-    connect(m_dokumenty, &controls::DrvListCheck::valueChanged, this, [this] { fillStartDocuments(); });
+    connect(m_kind, &controls::DrvCombo::valueChanged, this, [this] { kindRule(); });
+    connect(m_kindsList, &controls::DrvListCheck::valueChanged, this, [this] { fillStartDocuments(); });
     connect(m_form, &NumberForm::changed, this, [this] { ShowNumberExamples(); });
     // The dictionary opens over the wizard; no dictionary write reaches the wizard while it is
     // shown, so it reads the kinds again itself when the dictionary closed, keeping the ticks.
@@ -136,11 +136,11 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
         if (!m_services.openDictionary)
             return;
         m_services.openDictionary(QStringLiteral("sloSWDZA"), this);
-        if (m_dokumenty->sql().isEmpty())
+        if (m_kindsList->sql().isEmpty())
             return;
         const QVariant start = m_inddok->Value();
         try {
-            m_dokumenty->Refresh();
+            m_kindsList->Refresh();
         } catch (const std::exception &) {
             if (m_services.errorShow)
                 m_services.errorShow(kCaption + QStringLiteral(":cmdDokumenty_Click"));
@@ -151,16 +151,16 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
 
     // Loading. A list that cannot be read stays empty.
     ui::BusyCursor busy;
-    refreshEach(m_rejestry, m_rejestrMod, m_rejestrUsun, m_waluta, m_indfpl, m_rodzaj, m_dokumenty);
+    refreshEach(m_registers, m_modifyChoice, m_deleteChoice, m_currency, m_indfpl, m_kind, m_kindsList);
     // The home currency is proposed when it is defined.
-    if (m_waluta->Exists(QStringLiteral("PLN")))
-        m_waluta->setValue(QStringLiteral("PLN"));
+    if (m_currency->Exists(QStringLiteral("PLN")))
+        m_currency->setValue(QStringLiteral("PLN"));
     m_form->part2()->setValue(QStringLiteral("/Miesiąc"));
     m_form->part3()->setValue(QStringLiteral("/Rok[2]"));
     // A register needs its kind, and the kind decides which document kinds the page lists: the
     // wizard starts with the register of VAT documents, so no register can reach its creation
     // without a kind.
-    m_rodzaj->setValue(QStringLiteral("V"));
+    m_kind->setValue(QStringLiteral("V"));
     fillStartDocuments();
     setParts();
 }
@@ -172,20 +172,20 @@ void kreRejzak::info(const QString &text)
 
 void kreRejzak::kindRule()
 {
-    const ZakKindRule rule = zakKindRule(m_rodzaj->Value().toString());
-    m_stawkiVAT->setEnabled(rule.ratesEnabled);
+    const ZakKindRule rule = zakKindRule(m_kind->Value().toString());
+    m_ratesBox->setEnabled(rule.ratesEnabled);
     if (rule.ratesCleared)
-        m_stawkiVAT->setChecked(false);
+        m_ratesBox->setChecked(false);
     if (rule.documentsSql.isEmpty()) {
-        m_dokumenty->Clear();
-        m_dokumenty->setSql(QString());
+        m_kindsList->Clear();
+        m_kindsList->setSql(QString());
         return;
     }
-    m_dokumenty->setSql(rule.documentsSql);
+    m_kindsList->setSql(rule.documentsSql);
     try {
-        m_dokumenty->Refresh();
+        m_kindsList->Refresh();
     } catch (const std::exception &) {
-        m_dokumenty->Clear();
+        m_kindsList->Clear();
     }
     fillStartDocuments();
 }
@@ -194,7 +194,7 @@ void kreRejzak::fillStartDocuments()
 {
     shell::DrvComboEntries entries(*m_inddok);
     try {
-        shell::WypelnijDokZak(m_dokumenty->Value(), entries, QStringLiteral("(brak)"), false, *m_services.database);
+        shell::WypelnijDokZak(m_kindsList->Value(), entries, QStringLiteral("(brak)"), false, *m_services.database);
     } catch (const std::exception &) {
         m_inddok->Clear();
     }
@@ -203,41 +203,41 @@ void kreRejzak::fillStartDocuments()
 void kreRejzak::ShowNumberExamples()
 {
     const QDate today = m_services.clock->today();
-    m_przykNum->setText(numberExamples(m_form->rawTemplate(), m_miesieczna->isChecked(), today));
+    m_examples->setText(numberExamples(m_form->rawTemplate(), m_monthly->isChecked(), today));
 }
 
 bool kreRejzak::checkPage()
 {
     ui::DialogService &dialogs = *m_services.dialogs;
     const QString &title = m_services.title;
-    if (m_page == u"Modyfikuj" && !wizardRegisterChosen(*m_rejestrMod, dialogs, title))
+    if (m_page == u"Modyfikuj" && !wizardRegisterChosen(*m_modifyChoice, dialogs, title))
         return false;
     if (m_page == u"Usun") {
-        if (!wizardRegisterChosen(*m_rejestrUsun, dialogs, title))
+        if (!wizardRegisterChosen(*m_deleteChoice, dialogs, title))
             return false;
         qint32 count = 0;
-        if (!wizardDeleteConfirmed(*m_services.database, shell::RegisterKind::Purchase, m_rejestrUsun->Value().toInt(), dialogs,
+        if (!wizardDeleteConfirmed(*m_services.database, shell::RegisterKind::Purchase, m_deleteChoice->Value().toInt(), dialogs,
                                    title, count))
             return false;
         m_deleteCount = count;
     }
-    if (m_page == u"Nowy" && m_nazwa->text().isEmpty()) {
+    if (m_page == u"Nowy" && m_name->text().isEmpty()) {
         info(QStringLiteral("Wprowadź nazwę rejestru i spróbuj ponownie."));
-        m_nazwa->setFocus();
+        m_name->setFocus();
         return false;
     }
-    if (m_page == u"Dokumenty" && m_dokumenty->Value().isEmpty()) {
+    if (m_page == u"Dokumenty" && m_kindsList->Value().isEmpty()) {
         info(QStringLiteral("Zaznacz przynajmniej jeden dokument, który będzie występował w rejestrze. Definicja dokumentów - "
                             "menu Słownik, polecenie Dokumenty zakupu."));
-        m_dokumenty->setFocus();
+        m_kindsList->setFocus();
         return false;
     }
-    if (m_page == u"Rodzaj" && m_waluta->ItemText().isEmpty() && !m_waluta->entries().isEmpty()) {
+    if (m_page == u"Rodzaj" && m_currency->ItemText().isEmpty() && !m_currency->entries().isEmpty()) {
         info(QStringLiteral("Wybierz walutę, w której będzie prowadzony rejestr."));
-        m_waluta->setFocus();
+        m_currency->setFocus();
         return false;
     }
-    if (m_page == u"Rodzaj" && m_waluta->ItemText().isEmpty()) {
+    if (m_page == u"Rodzaj" && m_currency->ItemText().isEmpty()) {
         if (dialogs.message(QStringLiteral("Wymagane jest wprowadzenie waluty, w której będzie prowadzony rejestr. Waluty nie "
                                            "zostały jeszcze wprowadzone. Chcesz wprowadzić waluty teraz?"),
                             title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) == ui::Button::Yes &&
@@ -246,15 +246,15 @@ bool kreRejzak::checkPage()
         return false;
     }
     // The focus would go to the first part, which never takes it.
-    if (m_page == u"NumSklad" && !wizardNumberFormAccepted(*m_form, m_miesieczna->isChecked(), dialogs, title))
+    if (m_page == u"NumSklad" && !wizardNumberFormAccepted(*m_form, m_monthly->isChecked(), dialogs, title))
         return false;
     return true;
 }
 
 void kreRejzak::createRegister()
 {
-    if (Utworz())
-        finishPages(m_koniec, QStringLiteral("Rejestr o nazwie: ") + m_nazwa->text() +
+    if (insertRegister())
+        finishPages(m_result, QStringLiteral("Rejestr o nazwie: ") + m_name->text() +
                                   QStringLiteral(" został poprawnie utworzony. Aby zmienić parametry rejestru wybierz z menu "
                                                  "Narzędzia polecenie Parametry rejestru... Aby usunąć rejestr wybierz z menu "
                                                  "Narzędzia polecenie Zudidov rejestrów dokumentów zakupu..."));
@@ -262,9 +262,9 @@ void kreRejzak::createRegister()
 
 void kreRejzak::deleteRegister()
 {
-    const QString name = m_rejestrUsun->ItemText();
-    if (UsunRejestr(m_rejestrUsun->Value().toInt()))
-        finishPages(m_koniec, QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" został poprawnie usunięty. "));
+    const QString name = m_deleteChoice->ItemText();
+    if (UsunRejestr(m_deleteChoice->Value().toInt()))
+        finishPages(m_result, QStringLiteral("Rejestr o nazwie: ") + name + QStringLiteral(" został poprawnie usunięty. "));
 }
 
 void kreRejzak::pageReached()
@@ -273,40 +273,40 @@ void kreRejzak::pageReached()
         ShowNumberExamples();
     } else if (m_page == u"Sprawdz") {
         ZakWizardSummary s;
-        s.nazwa = m_nazwa->text();
-        s.dokumenty = m_dokumenty->Value();
-        putNumbering(s, *m_form, m_miesieczna->isChecked(), m_numAuto->isChecked(), m_numEdycja->isChecked());
-        s.rodzaj = m_rodzaj->Value().toString();
-        s.stawkiVAT = m_stawkiVAT->isChecked();
-        s.termin = m_termin->isChecked();
-        s.wyroznik = m_wyroznik->isChecked();
-        s.zatwierdzanie = m_zatwierdzanie->isChecked();
+        s.nazwa = m_name->text();
+        s.dokumenty = m_kindsList->Value();
+        putNumbering(s, *m_form, m_monthly->isChecked(), m_autoNumbering->isChecked(), m_numbersEditable->isChecked());
+        s.rodzaj = m_kind->Value().toString();
+        s.stawkiVAT = m_ratesBox->isChecked();
+        s.termin = m_deadlineBox->isChecked();
+        s.wyroznik = m_markBox->isChecked();
+        s.zatwierdzanie = m_approvalBox->isChecked();
         m_param->setPlainText(BuildSummary(s));
     } else if (m_page == u"SprawdzUsun") {
-        m_param->setPlainText(BuildDeleteSummary(m_rejestrUsun->ItemText(), m_deleteCount));
+        m_param->setPlainText(BuildDeleteSummary(m_deleteChoice->ItemText(), m_deleteCount));
     }
 }
 
-bool kreRejzak::Utworz()
+bool kreRejzak::insertRegister()
 {
     ZakRegisterRow row;
-    row.nazwa = m_nazwa->text();
-    row.Dokumenty = m_dokumenty->Value();
-    row.NumAuto = m_numAuto->isChecked();
-    row.NumEdycja = m_numEdycja->isChecked();
-    row.rodzaj = m_rodzaj->Value().toString();
-    row.Roboczy = m_roboczy->isChecked();
+    row.nazwa = m_name->text();
+    row.Dokumenty = m_kindsList->Value();
+    row.NumAuto = m_autoNumbering->isChecked();
+    row.NumEdycja = m_numbersEditable->isChecked();
+    row.rodzaj = m_kind->Value().toString();
+    row.Roboczy = m_workingBox->isChecked();
     row.StartDok = m_inddok->Value();
     row.Startfpl = m_indfpl->Value();
     row.StartDotLinie = m_startDot->Value();
-    row.StawkiVAT = m_stawkiVAT->isChecked();
-    row.termin = m_termin->isChecked();
-    row.wyroznik = m_wyroznik->isChecked();
-    row.wyroznik2 = m_wyroznik2->isChecked();
-    row.Indwal = m_waluta->Value();
-    row.Zatwierdzanie = m_zatwierdzanie->isChecked();
+    row.StawkiVAT = m_ratesBox->isChecked();
+    row.termin = m_deadlineBox->isChecked();
+    row.wyroznik = m_markBox->isChecked();
+    row.wyroznik2 = m_mark2Box->isChecked();
+    row.Indwal = m_currency->Value();
+    row.Zatwierdzanie = m_approvalBox->isChecked();
     row.NumSzablon = m_form->numberTemplate();
-    row.NumMiesieczna = m_miesieczna->isChecked();
+    row.NumMiesieczna = m_monthly->isChecked();
     ZakWrite result = ZakWrite::Refused;
     try {
         ui::BusyCursor busy;
@@ -358,7 +358,7 @@ bool kreRejzak::UsunRejestr(qint32 id)
 void kreRejzak::modify()
 {
     ui::BusyCursor busy;
-    const qint32 id = m_rejestrMod->Value().toInt();
+    const qint32 id = m_modifyChoice->Value().toInt();
     if (m_services.windows)
         if (QWidget *open = m_services.windows->find(kParamsDialog)) {
             open->close();

@@ -38,20 +38,20 @@ public:
     QRadioButton *newOption() const { return m_start.create; }
     QRadioButton *modifyOption() const { return m_start.modify; }
     QRadioButton *deleteOption() const { return m_start.remove; }
-    QLineEdit *nameField() const { return m_nazwa; }
-    controls::DrvCombo *kindField() const { return m_rodzaj; }
-    controls::DrvListCheck *kindsList() const { return m_dokumenty; }
-    controls::DrvCombo *currencyField() const { return m_waluta; }
-    QCheckBox *ratesBox() const { return m_stawkiVAT; }
-    QRadioButton *monthlyButton() const { return m_miesieczna; }
+    QLineEdit *nameField() const { return m_name; }
+    controls::DrvCombo *kindField() const { return m_kind; }
+    controls::DrvListCheck *kindsList() const { return m_kindsList; }
+    controls::DrvCombo *currencyField() const { return m_currency; }
+    QCheckBox *ratesBox() const { return m_ratesBox; }
+    QRadioButton *monthlyButton() const { return m_monthly; }
     NumberForm *numberForm() const { return m_form; }
     controls::DrvCombo *startDocumentField() const { return m_inddok; }
-    controls::DrvCombo *modifyChoice() const { return m_rejestrMod; }
-    controls::DrvCombo *deleteChoice() const { return m_rejestrUsun; }
-    QLabel *examples() const { return m_przykNum; }
+    controls::DrvCombo *modifyChoice() const { return m_modifyChoice; }
+    controls::DrvCombo *deleteChoice() const { return m_deleteChoice; }
+    QLabel *examples() const { return m_examples; }
     QLabel *title() const { return m_frame.title; }
     QPlainTextEdit *summary() const { return m_param; }
-    QPlainTextEdit *result() const { return m_koniec; }
+    QPlainTextEdit *result() const { return m_result; }
     QPushButton *nextButton() const { return m_buttons.next; }
     QPushButton *backButton() const { return m_buttons.back; }
     QPushButton *cancelButton() const { return m_buttons.cancel; }
@@ -64,37 +64,37 @@ private:
     void createRegister() override;
     void deleteRegister() override;
     void pageReached() override;
-    bool Utworz();
+    bool insertRegister();
     bool UsunRejestr(qint32 id);
     void info(const QString &text);
 
     RegisterDialogServices m_services;
     qint32 m_deleteCount = 0;
 
-    QLineEdit *m_nazwa = nullptr;
-    controls::DrvList *m_rejestry = nullptr;
-    controls::DrvCombo *m_rejestrMod = nullptr;
-    controls::DrvCombo *m_rejestrUsun = nullptr;
-    controls::DrvCombo *m_rodzaj = nullptr;
-    controls::DrvListCheck *m_dokumenty = nullptr;
-    QCheckBox *m_roboczy = nullptr;
-    controls::DrvCombo *m_waluta = nullptr;
-    QCheckBox *m_stawkiVAT = nullptr;
-    QCheckBox *m_termin = nullptr;
-    QCheckBox *m_wyroznik = nullptr;
-    QCheckBox *m_wyroznik2 = nullptr;
-    QCheckBox *m_zatwierdzanie = nullptr;
-    QCheckBox *m_numAuto = nullptr;
-    QCheckBox *m_numEdycja = nullptr;
-    QRadioButton *m_miesieczna = nullptr;
-    QRadioButton *m_roczna = nullptr;
+    QLineEdit *m_name = nullptr;
+    controls::DrvList *m_registers = nullptr;
+    controls::DrvCombo *m_modifyChoice = nullptr;
+    controls::DrvCombo *m_deleteChoice = nullptr;
+    controls::DrvCombo *m_kind = nullptr;
+    controls::DrvListCheck *m_kindsList = nullptr;
+    QCheckBox *m_workingBox = nullptr;
+    controls::DrvCombo *m_currency = nullptr;
+    QCheckBox *m_ratesBox = nullptr;
+    QCheckBox *m_deadlineBox = nullptr;
+    QCheckBox *m_markBox = nullptr;
+    QCheckBox *m_mark2Box = nullptr;
+    QCheckBox *m_approvalBox = nullptr;
+    QCheckBox *m_autoNumbering = nullptr;
+    QCheckBox *m_numbersEditable = nullptr;
+    QRadioButton *m_monthly = nullptr;
+    QRadioButton *m_yearly = nullptr;
     NumberForm *m_form = nullptr;
-    QLabel *m_przykNum = nullptr;
+    QLabel *m_examples = nullptr;
     controls::DrvCombo *m_inddok = nullptr;
     controls::DrvCombo *m_indfpl = nullptr;
     controls::DrvUpDown *m_startDot = nullptr;
     QPlainTextEdit *m_param = nullptr;
-    QPlainTextEdit *m_koniec = nullptr;
+    QPlainTextEdit *m_result = nullptr;
 };
 
 }  // namespace kv::registers

@@ -152,13 +152,13 @@ ZakDelete deleteZakRegister(db::Database &database, qint32 id, qint32 *deleted)
     return ZakDelete::Done;
 }
 
-ZakKindRule zakKindRule(const QString &rodzaj)
+ZakKindRule zakKindRule(const QString &kind)
 {
-    if (rodzaj == u"V")
+    if (kind == u"V")
         return {QStringLiteral("SELECT inddok, nazwa FROM swdza WHERE DokVAT <> 0 ORDER BY nazwa"), true, false};
-    if (rodzaj == u"R")
+    if (kind == u"R")
         return {QStringLiteral("SELECT inddok, nazwa FROM swdza WHERE DokVAT = 0 ORDER BY nazwa"), false, true};
-    if (rodzaj == u"O")
+    if (kind == u"O")
         return {QStringLiteral("SELECT inddok, nazwa FROM swdza ORDER BY nazwa"), false, false};
     return {};
 }

@@ -94,7 +94,7 @@ struct ZakKindRule {
     bool ratesEnabled = false;
     bool ratesCleared = false;  // the box is unticked
 };
-ZakKindRule zakKindRule(const QString &rodzaj);
+ZakKindRule zakKindRule(const QString &kind);
 
 // The summary of the wizard before it creates a register.
 struct ZakWizardSummary : NumberingSummary {

@@ -11,10 +11,10 @@ QList<ZakRegisterKind> zakRegisterKinds()
     };
 }
 
-std::optional<ZakRegisterKind> zakRegisterKind(const QString &rodzaj)
+std::optional<ZakRegisterKind> zakRegisterKind(const QString &kind)
 {
     for (const ZakRegisterKind &k : zakRegisterKinds()) {
-        if (k.rodzaj == rodzaj)
+        if (k.rodzaj == kind)
             return k;
     }
     return std::nullopt;

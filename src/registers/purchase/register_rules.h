@@ -26,7 +26,7 @@ struct ZakRegisterKind {
 // "V" VAT documents, "R" bills, "O" the general simplified register, in this order.
 QList<ZakRegisterKind> zakRegisterKinds();
 // The kind of that letter; nothing for any other letter.
-std::optional<ZakRegisterKind> zakRegisterKind(const QString &rodzaj);
+std::optional<ZakRegisterKind> zakRegisterKind(const QString &kind);
 
 // Whether the register's kind list ("FV;RK;", each code followed by ";") allows the kind as a
 // whole entry. An empty list allows nothing.

@@ -24,14 +24,14 @@ QString textOf(const QVariant &v) { return v.isNull() ? QString() : v.toString()
 }  // namespace
 
 std::optional<SettlementDocument> readSettlementDocument(db::Database &database, qint32 indrza, const QString &inddok,
-                                                         const QString &numer)
+                                                         const QString &number)
 {
     std::optional<SettlementDocument> out;
     database.forEachRow(
         QStringLiteral("SELECT zadok.Datawyst, zadok.WartBrutto, zadok.Zaplacono, zadok.Datazaplaty, zadok.TerPlat, swfpl.Nazwa, "
                        "zadok.Numdok, zadok.Uwagi, zadok.Indwal FROM zadok LEFT JOIN swfpl ON zadok.Indfpl = swfpl.Indfpl "
                        "WHERE zadok.Indrza = ? AND zadok.Inddok = ? AND zadok.Numer = ?"),
-        {indrza, inddok, numer}, [&out](const QList<QVariant> &row) {
+        {indrza, inddok, number}, [&out](const QList<QVariant> &row) {
             SettlementDocument d;
             d.Datawyst = dateOf(row.at(0));
             d.Wartbrutto = moneyOf(row.at(1));
@@ -127,7 +127,7 @@ SettlementValues settlementStart(const std::optional<SettlementDocument> &docume
 
 SettlementResult saveSettlement(db::Database &database, const SettlementWrite &w)
 {
-    const db::Params where = {w.indrza, w.inddok, w.numer};
+    const db::Params where = {w.indrza, w.inddok, w.number};
     if (w.editOwnOnly) {
         const QVariant owner =
             database.scalar(QStringLiteral("SELECT IFNULL(Indoso, '') FROM zadok WHERE Indrza = ? AND Inddok = ? AND Numer = ?"), where);
@@ -146,9 +146,9 @@ SettlementResult saveSettlement(db::Database &database, const SettlementWrite &w
     return changed > 0 ? SettlementResult::Saved : SettlementResult::Missing;
 }
 
-QString settlementMissingMessage(const QString &numer)
+QString settlementMissingMessage(const QString &number)
 {
-    return QStringLiteral("Brak dokumentu nr ") + numer +
+    return QStringLiteral("Brak dokumentu nr ") + number +
            QString::fromUtf16(u" w kartotece dokumentów zakupu. Sprawdź numer dokumentu i spróbuj ponownie.");
 }
 

@@ -35,7 +35,7 @@ struct SettlementDocument {
 
 // The document; nothing when the register holds no such document. Throws db::Error.
 std::optional<SettlementDocument> readSettlementDocument(db::Database &database, qint32 indrza, const QString &inddok,
-                                                         const QString &numer);
+                                                         const QString &number);
 // The kinds the register allows ("FV;RK;"); nothing when there is no such register. Throws db::Error.
 std::optional<QString> settlementKinds(db::Database &database, qint32 indrza);
 
@@ -73,7 +73,7 @@ SettlementValues settlementStart(const std::optional<SettlementDocument> &docume
 struct SettlementWrite {
     qint32 indrza = 0;
     QString inddok;
-    QString numer;
+    QString number;
     std::optional<Money> paid;  // Null when empty
     QDate paymentDate;          // Null when invalid
     QString uwagi;
@@ -90,7 +90,7 @@ enum class SettlementResult { Saved, Missing, NotOwn };
 SettlementResult saveSettlement(db::Database &database, const SettlementWrite &write);
 
 // "Brak dokumentu nr <numer> w kartotece dokumentów zakupu. Sprawdź numer dokumentu i spróbuj ponownie."
-QString settlementMissingMessage(const QString &numer);
+QString settlementMissingMessage(const QString &number);
 // The refusal of another user's document.
 QString settlementNotOwnMessage();
 

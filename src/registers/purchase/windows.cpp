@@ -44,10 +44,10 @@ core::RightsContext rightsOf(core::Session &session)
 // The main window's month chooser set to its empty entry, and the change told to every list.
 void clearMonth(shell::mdiMenu &main)
 {
-    if (QComboBox *okres = main.combo(QStringLiteral("cmbOkres"))) {
-        for (int i = 0; i < okres->count(); ++i) {
-            if (okres->itemData(i).toString().isEmpty()) {
-                okres->setCurrentIndex(i);
+    if (QComboBox *period = main.combo(QStringLiteral("cmbOkres"))) {
+        for (int i = 0; i < period->count(); ++i) {
+            if (period->itemData(i).toString().isEmpty()) {
+                period->setCurrentIndex(i);
                 break;
             }
         }
@@ -75,9 +75,9 @@ ZakEditorServices editorServices(shell::mdiMenu &main, shell::WindowRegistry &wi
             return p.BezMAPI;
         return fallback;
     };
-    s.refreshList = [&windows](const QString &opcja, const QString &numer, const QDate &data) {
+    s.refreshList = [&windows](const QString &opcja, const QString &number, const QDate &data) {
         if (auto *list = windows.findAs<shell::Kartoteka>(kList))
-            list->KarRefreshRow(opcja, numer, data);
+            list->KarRefreshRow(opcja, number, data);
     };
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
     s.makeWindow = [&windows](const QString &name, QWidget *owner) { return windows.create(name, owner); };
@@ -117,9 +117,9 @@ ZakListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &window
     s.mayEditRegister = [&session](qint32 id) { return lists::editableRegisters(rightsOf(session), kRegisterTable)(id); };
     s.checkRegister = [&main, &session] { return shell::SprawdzZakRejestr(main.state(), session.dialogService()); };
     s.openVatRates = [&main] { main.mnuSloStawkiVAT_Click(); };
-    s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &numer) { openPurchaseEditor(windows, &main, mode, numer); };
-    s.settle = [&main, &session](const QString &column, const QString &inddok, const QString &numer, const QDate &data) {
-        shell::RozliczDokZak(column, inddok, numer, data, main.state(), session.dialogService());
+    s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &number) { openPurchaseEditor(windows, &main, mode, number); };
+    s.settle = [&main, &session](const QString &column, const QString &inddok, const QString &number, const QDate &data) {
+        shell::RozliczDokZak(column, inddok, number, data, main.state(), session.dialogService());
     };
     return s;
 }
@@ -134,9 +134,9 @@ ZakSettlementServices settlementServices(shell::WindowRegistry &windows, core::S
     s.editOwnOnly = [&session] { return core::UserEditOwnOnly(rightsOf(session)); };
     s.userSymbol = [&session] { return session.user.Indoso; };
     s.clock = &session.clock;
-    s.refreshList = [&windows](const QString &numer, const QDate &data) {
+    s.refreshList = [&windows](const QString &number, const QDate &data) {
         if (auto *list = windows.findAs<shell::Kartoteka>(kList))
-            list->KarRefreshRow(QStringLiteral("popraw"), numer, data);
+            list->KarRefreshRow(QStringLiteral("popraw"), number, data);
     };
     s.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
     s.readOnlyBackground = session.program.settings.PoleOdczytTlo;
@@ -145,12 +145,12 @@ ZakSettlementServices settlementServices(shell::WindowRegistry &windows, core::S
 
 }  // namespace
 
-void openPurchaseEditor(shell::WindowRegistry &windows, QWidget *owner, shell::EditorMode mode, const QString &numer)
+void openPurchaseEditor(shell::WindowRegistry &windows, QWidget *owner, shell::EditorMode mode, const QString &number)
 {
     if (auto *open = windows.findAs<shell::DocumentEditor>(kEditor); open && !open->closeWithQuestion())
         return;
     lists::dropLockedEditor(windows, kEditor);
-    QWidget *window = shell::openDocumentEditor(windows, kEditor, owner, kList, mode, numer);
+    QWidget *window = shell::openDocumentEditor(windows, kEditor, owner, kList, mode, number);
     if (!window)
         return;
     window->showNormal();

@@ -23,12 +23,12 @@ protected:
     ZakDocument newDocument(const QString &numdok)
     {
         ZakDocument doc;
-        doc.numer = QStringLiteral("0");
+        doc.number = QStringLiteral("0");
         doc.data = QDate(2024, 3, 20);
         doc.inddok = QStringLiteral("FV");
         doc.numdok = numdok;
         doc.datawyst = doc.data;
-        doc.dotyczy = QStringLiteral("Papier");
+        doc.subject = QStringLiteral("Papier");
         doc.indwal = QStringLiteral("PLN");
         doc.kontrIndkon = 1;
         return doc;
@@ -37,7 +37,7 @@ protected:
     {
         dialogs.queue(ui::Button::Yes);
         // The row as the list read it before the day was closed.
-        return UsunDokument({numer, data, false, QStringLiteral("AD")}, ctx);
+        return deleteDocument({numer, data, false, QStringLiteral("AD")}, ctx);
     }
 
     ZakSaveContext ctx;
@@ -67,7 +67,7 @@ TEST_F(ZakClosingTest, AClosedDayStopsNewDocumentsEditsAndDeletesOfItsMonthUntil
     fresh = newDocument(QStringLiteral("FV/20"));
     dialogs.queue(ui::Button::Yes);  // dated before the document moved into April
     ASSERT_TRUE(ZapiszDokument(fresh, ctx).saved) << dialogs.messages().join(u'|').toStdString();
-    EXPECT_EQ(remove(fresh.numer, fresh.data), ZakDeleteResult::Deleted);
+    EXPECT_EQ(remove(fresh.number, fresh.data), ZakDeleteResult::Deleted);
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM zadok")).toInt(), 2);
 }
 

@@ -305,13 +305,13 @@ TEST_F(ZakListQueryTest, FilterBarCasesBindWhatIsTypedAndDescribeIt)
          "Nazwa kontrahenta = O'Brien; Okres obliczeniowy = 3.2024; ", {"2"}},
         {"a percent typed", bar([](ZakFilterBar &b) { b.uwagi = QStringLiteral("10%"); }),
          "Uwagi = 10%; Okres obliczeniowy = 3.2024; ", {"3"}},
-        {"needs explanation", bar([](ZakFilterBar &b) { b.dotyczy = QStringLiteral("?"); }),
+        {"needs explanation", bar([](ZakFilterBar &b) { b.subject = QStringLiteral("?"); }),
          "Wymaga wyjaśnień = Tak; Okres obliczeniowy = 3.2024; ", {"2"}},
-        {"needs explanation bracketed", bar([](ZakFilterBar &b) { b.dotyczy = QStringLiteral("(?)"); }),
+        {"needs explanation bracketed", bar([](ZakFilterBar &b) { b.subject = QStringLiteral("(?)"); }),
          "Wymaga wyjaśnień = Tak; Okres obliczeniowy = 3.2024; ", {"2"}},
-        {"a longer (?) is a subject prefix", bar([](ZakFilterBar &b) { b.dotyczy = QStringLiteral("(?) z"); }),
+        {"a longer (?) is a subject prefix", bar([](ZakFilterBar &b) { b.subject = QStringLiteral("(?) z"); }),
          "Dotyczy = (?) z; Okres obliczeniowy = 3.2024; ", {"2"}},
-        {"dashes", bar([](ZakFilterBar &b) { b.dotyczy = QStringLiteral("--"); }), "Dotyczy = --; Okres obliczeniowy = 3.2024; ", {"3"}},
+        {"dashes", bar([](ZakFilterBar &b) { b.subject = QStringLiteral("--"); }), "Dotyczy = --; Okres obliczeniowy = 3.2024; ", {"3"}},
         {"an SQL word", bar([](ZakFilterBar &b) { b.uwagi = QStringLiteral("ORDER 5"); }),
          "Uwagi = ORDER 5; Okres obliczeniowy = 3.2024; ", {"2"}},
         {"number with a wildcard", bar([](ZakFilterBar &b) { b.numdok = QStringLiteral("1*A"); }),
@@ -322,7 +322,7 @@ TEST_F(ZakListQueryTest, FilterBarCasesBindWhatIsTypedAndDescribeIt)
              b.indfpl = 1;
              b.indfplText = QStringLiteral("Przelew");
              b.indkom = 1;
-             b.indkomText = QStringLiteral("Księgowość");
+             b.departmentText = QStringLiteral("Księgowość");
          }),
          "Dokument = FV; Forma płatności = Przelew; Przekazano do = Księgowość; Okres obliczeniowy = 3.2024; ", {"1"}},
         {"a combo on ... adds nothing", bar([](ZakFilterBar &b) { b.inddok = QString(); }), "Okres obliczeniowy = 3.2024; ",
@@ -551,12 +551,12 @@ protected:
         addDocument(1, QStringLiteral("2"), {{"Indoso", "JK"}});
     }
 
-    SettlementWrite write(const QString &numer, const QString &user, bool ownOnly)
+    SettlementWrite write(const QString &number, const QString &user, bool ownOnly)
     {
         SettlementWrite w;
         w.indrza = 1;
         w.inddok = QStringLiteral("FV");
-        w.numer = numer;
+        w.number = number;
         w.paid = pln(100000);
         w.paymentDate = QDate(2024, 3, 10);
         w.uwagi = QStringLiteral("zaliczka");

@@ -45,9 +45,9 @@ TEST(ZakAmounts, VatGrossAndTotalsOfTheRateRows)
     doc.rates[1].net = pln(10000);
     rateRowChanged(doc.rates[1], true);
     rateTotals(doc);
-    EXPECT_EQ(doc.netto, pln(110000));
+    EXPECT_EQ(doc.net, pln(110000));
     EXPECT_EQ(doc.vat, pln(23800));
-    EXPECT_EQ(doc.brutto, pln(133800));
+    EXPECT_EQ(doc.gross, pln(133800));
 
     // A VAT typed by hand stays until the net changes.
     doc.rates[1].vat = pln(500);
@@ -107,13 +107,13 @@ protected:
     ZakDocument newDocument()
     {
         ZakDocument doc;
-        doc.numer = QStringLiteral("0/03/2024");  // as proposed; the locked box takes a number afresh
+        doc.number = QStringLiteral("0/03/2024");  // as proposed; the locked box takes a number afresh
         doc.data = QDate(2024, 3, 10);
         doc.inddok = QStringLiteral("FV");
         doc.numdok = QStringLiteral("FV/77");
         doc.datawyst = QDate(2024, 3, 9);
         doc.datasprz = QDate(2024, 3, 9);
-        doc.dotyczy = QStringLiteral("Papier");
+        doc.subject = QStringLiteral("Papier");
         doc.indfpl = 1;
         doc.dni = QStringLiteral("14");
         doc.terplat = QDate(2024, 3, 23);
@@ -127,9 +127,9 @@ protected:
         return doc;
     }
 
-    QVariant field(const QString &numer, const QString &column)
+    QVariant field(const QString &number, const QString &column)
     {
-        return d.scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM zadok WHERE Indrza = 1 AND Numer = ?"), {numer});
+        return d.scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM zadok WHERE Indrza = 1 AND Numer = ?"), {number});
     }
     qint64 count(const QString &table) { return d.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong(); }
 
@@ -145,7 +145,7 @@ TEST_F(ZakSaveTest, ChecksRunInOrderAndSendTheUserBack)
         ZakField focus;
     };
     const Case cases[] = {
-        {"no number", [](ZakDocument &doc) { doc.numer = QStringLiteral("?"); }, "Wprowadź lp rejestru i spróbuj ponownie.", ZakField::Numer},
+        {"no number", [](ZakDocument &doc) { doc.number = QStringLiteral("?"); }, "Wprowadź lp rejestru i spróbuj ponownie.", ZakField::Numer},
         {"no document number", [](ZakDocument &doc) { doc.numdok.clear(); }, "Wprowadź numer dokumentu i spróbuj ponownie.",
          ZakField::Numdok},
         {"no date", [](ZakDocument &doc) { doc.data = QDate(); }, "Wprowadź datę dokumentu i spróbuj ponownie.", ZakField::Data},
@@ -159,7 +159,7 @@ TEST_F(ZakSaveTest, ChecksRunInOrderAndSendTheUserBack)
     for (const Case &c : cases) {
         dialogs.clear();
         ZakDocument doc = newDocument();
-        doc.numer = QStringLiteral("1/03/2024");
+        doc.number = QStringLiteral("1/03/2024");
         doc.numberEditable = true;
         c.spoil(doc);
         const ZakSaveResult r = ZapiszDokument(doc, ctx);
@@ -170,7 +170,7 @@ TEST_F(ZakSaveTest, ChecksRunInOrderAndSendTheUserBack)
     // Several faults: the first of the order speaks.
     dialogs.clear();
     ZakDocument doc = newDocument();
-    doc.numer.clear();
+    doc.number.clear();
     doc.datawyst = QDate();
     doc.kontrIndkon = 0;
     ZapiszDokument(doc, ctx);
@@ -179,14 +179,14 @@ TEST_F(ZakSaveTest, ChecksRunInOrderAndSendTheUserBack)
     // A month outside the periods, a closed month, no subject (No), no payment form.
     dialogs.clear();
     doc = newDocument();
-    doc.numer = QStringLiteral("1/05/2024");
+    doc.number = QStringLiteral("1/05/2024");
     doc.numberEditable = true;
     doc.data = QDate(2024, 5, 1);
     EXPECT_FALSE(ZapiszDokument(doc, ctx).saved);
     EXPECT_TRUE(dialogs.messages().value(0).startsWith("Data dokumentu nie należy do zdefiniowanych okresów"));
     dialogs.clear();
     doc = newDocument();
-    doc.dotyczy.clear();
+    doc.subject.clear();
     dialogs.queue(ui::Button::No);
     EXPECT_EQ(ZapiszDokument(doc, ctx).focus, ZakField::Dotyczy);
     dialogs.clear();
@@ -201,15 +201,15 @@ TEST_F(ZakSaveTest, ChecksRunInOrderAndSendTheUserBack)
 TEST_F(ZakSaveTest, NewDocumentsTakeTheirNumberStoreNonZeroRatesAndSettleByTheirForm)
 {
     ZakDocument doc = newDocument();
-    doc.numer = QStringLiteral("typed by nobody");  // the box is locked: the number is taken afresh
+    doc.number = QStringLiteral("typed by nobody");  // the box is locked: the number is taken afresh
     ZakSaveResult r = ZapiszDokument(doc, ctx);
     ASSERT_TRUE(r.saved) << str(dialogs.messages().join(u'|'));
     EXPECT_EQ(str(r.operation), "Nowy");
-    EXPECT_EQ(str(doc.numer), "1/03/2024");
+    EXPECT_EQ(str(doc.number), "1/03/2024");
     EXPECT_EQ(count(QStringLiteral("zapoz")), 1);  // only the row with amounts
-    EXPECT_EQ(field(doc.numer, QStringLiteral("Zaplacono")).toLongLong(), 0);
-    EXPECT_TRUE(field(doc.numer, QStringLiteral("Datazaplaty")).isNull());
-    EXPECT_TRUE(field(doc.numer, QStringLiteral("Zalacznik")).isNull());
+    EXPECT_EQ(field(doc.number, QStringLiteral("Zaplacono")).toLongLong(), 0);
+    EXPECT_TRUE(field(doc.number, QStringLiteral("Datazaplaty")).isNull());
+    EXPECT_TRUE(field(doc.number, QStringLiteral("Zalacznik")).isNull());
 
     // A form that settles at once with 0 days: paid in full on the issue date; with 1 day unpaid.
     for (const auto &[days, paid] : {std::pair{QStringLiteral("0"), true}, std::pair{QStringLiteral("1"), false}}) {
@@ -219,8 +219,8 @@ TEST_F(ZakSaveTest, NewDocumentsTakeTheirNumberStoreNonZeroRatesAndSettleByTheir
         settled.dni = days;
         const ZakSaveResult saved = ZapiszDokument(settled, ctx);
         ASSERT_TRUE(saved.saved) << str(saved.error) << str(dialogs.messages().join(u'|'));
-        EXPECT_EQ(field(settled.numer, QStringLiteral("Zaplacono")).toLongLong(), paid ? 12300000 : 0) << str(days);
-        EXPECT_EQ(field(settled.numer, QStringLiteral("Datazaplaty")).toString(), paid ? QStringLiteral("2024-03-09") : QString());
+        EXPECT_EQ(field(settled.number, QStringLiteral("Zaplacono")).toLongLong(), paid ? 12300000 : 0) << str(days);
+        EXPECT_EQ(field(settled.number, QStringLiteral("Datazaplaty")).toString(), paid ? QStringLiteral("2024-03-09") : QString());
     }
     EXPECT_EQ(count(QStringLiteral("zadok")), 3);
 }
@@ -238,7 +238,7 @@ TEST_F(ZakSaveTest, TheSameSellersDocumentAsksAndADateBeforeTheLastAsks)
     EXPECT_EQ(count(QStringLiteral("zadok")), 1);
     dialogs.queue(ui::Button::Yes);
     ASSERT_TRUE(ZapiszDokument(again, ctx).saved);
-    EXPECT_EQ(str(again.numer), "2/03/2024");  // a number of its own; the source is never replaced
+    EXPECT_EQ(str(again.number), "2/03/2024");  // a number of its own; the source is never replaced
 
     dialogs.clear();
     ZakDocument earlier = newDocument();
@@ -265,27 +265,27 @@ TEST_F(ZakSaveTest, ACorrectionKeepsWhatWasPaidAndWhatTheRegisterNoLongerShows)
     ctx.reg.termin = false;
     ctx.reg.wyroznik = false;
     ctx.reg.StawkiVAT = false;
-    std::optional<ZakDocument> stored = readDocument(d, 1, doc.numer, zakRateRows(d));
+    std::optional<ZakDocument> stored = readDocument(d, 1, doc.number, zakRateRows(d));
     ASSERT_TRUE(stored);
-    stored->dotyczy = QStringLiteral("Papier ksero");
-    stored->brutto = pln(200000);
+    stored->subject = QStringLiteral("Papier ksero");
+    stored->gross = pln(200000);
     const ZakSaveResult r = ZapiszDokument(*stored, ctx);
     ASSERT_TRUE(r.saved);
     EXPECT_EQ(str(r.operation), "Popraw");
     EXPECT_EQ(count(QStringLiteral("zadok")), 1);
-    EXPECT_EQ(field(doc.numer, QStringLiteral("Zaplacono")).toLongLong(), 500000);
-    EXPECT_EQ(str(field(doc.numer, QStringLiteral("Datazaplaty")).toString()), "2024-03-15");
-    EXPECT_EQ(field(doc.numer, QStringLiteral("Indfpl")).toInt(), 1);
-    EXPECT_EQ(str(field(doc.numer, QStringLiteral("TerPlat")).toString()), "2024-03-23");
-    EXPECT_EQ(str(field(doc.numer, QStringLiteral("Indwks")).toString()), "K1");
-    EXPECT_EQ(field(doc.numer, QStringLiteral("MiesVAT")).toInt(), 3);
-    EXPECT_EQ(str(field(doc.numer, QStringLiteral("Dotyczy")).toString()), "Papier ksero");
+    EXPECT_EQ(field(doc.number, QStringLiteral("Zaplacono")).toLongLong(), 500000);
+    EXPECT_EQ(str(field(doc.number, QStringLiteral("Datazaplaty")).toString()), "2024-03-15");
+    EXPECT_EQ(field(doc.number, QStringLiteral("Indfpl")).toInt(), 1);
+    EXPECT_EQ(str(field(doc.number, QStringLiteral("TerPlat")).toString()), "2024-03-23");
+    EXPECT_EQ(str(field(doc.number, QStringLiteral("Indwks")).toString()), "K1");
+    EXPECT_EQ(field(doc.number, QStringLiteral("MiesVAT")).toInt(), 3);
+    EXPECT_EQ(str(field(doc.number, QStringLiteral("Dotyczy")).toString()), "Papier ksero");
     EXPECT_EQ(count(QStringLiteral("zapoz")), 1);
 
     // A user limited to his own documents cannot correct another user's.
     ctx.editOwnOnly = true;
     ctx.userSymbol = QStringLiteral("JK");
-    stored = readDocument(d, 1, doc.numer, zakRateRows(d));
+    stored = readDocument(d, 1, doc.number, zakRateRows(d));
     EXPECT_FALSE(ZapiszDokument(*stored, ctx).saved);
     EXPECT_EQ(str(dialogs.last().text),
               "Nie masz uprawnień do edycji dokumentów wprowadzonych przez innych użytkowników. Zapis zabroniony.");
@@ -299,7 +299,7 @@ TEST_F(ZakSaveTest, AFailureAfterTheRatesOrInTheLinksLeavesTheDatabaseAsItWas)
         QStringList rows;
         for (const QString &t : {QStringLiteral("zadok"), QStringLiteral("zapoz"), QStringLiteral("dblnk")})
             rows << QString::number(count(t));
-        rows << field(first.numer, QStringLiteral("Dotyczy")).toString();
+        rows << field(first.number, QStringLiteral("Dotyczy")).toString();
         return rows;
     };
     const QStringList before = snapshot();
@@ -309,9 +309,9 @@ TEST_F(ZakSaveTest, AFailureAfterTheRatesOrInTheLinksLeavesTheDatabaseAsItWas)
           QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON dblnk BEGIN SELECT RAISE(ABORT, 'awaria'); END")}) {
         d.execute(trigger);
         for (const bool correction : {false, true}) {
-            ZakDocument doc = correction ? *readDocument(d, 1, first.numer, zakRateRows(d)) : newDocument();
+            ZakDocument doc = correction ? *readDocument(d, 1, first.number, zakRateRows(d)) : newDocument();
             doc.numdok = QStringLiteral("FV/99");
-            doc.dotyczy = QStringLiteral("zmienione");
+            doc.subject = QStringLiteral("zmienione");
             if (correction) {
                 doc.rates[0].net.reset();
                 doc.rates[1].net = pln(5000);
@@ -337,25 +337,25 @@ TEST_F(ZakSaveTest, DeleteWarnsAsksAndRemovesTheRowsTogether)
     const ZakDeleteRow first{QStringLiteral("1/03/2024"), QDate(2024, 3, 10), false, QStringLiteral("AD")};
     const ZakDeleteRow last{QStringLiteral("2/03/2024"), QDate(2024, 3, 10), false, QStringLiteral("AD")};
 
-    EXPECT_EQ(UsunDokument({first.numer, first.data, true, QStringLiteral("AD")}, ctx), ZakDeleteResult::Nothing);
+    EXPECT_EQ(deleteDocument({first.number, first.data, true, QStringLiteral("AD")}, ctx), ZakDeleteResult::Nothing);
     EXPECT_TRUE(dialogs.last().text.startsWith("Dokument należy do zamkniętego miesiąca."));
 
     dialogs.clear();
-    EXPECT_EQ(UsunDokument(first, ctx), ZakDeleteResult::Nothing);  // not the last: No by default
+    EXPECT_EQ(deleteDocument(first, ctx), ZakDeleteResult::Nothing);  // not the last: No by default
     EXPECT_EQ(dialogs.last().defaultButton, ui::Button::No);
     dialogs.queue(ui::Button::Yes);
-    EXPECT_EQ(UsunDokument(first, ctx), ZakDeleteResult::EditInstead);
+    EXPECT_EQ(deleteDocument(first, ctx), ZakDeleteResult::EditInstead);
 
     ZakSaveContext own = ctx;
     own.editOwnOnly = true;
     own.userSymbol = QStringLiteral("JK");
-    EXPECT_EQ(UsunDokument(last, own), ZakDeleteResult::Nothing);
+    EXPECT_EQ(deleteDocument(last, own), ZakDeleteResult::Nothing);
     EXPECT_EQ(str(dialogs.last().text),
               "Nie masz uprawnień do usuwania dokumentów wprowadzonych przez innych użytkowników. Usunięcie zabronione.");
 
     dialogs.clear();
     dialogs.queue(ui::Button::Yes);
-    EXPECT_EQ(UsunDokument(last, ctx), ZakDeleteResult::Deleted);
+    EXPECT_EQ(deleteDocument(last, ctx), ZakDeleteResult::Deleted);
     EXPECT_EQ(str(dialogs.last().text), "Dokument: 2/03/2024 zostanie usunięty. Usunąć dokument?");
     EXPECT_EQ(dialogs.last().defaultButton, ui::Button::Yes);
     EXPECT_EQ(count(QStringLiteral("zadok")), 1);
@@ -386,12 +386,12 @@ TEST(ZakSaveWorker, SavesDocuments)
     timer.start();
     for (int i = 0; i < saves; ++i) {
         ZakDocument doc;
-        doc.numer = QStringLiteral("0/03/2024");
+        doc.number = QStringLiteral("0/03/2024");
         doc.data = QDate(2024, 3, 10);
         doc.inddok = QStringLiteral("FV");
         doc.numdok = worker + u'/' + QString::number(i);
         doc.datawyst = doc.data;
-        doc.dotyczy = QStringLiteral("Papier");
+        doc.subject = QStringLiteral("Papier");
         doc.indwal = QStringLiteral("PLN");
         doc.kontrIndkon = 1;
         ASSERT_TRUE(ZapiszDokument(doc, ctx).saved) << str(dialogs.messages().join(u'|'));
@@ -446,7 +446,7 @@ TEST_F(ZakSaveTest, AnotherProgramSavesAtOnceWhileAQuestionWaits)
             return;
         db::Database meanwhile;
         meanwhile.open(dir.file(QStringLiteral("firma.kvb")));
-        meanwhile.execute(QStringLiteral("UPDATE zadok SET Numdok = 'FV/78' WHERE Numer = ?"), {first.numer});
+        meanwhile.execute(QStringLiteral("UPDATE zadok SET Numdok = 'FV/78' WHERE Numer = ?"), {first.number});
     });
     ZakDocument third = newDocument();
     third.data = QDate(2024, 3, 12);
@@ -454,8 +454,8 @@ TEST_F(ZakSaveTest, AnotherProgramSavesAtOnceWhileAQuestionWaits)
     dialogs.queue(ui::Button::No);
     EXPECT_FALSE(ZapiszDokument(third, ctx).saved);
     ASSERT_EQ(dialogs.messages().size(), 2);
-    EXPECT_TRUE(dialogs.messages().at(0).contains(u"pod numerem rejestru: " + first.numer));
-    EXPECT_TRUE(dialogs.messages().at(1).contains(u"pod numerem rejestru: " + again.numer));
+    EXPECT_TRUE(dialogs.messages().at(0).contains(u"pod numerem rejestru: " + first.number));
+    EXPECT_TRUE(dialogs.messages().at(1).contains(u"pod numerem rejestru: " + again.number));
     EXPECT_EQ(count(QStringLiteral("zadok")), 4);
 }
 
@@ -469,7 +469,7 @@ TEST_F(ZakSaveTest, AMonthClosedWhileAQuestionWaitsRefusesTheSave)
         EXPECT_EQ(d.transactionDepth(), 0);
         db::Database other;
         other.open(dir.file(QStringLiteral("firma.kvb")));
-        other.execute(QStringLiteral("UPDATE zadok SET wskzam = -1 WHERE Indrza = 1 AND Numer = ?"), {first.numer});
+        other.execute(QStringLiteral("UPDATE zadok SET wskzam = -1 WHERE Indrza = 1 AND Numer = ?"), {first.number});
     });
     ZakDocument again = newDocument();  // the same seller's document: a question
     dialogs.queue(ui::Button::Yes);
@@ -534,7 +534,7 @@ TEST_F(ZakSaveTest, DataLockedByAnotherProgramOffersRetryOrCancel)
     other.execute(QStringLiteral("BEGIN IMMEDIATE"));
     dialogs.queue(ui::Button::Yes);
     dialogs.queue(ui::Button::Cancel);
-    EXPECT_EQ(UsunDokument({doc.numer, doc.data, false, QStringLiteral("AD")}, ctx), ZakDeleteResult::Nothing);
+    EXPECT_EQ(deleteDocument({doc.number, doc.data, false, QStringLiteral("AD")}, ctx), ZakDeleteResult::Nothing);
     EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
     other.execute(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(count(QStringLiteral("zadok")), 1);
@@ -545,7 +545,7 @@ TEST(ZakNoticeRules, TemplateOrBuiltInTextAndTheLinkRoute)
     ZakNoticeFields f;
     f.address = QStringLiteral("ksiegowosc@firma.pl");
     f.kindText = QStringLiteral("Faktura VAT");
-    f.dotyczy = QStringLiteral("Papier & toner");
+    f.subject = QStringLiteral("Papier & toner");
     f.uwagi = QStringLiteral("pilne");
     f.sellerText = QStringLiteral("Łąka\n00-950 Warszawa");
     f.numdok = QStringLiteral("FV/1");

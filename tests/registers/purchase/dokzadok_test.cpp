@@ -106,7 +106,7 @@ protected:
         clock.setMoment(QDateTime(QDate(2024, 3, 20), QTime(9, 5)));
         s.clock = &clock;
         s.option = [this](const QString &name, const QString &fallback) { return name == u"Nie zamykaj" ? keepOpen : fallback; };
-        s.refreshList = [this](const QString &opcja, const QString &numer, const QDate &) { refreshed << opcja + u' ' + numer; };
+        s.refreshList = [this](const QString &opcja, const QString &number, const QDate &) { refreshed << opcja + u' ' + number; };
         s.errorShow = [this](const QString &procedure) { errors << procedure; };
         s.notify = [this](const ZakNoticeFields &f) { notices << f.address; };
         s.makeWindow = [this](const QString &name, QWidget *owner) { return windows.create(name, owner); };
@@ -119,10 +119,10 @@ protected:
         return s;
     }
 
-    dokZADOK *open(shell::EditorMode mode, const QString &numer = {})
+    dokZADOK *open(shell::EditorMode mode, const QString &number = {})
     {
         windows.registerWindow(QStringLiteral("dokZADOK"), [this](QWidget *owner) -> QWidget * { return new dokZADOK(services(), owner); });
-        openPurchaseEditor(windows, nullptr, mode, numer);
+        openPurchaseEditor(windows, nullptr, mode, number);
         editor = windows.findAs<dokZADOK>(QStringLiteral("dokZADOK"));
         QApplication::processEvents();
         return editor.data();

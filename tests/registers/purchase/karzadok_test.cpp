@@ -73,8 +73,8 @@ protected:
         s.dialogs = &dialogs;
         s.title = QStringLiteral("Korvelin");
         s.readOnly = [](qint32 id) { return id <= 0; };
-        s.openEditor = [this](shell::EditorMode mode, const QString &numer) { opened << std::pair{mode, numer}; };
-        s.settle = [this](const QString &column, const QString &, const QString &numer, const QDate &) { settled << column + u' ' + numer; };
+        s.openEditor = [this](shell::EditorMode mode, const QString &number) { opened << std::pair{mode, number}; };
+        s.settle = [this](const QString &column, const QString &, const QString &number, const QDate &) { settled << column + u' ' + number; };
         s.clearMonth = [this] {
             state.AktMiesiac = 0;
             state.AktRok = 0;
@@ -300,7 +300,7 @@ TEST_F(KarZadokTest, DocumentCommandsOfTheListKeysAndDoubleClick)
 
 class DokZazapTest : public KarZadokTest {
 protected:
-    std::unique_ptr<dokZAZAP> settle(const QString &numer, const QString &user = QStringLiteral("AD"), bool ownOnly = false)
+    std::unique_ptr<dokZAZAP> settle(const QString &number, const QString &user = QStringLiteral("AD"), bool ownOnly = false)
     {
         ZakSettlementServices s;
         s.database = &d;
@@ -314,7 +314,7 @@ protected:
         s.refreshList = [this](const QString &n, const QDate &data) { refreshed << n + u' ' + data.toString(Qt::ISODate); };
         s.errorShow = [this](const QString &procedure) { errors << procedure; };
         auto w = std::make_unique<dokZAZAP>(s);
-        w->setParameters({1, QStringLiteral("FV"), numer, QDate(2024, 3, 5)});
+        w->setParameters({1, QStringLiteral("FV"), number, QDate(2024, 3, 5)});
         w->LoadSettlement();
         w->show();
         QApplication::processEvents();

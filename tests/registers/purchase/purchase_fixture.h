@@ -50,15 +50,15 @@ protected:
 
     // A document of 5 March 2024 of seller 1, kind "FV", gross 1 230,00, unless `fields` says
     // otherwise.
-    void addDocument(int reg, const QString &numer, QMap<QString, QVariant> fields = {})
+    void addDocument(int reg, const QString &number, QMap<QString, QVariant> fields = {})
     {
         QMap<QString, QVariant> row = {{QStringLiteral("Indrza"), reg},
-                                       {QStringLiteral("Numer"), numer},
+                                       {QStringLiteral("Numer"), number},
                                        {QStringLiteral("Data"), QStringLiteral("2024-03-05")},
                                        {QStringLiteral("Rok"), 2024},
                                        {QStringLiteral("Miesiac"), 3},
                                        {QStringLiteral("Inddok"), QStringLiteral("FV")},
-                                       {QStringLiteral("Numdok"), QString(QStringLiteral("FV/") + numer)},
+                                       {QStringLiteral("Numdok"), QString(QStringLiteral("FV/") + number)},
                                        {QStringLiteral("Datawyst"), QStringLiteral("2024-03-04")},
                                        {QStringLiteral("Indkon"), 1},
                                        {QStringLiteral("Nazkon"), QStringLiteral("Acme Sp. z o.o.")},
@@ -81,11 +81,11 @@ protected:
                   values);
     }
 
-    void addRate(int reg, const QString &numer, const QString &indvat, qint64 net, qint64 vat)
+    void addRate(int reg, const QString &number, const QString &indvat, qint64 net, qint64 vat)
     {
         d.execute(QStringLiteral("INSERT INTO zapoz (Indrza, Numer, Indvat, Inddok, Data, Miesiac, Rok, WartNetto, WartVAT, WartBrutto) "
                                  "VALUES (?, ?, ?, 'FV', '2024-03-05', 3, 2024, ?, ?, ?)"),
-                  {reg, numer, indvat, net, vat, net + vat});
+                  {reg, number, indvat, net, vat, net + vat});
     }
 
     kv::test::TempDir dir;
