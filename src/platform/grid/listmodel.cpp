@@ -393,13 +393,14 @@ const ListModel::Page &ListModel::readPage(int index) const
         ~Reset() { sqlite3_reset(s); }
     } reset{stmt};
     Page page = takeSparePage();
-    page.cells.reserve(size_t(size) * size_t(items));
+    // Every row goes straight to its place: a page read backwards comes newest first, so its rows
+    // fill the page from its end, and a short one lacks its first rows (Null), not its last.
+    page.cells.resize(size_t(size) * size_t(items));
     page.bytes.reserve(m_bytesHint);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const size_t rowAt = page.cells.size();
-        page.cells.resize(rowAt + size_t(items));
-        Cell *cell = page.cells.data() + rowAt;
+    int rc = SQLITE_DONE;
+    while (page.rows < size && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const int at = backwards ? size - 1 - page.rows : page.rows;
+        Cell *cell = page.cells.data() + size_t(at) * size_t(items);
         for (int i = 0; i < items; ++i, ++cell) {
             const int type = sqlite3_column_type(stmt, i);
             switch (type) {
@@ -428,19 +429,12 @@ const ListModel::Page &ListModel::readPage(int index) const
         }
         ++page.rows;
     }
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         m_database.fail(rc);
-    if (backwards) {
-        // Read newest first: the rows turn back into the list's order.
-        for (int a = 0, b = page.rows - 1; a < b; ++a, --b)
-            std::swap_ranges(page.cells.begin() + qsizetype(a) * items, page.cells.begin() + qsizetype(a + 1) * items,
-                             page.cells.begin() + qsizetype(b) * items);
-        // A short page read from its end lacks its first rows, not its last.
-        if (page.rows < size) {
-            page.cells.insert(page.cells.begin(), size_t(size - page.rows) * size_t(items), Cell{});
-            page.rows = size;
-        }
-    }
+    if (backwards)
+        page.rows = size;
+    else
+        page.cells.resize(size_t(page.rows) * size_t(items));
     page.used = ++m_clock;
     m_bytesHint = page.bytes.size() + page.bytes.size() / 4;
     while (m_pages.size() >= m_pageLimit) {
