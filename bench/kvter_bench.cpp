@@ -70,8 +70,8 @@ int main(int argc, char **argv)
     std::printf("generated %d notes in %.0f ms\n", notes, genMs);
 
     scheduler::CardFilter filter;
-    filter.miesiac = 6;
-    filter.rok = 2022;
+    filter.month = 6;
+    filter.year = 2022;
     for (const QString &order : {QStringLiteral("1"), QString::fromLatin1(scheduler::kDefaultOrder)}) {
         grid::ListQuery q = scheduler::cardListDefinition(1);
         for (const scheduler::FilterPart &c : scheduler::filterParts(filter, QDate(2022, 6, 15)))

@@ -41,17 +41,17 @@ std::optional<DateRange> dateRange(const QString &code, const QDate &today)
 {
     const auto monday = [](const QDate &d) { return d.addDays(1 - d.dayOfWeek()); };
     const auto week = [&](const QDate &d) { return DateRange{monday(d), monday(d).addDays(6)}; };
-    const auto dzien = [&](int days) { return DateRange{today.addDays(days), today.addDays(days)}; };
+    const auto dayRange = [&](int days) { return DateRange{today.addDays(days), today.addDays(days)}; };
     if (code == u"dzisiaj")
-        return dzien(0);
+        return dayRange(0);
     if (code == u"jutro")
-        return dzien(1);
+        return dayRange(1);
     if (code == u"pojutrze")
-        return dzien(2);
+        return dayRange(2);
     if (code == u"wczoraj")
-        return dzien(-1);
+        return dayRange(-1);
     if (code == u"przedwczoraj")
-        return dzien(-2);
+        return dayRange(-2);
     if (code == u"tydzien")
         return week(today);
     if (code == u"tydzien+1")
@@ -68,8 +68,8 @@ QList<FilterPart> filterParts(const CardFilter &filter, const QDate &today)
         parts << FilterPart{QStringLiteral("Od dnia"), ui::formatDate(z->from) + QStringLiteral(" do dnia ") + ui::formatDate(z->to),
                               {QStringLiteral("kvter.Data >= ? AND kvter.Data <= ?"), {z->from, z->to}}};
     }
-    if (!filter.rodzaj.isNull())
-        parts << FilterPart{QStringLiteral("Rodzaj notatki"), filter.kindText, {QStringLiteral("kvter.Indrnt = ?"), {filter.rodzaj}}};
+    if (!filter.kind.isNull())
+        parts << FilterPart{QStringLiteral("Rodzaj notatki"), filter.kindText, {QStringLiteral("kvter.Indrnt = ?"), {filter.kind}}};
     if (!filter.status.isNull())
         parts << FilterPart{QStringLiteral("Status"), filter.statusText, {QStringLiteral("kvter.Indstt = ?"), {filter.status}}};
     // The text filters find the notes that begin with what was typed.
@@ -77,9 +77,9 @@ QList<FilterPart> filterParts(const CardFilter &filter, const QDate &today)
         parts << FilterPart{QStringLiteral("Treść notatki"), filter.tresc, grid::likeCondition(QStringLiteral("kvter.Tresc"), filter.tresc + u'*')};
     if (!filter.uwagi.isEmpty())
         parts << FilterPart{QStringLiteral("Uwagi"), filter.uwagi, grid::likeCondition(QStringLiteral("kvter.Uwagi"), filter.uwagi + u'*')};
-    if (filter.miesiac > 0 && filter.rok > 0) {
-        parts << FilterPart{QStringLiteral("Okres obliczeniowy"), QString::number(filter.miesiac) + u'.' + QString::number(filter.rok),
-                              {QStringLiteral("kvter.Miesiac = ? AND kvter.Rok = ?"), {filter.miesiac, filter.rok}}};
+    if (filter.month > 0 && filter.year > 0) {
+        parts << FilterPart{QStringLiteral("Okres obliczeniowy"), QString::number(filter.month) + u'.' + QString::number(filter.year),
+                              {QStringLiteral("kvter.Miesiac = ? AND kvter.Rok = ?"), {filter.month, filter.year}}};
     }
     return parts;
 }

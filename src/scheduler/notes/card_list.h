@@ -53,14 +53,14 @@ std::optional<DateRange> dateRange(const QString &code, const QDate &today);
 // What the filter bar holds.
 struct CardFilter {
     QString range;  // the range code; empty for none
-    QVariant rodzaj;  // indrnt; null for none
+    QVariant kind;  // indrnt; null for none
     QString kindText;
     QVariant status;  // indstt; null for none
     QString statusText;
     QString tresc;
     QString uwagi;
-    int miesiac = 0;  // the active month; 0 for none
-    int rok = 0;
+    int month = 0;  // the active month; 0 for none
+    int year = 0;
 };
 
 // One filled part of the bar: its description "label = value; " and its condition.

@@ -157,7 +157,7 @@ QList<lists::FilterPiece> karKVTER::filterBar() const
     if (cmbZakres)
         f.range = cmbZakres->Value().toString();
     if (cmbRodzaj) {
-        f.rodzaj = cmbRodzaj->Value();
+        f.kind = cmbRodzaj->Value();
         f.kindText = cmbRodzaj->ItemText();
         f.status = cmbStatus->Value();
         f.statusText = cmbStatus->ItemText();
@@ -165,8 +165,8 @@ QList<lists::FilterPiece> karKVTER::filterBar() const
         f.uwagi = txtUwagi->text();
     }
     if (m_s.state) {
-        f.miesiac = m_s.state->AktMiesiac;
-        f.rok = m_s.state->AktRok;
+        f.month = m_s.state->AktMiesiac;
+        f.year = m_s.state->AktRok;
     }
     QList<lists::FilterPiece> pieces;
     for (const FilterPart &c : filterParts(f, m_s.clock->today()))

@@ -6,21 +6,21 @@ namespace kv::scheduler {
 
 namespace {
 
-// The date of day `dzien` in the month, or the month's last day when the month is shorter.
-QDate dayOfMonth(int rok, int miesiac, int dzien)
+// The date of day `day` in the month, or the month's last day when the month is shorter.
+QDate dayOfMonth(int year, int month, int day)
 {
-    const QDate first(rok, miesiac, 1);
-    return QDate(rok, miesiac, std::min(dzien, first.daysInMonth()));
+    const QDate first(year, month, 1);
+    return QDate(year, month, std::min(day, first.daysInMonth()));
 }
 
-QDate dayOfMonth(const QDate &inMonth, int dzien)
+QDate dayOfMonth(const QDate &inMonth, int day)
 {
-    return dayOfMonth(inMonth.year(), inMonth.month(), dzien);
+    return dayOfMonth(inMonth.year(), inMonth.month(), day);
 }
 
-QDate byMonths(const QDate &d, int months, int dzien)
+QDate byMonths(const QDate &d, int months, int day)
 {
-    return dayOfMonth(QDate(d.year(), d.month(), 1).addMonths(months), dzien);
+    return dayOfMonth(QDate(d.year(), d.month(), 1).addMonths(months), day);
 }
 
 bool everyFewMonths(int code) { return code > 1000; }
@@ -41,7 +41,7 @@ QList<RepeatCode> repeatCodes()
     return durations;
 }
 
-bool NextOccurrence(QDate &d, const QDate &base, const QDate &start, const QDate &end, int code, int dzien)
+bool NextOccurrence(QDate &d, const QDate &base, const QDate &start, const QDate &end, int code, int day)
 {
     if (!(base < end))
         return false;
@@ -57,7 +57,7 @@ bool NextOccurrence(QDate &d, const QDate &base, const QDate &start, const QDate
                 d = d.addDays(1);
         }
     } else if (everyFewMonths(code)) {
-        d = byMonths(d, code - 1000, dzien);
+        d = byMonths(d, code - 1000, day);
     } else {
         // One date in every month: the day itself, or the month's last day.
         const QDate inThisMonth = dayOfMonth(base, code);
@@ -77,17 +77,17 @@ QList<QDate> seriesDates(const QDate &noteDate, const QDate &start, const QDate 
     QList<QDate> dates;
     if (!noteDate.isValid() || !start.isValid() || !end.isValid())
         return dates;
-    const int dzien = noteDate.day();
+    const int day = noteDate.day();
     QDate d = start < noteDate ? start : noteDate;
     if (code == kDaily)
         d = d.addDays(-1);
     else if (everyFewMonths(code))
-        d = byMonths(d, -(code - 1000), dzien);
-    if (!NextOccurrence(d, d.addDays(-1), start, end, code, dzien))
+        d = byMonths(d, -(code - 1000), day);
+    if (!NextOccurrence(d, d.addDays(-1), start, end, code, day))
         return dates;
     dates.append(d);
     QDate next = d;
-    while (NextOccurrence(next, next, start, end, code, dzien))
+    while (NextOccurrence(next, next, start, end, code, day))
         dates.append(next);
     return dates;
 }

@@ -24,9 +24,9 @@ struct RepeatCode {
 QList<RepeatCode> repeatCodes();
 
 // Moves `d` to the next date of the series after `base` and tells whether it still lies on or
-// before `end`. Nothing moves when `base` is not before `end`. `dzien` is the day of the
+// before `end`. Nothing moves when `base` is not before `end`. `day` is the day of the
 // month the every-few-months codes keep (the note's day).
-bool NextOccurrence(QDate &d, const QDate &base, const QDate &start, const QDate &end, int code, int dzien);
+bool NextOccurrence(QDate &d, const QDate &base, const QDate &start, const QDate &end, int code, int day);
 
 // Every date of a series for a note of `noteDate`: it begins at the note's date, or at the
 // start date when that is earlier, and ends with the last date on or before the end date. Empty

@@ -60,13 +60,13 @@ TEST_F(CardListTest, RangeAndMonthApplyTogether)
     add(QStringLiteral("2/24"), QDate(2024, 4, 1), 1);
     CardFilter f;
     f.range = QStringLiteral("jutro");
-    f.miesiac = 3;
-    f.rok = 2024;
+    f.month = 3;
+    f.year = 2024;
     EXPECT_TRUE(durations(rejestr, f, QDate(2024, 3, 31)).isEmpty()) << "tomorrow lies in April";
     f.range = QStringLiteral("dzisiaj");
     EXPECT_EQ(durations(rejestr, f, QDate(2024, 3, 31)), QStringList{QStringLiteral("1/24")});
     f.range = QStringLiteral("tydzien");  // 25.03 to 31.03 in March only
-    f.miesiac = 4;
+    f.month = 4;
     EXPECT_TRUE(durations(rejestr, f, QDate(2024, 3, 27)).isEmpty());
 }
 
@@ -100,7 +100,7 @@ TEST(KartotekaFiltr, DescriptionOfRangeAndKind)
 {
     CardFilter f;
     f.range = QStringLiteral("tydzien");
-    f.rodzaj = 3;
+    f.kind = 3;
     f.kindText = QStringLiteral("Spotkanie");
     QString opis;
     for (const FilterPart &c : filterParts(f, QDate(2026, 12, 17)))
