@@ -4,7 +4,7 @@
 // report written into it as the error dialog writes it. The settings store: one key of
 // `values` values, read by a fresh store and then looked up one by one.
 // Everything is written under a temporary folder that XDG_STATE_HOME and XDG_CONFIG_HOME point to.
-#include "core/errorreport.h"
+#include "core/error_report.h"
 #include "platform/ini/inifile.h"
 #include "platform/settings/registry.h"
 

@@ -1,6 +1,6 @@
 #include "admin/company_data.h"
 
-#include "core/basedb.h"
+#include "core/base_db.h"
 #include "platform/db/database.h"
 
 #include <QFile>

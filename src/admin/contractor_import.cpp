@@ -1,7 +1,7 @@
 #include "admin/contractor_import.h"
 
 #include "contractors/contractor_store.h"
-#include "core/errorreport.h"
+#include "core/error_report.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"

@@ -1,6 +1,6 @@
 #include "admin/database_properties.h"
 
-#include "core/basedb.h"
+#include "core/base_db.h"
 #include "platform/db/database.h"
 
 namespace kv::admin {

@@ -1,6 +1,6 @@
 #include "admin/dlgbazadostep.h"
 
-#include "core/buttonrow.h"
+#include "core/button_row.h"
 #include "lists/formhelpers.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "admin/admin_environment.h"
-#include "core/dbusers.h"
+#include "core/db_users.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "admin/dlgbazafirma.h"
 
-#include "core/errorreport.h"
-#include "core/programinfo.h"
+#include "core/error_report.h"
+#include "core/program_info.h"
 #include "lists/formhelpers.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"

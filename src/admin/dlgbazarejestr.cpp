@@ -1,7 +1,7 @@
 #include "admin/dlgbazarejestr.h"
 
-#include "core/baselist.h"
-#include "core/programinfo.h"
+#include "core/base_list.h"
+#include "core/program_info.h"
 #include "lists/formhelpers.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvlistcheck.h"

@@ -1,10 +1,10 @@
 #include "admin/dlgbazauzyt.h"
 
 #include "admin/dlgbazadostep.h"
-#include "core/basedb.h"
-#include "core/dbusers.h"
+#include "core/base_db.h"
+#include "core/db_users.h"
 #include "core/dlgbazahaslo.h"
-#include "core/errorreport.h"
+#include "core/error_report.h"
 #include "core/login.h"
 #include "lists/formhelpers.h"
 #include "lists/records.h"

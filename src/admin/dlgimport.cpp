@@ -1,6 +1,6 @@
 #include "admin/dlgimport.h"
 
-#include "core/programinfo.h"
+#include "core/program_info.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"

@@ -1,6 +1,6 @@
 #include "admin/dlgzamokres.h"
 
-#include "core/lockedretry.h"
+#include "core/locked_retry.h"
 #include "lists/records.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"

@@ -1,7 +1,7 @@
 #include "admin/known_databases.h"
 
-#include "core/baselist.h"
-#include "core/sysreg.h"
+#include "core/base_list.h"
+#include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
 

@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "core/errorreport.h"
+#include "core/error_report.h"
 
 #include <exception>
 

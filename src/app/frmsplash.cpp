@@ -1,6 +1,6 @@
 #include "app/frmsplash.h"
 
-#include "core/programinfo.h"
+#include "core/program_info.h"
 
 #include <QApplication>
 #include <QGuiApplication>

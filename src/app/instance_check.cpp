@@ -1,8 +1,8 @@
 #include "app/instance_check.h"
 
-#include "core/errorreport.h"
-#include "core/programinfo.h"
-#include "core/sysreg.h"
+#include "core/error_report.h"
+#include "core/program_info.h"
+#include "core/sys_reg.h"
 #include "platform/ui/dialogs.h"
 
 #include <QLocalServer>

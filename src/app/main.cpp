@@ -2,7 +2,7 @@
 #include "app/application.h"
 #include "app/startup.h"
 
-#include "core/errorreport.h"
+#include "core/error_report.h"
 
 int main(int argc, char **argv)
 {

@@ -1,7 +1,7 @@
 #include "contractors/contractor_store.h"
 
-#include "core/errorreport.h"
-#include "core/lockedretry.h"
+#include "core/error_report.h"
+#include "core/locked_retry.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"

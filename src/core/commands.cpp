@@ -1,6 +1,6 @@
 #include "core/commands.h"
 
-#include "core/commandstates.h"
+#include "core/command_states.h"
 #include "core/session.h"
 
 namespace kv::core {

@@ -1,6 +1,6 @@
 #include "core/dlgbazahaslo.h"
 
-#include "core/buttonrow.h"
+#include "core/button_row.h"
 #include "platform/ui/dialogs.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "core/dlguserhaslo.h"
 
-#include "core/buttonrow.h"
-#include "core/errorreport.h"
+#include "core/button_row.h"
+#include "core/error_report.h"
 #include "core/session.h"
 #include "platform/ui/dialogs.h"
 

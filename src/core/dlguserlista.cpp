@@ -1,9 +1,9 @@
 #include "core/dlguserlista.h"
 
-#include "core/baselist.h"
-#include "core/buttonrow.h"
+#include "core/base_list.h"
+#include "core/button_row.h"
 #include "core/dlguserhaslo.h"
-#include "core/errorreport.h"
+#include "core/error_report.h"
 #include "core/login.h"
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"

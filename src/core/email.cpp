@@ -1,7 +1,7 @@
 #include "core/email.h"
 
-#include "core/errorreport.h"
-#include "core/programinfo.h"
+#include "core/error_report.h"
+#include "core/program_info.h"
 #include "platform/ini/inifile.h"
 #include "platform/mail/desktopmail.h"
 #include "platform/ui/dialogs.h"

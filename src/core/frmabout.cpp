@@ -1,6 +1,6 @@
 #include "core/frmabout.h"
 
-#include "core/programinfo.h"
+#include "core/program_info.h"
 #include "platform/mail/desktopmail.h"
 #include "platform/ui/busycursor.h"
 

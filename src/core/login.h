@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/currentuser.h"
+#include "core/current_user.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "core/maintenance.h"
 
-#include "core/baselist.h"
-#include "core/errorreport.h"
-#include "core/programinfo.h"
-#include "core/sysreg.h"
+#include "core/base_list.h"
+#include "core/error_report.h"
+#include "core/program_info.h"
+#include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "platform/db/databaselock.h"
 #include "platform/ui/dialogs.h"

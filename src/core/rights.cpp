@@ -1,8 +1,8 @@
 #include "core/rights.h"
 
-#include "core/basedb.h"
-#include "core/currentuser.h"
-#include "core/mainlink.h"
+#include "core/base_db.h"
+#include "core/current_user.h"
+#include "core/main_link.h"
 
 namespace kv::core {
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/basedb.h"
-#include "core/baselist.h"
+#include "core/base_db.h"
+#include "core/base_list.h"
 #include "core/clock.h"
-#include "core/commandstates.h"
-#include "core/currentuser.h"
+#include "core/command_states.h"
+#include "core/current_user.h"
 #include "core/login.h"
-#include "core/mainlink.h"
+#include "core/main_link.h"
 #include "core/rights.h"
-#include "core/sysreg.h"
+#include "core/sys_reg.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/dialogs.h"
 

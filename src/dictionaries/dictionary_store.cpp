@@ -1,6 +1,6 @@
 #include "dictionaries/dictionary_store.h"
 
-#include "core/errorreport.h"
+#include "core/error_report.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"

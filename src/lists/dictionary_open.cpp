@@ -1,6 +1,6 @@
 #include "lists/dictionary_open.h"
 
-#include "core/errorreport.h"
+#include "core/error_report.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvgrid.h"
 #include "platform/controls/drvlist.h"

@@ -1,6 +1,6 @@
 #include "lists/formhelpers.h"
 
-#include "core/errorreport.h"
+#include "core/error_report.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcolor.h"
 #include "platform/controls/drvcombo.h"

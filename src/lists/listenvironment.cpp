@@ -1,10 +1,10 @@
 #include "lists/listenvironment.h"
 
-#include "core/errorreport.h"
+#include "core/error_report.h"
 #include "core/period_check.h"
 #include "core/rights.h"
 #include "core/session.h"
-#include "core/sysreg.h"
+#include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "shell/mdimenu.h"
 #include "shell/statustext.h"

@@ -1,6 +1,6 @@
 #include "lists/listwindow.h"
 
-#include "core/lockedretry.h"
+#include "core/locked_retry.h"
 #include "platform/db/database.h"
 #include "platform/grid/copytext.h"
 #include "platform/ui/busycursor.h"

@@ -1,6 +1,6 @@
 #include "lists/moveregister.h"
 
-#include "core/lockedretry.h"
+#include "core/locked_retry.h"
 #include "platform/db/database.h"
 #include "platform/db/ddl.h"
 #include "schema/schema.h"

@@ -1,6 +1,6 @@
 #include "lists/records.h"
 
-#include "core/errorreport.h"
+#include "core/error_report.h"
 #include "platform/db/error.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formats.h"

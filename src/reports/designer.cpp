@@ -1,6 +1,6 @@
 #include "reports/designer.h"
 
-#include "core/errorreport.h"
+#include "core/error_report.h"
 #include "reports/layouts.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "reports/finishing.h"
 
-#include "core/basedb.h"
+#include "core/base_db.h"
 #include "platform/ini/inifile.h"
 #include "reports/report_helpers.h"
 #include "reports/report_layout.h"

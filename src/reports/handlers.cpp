@@ -1,6 +1,6 @@
 #include "reports/handlers.h"
 
-#include "core/basedb.h"
+#include "core/base_db.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "reports/report_layout.h"

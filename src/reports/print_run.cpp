@@ -1,7 +1,7 @@
 #include "reports/print_run.h"
 
-#include "core/basedb.h"
-#include "core/programinfo.h"
+#include "core/base_db.h"
+#include "core/program_info.h"
 #include "platform/controls/drvupdown.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"

@@ -1,6 +1,6 @@
 #include "reports/rapexport.h"
 
-#include "core/basedb.h"
+#include "core/base_db.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"

@@ -1,7 +1,7 @@
 #include "reports/report_dialogs.h"
 
-#include "core/basedb.h"
-#include "core/sysreg.h"
+#include "core/base_db.h"
+#include "core/sys_reg.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvparam.h"
 #include "platform/controls/drvupdown.h"

@@ -1,6 +1,6 @@
 #include "reports/report_params.h"
 
-#include "core/sysreg.h"
+#include "core/sys_reg.h"
 #include "platform/settings/registry.h"
 
 #include <QDate>

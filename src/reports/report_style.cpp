@@ -1,7 +1,7 @@
 #include "reports/report_style.h"
 
-#include "core/basedb.h"
-#include "core/sysreg.h"
+#include "core/base_db.h"
+#include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "platform/report/definition.h"
 #include "reports/report_layout.h"

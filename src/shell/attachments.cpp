@@ -1,6 +1,6 @@
 #include "shell/attachments.h"
 
-#include "core/errorreport.h"
+#include "core/error_report.h"
 #include "platform/db/database.h"
 #include "platform/mail/desktopmail.h"
 #include "platform/ui/busycursor.h"

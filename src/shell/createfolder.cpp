@@ -1,6 +1,6 @@
 #include "shell/createfolder.h"
 
-#include "core/errorreport.h"
+#include "core/error_report.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "shell/dlgparpakiet.h"
 
-#include "core/buttonrow.h"
-#include "core/dbusers.h"
-#include "core/errorreport.h"
+#include "core/button_row.h"
+#include "core/db_users.h"
+#include "core/error_report.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcolor.h"
 #include "platform/controls/drvcombo.h"

@@ -1,7 +1,7 @@
 #include "shell/layoutmemory.h"
 
-#include "core/errorreport.h"
-#include "core/sysreg.h"
+#include "core/error_report.h"
+#include "core/sys_reg.h"
 #include "platform/ui/twips.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "shell/listfillers.h"
 
-#include "core/errorreport.h"
+#include "core/error_report.h"
 #include "platform/db/database.h"
 #include "shell/kartoteka.h"
 #include "shell/windowregistry.h"

@@ -4,7 +4,7 @@
 // templates), the representatives of a contractor, and two look-ups in the register tables.
 // None of them reports an error: a failing step is skipped and the combo keeps what it has.
 
-#include "core/basedb.h"
+#include "core/base_db.h"
 
 #include <QString>
 #include <QtGlobal>

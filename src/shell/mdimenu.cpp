@@ -1,9 +1,9 @@
 #include "shell/mdimenu.h"
 
-#include "core/programinfo.h"
+#include "core/program_info.h"
 #include "core/session.h"
-#include "core/sysreg.h"
-#include "core/trayicon.h"
+#include "core/sys_reg.h"
+#include "core/tray_icon.h"
 #include "shell/registerguards.h"
 #include "platform/ui/twips.h"
 #include "shell/workingstate.h"

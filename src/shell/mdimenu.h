@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/basedb.h"
+#include "core/base_db.h"
 #include "core/commands.h"
-#include "core/mainlink.h"
+#include "core/main_link.h"
 #include "core/maintenance.h"
 #include "shell/layoutmemory.h"
 #include "shell/listpopup.h"

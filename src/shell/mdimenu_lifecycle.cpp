@@ -1,11 +1,11 @@
 // The main window's life: the choosers, the database switch, the timer, the tray and closing.
 #include "shell/mdimenu.h"
 
-#include "core/errorreport.h"
-#include "core/programinfo.h"
+#include "core/error_report.h"
+#include "core/program_info.h"
 #include "core/session.h"
-#include "core/sysreg.h"
-#include "core/trayicon.h"
+#include "core/sys_reg.h"
+#include "core/tray_icon.h"
 #include "platform/ui/busycursor.h"
 #include "shell/kartoteka.h"
 #include "shell/workingstate.h"

@@ -1,12 +1,12 @@
 // The main window's maintenance of the database file: compacting, copies, save as, repair, restore.
 #include "shell/mdimenu.h"
 
-#include "core/basedb.h"
-#include "core/baselist.h"
+#include "core/base_db.h"
+#include "core/base_list.h"
 #include "core/maintenance.h"
-#include "core/menuswitch.h"
+#include "core/menu_switch.h"
 #include "core/session.h"
-#include "core/sysreg.h"
+#include "core/sys_reg.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 

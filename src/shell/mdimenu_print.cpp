@@ -3,8 +3,8 @@
 // remembering a window's layout, the scheduler's moves and the toolbar under a dragged note.
 #include "shell/mdimenu.h"
 
-#include "core/errorreport.h"
-#include "core/programinfo.h"
+#include "core/error_report.h"
+#include "core/program_info.h"
 #include "core/session.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"

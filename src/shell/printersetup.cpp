@@ -1,6 +1,6 @@
 #include "shell/printersetup.h"
 
-#include "core/buttonrow.h"
+#include "core/button_row.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 #include "shell/registerguards.h"
 
-#include "core/errorreport.h"
-#include "core/programinfo.h"
+#include "core/error_report.h"
+#include "core/program_info.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 

@@ -1,6 +1,6 @@
 #include "shell/reportservice.h"
 
-#include "core/programinfo.h"
+#include "core/program_info.h"
 #include "platform/ui/dialogs.h"
 
 namespace kv::shell {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sysreg.h"
+#include "core/sys_reg.h"
 
 #include <QList>
 #include <functional>

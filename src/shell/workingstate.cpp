@@ -1,9 +1,9 @@
 #include "shell/workingstate.h"
 
-#include "core/basedb.h"
+#include "core/base_db.h"
 #include "core/commands.h"
-#include "core/errorreport.h"
-#include "core/sysreg.h"
+#include "core/error_report.h"
+#include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
 #include "shell/editors.h"

@@ -11,7 +11,7 @@
 // windows only through the window registry and the protocols of kartoteka.h and editors.h.
 
 #include "core/clock.h"
-#include "core/commandstates.h"
+#include "core/command_states.h"
 #include "shell/windowregistry.h"
 
 #include <QDate>

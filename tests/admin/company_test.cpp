@@ -1,8 +1,8 @@
 #include "admin/company_data.h"
 #include "admin/dlgbazafirma.h"
 
-#include "core/basedb.h"
-#include "core/corefixture.h"
+#include "core/base_db.h"
+#include "core/core_fixture.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvparam.h"

@@ -5,7 +5,7 @@
 #include "admin/dlgbazafirma.h"
 #include "admin/dlgbazarejestr.h"
 #include "admin/known_databases.h"
-#include "core/baselist.h"
+#include "core/base_list.h"
 #include "platform/settings/registry.h"
 #include "admin/dlgbazauzyt.h"
 #include "admin/dlgbazawlas.h"

@@ -2,7 +2,7 @@
 #include "admin/dlgimport.h"
 
 #include "core/clock.h"
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
 #include "schema/schema.h"

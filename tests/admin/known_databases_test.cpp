@@ -1,9 +1,9 @@
 #include "admin/dlgbazarejestr.h"
 #include "admin/known_databases.h"
 
-#include "core/corefixture.h"
-#include "core/programinfo.h"
-#include "core/sysreg.h"
+#include "core/core_fixture.h"
+#include "core/program_info.h"
+#include "core/sys_reg.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvlistcheck.h"
 #include "platform/db/database.h"

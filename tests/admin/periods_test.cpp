@@ -1,7 +1,7 @@
 #include "admin/dlgzamokres.h"
 #include "admin/period_closing.h"
 
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"
 #include "platform/db/database.h"

@@ -1,9 +1,9 @@
 #include "admin/dlgbazawlas.h"
 #include "admin/known_databases.h"
 
-#include "core/basedb.h"
-#include "core/corefixture.h"
-#include "core/sysreg.h"
+#include "core/base_db.h"
+#include "core/core_fixture.h"
+#include "core/sys_reg.h"
 #include "platform/controls/drvclick.h"
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"

@@ -1,6 +1,6 @@
 #include "admin/dlgscaner.h"
 
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 #include "platform/scan/pictures.h"
 #include "platform/settings/registry.h"
 

@@ -5,12 +5,12 @@
 
 #include "admin/dlgbazawlas.h"
 
-#include "core/basedb.h"
-#include "core/baselist.h"
-#include "core/dbusers.h"
+#include "core/base_db.h"
+#include "core/base_list.h"
+#include "core/db_users.h"
 #include "core/dlgbazahaslo.h"
 #include "core/login.h"
-#include "core/sysreg.h"
+#include "core/sys_reg.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvgrid.h"
@@ -42,7 +42,7 @@
 #include "reports/rapview.h"
 
 #include "program_fixture.h"
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 
 #include <QAbstractItemView>
 #include <QAction>

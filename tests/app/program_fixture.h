@@ -7,7 +7,7 @@
 #include "app/startup.h"
 
 #include "core/login.h"
-#include "core/sysreg.h"
+#include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "registers/correspondence/krerejkor.h"
 #include "scheduler/notes/krerejter.h"
@@ -16,7 +16,7 @@
 #include "shell/workingstate.h"
 #include "zudidov/wizard.h"
 
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 
 #include <QAbstractItemView>
 #include <QAction>

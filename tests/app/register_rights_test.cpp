@@ -1,7 +1,7 @@
 // The three register lists for a user who may only view a register: the keys and the double
 // click open the document for reading, and nothing in the editor they open changes the document.
-#include "core/basedb.h"
-#include "core/dbusers.h"
+#include "core/base_db.h"
+#include "core/db_users.h"
 #include "lists/viewlock.h"
 #include "registers/correspondence/dokkvkor.h"
 #include "registers/correspondence/register_row.h"

@@ -1,13 +1,13 @@
 #include "app/instance_check.h"
 #include "app/startup.h"
 
-#include "core/basedb.h"
-#include "core/sysreg.h"
+#include "core/base_db.h"
+#include "core/sys_reg.h"
 #include "platform/settings/registry.h"
 #include "shell/mdimenu.h"
 #include "shell/workingstate.h"
 
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>

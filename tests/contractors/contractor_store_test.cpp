@@ -1,7 +1,7 @@
 #include "contractors/contractor_store.h"
 
 #include "core/clock.h"
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/scripteddialogs.h"

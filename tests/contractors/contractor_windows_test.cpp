@@ -1,6 +1,6 @@
 #include "contractors/contractor_windows.h"
 
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 #include "platform/db/database.h"
 #include "platform/ui/scripteddialogs.h"
 #include "platform/ui/twips.h"

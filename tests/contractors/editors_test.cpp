@@ -5,7 +5,7 @@
 #include "contractors/representative_windows.h"
 
 #include "core/clock.h"
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"

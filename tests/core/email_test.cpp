@@ -1,8 +1,8 @@
 #include "core/email.h"
-#include "core/programinfo.h"
+#include "core/program_info.h"
 #include "platform/mail/mailto.h"
 
-#include "corefixture.h"
+#include "core_fixture.h"
 
 #include <QFile>
 

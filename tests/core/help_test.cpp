@@ -1,7 +1,7 @@
 #include "core/help.h"
 
 #include "core/email.h"
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "core/maintenance.h"
 
-#include "core/baselist.h"
-#include "core/sysreg.h"
+#include "core/base_list.h"
+#include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "schema/structure.h"
 
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 
 #include <QCryptographicHash>
 #include <QDir>

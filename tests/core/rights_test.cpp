@@ -1,9 +1,9 @@
 // The rights predicates over their truth table and the accounting-period check, on a company
 // database made in a temporary folder.
 
-#include "corefixture.h"
+#include "core_fixture.h"
 
-#include "core/basedb.h"
+#include "core/base_db.h"
 #include "core/period_check.h"
 #include "core/rights.h"
 #include "platform/db/database.h"

@@ -1,9 +1,9 @@
 // The structure update handed to the wizard program: it runs to its end and its answer decides.
-#include "corefixture.h"
+#include "core_fixture.h"
 
-#include "core/baselist.h"
-#include "core/mainlink.h"
-#include "core/sysreg.h"
+#include "core/base_list.h"
+#include "core/main_link.h"
+#include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "schema/schema.h"
 #include "schema/structure.h"

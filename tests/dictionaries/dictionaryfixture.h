@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 #include "dictionaries/dictionary_store.h"
 #include "platform/db/database.h"
 #include "platform/ui/scripteddialogs.h"

@@ -1,6 +1,6 @@
 #include "lists/dictionary_open.h"
 
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvgrid.h"
 #include "platform/controls/drvparam.h"

@@ -1,6 +1,6 @@
 #include "lists/formhelpers.h"
 
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcolor.h"
 #include "platform/controls/drvcombo.h"

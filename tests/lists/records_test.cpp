@@ -1,6 +1,6 @@
 #include "lists/records.h"
 
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 #include "platform/db/dbfixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvparam.h"

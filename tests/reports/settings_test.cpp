@@ -1,5 +1,5 @@
-#include "core/basedb.h"
-#include "core/sysreg.h"
+#include "core/base_db.h"
+#include "core/sys_reg.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvparam.h"

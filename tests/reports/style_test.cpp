@@ -1,4 +1,4 @@
-#include "core/sysreg.h"
+#include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
 #include "reports/designer.h"

@@ -4,7 +4,7 @@
 #include "schema/schema.h"
 #include "schema/structure.h"
 
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 #include "support/text.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 #include "support/text.h"
 
 #include <QComboBox>

@@ -3,9 +3,9 @@
 #include "shell/logoread.h"
 #include "shell/statustext.h"
 
-#include "core/errorreport.h"
+#include "core/error_report.h"
 #include "core/session.h"
-#include "core/sysreg.h"
+#include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/scripteddialogs.h"

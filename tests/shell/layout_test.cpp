@@ -1,6 +1,6 @@
 #include "shell/layoutmemory.h"
 
-#include "core/sysreg.h"
+#include "core/sys_reg.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/twips.h"
 

@@ -1,12 +1,12 @@
 #include "shell/mdimenu.h"
 
-#include "core/basedb.h"
-#include "core/currentuser.h"
+#include "core/base_db.h"
+#include "core/current_user.h"
 #include "core/help.h"
 #include "core/login.h"
-#include "core/menuswitch.h"
-#include "core/programinfo.h"
-#include "core/sysreg.h"
+#include "core/menu_switch.h"
+#include "core/program_info.h"
+#include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
 #include "schema/structure.h"
@@ -17,7 +17,7 @@
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -7,8 +7,8 @@
 #include "shell/windowregistry.h"
 #include "shell/workingstate.h"
 
-#include "core/corefixture.h"
-#include "core/sysreg.h"
+#include "core/core_fixture.h"
+#include "core/sys_reg.h"
 
 #include <QAction>
 #include <QApplication>

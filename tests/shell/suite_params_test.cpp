@@ -1,11 +1,11 @@
 #include "shell/dlgparpakiet.h"
 
-#include "core/sysreg.h"
+#include "core/sys_reg.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvupdown.h"
 
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 
 #include <QCheckBox>
 #include <QDir>

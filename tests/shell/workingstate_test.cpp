@@ -1,14 +1,14 @@
 #include "shell/workingstate.h"
 
-#include "core/basedb.h"
-#include "core/commandstates.h"
+#include "core/base_db.h"
+#include "core/command_states.h"
 #include "platform/db/database.h"
 #include "schema/structure.h"
 #include "shell/editors.h"
 #include "shell/kartoteka.h"
 #include "shell/windowregistry.h"
 
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 #include "support/text.h"
 
 #include <QCloseEvent>

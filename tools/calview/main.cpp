@@ -7,7 +7,7 @@
 #include "scheduler/notes/dokkvter.h"
 #include "scheduler/notes/scheduler_settings.h"
 
-#include "core/currentuser.h"
+#include "core/current_user.h"
 #include "platform/db/database.h"
 #include "platform/ui/qtdialogs.h"
 #include "schema/structure.h"

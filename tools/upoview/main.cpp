@@ -2,7 +2,7 @@
 //   kv_upoview <database> [register id] [--parametry | --poprawa <number>]
 // Without an option it shows the document editor for a new document. A database file that does
 // not exist is created with two registers, templates, departments and a few documents.
-#include "core/currentuser.h"
+#include "core/current_user.h"
 #include "platform/db/database.h"
 #include "platform/mail/desktopmail.h"
 #include "platform/ui/qtdialogs.h"

@@ -1,6 +1,6 @@
 #include "registers/correspondence/entry_delete.h"
 
-#include "core/lockedretry.h"
+#include "core/locked_retry.h"
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
 #include "shell/attachments.h"

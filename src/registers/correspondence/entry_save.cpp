@@ -1,6 +1,6 @@
 #include "registers/correspondence/entry_save.h"
 
-#include "core/lockedretry.h"
+#include "core/locked_retry.h"
 #include "core/period_check.h"
 #include "lists/records.h"
 #include "platform/db/database.h"

@@ -1,8 +1,8 @@
 #include "registers/other/dokkvupo.h"
 
-#include "core/currentuser.h"
+#include "core/current_user.h"
 #include "core/email.h"
-#include "core/lockedretry.h"
+#include "core/locked_retry.h"
 #include "lists/formhelpers.h"
 #include "lists/dictionary_open.h"
 #include "lists/viewlock.h"

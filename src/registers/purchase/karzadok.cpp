@@ -1,6 +1,6 @@
 #include "registers/purchase/karzadok.h"
 
-#include "core/errorreport.h"
+#include "core/error_report.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/grid/listmodel.h"
 #include "platform/grid/sumsrow.h"

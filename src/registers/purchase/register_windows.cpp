@@ -1,7 +1,7 @@
 #include "registers/purchase/register_windows.h"
 
-#include "core/errorreport.h"
-#include "core/programinfo.h"
+#include "core/error_report.h"
+#include "core/program_info.h"
 #include "core/session.h"
 #include "lists/dictionary_open.h"
 #include "registers/purchase/dlgparrejzak.h"

@@ -1,8 +1,8 @@
 #include "registers/purchase/windows.h"
 
-#include "core/errorreport.h"
-#include "core/menuswitch.h"
-#include "core/programinfo.h"
+#include "core/error_report.h"
+#include "core/menu_switch.h"
+#include "core/program_info.h"
 #include "core/rights.h"
 #include "core/session.h"
 #include "core/email.h"

@@ -1,6 +1,6 @@
 #include "scheduler/calendar/kartetr.h"
 
-#include "core/currentuser.h"
+#include "core/current_user.h"
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/busycursor.h"

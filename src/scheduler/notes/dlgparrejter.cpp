@@ -1,7 +1,7 @@
 #include "scheduler/notes/dlgparrejter.h"
 
-#include "core/basedb.h"
-#include "core/currentuser.h"
+#include "core/base_db.h"
+#include "core/current_user.h"
 #include "lists/formhelpers.h"
 #include "lists/dictionary_open.h"
 #include "platform/controls/drvcolor.h"

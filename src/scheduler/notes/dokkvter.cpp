@@ -1,7 +1,7 @@
 #include "scheduler/notes/dokkvter.h"
 
-#include "core/currentuser.h"
-#include "core/lockedretry.h"
+#include "core/current_user.h"
+#include "core/locked_retry.h"
 #include "core/period_check.h"
 #include "lists/formhelpers.h"
 #include "lists/dictionary_open.h"

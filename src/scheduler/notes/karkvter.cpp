@@ -1,6 +1,6 @@
 #include "scheduler/notes/karkvter.h"
 
-#include "core/currentuser.h"
+#include "core/current_user.h"
 #include "platform/controls/drvcombo.h"
 #include "scheduler/notes/status_menu.h"
 #include "platform/ui/busycursor.h"

@@ -5,7 +5,7 @@
 #include "registers/other/register_row.h"
 #include "registers/other/document_save.h"
 
-#include "core/currentuser.h"
+#include "core/current_user.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlistcheck.h"
 #include "platform/grid/listmodel.h"

@@ -3,7 +3,7 @@
 #include "registers/other/dokkvupo.h"
 #include "registers/other/register_row.h"
 
-#include "core/currentuser.h"
+#include "core/current_user.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvlistcheck.h"

@@ -3,7 +3,7 @@
 #include "scheduler/calendar/kartetr.h"
 #include "scheduler/calendar/note_commands.h"
 
-#include "core/currentuser.h"
+#include "core/current_user.h"
 #include "platform/controls/drvcolor.h"
 #include "platform/controls/drvlist.h"
 #include "platform/ui/scripteddialogs.h"

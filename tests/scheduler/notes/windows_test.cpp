@@ -8,7 +8,7 @@
 #include "scheduler/notes/table_layout_grid.h"
 #include "scheduler/notes/scheduler_settings.h"
 
-#include "core/currentuser.h"
+#include "core/current_user.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvlistcheck.h"

@@ -1,6 +1,6 @@
-#include "core/trayicon.h"
+#include "core/tray_icon.h"
 
-#include "core/programinfo.h"
+#include "core/program_info.h"
 
 #include <QIcon>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "core/logindialogs.h"
+#include "core/login_dialogs.h"
 
 #include "core/dlgbazahaslo.h"
 #include "core/dlguserlista.h"

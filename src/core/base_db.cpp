@@ -1,8 +1,8 @@
-#include "core/basedb.h"
+#include "core/base_db.h"
 
-#include "core/errorreport.h"
+#include "core/error_report.h"
 #include "core/session.h"
-#include "core/sysreg.h"
+#include "core/sys_reg.h"
 #include "schema/schema.h"
 
 #include <QFileInfo>

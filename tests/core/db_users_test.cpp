@@ -1,10 +1,10 @@
-#include "core/dbusers.h"
+#include "core/db_users.h"
 
-#include "core/basedb.h"
+#include "core/base_db.h"
 #include "platform/db/database.h"
 #include "schema/structure.h"
 
-#include "core/corefixture.h"
+#include "core/core_fixture.h"
 
 #include <gtest/gtest.h>
 

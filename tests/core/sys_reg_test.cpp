@@ -1,7 +1,7 @@
-#include "core/programinfo.h"
-#include "core/sysreg.h"
+#include "core/program_info.h"
+#include "core/sys_reg.h"
 
-#include "corefixture.h"
+#include "core_fixture.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "core/dbusers.h"
+#include "core/db_users.h"
 
-#include "core/basedb.h"
-#include "core/userpassword.h"
+#include "core/base_db.h"
+#include "core/user_password.h"
 
 namespace kv::core {
 

@@ -1,4 +1,4 @@
-#include "core/currentuser.h"
+#include "core/current_user.h"
 
 #include "core/session.h"
 

@@ -1,7 +1,7 @@
-#include "core/sysreg.h"
+#include "core/sys_reg.h"
 
-#include "core/errorreport.h"
-#include "core/programinfo.h"
+#include "core/error_report.h"
+#include "core/program_info.h"
 #include "core/session.h"
 #include "platform/settings/registry.h"
 

@@ -1,12 +1,12 @@
 #include "core/dlgerror.h"
 #include "core/email.h"
-#include "core/errorreport.h"
-#include "core/programinfo.h"
-#include "core/sysreg.h"
+#include "core/error_report.h"
+#include "core/program_info.h"
+#include "core/sys_reg.h"
 #include "platform/db/error.h"
 #include "platform/ini/inifile.h"
 
-#include "corefixture.h"
+#include "core_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

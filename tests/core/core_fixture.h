@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/errorreport.h"
+#include "core/error_report.h"
 #include "core/session.h"
-#include "core/sysreg.h"
+#include "core/sys_reg.h"
 #include "platform/mail/desktopmail.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/scripteddialogs.h"

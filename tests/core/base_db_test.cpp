@@ -1,7 +1,7 @@
-#include "core/basedb.h"
+#include "core/base_db.h"
 #include "schema/structure.h"
 
-#include "corefixture.h"
+#include "core_fixture.h"
 
 using namespace kv::core;
 namespace db = kv::db;

@@ -1,4 +1,4 @@
-#include "core/programinfo.h"
+#include "core/program_info.h"
 
 #include <QCoreApplication>
 #include <QDir>

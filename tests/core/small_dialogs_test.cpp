@@ -1,10 +1,10 @@
-#include "core/folderbrowse.h"
+#include "core/folder_browse.h"
 #include "core/frmabout.h"
 #include "core/frminput.h"
-#include "core/programinfo.h"
-#include "core/trayicon.h"
+#include "core/program_info.h"
+#include "core/tray_icon.h"
 
-#include "corefixture.h"
+#include "core_fixture.h"
 
 #include <QIcon>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "core/buttonrow.h"
+#include "core/button_row.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

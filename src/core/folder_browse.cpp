@@ -1,4 +1,4 @@
-#include "core/folderbrowse.h"
+#include "core/folder_browse.h"
 
 #include "platform/ui/dialogs.h"
 

@@ -1,4 +1,4 @@
-#include "core/lockedretry.h"
+#include "core/locked_retry.h"
 
 #include "platform/db/error.h"
 #include "platform/ui/dialogs.h"

@@ -1,8 +1,8 @@
-#include "core/menuswitch.h"
+#include "core/menu_switch.h"
 
 #include "core/commands.h"
-#include "core/currentuser.h"
-#include "core/mainlink.h"
+#include "core/current_user.h"
+#include "core/main_link.h"
 #include "core/rights.h"
 #include "core/session.h"
 

@@ -1,4 +1,4 @@
-#include "core/mainlink.h"
+#include "core/main_link.h"
 
 #include "core/session.h"
 

@@ -1,4 +1,4 @@
-#include "core/userpassword.h"
+#include "core/user_password.h"
 
 #include "platform/db/password.h"
 

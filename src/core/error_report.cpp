@@ -1,9 +1,9 @@
-#include "core/errorreport.h"
+#include "core/error_report.h"
 
 #include "core/email.h"
-#include "core/programinfo.h"
+#include "core/program_info.h"
 #include "core/session.h"
-#include "core/sysreg.h"
+#include "core/sys_reg.h"
 #include "platform/db/error.h"
 #include "platform/ini/inifile.h"
 #include "platform/mail/mailto.h"
