@@ -11,7 +11,7 @@
 #include "registers/other/karkvupo.h"
 #include "registers/other/document_list.h"
 #include "schema/structure.h"
-#include "shell/workingstate.h"
+#include "shell/working_state.h"
 
 #include "registerlistbench.h"
 

@@ -11,7 +11,7 @@
 #include "registers/purchase/karzadok.h"
 #include "registers/purchase/document_list.h"
 #include "schema/structure.h"
-#include "shell/workingstate.h"
+#include "shell/working_state.h"
 
 #include <QApplication>
 #include <QDir>

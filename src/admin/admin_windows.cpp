@@ -20,12 +20,12 @@
 #include "lists/dictionary_open.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
-#include "shell/mdimenu.h"
-#include "shell/mdimenu_commands.h"
+#include "shell/mdi_menu.h"
+#include "shell/mdi_menu_commands.h"
 #include "shell/kartoteka.h"
-#include "shell/mdimenu_rules.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/mdi_menu_rules.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 namespace kv::admin {
 

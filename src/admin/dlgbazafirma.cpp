@@ -9,7 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
-#include "shell/logoread.h"
+#include "shell/logo_read.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "admin/admin_environment.h"
-#include "shell/scandialog.h"
+#include "shell/scan_dialog.h"
 
 #include <QDialog>
 #include <QString>

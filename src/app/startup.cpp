@@ -45,13 +45,13 @@
 #include "reports/report_dialogs.h"
 #include "schema/schema.h"
 #include "shell/dlgparpakiet.h"
-#include "shell/logoread.h"
-#include "shell/registerguards.h"
-#include "shell/mdimenu.h"
-#include "shell/mdimenu_commands.h"
-#include "shell/statustext.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/logo_read.h"
+#include "shell/register_guards.h"
+#include "shell/mdi_menu.h"
+#include "shell/mdi_menu_commands.h"
+#include "shell/status_text.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QApplication>
 #include <QDateTime>

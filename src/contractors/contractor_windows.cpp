@@ -5,8 +5,8 @@
 #include "contractors/representative_windows.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"
-#include "shell/mdimenu_commands.h"
-#include "shell/windowregistry.h"
+#include "shell/mdi_menu_commands.h"
+#include "shell/window_registry.h"
 
 #include <QLineEdit>
 #include <QPointer>

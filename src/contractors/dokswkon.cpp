@@ -10,7 +10,7 @@
 #include "platform/mail/desktopmail.h"
 #include "platform/ui/busycursor.h"
 #include "shell/kartoteka.h"
-#include "shell/windowregistry.h"
+#include "shell/window_registry.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

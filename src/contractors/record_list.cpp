@@ -6,7 +6,7 @@
 #include "platform/ui/busycursor.h"
 #include "platform/ui/twips.h"
 #include "shell/editors.h"
-#include "shell/windowregistry.h"
+#include "shell/window_registry.h"
 
 #include <QApplication>
 #include <QCloseEvent>

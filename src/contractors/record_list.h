@@ -6,7 +6,7 @@
 
 #include "core/clock.h"
 #include "lists/listwindow.h"
-#include "shell/layoutmemory.h"
+#include "shell/layout_memory.h"
 #include "shell/pickers.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "dictionaries/dictionary_window.h"
 #include "lists/dictionary_open.h"
-#include "shell/mdimenu_commands.h"
+#include "shell/mdi_menu_commands.h"
 
 #include <memory>
 

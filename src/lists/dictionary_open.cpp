@@ -7,8 +7,8 @@
 #include "platform/controls/drvlistcheck.h"
 #include "platform/controls/drvparam.h"
 #include "platform/ui/updatesfrozen.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "lists/findenvironment.h"
 
-#include "shell/windowregistry.h"
+#include "shell/window_registry.h"
 
 namespace kv::lists {
 

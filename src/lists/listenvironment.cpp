@@ -6,8 +6,8 @@
 #include "core/session.h"
 #include "core/sys_reg.h"
 #include "platform/db/database.h"
-#include "shell/mdimenu.h"
-#include "shell/statustext.h"
+#include "shell/mdi_menu.h"
+#include "shell/status_text.h"
 
 namespace kv::lists {
 

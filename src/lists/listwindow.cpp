@@ -5,7 +5,7 @@
 #include "platform/grid/copytext.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
-#include "shell/layoutmemory.h"
+#include "shell/layout_memory.h"
 
 #include <QApplication>
 #include <QCloseEvent>

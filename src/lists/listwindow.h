@@ -14,7 +14,7 @@
 #include "platform/grid/listquery.h"
 #include "platform/grid/sumsrow.h"
 #include "shell/kartoteka.h"
-#include "shell/listpopup.h"
+#include "shell/list_popup.h"
 
 #include <QDate>
 #include <QPoint>

@@ -1,7 +1,7 @@
 #include "lists/viewlock.h"
 
 #include "lists/formhelpers.h"
-#include "shell/windowregistry.h"
+#include "shell/window_registry.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -18,9 +18,9 @@
 #include "reports/report_mail.h"
 #include "reports/report_style.h"
 #include "shell/kartoteka.h"
-#include "shell/reportservice.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/report_service.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QDate>
 #include <QDialog>

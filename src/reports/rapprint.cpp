@@ -11,8 +11,8 @@
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 #include "shell/kartoteka.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -9,7 +9,7 @@
 #include "reports/report_layout.h"
 #include "reports/report_params.h"
 #include "shell/pickers.h"
-#include "shell/reportservice.h"
+#include "shell/report_service.h"
 
 #include <QDialog>
 #include <QVariant>

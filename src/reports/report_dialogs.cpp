@@ -8,7 +8,7 @@
 #include "platform/settings/registry.h"
 #include "platform/ui/busycursor.h"
 #include "reports/rapparstyl.h"
-#include "shell/mdimenu_commands.h"
+#include "shell/mdi_menu_commands.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,5 +5,5 @@ korvelin_add_library(kv_shell_attachments
 
 # The editors' attachment list on screen and its pop-up menu.
 korvelin_add_library(kv_shell_attachment_view
-    SOURCES attachmentview.cpp attachmentview.h
+    SOURCES attachment_view.cpp attachment_view.h
     LIBS kv_shell_attachments Qt6::Widgets)

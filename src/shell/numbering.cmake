@@ -2,6 +2,6 @@
 korvelin_add_library(kv_shell_numbering
     SOURCES
         numbering.cpp numbering.h
-        numbertemplate.h
-        registerkind.h
+        number_template.h
+        register_kind.h
     LIBS Qt6::Core kv_platform_db kv_schema)

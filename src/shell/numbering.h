@@ -15,8 +15,8 @@
 // callback nothing is reported.
 
 #include "platform/db/error.h"
-#include "shell/numbertemplate.h"
-#include "shell/registerkind.h"
+#include "shell/number_template.h"
+#include "shell/register_kind.h"
 
 #include <QDate>
 #include <QList>

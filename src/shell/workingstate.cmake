@@ -2,8 +2,8 @@
 # windows.
 korvelin_add_library(kv_shell_state
     SOURCES
-        workingstate.cpp workingstate.h
-        windowregistry.cpp windowregistry.h
-        reportrequest.h kartoteka.h editors.h pickers.h scandialog.h reminderhook.h
-        listpopup.cpp listpopup.h
+        working_state.cpp working_state.h
+        window_registry.cpp window_registry.h
+        report_request.h kartoteka.h editors.h pickers.h scan_dialog.h reminder_hook.h
+        list_popup.cpp list_popup.h
     LIBS kv_shell_numbering kv_core kv_platform_grid Qt6::Widgets)

@@ -9,7 +9,7 @@
 #include "platform/db/database.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
-#include "shell/logoread.h"
+#include "shell/logo_read.h"
 
 #include <QDir>
 #include <QFile>

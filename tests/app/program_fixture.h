@@ -11,9 +11,9 @@
 #include "platform/db/database.h"
 #include "registers/correspondence/krerejkor.h"
 #include "scheduler/notes/krerejter.h"
-#include "shell/mdimenu.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/mdi_menu.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 #include "zudidov/wizard.h"
 
 #include "core/core_fixture.h"

@@ -4,8 +4,8 @@
 #include "core/base_db.h"
 #include "core/sys_reg.h"
 #include "platform/settings/registry.h"
-#include "shell/mdimenu.h"
-#include "shell/workingstate.h"
+#include "shell/mdi_menu.h"
+#include "shell/working_state.h"
 
 #include "core/core_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "platform/mail/desktopmail.h"
 #include "platform/ui/scripteddialogs.h"
 #include "schema/schema.h"
-#include "shell/windowregistry.h"
+#include "shell/window_registry.h"
 #include "support/testdirs.h"
 #include "support/keys.h"
 

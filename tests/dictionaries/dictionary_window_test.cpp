@@ -6,10 +6,10 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvnumber.h"
-#include "shell/mdimenu_commands.h"
-#include "shell/mdimenu_rules.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/mdi_menu_commands.h"
+#include "shell/mdi_menu_rules.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QApplication>
 #include <QCheckBox>

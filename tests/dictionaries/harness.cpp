@@ -4,8 +4,8 @@
 #include "platform/db/database.h"
 #include "platform/ui/qtdialogs.h"
 #include "schema/schema.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QApplication>
 #include <QTextStream>

@@ -6,8 +6,8 @@
 #include "platform/controls/drvparam.h"
 #include "platform/db/dbfixture.h"
 #include "shell/kartoteka.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -12,7 +12,7 @@
 #include "platform/ui/scripteddialogs.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
-#include "shell/windowregistry.h"
+#include "shell/window_registry.h"
 #include "support/testdirs.h"
 
 #include <QCheckBox>

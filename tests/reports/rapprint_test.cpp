@@ -8,10 +8,10 @@
 #include "reports/rapprint.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
-#include "shell/gridselection.h"
+#include "shell/grid_selection.h"
 #include "shell/kartoteka.h"
 #include "shell/pickers.h"
-#include "shell/windowregistry.h"
+#include "shell/window_registry.h"
 #include "support/testdirs.h"
 
 #include <QApplication>

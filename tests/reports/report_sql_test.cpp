@@ -10,7 +10,7 @@
 #include "scheduler/notes/card_list.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
-#include "shell/gridselection.h"
+#include "shell/grid_selection.h"
 #include "support/testdirs.h"
 
 #include <QDate>

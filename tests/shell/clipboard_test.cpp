@@ -1,5 +1,5 @@
 #include "shell/clipboard.h"
-#include "shell/gridselection.h"
+#include "shell/grid_selection.h"
 
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"

@@ -1,12 +1,12 @@
-#include "shell/listfillers.h"
-#include "shell/listfillers_combo.h"
-#include "shell/registerguards.h"
+#include "shell/list_fillers.h"
+#include "shell/list_fillers_combo.h"
+#include "shell/register_guards.h"
 
 #include "platform/db/database.h"
 #include "schema/structure.h"
 #include "shell/kartoteka.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include "core/core_fixture.h"
 #include "support/text.h"

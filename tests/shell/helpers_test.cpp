@@ -1,7 +1,7 @@
-#include "shell/createfolder.h"
-#include "shell/inputbox.h"
-#include "shell/logoread.h"
-#include "shell/statustext.h"
+#include "shell/create_folder.h"
+#include "shell/input_box.h"
+#include "shell/logo_read.h"
+#include "shell/status_text.h"
 
 #include "core/error_report.h"
 #include "core/session.h"

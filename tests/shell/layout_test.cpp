@@ -1,4 +1,4 @@
-#include "shell/layoutmemory.h"
+#include "shell/layout_memory.h"
 
 #include "core/sys_reg.h"
 #include "platform/settings/registry.h"

@@ -1,2 +1,2 @@
-korvelin_add_test(test_shell_mainwindow SOURCES mdimenu_test.cpp LIBS kv_shell_window kv_schema)
+korvelin_add_test(test_shell_mainwindow SOURCES mdi_menu_test.cpp LIBS kv_shell_window kv_schema)
 target_include_directories(test_shell_mainwindow PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -1,2 +1,2 @@
-korvelin_add_test(test_shell_printrouting SOURCES printrouting_test.cpp clipboard_test.cpp LIBS kv_shell_window kv_schema)
+korvelin_add_test(test_shell_printrouting SOURCES print_routing_test.cpp clipboard_test.cpp LIBS kv_shell_window kv_schema)
 target_include_directories(test_shell_printrouting PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -3,7 +3,7 @@
 // The scanning window as the program registers it by name ("dlgScaner"), for the editors' tests:
 // it records the proposed name and its showing, and hands back the file it was given.
 
-#include "shell/scandialog.h"
+#include "shell/scan_dialog.h"
 
 #include <QDialog>
 #include <QString>

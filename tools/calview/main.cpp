@@ -11,8 +11,8 @@
 #include "platform/db/database.h"
 #include "platform/ui/qtdialogs.h"
 #include "schema/structure.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "platform/ui/qtdialogs.h"
 #include "schema/schema.h"
 #include "shell/editors.h"
-#include "shell/mdimenu_commands.h"
-#include "shell/windowregistry.h"
+#include "shell/mdi_menu_commands.h"
+#include "shell/window_registry.h"
 
 #include <QApplication>
 #include <QMainWindow>

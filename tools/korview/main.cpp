@@ -9,8 +9,8 @@
 #include "registers/correspondence/karkvkor.h"
 #include "registers/correspondence/krerejkor.h"
 #include "schema/schema.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -6,7 +6,7 @@
 #include "lists/dlgznajdz.h"
 #include "lists/listwindow.h"
 #include "platform/settings/registry.h"
-#include "shell/windowregistry.h"
+#include "shell/window_registry.h"
 #include "platform/db/database.h"
 #include "platform/grid/copytext.h"
 #include "platform/ui/qtdialogs.h"

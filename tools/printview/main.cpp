@@ -7,9 +7,9 @@
 #include "reports/print_run.h"
 #include "reports/rapprint.h"
 #include "reports/report_dialogs.h"
-#include "shell/mdimenu_commands.h"
+#include "shell/mdi_menu_commands.h"
 #include "schema/schema.h"
-#include "shell/workingstate.h"
+#include "shell/working_state.h"
 
 #include <QApplication>
 #include <QDir>

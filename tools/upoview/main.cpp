@@ -11,8 +11,8 @@
 #include "registers/other/register_row.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 #include "registers/purchase/dokzazap.h"
 #include "registers/purchase/karzadok.h"
 #include "schema/schema.h"
-#include "shell/workingstate.h"
+#include "shell/working_state.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -9,7 +9,7 @@
 #include "registers/numberform/form_parts.h"
 #include "registers/numberform/number_form.h"
 #include "shell/numbering.h"
-#include "shell/workingstate.h"
+#include "shell/working_state.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

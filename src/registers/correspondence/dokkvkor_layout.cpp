@@ -14,12 +14,12 @@
 #include "registers/correspondence/entry_rules.h"
 #include "registers/correspondence/entry_list.h"
 #include "registers/correspondence/register_row.h"
-#include "shell/attachmentview.h"
+#include "shell/attachment_view.h"
 #include "shell/kartoteka.h"
 #include "shell/numbering.h"
-#include "shell/scandialog.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/scan_dialog.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QAction>
 #include <QApplication>

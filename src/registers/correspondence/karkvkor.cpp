@@ -7,8 +7,8 @@
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 #include "registers/correspondence/entry_delete.h"
-#include "shell/registerguards.h"
-#include "shell/workingstate.h"
+#include "shell/register_guards.h"
+#include "shell/working_state.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

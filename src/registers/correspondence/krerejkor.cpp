@@ -11,8 +11,8 @@
 #include "registers/numberform/number_form.h"
 #include "shell/kartoteka.h"
 #include "shell/numbering.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -18,10 +18,10 @@
 #include "registers/correspondence/karkvkor.h"
 #include "registers/correspondence/krerejkor.h"
 #include "shell/editors.h"
-#include "shell/mdimenu.h"
-#include "shell/mdimenu_commands.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/mdi_menu.h"
+#include "shell/mdi_menu_commands.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 namespace kv::registers {
 

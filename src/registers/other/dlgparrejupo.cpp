@@ -11,7 +11,7 @@
 #include "registers/numberform/number_form.h"
 #include "registers/other/register_row.h"
 #include "shell/numbering.h"
-#include "shell/workingstate.h"
+#include "shell/working_state.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

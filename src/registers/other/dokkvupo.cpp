@@ -17,15 +17,15 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/escapekey.h"
 #include "platform/ui/placement.h"
-#include "shell/attachmentview.h"
+#include "shell/attachment_view.h"
 #include "shell/kartoteka.h"
-#include "shell/listfillers.h"
-#include "shell/listfillers_combo.h"
-#include "shell/mdimenu_commands.h"
+#include "shell/list_fillers.h"
+#include "shell/list_fillers_combo.h"
+#include "shell/mdi_menu_commands.h"
 #include "shell/numbering.h"
-#include "shell/scandialog.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/scan_dialog.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

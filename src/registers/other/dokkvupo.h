@@ -9,7 +9,7 @@
 #include "registers/other/window_services.h"
 #include "shell/attachments.h"
 #include "shell/editors.h"
-#include "shell/numbertemplate.h"
+#include "shell/number_template.h"
 #include "shell/pickers.h"
 
 #include <QHash>

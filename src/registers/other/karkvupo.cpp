@@ -6,8 +6,8 @@
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 #include "registers/other/document_save.h"
-#include "shell/registerguards.h"
-#include "shell/workingstate.h"
+#include "shell/register_guards.h"
+#include "shell/working_state.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

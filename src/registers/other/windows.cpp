@@ -17,10 +17,10 @@
 #include "lists/listenvironment.h"
 #include "lists/viewlock.h"
 #include "registers/other/window_services.h"
-#include "shell/mdimenu.h"
-#include "shell/mdimenu_commands.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/mdi_menu.h"
+#include "shell/mdi_menu_commands.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QMenu>
 

@@ -10,9 +10,9 @@
 #include "registers/numberform/form_parts.h"
 #include "registers/numberform/number_form.h"
 #include "registers/purchase/register_row.h"
-#include "shell/listfillers_combo.h"
+#include "shell/list_fillers_combo.h"
 #include "shell/numbering.h"
-#include "shell/workingstate.h"
+#include "shell/working_state.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -10,7 +10,7 @@
 #include "registers/purchase/document_save.h"
 #include "registers/purchase/document.h"
 #include "registers/purchase/document_notice.h"
-#include "shell/attachmentview.h"
+#include "shell/attachment_view.h"
 #include "shell/editors.h"
 #include "shell/pickers.h"
 

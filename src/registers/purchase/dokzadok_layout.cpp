@@ -12,11 +12,11 @@
 #include "platform/ui/twips.h"
 #include "registers/purchase/register_rules.h"
 #include "shell/kartoteka.h"
-#include "shell/listfillers.h"
-#include "shell/listfillers_combo.h"
+#include "shell/list_fillers.h"
+#include "shell/list_fillers_combo.h"
 #include "shell/numbering.h"
-#include "shell/scandialog.h"
-#include "shell/workingstate.h"
+#include "shell/scan_dialog.h"
+#include "shell/working_state.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -6,8 +6,8 @@
 #include "platform/controls/drvnumber.h"
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
-#include "shell/listfillers.h"
-#include "shell/listfillers_combo.h"
+#include "shell/list_fillers.h"
+#include "shell/list_fillers_combo.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

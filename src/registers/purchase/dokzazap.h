@@ -7,7 +7,7 @@
 
 #include "core/clock.h"
 #include "registers/purchase/settlement.h"
-#include "shell/registerguards.h"
+#include "shell/register_guards.h"
 
 #include <QDialog>
 

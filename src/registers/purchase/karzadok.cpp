@@ -8,7 +8,7 @@
 #include "platform/ui/dialogs.h"
 #include "registers/purchase/document_save.h"
 #include "shell/numbering.h"
-#include "shell/workingstate.h"
+#include "shell/working_state.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

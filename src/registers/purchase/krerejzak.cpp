@@ -11,10 +11,10 @@
 #include "registers/numberform/number_form.h"
 #include "registers/purchase/dlgparrejzak.h"
 #include "registers/purchase/register_row.h"
-#include "shell/listfillers_combo.h"
+#include "shell/list_fillers_combo.h"
 #include "shell/numbering.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -6,10 +6,10 @@
 #include "lists/dictionary_open.h"
 #include "registers/purchase/dlgparrejzak.h"
 #include "registers/purchase/krerejzak.h"
-#include "shell/mdimenu.h"
-#include "shell/mdimenu_commands.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/mdi_menu.h"
+#include "shell/mdi_menu_commands.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 namespace kv::registers {
 

@@ -12,12 +12,12 @@
 #include "registers/purchase/dokzadok.h"
 #include "registers/purchase/dokzazap.h"
 #include "registers/purchase/document_notice.h"
-#include "shell/registerguards.h"
+#include "shell/register_guards.h"
 #include "registers/purchase/karzadok.h"
 #include "shell/kartoteka.h"
-#include "shell/mdimenu.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/mdi_menu.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QComboBox>
 

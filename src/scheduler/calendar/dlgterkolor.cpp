@@ -11,7 +11,7 @@
 #include "platform/ui/updatesfrozen.h"
 #include "scheduler/notes/scheduler_settings.h"
 #include "shell/kartoteka.h"
-#include "shell/windowregistry.h"
+#include "shell/window_registry.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

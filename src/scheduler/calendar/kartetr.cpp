@@ -15,9 +15,9 @@
 #include "scheduler/notes/row_check.h"
 #include "scheduler/notes/scheduler_settings.h"
 #include "shell/editors.h"
-#include "shell/layoutmemory.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/layout_memory.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -14,7 +14,7 @@
 #include "scheduler/notes/hour_box.h"
 #include "scheduler/notes/row_check.h"
 #include "shell/numbering.h"
-#include "shell/workingstate.h"
+#include "shell/working_state.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

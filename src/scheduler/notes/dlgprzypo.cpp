@@ -9,8 +9,8 @@
 #include "scheduler/notes/card_list.h"
 #include "scheduler/notes/status_menu.h"
 #include "scheduler/notes/scheduler_settings.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QAction>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "scheduler/notes/reminders.h"
 #include "scheduler/notes/environment.h"
-#include "shell/reminderhook.h"
+#include "shell/reminder_hook.h"
 
 #include <QPointer>
 #include <QWidget>

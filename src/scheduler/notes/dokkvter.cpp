@@ -16,8 +16,8 @@
 #include "scheduler/notes/row_check.h"
 #include "shell/kartoteka.h"
 #include "shell/numbering.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

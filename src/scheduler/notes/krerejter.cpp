@@ -19,8 +19,8 @@
 #include "shell/editors.h"
 #include "shell/kartoteka.h"
 #include "shell/numbering.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "scheduler/notes/table_layout_grid.h"
 
 #include "platform/ui/twips.h"
-#include "shell/layoutmemory.h"
+#include "shell/layout_memory.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

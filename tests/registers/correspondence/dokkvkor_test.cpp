@@ -6,11 +6,11 @@
 #include "platform/controls/drvlistcheck.h"
 #include "platform/mail/desktopmail.h"
 #include "shell/kartoteka.h"
-#include "shell/mdimenu_commands.h"
+#include "shell/mdi_menu_commands.h"
 #include "support/keys.h"
 #include "support/standinscanner.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include "entry_fixture.h"
 

@@ -4,7 +4,7 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/grid/sumsrow.h"
-#include "shell/workingstate.h"
+#include "shell/working_state.h"
 
 #include "correspondence_fixture.h"
 

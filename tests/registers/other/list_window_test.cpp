@@ -11,8 +11,8 @@
 #include "platform/grid/listmodel.h"
 #include "platform/ui/placement.h"
 #include "registers/numberform/number_form.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 #include "other_fixture.h"
 #include "support/text.h"
 

@@ -9,9 +9,9 @@
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvgrid.h"
 #include "platform/controls/drvnumber.h"
-#include "shell/mdimenu_commands.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/mdi_menu_commands.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 #include "support/standinscanner.h"
 
 #include "purchase_fixture.h"

@@ -8,8 +8,8 @@
 #include "platform/grid/listmodel.h"
 #include "platform/grid/sumsrow.h"
 #include "lists/dictionary_open.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include "purchase_fixture.h"
 

@@ -5,10 +5,10 @@
 #include "platform/controls/drvlistcheck.h"
 #include "registers/numberform/number_form.h"
 #include "registers/purchase/dlgparrejzak.h"
-#include "shell/windowregistry.h"
+#include "shell/window_registry.h"
 
 #include "purchase_fixture.h"
-#include "shell/mdimenu_commands.h"
+#include "shell/mdi_menu_commands.h"
 
 #include <QApplication>
 #include <QCheckBox>

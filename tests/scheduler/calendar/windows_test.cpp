@@ -8,8 +8,8 @@
 #include "platform/controls/drvlist.h"
 #include "platform/ui/scripteddialogs.h"
 #include "shell/editors.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include "calendar_fixture.h"
 #include "support/text.h"

@@ -16,8 +16,8 @@
 #include "platform/settings/registry.h"
 #include "platform/ui/scripteddialogs.h"
 #include "shell/kartoteka.h"
-#include "shell/windowregistry.h"
-#include "shell/workingstate.h"
+#include "shell/window_registry.h"
+#include "shell/working_state.h"
 
 #include "notes_fixture.h"
 #include "support/keys.h"

@@ -1,0 +1,243 @@
+// The main window's life: the choosers, the database switch, the timer, the tray and closing.
+#include "shell/mdi_menu.h"
+
+#include "core/error_report.h"
+#include "core/program_info.h"
+#include "core/session.h"
+#include "core/sys_reg.h"
+#include "core/tray_icon.h"
+#include "platform/ui/busycursor.h"
+#include "shell/kartoteka.h"
+#include "shell/working_state.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <exception>
+
+namespace kv::shell {
+
+void mdiMenu::Load()
+{
+    MdiSizeSet(m_session.program.settings.RozmiarMDI);
+    HelpFileSet();
+    BarsSetWidth(coolMenu(), windowTitle(), 1);
+}
+
+void mdiMenu::StartOkno()
+{
+    const QString command = startWindowCommand(
+        core::RegValueRead(core::ProgKey(), QStringLiteral("Okno start"), QString()));
+    if (!command.isEmpty())
+        runCommand(command);
+}
+
+void mdiMenu::TimerSet(int minutes)
+{
+    if (minutes <= 0) {
+        m_timer.stop();
+        return;
+    }
+    m_timer.start(60000);
+    m_refresh.reset();
+}
+
+void mdiMenu::AutoRefreshTick()
+{
+    const int minutes = autoRefreshMinutes(m_session.program.settings.AutoRefresh);
+    WindowRegistry &windows = m_windows;
+    const QWidget *active = activeWindow();
+    const bool listActive = active && windows.nameOf(active).startsWith(u"kar");
+    if (!m_refresh.tick(minutes, isMinimized(), listActive))
+        return;
+    try {
+        QPointer<QWidget> remembered = activeWindow();
+        for (const LoadedWindow &w : windows.windows()) {
+            if (w.window.isNull() || !w.name.startsWith(u"kar"))
+                continue;
+            if (auto *calendar = dynamic_cast<CalendarView *>(w.window.data())) {
+                ui::BusyCursor busy;
+                w.window->setUpdatesEnabled(false);
+                calendar->KarRefreshCalendar(false, false);
+                if (w.window)
+                    w.window->setUpdatesEnabled(true);
+            } else if (auto *list = dynamic_cast<Kartoteka *>(w.window.data())) {
+                list->KarRefresh(true);
+            }
+        }
+        QApplication::processEvents();
+        if (remembered)
+            remembered->setFocus();
+        m_refresh.done();
+    } catch (const std::exception &) {
+        // A failing refresh stops the automatic refresh without a message.
+        m_timer.stop();
+        core::ErrorSkipped(QStringLiteral("AutoRefresh"));
+    }
+}
+
+void mdiMenu::minuteTick()
+{
+    AutoRefreshTick();
+    if (m_reminders)
+        m_reminders->SprawdzPrzypomnienia();
+}
+
+void mdiMenu::GridRefreshAll()
+{
+    for (const LoadedWindow &w : m_windows.windows()) {
+        if (w.window.isNull() || !(w.name.startsWith(u"kar") || w.name.startsWith(u"daj")))
+            continue;
+        try {
+            if (auto *list = dynamic_cast<Kartoteka *>(w.window.data()))
+                list->GridRefresh();
+        } catch (const std::exception &) {
+            // A window that fails is skipped.
+            core::ErrorSkipped(QStringLiteral("GridRefreshAll:") + w.name);
+        }
+    }
+    QApplication::processEvents();
+}
+
+void mdiMenu::MdiSizeSet(const QString &size)
+{
+    if (const std::optional<QSize> normal = mdiSizeFor(size)) {
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+        resize(*normal);
+    } else {
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    }
+}
+
+void mdiMenu::BaseSwitch(bool forced)
+{
+    shell::BaseSwitch(m_session, *this, forced, m_state, m_windows);
+}
+
+void mdiMenu::onDatabaseChosen() { BaseSwitch(false); }
+
+void mdiMenu::onRegisterChosen(const QString &slownik)
+{
+    if (slownik == u"SWRKO")
+        m_state.ZmianaKorRejestr();
+    else if (slownik == u"SWRZA")
+        m_state.ZmianaZakRejestr();
+    else if (slownik == u"SWRUP")
+        m_state.ZmianaUpoRejestr();
+    else if (slownik == u"SWRTE")
+        m_state.ZmianaTerRejestr();
+}
+
+void mdiMenu::onMonthChosen() { m_state.periodChanged(); }
+
+// ---- window state, tray and timer ----
+
+void mdiMenu::windowStateChanged()
+{
+    if (isMinimized()) {
+        {
+            ui::BusyCursor busy;
+            FormVisibleByName(m_windows, QStringLiteral("daj"), false);
+        }
+        if (m_minimiseToTray && m_minimiseToTray())
+            minimiseToTray();
+        TimerSet(1);
+    } else if (isMaximized()) {
+        setMessage(QStringLiteral(" "));
+    }
+}
+
+void mdiMenu::minimiseToTray()
+{
+    if (m_reminders)
+        m_reminders->minimisedToTray();
+    if (!core::TrayIconAdd(this, windowIcon()))
+        return;  // no notification area: the window stays minimised on the task bar
+    hide();
+    if (QSystemTrayIcon *icon = core::trayIcon()) {
+        icon->setContextMenu(menu(QStringLiteral("mnuTray")));
+        connect(icon, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) { trayActivated(static_cast<int>(reason)); },
+                Qt::UniqueConnection);
+    }
+    QApplication::processEvents();
+}
+
+void mdiMenu::trayActivated(int reason)
+{
+    // Left click restores; the context menu opens by itself on a right click.
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+        ui::BusyCursor busy;
+        mnuTrayRestore_Click();
+    }
+}
+
+void mdiMenu::mnuTrayRestore_Click()
+{
+    showMaximized();
+    runCommand(QStringLiteral("mnuKarTerkal"));
+    show();
+    raise();
+    activateWindow();
+    core::TrayIconRemove();
+    TimerSet(autoRefreshMinutes(m_session.program.settings.AutoRefresh));
+    QWidget *reminder = nullptr;
+    if (FormFind(m_windows, QStringLiteral("dlgPrzypo"), reminder) && reminder)
+        reminder->close();
+}
+
+void mdiMenu::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        windowStateChanged();
+}
+
+void mdiMenu::resizeEvent(QResizeEvent *event)
+{
+    // Panel 1 takes the room the other panels leave through the status bar's layout (its
+    // stretch); a minimum width kept from an earlier size would cut the texts of the others.
+    QMainWindow::resizeEvent(event);
+}
+
+bool mdiMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && !m_panels.isEmpty()) {
+        if (watched == m_panels.at(1)) {
+            runCommand(QStringLiteral("mnuNarzZmienUzyt"));
+            return true;
+        }
+        if (watched == m_panels.at(3)) {
+            runCommand(QStringLiteral("mnuKarFiltr"));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void mdiMenu::closeEvent(QCloseEvent *event)
+{
+    // Child windows and editors close first, each with its own question; one refusal keeps
+    // the program running and stores nothing.
+    if (!closeChildren(QStringLiteral("Program nie zakończył pracy."))) {
+        event->ignore();
+        return;
+    }
+    storeOptionsAtExit(currentText(), m_state);
+    updateCaption();
+    BarsSaveWidth(coolMenu(), windowTitle());
+    m_timer.stop();
+    core::TrayIconRemove();
+    event->accept();
+}
+
+}  // namespace kv::shell

@@ -1,0 +1,228 @@
+#include "shell/window_registry.h"
+
+#include "shell/kartoteka.h"
+#include "shell/pickers.h"
+
+#include "platform/ui/busycursor.h"
+
+#include <QApplication>
+
+namespace kv::shell {
+
+void WindowRegistry::registerWindow(const QString &name, WindowFactory factory)
+{
+    m_factories.insert(name, std::move(factory));
+}
+
+void WindowRegistry::unregisterWindow(const QString &name) { m_factories.remove(name); }
+
+QWidget *WindowRegistry::create(const QString &name, QWidget *owner) const
+{
+    const WindowFactory make = factory(name);
+    return make ? make(owner) : nullptr;
+}
+
+QWidget *WindowRegistry::findOrCreate(const QString &name, QWidget *owner)
+{
+    if (QWidget *window = find(name))
+        return window;
+    const WindowFactory make = factory(name);
+    if (!make)
+        return nullptr;
+    ui::BusyCursor busy;
+    QWidget *window = make(owner);
+    if (window)
+        add(name, window);
+    return window;
+}
+
+void WindowRegistry::prune() const
+{
+    m_windows.removeIf([](const LoadedWindow &entry) { return entry.window.isNull(); });
+}
+
+void WindowRegistry::add(const QString &name, QWidget *window, const QString &tag)
+{
+    if (window == nullptr)
+        return;
+    prune();
+    for (LoadedWindow &entry : m_windows) {
+        if (entry.window == window) {
+            entry.name = name;
+            entry.tag = tag;
+            return;
+        }
+    }
+    m_windows.append({name, tag, QPointer<QWidget>(window)});
+}
+
+void WindowRegistry::remove(QWidget *window)
+{
+    m_windows.removeIf([window](const LoadedWindow &entry) {
+        return entry.window.isNull() || entry.window == window;
+    });
+}
+
+QWidget *WindowRegistry::find(const QString &name) const
+{
+    prune();
+    for (const LoadedWindow &entry : m_windows) {
+        if (entry.name == name)
+            return entry.window.data();
+    }
+    return nullptr;
+}
+
+QString WindowRegistry::nameOf(const QWidget *window) const
+{
+    prune();
+    for (const LoadedWindow &entry : m_windows) {
+        if (entry.window == window)
+            return entry.name;
+    }
+    return {};
+}
+
+QList<LoadedWindow> WindowRegistry::windows() const
+{
+    prune();
+    return m_windows;
+}
+
+bool FormFind(const WindowRegistry &registry, const QString &name, QWidget *&window)
+{
+    QWidget *found = registry.find(name);
+    if (found == nullptr)
+        return false;
+    window = found;
+    return true;
+}
+
+bool FormFind(const WindowRegistry &registry, const QString &name)
+{
+    return registry.find(name) != nullptr;
+}
+
+QWidget *KarOpen(WindowRegistry &registry, const QString &name, const std::function<QWidget *()> &create)
+{
+    ui::BusyCursor busy;
+    QWidget *window = registry.find(name);
+    if (window != nullptr) {
+        window->setUpdatesEnabled(false);
+        if (WindowHost *host = registry.host()) {
+            host->activateChild(window);
+        } else {
+            window->show();
+            window->raise();
+            window->activateWindow();
+        }
+        QApplication::processEvents();
+        window->setUpdatesEnabled(true);
+    } else {
+        window = create ? create() : nullptr;
+        if (window == nullptr)
+            return nullptr;
+        registry.add(name, window, QString::fromUtf16(kTagListWindow));
+        if (WindowHost *host = registry.host()) {
+            host->showChild(window);
+        } else {
+            window->showMaximized();
+            window->activateWindow();
+        }
+        QApplication::processEvents();
+    }
+    FormCloseDialogs(registry, window);
+    return window;
+}
+
+bool FormCloseAll(WindowRegistry &registry, const QWidget *spare, QString *refused)
+{
+    const QList<LoadedWindow> loaded = registry.windows();
+    for (qsizetype i = loaded.size() - 1; i >= 0; --i) {
+        QPointer<QWidget> window = loaded.at(i).window;
+        if (window.isNull() || window == spare)
+            continue;
+        bool closed = false;
+        {
+            const UnloadScope unloading(registry);
+            closed = window->close();
+        }
+        if (!closed) {
+            if (refused != nullptr && !window.isNull())
+                *refused = window->windowTitle().isEmpty() ? loaded.at(i).name : window->windowTitle();
+            return false;
+        }
+        if (!window.isNull()) {
+            registry.remove(window);
+            if (!window->testAttribute(Qt::WA_DeleteOnClose))
+                window->deleteLater();
+        }
+    }
+    return true;
+}
+
+void FormCloseDialogs(WindowRegistry &registry, const QWidget *spare)
+{
+    for (const LoadedWindow &entry : registry.windows()) {
+        QWidget *window = entry.window.data();
+        if (window == nullptr || window == spare)
+            continue;
+        if (entry.name == u"dlgZnajdz" || entry.name.startsWith(u"dlgPar")) {
+            if (window->close()) {
+                registry.remove(window);
+                if (!window->testAttribute(Qt::WA_DeleteOnClose))
+                    window->deleteLater();
+            }
+        } else if (window->isWindow() && window->isVisible() && !entry.name.startsWith(u"mdi")
+                   && !window->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+            // Floating windows (editors, pickers, dictionaries) make room for the list; the
+            // main window's children are no windows of their own.
+            window->showMinimized();
+        }
+    }
+}
+
+void FormVisibleByName(const WindowRegistry &registry, const QString &text, bool visible)
+{
+    for (const LoadedWindow &entry : registry.windows()) {
+        if (entry.window.isNull() || !entry.name.contains(text))
+            continue;
+        entry.window->setVisible(visible);
+    }
+}
+
+QWidget *openDocumentEditor(WindowRegistry &registry, const QString &name, QWidget *owner, const QString &listName,
+                            EditorMode mode, const QString &numer)
+{
+    QWidget *window = registry.findOrCreate(name, owner);
+    if (auto *editor = dynamic_cast<DocumentEditor *>(window)) {
+        editor->setKarParent(listName);
+        editor->setMode(mode);
+        editor->setDocument(numer);
+    }
+    return window;
+}
+
+void showContractorPicker(WindowRegistry *registry, const std::function<QWidget *(const QString &, QWidget *)> &create,
+                          QWidget *owner, PickerReceiver *receiver, qint32 current)
+{
+    ui::BusyCursor busy;
+    const QString name = QStringLiteral("dajSWKON");
+    QWidget *window = registry ? registry->find(name) : nullptr;
+    if (!window) {
+        window = create ? create(name, owner) : nullptr;
+        if (!window)
+            return;
+        if (registry)
+            registry->add(name, window, QString::fromUtf16(kTagListWindow));
+    }
+    if (auto *picker = dynamic_cast<Picker *>(window))
+        picker->setParentWindow(receiver);
+    if (auto *list = dynamic_cast<Kartoteka *>(window))
+        list->KarSetRow(current);
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace kv::shell
