@@ -1,7 +1,7 @@
 // The text search of a list on a large register: one search over every column that finds
 // nothing, walking the whole list in pages, as "Znajdź" does in quick mode.
 //   bench_search [rows] [folder]      (default 1000000 rows, the system's temporary folder)
-#include "lists/gridsearch.h"
+#include "lists/grid_search.h"
 #include "platform/db/database.h"
 #include "platform/grid/listquery.h"
 #include "schema/structure.h"

@@ -4,7 +4,7 @@
 // against the statement a person would write (registerlistbench.h) and the memory after every
 // page.
 //   bench_upolist [documents] [folder]      (default 1000000 documents, the system's temporary folder)
-#include "lists/listwindow.h"
+#include "lists/list_window.h"
 #include "platform/db/database.h"
 #include "platform/grid/listmodel.h"
 #include "platform/ui/dialogs.h"

@@ -1,7 +1,7 @@
 #include "admin/dlgbazadostep.h"
 
 #include "core/button_row.h"
-#include "lists/formhelpers.h"
+#include "lists/form_helpers.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"

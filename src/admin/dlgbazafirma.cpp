@@ -2,7 +2,7 @@
 
 #include "core/error_report.h"
 #include "core/program_info.h"
-#include "lists/formhelpers.h"
+#include "lists/form_helpers.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvparam.h"

@@ -2,7 +2,7 @@
 
 #include "core/base_list.h"
 #include "core/program_info.h"
-#include "lists/formhelpers.h"
+#include "lists/form_helpers.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvlistcheck.h"
 #include "platform/ui/busycursor.h"

@@ -6,7 +6,7 @@
 #include "core/dlgbazahaslo.h"
 #include "core/error_report.h"
 #include "core/login.h"
-#include "lists/formhelpers.h"
+#include "lists/form_helpers.h"
 #include "lists/records.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"

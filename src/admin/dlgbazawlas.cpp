@@ -1,7 +1,7 @@
 #include "admin/dlgbazawlas.h"
 
 #include "admin/known_databases.h"
-#include "lists/formhelpers.h"
+#include "lists/form_helpers.h"
 #include "platform/controls/drvclick.h"
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"

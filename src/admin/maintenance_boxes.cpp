@@ -1,6 +1,6 @@
 #include "admin/maintenance_boxes.h"
 
-#include "lists/formhelpers.h"
+#include "lists/form_helpers.h"
 #include "platform/controls/drvclick.h"
 
 #include <QCheckBox>

@@ -21,7 +21,7 @@
 #include "dictionaries/dictionary_windows.h"
 #include "lists/dlgfiltrustaw.h"
 #include "lists/dlgznajdz.h"
-#include "lists/listenvironment.h"
+#include "lists/list_environment.h"
 #include "lists/dictionary_open.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/busycursor.h"

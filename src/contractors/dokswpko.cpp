@@ -2,7 +2,7 @@
 
 #include "contractors/contact.h"
 #include "contractors/editor_parts.h"
-#include "lists/formhelpers.h"
+#include "lists/form_helpers.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"

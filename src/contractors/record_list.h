@@ -5,7 +5,7 @@
 // current row (an open editor follows the current row), and the pickers' hand-over.
 
 #include "core/clock.h"
-#include "lists/listwindow.h"
+#include "lists/list_window.h"
 #include "shell/layout_memory.h"
 #include "shell/pickers.h"
 

@@ -1,6 +1,6 @@
 #include "dictionaries/dictionary_window.h"
 
-#include "lists/formhelpers.h"
+#include "lists/form_helpers.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvnumber.h"

@@ -1,6 +1,6 @@
 #include "lists/dlgfiltredycja.h"
 
-#include "lists/formhelpers.h"
+#include "lists/form_helpers.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvlist.h"

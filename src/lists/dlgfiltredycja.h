@@ -4,8 +4,8 @@
 // columns, the operators and the value control that fit the chosen column, keeps the conditions
 // in a numbered list and writes the whole filter under its name.
 
-#include "lists/findenvironment.h"
-#include "lists/savedfilter.h"
+#include "lists/find_environment.h"
+#include "lists/saved_filter.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -4,8 +4,8 @@
 // window). Applies the chosen one to the list, and opens the filter editor to create or change
 // one.
 
-#include "lists/findenvironment.h"
-#include "lists/savedfilter.h"
+#include "lists/find_environment.h"
+#include "lists/saved_filter.h"
 
 #include <QDialog>
 #include <QPointer>

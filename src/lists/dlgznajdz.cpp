@@ -1,7 +1,7 @@
 #include "lists/dlgznajdz.h"
 
-#include "lists/gridsearch.h"
-#include "lists/listwindow.h"
+#include "lists/grid_search.h"
+#include "lists/list_window.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"

@@ -4,7 +4,7 @@
 // column or in all, going down from the current row. A match becomes the current row and joins
 // the selected rows; the next search goes on after it.
 
-#include "lists/findenvironment.h"
+#include "lists/find_environment.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,14 +1,14 @@
 # Text search and saved filters: the rules, no widgets.
 korvelin_add_library(kv_lists_filters
     SOURCES
-        savedfilter.cpp savedfilter.h
-        gridsearch.cpp gridsearch.h
+        saved_filter.cpp saved_filter.h
+        grid_search.cpp grid_search.h
     LIBS kv_platform_grid kv_platform_settings kv_platform_formats Qt6::Core)
 
 # The search dialog and the saved-filter dialogs every list and picker is served by.
 korvelin_add_library(kv_lists_finddialogs
     SOURCES
-        findenvironment.cpp findenvironment.h
+        find_environment.cpp find_environment.h
         dlgznajdz.cpp dlgznajdz.h
         dlgfiltredycja.cpp dlgfiltredycja.h
         dlgfiltrustaw.cpp dlgfiltrustaw.h

@@ -5,7 +5,7 @@ korvelin_add_library(kv_lists_records
 # The window-wide control helpers and the dictionary binding.
 korvelin_add_library(kv_lists_helpers
     SOURCES
-        formhelpers.h formhelpers.cpp
+        form_helpers.h form_helpers.cpp
         dictionary_open.h dictionary_open.cpp
-        viewlock.h viewlock.cpp
+        view_lock.h view_lock.cpp
     LIBS kv_lists_records kv_platform_controls kv_platform_ui kv_shell_state kv_core Qt6::Widgets)

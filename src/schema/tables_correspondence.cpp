@@ -2,7 +2,7 @@
 // the editor, the numbering service and the period closing.
 
 #include "schema/schema.h"
-#include "schema/tablebuilders.h"
+#include "schema/table_builders.h"
 
 namespace kv::schema {
 

@@ -2,7 +2,7 @@
 // move and copy between registers and period closing.
 
 #include "schema/schema.h"
-#include "schema/tablebuilders.h"
+#include "schema/table_builders.h"
 
 namespace kv::schema {
 

@@ -2,7 +2,7 @@
 // VAT rate (zapoz). Other writers: the move and copy between registers and period closing.
 
 #include "schema/schema.h"
-#include "schema/tablebuilders.h"
+#include "schema/table_builders.h"
 
 namespace kv::schema {
 

@@ -2,7 +2,7 @@
 // commands, the reminders, the calendar and period closing. Hours and durations are GodzinyMinuty numbers (8.30 means 8:30).
 
 #include "schema/schema.h"
-#include "schema/tablebuilders.h"
+#include "schema/table_builders.h"
 
 namespace kv::schema {
 

@@ -2,7 +2,7 @@
 // click open the document for reading, and nothing in the editor they open changes the document.
 #include "core/base_db.h"
 #include "core/db_users.h"
-#include "lists/viewlock.h"
+#include "lists/view_lock.h"
 #include "registers/correspondence/dokkvkor.h"
 #include "registers/correspondence/register_row.h"
 #include "registers/other/dokkvupo.h"

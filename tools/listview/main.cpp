@@ -4,7 +4,7 @@
 // Ctrl+Z opens the search dialog, Ctrl+F the saved filters (kept in the settings of the user).
 #include "lists/dlgfiltrustaw.h"
 #include "lists/dlgznajdz.h"
-#include "lists/listwindow.h"
+#include "lists/list_window.h"
 #include "platform/settings/registry.h"
 #include "shell/window_registry.h"
 #include "platform/db/database.h"

@@ -1,6 +1,6 @@
 #include "registers/correspondence/dlgparrejkor.h"
 
-#include "lists/formhelpers.h"
+#include "lists/form_helpers.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvupdown.h"
 #include "platform/db/database.h"

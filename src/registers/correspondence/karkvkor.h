@@ -4,7 +4,7 @@
 // grid, the 27 columns shown by the register's options, the sums row, the copies' departments
 // in the tooltip, and the window's answers to the main window's notices.
 
-#include "lists/listwindow.h"
+#include "lists/list_window.h"
 #include "registers/correspondence/entry_list.h"
 #include "shell/editors.h"
 

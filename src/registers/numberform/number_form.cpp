@@ -1,6 +1,6 @@
 #include "registers/numberform/number_form.h"
 
-#include "lists/formhelpers.h"
+#include "lists/form_helpers.h"
 #include "platform/controls/drvcombo.h"
 #include "shell/numbering.h"
 

@@ -1,6 +1,6 @@
 #include "registers/other/dlgparrejupo.h"
 
-#include "lists/formhelpers.h"
+#include "lists/form_helpers.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlistcheck.h"
 #include "platform/controls/drvupdown.h"

@@ -3,7 +3,7 @@
 // "Dokumenty inne": the documents of the active other-documents register for the active month,
 // the filter bar above the grid, the count row, and New, Correction, Duplicate and Delete.
 
-#include "lists/listwindow.h"
+#include "lists/list_window.h"
 #include "registers/other/document_list.h"
 #include "shell/editors.h"
 

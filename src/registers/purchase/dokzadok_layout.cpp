@@ -1,7 +1,7 @@
 #include "registers/purchase/dokzadok.h"
 
-#include "lists/formhelpers.h"
-#include "lists/viewlock.h"
+#include "lists/form_helpers.h"
+#include "lists/view_lock.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvgrid.h"

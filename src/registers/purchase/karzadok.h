@@ -5,7 +5,7 @@
 // the current document under the grid, the sums row, and the window's answers to the main
 // window's notices.
 
-#include "lists/listwindow.h"
+#include "lists/list_window.h"
 #include "registers/purchase/document_list.h"
 #include "shell/editors.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/base_db.h"
 #include "core/current_user.h"
-#include "lists/formhelpers.h"
+#include "lists/form_helpers.h"
 #include "lists/dictionary_open.h"
 #include "platform/controls/drvcolor.h"
 #include "platform/controls/drvcombo.h"

@@ -3,7 +3,7 @@
 #include "core/current_user.h"
 #include "core/locked_retry.h"
 #include "core/period_check.h"
-#include "lists/formhelpers.h"
+#include "lists/form_helpers.h"
 #include "lists/dictionary_open.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"

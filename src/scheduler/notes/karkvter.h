@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lists/listwindow.h"
+#include "lists/list_window.h"
 #include "scheduler/notes/card_list.h"
 #include "scheduler/notes/environment.h"
 #include "shell/editors.h"

@@ -1,6 +1,6 @@
 #include "scheduler/notes/krerejter.h"
 
-#include "lists/formhelpers.h"
+#include "lists/form_helpers.h"
 #include "lists/dictionary_open.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"

@@ -1,8 +1,8 @@
 // Saved filters and the text search on the correspondence list's own query.
 #include "correspondence_fixture.h"
 
-#include "lists/gridsearch.h"
-#include "lists/savedfilter.h"
+#include "lists/grid_search.h"
+#include "lists/saved_filter.h"
 #include "platform/grid/listmodel.h"
 #include "registers/correspondence/entry_list.h"
 

@@ -8,7 +8,7 @@
 //   kv_office_worker <file> backup <copy>                     copies the database.
 // Prints "done <ms>", how long the work took once the file was open; exits 1 when it failed.
 #include "admin/period_closing.h"
-#include "lists/moveregister.h"
+#include "lists/move_register.h"
 #include "platform/db/database.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "lists/savedfilter.h"
+#include "lists/saved_filter.h"
 #include "platform/grid/listmodel.h"
 #include "platform/grid/listquery.h"
 #include "registers/purchase/settlement.h"

@@ -1,4 +1,4 @@
-#include "lists/savedfilter.h"
+#include "lists/saved_filter.h"
 
 #include "platform/db/tabledef.h"
 #include "platform/settings/registry.h"

@@ -2,7 +2,7 @@
 #include "lists/dlgfiltredycja.h"
 #include "lists/dlgfiltrustaw.h"
 #include "lists/dlgznajdz.h"
-#include "lists/listwindow.h"
+#include "lists/list_window.h"
 
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"

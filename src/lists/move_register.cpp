@@ -1,4 +1,4 @@
-#include "lists/moveregister.h"
+#include "lists/move_register.h"
 
 #include "core/locked_retry.h"
 #include "platform/db/database.h"

@@ -1,4 +1,4 @@
-#include "lists/listenvironment.h"
+#include "lists/list_environment.h"
 
 #include "core/rights.h"
 #include "platform/db/database.h"

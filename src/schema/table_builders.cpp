@@ -1,4 +1,4 @@
-#include "schema/tablebuilders.h"
+#include "schema/table_builders.h"
 
 namespace kv::schema {
 

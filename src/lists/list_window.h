@@ -7,7 +7,7 @@
 // machinery stays here.
 
 #include "core/clock.h"
-#include "lists/moveregister.h"
+#include "lists/move_register.h"
 #include "platform/db/backgroundrow.h"
 #include "platform/grid/copytext.h"
 #include "platform/grid/listmodel.h"

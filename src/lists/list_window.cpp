@@ -1,4 +1,4 @@
-#include "lists/listwindow.h"
+#include "lists/list_window.h"
 
 #include "core/locked_retry.h"
 #include "platform/db/database.h"

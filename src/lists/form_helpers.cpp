@@ -1,4 +1,4 @@
-#include "lists/formhelpers.h"
+#include "lists/form_helpers.h"
 
 #include "core/error_report.h"
 #include "platform/controls/drvclick.h"

@@ -1,5 +1,5 @@
 #include "core/clock.h"
-#include "lists/listwindow.h"
+#include "lists/list_window.h"
 
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"

@@ -1,6 +1,6 @@
-#include "lists/viewlock.h"
+#include "lists/view_lock.h"
 
-#include "lists/formhelpers.h"
+#include "lists/form_helpers.h"
 #include "shell/window_registry.h"
 
 #include <QAbstractButton>

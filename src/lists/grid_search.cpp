@@ -1,4 +1,4 @@
-#include "lists/gridsearch.h"
+#include "lists/grid_search.h"
 
 #include "platform/db/database.h"
 #include "platform/grid/copytext.h"

@@ -1,4 +1,4 @@
-#include "lists/listenvironment.h"
+#include "lists/list_environment.h"
 
 #include "core/error_report.h"
 #include "core/period_check.h"

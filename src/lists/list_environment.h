@@ -4,7 +4,7 @@
 // bar and status bar, the error reporter, the options cache and the grid font; and the pieces of
 // a register list's move context that come from the rights and the accounting periods.
 
-#include "lists/listwindow.h"
+#include "lists/list_window.h"
 
 #include <QDate>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "lists/findenvironment.h"
+#include "lists/find_environment.h"
 
 #include "shell/window_registry.h"
 
