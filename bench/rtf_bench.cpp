@@ -3,8 +3,8 @@
 // The text: paragraphs with indents, bold and coloured runs and Polish letters as "\'hh", with a
 // bulleted list and a table every hundred paragraphs. Prints the seconds of reading it into a
 // document, writing that document and reading the written RTF again.
-#include "platform/richtext/rtfreader.h"
-#include "platform/richtext/rtfwriter.h"
+#include "platform/richtext/rtf_reader.h"
+#include "platform/richtext/rtf_writer.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

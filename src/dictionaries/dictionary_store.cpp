@@ -4,7 +4,7 @@
 #include "lists/records.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
-#include "platform/richtext/rtfwriter.h"
+#include "platform/richtext/rtf_writer.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 

@@ -5,7 +5,7 @@
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvnumber.h"
 #include "platform/richtext/frmrichbox.h"
-#include "platform/richtext/richtextedit.h"
+#include "platform/richtext/rich_text_edit.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/twips.h"
 

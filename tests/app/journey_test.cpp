@@ -29,7 +29,7 @@
 #include "dictionaries/dictionary_window.h"
 #include "platform/grid/sumsrow.h"
 #include "platform/richtext/frmrichbox.h"
-#include "platform/richtext/richtextedit.h"
+#include "platform/richtext/rich_text_edit.h"
 #include "registers/other/dokkvupo.h"
 #include "registers/other/krerejupo.h"
 #include "registers/purchase/document_list.h"

@@ -2,7 +2,7 @@
 
 #include "dictionaries/dictionary_window.h"
 #include "platform/richtext/frmrichbox.h"
-#include "platform/richtext/rtfreader.h"
+#include "platform/richtext/rtf_reader.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "platform/report/render.h"
 #include "platform/report/report.h"
 #include "platform/report/values.h"
-#include "platform/richtext/codepage.h"
+#include "platform/richtext/code_page.h"
 
 #include <QBuffer>
 #include <QDate>

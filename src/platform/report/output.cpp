@@ -4,7 +4,7 @@
 #include "platform/report/exporters.h"
 #include "platform/report/render.h"
 #include "platform/report/report.h"
-#include "platform/richtext/rtfwriter.h"
+#include "platform/richtext/rtf_writer.h"
 
 #include <QPainter>
 #include <QPrinter>

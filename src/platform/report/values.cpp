@@ -2,7 +2,7 @@
 
 #include "platform/db/money.h"
 #include "platform/report/formula.h"
-#include "platform/richtext/rtfreader.h"
+#include "platform/richtext/rtf_reader.h"
 #include "platform/ui/formats.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "platform/richtext/frmrichbox.h"
 
-#include "platform/richtext/rtfreader.h"
+#include "platform/richtext/rtf_reader.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 

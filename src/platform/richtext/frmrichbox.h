@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/richtext/richboxrules.h"
-#include "platform/richtext/richtextedit.h"
+#include "platform/richtext/rich_box_rules.h"
+#include "platform/richtext/rich_text_edit.h"
 
 #include <QDialog>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/mail/mailto.h"
-#include "platform/richtext/rtfwriter.h"
+#include "platform/richtext/rtf_writer.h"
 
 #include <QDateTime>
 

@@ -12,7 +12,7 @@
 #include "platform/db/error.h"
 #include "platform/mail/desktopmail.h"
 #include "platform/richtext/frmrichbox.h"
-#include "platform/richtext/richtextedit.h"
+#include "platform/richtext/rich_text_edit.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/escapekey.h"

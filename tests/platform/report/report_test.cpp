@@ -5,7 +5,7 @@
 #include "platform/report/formula.h"
 #include "platform/report/report.h"
 #include "platform/reportview/reportviewer.h"
-#include "platform/richtext/rtfreader.h"
+#include "platform/richtext/rtf_reader.h"
 #include "support/testdirs.h"
 #include "zipread.h"
 

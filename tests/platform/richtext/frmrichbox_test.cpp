@@ -1,6 +1,6 @@
 #include "platform/richtext/frmrichbox.h"
-#include "platform/richtext/richboxrules.h"
-#include "platform/richtext/textunits.h"
+#include "platform/richtext/rich_box_rules.h"
+#include "platform/richtext/text_units.h"
 #include "platform/ui/scripteddialogs.h"
 
 #include <QAction>

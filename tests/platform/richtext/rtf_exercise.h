@@ -5,8 +5,8 @@
 // write the document, and check that the written RTF reads back to the same text and writes
 // the same bytes again. Returns a description of the first difference, or an empty text.
 
-#include "platform/richtext/rtfreader.h"
-#include "platform/richtext/rtfwriter.h"
+#include "platform/richtext/rtf_reader.h"
+#include "platform/richtext/rtf_writer.h"
 
 #include <QByteArray>
 #include <string>

@@ -1,6 +1,6 @@
-#include "platform/richtext/rtfreader.h"
-#include "platform/richtext/rtfwriter.h"
-#include "platform/richtext/textunits.h"
+#include "platform/richtext/rtf_reader.h"
+#include "platform/richtext/rtf_writer.h"
+#include "platform/richtext/text_units.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

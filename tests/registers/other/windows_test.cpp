@@ -8,7 +8,7 @@
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvlistcheck.h"
 #include "platform/mail/desktopmail.h"
-#include "platform/richtext/richtextedit.h"
+#include "platform/richtext/rich_text_edit.h"
 #include "registers/numberform/number_form.h"
 #include "shell/kartoteka.h"
 #include "shell/window_registry.h"

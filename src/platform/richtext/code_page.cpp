@@ -1,4 +1,4 @@
-#include "platform/richtext/codepage.h"
+#include "platform/richtext/code_page.h"
 
 #include <QStringDecoder>
 

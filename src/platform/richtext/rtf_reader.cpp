@@ -1,10 +1,10 @@
-#include "platform/richtext/rtfreader.h"
+#include "platform/richtext/rtf_reader.h"
 
-#include "platform/richtext/codepage.h"
+#include "platform/richtext/code_page.h"
 #include "platform/richtext/rtf_tokenizer.h"
 #include "platform/richtext/rtf_words.h"
-#include "platform/richtext/rtfcontent.h"
-#include "platform/richtext/textunits.h"
+#include "platform/richtext/rtf_content.h"
+#include "platform/richtext/text_units.h"
 
 #include <QColor>
 #include <QTextDocument>

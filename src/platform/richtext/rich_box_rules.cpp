@@ -1,4 +1,4 @@
-#include "platform/richtext/richboxrules.h"
+#include "platform/richtext/rich_box_rules.h"
 
 #include <QTextDocument>
 

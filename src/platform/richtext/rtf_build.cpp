@@ -1,5 +1,5 @@
-#include "platform/richtext/rtfcontent.h"
-#include "platform/richtext/textunits.h"
+#include "platform/richtext/rtf_content.h"
+#include "platform/richtext/text_units.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

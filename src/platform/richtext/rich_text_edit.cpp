@@ -1,9 +1,9 @@
-#include "platform/richtext/richtextedit.h"
+#include "platform/richtext/rich_text_edit.h"
 
-#include "platform/richtext/charlook.h"
-#include "platform/richtext/rtfreader.h"
-#include "platform/richtext/rtfwriter.h"
-#include "platform/richtext/textunits.h"
+#include "platform/richtext/char_look.h"
+#include "platform/richtext/rtf_reader.h"
+#include "platform/richtext/rtf_writer.h"
+#include "platform/richtext/text_units.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

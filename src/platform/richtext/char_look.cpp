@@ -1,4 +1,4 @@
-#include "platform/richtext/charlook.h"
+#include "platform/richtext/char_look.h"
 
 #include <algorithm>
 

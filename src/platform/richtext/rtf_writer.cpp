@@ -1,9 +1,9 @@
-#include "platform/richtext/rtfwriter.h"
+#include "platform/richtext/rtf_writer.h"
 
-#include "platform/richtext/charlook.h"
-#include "platform/richtext/codepage.h"
-#include "platform/richtext/rtfcontent.h"
-#include "platform/richtext/textunits.h"
+#include "platform/richtext/char_look.h"
+#include "platform/richtext/code_page.h"
+#include "platform/richtext/rtf_content.h"
+#include "platform/richtext/text_units.h"
 
 #include <QColor>
 #include <QFont>
