@@ -7,7 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/report/render.h"
-#include "platform/reportview/reportviewer.h"
+#include "platform/reportview/report_viewer.h"
 #include "reports/catalogue.h"
 #include "reports/designer.h"
 #include "reports/finishing.h"

@@ -5,7 +5,7 @@
 // `values` values, read by a fresh store and then looked up one by one.
 // Everything is written under a temporary folder that XDG_STATE_HOME and XDG_CONFIG_HOME point to.
 #include "core/error_report.h"
-#include "platform/ini/inifile.h"
+#include "platform/ini/ini_file.h"
 #include "platform/settings/registry.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/grid/listmodel.h"
 #include "registerlistbench.h"
-#include "platform/grid/sumsrow.h"
+#include "platform/grid/sums_row.h"
 #include "registers/purchase/karzadok.h"
 #include "registers/purchase/document_list.h"
 #include "schema/structure.h"

@@ -2,7 +2,7 @@
 
 #include "core/error_report.h"
 #include "core/program_info.h"
-#include "platform/ini/inifile.h"
+#include "platform/ini/ini_file.h"
 #include "platform/mail/desktopmail.h"
 #include "platform/ui/dialogs.h"
 

@@ -5,7 +5,7 @@
 #include "core/session.h"
 #include "core/sys_reg.h"
 #include "platform/db/error.h"
-#include "platform/ini/inifile.h"
+#include "platform/ini/ini_file.h"
 #include "platform/mail/mailto.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"

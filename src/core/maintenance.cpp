@@ -5,7 +5,7 @@
 #include "core/program_info.h"
 #include "core/sys_reg.h"
 #include "platform/db/database.h"
-#include "platform/db/databaselock.h"
+#include "platform/db/database_lock.h"
 #include "platform/ui/dialogs.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvnumber.h"
-#include "platform/grid/copytext.h"
+#include "platform/grid/copy_text.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/dialogs.h"
 #include "shell/kartoteka.h"

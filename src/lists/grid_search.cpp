@@ -1,7 +1,7 @@
 #include "lists/grid_search.h"
 
 #include "platform/db/database.h"
-#include "platform/grid/copytext.h"
+#include "platform/grid/copy_text.h"
 
 namespace kv::lists {
 

@@ -9,10 +9,10 @@
 #include "core/clock.h"
 #include "lists/move_register.h"
 #include "platform/db/backgroundrow.h"
-#include "platform/grid/copytext.h"
+#include "platform/grid/copy_text.h"
 #include "platform/grid/listmodel.h"
 #include "platform/grid/listquery.h"
-#include "platform/grid/sumsrow.h"
+#include "platform/grid/sums_row.h"
 #include "shell/kartoteka.h"
 #include "shell/list_popup.h"
 

@@ -5,7 +5,7 @@
 // widgets here.
 
 #include "platform/db/recordset.h"
-#include "platform/db/tabledef.h"
+#include "platform/db/table_def.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "lists/saved_filter.h"
 
-#include "platform/db/tabledef.h"
+#include "platform/db/table_def.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/formats.h"
 

@@ -1,7 +1,7 @@
 #include "reports/finishing.h"
 
 #include "core/base_db.h"
-#include "platform/ini/inifile.h"
+#include "platform/ini/ini_file.h"
 #include "reports/report_helpers.h"
 #include "reports/report_layout.h"
 

@@ -6,7 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/mail/desktopmail.h"
-#include "platform/reportview/reportviewer.h"
+#include "platform/reportview/report_viewer.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 #include "reports/designer.h"

@@ -2,7 +2,7 @@
 
 #include "platform/controls/drvparam.h"
 #include "platform/report/report.h"
-#include "platform/reportview/reportviewer.h"
+#include "platform/reportview/report_viewer.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/placement.h"

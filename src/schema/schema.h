@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/db/tabledef.h"
+#include "platform/db/table_def.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 
 // Pieces that the register tables and their documents share.
 
-#include "platform/db/tabledef.h"
+#include "platform/db/table_def.h"
 
 #include <QList>
 #include <QString>

@@ -27,7 +27,7 @@
 #include "zudidov/wizard.h"
 
 #include "dictionaries/dictionary_window.h"
-#include "platform/grid/sumsrow.h"
+#include "platform/grid/sums_row.h"
 #include "platform/richtext/frmrichbox.h"
 #include "platform/richtext/rich_text_edit.h"
 #include "registers/other/dokkvupo.h"
@@ -37,7 +37,7 @@
 #include "registers/purchase/dokzazap.h"
 #include "registers/purchase/karzadok.h"
 #include "registers/purchase/krerejzak.h"
-#include "platform/reportview/reportviewer.h"
+#include "platform/reportview/report_viewer.h"
 #include "reports/rapprint.h"
 #include "reports/rapview.h"
 

@@ -4,7 +4,7 @@
 #include "core/program_info.h"
 #include "core/sys_reg.h"
 #include "platform/db/error.h"
-#include "platform/ini/inifile.h"
+#include "platform/ini/ini_file.h"
 
 #include "core_fixture.h"
 

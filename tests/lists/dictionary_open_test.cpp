@@ -4,7 +4,7 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvgrid.h"
 #include "platform/controls/drvparam.h"
-#include "platform/db/dbfixture.h"
+#include "platform/db/db_fixture.h"
 #include "shell/kartoteka.h"
 #include "shell/window_registry.h"
 #include "shell/working_state.h"

@@ -9,7 +9,7 @@
 #include "platform/controls/drvlistcheck.h"
 #include "platform/controls/drvnumber.h"
 #include "platform/controls/drvupdown.h"
-#include "platform/db/dbfixture.h"
+#include "platform/db/db_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

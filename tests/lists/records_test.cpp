@@ -1,7 +1,7 @@
 #include "lists/records.h"
 
 #include "core/core_fixture.h"
-#include "platform/db/dbfixture.h"
+#include "platform/db/db_fixture.h"
 
 #include <gtest/gtest.h>
 

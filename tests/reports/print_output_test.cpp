@@ -6,7 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/db/money.h"
 #include "platform/report/exporters.h"
-#include "platform/reportview/reportviewer.h"
+#include "platform/reportview/report_viewer.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/scripteddialogs.h"
 #include "reports/export_formats.h"

@@ -8,7 +8,7 @@
 #include "platform/settings/registry.h"
 #include "shell/window_registry.h"
 #include "platform/db/database.h"
-#include "platform/grid/copytext.h"
+#include "platform/grid/copy_text.h"
 #include "platform/ui/qtdialogs.h"
 #include "schema/schema.h"
 #include "schema/structure.h"

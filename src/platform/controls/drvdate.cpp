@@ -1,6 +1,6 @@
 #include "platform/controls/drvdate.h"
 
-#include "platform/controls/valuetext.h"
+#include "platform/controls/value_text.h"
 #include "platform/ui/formats.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "platform/controls/drvgrid.h"
 
-#include "platform/controls/valuetext.h"
+#include "platform/controls/value_text.h"
 
 #include <QScopedValueRollback>
 

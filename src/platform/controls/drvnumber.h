@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/controls/valuetext.h"
+#include "platform/controls/value_text.h"
 #include "platform/db/money.h"
 
 #include <QLineEdit>

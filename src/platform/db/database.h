@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/db/databaselock.h"
+#include "platform/db/database_lock.h"
 #include "platform/db/error.h"
 #include "platform/db/recordset.h"
-#include "platform/db/tabledef.h"
+#include "platform/db/table_def.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -41,7 +41,7 @@ QByteArray engineFileName(const QString &path);
 // The journal a database gets on a file system of that kind: "wal" or "delete".
 QString journalModeFor(FileSystemKind kind);
 
-// Every open database holds the advisory lock beside its file (databaselock.h): shared, or
+// Every open database holds the advisory lock beside its file (database_lock.h): shared, or
 // exclusive when opened with `exclusive`. An open that cannot take it fails with FileLocked
 // before the file is touched.
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/money.h"
-#include "platform/db/tabledef.h"
+#include "platform/db/table_def.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -2,8 +2,8 @@
 
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
-#include "platform/grid/copytext.h"
-#include "platform/grid/sumsrow.h"
+#include "platform/grid/copy_text.h"
+#include "platform/grid/sums_row.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 #include "registers/correspondence/entry_delete.h"

@@ -3,7 +3,7 @@
 #include "core/error_report.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/grid/listmodel.h"
-#include "platform/grid/sumsrow.h"
+#include "platform/grid/sums_row.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
 #include "registers/purchase/document_save.h"

@@ -8,7 +8,7 @@
 #include "platform/controls/drvparam.h"
 #include "platform/ui/colours.h"
 
-#include "platform/db/dbfixture.h"
+#include "platform/db/db_fixture.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

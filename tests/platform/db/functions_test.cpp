@@ -1,4 +1,4 @@
-#include "dbfixture.h"
+#include "db_fixture.h"
 
 #include "platform/db/functions.h"
 

@@ -4,10 +4,10 @@
 #include "platform/report/exporters.h"
 #include "platform/report/formula.h"
 #include "platform/report/report.h"
-#include "platform/reportview/reportviewer.h"
+#include "platform/reportview/report_viewer.h"
 #include "platform/richtext/rtf_reader.h"
 #include "support/testdirs.h"
-#include "zipread.h"
+#include "zip_read.h"
 
 #include <QFile>
 #include <QPrinter>

@@ -3,7 +3,7 @@
 
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
-#include "platform/grid/sumsrow.h"
+#include "platform/grid/sums_row.h"
 #include "shell/working_state.h"
 
 #include "correspondence_fixture.h"

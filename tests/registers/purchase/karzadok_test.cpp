@@ -6,7 +6,7 @@
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvnumber.h"
 #include "platform/grid/listmodel.h"
-#include "platform/grid/sumsrow.h"
+#include "platform/grid/sums_row.h"
 #include "lists/dictionary_open.h"
 #include "shell/window_registry.h"
 #include "shell/working_state.h"

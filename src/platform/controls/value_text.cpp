@@ -1,4 +1,4 @@
-#include "platform/controls/valuetext.h"
+#include "platform/controls/value_text.h"
 
 #include "platform/ui/formats.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ini/inifile.h"
+#include "platform/ini/ini_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/grid/sumsrow.h"
+#include "platform/grid/sums_row.h"
 
 #include <QProgressBar>
 #include <QTableWidget>

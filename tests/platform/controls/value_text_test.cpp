@@ -1,5 +1,5 @@
 #include "platform/controls/entries.h"
-#include "platform/controls/valuetext.h"
+#include "platform/controls/value_text.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/ddl.h"
-#include "platform/db/tabledef.h"
+#include "platform/db/table_def.h"
 
 #include "support/testdirs.h"
 

@@ -1,4 +1,4 @@
-#include "databaselock.h"
+#include "database_lock.h"
 
 #include "platform/db/error.h"
 

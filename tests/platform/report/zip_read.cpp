@@ -1,4 +1,4 @@
-#include "zipread.h"
+#include "zip_read.h"
 
 #include <QFile>
 

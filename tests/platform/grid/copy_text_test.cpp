@@ -1,4 +1,4 @@
-#include "platform/grid/copytext.h"
+#include "platform/grid/copy_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/reportview/reportviewer.h"
+#include "platform/reportview/report_viewer.h"
 
 #include "platform/report/error.h"
 #include "platform/report/render.h"

@@ -1,4 +1,4 @@
-#include "platform/db/tabledef.h"
+#include "platform/db/table_def.h"
 
 #include <utility>
 
