@@ -6,7 +6,7 @@
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvlistcheck.h"
 #include "platform/controls/drvparam.h"
-#include "platform/ui/updatesfrozen.h"
+#include "platform/ui/updates_frozen.h"
 #include "shell/window_registry.h"
 #include "shell/working_state.h"
 

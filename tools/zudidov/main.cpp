@@ -6,7 +6,7 @@
 
 #include "platform/settings/registry.h"
 #include "platform/ui/qtdialogs.h"
-#include "platform/ui/qttranslations.h"
+#include "platform/ui/qt_translations.h"
 
 #include <QApplication>
 #include <QDate>

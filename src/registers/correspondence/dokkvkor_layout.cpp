@@ -9,7 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/escapekey.h"
+#include "platform/ui/escape_key.h"
 #include "registers/correspondence/entry_notice.h"
 #include "registers/correspondence/entry_rules.h"
 #include "registers/correspondence/entry_list.h"

@@ -5,7 +5,7 @@
 #include "lists/records.h"
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/heldmessages.h"
+#include "platform/ui/held_messages.h"
 #include "registers/correspondence/entry_rules.h"
 
 namespace kv::registers {

@@ -15,7 +15,7 @@
 #include "platform/richtext/rich_text_edit.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/escapekey.h"
+#include "platform/ui/escape_key.h"
 #include "platform/ui/placement.h"
 #include "shell/attachment_view.h"
 #include "shell/kartoteka.h"

@@ -2,7 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/error.h"
-#include "platform/ui/heldmessages.h"
+#include "platform/ui/held_messages.h"
 
 #include <QList>
 #include <QStringList>

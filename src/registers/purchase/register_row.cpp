@@ -1,7 +1,7 @@
 #include "registers/purchase/register_row.h"
 
 #include "platform/db/database.h"
-#include "platform/ui/heldmessages.h"
+#include "platform/ui/held_messages.h"
 
 #include <QStringList>
 

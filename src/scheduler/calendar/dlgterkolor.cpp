@@ -8,7 +8,7 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
-#include "platform/ui/updatesfrozen.h"
+#include "platform/ui/updates_frozen.h"
 #include "scheduler/notes/scheduler_settings.h"
 #include "shell/kartoteka.h"
 #include "shell/window_registry.h"

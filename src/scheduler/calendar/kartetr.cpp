@@ -7,7 +7,7 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
-#include "platform/ui/updatesfrozen.h"
+#include "platform/ui/updates_frozen.h"
 #include "scheduler/calendar/note_commands.h"
 #include "scheduler/notes/card_list.h"
 #include "scheduler/notes/status_menu.h"

@@ -9,7 +9,7 @@
 #include "platform/controls/drvdate.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/escapekey.h"
+#include "platform/ui/escape_key.h"
 #include "scheduler/notes/hours_minutes.h"
 #include "scheduler/notes/hour_box.h"
 #include "scheduler/notes/recurrence.h"

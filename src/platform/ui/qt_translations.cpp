@@ -1,4 +1,4 @@
-#include "platform/ui/qttranslations.h"
+#include "platform/ui/qt_translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "platform/ui/escapekey.h"
+#include "platform/ui/escape_key.h"
 
 #include <QAbstractButton>
 #include <QEvent>

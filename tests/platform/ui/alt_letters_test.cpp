@@ -1,4 +1,4 @@
-#include "platform/ui/altletters.h"
+#include "platform/ui/alt_letters.h"
 
 #include <QApplication>
 #include <QKeyEvent>

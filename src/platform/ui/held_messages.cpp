@@ -1,4 +1,4 @@
-#include "platform/ui/heldmessages.h"
+#include "platform/ui/held_messages.h"
 
 #include <QLoggingCategory>
 
