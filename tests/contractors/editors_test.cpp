@@ -14,7 +14,7 @@
 #include "platform/ui/scripteddialogs.h"
 #include "schema/schema.h"
 #include "shell/window_registry.h"
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 #include "support/keys.h"
 
 #include <QApplication>

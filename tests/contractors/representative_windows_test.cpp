@@ -6,7 +6,7 @@
 #include "platform/ui/scripteddialogs.h"
 #include "platform/ui/twips.h"
 #include "schema/schema.h"
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 #include "support/keys.h"
 
 #include <QApplication>

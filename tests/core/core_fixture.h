@@ -7,7 +7,7 @@
 #include "platform/settings/registry.h"
 #include "platform/ui/scripteddialogs.h"
 
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "dictionaryfixture.h"
+#include "dictionary_fixture.h"
 
 namespace kv::dictionaries::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "dictionaryfixture.h"
+#include "dictionary_fixture.h"
 
 #include "dictionaries/periods.h"
 #include "platform/db/money.h"

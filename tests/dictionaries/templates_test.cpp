@@ -1,4 +1,4 @@
-#include "dictionaryfixture.h"
+#include "dictionary_fixture.h"
 
 #include "dictionaries/dictionary_window.h"
 #include "platform/richtext/frmrichbox.h"

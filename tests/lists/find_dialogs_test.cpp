@@ -13,7 +13,7 @@
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "shell/window_registry.h"
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "reports/report_params.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 
 #include <QDate>
 

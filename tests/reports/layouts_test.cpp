@@ -6,7 +6,7 @@
 #include "reports/layouts.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 
 #include <gtest/gtest.h>
 

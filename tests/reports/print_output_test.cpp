@@ -18,7 +18,7 @@
 #include "reports/rapview.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 
 #include <QAction>
 #include <QCheckBox>

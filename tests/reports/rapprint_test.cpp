@@ -12,7 +12,7 @@
 #include "shell/kartoteka.h"
 #include "shell/pickers.h"
 #include "shell/window_registry.h"
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -11,7 +11,7 @@
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "shell/grid_selection.h"
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 
 #include <QDate>
 

@@ -10,7 +10,7 @@
 #include "reports/report_dialogs.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 
 #include <QCheckBox>
 #include <QToolButton>

@@ -7,7 +7,7 @@
 #include "reports/report_style.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 
 #include <QDate>
 #include <QFile>

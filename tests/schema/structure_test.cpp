@@ -3,7 +3,7 @@
 #include "schema/schema.h"
 #include "schema/structure.h"
 
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 
 #include <QFile>
 

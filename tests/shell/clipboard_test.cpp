@@ -4,7 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 
 #include <QApplication>
 #include <QClipboard>

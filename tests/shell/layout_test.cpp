@@ -4,7 +4,7 @@
 #include "platform/settings/registry.h"
 #include "platform/ui/twips.h"
 
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>

@@ -4,7 +4,7 @@
 #include "schema/schema.h"
 #include "schema/structure.h"
 
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 #include "support/text.h"
 
 #include <QStringList>

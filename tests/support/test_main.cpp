@@ -1,6 +1,6 @@
 // The main of every test program: a QApplication on the offscreen platform and XDG folders in
 // a temporary directory of the run.
-#include "testdirs.h"
+#include "test_dirs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // structure. With "A|<path>" or "N|<path>" it works without a window and tells the outcome in
 // the registry value "Aktualizacja status"; without arguments it opens a small window.
 #include "zudidov/wizard.h"
-#include "zudidov/wizardwindow.h"
+#include "zudidov/wizard_window.h"
 
 #include "platform/settings/registry.h"
 #include "platform/ui/qtdialogs.h"

@@ -1,6 +1,6 @@
 #include "zudidov/wizard.h"
 
-#include "zudidov/starterdata.h"
+#include "zudidov/starter_data.h"
 
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"

@@ -3,7 +3,7 @@
 #include "registers/correspondence/entry_delete.h"
 #include "registers/correspondence/entry_save.h"
 
-#include "closingtexts.h"
+#include "closing_texts.h"
 #include "entry_fixture.h"
 
 namespace kv::registers::test {

@@ -3,7 +3,7 @@
 #include "scheduler/notes/card_list.h"
 #include "scheduler/notes/note_save.h"
 
-#include "closingtexts.h"
+#include "closing_texts.h"
 #include "notes_fixture.h"
 
 namespace kv::test {

@@ -3,7 +3,7 @@
 #include "registers/other/document.h"
 #include "registers/other/document_save.h"
 
-#include "closingtexts.h"
+#include "closing_texts.h"
 #include "other_fixture.h"
 
 namespace kv::registers::test {

@@ -2,7 +2,7 @@
 
 #include "registers/purchase/document_save.h"
 
-#include "closingtexts.h"
+#include "closing_texts.h"
 #include "purchase_fixture.h"
 
 namespace kv::registers::test {

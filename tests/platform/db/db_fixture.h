@@ -4,7 +4,7 @@
 #include "platform/db/ddl.h"
 #include "platform/db/table_def.h"
 
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 
 #include <gtest/gtest.h>
 

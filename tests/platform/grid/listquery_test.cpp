@@ -1,7 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/grid/listmodel.h"
 #include "platform/grid/listquery.h"
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/ini/ini_file.h"
 
-#include "../../support/testdirs.h"
+#include "../../support/test_dirs.h"
 
 #include <QFile>
 #include <QStringEncoder>

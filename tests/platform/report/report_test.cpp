@@ -6,7 +6,7 @@
 #include "platform/report/report.h"
 #include "platform/reportview/report_viewer.h"
 #include "platform/richtext/rtf_reader.h"
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 #include "zip_read.h"
 
 #include <QFile>

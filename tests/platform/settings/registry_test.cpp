@@ -1,6 +1,6 @@
 #include "platform/settings/registry.h"
 
-#include "../../support/testdirs.h"
+#include "../../support/test_dirs.h"
 
 #include <QDir>
 #include <QFile>

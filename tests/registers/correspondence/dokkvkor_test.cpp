@@ -8,7 +8,7 @@
 #include "shell/kartoteka.h"
 #include "shell/mdi_menu_commands.h"
 #include "support/keys.h"
-#include "support/standinscanner.h"
+#include "support/stand_in_scanner.h"
 #include "shell/window_registry.h"
 #include "shell/working_state.h"
 

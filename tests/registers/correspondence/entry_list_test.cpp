@@ -2,7 +2,7 @@
 
 #include "correspondence_fixture.h"
 #include "platform/grid/listmodel.h"
-#include "support/queryplan.h"
+#include "support/query_plan.h"
 
 #include <QSet>
 

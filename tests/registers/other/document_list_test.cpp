@@ -5,7 +5,7 @@
 #include "platform/grid/listmodel.h"
 #include "platform/grid/listquery.h"
 #include "other_fixture.h"
-#include "support/queryplan.h"
+#include "support/query_plan.h"
 
 using namespace kv;
 using namespace kv::registers;

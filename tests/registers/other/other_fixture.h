@@ -10,7 +10,7 @@
 #include "registers/other/document_save.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 
 #include <QMap>
 #include <QString>

@@ -13,7 +13,7 @@
 #include "shell/kartoteka.h"
 #include "shell/window_registry.h"
 #include "shell/working_state.h"
-#include "support/standinscanner.h"
+#include "support/stand_in_scanner.h"
 #include "other_fixture.h"
 #include "support/keys.h"
 #include "support/text.h"

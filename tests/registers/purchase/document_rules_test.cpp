@@ -6,7 +6,7 @@
 #include "registers/purchase/register_rules.h"
 
 #include "purchase_fixture.h"
-#include "support/queryplan.h"
+#include "support/query_plan.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

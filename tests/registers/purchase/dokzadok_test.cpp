@@ -12,7 +12,7 @@
 #include "shell/mdi_menu_commands.h"
 #include "shell/window_registry.h"
 #include "shell/working_state.h"
-#include "support/standinscanner.h"
+#include "support/stand_in_scanner.h"
 
 #include "purchase_fixture.h"
 

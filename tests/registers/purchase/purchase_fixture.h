@@ -9,7 +9,7 @@
 #include "platform/ui/scripteddialogs.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 #include "support/text.h"
 
 #include <QMap>

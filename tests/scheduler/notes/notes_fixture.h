@@ -4,7 +4,7 @@
 #include "schema/structure.h"
 #include "scheduler/notes/note.h"
 
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 
 #include <QDate>
 

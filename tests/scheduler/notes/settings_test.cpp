@@ -5,7 +5,7 @@
 #include "platform/settings/registry.h"
 #include "schema/structure.h"
 
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 
 #include <QList>
 

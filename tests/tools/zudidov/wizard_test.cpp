@@ -1,5 +1,5 @@
 #include "zudidov/wizard.h"
-#include "zudidov/wizardwindow.h"
+#include "zudidov/wizard_window.h"
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/scripteddialogs.h"
@@ -9,7 +9,7 @@
 #include "platform/settings/registry.h"
 #include "schema/structure.h"
 
-#include "support/testdirs.h"
+#include "support/test_dirs.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "testdirs.h"
+#include "test_dirs.h"
 
 #include <QDir>
 

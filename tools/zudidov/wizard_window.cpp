@@ -1,4 +1,4 @@
-#include "zudidov/wizardwindow.h"
+#include "zudidov/wizard_window.h"
 
 #include "zudidov/wizard.h"
 

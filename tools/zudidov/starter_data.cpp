@@ -1,4 +1,4 @@
-#include "zudidov/starterdata.h"
+#include "zudidov/starter_data.h"
 
 #include "platform/db/database.h"
 
