@@ -13,7 +13,7 @@
 #include "core/clock.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 

@@ -1,11 +1,11 @@
 // The correspondence list on one large register (every column, both joins, the register and month
 // conditions): the pages of every order the window offers, the first screen and the jumps against
-// the statement a person would write (registerlistbench.h), the memory after every page, and the
+// the statement a person would write (register_list_bench.h), the memory after every page, and the
 // sums row as one aggregate query.
 //   bench_korlist [entries] [folder]      (default 1000000 entries, the system's temporary folder)
 #include "platform/db/database.h"
-#include "platform/grid/listmodel.h"
-#include "registerlistbench.h"
+#include "platform/grid/list_model.h"
+#include "register_list_bench.h"
 #include "registers/correspondence/entry_list.h"
 #include "schema/structure.h"
 

@@ -3,8 +3,8 @@
 // the grid shows it, and the count row.
 //   bench_kvter [notes] [folder]      (default 1000000 notes, the system's temporary folder)
 #include "platform/db/database.h"
-#include "platform/grid/listmodel.h"
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_model.h"
+#include "platform/grid/list_query.h"
 #include "scheduler/notes/card_list.h"
 #include "schema/structure.h"
 

@@ -4,8 +4,8 @@
 //   bench_list [rows] [folder]      (default 1000000 rows, the system's temporary folder)
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
-#include "platform/grid/listmodel.h"
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_model.h"
+#include "platform/grid/list_query.h"
 #include "schema/structure.h"
 
 #include <QCoreApplication>

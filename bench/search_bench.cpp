@@ -3,7 +3,7 @@
 //   bench_search [rows] [folder]      (default 1000000 rows, the system's temporary folder)
 #include "lists/grid_search.h"
 #include "platform/db/database.h"
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_query.h"
 #include "schema/structure.h"
 
 #include <QCoreApplication>

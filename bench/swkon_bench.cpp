@@ -7,7 +7,7 @@
 #include "contractors/contractor_windows.h"
 #include "contractors/representative_windows.h"
 #include "platform/db/database.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 

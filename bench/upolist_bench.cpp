@@ -1,19 +1,19 @@
 // The other-documents list on one register of a million documents: the list window's first
 // screen (the window built, its query read and the first 50 rows shown), the count row as one
 // aggregate query, then the pages of every order the window offers, the first screen and the jumps
-// against the statement a person would write (registerlistbench.h) and the memory after every
+// against the statement a person would write (register_list_bench.h) and the memory after every
 // page.
 //   bench_upolist [documents] [folder]      (default 1000000 documents, the system's temporary folder)
 #include "lists/list_window.h"
 #include "platform/db/database.h"
-#include "platform/grid/listmodel.h"
+#include "platform/grid/list_model.h"
 #include "platform/ui/dialogs.h"
 #include "registers/other/karkvupo.h"
 #include "registers/other/document_list.h"
 #include "schema/structure.h"
 #include "shell/working_state.h"
 
-#include "registerlistbench.h"
+#include "register_list_bench.h"
 
 #include <QApplication>
 #include <QDir>

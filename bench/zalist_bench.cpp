@@ -1,12 +1,12 @@
 // The purchase documents list on one large register: the first screen of the list window (built,
 // laid out and painted with the rows it reads lazily) and the sums row as one aggregate query, then
 // the pages of every order the window offers, the first screen and the jumps against the statement
-// a person would write (registerlistbench.h) and the memory after every page.
+// a person would write (register_list_bench.h) and the memory after every page.
 //   QT_QPA_PLATFORM=offscreen bench_zalist [documents] [folder]   (default 1000000, the temporary folder)
 #include "core/clock.h"
 #include "platform/db/database.h"
-#include "platform/grid/listmodel.h"
-#include "registerlistbench.h"
+#include "platform/grid/list_model.h"
+#include "register_list_bench.h"
 #include "platform/grid/sums_row.h"
 #include "registers/purchase/karzadok.h"
 #include "registers/purchase/document_list.h"

@@ -5,7 +5,7 @@
 // same file. The two run interleaved in rounds; the figure is the median of the rounds' ratios.
 //   bench_zasave [documents] [folder]      (default 10000, the system's temporary folder)
 #include "platform/db/database.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "registers/purchase/document_save.h"
 #include "schema/schema.h"
 #include "schema/structure.h"

@@ -18,7 +18,7 @@
 #include "core/session.h"
 #include "core/sys_reg.h"
 #include "lists/dictionary_open.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "shell/mdi_menu.h"
 #include "shell/mdi_menu_commands.h"

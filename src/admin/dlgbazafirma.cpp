@@ -7,7 +7,7 @@
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "shell/logo_read.h"
 

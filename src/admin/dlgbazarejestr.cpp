@@ -5,7 +5,7 @@
 #include "lists/form_helpers.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvlistcheck.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "schema/structure.h"
 

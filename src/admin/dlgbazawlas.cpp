@@ -4,7 +4,7 @@
 #include "lists/form_helpers.h"
 #include "platform/controls/drvclick.h"
 #include "platform/db/database.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 
 #include <QCheckBox>

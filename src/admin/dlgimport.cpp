@@ -4,7 +4,7 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 

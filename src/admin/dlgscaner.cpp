@@ -3,7 +3,7 @@
 #include "platform/scan/pictures.h"
 #include "platform/scan/scan.h"
 #include "platform/settings/registry.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 
 #include <QDir>

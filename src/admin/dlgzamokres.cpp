@@ -5,7 +5,7 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"
 #include "platform/db/database.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

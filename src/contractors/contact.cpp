@@ -1,9 +1,9 @@
 #include "contractors/contact.h"
 
 #include "core/email.h"
-#include "platform/mail/desktopmail.h"
+#include "platform/mail/desktop_mail.h"
 #include "platform/mail/mailto.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 
 #include <QRegularExpression>
 

@@ -4,7 +4,7 @@
 #include "core/locked_retry.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 
 #include <exception>

@@ -6,7 +6,7 @@
 
 #include "core/clock.h"
 #include "lists/records.h"
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_query.h"
 
 #include <QDateTime>
 #include <QList>

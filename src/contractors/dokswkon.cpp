@@ -7,8 +7,8 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"
 #include "platform/db/database.h"
-#include "platform/mail/desktopmail.h"
-#include "platform/ui/busycursor.h"
+#include "platform/mail/desktop_mail.h"
+#include "platform/ui/busy_cursor.h"
 #include "shell/kartoteka.h"
 #include "shell/window_registry.h"
 

@@ -6,7 +6,7 @@
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "shell/kartoteka.h"
 
 #include <QGridLayout>

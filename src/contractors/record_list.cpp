@@ -3,7 +3,7 @@
 #include "contractors/contractor_store.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/twips.h"
 #include "shell/editors.h"
 #include "shell/window_registry.h"

@@ -9,7 +9,7 @@
 #include "core/session.h"
 #include "core/sys_reg.h"
 #include "platform/db/database.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "schema/schema.h"
 

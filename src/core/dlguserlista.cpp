@@ -6,7 +6,7 @@
 #include "core/error_report.h"
 #include "core/login.h"
 #include "platform/db/database.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

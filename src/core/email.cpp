@@ -3,7 +3,7 @@
 #include "core/error_report.h"
 #include "core/program_info.h"
 #include "platform/ini/ini_file.h"
-#include "platform/mail/desktopmail.h"
+#include "platform/mail/desktop_mail.h"
 #include "platform/ui/dialogs.h"
 
 #include <QDir>

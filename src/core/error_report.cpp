@@ -7,7 +7,7 @@
 #include "platform/db/error.h"
 #include "platform/ini/ini_file.h"
 #include "platform/mail/mailto.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "core/frmabout.h"
 
 #include "core/program_info.h"
-#include "platform/mail/desktopmail.h"
-#include "platform/ui/busycursor.h"
+#include "platform/mail/desktop_mail.h"
+#include "platform/ui/busy_cursor.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -7,7 +7,7 @@
 #include "core/session.h"
 #include "core/user_password.h"
 #include "platform/db/database.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "schema/structure.h"
 

@@ -1,6 +1,6 @@
 #include "core/session.h"
 
-#include "platform/mail/desktopmail.h"
+#include "platform/mail/desktop_mail.h"
 #include "platform/ui/dialogs.h"
 
 namespace kv::core {

@@ -5,7 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/richtext/rtf_writer.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 
 #include <QTextDocument>

@@ -6,7 +6,7 @@
 #include "platform/controls/drvnumber.h"
 #include "platform/richtext/frmrichbox.h"
 #include "platform/richtext/rich_text_edit.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/twips.h"
 
 #include <QCheckBox>

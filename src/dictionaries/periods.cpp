@@ -2,7 +2,7 @@
 
 #include "lists/records.h"
 #include "platform/db/database.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 
 #include <array>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "lists/dlgfiltredycja.h"
 #include "platform/controls/drvlist.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "shell/kartoteka.h"
 

@@ -4,7 +4,7 @@
 // to case (Polish letters included), and the list is walked in pages of its own from a row on,
 // so that a long register is never held in memory to be searched.
 
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_query.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "core/locked_retry.h"
 #include "platform/db/database.h"
 #include "platform/grid/copy_text.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "shell/layout_memory.h"
 

@@ -8,10 +8,10 @@
 
 #include "core/clock.h"
 #include "lists/move_register.h"
-#include "platform/db/backgroundrow.h"
+#include "platform/db/background_row.h"
 #include "platform/grid/copy_text.h"
-#include "platform/grid/listmodel.h"
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_model.h"
+#include "platform/grid/list_query.h"
 #include "platform/grid/sums_row.h"
 #include "shell/kartoteka.h"
 #include "shell/list_popup.h"

@@ -6,7 +6,7 @@
 // must be one of the list's own columns, its operator one of ours, its value read by the
 // column's type and bound; nothing of it is spliced into SQL.
 
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_query.h"
 
 #include <QDate>
 #include <QList>

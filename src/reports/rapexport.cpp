@@ -4,7 +4,7 @@
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "reports/export_formats.h"
 #include "reports/rapexppar.h"

@@ -3,7 +3,7 @@
 #include "platform/controls/drvcolor.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/colours.h"
 
 #include <QCheckBox>

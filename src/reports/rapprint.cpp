@@ -8,7 +8,7 @@
 #include "platform/controls/drvupdown.h"
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "shell/kartoteka.h"
 #include "shell/window_registry.h"

@@ -3,7 +3,7 @@
 #include "platform/controls/drvparam.h"
 #include "platform/report/report.h"
 #include "platform/reportview/report_viewer.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/placement.h"
 #include "reports/handlers.h"

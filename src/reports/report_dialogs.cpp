@@ -6,7 +6,7 @@
 #include "platform/controls/drvparam.h"
 #include "platform/controls/drvupdown.h"
 #include "platform/settings/registry.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "reports/rapparstyl.h"
 #include "shell/mdi_menu_commands.h"
 

@@ -7,7 +7,7 @@
 // and table texts are written into the SQL. No widgets here.
 
 #include "platform/db/database.h"
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_query.h"
 #include "reports/report_params.h"
 
 #include <QDate>

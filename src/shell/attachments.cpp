@@ -2,8 +2,8 @@
 
 #include "core/error_report.h"
 #include "platform/db/database.h"
-#include "platform/mail/desktopmail.h"
-#include "platform/ui/busycursor.h"
+#include "platform/mail/desktop_mail.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 
 #include <QDir>

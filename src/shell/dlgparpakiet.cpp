@@ -7,7 +7,7 @@
 #include "platform/controls/drvcolor.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvupdown.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
 

@@ -3,7 +3,7 @@
 // The selected rows of a list window's grid as a condition of a query: the keys are never
 // written into the SQL text, they go as bound values.
 
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_query.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_query.h"
 
 #include <optional>
 

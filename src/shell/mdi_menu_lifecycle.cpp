@@ -6,7 +6,7 @@
 #include "core/session.h"
 #include "core/sys_reg.h"
 #include "core/tray_icon.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "shell/kartoteka.h"
 #include "shell/working_state.h"
 

@@ -7,7 +7,7 @@
 #include "core/menu_switch.h"
 #include "core/session.h"
 #include "core/sys_reg.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "core/error_report.h"
 #include "core/program_info.h"
 #include "core/session.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "shell/clipboard.h"
 #include "shell/kartoteka.h"

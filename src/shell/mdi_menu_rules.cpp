@@ -7,7 +7,7 @@
 #include "core/menu_switch.h"
 #include "core/session.h"
 #include "core/sys_reg.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "shell/editors.h"
 #include "shell/kartoteka.h"
 #include "shell/layout_memory.h"

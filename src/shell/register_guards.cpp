@@ -2,7 +2,7 @@
 
 #include "core/error_report.h"
 #include "core/program_info.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 
 #include <exception>

@@ -3,7 +3,7 @@
 #include "shell/kartoteka.h"
 #include "shell/pickers.h"
 
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 
 #include <QApplication>
 

@@ -5,7 +5,7 @@
 #include "core/error_report.h"
 #include "core/sys_reg.h"
 #include "platform/db/database.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "shell/editors.h"
 #include "shell/kartoteka.h"
 #include "shell/numbering.h"

@@ -13,7 +13,7 @@
 #include "admin/dlgscaner.h"
 #include "admin/dlgzamokres.h"
 #include "platform/db/database.h"
-#include "platform/ui/qtdialogs.h"
+#include "platform/ui/qt_dialogs.h"
 #include "schema/schema.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "core/core_fixture.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "support/test_dirs.h"

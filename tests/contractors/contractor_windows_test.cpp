@@ -2,7 +2,7 @@
 
 #include "core/core_fixture.h"
 #include "platform/db/database.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/twips.h"
 #include "schema/schema.h"
 #include "schema/structure.h"

@@ -3,7 +3,7 @@
 #include "core/core_fixture.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/twips.h"
 #include "schema/schema.h"
 #include "support/test_dirs.h"

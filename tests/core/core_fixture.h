@@ -3,9 +3,9 @@
 #include "core/error_report.h"
 #include "core/session.h"
 #include "core/sys_reg.h"
-#include "platform/mail/desktopmail.h"
+#include "platform/mail/desktop_mail.h"
 #include "platform/settings/registry.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 
 #include "support/test_dirs.h"
 

@@ -3,7 +3,7 @@
 #include "core/core_fixture.h"
 #include "dictionaries/dictionary_store.h"
 #include "platform/db/database.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 

@@ -2,7 +2,7 @@
 //   dictionary_harness <database file> <window name, e.g. sloSWVAT> [rights level]
 #include "dictionaries/dictionary_windows.h"
 #include "platform/db/database.h"
-#include "platform/ui/qtdialogs.h"
+#include "platform/ui/qt_dialogs.h"
 #include "schema/schema.h"
 #include "shell/window_registry.h"
 #include "shell/working_state.h"

@@ -9,7 +9,7 @@
 #include "platform/controls/drvnumber.h"
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "shell/window_registry.h"

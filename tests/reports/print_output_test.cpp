@@ -8,7 +8,7 @@
 #include "platform/report/exporters.h"
 #include "platform/reportview/report_viewer.h"
 #include "platform/settings/registry.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "reports/export_formats.h"
 #include "reports/export_settings.h"
 #include "reports/print_run.h"

@@ -3,7 +3,7 @@
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "registers/correspondence/entry_list.h"
 #include "reports/rapprint.h"
 #include "schema/schema.h"

@@ -8,7 +8,7 @@
 #include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 

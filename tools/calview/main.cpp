@@ -9,7 +9,7 @@
 
 #include "core/current_user.h"
 #include "platform/db/database.h"
-#include "platform/ui/qtdialogs.h"
+#include "platform/ui/qt_dialogs.h"
 #include "schema/structure.h"
 #include "shell/window_registry.h"
 #include "shell/working_state.h"

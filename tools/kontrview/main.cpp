@@ -4,7 +4,7 @@
 // or a new one without it).
 #include "contractors/contractor_windows.h"
 #include "platform/db/database.h"
-#include "platform/ui/qtdialogs.h"
+#include "platform/ui/qt_dialogs.h"
 #include "schema/schema.h"
 #include "shell/editors.h"
 #include "shell/mdi_menu_commands.h"

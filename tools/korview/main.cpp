@@ -2,8 +2,8 @@
 //   kv_korview <database> [register id] [--kreator | --parametry | --nowy]
 // In the list, Insert, F4 and Enter open the entry editor; --nowy opens it for a new entry.
 #include "platform/db/database.h"
-#include "platform/mail/desktopmail.h"
-#include "platform/ui/qtdialogs.h"
+#include "platform/mail/desktop_mail.h"
+#include "platform/ui/qt_dialogs.h"
 #include "registers/correspondence/dlgparrejkor.h"
 #include "registers/correspondence/dokkvkor.h"
 #include "registers/correspondence/karkvkor.h"

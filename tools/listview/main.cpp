@@ -9,7 +9,7 @@
 #include "shell/window_registry.h"
 #include "platform/db/database.h"
 #include "platform/grid/copy_text.h"
-#include "platform/ui/qtdialogs.h"
+#include "platform/ui/qt_dialogs.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 

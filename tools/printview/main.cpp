@@ -3,7 +3,7 @@
 // e.g. kv_printview firma.kvb KVDOK KVKOR "Wydruk - Korespondencja" 1
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
-#include "platform/ui/qtdialogs.h"
+#include "platform/ui/qt_dialogs.h"
 #include "reports/print_run.h"
 #include "reports/rapprint.h"
 #include "reports/report_dialogs.h"

@@ -4,8 +4,8 @@
 // not exist is created with two registers, templates, departments and a few documents.
 #include "core/current_user.h"
 #include "platform/db/database.h"
-#include "platform/mail/desktopmail.h"
-#include "platform/ui/qtdialogs.h"
+#include "platform/mail/desktop_mail.h"
+#include "platform/ui/qt_dialogs.h"
 #include "registers/other/dlgparrejupo.h"
 #include "registers/other/dokkvupo.h"
 #include "registers/other/register_row.h"

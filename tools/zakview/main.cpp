@@ -4,7 +4,7 @@
 // March 2024 to an empty database.
 #include "core/clock.h"
 #include "platform/db/database.h"
-#include "platform/ui/qtdialogs.h"
+#include "platform/ui/qt_dialogs.h"
 #include "registers/purchase/dokzadok.h"
 #include "registers/purchase/dokzazap.h"
 #include "registers/purchase/karzadok.h"

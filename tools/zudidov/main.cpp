@@ -5,7 +5,7 @@
 #include "zudidov/wizard_window.h"
 
 #include "platform/settings/registry.h"
-#include "platform/ui/qtdialogs.h"
+#include "platform/ui/qt_dialogs.h"
 #include "platform/ui/qt_translations.h"
 
 #include <QApplication>

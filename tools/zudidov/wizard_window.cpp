@@ -2,7 +2,7 @@
 
 #include "zudidov/wizard.h"
 
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "schema/structure.h"
 

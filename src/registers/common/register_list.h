@@ -3,7 +3,7 @@
 // What the document lists of every register share: the order of their numbers and the terms
 // their conditions hold fixed.
 
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_query.h"
 
 #include <QString>
 

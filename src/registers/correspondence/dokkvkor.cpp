@@ -7,7 +7,7 @@
 #include "platform/controls/drvlistcheck.h"
 #include "platform/controls/drvnumber.h"
 #include "platform/db/database.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "registers/correspondence/entry_notice.h"
 #include "registers/correspondence/entry_rules.h"

@@ -4,7 +4,7 @@
 #include "platform/controls/drvdate.h"
 #include "platform/grid/copy_text.h"
 #include "platform/grid/sums_row.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "registers/correspondence/entry_delete.h"
 #include "shell/register_guards.h"

@@ -1,6 +1,6 @@
 #include "registers/numberform/register_wizard.h"
 
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 
 #include <QPushButton>
 #include <QRadioButton>

@@ -4,7 +4,7 @@
 // tables and the fixed conditions of the active register and month, and the filter bar's
 // conditions with their descriptions. No widgets here.
 
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_query.h"
 
 #include <QList>
 #include <QString>

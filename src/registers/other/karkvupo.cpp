@@ -2,8 +2,8 @@
 
 #include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"
-#include "platform/grid/listmodel.h"
-#include "platform/ui/busycursor.h"
+#include "platform/grid/list_model.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "registers/other/document_save.h"
 #include "shell/register_guards.h"

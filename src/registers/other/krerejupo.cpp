@@ -4,7 +4,7 @@
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvlistcheck.h"
 #include "platform/db/database.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "registers/correspondence/register_row.h"
 #include "registers/numberform/form_parts.h"

@@ -6,7 +6,7 @@
 // and which parts of the window the active register's kind and options show; the amounts per
 // VAT rate of one document. No widgets here.
 
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_query.h"
 
 #include <QDate>
 #include <QList>

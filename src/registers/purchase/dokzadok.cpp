@@ -7,7 +7,7 @@
 #include "platform/controls/drvgrid.h"
 #include "platform/controls/drvnumber.h"
 #include "platform/db/database.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 #include "registers/purchase/register_rules.h"

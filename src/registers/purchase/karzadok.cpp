@@ -2,9 +2,9 @@
 
 #include "core/error_report.h"
 #include "platform/controls/drvcombo.h"
-#include "platform/grid/listmodel.h"
+#include "platform/grid/list_model.h"
 #include "platform/grid/sums_row.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "registers/purchase/document_save.h"
 #include "shell/numbering.h"

@@ -4,7 +4,7 @@
 #include "platform/controls/drvcolor.h"
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvlistcheck.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"

@@ -3,7 +3,7 @@
 #include "core/current_user.h"
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"

@@ -4,7 +4,7 @@
 // status), the conditions of its filter bar with their descriptions, the date ranges, and the
 // note commands it runs on the database (delete, a new status, a new date).
 
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_query.h"
 
 #include <QDate>
 #include <QList>

@@ -8,7 +8,7 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlistcheck.h"
 #include "platform/controls/drvupdown.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "scheduler/notes/deferred_messages.h"
 #include "scheduler/notes/hour_box.h"

@@ -1,7 +1,7 @@
 #include "scheduler/notes/dlgprzypo.h"
 
 #include "platform/controls/drvupdown.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/placement.h"

@@ -7,7 +7,7 @@
 #include "lists/dictionary_open.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/escape_key.h"
 #include "scheduler/notes/hours_minutes.h"

@@ -3,7 +3,7 @@
 #include "core/current_user.h"
 #include "platform/controls/drvcombo.h"
 #include "scheduler/notes/status_menu.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "shell/editors.h"
 #include "shell/kartoteka.h"

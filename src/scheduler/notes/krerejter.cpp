@@ -7,7 +7,7 @@
 #include "platform/controls/drvlistcheck.h"
 #include "platform/controls/drvupdown.h"
 #include "platform/db/database.h"
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "registers/numberform/form_parts.h"
 #include "registers/numberform/number_form.h"

@@ -1,7 +1,7 @@
 #include "platform/richtext/frmrichbox.h"
 #include "platform/richtext/rich_box_rules.h"
 #include "platform/richtext/text_units.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "platform/ui/dialogs.h"
-#include "platform/ui/qtdialogs.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/qt_dialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

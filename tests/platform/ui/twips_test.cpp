@@ -1,4 +1,4 @@
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/twips.h"
 
 #include <QCursor>

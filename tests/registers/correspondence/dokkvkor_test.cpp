@@ -4,7 +4,7 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvlistcheck.h"
-#include "platform/mail/desktopmail.h"
+#include "platform/mail/desktop_mail.h"
 #include "shell/kartoteka.h"
 #include "shell/mdi_menu_commands.h"
 #include "support/keys.h"

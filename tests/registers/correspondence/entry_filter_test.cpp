@@ -3,7 +3,7 @@
 
 #include "lists/grid_search.h"
 #include "lists/saved_filter.h"
-#include "platform/grid/listmodel.h"
+#include "platform/grid/list_model.h"
 #include "registers/correspondence/entry_list.h"
 
 namespace kv::registers::test {

@@ -1,7 +1,7 @@
 #include "registers/correspondence/entry_list.h"
 
 #include "correspondence_fixture.h"
-#include "platform/grid/listmodel.h"
+#include "platform/grid/list_model.h"
 #include "support/query_plan.h"
 
 #include <QSet>

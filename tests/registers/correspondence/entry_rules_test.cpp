@@ -1,8 +1,8 @@
 #include "registers/correspondence/entry_notice.h"
 #include "registers/correspondence/entry_rules.h"
 
-#include "platform/mail/desktopmail.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/mail/desktop_mail.h"
+#include "platform/ui/scripted_dialogs.h"
 
 #include "entry_fixture.h"
 

@@ -2,8 +2,8 @@
 #include "registers/other/register_row.h"
 #include "registers/other/document_save.h"
 
-#include "platform/grid/listmodel.h"
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_model.h"
+#include "platform/grid/list_query.h"
 #include "other_fixture.h"
 #include "support/query_plan.h"
 

@@ -1,6 +1,6 @@
 // Saves a number of new other documents into a register: kv_upo_saver <file> <register> <count>.
 #include "platform/db/database.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "registers/other/document_save.h"
 #include "schema/schema.h"
 

@@ -8,7 +8,7 @@
 #include "core/current_user.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlistcheck.h"
-#include "platform/grid/listmodel.h"
+#include "platform/grid/list_model.h"
 #include "platform/ui/placement.h"
 #include "registers/numberform/number_form.h"
 #include "shell/window_registry.h"

@@ -7,7 +7,7 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvlistcheck.h"
-#include "platform/mail/desktopmail.h"
+#include "platform/mail/desktop_mail.h"
 #include "platform/richtext/rich_text_edit.h"
 #include "registers/numberform/number_form.h"
 #include "shell/kartoteka.h"

@@ -1,6 +1,6 @@
 #include "lists/saved_filter.h"
-#include "platform/grid/listmodel.h"
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_model.h"
+#include "platform/grid/list_query.h"
 #include "registers/purchase/settlement.h"
 #include "registers/purchase/document_list.h"
 #include "registers/purchase/register_rules.h"

@@ -5,7 +5,7 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvnumber.h"
-#include "platform/grid/listmodel.h"
+#include "platform/grid/list_model.h"
 #include "platform/grid/sums_row.h"
 #include "lists/dictionary_open.h"
 #include "shell/window_registry.h"

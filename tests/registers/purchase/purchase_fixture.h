@@ -6,7 +6,7 @@
 
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "support/test_dirs.h"

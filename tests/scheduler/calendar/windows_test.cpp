@@ -6,7 +6,7 @@
 #include "core/current_user.h"
 #include "platform/controls/drvcolor.h"
 #include "platform/controls/drvlist.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "shell/editors.h"
 #include "shell/window_registry.h"
 #include "shell/working_state.h"

@@ -14,7 +14,7 @@
 #include "platform/controls/drvlistcheck.h"
 #include "platform/controls/drvupdown.h"
 #include "platform/settings/registry.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "shell/kartoteka.h"
 #include "shell/window_registry.h"
 #include "shell/working_state.h"

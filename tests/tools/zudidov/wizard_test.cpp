@@ -2,7 +2,7 @@
 #include "zudidov/wizard_window.h"
 
 #include "platform/ui/dialogs.h"
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "schema/schema.h"
 
 #include "platform/db/database.h"

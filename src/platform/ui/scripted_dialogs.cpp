@@ -1,4 +1,4 @@
-#include "platform/ui/scripteddialogs.h"
+#include "platform/ui/scripted_dialogs.h"
 
 namespace kv::ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/qtdialogs.h"
+#include "platform/ui/qt_dialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_query.h"
 
 #include "platform/db/money.h"
 #include "platform/ui/formats.h"

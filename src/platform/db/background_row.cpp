@@ -1,4 +1,4 @@
-#include "platform/db/backgroundrow.h"
+#include "platform/db/background_row.h"
 
 #include "platform/db/functions.h"
 #include "platform/db/recordset_impl.h"

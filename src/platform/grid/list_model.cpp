@@ -1,4 +1,4 @@
-#include "platform/grid/listmodel.h"
+#include "platform/grid/list_model.h"
 
 #include "platform/db/database.h"
 #include "platform/db/error.h"

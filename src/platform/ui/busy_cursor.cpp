@@ -1,4 +1,4 @@
-#include "platform/ui/busycursor.h"
+#include "platform/ui/busy_cursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>

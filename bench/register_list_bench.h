@@ -10,11 +10,11 @@
 // row and to row 200,000 from a list just opened, and the memory held after every page of the
 // list has been shown.
 
-#include "pagebench.h"
+#include "page_bench.h"
 
 #include "platform/db/database.h"
-#include "platform/grid/listmodel.h"
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_model.h"
+#include "platform/grid/list_query.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

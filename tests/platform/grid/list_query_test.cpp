@@ -1,6 +1,6 @@
 #include "platform/db/database.h"
-#include "platform/grid/listmodel.h"
-#include "platform/grid/listquery.h"
+#include "platform/grid/list_model.h"
+#include "platform/grid/list_query.h"
 #include "support/test_dirs.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 // others are dropped. Only the columns the grid shows are read, kept as the database gives them
 // and turned into text when a cell is drawn.
 
-#include "platform/db/backgroundrow.h"
-#include "platform/grid/listquery.h"
+#include "platform/db/background_row.h"
+#include "platform/grid/list_query.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>

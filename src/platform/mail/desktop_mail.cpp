@@ -1,4 +1,4 @@
-#include "platform/mail/desktopmail.h"
+#include "platform/mail/desktop_mail.h"
 
 #include <QDesktopServices>
 #include <QEventLoop>
