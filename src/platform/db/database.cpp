@@ -26,13 +26,6 @@ constexpr int kStatementCacheSize = 96;
 // The table the layer keeps the database password's hash in.
 const QString kAccessTable = QStringLiteral("dbhas");
 
-bool isPlainIdentifier(const QString &name)
-{
-    // Anchored at the very end: "$" alone would also match before a final line break.
-    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*")));
-    return re.match(name).hasMatch();
-}
-
 // The advisory lock of a database about to be opened; FileLocked when another holder's lock
 // stands in the way.
 DatabaseLock takeLock(const QString &path, LockMode mode)

@@ -262,17 +262,6 @@ void sqlDigits(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
-bool isIdentifier(const QString &name)
-{
-    if (name.isEmpty() || name.at(0).isDigit())
-        return false;
-    for (const QChar c : name) {
-        if (!(c == u'_' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
-            return false;
-    }
-    return true;
-}
-
 // The argument's UTF-8 text, not copied: valid until the argument changes.
 QByteArray argBytes(sqlite3_value *v)
 {
@@ -342,7 +331,7 @@ void sqlNamesOf(sqlite3_context *ctx, int, sqlite3_value **argv)
         made->table = table.toUtf8();
         made->key = key.toUtf8();
         made->name = name.toUtf8();
-        if (!isIdentifier(table) || !isIdentifier(key) || !isIdentifier(name)) {
+        if (!isPlainIdentifier(table) || !isPlainIdentifier(key) || !isPlainIdentifier(name)) {
             sqlite3_result_error(ctx, "names_of: a table or column name is no identifier", -1);
             return;
         }
@@ -403,6 +392,17 @@ int polishCompare(QStringView a, QStringView b) { return compareWith(Utf16Reader
 bool likeMatch(QStringView pattern, QStringView text, QChar escape)
 {
     return likeCodePoints(codePoints(pattern, true), codePoints(text, true), escape.isNull() ? 0 : fold(escape.unicode()));
+}
+
+bool isPlainIdentifier(QStringView name)
+{
+    if (name.isEmpty() || name.at(0).isDigit())
+        return false;
+    for (const QChar c : name) {
+        if (!(c == u'_' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    }
+    return true;
 }
 
 void registerFunctions(sqlite3 *handle)

@@ -22,6 +22,9 @@ int polishCompare(QStringView a, QStringView b);
 // null, makes the next character literal.
 bool likeMatch(QStringView pattern, QStringView text, QChar escape = QChar());
 
+// A plain SQL identifier: an ASCII letter or "_", then ASCII letters, digits and "_".
+bool isPlainIdentifier(QStringView name);
+
 // Registers val(), digits() (the ASCII digits of a text, in order: "725-123-45-67" gives
 // "7251234567"; Null stays Null), names_of(), like(), upper(), lower() and the collation "PL" on
 // a connection. names_of(codes, table, key, name) shows a list of codes "3;13;" by the names
