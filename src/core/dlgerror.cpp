@@ -3,6 +3,8 @@
 #include "core/email.h"
 #include "core/session.h"
 
+#include "platform/ui/qt_dialogs.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
@@ -136,7 +138,7 @@ void DialogErrorPresenter::present(const ErrorReport &report)
     // A failing operation may have left the hourglass: the dialog shows the normal pointer.
     QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
     {
-        dlgError dialog(report, m_session, QApplication::activeWindow());
+        dlgError dialog(report, m_session, ui::dialogOwner());
         dialog.exec();
     }
     QGuiApplication::restoreOverrideCursor();

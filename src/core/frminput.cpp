@@ -1,6 +1,8 @@
 #include "core/frminput.h"
 
-#include <QApplication>
+#include "platform/ui/qt_dialogs.h"
+
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,7 +62,7 @@ std::optional<QString> frmInput::ask(const QString &prompt, const QString &title
 std::optional<QString> InputBoxDialogs::inputText(const QString &prompt, const QString &title,
                                                   const QString &defaultText)
 {
-    return frmInput::ask(prompt, title, defaultText, QApplication::activeWindow());
+    return frmInput::ask(prompt, title, defaultText, ui::dialogOwner());
 }
 
 }  // namespace kv::core

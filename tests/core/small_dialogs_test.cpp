@@ -5,12 +5,15 @@
 #include "core/tray_icon.h"
 
 #include "core_fixture.h"
+#include "platform/ui/qt_dialogs.h"
 
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 using namespace kv::core;
@@ -57,6 +60,31 @@ TEST(FrmInputTest, OnlyOkCountsAsAnAnswer)
     closed.close();
     EXPECT_FALSE(closed.InputOk);
     EXPECT_EQ(closed.labOpis->text(), QStringLiteral("Wprowadź dane..."));
+}
+
+// Asked right after another dialog closed, while no window is active, the input box stands over
+// the main window, not in the middle of the screen.
+TEST(FrmInputTest, AskedWithNoActiveWindowStandsOverTheMainWindow)
+{
+    QMainWindow main;
+    main.show();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    QWidget *owner = nullptr;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&owner, &poll] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            poll.stop();
+            owner = box->parentWidget();
+            box->close();
+        }
+    });
+    poll.start();
+    kv::ui::QtDialogService inner;
+    InputBoxDialogs boxes(inner);
+    EXPECT_FALSE(boxes.inputText(QStringLiteral("Nazwa bazy:"), QString(), QString()).has_value());
+    EXPECT_EQ(owner, &main);
 }
 
 TEST(FrmAboutTest, ShowsTitleSuiteAndVersion)

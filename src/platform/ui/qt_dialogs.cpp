@@ -74,9 +74,13 @@ QString startPath(const QString &folder, const QString &fileName)
     return folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
 }
 
-// The window a dialog stands over: the active one; right after another dialog closed, before
-// the desktop has made a window active again, the program's visible main window (not the middle
-// of the screen).
+std::optional<QString> chosen(const QString &path)
+{
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
+}  // namespace
+
 QWidget *dialogOwner()
 {
     if (QWidget *active = QApplication::activeWindow())
@@ -87,13 +91,6 @@ QWidget *dialogOwner()
     }
     return nullptr;
 }
-
-std::optional<QString> chosen(const QString &path)
-{
-    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
-}
-
-}  // namespace
 
 Button QtDialogService::message(const QString &text, const QString &title, Buttons buttons,
                                 Icon icon, std::optional<Button> defaultButton)

@@ -2,7 +2,14 @@
 
 #include "platform/ui/dialogs.h"
 
+class QWidget;
+
 namespace kv::ui {
+
+// The window a dialog stands over: the active one; right after another dialog closed, before
+// the desktop has made a window active again, the program's visible main window (not the middle
+// of the screen).
+QWidget *dialogOwner();
 
 // The dialog service of the running program: Qt's message box, input dialog and file dialogs,
 // with Polish button captions, over the active window.
