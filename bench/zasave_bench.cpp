@@ -1,8 +1,13 @@
 // Saving purchase documents: new documents of two rate rows and one link each, saved through the
 // editor's save (its checks, the number taken under the write lock, the document, its rate rows
 // and its link in one transaction each) against the same rows written by plain inserts through
-// the SQLite C API (prepared once, one transaction per document), into a second register of the
-// same file. The two run interleaved in rounds; the figure is the median of the rounds' ratios.
+// the SQLite C API (prepared once, one transaction per document). Each side writes into a file of
+// its own, both made and opened alike (same journal and sync), its rows in the same register
+// under the same numbers: in one shared file the two registers' rows would meet in the indexes
+// and the side whose register sorts second would append at the ends of several indexes, while
+// the other split pages in their middle (the side in the first register wrote 16.8 pages a
+// document against 16.1 alone).
+// The two run interleaved in rounds; the figure is the median of the rounds' ratios.
 //   bench_zasave [documents] [folder]      (default 10000, the system's temporary folder)
 #include "platform/db/database.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -20,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 using namespace kv;
@@ -36,8 +42,7 @@ void prepare(db::Database &d)
     d.execute(QStringLiteral("INSERT INTO swdza (Inddok, nazwa, DokVAT) VALUES ('FV', 'Faktura VAT', -1)"));
     d.execute(QStringLiteral("INSERT INTO dboko (Miesiac, Rok) VALUES (3, 2026)"));
     d.execute(QStringLiteral("INSERT INTO swrza (Indrza, nazwa, rodzaj, Dokumenty, StawkiVAT, termin, NumAuto, NumSzablon) "
-                             "VALUES (1, 'Zakupy', 'V', 'FV;', -1, -1, -1, 'Numer/Rok[4]'), "
-                             "(2, 'Wzorzec', 'V', 'FV;', -1, -1, -1, 'Numer/Rok[4]')"));
+                             "VALUES (1, 'Zakupy', 'V', 'FV;', -1, -1, -1, 'Numer/Rok[4]')"));
 }
 
 registers::ZakDocument document(int n, const QList<registers::ZakRateRow> &rates)
@@ -76,12 +81,12 @@ public:
         m_document = prepare("INSERT INTO zadok (Indrza, Numer, Data, Miesiac, Rok, Dotyczy, Wymwyj, Inddok, Numdok, Datawyst, "
                              "WartNetto, WartVAT, WartBrutto, Indwal, Indkon, Nazkon, Adrkon, Idekon, Indkom, Uwagi, Indoso, Datazap, "
                              "ZatwMer, ZatwZap, Zalacznik, Datasprz, Zaplacono, Datazaplaty, Indfpl, TerPlat) "
-                             "VALUES (2, ?, '2026-03-14', 3, 2026, ?, 0, 'FV', ?, '2026-03-14', ?, ?, ?, 'PLN', 1, 'Acme', '', '', "
+                             "VALUES (1, ?, '2026-03-14', 3, 2026, ?, 0, 'FV', ?, '2026-03-14', ?, ?, ?, 'PLN', 1, 'Acme', '', '', "
                              "NULL, '', 'AD', '2026-03-14 10:00:00', '', '', 1, '2026-03-14', 0, NULL, 1, '2026-03-28')");
         m_rate = prepare("INSERT INTO zapoz (Indrza, Numer, Indvat, Inddok, Data, Miesiac, Rok, WartNetto, WartVAT, WartBrutto, Uwagi, "
-                         "RejVAT, MiesVAT, RokVAT) VALUES (2, ?, ?, 'FV', '2026-03-14', 3, 2026, ?, ?, ?, NULL, 0, 0, 0)");
+                         "RejVAT, MiesVAT, RokVAT) VALUES (1, ?, ?, 'FV', '2026-03-14', 3, 2026, ?, ?, ?, NULL, 0, 0, 0)");
         m_link = prepare("INSERT INTO dblnk (Kartoteka, tablica, rejestr, Numer, Pozycja, nazwa, plik) "
-                         "VALUES ('Wzorzec', 'ZADOK', 2, ?, 0, ?, ?)");
+                         "VALUES ('Zakupy', 'ZADOK', 1, ?, 0, ?, ?)");
     }
     ~RawInserts()
     {
@@ -160,12 +165,14 @@ int main(int argc, char **argv)
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
     QTemporaryDir temp(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/kvzasave-XXXXXX")
                                 : QDir::tempPath() + QStringLiteral("/kvzasave-XXXXXX"));
-    const QString path = temp.filePath(QStringLiteral("zakupy.kvb"));
-    schema::createDatabase(path);
-    db::Database d;
-    d.open(path);
-    d.setCatalog(&schema::catalog());
-    prepare(d);
+    db::Database d, plain;
+    for (auto [database, name] : {std::pair{&d, "zakupy.kvb"}, std::pair{&plain, "wzorzec.kvb"}}) {
+        const QString path = temp.filePath(QString::fromLatin1(name));
+        schema::createDatabase(path);
+        database->open(path);
+        database->setCatalog(&schema::catalog());
+        prepare(*database);
+    }
     const QList<registers::ZakRateRow> rates = registers::zakRateRows(d);
 
     ui::ScriptedDialogs dialogs;
@@ -175,7 +182,7 @@ int main(int argc, char **argv)
     ctx.reg = {1, QStringLiteral("Zakupy"), true, true, false, false, true, false};
     ctx.userSymbol = QStringLiteral("AD");
     ctx.now = QDateTime(QDate(2026, 3, 14), QTime(10, 0));
-    RawInserts raw(d.handle());
+    RawInserts raw(plain.handle());
 
     // Rounds of documents, the save and the plain inserts taking turns to go first.
     const int round = std::max(1, std::min(200, count / 20));
