@@ -44,10 +44,43 @@ bool heldValueIsNull(const QVariant &value)
     }
 }
 
+// Text bound as UTF-8; a short text of ASCII characters alone goes without a converted copy.
+int bindText(sqlite3_stmt *stmt, int index, const QString &text)
+{
+    constexpr qsizetype kShort = 256;
+    const qsizetype size = text.size();
+    if (size <= kShort) {
+        char ascii[kShort];
+        const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
+        qsizetype i = 0;
+        while (i < size && in[i] < 0x80) {
+            ascii[i] = char(in[i]);
+            ++i;
+        }
+        if (i == size)
+            return sqlite3_bind_text64(stmt, index, ascii, sqlite3_uint64(size), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    const QByteArray bytes = text.toUtf8();
+    return sqlite3_bind_text64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 }  // namespace
 
 int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
 {
+    // The kinds a statement's values mostly are, read in place.
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        return text.isNull() ? sqlite3_bind_null(stmt, index) : bindText(stmt, index, text);
+    }
+    case QMetaType::Int:
+        return sqlite3_bind_int64(stmt, index, *static_cast<const int *>(value.constData()));
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(stmt, index, *static_cast<const qlonglong *>(value.constData()));
+    default:
+        break;
+    }
     if (heldValueIsNull(value))
         return sqlite3_bind_null(stmt, index);
     if (value.metaType() == QMetaType::fromType<Money>())
@@ -75,15 +108,13 @@ int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
         return sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
     }
     case QMetaType::QDate:
-        return bindValue(stmt, index, value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        return bindValue(stmt, index, storedDate(value.toDate()));
     case QMetaType::QDateTime:
-        return bindValue(stmt, index, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        return bindValue(stmt, index, storedDateTime(value.toDateTime()));
     case QMetaType::QTime:
         return bindValue(stmt, index, value.toTime().toString(QStringLiteral("HH:mm:ss")));
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
+    default:
+        return bindText(stmt, index, value.toString());
     }
 }
 
@@ -139,6 +170,57 @@ bool Field::toBool() const
     if (m_value.typeId() == QMetaType::QString)
         return m_value.toString().trimmed().toLongLong() != 0;
     return m_value.toDouble() != 0.0;
+}
+
+namespace {
+
+// `count` decimal digits of a value that fits them, leading zeros included.
+void putDigits(char16_t *out, int value, int count)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        out[i] = char16_t(u'0' + value % 10);
+        value /= 10;
+    }
+}
+
+}  // namespace
+
+QString storedDate(const QDate &date)
+{
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid())
+        return {};
+    if (year < 1 || year > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    QString text(10, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    putDigits(out, year, 4);
+    out[4] = u'-';
+    putDigits(out + 5, month, 2);
+    out[7] = u'-';
+    putDigits(out + 8, day, 2);
+    return text;
+}
+
+QString storedDateTime(const QDateTime &stamp)
+{
+    if (!stamp.isValid())
+        return {};
+    const QDate date = stamp.date();
+    if (date.year() < 1 || date.year() > 9999)
+        return stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QTime time = stamp.time();
+    QString text = storedDate(date);
+    text.resize(19);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    out[10] = u' ';
+    putDigits(out + 11, time.hour(), 2);
+    out[13] = u':';
+    putDigits(out + 14, time.minute(), 2);
+    out[16] = u':';
+    putDigits(out + 17, time.second(), 2);
+    return text;
 }
 
 QDate Field::toDate() const

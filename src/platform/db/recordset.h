@@ -57,6 +57,11 @@ private:
     const ColumnDef *m_def = nullptr;
 };
 
+// A date and a time stamp as the database keeps them: 'YYYY-MM-DD' and 'YYYY-MM-DD HH:MM:SS'
+// (years past 9999 or before year 1 as Qt writes them). Empty for an invalid value.
+QString storedDate(const QDate &date);
+QString storedDateTime(const QDateTime &stamp);
+
 // The rows of a query, with a current row. Opened through Database; see RecordsetType.
 class Recordset {
 public:

@@ -82,14 +82,19 @@ ColumnDef generatedInteger(const QString &name, const QString &expression)
 
 }  // namespace col
 
-Catalog::Catalog(QList<TableDef> tables) : m_tables(std::move(tables)) {}
+Catalog::Catalog(QList<TableDef> tables) : m_tables(std::move(tables))
+{
+    m_byName.reserve(m_tables.size());
+    for (qsizetype i = 0; i < m_tables.size(); ++i) {
+        if (!m_byName.contains(m_tables.at(i).name))
+            m_byName.insert(m_tables.at(i).name, i);
+    }
+}
 
 const TableDef *Catalog::table(const QString &name) const
 {
-    for (const TableDef &t : m_tables) {
-        if (t.name == name)
-            return &t;
-    }
+    if (const auto found = m_byName.constFind(name); found != m_byName.constEnd())
+        return &m_tables.at(*found);
     for (const TableDef &t : m_tables) {
         if (t.name.compare(name, Qt::CaseInsensitive) == 0)
             return &t;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -108,6 +109,7 @@ public:
 
 private:
     QList<TableDef> m_tables;
+    QHash<QString, qsizetype> m_byName;  // the tables' places by their exact names
 };
 
 }  // namespace kv::db

@@ -129,9 +129,6 @@ TEST_F(DbTest, ForwardOnlyThatFailsToOpenKeepsNoStatement)
     EXPECT_EQ(statements(), before);
 }
 
-// A null text, an invalid date and a null byte array are Null in the database, on every route a
-// value is bound (statements and record sets); an empty text stays ''. A required date refuses a
-// missing one.
 TEST(FieldTest, DatesAreReadFromTheStoredTextOnly)
 {
     const struct {
@@ -152,6 +149,9 @@ TEST(FieldTest, DatesAreReadFromTheStoredTextOnly)
         EXPECT_EQ(Field(QString(), c.stored, nullptr).toDate(), c.date) << c.stored.toString().toStdString();
 }
 
+// A null text, an invalid date and a null byte array are Null in the database, on every route a
+// value is bound (statements and record sets); an empty text stays ''. A required date refuses a
+// missing one.
 TEST_F(DbTest, NullTextAndInvalidDateAreStoredAsNull)
 {
     db::TableDef dated;
@@ -180,4 +180,56 @@ TEST_F(DbTest, NullTextAndInvalidDateAreStoredAsNull)
     rs.addNew();
     rs.setValue(QStringLiteral("Termin"), QDate());
     EXPECT_EQ(errorOf([&] { rs.update(); }), ErrorCode::Required);
+}
+
+// Dates and time stamps are written as the database keeps them, the year always in four digits,
+// as Qt's own format writes them.
+TEST(FieldTest, DatesAndStampsAreWrittenInTheStoredForm)
+{
+    const QDate dates[] = {QDate(2026, 3, 14), QDate(1, 1, 1), QDate(9, 9, 9),   QDate(999, 12, 31),
+                           QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-44, 3, 15), QDate()};
+    const QTime times[] = {QTime(0, 0), QTime(9, 5, 7, 999), QTime(23, 59, 59)};
+    for (const QDate &date : dates) {
+        EXPECT_EQ(storedDate(date), date.toString(QStringLiteral("yyyy-MM-dd"))) << date.toString().toStdString();
+        for (const QTime &time : times) {
+            for (const QDateTime &stamp : {QDateTime(date, time), QDateTime(date, time, Qt::UTC)})
+                EXPECT_EQ(storedDateTime(stamp), stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                    << stamp.toString().toStdString();
+        }
+    }
+    EXPECT_EQ(storedDate(QDate(2026, 3, 4)), QStringLiteral("2026-03-04"));
+    EXPECT_EQ(storedDateTime(QDateTime(QDate(2026, 3, 4), QTime(7, 8, 9))), QStringLiteral("2026-03-04 07:08:09"));
+    EXPECT_TRUE(storedDate(QDate()).isEmpty());
+    EXPECT_TRUE(storedDateTime(QDateTime()).isEmpty());
+}
+
+// Every value a statement gets comes back as it was bound: texts short and long, in ASCII or
+// not, empty; whole numbers at their limits; a date and a time stamp as stored text.
+TEST_F(DbTest, BoundValuesComeBackAsTheyWere)
+{
+    const QString ascii256(256, u'a'), ascii257(257, u'b');
+    const QString polishLast = QString(255, u'c') + QString::fromUtf16(u"ł");
+    const struct {
+        QVariant bound;
+        QVariant read;
+    } cases[] = {
+        {QStringLiteral("Acme"), QStringLiteral("Acme")},
+        {QString::fromUtf16(u"Zażółć gęślą jaźń"), QString::fromUtf16(u"Zażółć gęślą jaźń")},
+        {ascii256, ascii256},
+        {ascii257, ascii257},
+        {polishLast, polishLast},
+        {QString(QLatin1String("")), QString(QLatin1String(""))},
+        {QString(), QVariant()},
+        {std::numeric_limits<int>::min(), qint64(std::numeric_limits<int>::min())},
+        {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()},
+        {QDate(2026, 3, 4), QStringLiteral("2026-03-04")},
+        {QDateTime(QDate(2026, 3, 4), QTime(7, 8, 9)), QStringLiteral("2026-03-04 07:08:09")},
+    };
+    for (const auto &c : cases) {
+        const QVariant read = db.scalar(QStringLiteral("SELECT ?"), {c.bound});
+        EXPECT_EQ(read, c.read) << c.bound.toString().toStdString();
+        EXPECT_EQ(read.isNull(), c.read.isNull()) << c.bound.toString().toStdString();
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT typeof(?)"), {QString(QLatin1String(""))}).toString(), QStringLiteral("text"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT typeof(?)"), {QString()}).toString(), QStringLiteral("null"));
 }
