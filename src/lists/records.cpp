@@ -110,8 +110,15 @@ std::optional<FieldProblem> RstCheckField(const db::Catalog &catalog, const QStr
     const db::TableDef *def = catalog.table(table);
     if (def == nullptr)
         throw core::RuntimeError(3265, QStringLiteral("Tabela ") + table + QStringLiteral(" nie istnieje."));
+    // Records mostly list their fields in the table's order: the column after the last one found
+    // is tried first.
+    const QList<db::ColumnDef> &columns = def->columns;
+    qsizetype next = 0;
     for (const auto &[name, value] : record) {
-        const db::ColumnDef *column = def->column(name);
+        const db::ColumnDef *column =
+            next < columns.size() && columns.at(next).name == name ? &columns.at(next) : def->column(name);
+        if (column != nullptr)
+            next = (column - columns.constData()) + 1;
         if (column == nullptr)
             throw core::RuntimeError(3265, QStringLiteral("Pole ") + name + QStringLiteral(" nie należy do tabeli ")
                                                + table + u'.');
