@@ -9,6 +9,8 @@
 #include "schema/schema.h"
 #include "shell/numbering.h"
 
+#include <algorithm>
+
 namespace kv::registers {
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 using shell::RegisterKind;
 
 QVariant textOrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
-QVariant dateOrNull(const QDate &date) { return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant(); }
+QVariant dateOrNull(const QDate &date) { return date.isValid() ? QVariant(db::storedDate(date)) : QVariant(); }
 QVariant moneyOrZero(const std::optional<Money> &m) { return m.value_or(Money()).raw(); }
 QVariant moneyOrNull(const std::optional<Money> &m) { return m ? QVariant(m->raw()) : QVariant(); }
 QVariant yesNo(bool v) { return v ? -1 : 0; }
@@ -115,17 +117,32 @@ std::optional<ZakField> refused(const ZakDocument &doc, const ZakSaveContext &ct
 
 void insertRow(db::Database &database, const QString &table, const lists::FieldValues &values)
 {
-    QStringList names, marks;
+    // The table and the column names are the program's own. The text is laid out at once: a
+    // save writes three rows.
+    const QStringView head = u"INSERT INTO ", open = u" (", comma = u", ", marks = u") VALUES (?", mark = u", ?";
+    qsizetype length = head.size() + table.size() + open.size() + marks.size() + 1;
+    for (const auto &field : values)
+        length += field.first.size() + comma.size() + mark.size();
+    QString sql(length, Qt::Uninitialized);
+    QChar *out = sql.data();
+    const auto put = [&out](QStringView text) { out = std::copy(text.begin(), text.end(), out); };
+    put(head);
+    put(table);
+    put(open);
     db::Params params;
+    params.reserve(values.size());
     for (const auto &[name, value] : values) {
-        names << name;
-        marks << QStringLiteral("?");
+        if (!params.isEmpty())
+            put(comma);
+        put(name);
         params << value;
     }
-    // The table and the column names are the program's own.
-    database.execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u", ") +
-                         QStringLiteral(") VALUES (") + marks.join(u", ") + u')',
-                     params);
+    put(marks);
+    for (qsizetype i = 1; i < values.size(); ++i)
+        put(mark);
+    put(u")");
+    sql.truncate(out - sql.constData());
+    database.execute(sql, params);
 }
 
 // What the questions of a save rest on, read under the write lock: the stored row of a
@@ -373,7 +390,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
             {QStringLiteral("Indkom"), doc.indkom.isValid() ? doc.indkom : QVariant()},
             {QStringLiteral("Uwagi"), doc.uwagi},
             {QStringLiteral("Indoso"), ctx.userSymbol},
-            {QStringLiteral("Datazap"), ctx.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+            {QStringLiteral("Datazap"), db::storedDateTime(ctx.now)},
             {QStringLiteral("ZatwMer"), doc.zatwMer},
             {QStringLiteral("ZatwZap"), doc.zatwZap},
             {QStringLiteral("Zalacznik"), doc.attachments.items.isEmpty() ? QVariant() : QVariant(doc.attachments.items.size())},
