@@ -74,16 +74,24 @@ void showScreen(const lists::ListWindow &window)
 // What the hand-read cells add up to, so that reading them is not left out.
 volatile std::size_t g_checksum = 0;
 
-// The filtered first screen by hand: the rows of names in the prefix's range on the name index,
-// in the list's order, every cell read through the plain API.
-int rawScreen(sqlite3 *handle, const QByteArray &from, const QByteArray &to)
+// The filtered first screen by hand: how many names lie in the prefix's range on the name index
+// (the scroll bar's extent, as the list knows it), then the first rows of the range in the list's
+// order, every cell read through the plain API. Gives the count.
+qint64 rawScreen(sqlite3 *handle, const QByteArray &from, const QByteArray &to)
 {
+    // Every contractor has its group (a required column with a foreign key): the count needs no join.
+    static const char *const countSql = "SELECT count(*) FROM swkon WHERE nazwa >= ?1 AND nazwa < ?2";
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(handle, countSql, -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, from.constData(), int(from.size()), SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 2, to.constData(), int(to.size()), SQLITE_STATIC);
+    const qint64 count = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
     static const char *const sql =
         "SELECT k.indkon, k.Aktywny, g.Nazwa, k.SymIde, k.NumIde, k.symbol, k.nazwa, k.Kod, k.Miejscowosc, k.Ulica, "
         "k.Nrdomu, k.Telefon, k.Faks, k.Email, k.Www, k.Uwagi, k.Bank, "
         "IFNULL(k.RachLk, '') || ' ' || IFNULL(k.RachBank, '') || ' ' || IFNULL(k.Rachunek, '') "
         "FROM swkon k JOIN swgko g ON g.Indgko = k.Indgko WHERE k.nazwa >= ?1 AND k.nazwa < ?2 ORDER BY k.indkon LIMIT 50";
-    sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr);
     sqlite3_bind_text(stmt, 1, from.constData(), int(from.size()), SQLITE_STATIC);
     sqlite3_bind_text(stmt, 2, to.constData(), int(to.size()), SQLITE_STATIC);
@@ -99,8 +107,8 @@ int rawScreen(sqlite3 *handle, const QByteArray &from, const QByteArray &to)
         }
     }
     sqlite3_finalize(stmt);
-    g_checksum = g_checksum + bytes;
-    return rows;
+    g_checksum = g_checksum + bytes + std::size_t(rows);
+    return count;
 }
 
 template <typename F>
@@ -136,7 +144,7 @@ int main(int argc, char **argv)
 
     std::vector<double> open, filter, raw, reps;
     int found = 0;
-    int rawFound = 0;
+    qint64 rawFound = 0;
     const QString prefix = QStringLiteral("Łąka Ma");
     const QByteArray from = prefix.toUtf8();
     const QByteArray to = QString(prefix + QString::fromUcs4(U"\U0010FFFF", 1)).toUtf8();
@@ -162,9 +170,9 @@ int main(int argc, char **argv)
         }));
     }
     std::printf("karSWKON first screen: median %.1f ms\n", median(open));
-    std::printf("karSWKON name prefix \"Łąka Ma\" (%d rows on the first page): median %.2f ms\n", found, median(filter));
-    std::printf("raw range on the name index, same screen (%d rows): median %.2f ms; list / raw %.2f\n", rawFound,
-                median(raw), median(filter) / median(raw));
+    std::printf("karSWKON name prefix \"Łąka Ma\" (%d rows listed): median %.2f ms\n", found, median(filter));
+    std::printf("raw range on the name index, its count and first screen (%lld rows): median %.2f ms; list / raw %.2f\n",
+                static_cast<long long>(rawFound), median(raw), median(filter) / median(raw));
     std::printf("karSWPKO surname prefix \"Sok\": median %.1f ms\n", median(reps));
     return 0;
 }

@@ -407,6 +407,9 @@ grid::ListQuery contractorListQuery(bool activeOnly)
     grid::ListQuery q;
     q.from = QStringLiteral("swkon");
     q.joins << QStringLiteral("INNER JOIN swgko ON swkon.Indgko = swgko.Indgko");
+    // The group is required and its foreign key keeps it (a group in use cannot be deleted): the
+    // join drops no contractor, and a count reads the contractors alone.
+    q.joinsKeepRows = true;
     q.columns = {
         {QStringLiteral("swkon.indkon"), QStringLiteral("Nr"), QStringLiteral("0")},
         {QStringLiteral("swkon.Aktywny"), QStringLiteral("Aktywny"), QStringLiteral("Yes/No")},
@@ -494,6 +497,8 @@ grid::ListQuery representativeListQuery()
     q.from = QStringLiteral("swpko");
     q.joins << QStringLiteral("LEFT JOIN swgpk ON swpko.Indgpk = swgpk.Indgpk")
             << QStringLiteral("LEFT JOIN swkon ON swkon.indkon = swpko.Indkon");
+    // Both join on the joined table's key: each representative is one row.
+    q.joinsKeepRows = true;
     q.columns = {
         {QStringLiteral("swpko.Indpko"), QStringLiteral("Numer"), QStringLiteral("0")},
         {QStringLiteral("swgpk.Nazwa"), QStringLiteral("Grupa")},

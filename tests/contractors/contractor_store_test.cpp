@@ -304,6 +304,21 @@ TEST_F(ContractorStoreTest, FilterBarCases)
             found << row[6].toString();
         EXPECT_EQ(found, c.found) << c.description;
         EXPECT_EQ(description, QString::fromUtf8(c.description));
+        // The list's row count, which reads the contractors without their groups.
+        db::Params params;
+        const QString countSql = query.countSql(params);
+        EXPECT_EQ(db.scalar(countSql, params).toLongLong(), c.found.size()) << c.description;
+    }
+    // That count is exact because every contractor keeps its group: the database refuses a
+    // contractor of a missing group and the deletion of a group in use.
+    for (const char *sql : {"INSERT INTO swkon (nazwa, Indgko, Indoso, Datazap) VALUES ('Bez grupy', 9, 'AB', '2026-03-05 09:07:01')",
+                            "DELETE FROM swgko WHERE Indgko = 1"}) {
+        try {
+            db.execute(QString::fromUtf8(sql));
+            ADD_FAILURE() << sql;
+        } catch (const db::Error &e) {
+            EXPECT_EQ(e.code(), db::ErrorCode::ForeignKey) << sql;
+        }
     }
 
     // A plain prefix is a range on the name index, also for the list's first page.
