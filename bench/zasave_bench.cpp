@@ -15,6 +15,7 @@
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "shell/attachments.h"
+#include "shell/numbering.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -182,6 +183,8 @@ int main(int argc, char **argv)
     ctx.reg = {1, QStringLiteral("Zakupy"), true, true, false, false, true, false};
     ctx.userSymbol = QStringLiteral("AD");
     ctx.now = QDateTime(QDate(2026, 3, 14), QTime(10, 0));
+    shell::NumberingMemo numbering;  // kept by the editor between its saves
+    ctx.numbering = &numbering;
     RawInserts raw(plain.handle());
 
     // Rounds of documents, the save and the plain inserts taking turns to go first.

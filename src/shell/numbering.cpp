@@ -185,8 +185,15 @@ QString NumberUtworz(qint32 sequence, const QDate &date, const QString &numberTe
 QString NumerOstatni(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, qint32 &lastSequence,
                      QDate &lastDate, const NumberingReport &report)
 {
+    NumberingMemo once;  // keeps nothing: the settings are read
+    return NumerOstatni(db, kind, registerId, date, lastSequence, lastDate, once, report);
+}
+
+QString NumerOstatni(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, qint32 &lastSequence,
+                     QDate &lastDate, NumberingMemo &memo, const NumberingReport &report)
+{
     NumerSzablon settings;
-    if (!NumerSzablonOdczyt(db, kind, registerId, settings, report)) {
+    if (!memo.read(db, kind, registerId, settings, report)) {
         if (report.warning)
             report.warning(missingDefinitionMessage());
         return {};
@@ -216,8 +223,15 @@ QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, co
 QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, qint32 &lastSequence,
                       QDate &lastDate, const NumberingReport &report)
 {
+    NumberingMemo once;  // keeps nothing: the settings are read
+    return NumerNastepny(db, kind, registerId, date, lastSequence, lastDate, once, report);
+}
+
+QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, qint32 &lastSequence,
+                      QDate &lastDate, NumberingMemo &memo, const NumberingReport &report)
+{
     NumerSzablon settings;
-    if (!NumerSzablonOdczyt(db, kind, registerId, settings, report))
+    if (!memo.read(db, kind, registerId, settings, report))
         return kNoNumber.toString();
     if (!date.isValid())
         return kNoNumber.toString();
@@ -275,6 +289,44 @@ QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, co
         return kNoNumber.toString();
     }
     return kNoNumber.toString();
+}
+
+bool NumberingMemo::read(db::Database &db, RegisterKind kind, qint32 registerId, NumerSzablon &settings,
+                         const NumberingReport &report)
+{
+    quint32 version = 0;
+    try {
+        version = db.dataVersion();
+    } catch (const db::Error &) {
+        m_held = false;
+        return NumerSzablonOdczyt(db, kind, registerId, settings, report);
+    }
+    if (m_held && m_db == &db && m_kind == kind && m_registerId == registerId && m_version == version) {
+        settings = m_settings;
+        return true;
+    }
+    // Only a register whose settings were found is kept: a missing one is asked for each time.
+    m_held = NumerSzablonOdczyt(db, kind, registerId, settings, report);
+    if (m_held) {
+        m_db = &db;
+        m_kind = kind;
+        m_registerId = registerId;
+        m_settings = settings;
+        m_version = version;
+    }
+    return m_held;
+}
+
+void NumberingMemo::saved(const db::Database &db)
+{
+    if (!m_held || m_db != &db)
+        return;
+    try {
+        m_held = db.dataVersion() == m_version + 1;
+        ++m_version;
+    } catch (const db::Error &) {
+        m_held = false;
+    }
 }
 
 bool ZamknietyRejestr(db::Database &db, RegisterKind kind, std::optional<qint32> registerId, quint8 month, qint16 year,

@@ -89,6 +89,29 @@ QString missingDefinitionMessage();
 bool NumerSzablonOdczyt(db::Database &db, RegisterKind kind, std::optional<qint32> registerId,
                         NumerSzablon &settings, const NumberingReport &report = {});
 
+// A register's numbering settings kept between one editor's saves. They are read again only when
+// the database file may have changed since: a commit here (another window), another user's
+// commit, or another register asked for. The editor's own saves write no settings: `saved`,
+// called right after such a commit, keeps what they rest on.
+class NumberingMemo {
+public:
+    // NumerSzablonOdczyt through the memo; meant inside a transaction that holds the write lock,
+    // so that what it finds stays so until the commit.
+    bool read(db::Database &db, RegisterKind kind, qint32 registerId, NumerSzablon &settings,
+              const NumberingReport &report = {});
+    // Right after the commit of a save that wrote no numbering settings: what was kept stays
+    // good when that commit was the only change since it was read.
+    void saved(const db::Database &db);
+
+private:
+    const db::Database *m_db = nullptr;
+    RegisterKind m_kind = RegisterKind::Correspondence;
+    qint32 m_registerId = 0;
+    NumerSzablon m_settings;
+    quint32 m_version = 0;
+    bool m_held = false;
+};
+
 // The number of sequence number `sequence` in a template: every "Numer" becomes the sequence
 // number, and when the template has "/Miesiąc", "/Rok[4]" or "/Rok[2]", every "Miesiąc",
 // "Rok[4]", "Rok[2]" becomes the date's two-digit month, four-digit year or its last two digits.
@@ -106,6 +129,9 @@ QString NumberUtworz(qint32 sequence, const QDate &date, const QString &numberTe
 // table + ":data" and gives an empty text.
 QString NumerOstatni(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date,
                      qint32 &lastSequence, QDate &lastDate, const NumberingReport &report = {});
+// The same with the register's settings read through `memo`.
+QString NumerOstatni(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date,
+                     qint32 &lastSequence, QDate &lastDate, NumberingMemo &memo, const NumberingReport &report = {});
 
 // The next free number for a document of `date`: the last sequence number of its period + 1
 // when no document of the register carries that number. When one does (a template that leaves
@@ -124,6 +150,9 @@ QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, co
 // be read).
 QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, qint32 &lastSequence,
                       QDate &lastDate, const NumberingReport &report = {});
+// The same with the register's settings read through `memo`.
+QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, qint32 &lastSequence,
+                      QDate &lastDate, NumberingMemo &memo, const NumberingReport &report = {});
 
 // True when the month of the register is closed: some document of that month is marked closed
 // (closing one day marks its rows). A month without documents is open. No id gives True; an

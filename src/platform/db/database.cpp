@@ -490,6 +490,17 @@ QVariant Database::scalar(const QString &sql, const Params &params)
 
 qint64 Database::lastInsertId() const { return m_handle ? sqlite3_last_insert_rowid(m_handle) : 0; }
 
+quint32 Database::dataVersion() const
+{
+    if (!m_handle)
+        throw Error(ErrorCode::Other, QStringLiteral("Baza danych nie jest otwarta."));
+    unsigned int version = 0;
+    const int rc = sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    return version;
+}
+
 void Database::beginTrans()
 {
     // Prepared once and kept, as the statements of a save are.

@@ -87,6 +87,11 @@ public:
     void commitTrans();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // A count that moves whenever the file's content may have changed: with each commit here,
+    // and with commits of other connections, seen when a transaction here begins. Two equal
+    // values read inside two transactions mean nothing was written in between; after a commit
+    // here it is one more than inside the transaction when nobody else wrote meanwhile.
+    quint32 dataVersion() const;
 
     // Runs one statement; fails on any error. Returns the number of rows it changed.
     int execute(const QString &sql, const Params &params = {});

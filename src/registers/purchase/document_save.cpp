@@ -192,11 +192,17 @@ ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const Zak
     QDate lastDate;
     if (takesNumber(doc, ctx)) {
         // Taken under the write lock: another user may save meanwhile.
-        p.next = shell::NumerNastepny(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate);
+        if (ctx.numbering)
+            p.next = shell::NumerNastepny(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate, *ctx.numbering);
+        else
+            p.next = shell::NumerNastepny(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate);
         if (!shell::isValidNumber(p.next))
             throw db::Error(db::ErrorCode::Other, QStringLiteral("NumerNastepny"));
     } else {
-        shell::NumerOstatni(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate);
+        if (ctx.numbering)
+            shell::NumerOstatni(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate, *ctx.numbering);
+        else
+            shell::NumerOstatni(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate);
     }
     p.lastDate = lastDate;
     return p;
@@ -462,6 +468,8 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
             shell::ZrodloKasuj(database, {QStringLiteral("ZADOK"), reg, oldNumber, 0});
         shell::ZrodloZapisz(database, doc.attachments, {QStringLiteral("ZADOK"), reg, written.number, 0}, ctx.reg.nazwa);
         transaction.commit();
+        if (ctx.numbering)
+            ctx.numbering->saved(database);
         a.step = ZakAttempt::Step::Written;
         a.number = written.number;
         a.probe = std::move(p);

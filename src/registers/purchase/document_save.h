@@ -19,6 +19,9 @@ class Database;
 namespace kv::ui {
 class DialogService;
 }
+namespace kv::shell {
+class NumberingMemo;
+}
 
 namespace kv::registers {
 
@@ -43,6 +46,8 @@ struct ZakSaveContext {
     bool readOnly = false;     // the user may only view the register
     bool editOwnOnly = false;  // the user may change only the documents he saved
     QDateTime now;
+    // The editor's numbering settings kept between its saves; may be null (read every time).
+    shell::NumberingMemo *numbering = nullptr;
     // The dictionaries of purchase document kinds and of payment forms, offered by two checks.
     std::function<void()> openKinds;
     std::function<void()> openPaymentForms;

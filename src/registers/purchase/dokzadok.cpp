@@ -665,6 +665,7 @@ ZakSaveContext dokZADOK::saveContext() const
     c.readOnly = m_services.readOnly && m_services.readOnly(c.reg.Indrza);
     c.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
     c.now = m_services.clock->now();
+    c.numbering = &m_numbering;
     c.openKinds = [this] {
         if (m_services.openDictionary)
             m_services.openDictionary(QStringLiteral("sloSWDZA"), const_cast<dokZADOK *>(this));

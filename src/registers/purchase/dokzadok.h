@@ -12,6 +12,7 @@
 #include "registers/purchase/document_notice.h"
 #include "shell/attachment_view.h"
 #include "shell/editors.h"
+#include "shell/numbering.h"
 #include "shell/pickers.h"
 
 #include <QDialog>
@@ -194,6 +195,7 @@ private:
     QString kindCaption() const;
 
     ZakEditorServices m_services;
+    mutable shell::NumberingMemo m_numbering;  // kept between the saves (saveContext)
     ZakEditorLayout m_layout;
     shell::EditorMode m_mode = shell::EditorMode::New;
     QString m_parentList;

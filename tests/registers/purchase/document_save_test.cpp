@@ -2,6 +2,7 @@
 #include "registers/purchase/document_save.h"
 #include "registers/purchase/document.h"
 #include "registers/purchase/document_notice.h"
+#include "shell/numbering.h"
 
 #include "purchase_fixture.h"
 
@@ -479,6 +480,39 @@ TEST_F(ZakSaveTest, AMonthClosedWhileAQuestionWaitsRefusesTheSave)
     EXPECT_TRUE(dialogs.messages().at(1).contains(u"Zapis zabroniony")) << str(dialogs.messages().at(1));
     EXPECT_EQ(dialogs.last().icon, ui::Icon::Warning);
     EXPECT_EQ(count(QStringLiteral("zadok")), 1);
+}
+
+// The editor keeps the register's numbering settings between its saves. A template changed
+// meanwhile by another user or in another window (this connection) numbers the next document,
+// also when a correction was saved in between.
+TEST_F(ZakSaveTest, KeptNumberingSettingsFollowAChangeByAnotherUserOrWindow)
+{
+    shell::NumberingMemo memo;
+    ctx.numbering = &memo;
+    int documents = 0;
+    const auto saveNew = [&] {
+        ZakDocument doc = newDocument();
+        doc.numdok = QStringLiteral("FV/") + QString::number(++documents);
+        const ZakSaveResult r = ZapiszDokument(doc, ctx);
+        EXPECT_TRUE(r.saved) << str(r.error) << str(dialogs.messages().join(u'|'));
+        return doc;
+    };
+    ZakDocument first = saveNew();
+    EXPECT_EQ(str(first.number), "1/03/2024");
+    EXPECT_EQ(str(saveNew().number), "2/03/2024");
+    {
+        db::Database other;
+        other.open(dir.file(QStringLiteral("firma.kvb")));
+        other.execute(QStringLiteral("UPDATE swrza SET NumSzablon = 'Numer/Rok[2]' WHERE Indrza = 1"));
+    }
+    EXPECT_EQ(str(saveNew().number), "3/24");
+    d.execute(QString::fromUtf16(u"UPDATE swrza SET NumSzablon = 'Numer/Miesiąc/Rok[4]/Z' WHERE Indrza = 1"));
+    first.subject = QStringLiteral("Papier i toner");
+    const ZakSaveResult corrected = ZapiszDokument(first, ctx);
+    ASSERT_TRUE(corrected.saved) << str(corrected.error);
+    EXPECT_EQ(str(corrected.operation), "Popraw");
+    EXPECT_EQ(str(saveNew().number), "4/03/2024/Z");
+    EXPECT_EQ(count(QStringLiteral("zadok")), 4);
 }
 
 TEST_F(ZakSaveTest, SavesOfTwoProcessesTakeDistinctNumbers)
