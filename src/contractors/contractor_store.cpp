@@ -4,6 +4,7 @@
 #include "core/locked_retry.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
+#include "platform/db/functions.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 
@@ -454,7 +455,8 @@ namespace {
 // A typed name as a filter: a prefix match, and when the text is a plain prefix (no "*" or "?"
 // before its end), also a range in the Polish collation of the name, which the name index serves:
 // every name that begins with the prefix sorts from the prefix itself up to the prefix followed
-// by the last character of all.
+// by the last character of all. Where the range holds only such names (a prefix of ASCII and
+// Polish letters), it is the whole condition, and a count reads the index alone.
 grid::Condition namePrefixCondition(const QString &expression, const QString &typed)
 {
     grid::Condition like = grid::likeCondition(expression, typed + QStringLiteral("*"));
@@ -464,8 +466,11 @@ grid::Condition namePrefixCondition(const QString &expression, const QString &ty
     if (prefix.isEmpty() || prefix.contains(u'*') || prefix.contains(u'?'))
         return like;
     const QString last = QString::fromUcs4(U"\U0010FFFF", 1);
-    return {expression + QStringLiteral(" >= ? AND ") + expression + QStringLiteral(" < ? AND ") + like.sql,
-            db::Params{prefix, QString(prefix + last)} + like.values};
+    grid::Condition range{expression + QStringLiteral(" >= ? AND ") + expression + QStringLiteral(" < ?"),
+                          db::Params{prefix, QString(prefix + last)}};
+    if (db::polishRangeHoldsOnlyPrefix(prefix))
+        return range;
+    return {range.sql + QStringLiteral(" AND ") + like.sql, range.values + like.values};
 }
 
 }  // namespace

@@ -261,7 +261,7 @@ TEST_F(ContractorStoreTest, ListShowsGroupedContractorsAndPickerOnlyActiveOnes)
 
 TEST_F(ContractorStoreTest, FilterBarCases)
 {
-    for (const char *name : {"Acme", "O'Brien", "Rabat 50%", "Rabat 500", "BORDER SA", "Łąka", "Lato"})
+    for (const char *name : {"Acme", "O'Brien", "Rabat 50%", "Rabat 500", "BORDER SA", "Łąka", "Lato", "Café Nero", "Cafè Bar"})
         add(QString::fromUtf8(name));
     add(QStringLiteral("Numerowany"), QStringLiteral("5211234"));
 
@@ -283,6 +283,10 @@ TEST_F(ContractorStoreTest, FilterBarCases)
         {"Ra?at 500", {QStringLiteral("Rabat 500")}, "Nazwa = Ra?at 500; "},
         {"*ka", {QStringLiteral("Łąka")}, "Nazwa = *ka; "},
         {"BORDER SA", {QStringLiteral("BORDER SA")}, "Nazwa = BORDER SA; "},
+        // "é" and "è" take one place in the name order: the prefix's own letters decide.
+        {"CAFÉ", {QStringLiteral("Café Nero")}, "Nazwa = CAFÉ; "},
+        {"cafè", {QStringLiteral("Cafè Bar")}, "Nazwa = cafè; "},
+        {"caf", {QStringLiteral("Café Nero"), QStringLiteral("Cafè Bar")}, "Nazwa = caf; "},
         {"x' OR '1'='1", {}, "Nazwa = x' OR '1'='1; "},
         {"", {}, "Grupa = Dostawcy; "},
     };

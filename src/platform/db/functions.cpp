@@ -389,6 +389,20 @@ void sqlCase(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 int polishCompare(QStringView a, QStringView b) { return compareWith(Utf16Reader{a}, Utf16Reader{b}); }
 
+bool polishRangeHoldsOnlyPrefix(QStringView prefix)
+{
+    Utf16Reader r{prefix};
+    while (!r.atEnd()) {
+        const char32_t c = r.next();
+        if (c < 128)
+            continue;
+        const char32_t lower = QChar::toLower(c);
+        if (std::find(std::begin(kPolishLetters), std::end(kPolishLetters), lower) == std::end(kPolishLetters))
+            return false;
+    }
+    return true;
+}
+
 bool likeMatch(QStringView pattern, QStringView text, QChar escape)
 {
     return likeCodePoints(codePoints(pattern, true), codePoints(text, true), escape.isNull() ? 0 : fold(escape.unicode()));

@@ -18,6 +18,13 @@ QVariant val(QStringView text);
 // Two texts that differ only in case compare equal.
 int polishCompare(QStringView a, QStringView b);
 
+// Whether the Polish order keeps the texts that begin with `prefix` (letter case aside) apart
+// from all others: every text from `prefix` up to `prefix` followed by U+10FFFF then begins with
+// it. So it is when each character of the prefix is ASCII or a Polish letter, whose place in the
+// order no other character takes but its other case; a foreign accented letter shares its place
+// with the other accents of its base letter ("é" with "è").
+bool polishRangeHoldsOnlyPrefix(QStringView prefix);
+
 // LIKE with % and _ that folds the case of every letter, not only ASCII; escape, when not
 // null, makes the next character literal.
 bool likeMatch(QStringView pattern, QStringView text, QChar escape = QChar());

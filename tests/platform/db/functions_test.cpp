@@ -39,6 +39,43 @@ TEST(PolishOrderTest, LettersSortAsInPolishWithoutRegardToCase)
     EXPECT_LT(polishCompare(u"Ab", u"Abc"), 0);
 }
 
+// The names from a prefix up to the prefix and the last character of all, in the Polish order,
+// against the names that LIKE finds with the prefix: the same where the range is said to hold
+// only the prefix's names; more where a foreign accent shares its place with another.
+TEST(PolishOrderTest, RangeOfAPrefixHoldsItsNamesAlone)
+{
+    QStringList names;
+    for (const char *n : {"Łąka", "ŁĄKA MAŁA", "Laka", "Lubin", "Café", "Cafè", "CAFE", "Zürich", "Zûrich", "100% rabatu",
+                          "100 zł", "Żuraw", "Zuraw"})
+        names << QString::fromUtf8(n);
+    const struct {
+        const char *prefix;
+        bool alone;
+    } cases[] = {
+        {"łą", true}, {"L", true}, {"caf", true}, {"100%", true}, {"ż", true}, {"Café", false}, {"ZÜ", false},
+    };
+    const QString last = QString::fromUcs4(U"\U0010FFFF", 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.prefix);
+        const QString prefix = QString::fromUtf8(c.prefix);
+        QString pattern = prefix;
+        pattern.replace(u'!', QStringLiteral("!!")).replace(u'%', QStringLiteral("!%")).replace(u'_', QStringLiteral("!_"));
+        QStringList inRange, liked;
+        for (const QString &n : names) {
+            if (polishCompare(n, prefix) >= 0 && polishCompare(n, QString(prefix + last)) < 0)
+                inRange << n;
+            if (likeMatch(QString(pattern + u'%'), n, u'!'))
+                liked << n;
+        }
+        EXPECT_EQ(polishRangeHoldsOnlyPrefix(prefix), c.alone);
+        EXPECT_FALSE(liked.isEmpty());
+        if (c.alone)
+            EXPECT_EQ(inRange, liked);
+        else
+            EXPECT_GT(inRange.size(), liked.size());
+    }
+}
+
 TEST_F(DbTest, SqlUsesPolishCollationLikeAndVal)
 {
     for (const char *name : {"Marek", "Łukasz", "Lucyna", "Ewa", "ćma"})
