@@ -281,6 +281,13 @@ inline LoopRun runLoopUntil(const std::function<bool()> &done)
     return run;
 }
 
+// A long list counted exactly once the window has painted: the count the event loop would run.
+inline void settleCount(const grid::ListModel &model)
+{
+    while (model.countPending())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 // The pages of every order, the first screen and the jumps. `query` gives the window's list for
 // the month (0: every month). Returns false when the model and the plain statement disagree.
 inline bool runRegisterList(db::Database &d, db::Database &plainConnection, const PlainList &plain,
@@ -298,6 +305,7 @@ inline bool runRegisterList(db::Database &d, db::Database &plainConnection, cons
         grid::ListModel model(d);
         model.setPageSize(kPage);
         model.setQuery(q);
+        settleCount(model);
         const qint64 listed = model.totalCount();
         const qint64 lastPage = (listed - 1) / kPage;
         PlainPager pager(plainConnection.handle(), plain, oneMonth ? oc.monthTerms : oc.terms, oneMonth, month, year);
@@ -310,12 +318,7 @@ inline bool runRegisterList(db::Database &d, db::Database &plainConnection, cons
         } positions[] = {{"first row", 0, false},
                          {oneMonth ? "middle" : "row 200,000", middle, false},
                          {"last page", lastPage, true}};
-        // A long list counted exactly once the window has painted: the count the event loop
-        // would run.
-        const auto settle = [&model] {
-            while (model.countPending())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        };
+        const auto settle = [&model] { settleCount(model); };
         for (const auto &pos : positions) {
             model.setQuery(q);
             settle();
@@ -391,6 +394,7 @@ inline void visitEveryPage(db::Database &d, const grid::ListQuery &q)
 {
     grid::ListModel model(d);
     model.setQuery(q);
+    settleCount(model);
     const double before = residentMb();
     const int rows = model.rowCount();
     double ms = elapsedMs([&] {

@@ -113,6 +113,7 @@ int main(int argc, char **argv)
         q.order = q.defaultOrder;
         grid::ListModel model(d);
         model.setQuery(q);
+        bench::settleCount(model);
         const qint64 listed = model.totalCount();
 
         state.AktMiesiac = qint16(month);

@@ -15,12 +15,11 @@ namespace kv::db {
 
 struct BackgroundRow::Job {
     QByteArray file;
-    QByteArray sql;
-    Params params;
+    QList<std::pair<QByteArray, Params>> queries;
     int busyTimeoutMs = 0;
     Gate gate;
     QObject *context = nullptr;  // reached only while not cancelled, under `mutex`
-    Done done;                   // run on the context's thread
+    Step step;                   // run on the context's thread
     BackgroundRow *owner = nullptr;
     std::atomic<bool> cancelled{false};
     std::atomic<bool> finished{false};
@@ -65,20 +64,26 @@ BackgroundRow::~BackgroundRow()
 
 bool BackgroundRow::start(const Database &database, const QString &sql, const Params &params, QObject *context, Done done)
 {
+    return start(database, {{sql, params}}, context,
+                 [done = std::move(done)](int, const QVariantList &row, const QString &error) { done(row, error); });
+}
+
+bool BackgroundRow::start(const Database &database, const QList<Query> &queries, QObject *context, Step step)
+{
     cancel();
     reap(false);
     // Another connection of this program cannot read a file held exclusively, and one in memory
     // is no file at all.
-    if (!database.isOpen() || database.isExclusive() || !QFileInfo(database.path()).isFile())
+    if (queries.isEmpty() || !database.isOpen() || database.isExclusive() || !QFileInfo(database.path()).isFile())
         return false;
     auto job = std::make_shared<Job>();
     job->file = engineFileName(database.path());
-    job->sql = sql.toUtf8();
-    job->params = params;
+    for (const Query &q : queries)
+        job->queries.push_back({q.sql.toUtf8(), q.params});
     job->busyTimeoutMs = database.busyTimeout();
     job->gate = m_gate;
     job->context = context;
-    job->done = std::move(done);
+    job->step = std::move(step);
     job->owner = this;
     m_workers.push_back({job, std::thread(&BackgroundRow::run, job)});
     m_current = std::move(job);
@@ -89,10 +94,7 @@ void BackgroundRow::run(const std::shared_ptr<Job> &job)
 {
     if (job->gate)
         job->gate(job->cancelled);
-    QVariantList row;
-    QString error;
     sqlite3 *handle = nullptr;
-    sqlite3_stmt *stmt = nullptr;
     BusyWait busy{&job->cancelled, job->busyTimeoutMs};
     int rc = job->cancelled ? SQLITE_INTERRUPT
                             : sqlite3_open_v2(job->file.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -107,46 +109,60 @@ void BackgroundRow::run(const std::shared_ptr<Job> &job)
         // A cancel before the handle was there found nothing to interrupt.
         if (job->cancelled)
             sqlite3_interrupt(handle);
-        rc = sqlite3_prepare_v2(handle, job->sql.constData(), int(job->sql.size()), &stmt, nullptr);
     }
-    for (int i = 0; rc == SQLITE_OK && i < job->params.size(); ++i)
-        rc = detail::bindValue(stmt, i + 1, job->params.at(i));
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
-                row << detail::columnValue(stmt, i);
-            rc = SQLITE_OK;
-        } else if (rc == SQLITE_DONE) {
-            rc = SQLITE_OK;
+    const int count = int(job->queries.size());
+    for (int index = 0; index < count; ++index) {
+        QVariantList row;
+        sqlite3_stmt *stmt = nullptr;
+        if (rc == SQLITE_OK && job->cancelled)
+            rc = SQLITE_INTERRUPT;
+        if (rc == SQLITE_OK) {
+            const auto &[sql, params] = job->queries.at(index);
+            rc = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr);
+            for (int i = 0; rc == SQLITE_OK && i < params.size(); ++i)
+                rc = detail::bindValue(stmt, i + 1, params.at(i));
         }
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) {
+                for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+                    row << detail::columnValue(stmt, i);
+                rc = SQLITE_OK;
+            } else if (rc == SQLITE_DONE) {
+                rc = SQLITE_OK;
+            }
+        }
+        const QString error = rc == SQLITE_OK ? QString() : readError(handle, rc);
+        sqlite3_finalize(stmt);
+        const bool last = index == count - 1 || rc != SQLITE_OK;
+        {
+            // The context lives while the read is not cancelled: its owner cancels before it goes.
+            const std::lock_guard lock(job->mutex);
+            if (!job->cancelled) {
+                QMetaObject::invokeMethod(
+                    job->context,
+                    [job, index, last, row = std::move(row), error] {
+                        // Cancelled on this thread after the row was sent: its owner may be gone.
+                        if (job->cancelled || job->owner->m_current != job)
+                            return;
+                        if (last)
+                            job->owner->m_current.reset();
+                        // The step may start another read, which drops this one.
+                        const Step step = job->step;
+                        step(index, row, error);
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        if (last)
+            break;
     }
-    if (rc != SQLITE_OK)
-        error = readError(handle, rc);
-    sqlite3_finalize(stmt);
     if (handle) {
         {
             const std::lock_guard lock(job->mutex);
             job->handle = nullptr;
         }
         sqlite3_close_v2(handle);
-    }
-    {
-        // The context lives while the read is not cancelled: its owner cancels before it goes.
-        const std::lock_guard lock(job->mutex);
-        if (!job->cancelled) {
-            QMetaObject::invokeMethod(
-                job->context,
-                [job, row = std::move(row), error = std::move(error)] {
-                    // Cancelled on this thread after the row was sent: its owner may be gone.
-                    if (job->cancelled || job->owner->m_current != job)
-                        return;
-                    job->owner->m_current.reset();
-                    const Done done = std::move(job->done);
-                    done(row, error);
-                },
-                Qt::QueuedConnection);
-        }
     }
     job->finished = true;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 // A long read (the count of a long list through its joins, its sums row) kept off the window's
-// thread: the first row of one query, read in a thread of its own on a read-only connection of
-// its own to the same file, handed back on the thread of a context object through its event
-// loop. The window answers meanwhile; a read started again or cancelled never hands back its row.
+// thread: the first row of a query, or of several queries one after another, read in a thread of
+// its own on a read-only connection of its own to the same file, each row handed back on the
+// thread of a context object through its event loop as soon as it is read. The window answers
+// meanwhile; a read started again or cancelled never hands back a row.
 
 #include "platform/db/database.h"
 
@@ -25,6 +26,13 @@ class BackgroundRow {
 public:
     // The row read (empty when the query gave none), or the error that stopped the read.
     using Done = std::function<void(const QVariantList &row, const QString &error)>;
+    // The row of the query at `index` of those read in turn, or the error that stopped the read
+    // (no later query is read then).
+    using Step = std::function<void(int index, const QVariantList &row, const QString &error)>;
+    struct Query {
+        QString sql;
+        Params params;
+    };
     // Runs in the reading thread before the read; `cancelled` turns true (and is notified) when
     // the read is cancelled. For tests that hold a read at a point of their choosing.
     using Gate = std::function<void(const std::atomic<bool> &cancelled)>;
@@ -40,9 +48,12 @@ public:
     // starting nothing, when the file cannot be read by a second connection (a database in
     // memory, one open exclusively or none open): the caller then reads on its own connection.
     bool start(const Database &database, const QString &sql, const Params &params, QObject *context, Done done);
+    // The same for several queries read in turn on one connection: `step` runs for each row.
+    bool start(const Database &database, const QList<Query> &queries, QObject *context, Step step);
     // The row of the read in force never comes; its statement is interrupted.
     void cancel();
-    // A read was started and its row has not been handed back or cancelled.
+    // A read was started and its last row (or its error) has not been handed back, nor was it
+    // cancelled.
     bool pending() const { return m_current != nullptr; }
     // A reading thread, cancelled or not, has not finished yet.
     bool reading() const;

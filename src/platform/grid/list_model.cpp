@@ -14,6 +14,10 @@ namespace kv::grid {
 
 namespace {
 
+// The largest row id span a long list is shown with until it is counted: beyond it the grid's
+// rows would cost more than counting the table.
+constexpr qint64 kLargestSpan = 4'000'000;
+
 bool isAmount(const QString &format) { return format == u"#,##0.00" || format == u"0"; }
 
 int indexOfExpression(const QStringList &items, const QString &expression)
@@ -202,23 +206,9 @@ void ListModel::setQuery(const ListQuery &query)
     m_countPending = false;
     ++m_queryNumber;
     m_lastError.clear();
+    QList<db::BackgroundRow::Query> later;
     try {
-        if (m_query.joinsOnlyDrop) {
-            db::Params params;
-            const QString sql = m_query.estimateSql(params);
-            if (!sql.isEmpty()) {
-                const qint64 estimate = m_database.scalar(sql, params).toLongLong();
-                if (estimate >= m_countLaterFrom) {
-                    m_count = estimate;
-                    m_countPending = true;
-                }
-            }
-        }
-        if (!m_countPending) {
-            db::Params params;
-            const QString sql = m_query.countSql(params);
-            m_count = m_database.scalar(sql, params).toLongLong();
-        }
+        later = countRows();
         if (m_count > 0)
             readPage(0);
     } catch (...) {
@@ -231,18 +221,20 @@ void ListModel::setQuery(const ListQuery &query)
     endResetModel();
     if (!m_countPending)
         return;
-    db::Params params;
-    const QString sql = m_query.countSql(params);
-    const auto counted = [this, number = m_queryNumber](const QVariantList &row, const QString &error) {
+    // Each count read closes in on the list: a closer upper bound, then the exact count.
+    const auto counted = [this, number = m_queryNumber, last = int(later.size()) - 1](int index, const QVariantList &row,
+                                                                                        const QString &error) {
         if (number != m_queryNumber || !m_countPending)
             return;
-        m_countPending = false;
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
+            m_countPending = false;
             m_lastError = error;
-        else
-            applyCount(row.value(0).toLongLong());
+            return;
+        }
+        m_countPending = index < last;
+        applyCount(row.value(0).toLongLong());
     };
-    if (!m_exactCount.start(m_database, sql, params, this, counted)) {
+    if (!m_exactCount.start(m_database, later, this, counted)) {
         // No second connection to this file: counted here, once the window has painted its first
         // screen.
         QTimer::singleShot(20, this, [this, number = m_queryNumber] {
@@ -250,6 +242,41 @@ void ListModel::setQuery(const ListQuery &query)
                 settleCount();
         });
     }
+}
+
+QList<db::BackgroundRow::Query> ListModel::countRows()
+{
+    // The first table's rows under the conditions, counted no further than countLaterFrom; -1
+    // when the joins may add rows or a condition names a joined table.
+    db::Params params;
+    const QString upTo = m_query.estimateUpToSql(m_countLaterFrom, params);
+    const qint64 first = upTo.isEmpty() ? -1 : m_database.scalar(upTo, params).toLongLong();
+    if (first < m_countLaterFrom) {
+        // A short list, counted exactly here (a count that stopped short of the limit is exact).
+        if (first >= 0 && m_query.joinsKeepRows) {
+            m_count = first;
+        } else {
+            params.clear();
+            m_count = m_database.scalar(m_query.countSql(params), params).toLongLong();
+        }
+        return {};
+    }
+    // A long list: shown at once with an upper bound that the counts in the background close in
+    // on: the span of its table's row ids, or, where rows deleted left that far above the rows
+    // there can be shown, the table's rows (counted by SQLite without stepping through them).
+    const qint64 span = m_database.scalar(m_query.tableSpanSql()).toLongLong();
+    m_count = span >= m_countLaterFrom && span <= kLargestSpan ? span
+                                                               : m_database.scalar(m_query.tableCountSql()).toLongLong();
+    m_countPending = true;
+    QList<db::BackgroundRow::Query> later(1);
+    if (!m_query.joinsKeepRows) {
+        // The first table's rows under the conditions: a close bound long before the joins are
+        // counted.
+        later.front().sql = m_query.estimateSql(later.front().params);
+        later.resize(2);
+    }
+    later.back().sql = m_query.countSql(later.back().params);
+    return later;
 }
 
 void ListModel::settleCount()

@@ -87,14 +87,16 @@ public:
     // The number of the listed rows when the list was read; while countPending(), the upper
     // bound the list shows until it is counted exactly.
     qint64 totalCount() const { return m_count; }
-    // A long list whose joins may drop rows is shown at once with the count of its first table
-    // and counted exactly in a thread of its own, on a connection of its own, while the window
-    // answers; the rows that are not there go when the count comes. A count of an earlier query
-    // (another filter, month or order, a refresh) is cancelled and never applied. Until then the
-    // pages near the end are read from the end and shown at the places the upper bound gives.
+    // A long list whose joins never add rows is shown at once with an upper bound of its first
+    // table's rows (of all the registers the table holds), found without counting them, and
+    // counted in a thread of its own, on a connection of its own, while the window answers: when
+    // the joins may drop rows, first its first table under the conditions (a close bound soon),
+    // then exactly; the rows that are not there go as each count comes. A count of an earlier query (another filter, month or order, a refresh)
+    // is cancelled and never applied. Until then the pages near the end are read from the end
+    // and shown at the places the upper bound gives.
     bool countPending() const { return m_countPending; }
-    // From how many rows of the first table on the exact count is left to the background (also
-    // the length from which a window reads its sums row there).
+    // From how many rows of the first table on the list counts in the background (also the
+    // length from which a window reads its sums row there).
     void setCountLaterFrom(qint64 rows) { m_countLaterFrom = rows; }
     qint64 countLaterFrom() const { return m_countLaterFrom; }
     // A count thread, of this query or a cancelled earlier one, has not finished yet.
@@ -138,6 +140,9 @@ private:
     void finalizeReads() const;
     QVariant cellValue(const Page &page, int rowInPage, int item) const;
     void dropPages() const;
+    // Counts a short list exactly; for a long one whose joins never add rows, sets an upper bound
+    // and gives the counts for the background, each closer, the exact one last.
+    QList<db::BackgroundRow::Query> countRows();
     // Counts the listed rows exactly on the model's own connection and settles the count.
     void settleCount();
     // Takes the rows beyond the exact count away (or adds those missing); the pages are read

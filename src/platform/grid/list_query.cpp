@@ -385,13 +385,35 @@ QString ListQuery::countFromSql(const Condition &condition, bool firstTableAlone
     return (firstTableAlone ? QStringLiteral(" FROM ") + from : fromSql()) + filter;
 }
 
+bool ListQuery::firstTableBounds(const Condition &condition) const
+{
+    return (joinsKeepRows || joinsOnlyDrop) && !namesJoinedTable(condition);
+}
+
 QString ListQuery::estimateSql(db::Params &params) const
 {
     const Condition w = where();
-    if (!(joinsKeepRows || joinsOnlyDrop) || namesJoinedTable(w))
+    if (!firstTableBounds(w))
         return {};
     params += w.values;
     return QStringLiteral("SELECT count(*)") + countFromSql(w, true);
+}
+
+QString ListQuery::estimateUpToSql(qint64 limit, db::Params &params) const
+{
+    const Condition w = where();
+    if (!firstTableBounds(w))
+        return {};
+    params += w.values;
+    params << limit;
+    return QStringLiteral("SELECT count(*) FROM (SELECT 1") + countFromSql(w, true) + QStringLiteral(" LIMIT ?)");
+}
+
+QString ListQuery::tableCountSql() const { return QStringLiteral("SELECT count(*) FROM ") + from; }
+
+QString ListQuery::tableSpanSql() const
+{
+    return QStringLiteral("SELECT (SELECT max(rowid) FROM %1) - (SELECT min(rowid) FROM %1) + 1").arg(from);
 }
 
 QString ListQuery::countSql(db::Params &params) const

@@ -148,6 +148,17 @@ public:
     // the count when the joins only drop rows; empty when the joins may add rows or a condition
     // names a joined table.
     QString estimateSql(db::Params &params) const;
+    // The same count stopped at `limit` rows: below it, the count itself; at it, a long list. Empty
+    // as estimateSql is.
+    QString estimateUpToSql(qint64 limit, db::Params &params) const;
+    // The rows of the first table whatever the conditions: an upper bound of the count when the
+    // joins never add rows, which SQLite counts page by page over the table's smallest index
+    // without stepping through its rows.
+    QString tableCountSql() const;
+    // The span of the first table's row ids (the last one less the first, plus one; Null for an
+    // empty table): at least its rows, found at once from both ends of the table (which must have
+    // row ids). Rows deleted leave it above them.
+    QString tableSpanSql() const;
     // The number of the listed rows that `extra` leaves.
     QString countSql(const Condition &extra, db::Params &params) const;
 
@@ -158,6 +169,8 @@ private:
     QString fromSql() const;
     // FROM and WHERE of a count of the rows the condition leaves.
     QString countFromSql(const Condition &condition, bool firstTableAlone) const;
+    // Whether the first table alone under the condition gives an upper bound of the count.
+    bool firstTableBounds(const Condition &condition) const;
     // Whether a condition names one of the joined tables.
     bool namesJoinedTable(const Condition &condition) const;
     QString whereSql(db::Params &params) const;

@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/grid/list_model.h"
 #include "platform/grid/list_query.h"
+#include "support/count_gates.h"
 #include "support/test_dirs.h"
 
 #include <gtest/gtest.h>
@@ -310,6 +311,63 @@ TEST_F(ListPaging, FindsARowBeyondThePagesHeldAndFormatsCells)
     for (int r : {0, 11, 5})
         (void)model.rowKey(r);
     EXPECT_EQ(model.findRow({"1"}), row);
+}
+
+// Register 1 holds 12 of the table's 13 entries. A list of fewer rows than countLaterFrom is
+// counted at once; a longer one opens at once with the rows the whole table may hold and is
+// counted in the background: meanwhile its first rows come from the top and its last from the
+// end, and once counted it ends at its own last row. A table whose row ids lie far apart shows
+// the rows it holds, not its ids' span.
+TEST_F(ListPaging, ALongListOpensWithItsWholeTableAndEndsAtItsExactCount)
+{
+    const struct {
+        const char *name;
+        qint64 countLaterFrom;
+        Condition extra;
+        bool pending;
+        int shown;
+        int exact;
+        bool farRowId = false;  // first another entry of register 2 with a far row id
+    } cases[] = {
+        {"short", 13, {}, false, 12, 12},
+        {"long", 12, {}, true, 13, 12},
+        {"long, filtered", 10, {"kvkor.Wartosc > ?", {20000}}, true, 13, 10},
+        {"short, filtered", 11, {"kvkor.Wartosc > ?", {20000}}, false, 10, 10},
+        {"long, row ids far apart", 12, {}, true, 14, 12, true},
+    };
+    for (const auto &c : cases) {
+        if (c.farRowId)
+            d.execute("INSERT INTO kvkor (rowid, Indrko, Numer, rok, miesiac, Wartosc, Indkom) VALUES (90000000, 2, '2', 2024, 1, 5, 1)");
+        ListQuery q = query(kDefault);
+        q.joinsKeepRows = true;
+        q.conditions << c.extra;
+        const QStringList expected = wholeList(q);
+        ASSERT_EQ(expected.size(), c.exact) << c.name;
+        test::CountGates gates;
+        ListModel model(d);
+        model.setPageSize(3);
+        model.setCountLaterFrom(c.countLaterFrom);
+        model.setCountGate(gates.gate());
+        QList<int> counted;
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&] { counted << model.rowCount(); });
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { counted << model.rowCount(); });
+        model.setQuery(q);
+        EXPECT_EQ(model.countPending(), c.pending) << c.name;
+        EXPECT_EQ(model.rowCount(), c.shown) << c.name;
+        for (int row : {0, 1, 2})
+            EXPECT_EQ(model.value(row, 0).toString(), expected.at(row)) << c.name;
+        EXPECT_EQ(model.value(c.shown - 1, 0).toString(), expected.last()) << c.name;
+        if (c.pending) {
+            ASSERT_TRUE(gates.entered(1)) << c.name;
+            gates.open(0);
+        }
+        ASSERT_TRUE(test::waitFor([&] { return !model.countPending(); })) << c.name;
+        EXPECT_EQ(counted, c.pending ? QList<int>{c.exact} : QList<int>{}) << c.name;
+        QStringList rows;
+        for (int row = 0; row < model.rowCount(); ++row)
+            rows << model.value(row, 0).toString();
+        EXPECT_EQ(rows, expected) << c.name;
+    }
 }
 
 TEST_F(ListPaging, PagesAreReadAfterTheDatabaseIsOpenedAgain)

@@ -6,16 +6,13 @@
 #include "registers/purchase/register_rules.h"
 
 #include "purchase_fixture.h"
+#include "support/count_gates.h"
 #include "support/query_plan.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSet>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 namespace kv::registers::test {
@@ -130,15 +127,18 @@ protected:
 };
 
 // Counting a long register through the seller join took seconds before the first screen showed.
+// It shows at once with the documents of the whole table (both registers), then with those of its
+// register once they are counted, and without the documents lacking a seller once the joins are.
 TEST_F(ZakListQueryTest, ALongListShowsAtOnceAndDropsTheDocumentsWithoutASellerOnceCounted)
 {
     ZakListRegister reg{1, QStringLiteral("V"), true, true, false, false};
     const struct {
         bool bySeller;
         bool pending;
-        int shown;  // rows shown before the exact count
+        int shown;           // rows shown before the first count came
+        QList<int> counted;  // the rows shown after each count
         QStringList numbers;
-    } cases[] = {{false, true, 5, {"4", "3", "2", "1"}}, {true, false, 2, {"4", "1"}}};
+    } cases[] = {{false, true, 6, {5, 4}, {"4", "3", "2", "1"}}, {true, false, 2, {}, {"4", "1"}}};
     for (const auto &c : cases) {
         grid::ListQuery q = zakListQuery(reg, 0, 0, zakListLayout(reg, false, {}), QDate(2024, 3, 20));
         q.order = zakDefaultOrder();
@@ -146,20 +146,15 @@ TEST_F(ZakListQueryTest, ALongListShowsAtOnceAndDropsTheDocumentsWithoutASellerO
             q.conditions << grid::Condition{QStringLiteral("swkon.Indkon = ?"), {1}};
         grid::ListModel model(d);
         model.setCountLaterFrom(1);
-        int removed = 0;
-        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&removed](const QModelIndex &, int first, int last) {
-            removed += last - first + 1;
-        });
+        QList<int> counted;
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&] { counted << model.rowCount(); });
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { counted << model.rowCount(); });
         model.setQuery(q);
         EXPECT_EQ(model.countPending(), c.pending) << c.bySeller;
         EXPECT_EQ(model.rowCount(), c.shown) << c.bySeller;
         EXPECT_EQ(model.value(0, ZakNumer).toString(), c.numbers.first());
-        QElapsedTimer waited;
-        waited.start();
-        while (model.countPending() && waited.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        EXPECT_FALSE(model.countPending());
-        EXPECT_EQ(removed, c.shown - int(c.numbers.size())) << c.bySeller;
+        EXPECT_TRUE(kv::test::waitFor([&] { return !model.countPending(); }));
+        EXPECT_EQ(counted, c.counted) << c.bySeller;
         QStringList numbers;
         for (int r = 0; r < model.rowCount(); ++r)
             numbers << model.value(r, ZakNumer).toString();
@@ -172,48 +167,6 @@ TEST_F(ZakListQueryTest, ALongListShowsAtOnceAndDropsTheDocumentsWithoutASellerO
     EXPECT_EQ(model.rowCount(), 4);
 }
 
-// Where the count thread waits: the n-th count read waits until the test opens its gate.
-class CountGates {
-public:
-    db::BackgroundRow::Gate gate()
-    {
-        return [this](const std::atomic<bool> &) {
-            std::unique_lock lock(m_mutex);
-            const int n = m_entered++;
-            m_changed.notify_all();
-            m_changed.wait(lock, [&] { return m_open.contains(n); });
-        };
-    }
-    // Waits until `reads` count reads have reached their gates.
-    bool entered(int reads)
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_entered >= reads; });
-    }
-    void open(int n)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_open.insert(n);
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_entered = 0;
-    QSet<int> m_open;
-};
-
-template <typename Event>
-bool waitFor(Event &&event)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!event() && waited.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return event();
-}
-
 // The exact count runs in a thread of its own: the list is read meanwhile, and a count of an
 // earlier query (here another filter) never reaches the list, even when it ends last.
 TEST_F(ZakListQueryTest, AnEarlierQuerysCountArrivingLateIsNeverApplied)
@@ -224,20 +177,22 @@ TEST_F(ZakListQueryTest, AnEarlierQuerysCountArrivingLateIsNeverApplied)
     grid::ListQuery notFour = all;
     notFour.conditions << grid::Condition{QStringLiteral("zadok.Numer <> ?"), {QStringLiteral("4")}};
 
-    CountGates gates;
+    kv::test::CountGates gates;
     grid::ListModel model(d);
     model.setCountLaterFrom(1);
     model.setCountGate(gates.gate());
     model.setQuery(all);
     ASSERT_TRUE(gates.entered(1));
     EXPECT_TRUE(model.countPending());
-    EXPECT_EQ(model.rowCount(), 5);
-    // Read while it counts: from the top, the row past the list's real end stays empty until the
+    EXPECT_EQ(model.rowCount(), 6);  // the documents of both registers
+    // Read while it counts: from the top, the rows past the list's real end stay empty until the
     // count comes; a page at the end (Ctrl+End) is read from the end at once.
     EXPECT_EQ(model.value(0, ZakNumer).toString(), QStringLiteral("4"));
     EXPECT_FALSE(model.value(4, ZakNumer).isValid());
+    EXPECT_FALSE(model.value(5, ZakNumer).isValid());
     model.setPageSize(2);
-    EXPECT_EQ(model.value(4, ZakNumer).toString(), QStringLiteral("1"));
+    EXPECT_EQ(model.value(4, ZakNumer).toString(), QStringLiteral("2"));
+    EXPECT_EQ(model.value(5, ZakNumer).toString(), QStringLiteral("1"));
     model.setPageSize(100);
 
     int changes = 0;
@@ -245,17 +200,17 @@ TEST_F(ZakListQueryTest, AnEarlierQuerysCountArrivingLateIsNeverApplied)
     QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&changes] { ++changes; });
     model.setQuery(notFour);
     ASSERT_TRUE(gates.entered(2));
-    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.rowCount(), 6);
     gates.open(1);
-    ASSERT_TRUE(waitFor([&] { return !model.countPending(); }));
+    ASSERT_TRUE(kv::test::waitFor([&] { return !model.countPending(); }));
     EXPECT_EQ(model.rowCount(), 3);
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changes, 2);  // the register's documents, then those with a seller
 
-    gates.open(0);  // the first filter's count, 4, would add a row
-    ASSERT_TRUE(waitFor([&] { return !model.countRunning(); }));
+    gates.open(0);  // the first filter's counts, 5 and 4, would add rows
+    ASSERT_TRUE(kv::test::waitFor([&] { return !model.countRunning(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(model.rowCount(), 3);
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changes, 2);
     QStringList numbers;
     for (int r = 0; r < model.rowCount(); ++r)
         numbers << model.value(r, ZakNumer).toString();
