@@ -69,13 +69,27 @@ int alignFlags(Align a)
     }
 }
 
-void paintText(QPainter &p, const PageItem &item, FontCache &fonts)
+// What the painter was last given within a page, so that the items sharing a look do not set it
+// again: each change is written into a PDF page or a print job.
+struct PaintState {
+    int fontId = -1;
+};
+
+void paintText(QPainter &p, const PageItem &item, FontCache &fonts, PaintState &state)
 {
     if (item.fillColor != kNoColor)
         p.fillRect(item.rect, reportColor(item.fillColor));
     if (!item.text.isEmpty()) {
-        p.setFont(fonts.get(item.font).first);
-        p.setPen(reportColor(item.textColor));
+        const FontCache::Entry &font = fonts.entry(item.font);
+        if (font.id != state.fontId) {
+            p.setFont(font.font.first);
+            state.fontId = font.id;
+        }
+        // Text takes only the colour of the pen: a solid pen of that colour, left by the rules
+        // drawn before, serves as it is.
+        const QColor colour = reportColor(item.textColor);
+        if (p.pen().style() != Qt::SolidLine || p.pen().color() != colour)
+            p.setPen(colour);
         // Text keeps a little room from the rules of its cell.
         QRectF r = item.rect.adjusted(30, 0, -30, 0);
         const int flags = alignFlags(item.alignment) | Qt::AlignTop;
@@ -136,14 +150,20 @@ void paintBox(QPainter &p, const PageItem &item)
 
 FontCache::Entry &FontCache::entry(const FontSpec &spec)
 {
+    if (m_last && spec.name == m_lastSpec.name && spec.size == m_lastSpec.size && spec.bold == m_lastSpec.bold
+        && spec.italic == m_lastSpec.italic && spec.underline == m_lastSpec.underline)
+        return *m_last;
     const QString key = spec.name + QLatin1Char('|') + QString::number(spec.size) + QLatin1Char('|')
                         + QLatin1Char(spec.bold ? 'b' : '-') + QLatin1Char(spec.italic ? 'i' : '-')
                         + QLatin1Char(spec.underline ? 'u' : '-');
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
         const QFont font = reportFont(spec);
-        it = m_fonts.insert(key, Entry{{font, QFontMetricsF(font)}, {}, {}});
+        it = m_fonts.insert(key, Entry{{font, QFontMetricsF(font)}, int(m_fonts.size()), {}, {}});
     }
+    // An insertion may move the other entries: the one remembered is always the one just found.
+    m_lastSpec = spec;
+    m_last = &*it;
     return *it;
 }
 
@@ -200,6 +220,7 @@ void paintPage(QPainter &painter, const Page &page, const QSizeF &pageSizeTwips,
     painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    PaintState state;
     for (const PageItem &item : page.items) {
         switch (item.kind) {
         case ObjectKind::Line:
@@ -220,11 +241,11 @@ void paintPage(QPainter &painter, const Page &page, const QSizeF &pageSizeTwips,
             if (item.shadow || item.sides[0] || item.sides[1] || item.sides[2] || item.sides[3]) {
                 PageItem frame = item;
                 frame.text.clear();
-                paintText(painter, frame, fonts);
+                paintText(painter, frame, fonts, state);
             }
             break;
         default:
-            paintText(painter, item, fonts);
+            paintText(painter, item, fonts, state);
             break;
         }
     }

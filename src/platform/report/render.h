@@ -25,20 +25,27 @@ QColor reportColor(quint32 value);
 // the texts met so far: a report repeats its texts (names, dates, amounts) page after page.
 class FontCache {
 public:
+    struct Entry {
+        std::pair<QFont, QFontMetricsF> font;
+        int id = 0;  // tells the looks of a run apart
+        QHash<QString, double> widths;
+        QHash<std::pair<qint64, QString>, double> heights;
+    };
+    FontCache() = default;
+    FontCache(const FontCache &) = delete;
+    FontCache &operator=(const FontCache &) = delete;
     const std::pair<QFont, QFontMetricsF> &get(const FontSpec &spec);
+    Entry &entry(const FontSpec &spec);
     // The width of text on one line.
     double lineWidth(const FontSpec &spec, const QString &text);
     // The height of text wrapped at word boundaries to width.
     double wrappedHeight(const FontSpec &spec, double width, const QString &text);
 
 private:
-    struct Entry {
-        std::pair<QFont, QFontMetricsF> font;
-        QHash<QString, double> widths;
-        QHash<std::pair<qint64, QString>, double> heights;
-    };
-    Entry &entry(const FontSpec &spec);
     QHash<QString, Entry> m_fonts;
+    // The look asked for last: the items of a page mostly share it.
+    FontSpec m_lastSpec;
+    Entry *m_last = nullptr;
 };
 
 // Draws one page scaled into target (device coordinates); the page keeps its proportions. A run

@@ -6,6 +6,7 @@
 #include "platform/report/report.h"
 #include "platform/reportview/report_viewer.h"
 #include "platform/richtext/rtf_reader.h"
+#include "pdf_text.h"
 #include "support/test_dirs.h"
 #include "zip_read.h"
 
@@ -394,6 +395,46 @@ TEST_F(ReportTest, ExportFiles)
     EXPECT_TRUE(strings.contains("<t>Nazwa 120</t>"));
     EXPECT_TRUE(sheet.contains("<c r=\"A121\"><v>120</v></c>")) << sheet.right(600).constData();
     EXPECT_TRUE(sheet.contains("<c r=\"E121\" s=\"2\"><v>7260</v></c>"));
+}
+
+// Every page of the PDF shows the texts of its items in their order, nothing more: texts aligned
+// left, right, centred and justified, wrapped in a narrow cell that grows, broken at a line feed,
+// repeated page after page.
+TEST_F(ReportTest, PdfPagesShowTheTextsOfTheirItems)
+{
+    ReportDefinition d = fixtureLayout();
+    d.sections[0].objects[0].text = QStringLiteral("Raport\ntestowy");
+    d.sections[2].objects[2].alignment = Align::Right;  // numKwota
+    ReportObject &opis = d.sections[2].objects[3];
+    opis.alignment = Align::Center;
+    opis.Width = 900;
+    opis.canGrow = true;
+    d.sections[2].objects[4].alignment = Align::Justify;  // sumNarast
+    Report report(d);
+    report.SetDataSource(rows(120));
+    report.ExportOptions().FormatType = 31;
+    report.ExportOptions().DiskFileName = dir.file(QStringLiteral("r.pdf"));
+    report.Export(false);
+
+    const auto bare = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    QStringList expected;
+    bool wrapped = false;
+    for (const Page &page : report.document().pages) {
+        QString text;
+        for (const PageItem &item : page.items)
+            if (item.kind == ObjectKind::Text || item.kind == ObjectKind::Field) {
+                text += item.text;
+                wrapped = wrapped || (item.name == QLatin1String("txtOpis") && item.rect.height() > opis.Height);
+            }
+        expected.append(bare(text));
+    }
+    EXPECT_TRUE(wrapped);
+    QStringList shown = test::pdfPageTexts(dir.file(QStringLiteral("r.pdf")));
+    for (QString &text : shown)
+        text = bare(text);
+    EXPECT_GE(expected.size(), 3);
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(shown.last().contains(QStringLiteral("120Nazwa120120,00Nazwa120/G2")));
 }
 
 // A contractor list with a date column: what a colleague opens in a spreadsheet.
