@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -69,6 +70,55 @@ int alignFlags(Align a)
     }
 }
 
+// A line's height as drawText counts it: not rounded up.
+qreal lineHeight(const QTextLine &line)
+{
+    return line.ascent() + line.descent() + (line.leadingIncluded() ? std::max(0.0, line.leading()) : 0.0);
+}
+
+// Draws text laid out by FontCache::layout into r as QPainter::drawText(r, flags, text) draws it:
+// the lines down to the first that reaches r's foot, each aligned across r, clipped to r when
+// they leave it. flags hold AlignTop.
+void drawLaidOut(QPainter &p, const QRectF &r, int flags, const FontCache::LaidOutText &text)
+{
+    const QTextLayout &layout = text.layout;
+    qreal height = -text.leading;
+    qreal width = 0;
+    int count = 0;
+    while (count < layout.lineCount()) {
+        const QTextLine line = layout.lineAt(count++);
+        height = std::ceil(height + text.leading);
+        height += lineHeight(line);
+        width = std::max(width, line.naturalTextWidth());
+        if (height >= r.height())
+            break;
+    }
+    qreal xoff = 0;
+    if (flags & Qt::AlignRight) {
+        xoff = r.width() - width;
+    } else if (flags & Qt::AlignHCenter) {
+        xoff = (r.width() - width) / 2;
+        const QTransform &t = p.transform();
+        if (t.type() <= QTransform::TxScale && t.m11() != 0)
+            xoff = qRound(xoff * t.m11()) / t.m11();
+    }
+    const bool clip = !r.contains(QRectF(r.x() + xoff, r.y(), width, height));
+    if (clip) {
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+    }
+    for (int i = 0; i < count; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const qreal advance = line.horizontalAdvance();
+        const qreal x = flags & Qt::AlignRight     ? r.width() - advance
+                        : flags & Qt::AlignHCenter ? (r.width() - advance) / 2
+                                                   : 0;
+        line.draw(&p, QPointF(r.x() + x, r.y()));
+    }
+    if (clip)
+        p.restore();
+}
+
 // What the painter was last given within a page, so that the items sharing a look do not set it
 // again: each change is written into a PDF page or a print job.
 struct PaintState {
@@ -80,7 +130,7 @@ void paintText(QPainter &p, const PageItem &item, FontCache &fonts, PaintState &
     if (item.fillColor != kNoColor)
         p.fillRect(item.rect, reportColor(item.fillColor));
     if (!item.text.isEmpty()) {
-        const FontCache::Entry &font = fonts.entry(item.font);
+        FontCache::Entry &font = fonts.entry(item.font);
         if (font.id != state.fontId) {
             p.setFont(font.font.first);
             state.fontId = font.id;
@@ -102,13 +152,30 @@ void paintText(QPainter &p, const PageItem &item, FontCache &fonts, PaintState &
             r = QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height());
             p.drawText(r, flags | Qt::TextWordWrap, item.text);
             p.restore();
-        } else if (!item.text.contains(QLatin1Char('\n')) && fonts.lineWidth(item.font, item.text) <= r.width()) {
-            p.drawText(r, flags, item.text);  // one line that fits: no wrapping, no clip
         } else {
-            p.save();
-            p.setClipRect(r.adjusted(-20, -20, 20, 20), Qt::IntersectClip);
-            p.drawText(r, flags | (item.wrap ? Qt::TextWordWrap : 0), item.text);
-            p.restore();
+            // Laid out once for the test of fit and the drawing, and kept for the texts that
+            // come again.
+            const bool justify = item.alignment == Align::Justify;
+            const bool oneLine = !item.text.contains(QLatin1Char('\n'));
+            const Qt::LayoutDirection direction = p.layoutDirection();
+            const auto line = oneLine ? fonts.layout(font, p.font(), direction, item.text, false, 0, justify) : nullptr;
+            if (line ? line->width <= r.width() : oneLine && fonts.lineWidth(item.font, item.text) <= r.width()) {
+                // One line that fits: no wrapping, no clip.
+                if (line)
+                    drawLaidOut(p, r, flags, *line);
+                else
+                    p.drawText(r, flags, item.text);
+            } else {
+                const int wrapFlag = item.wrap ? Qt::TextWordWrap : 0;
+                const auto lines = fonts.layout(font, p.font(), direction, item.text, item.wrap, r.width(), justify);
+                p.save();
+                p.setClipRect(r.adjusted(-20, -20, 20, 20), Qt::IntersectClip);
+                if (lines)
+                    drawLaidOut(p, r, flags | wrapFlag, *lines);
+                else
+                    p.drawText(r, flags | wrapFlag, item.text);
+                p.restore();
+            }
         }
     }
     const QRectF r = item.rect;
@@ -159,7 +226,7 @@ FontCache::Entry &FontCache::entry(const FontSpec &spec)
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
         const QFont font = reportFont(spec);
-        it = m_fonts.insert(key, Entry{{font, QFontMetricsF(font)}, int(m_fonts.size()), {}, {}});
+        it = m_fonts.insert(key, Entry{{font, QFontMetricsF(font)}, int(m_fonts.size()), {}, {}, {}});
     }
     // An insertion may move the other entries: the one remembered is always the one just found.
     m_lastSpec = spec;
@@ -202,6 +269,56 @@ double FontCache::wrappedHeight(const FontSpec &spec, double width, const QStrin
     const double height = e.font.second.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, text).height();
     e.heights.insert(key, height);
     return height;
+}
+
+namespace {
+// Layouts kept per look before they start over; bounds the memory of a long run.
+constexpr qsizetype kKeptLayouts = 4000;
+}  // namespace
+
+std::shared_ptr<const FontCache::LaidOutText> FontCache::layout(Entry &entry, const QFont &font,
+                                                               Qt::LayoutDirection direction, const QString &text,
+                                                               bool wrap, double width, bool justify)
+{
+    if (font.underline() || direction == Qt::RightToLeft || text.contains(QChar(ushort(0x9c))))
+        return nullptr;
+    const qint64 shape = ((wrap ? std::llround(width * 64) * 2 + 1 : 0) * 2 + (justify ? 1 : 0)) * 4 + int(direction);
+    const std::pair<qint64, QString> key{shape, text};
+    const auto it = entry.layouts.constFind(key);
+    if (it != entry.layouts.constEnd())
+        return *it;
+    if (entry.layouts.size() >= kKeptLayouts)
+        entry.layouts.clear();
+    // drawText's own preparation: a carriage return and a tab show as a space, a line feed breaks
+    // the line.
+    QString prepared = text;
+    for (QChar &c : prepared) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+        else if (c == QLatin1Char('\n'))
+            c = QChar::LineSeparator;
+    }
+    auto laidOut = std::make_shared<LaidOutText>(prepared, font);
+    QTextLayout &layout = laidOut->layout;
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setAlignment(justify ? Qt::AlignJustify : Qt::AlignLeft);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    laidOut->leading = QFontMetricsF(font).leading();
+    const qreal lineWidth = wrap ? std::max(0.0, width) : qreal(0x01000000);
+    qreal height = -laidOut->leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(lineWidth);
+        height = std::ceil(height + laidOut->leading);  // lines on whole units, as drawText places them
+        line.setPosition(QPointF(0, height));
+        height += lineHeight(line);
+        laidOut->width = std::max(laidOut->width, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    entry.layouts.insert(key, laidOut);
+    return laidOut;
 }
 
 void paintPage(QPainter &painter, const Page &page, const QSizeF &pageSizeTwips, const QRectF &target)

@@ -10,6 +10,9 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QRectF>
+#include <QTextLayout>
+
+#include <memory>
 
 class QPainter;
 
@@ -25,11 +28,19 @@ QColor reportColor(quint32 value);
 // the texts met so far: a report repeats its texts (names, dates, amounts) page after page.
 class FontCache {
 public:
+    // A text laid out as a painter's drawText lays it out, every line placed one under another.
+    struct LaidOutText {
+        LaidOutText(const QString &text, const QFont &font) : layout(text, font) {}
+        QTextLayout layout;
+        double leading = 0;  // the room between lines
+        double width = 0;    // the widest line's
+    };
     struct Entry {
         std::pair<QFont, QFontMetricsF> font;
         int id = 0;  // tells the looks of a run apart
         QHash<QString, double> widths;
         QHash<std::pair<qint64, QString>, double> heights;
+        QHash<std::pair<qint64, QString>, std::shared_ptr<const LaidOutText>> layouts;
     };
     FontCache() = default;
     FontCache(const FontCache &) = delete;
@@ -40,6 +51,11 @@ public:
     double lineWidth(const FontSpec &spec, const QString &text);
     // The height of text wrapped at word boundaries to width.
     double wrappedHeight(const FontSpec &spec, double width, const QString &text);
+    // Text laid out as a painter's drawText lays it out in font (the painter's, of the look of
+    // entry) and direction: on one line, or wrapped at word boundaries to width. Null for what
+    // drawText lays out otherwise: underlined text, right-to-left text, texts of length variants.
+    std::shared_ptr<const LaidOutText> layout(Entry &entry, const QFont &font, Qt::LayoutDirection direction,
+                                              const QString &text, bool wrap, double width, bool justify);
 
 private:
     QHash<QString, Entry> m_fonts;

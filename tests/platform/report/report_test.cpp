@@ -3,6 +3,7 @@
 #include "platform/report/error.h"
 #include "platform/report/exporters.h"
 #include "platform/report/formula.h"
+#include "platform/report/render.h"
 #include "platform/report/report.h"
 #include "platform/reportview/report_viewer.h"
 #include "platform/richtext/rtf_reader.h"
@@ -11,6 +12,9 @@
 #include "zip_read.h"
 
 #include <QFile>
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QCoreApplication>
@@ -435,6 +439,121 @@ TEST_F(ReportTest, PdfPagesShowTheTextsOfTheirItems)
     EXPECT_GE(expected.size(), 3);
     EXPECT_EQ(shown, expected);
     EXPECT_TRUE(shown.last().contains(QStringLiteral("120Nazwa120120,00Nazwa120/G2")));
+}
+
+// Records what reaches a paint engine: each run of text with its place, each change of the clip.
+class RecordingEngine : public QPaintEngine {
+public:
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & (DirtyClipPath | DirtyClipRegion | DirtyClipEnabled)) {
+            const QRectF clip = state.state() & DirtyClipRegion ? QRectF(state.clipRegion().boundingRect())
+                                                                 : state.clipPath().boundingRect();
+            ops.append(QStringLiteral("clip %1 %2 %3 %4 %5")
+                           .arg(state.isClipEnabled())
+                           .arg(clip.x())
+                           .arg(clip.y())
+                           .arg(clip.width())
+                           .arg(clip.height()));
+        }
+    }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        ops.append(QStringLiteral("text %1 %2 %3").arg(p.x(), 0, 'f', 6).arg(p.y(), 0, 'f', 6).arg(item.text()));
+    }
+    Type type() const override { return User; }
+    QStringList ops;
+};
+
+class RecordingDevice : public QPaintDevice {
+public:
+    QPaintEngine *paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return 4000;
+        case PdmHeight: return 1600;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 600;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 1;
+        }
+    }
+    mutable RecordingEngine engine;
+};
+
+// A text item draws as the painter's drawText draws the text in its cell (30 twips in from each
+// side): on one line where it fits, otherwise wrapped and clipped a little outside the cell; the
+// same runs of text at the same places, under the same clips. The page is painted twice, so that
+// the layouts kept from the first time are drawn too.
+TEST(ReportDrawing, TextsDrawAsDrawTextDrawsThem)
+{
+    struct Case {
+        const char *text;
+        Align alignment;
+        double width;
+        double height;
+    };
+    const Case cases[] = {
+        {"Nazwa 1", Align::Left, 1500, 250},
+        {"1 234,56", Align::Right, 1500, 250},
+        {"Strona 1 z 3", Align::Center, 1500, 250},
+        {"Faktura\tza usługi\r nr 7", Align::Left, 3000, 250},
+        {"Zapytanie ofertowe na dostawę materiałów biurowych, papieru i tonerów", Align::Left, 1500, 1200},
+        {"Zapytanie ofertowe na dostawę materiałów biurowych, papieru i tonerów", Align::Justify, 1500, 1200},
+        {"Zapytanie ofertowe na dostawę materiałów biurowych, papieru i tonerów", Align::Right, 1500, 1200},
+        {"Zapytanie ofertowe na dostawę materiałów biurowych, papieru i tonerów", Align::Center, 1500, 450},
+        {"Przedsiębiorstwo\nHandlowe „Żuraw”", Align::Center, 3000, 600},
+        {"Przedsiębiorstwo Handlowe", Align::Left, 1500, 120},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        PageItem item;
+        item.rect = QRectF(200, 100, c.width, c.height);
+        item.text = QString::fromUtf8(c.text);
+        item.alignment = c.alignment;
+        item.wrap = true;
+        Page page;
+        page.items = {item};
+
+        RecordingDevice drawn;
+        {
+            QPainter painter(&drawn);
+            FontCache fonts;
+            for (int i = 0; i < 2; ++i)
+                paintPage(painter, page, QSizeF(4000, 1600), QRectF(0, 0, 4000, 1600), fonts);
+        }
+        RecordingDevice expected;
+        {
+            QPainter painter(&expected);
+            painter.setFont(reportFont(item.font));
+            const QRectF r = item.rect.adjusted(30, 0, -30, 0);
+            const int align = c.alignment == Align::Right    ? Qt::AlignRight
+                              : c.alignment == Align::Center ? Qt::AlignHCenter
+                              : c.alignment == Align::Justify ? Qt::AlignJustify
+                                                              : Qt::AlignLeft;
+            const bool fits = !item.text.contains(QLatin1Char('\n'))
+                              && QFontMetricsF(painter.font()).horizontalAdvance(item.text) <= r.width();
+            for (int i = 0; i < 2; ++i) {
+                if (fits) {
+                    painter.drawText(r, align | Qt::AlignTop, item.text);
+                } else {
+                    painter.save();
+                    painter.setClipRect(r.adjusted(-20, -20, 20, 20), Qt::IntersectClip);
+                    painter.drawText(r, align | Qt::AlignTop | Qt::TextWordWrap, item.text);
+                    painter.restore();
+                }
+            }
+        }
+        EXPECT_GE(expected.engine.ops.size(), 2);
+        EXPECT_EQ(drawn.engine.ops, expected.engine.ops);
+    }
 }
 
 // A contractor list with a date column: what a colleague opens in a spreadsheet.
