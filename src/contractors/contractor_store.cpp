@@ -452,12 +452,14 @@ grid::ListQuery contractorListQuery(bool activeOnly)
 
 namespace {
 
-// A typed name as a filter: a prefix match, and when the text is a plain prefix (no "*" or "?"
-// before its end), also a range in the Polish collation of the name, which the name index serves:
-// every name that begins with the prefix sorts from the prefix itself up to the prefix followed
-// by the last character of all. Where the range holds only such names (a prefix of ASCII and
-// Polish letters), it is the whole condition, and a count reads the index alone.
-grid::Condition namePrefixCondition(const QString &expression, const QString &typed)
+// A typed prefix as a filter on `expression`, whose text begins with the text of `column`: a
+// LIKE match, and when the typed text is a plain prefix (no "*" or "?" before its end), also a
+// range of the column in the Polish order, which an index of the column serves: every text that
+// begins with the prefix sorts from the prefix itself up to the prefix followed by the last
+// character of all. Where the range holds only such texts (a prefix of ASCII and Polish
+// letters), it is the whole condition: a count reads the column's index alone, or compares the
+// column without building the expression and matching a pattern on each row.
+grid::Condition prefixCondition(const QString &column, const QString &expression, const QString &typed)
 {
     grid::Condition like = grid::likeCondition(expression, typed + QStringLiteral("*"));
     QString prefix = typed;
@@ -466,7 +468,7 @@ grid::Condition namePrefixCondition(const QString &expression, const QString &ty
     if (prefix.isEmpty() || prefix.contains(u'*') || prefix.contains(u'?'))
         return like;
     const QString last = QString::fromUcs4(U"\U0010FFFF", 1);
-    grid::Condition range{expression + QStringLiteral(" >= ? AND ") + expression + QStringLiteral(" < ?"),
+    grid::Condition range{column + QStringLiteral(" >= ? AND ") + column + QStringLiteral(" < ?"),
                           db::Params{prefix, QString(prefix + last)}};
     if (db::polishRangeHoldsOnlyPrefix(prefix))
         return range;
@@ -490,7 +492,7 @@ QList<BarCondition> contractorFilterConditions(const ContractorFilter &filter)
         prefix(QStringLiteral("NIP"), QStringLiteral("swkon.NumIde"), filter.name);
     else if (!filter.name.isEmpty())
         pieces << BarCondition{QStringLiteral("Nazwa"), filter.name,
-                               namePrefixCondition(QStringLiteral("swkon.nazwa"), filter.name)};
+                               prefixCondition(QStringLiteral("swkon.nazwa"), QStringLiteral("swkon.nazwa"), filter.name)};
     prefix(QStringLiteral("Miejscowość"), QStringLiteral("swkon.Miejscowosc"), filter.town);
     prefix(QStringLiteral("Ulica"), QStringLiteral("swkon.Ulica"), filter.street);
     return pieces;
@@ -542,8 +544,16 @@ QList<BarCondition> representativeFilterConditions(const RepresentativeFilter &f
             pieces << BarCondition{label, typed, grid::likeCondition(expression, typed + QStringLiteral("*"))};
     };
     prefix(QStringLiteral("Tytuł/Stanowisko"), QStringLiteral("swpko.Stanowisko"), filter.jobTitle);
-    prefix(QStringLiteral("Nazwisko"), QStringLiteral("IFNULL(swpko.nazwisko, '') || ' ' || IFNULL(swpko.Imie, '')"),
-           filter.surname);
+    // The surname and the first name after a blank: a typed text without a blank begins the
+    // surname itself. The surname has no index of its own: the list's pages, read in key order,
+    // find a common surname's first rows at once, where a range on an index would read and join
+    // every row of the surname before sorting them.
+    const QString person = QStringLiteral("IFNULL(swpko.nazwisko, '') || ' ' || IFNULL(swpko.Imie, '')");
+    if (!filter.surname.isEmpty() && !filter.surname.contains(u' '))
+        pieces << BarCondition{QStringLiteral("Nazwisko"), filter.surname,
+                               prefixCondition(QStringLiteral("swpko.nazwisko"), person, filter.surname)};
+    else
+        prefix(QStringLiteral("Nazwisko"), person, filter.surname);
     prefix(QStringLiteral("Nazwa kontrahenta"), QStringLiteral("swkon.nazwa"), filter.name);
     prefix(QStringLiteral("Uwagi"), QStringLiteral("swpko.Uwagi"), filter.notes);
     return pieces;

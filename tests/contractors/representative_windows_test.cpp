@@ -84,6 +84,8 @@ TEST_F(RepresentativeWindowsTest, ListFiltersAndShowsRepresentativesWithoutContr
     EXPECT_EQ(list.model()->value(2, 1).toString(), QString());
     EXPECT_EQ(list.model()->value(2, 6).toString(), QString());
     EXPECT_EQ(list.model()->value(2, 8).toString(), QString());
+    // One without a surname, whose first name is a surname of others.
+    d.execute("INSERT INTO swpko (Indpko, Indkon, nazwisko, Imie, Indoso, Datazap) VALUES (4, 2, NULL, 'Nowak', 'AD', '2026-01-01 10:00:00')");
 
     const struct {
         int box;  // -1: the group
@@ -92,7 +94,10 @@ TEST_F(RepresentativeWindowsTest, ListFiltersAndShowsRepresentativesWithoutContr
         QString description;
     } cases[] = {
         {1, "Nowak", {"Nowak Jan", "Nowak Anna"}, "Nazwisko = Nowak; "},
+        {1, "nowak", {"Nowak Jan", "Nowak Anna"}, "Nazwisko = nowak; "},
         {1, "Nowak A", {"Nowak Anna"}, "Nazwisko = Nowak A; "},
+        {1, "Kow", {"Kowal Ewa"}, "Nazwisko = Kow; "},
+        {1, "*wak", {"Nowak Jan", "Nowak Anna", " Nowak"}, "Nazwisko = *wak; "},
         {0, "Dyr", {"Nowak Anna"}, "Tytuł/Stanowisko = Dyr; "},
         {2, "Ac", {"Nowak Jan"}, "Nazwa kontrahenta = Ac; "},  // without a contractor: left out
         {2, "%", {}, "Nazwa kontrahenta = %; "},
