@@ -104,13 +104,12 @@ public:
                          + QStringLiteral(".Miesiac = ?");
             const QString head = QStringLiteral("SELECT ") + list.select + QStringLiteral(", ")
                                  + columns.join(QStringLiteral(", ")) + u' ' + list.from + where;
-            const QString tail =
-                QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 50");
+            const QString orderBy = QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
             const QString seek = QStringLiteral(" AND (") + columns.join(QStringLiteral(", "))
                                  + (desc ? QStringLiteral(") < (") : QStringLiteral(") > ("))
                                  + marks.join(QStringLiteral(", ")) + u')';
-            prepare(handle, head + tail + QStringLiteral(" OFFSET ?"), m_offset[backwards]);
-            prepare(handle, head + seek + tail, m_seek[backwards]);
+            prepare(handle, head + orderBy + QStringLiteral(" LIMIT ? OFFSET ?"), m_offset[backwards]);
+            prepare(handle, head + seek + orderBy + QStringLiteral(" LIMIT 50"), m_seek[backwards]);
         }
     }
     ~PlainPager()
@@ -123,12 +122,13 @@ public:
     PlainPager(const PlainPager &) = delete;
     PlainPager &operator=(const PlainPager &) = delete;
 
-    // The page after `offset` rows (from the end when backwards), the way to the first page of a
+    // The `rows` after `offset` rows (from the end when backwards), the way to the first page of a
     // position.
-    int atOffset(qint64 offset, bool backwards)
+    int atOffset(qint64 offset, bool backwards, int rows = 50)
     {
         sqlite3_stmt *s = m_offset[backwards];
         int i = bindList(s);
+        sqlite3_bind_int(s, i++, rows);
         sqlite3_bind_int64(s, i, offset);
         return step(s, backwards);
     }
@@ -322,10 +322,15 @@ inline bool runRegisterList(db::Database &d, db::Database &plainConnection, cons
         for (const auto &pos : positions) {
             model.setQuery(q);
             settle();
-            // The page before the first timed one is read without timing, by both.
+            // The page before the first timed one is read without timing, by both, from the nearer
+            // end of the list as the model reads it: read from the top, the rows passed over on
+            // the way to the last page would leave the timed pages in one side's cache only.
             const qint64 start = pos.page;
             (void)model.rowKey(int(start * kPage));
-            pager.atOffset(start * kPage, false);
+            if (pos.backwards)
+                pager.atOffset(0, true, int(listed - start * kPage));
+            else
+                pager.atOffset(start * kPage, false);
             std::vector<double> layer, raw;
             for (int i = 1; i <= kRuns; ++i) {
                 const qint64 page = pos.backwards ? start - i : start + i;
