@@ -111,20 +111,22 @@ void ListModel::keepSparePage(Page &&page)
 void ListModel::finalizeReads() const
 {
     // A connection closed meanwhile stays until its last statement is finalized.
-    for (auto &byDirection : m_reads) {
-        for (ReadStatement &r : byDirection) {
-            sqlite3_finalize(r.stmt);
-            r = {};
+    for (auto &bySeek : m_reads) {
+        for (auto &byDirection : bySeek) {
+            for (ReadStatement &r : byDirection) {
+                sqlite3_finalize(r.stmt);
+                r = {};
+            }
         }
     }
     m_handle = nullptr;
 }
 
-sqlite3_stmt *ListModel::readStatement(bool seek, bool backwards) const
+sqlite3_stmt *ListModel::readStatement(bool seek, bool backwards, bool skip) const
 {
     if (m_handle != m_database.handle())
         finalizeReads();
-    ReadStatement &r = m_reads[seek][backwards];
+    ReadStatement &r = m_reads[skip][seek][backwards];
     if (r.stmt)
         return r.stmt;
     if (!m_database.handle())
@@ -135,8 +137,12 @@ sqlite3_stmt *ListModel::readStatement(bool seek, bool backwards) const
     read.backwards = backwards;
     read.offset = 1;
     read.limit = 1;
+    read.firstTableAlone = skip;
+    QStringList terms;
+    for (const OrderTerm &t : std::as_const(m_terms))
+        terms << t.expression;
     db::Params params;
-    const QByteArray text = m_query.readSql(m_items, read, params).toUtf8();
+    const QByteArray text = m_query.readSql(skip ? terms : m_items, read, params).toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const int rc = sqlite3_prepare_v3(m_database.handle(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
                                       &stmt, nullptr);
@@ -201,6 +207,7 @@ void ListModel::setQuery(const ListQuery &query)
         m_orderItems << itemOf(t.expression);
     for (const QString &k : m_query.key)
         m_keyItems << itemOf(k);
+    m_skipOnFirstTable = m_rowSeek && m_query.placedByFirstTable();
     dropPages();
     m_count = 0;
     m_countPending = false;
@@ -379,28 +386,58 @@ const ListModel::Page &ListModel::readPage(int index) const
 
     sqlite3_stmt *stmt = nullptr;
     if (direct) {
-        stmt = readStatement(from != nullptr, backwards);
-        const ReadStatement &r = m_reads[from != nullptr][backwards];
-        int at = r.seekAt;
-        for (int item : std::as_const(m_orderItems)) {
-            if (!from)
-                break;
-            const Cell &c = fromCell(item);
-            int rc = SQLITE_OK;
-            switch (c.type) {
-            case Cell::Integer: rc = sqlite3_bind_int64(stmt, at, c.integer); break;
-            case Cell::Real: rc = sqlite3_bind_double(stmt, at, c.real); break;
-            case Cell::Text:
-                rc = sqlite3_bind_text(stmt, at, from->bytes.data() + c.offset, int(c.length), SQLITE_TRANSIENT);
-                break;
-            case Cell::Blob:
-                rc = sqlite3_bind_blob(stmt, at, from->bytes.data() + c.offset, int(c.length), SQLITE_TRANSIENT);
-                break;
-            case Cell::Null: break;
+        // The seek values of the row the read starts from: its cells, or the terms `skip` read.
+        const auto bindFrom = [&](sqlite3_stmt *s, int at, sqlite3_stmt *skip) {
+            for (int i = 0; i < int(m_orderItems.size()); ++i, ++at) {
+                int rc = SQLITE_OK;
+                if (skip) {
+                    rc = sqlite3_bind_value(s, at, sqlite3_column_value(skip, i));
+                } else {
+                    const Cell &c = fromCell(m_orderItems.at(i));
+                    switch (c.type) {
+                    case Cell::Integer: rc = sqlite3_bind_int64(s, at, c.integer); break;
+                    case Cell::Real: rc = sqlite3_bind_double(s, at, c.real); break;
+                    case Cell::Text:
+                        rc = sqlite3_bind_text(s, at, from->bytes.data() + c.offset, int(c.length), SQLITE_TRANSIENT);
+                        break;
+                    case Cell::Blob:
+                        rc = sqlite3_bind_blob(s, at, from->bytes.data() + c.offset, int(c.length), SQLITE_TRANSIENT);
+                        break;
+                    case Cell::Null: break;
+                    }
+                }
+                if (rc != SQLITE_OK)
+                    m_database.fail(rc);
             }
-            if (rc != SQLITE_OK)
-                m_database.fail(rc);
-            ++at;
+        };
+        // Many rows to pass over where the first table places them: the order terms of the row
+        // just before the page are read from the first table alone (an index holding the terms
+        // gives them without the rows or their joins), and the page is sought after that row.
+        sqlite3_stmt *skip = nullptr;
+        if (m_skipOnFirstTable && offset >= m_pageSize) {
+            skip = readStatement(from != nullptr, backwards, true);
+            const ReadStatement &r = m_reads[true][from != nullptr][backwards];
+            if (from)
+                bindFrom(skip, r.seekAt, nullptr);
+            sqlite3_bind_int(skip, r.limitAt, 1);
+            sqlite3_bind_int64(skip, r.limitAt + 1, offset - 1);
+            const int rc = sqlite3_step(skip);
+            if (rc != SQLITE_ROW) {
+                sqlite3_reset(skip);
+                skip = nullptr;
+                // No such row (a list shown with an upper bound of its count): read as before.
+                if (rc != SQLITE_DONE)
+                    m_database.fail(rc);
+            }
+        }
+        const bool seek = from || skip;
+        stmt = readStatement(seek, backwards);
+        const ReadStatement &r = m_reads[false][seek][backwards];
+        if (seek)
+            bindFrom(stmt, r.seekAt, skip);
+        if (skip) {
+            sqlite3_reset(skip);
+            offset = 0;
         }
         sqlite3_bind_int(stmt, r.limitAt, size);
         sqlite3_bind_int64(stmt, r.limitAt + 1, offset);

@@ -135,8 +135,8 @@ private:
     static std::vector<Page> *sparePages();
     // The statement reading `LIMIT ? OFFSET ?` rows from the top or the end of the list, or (seek)
     // after or before a row of the order's values: prepared once for the query in force, with the
-    // conditions' values bound.
-    sqlite3_stmt *readStatement(bool seek, bool backwards) const;
+    // conditions' values bound. `skip`: only the order terms, from the first table alone.
+    sqlite3_stmt *readStatement(bool seek, bool backwards, bool skip = false) const;
     void finalizeReads() const;
     QVariant cellValue(const Page &page, int rowInPage, int item) const;
     void dropPages() const;
@@ -173,7 +173,10 @@ private:
         int seekAt = 0;   // the first seek value's parameter
         int limitAt = 0;  // LIMIT's parameter; OFFSET's follows it
     };
-    mutable ReadStatement m_reads[2][2];  // [seek][backwards]
+    mutable ReadStatement m_reads[2][2][2];  // [skip][seek][backwards]
+    // The first table places the rows (ListQuery::placedByFirstTable) and the order seeks with
+    // one row comparison: rows passed over are counted on the order's terms alone.
+    bool m_skipOnFirstTable = false;
     // The connection the statements were prepared on: after the database was closed and opened
     // again they are prepared anew.
     mutable sqlite3 *m_handle = nullptr;

@@ -7,6 +7,8 @@
 #include <QTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace kv::grid {
 
 namespace {
@@ -339,7 +341,8 @@ QString ListQuery::readSql(const QStringList &items, const Read &read, db::Param
     QStringList orderBy;
     for (const OrderTerm &t : orderTerms())
         orderBy << t.expression + (t.descending != read.backwards ? QStringLiteral(" DESC") : QString());
-    QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + fromSql();
+    QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", "))
+                  + (read.firstTableAlone ? QStringLiteral(" FROM ") + from : fromSql());
     QList<Condition> all = conditions;
     if (read.hasAfter)
         all << seekCondition(read.after, read.backwards);
@@ -358,6 +361,19 @@ QString ListQuery::readSql(const QStringList &items, const Read &read, db::Param
         params << read.offset;
     }
     return sql;
+}
+
+bool ListQuery::placedByFirstTable() const
+{
+    if (!joinsKeepRows || namesJoinedTable(where()))
+        return false;
+    // Each term a column of the first table.
+    static const QRegularExpression column(QStringLiteral("^\\w+\\.\\w+$"));
+    const QString prefix = from + u'.';
+    const QList<OrderTerm> terms = orderTerms();
+    return std::all_of(terms.cbegin(), terms.cend(), [&](const OrderTerm &t) {
+        return t.expression.startsWith(prefix, Qt::CaseInsensitive) && column.match(t.expression).hasMatch();
+    });
 }
 
 QString ListQuery::sumSql(db::Params &params) const

@@ -130,12 +130,18 @@ public:
         bool backwards = false;
         qint64 offset = 0;
         int limit = -1;
+        // From the first table alone, without the joins (see placedByFirstTable).
+        bool firstTableAlone = false;
     };
     // The items (SQL expressions of the program's own) of the rows read that way.
     QString readSql(const QStringList &items, const Read &read, db::Params &params) const;
     // The rows after (backwards: before) the row whose order-term values are `after`, sought
     // with one row comparison when the order allows it.
     Condition seekCondition(const QVariantList &after, bool backwards) const;
+    // Whether the first table alone gives every row's place in the list: the joins keep rows,
+    // and neither a condition nor an order term names a joined table. Rows are then passed over
+    // on the first table's index, not through the joins.
+    bool placedByFirstTable() const;
     // The items of selectSql and pageSql: the columns, the order terms, the key.
     QStringList allItems() const;
 

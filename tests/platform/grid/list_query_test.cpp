@@ -218,27 +218,59 @@ TEST_F(ListPaging, AnyRowIsReachedInOrderWhateverThePagesHeld)
 TEST_F(ListPaging, EveryCellIsItsRowsAfterPagesAreDroppedAndReadAgain)
 {
     // The memory of dropped pages is used again for the next pages read, by this model and by
-    // the next: no cell may keep a value (or a Null) of the rows read there before.
-    for (const QString &order : {kDefault, kDefaultAsc, QString("2 DESC"), QString("2 ASC")}) {
-        const ListQuery q = query(order);
-        QList<QVariantList> expected;
-        for (db::Recordset rs = d.openRecordset(q.selectSql(), q.where().values); !rs.eof(); rs.moveNext())
-            expected << QVariantList{rs.field(0).value(), rs.field(1).value(), rs.field(2).value(), rs.field(3).value()};
-        ASSERT_EQ(expected.size(), 12);
-        ListModel model(d);
-        model.setPageSize(3);
-        model.setPageLimit(2);
-        model.setQuery(q);
-        for (int pass = 0; pass < 2; ++pass) {
-            for (int row : {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 6, 0, 11}) {
-                for (int column = 0; column < 4; ++column) {
-                    const QVariant v = model.value(row, column);
-                    EXPECT_EQ(v.isNull(), expected.at(row).at(column).isNull()) << qPrintable(order) << " " << row;
-                    EXPECT_EQ(v.toString(), expected.at(row).at(column).toString()) << qPrintable(order) << " " << row;
+    // the next: no cell may keep a value (or a Null) of the rows read there before. Where the
+    // first table places the rows, a page far from the pages held is sought from the row before
+    // it, found on the first table alone: every cell must still be the page's own.
+    for (const bool keepRows : {false, true}) {
+        for (const QString &order : {kDefault, kDefaultAsc, QString("2 DESC"), QString("2 ASC")}) {
+            ListQuery q = query(order);
+            q.joinsKeepRows = keepRows;
+            QList<QVariantList> expected;
+            for (db::Recordset rs = d.openRecordset(q.selectSql(), q.where().values); !rs.eof(); rs.moveNext())
+                expected << QVariantList{rs.field(0).value(), rs.field(1).value(), rs.field(2).value(), rs.field(3).value()};
+            ASSERT_EQ(expected.size(), 12);
+            for (const int pageSize : {3, 1}) {
+                ListModel model(d);
+                model.setPageSize(pageSize);
+                model.setPageLimit(2);
+                model.setQuery(q);
+                for (int pass = 0; pass < 2; ++pass) {
+                    for (int row : {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 6, 0, 11, 2, 8, 4, 9, 1, 5}) {
+                        for (int column = 0; column < 4; ++column) {
+                            const QVariant v = model.value(row, column);
+                            const QVariant &want = expected.at(row).at(column);
+                            EXPECT_EQ(v.isNull(), want.isNull()) << qPrintable(order) << " " << pageSize << " " << row;
+                            EXPECT_EQ(v.toString(), want.toString()) << qPrintable(order) << " " << pageSize << " " << row;
+                        }
+                    }
+                    model.requery();
                 }
             }
-            model.requery();
         }
+    }
+}
+
+TEST_F(ListPaging, TheFirstTablePlacesRowsWhenTheJoinsKeepThemAndNothingNamesAJoinedTable)
+{
+    const struct {
+        const char *name;
+        QString order;
+        bool keepRows;
+        bool joinedCondition;
+        bool placed;
+    } cases[] = {
+        {"joins that may drop rows", kDefault, false, false, false},
+        {"the default order", kDefault, true, false, true},
+        {"a column of the first table", "4 DESC", true, false, true},
+        {"a column of a joined table", "3 ASC", true, false, false},
+        {"a condition on a joined table", kDefault, true, true, false},
+    };
+    for (const auto &c : cases) {
+        ListQuery q = query(c.order);
+        q.joinsKeepRows = c.keepRows;
+        if (c.joinedCondition)
+            q.conditions << likeCondition("swkom.Nazwa", "Kad*");
+        EXPECT_EQ(q.placedByFirstTable(), c.placed) << c.name;
     }
 }
 
