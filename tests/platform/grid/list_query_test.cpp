@@ -349,7 +349,8 @@ TEST_F(ListPaging, FindsARowBeyondThePagesHeldAndFormatsCells)
 // counted at once; a longer one opens at once with the rows the whole table may hold and is
 // counted in the background: meanwhile its first rows come from the top and its last from the
 // end, and once counted it ends at its own last row. A table whose row ids lie far apart shows
-// the rows it holds, not its ids' span.
+// the rows it holds, not its ids' span; a file open exclusively is counted on the window's own
+// connection once the first screen is shown.
 TEST_F(ListPaging, ALongListOpensWithItsWholeTableAndEndsAtItsExactCount)
 {
     const struct {
@@ -359,15 +360,21 @@ TEST_F(ListPaging, ALongListOpensWithItsWholeTableAndEndsAtItsExactCount)
         bool pending;
         int shown;
         int exact;
-        bool farRowId = false;  // first another entry of register 2 with a far row id
+        bool exclusive = false;  // the file open exclusively: no second connection counts
+        bool farRowId = false;   // first another entry of register 2 with a far row id
     } cases[] = {
         {"short", 13, {}, false, 12, 12},
         {"long", 12, {}, true, 13, 12},
         {"long, filtered", 10, {"kvkor.Wartosc > ?", {20000}}, true, 13, 10},
         {"short, filtered", 11, {"kvkor.Wartosc > ?", {20000}}, false, 10, 10},
-        {"long, row ids far apart", 12, {}, true, 14, 12, true},
+        {"long, the file open exclusively", 12, {}, true, 13, 12, true},
+        {"long, row ids far apart", 12, {}, true, 14, 12, false, true},
     };
     for (const auto &c : cases) {
+        d.close();
+        db::OpenOptions options;
+        options.exclusive = c.exclusive;
+        d.open(dir.file("list.kvb"), options);
         if (c.farRowId)
             d.execute("INSERT INTO kvkor (rowid, Indrko, Numer, rok, miesiac, Wartosc, Indkom) VALUES (90000000, 2, '2', 2024, 1, 5, 1)");
         ListQuery q = query(kDefault);
@@ -389,7 +396,7 @@ TEST_F(ListPaging, ALongListOpensWithItsWholeTableAndEndsAtItsExactCount)
         for (int row : {0, 1, 2})
             EXPECT_EQ(model.value(row, 0).toString(), expected.at(row)) << c.name;
         EXPECT_EQ(model.value(c.shown - 1, 0).toString(), expected.last()) << c.name;
-        if (c.pending) {
+        if (c.pending && !c.exclusive) {
             ASSERT_TRUE(gates.entered(1)) << c.name;
             gates.open(0);
         }
