@@ -394,7 +394,6 @@ sqlite3_stmt *Database::prepare(const QString &sql)
     requireLiveTransaction();
     if (sqlite3_stmt *cached = m_cache.value(sql)) {
         sqlite3_reset(cached);
-        sqlite3_clear_bindings(cached);
         return cached;
     }
     if (m_cache.size() >= kStatementCacheSize)

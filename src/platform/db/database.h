@@ -122,7 +122,9 @@ public:
 
     // For the layer's own units and benchmarks.
     sqlite3 *handle() const { return m_handle; }
-    sqlite3_stmt *prepare(const QString &sql);      // cached; reset before each use
+    // Cached and reset before each use; the last run's values stay bound until `bind` binds
+    // every parameter again.
+    sqlite3_stmt *prepare(const QString &sql);
     void bind(sqlite3_stmt *stmt, const Params &params);
     [[noreturn]] void fail(int rc, const QString &context = {}) const;
 
