@@ -322,6 +322,11 @@ inline bool runRegisterList(db::Database &d, db::Database &plainConnection, cons
         for (const auto &pos : positions) {
             model.setQuery(q);
             settle();
+            // Both connections start each position with empty page caches: the plain one would
+            // otherwise still hold the rows an earlier order read at the same place, which the
+            // model's counts have pushed out of its own.
+            sqlite3_db_release_memory(d.handle());
+            sqlite3_db_release_memory(plainConnection.handle());
             // The page before the first timed one is read without timing, by both, from the nearer
             // end of the list as the model reads it: read from the top, the rows passed over on
             // the way to the last page would leave the timed pages in one side's cache only.
