@@ -190,19 +190,16 @@ ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const Zak
                         });
     qint32 lastSequence = 0;
     QDate lastDate;
+    // The editor's kept settings, or (none given) a memo that reads them this once.
+    shell::NumberingMemo once;
+    shell::NumberingMemo &numbering = ctx.numbering ? *ctx.numbering : once;
     if (takesNumber(doc, ctx)) {
         // Taken under the write lock: another user may save meanwhile.
-        if (ctx.numbering)
-            p.next = shell::NumerNastepny(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate, *ctx.numbering);
-        else
-            p.next = shell::NumerNastepny(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate);
+        p.next = shell::NumerNastepny(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate, numbering);
         if (!shell::isValidNumber(p.next))
             throw db::Error(db::ErrorCode::Other, QStringLiteral("NumerNastepny"));
     } else {
-        if (ctx.numbering)
-            shell::NumerOstatni(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate, *ctx.numbering);
-        else
-            shell::NumerOstatni(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate);
+        shell::NumerOstatni(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate, numbering);
     }
     p.lastDate = lastDate;
     return p;
