@@ -412,12 +412,13 @@ sqlite3_stmt *Database::prepare(const QString &sql)
 void Database::forEachRow(const QString &sql, const Params &params, const std::function<bool(const QList<QVariant> &)> &row)
 {
     sqlite3_stmt *stmt = prepare(sql);
+    detail::RunTexts texts;  // outlives the reset below
     // Left reset, so the statement holds no read lock between runs.
     struct Reset {
         sqlite3_stmt *s;
         ~Reset() { sqlite3_reset(s); }
     } reset{stmt};
-    bind(stmt, params);
+    bindAll(stmt, params, &texts);
     const int columns = sqlite3_column_count(stmt);
     QList<QVariant> values;
     int rc;
@@ -433,13 +434,16 @@ void Database::forEachRow(const QString &sql, const Params &params, const std::f
         fail(rc);
 }
 
-void Database::bind(sqlite3_stmt *stmt, const Params &params)
+void Database::bind(sqlite3_stmt *stmt, const Params &params) { bindAll(stmt, params, nullptr); }
+
+void Database::bindAll(sqlite3_stmt *stmt, const Params &params, detail::RunTexts *texts)
 {
+    // Every parameter is bound: a text of an earlier run may point into a buffer gone since.
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != params.size())
         throw Error(ErrorCode::Syntax, QStringLiteral("Zapytanie oczekuje %1 parametrów, podano %2.").arg(expected).arg(params.size()));
     for (int i = 0; i < params.size(); ++i) {
-        const int rc = detail::bindValue(stmt, i + 1, params.at(i));
+        const int rc = detail::bindValue(stmt, i + 1, params.at(i), texts);
         if (rc != SQLITE_OK)
             fail(rc);
     }
@@ -448,7 +452,8 @@ void Database::bind(sqlite3_stmt *stmt, const Params &params)
 int Database::execute(const QString &sql, const Params &params)
 {
     sqlite3_stmt *stmt = prepare(sql);
-    bind(stmt, params);
+    detail::RunTexts texts;  // the run ends (reset) before it goes
+    bindAll(stmt, params, &texts);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
@@ -474,7 +479,8 @@ void Database::executeScript(const QString &sql)
 QVariant Database::scalar(const QString &sql, const Params &params)
 {
     sqlite3_stmt *stmt = prepare(sql);
-    bind(stmt, params);
+    detail::RunTexts texts;  // the run ends (reset) before it goes
+    bindAll(stmt, params, &texts);
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
         QVariant v = detail::columnValue(stmt, 0);

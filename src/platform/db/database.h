@@ -21,6 +21,10 @@ namespace kv::db {
 
 using Params = QList<QVariant>;
 
+namespace detail {
+class RunTexts;
+}
+
 // Where a database file lies. The engine's write-ahead log keeps its index in memory shared by
 // the processes of one computer, so a file that other computers reach over the network keeps
 // the rollback journal instead.
@@ -139,6 +143,8 @@ private:
     void checkPassword(const QString &password);
     void clearCache();
     void requireLiveTransaction() const;
+    // Binds every parameter; texts go into `texts` (when given) for a run that ends before it goes.
+    void bindAll(sqlite3_stmt *stmt, const Params &params, detail::RunTexts *texts);
 
     sqlite3 *m_handle = nullptr;
     DatabaseLock m_lock;

@@ -44,9 +44,15 @@ bool heldValueIsNull(const QVariant &value)
     }
 }
 
-// Text bound as UTF-8; a short text of ASCII characters alone goes without a converted copy.
-int bindText(sqlite3_stmt *stmt, int index, const QString &text)
+// Text bound as UTF-8: into the run's own buffer when there is one and the text fits; else a
+// short text of ASCII characters alone goes without a converted copy.
+int bindText(sqlite3_stmt *stmt, int index, const QString &text, RunTexts *texts)
 {
+    if (texts) {
+        qsizetype bytes = 0;
+        if (const char *placed = texts->place(text, bytes))
+            return sqlite3_bind_text64(stmt, index, placed, sqlite3_uint64(bytes), SQLITE_STATIC, SQLITE_UTF8);
+    }
     constexpr qsizetype kShort = 256;
     const qsizetype size = text.size();
     if (size <= kShort) {
@@ -66,13 +72,48 @@ int bindText(sqlite3_stmt *stmt, int index, const QString &text)
 
 }  // namespace
 
-int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
+const char *RunTexts::place(const QString &text, qsizetype &bytes)
+{
+    const qsizetype size = text.size();
+    // Three bytes at most for each UTF-16 unit (a surrogate pair's four for its two).
+    if (size > (kCapacity - m_used) / 3)
+        return nullptr;
+    const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
+    char *const start = m_buffer + m_used;
+    char *out = start;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char32_t c = in[i];
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0xDC00 && i + 1 < size && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
+            const char32_t u = 0x10000 + ((c - 0xD800) << 10) + (char32_t(in[++i]) - 0xDC00);
+            *out++ = char(0xF0 | (u >> 18));
+            *out++ = char(0x80 | ((u >> 12) & 0x3F));
+            *out++ = char(0x80 | ((u >> 6) & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else {
+            return nullptr;  // a lone surrogate: Qt's conversion decides what it becomes
+        }
+    }
+    bytes = out - start;
+    m_used += bytes;
+    return start;
+}
+
+int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value, RunTexts *texts)
 {
     // The kinds a statement's values mostly are, read in place.
     switch (value.typeId()) {
     case QMetaType::QString: {
         const QString &text = *static_cast<const QString *>(value.constData());
-        return text.isNull() ? sqlite3_bind_null(stmt, index) : bindText(stmt, index, text);
+        return text.isNull() ? sqlite3_bind_null(stmt, index) : bindText(stmt, index, text, texts);
     }
     case QMetaType::Int:
         return sqlite3_bind_int64(stmt, index, *static_cast<const int *>(value.constData()));
@@ -108,13 +149,13 @@ int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
         return sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
     }
     case QMetaType::QDate:
-        return bindValue(stmt, index, storedDate(value.toDate()));
+        return bindValue(stmt, index, storedDate(value.toDate()), texts);
     case QMetaType::QDateTime:
-        return bindValue(stmt, index, storedDateTime(value.toDateTime()));
+        return bindValue(stmt, index, storedDateTime(value.toDateTime()), texts);
     case QMetaType::QTime:
-        return bindValue(stmt, index, value.toTime().toString(QStringLiteral("HH:mm:ss")));
+        return bindValue(stmt, index, value.toTime().toString(QStringLiteral("HH:mm:ss")), texts);
     default:
-        return bindText(stmt, index, value.toString());
+        return bindText(stmt, index, value.toString(), texts);
     }
 }
 

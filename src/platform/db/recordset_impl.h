@@ -15,7 +15,28 @@ struct sqlite3_stmt;
 namespace kv::db {
 
 namespace detail {
-int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
+
+// The UTF-8 texts of one run of a statement, bound without the engine's own copy. The engine
+// reads a bound text only while the statement runs, so the run must end (the statement be
+// reset) before this goes; the statement keeps pointing here after that, harmlessly, since every
+// run binds all of its parameters again first. A text that does not fit is bound with a copy.
+class RunTexts {
+public:
+    RunTexts() = default;
+    RunTexts(const RunTexts &) = delete;
+    RunTexts &operator=(const RunTexts &) = delete;
+
+    // The text's UTF-8 kept here; null when it does not fit or holds a lone surrogate.
+    const char *place(const QString &text, qsizetype &bytes);
+
+private:
+    static constexpr qsizetype kCapacity = 4096;
+    char m_buffer[kCapacity];
+    qsizetype m_used = 0;
+};
+
+// Binds a value; a text goes into `texts` when given and it fits, otherwise the engine copies it.
+int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value, RunTexts *texts = nullptr);
 QVariant columnValue(sqlite3_stmt *stmt, int column);
 }  // namespace detail
 

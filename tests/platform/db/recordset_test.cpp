@@ -233,3 +233,36 @@ TEST_F(DbTest, BoundValuesComeBackAsTheyWere)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT typeof(?)"), {QString(QLatin1String(""))}).toString(), QStringLiteral("text"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT typeof(?)"), {QString()}).toString(), QStringLiteral("null"));
 }
+
+// The texts of one run share a buffer of the run: each must come back whole and as itself, also
+// past the buffer's end, while another statement runs in between, and in a later run of shorter
+// texts.
+TEST_F(DbTest, TextsOfOneRunComeBackAsTheyWere)
+{
+    db.execute(QStringLiteral("CREATE TABLE teksty (a TEXT, b TEXT, c TEXT, d TEXT, e TEXT)"));
+    const QString lone = QString::fromUtf16(u"x") + QChar(0xD800) + QStringLiteral("y");
+    const QList<QStringList> rows = {
+        {QStringLiteral("Acme"), QString::fromUtf16(u"Zażółć gęślą jaźń"), QString::fromUtf16(u"€ 100 \U0001F600"),
+         QString::fromUtf16(u"ß\u07FF\u0800\uFFFF"), QString(QLatin1String(""))},
+        // 1,300 three-byte characters fill the buffer: the texts after them are copied.
+        {QString(1300, QChar(0x20AC)), QStringLiteral("po"), QString(900, u'ą'), QString(2000, u'z'), lone},
+        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")},
+    };
+    for (const QStringList &row : rows)
+        db.execute(QStringLiteral("INSERT INTO teksty VALUES (?, ?, ?, ?, ?)"), {row[0], row[1], row[2], row[3], row[4]});
+    int found = 0;
+    for (const QStringList &row : rows) {
+        db.forEachRow(QStringLiteral("SELECT a, b, c, d, e, typeof(e) FROM teksty WHERE a = ? AND b = ? AND c = ? AND d = ?"),
+                      {row[0], row[1], row[2], row[3]}, [&](const QList<QVariant> &read) {
+                          ++found;
+                          for (int i = 0; i < 5; ++i)
+                              EXPECT_EQ(read.at(i).toString(), QString::fromUtf8(row[i].toUtf8())) << i;
+                          EXPECT_EQ(read.at(5).toString(), QStringLiteral("text"));
+                          // Another run in between binds texts of its own.
+                          EXPECT_EQ(db.scalar(QStringLiteral("SELECT ? || ?"), {QStringLiteral("in"), QStringLiteral("ny")}).toString(),
+                                    QStringLiteral("inny"));
+                          return true;
+                      });
+    }
+    EXPECT_EQ(found, 3);
+}
