@@ -1,8 +1,9 @@
 // A correspondence report on generated entries: from binding the rows to the first page drawn in
 // the preview's viewer, and from binding the rows to the PDF file (medians of interleaved runs);
 // then the correspondence reports as the print run makes them, from the statement of their
-// parameters to the PDF file. With a samples folder, also writes PDFs of a few other layouts
-// there and in every other export format, and keeps the generated database there.
+// parameters to the PDF file (medians of interleaved runs too). With a samples folder, also writes
+// PDFs of a few other layouts there and in every other export format, and keeps the generated
+// database there.
 //   bench_report [rows] [samples folder]      (default 10000 rows)
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -130,9 +131,18 @@ void exportPdf(report::Report &layout, const QString &path)
     layout.Export(false);
 }
 
+struct PdfRun {
+    double elapsed = 0;    // ms
+    double processor = 0;  // ms
+    int rows = 0;
+    int pages = 0;
+    qint64 opened = 0;
+    qint64 finished = 0;
+};
+
 // The print run's steps on one register's correspondence report: the statement of the
 // parameters, the rows bound, the style and the finishing applied, the pages written to a PDF.
-void reportToPdf(db::Database &db, const QString &templateName, const QString &path)
+PdfRun reportToPdf(db::Database &db, const QString &templateName, const QString &path)
 {
     QElapsedTimer timer;
     timer.start();
@@ -166,11 +176,8 @@ void reportToPdf(db::Database &db, const QString &templateName, const QString &p
     const qint64 finished = timer.elapsed();
     exportPdf(*layout, path);
     // The processor time too: on a busy machine the elapsed time includes the waits for a core.
-    const long long cpu = static_cast<long long>((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
-    std::printf("%-10s statement to PDF: %6lld ms, processor %lld ms (%d rows, %d pages; statement %lld ms, bound and "
-                "finished %lld ms)\n",
-                qPrintable(templateName), static_cast<long long>(timer.elapsed()), cpu, layout->recordCount(),
-                layout->pageCount(), static_cast<long long>(opened), static_cast<long long>(finished));
+    return {double(timer.nsecsElapsed()) / 1e6, double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC,
+            layout->recordCount(), layout->pageCount(), opened, finished};
 }
 
 }  // namespace
@@ -235,9 +242,28 @@ int main(int argc, char **argv)
     std::printf("first preview page:  median %7.1f ms, processor %7.1f ms (binding included; the rest laid out behind it)\n",
                 median(preview), median(previewCpu));
     std::printf("report to PDF:       median %7.1f ms, processor %7.1f ms (binding included)\n", median(pdf), median(pdfCpu));
-    // rapRPKOR7 lists each entry once; rapRPKOR1 adds a row for each copy.
-    for (const char *name : {"rapRPKOR7", "rapRPKOR1"})
-        reportToPdf(db, QString::fromLatin1(name), dir.filePath(QStringLiteral("rpkor.pdf")));
+    // rapRPKOR7 lists each entry once; rapRPKOR1 adds a row for each copy. Interleaved too: a
+    // single run swings with the load of the machine.
+    constexpr int kReportRuns = 3;
+    const char *const names[] = {"rapRPKOR7", "rapRPKOR1"};
+    std::vector<PdfRun> runs[2];
+    for (int i = 0; i < kReportRuns; ++i)
+        for (int n = 0; n < 2; ++n)
+            runs[n].push_back(reportToPdf(db, QString::fromLatin1(names[n]),
+                                          QDir(samples.isEmpty() ? dir.path() : samples)
+                                              .filePath(QString::fromLatin1(names[n]) + QStringLiteral(".pdf"))));
+    for (int n = 0; n < 2; ++n) {
+        std::vector<double> elapsed, processor;
+        for (const PdfRun &r : runs[n]) {
+            elapsed.push_back(r.elapsed);
+            processor.push_back(r.processor);
+        }
+        const PdfRun &last = runs[n].back();
+        std::printf("%-10s statement to PDF: median %7.1f ms, processor %7.1f ms of %d runs (%d rows, %d pages; "
+                    "statement %lld ms, bound and finished %lld ms)\n",
+                    names[n], median(elapsed), median(processor), kReportRuns, last.rows, last.pages,
+                    static_cast<long long>(last.opened), static_cast<long long>(last.finished));
+    }
 
     if (!samples.isEmpty()) {
         QDir().mkpath(samples);

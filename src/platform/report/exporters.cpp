@@ -360,13 +360,24 @@ namespace {
 
 // The PDF writer compresses every page through buffers of several megabytes, which the C library
 // would map afresh and give back for each page (a third of the time of a long report). While a
-// PDF is written such blocks come from the heap; after it, blocks above the library's starting
-// threshold are mapped again, and so given back as soon as they are freed.
+// PDF is written such blocks come from the heap, and the heap keeps its free top instead of
+// returning it after every page: otherwise each page grows the heap again and the system zeroes
+// every page of memory the buffers touch (a quarter of the time). After it, blocks above the
+// library's starting threshold are mapped again, and so given back as soon as they are freed, and
+// the next free at the top returns what the writing left there.
 class LargeBlocksFromHeap {
 public:
 #if defined(__GLIBC__)
-    LargeBlocksFromHeap() { mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024); }
-    ~LargeBlocksFromHeap() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
+    LargeBlocksFromHeap()
+    {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    }
+    ~LargeBlocksFromHeap()
+    {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    }
 #endif
     LargeBlocksFromHeap(const LargeBlocksFromHeap &) = delete;
     LargeBlocksFromHeap &operator=(const LargeBlocksFromHeap &) = delete;
