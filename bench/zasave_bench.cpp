@@ -184,7 +184,9 @@ int main(int argc, char **argv)
     ctx.userSymbol = QStringLiteral("AD");
     ctx.now = QDateTime(QDate(2026, 3, 14), QTime(10, 0));
     shell::NumberingMemo numbering;  // kept by the editor between its saves
+    shell::OpenMonthMemo openMonth;
     ctx.numbering = &numbering;
+    ctx.openMonth = &openMonth;
     RawInserts raw(plain.handle());
 
     // Rounds of documents, the save and the plain inserts taking turns to go first.

@@ -105,6 +105,19 @@ LastDocument lastInPeriod(db::Database &db, const RegisterTables &t, qint32 regi
     return last;
 }
 
+// Right after the commit of a save that changed nothing kept as of `version`: whether what is
+// kept still stands, that commit being the only change since; `version` moves past the commit.
+bool standsAfterOwnCommit(const db::Database &db, quint32 &version)
+{
+    try {
+        const bool only = db.dataVersion() == version + 1;
+        ++version;
+        return only;
+    } catch (const db::Error &) {
+        return false;
+    }
+}
+
 }  // namespace
 
 HeldNumberingReport::HeldNumberingReport(const NumberingReport &target) : m_target(target)
@@ -319,14 +332,44 @@ bool NumberingMemo::read(db::Database &db, RegisterKind kind, qint32 registerId,
 
 void NumberingMemo::saved(const db::Database &db)
 {
-    if (!m_held || m_db != &db)
+    if (m_held && m_db == &db)
+        m_held = standsAfterOwnCommit(db, m_version);
+}
+
+bool OpenMonthMemo::open(const db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date) const
+{
+    if (!m_held || m_db != &db || m_kind != kind || m_registerId != registerId || date.year() != m_year ||
+        date.month() != m_month)
+        return false;
+    try {
+        return db.dataVersion() == m_version;
+    } catch (const db::Error &) {
+        return false;
+    }
+}
+
+void OpenMonthMemo::keep(const db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date)
+{
+    m_held = false;
+    if (!date.isValid())
         return;
     try {
-        m_held = db.dataVersion() == m_version + 1;
-        ++m_version;
+        m_version = db.dataVersion();
     } catch (const db::Error &) {
-        m_held = false;
+        return;
     }
+    m_db = &db;
+    m_kind = kind;
+    m_registerId = registerId;
+    m_year = date.year();
+    m_month = date.month();
+    m_held = true;
+}
+
+void OpenMonthMemo::saved(const db::Database &db)
+{
+    if (m_held && m_db == &db)
+        m_held = standsAfterOwnCommit(db, m_version);
 }
 
 bool ZamknietyRejestr(db::Database &db, RegisterKind kind, std::optional<qint32> registerId, quint8 month, qint16 year,

@@ -112,6 +112,30 @@ private:
     bool m_held = false;
 };
 
+// That a month is a defined accounting period and open in a register, as a save found it under
+// the write lock, kept between one editor's saves on the terms of NumberingMemo: it stands while
+// nothing but those saves has been written (a commit in another window or by another user drops
+// it). A refusal is never kept: it is looked up again each time.
+class OpenMonthMemo {
+public:
+    // True when the month of `date` was kept for this register and still stands; meant inside a
+    // transaction that holds the write lock.
+    bool open(const db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date) const;
+    // The month of `date` was just found defined and open, inside that transaction.
+    void keep(const db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date);
+    // Right after the commit of a save that defined no period and closed nothing.
+    void saved(const db::Database &db);
+
+private:
+    const db::Database *m_db = nullptr;
+    RegisterKind m_kind = RegisterKind::Correspondence;
+    qint32 m_registerId = 0;
+    int m_year = 0;
+    int m_month = 0;
+    quint32 m_version = 0;
+    bool m_held = false;
+};
+
 // The number of sequence number `sequence` in a template: every "Numer" becomes the sequence
 // number, and when the template has "/Miesiąc", "/Rok[4]" or "/Rok[2]", every "Miesiąc",
 // "Rok[4]", "Rok[2]" becomes the date's two-digit month, four-digit year or its last two digits.

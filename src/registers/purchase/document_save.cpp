@@ -39,9 +39,13 @@ private:
 };
 
 // The period of the document's date is defined and its month is open in the register; the field
-// to go back to when not, after the refusal has been said on `dialogs`.
-std::optional<ZakField> periodRefused(const ZakDocument &doc, const ZakSaveContext &ctx, ui::DialogService &dialogs)
+// to go back to when not, after the refusal has been said on `dialogs`. Under the write lock the
+// answer may come from `kept` and is kept there.
+std::optional<ZakField> periodRefused(const ZakDocument &doc, const ZakSaveContext &ctx, ui::DialogService &dialogs,
+                                      shell::OpenMonthMemo *kept = nullptr)
 {
+    if (kept && kept->open(*ctx.database, RegisterKind::Purchase, ctx.reg.Indrza, doc.data))
+        return std::nullopt;
     qint16 year = 0;
     quint8 month = 0;
     if (!core::OkresCheck(*ctx.database, dialogs, doc.data, year, month))
@@ -52,6 +56,8 @@ std::optional<ZakField> periodRefused(const ZakDocument &doc, const ZakSaveConte
                         ui::Buttons::Ok, ui::Icon::Warning, std::nullopt);
         return ZakField::None;
     }
+    if (kept)
+        kept->keep(*ctx.database, RegisterKind::Purchase, ctx.reg.Indrza, doc.data);
     return std::nullopt;
 }
 
@@ -348,7 +354,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         db::Transaction transaction(database);
         // Checked again for every try: another user may close the month while a question waits.
         if (!periodChecked) {
-            if (const std::optional<ZakField> field = periodRefused(doc, ctx, a.held)) {
+            if (const std::optional<ZakField> field = periodRefused(doc, ctx, a.held, ctx.openMonth)) {
                 a.step = ZakAttempt::Step::Refused;
                 a.focus = *field;
                 return a;
@@ -467,6 +473,8 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         transaction.commit();
         if (ctx.numbering)
             ctx.numbering->saved(database);
+        if (ctx.openMonth)
+            ctx.openMonth->saved(database);
         a.step = ZakAttempt::Step::Written;
         a.number = written.number;
         a.probe = std::move(p);

@@ -21,6 +21,7 @@ class DialogService;
 }
 namespace kv::shell {
 class NumberingMemo;
+class OpenMonthMemo;
 }
 
 namespace kv::registers {
@@ -48,6 +49,8 @@ struct ZakSaveContext {
     QDateTime now;
     // The editor's numbering settings kept between its saves; may be null (read every time).
     shell::NumberingMemo *numbering = nullptr;
+    // The month the editor's last save found defined and open, kept the same way; may be null.
+    shell::OpenMonthMemo *openMonth = nullptr;
     // The dictionaries of purchase document kinds and of payment forms, offered by two checks.
     std::function<void()> openKinds;
     std::function<void()> openPaymentForms;

@@ -666,6 +666,7 @@ ZakSaveContext dokZADOK::saveContext() const
     c.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
     c.now = m_services.clock->now();
     c.numbering = &m_numbering;
+    c.openMonth = &m_openMonth;
     c.openKinds = [this] {
         if (m_services.openDictionary)
             m_services.openDictionary(QStringLiteral("sloSWDZA"), const_cast<dokZADOK *>(this));

@@ -196,6 +196,7 @@ private:
 
     ZakEditorServices m_services;
     mutable shell::NumberingMemo m_numbering;  // kept between the saves (saveContext)
+    mutable shell::OpenMonthMemo m_openMonth;  // the same
     ZakEditorLayout m_layout;
     shell::EditorMode m_mode = shell::EditorMode::New;
     QString m_parentList;

@@ -1,5 +1,6 @@
 // The editor's amounts and dates, the save, the delete and the notice of a purchase document.
 #include "registers/purchase/document_save.h"
+#include "core/period_check.h"
 #include "registers/purchase/document.h"
 #include "registers/purchase/document_notice.h"
 #include "shell/numbering.h"
@@ -513,6 +514,67 @@ TEST_F(ZakSaveTest, KeptNumberingSettingsFollowAChangeByAnotherUserOrWindow)
     EXPECT_EQ(str(corrected.operation), "Popraw");
     EXPECT_EQ(str(saveNew().number), "4/03/2024/Z");
     EXPECT_EQ(count(QStringLiteral("zadok")), 4);
+}
+
+// The editor keeps the month it found defined and open between its saves. A month closed or its
+// period removed meanwhile, by another user or in another window (this connection), refuses the
+// next save; set right again, the save goes through.
+TEST_F(ZakSaveTest, KeptOpenMonthFollowsAChangeByAnotherUserOrWindow)
+{
+    shell::NumberingMemo numbering;
+    shell::OpenMonthMemo openMonth;
+    ctx.numbering = &numbering;
+    ctx.openMonth = &openMonth;
+    db::Database other;
+    other.open(dir.file(QStringLiteral("firma.kvb")));
+    int documents = 0;
+    const auto save = [&](const QDate &date, const QString &subject) {
+        ZakDocument doc = newDocument();
+        doc.numdok = QStringLiteral("FV/") + QString::number(++documents);
+        doc.data = date;
+        doc.subject = subject;
+        dialogs.clear();
+        if (subject.isEmpty())
+            dialogs.queue(ui::Button::Yes);  // save without it
+        return ZapiszDokument(doc, ctx).saved;
+    };
+    const QDate march(2024, 3, 10);
+    const QString subject = QStringLiteral("Papier");
+    ASSERT_TRUE(save(march, subject)) << str(dialogs.messages().join(u'|'));
+    ASSERT_TRUE(save(march, subject)) << str(dialogs.messages().join(u'|'));
+    const QString closedMonth = QStringLiteral("należy do zamkniętego miesiąca. Zapis zabroniony.");
+    const auto run = [](db::Database &by, const char *sql) { return [&by, sql] { by.execute(QString::fromUtf8(sql)); }; };
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        QString refusal;  // of the March document saved next; empty: saved
+    } steps[] = {
+        {"month closed by another user", run(other, "UPDATE zadok SET wskzam = -1"), closedMonth},
+        {"reopened by another user", run(other, "UPDATE zadok SET wskzam = 0"), {}},
+        {"month closed in another window", run(d, "UPDATE zadok SET wskzam = -1"), closedMonth},
+        {"reopened in another window", run(d, "UPDATE zadok SET wskzam = 0"), {}},
+        // The February save asks about its subject before the lock and does not look at March:
+        // its commit is not the only one since March was found open.
+        {"month closed in another window, then a February document saved",
+         [&] {
+             d.execute(QStringLiteral("UPDATE zadok SET wskzam = -1 WHERE Miesiac = 3"));
+             EXPECT_TRUE(save(QDate(2024, 2, 12), QString())) << str(dialogs.messages().join(u'|'));
+         },
+         closedMonth},
+        {"reopened in another window", run(d, "UPDATE zadok SET wskzam = 0"), {}},
+        {"period removed by another user", run(other, "DELETE FROM dboko WHERE Rok = 2024 AND Miesiac = 3"), core::kPeriodWarning},
+        {"period defined again in another window", run(d, "INSERT INTO dboko (Miesiac, Rok) VALUES (3, 2024)"), {}},
+        {"period removed in another window", run(d, "DELETE FROM dboko WHERE Rok = 2024 AND Miesiac = 3"), core::kPeriodWarning},
+    };
+    for (const auto &step : steps) {
+        step.change();
+        const bool saved = save(march, subject);
+        EXPECT_EQ(saved, step.refusal.isEmpty()) << step.name << " " << str(dialogs.messages().join(u'|'));
+        if (!step.refusal.isEmpty()) {
+            EXPECT_TRUE(dialogs.messages().value(0).endsWith(step.refusal)) << step.name << " " << str(dialogs.messages().join(u'|'));
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("zadok")), 7);
 }
 
 TEST_F(ZakSaveTest, SavesOfTwoProcessesTakeDistinctNumbers)
