@@ -79,22 +79,42 @@ struct LastDocument {
     QDate date = kNoDocumentDate;
 };
 
+// The statements a save runs for each document, written out once for each kind of register.
+struct RegisterStatements {
+    QString lastOfYear;
+    QString lastOfMonth;
+    QString taken;
+};
+
+const RegisterStatements &statementsOf(RegisterKind kind)
+{
+    static const std::array<RegisterStatements, kRegisterTables.size()> all = [] {
+        std::array<RegisterStatements, kRegisterTables.size()> made;
+        for (size_t i = 0; i < made.size(); ++i) {
+            const RegisterTables &t = kRegisterTables.at(i);
+            const QString last = QStringLiteral("SELECT Numer, ") + t.dateColumn + QStringLiteral(" FROM ") + t.document +
+                                 QStringLiteral(" WHERE ") + t.key + QStringLiteral(" = ? AND Rok = ?");
+            const QString order = QStringLiteral(" ORDER BY ") + t.numberValue + QStringLiteral(" DESC LIMIT 1");
+            made.at(i).lastOfYear = last + order;
+            made.at(i).lastOfMonth = last + QStringLiteral(" AND Miesiac = ?") + order;
+            made.at(i).taken = QStringLiteral("SELECT 1 FROM ") + t.document + QStringLiteral(" WHERE ") + t.key +
+                               QStringLiteral(" = ? AND Numer = ? LIMIT 1");
+        }
+        return made;
+    }();
+    return all.at(static_cast<size_t>(kind));
+}
+
 // The document with the highest sequence number in the month (monthly numbering) or the year
 // of `date`. Served by the list index on (register, Rok, Miesiac, number value) and, for yearly
 // numbering, by the one on (register, Rok, number value).
-LastDocument lastInPeriod(db::Database &db, const RegisterTables &t, qint32 registerId, const QDate &date,
-                          bool monthly)
+LastDocument lastInPeriod(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, bool monthly)
 {
-    QString sql = QStringLiteral("SELECT Numer, ") + t.dateColumn + QStringLiteral(" FROM ") + t.document +
-                  QStringLiteral(" WHERE ") + t.key + QStringLiteral(" = ? AND Rok = ?");
-    db::Params params{registerId, date.year()};
-    if (monthly) {
-        sql += QStringLiteral(" AND Miesiac = ?");
-        params.append(date.month());
-    }
-    sql += QStringLiteral(" ORDER BY ") + t.numberValue + QStringLiteral(" DESC LIMIT 1");
+    const RegisterStatements &statements = statementsOf(kind);
     // Through the connection's prepared statements: a save asks this once per document.
     LastDocument last;
+    const QString &sql = monthly ? statements.lastOfMonth : statements.lastOfYear;
+    const db::Params params = monthly ? db::Params{registerId, date.year(), date.month()} : db::Params{registerId, date.year()};
     db.forEachRow(sql, params, [&last](const QList<QVariant> &row) {
         last.found = true;
         last.number = db::Field(QString(), row.at(0), nullptr).toString();
@@ -215,7 +235,7 @@ QString NumerOstatni(db::Database &db, RegisterKind kind, qint32 registerId, con
     try {
         if (!date.isValid())
             throw db::Error(db::ErrorCode::Other, QStringLiteral("Brak daty dokumentu."));
-        const LastDocument last = lastInPeriod(db, t, registerId, date, settings.NumMiesieczna);
+        const LastDocument last = lastInPeriod(db, kind, registerId, date, settings.NumMiesieczna);
         lastSequence = last.sequence;
         lastDate = last.date;
         return NumberUtworz(last.sequence, last.found ? last.date : date, settings.NumSzablon, report);
@@ -251,7 +271,7 @@ QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, co
     const RegisterTables &t = registerTables(kind);
     LastDocument last;
     try {
-        last = lastInPeriod(db, t, registerId, date, settings.NumMiesieczna);
+        last = lastInPeriod(db, kind, registerId, date, settings.NumMiesieczna);
     } catch (const db::Error &e) {
         reportError(report, lastNumberProcedure(QStringLiteral("NumerOstatni"), t), e);
         return kNoNumber.toString();
@@ -264,8 +284,7 @@ QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, co
     // is none.
     const QString &numberTemplate = settings.NumSzablon;
     const bool numbered = numberTemplate.contains(QStringLiteral("Numer"));
-    const QString takenSql = QStringLiteral("SELECT 1 FROM ") + t.document + QStringLiteral(" WHERE ") + t.key +
-                             QStringLiteral(" = ? AND Numer = ? LIMIT 1");
+    const QString &takenSql = statementsOf(kind).taken;
     try {
         qint64 n = qint64(last.sequence) + 1;
         bool jumped = false;

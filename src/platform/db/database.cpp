@@ -436,17 +436,26 @@ void Database::forEachRow(const QString &sql, const Params &params, const std::f
 
 void Database::bind(sqlite3_stmt *stmt, const Params &params) { bindAll(stmt, params, nullptr); }
 
-void Database::bindAll(sqlite3_stmt *stmt, const Params &params, detail::RunTexts *texts)
+void Database::requireParameterCount(sqlite3_stmt *stmt, qsizetype given) const
 {
     // Every parameter is bound: a text of an earlier run may point into a buffer gone since.
     const int expected = sqlite3_bind_parameter_count(stmt);
-    if (expected != params.size())
-        throw Error(ErrorCode::Syntax, QStringLiteral("Zapytanie oczekuje %1 parametrów, podano %2.").arg(expected).arg(params.size()));
-    for (int i = 0; i < params.size(); ++i) {
-        const int rc = detail::bindValue(stmt, i + 1, params.at(i), texts);
-        if (rc != SQLITE_OK)
-            fail(rc);
-    }
+    if (expected != given)
+        throw Error(ErrorCode::Syntax, QStringLiteral("Zapytanie oczekuje %1 parametrów, podano %2.").arg(expected).arg(given));
+}
+
+void Database::bindOne(sqlite3_stmt *stmt, int index, const QVariant &value, detail::RunTexts *texts)
+{
+    const int rc = detail::bindValue(stmt, index, value, texts);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+void Database::bindAll(sqlite3_stmt *stmt, const Params &params, detail::RunTexts *texts)
+{
+    requireParameterCount(stmt, params.size());
+    for (int i = 0; i < params.size(); ++i)
+        bindOne(stmt, i + 1, params.at(i), texts);
 }
 
 int Database::execute(const QString &sql, const Params &params)
@@ -454,6 +463,21 @@ int Database::execute(const QString &sql, const Params &params)
     sqlite3_stmt *stmt = prepare(sql);
     detail::RunTexts texts;  // the run ends (reset) before it goes
     bindAll(stmt, params, &texts);
+    return runToEnd(stmt);
+}
+
+int Database::executeFields(const QString &sql, const QList<std::pair<QString, QVariant>> &fields)
+{
+    sqlite3_stmt *stmt = prepare(sql);
+    detail::RunTexts texts;  // the run ends (reset) before it goes
+    requireParameterCount(stmt, fields.size());
+    for (int i = 0; i < fields.size(); ++i)
+        bindOne(stmt, i + 1, fields.at(i).second, &texts);
+    return runToEnd(stmt);
+}
+
+int Database::runToEnd(sqlite3_stmt *stmt)
+{
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }

@@ -99,6 +99,8 @@ public:
 
     // Runs one statement; fails on any error. Returns the number of rows it changed.
     int execute(const QString &sql, const Params &params = {});
+    // The same with the values of (name, value) pairs, such as a row's fields, bound in order.
+    int executeFields(const QString &sql, const QList<std::pair<QString, QVariant>> &fields);
     // Runs several statements without parameters (schema scripts).
     void executeScript(const QString &sql);
     // The first column of the first row, or a null value when there is none.
@@ -145,6 +147,10 @@ private:
     void requireLiveTransaction() const;
     // Binds every parameter; texts go into `texts` (when given) for a run that ends before it goes.
     void bindAll(sqlite3_stmt *stmt, const Params &params, detail::RunTexts *texts);
+    void requireParameterCount(sqlite3_stmt *stmt, qsizetype given) const;
+    void bindOne(sqlite3_stmt *stmt, int index, const QVariant &value, detail::RunTexts *texts);
+    // Steps a bound statement to its end and resets it; the number of rows it changed.
+    int runToEnd(sqlite3_stmt *stmt);
 
     sqlite3 *m_handle = nullptr;
     DatabaseLock m_lock;

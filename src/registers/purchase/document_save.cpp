@@ -121,10 +121,10 @@ std::optional<ZakField> refused(const ZakDocument &doc, const ZakSaveContext &ct
     return std::nullopt;
 }
 
-void insertRow(db::Database &database, const QString &table, const lists::FieldValues &values)
+// The INSERT of a row of these fields, its values bound in their order.
+QString insertSql(const QString &table, const lists::FieldValues &values)
 {
-    // The table and the column names are the program's own. The text is laid out at once: a
-    // save writes three rows.
+    // The table and the column names are the program's own. The text is laid out at once.
     const QStringView head = u"INSERT INTO ", open = u" (", comma = u", ", marks = u") VALUES (?", mark = u", ?";
     qsizetype length = head.size() + table.size() + open.size() + marks.size() + 1;
     for (const auto &field : values)
@@ -135,20 +135,22 @@ void insertRow(db::Database &database, const QString &table, const lists::FieldV
     put(head);
     put(table);
     put(open);
-    db::Params params;
-    params.reserve(values.size());
-    for (const auto &[name, value] : values) {
-        if (!params.isEmpty())
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
             put(comma);
-        put(name);
-        params << value;
+        put(values.at(i).first);
     }
     put(marks);
     for (qsizetype i = 1; i < values.size(); ++i)
         put(mark);
     put(u")");
     sql.truncate(out - sql.constData());
-    database.execute(sql, params);
+    return sql;
+}
+
+void insertRow(db::Database &database, const QString &table, const lists::FieldValues &values)
+{
+    database.executeFields(insertSql(table, values), values);
 }
 
 // What the questions of a save rest on, read under the write lock: the stored row of a
@@ -462,9 +464,11 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         if (correction && !renumbered && ctx.reg.StawkiVAT) {
             writeRatesByDifference(database, reg, written.number, rates);
         } else {
-            // A new row has no rate rows yet: they hang on it and go with it.
+            // A new row has no rate rows yet: they hang on it and go with it. Their fields are
+            // alike (rateFields): one text serves them all.
+            const QString sql = rates.isEmpty() ? QString() : insertSql(QStringLiteral("zapoz"), rates.first());
             for (const lists::FieldValues &rate : std::as_const(rates))
-                insertRow(database, QStringLiteral("zapoz"), rate);
+                database.executeFields(sql, rate);
         }
         // The links go with the document, inside the same transaction.
         if (renumbered)
