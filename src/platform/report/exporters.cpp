@@ -2,6 +2,7 @@
 
 #include "platform/db/money.h"
 #include "platform/report/error.h"
+#include "platform/report/pdf_join.h"
 #include "platform/report/render.h"
 #include "platform/report/report.h"
 #include "platform/report/values.h"
@@ -12,8 +13,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMap>
 #include <QPainter>
+#include <QPalette>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -21,11 +24,15 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+#include <QThread>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <thread>
+#include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -385,9 +392,11 @@ public:
 
 }  // namespace
 
-QByteArray pdfData(const Document &doc, const QPageLayout &layout, const QList<int> &pages, const QString &title)
+namespace {
+
+// Pages written as a PDF file of their own, with a painter, a writer and fonts of their own.
+QByteArray pdfPart(const Document &doc, const QPageLayout &layout, const QList<int> &pages, const QString &title)
 {
-    const LargeBlocksFromHeap largeBlocks;
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -411,6 +420,46 @@ QByteArray pdfData(const Document &doc, const QPageLayout &layout, const QList<i
         painter.end();
     }
     return data;
+}
+
+// Pages a part of a long PDF has at least: each part embeds its own fonts and starts a writer.
+constexpr qsizetype kPagesPerPart = 24;
+constexpr int kMostParts = 4;
+
+}  // namespace
+
+QByteArray pdfData(const Document &doc, const QPageLayout &layout, const QList<int> &pages, const QString &title)
+{
+    const LargeBlocksFromHeap largeBlocks;
+    // Writing the pages is most of the time of a long PDF: runs of pages are written at once, each
+    // by a thread of its own that shares only the laid-out pages (read, never changed), and the
+    // parts are joined in order.
+    const int parts = int(std::min<qsizetype>(std::min(QThread::idealThreadCount(), kMostParts),
+                                              pages.size() / kPagesPerPart));
+    if (parts <= 1)
+        return pdfPart(doc, layout, pages, title);
+    QGuiApplication::palette();  // made before the threads read it, for the system colours
+    std::vector<QByteArray> written(static_cast<size_t>(parts));
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(parts));
+    const auto write = [&](int part) {
+        const qsizetype from = pages.size() * part / parts;
+        const qsizetype to = pages.size() * (part + 1) / parts;
+        try {
+            written[size_t(part)] = pdfPart(doc, layout, pages.mid(from, to - from), title);
+        } catch (...) {
+            failures[size_t(part)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int part = 1; part < parts; ++part)
+        threads.emplace_back(write, part);
+    write(0);
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    return joinedPdf(written);
 }
 
 QList<std::pair<QString, QByteArray>> htmlFiles(const Document &doc, const QString &fileName, bool separatePages,

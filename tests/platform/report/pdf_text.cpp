@@ -181,4 +181,75 @@ QStringList pdfPageTexts(const QString &path)
     return texts;
 }
 
+QStringList pdfStructureFaults(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("no file")};
+    const QByteArray pdf = file.readAll();
+    QStringList faults;
+    const qsizetype startxref = pdf.lastIndexOf("startxref");
+    if (startxref < 0)
+        return {QStringLiteral("no startxref")};
+    const qsizetype xref = QString::fromLatin1(pdf.mid(startxref + 9, 24)).simplified().section(QLatin1Char(' '), 0, 0).toLongLong();
+    if (pdf.mid(xref, 4) != "xref")
+        return {QStringLiteral("startxref misses the table")};
+    const qsizetype trailerAt = pdf.indexOf("trailer", xref);
+    const QStringList table = QString::fromLatin1(pdf.mid(xref + 4, trailerAt - xref - 4)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const int size = table.value(0).section(QLatin1Char(' '), 1, 1).toInt();
+    if (table.size() != size + 1)
+        faults.append(QStringLiteral("table of %1 entries for %2").arg(table.size() - 1).arg(size));
+    QHash<int, qsizetype> listed;
+    for (int i = 1; i < table.size(); ++i) {
+        const QStringList entry = table.at(i).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (entry.value(2) != QLatin1String("n"))
+            continue;
+        const qsizetype offset = entry.value(0).toLongLong();
+        listed.insert(i - 1, offset);
+        if (!pdf.mid(offset).startsWith(QByteArray(QByteArray::number(i - 1) + " 0 obj")))
+            faults.append(QStringLiteral("object %1 not at %2").arg(i - 1).arg(offset));
+    }
+    const QByteArray trailer = pdf.mid(trailerAt, startxref - trailerAt);
+    static const QRegularExpression sizeEntry(QStringLiteral("/Size\\s+(\\d+)"));
+    if (sizeEntry.match(QString::fromLatin1(trailer)).captured(1).toInt() != size)
+        faults.append(QStringLiteral("trailer /Size is not %1").arg(size));
+
+    const QHash<int, PdfObject> all = objects(pdf.left(xref));
+    static const QRegularExpression header(QStringLiteral("(?:^|\\s)(\\d+) 0 obj\\s"));
+    auto headers = header.globalMatch(QString::fromLatin1(pdf.left(xref)));
+    while (headers.hasNext()) {
+        const QRegularExpressionMatch m = headers.next();
+        const int object = m.captured(1).toInt();
+        if (listed.value(object, -1) != m.capturedStart(1))
+            faults.append(QStringLiteral("object %1 at %2 not in the table").arg(object).arg(m.capturedStart(1)));
+    }
+    static const QRegularExpression ref(QStringLiteral("(?<![\\w./])(\\d+) 0 R\\b"));
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+        auto refs = ref.globalMatch(QString::fromLatin1(it->dict));
+        while (refs.hasNext()) {
+            const int target = refs.next().captured(1).toInt();
+            if (!listed.contains(target))
+                faults.append(QStringLiteral("object %1 refers to missing %2").arg(it.key()).arg(target));
+        }
+    }
+    const int root = reference(trailer, "Root");
+    if (!all.value(root).dict.contains("/Type /Catalog"))
+        faults.append(QStringLiteral("/Root is no catalogue"));
+    int catalogues = 0;
+    for (const PdfObject &o : all)
+        catalogues += o.dict.contains("/Type /Catalog") ? 1 : 0;
+    if (catalogues != 1)
+        faults.append(QStringLiteral("%1 catalogues").arg(catalogues));
+    const int tree = reference(all.value(root).dict, "Pages");
+    QList<int> pages;
+    collectPages(all, tree, pages);
+    static const QRegularExpression count(QStringLiteral("/Count\\s+(\\d+)"));
+    if (count.match(QString::fromLatin1(all.value(tree).dict)).captured(1).toInt() != pages.size())
+        faults.append(QStringLiteral("/Count is not %1").arg(pages.size()));
+    for (int page : pages)
+        if (reference(all.value(page).dict, "Parent") != tree || !all.value(page).dict.contains("/Type /Page"))
+            faults.append(QStringLiteral("page %1 is not a page of the tree").arg(page));
+    return faults;
+}
+
 }  // namespace kv::test

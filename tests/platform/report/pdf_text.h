@@ -11,4 +11,9 @@ namespace kv::test {
 // four hex digits per string, content streams plain or deflated); empty when the file is missing.
 QStringList pdfPageTexts(const QString &path);
 
+// What keeps a PDF file from being read by its cross-reference table: offsets that miss their
+// objects, objects the table leaves out, references to missing objects, a trailer, catalogue or
+// page tree that does not hold together. Empty for a sound file.
+QStringList pdfStructureFaults(const QString &path);
+
 }  // namespace kv::test

@@ -3,6 +3,7 @@
 #include "platform/report/error.h"
 #include "platform/report/exporters.h"
 #include "platform/report/formula.h"
+#include "platform/report/pdf_join.h"
 #include "platform/report/render.h"
 #include "platform/report/report.h"
 #include "platform/reportview/report_viewer.h"
@@ -11,10 +12,12 @@
 #include "support/test_dirs.h"
 #include "zip_read.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QCoreApplication>
@@ -439,6 +442,113 @@ TEST_F(ReportTest, PdfPagesShowTheTextsOfTheirItems)
     EXPECT_GE(expected.size(), 3);
     EXPECT_EQ(shown, expected);
     EXPECT_TRUE(shown.last().contains(QStringLiteral("120Nazwa120120,00Nazwa120/G2")));
+}
+
+// A long report is written in runs of pages at once, joined into one file: every page shows its
+// items' texts ("Strona N z M" among them) in the order of the pages, all pages and a range alike,
+// and the file holds together.
+TEST_F(ReportTest, LongPdfShowsEveryPageOnceInOrder)
+{
+    Report report(fixtureLayout());
+    report.SetDataSource(rows(2900));
+    ExportOptionSet &o = report.ExportOptions();
+    o.FormatType = 31;
+    o.DiskFileName = dir.file(QStringLiteral("long.pdf"));
+    report.Export(false);
+
+    const auto bare = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    QStringList expected;
+    for (const Page &page : report.document().pages) {
+        QString text;
+        for (const PageItem &item : page.items)
+            text += item.text;
+        expected.append(bare(text));
+    }
+    const auto shown = [&] {
+        QStringList texts = test::pdfPageTexts(o.DiskFileName);
+        for (QString &text : texts)
+            text = bare(text);
+        return texts;
+    };
+    ASSERT_GE(expected.size(), 60);
+    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(test::pdfStructureFaults(o.DiskFileName), QStringList());
+
+    o.PDFExportAllPages = false;
+    o.PDFFirstPageNumber = 5;
+    o.PDFLastPageNumber = 58;
+    report.Export(false);
+    EXPECT_EQ(shown(), expected.mid(4, 54));
+    EXPECT_EQ(test::pdfStructureFaults(o.DiskFileName), QStringList());
+}
+
+namespace {
+
+// A PDF of one text a page, in alternating looks, each page with a small picture when asked.
+QByteArray writtenPdf(const QStringList &pages, bool picture)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setTitle(QStringLiteral("Próba"));
+    QPainter painter(&writer);
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(120);
+        font.setBold(i % 2 == 1);
+        painter.setFont(font);
+        painter.drawText(QPointF(300, 600), pages.at(i));
+        if (picture)
+            painter.drawImage(QRectF(300, 900, 400, 400), image);
+    }
+    painter.end();
+    return data;
+}
+
+}  // namespace
+
+// Files written apart join into one: the pages of each after those of the one before, each with
+// its own fonts and pictures, in a file that holds together.
+TEST(PdfJoin, PagesOfEachFileFollowThoseBefore)
+{
+    const std::vector<QByteArray> files{writtenPdf({QStringLiteral("Pierwsza"), QStringLiteral("Żółta")}, false),
+                                        writtenPdf({QStringLiteral("Trzecia")}, true),
+                                        writtenPdf({QStringLiteral("Czwarta"), QStringLiteral("Piąta"), QStringLiteral("Szósta")}, true)};
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("joined.pdf"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(joinedPdf(files));
+    out.close();
+    EXPECT_EQ(test::pdfPageTexts(path), (QStringList{QStringLiteral("Pierwsza"), QStringLiteral("Żółta"), QStringLiteral("Trzecia"),
+                                                     QStringLiteral("Czwarta"), QStringLiteral("Piąta"), QStringLiteral("Szósta")}));
+    EXPECT_EQ(test::pdfStructureFaults(path), QStringList());
+}
+
+// A file that is not laid out as the writer lays it out is refused, not joined into a broken one.
+TEST(PdfJoin, FilesNotAsWrittenAreRefused)
+{
+    const QByteArray good = writtenPdf({QStringLiteral("Pierwsza")}, false);
+    QByteArray moved = good;
+    moved.replace("0000000015 00000 n", "0000000016 00000 n");  // the first object's offset
+    ASSERT_NE(moved, good);
+    QByteArray nested = writtenPdf({QStringLiteral("Pierwsza"), QStringLiteral("Druga")}, false);
+    nested.replace("/Count 2", "/Count 7");  // a tree of trees
+    ASSERT_TRUE(nested.contains("/Count 7"));
+    const struct {
+        const char *name;
+        QByteArray file;
+    } cases[] = {{"not a PDF", QByteArray("Pierwsza strona")},
+                 {"cut short", good.left(good.size() / 2)},
+                 {"offset off its object", moved},
+                 {"nested page tree", nested}};
+    for (const auto &c : cases)
+        EXPECT_THROW(joinedPdf({good, c.file}), ReportError) << c.name;
 }
 
 // Records what reaches a paint engine: each run of text with its place, each change of the clip.

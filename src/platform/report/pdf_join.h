@@ -1,0 +1,17 @@
+#pragma once
+
+// Joins PDF files written by Qt's PDF writer into one: the pages of each file after those of the
+// one before, every object of the later files renumbered after the earlier ones', one page tree,
+// the first file's catalogue and document information. Each file keeps its own fonts and images.
+
+#include <QByteArray>
+
+#include <vector>
+
+namespace kv::report {
+
+// Throws ReportError when a file is not laid out as the writer lays it out (one cross-reference
+// table of one section, a trailer naming the catalogue, a page tree of pages only).
+QByteArray joinedPdf(const std::vector<QByteArray> &files);
+
+}  // namespace kv::report
