@@ -150,7 +150,21 @@ void Paginator::runHandlers(Section &section)
     }
 }
 
-double Paginator::measure(Section &section)
+Paginator::Shown Paginator::shown(const ReportObject &o, qsizetype index, ShownValues &values) const
+{
+    // Sums, page numbers and the like change while the instance is placed.
+    const bool sameForTheRow = o.source == ValueSource::DataField || o.source == ValueSource::Formula;
+    if (sameForTheRow && index < values.size() && values.at(index))
+        return *values.at(index);
+    Shown s;
+    s.value = valueOf(o);
+    s.text = displayText(s.value, o.format);
+    if (sameForTheRow && index < values.size())
+        values[index] = s;
+    return s;
+}
+
+double Paginator::measure(Section &section, ShownValues &values)
 {
     double height = section.Height;
     m_textHeights.fill(-1, section.objects.size());
@@ -158,7 +172,7 @@ double Paginator::measure(Section &section)
         const ReportObject &o = section.objects.at(index);
         if (!o.canGrow || o.Suppress || !printsText(o))
             continue;
-        QString text = o.Kind == ObjectKind::Text ? o.text : displayText(valueOf(o), o.format);
+        QString text = o.Kind == ObjectKind::Text ? o.text : shown(o, index, values).text;
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         if (text.isEmpty())
             continue;
@@ -169,7 +183,7 @@ double Paginator::measure(Section &section)
     return height;
 }
 
-void Paginator::snapshot(Section &section, double top, double height)
+void Paginator::snapshot(Section &section, double top, double height, ShownValues &values)
 {
     const double left = m_report.m_def.leftMargin;
     const Section *design = nullptr;
@@ -215,7 +229,7 @@ void Paginator::snapshot(Section &section, double top, double height)
                 m_pageCountItems.append({int(m_doc.pages.size()), int(m_page.items.size()),
                                          o.source == ValueSource::TotalPageCount ? 0 : 1, m_pageNumber});
             else
-                item.text = displayText(valueOf(o), o.format);
+                item.text = shown(o, index, values).text;
             break;
         case ObjectKind::Picture:
             item.picture = o.picture;
@@ -223,14 +237,15 @@ void Paginator::snapshot(Section &section, double top, double height)
         default:
             break;
         }
-        item.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        if (item.text.contains(QLatin1Char('\r')))
+            item.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         if (index < m_textHeights.size() && m_textHeights.at(index) > o.Height)
             item.rect.setHeight(m_textHeights.at(index));
         // Cells that reach the foot of a section that grew reach its new foot, so the rules of
         // a table row stay closed.
         if (height > section.Height && o.Top + o.Height >= section.Height - 1 && o.Kind != ObjectKind::Line)
             item.rect.setHeight(std::max(item.rect.height(), height - o.Top));
-        m_page.items.append(item);
+        m_page.items.append(std::move(item));
     }
 }
 
@@ -242,7 +257,7 @@ bool Paginator::isFirstDetails(const Section &section) const
     return false;
 }
 
-void Paginator::recordRow(Section &section)
+void Paginator::recordRow(Section &section, ShownValues &values)
 {
     DetailRow row;
     for (const ReportObject *o : leftToRight(section)) {
@@ -250,9 +265,9 @@ void Paginator::recordRow(Section &section)
             row.values.append(o->text);
             row.texts.append(o->text);
         } else {
-            const QVariant v = valueOf(*o);
-            row.values.append(v);
-            row.texts.append(displayText(v, o->format));
+            const Shown s = shown(*o, o - section.objects.constData(), values);
+            row.values.append(s.value);
+            row.texts.append(s.text);
         }
     }
     m_doc.rows.append(row);
@@ -265,20 +280,23 @@ void Paginator::place(Section &section)
     runHandlers(section);
     if (section.Suppress)
         return;
-    double height = measure(section);
+    ShownValues values(section.objects.size());
+    double height = measure(section, values);
     const bool body = section.role != SectionRole::PageHeader && section.role != SectionRole::PageFooter;
     if (body && m_pageHasBody && m_y + height > m_bodyHeight) {
         endPage();
         startPage();
-        height = measure(section);  // the new page's header measured its own texts meanwhile
+        // The new page's header measured its own texts meanwhile, and its handlers ran.
+        values.fill(std::nullopt);
+        height = measure(section, values);
     }
     if (section.role == SectionRole::Details) {
         m_breakAfter = m_breakAfter || section.newPageAfter;
         accumulate();
         if (isFirstDetails(section))
-            recordRow(section);
+            recordRow(section, values);
     }
-    snapshot(section, m_report.m_def.topMargin + m_y, height);
+    snapshot(section, m_report.m_def.topMargin + m_y, height, values);
     m_y += height;
     if (body)
         m_pageHasBody = true;

@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QVariant>
 
+#include <optional>
+
 namespace kv::report {
 
 class Report;
@@ -53,11 +55,20 @@ private:
     void placeAll(int roleValue, int groupLevel = 0);
     void accumulate();
     void resetGroups(int fromLevel);
+    // What a field object shows for the instance being placed. Measuring, recording the row and
+    // drawing ask for it in turn; a field or a formula gives the same until the row changes, so
+    // it is worked out once per instance (by the object's index in its section).
+    struct Shown {
+        QVariant value;
+        QString text;
+    };
+    using ShownValues = QList<std::optional<Shown>>;
+    Shown shown(const ReportObject &object, qsizetype index, ShownValues &values) const;
     // The section's height for this instance; keeps the grown texts' heights for snapshot.
-    double measure(Section &section);
-    void snapshot(Section &section, double top, double height);
+    double measure(Section &section, ShownValues &values);
+    void snapshot(Section &section, double top, double height, ShownValues &values);
     void runHandlers(Section &section);
-    void recordRow(Section &section);
+    void recordRow(Section &section, ShownValues &values);
     bool isFirstDetails(const Section &section) const;
     void begin();
     void placeRow(int row);

@@ -195,7 +195,13 @@ int Report::recordCount()
 
 int Report::fieldIndex(const QString &name) const
 {
-    return m_fieldIndex.value(name.toLower(), -1);
+    const auto it = m_fieldIndexAsWritten.constFind(name);
+    if (it != m_fieldIndexAsWritten.constEnd())
+        return *it;
+    const int index = m_fieldIndex.value(name.toLower(), -1);
+    if (index >= 0)
+        m_fieldIndexAsWritten.insert(name, index);
+    return index;
 }
 
 QVariant Report::fieldValue(int n) const

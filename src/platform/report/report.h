@@ -200,6 +200,8 @@ private:
     // The last date text converted per field: neighbouring rows often share a date.
     QList<std::pair<QString, QVariant>> m_lastDates;
     QHash<QString, int> m_fieldIndex;  // lower-case name -> position
+    // The names as the layout and its formulas write them -> position: asked for every value.
+    mutable QHash<QString, int> m_fieldIndexAsWritten;
     QList<CompiledFormula> m_formulas;
     QHash<QString, QList<FormatHandler>> m_handlers;
     ExportOptionSet m_export;

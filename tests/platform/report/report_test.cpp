@@ -206,6 +206,28 @@ TEST_F(ReportTest, PagesHandlersAndSums)
     EXPECT_EQ(texts(doc, QStringLiteral("tytRaport")).size(), 1);  // the report header once
 }
 
+// A page header's handler that changes a formula changes it for every row of its page, the row
+// that no longer fitted on the page before and opened this one included.
+TEST_F(ReportTest, HeaderHandlersChangeTheRowsOfTheirPage)
+{
+    auto report = bound(120);
+    report->object(QStringLiteral("txtOpis")).canGrow = true;  // measured before the page breaks
+    report->onFormat(QStringLiteral("Section2"), [](Report &r, const FormatInfo &info) {
+        r.setFormulaText(1, QStringLiteral("{dao.Nazwa} + ' / s%1'").arg(info.pageNumber));
+    });
+    const Document &doc = report->document();
+    ASSERT_EQ(doc.pages.size(), 3);
+    for (qsizetype page = 0; page < doc.pages.size(); ++page) {
+        int rows = 0;
+        for (const PageItem &item : doc.pages.at(page).items)
+            if (item.name == QLatin1String("txtOpis")) {
+                ++rows;
+                EXPECT_TRUE(item.text.endsWith(QStringLiteral(" / s%1").arg(page + 1))) << qPrintable(item.text);
+            }
+        EXPECT_GT(rows, 0);
+    }
+}
+
 // A field that holds a document's rich-text content prints the content's text, not its RTF
 // source; other texts print as they are.
 TEST_F(ReportTest, RichTextFieldsPrintTheirText)
