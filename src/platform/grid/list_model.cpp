@@ -8,7 +8,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace kv::grid {
 
@@ -47,6 +49,51 @@ Condition keyCondition(const QStringList &key, const QVariantList &values)
     for (const QString &k : key)
         parts << k + QStringLiteral(" = ?");
     return {parts.join(QStringLiteral(" AND ")), values};
+}
+
+// A cell of a page: the type of its value in the low 3 bits; above them an integer of up to 61
+// bits, or else the place of the value in the page's bytes (from bit 32) and, for a text or a
+// blob, its length (bits 3 to 31). A wider integer and a real are kept in the page's bytes, and
+// so is the length of a text or a blob of kLongValue bytes or more, in the 8 bytes before it.
+// Null is the cell 0.
+enum CellType : quint64 { NullCell, IntegerCell, WideCell, RealCell, TextCell, BlobCell };
+constexpr quint64 kTypeBits = 7;
+constexpr quint32 kLongValue = (1u << 29) - 1;
+
+CellType typeOf(quint64 cell) { return CellType(cell & kTypeBits); }
+
+quint64 placed(size_t offset, CellType type, quint32 length = 0)
+{
+    return quint64(offset) << 32 | quint64(length) << 3 | type;
+}
+
+// Appends a wider integer, a real or a long length (texts are appended where they are read).
+void appendWord(std::vector<char> &bytes, const void *word)
+{
+    const size_t at = bytes.size();
+    bytes.resize(at + 8);
+    std::memcpy(bytes.data() + at, word, 8);
+}
+
+// A wider integer's or a real's 8 bytes.
+template <class T>
+T storedValue(quint64 cell, const char *bytes)
+{
+    T v;
+    std::memcpy(&v, bytes + (cell >> 32), sizeof v);
+    return v;
+}
+
+// The bytes of a text or a blob and their length.
+std::pair<const char *, qint64> spanOf(quint64 cell, const char *bytes)
+{
+    const char *at = bytes + (cell >> 32);
+    const quint32 length = quint32(cell) >> 3;
+    if (length < kLongValue)
+        return {at, length};
+    qint64 longLength = 0;
+    std::memcpy(&longLength, at, sizeof longLength);
+    return {at + sizeof longLength, longLength};
 }
 
 }  // namespace
@@ -380,9 +427,9 @@ const ListModel::Page &ListModel::readPage(int index) const
         }
     }
     const int items = int(m_items.size());
-    const auto fromCell = [&](int item) -> const Cell & { return from->cells[size_t(fromRow) * size_t(items) + size_t(item)]; };
+    const auto fromCell = [&](int item) { return from->cells[size_t(fromRow) * size_t(items) + size_t(item)]; };
     const bool direct = !from || (m_rowSeek && std::none_of(m_orderItems.cbegin(), m_orderItems.cend(),
-                                                            [&](int item) { return fromCell(item).type == Cell::Null; }));
+                                                            [&](int item) { return typeOf(fromCell(item)) == NullCell; }));
 
     sqlite3_stmt *stmt = nullptr;
     if (direct) {
@@ -393,17 +440,23 @@ const ListModel::Page &ListModel::readPage(int index) const
                 if (skip) {
                     rc = sqlite3_bind_value(s, at, sqlite3_column_value(skip, i));
                 } else {
-                    const Cell &c = fromCell(m_orderItems.at(i));
-                    switch (c.type) {
-                    case Cell::Integer: rc = sqlite3_bind_int64(s, at, c.integer); break;
-                    case Cell::Real: rc = sqlite3_bind_double(s, at, c.real); break;
-                    case Cell::Text:
-                        rc = sqlite3_bind_text(s, at, from->bytes.data() + c.offset, int(c.length), SQLITE_TRANSIENT);
+                    const Cell c = fromCell(m_orderItems.at(i));
+                    const char *bytes = from->bytes.data();
+                    switch (typeOf(c)) {
+                    case IntegerCell: rc = sqlite3_bind_int64(s, at, qint64(c) >> 3); break;
+                    case WideCell: rc = sqlite3_bind_int64(s, at, storedValue<qint64>(c, bytes)); break;
+                    case RealCell: rc = sqlite3_bind_double(s, at, storedValue<double>(c, bytes)); break;
+                    case TextCell: {
+                        const auto [data, length] = spanOf(c, bytes);
+                        rc = sqlite3_bind_text64(s, at, data, sqlite3_uint64(length), SQLITE_TRANSIENT, SQLITE_UTF8);
                         break;
-                    case Cell::Blob:
-                        rc = sqlite3_bind_blob(s, at, from->bytes.data() + c.offset, int(c.length), SQLITE_TRANSIENT);
+                    }
+                    case BlobCell: {
+                        const auto [data, length] = spanOf(c, bytes);
+                        rc = sqlite3_bind_blob64(s, at, data, sqlite3_uint64(length), SQLITE_TRANSIENT);
                         break;
-                    case Cell::Null: break;
+                    }
+                    case NullCell: break;
                     }
                 }
                 if (rc != SQLITE_OK)
@@ -468,23 +521,37 @@ const ListModel::Page &ListModel::readPage(int index) const
         for (int i = 0; i < items; ++i, ++cell) {
             const int type = sqlite3_column_type(stmt, i);
             switch (type) {
-            case SQLITE_INTEGER:
-                cell->type = Cell::Integer;
-                cell->integer = sqlite3_column_int64(stmt, i);
+            case SQLITE_INTEGER: {
+                const qint64 v = sqlite3_column_int64(stmt, i);
+                const quint64 shifted = quint64(v) << 3;
+                if (qint64(shifted) >> 3 == v) {
+                    *cell = shifted | IntegerCell;
+                } else {
+                    *cell = placed(page.bytes.size(), WideCell);
+                    appendWord(page.bytes, &v);
+                }
                 break;
-            case SQLITE_FLOAT:
-                cell->type = Cell::Real;
-                cell->real = sqlite3_column_double(stmt, i);
+            }
+            case SQLITE_FLOAT: {
+                const double v = sqlite3_column_double(stmt, i);
+                *cell = placed(page.bytes.size(), RealCell);
+                appendWord(page.bytes, &v);
                 break;
+            }
             case SQLITE_TEXT:
             case SQLITE_BLOB: {
                 const bool text = type == SQLITE_TEXT;
                 const char *data = text ? reinterpret_cast<const char *>(sqlite3_column_text(stmt, i))
                                         : static_cast<const char *>(sqlite3_column_blob(stmt, i));
-                cell->type = text ? Cell::Text : Cell::Blob;
-                cell->length = quint32(sqlite3_column_bytes(stmt, i));
-                cell->offset = quint32(page.bytes.size());
-                page.bytes.insert(page.bytes.end(), data, data + cell->length);
+                const qint64 length = sqlite3_column_bytes(stmt, i);
+                const CellType cellType = text ? TextCell : BlobCell;
+                if (length < kLongValue) {
+                    *cell = placed(page.bytes.size(), cellType, quint32(length));
+                } else {
+                    *cell = placed(page.bytes.size(), cellType, kLongValue);
+                    appendWord(page.bytes, &length);
+                }
+                page.bytes.insert(page.bytes.end(), data, data + length);
                 break;
             }
             default:
@@ -517,17 +584,24 @@ QVariant ListModel::cellValue(const Page &page, int rowInPage, int item) const
 {
     if (rowInPage >= page.rows)
         return {};
-    const Cell &c = page.cells[size_t(rowInPage) * size_t(m_items.size()) + size_t(item)];
-    switch (c.type) {
-    case Cell::Integer:
-        return QVariant(c.integer);
-    case Cell::Real:
-        return QVariant(c.real);
-    case Cell::Text:
-        return QVariant(QString::fromUtf8(page.bytes.data() + c.offset, c.length));
-    case Cell::Blob:
-        return QVariant(QByteArray(page.bytes.data() + c.offset, c.length));
-    case Cell::Null:
+    const Cell c = page.cells[size_t(rowInPage) * size_t(m_items.size()) + size_t(item)];
+    const char *bytes = page.bytes.data();
+    switch (typeOf(c)) {
+    case IntegerCell:
+        return QVariant(qint64(c) >> 3);
+    case WideCell:
+        return QVariant(storedValue<qint64>(c, bytes));
+    case RealCell:
+        return QVariant(storedValue<double>(c, bytes));
+    case TextCell: {
+        const auto [data, length] = spanOf(c, bytes);
+        return QVariant(QString::fromUtf8(data, qsizetype(length)));
+    }
+    case BlobCell: {
+        const auto [data, length] = spanOf(c, bytes);
+        return QVariant(QByteArray(data, qsizetype(length)));
+    }
+    case NullCell:
         break;
     }
     return {};

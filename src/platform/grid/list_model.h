@@ -105,17 +105,9 @@ public:
     void setCountGate(db::BackgroundRow::Gate gate) { m_exactCount.setGate(std::move(gate)); }
 
 private:
-    // A value as the database gave it: its text in the page's bytes.
-    struct Cell {
-        enum Type : quint8 { Null, Integer, Real, Text, Blob };
-        Type type = Null;
-        quint32 length = 0;
-        union {
-            qint64 integer = 0;
-            double real;
-            quint32 offset;
-        };
-    };
+    // A value as the database gave it, in 8 bytes (a window holds thousands of rows of some
+    // thirty values), its text or its wider value in the page's bytes (see list_model.cpp).
+    using Cell = quint64;
     struct Page {
         int rows = 0;
         std::vector<Cell> cells;  // rows * the items read

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace kv::grid {
 namespace {
@@ -244,6 +245,56 @@ TEST_F(ListPaging, EveryCellIsItsRowsAfterPagesAreDroppedAndReadAgain)
                         }
                     }
                     model.requery();
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ListPaging, EveryKindOfValueComesBackExactlyAndPagesAreSoughtFromIt)
+{
+    // A page keeps small integers in its cells and wider integers, reals, texts and blobs in its
+    // bytes: each must come back as read, of its own type, and a page sought from a held row's
+    // value (the column sorted on, or the key) must start right after it.
+    d.execute("CREATE TABLE v (id INTEGER PRIMARY KEY, x NOT NULL, y)");
+    const qint64 wide = qint64(1) << 60;
+    const QVariantList xs = {qint64(0), qint64(-1), qint64(7), wide - 1, -wide, wide, -wide - 1,
+                             std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), 0.25, -1e300,
+                             1.5e300, QString(""), QString("zażółć"), QString("a"), QByteArray("\0\xff\0", 3),
+                             QByteArray("")};
+    const QVariantList ys = {QVariant(), QString("x"), QByteArray("b\0b", 3), wide * 3, 2.5};
+    for (qsizetype i = 0; i < xs.size(); ++i)
+        d.execute("INSERT INTO v (id, x, y) VALUES (?, ?, ?)", {qint64(i + 1), xs.at(i), ys.at(i % ys.size())});
+    ListQuery q;
+    q.from = "v";
+    q.columns = {{"v.x", "x"}, {"v.y", "y"}, {"v.id", "id"}};
+    q.columns[0].notNull = true;
+    q.key = {"v.id"};
+    q.defaultOrder = "v.id";
+    const int rows = int(xs.size());
+    QList<int> visits;
+    for (int r = 0; r < rows; ++r)
+        visits << r;
+    for (int r = rows - 1; r >= 0; --r)
+        visits << r;
+    visits << 0 << 9 << 4 << 16 << 2 << 12 << 7;
+    for (const QString &order : {QString("1"), QString("1 DESC"), QString("2 DESC"), QString("3")}) {
+        q.order = order;
+        QList<QVariantList> expected;
+        for (db::Recordset rs = d.openRecordset(q.selectSql(), q.where().values); !rs.eof(); rs.moveNext())
+            expected << QVariantList{rs.field(0).value(), rs.field(1).value(), rs.field(2).value()};
+        ASSERT_EQ(expected.size(), rows) << qPrintable(order);
+        for (const int pageSize : {1, 3}) {
+            ListModel model(d);
+            model.setPageSize(pageSize);
+            model.setPageLimit(2);
+            model.setQuery(q);
+            for (int row : std::as_const(visits)) {
+                for (int column = 0; column < 3; ++column) {
+                    const QVariant v = model.value(row, column);
+                    const QVariant &want = expected.at(row).at(column);
+                    EXPECT_EQ(v.metaType(), want.metaType()) << qPrintable(order) << " " << pageSize << " " << row;
+                    EXPECT_EQ(v, want) << qPrintable(order) << " " << pageSize << " " << row << " " << column;
                 }
             }
         }
