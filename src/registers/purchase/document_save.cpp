@@ -287,22 +287,23 @@ struct ZakAttempt {
 
 lists::FieldValues rateFields(const ZakDocument &doc, const ZakRateRow &r, qint32 reg, int vatMonth, int vatYear)
 {
-    return {
-        {QStringLiteral("Indrza"), reg},
-        {QStringLiteral("Numer"), doc.number},
-        {QStringLiteral("Indvat"), r.indvat},
-        {QStringLiteral("Inddok"), doc.inddok},
-        {QStringLiteral("Data"), dateOrNull(doc.data)},
-        {QStringLiteral("Miesiac"), doc.data.month()},
-        {QStringLiteral("Rok"), doc.data.year()},
-        {QStringLiteral("WartNetto"), moneyOrNull(r.net)},
-        {QStringLiteral("WartVAT"), moneyOrNull(r.vat)},
-        {QStringLiteral("WartBrutto"), moneyOrNull(r.gross)},
-        {QStringLiteral("Uwagi"), textOrNull(r.uwagi)},
-        {QStringLiteral("RejVAT"), yesNo(doc.rejVat)},
-        {QStringLiteral("MiesVAT"), vatMonth},
-        {QStringLiteral("RokVAT"), vatYear},
-    };
+    lists::FieldValues fields;
+    fields.reserve(14);
+    fields.emplaceBack(QStringLiteral("Indrza"), reg);
+    fields.emplaceBack(QStringLiteral("Numer"), doc.number);
+    fields.emplaceBack(QStringLiteral("Indvat"), r.indvat);
+    fields.emplaceBack(QStringLiteral("Inddok"), doc.inddok);
+    fields.emplaceBack(QStringLiteral("Data"), dateOrNull(doc.data));
+    fields.emplaceBack(QStringLiteral("Miesiac"), doc.data.month());
+    fields.emplaceBack(QStringLiteral("Rok"), doc.data.year());
+    fields.emplaceBack(QStringLiteral("WartNetto"), moneyOrNull(r.net));
+    fields.emplaceBack(QStringLiteral("WartVAT"), moneyOrNull(r.vat));
+    fields.emplaceBack(QStringLiteral("WartBrutto"), moneyOrNull(r.gross));
+    fields.emplaceBack(QStringLiteral("Uwagi"), textOrNull(r.uwagi));
+    fields.emplaceBack(QStringLiteral("RejVAT"), yesNo(doc.rejVat));
+    fields.emplaceBack(QStringLiteral("MiesVAT"), vatMonth);
+    fields.emplaceBack(QStringLiteral("RokVAT"), vatYear);
+    return fields;
 }
 
 // The rate rows of a corrected document brought to what the editor holds: rows that differ are
@@ -379,53 +380,58 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
 
         // A correction keeps what the register's present options do not show: the old row is
         // updated in place, so the fields the editor does not write keep their stored values.
-        lists::FieldValues values = {
-            {QStringLiteral("Indrza"), reg},
-            {QStringLiteral("Numer"), textOrNull(written.number)},
-            {QStringLiteral("Data"), dateOrNull(doc.data)},
-            {QStringLiteral("Miesiac"), doc.data.month()},
-            {QStringLiteral("Rok"), doc.data.year()},
-            {QStringLiteral("Dotyczy"), textOrNull(doc.subject)},
-            {QStringLiteral("Wymwyj"), yesNo(doc.wymwyj)},
-            {QStringLiteral("Inddok"), doc.inddok},
-            {QStringLiteral("Numdok"), textOrNull(doc.numdok)},
-            {QStringLiteral("Datawyst"), dateOrNull(doc.datawyst)},
-            {QStringLiteral("WartNetto"), moneyOrZero(doc.net)},
-            {QStringLiteral("WartVAT"), moneyOrZero(doc.vat)},
-            {QStringLiteral("WartBrutto"), moneyOrZero(doc.gross)},
-            {QStringLiteral("Indwal"), doc.indwal},
-            {QStringLiteral("Indkon"), doc.kontrIndkon},
-            {QStringLiteral("Nazkon"), doc.kontrNazkon},
-            {QStringLiteral("Adrkon"), doc.kontrAdrkon},
-            {QStringLiteral("Idekon"), doc.kontrIdekon},
-            {QStringLiteral("Indkom"), doc.indkom.isValid() ? doc.indkom : QVariant()},
-            {QStringLiteral("Uwagi"), doc.uwagi},
-            {QStringLiteral("Indoso"), ctx.userSymbol},
-            {QStringLiteral("Datazap"), db::storedDateTime(ctx.now)},
-            {QStringLiteral("ZatwMer"), doc.zatwMer},
-            {QStringLiteral("ZatwZap"), doc.zatwZap},
-            {QStringLiteral("Zalacznik"), doc.attachments.items.isEmpty() ? QVariant() : QVariant(doc.attachments.items.size())},
-        };
+        lists::FieldValues values;
+        values.reserve(36);
+        const auto add = [&values](const QString &name, QVariant value) { values.emplaceBack(name, std::move(value)); };
+        add(QStringLiteral("Indrza"), reg);
+        add(QStringLiteral("Numer"), textOrNull(written.number));
+        add(QStringLiteral("Data"), dateOrNull(doc.data));
+        add(QStringLiteral("Miesiac"), doc.data.month());
+        add(QStringLiteral("Rok"), doc.data.year());
+        add(QStringLiteral("Dotyczy"), textOrNull(doc.subject));
+        add(QStringLiteral("Wymwyj"), yesNo(doc.wymwyj));
+        add(QStringLiteral("Inddok"), doc.inddok);
+        add(QStringLiteral("Numdok"), textOrNull(doc.numdok));
+        add(QStringLiteral("Datawyst"), dateOrNull(doc.datawyst));
+        add(QStringLiteral("WartNetto"), moneyOrZero(doc.net));
+        add(QStringLiteral("WartVAT"), moneyOrZero(doc.vat));
+        add(QStringLiteral("WartBrutto"), moneyOrZero(doc.gross));
+        add(QStringLiteral("Indwal"), doc.indwal);
+        add(QStringLiteral("Indkon"), doc.kontrIndkon);
+        add(QStringLiteral("Nazkon"), doc.kontrNazkon);
+        add(QStringLiteral("Adrkon"), doc.kontrAdrkon);
+        add(QStringLiteral("Idekon"), doc.kontrIdekon);
+        add(QStringLiteral("Indkom"), doc.indkom.isValid() ? doc.indkom : QVariant());
+        add(QStringLiteral("Uwagi"), doc.uwagi);
+        add(QStringLiteral("Indoso"), ctx.userSymbol);
+        add(QStringLiteral("Datazap"), db::storedDateTime(ctx.now));
+        add(QStringLiteral("ZatwMer"), doc.zatwMer);
+        add(QStringLiteral("ZatwZap"), doc.zatwZap);
+        add(QStringLiteral("Zalacznik"), doc.attachments.items.isEmpty() ? QVariant() : QVariant(doc.attachments.items.size()));
         if (doc.saleDateShown)
-            values << std::pair{QStringLiteral("Datasprz"), dateOrNull(doc.datasprz)};
+            add(QStringLiteral("Datasprz"), dateOrNull(doc.datasprz));
         if (correction) {
-            values << std::pair{QStringLiteral("Zaplacono"), doc.stareZaplacono.raw()};
+            add(QStringLiteral("Zaplacono"), doc.stareZaplacono.raw());
         } else if (settlesAtOnce) {
-            values << std::pair{QStringLiteral("Zaplacono"), moneyOrZero(doc.gross)}
-                   << std::pair{QStringLiteral("Datazaplaty"), dateOrNull(doc.datawyst)};
+            add(QStringLiteral("Zaplacono"), moneyOrZero(doc.gross));
+            add(QStringLiteral("Datazaplaty"), dateOrNull(doc.datawyst));
         } else {
-            values << std::pair{QStringLiteral("Zaplacono"), 0} << std::pair{QStringLiteral("Datazaplaty"), QVariant()};
+            add(QStringLiteral("Zaplacono"), 0);
+            add(QStringLiteral("Datazaplaty"), QVariant());
         }
-        if (ctx.reg.termin)
-            values << std::pair{QStringLiteral("Indfpl"), doc.indfpl.isValid() ? doc.indfpl : QVariant()}
-                   << std::pair{QStringLiteral("TerPlat"), dateOrNull(doc.terplat)};
-        if (ctx.reg.wyroznik)
-            values << std::pair{QStringLiteral("Indwks"), doc.indwks.isValid() ? doc.indwks : QVariant()}
-                   << std::pair{QStringLiteral("Ksiega"), yesNo(doc.ksiega)} << std::pair{QStringLiteral("RejVAT"), yesNo(doc.rejVat)}
-                   << std::pair{QStringLiteral("MiesVAT"), doc.rejVat ? vatMonth : 0}
-                   << std::pair{QStringLiteral("RokVAT"), doc.rejVat ? vatYear : 0};
+        if (ctx.reg.termin) {
+            add(QStringLiteral("Indfpl"), doc.indfpl.isValid() ? doc.indfpl : QVariant());
+            add(QStringLiteral("TerPlat"), dateOrNull(doc.terplat));
+        }
+        if (ctx.reg.wyroznik) {
+            add(QStringLiteral("Indwks"), doc.indwks.isValid() ? doc.indwks : QVariant());
+            add(QStringLiteral("Ksiega"), yesNo(doc.ksiega));
+            add(QStringLiteral("RejVAT"), yesNo(doc.rejVat));
+            add(QStringLiteral("MiesVAT"), doc.rejVat ? vatMonth : 0);
+            add(QStringLiteral("RokVAT"), doc.rejVat ? vatYear : 0);
+        }
         if (ctx.reg.wyroznik2)
-            values << std::pair{QStringLiteral("Indwks2"), doc.indwks2.isValid() ? doc.indwks2 : QVariant()};
+            add(QStringLiteral("Indwks2"), doc.indwks2.isValid() ? doc.indwks2 : QVariant());
         if (!lists::RstCheck(schema::catalog(), QStringLiteral("zadok"), values, a.held)) {
             a.step = ZakAttempt::Step::Refused;
             return a;
