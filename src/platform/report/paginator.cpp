@@ -318,6 +318,9 @@ void Paginator::startPage()
 {
     ++m_pageNumber;
     m_page = Page{};
+    // Pages of a report hold about as many items as the one before.
+    if (!m_doc.pages.isEmpty())
+        m_page.items.reserve(m_doc.pages.constLast().items.size());
     m_y = 0;
     m_pageHasBody = false;
     for (Accumulator &a : m_sums)
@@ -338,7 +341,7 @@ void Paginator::endPage()
 {
     m_y = m_bodyHeight;
     placeAll(int(SectionRole::PageFooter));
-    m_doc.pages.append(m_page);
+    m_doc.pages.append(std::move(m_page));
     m_page = Page{};
 }
 
