@@ -6,6 +6,7 @@
 #include "platform/report/pdf_join.h"
 #include "platform/report/render.h"
 #include "platform/report/report.h"
+#include "platform/report/values.h"
 #include "platform/reportview/report_viewer.h"
 #include "platform/richtext/rtf_reader.h"
 #include "pdf_text.h"
@@ -331,6 +332,26 @@ TEST(Formula, Evaluates)
     }
     EXPECT_EQ(Formula::parse(QStringLiteral("{dao.Kod} + {dao.Ulica} + {dao.Kod}")).fields(),
               (QStringList{"Kod", "Ulica"}));
+}
+
+// A date column reads as the format parser reads "yyyy-MM-dd": days that do not exist and
+// other forms are refused alike; times and dates with a time still read.
+TEST(ReportValues, DatesReadAsTheirFormatReadsThem)
+{
+    for (const char *text : {"2026-03-05", " 2026-03-05 ", "2024-02-29", "2023-02-29", "2026-02-30", "2026-13-01",
+                             "2026-00-10", "0000-01-01", "9999-12-31", "2026-1a-01", "2026/03/05", "20260305xx",
+                             "+026-03-05", "2026-03-5 "}) {
+        SCOPED_TRACE(text);
+        const QDate parsed = QDate::fromString(QString::fromLatin1(text).trimmed(), QStringLiteral("yyyy-MM-dd"));
+        const std::optional<QVariant> value = normalizeValue(QString::fromLatin1(text), FieldType::DateTime);
+        if (parsed.isValid())
+            EXPECT_EQ(value, QVariant(QDateTime(parsed, QTime(0, 0))));
+        else
+            EXPECT_EQ(value, std::nullopt);
+    }
+    EXPECT_EQ(normalizeValue(QStringLiteral("2026-03-05 14:30:00"), FieldType::DateTime),
+              QVariant(QDateTime(QDate(2026, 3, 5), QTime(14, 30))));
+    EXPECT_EQ(normalizeValue(QStringLiteral("14:30"), FieldType::DateTime), QVariant(QDateTime(QDate(1899, 12, 30), QTime(14, 30))));
 }
 
 TEST_F(ReportTest, RecordFormatsByteForByte)
