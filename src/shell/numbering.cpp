@@ -72,12 +72,7 @@ qint32 sequenceOf(const QString &number)
     return qint32(n);
 }
 
-struct LastDocument {
-    bool found = false;
-    QString number;  // as stored
-    qint32 sequence = 0;
-    QDate date = kNoDocumentDate;
-};
+using detail::LastDocument;
 
 // The statements a save runs for each document, written out once for each kind of register.
 struct RegisterStatements {
@@ -92,7 +87,8 @@ const RegisterStatements &statementsOf(RegisterKind kind)
         std::array<RegisterStatements, kRegisterTables.size()> made;
         for (size_t i = 0; i < made.size(); ++i) {
             const RegisterTables &t = kRegisterTables.at(i);
-            const QString last = QStringLiteral("SELECT Numer, ") + t.dateColumn + QStringLiteral(" FROM ") + t.document +
+            const QString last = QStringLiteral("SELECT Numer, ") + t.dateColumn + QStringLiteral(", ") + t.numberValue +
+                                 QStringLiteral(" FROM ") + t.document +
                                  QStringLiteral(" WHERE ") + t.key + QStringLiteral(" = ? AND Rok = ?");
             const QString order = QStringLiteral(" ORDER BY ") + t.numberValue + QStringLiteral(" DESC LIMIT 1");
             made.at(i).lastOfYear = last + order;
@@ -108,7 +104,7 @@ const RegisterStatements &statementsOf(RegisterKind kind)
 // The document with the highest sequence number in the month (monthly numbering) or the year
 // of `date`. Served by the list index on (register, Rok, Miesiac, number value) and, for yearly
 // numbering, by the one on (register, Rok, number value).
-LastDocument lastInPeriod(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, bool monthly)
+LastDocument readLastInPeriod(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, bool monthly)
 {
     const RegisterStatements &statements = statementsOf(kind);
     // Through the connection's prepared statements: a save asks this once per document.
@@ -120,6 +116,7 @@ LastDocument lastInPeriod(db::Database &db, RegisterKind kind, qint32 registerId
         last.number = db::Field(QString(), row.at(0), nullptr).toString();
         last.sequence = sequenceOf(last.number);
         last.date = db::Field(QString(), row.at(1), nullptr).toDate();
+        last.value = row.at(2);
         return false;
     });
     return last;
@@ -235,7 +232,7 @@ QString NumerOstatni(db::Database &db, RegisterKind kind, qint32 registerId, con
     try {
         if (!date.isValid())
             throw db::Error(db::ErrorCode::Other, QStringLiteral("Brak daty dokumentu."));
-        const LastDocument last = lastInPeriod(db, kind, registerId, date, settings.NumMiesieczna);
+        const LastDocument last = memo.lastInPeriod(db, kind, registerId, date, settings.NumMiesieczna);
         lastSequence = last.sequence;
         lastDate = last.date;
         return NumberUtworz(last.sequence, last.found ? last.date : date, settings.NumSzablon, report);
@@ -271,7 +268,7 @@ QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, co
     const RegisterTables &t = registerTables(kind);
     LastDocument last;
     try {
-        last = lastInPeriod(db, kind, registerId, date, settings.NumMiesieczna);
+        last = memo.lastInPeriod(db, kind, registerId, date, settings.NumMiesieczna);
     } catch (const db::Error &e) {
         reportError(report, lastNumberProcedure(QStringLiteral("NumerOstatni"), t), e);
         return kNoNumber.toString();
@@ -326,6 +323,7 @@ QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, co
 bool NumberingMemo::read(db::Database &db, RegisterKind kind, qint32 registerId, NumerSzablon &settings,
                          const NumberingReport &report)
 {
+    m_looked = false;
     quint32 version = 0;
     try {
         version = db.dataVersion();
@@ -349,10 +347,72 @@ bool NumberingMemo::read(db::Database &db, RegisterKind kind, qint32 registerId,
     return m_held;
 }
 
+NumberingMemo::Period NumberingMemo::periodOf(const db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date,
+                                              bool monthly)
+{
+    return {&db, kind, registerId, monthly, date.year(), monthly ? date.month() : 0};
+}
+
+LastDocument NumberingMemo::lastInPeriod(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, bool monthly)
+{
+    m_looked = false;
+    const quint32 version = db.dataVersion();
+    const Period period = periodOf(db, kind, registerId, date, monthly);
+    LastDocument last;
+    if (m_lastHeld && m_period == period && m_lastVersion == version) {
+        last = m_last;
+    } else {
+        m_lastHeld = false;
+        last = readLastInPeriod(db, kind, registerId, date, monthly);
+    }
+    m_lookedPeriod = period;
+    m_lookedLast = last;
+    m_lookedVersion = version;
+    m_looked = true;
+    return last;
+}
+
 void NumberingMemo::saved(const db::Database &db)
 {
     if (m_held && m_db == &db)
         m_held = standsAfterOwnCommit(db, m_version);
+    m_lastHeld = false;
+    m_looked = false;
+}
+
+void NumberingMemo::saved(const db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, const QString &number,
+                          const QVariant &storedDate)
+{
+    const bool looked = m_looked && date.isValid() &&
+                        m_lookedPeriod == periodOf(db, kind, registerId, date, m_lookedPeriod.monthly);
+    saved(db);
+    if (!looked)
+        return;
+    // The new document is the period's last, whatever the order among equal values, when its
+    // value is above the highest the period held before it: the one read or kept in this
+    // transaction, first in descending order, so every other value (NULLs included) is at most
+    // that. Both must be whole numbers: a value that is not whole, a NULL, or a tie is left to be
+    // read again.
+    const QVariant value = db::val(number);
+    if (value.typeId() != QMetaType::LongLong)
+        return;
+    if (m_lookedLast.found &&
+        (m_lookedLast.value.typeId() != QMetaType::LongLong || m_lookedLast.value.toLongLong() >= value.toLongLong()))
+        return;
+    LastDocument written;
+    try {
+        written.sequence = sequenceOf(number);
+    } catch (const db::Error &) {
+        return;
+    }
+    written.found = true;
+    written.number = number;
+    written.date = db::Field(QString(), storedDate, nullptr).toDate();
+    written.value = value;
+    m_period = m_lookedPeriod;
+    m_last = written;
+    m_lastVersion = m_lookedVersion;
+    m_lastHeld = standsAfterOwnCommit(db, m_lastVersion);
 }
 
 bool OpenMonthMemo::open(const db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date) const

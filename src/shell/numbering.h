@@ -89,27 +89,76 @@ QString missingDefinitionMessage();
 bool NumerSzablonOdczyt(db::Database &db, RegisterKind kind, std::optional<qint32> registerId,
                         NumerSzablon &settings, const NumberingReport &report = {});
 
+namespace detail {
+// The document with the highest number value of a numbering period, as the numbering reads it.
+struct LastDocument {
+    bool found = false;
+    QString number;  // as stored
+    qint32 sequence = 0;
+    QDate date = QDate(2000, 12, 31);  // of a period without documents
+    QVariant value;  // the number's value as stored (NumerVal)
+};
+}  // namespace detail
+
 // A register's numbering settings kept between one editor's saves. They are read again only when
 // the database file may have changed since: a commit here (another window), another user's
 // commit, or another register asked for. The editor's own saves write no settings: `saved`,
 // called right after such a commit, keeps what they rest on.
+//
+// With them it keeps the last document of the period the editor's last new document went into,
+// on the same terms, and only where that document is surely the period's last: its number's value
+// a whole number above every other in the period (a tie, or a value that is not whole, is read
+// again next time).
 class NumberingMemo {
 public:
     // NumerSzablonOdczyt through the memo; meant inside a transaction that holds the write lock,
     // so that what it finds stays so until the commit.
     bool read(db::Database &db, RegisterKind kind, qint32 registerId, NumerSzablon &settings,
               const NumberingReport &report = {});
+    // The last document of the month (`monthly`) or the year of `date`, kept or read; meant for the
+    // numbering routines, after `read` in the same transaction. Raises db::Error.
+    detail::LastDocument lastInPeriod(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date,
+                                      bool monthly);
     // Right after the commit of a save that wrote no numbering settings: what was kept stays
-    // good when that commit was the only change since it was read.
+    // good when that commit was the only change since it was read. The period's last document is
+    // dropped: the save may have moved or renumbered a document.
     void saved(const db::Database &db);
+    // The same after the commit of a save that wrote, of the register's documents, only a new one
+    // of `number` dated `date` (its date column given `storedDate`), numbered in that transaction
+    // through this memo: that document is kept as its period's last where it surely is.
+    void saved(const db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, const QString &number,
+               const QVariant &storedDate);
 
 private:
+    struct Period {
+        const db::Database *db = nullptr;
+        RegisterKind kind = RegisterKind::Correspondence;
+        qint32 registerId = 0;
+        bool monthly = false;
+        int year = 0;
+        int month = 0;  // 0 for yearly numbering
+        bool operator==(const Period &) const = default;
+    };
+    static Period periodOf(const db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, bool monthly);
+
     const db::Database *m_db = nullptr;
     RegisterKind m_kind = RegisterKind::Correspondence;
     qint32 m_registerId = 0;
     NumerSzablon m_settings;
     quint32 m_version = 0;
     bool m_held = false;
+
+    // The period's last document, kept while m_lastHeld.
+    Period m_period;
+    detail::LastDocument m_last;
+    quint32 m_lastVersion = 0;
+    bool m_lastHeld = false;
+    // What the transaction under way found (m_looked): the period and its last document before
+    // the new one is written, and the data version inside the transaction.
+    Period m_lookedPeriod;
+    detail::LastDocument m_lookedLast;
+    quint32 m_lookedVersion = 0;
+    bool m_looked = false;
 };
 
 // That a month is a defined accounting period and open in a register, as a save found it under

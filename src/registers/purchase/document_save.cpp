@@ -481,8 +481,12 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
             shell::ZrodloKasuj(database, {QStringLiteral("ZADOK"), reg, oldNumber, 0});
         shell::ZrodloZapisz(database, doc.attachments, {QStringLiteral("ZADOK"), reg, written.number, 0}, ctx.reg.nazwa);
         transaction.commit();
-        if (ctx.numbering)
+        // Of the register's documents this commit wrote only the new one (a correction may have
+        // moved or renumbered its document).
+        if (ctx.numbering && correction)
             ctx.numbering->saved(database);
+        else if (ctx.numbering)
+            ctx.numbering->saved(database, RegisterKind::Purchase, reg, doc.data, written.number, dateOrNull(doc.data));
         if (ctx.openMonth)
             ctx.openMonth->saved(database);
         a.step = ZakAttempt::Step::Written;

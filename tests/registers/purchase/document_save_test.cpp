@@ -577,6 +577,93 @@ TEST_F(ZakSaveTest, KeptOpenMonthFollowsAChangeByAnotherUserOrWindow)
     EXPECT_EQ(count(QStringLiteral("zadok")), 7);
 }
 
+// The editor keeps its last new document as the last of its month. Documents deleted or added
+// by another user or in another window (this connection) are read again, and so is the month
+// whose last number the editor's own document only ties (the order among equal values is the
+// index's): after every save the kept answer is the one a fresh read gives.
+TEST_F(ZakSaveTest, KeptLastNumberFollowsAChangeByAnotherUserOrWindow)
+{
+    shell::NumberingMemo numbering;
+    ctx.numbering = &numbering;
+    db::Database other;
+    other.open(dir.file(QStringLiteral("firma.kvb")));
+    const auto freshAndKept = [&] {
+        // Read inside a transaction, as a save reads them; the kept one is the editor's memo.
+        d.beginTrans();
+        qint32 sequence[2] = {};
+        QDate date[2];
+        shell::NumberingMemo fresh;
+        const QString numbers[2] = {
+            shell::NumerOstatni(d, shell::RegisterKind::Purchase, 1, QDate(2024, 3, 1), sequence[0], date[0], fresh),
+            shell::NumerOstatni(d, shell::RegisterKind::Purchase, 1, QDate(2024, 3, 1), sequence[1], date[1], numbering)};
+        d.rollback();
+        return std::pair(str(numbers[0] + u' ' + QString::number(sequence[0]) + u' ' + date[0].toString(Qt::ISODate)),
+                         str(numbers[1] + u' ' + QString::number(sequence[1]) + u' ' + date[1].toString(Qt::ISODate)));
+    };
+    int documents = 0;
+    // A March document dated `day`, numbered by the save or, given `typed`, by the user; a
+    // question about an earlier date than the last document's is answered Yes.
+    const auto save = [&](int day, const QString &typed = {}) {
+        ZakDocument doc = newDocument();
+        doc.numdok = QStringLiteral("FV/") + QString::number(++documents);
+        doc.data = QDate(2024, 3, day);
+        if (!typed.isEmpty()) {
+            doc.number = typed;
+            doc.numberEditable = true;
+        }
+        dialogs.clear();
+        dialogs.queue(ui::Button::Yes);
+        const ZakSaveResult r = ZapiszDokument(doc, ctx);
+        EXPECT_TRUE(r.saved) << str(r.error) << str(dialogs.messages().join(u'|'));
+        const auto [fresh, kept] = freshAndKept();
+        EXPECT_EQ(kept, fresh) << str(doc.number);
+        return std::pair(str(doc.number), dialogs.pending() == 0);
+    };
+    const auto insert = [](db::Database &by, const char *number, const char *date) {
+        return [&by, number, date] {
+            by.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Data, Rok, Miesiac, Inddok, Numdok, Datawyst, Indkon, Nazkon, "
+                                      "WartNetto, WartVAT, WartBrutto, Zaplacono, Indwal, Indoso, Datazap) VALUES (1, ?, ?, 2024, 3, "
+                                      "'FV', ?, ?, 1, 'Acme Sp. z o.o.', 100, 23, 123, 0, 'PLN', 'AD', '2024-03-05 10:00:00')"),
+                       {QString::fromUtf8(number), QString::fromUtf8(date), QString(QStringLiteral("R/") + QString::fromUtf8(number)),
+                        QString::fromUtf8(date)});
+        };
+    };
+    const auto remove = [](db::Database &by, const char *number) {
+        return [&by, number] {
+            by.execute(QStringLiteral("DELETE FROM zapoz WHERE Indrza = 1 AND Numer = ?"), {QString::fromUtf8(number)});
+            by.execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = 1 AND Numer = ?"), {QString::fromUtf8(number)});
+        };
+    };
+    ASSERT_EQ(save(10).first, "1/03/2024");
+    ASSERT_EQ(save(10).first, "2/03/2024");
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        int day;               // of the document saved next
+        const char *typed;     // its number typed by the user; null: taken by the save
+        const char *number;    // the number it is saved under
+        bool asked;            // whether it was asked about an earlier date than the last
+    } steps[] = {
+        {"nothing changed", [] {}, 10, nullptr, "3/03/2024", false},
+        {"last document deleted by another user", remove(other, "3/03/2024"), 10, nullptr, "3/03/2024", false},
+        {"last document deleted in another window", remove(d, "3/03/2024"), 10, nullptr, "3/03/2024", false},
+        {"a later one added by another user", insert(other, "4/03/2024", "2024-03-25"), 10, nullptr, "5/03/2024", true},
+        {"a later one added in another window", insert(d, "6/03/2024", "2024-03-26"), 10, nullptr, "7/03/2024", true},
+        // Typed numbers of the same value as the last: neither is kept as the month's last.
+        {"a number of the same value typed, dated later", [] {}, 28, "07/03/2024", "07/03/2024", false},
+        {"a number of the same value typed, dated earlier", [] {}, 5, "7a/03/2024", "7a/03/2024", true},
+        {"a number that is not whole typed", [] {}, 28, "8.5/03/2024", "8.5/03/2024", false},
+        {"after it", [] {}, 28, nullptr, "9/03/2024", false},
+        {"and after that", [] {}, 28, nullptr, "10/03/2024", false},
+    };
+    for (const auto &step : steps) {
+        step.change();
+        const auto [number, asked] = save(step.day, step.typed ? QString::fromUtf8(step.typed) : QString());
+        EXPECT_EQ(number, step.number) << step.name;
+        EXPECT_EQ(asked, step.asked) << step.name << " " << str(dialogs.messages().join(u'|'));
+    }
+}
+
 TEST_F(ZakSaveTest, SavesOfTwoProcessesTakeDistinctNumbers)
 {
     d.close();
