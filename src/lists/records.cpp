@@ -5,6 +5,9 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formats.h"
 
+#include <array>
+#include <vector>
+
 namespace kv::lists {
 
 namespace {
@@ -105,28 +108,67 @@ std::optional<QVariant> RstNextValue(db::Recordset &rs, const QString &field)
     return std::nullopt;
 }
 
+namespace {
+
+// Where each field of a record was found among its table's columns, for the last few tables a
+// thread checked: a save checks the same fields in the same order every time. A place is only a
+// guess, taken when the column there bears the field's exact name, so a place left from another
+// record (or a table since gone) only costs a lookup.
+struct FieldPlaces {
+    const db::TableDef *table = nullptr;
+    std::vector<qsizetype> places;  // by the field's position in the record
+};
+
+std::vector<qsizetype> &fieldPlaces(const db::TableDef *table)
+{
+    thread_local std::array<FieldPlaces, 4> kept;
+    thread_local size_t replaced = 0;
+    for (FieldPlaces &k : kept) {
+        if (k.table == table)
+            return k.places;
+    }
+    FieldPlaces &k = kept.at(replaced++ % kept.size());
+    k.table = table;
+    k.places.clear();
+    return k.places;
+}
+
+}  // namespace
+
 std::optional<FieldProblem> RstCheckField(const db::Catalog &catalog, const QString &table, const FieldValues &record)
 {
     const db::TableDef *def = catalog.table(table);
     if (def == nullptr)
         throw core::RuntimeError(3265, QStringLiteral("Tabela ") + table + QStringLiteral(" nie istnieje."));
-    // Records mostly list their fields in the table's order: the column after the last one found
-    // is tried first.
+    // Where the field was found last time; else, as records mostly list their fields in the
+    // table's order, the column after the last one found.
     const QList<db::ColumnDef> &columns = def->columns;
+    std::vector<qsizetype> &places = fieldPlaces(def);
+    if (places.size() < size_t(record.size()))
+        places.resize(size_t(record.size()), -1);
     qsizetype next = 0;
-    for (const auto &[name, value] : record) {
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        const auto &[name, value] = record.at(i);
+        qsizetype &place = places[size_t(i)];
+        const qsizetype guess = place >= 0 && place < columns.size() ? place : next;
         const db::ColumnDef *column =
-            next < columns.size() && columns.at(next).name == name ? &columns.at(next) : def->column(name);
-        if (column != nullptr)
-            next = (column - columns.constData()) + 1;
+            guess < columns.size() && columns.at(guess).name == name ? &columns.at(guess) : def->column(name);
         if (column == nullptr)
             throw core::RuntimeError(3265, QStringLiteral("Pole ") + name + QStringLiteral(" nie należy do tabeli ")
                                                + table + u'.');
+        place = column - columns.constData();
+        next = place + 1;
         const auto shown = [column] { return (column->validationText.isEmpty() ? column->name : column->validationText).toUpper(); };
+        // Whether the value is null is asked only where a rule needs it.
+        const bool required = column->required && column->type != db::ColumnType::Counter;
+        const bool emptyText = !column->allowZeroLength && isText(value) &&
+                               static_cast<const QString *>(value.constData())->isEmpty();
+        if (!required && !emptyText)
+            continue;
         const bool null = !value.isValid() || value.isNull();
-        if (null && column->required && column->type != db::ColumnType::Counter)
+        if (null && required)
             return FieldProblem{shown(), FieldProblem::Kind::Required};
-        if (!null && !column->allowZeroLength && isText(value) && value.toString().isEmpty())
+        if (!null && emptyText)
             return FieldProblem{shown(), FieldProblem::Kind::Empty};
     }
     return std::nullopt;
