@@ -38,25 +38,63 @@ QString lastNumberProcedure(const QString &name, const RegisterTables &t)
     return name + u':' + t.document + u':' + t.registers + u':' + t.dateColumn;
 }
 
+// `value` in decimal, zero-padded to `width` digits, as QString::arg pads it.
+void appendPadded(QString &out, qint64 value, int width)
+{
+    if (value < 0) {
+        out += QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+        return;
+    }
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = count; i < width; ++i)
+        out += u'0';
+    while (count > 0)
+        out += QLatin1Char(digits[--count]);
+}
+
 // The template formatted with a sequence number; nothing for a Null template or for an invalid
-// date that a date part needs.
+// date that a date part needs. Every "Numer" becomes the sequence number; once the template has
+// "/Miesiąc", "/Rok[4]" or "/Rok[2]", every "Miesiąc", "Rok[4]" or "Rok[2]" becomes the date's
+// part. No two of these words can overlap, nor can the digits put in for one make or break
+// another, so one pass over the template puts in all of them.
 std::optional<QString> formatNumber(qint64 sequence, const QDate &date, const QString &numberTemplate)
 {
     if (numberTemplate.isNull())
         return std::nullopt;
-    QString number = numberTemplate;
-    number.replace(QStringLiteral("Numer"), QString::number(sequence));
-    const bool month = number.contains(QStringLiteral("/Miesiąc"));
-    const bool year4 = number.contains(QStringLiteral("/Rok[4]"));
-    const bool year2 = number.contains(QStringLiteral("/Rok[2]"));
+    static constexpr QStringView sequencePart = u"Numer", monthPart = u"Miesiąc", year4Part = u"Rok[4]", year2Part = u"Rok[2]";
+    const bool month = numberTemplate.contains(u"/Miesiąc");
+    const bool year4 = numberTemplate.contains(u"/Rok[4]");
+    const bool year2 = numberTemplate.contains(u"/Rok[2]");
     if ((month || year4 || year2) && !date.isValid())
         return std::nullopt;
-    if (month)
-        number.replace(QStringLiteral("Miesiąc"), QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0')));
-    if (year4)
-        number.replace(QStringLiteral("Rok[4]"), QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')));
-    if (year2)
-        number.replace(QStringLiteral("Rok[2]"), QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0')));
+    const QStringView text = numberTemplate;
+    QString number;
+    number.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        const QStringView rest = text.sliced(i);
+        if (c == u'N' && rest.startsWith(sequencePart)) {
+            appendPadded(number, sequence, 0);
+            i += sequencePart.size();
+        } else if (month && c == u'M' && rest.startsWith(monthPart)) {
+            appendPadded(number, date.month(), 2);
+            i += monthPart.size();
+        } else if (year4 && c == u'R' && rest.startsWith(year4Part)) {
+            appendPadded(number, date.year(), 4);
+            i += year4Part.size();
+        } else if (year2 && c == u'R' && rest.startsWith(year2Part)) {
+            appendPadded(number, date.year() % 100, 2);
+            i += year2Part.size();
+        } else {
+            number += c;
+            ++i;
+        }
+    }
     return number;
 }
 

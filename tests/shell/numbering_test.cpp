@@ -42,6 +42,12 @@ TEST(NumberUtworzTest, FormatsTemplates)
         {u"Numer/Rok[4]/Miesiąc", 120, QDate(2025, 11, 2), u"120/2025/11"},
         {u"Numer/Rok[2]", 3, QDate(2005, 1, 1), u"3/05"},
         {u"Numer", 7, QDate(), u"7"},  // no date part, so no date needed
+        // A date part anywhere once the template has it after a slash; not without that.
+        {u"Miesiąc-Numer/Miesiąc", 7, kMarch, u"03-7/03"},
+        {u"Numer-Miesiąc/Rok[2]", 7, kMarch, u"7-Miesiąc/24"},
+        {u"NumerNumer/Rok[4]Rok[4]", 12, QDate(999, 5, 1), u"1212/09990999"},
+        {u"Numer/Rok[2]/Rok[4]", -4, QDate(12345, 1, 1), u"-4/45/12345"},
+        {u"Nume/Rok[", 7, kMarch, u"Nume/Rok["},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(str(QString::fromUtf16(c.numberTemplate)));
