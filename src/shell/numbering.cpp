@@ -437,12 +437,12 @@ void NumberingMemo::saved(const db::Database &db, RegisterKind kind, qint32 regi
     if (m_lookedLast.found &&
         (m_lookedLast.value.typeId() != QMetaType::LongLong || m_lookedLast.value.toLongLong() >= value.toLongLong()))
         return;
-    LastDocument written;
-    try {
-        written.sequence = sequenceOf(number);
-    } catch (const db::Error &) {
+    // Its sequence number as sequenceOf gives it for a whole value: the value itself, when it
+    // fits the sequence numbers.
+    if (value.toLongLong() < std::numeric_limits<qint32>::min() || value.toLongLong() > std::numeric_limits<qint32>::max())
         return;
-    }
+    LastDocument written;
+    written.sequence = qint32(value.toLongLong());
     written.found = true;
     written.number = number;
     written.date = db::Field(QString(), storedDate, nullptr).toDate();

@@ -285,7 +285,9 @@ struct ZakAttempt {
     ui::HeldMessages held;
 };
 
-lists::FieldValues rateFields(const ZakDocument &doc, const ZakRateRow &r, qint32 reg, int vatMonth, int vatYear)
+// `storedData` is the document's date as dateOrNull gives it.
+lists::FieldValues rateFields(const ZakDocument &doc, const QVariant &storedData, const ZakRateRow &r, qint32 reg, int vatMonth,
+                              int vatYear)
 {
     lists::FieldValues fields;
     fields.reserve(14);
@@ -293,7 +295,7 @@ lists::FieldValues rateFields(const ZakDocument &doc, const ZakRateRow &r, qint3
     fields.emplaceBack(QStringLiteral("Numer"), doc.number);
     fields.emplaceBack(QStringLiteral("Indvat"), r.indvat);
     fields.emplaceBack(QStringLiteral("Inddok"), doc.inddok);
-    fields.emplaceBack(QStringLiteral("Data"), dateOrNull(doc.data));
+    fields.emplaceBack(QStringLiteral("Data"), storedData);
     fields.emplaceBack(QStringLiteral("Miesiac"), doc.data.month());
     fields.emplaceBack(QStringLiteral("Rok"), doc.data.year());
     fields.emplaceBack(QStringLiteral("WartNetto"), moneyOrNull(r.net));
@@ -385,7 +387,8 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         const auto add = [&values](const QString &name, QVariant value) { values.emplaceBack(name, std::move(value)); };
         add(QStringLiteral("Indrza"), reg);
         add(QStringLiteral("Numer"), textOrNull(written.number));
-        add(QStringLiteral("Data"), dateOrNull(doc.data));
+        const QVariant storedData = dateOrNull(doc.data);  // the row, its rate rows and the numbering
+        add(QStringLiteral("Data"), storedData);
         add(QStringLiteral("Miesiac"), doc.data.month());
         add(QStringLiteral("Rok"), doc.data.year());
         add(QStringLiteral("Dotyczy"), textOrNull(doc.subject));
@@ -442,7 +445,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
                 const bool present = (r.net && *r.net != Money()) || (r.vat && *r.vat != Money()) || (r.gross && *r.gross != Money());
                 if (!present)
                     continue;
-                rates << rateFields(written, r, reg, vatMonth, vatYear);
+                rates << rateFields(written, storedData, r, reg, vatMonth, vatYear);
                 if (!lists::RstCheck(schema::catalog(), QStringLiteral("zapoz"), rates.last(), a.held)) {
                     a.step = ZakAttempt::Step::Refused;
                     return a;
@@ -486,7 +489,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         if (ctx.numbering && correction)
             ctx.numbering->saved(database);
         else if (ctx.numbering)
-            ctx.numbering->saved(database, RegisterKind::Purchase, reg, doc.data, written.number, dateOrNull(doc.data));
+            ctx.numbering->saved(database, RegisterKind::Purchase, reg, doc.data, written.number, storedData);
         if (ctx.openMonth)
             ctx.openMonth->saved(database);
         a.step = ZakAttempt::Step::Written;
