@@ -264,27 +264,34 @@ QString storedDateTime(const QDateTime &stamp)
     return text;
 }
 
-QDate Field::toDate() const
+std::optional<QDate> storedDateOf(QStringView text)
 {
-    if (m_value.isNull())
-        return QDate();
-    const QString s = m_value.toString();
-    // A date as the database keeps it, 'YYYY-MM-DD', read without the general format parser.
-    const auto digits = [&s](int from, int count) {
+    if (text.size() != 10 || text.at(4) != u'-' || text.at(7) != u'-')
+        return std::nullopt;
+    const auto digits = [text](qsizetype from, qsizetype count) {
         int n = 0;
-        for (int i = from; i < from + count; ++i) {
-            const char16_t c = s.at(i).unicode();
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = text.at(i).unicode();
             if (c < u'0' || c > u'9')
                 return -1;
             n = n * 10 + (c - u'0');
         }
         return n;
     };
-    if (s.size() >= 10 && s.at(4) == u'-' && s.at(7) == u'-') {
-        const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
-        if (year >= 0 && month >= 0 && day >= 0)
-            return QDate(year, month, day);
-    }
+    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return std::nullopt;
+    return QDate(year, month, day);
+}
+
+QDate Field::toDate() const
+{
+    if (m_value.isNull())
+        return QDate();
+    const QString s = m_value.toString();
+    if (s.size() >= 10)
+        if (const std::optional<QDate> date = storedDateOf(QStringView(s).left(10)))
+            return *date;
     return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 

@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 struct sqlite3_stmt;
 
@@ -61,6 +62,9 @@ private:
 // (years past 9999 or before year 1 as Qt writes them). Empty for an invalid value.
 QString storedDate(const QDate &date);
 QString storedDateTime(const QDateTime &stamp);
+// The date of text written 'YYYY-MM-DD' in ASCII digits, read without the general format parser
+// (invalid for a day that does not exist); nothing for text in any other form.
+std::optional<QDate> storedDateOf(QStringView text);
 
 // The rows of a query, with a current row. Opened through Database; see RecordsetType.
 class Recordset {

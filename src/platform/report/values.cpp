@@ -1,6 +1,7 @@
 #include "platform/report/values.h"
 
 #include "platform/db/money.h"
+#include "platform/db/recordset.h"
 #include "platform/report/formula.h"
 #include "platform/richtext/rtf_reader.h"
 #include "platform/ui/formats.h"
@@ -55,23 +56,9 @@ std::optional<QDateTime> dateTimeOf(const QVariant &v)
     const QString s = v.toString().trimmed();
     if (s.size() == 10) {
         // The stored form: read by hand, a row has several such dates and the format parser is slow.
-        const auto digits = [&s](qsizetype from, qsizetype count) {
-            int n = 0;
-            for (qsizetype i = from; i < from + count; ++i) {
-                const char16_t c = s.at(i).unicode();
-                if (c < u'0' || c > u'9')
-                    return -1;
-                n = n * 10 + (c - u'0');
-            }
-            return n;
-        };
-        const int year = digits(0, 4);
-        const int month = digits(5, 2);
-        const int day = digits(8, 2);
-        if (year >= 0 && month >= 0 && day >= 0 && s.at(4) == u'-' && s.at(7) == u'-') {
-            const QDate d(year, month, day);
-            if (d.isValid())
-                return QDateTime(d, QTime(0, 0));
+        if (const std::optional<QDate> stored = db::storedDateOf(s)) {
+            if (stored->isValid())
+                return QDateTime(*stored, QTime(0, 0));
             return std::nullopt;
         }
         const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
