@@ -65,6 +65,8 @@ db::Params keyParams(const AttachmentKey &key)
 }
 
 const QString kDocumentCondition = QStringLiteral("tablica = ? AND rejestr = ? AND Numer = ? AND Pozycja = ?");
+const QString kDeleteDocumentLinks = QStringLiteral("DELETE FROM dblnk WHERE ") + kDocumentCondition;
+const QString kDocumentHasLinks = QStringLiteral("SELECT 1 FROM dblnk WHERE ") + kDocumentCondition + QStringLiteral(" LIMIT 1");
 
 QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
 
@@ -381,7 +383,11 @@ bool ZrodloZapisz(db::Database &db, const AttachmentList &lista, const Attachmen
     // save and reports it once the write lock is given back: the report waits for the user.
     const bool nested = db.transactionDepth() > 0;
     const auto write = [&] {
-        db.execute(QStringLiteral("DELETE FROM dblnk WHERE ") + kDocumentCondition, keyParams(key));
+        const db::Params params = keyParams(key);
+        // The links held before go first. A new document mostly has none: a lookup finds that
+        // for less than a delete does.
+        if (!db.scalar(kDocumentHasLinks, params).isNull())
+            db.execute(kDeleteDocumentLinks, params);
         for (const Attachment &item : lista.items)
             db.execute(QStringLiteral("INSERT INTO dblnk (Kartoteka, tablica, rejestr, Numer, Pozycja, nazwa, plik) "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -406,7 +412,7 @@ bool ZrodloZapisz(db::Database &db, const AttachmentList &lista, const Attachmen
 
 void ZrodloKasuj(db::Database &db, const AttachmentKey &key)
 {
-    db.execute(QStringLiteral("DELETE FROM dblnk WHERE ") + kDocumentCondition, keyParams(key));
+    db.execute(kDeleteDocumentLinks, keyParams(key));
 }
 
 }  // namespace kv::shell
