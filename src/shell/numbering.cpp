@@ -296,7 +296,7 @@ QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, co
 }
 
 QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, qint32 &lastSequence,
-                      QDate &lastDate, NumberingMemo &memo, const NumberingReport &report)
+                      QDate &lastDate, NumberingMemo &memo, const NumberingReport &report, FreeNumber check)
 {
     NumerSzablon settings;
     if (!memo.read(db, kind, registerId, settings, report))
@@ -327,7 +327,7 @@ QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, co
             const std::optional<QString> candidate = formatNumber(n, date, numberTemplate);
             if (!candidate || !isValidNumber(*candidate))
                 break;
-            if (db.scalar(takenSql, {registerId, *candidate}).isNull())
+            if (check == FreeNumber::ByKey || db.scalar(takenSql, {registerId, *candidate}).isNull())
                 return *candidate;
             if (!numbered)
                 break;

@@ -223,9 +223,18 @@ QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, co
 // be read).
 QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, qint32 &lastSequence,
                       QDate &lastDate, const NumberingReport &report = {});
+// How NumerNastepny makes sure that the number it gives is free.
+enum class FreeNumber {
+    LookedUp,  // every number it gives was looked up among the register's documents
+    // The first number after the period's last is given without the lookup, for a caller whose
+    // write of the document a unique key on the number refuses when it is taken; that caller asks
+    // again with LookedUp.
+    ByKey,
+};
 // The same with the register's settings read through `memo`.
 QString NumerNastepny(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date, qint32 &lastSequence,
-                      QDate &lastDate, NumberingMemo &memo, const NumberingReport &report = {});
+                      QDate &lastDate, NumberingMemo &memo, const NumberingReport &report = {},
+                      FreeNumber check = FreeNumber::LookedUp);
 
 // True when the month of the register is closed: some document of that month is marked closed
 // (closing one day marks its rows). A month without documents is open. No id gives True; an

@@ -164,7 +164,9 @@ struct ZakProbe {
     QString sameNumber;  // the register number of the same seller's document; empty for none
     QDate sameIssued;
     QDate lastDate;
-    QString next;        // under the lock, for a register that numbers by itself: the number taken
+    // Under the lock, for a register that numbers by itself: the number to take, proposed without
+    // a lookup; the row's key refuses it when it is taken (lookedUpNumber gives the next free one).
+    QString next;
 };
 
 bool takesNumber(const ZakDocument &doc, const ZakSaveContext &ctx)
@@ -203,7 +205,8 @@ ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const Zak
     shell::NumberingMemo &numbering = ctx.numbering ? *ctx.numbering : once;
     if (takesNumber(doc, ctx)) {
         // Taken under the write lock: another user may save meanwhile.
-        p.next = shell::NumerNastepny(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate, numbering);
+        p.next = shell::NumerNastepny(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate, numbering, {},
+                                      shell::FreeNumber::ByKey);
         if (!shell::isValidNumber(p.next))
             throw db::Error(db::ErrorCode::Other, QStringLiteral("NumerNastepny"));
     } else {
@@ -211,6 +214,19 @@ ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const Zak
     }
     p.lastDate = lastDate;
     return p;
+}
+
+// The number a new document takes when the one proposed proved taken: looked up, under the lock.
+QString lookedUpNumber(db::Database &database, const ZakDocument &doc, const ZakSaveContext &ctx)
+{
+    qint32 lastSequence = 0;
+    QDate lastDate;
+    shell::NumberingMemo once;
+    const QString next = shell::NumerNastepny(database, RegisterKind::Purchase, ctx.reg.Indrza, doc.data, lastSequence, lastDate,
+                                              ctx.numbering ? *ctx.numbering : once);
+    if (!shell::isValidNumber(next))
+        throw db::Error(db::ErrorCode::Other, QStringLiteral("NumerNastepny"));
+    return next;
 }
 
 std::optional<QString> closedOrNotOwn(const ZakProbe &p, const ZakDocument &doc, const ZakSaveContext &ctx, ui::Icon &icon)
@@ -468,7 +484,25 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
             database.execute(QStringLiteral("UPDATE zadok SET ") + sets.join(u", ") + QStringLiteral(" WHERE Indrza = ? AND Numer = ?"),
                              params + db::Params{reg, oldNumber});
         } else {
-            insertRow(database, QStringLiteral("zadok"), values);
+            try {
+                insertRow(database, QStringLiteral("zadok"), values);
+            } catch (const db::Error &e) {
+                // The number proposed was taken: typed by hand, or repeated from another period
+                // by a template that leaves the period out. The refused row left nothing behind.
+                if (p.next.isEmpty() || e.code() != db::ErrorCode::Duplicate)
+                    throw;
+                written.number = lookedUpNumber(database, doc, ctx);
+                const auto renumber = [&written](lists::FieldValues &row) {
+                    for (auto &[name, value] : row) {
+                        if (name == QLatin1String("Numer"))
+                            value = written.number;
+                    }
+                };
+                renumber(values);
+                for (lists::FieldValues &rate : rates)
+                    renumber(rate);
+                insertRow(database, QStringLiteral("zadok"), values);
+            }
         }
         if (correction && !renumbered && ctx.reg.StawkiVAT) {
             writeRatesByDifference(database, reg, written.number, rates);

@@ -328,6 +328,71 @@ TEST_F(ZakSaveTest, AFailureAfterTheRatesOrInTheLinksLeavesTheDatabaseAsItWas)
     }
 }
 
+// The number after the period's last is tried without a lookup; when a row holds it already the
+// save takes the next free one, and the document, its rate rows and its links all carry that.
+TEST_F(ZakSaveTest, ANumberFoundTakenGivesWayToTheNextFreeOne)
+{
+    const auto earlier = [this](const QString &number, int month) {
+        d.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Data, Rok, Miesiac, Inddok, Numdok, Datawyst, Indkon, Nazkon, WartNetto, "
+                                 "WartVAT, WartBrutto, Zaplacono, Indwal, Indoso, Datazap) VALUES (1, ?, ?, 2024, ?, 'FV', ?, ?, 1, 'Acme', "
+                                 "100, 23, 123, 0, 'PLN', 'AD', '2024-02-05 10:00:00')"),
+                  {number, QStringLiteral("2024-0%1-05").arg(month), month, QString(QStringLiteral("R/") + number),
+                   QStringLiteral("2024-0%1-05").arg(month)});
+    };
+    const struct {
+        const char *name;
+        const char *numberTemplate;
+        QStringList february;      // numbers of documents dated in February
+        QStringList march;         // in March, before the saves
+        QStringList saved;         // the numbers the two March saves get; empty: refused
+    } cases[] = {
+        {"nothing taken", "Numer/Rok[4]", {}, {}, {QStringLiteral("1/2024"), QStringLiteral("2/2024")}},
+        {"the template repeats February's numbers", "Numer/Rok[4]", {QStringLiteral("1/2024"), QStringLiteral("2/2024")}, {},
+         {QStringLiteral("3/2024"), QStringLiteral("4/2024")}},
+        {"a March number typed on a February document", "Numer/Miesiąc/Rok[4]", {QStringLiteral("2/03/2024")},
+         {QStringLiteral("1/03/2024")}, {QStringLiteral("3/03/2024"), QStringLiteral("4/03/2024")}},
+        {"a template without the sequence number", "Z/Rok[4]", {}, {QStringLiteral("Z/2024")}, {}},
+    };
+    for (const bool kept : {false, true}) {
+        for (const auto &c : cases) {
+            const QString name = QString::fromUtf8(c.name) + (kept ? u" (kept numbering)" : u"");
+            d.execute(QStringLiteral("DELETE FROM dblnk"));
+            d.execute(QStringLiteral("DELETE FROM zapoz"));
+            d.execute(QStringLiteral("DELETE FROM zadok"));
+            d.execute(QStringLiteral("UPDATE swrza SET NumSzablon = ? WHERE Indrza = 1"), {QString::fromUtf8(c.numberTemplate)});
+            for (const QString &number : c.february)
+                earlier(number, 2);
+            for (const QString &number : c.march)
+                earlier(number, 3);
+            shell::NumberingMemo numbering;
+            ctx.numbering = kept ? &numbering : nullptr;
+            const qint64 before = count(QStringLiteral("zadok"));
+            for (int i = 0; i < 2; ++i) {
+                ZakDocument doc = newDocument();
+                doc.numdok = QStringLiteral("FV/%1").arg(i);
+                shell::ZrodloDodajPozycje(doc.attachments, 0, QStringLiteral("skan"), QStringLiteral("/tmp/skan.pdf"));
+                dialogs.clear();
+                dialogs.queue(ui::Button::Yes);  // a date before the last document's
+                const ZakSaveResult r = ZapiszDokument(doc, ctx);
+                if (c.saved.isEmpty()) {
+                    EXPECT_FALSE(r.saved) << str(name);
+                    continue;
+                }
+                ASSERT_TRUE(r.saved) << str(name) << " " << str(r.error) << str(dialogs.messages().join(u'|'));
+                EXPECT_EQ(str(doc.number), str(c.saved.at(i))) << str(name);
+                EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM zapoz WHERE Numer = ?"), {doc.number}).toInt(), 1) << str(name);
+                EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM dblnk WHERE tablica = 'ZADOK' AND Numer = ?"), {doc.number}).toInt(), 1)
+                    << str(name);
+            }
+            EXPECT_EQ(count(QStringLiteral("zadok")), before + c.saved.size()) << str(name);
+            EXPECT_EQ(count(QStringLiteral("zapoz")), c.saved.size()) << str(name);
+            EXPECT_EQ(count(QStringLiteral("dblnk")), c.saved.size()) << str(name);
+            EXPECT_EQ(d.transactionDepth(), 0);
+        }
+    }
+    ctx.numbering = nullptr;
+}
+
 TEST_F(ZakSaveTest, DeleteWarnsAsksAndRemovesTheRowsTogether)
 {
     for (int i = 0; i < 2; ++i) {
