@@ -301,14 +301,14 @@ struct ZakAttempt {
     ui::HeldMessages held;
 };
 
-// `storedData` is the document's date as dateOrNull gives it.
-lists::FieldValues rateFields(const ZakDocument &doc, const QVariant &storedData, const ZakRateRow &r, qint32 reg, int vatMonth,
-                              int vatYear)
+// `storedData` is the document's date as dateOrNull gives it, `number` the number it is written under.
+lists::FieldValues rateFields(const ZakDocument &doc, const QString &number, const QVariant &storedData, const ZakRateRow &r,
+                              qint32 reg, int vatMonth, int vatYear)
 {
     lists::FieldValues fields;
     fields.reserve(14);
     fields.emplaceBack(QStringLiteral("Indrza"), reg);
-    fields.emplaceBack(QStringLiteral("Numer"), doc.number);
+    fields.emplaceBack(QStringLiteral("Numer"), number);
     fields.emplaceBack(QStringLiteral("Indvat"), r.indvat);
     fields.emplaceBack(QStringLiteral("Inddok"), doc.inddok);
     fields.emplaceBack(QStringLiteral("Data"), storedData);
@@ -389,9 +389,8 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
             return a;
         }
         const bool correction = p.correction;
-        ZakDocument written = doc;
-        if (!correction && !p.next.isEmpty())
-            written.number = p.next;
+        // The number the document is written under.
+        QString number = correction || p.next.isEmpty() ? doc.number : p.next;
         const bool settlesAtOnce =
             !correction && ctx.reg.termin && OdczytAutoRozlicz(database, leadingDays(doc.dni), doc.indfpl);
         const auto [vatMonth, vatYear] = vatPeriodSplit(doc.okresVat);
@@ -402,7 +401,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         values.reserve(36);
         const auto add = [&values](const QString &name, QVariant value) { values.emplaceBack(name, std::move(value)); };
         add(QStringLiteral("Indrza"), reg);
-        add(QStringLiteral("Numer"), textOrNull(written.number));
+        add(QStringLiteral("Numer"), textOrNull(number));
         const QVariant storedData = dateOrNull(doc.data);  // the row, its rate rows and the numbering
         add(QStringLiteral("Data"), storedData);
         add(QStringLiteral("Miesiac"), doc.data.month());
@@ -461,7 +460,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
                 const bool present = (r.net && *r.net != Money()) || (r.vat && *r.vat != Money()) || (r.gross && *r.gross != Money());
                 if (!present)
                     continue;
-                rates << rateFields(written, storedData, r, reg, vatMonth, vatYear);
+                rates << rateFields(doc, number, storedData, r, reg, vatMonth, vatYear);
                 if (!lists::RstCheck(schema::catalog(), QStringLiteral("zapoz"), rates.last(), a.held)) {
                     a.step = ZakAttempt::Step::Refused;
                     return a;
@@ -469,7 +468,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
             }
         }
 
-        const bool renumbered = correction && oldNumber != written.number;
+        const bool renumbered = correction && oldNumber != number;
         // A renumbered document's rate rows go before its row changes number; they are written
         // again below. A register that keeps no rate rows leaves a correction's stored rows alone.
         if (renumbered && ctx.reg.StawkiVAT)
@@ -491,11 +490,11 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
                 // by a template that leaves the period out. The refused row left nothing behind.
                 if (p.next.isEmpty() || e.code() != db::ErrorCode::Duplicate)
                     throw;
-                written.number = lookedUpNumber(database, doc, ctx);
-                const auto renumber = [&written](lists::FieldValues &row) {
+                number = lookedUpNumber(database, doc, ctx);
+                const auto renumber = [&number](lists::FieldValues &row) {
                     for (auto &[name, value] : row) {
                         if (name == QLatin1String("Numer"))
-                            value = written.number;
+                            value = number;
                     }
                 };
                 renumber(values);
@@ -505,7 +504,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
             }
         }
         if (correction && !renumbered && ctx.reg.StawkiVAT) {
-            writeRatesByDifference(database, reg, written.number, rates);
+            writeRatesByDifference(database, reg, number, rates);
         } else {
             // A new row has no rate rows yet: they hang on it and go with it. Their fields are
             // alike (rateFields): one text serves them all.
@@ -516,18 +515,18 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         // The links go with the document, inside the same transaction.
         if (renumbered)
             shell::ZrodloKasuj(database, {QStringLiteral("ZADOK"), reg, oldNumber, 0});
-        shell::ZrodloZapisz(database, doc.attachments, {QStringLiteral("ZADOK"), reg, written.number, 0}, ctx.reg.nazwa);
+        shell::ZrodloZapisz(database, doc.attachments, {QStringLiteral("ZADOK"), reg, number, 0}, ctx.reg.nazwa);
         transaction.commit();
         // Of the register's documents this commit wrote only the new one (a correction may have
         // moved or renumbered its document).
         if (ctx.numbering && correction)
             ctx.numbering->saved(database);
         else if (ctx.numbering)
-            ctx.numbering->saved(database, RegisterKind::Purchase, reg, doc.data, written.number, storedData);
+            ctx.numbering->saved(database, RegisterKind::Purchase, reg, doc.data, number, storedData);
         if (ctx.openMonth)
             ctx.openMonth->saved(database);
         a.step = ZakAttempt::Step::Written;
-        a.number = written.number;
+        a.number = number;
         a.probe = std::move(p);
     } catch (const std::exception &e) {
         a.step = core::lockedByAnotherUser(e) ? ZakAttempt::Step::Locked : ZakAttempt::Step::Failed;
