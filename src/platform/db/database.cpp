@@ -444,18 +444,13 @@ void Database::requireParameterCount(sqlite3_stmt *stmt, qsizetype given) const
         throw Error(ErrorCode::Syntax, QStringLiteral("Zapytanie oczekuje %1 parametrów, podano %2.").arg(expected).arg(given));
 }
 
-void Database::bindOne(sqlite3_stmt *stmt, int index, const QVariant &value, detail::RunTexts *texts)
-{
-    const int rc = detail::bindValue(stmt, index, value, texts);
-    if (rc != SQLITE_OK)
-        fail(rc);
-}
-
 void Database::bindAll(sqlite3_stmt *stmt, const Params &params, detail::RunTexts *texts)
 {
     requireParameterCount(stmt, params.size());
-    for (int i = 0; i < params.size(); ++i)
-        bindOne(stmt, i + 1, params.at(i), texts);
+    for (int i = 0; i < params.size(); ++i) {
+        if (const int rc = detail::bindValue(stmt, i + 1, params.at(i), texts); rc != SQLITE_OK)
+            fail(rc);
+    }
 }
 
 int Database::execute(const QString &sql, const Params &params)
@@ -471,8 +466,10 @@ int Database::executeFields(const QString &sql, const QList<std::pair<QString, Q
     sqlite3_stmt *stmt = prepare(sql);
     detail::RunTexts texts;  // the run ends (reset) before it goes
     requireParameterCount(stmt, fields.size());
-    for (int i = 0; i < fields.size(); ++i)
-        bindOne(stmt, i + 1, fields.at(i).second, &texts);
+    for (int i = 0; i < fields.size(); ++i) {
+        if (const int rc = detail::bindValue(stmt, i + 1, fields.at(i).second, &texts); rc != SQLITE_OK)
+            fail(rc);
+    }
     return runToEnd(stmt);
 }
 

@@ -148,7 +148,6 @@ private:
     // Binds every parameter; texts go into `texts` (when given) for a run that ends before it goes.
     void bindAll(sqlite3_stmt *stmt, const Params &params, detail::RunTexts *texts);
     void requireParameterCount(sqlite3_stmt *stmt, qsizetype given) const;
-    void bindOne(sqlite3_stmt *stmt, int index, const QVariant &value, detail::RunTexts *texts);
     // Steps a bound statement to its end and resets it; the number of rows it changed.
     int runToEnd(sqlite3_stmt *stmt);
 

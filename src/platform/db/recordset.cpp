@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <utility>
 
 namespace kv::db {
@@ -22,15 +23,14 @@ namespace detail {
 
 namespace {
 
-// Qt 6 calls a variant null only when it holds nothing; a null text, an invalid date and the like
-// inside a variant are Null for the database too, never ''.
+// Qt 6 calls a variant null only when it holds nothing; a null byte array, an invalid date and the
+// like inside a variant are Null for the database too (a null text is told apart where texts are
+// bound).
 bool heldValueIsNull(const QVariant &value)
 {
     if (value.isNull())
         return true;
     switch (value.typeId()) {
-    case QMetaType::QString:
-        return value.toString().isNull();
     case QMetaType::QByteArray:
         return value.toByteArray().isNull();
     case QMetaType::QDate:
@@ -44,15 +44,10 @@ bool heldValueIsNull(const QVariant &value)
     }
 }
 
-// Text bound as UTF-8: into the run's own buffer when there is one and the text fits; else a
-// short text of ASCII characters alone goes without a converted copy.
-int bindText(sqlite3_stmt *stmt, int index, const QString &text, RunTexts *texts)
+// Text bound with the engine's own copy: a short text of ASCII characters alone without a
+// converted copy of ours.
+int bindCopiedText(sqlite3_stmt *stmt, int index, const QString &text)
 {
-    if (texts) {
-        qsizetype bytes = 0;
-        if (const char *placed = texts->place(text, bytes))
-            return sqlite3_bind_text64(stmt, index, placed, sqlite3_uint64(bytes), SQLITE_STATIC, SQLITE_UTF8);
-    }
     constexpr qsizetype kShort = 256;
     const qsizetype size = text.size();
     if (size <= kShort) {
@@ -70,58 +65,20 @@ int bindText(sqlite3_stmt *stmt, int index, const QString &text, RunTexts *texts
     return sqlite3_bind_text64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-}  // namespace
-
-const char *RunTexts::place(const QString &text, qsizetype &bytes)
+// Text bound as UTF-8: into the run's own buffer when there is one and the text fits; else with
+// the engine's copy.
+int bindText(sqlite3_stmt *stmt, int index, const QString &text, RunTexts *texts)
 {
-    const qsizetype size = text.size();
-    // Three bytes at most for each UTF-16 unit (a surrogate pair's four for its two).
-    if (size > (kCapacity - m_used) / 3)
-        return nullptr;
-    const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
-    char *const start = m_buffer + m_used;
-    char *out = start;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char32_t c = in[i];
-        if (c < 0x80) {
-            *out++ = char(c);
-        } else if (c < 0x800) {
-            *out++ = char(0xC0 | (c >> 6));
-            *out++ = char(0x80 | (c & 0x3F));
-        } else if (c < 0xD800 || c > 0xDFFF) {
-            *out++ = char(0xE0 | (c >> 12));
-            *out++ = char(0x80 | ((c >> 6) & 0x3F));
-            *out++ = char(0x80 | (c & 0x3F));
-        } else if (c < 0xDC00 && i + 1 < size && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
-            const char32_t u = 0x10000 + ((c - 0xD800) << 10) + (char32_t(in[++i]) - 0xDC00);
-            *out++ = char(0xF0 | (u >> 18));
-            *out++ = char(0x80 | ((u >> 12) & 0x3F));
-            *out++ = char(0x80 | ((u >> 6) & 0x3F));
-            *out++ = char(0x80 | (u & 0x3F));
-        } else {
-            return nullptr;  // a lone surrogate: Qt's conversion decides what it becomes
-        }
-    }
-    bytes = out - start;
-    m_used += bytes;
-    return start;
+    qsizetype bytes = 0;
+    if (const char *placed = texts ? texts->place(text, bytes) : nullptr)
+        return sqlite3_bind_text64(stmt, index, placed, sqlite3_uint64(bytes), SQLITE_STATIC, SQLITE_UTF8);
+    return bindCopiedText(stmt, index, text);
 }
 
-int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value, RunTexts *texts)
+// The kinds of value a statement seldom gets: Null held inside a variant, amounts, yes/no, other
+// numbers, binary data, dates and times.
+int bindOtherValue(sqlite3_stmt *stmt, int index, const QVariant &value, RunTexts *texts)
 {
-    // The kinds a statement's values mostly are, read in place.
-    switch (value.typeId()) {
-    case QMetaType::QString: {
-        const QString &text = *static_cast<const QString *>(value.constData());
-        return text.isNull() ? sqlite3_bind_null(stmt, index) : bindText(stmt, index, text, texts);
-    }
-    case QMetaType::Int:
-        return sqlite3_bind_int64(stmt, index, *static_cast<const int *>(value.constData()));
-    case QMetaType::LongLong:
-        return sqlite3_bind_int64(stmt, index, *static_cast<const qlonglong *>(value.constData()));
-    default:
-        break;
-    }
     if (heldValueIsNull(value))
         return sqlite3_bind_null(stmt, index);
     if (value.metaType() == QMetaType::fromType<Money>())
@@ -156,6 +113,78 @@ int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value, RunTexts *te
         return bindValue(stmt, index, value.toTime().toString(QStringLiteral("HH:mm:ss")), texts);
     default:
         return bindText(stmt, index, value.toString(), texts);
+    }
+}
+
+}  // namespace
+
+const char *RunTexts::place(const QString &text, qsizetype &bytes)
+{
+    const qsizetype size = text.size();
+    // Three bytes at most for each UTF-16 unit (a surrogate pair's four for its two).
+    if (size > (kCapacity - m_used) / 3)
+        return nullptr;
+    const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = in + size;
+    char *const start = m_buffer + m_used;
+    char *out = start;
+    while (in != end) {
+        // Runs of ASCII characters four at a time: no unit of the four has a bit above 0x7F.
+        while (end - in >= 4) {
+            quint64 four;
+            std::memcpy(&four, in, sizeof four);
+            if (four & 0xFF80FF80FF80FF80ULL)
+                break;
+            out[0] = char(in[0]);
+            out[1] = char(in[1]);
+            out[2] = char(in[2]);
+            out[3] = char(in[3]);
+            in += 4;
+            out += 4;
+        }
+        if (in == end)
+            break;
+        const char32_t c = *in++;
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0xDC00 && in != end && *in >= 0xDC00 && *in <= 0xDFFF) {
+            const char32_t u = 0x10000 + ((c - 0xD800) << 10) + (char32_t(*in++) - 0xDC00);
+            *out++ = char(0xF0 | (u >> 18));
+            *out++ = char(0x80 | ((u >> 12) & 0x3F));
+            *out++ = char(0x80 | ((u >> 6) & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else {
+            return nullptr;  // a lone surrogate: Qt's conversion decides what it becomes
+        }
+    }
+    bytes = out - start;
+    m_used += bytes;
+    return start;
+}
+
+int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value, RunTexts *texts)
+{
+    // The kinds a statement's values mostly are, read in place.
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return sqlite3_bind_null(stmt, index);
+    case QMetaType::QString: {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        return text.isNull() ? sqlite3_bind_null(stmt, index) : bindText(stmt, index, text, texts);
+    }
+    case QMetaType::Int:
+        return sqlite3_bind_int64(stmt, index, *static_cast<const int *>(value.constData()));
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(stmt, index, *static_cast<const qlonglong *>(value.constData()));
+    default:
+        return bindOtherValue(stmt, index, value, texts);
     }
 }
 

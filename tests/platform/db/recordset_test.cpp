@@ -204,11 +204,17 @@ TEST(FieldTest, DatesAndStampsAreWrittenInTheStoredForm)
 }
 
 // Every value a statement gets comes back as it was bound: texts short and long, in ASCII or
-// not, empty; whole numbers at their limits; a date and a time stamp as stored text.
+// not (lone surrogates as Qt converts them), empty; whole numbers at their limits; a date and a time stamp as stored text.
 TEST_F(DbTest, BoundValuesComeBackAsTheyWere)
 {
     const QString ascii256(256, u'a'), ascii257(257, u'b');
     const QString polishLast = QString(255, u'c') + QString::fromUtf16(u"ł");
+    // Runs of ASCII broken by units just past it, by a surrogate pair, by lone surrogates (as Qt
+    // converts them) and by a high surrogate at the very end.
+    const QString edges = QString::fromUtf16(u"abc\u007F\u0080def\u00FFghij\u07FF\u0800");
+    const QString pairAfterRun = QString::fromUtf16(u"abcd\U0001F600efgh");
+    const QString loneAfterRun = QStringLiteral("abcd") + QChar(0xDC00) + QStringLiteral("efgh");
+    const QString highLast = QStringLiteral("abcdefg") + QChar(0xD83D);
     const struct {
         QVariant bound;
         QVariant read;
@@ -218,6 +224,11 @@ TEST_F(DbTest, BoundValuesComeBackAsTheyWere)
         {ascii256, ascii256},
         {ascii257, ascii257},
         {polishLast, polishLast},
+        {QString::fromUtf16(u"Faktura nr 12/2026 – Zakład Łódź"), QString::fromUtf16(u"Faktura nr 12/2026 – Zakład Łódź")},
+        {edges, edges},
+        {pairAfterRun, pairAfterRun},
+        {loneAfterRun, QString::fromUtf8(loneAfterRun.toUtf8())},
+        {highLast, QString::fromUtf8(highLast.toUtf8())},
         {QString(QLatin1String("")), QString(QLatin1String(""))},
         {QString(), QVariant()},
         {std::numeric_limits<int>::min(), qint64(std::numeric_limits<int>::min())},
