@@ -356,6 +356,7 @@ void Database::clearCache()
     for (sqlite3_stmt *s : std::as_const(m_cache))
         sqlite3_finalize(s);
     m_cache.clear();
+    m_recent.fill({});
 }
 
 DatabaseLock Database::closeKeepingLock()
@@ -392,8 +393,16 @@ sqlite3_stmt *Database::prepare(const QString &sql)
     if (!m_handle)
         throw Error(ErrorCode::Other, QStringLiteral("Baza danych nie jest otwarta."));
     requireLiveTransaction();
+    // A text lying where a kept copy of it lies is that text: the copy keeps it from being
+    // changed or freed meanwhile.
+    RecentStatement &recent = m_recent[recentSlot(sql)];
+    if (recent.stmt && recent.sql.constData() == sql.constData() && recent.sql.size() == sql.size()) {
+        sqlite3_reset(recent.stmt);
+        return recent.stmt;
+    }
     if (sqlite3_stmt *cached = m_cache.value(sql)) {
         sqlite3_reset(cached);
+        recent = {sql, cached};
         return cached;
     }
     if (m_cache.size() >= kStatementCacheSize)
@@ -406,7 +415,15 @@ sqlite3_stmt *Database::prepare(const QString &sql)
     if (!stmt)
         throw Error(ErrorCode::Syntax, QStringLiteral("Puste zapytanie."));
     m_cache.insert(sql, stmt);
+    m_recent[recentSlot(sql)] = {sql, stmt};
     return stmt;
+}
+
+size_t Database::recentSlot(const QString &sql)
+{
+    // The address's bits above the alignment, mixed into the top bits of the product.
+    const quint64 address = quint64(quintptr(sql.constData()));
+    return size_t(((address >> 1) * 0x9E3779B97F4A7C15ULL) >> (64 - kRecentBits));
 }
 
 void Database::forEachRow(const QString &sql, const Params &params, const std::function<bool(const QList<QVariant> &)> &row)

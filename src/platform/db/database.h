@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -160,6 +161,15 @@ private:
     int m_busyTimeoutMs = 5000;
     const Catalog *m_catalog = nullptr;
     QHash<QString, sqlite3_stmt *> m_cache;
+    // The cached statements last asked for, by where their text lies, each with a copy of its
+    // text: a statement run again from the same text is found without reading the text.
+    struct RecentStatement {
+        QString sql;
+        sqlite3_stmt *stmt = nullptr;
+    };
+    static constexpr int kRecentBits = 5;
+    static size_t recentSlot(const QString &sql);
+    std::array<RecentStatement, size_t(1) << kRecentBits> m_recent;
     FileSystemProbe m_fileSystem;
 };
 

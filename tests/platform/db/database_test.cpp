@@ -161,6 +161,25 @@ TEST_F(DbTest, BoundValueIsStoredAndFoundAsText)
     EXPECT_EQ(db.execute(QStringLiteral("UPDATE osoby SET Miasto = ? WHERE Miasto = ?"), {QStringLiteral("Gdańsk"), evil}), 1);
 }
 
+// A statement is found by its text, wherever the text lies: texts made one after another (each
+// gone before the next is made), a text run again after the kept statements were all let go, and
+// a text changed in place after a run.
+TEST_F(DbTest, StatementsAreFoundByTheirText)
+{
+    const QString first = QStringLiteral("SELECT 'pierwsze'");
+    EXPECT_EQ(db.scalar(first).toString(), QStringLiteral("pierwsze"));
+    for (int i = 0; i < 120; ++i)
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1").arg(i)).toInt(), i);
+    EXPECT_EQ(db.scalar(first).toString(), QStringLiteral("pierwsze"));
+
+    // The statement was made from another copy of the same text.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+    QString changed = QStringLiteral("SELECT ") + QString::number(1);
+    EXPECT_EQ(db.scalar(changed).toInt(), 1);
+    changed[7] = u'2';
+    EXPECT_EQ(db.scalar(changed).toInt(), 2);
+}
+
 TEST_F(DbTest, OpenTellsMissingLockedForeignAndPasswordApart)
 {
     db.setPassword(QString(), QStringLiteral("zażółć"));
