@@ -111,15 +111,23 @@ std::optional<QVariant> RstNextValue(db::Recordset &rs, const QString &field)
 namespace {
 
 // Where each field of a record was found among its table's columns, for the last few tables a
-// thread checked: a save checks the same fields in the same order every time. A place is only a
-// guess, taken when the column there bears the field's exact name, so a place left from another
-// record (or a table since gone) only costs a lookup.
-struct FieldPlaces {
-    const db::TableDef *table = nullptr;
-    std::vector<qsizetype> places;  // by the field's position in the record
+// thread checked: a save checks the same fields in the same order every time. A place is kept
+// with copies of the field's name and of the column's name found there; a copy keeps its text
+// from being changed or freed, so a name lying where its copy lies is that name, and a field
+// whose name and column's name both lie where they lay before is that column again without a
+// comparison. A place left from another record (or a table since gone) only costs a lookup.
+struct FieldPlace {
+    qsizetype column = -1;  // in the table's columns
+    QString field;
+    QString columnName;
 };
 
-std::vector<qsizetype> &fieldPlaces(const db::TableDef *table)
+struct FieldPlaces {
+    const db::TableDef *table = nullptr;
+    std::vector<FieldPlace> places;  // by the field's position in the record
+};
+
+std::vector<FieldPlace> &fieldPlaces(const db::TableDef *table)
 {
     thread_local std::array<FieldPlaces, 4> kept;
     thread_local size_t replaced = 0;
@@ -133,6 +141,11 @@ std::vector<qsizetype> &fieldPlaces(const db::TableDef *table)
     return k.places;
 }
 
+bool sameText(const QString &kept, const QString &text)
+{
+    return kept.data_ptr().data() == text.data_ptr().data() && kept.size() == text.size();
+}
+
 }  // namespace
 
 std::optional<FieldProblem> RstCheckField(const db::Catalog &catalog, const QString &table, const FieldValues &record)
@@ -140,32 +153,44 @@ std::optional<FieldProblem> RstCheckField(const db::Catalog &catalog, const QStr
     const db::TableDef *def = catalog.table(table);
     if (def == nullptr)
         throw core::RuntimeError(3265, QStringLiteral("Tabela ") + table + QStringLiteral(" nie istnieje."));
-    // Where the field was found last time; else, as records mostly list their fields in the
-    // table's order, the column after the last one found.
     const QList<db::ColumnDef> &columns = def->columns;
-    std::vector<qsizetype> &places = fieldPlaces(def);
+    const qsizetype columnCount = columns.size();
+    std::vector<FieldPlace> &places = fieldPlaces(def);
     if (places.size() < size_t(record.size()))
-        places.resize(size_t(record.size()), -1);
+        places.resize(size_t(record.size()));
+    FieldPlace *place = places.data();
     qsizetype next = 0;
-    for (qsizetype i = 0; i < record.size(); ++i) {
-        const auto &[name, value] = record.at(i);
-        qsizetype &place = places[size_t(i)];
-        const qsizetype guess = place >= 0 && place < columns.size() ? place : next;
-        const db::ColumnDef *column =
-            guess < columns.size() && columns.at(guess).name == name ? &columns.at(guess) : def->column(name);
-        if (column == nullptr)
-            throw core::RuntimeError(3265, QStringLiteral("Pole ") + name + QStringLiteral(" nie należy do tabeli ")
-                                               + table + u'.');
-        place = column - columns.constData();
-        next = place + 1;
-        const auto shown = [column] { return (column->validationText.isEmpty() ? column->name : column->validationText).toUpper(); };
-        // Whether the value is null is asked only where a rule needs it.
+    for (const auto &[name, value] : record) {
+        const db::ColumnDef *column = nullptr;
+        const bool placed = place->column >= 0 && place->column < columnCount;
+        if (placed && sameText(place->field, name) && sameText(place->columnName, columns.at(place->column).name)) {
+            column = &columns.at(place->column);
+        } else {
+            // Where the field was found last time; else, as records mostly list their fields in
+            // the table's order, the column after the last one found.
+            const qsizetype guess = placed ? place->column : next;
+            column = guess < columnCount && columns.at(guess).name == name ? &columns.at(guess) : def->column(name);
+            if (column == nullptr)
+                throw core::RuntimeError(3265, QStringLiteral("Pole ") + name + QStringLiteral(" nie należy do tabeli ")
+                                                   + table + u'.');
+            *place = {column - columns.constData(), name, column->name};
+        }
+        next = place->column + 1;
+        ++place;
+        // What the value holds is asked only where a rule needs it.
         const bool required = column->required && column->type != db::ColumnType::Counter;
-        const bool emptyText = !column->allowZeroLength && isText(value) &&
+        if (!required && column->allowZeroLength)
+            continue;
+        const int type = value.typeId();
+        const bool emptyText = !column->allowZeroLength && type == QMetaType::QString &&
                                static_cast<const QString *>(value.constData())->isEmpty();
         if (!required && !emptyText)
             continue;
-        const bool null = !value.isValid() || value.isNull();
+        // Null as the check has always read it: nothing held, or a null pointer (a null text is
+        // no Null here).
+        const bool null = type == QMetaType::UnknownType ||
+                          (type != QMetaType::QString && type != QMetaType::Int && type != QMetaType::LongLong && value.isNull());
+        const auto shown = [column] { return (column->validationText.isEmpty() ? column->name : column->validationText).toUpper(); };
         if (null && required)
             return FieldProblem{shown(), FieldProblem::Kind::Required};
         if (!null && emptyText)

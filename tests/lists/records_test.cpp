@@ -129,17 +129,20 @@ TEST_F(RstCheckTest, FirstFailingFieldIsTold)
          {{QStringLiteral("Indkom"), QVariant()}, {QStringLiteral("nazwa"), QStringLiteral("Kadry")}, {QStringLiteral("EMail"), QVariant()}},
          nullptr},
     };
-    for (const auto &c : cases) {
-        dialogs.clear();
-        EXPECT_EQ(RstCheck(withText, QStringLiteral("SWKOM"), c.record, dialogs), c.message == nullptr) << c.name;
-        if (c.message == nullptr) {
-            EXPECT_TRUE(dialogs.shown().isEmpty()) << c.name;
-            continue;
+    // The second round finds the fields where the first left them.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &c : cases) {
+            dialogs.clear();
+            EXPECT_EQ(RstCheck(withText, QStringLiteral("SWKOM"), c.record, dialogs), c.message == nullptr) << c.name;
+            if (c.message == nullptr) {
+                EXPECT_TRUE(dialogs.shown().isEmpty()) << c.name;
+                continue;
+            }
+            ASSERT_EQ(dialogs.shown().size(), 1) << c.name;
+            EXPECT_EQ(dialogs.last().text, QString::fromUtf8(c.message)) << c.name;
+            EXPECT_EQ(dialogs.last().icon, ui::Icon::Information);
+            EXPECT_TRUE(dialogs.last().title.isEmpty());
         }
-        ASSERT_EQ(dialogs.shown().size(), 1) << c.name;
-        EXPECT_EQ(dialogs.last().text, QString::fromUtf8(c.message)) << c.name;
-        EXPECT_EQ(dialogs.last().icon, ui::Icon::Information);
-        EXPECT_TRUE(dialogs.last().title.isEmpty());
     }
     EXPECT_TRUE(errors.reports.isEmpty());
 }
