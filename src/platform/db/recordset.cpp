@@ -244,53 +244,56 @@ bool Field::toBool() const
 
 namespace {
 
-// `count` decimal digits of a value that fits them, leading zeros included.
-void putDigits(char16_t *out, int value, int count)
+// Two decimal digits of a value below 100.
+void putTwoDigits(char16_t *out, int value)
 {
-    for (int i = count - 1; i >= 0; --i) {
-        out[i] = char16_t(u'0' + value % 10);
-        value /= 10;
-    }
+    out[0] = char16_t(u'0' + value / 10);
+    out[1] = char16_t(u'0' + value % 10);
 }
+
+// 'YYYY-MM-DD' of a date of the years 1 to 9999; false for any other date, an invalid one too.
+bool putDate(char16_t *out, const QDate &date)
+{
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return false;
+    putTwoDigits(out, year / 100);
+    putTwoDigits(out + 2, year % 100);
+    out[4] = u'-';
+    putTwoDigits(out + 5, month);
+    out[7] = u'-';
+    putTwoDigits(out + 8, day);
+    return true;
+}
+
+QString textOf(const char16_t *units, qsizetype size) { return QString(reinterpret_cast<const QChar *>(units), size); }
 
 }  // namespace
 
 QString storedDate(const QDate &date)
 {
-    int year = 0, month = 0, day = 0;
-    date.getDate(&year, &month, &day);
-    if (!date.isValid())
-        return {};
-    if (year < 1 || year > 9999)
-        return date.toString(QStringLiteral("yyyy-MM-dd"));
-    QString text(10, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    putDigits(out, year, 4);
-    out[4] = u'-';
-    putDigits(out + 5, month, 2);
-    out[7] = u'-';
-    putDigits(out + 8, day, 2);
-    return text;
+    char16_t text[10];
+    if (putDate(text, date))
+        return textOf(text, 10);
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
 QString storedDateTime(const QDateTime &stamp)
 {
     if (!stamp.isValid())
         return {};
-    const QDate date = stamp.date();
-    if (date.year() < 1 || date.year() > 9999)
+    char16_t text[19];
+    if (!putDate(text, stamp.date()))
         return stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QTime time = stamp.time();
-    QString text = storedDate(date);
-    text.resize(19);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    out[10] = u' ';
-    putDigits(out + 11, time.hour(), 2);
-    out[13] = u':';
-    putDigits(out + 14, time.minute(), 2);
-    out[16] = u':';
-    putDigits(out + 17, time.second(), 2);
-    return text;
+    const int seconds = stamp.time().msecsSinceStartOfDay() / 1000;
+    text[10] = u' ';
+    putTwoDigits(text + 11, seconds / 3600);
+    text[13] = u':';
+    putTwoDigits(text + 14, seconds / 60 % 60);
+    text[16] = u':';
+    putTwoDigits(text + 17, seconds % 60);
+    return textOf(text, 19);
 }
 
 std::optional<QDate> storedDateOf(QStringView text)
