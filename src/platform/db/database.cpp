@@ -538,7 +538,8 @@ quint32 Database::dataVersion() const
     if (!m_handle)
         throw Error(ErrorCode::Other, QStringLiteral("Baza danych nie jest otwarta."));
     unsigned int version = 0;
-    const int rc = sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    // No schema name: the main database, without looking its name up.
+    const int rc = sqlite3_file_control(m_handle, nullptr, SQLITE_FCNTL_DATA_VERSION, &version);
     if (rc != SQLITE_OK)
         fail(rc);
     return version;
