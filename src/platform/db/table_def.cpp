@@ -84,7 +84,8 @@ ColumnDef generatedInteger(const QString &name, const QString &expression)
 
 Catalog::Catalog(QList<TableDef> tables) : m_tables(std::move(tables))
 {
-    m_byName.reserve(m_tables.size());
+    // Room to spare: a name is mostly found at its first place, not after others of its length.
+    m_byName.reserve(m_tables.size() * 4);
     for (qsizetype i = 0; i < m_tables.size(); ++i) {
         if (!m_byName.contains(m_tables.at(i).name))
             m_byName.insert(m_tables.at(i).name, i);
