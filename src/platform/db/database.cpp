@@ -357,6 +357,7 @@ void Database::clearCache()
         sqlite3_finalize(s);
     m_cache.clear();
     m_recent.fill({});
+    m_alike.fill({});
 }
 
 DatabaseLock Database::closeKeepingLock()
@@ -400,9 +401,17 @@ sqlite3_stmt *Database::prepare(const QString &sql)
         sqlite3_reset(recent.stmt);
         return recent.stmt;
     }
+    // A text made anew, mostly alike to one made before: compared whole with the last text of its
+    // shape, without hashing all of it.
+    RecentStatement &alike = m_alike[alikeSlot(sql)];
+    if (alike.stmt && alike.sql == sql) {
+        sqlite3_reset(alike.stmt);
+        recent = alike;
+        return alike.stmt;
+    }
     if (sqlite3_stmt *cached = m_cache.value(sql)) {
         sqlite3_reset(cached);
-        recent = {sql, cached};
+        recent = alike = {sql, cached};
         return cached;
     }
     if (m_cache.size() >= kStatementCacheSize)
@@ -415,15 +424,34 @@ sqlite3_stmt *Database::prepare(const QString &sql)
     if (!stmt)
         throw Error(ErrorCode::Syntax, QStringLiteral("Puste zapytanie."));
     m_cache.insert(sql, stmt);
-    m_recent[recentSlot(sql)] = {sql, stmt};
+    m_recent[recentSlot(sql)] = m_alike[alikeSlot(sql)] = {sql, stmt};
     return stmt;
 }
 
+namespace {
+
+// The top bits of a value's product with an odd constant: every bit of the value mixed in.
+size_t mixedSlot(quint64 value, int bits) { return size_t((value * 0x9E3779B97F4A7C15ULL) >> (64 - bits)); }
+
+}  // namespace
+
 size_t Database::recentSlot(const QString &sql)
 {
-    // The address's bits above the alignment, mixed into the top bits of the product.
-    const quint64 address = quint64(quintptr(sql.constData()));
-    return size_t(((address >> 1) * 0x9E3779B97F4A7C15ULL) >> (64 - kRecentBits));
+    // The address's bits above the alignment.
+    return mixedSlot(quint64(quintptr(sql.constData())) >> 1, kRecentBits);
+}
+
+size_t Database::alikeSlot(const QString &sql)
+{
+    // The length and a few characters spread over the text.
+    const char16_t *text = reinterpret_cast<const char16_t *>(sql.constData());
+    const qsizetype size = sql.size();
+    quint64 shape = quint64(size);
+    if (size > 0) {
+        for (const qsizetype at : {size - 1, size / 2, size / 3, 2 * size / 3})
+            shape = shape * 65599 + text[at];
+    }
+    return mixedSlot(shape, kRecentBits);
 }
 
 void Database::forEachRow(const QString &sql, const Params &params, const std::function<bool(const QList<QVariant> &)> &row)

@@ -170,6 +170,10 @@ private:
     static constexpr int kRecentBits = 5;
     static size_t recentSlot(const QString &sql);
     std::array<RecentStatement, size_t(1) << kRecentBits> m_recent;
+    // The same by the shape of their text (its length and a few of its characters), for texts
+    // made anew for each run: found by a whole comparison without hashing the whole text.
+    static size_t alikeSlot(const QString &sql);
+    std::array<RecentStatement, size_t(1) << kRecentBits> m_alike;
     FileSystemProbe m_fileSystem;
 };
 

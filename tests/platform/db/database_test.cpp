@@ -162,8 +162,8 @@ TEST_F(DbTest, BoundValueIsStoredAndFoundAsText)
 }
 
 // A statement is found by its text, wherever the text lies: texts made one after another (each
-// gone before the next is made), a text run again after the kept statements were all let go, and
-// a text changed in place after a run.
+// gone before the next is made), alike in length and in most characters, a text run again after
+// the kept statements were all let go, and a text changed in place after a run.
 TEST_F(DbTest, StatementsAreFoundByTheirText)
 {
     const QString first = QStringLiteral("SELECT 'pierwsze'");
@@ -171,6 +171,9 @@ TEST_F(DbTest, StatementsAreFoundByTheirText)
     for (int i = 0; i < 120; ++i)
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1").arg(i)).toInt(), i);
     EXPECT_EQ(db.scalar(first).toString(), QStringLiteral("pierwsze"));
+    // Texts of one length alike in most of their characters.
+    for (const int n : {101, 111, 101, 191})
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT ") + QString::number(n)).toInt(), n);
 
     // The statement was made from another copy of the same text.
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
