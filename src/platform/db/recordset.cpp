@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -273,10 +274,26 @@ QString textOf(const char16_t *units, qsizetype size) { return QString(reinterpr
 
 QString storedDate(const QDate &date)
 {
-    char16_t text[10];
-    if (putDate(text, date))
-        return textOf(text, 10);
-    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    if (!date.isValid())
+        return {};
+    // The same few days are mostly written again and again (a document's dates, its payment
+    // term): the texts of the last two days written are shared.
+    struct Written {
+        qint64 day = 0;
+        QString text;
+    };
+    thread_local std::array<Written, 2> written;
+    thread_local size_t older = 0;
+    const qint64 day = date.toJulianDay();
+    for (const Written &w : written) {
+        if (w.day == day && !w.text.isNull())
+            return w.text;
+    }
+    char16_t units[10];
+    Written &w = written[older];
+    w = {day, putDate(units, date) ? textOf(units, 10) : date.toString(QStringLiteral("yyyy-MM-dd"))};
+    older = 1 - older;
+    return w.text;
 }
 
 QString storedDateTime(const QDateTime &stamp)

@@ -183,7 +183,7 @@ TEST_F(DbTest, NullTextAndInvalidDateAreStoredAsNull)
 }
 
 // Dates and time stamps are written as the database keeps them, the year always in four digits,
-// as Qt's own format writes them.
+// as Qt's own format writes them, also when the same days come again in turns.
 TEST(FieldTest, DatesAndStampsAreWrittenInTheStoredForm)
 {
     const QDate dates[] = {QDate(2026, 3, 14), QDate(1, 1, 1), QDate(9, 9, 9),   QDate(999, 12, 31),
@@ -197,6 +197,10 @@ TEST(FieldTest, DatesAndStampsAreWrittenInTheStoredForm)
                     << stamp.toString().toStdString();
         }
     }
+    // Days written again and again, in turns.
+    for (const QDate &date : {QDate(2026, 3, 14), QDate(2026, 3, 28), QDate(2026, 3, 14), QDate(2026, 4, 1),
+                              QDate(2026, 3, 28), QDate(2026, 3, 14), QDate(), QDate(2026, 4, 1)})
+        EXPECT_EQ(storedDate(date), date.toString(QStringLiteral("yyyy-MM-dd"))) << date.toString().toStdString();
     EXPECT_EQ(storedDate(QDate(2026, 3, 4)), QStringLiteral("2026-03-04"));
     EXPECT_EQ(storedDateTime(QDateTime(QDate(2026, 3, 4), QTime(7, 8, 9))), QStringLiteral("2026-03-04 07:08:09"));
     EXPECT_TRUE(storedDate(QDate()).isEmpty());
