@@ -111,34 +111,44 @@ std::optional<QVariant> RstNextValue(db::Recordset &rs, const QString &field)
 namespace {
 
 // Where each field of a record was found among its table's columns, for the last few tables a
-// thread checked: a save checks the same fields in the same order every time. A place is kept
-// with copies of the field's name and of the column's name found there; a copy keeps its text
-// from being changed or freed, so a name lying where its copy lies is that name, and a field
-// whose name and column's name both lie where they lay before is that column again without a
-// comparison. A place left from another record (or a table since gone) only costs a lookup.
+// thread checked: a save checks the same fields in the same order every time. The table's columns
+// and each field's name are kept as copies: a copy keeps its data from being changed or freed, so
+// columns lying where their copy lies are those columns, and a name lying where its copy lies is
+// that name, found in the same column again without a comparison. A place left from another
+// record (or a table since gone) only costs a lookup.
 struct FieldPlace {
-    qsizetype column = -1;  // in the table's columns
     QString field;
-    QString columnName;
+    qsizetype column = -1;  // in the table's columns
+    bool required = false;  // the column's rules, as the check reads them
+    bool refusesEmpty = false;
 };
 
 struct FieldPlaces {
     const db::TableDef *table = nullptr;
+    QList<db::ColumnDef> columns;
     std::vector<FieldPlace> places;  // by the field's position in the record
 };
 
+// The places kept for the table, none unless its columns are the ones they were found among.
 std::vector<FieldPlace> &fieldPlaces(const db::TableDef *table)
 {
     thread_local std::array<FieldPlaces, 4> kept;
     thread_local size_t replaced = 0;
+    FieldPlaces *found = nullptr;
     for (FieldPlaces &k : kept) {
         if (k.table == table)
-            return k.places;
+            found = &k;
     }
-    FieldPlaces &k = kept.at(replaced++ % kept.size());
-    k.table = table;
-    k.places.clear();
-    return k.places;
+    if (found == nullptr) {
+        found = &kept.at(replaced++ % kept.size());
+        found->table = table;
+        found->places.clear();
+    }
+    if (found->columns.constData() != table->columns.constData() || found->columns.size() != table->columns.size()) {
+        found->columns = table->columns;
+        found->places.clear();
+    }
+    return found->places;
 }
 
 bool sameText(const QString &kept, const QString &text)
@@ -161,37 +171,36 @@ std::optional<FieldProblem> RstCheckField(const db::Catalog &catalog, const QStr
     FieldPlace *place = places.data();
     qsizetype next = 0;
     for (const auto &[name, value] : record) {
-        const db::ColumnDef *column = nullptr;
         const bool placed = place->column >= 0 && place->column < columnCount;
-        if (placed && sameText(place->field, name) && sameText(place->columnName, columns.at(place->column).name)) {
-            column = &columns.at(place->column);
-        } else {
+        if (!placed || !sameText(place->field, name)) {
             // Where the field was found last time; else, as records mostly list their fields in
             // the table's order, the column after the last one found.
             const qsizetype guess = placed ? place->column : next;
-            column = guess < columnCount && columns.at(guess).name == name ? &columns.at(guess) : def->column(name);
+            const db::ColumnDef *column =
+                guess < columnCount && columns.at(guess).name == name ? &columns.at(guess) : def->column(name);
             if (column == nullptr)
                 throw core::RuntimeError(3265, QStringLiteral("Pole ") + name + QStringLiteral(" nie należy do tabeli ")
                                                    + table + u'.');
-            *place = {column - columns.constData(), name, column->name};
+            *place = {name, column - columns.constData(), column->required && column->type != db::ColumnType::Counter,
+                      !column->allowZeroLength};
         }
-        next = place->column + 1;
-        ++place;
+        const FieldPlace &found = *place++;
+        next = found.column + 1;
         // What the value holds is asked only where a rule needs it.
-        const bool required = column->required && column->type != db::ColumnType::Counter;
-        if (!required && column->allowZeroLength)
+        if (!found.required && !found.refusesEmpty)
             continue;
         const int type = value.typeId();
-        const bool emptyText = !column->allowZeroLength && type == QMetaType::QString &&
-                               static_cast<const QString *>(value.constData())->isEmpty();
-        if (!required && !emptyText)
+        const bool emptyText =
+            found.refusesEmpty && type == QMetaType::QString && static_cast<const QString *>(value.constData())->isEmpty();
+        if (!found.required && !emptyText)
             continue;
         // Null as the check has always read it: nothing held, or a null pointer (a null text is
         // no Null here).
         const bool null = type == QMetaType::UnknownType ||
                           (type != QMetaType::QString && type != QMetaType::Int && type != QMetaType::LongLong && value.isNull());
-        const auto shown = [column] { return (column->validationText.isEmpty() ? column->name : column->validationText).toUpper(); };
-        if (null && required)
+        const db::ColumnDef &column = columns.at(found.column);
+        const auto shown = [&column] { return (column.validationText.isEmpty() ? column.name : column.validationText).toUpper(); };
+        if (null && found.required)
             return FieldProblem{shown(), FieldProblem::Kind::Required};
         if (!null && emptyText)
             return FieldProblem{shown(), FieldProblem::Kind::Empty};
