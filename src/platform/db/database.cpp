@@ -360,6 +360,22 @@ void Database::clearCache()
     m_alike.fill({});
 }
 
+void Database::trimCache()
+{
+    // A statement in the middle of a run stays: its rows are still being read (a row of
+    // forEachRow may run any number of other statements).
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        if (sqlite3_stmt_busy(it.value())) {
+            ++it;
+            continue;
+        }
+        sqlite3_finalize(it.value());
+        it = m_cache.erase(it);
+    }
+    m_recent.fill({});
+    m_alike.fill({});
+}
+
 DatabaseLock Database::closeKeepingLock()
 {
     DatabaseLock lock = std::move(m_lock);
@@ -415,7 +431,7 @@ sqlite3_stmt *Database::prepare(const QString &sql)
         return cached;
     }
     if (m_cache.size() >= kStatementCacheSize)
-        clearCache();
+        trimCache();
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const int rc = sqlite3_prepare_v3(m_handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);

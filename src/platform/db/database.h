@@ -145,6 +145,8 @@ private:
     QString storedPasswordHash();
     void checkPassword(const QString &password);
     void clearCache();
+    // Lets the cached statements go, but those in the middle of a run.
+    void trimCache();
     void requireLiveTransaction() const;
     // Binds every parameter; texts go into `texts` (when given) for a run that ends before it goes.
     void bindAll(sqlite3_stmt *stmt, const Params &params, detail::RunTexts *texts);

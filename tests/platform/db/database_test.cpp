@@ -183,6 +183,23 @@ TEST_F(DbTest, StatementsAreFoundByTheirText)
     EXPECT_EQ(db.scalar(changed).toInt(), 2);
 }
 
+// Rows read one by one keep coming while each of them runs statements enough to overflow the
+// kept statements.
+TEST_F(DbTest, RowsKeepComingWhileManyOtherStatementsRun)
+{
+    for (const char *name : {"Ala", "Ola", "Ela"})
+        addPerson(QString::fromLatin1(name));
+    QStringList names;
+    int n = 0;
+    db.forEachRow(QStringLiteral("SELECT Nazwa FROM osoby ORDER BY Indos"), {}, [&](const QList<QVariant> &row) {
+        names << row.at(0).toString();
+        for (int i = 0; i < 100; ++i, ++n)
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1").arg(n)).toInt(), n);
+        return true;
+    });
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Ala"), QStringLiteral("Ola"), QStringLiteral("Ela")}));
+}
+
 TEST_F(DbTest, OpenTellsMissingLockedForeignAndPasswordApart)
 {
     db.setPassword(QString(), QStringLiteral("zażółć"));
