@@ -66,8 +66,8 @@ int bindCopiedText(sqlite3_stmt *stmt, int index, const QString &text)
     return sqlite3_bind_text64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-// Text bound as UTF-8: into the run's own buffer when there is one and the text fits; else with
-// the engine's copy.
+}  // namespace
+
 int bindText(sqlite3_stmt *stmt, int index, const QString &text, RunTexts *texts)
 {
     qsizetype bytes = 0;
@@ -76,8 +76,6 @@ int bindText(sqlite3_stmt *stmt, int index, const QString &text, RunTexts *texts
     return bindCopiedText(stmt, index, text);
 }
 
-// The kinds of value a statement seldom gets: Null held inside a variant, amounts, yes/no, other
-// numbers, binary data, dates and times.
 int bindOtherValue(sqlite3_stmt *stmt, int index, const QVariant &value, RunTexts *texts)
 {
     if (heldValueIsNull(value))
@@ -116,8 +114,6 @@ int bindOtherValue(sqlite3_stmt *stmt, int index, const QVariant &value, RunText
         return bindText(stmt, index, value.toString(), texts);
     }
 }
-
-}  // namespace
 
 const char *RunTexts::place(const QString &text, qsizetype &bytes)
 {
@@ -168,25 +164,6 @@ const char *RunTexts::place(const QString &text, qsizetype &bytes)
     bytes = out - start;
     m_used += bytes;
     return start;
-}
-
-int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value, RunTexts *texts)
-{
-    // The kinds a statement's values mostly are, read in place.
-    switch (value.typeId()) {
-    case QMetaType::UnknownType:
-        return sqlite3_bind_null(stmt, index);
-    case QMetaType::QString: {
-        const QString &text = *static_cast<const QString *>(value.constData());
-        return text.isNull() ? sqlite3_bind_null(stmt, index) : bindText(stmt, index, text, texts);
-    }
-    case QMetaType::Int:
-        return sqlite3_bind_int64(stmt, index, *static_cast<const int *>(value.constData()));
-    case QMetaType::LongLong:
-        return sqlite3_bind_int64(stmt, index, *static_cast<const qlonglong *>(value.constData()));
-    default:
-        return bindOtherValue(stmt, index, value, texts);
-    }
 }
 
 QVariant columnValue(sqlite3_stmt *stmt, int column)

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QVariant>
 
-struct sqlite3_stmt;
+#include <sqlite3.h>
 
 namespace kv::db {
 
@@ -35,8 +35,33 @@ private:
     qsizetype m_used = 0;
 };
 
+// Text bound as UTF-8: into the run's own buffer when there is one and the text fits; else with
+// the engine's copy.
+int bindText(sqlite3_stmt *stmt, int index, const QString &text, RunTexts *texts);
+// The kinds of value a statement seldom gets: Null held inside a variant, amounts, yes/no, other
+// numbers, binary data, dates and times.
+int bindOtherValue(sqlite3_stmt *stmt, int index, const QVariant &value, RunTexts *texts);
+
 // Binds a value; a text goes into `texts` when given and it fits, otherwise the engine copies it.
-int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value, RunTexts *texts = nullptr);
+// Inline: a statement's values are bound in a loop.
+inline int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value, RunTexts *texts = nullptr)
+{
+    // The kinds a statement's values mostly are, read in place.
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return sqlite3_bind_null(stmt, index);
+    case QMetaType::QString: {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        return text.isNull() ? sqlite3_bind_null(stmt, index) : bindText(stmt, index, text, texts);
+    }
+    case QMetaType::Int:
+        return sqlite3_bind_int64(stmt, index, *static_cast<const int *>(value.constData()));
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(stmt, index, *static_cast<const qlonglong *>(value.constData()));
+    default:
+        return bindOtherValue(stmt, index, value, texts);
+    }
+}
 QVariant columnValue(sqlite3_stmt *stmt, int column);
 }  // namespace detail
 
