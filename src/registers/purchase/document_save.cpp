@@ -165,13 +165,29 @@ struct ZakProbe {
     QDate sameIssued;
     QDate lastDate;
     // Under the lock, for a register that numbers by itself: the number to take, proposed without
-    // a lookup; the row's key refuses it when it is taken (lookedUpNumber gives the next free one).
+    // a lookup; the row's key refuses it when it is taken, and the next free one is looked up.
     QString next;
 };
 
 bool takesNumber(const ZakDocument &doc, const ZakSaveContext &ctx)
 {
     return ctx.reg.NumAuto && !ctx.reg.NumEdycja && !doc.numberEditable;
+}
+
+// The number a new document of a register that numbers by itself takes, under the write lock,
+// read through the editor's kept settings or (none given) a memo that reads them this once; the
+// date of the period's last document comes back in `lastDate`. ByKey leaves the first number
+// proposed to the row's key.
+QString nextNumber(db::Database &database, const ZakDocument &doc, const ZakSaveContext &ctx, shell::FreeNumber check,
+                   QDate &lastDate)
+{
+    qint32 lastSequence = 0;
+    shell::NumberingMemo once;
+    const QString next = shell::NumerNastepny(database, RegisterKind::Purchase, ctx.reg.Indrza, doc.data, lastSequence, lastDate,
+                                              ctx.numbering ? *ctx.numbering : once, {}, check);
+    if (!shell::isValidNumber(next))
+        throw db::Error(db::ErrorCode::Other, QStringLiteral("NumerNastepny"));
+    return next;
 }
 
 ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const ZakSaveContext &ctx)
@@ -198,35 +214,16 @@ ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const Zak
                             p.sameIssued = QDate::fromString(row.at(1).toString().left(10), Qt::ISODate);
                             return false;
                         });
-    qint32 lastSequence = 0;
-    QDate lastDate;
-    // The editor's kept settings, or (none given) a memo that reads them this once.
-    shell::NumberingMemo once;
-    shell::NumberingMemo &numbering = ctx.numbering ? *ctx.numbering : once;
     if (takesNumber(doc, ctx)) {
         // Taken under the write lock: another user may save meanwhile.
-        p.next = shell::NumerNastepny(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate, numbering, {},
-                                      shell::FreeNumber::ByKey);
-        if (!shell::isValidNumber(p.next))
-            throw db::Error(db::ErrorCode::Other, QStringLiteral("NumerNastepny"));
+        p.next = nextNumber(database, doc, ctx, shell::FreeNumber::ByKey, p.lastDate);
     } else {
-        shell::NumerOstatni(database, RegisterKind::Purchase, reg, doc.data, lastSequence, lastDate, numbering);
+        qint32 lastSequence = 0;
+        shell::NumberingMemo once;
+        shell::NumerOstatni(database, RegisterKind::Purchase, reg, doc.data, lastSequence, p.lastDate,
+                            ctx.numbering ? *ctx.numbering : once);
     }
-    p.lastDate = lastDate;
     return p;
-}
-
-// The number a new document takes when the one proposed proved taken: looked up, under the lock.
-QString lookedUpNumber(db::Database &database, const ZakDocument &doc, const ZakSaveContext &ctx)
-{
-    qint32 lastSequence = 0;
-    QDate lastDate;
-    shell::NumberingMemo once;
-    const QString next = shell::NumerNastepny(database, RegisterKind::Purchase, ctx.reg.Indrza, doc.data, lastSequence, lastDate,
-                                              ctx.numbering ? *ctx.numbering : once);
-    if (!shell::isValidNumber(next))
-        throw db::Error(db::ErrorCode::Other, QStringLiteral("NumerNastepny"));
-    return next;
 }
 
 std::optional<QString> closedOrNotOwn(const ZakProbe &p, const ZakDocument &doc, const ZakSaveContext &ctx, ui::Icon &icon)
@@ -490,7 +487,8 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
                 // by a template that leaves the period out. The refused row left nothing behind.
                 if (p.next.isEmpty() || e.code() != db::ErrorCode::Duplicate)
                     throw;
-                number = lookedUpNumber(database, doc, ctx);
+                QDate lastDate;
+                number = nextNumber(database, doc, ctx, shell::FreeNumber::LookedUp, lastDate);
                 const auto renumber = [&number](lists::FieldValues &row) {
                     for (auto &[name, value] : row) {
                         if (name == QLatin1String("Numer"))
