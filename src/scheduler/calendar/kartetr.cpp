@@ -4,16 +4,12 @@
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/busy_cursor.h"
-#include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/updates_frozen.h"
 #include "scheduler/calendar/note_commands.h"
 #include "scheduler/notes/card_list.h"
-#include "scheduler/notes/status_menu.h"
 #include "scheduler/notes/layout_grid.h"
-#include "scheduler/notes/row_check.h"
-#include "scheduler/notes/scheduler_settings.h"
 #include "shell/editors.h"
 #include "shell/layout_memory.h"
 #include "shell/window_registry.h"
@@ -23,23 +19,11 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QClipboard>
-#include <QDrag>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QMdiSubWindow>
-#include <QMenu>
-#include <QMimeData>
-#include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTableView>
 #include <QTableWidget>
 #include <QTextCharFormat>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -48,7 +32,6 @@ namespace kv::scheduler {
 namespace {
 
 const QString kTitle = QStringLiteral("Kalendarz");
-const QString kMime = QStringLiteral("application/x-korvelin-notatka");
 
 // The grid as the remembered layout sees it: row 0 holds the headers, row 1 is the first row.
 class CalendarLayoutGrid final : public LayoutGrid {
@@ -76,50 +59,6 @@ private:
     QTableWidget &m_t;
 };
 
-QTableWidget *newGrid(const QString &name)
-{
-    auto *t = new QTableWidget;
-    t->setObjectName(name);
-    t->horizontalHeader()->hide();
-    t->verticalHeader()->hide();
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setSelectionBehavior(QAbstractItemView::SelectItems);
-    t->setWordWrap(true);
-    t->setTabKeyNavigation(false);
-    t->setDragEnabled(false);
-    t->setAcceptDrops(true);
-    t->viewport()->setAcceptDrops(true);
-    t->setDragDropMode(QAbstractItemView::NoDragDrop);
-    t->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    t->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    return t;
-}
-
-// A drag picture: an arrow with a small note, or a crossed circle.
-QPixmap dragPixmap(bool allowed)
-{
-    QPixmap p(32, 32);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    if (allowed) {
-        g.setPen(Qt::black);
-        g.setBrush(QColor(255, 255, 200));
-        g.drawRect(10, 12, 18, 14);
-        g.drawLine(13, 17, 25, 17);
-        g.drawLine(13, 21, 22, 21);
-        g.setBrush(Qt::white);
-        const QPoint arrow[] = {{0, 0}, {0, 12}, {3, 9}, {6, 14}, {8, 13}, {5, 8}, {9, 8}};
-        g.drawPolygon(arrow, 7);
-    } else {
-        g.setPen(QPen(Qt::red, 3));
-        g.drawEllipse(5, 5, 22, 22);
-        g.drawLine(9, 23, 23, 9);
-    }
-    return p;
-}
-
 }  // namespace
 
 karTETER::karTETER(const CalendarEnvironment &environment, QWidget *parent) : QWidget(parent), m_e(environment)
@@ -132,112 +71,6 @@ karTETER::karTETER(const CalendarEnvironment &environment, QWidget *parent) : QW
 }
 
 karTETER::~karTETER() = default;
-
-void karTETER::build()
-{
-    kalData = new QCalendarWidget;
-    kalData->setObjectName(QStringLiteral("kalData"));
-    kalData->setFirstDayOfWeek(Qt::Monday);
-    kalData->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
-    kalData->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    kalData->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    if (auto *view = kalData->findChild<QTableView *>()) {
-        view->installEventFilter(this);
-        view->viewport()->installEventFilter(this);
-        view->viewport()->setAcceptDrops(true);
-    }
-
-    gridZALEG = newGrid(QStringLiteral("gridZALEG"));
-    gridZALEG->setColumnCount(2);
-    gridZALEG->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    gridTERMI = newGrid(QStringLiteral("gridTERMI"));
-    for (QTableWidget *t : {gridZALEG, gridTERMI}) {
-        t->installEventFilter(this);
-        t->viewport()->installEventFilter(this);
-    }
-
-    toolTERMI = new QToolBar;
-    toolTERMI->setObjectName(QStringLiteral("toolTERMI"));
-    toolTERMI->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    toolTERMI->setAcceptDrops(true);
-    toolTERMI->installEventFilter(this);
-    m_views = new QActionGroup(this);
-    const std::pair<const char16_t *, const char16_t *> buttons[] = {
-        {u"rejestry", u"Rejestry"}, {u"tydzien", u"Tygodniowy"}, {u"dzien", u"Dzienny"},       {nullptr, nullptr},
-        {u"poprzedni", u"Poprzedni"}, {u"dzisiaj", u"Dzisiaj"},  {u"nastepny", u"Następny"}, {nullptr, nullptr},
-        {u"parametry", u"Parametry"}};
-    for (const auto &[tag, text] : buttons) {
-        if (!tag) {
-            toolTERMI->addSeparator();
-            continue;
-        }
-        QAction *a = toolTERMI->addAction(QString::fromUtf16(text));
-        a->setData(QString::fromUtf16(tag));
-        a->setObjectName(QString::fromUtf16(tag));
-        a->setToolTip(QString::fromUtf16(text));
-        const QString t = QString::fromUtf16(tag);
-        if (t == u"rejestry" || t == u"tydzien" || t == u"dzien") {
-            a->setCheckable(true);
-            m_views->addAction(a);
-        }
-        if (t == u"rejestry")
-            m_registersAction = a;
-        connect(a, &QAction::triggered, this, [this, t] { toolTERMI_Click(t); });
-    }
-
-    cmdNowy = new QPushButton(QStringLiteral("&Nowy"));
-    cmdPopraw = new QPushButton(QStringLiteral("&Popraw"));
-    cmdUsun = new QPushButton(QStringLiteral("&Usuń"));
-    cmdZamknij = new QPushButton(QStringLiteral("Z&amknij"));
-    auto *pboxButtons = new QWidget;
-    pboxButtons->setObjectName(QStringLiteral("pboxButtons"));
-    auto *h = new QHBoxLayout(pboxButtons);
-    h->setContentsMargins(2, 2, 2, 2);
-    for (QPushButton *b : {cmdNowy, cmdPopraw, cmdUsun, cmdZamknij}) {
-        b->setAutoDefault(false);
-        b->setFixedWidth(ui::twipsToPixels(945));
-        h->addWidget(b);
-    }
-    connect(cmdNowy, &QPushButton::clicked, this, [this] { cmdNowy_Click(); });
-    connect(cmdPopraw, &QPushButton::clicked, this, [this] { cmdPopraw_Click(); });
-    connect(cmdUsun, &QPushButton::clicked, this, [this] { cmdUsun_Click(); });
-    connect(cmdZamknij, &QPushButton::clicked, this, [this] {
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            frame->close();
-        else
-            close();
-    });
-
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->addWidget(toolTERMI, 1);
-    bar->addWidget(pboxButtons, 0);
-
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    grid->addWidget(kalData, 0, 0, 2, 1, Qt::AlignTop);
-    grid->addWidget(gridZALEG, 2, 0);
-    grid->addLayout(bar, 0, 1);
-    grid->addWidget(gridTERMI, 1, 1, 2, 1);
-    grid->setRowStretch(2, 1);
-    grid->setColumnStretch(1, 1);
-    gridZALEG->setFixedWidth(kalData->sizeHint().width());
-
-    connect(kalData, &QCalendarWidget::clicked, this, [this](const QDate &d) {
-        const ui::UpdatesFrozen frozen(*this);
-        ui::BusyCursor busy;
-        UstawWidokGrid(d);
-        KarRefreshCalendar(false, false);
-    });
-
-    setTabOrder(gridTERMI, gridZALEG);
-    setTabOrder(gridZALEG, kalData);
-    setTabOrder(kalData, cmdNowy);
-    setTabOrder(cmdNowy, cmdPopraw);
-    setTabOrder(cmdPopraw, cmdUsun);
-    setTabOrder(cmdUsun, cmdZamknij);
-}
 
 void karTETER::Load()
 {
@@ -300,7 +133,7 @@ void karTETER::showAll(const std::optional<UserMessage> &k)
     m_e.s.dialogs->message(k->text, k->title, ui::Buttons::Ok, icon);
 }
 
-// ---------------------------------------------------------------- layout and fill
+// ---------------------------------------------------------------- the period shown and its refresh
 
 void karTETER::setViewButton()
 {
@@ -406,123 +239,6 @@ void karTETER::KarRefreshCalendar(bool useFilter, bool setWidth)
     fillOverdue();
 }
 
-namespace {
-
-void setCell(QTableWidget &t, int r, int c, const QString &text, const CellLook &w, const QPalette &palette)
-{
-    auto *item = new QTableWidgetItem(QString(text).remove(u'\r'));
-    const auto colour = [&palette](std::optional<ColourCode> k, QPalette::ColorRole none) {
-        return k ? ui::colourFromSetting(QString::number(*k), palette) : palette.color(none);
-    };
-    item->setForeground(colour(w.text, QPalette::Text));
-    item->setBackground(colour(w.back, QPalette::Base));
-    QFont f = t.font();
-    f.setBold(w.bold);
-    f.setItalic(w.italic);
-    f.setUnderline(w.underline);
-    f.setStrikeOut(w.strikeOut);
-    item->setFont(f);
-    item->setTextAlignment(w.alignLeft ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) : Qt::Alignment(Qt::AlignCenter));
-    t.setItem(r, c, item);
-}
-
-}  // namespace
-
-void karTETER::fillGrid()
-{
-    gridTERMI->clearSpans();
-    gridTERMI->setRowCount(m_grid.rows());
-    gridTERMI->setColumnCount(m_grid.columns);
-    for (int r = 0; r < m_grid.rows(); ++r) {
-        for (int c = 0; c < m_grid.columns; ++c) {
-            const CalendarCell &k = m_grid.at(r, c);
-            setCell(*gridTERMI, r, c, k.text, k.look, palette());
-        }
-    }
-    // Column 0 shows a band's repeated label once.
-    for (int r = 1; r < m_grid.rows();) {
-        int k = r + 1;
-        while (k < m_grid.rows() && m_grid.label(k) == m_grid.label(r))
-            ++k;
-        if (k - r > 1)
-            gridTERMI->setSpan(r, 0, k - r, 1);
-        r = k;
-    }
-}
-
-void karTETER::fillOverdue()
-{
-    try {
-        const shell::SchedulerRegister *r = m_e.s.state ? &m_e.s.state->TerRejestr : nullptr;
-        m_overdue = KarRefreshZal(*m_e.s.database, rejestr(), {m_e.settings, backgroundRegister(), r ? r->TerPodKolor : 1, user()}, m_e.s.clock->today());
-    } catch (const std::exception &) {
-        m_overdue = {};
-        report(QStringLiteral("KarRefreshZal"));
-    }
-    const int notes = int(m_overdue.rows.size());
-    gridZALEG->setRowCount(notes > 0 ? notes + 2 : 2);
-    gridZALEG->setItem(1, 0, new QTableWidgetItem);
-    setCell(*gridZALEG, 1, 1, QString(), CellLook{kWindowTextColour, kWindowColour}, palette());
-    for (int i = 0; i < notes; ++i) {
-        const OverdueRow &w = m_overdue.rows.at(i);
-        gridZALEG->setItem(i + 1, 0, new QTableWidgetItem(w.days));
-        setCell(*gridZALEG, i + 1, 1, w.text, w.look, palette());
-    }
-    if (notes > 0) {
-        gridZALEG->setItem(notes + 1, 0, new QTableWidgetItem);
-        gridZALEG->setItem(notes + 1, 1, new QTableWidgetItem);
-    }
-    if (!m_overdue.disabled)
-        UstawWymiarZalegGrid();
-}
-
-void karTETER::SetDefaultColumnWidths(bool withWidths)
-{
-    if (gridTERMI->columnCount() == 0)
-        return;
-    // The label column is as wide as the fixed size, or as a band label in the grid's font needs.
-    const int labels = qMax(ui::twipsToPixels(kLabelWidth), gridTERMI->fontMetrics().horizontalAdvance(QStringLiteral("23:59")) + 10);
-    gridTERMI->setColumnWidth(0, labels);
-    const int width = ui::pixelsToTwips(gridTERMI->viewport()->width() - labels, Qt::Horizontal);
-    const QList<int> w = columnWidths(m_view, width, gridTERMI->columnCount(), withWidths);
-    for (int c = 0; c < w.size(); ++c) {
-        if (w.at(c) >= 0)
-            gridTERMI->setColumnWidth(c + 1, qMax(8, ui::twipsToPixels(w.at(c))));
-    }
-    if (gridTERMI->rowCount() == 0)
-        return;
-    gridTERMI->setRowHeight(0, ui::twipsToPixels(kHeaderHeight, Qt::Vertical));
-    const int height = ui::pixelsToTwips(gridTERMI->viewport()->height(), Qt::Vertical) - kHeaderHeight;
-    const QList<int> h = rowHeights(height, gridTERMI->rowCount(), m_lowestRow);
-    for (int r = 0; r < h.size(); ++r)
-        gridTERMI->setRowHeight(r + 1, qMax(12, ui::twipsToPixels(h.at(r), Qt::Vertical)));
-}
-
-void karTETER::UstawWymiarZalegGrid()
-{
-    const int headerHeight = gridZALEG->rowCount() > 0 ? gridZALEG->rowHeight(0) : 0;
-    gridZALEG->setColumnWidth(1, qMax(20, gridZALEG->viewport()->width() - gridZALEG->columnWidth(0)));
-    const int height = ui::pixelsToTwips(gridZALEG->viewport()->height() - headerHeight, Qt::Vertical);
-    const int last = gridZALEG->rowCount() - 1;
-    const bool fillerEmpty = last >= 1 && last - 1 >= int(m_overdue.rows.size());
-    const OverdueLayout u = overdueLayout(height, gridZALEG->rowCount(), fillerEmpty);
-    if (u.dropLast)
-        gridZALEG->setRowCount(gridZALEG->rowCount() - 1);
-    for (int r = 0; r < u.heights.size(); ++r)
-        gridZALEG->setRowHeight(r + 1, qMax(12, ui::twipsToPixels(u.heights.at(r), Qt::Vertical)));
-}
-
-void karTETER::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    try {
-        SetDefaultColumnWidths(widthFlag() != u"1");
-        UstawWymiarZalegGrid();
-    } catch (const std::exception &) {
-        // A failed resize leaves the sizes as they were.
-    }
-}
-
 void karTETER::KarSaveParam(const QString &opcja)
 {
     if (m_e.rejestr) {
@@ -578,15 +294,6 @@ void karTETER::closeEvent(QCloseEvent *event)
     if (m_e.saveOption)
         m_e.saveOption(QStringLiteral("Widok ") + kTitle, viewName(m_view));
     QWidget::closeEvent(event);
-}
-
-void karTETER::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        cmdZamknij->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------- the note under the cursor
@@ -795,45 +502,31 @@ void karTETER::UsunDok(const QString &opcja)
 }
 
 // ---------------------------------------------------------------- status, clipboard, marks
-
-void karTETER::ZmienRTStatus(int index)
+void karTETER::openOverdue()
 {
-    if (readOnly() || !m_e.s.database)
+    const int r = gridZALEG->currentRow();
+    if (r < 1 || r > gridZALEG->rowCount() - 1)
         return;
-    QMenu *menu = m_e.s.menu ? m_e.s.menu(QStringLiteral("mnuRTStatus")) : nullptr;
-    const QList<QAction *> entries = menu ? menu->actions() : QList<QAction *>();
-    if (index < 0 || index >= entries.size() || !entries.at(index)->data().isValid())
+    const NoteKey key = r <= m_overdue.rows.size() ? m_overdue.rows.at(r - 1).key : NoteKey{};
+    if (key.indrte == backgroundRegister())
         return;
-    const NoteKey key = keyUnderCursor();
-    bool exists = false;
-    try {
-        exists = setStatusFromCalendar(*m_e.s.database, key, entries.at(index)->data().toInt(),
-                                      m_e.s.clock->now());
-    } catch (const std::exception &) {
-        exists = true;  // a failed update leaves the note as it was and is not reported
+    ui::BusyCursor busy;
+    if (!m_e.doubleClickOpens || m_e.doubleClickOpens() != u"1")
+        return;
+    shell::NoteEditor *e = editor(!key.numer.isEmpty());
+    if (!e)
+        return;
+    e->UstawDokument(key.indrte);
+    if (!key.numer.isEmpty()) {
+        PoprawDok(*e, key);
+    } else {
+        e->UstawDokument(rejestr());
+        e->setData(m_e.s.clock->today().addDays(-1));
     }
-    if (!exists) {
-        if (m_e.s.dialogs)
-            m_e.s.dialogs->message(QStringLiteral("Brak notatki w kartotece. Zmiana statusu niewykonalna."), QString(),
-                                   ui::Buttons::Ok, ui::Icon::Information);
-        return;
-    }
-    refreshLocked();
+    showEditor(e);
+    e->setbZmiana(false);
 }
 
-void karTETER::RTKopiuj(const QString &opcja)
-{
-    const bool inOverdue = focusWidget() == gridZALEG;
-    if (m_e.clipboard && m_e.s.database) {
-        try {
-            scheduler::RTKopiuj(*m_e.s.database, keyUnderCursor(), *m_e.clipboard);
-        } catch (const std::exception &) {
-            report(QStringLiteral("RTKopiuj"));
-        }
-    }
-    if (opcja == u"wytnij")
-        UsunDok(inOverdue ? QStringLiteral("zaleg") : QStringLiteral("termi"));
-}
 
 QList<QStringList> karTETER::KarGridContents() const
 {
@@ -845,80 +538,6 @@ QList<QStringList> karTETER::KarGridContents() const
         cells << row;
     }
     return cells;
-}
-
-bool karTETER::clipboardHeld() const { return m_e.clipboard && m_e.clipboard->Indrte > 0; }
-
-void karTETER::RTWklej()
-{
-    if (!clipboardHeld() || readOnly() || !m_e.s.database)
-        return;
-    Paste w;
-    w.data = cellDate();
-    w.hour = cellHour();
-    w.rejestr = rejestr();
-    if (m_view == ViewKind::Registers && gridTERMI->currentColumn() > 0)
-        w.rejestr = m_grid.columnRegisters.value(gridTERMI->currentColumn());
-    w.user = user();
-    PasteResult result;
-    try {
-        ui::BusyCursor busy;
-        result = scheduler::RTWklej(*m_e.s.database, *m_e.clipboard, w, m_e.s.dialogs ? checkAgainstSchema(*m_e.s.dialogs) : RowCheck{});
-    } catch (const std::exception &) {
-        report(QStringLiteral("RTWklej"));
-        return;
-    }
-    showAll(result.message);
-    if (result.pasted)
-        refreshLocked();
-}
-
-void karTETER::ZaznaczFGrid(const QString &grid)
-{
-    QTableWidget *t = grid == u"gridZALEG" ? gridZALEG : grid == u"gridTERMI" ? gridTERMI : nullptr;
-    if (!t)
-        return;
-    ui::BusyCursor busy;
-    const ui::UpdatesFrozen frozen(*this);
-    for (int r = 1; r < t->rowCount(); ++r) {
-        for (int c = 1; c < t->columnCount(); ++c) {
-            QTableWidgetItem *item = t->item(r, c);
-            if (!item) {
-                item = new QTableWidgetItem;
-                t->setItem(r, c, item);
-            }
-            item->setBackground(palette().color(QPalette::Highlight));
-            item->setForeground(palette().color(QPalette::HighlightedText));
-            item->setData(Qt::UserRole, true);
-        }
-    }
-    t->setCurrentCell(0, 0);
-}
-
-void karTETER::KopiujFGrid(const QString &grid)
-{
-    QTableWidget *t = grid == u"gridZALEG" ? gridZALEG : grid == u"gridTERMI" ? gridTERMI : nullptr;
-    if (!t)
-        return;
-    if (m_e.statusText)
-        m_e.statusText(QStringLiteral("Kopiowanie wierszy do schowka...."));
-    // The calendar's cells as they were built (a header keeps its CR LF); the list's as shown.
-    QList<QList<QString>> cells;
-    for (int r = 0; r < t->rowCount(); ++r) {
-        QList<QString> row;
-        for (int c = 0; c < t->columnCount(); ++c) {
-            if (t == gridTERMI && r < m_grid.rows() && c < m_grid.columns)
-                row << m_grid.at(r, c).text;
-            else
-                row << (t->item(r, c) ? t->item(r, c)->text() : QString());
-        }
-        cells << row;
-    }
-    t->setCurrentCell(0, 0);
-    QApplication::clipboard()->setText(gridText(cells));
-    refreshLocked();
-    if (m_e.statusText)
-        m_e.statusText(QString());
 }
 
 // ---------------------------------------------------------------- toolbar and month view
@@ -958,376 +577,6 @@ void karTETER::toolTERMI_Click(const QString &tag)
     } catch (const std::exception &) {
         // A failing step is passed over; drawing and the pointer come back.
     }
-}
-
-// ---------------------------------------------------------------- pop-up menu
-
-void karTETER::ShowCalendarMenu(QTableWidget *grid, const QPoint &globalPos, bool withModifier)
-{
-    QMenu *menu = m_e.s.menu ? m_e.s.menu(QStringLiteral("mnuRTerminarz")) : nullptr;
-    QMenu *statuses = m_e.s.menu ? m_e.s.menu(QStringLiteral("mnuRTStatus")) : nullptr;
-    if (!menu)
-        return;
-    grid->setFocus();
-    const QPoint pos = grid->viewport()->mapFromGlobal(globalPos);
-    const int r = grid->rowAt(pos.y());
-    const int c = grid->columnAt(pos.x());
-    if (r >= 0 && c >= 0)
-        grid->setCurrentCell(r, c);
-    bool editable = true;
-    QString status;
-    if (grid == gridTERMI) {
-        if (r < 0 || c < 0 || r >= m_grid.rows() || c >= m_grid.columns)
-            editable = false;
-        else {
-            editable = m_grid.at(r, c).key.indrte != backgroundRegister();
-            status = m_grid.at(r, c).status;
-        }
-    } else {
-        if (r < 1 || r > m_overdue.rows.size())
-            editable = false;
-        else {
-            editable = m_overdue.rows.at(r - 1).key.indrte != backgroundRegister();
-            status = m_overdue.rows.at(r - 1).status;
-        }
-    }
-    const auto action = [menu](const QString &name) -> QAction * {
-        for (QAction *a : menu->actions()) {
-            if (a->objectName() == name)
-                return a;
-        }
-        return nullptr;
-    };
-    const auto enable = [&action](const QString &name, bool on) {
-        if (QAction *a = action(name))
-            a->setEnabled(on);
-    };
-    const bool allowed = !readOnly();
-    if (!allowed)
-        editable = false;
-    enable(QStringLiteral("mnuRTWklej"), allowed && clipboardHeld());
-    enable(QStringLiteral("mnuRTNowy"), allowed);
-    QTableWidgetItem *item = r >= 0 && c >= 0 ? grid->item(r, c) : nullptr;
-    const bool text = item && !item->text().isEmpty();
-    if (QAction *a = statuses ? statuses->menuAction() : nullptr)
-        a->setEnabled(text && editable);
-    for (const QString &n : {QStringLiteral("mnuRTWytnij"), QStringLiteral("mnuRTPopraw"), QStringLiteral("mnuRTUsun")})
-        enable(n, text && editable);
-    enable(QStringLiteral("mnuRTKopiuj"), text);
-    enable(QStringLiteral("mnuRTKopiujWiersze"), item && item->data(Qt::UserRole).toBool());
-    QList<NoteStatus> durations;
-    if (statuses) {
-        try {
-            durations = noteStatuses(*m_e.s.database);
-        } catch (const std::exception &) {
-            durations.clear();
-        }
-        fillStatusMenu(*statuses, durations, status);
-    }
-    QMenu *shown = withModifier && statuses && !durations.isEmpty() ? statuses : menu;
-    if (m_e.s.showMenu)
-        m_e.s.showMenu(shown, globalPos);
-    if (statuses)
-        trimStatusMenu(*statuses);
-}
-
-// ---------------------------------------------------------------- drag and drop
-
-void karTETER::startDrag(QTableWidget *source)
-{
-    const int r = source->currentRow();
-    const int c = source->currentColumn();
-    QTableWidgetItem *item = r >= 0 && c >= 0 ? source->item(r, c) : nullptr;
-    if (!item || item->text().isEmpty())
-        return;
-    if (source == gridTERMI) {
-        if (r >= m_grid.rows() || c >= m_grid.columns || m_grid.at(r, c).key.indrte == backgroundRegister())
-            return;
-        drag_wiersz = r;
-        drag_kolumna = c;
-        m_dragged = m_grid.at(r, c).key;
-        drag_data = columnDate(m_view, m_shownStart, c);
-        m_dragIcon = QStringLiteral("move");
-    } else {
-        if (r < 1 || r > m_overdue.rows.size() || m_overdue.rows.at(r - 1).key.indrte == backgroundRegister())
-            return;
-        drag_wiersz = 100;
-        drag_kolumna = 100;
-        m_dragged = m_overdue.rows.at(r - 1).key;
-        drag_data = m_overdue.rows.at(r - 1).data;
-        m_dragIcon = QStringLiteral("no");
-    }
-    auto *drag = new QDrag(source);
-    auto *data = new QMimeData;
-    data->setData(kMime, m_dragged.numer.toUtf8());
-    drag->setMimeData(data);
-    drag->setDragCursor(dragPixmap(true), Qt::MoveAction);
-    drag->setDragCursor(dragPixmap(false), Qt::IgnoreAction);
-    drag->exec(Qt::MoveAction);
-}
-
-QDate karTETER::dateUnderMouse(const QPoint &pos) const
-{
-    auto *view = kalData->findChild<QTableView *>();
-    if (!view)
-        return {};
-    const QModelIndex target = view->indexAt(pos);
-    const QModelIndex current = view->currentIndex();
-    if (!target.isValid() || !current.isValid() || !target.data().toString().toInt())
-        return {};
-    const QDate d = kalData->selectedDate().addDays((target.row() - current.row()) * 7 + (target.column() - current.column()));
-    return d.day() == target.data().toInt() ? d : QDate();
-}
-
-bool karTETER::MoveNote(const NoteKey &key, const QDate &data, const QString &label, qint32 rejestr)
-{
-    if (readOnly() || !m_e.s.database)
-        return false;
-    MoveResult w;
-    try {
-        w = scheduler::MoveNote(*m_e.s.database, {key, data, label, rejestr}, hours());
-    } catch (const std::exception &) {
-        return false;  // the database refused: the note stays where it was
-    }
-    showAll(w.message);
-    return w.moved;
-}
-
-bool karTETER::drop(QTableWidget *target, QDropEvent *event)
-{
-    if (target != gridTERMI || drag_wiersz <= 0 || drag_kolumna <= 0)
-        return false;
-    const int r = gridTERMI->currentRow();
-    const int c = gridTERMI->currentColumn();
-    if (r == drag_wiersz && c == drag_kolumna)
-        return false;
-    const qint32 targetRegister = m_view == ViewKind::Registers ? m_grid.columnRegisters.value(c) : 0;
-    (void)event;
-    if (!MoveNote(m_dragged, columnDate(m_view, m_shownStart, c), m_grid.label(r), targetRegister))
-        return false;
-    drag_wiersz = 0;
-    drag_kolumna = 0;
-    refreshLocked();
-    return true;
-}
-
-bool karTETER::eventFilter(QObject *watched, QEvent *event)
-{
-    QTableWidget *grid = nullptr;
-    for (QTableWidget *t : {gridTERMI, gridZALEG}) {
-        if (t && (watched == t || watched == t->viewport()))
-            grid = t;
-    }
-    QTableView *calendarView = kalData ? kalData->findChild<QTableView *>() : nullptr;
-    const bool calendar = calendarView && (watched == calendarView || watched == calendarView->viewport());
-    const auto ours = [&] {
-        auto *source = qobject_cast<QWidget *>(static_cast<QDropEvent *>(event)->source());
-        return source == gridTERMI || source == gridZALEG;
-    };
-
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        const auto *k = static_cast<QKeyEvent *>(event);
-        if (grid && watched == grid) {
-            const bool onTermi = grid == gridTERMI;
-            switch (k->key()) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                if (onTermi) {
-                    cmdPopraw_Click();
-                } else {
-                    openOverdue();
-                }
-                return true;
-            case Qt::Key_Insert:
-                if (onTermi) {
-                    cmdNowy_Click();
-                    return true;
-                }
-                break;
-            case Qt::Key_Delete:
-                UsunDok(onTermi ? QStringLiteral("termi") : QStringLiteral("zaleg"));
-                return true;
-            case Qt::Key_F5:
-                KarRefreshLocked();
-                return true;
-            case Qt::Key_Minus:
-            case Qt::Key_Plus:
-                if (onTermi && (k->modifiers() & Qt::KeypadModifier)) {
-                    shiftPeriod(k->key() == Qt::Key_Plus ? 1 : -1, true);
-                    return true;
-                }
-                break;
-            default:
-                break;
-            }
-        }
-        break;
-    }
-    case QEvent::KeyRelease:
-        if (calendar && watched == calendarView) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
-                const ui::UpdatesFrozen frozen(*this);
-                UstawWidokGrid(kalData->selectedDate());
-                KarRefreshCalendar(false, false);
-            }
-        }
-        break;
-    case QEvent::FocusOut:
-        if (watched == gridTERMI)
-            m_lastGrid = QStringLiteral("termi");
-        else if (watched == gridZALEG)
-            m_lastGrid = QStringLiteral("zaleg");
-        break;
-    case QEvent::MouseButtonPress:
-        if (grid && watched == grid->viewport()) {
-            const auto *m = static_cast<QMouseEvent *>(event);
-            if (m->button() == Qt::RightButton) {
-                ShowCalendarMenu(grid, m->globalPosition().toPoint(), m->modifiers() != Qt::NoModifier);
-                return true;
-            }
-            m_press = m->position().toPoint();
-            m_pressed = grid;
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        if (grid == gridTERMI && watched == grid->viewport()) {
-            const auto *m = static_cast<QMouseEvent *>(event);
-            const int r = grid->rowAt(m->position().toPoint().y());
-            const int c = grid->columnAt(m->position().toPoint().x());
-            QTableWidgetItem *item = r >= 0 && c >= 0 ? grid->item(r, c) : nullptr;
-            if (item && item->data(Qt::UserRole).toBool())
-                KarRefreshLocked();
-        }
-        m_pressed = nullptr;
-        break;
-    case QEvent::MouseMove:
-        if (grid && watched == grid->viewport() && m_pressed == grid) {
-            const auto *m = static_cast<QMouseEvent *>(event);
-            if (m->buttons() == Qt::LeftButton &&
-                (m->position().toPoint() - m_press).manhattanLength() >= QApplication::startDragDistance()) {
-                m_pressed = nullptr;
-                startDrag(grid);
-                return true;
-            }
-        }
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (grid && watched == grid->viewport()) {
-            const auto *m = static_cast<QMouseEvent *>(event);
-            if (grid == gridZALEG) {
-                openOverdue();
-                return true;
-            }
-            if (grid->rowAt(m->position().toPoint().y()) == 0) {
-                const int c = grid->columnAt(m->position().toPoint().x());
-                if (m_view == ViewKind::Week && c > 0)
-                    m_shownStart = m_shownStart.addDays(c - 1);
-                toolTERMI_Click(QStringLiteral("dzien"));
-                return true;
-            }
-            if (m_e.doubleClickOpens && m_e.doubleClickOpens() == u"1")
-                cmdPopraw_Click();
-            return true;
-        }
-        break;
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-        if (!ours())
-            break;
-        if (watched == toolTERMI) {
-            m_dragIcon = QStringLiteral("no");
-            static_cast<QDragMoveEvent *>(event)->ignore();
-            return true;
-        }
-        if (grid && watched == grid->viewport()) {
-            auto *e = static_cast<QDragMoveEvent *>(event);
-            const QPoint p = e->position().toPoint();
-            const int r = grid->rowAt(p.y());
-            const int c = grid->columnAt(p.x());
-            if (grid == gridTERMI) {
-                m_dragIcon = QStringLiteral("move");
-                if (qobject_cast<QWidget *>(e->source()) == gridZALEG)
-                    gridTERMI->setFocus();
-                if (r >= 0 && c >= 0 && (r != gridTERMI->currentRow() || c != gridTERMI->currentColumn()))
-                    gridTERMI->setCurrentCell(r, c);
-                e->setDropAction(Qt::MoveAction);
-                e->accept();
-            } else {
-                m_dragIcon = QStringLiteral("no");
-                if (qobject_cast<QWidget *>(e->source()) == gridZALEG && r >= 0 && r != gridZALEG->currentRow())
-                    gridZALEG->setCurrentCell(r, gridZALEG->currentColumn());
-                e->ignore();
-            }
-            return true;
-        }
-        if (calendar && watched == calendarView->viewport()) {
-            auto *e = static_cast<QDragMoveEvent *>(event);
-            m_dragIcon = QStringLiteral("move");
-            const QDate d = dateUnderMouse(e->position().toPoint());
-            if (d.isValid() && d != kalData->selectedDate()) {
-                const QSignalBlocker quiet(kalData);
-                kalData->setSelectedDate(d);
-            }
-            e->setDropAction(Qt::MoveAction);
-            e->accept();
-            return true;
-        }
-        break;
-    case QEvent::Drop:
-        if (!ours())
-            break;
-        if (grid && watched == grid->viewport()) {
-            auto *e = static_cast<QDropEvent *>(event);
-            if (drop(grid, e))
-                e->acceptProposedAction();
-            else
-                e->ignore();
-            return true;
-        }
-        if (calendar && watched == calendarView->viewport()) {
-            auto *e = static_cast<QDropEvent *>(event);
-            const QDate d = kalData->selectedDate();
-            if (drag_wiersz > 0 && drag_kolumna > 0 && d != drag_data &&
-                MoveNote(m_dragged, d, QString(), m_dragged.indrte)) {
-                drag_wiersz = 0;
-                drag_kolumna = 0;
-                refreshLocked();
-            }
-            e->ignore();
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void karTETER::openOverdue()
-{
-    const int r = gridZALEG->currentRow();
-    if (r < 1 || r > gridZALEG->rowCount() - 1)
-        return;
-    const NoteKey key = r <= m_overdue.rows.size() ? m_overdue.rows.at(r - 1).key : NoteKey{};
-    if (key.indrte == backgroundRegister())
-        return;
-    ui::BusyCursor busy;
-    if (!m_e.doubleClickOpens || m_e.doubleClickOpens() != u"1")
-        return;
-    shell::NoteEditor *e = editor(!key.numer.isEmpty());
-    if (!e)
-        return;
-    e->UstawDokument(key.indrte);
-    if (!key.numer.isEmpty()) {
-        PoprawDok(*e, key);
-    } else {
-        e->UstawDokument(rejestr());
-        e->setData(m_e.s.clock->today().addDays(-1));
-    }
-    showEditor(e);
-    e->setbZmiana(false);
 }
 
 }  // namespace kv::scheduler

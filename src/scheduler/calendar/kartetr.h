@@ -25,7 +25,10 @@ class NoteEditor;
 namespace kv::scheduler {
 
 // "Kalendarz": the notes of the active scheduler register as time bands by day, by week or by
-// register, the month view and the overdue list beside them.
+// register, the month view and the overdue list beside them. The window's state, refresh and note
+// commands are in kartetr.cpp; its controls and the filling of its grids in kartetr_layout.cpp;
+// keys, mouse and drag and drop in kartetr_events.cpp; the pop-up menu in kartetr_menu.cpp; the
+// clipboard commands in kartetr_clipboard.cpp.
 class karTETER final : public QWidget, public shell::CalendarView {
 public:
     explicit karTETER(const CalendarEnvironment &environment, QWidget *parent = nullptr);
