@@ -12,6 +12,7 @@
 #include "platform/ui/dialogs.h"
 #include "scheduler/notes/deferred_messages.h"
 #include "scheduler/notes/hour_box.h"
+#include "scheduler/notes/register_controls.h"
 #include "scheduler/notes/row_check.h"
 #include "shell/numbering.h"
 #include "shell/working_state.h"
@@ -407,48 +408,23 @@ void dlgParRejTer::lock(bool empty)
 
 void dlgParRejTer::kindChanged()
 {
-    if (cmbRodzaj->Value().toString() == u"P") {
-        lstIndoso->Clear();
-        lstIndoso->AddEntry(QStringLiteral("--"), QStringLiteral("(wszyscy)"));
-        lstIndoso->setValue(QString::fromUtf16(kEveryone));
-        enable(lstIndoso, false);
-        return;
-    }
-    try {
-        lstIndoso->Refresh();
-    } catch (const db::Error &) {
-    }
-    enable(lstIndoso, true);
+    if (!registerControls().showKindUsers(m_s.lockedBackground ? m_s.lockedBackground() : QStringLiteral("1")) &&
+        m_s.reportError)
+        m_s.reportError(kTitle + QStringLiteral(":cmbRodzaj_Click"));
 }
 
-void dlgParRejTer::WypelnijCzasTrwania()
+void dlgParRejTer::WypelnijCzasTrwania() { registerControls().fillDurations(); }
+
+RegisterControls dlgParRejTer::registerControls() const
 {
-    cmbStartctn->Clear();
-    for (const Duration &c : startDurations(textToHours(txtGodzodstep->text())))
-        cmbStartctn->AddEntry(double(c.value), c.text);
+    return {txtNazdzial,   cmbRodzaj,   lstIndoso,   txtGodzod,   txtGodzdo, txtGodzodstep, txtWysWiersza,
+            cbNumAuto,     cbNumEdycja, obNumMiesieczna, cmbIndstt, cmbIndrnt, cmbStartctn};
 }
 
 SchedulerRegisterParams dlgParRejTer::gather() const
 {
-    SchedulerRegisterParams p;
-    p.nazwa = txtNazdzial->text();
-    p.rodzaj = cmbRodzaj->Value().toString();
-    p.indoso = lstIndoso->Value();
-    p.hourFrom = txtGodzod->text();
-    p.hourTo = txtGodzdo->text();
-    p.hourStep = txtGodzodstep->text();
-    p.rowHeightMm = txtWysWiersza->Value();
-    p.autoNumbering = cbNumAuto->isChecked();
-    p.numbersEditable = cbNumEdycja->isChecked();
-    p.numberTemplate = shell::NumerSzablonZloz(cmbNumS1->Value().toString(), cmbNumS2->Value().toString(),
-                                           cmbNumS3->Value().toString(), txtNumPo->text());
-    p.numberMonthly = obNumMiesieczna->isChecked();
-    if (!cmbIndstt->Value().isNull())
-        p.startStatus = cmbIndstt->Value().toInt();
-    if (!cmbIndrnt->Value().isNull())
-        p.startKind = cmbIndrnt->Value().toInt();
-    p.startDuration = cmbStartctn->ItemText();
-    return p;
+    return registerControls().read(shell::NumerSzablonZloz(cmbNumS1->Value().toString(), cmbNumS2->Value().toString(),
+                                                           cmbNumS3->Value().toString(), txtNumPo->text()));
 }
 
 bool dlgParRejTer::Zapisz()

@@ -23,6 +23,7 @@ class DrvUpDown;
 namespace kv::scheduler {
 
 class HourBox;
+struct RegisterControls;
 
 // "Parametry rejestru terminarza": one scheduler register's name, kind and users, the calendar
 // grid's hours and row height, the numbering of its notes, the start values of a new note, and
@@ -83,6 +84,7 @@ private:
     void lock(bool empty);
     void kindChanged();
     void WypelnijCzasTrwania();
+    RegisterControls registerControls() const;
     SchedulerRegisterParams gather() const;
     void enable(QWidget *control, bool on);
     void zmiana();

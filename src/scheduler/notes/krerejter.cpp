@@ -12,7 +12,7 @@
 #include "registers/numberform/form_parts.h"
 #include "registers/numberform/number_form.h"
 #include "scheduler/notes/dokkvter.h"
-#include "scheduler/notes/hours_minutes.h"
+#include "scheduler/notes/register_controls.h"
 #include "scheduler/notes/register_wizard.h"
 #include "scheduler/notes/hour_box.h"
 #include "scheduler/notes/row_check.h"
@@ -351,29 +351,21 @@ void kreRejter::info(const QString &text)
     m_s.dialogs->message(text, QString(), ui::Buttons::Ok, ui::Icon::Information);
 }
 
+RegisterControls kreRejter::registerControls() const
+{
+    return {txtNazwa,    cmbRodzaj,   lstIndoso,       txtGodzod, txtGodzdo, txtGodzodstep, txtWysWiersza,
+            cbNumAuto,   cbNumEdycja, obNumMiesieczna, cmbIndstt, cmbIndrnt, cmbStartctn};
+}
+
 void kreRejter::kindChanged()
 {
-    const QString back = m_s.lockedBackground ? m_s.lockedBackground() : QString();
-    if (cmbRodzaj->Value().toString() == u"P") {
-        lstIndoso->Clear();
-        lstIndoso->AddEntry(QStringLiteral("--"), QStringLiteral("(wszyscy)"));
-        lstIndoso->setValue(QString::fromUtf16(kEveryone));
-        lists::ControlEnable(*lstIndoso, false, back);
-        return;
-    }
-    try {
-        lstIndoso->Refresh();
-    } catch (const db::Error &) {
-        lstIndoso->Clear();
-    }
-    lists::ControlEnable(*lstIndoso, true, back);
+    if (!registerControls().showKindUsers(m_s.lockedBackground ? m_s.lockedBackground() : QString()) && m_s.reportError)
+        m_s.reportError(kWindowTitle + QStringLiteral(":cmbRodzaj_Click"));
 }
 
 void kreRejter::WypelnijCzasTrwania()
 {
-    cmbStartctn->Clear();  // "(brak)" stays first
-    for (const Duration &c : startDurations(textToHours(txtGodzodstep->text())))
-        cmbStartctn->AddEntry(double(c.value), c.text);
+    registerControls().fillDurations();  // "(brak)" stays first
     cmbStartctn->setValue(QVariant());
 }
 
@@ -468,14 +460,8 @@ void kreRejter::pageReached()
         ShowNumberExamples();
     } else if (page() == u"Sprawdz") {
         WizardSummary p;
-        p.nazwa = txtNazwa->text();
+        p.params = registerControls().read(fraSposob->numberTemplate());
         p.kindText = cmbRodzaj->ItemText();
-        p.indoso = lstIndoso->Value();
-        p.hourFrom = txtGodzod->text();
-        p.hourTo = txtGodzdo->text();
-        p.hourStep = txtGodzodstep->text();
-        p.autoNumbering = cbNumAuto->isChecked();
-        p.numbersEditable = cbNumEdycja->isChecked();
         p.part2Code = fraSposob->part2()->Value().toString();
         p.part2Text = fraSposob->part2()->ItemText();
         p.part3Code = fraSposob->part3()->Value().toString();
@@ -507,23 +493,7 @@ void kreRejter::deleteRegister()
 
 bool kreRejter::insertRegister()
 {
-    SchedulerRegisterParams p;
-    p.nazwa = txtNazwa->text();
-    p.rodzaj = cmbRodzaj->Value().toString();
-    p.indoso = lstIndoso->Value();
-    p.hourFrom = txtGodzod->text();
-    p.hourTo = txtGodzdo->text();
-    p.hourStep = txtGodzodstep->text();
-    p.rowHeightMm = txtWysWiersza->Value();
-    p.autoNumbering = cbNumAuto->isChecked();
-    p.numbersEditable = cbNumEdycja->isChecked();
-    p.numberTemplate = fraSposob->numberTemplate();
-    p.numberMonthly = obNumMiesieczna->isChecked();
-    if (!cmbIndstt->Value().isNull())
-        p.startStatus = cmbIndstt->Value().toInt();
-    if (!cmbIndrnt->Value().isNull())
-        p.startKind = cmbIndrnt->Value().toInt();
-    p.startDuration = cmbStartctn->ItemText();
+    const SchedulerRegisterParams p = registerControls().read(fraSposob->numberTemplate());
     CreationResult result;
     try {
         ui::BusyCursor busy;

@@ -31,6 +31,7 @@ class NumberForm;
 namespace kv::scheduler {
 
 class HourBox;
+struct RegisterControls;
 
 class kreRejter final : public registers::RegisterWizard {
 public:
@@ -77,6 +78,7 @@ protected:
 private:
     void build();
     void load();
+    RegisterControls registerControls() const;
     void kindChanged();
     void WypelnijCzasTrwania();
     void ShowNumberExamples();

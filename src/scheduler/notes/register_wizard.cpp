@@ -38,26 +38,27 @@ QString exampleNumbers(const QString &numberTemplate, bool monthly, const QDate 
     return QStringLiteral("Przykładowe numery:\r\n") + numbers.join(QStringLiteral("; "));
 }
 
-QString creationSummary(const WizardSummary &p)
+QString creationSummary(const WizardSummary &s)
 {
+    const SchedulerRegisterParams &p = s.params;
     const auto yesNo = [](bool v) { return v ? QStringLiteral("Tak") : QStringLiteral("Nie"); };
     QString form = QStringLiteral("Postać numeru: Numer");
-    if (!p.part2Code.isEmpty())
-        form += u'/' + p.part2Text;
-    if (!p.part3Code.isEmpty())
-        form += u'/' + p.part3Text;
-    if (!p.numberText.isEmpty())
-        form += u'/' + p.numberText;
+    if (!s.part2Code.isEmpty())
+        form += u'/' + s.part2Text;
+    if (!s.part3Code.isEmpty())
+        form += u'/' + s.part3Text;
+    if (!s.numberText.isEmpty())
+        form += u'/' + s.numberText;
     return QStringList{
         QStringLiteral("Nazwa rejestru: ") + p.nazwa,
-        QStringLiteral("Rodzaj rejestru: ") + p.kindText,
+        QStringLiteral("Rodzaj rejestru: ") + s.kindText,
         QStringLiteral("Użytkownicy: ") + p.indoso,
         QStringLiteral("Od godziny: ") + p.hourFrom + QStringLiteral(" do godziny ") + p.hourTo + QStringLiteral(" co ")
             + p.hourStep,
         QStringLiteral("Numeruj automatycznie: ") + yesNo(p.autoNumbering),
         QStringLiteral("Edycja numeru: ") + yesNo(p.numbersEditable),
         form,
-        QStringLiteral("Status notatki: ") + p.statusText,
+        QStringLiteral("Status notatki: ") + s.statusText,
     }
         .join(QStringLiteral("\r\n"));
 }

@@ -26,18 +26,15 @@ std::optional<RegisterRefusal> checkWizardHours(const QString &from, const QStri
 // for today, then 1 and 2 (monthly numbering) or 3 and 4 (yearly) for today plus 28 days.
 QString exampleNumbers(const QString &numberTemplate, bool monthly, const QDate &today);
 
-// What the summary of a creation shows, as the wizard's controls show it.
+// What the summary of a creation shows: the register as it will be written, with the texts the
+// wizard's controls show for its kind, number parts and start status.
 struct WizardSummary {
-    QString nazwa;
-    QString kindText;  // the kind's shown text
-    QString indoso;       // the users' list as it will be stored
-    QString hourFrom, hourTo, hourStep;
-    bool autoNumbering = true;
-    bool numbersEditable = false;
+    SchedulerRegisterParams params;
+    QString kindText;              // the kind's shown text
     QString part2Code, part2Text;  // the second number part's code and shown text
     QString part3Code, part3Text;
-    QString numberText;              // the free text of the number
-    QString statusText;              // the start status's shown text
+    QString numberText;  // the free text of the number
+    QString statusText;  // the start status's shown text
 };
 QString creationSummary(const WizardSummary &p);
 QString deletionSummary(const QString &name, qint32 noteCount);

@@ -154,12 +154,12 @@ TEST(RegisterWizardTest, ExampleNumbersAndSummaries)
               QStringLiteral("Przykładowe numery:\r\n1/12/KOR; 2/12/KOR; 1/01/KOR; 2/01/KOR"));
 
     WizardSummary p;
-    p.nazwa = QStringLiteral("Osobisty");
+    p.params.nazwa = QStringLiteral("Osobisty");
     p.kindText = QStringLiteral("Publiczny");
-    p.indoso = QStringLiteral("--;");
-    p.hourFrom = QStringLiteral("8:00");
-    p.hourTo = QStringLiteral("16:00");
-    p.hourStep = QStringLiteral("1:00");
+    p.params.indoso = QStringLiteral("--;");
+    p.params.hourFrom = QStringLiteral("8:00");
+    p.params.hourTo = QStringLiteral("16:00");
+    p.params.hourStep = QStringLiteral("1:00");
     p.part2Code = QStringLiteral("/Rok[2]");
     p.part2Text = QStringLiteral("Rok [2]");
     p.statusText = QStringLiteral("(brak)");
