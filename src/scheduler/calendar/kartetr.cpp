@@ -163,7 +163,7 @@ void karTETER::UstawWidokGrid(const QDate &data)
         try {
             m_holidays = holidaysOfPeriod(*m_e.s.database, m_shownStart, m_last);
         } catch (const std::exception &) {
-            m_holidays = {};
+            m_holidays = {};  // every day is drawn as a working day; nothing else depends on it
         }
     }
 }

@@ -70,7 +70,7 @@ void karTETER::ShowCalendarMenu(QTableWidget *grid, const QPoint &globalPos, boo
         try {
             durations = noteStatuses(*m_e.s.database);
         } catch (const std::exception &) {
-            durations.clear();
+            durations.clear();  // the menu offers no status, and no status is changed
         }
         fillStatusMenu(*statuses, durations, status);
     }

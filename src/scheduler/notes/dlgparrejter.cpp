@@ -322,6 +322,9 @@ void dlgParRejTer::Load()
         try {
             c->Refresh();
         } catch (const db::Error &) {
+            // A start value missing from its list would be saved empty: the user is told.
+            if (m_s.reportError)
+                m_s.reportError(kTitle + QStringLiteral(":Form_Load"));
         }
     }
 }
@@ -351,11 +354,15 @@ void dlgParRejTer::LoadRegisterParams()
         cmbPodklad->setValue(background > 0 ? QVariant(background) : QVariant());
         kolPodklad->setValue(core::BaseParRead(database, backgroundColourKey(m_registerId, symbol()), QStringLiteral("1")));
     } catch (const db::Error &) {
+        if (m_s.reportError)
+            m_s.reportError(kTitle + QStringLiteral(":RejestrPodkladowy"));
     }
     std::optional<SchedulerRegisterParams> p;
     try {
         p = loadSchedulerRegister(database, m_registerId);
     } catch (const db::Error &) {
+        if (m_s.reportError)
+            m_s.reportError(kTitle + QStringLiteral(":LoadRegisterParams"));
     }
     if (p)
         showRegister(*p);

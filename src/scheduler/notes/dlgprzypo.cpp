@@ -249,7 +249,7 @@ void dlgPrzypo::PokazMenuStatus(const QPoint &where)
             if (m_s.database)
                 statuses = noteStatuses(*m_s.database);
         } catch (const std::exception &) {
-            statuses.clear();
+            statuses.clear();  // the menu offers no status, and no status is changed
         }
     }
     const QString current = m_position > 0 ? m_list.at(m_position - 1).status : QString();

@@ -302,6 +302,7 @@ void dokKVTER::setTitle()
         try {
             rejestr = m_s.database->scalar(QStringLiteral("SELECT nazwa FROM swrte WHERE Indrte = ?"), {m_activeRegister}).toString();
         } catch (const db::Error &) {
+            // The title goes without the register's name; nothing is read from the title.
         }
     }
     const QString mode = m_mode == NoteMode::Correction ? QStringLiteral("[Poprawa]") : QStringLiteral("[Nowa]");
@@ -317,11 +318,10 @@ QString dokKVTER::numberForDay(const QDate &data)
 
 void dokKVTER::UstawNumerNotatki()
 {
+    // A failed read is reported by the numbering itself; the box then stays empty and open, and
+    // the save reads the register's numbering again for its number.
     shell::NumerSzablon numbering;
-    try {
-        shell::NumerSzablonOdczyt(*m_s.database, shell::RegisterKind::Scheduler, m_activeRegister, numbering, report());
-    } catch (const db::Error &) {
-    }
+    shell::NumerSzablonOdczyt(*m_s.database, shell::RegisterKind::Scheduler, m_activeRegister, numbering, report());
     if (m_mode != NoteMode::Correction)
         txtNumer->setText(numbering.NumAuto ? numberForDay(txtData->date()) : QString());
     // A register that does not number automatically takes the number typed by the user.
@@ -342,6 +342,8 @@ void dokKVTER::UstawWartosciStartowe()
         if (duration.isNull() || duration.toDouble() == 0)
             cmbCzasTrw->setValue(QVariant());
     } catch (const db::Error &) {
+        if (m_s.reportError)
+            m_s.reportError(windowTitle() + QStringLiteral(":UstawWartosciStartowe"));
     }
 }
 

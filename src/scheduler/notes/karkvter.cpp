@@ -354,7 +354,7 @@ void karKVTER::PokazMenuStatus(const QPoint &where)
     try {
         statuses = noteStatuses(*m_s.database);
     } catch (const std::exception &) {
-        statuses.clear();
+        statuses.clear();  // the menu offers no status, and no status is changed
     }
     fillStatusMenu(*menu, statuses, KarCurrentText(ColStatus));
     if (m_s.showMenu)

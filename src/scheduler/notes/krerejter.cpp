@@ -560,6 +560,7 @@ void kreRejter::refreshRegisters()
     try {
         lstRejestry->Refresh();
     } catch (const db::Error &) {
+        // The list only shows the names taken; a creation checks the name in the database.
     }
 }
 

@@ -337,6 +337,18 @@ TEST_F(WindowsTest, RegisterParametersAreShownCheckedAndSaved)
     EXPECT_FALSE(dialog->cmbNumS2->isEnabled());
 }
 
+// A register row that cannot be read is reported: the dialog's defaults are not taken for the
+// register's parameters without a word.
+TEST_F(WindowsTest, ARegisterThatCannotBeReadIsReported)
+{
+    database.execute(QStringLiteral("ALTER TABLE swrte RENAME COLUMN Startctn TO Inny"));
+    auto *dialog = new dlgParRejTer(s);
+    windows.add(QStringLiteral("dlgParRejTer"), dialog);
+    dialog->setNumRejestr(rejestr);
+    dialog->RejestrChange();
+    EXPECT_EQ(str(reported.join(u'|')), "Parametry rejestru terminarza:LoadRegisterParams");
+}
+
 // A calendar grid's layout goes through the store and back onto a table at the same screen width.
 TEST(TableLayoutGridTest, ATableKeepsItsWidthsAndHiddenColumns)
 {
