@@ -1,6 +1,7 @@
 #include "contractors/contact.h"
 
 #include "core/email.h"
+#include "core/help.h"
 #include "platform/mail/desktop_mail.h"
 #include "platform/mail/mailto.h"
 #include "platform/ui/busy_cursor.h"
@@ -45,13 +46,14 @@ QUrl webAddress(const QString &text)
     return url;
 }
 
-bool openWebAddress(const QString &text, mail::Desktop &desktop)
+bool openWebAddress(const QString &text, ui::DialogService &dialogs, mail::Desktop &desktop)
 {
     const QUrl url = webAddress(text);
     if (!url.isValid())
         return false;
     ui::BusyCursor busy;
-    return desktop.openUrl(url);
+    core::OpenWebPage(desktop, dialogs, url);
+    return true;
 }
 
 }  // namespace kv::contractors

@@ -25,7 +25,8 @@ void sendMailTo(ui::DialogService &dialogs, mail::Desktop *desktop, const QStrin
 // ("www.firma.pl") gets "http://". An invalid URL for an empty text and for any other scheme.
 QUrl webAddress(const QString &text);
 
-// Opens the address in the desktop's browser; false when there was nothing to open.
-bool openWebAddress(const QString &text, mail::Desktop &desktop);
+// Opens the address in the desktop's browser; false when there was nothing to open. A browser
+// that does not take it is told through `dialogs`, whenever the desktop's opener gives up.
+bool openWebAddress(const QString &text, ui::DialogService &dialogs, mail::Desktop &desktop);
 
 }  // namespace kv::contractors

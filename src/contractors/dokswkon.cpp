@@ -218,7 +218,7 @@ void dokSWKON::build()
     connect(txtEmail, &controls::DrvClick::buttonClicked, this, [this, mail] { mail(txtEmail); });
     connect(txtPEmail, &controls::DrvClick::buttonClicked, this, [this, mail] { mail(txtPEmail); });
     connect(txtWww, &controls::DrvClick::buttonClicked, this, [this] {
-        openWebAddress(txtWww->Text(), m_env.desktop != nullptr ? *m_env.desktop : mail::desktop());
+        openWebAddress(txtWww->Text(), *m_env.dialogs, m_env.desktop != nullptr ? *m_env.desktop : mail::desktop());
     });
     txtNazwa->installEventFilter(this);
     cmbTerDni->installEventFilter(this);

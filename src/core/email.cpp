@@ -32,6 +32,16 @@ void checkAttachments(const QStringList &files)
     }
 }
 
+// What the user is told when no mail program took a message, now or when the composer ends: the
+// number is the composer's own, or the one for a missing tool when it could not start.
+mail::Refused mailRefused(ui::DialogService &dialogs)
+{
+    return [&dialogs](const mail::LaunchResult &ended) {
+        MailFailureMessage(dialogs, ended.status == mail::LaunchResult::Status::FailedToStart ? kComposerMissing
+                                                                                             : ended.exitCode);
+    };
+}
+
 // `procedure` names the sender that reports a failed message itself (the two senders of routes
 // "2" and "3"); without it the failure only gives false, and the caller decides: the notices of
 // the register editors ignore every failure of the default route.
@@ -44,12 +54,7 @@ bool compose(const MailServices &mail, const QString &procedure, const mail::Mes
             ErrorShow(procedure);
         return false;
     }
-    const mail::LaunchResult result = mail::composeMessage(mail.desktop, message);
-    if (result.answered())
-        return true;
-    MailFailureMessage(mail.dialogs, result.status == mail::LaunchResult::Status::FailedToStart ? kComposerMissing
-                                                                                  : result.exitCode);
-    return false;
+    return mail::composeMessage(mail.desktop, message, mailRefused(mail.dialogs));
 }
 
 }  // namespace
@@ -88,10 +93,7 @@ void MailFailureMessage(ui::DialogService &dialogs, int number)
 
 bool OpenMailLink(const MailServices &mail, const QUrl &link)
 {
-    if (mail.desktop.openUrl(link))
-        return true;
-    MailFailureMessage(mail.dialogs, kComposerMissing);
-    return false;
+    return mail::handOverUrl(mail.desktop, link, mailRefused(mail.dialogs));
 }
 
 bool SendOutlookMail(const MailServices &mail, const QString &subject, const QString &recipient, const QString &body,

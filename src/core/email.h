@@ -35,8 +35,9 @@ struct MailServices {
 // nothing answered the hand-over and where the mail program and the mail route are set.
 void MailFailureMessage(ui::DialogService &dialogs, int number);
 
-// Route "1": opens the link with the desktop's mail program. False after the failure message
-// when nothing took it.
+// Each route shows the failure message when no mail program took the message: at once (and gives
+// false), or when a composer or opener still running after the wait ends without a mail program.
+// Route "1": opens the link with the desktop's mail program.
 bool OpenMailLink(const MailServices &mail, const QUrl &link);
 // Route "2": hands subject, recipient, body and attachments to the mail program.
 bool SendOutlookMail(const MailServices &mail, const QString &subject, const QString &recipient, const QString &body,

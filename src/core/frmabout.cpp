@@ -1,5 +1,6 @@
 #include "core/frmabout.h"
 
+#include "core/help.h"
 #include "core/program_info.h"
 #include "platform/mail/desktop_mail.h"
 #include "platform/ui/busy_cursor.h"
@@ -15,7 +16,8 @@
 
 namespace kv::core {
 
-frmAbout::frmAbout(mail::Desktop &desktop, QWidget *parent) : QDialog(parent), m_desktop(desktop)
+frmAbout::frmAbout(mail::Desktop &desktop, ui::DialogService &dialogs, QWidget *parent)
+    : QDialog(parent), m_desktop(desktop), m_dialogs(dialogs)
 {
     setWindowTitle(QStringLiteral("O programie"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -66,7 +68,7 @@ frmAbout::frmAbout(mail::Desktop &desktop, QWidget *parent) : QDialog(parent), m
 void frmAbout::openWebPage()
 {
     ui::BusyCursor busy;
-    m_desktop.openUrl(QUrl(programWebPageAddress()));
+    OpenWebPage(m_desktop, m_dialogs, QUrl(programWebPageAddress()));
 }
 
 }  // namespace kv::core

@@ -9,6 +9,10 @@ namespace kv::mail {
 class Desktop;
 }
 
+namespace kv::ui {
+class DialogService;
+}
+
 namespace kv::core {
 
 // The about box "O programie": the program's icon, "Welkar " + title, the suite line, the
@@ -16,8 +20,8 @@ namespace kv::core {
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
-    // The desktop opens the web page.
-    explicit frmAbout(mail::Desktop &desktop, QWidget *parent = nullptr);
+    // The desktop opens the web page; the dialogs tell when no browser took it.
+    frmAbout(mail::Desktop &desktop, ui::DialogService &dialogs, QWidget *parent = nullptr);
 
     QLabel *lblTitle = nullptr;
     QLabel *lblPackage = nullptr;
@@ -25,11 +29,12 @@ public:
     QLabel *lblLink = nullptr;
     QPushButton *cmdOK = nullptr;
 
-    // Opens the web page through the desktop; a failure is ignored.
+    // Opens the web page through the desktop.
     void openWebPage();
 
 private:
     mail::Desktop &m_desktop;
+    ui::DialogService &m_dialogs;
 };
 
 }  // namespace kv::core

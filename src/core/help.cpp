@@ -1,6 +1,7 @@
 #include "core/help.h"
 
 #include "core/email.h"
+#include "platform/mail/desktop_mail.h"
 #include "platform/ui/dialogs.h"
 
 #include <QDir>
@@ -50,6 +51,17 @@ void FileOpenFailed(const QString &file, const QString &folder, const QString &h
                         QDir::toNativeSeparators(QFileInfo(QDir(folder).filePath(file)).absoluteFilePath()) +
                         QStringLiteral(". ") + hint + QStringLiteral(" Plik można otworzyć w przeglądarce samodzielnie."),
                     kOpenErrorTitle, ui::Buttons::Ok, ui::Icon::Information);
+}
+
+void OpenWebPage(mail::Desktop &desktop, ui::DialogService &dialogs, const QUrl &page)
+{
+    const QString address = page.toString();
+    mail::handOverUrl(desktop, page, [&dialogs, address](const mail::LaunchResult &) {
+        dialogs.message(QStringLiteral("Żaden program nie otworzył strony: ") + address +
+                            QStringLiteral(". Aby otworzyć stronę wymagana jest przeglądarka internetowa. Stronę można "
+                                           "otworzyć w przeglądarce samodzielnie."),
+                        QStringLiteral("Błąd otwarcia strony"), ui::Buttons::Ok, ui::Icon::Information);
+    });
 }
 
 QString helpHint()

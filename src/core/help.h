@@ -2,6 +2,12 @@
 
 #include <QString>
 
+class QUrl;
+
+namespace kv::mail {
+class Desktop;
+}
+
 namespace kv::ui {
 class DialogService;
 }
@@ -20,6 +26,10 @@ QString HelpFileSet(const QString &helpSetting, const QString &programFolder);
 bool FileOpenCheck(const QString &file, const QString &folder, const QString &hint, ui::DialogService &dialogs);
 // The message shown when the desktop took no file that FileOpenCheck passed: it adds the hint.
 void FileOpenFailed(const QString &file, const QString &folder, const QString &hint, ui::DialogService &dialogs);
+
+// Opens a web page in the desktop's browser; when no browser took it, at once or when the opener
+// ends after the wait, the message that names the address to open by hand.
+void OpenWebPage(mail::Desktop &desktop, ui::DialogService &dialogs, const QUrl &page);
 
 // The hints that name what must be installed to open the help and the manual.
 QString helpHint();

@@ -368,11 +368,12 @@ void ZrodloOtworz(const AttachmentList &lista, const QString &documentsFolder, u
                               QString(), ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
-    if (!desktop.openUrl(QUrl::fromLocalFile(path)))
+    mail::handOverUrl(desktop, QUrl::fromLocalFile(path), [&dialogs](const mail::LaunchResult &) {
         dialogs.message(
             QStringLiteral("System Windows nie znalazł aplikacji skojarzonej z tym rodzajem pliku. Zainstaluj program "
                            "otwierający pliki tego rodzaju i spróbuj ponownie."),
             QString(), ui::Buttons::Ok, ui::Icon::Information);
+    });
 }
 
 // ---- storing ----------------------------------------------------------------------------------

@@ -118,7 +118,8 @@ bool ZrodloUsun(AttachmentList &lista);  // remove the selected item; always cou
 // Opens the selected item's file with the program the desktop has for it (the session's mail
 // desktop).
 // Nothing happens without a selected item or with an empty location. A missing or unreadable
-// file, and a file no program takes, are told to the user.
+// file, and a file no program takes (at once, or when the opener ends after the wait), are told to
+// the user.
 void ZrodloOtworz(const AttachmentList &lista, const QString &documentsFolder, ui::DialogService &dialogs,
                   mail::Desktop &desktop);
 

@@ -157,9 +157,9 @@ void mdiMenu::runCommand(const QString &name)
         core::QuestionSend({m_session.dialogService(), m_session.mailDesktop()}, m_session.program.settings.BezMAPI,
                            core::programTitle(), core::versionText());
     } else if (name == u"mnuPomocInternet") {
-        m_session.mailDesktop().openUrl(QUrl(core::programWebPageAddress()));
+        core::OpenWebPage(m_session.mailDesktop(), m_session.dialogService(), QUrl(core::programWebPageAddress()));
     } else if (name == u"mnuPomocOprog") {
-        core::frmAbout about(m_session.mailDesktop(), this);
+        core::frmAbout about(m_session.mailDesktop(), m_session.dialogService(), this);
         about.exec();
     } else if (name == u"mnuTrayRestore") {
         mnuTrayRestore_Click();
@@ -322,21 +322,12 @@ void mdiMenu::showHelp(const QString &path, const QString &anchor, const QString
     QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
     if (!anchor.isEmpty())
         url.setFragment(anchor);
-    // Handed to the desktop's opener, whose answer tells whether a browser took the file (a
-    // plain open reports success as soon as the opener starts). An opener still trying browsers
-    // after the wait is heard when it ends.
     const QPointer<mdiMenu> self(this);
-    const auto failed = [self, name = file.fileName(), folder = file.path(), hint] {
-        if (self)
-            core::FileOpenFailed(name, folder, hint, self->m_session.dialogService());
-    };
-    const mail::LaunchResult handed = m_session.mailDesktop().launchWatched(
-        QStringLiteral("xdg-open"), {url.toString()}, [failed](const mail::LaunchResult &ended) {
-            if (!ended.answered())
-                failed();
-        });
-    if (!handed.answered())
-        failed();
+    mail::handOverUrl(m_session.mailDesktop(), url,
+                      [self, name = file.fileName(), folder = file.path(), hint](const mail::LaunchResult &) {
+                          if (self)
+                              core::FileOpenFailed(name, folder, hint, self->m_session.dialogService());
+                      });
 }
 
 void mdiMenu::changeUser()

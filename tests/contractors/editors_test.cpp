@@ -342,6 +342,29 @@ TEST_F(EditorsTest, MailAndWebButtons)
     ASSERT_EQ(desktop.urls.size(), 2);
     EXPECT_EQ(desktop.urls[0].toString(QUrl::FullyEncoded), "mailto:biuro%26sp%C3%B3%C5%82ka@acme.pl");
     EXPECT_EQ(desktop.urls[1], QUrl("http://www.acme.pl"));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    // Neither a mail program nor a browser answers: the opener gives up only after the wait, and
+    // each button says so then.
+    desktop.urlResult = {mail::LaunchResult::Status::StillRunning, 0};
+    editor->emailBox()->setText("biuro@acme.pl");
+    editor->wwwBox()->setText("www.acme.pl");
+    editor->emailBox()->button()->click();
+    editor->wwwBox()->button()->click();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    for (const auto &lateEnd : desktop.lateEnds.mid(2))
+        lateEnd({mail::LaunchResult::Status::Finished, 3});
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[0].title, "Błąd nr 3");
+    EXPECT_TRUE(dialogs.shown()[1].text.startsWith("Żaden program nie otworzył strony: http://www.acme.pl."));
+    // The default route hands the message to the composer, heard the same way.
+    route = "0";
+    desktop.launchResult = {mail::LaunchResult::Status::StillRunning, 0};
+    editor->emailBox()->button()->click();
+    ASSERT_EQ(desktop.launches.size(), 1);
+    desktop.lateEnds.last()({mail::LaunchResult::Status::Finished, 3});
+    ASSERT_EQ(dialogs.shown().size(), 3);
+    EXPECT_EQ(dialogs.last().title, "Błąd nr 3");
 
     const struct {
         const char *typed;

@@ -40,10 +40,11 @@ public:
         QStringList arguments;
     };
 
-    bool openUrl(const QUrl &url) override
+    mail::LaunchResult openUrl(const QUrl &url, LateEnd lateEnd) override
     {
         urls.append(url);
-        return urlTaken;
+        lateEnds.append(std::move(lateEnd));
+        return urlResult;
     }
     mail::LaunchResult launch(const QString &program, const QStringList &arguments) override
     {
@@ -58,8 +59,8 @@ public:
 
     QList<QUrl> urls;
     QList<Launch> launches;
-    QList<LateEnd> lateEnds;  // of the launches still running after the wait
-    bool urlTaken = true;
+    QList<LateEnd> lateEnds;  // of the links and watched launches, for the ones still running after the wait
+    mail::LaunchResult urlResult{mail::LaunchResult::Status::Finished, 0};
     mail::LaunchResult launchResult{mail::LaunchResult::Status::Finished, 0};
 };
 

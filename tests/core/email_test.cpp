@@ -79,7 +79,7 @@ TEST_F(EmailTest, NoMailProgramGivesTheFailureMessage)
     EXPECT_FALSE(SendOutlookMail(mail, QStringLiteral("T"), QStringLiteral("a@b.pl"), QStringLiteral("x"), QString()));
     desktop.launchResult = {mail::LaunchResult::Status::FailedToStart, 0};
     EXPECT_FALSE(SendOutlook2010Mail(mail, QStringLiteral("T"), QStringLiteral("a@b.pl"), QStringLiteral("x"), QString()));
-    desktop.urlTaken = false;
+    desktop.urlResult = {mail::LaunchResult::Status::Finished, 3};
     EXPECT_FALSE(OpenMailLink(mail, QUrl(QStringLiteral("mailto:a@b.pl"))));
 
     ASSERT_EQ(dialogs.shown().size(), 3);
@@ -98,6 +98,27 @@ TEST_F(EmailTest, NoMailProgramGivesTheFailureMessage)
     EXPECT_FALSE(SendDefaultMail(mail, QStringLiteral("T"), QString(), QString(), {missing}));
     EXPECT_TRUE(desktop.launches.isEmpty());
     EXPECT_EQ(errors.procedures(), (QStringList{QStringLiteral("SendOutlookMail"), QStringLiteral("SendOutlook2010Mail")}));
+}
+
+TEST_F(EmailTest, AMailProgramFailingAfterTheWaitIsToldThen)
+{
+    // A composer or an opener still busy after the wait counts as taken; when it ends without a
+    // mail program (seen after more than the wait on a busy machine), the user gets the same
+    // message as at once, with the number it ended with.
+    desktop.launchResult = {mail::LaunchResult::Status::StillRunning, 0};
+    desktop.urlResult = {mail::LaunchResult::Status::StillRunning, 0};
+    EXPECT_TRUE(SendDefaultMail(mail, QStringLiteral("T"), QStringLiteral("a@b.pl"), QStringLiteral("x"), {}));
+    EXPECT_TRUE(SendOutlookMail(mail, QStringLiteral("T"), QStringLiteral("a@b.pl"), QStringLiteral("x"), QString()));
+    EXPECT_TRUE(OpenMailLink(mail, QUrl(QStringLiteral("mailto:a@b.pl"))));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    ASSERT_EQ(desktop.lateEnds.size(), 3);
+    desktop.lateEnds[0]({mail::LaunchResult::Status::Finished, 3});
+    desktop.lateEnds[1]({mail::LaunchResult::Status::Finished, 0});  // the mail program took it
+    desktop.lateEnds[2]({mail::LaunchResult::Status::Finished, 4});
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("Błąd nr 3"));
+    EXPECT_EQ(dialogs.shown()[1].title, QStringLiteral("Błąd nr 4"));
+    EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Nie udało się przekazać wiadomości do programu pocztowego")));
 }
 
 TEST_F(EmailTest, BodyIsAssembledFromLinesWhenTrescIsMissing)

@@ -90,7 +90,8 @@ TEST(FrmInputTest, AskedWithNoActiveWindowStandsOverTheMainWindow)
 TEST(FrmAboutTest, ShowsTitleSuiteAndVersion)
 {
     kv::test::FakeDesktop desktop;
-    frmAbout about(desktop);
+    kv::ui::ScriptedDialogs dialogs;
+    frmAbout about(desktop, dialogs);
     EXPECT_EQ(about.windowTitle(), QStringLiteral("O programie"));
     EXPECT_EQ(about.lblTitle->text(), QStringLiteral("Welkar Korvelin"));
     EXPECT_EQ(about.lblPackage->text(), QStringLiteral("program pakietu Welkar Firma"));
@@ -100,10 +101,28 @@ TEST(FrmAboutTest, ShowsTitleSuiteAndVersion)
 
 TEST_F(SmallDialogTest, AboutLinkOpensTheWebPage)
 {
-    frmAbout about(desktop);
+    frmAbout about(desktop, dialogs);
     about.openWebPage();
     ASSERT_EQ(desktop.urls.size(), 1);
     EXPECT_EQ(desktop.urls[0], QUrl(programWebPageAddress()));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    // No browser took the page, at once or when the opener gives up after the wait: the user is
+    // told the address to open by hand, the same way both times.
+    desktop.urlResult = {kv::mail::LaunchResult::Status::FailedToStart, 0};
+    about.openWebPage();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    desktop.urlResult = {kv::mail::LaunchResult::Status::StillRunning, 0};
+    about.openWebPage();
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    desktop.lateEnds.last()({kv::mail::LaunchResult::Status::Finished, 3});
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[1].text, dialogs.shown()[0].text);
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Błąd otwarcia strony"));
+    EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Żaden program nie otworzył strony: ") +
+                                               programWebPageAddress() + u'.'));
+    desktop.lateEnds.last()({kv::mail::LaunchResult::Status::Finished, 0});
+    EXPECT_EQ(dialogs.shown().size(), 2);
 }
 
 TEST(TrayIconTest, WithoutANotificationAreaNothingIsShown)

@@ -286,13 +286,21 @@ TEST_F(AttachmentsTest, OpeningResolvesTheLocationAndTellsWhatFailed)
     ZrodloOtworz(lista, docs, dialogs, desktop);
     EXPECT_EQ(desktop.urls, QList<QUrl>{QUrl::fromLocalFile(docs + QStringLiteral("/skany/skan.jpg"))});
 
-    desktop.urlTaken = false;
+    // No program takes the file, at once or when the opener gives up after the wait.
+    desktop.urlResult = {mail::LaunchResult::Status::StillRunning, 0};
     ZrodloOtworz(lista, docs, dialogs, desktop);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    desktop.lateEnds.last()({mail::LaunchResult::Status::Finished, 3});
+    ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("System Windows nie znalazł aplikacji")));
+    desktop.urlResult = {mail::LaunchResult::Status::Finished, 3};
+    ZrodloOtworz(lista, docs, dialogs, desktop);
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.last().text, dialogs.shown().first().text);
 
     lista.current = 1;
     ZrodloOtworz(lista, docs, dialogs, desktop);
-    EXPECT_EQ(desktop.urls.size(), 2);  // a missing file is not handed over
+    EXPECT_EQ(desktop.urls.size(), 3);  // a missing file is not handed over
     EXPECT_EQ(str(dialogs.last().text),
               str(QStringLiteral("Brak dostępu do pliku: ") + docs
                   + QStringLiteral("/brak.pdf - sprawdź czy plik istnieje w podanej lokalizacji i czy masz wymagane "

@@ -416,38 +416,37 @@ TEST_F(MainWindowTest, UpdaterAndMissingManualSayWhy)
     core::programSettings().FolderPomoc = dir.file(QStringLiteral("pomoc"));
     window->runCommand(QStringLiteral("mnuPomocPodrecznik"));
     EXPECT_EQ(dialogs.last().title, QStringLiteral("Błąd otwarcia pliku"));
-    EXPECT_TRUE(desktop.launches.isEmpty());
+    EXPECT_TRUE(desktop.urls.isEmpty());
 
     // A file is handed to the desktop's opener, whose answer counts.
-    const auto handed = [this](qsizetype index) { return QUrl(desktop.launches.at(index).arguments.value(0)); };
+    const auto handed = [this](qsizetype index) { return desktop.urls.at(index); };
     QDir().mkpath(core::programSettings().FolderPomoc);
     QFile pdf(dir.file(QStringLiteral("pomoc/Korvelin.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
     pdf.close();
     const qsizetype shownBefore = dialogs.shown().size();
     window->runCommand(QStringLiteral("mnuPomocPodrecznik"));
-    ASSERT_EQ(desktop.launches.size(), 1);
-    EXPECT_EQ(desktop.launches.first().program, QStringLiteral("xdg-open"));
+    ASSERT_EQ(desktop.urls.size(), 1);
     EXPECT_TRUE(handed(0).toLocalFile().endsWith(QStringLiteral("pomoc/Korvelin.pdf")));
     EXPECT_EQ(dialogs.shown().size(), shownBefore);
 
     // The help is the HTML manual of the same folder; the index is its anchor.
     window->HelpFileSet();
     window->runCommand(QStringLiteral("mnuPomocIndeks"));
-    EXPECT_EQ(desktop.launches.size(), 1);
+    EXPECT_EQ(desktop.urls.size(), 1);
     EXPECT_TRUE(dialogs.last().text.contains(QStringLiteral("Korvelin.html")));
     QFile html(dir.file(QStringLiteral("pomoc/Korvelin.html")));
     ASSERT_TRUE(html.open(QIODevice::WriteOnly));
     html.close();
     window->runCommand(QStringLiteral("mnuPomocIndeks"));
-    ASSERT_EQ(desktop.launches.size(), 2);
+    ASSERT_EQ(desktop.urls.size(), 2);
     EXPECT_EQ(handed(1).fragment(), QStringLiteral("indeks"));
     EXPECT_TRUE(handed(1).toLocalFile().endsWith(QStringLiteral("pomoc/Korvelin.html")));
 
     // No browser took the manual: the user is told where it lies.
     for (const mail::LaunchResult refusal : {mail::LaunchResult{mail::LaunchResult::Status::Finished, 3},
                                              mail::LaunchResult{mail::LaunchResult::Status::FailedToStart, 0}}) {
-        desktop.launchResult = refusal;
+        desktop.urlResult = refusal;
         window->runCommand(QStringLiteral("mnuPomocSpis"));
         EXPECT_EQ(dialogs.last().title, QStringLiteral("Błąd otwarcia pliku"));
         EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Żaden program nie otworzył pliku: ")));
@@ -455,7 +454,7 @@ TEST_F(MainWindowTest, UpdaterAndMissingManualSayWhy)
         EXPECT_TRUE(dialogs.last().text.contains(core::helpHint()));
     }
     // An opener still trying browsers after the wait is heard when it fails.
-    desktop.launchResult = mail::LaunchResult{mail::LaunchResult::Status::StillRunning, 0};
+    desktop.urlResult = mail::LaunchResult{mail::LaunchResult::Status::StillRunning, 0};
     const qsizetype beforeLate = dialogs.shown().size();
     window->runCommand(QStringLiteral("mnuPomocSpis"));
     EXPECT_EQ(dialogs.shown().size(), beforeLate);
@@ -468,8 +467,9 @@ TEST_F(MainWindowTest, UpdaterAndMissingManualSayWhy)
 
     // The question goes by the mail route of "Bez MAPI": "1" as a link without the suite's name.
     core::programSettings().BezMAPI = QStringLiteral("1");
+    const qsizetype linksBefore = desktop.urls.size();
     window->runCommand(QStringLiteral("mnuPomocPytanie"));
-    ASSERT_EQ(desktop.urls.size(), 1);
+    ASSERT_EQ(desktop.urls.size(), linksBefore + 1);
     EXPECT_EQ(desktop.urls.last().scheme(), QStringLiteral("mailto"));
     EXPECT_TRUE(desktop.urls.last().query(QUrl::FullyDecoded)
                     .startsWith(QStringLiteral("subject=Pytanie ") + core::programTitle() + QStringLiteral(" wersja ")));

@@ -1,6 +1,5 @@
 #include "platform/mail/desktop_mail.h"
 
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTextDocumentFragment>
@@ -15,7 +14,12 @@ constexpr int kComposerWaitMs = 5000;
 
 class SystemDesktop final : public Desktop {
 public:
-    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+    // The desktop's opener, run as any other program: its answer tells whether a program took
+    // the link (an open left to run on its own reports success as soon as the opener starts).
+    LaunchResult openUrl(const QUrl &url, LateEnd lateEnd) override
+    {
+        return launchWatched(QStringLiteral("xdg-open"), {QString::fromLatin1(url.toEncoded())}, std::move(lateEnd));
+    }
 
     LaunchResult launch(const QString &program, const QStringList &arguments) override
     {
@@ -102,9 +106,41 @@ DesktopOverride::DesktopOverride(Desktop &desktop) : m_previous(g_desktop) { g_d
 
 DesktopOverride::~DesktopOverride() { g_desktop = m_previous; }
 
-LaunchResult composeMessage(Desktop &desktop, const Message &message)
+namespace {
+
+// A program still running after the wait is heard when it ends; one that took the hand-over by
+// then says nothing.
+Desktop::LateEnd lateRefusal(const Refused &refused)
 {
-    return desktop.launch(QString::fromUtf16(kComposer), composerArguments(message));
+    return [refused](const LaunchResult &ended) {
+        if (!ended.answered())
+            refused(ended);
+    };
+}
+
+bool settle(const LaunchResult &atWait, const Refused &refused)
+{
+    if (atWait.answered())
+        return true;
+    refused(atWait);
+    return false;
+}
+
+}  // namespace
+
+bool handOver(Desktop &desktop, const QString &program, const QStringList &arguments, const Refused &refused)
+{
+    return settle(desktop.launchWatched(program, arguments, lateRefusal(refused)), refused);
+}
+
+bool handOverUrl(Desktop &desktop, const QUrl &url, const Refused &refused)
+{
+    return settle(desktop.openUrl(url, lateRefusal(refused)), refused);
+}
+
+bool composeMessage(Desktop &desktop, const Message &message, const Refused &refused)
+{
+    return handOver(desktop, QString::fromUtf16(kComposer), composerArguments(message), refused);
 }
 
 }  // namespace kv::mail

@@ -49,20 +49,32 @@ struct LaunchResult {
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    // Opens a link with the program the desktop has for its scheme; false when none took it.
-    virtual bool openUrl(const QUrl &url) = 0;
+    // How a program still running after the wait ended, once it does.
+    using LateEnd = std::function<void(const LaunchResult &ended)>;
+    // Opens a link with the program the desktop has for its scheme (the desktop's opener), as
+    // launchWatched runs a program: the opener may try every program it knows before it gives up.
+    virtual LaunchResult openUrl(const QUrl &url, LateEnd lateEnd) = 0;
     // Runs a program and waits a moment for it to end. A program still running then is left
     // to run on its own.
     virtual LaunchResult launch(const QString &program, const QStringList &arguments) = 0;
     // The same; a program still running after the wait tells `lateEnd` how it ended once it
     // does (an opener that tried every browser may need longer than the wait to fail).
-    using LateEnd = std::function<void(const LaunchResult &ended)>;
     virtual LaunchResult launchWatched(const QString &program, const QStringList &arguments, LateEnd lateEnd)
     {
         (void)lateEnd;
         return launch(program, arguments);
     }
 };
+
+// What a hand-over to the desktop does when nothing took it. It is called once, with how the
+// program ended: at once, or, for a program still running after the wait, when it ends; a
+// program that took the hand-over calls nothing.
+using Refused = std::function<void(const LaunchResult &ended)>;
+// Every hand-over goes through these two, so a failure is told the same way whenever it comes.
+// Runs the program; false when it was refused at once.
+bool handOver(Desktop &desktop, const QString &program, const QStringList &arguments, const Refused &refused);
+// Opens the link; false when it was refused at once.
+bool handOverUrl(Desktop &desktop, const QUrl &url, const Refused &refused);
 
 // The desktop of the process: the one set by setDesktop, or else the system's.
 Desktop &desktop();
@@ -82,6 +94,6 @@ private:
 };
 
 // Hands a message to the desktop's mail program through the composer.
-LaunchResult composeMessage(Desktop &desktop, const Message &message);
+bool composeMessage(Desktop &desktop, const Message &message, const Refused &refused);
 
 }  // namespace kv::mail

@@ -48,10 +48,10 @@ public:
 // A desktop that takes every message handed to it.
 class TakingDesktop final : public mail::Desktop {
 public:
-    bool openUrl(const QUrl &url) override
+    mail::LaunchResult openUrl(const QUrl &url, LateEnd) override
     {
         urls << url;
-        return true;
+        return {mail::LaunchResult::Status::Finished, 0};
     }
     mail::LaunchResult launch(const QString &program, const QStringList &arguments) override
     {

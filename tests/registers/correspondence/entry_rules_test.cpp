@@ -77,10 +77,10 @@ TEST_F(EntryRulesTest, SerialCountsDeadlinesStampsAndScanNames)
 // A desktop that records what it is handed.
 class RecordingDesktop final : public mail::Desktop {
 public:
-    bool openUrl(const QUrl &url) override
+    mail::LaunchResult openUrl(const QUrl &url, LateEnd) override
     {
         urls << url;
-        return true;
+        return {mail::LaunchResult::Status::Finished, 0};
     }
     mail::LaunchResult launch(const QString &program, const QStringList &arguments) override
     {

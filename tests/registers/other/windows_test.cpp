@@ -42,10 +42,10 @@ namespace {
 // A desktop that records the links and programs it was handed.
 class FakeDesktop final : public mail::Desktop {
 public:
-    bool openUrl(const QUrl &url) override
+    mail::LaunchResult openUrl(const QUrl &url, LateEnd) override
     {
         urls << url;
-        return true;
+        return {mail::LaunchResult::Status::Finished, 0};
     }
     mail::LaunchResult launch(const QString &program, const QStringList &arguments) override
     {
