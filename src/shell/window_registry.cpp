@@ -6,6 +6,7 @@
 #include "platform/ui/busy_cursor.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace kv::shell {
 
@@ -138,6 +139,17 @@ QWidget *KarOpen(WindowRegistry &registry, const QString &name, const std::funct
 bool FormCloseAll(WindowRegistry &registry, const QWidget *spare, QString *refused)
 {
     const QList<LoadedWindow> loaded = registry.windows();
+    QList<QPointer<QWidget>> closedWindows;
+    // A closed window goes when the events next run; until then its lists keep their statements,
+    // and the database's connection stays open after it was closed, with the file's locks. The
+    // windows closed here go now, so that what follows may take the file alone; a modal dialog
+    // (which may be the one whose command closes everything) goes when its own run ends.
+    const auto destroyClosed = [&closedWindows] {
+        for (const QPointer<QWidget> &window : std::as_const(closedWindows)) {
+            if (!window.isNull() && !window->isModal())
+                QCoreApplication::sendPostedEvents(window, QEvent::DeferredDelete);
+        }
+    };
     for (qsizetype i = loaded.size() - 1; i >= 0; --i) {
         QPointer<QWidget> window = loaded.at(i).window;
         if (window.isNull() || window == spare)
@@ -150,14 +162,17 @@ bool FormCloseAll(WindowRegistry &registry, const QWidget *spare, QString *refus
         if (!closed) {
             if (refused != nullptr && !window.isNull())
                 *refused = window->windowTitle().isEmpty() ? loaded.at(i).name : window->windowTitle();
+            destroyClosed();
             return false;
         }
         if (!window.isNull()) {
             registry.remove(window);
             if (!window->testAttribute(Qt::WA_DeleteOnClose))
                 window->deleteLater();
+            closedWindows << window;
         }
     }
+    destroyClosed();
     return true;
 }
 

@@ -79,6 +79,16 @@ void type(QLineEdit *box, const QString &text)
     Q_EMIT box->textEdited(text);
 }
 
+// Lets the events run for a while, as the program's event loop does between two commands: the
+// windows read and paint their rows meanwhile.
+void letEventsRun()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 // The shown top-level window of type T (a modeless wizard is in no list of open windows).
 template <class T>
 T *shownWindow()
@@ -117,7 +127,25 @@ void addDictionaryEntry(const QString &key, const QList<std::pair<QString, QStri
     });
 }
 
-class JourneyTest : public ProgramTest {};
+class JourneyTest : public ProgramTest {
+protected:
+    // A new letter "Zaproszenie na szkolenie" saved from the list's Insert; the editor stays open.
+    registers::dokKVKOR *saveLetter(QWidget *list)
+    {
+        pressKey(list, Qt::Key_Insert);
+        auto *editor = window().windows().findAs<registers::dokKVKOR>(QStringLiteral("dokKVKOR"));
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return nullptr;
+        editor->txtDotyczy->setCurrentText(QStringLiteral("Zaproszenie na szkolenie"));
+        editor->txtNazwa->setPlainText(QStringLiteral("Urząd Skarbowy"));
+        EXPECT_FALSE(editor->cmbIndkom->entries().isEmpty());  // the department of the new database
+        if (!editor->cmbIndkom->entries().isEmpty())
+            editor->cmbIndkom->setValue(editor->cmbIndkom->entries().constLast().code);
+        editor->cmdZapisz->click();
+        return editor;
+    }
+};
 
 // (a) The first letter of a new company: the database made by the wizard offers its department
 // and month at once, the register made by its wizard is chosen, the new entry is saved and the
@@ -132,14 +160,8 @@ TEST_F(JourneyTest, FirstLetterOfANewCompany)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(window().combo(QStringLiteral("cmbKorRejestr"))->currentText(), QStringLiteral("Przychodząca"));
 
-    pressKey(list, Qt::Key_Insert);
-    auto *editor = window().windows().findAs<registers::dokKVKOR>(QStringLiteral("dokKVKOR"));
+    registers::dokKVKOR *editor = saveLetter(list);
     ASSERT_NE(editor, nullptr);
-    editor->txtDotyczy->setCurrentText(QStringLiteral("Zaproszenie na szkolenie"));
-    editor->txtNazwa->setPlainText(QStringLiteral("Urząd Skarbowy"));
-    ASSERT_FALSE(editor->cmbIndkom->entries().isEmpty());  // the department of the new database
-    editor->cmbIndkom->setValue(editor->cmbIndkom->entries().constLast().code);
-    editor->cmdZapisz->click();
     EXPECT_EQ(database().scalar(QStringLiteral("SELECT COUNT(*) FROM kvkor WHERE Dotyczy = 'Zaproszenie na szkolenie'")).toInt(), 1)
         << dialogs.messages().join(u'|').toStdString();
     auto *rows = dynamic_cast<shell::Kartoteka *>(list);
@@ -431,7 +453,9 @@ TEST_F(JourneyTest, ChangeToAViewOnlyUserAfterThePickerWasUsed)
 
 // (f) Administration with a list window open: the database password is set, the database is
 // repaired, copied (its folder asked for before anything closes) and restored from the copy,
-// then opened again with its password and a login; the menus work after each step.
+// then opened again with its password and a login; the menus work after each step. The list
+// shows a letter and the events run before each command, so the list has read its rows: each
+// command succeeds at the first try, the closed list holding nothing of the database.
 TEST_F(JourneyTest, AdministrationWithAListWindowOpen)
 {
     start();
@@ -439,7 +463,12 @@ TEST_F(JourneyTest, AdministrationWithAListWindowOpen)
     const auto openList = [this] {
         ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+L"))));
         ASSERT_NE(window().windows().find(QStringLiteral("karKVKOR")), nullptr);
+        letEventsRun();
     };
+    openList();
+    registers::dokKVKOR *editor = saveLetter(window().windows().find(QStringLiteral("karKVKOR")));
+    ASSERT_NE(editor, nullptr);
+    editor->close();
     const auto menusWork = [this] {
         for (const char *menu : {"mnuKartoteka", "mnuSlownik", "mnuNarzedzia", "mnuRaport"})
             EXPECT_TRUE(window().isEnabled(QString::fromUtf8(menu))) << menu;
