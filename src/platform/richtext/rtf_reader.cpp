@@ -22,6 +22,7 @@ namespace {
 using detail::Cell;
 using detail::Item;
 using detail::ListMembership;
+using detail::NoteNumbers;
 using detail::Paragraph;
 using detail::Table;
 using detail::TableRow;
@@ -42,10 +43,16 @@ constexpr qsizetype kMaxListText = 32;
 constexpr int kDefaultHalfPoints = 24;
 constexpr std::size_t kMaxLists = 1024;  // lists and list overrides a document may define
 constexpr std::size_t kMaxLevels = 9;    // levels of one list
+constexpr int kMaxNoteNumber = 1000000;  // notes numbered beyond this keep its number
+constexpr int kNoteLookahead = 8;       // tokens between a note's reference mark and its group
+constexpr int kNoteHeadWords = 16;      // words at the start of a note group read for its kind
 
 // Where the text of a group goes. The list table's destinations gather the number formats of
-// the lists; the paragraphs name a list by its override (\ls) and level (\ilvl).
-enum class Dest { Text, Skip, FontTable, ColorTable, Pn, ListText, ListTable, List, ListLevel, OverrideTable, Override };
+// the lists; the paragraphs name a list by its override (\ls) and level (\ilvl). The properties
+// of a nested table's row show no text; only the row's end (\nestrow) stands in them.
+enum class Dest {
+    Text, Skip, FontTable, ColorTable, Pn, ListText, ListTable, List, ListLevel, OverrideTable, Override, NestTableProps
+};
 
 enum class ListKind { None, Bullet, Decimal, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman };
 
@@ -116,6 +123,59 @@ struct FontEntry {
 
 int clampLength(int twips) { return std::clamp(twips, -kMaxLength, kMaxLength); }
 
+QString romanNumber(int n)
+{
+    static constexpr std::pair<int, const char *> kDigits[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
+        {50, "l"},   {40, "xl"},  {10, "x"},  {9, "ix"},   {5, "v"},   {4, "iv"}, {1, "i"},
+    };
+    QString text;
+    for (const auto &[value, digits] : kDigits) {
+        for (; n >= value; n -= value)
+            text += QLatin1StringView(digits);
+    }
+    return text;
+}
+
+// The mark of the n-th note of a series (from 1): 1, 2...; a, b... z, aa, bb...; i, ii...;
+// *, †, ‡, §, **...
+QString noteNumberText(int n, NoteNumbers numbers)
+{
+    constexpr int kMostRepeats = 64;
+    n = std::max(n, 1);
+    switch (numbers) {
+    case NoteNumbers::LowerAlpha:
+    case NoteNumbers::UpperAlpha: {
+        const char16_t first = numbers == NoteNumbers::LowerAlpha ? u'a' : u'A';
+        return QString(std::min((n - 1) / 26 + 1, kMostRepeats), QChar(char16_t(first + (n - 1) % 26)));
+    }
+    case NoteNumbers::LowerRoman:
+    case NoteNumbers::UpperRoman:
+        if (n < 4000)
+            return numbers == NoteNumbers::LowerRoman ? romanNumber(n) : romanNumber(n).toUpper();
+        break;
+    case NoteNumbers::Chicago: {
+        static constexpr char16_t kSigns[] = {u'*', u'\u2020', u'\u2021', u'\u00A7'};
+        return QString(std::min((n - 1) / 4 + 1, kMostRepeats), QChar(kSigns[(n - 1) % 4]));
+    }
+    case NoteNumbers::Arabic: break;
+    }
+    return QString::number(n);
+}
+
+// A series of notes: footnotes or endnotes, each numbered on its own.
+struct NoteSeries {
+    int next = 1;
+    NoteNumbers numbers = NoteNumbers::Arabic;
+
+    QString take()
+    {
+        const QString mark = noteNumberText(next, numbers);
+        next = std::min(next + 1, kMaxNoteNumber);
+        return mark;
+    }
+};
+
 // A paragraph end or a frame marker inside a run would change the document's structure.
 void dropStructureCharacters(QString &text)
 {
@@ -151,20 +211,27 @@ private:
     void popGroup();
     void symbol(char c, bool afterBrace);
     void hexByte(const Token &t);
-    void literal(unsigned char c);
+    void plainText(std::string_view run);
     void word(const Token &t, bool starred);
     bool listTableWord(Word w, int param);
+    bool noteWord(Word w, char16_t value, int param);
+    bool referencedNoteIsEndnote() const;
+    void endNestedRow();
     bool charWord(Word w, bool hasParam, int param);
     bool paraWord(Word w, int param);
     void beginSkip();
     bool swallowed();
 
     int textCodePage() const;
-    void byte(unsigned char b, int codePage);
+    void bytes(std::string_view b, int codePage);
     void flushBytes();
     void text(QStringView s);
+    void text(QLatin1StringView s);
+    template <typename View>
+    void appendText(View s);
     void flushRun();
-    QTextCharFormat charFormat(const CharState &chars) const;
+    QTextCharFormat charFormat(const CharState &chars);
+    QTextCharFormat newCharFormat(const CharState &chars) const;
     QColor color(int index) const;
 
     void commitFont();
@@ -208,6 +275,10 @@ private:
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
 
+    // The formats made last, by the state they were made of: a document's runs take turns among
+    // a few looks. Emptied when the font or colour table grows.
+    std::vector<std::pair<CharState, QTextCharFormat>> m_formats;
+
     QByteArray m_bytes;
     int m_bytesCodePage = 0;
     QString m_runText;
@@ -220,7 +291,9 @@ private:
     QString m_listTextRead;
     QString m_listText;
     bool m_itemMarked = false;
-    int m_footnotes = 0;  // footnote references numbered so far
+    NoteSeries m_footnotes;
+    NoteSeries m_endnotes;
+    bool m_endnotesOnly = false;  // \fet1: every note is an endnote
 
     std::vector<Item> m_items;
     std::optional<Table> m_table;
@@ -233,6 +306,9 @@ std::vector<Item> Parser::parse()
 {
     bool afterBrace = false;
     while (!m_done) {
+        // The text of a skipped destination (pictures, objects) is stepped over in one pass.
+        if (m_skipDepth > 0)
+            m_tokens.skipToControl();
         const Token t = m_tokens.next();
         if (t.kind == Token::Kind::End)
             break;
@@ -251,7 +327,7 @@ std::vector<Item> Parser::parse()
             break;
         case Token::Kind::Symbol: symbol(t.symbol, first); break;
         case Token::Kind::Hex: hexByte(t); break;
-        case Token::Kind::Byte: literal(t.byte); break;
+        case Token::Kind::Text: plainText(t.text); break;
         case Token::Kind::End: break;
         }
     }
@@ -394,32 +470,58 @@ void Parser::hexByte(const Token &t)
         m_tokens.skipText(2 - t.digits);
         return;
     }
-    byte(t.byte, textCodePage());
+    if (t.digits == 2 && (t.byte == '\r' || t.byte == '\n')) {
+        // An escaped line end ends the paragraph, as other readers have it; CR LF ends one.
+        if (t.byte == '\r')
+            m_tokens.skipEscapedLineFeed();
+        paraWord(Word::Par, 0);
+        return;
+    }
+    bytes(std::string_view(reinterpret_cast<const char *>(&t.byte), 1), textCodePage());
 }
 
-void Parser::literal(unsigned char c)
+void Parser::plainText(std::string_view run)
 {
     if (m_skipDepth > 0)
         return;
-    if (c >= 0x80) {
-        if (!swallowed())
-            byte(c, m_rawUtf8 ? kCodePageUtf8 : textCodePage());
+    // The fallback characters of "\u", a byte each.
+    const auto skipped = std::min<std::size_t>(std::size_t(std::max(m_unicodePending, 0)), run.size());
+    m_unicodePending -= int(skipped);
+    run.remove_prefix(skipped);
+    switch (dest()) {
+    case Dest::Text:
+    case Dest::ListText:
+    case Dest::FontTable: break;
+    case Dest::ColorTable:
+        // ";" ends an entry.
+        for (const char c : run) {
+            if (c == ';')
+                commitColor();
+        }
         return;
+    default: return;  // no text of its own
     }
-    flushBytes();
-    if (swallowed())
-        return;
-    if (c == ';' && dest() == Dest::FontTable) {
-        commitFont();
-        return;
-    }
-    if (c == ';' && dest() == Dest::ColorTable) {
-        commitColor();
-        return;
-    }
-    if (c == '\t' || c >= 0x20) {
-        const QChar ch = QLatin1Char(static_cast<char>(c));
-        text(QStringView(&ch, 1));
+    const int codePage = m_rawUtf8 ? kCodePageUtf8 : textCodePage();
+    const auto at = [&run](std::size_t i) { return static_cast<unsigned char>(run[i]); };
+    const auto shown = [](unsigned char c) { return c >= 0x20 || c == '\t'; };
+    for (std::size_t i = 0; i < run.size();) {
+        std::size_t end = i + 1;
+        if (at(i) >= 0x80) {
+            while (end < run.size() && at(end) >= 0x80)
+                ++end;
+            bytes(run.substr(i, end - i), codePage);
+        } else if (at(i) == ';' && dest() == Dest::FontTable) {
+            flushBytes();
+            commitFont();
+        } else if (shown(at(i))) {
+            while (end < run.size() && at(end) < 0x80 && shown(at(end)) && !(at(end) == ';' && dest() == Dest::FontTable))
+                ++end;
+            flushBytes();
+            text(QLatin1StringView(run.data() + i, qsizetype(end - i)));
+        } else {
+            flushBytes();  // other control characters show nothing
+        }
+        i = end;
     }
 }
 
@@ -444,13 +546,14 @@ void Parser::word(const Token &t, bool starred)
         case Word::ListText:
         case Word::FldRslt:
         case Word::ListTable:
-        case Word::ListOverrideTable: break;
+        case Word::ListOverrideTable:
+        case Word::NestTableProps: break;
         default: beginSkip(); return;
         }
     }
     if (swallowed())
         return;
-    if (listTableWord(w, param))
+    if (listTableWord(w, param) || noteWord(w, entry ? entry->value : 0, param))
         return;
 
     Group &g = top();
@@ -474,6 +577,7 @@ void Parser::word(const Token &t, bool starred)
     case Word::FldRslt: return;  // the shown result of a field is read as text
     case Word::ListTable: g.dest = Dest::ListTable; return;
     case Word::ListOverrideTable: g.dest = Dest::OverrideTable; return;
+    case Word::NestTableProps: g.dest = Dest::NestTableProps; return;
     case Word::AnsiCpg:
         if (param > 0)
             m_docCodePage = param;
@@ -482,11 +586,14 @@ void Parser::word(const Token &t, bool starred)
     case Word::Pc: m_docCodePage = 437; return;
     case Word::Pca: m_docCodePage = 850; return;
     case Word::Chftn:
-        // A footnote's reference mark shows its number.
+        // A note's reference mark shows its number in the series of its kind.
         if (dest() == Dest::Text)
-            text(QString::number(++m_footnotes));
+            text(referencedNoteIsEndnote() ? m_endnotes.take() : m_footnotes.take());
         return;
-    case Word::Deff: m_defaultFont = std::max(param, 0); return;
+    case Word::Deff:
+        m_defaultFont = std::max(param, 0);
+        m_formats.clear();
+        return;
     case Word::Uc: g.unicodeSkip = std::clamp(param, 0, kMaxUnicodeSkip); return;
     case Word::U: {
         const int code = param < 0 ? param + 0x10000 : param;
@@ -523,7 +630,7 @@ void Parser::word(const Token &t, bool starred)
         }
         break;
     case Word::Symbol: {
-        const QChar ch(entry->symbol);
+        const QChar ch(entry->value);
         text(QStringView(&ch, 1));
         return;
     }
@@ -586,6 +693,49 @@ bool Parser::listTableWord(Word w, int param)
         return true;
     default: return false;
     }
+}
+
+// The numbering of the notes; true when `w` was one of its words.
+bool Parser::noteWord(Word w, char16_t value, int param)
+{
+    switch (w) {
+    case Word::Fet: m_endnotesOnly = param == 1; return true;
+    case Word::FootnoteNumbers: m_footnotes.numbers = NoteNumbers(value); return true;
+    case Word::EndnoteNumbers: m_endnotes.numbers = NoteNumbers(value); return true;
+    case Word::FootnoteStart: m_footnotes.next = std::clamp(param, 1, kMaxNoteNumber); return true;
+    case Word::EndnoteStart: m_endnotes.next = std::clamp(param, 1, kMaxNoteNumber); return true;
+    default: return false;
+    }
+}
+
+// Whether the note of the reference mark just read is an endnote: the note's group follows the
+// mark, and an endnote's group starts with \ftnalt among its first words.
+bool Parser::referencedNoteIsEndnote() const
+{
+    if (m_endnotesOnly)
+        return true;
+    detail::Tokenizer ahead = m_tokens;
+    for (int i = 0; i < kNoteLookahead; ++i) {
+        const Token t = ahead.next();
+        if (t.kind == Token::Kind::Word) {
+            if (t.word != "footnote")
+                return false;
+            for (int j = 0; j < kNoteHeadWords; ++j) {
+                const Token head = ahead.next();
+                if (head.kind != Token::Kind::Word)
+                    return false;
+                if (head.word == "ftnalt")
+                    return true;
+            }
+            return false;
+        }
+        const bool between = t.kind == Token::Kind::OpenGroup || t.kind == Token::Kind::CloseGroup
+            || (t.kind == Token::Kind::Symbol && t.symbol == '*')
+            || (t.kind == Token::Kind::Text && t.text.find_first_not_of(' ') == std::string_view::npos);
+        if (!between)
+            return false;
+    }
+    return false;
 }
 
 // Character formatting; true when `w` was one of its words.
@@ -657,9 +807,13 @@ bool Parser::paraWord(Word w, int param)
         text(u"\t");
         return true;
     case Word::Par:
-    case Word::NestRow:
         if (inText)
             endParagraph(End::Paragraph);
+        return true;
+    case Word::NestRow:
+        // Each row of a nested table is a line of the outer cell, its cells apart by tabs.
+        if (inText || dest() == Dest::NestTableProps)
+            endNestedRow();
         return true;
     case Word::Page:
         if (inText)
@@ -688,12 +842,12 @@ int Parser::textCodePage() const
     return m_docCodePage;
 }
 
-void Parser::byte(unsigned char b, int codePage)
+void Parser::bytes(std::string_view b, int codePage)
 {
     if (!m_bytes.isEmpty() && codePage != m_bytesCodePage)
         flushBytes();
     m_bytesCodePage = codePage;
-    m_bytes.append(static_cast<char>(b));
+    m_bytes.append(b.data(), qsizetype(b.size()));
 }
 
 void Parser::flushBytes()
@@ -705,7 +859,12 @@ void Parser::flushBytes()
     text(decoded);
 }
 
-void Parser::text(QStringView s)
+void Parser::text(QStringView s) { appendText(s); }
+
+void Parser::text(QLatin1StringView s) { appendText(s); }
+
+template <typename View>
+void Parser::appendText(View s)
 {
     switch (dest()) {
     case Dest::Text:
@@ -741,7 +900,19 @@ QColor Parser::color(int index) const
     return index > 0 && std::size_t(index) < m_colors.size() ? m_colors[std::size_t(index)] : QColor();
 }
 
-QTextCharFormat Parser::charFormat(const CharState &chars) const
+QTextCharFormat Parser::charFormat(const CharState &chars)
+{
+    constexpr std::size_t kMostFormats = 32;
+    const auto kept = std::find_if(m_formats.begin(), m_formats.end(), [&chars](const auto &f) { return f.first == chars; });
+    if (kept != m_formats.end())
+        return kept->second;
+    if (m_formats.size() >= kMostFormats)
+        m_formats.clear();
+    m_formats.emplace_back(chars, newCharFormat(chars));
+    return m_formats.back().second;
+}
+
+QTextCharFormat Parser::newCharFormat(const CharState &chars) const
 {
     QTextCharFormat format;
     const auto font = m_fonts.find(chars.font < 0 ? m_defaultFont : chars.font);
@@ -767,6 +938,7 @@ QTextCharFormat Parser::charFormat(const CharState &chars) const
 
 void Parser::commitFont()
 {
+    m_formats.clear();
     QString name = m_fontName;
     repairSurrogates(name);
     name = detail::fontTableName(name);
@@ -776,6 +948,7 @@ void Parser::commitFont()
 
 void Parser::commitColor()
 {
+    m_formats.clear();
     m_colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
     m_red = m_green = m_blue = 0;
     m_colorSet = false;
@@ -866,6 +1039,15 @@ void Parser::endParagraph(End how)
     }
     closeTable();
     m_items.emplace_back(std::move(paragraph));
+}
+
+void Parser::endNestedRow()
+{
+    flushBytes();
+    // The tab after the row's last cell separates nothing.
+    if (m_runText.endsWith(u'\t'))
+        m_runText.chop(1);
+    endParagraph(End::Paragraph);
 }
 
 void Parser::endCell()

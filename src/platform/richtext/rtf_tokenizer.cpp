@@ -1,6 +1,7 @@
 #include "platform/richtext/rtf_tokenizer.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace kv::richtext::detail {
@@ -9,6 +10,15 @@ namespace {
 
 constexpr int kMaxWordLength = 32;  // letters of a control word; longer words are unknown
 constexpr int kMaxDigits = 10;      // digits of a parameter; more are read and dropped
+
+// The bytes that end a run of text, and those among them that end a skipped one.
+enum Stop : unsigned char { None, Control, Break };
+constexpr std::array<unsigned char, 256> kStops = [] {
+    std::array<unsigned char, 256> stops{};
+    stops['\\'] = stops['{'] = stops['}'] = Control;
+    stops['\r'] = stops['\n'] = stops['\0'] = Break;
+    return stops;
+}();
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -70,8 +80,11 @@ Token Tokenizer::next()
             return t;
         }
         default: {
-            Token t = token(Token::Kind::Byte);
-            t.byte = static_cast<unsigned char>(c);
+            const qsizetype start = m_pos - 1;
+            while (m_pos < m_in.size() && kStops[static_cast<unsigned char>(m_in[m_pos])] == None)
+                ++m_pos;
+            Token t = token(Token::Kind::Text);
+            t.text = std::string_view(m_in.data() + start, static_cast<std::size_t>(m_pos - start));
             return t;
         }
         }
@@ -132,6 +145,19 @@ void Tokenizer::skipText(int count)
             return;
         ++m_pos;
     }
+}
+
+void Tokenizer::skipToControl()
+{
+    while (m_pos < m_in.size() && kStops[static_cast<unsigned char>(m_in[m_pos])] != Control)
+        ++m_pos;
+}
+
+void Tokenizer::skipEscapedLineFeed()
+{
+    const QByteArrayView rest = m_in.sliced(m_pos);
+    if (rest.size() >= 4 && rest.startsWith("\\'0") && (rest[3] == 'a' || rest[3] == 'A'))
+        m_pos += 4;
 }
 
 }  // namespace kv::richtext::detail

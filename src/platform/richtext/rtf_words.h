@@ -10,9 +10,11 @@ enum class Word {
     Unknown,
     // destinations: skipped whole, or read by the reader
     SkipDest, FontTable, ColorTable, Pn, PnText, ListText, FldRslt,
-    ListTable, List, ListLevel, ListOverrideTable, ListOverride,
+    ListTable, List, ListLevel, ListOverrideTable, ListOverride, NestTableProps,
     // document
     AnsiCpg, Mac, Pc, Pca, Deff, Uc, U,
+    // notes: the kind of each note and the numbering of the two series
+    Fet, FtnAlt, FootnoteNumbers, EndnoteNumbers, FootnoteStart, EndnoteStart,
     // font and colour tables
     FCharset, Cpg, Red, Green, Blue,
     // list tables
@@ -29,10 +31,15 @@ enum class Word {
     Symbol, Chftn,
 };
 
+// How the notes of a series are numbered (\ftnnar, \aftnnrlc...).
+enum class NoteNumbers : char16_t { Arabic, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman, Chicago };
+
 struct WordEntry {
     std::string_view name;
     Word word;
-    char16_t symbol = 0;  // Word::Symbol: the character it stands for
+    // Word::Symbol: the character it stands for; Word::FootnoteNumbers and
+    // Word::EndnoteNumbers: the NoteNumbers it sets.
+    char16_t value = 0;
 };
 
 // The entry of a control word; null for a word the reader does not know.

@@ -216,6 +216,68 @@ TEST(RtfReaderTest, NestedTableFallbackTextIsNotReadTwice)
     EXPECT_TRUE(text.contains(QStringLiteral("gamma")));
 }
 
+// What other word processors write, read as other readers show it: each row of a nested table
+// on a line of its own with its cells apart, escaped line ends as paragraph ends, and endnotes
+// numbered in a series of their own.
+TEST(RtfReaderTest, NestedRowsEscapedLineEndsAndEndnotesReadAsOtherReadersShowThem)
+{
+    // A cell's paragraphs, one line each.
+    const auto outerCell = [](const QByteArray &rtf) {
+        QTextDocument document;
+        EXPECT_TRUE(readRtf(rtf, document));
+        for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+            if (const auto *table = qobject_cast<QTextTable *>(it.currentFrame())) {
+                const QTextTableCell cell = table->cellAt(0, 0);
+                QTextCursor c = cell.firstCursorPosition();
+                c.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+                return c.selection().toPlainText();
+            }
+        }
+        return QStringLiteral("(no table)");
+    };
+    // Word's nested table: the row's properties and its end in a group of their own, then the
+    // text for readers without nested tables.
+    const QByteArray nestedRow = "\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000\\nestrow}"
+                                 "{\\nonesttables a\\tab b\\par}";
+    const struct {
+        const char *name;
+        QByteArray rtf;
+        QString cell;
+    } tables[] = {
+        {"two nested rows in one outer cell",
+         "{\\rtf1 \\trowd\\cellx5000\\pard\\intbl\\itap1 przed\\par\\pard\\intbl\\itap2 a1\\nestcell a2" + nestedRow
+             + "\\pard\\intbl\\itap2 b1\\nestcell {\\b b2}" + nestedRow + "\\pard\\intbl\\itap1 po\\cell\\row}",
+         QStringLiteral("przed\na1\ta2\nb1\tb2\npo")},
+        {"a nested row with an empty last cell",
+         "{\\rtf1 \\trowd\\cellx5000\\pard\\intbl\\itap2 c1\\nestcell" + nestedRow + "\\pard\\intbl\\itap1\\cell\\row}",
+         QStringLiteral("c1\t\n")},
+    };
+    for (const auto &t : tables)
+        EXPECT_EQ(outerCell(t.rtf), t.cell) << t.name;
+
+    const struct {
+        const char *name;
+        const char *rtf;
+        QString text;
+    } texts[] = {
+        {"escaped line ends", "{\\rtf1 jeden\\'0ddwa\\'0d\\'0Atrzy\\'0acztery\\'0a\\'0api\\'ea\\'e6}",
+         QStringLiteral("jeden\ndwa\ntrzy\ncztery\n\npięć")},
+        {"endnotes beside footnotes",
+         "{\\rtf1\\ansi\\fet2\\aftnnrlc przypis{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} a}, "
+         "ko\\'f1cowy{\\super\\chftn }{\\footnote\\ftnalt\\pard\\plain{\\super\\chftn} b}, "
+         "drugi{\\super\\chftn{\\footnote \\ftnalt\\pard c}}, przypis{\\super\\chftn}{\\*\\footnote\\pard d}.}",
+         QStringLiteral("przypis1, końcowyi, drugiii, przypis2.")},
+        {"the numbering of each series",
+         "{\\rtf1\\ftnnchi\\aftnnauc\\aftnstart26 a{\\chftn}{\\footnote\\ftnalt x}b{\\chftn}{\\footnote\\ftnalt x}"
+         "c{\\chftn}{\\footnote x}d{\\chftn}{\\footnote x}}",
+         QStringLiteral("aZbAAc*d\u2020")},
+        {"a document of endnotes only", "{\\rtf1\\fet1\\aftnnalc a{\\chftn}{\\footnote x}b{\\chftn}{\\footnote x}}",
+         QStringLiteral("aabb")},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(plainOf(t.rtf), t.text) << t.name;
+}
+
 TEST(RtfReaderTest, TextThatIsNoRtfIsRefused)
 {
     QTextDocument document;
