@@ -51,6 +51,108 @@ QString listedLines(const ListedLines &lines, const QString &separator)
     return text;
 }
 
+// The bytes of the letters ą, ś, ź, Ą, Ś and Ź in Windows-1250 and in ISO-8859-2: the letters
+// in which the two pages differ, each page reading the other's bytes as other characters.
+constexpr std::array<unsigned char, 6> kWindows1250Letters{0xB9, 0x9C, 0x9F, 0xA5, 0x8C, 0x8F};
+constexpr std::array<unsigned char, 6> kIso88592Letters{0xB1, 0xB6, 0xBC, 0xA1, 0xA6, 0xAC};
+
+bool among(unsigned char byte, const std::array<unsigned char, 6> &bytes)
+{
+    return std::find(bytes.begin(), bytes.end(), byte) != bytes.end();
+}
+
+// A byte that is a letter in both pages: an ASCII letter, Ł, ł, Ż, ż and the upper half but for
+// × and ÷; or one of the letters in which they differ.
+bool letterInEitherPage(unsigned char b)
+{
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == 0xA3 || b == 0xB3 || b == 0xAF || b == 0xBF
+        || (b >= 0xC0 && b != 0xD7 && b != 0xF7) || among(b, kWindows1250Letters) || among(b, kIso88592Letters);
+}
+
+// Counts the bytes of the letters the two pages differ in that stand next to a letter, where
+// the other page has a sign or a letter no Polish word holds.
+void countPageLetters(QByteArrayView line, int &windows1250, int &iso88592)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const auto b = static_cast<unsigned char>(line[i]);
+        if (b < 0x80)
+            continue;
+        const bool byLetter = (i > 0 && letterInEitherPage(static_cast<unsigned char>(line[i - 1])))
+            || (i + 1 < line.size() && letterInEitherPage(static_cast<unsigned char>(line[i + 1])));
+        if (!byLetter)
+            continue;
+        if (among(b, kWindows1250Letters))
+            ++windows1250;
+        else if (among(b, kIso88592Letters))
+            ++iso88592;
+    }
+}
+
+// Text of several bytes that reads as UTF-8: its letters beyond ASCII as UTF-8 writes them.
+bool readsAsMultiByteUtf8(QByteArrayView line)
+{
+    const bool beyondAscii =
+        std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return beyondAscii && line.isValidUtf8();
+}
+
+// A field of a line and whether it stood in double quotes.
+struct Field {
+    QString text;
+    bool quoted = false;
+};
+
+// The fields of a line. A field that begins with a double quote runs to its closing quote,
+// separators within it included, and a doubled quote in it stands for one; what follows the
+// closing quote up to the next separator is kept as it stands. A quote never closed quotes
+// nothing, and neither does any quote when the separator holds one.
+QList<Field> splitFields(const QString &line, const QString &separator)
+{
+    QList<Field> fields;
+    const bool quotes = line.contains(u'"') && !separator.contains(u'"');
+    qsizetype at = 0;
+    while (true) {
+        if (quotes && at < line.size() && line.at(at) == u'"') {
+            QString text;
+            qsizetype i = at + 1;
+            bool closed = false;
+            while (i < line.size()) {
+                if (line.at(i) != u'"') {
+                    text += line.at(i++);
+                } else if (i + 1 < line.size() && line.at(i + 1) == u'"') {
+                    text += u'"';
+                    i += 2;
+                } else {
+                    closed = true;
+                    ++i;
+                    break;
+                }
+            }
+            if (closed) {
+                const qsizetype next = line.indexOf(separator, i);
+                text += line.mid(i, next < 0 ? -1 : next - i);
+                fields.append({text, true});
+                if (next < 0)
+                    return fields;
+                at = next + separator.size();
+                continue;
+            }
+        }
+        const qsizetype next = line.indexOf(separator, at);
+        fields.append({line.mid(at, next < 0 ? -1 : next - at), false});
+        if (next < 0)
+            return fields;
+        at = next + separator.size();
+    }
+}
+
+// A field as it goes into its cell: one that stood in quotes has lost them already and is only
+// cut to the column's length.
+QString cellOf(const QString &header, const Field &field)
+{
+    return field.quoted ? field.text.left(importMaxLength(header)) : ImportKomorki(header, field.text);
+}
+
 bool noValue(const QVariant &value)
 {
     return !value.isValid() || value.isNull() || value.toString().isEmpty();
@@ -273,6 +375,8 @@ ImportEncoding detectImportEncoding(QIODevice &device)
     bool tooLong = false;
     int valid = 0;
     int invalid = 0;
+    int windows1250 = 0;
+    int iso88592 = 0;
     while (reader.next(line, tooLong)) {
         if (reader.lineNumber() == 1 && line.startsWith(kUtf8Bom)) {
             device.reset();
@@ -280,10 +384,17 @@ ImportEncoding detectImportEncoding(QIODevice &device)
         }
         if (tooLong || std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
             continue;
-        ++(line.isValidUtf8() ? valid : invalid);
+        if (line.isValidUtf8()) {
+            ++valid;
+        } else {
+            ++invalid;
+            countPageLetters(line, windows1250, iso88592);
+        }
     }
     device.reset();
-    return invalid == 0 || valid > invalid ? ImportEncoding::Utf8 : ImportEncoding::Windows1250;
+    if (invalid == 0 || valid > invalid)
+        return ImportEncoding::Utf8;
+    return iso88592 > windows1250 ? ImportEncoding::Iso88592 : ImportEncoding::Windows1250;
 }
 
 void ListedLines::add(int line)
@@ -463,19 +574,20 @@ SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QStri
         const int lineNumber = reader.lineNumber();
         if (lineNumber == 1 && encoding == ImportEncoding::Utf8 && bytes.startsWith(kUtf8Bom))
             bytes = bytes.sliced(kUtf8Bom.size());
+        if (!tooLong && encoding != ImportEncoding::Utf8 && readsAsMultiByteUtf8(bytes))
+            result.looksUtf8.add(lineNumber);
         if (tooLong) {
             result.tooLong.add(lineNumber);
         } else if (!decoder.decode(bytes, line)) {
             result.unreadable.add(lineNumber);
         } else {
-            const QStringList fields = line.split(separator, Qt::KeepEmptyParts);
+            const QList<Field> fields = splitFields(line, separator);
             if (fields.size() < 2) {
                 if (!line.trimmed().isEmpty())
                     result.withoutSeparator.add(lineNumber);
             } else {
                 const int used = std::min(int(fields.size()), kImportColumns);
-                const QString number =
-                    used == kImportColumns ? ImportKomorki(numberHeader, fields.at(kImportColumns - 1)) : QString();
+                const QString number = used == kImportColumns ? cellOf(numberHeader, fields.at(kImportColumns - 1)) : QString();
                 if (!hooks.SprawdzRoznice || hooks.SprawdzRoznice(number)) {
                     ImportRow row;
                     row.number = result.rows + 1;
@@ -483,7 +595,7 @@ SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QStri
                     row.used = used;
                     row.cells.reserve(kImportColumns);
                     for (int c = 0; c < kImportColumns; ++c)
-                        row.cells.append(c < used ? ImportKomorki(columns.at(c).header, fields.at(c)) : QString());
+                        row.cells.append(c < used ? cellOf(columns.at(c).header, fields.at(c)) : QString());
                     ++result.rows;
                     if (hooks.rowAdded)
                         hooks.rowAdded(row);
@@ -501,6 +613,11 @@ QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encod
 {
     QStringList parts;
     const QString numbers = QStringLiteral(" Numery wierszy: ");
+    if (!result.looksUtf8.isEmpty())
+        parts << QStringLiteral("Plik wygląda na zapisany w kodowaniu UTF-8. Wiersze z polskimi znakami, czytane w kodowaniu ")
+                + importEncodingName(encoding)
+                + QStringLiteral(", mają zniekształcone litery; wybierz kodowanie UTF-8 i powtórz symulację.") + numbers
+                + listedLines(result.looksUtf8, QStringLiteral(", ")) + u'.';
     if (!result.withoutSeparator.isEmpty())
         parts << QStringLiteral("Wiersze pliku bez separatora danych zostały pominięte.") + numbers
                 + listedLines(result.withoutSeparator, QStringLiteral(", ")) + u'.';

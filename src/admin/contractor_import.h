@@ -81,7 +81,9 @@ private:
 };
 
 // The encoding a file is read in: UTF-8 after a byte-order mark, and when its lines are valid
-// UTF-8 but for fewer lines than those holding UTF-8 letters beyond ASCII; else Windows-1250.
+// UTF-8 but for fewer lines than those holding UTF-8 letters beyond ASCII. Else ISO-8859-2 when
+// more of the letters the two pages differ in (ą, ś, ź and their capitals) stand next to letters
+// as ISO-8859-2 writes them than as Windows-1250 does; else Windows-1250.
 // Reads the device from its start and leaves it there.
 ImportEncoding detectImportEncoding(QIODevice &device);
 
@@ -164,12 +166,16 @@ struct SimulationResult {
     ListedLines unreadable;
     // Lines longer than kMaxImportLine, which were skipped.
     ListedLines tooLong;
+    // Lines read in a single-byte page whose letters beyond ASCII read as UTF-8: the file looks
+    // like UTF-8 and these lines come out garbled.
+    ListedLines looksUtf8;
 };
 
-// Reads `file` line by line in `encoding`, splits the lines at `separator` (every occurrence
-// separates, a separator of several characters as a whole, empty fields count) and hands each
-// line of at least two fields that passes the difference test over as a row; fields after
-// column Q are ignored. A UTF-8 byte-order mark before the first line is dropped.
+// Reads `file` line by line in `encoding`, splits the lines at `separator` (a separator of
+// several characters as a whole, empty fields count; a field in double quotes keeps the
+// separators in it, and a doubled quote in it stands for one) and hands each line of at least
+// two fields that passes the difference test over as a row; fields after column Q are ignored.
+// A UTF-8 byte-order mark before the first line is dropped.
 SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QString &separator,
                            const SimulationHooks &hooks);
 

@@ -162,18 +162,29 @@ TEST_F(ImportTest, SimulationSplitsCleansAndCutsTheFields)
     EXPECT_TRUE(w->cmdSymulacja->isEnabled());
 }
 
+// Windows-1250 and ISO-8859-2 write ą, ś, ź and their capitals with different bytes, each of
+// which the other page reads as a sign or another letter: which of them stand next to letters
+// tells the page.
 TEST_F(ImportTest, TheEncodingIsFoundAndShown)
 {
     struct Case {
         const char *name;
         QByteArray bytes;
         QString encoding;
+        QStringList first;
     };
+    const QStringList lodz{QStringLiteral("Łódź"), QStringLiteral("Żółw")};
     const Case cases[] = {
-        {"UTF-8 with CR LF", "\xC5\x81\xC3\xB3\x64\xC5\xBA,\xC5\xBB\xC3\xB3\xC5\x82w\r\nb,c\r\n", QStringLiteral("UTF-8")},
+        {"UTF-8 with CR LF", "\xC5\x81\xC3\xB3\x64\xC5\xBA,\xC5\xBB\xC3\xB3\xC5\x82w\r\nb,c\r\n", QStringLiteral("UTF-8"), lodz},
         {"UTF-8 after a byte-order mark, last line unended",
-         "\xEF\xBB\xBF\xC5\x81\xC3\xB3\x64\xC5\xBA,\xC5\xBB\xC3\xB3\xC5\x82w\nb,c", QStringLiteral("UTF-8")},
-        {"Windows-1250", "\xA3\xF3\x64\x9F,\xAF\xF3\xB3w\nb,c\n", QStringLiteral("Windows-1250")},
+         "\xEF\xBB\xBF\xC5\x81\xC3\xB3\x64\xC5\xBA,\xC5\xBB\xC3\xB3\xC5\x82w\nb,c", QStringLiteral("UTF-8"), lodz},
+        {"Windows-1250", "\xA3\xF3\x64\x9F,\xAF\xF3\xB3w\nb,c\n", QStringLiteral("Windows-1250"), lodz},
+        {"ISO-8859-2", "\xA3\xF3\x64\xBC,\xAF\xF3\xB3w\nb,c\n", QStringLiteral("ISO-8859-2"), lodz},
+        {"ISO-8859-2, capitals and words ending in them", "G\xB1ska,\xA6l\xB1sk\nb,c\n", QStringLiteral("ISO-8859-2"),
+         {QStringLiteral("Gąska"), QStringLiteral("Śląsk")}},
+        {"Windows-1250 with the signs ISO-8859-2 writes letters with",
+         "\xA3\xF3\x64\x9F,\xB1 2 mm \xB1 5%\nb,c\n", QStringLiteral("Windows-1250"),
+         {QStringLiteral("Łódź"), QStringLiteral("± 2 mm ± 5%")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,8 +192,75 @@ TEST_F(ImportTest, TheEncodingIsFoundAndShown)
         EXPECT_EQ(w->cmbEncoding->currentText(), c.encoding);
         const QList<admin::ImportRow> rows = rowsOf(*w);
         ASSERT_EQ(rows.size(), 2);
-        EXPECT_EQ(cells(rows.at(0), 2), (QStringList{QStringLiteral("Łódź"), QStringLiteral("Żółw")}));
+        EXPECT_EQ(cells(rows.at(0), 2), c.first);
         EXPECT_EQ(cells(rows.at(1), 2), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
+    }
+}
+
+// Read by hand in a single-byte page, a UTF-8 file shows garbled letters ("GÄ™Ĺ›lÄ…")
+// where no byte is undefined: the lines that read as UTF-8 are named before anything is imported.
+TEST_F(ImportTest, AUtf8FileReadInASingleBytePageIsNamedAsUtf8)
+{
+    const QByteArray file = "G\xC4\x99\xC5\x9Bl\xC4\x85 Ja\xC5\xBA\xC5\x84 S.A.,Krak\xC3\xB3w\n"
+                            "\xC5\x81\xC3\xB3\x64\xC5\xBA,x\n"
+                            "ASCII,y\n";
+    const struct {
+        const char *encoding;
+        const char *refused;
+    } cases[] = {{"Windows-1250", "2"}, {"ISO-8859-2", "1, 2"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.encoding);
+        auto w = simulated(file);
+        EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("UTF-8"));
+        EXPECT_TRUE(dialogs.messages().isEmpty());
+        const int chosen = w->cmbEncoding->findText(QString::fromLatin1(c.encoding));
+        w->cmbEncoding->setCurrentIndex(chosen);
+        Q_EMIT w->cmbEncoding->activated(chosen);
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{QStringLiteral("Plik wygląda na zapisany w kodowaniu UTF-8. Wiersze z polskimi znakami, czytane w "
+                                             "kodowaniu %1, mają zniekształcone litery; wybierz kodowanie UTF-8 i powtórz "
+                                             "symulację. Numery wierszy: 1, 2.\n"
+                                             "Wiersze pliku ze znakami spoza kodowania %1 zostały pominięte. Numery wierszy: %2.")
+                                  .arg(QString::fromLatin1(c.encoding), QString::fromLatin1(c.refused))});
+        dialogs.clear();
+    }
+}
+
+// A spreadsheet saved as CSV puts a field holding the separator in double quotes, and doubles a
+// quote within it.
+TEST_F(ImportTest, AQuotedFieldKeepsTheSeparatorsInIt)
+{
+    const struct {
+        const char *name;
+        QString separator;
+        QByteArray line;
+        QStringList fields;
+    } cases[] = {
+        {"a name with a comma", QStringLiteral(","), "\"Kowalski, Jan\",\"ul. \"\"D\xC5\x82uga\"\" 5\",x,Warszawa",
+         {QStringLiteral("Kowalski, Jan"), QStringLiteral("ul. \"Długa\" 5"), QStringLiteral("x"), QStringLiteral("Warszawa")}},
+        {"empty and quote-only fields", QStringLiteral(","), "\"\",\"\"\"\"\"\",\"a\"\"\"",
+         {QString(), QStringLiteral("\"\""), QStringLiteral("a\"")}},
+        {"text after the closing quote", QStringLiteral(","), "\"A\" B,c", {QStringLiteral("A B"), QStringLiteral("c")}},
+        {"a quote never closed quotes nothing", QStringLiteral(","), "\"Nowak, Anna,x",
+         {QStringLiteral("Nowak"), QStringLiteral(" Anna"), QStringLiteral("x")}},
+        {"a quote within a field", QStringLiteral(","), "a\"b,c", {QStringLiteral("a\"b"), QStringLiteral("c")}},
+        {"a semicolon", QStringLiteral(";"), "\"x;y\";z", {QStringLiteral("x;y"), QStringLiteral("z")}},
+        {"a separator of several characters", QStringLiteral("||"), "\"a||b\"||c", {QStringLiteral("a||b"), QStringLiteral("c")}},
+        {"a separator holding a quote", QStringLiteral("\""), "a\"b", {QStringLiteral("a"), QStringLiteral("b")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = c.line + "\r\n";
+        QBuffer file(&bytes);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QList<admin::ImportRow> rows;
+        admin::SimulationHooks hooks;
+        hooks.rowAdded = [&rows](const admin::ImportRow &row) { rows << row; };
+        const admin::SimulationResult result = admin::Symulacja(file, admin::ImportEncoding::Utf8, c.separator, hooks);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.at(0).used, c.fields.size());
+        EXPECT_EQ(cells(rows.at(0), int(c.fields.size())), c.fields);
     }
 }
 
@@ -209,21 +287,25 @@ TEST_F(ImportTest, ChoosingAnotherEncodingReadsTheFileAgain)
     // "Łódź" in ISO-8859-2, whose bytes Windows-1250 reads otherwise; the second line holds a
     // byte Windows-1250 leaves undefined and one ISO-8859-2 reads as a control character
     auto w = simulated("\xA3\xF3\x64\xBC,x\n\x81\x9C,y\n");
-    EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("Windows-1250"));
-    EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("ŁódĽ"));
-    const int iso = w->cmbEncoding->findText(QStringLiteral("ISO-8859-2"));
-    ASSERT_GE(iso, 0);
-    w->cmbEncoding->setCurrentIndex(iso);
-    Q_EMIT w->cmbEncoding->activated(iso);
-    ASSERT_EQ(w->grid().rowCount(), 1);
+    EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("ISO-8859-2"));
     EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("Łódź"));
+    const auto choose = [&w](const QString &encoding) {
+        const int index = w->cmbEncoding->findText(encoding);
+        ASSERT_GE(index, 0);
+        w->cmbEncoding->setCurrentIndex(index);
+        Q_EMIT w->cmbEncoding->activated(index);
+    };
+    choose(QStringLiteral("Windows-1250"));
+    ASSERT_EQ(w->grid().rowCount(), 1);
+    EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("ŁódĽ"));
     EXPECT_TRUE(w->cmdImport->isEnabled());
     EXPECT_EQ(dialogs.messages(),
-              (QStringList{QStringLiteral("Wiersze pliku ze znakami spoza kodowania Windows-1250 zostały pominięte. Numery wierszy: 2."),
-                           QStringLiteral("Wiersze pliku ze znakami spoza kodowania ISO-8859-2 zostały pominięte. Numery wierszy: 2.")}));
+              (QStringList{QStringLiteral("Wiersze pliku ze znakami spoza kodowania ISO-8859-2 zostały pominięte. Numery wierszy: 2."),
+                           QStringLiteral("Wiersze pliku ze znakami spoza kodowania Windows-1250 zostały pominięte. Numery wierszy: 2.")}));
     // a new simulation of the same file keeps the choice
     w->cmdSymulacja->click();
-    EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("ISO-8859-2"));
+    EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("Windows-1250"));
+    choose(QStringLiteral("ISO-8859-2"));
     EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("Łódź"));
     chooseParameters(*w);
     dialogs.queue(ui::Button::Yes);
