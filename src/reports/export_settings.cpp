@@ -10,6 +10,14 @@ namespace {
 
 bool isHtml(int code) { return code == 24 || code == 25 || code == 32; }
 
+// The field separator of a record format: the one typed in the window, else the format's own.
+QString fieldSeparator(int code, const std::optional<ExportParameters> &window)
+{
+    if (window && !window->separator.isEmpty() && window->separator != window->shownSeparator)
+        return window->separator;
+    return ownSeparator(code);
+}
+
 }  // namespace
 
 void ExpUstawOpcje(ExportSettings &s, int code, const std::optional<ExportParameters> &window, const QString &filePath)
@@ -20,17 +28,14 @@ void ExpUstawOpcje(ExportSettings &s, int code, const std::optional<ExportParame
     case 2:
     case 5:
     case 6:
-        s.CharFieldDelimiter = window ? window->separator : defaults.separator;
-        // TSV keeps its tab unless another separator than the starting comma was typed.
-        if (code == 6 && (s.CharFieldDelimiter.isEmpty() || s.CharFieldDelimiter == defaults.separator))
-            s.CharFieldDelimiter = QStringLiteral("\t");
+        s.CharFieldDelimiter = fieldSeparator(code, window);
         s.CharStringDelimiter = window ? window->delimiter : defaults.delimiter;
         s.UseReportDateFormat = window && window->formatDates;
         s.UseReportNumberFormat = window && window->formatNumbers;
         s.CharHasColumnHeadings = window && window->textHeadings;
         break;
     case 7:
-        s.CharFieldDelimiter = window ? window->separator : defaults.separator;
+        s.CharFieldDelimiter = fieldSeparator(code, window);
         s.CharStringDelimiter = window ? window->delimiter : defaults.delimiter;
         s.CharHasColumnHeadings = window && window->textHeadings;
         break;
@@ -77,6 +82,8 @@ void ExpUstawOpcje(ExportSettings &s, int code, const std::optional<ExportParame
         break;
     }
 }
+
+QString ownSeparator(int code) { return code == 6 ? QStringLiteral("\t") : QStringLiteral(","); }
 
 void setPdfExport(ExportSettings &s, const QString &path)
 {

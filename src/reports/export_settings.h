@@ -51,6 +51,9 @@ struct ExportParameters {
     int lastPage = 1;
     // "Format"
     QString separator = QStringLiteral(",");
+    // The separator the window showed for the format it was opened for: while the box holds it,
+    // none was typed and each format writes its own (a tab for TSV, a comma for the others).
+    QString shownSeparator = QStringLiteral(",");
     QString delimiter = QStringLiteral("\"");
     bool formatNumbers = false;
     bool formatDates = false;
@@ -70,6 +73,10 @@ struct ExportParameters {
 // fixed defaults otherwise. `filePath` is the export file (the HTML formats name it again).
 void ExpUstawOpcje(ExportSettings &settings, int code, const std::optional<ExportParameters> &window,
                    const QString &filePath);
+
+// The field separator a record format writes when none is typed: a tab for TSV (code 6), a
+// comma for the others.
+QString ownSeparator(int code);
 
 // A PDF of every page into `path`, as the mailing of a report writes it.
 void setPdfExport(ExportSettings &settings, const QString &path);

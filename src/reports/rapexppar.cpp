@@ -28,6 +28,16 @@ controls::DrvUpDown *pageBox()
     return box;
 }
 
+// The tab as "Separator danych" shows it, and reads it back: a tab character alone shows nothing.
+const QString kTabName = QStringLiteral("Tabulator");
+
+QString shownSeparator(const QString &separator) { return separator == u"\t" ? kTabName : separator; }
+
+QString typedSeparator(const QString &text)
+{
+    return text.trimmed().compare(kTabName, Qt::CaseInsensitive) == 0 ? QStringLiteral("\t") : text;
+}
+
 QLabel *buddy(const QString &caption, QWidget *control)
 {
     auto *label = new QLabel(caption);
@@ -155,6 +165,11 @@ void rapExppar::UstawOkno(int par_index)
     case 5:
     case 6:
     case 7:
+        if (typedSeparator(txtSeparator->text()) == m_shownSeparator)
+            txtSeparator->setText(shownSeparator(ownSeparator(par_index)));
+        m_shownSeparator = ownSeparator(par_index);
+        shown = {Format};
+        break;
     case 9:
         shown = {Format};
         break;
@@ -186,7 +201,8 @@ ExportParameters rapExppar::values() const
     v.allPages = obWszystkie->isChecked();
     v.firstPage = txtOdStrony->Value();
     v.lastPage = txtDostrony->Value();
-    v.separator = txtSeparator->text();
+    v.separator = typedSeparator(txtSeparator->text());
+    v.shownSeparator = m_shownSeparator;
     v.delimiter = txtDelimiter->text();
     v.formatNumbers = cbFormatLiczbe->isChecked();
     v.formatDates = cbFormatDate->isChecked();

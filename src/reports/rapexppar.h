@@ -29,7 +29,8 @@ public:
     explicit rapExppar(QWidget *owner);
 
     // Shows the tabs of the format `par_index` and selects the first; a code of no family
-    // changes nothing.
+    // changes nothing. "Separator danych" shows the separator the format writes ("Tabulator"
+    // for TSV's tab) unless another was typed; "Tabulator" typed there stands for a tab.
     void UstawOkno(int par_index);
     // What the controls hold.
     ExportParameters values() const;
@@ -55,6 +56,11 @@ public:
     QCheckBox *cbHTMLNawigator = nullptr;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdAnuluj = nullptr;
+
+private:
+    // The separator put in the box for the format shown last; replaced by the next format's own
+    // while nobody typed another.
+    QString m_shownSeparator = QStringLiteral(",");
 };
 
 }  // namespace kv::reports

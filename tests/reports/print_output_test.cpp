@@ -114,6 +114,37 @@ TEST(ExportRecord, EachFormatFillsItsOwnFieldsFromTheWindowOrTheDefaults)
     EXPECT_EQ(s.HTMLFileName, QStringLiteral("/tmp/r.html"));
 }
 
+// "Separator danych" shows what the format writes: a tab for TSV, a comma for the others, and a
+// separator typed for one format stays for the next.
+TEST(ExportRecord, TheSeparatorShownIsTheOneWritten)
+{
+    rapExppar window(nullptr);
+    const struct {
+        int code;
+        const char *typed;
+        const char *shown;
+        const char *written;
+    } steps[] = {
+        {5, nullptr, ",", ","}, {6, nullptr, "Tabulator", "\t"}, {2, nullptr, ",", ","}, {6, ",", ",", ","},
+        {5, nullptr, ",", ","}, {6, ";", ";", ";"},               {5, nullptr, ";", ";"}, {5, "tabulator", "tabulator", "\t"},
+    };
+    ExportSettings s;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.code);
+        window.UstawOkno(step.code);
+        if (step.typed)
+            window.txtSeparator->setText(QString::fromLatin1(step.typed));
+        EXPECT_EQ(window.txtSeparator->text(), QString::fromLatin1(step.shown));
+        ExpUstawOpcje(s, step.code, window.values(), QString());
+        EXPECT_EQ(s.CharFieldDelimiter, QString::fromLatin1(step.written));
+    }
+    // Shown for CSV and confirmed, then TSV chosen without showing them again: TSV's own tab.
+    rapExppar csv(nullptr);
+    csv.UstawOkno(5);
+    ExpUstawOpcje(s, 6, csv.values(), QString());
+    EXPECT_EQ(s.CharFieldDelimiter, QStringLiteral("\t"));
+}
+
 TEST(ExportRecord, HtmlOptionsReachTheReportOnlyForHtml)
 {
     const struct {

@@ -60,6 +60,15 @@ QString flat(QString text)
     return text;
 }
 
+// The text of a cell of a sheet or a record file. A no-break space (the one between the town and
+// the street of a register's address, for one) is an ordinary space there, where sheets split,
+// search and compare by spaces.
+QString cellText(QString text)
+{
+    text.replace(QChar(0x00A0), QLatin1Char(' '));
+    return text;
+}
+
 // The text lines of a page: items grouped by their top edge, left to right.
 QStringList pageLines(const Page &page, bool tabs)
 {
@@ -147,7 +156,7 @@ QString recordText(const QVariant &value, const QString &printed, RecordFormat f
         return isoText(value.toDateTime());
     if (!format.reportNumbers && isNumeric(value))
         return numberText(value);
-    return printed;
+    return cellText(printed);
 }
 
 QStringList recordTexts(const DetailRow &row, RecordFormat format)
@@ -309,7 +318,7 @@ QByteArray tabText(const Document &doc, bool headings)
     auto line = [&](const QStringList &texts) {
         QStringList cells;
         for (const QString &t : texts)
-            cells.append(flat(t));
+            cells.append(cellText(flat(t)));
         out += cells.join(QLatin1Char('\t')).toUtf8() + kCrLf;
     };
     if (headings)
@@ -582,7 +591,7 @@ QByteArray xlsxData(const Document &doc, const ExportOptionSet &options)
                 worksheet_write_datetime(sheet, r, lxw_col_t(c), &cell,
                                          timeOnly ? time : t == QTime(0, 0) ? date : dateTime);
             } else if (!row.texts.at(c).isEmpty())
-                worksheet_write_string(sheet, r, lxw_col_t(c), row.texts.at(c).toUtf8().constData(), nullptr);
+                worksheet_write_string(sheet, r, lxw_col_t(c), cellText(row.texts.at(c)).toUtf8().constData(), nullptr);
         }
         ++r;
     }

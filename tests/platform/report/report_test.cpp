@@ -718,8 +718,11 @@ TEST_F(ReportTest, RecordExportsOpenInSpreadsheets)
     d.sections[1].objects = {text(QStringLiteral("kolData"), 8000, QStringLiteral("Data")),
                              text(QStringLiteral("kolNazwa"), 1000, QStringLiteral("Nazwa"))};
     Report report(d);
+    // The second name is an address as the correspondence register keeps it, a no-break space
+    // between the town and the street: an ordinary space in every cell.
     db::Recordset rs = db.openRecordset(QStringLiteral(
-        "SELECT 1, 'Łódź „Żuraw”', 'G', 10000, '2026-01-03' UNION ALL SELECT 2, 'Kraków', 'G', 20000, '2026-01-04 08:30:00'"));
+        "SELECT 1, 'Łódź „Żuraw”', 'G', 10000, '2026-01-03' UNION ALL "
+        "SELECT 2, 'Kraków' || char(160) || 'Długa 1', 'G', 20000, '2026-01-04 08:30:00'"));
     report.SetDataSource(rs);
     ExportOptionSet &o = report.ExportOptions();
     const auto exported = [&](int code, const QString &separator, bool headings) {
@@ -739,17 +742,17 @@ TEST_F(ReportTest, RecordExportsOpenInSpreadsheets)
         bool headings;
         const char *expected;
     } cases[] = {
-        {5, ";", true, "\"Nazwa\";\"Data\"\r\n\"Łódź „Żuraw”\";\"2026-01-03\"\r\n\"Kraków\";\"2026-01-04 08:30:00\"\r\n"},
-        {5, "", false, "\"Łódź „Żuraw”\",\"2026-01-03\"\r\n\"Kraków\",\"2026-01-04 08:30:00\"\r\n"},
-        {6, "", false, "\"Łódź „Żuraw”\"\t\"2026-01-03\"\r\n\"Kraków\"\t\"2026-01-04 08:30:00\"\r\n"},
-        {6, ";", true, "\"Nazwa\";\"Data\"\r\n\"Łódź „Żuraw”\";\"2026-01-03\"\r\n\"Kraków\";\"2026-01-04 08:30:00\"\r\n"},
-        {7, "|", true, "\"Nazwa\"|\"Data\"\r\n\"Łódź „Żuraw”\"|\"2026-01-03\"\r\n\"Kraków\"|\"2026-01-04 08:30:00\"\r\n"},
+        {5, ";", true, "\"Nazwa\";\"Data\"\r\n\"Łódź „Żuraw”\";\"2026-01-03\"\r\n\"Kraków Długa 1\";\"2026-01-04 08:30:00\"\r\n"},
+        {5, "", false, "\"Łódź „Żuraw”\",\"2026-01-03\"\r\n\"Kraków Długa 1\",\"2026-01-04 08:30:00\"\r\n"},
+        {6, "", false, "\"Łódź „Żuraw”\"\t\"2026-01-03\"\r\n\"Kraków Długa 1\"\t\"2026-01-04 08:30:00\"\r\n"},
+        {6, ";", true, "\"Nazwa\";\"Data\"\r\n\"Łódź „Żuraw”\";\"2026-01-03\"\r\n\"Kraków Długa 1\";\"2026-01-04 08:30:00\"\r\n"},
+        {7, "|", true, "\"Nazwa\"|\"Data\"\r\n\"Łódź „Żuraw”\"|\"2026-01-03\"\r\n\"Kraków Długa 1\"|\"2026-01-04 08:30:00\"\r\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(exported(c.code, QString::fromUtf8(c.separator), c.headings), bom + QByteArray(c.expected));
     }
-    EXPECT_EQ(exported(9, QString(), true), QByteArray("Nazwa\tData\r\nŁódź „Żuraw”\t03.01.2026\r\nKraków\t04.01.2026 08:30\r\n"));
+    EXPECT_EQ(exported(9, QString(), true), QByteArray("Nazwa\tData\r\nŁódź „Żuraw”\t03.01.2026\r\nKraków Długa 1\t04.01.2026 08:30\r\n"));
 
     // DIF in Windows-1250: the headings as the first tuple, dates without a time of midnight.
     const QByteArray dif = exported(2, QString(), true);
@@ -757,6 +760,7 @@ TEST_F(ReportTest, RecordExportsOpenInSpreadsheets)
     EXPECT_TRUE(dif.contains("BOT\r\n1,0\r\n\"Nazwa\"\r\n1,0\r\n\"Data\"\r\n-1,0\r\nBOT\r\n1,0\r\n\"\xA3\xF3\x64\x9F \x84\xAFuraw\x94\"\r\n"
                              "1,0\r\n\"2026-01-03\"\r\n"))
         << dif.toHex(' ').constData();
+    EXPECT_TRUE(dif.contains("\"Krak\xF3w D\xB3uga 1\"")) << dif.toHex(' ').constData();
     EXPECT_FALSE(dif.contains(bom));
 
     // XLSX: dates are date cells (days since 1899-12-30) with a date format.
@@ -771,6 +775,7 @@ TEST_F(ReportTest, RecordExportsOpenInSpreadsheets)
     EXPECT_TRUE(sheet.contains("<c r=\"B2\" s=\"") && sheet.contains("><v>46026.35416666")) << sheet.constData();
     EXPECT_TRUE(styles.contains("formatCode=\"dd.mm.yyyy\"")) << styles.constData();
     EXPECT_TRUE(styles.contains("formatCode=\"dd.mm.yyyy hh:mm\""));
+    EXPECT_TRUE(test::zipEntry(o.DiskFileName, QStringLiteral("xl/sharedStrings.xml")).contains("<t>Kraków Długa 1</t>"));
 }
 
 TEST_F(ReportTest, FailedExportLeavesTheFileAsItWas)
