@@ -1,6 +1,7 @@
 #include "lists/list_window.h"
 
 #include "core/locked_retry.h"
+#include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"
 #include "platform/grid/copy_text.h"
 #include "platform/ui/busy_cursor.h"
@@ -205,6 +206,7 @@ ListWindow::FilterButtons ListWindow::finishFilterBar(QHBoxLayout *bar, QWidget 
                                 button(QStringLiteral("cmdUsun"), QStringLiteral("&Usuń"), [this] { cmdUsun_Click(); }),
                                 button(QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"), [this] { closeWindow(); })};
     buttons.cmdWybierz->setDefault(true);
+    m_barButtons = buttons;
     auto *band = new QVBoxLayout;
     band->addStretch();
     band->addLayout(row);
@@ -253,12 +255,34 @@ bool ListWindow::filterBarKey(QObject *watched, QKeyEvent *key, bool escapeClose
     }
 }
 
-void ListWindow::applyRegisterRights(const FilterButtons &buttons, qint32 registerId, bool readOnly)
+void ListWindow::applyRights()
 {
-    for (QPushButton *b : {buttons.cmdNowy, buttons.cmdPopraw, buttons.cmdUsun})
+    if (!m_barButtons.cmdNowy)
+        return;
+    const qint32 id = activeRegister();
+    const bool readOnly = registerReadOnly(id);
+    for (QPushButton *b : {m_barButtons.cmdNowy, m_barButtons.cmdPopraw, m_barButtons.cmdUsun})
         b->setEnabled(!readOnly);
-    if (registerId <= 0)
-        buttons.cmdNowy->setEnabled(true);
+    if (id <= 0)
+        m_barButtons.cmdNowy->setEnabled(true);
+}
+
+void ListWindow::loadRegisterList(std::initializer_list<controls::DrvCombo *> dictionaryCombos)
+{
+    ui::BusyCursor busy;
+    applyRights();
+    for (controls::DrvCombo *combo : dictionaryCombos) {
+        combo->setDatabase(m_env.database);
+        const controls::BlockClickScope block(*combo);
+        try {
+            combo->Refresh();
+        } catch (const std::exception &) {
+            // The combo keeps the entries it had; the list does not depend on it.
+        }
+    }
+    loadRegisterFilters();
+    ShowRegisterColumns();
+    KarLoad();
 }
 
 void ListWindow::announceActivation(bool active, const std::function<void(bool active, bool sumsShown)> &activation)

@@ -34,6 +34,9 @@ class QTableView;
 class QItemSelection;
 class QVBoxLayout;
 
+namespace kv::controls {
+class DrvCombo;
+}
 namespace kv::db {
 class Database;
 }
@@ -224,9 +227,26 @@ protected:
     // list again, F4 in the grid corrects the current row, Enter in the filter bar reads the list
     // again. True when the key was taken.
     bool filterBarKey(QObject *watched, QKeyEvent *key, bool escapeCloses);
-    // The rights on a register's list: New, Correct and Delete are off on a register the user may
+    // The register a register's list shows (0 without one), and whether the user may only view
+    // a register.
+    virtual qint32 activeRegister() const { return 0; }
+    virtual bool registerReadOnly(qint32 registerId) const
+    {
+        (void)registerId;
+        return false;
+    }
+    // The rights on the bar's buttons: New, Correct and Delete are off on a register the user may
     // only view; New stays on without a register (its guard offers to create one).
-    static void applyRegisterRights(const FilterButtons &buttons, qint32 registerId, bool readOnly);
+    void applyRights();
+    // The bar's captions and the list's columns by the active register.
+    virtual void ShowRegisterColumns() {}
+    // The window's own part of loadRegisterList, run before the list is read: the bar's entries
+    // that follow the register, the choices a new database clears.
+    virtual void loadRegisterFilters() {}
+    // Reads a register's list for the first time, and again once the database changed: the
+    // hourglass, the rights, the bar's dictionary combos read again from the database (their
+    // choices kept), loadRegisterFilters, ShowRegisterColumns, then the list (KarLoad).
+    void loadRegisterList(std::initializer_list<controls::DrvCombo *> dictionaryCombos);
     // Tells `activation` that the list became the active window or stopped being it (and whether
     // its sums row is shown); an active list shows the name of its kept filter.
     void announceActivation(bool active, const std::function<void(bool active, bool sumsShown)> &activation);
@@ -260,6 +280,7 @@ private:
     QString m_barDescription;
 
     QVBoxLayout *m_top = nullptr;
+    FilterButtons m_barButtons{};  // a register's list: the buttons of its filter bar
     QTableView *m_grid = nullptr;
     std::unique_ptr<grid::ListModel> m_model;
     grid::SumsRow *m_sums = nullptr;

@@ -92,16 +92,14 @@ void karKVKOR::buildFilterBar()
               grid()});
 }
 
-void karKVKOR::applyRights()
-{
-    const qint32 id = m_services.state ? m_services.state->KorRejestr.Indrko : 0;
-    applyRegisterRights(m_buttons, id, m_services.readOnly && m_services.readOnly(id));
-}
+qint32 karKVKOR::activeRegister() const { return m_services.state ? m_services.state->KorRejestr.Indrko : 0; }
+
+bool karKVKOR::registerReadOnly(qint32 registerId) const { return m_services.readOnly && m_services.readOnly(registerId); }
 
 bool karKVKOR::viewOnly() const
 {
-    const qint32 id = m_services.state ? m_services.state->KorRejestr.Indrko : 0;
-    return id > 0 && m_services.readOnly && m_services.readOnly(id);
+    const qint32 id = activeRegister();
+    return id > 0 && registerReadOnly(id);
 }
 
 bool karKVKOR::newEnabled() const { return m_buttons.cmdNowy->isEnabled(); }
@@ -109,21 +107,7 @@ bool karKVKOR::editEnabled() const { return m_buttons.cmdPopraw->isEnabled(); }
 
 bool karKVKOR::mayEdit() const { return m_buttons.cmdPopraw->isEnabled(); }
 
-void karKVKOR::load()
-{
-    ui::BusyCursor busy;
-    applyRights();
-    m_department->setDatabase(environment().database);
-    try {
-        const QSignalBlocker block(m_department);
-        m_department->Refresh();
-    } catch (const std::exception &) {
-        // The combo stays empty; the list does not depend on it.
-    }
-    ShowRegisterColumns();
-    LoadDepartments();
-    KarLoad();
-}
+void karKVKOR::load() { loadRegisterList({m_department}); }
 
 void karKVKOR::ShowRegisterColumns()
 {
@@ -131,8 +115,6 @@ void karKVKOR::ShowRegisterColumns()
     m_departmentLabel->setText(korDepartmentCaption(kind));
     // The columns' captions and visibility come with the list's definition at every refresh.
 }
-
-void karKVKOR::LoadDepartments() { m_departments = registers::LoadDepartments(*environment().database); }
 
 grid::ListQuery karKVKOR::listDefinition() const
 {

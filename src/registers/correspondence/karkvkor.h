@@ -62,8 +62,7 @@ public:
     std::optional<QString> AddressCopy() override;
 
     // Captions and visibility of the columns by the active register.
-    void ShowRegisterColumns();
-    void LoadDepartments();
+    void ShowRegisterColumns() override;
     // The departments named by the copies list of the row at that position in the grid's viewport;
     // the tooltip keeps its text off the copies column.
     void showCopiesTip(const QPoint &pos);
@@ -85,6 +84,8 @@ protected:
     grid::ListQuery listDefinition() const override;
     QList<lists::FilterPiece> filterBar() const override;
     bool mayEdit() const override;
+    qint32 activeRegister() const override;
+    bool registerReadOnly(qint32 registerId) const override;
     bool hasSums() const override { return true; }
     int defaultOrderColumn() const override { return KorNumer; }
     std::optional<QStringList> addressFields(const QVariantList &row) const override;
@@ -94,12 +95,10 @@ protected:
 
 private:
     void buildFilterBar();
-    void applyRights();
     void load();
     QString currentNumber() const;
 
     KorListServices m_services;
-    QList<Department> m_departments;
     bool m_copying = false;
     bool m_active = false;
 

@@ -17,7 +17,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -50,7 +49,9 @@ ui::DialogService &karKVUPO::dialogs() const
         return *m_services.dialogs;
     return *environment().dialogs;
 }
-qint32 karKVUPO::registerId() const { return m_services.state ? m_services.state->UpoRejestr.Indrup : 0; }
+qint32 karKVUPO::activeRegister() const { return m_services.state ? m_services.state->UpoRejestr.Indrup : 0; }
+
+bool karKVUPO::registerReadOnly(qint32 registerId) const { return m_services.readOnly && m_services.readOnly(registerId); }
 
 UpoListRegister karKVUPO::listRegister() const
 {
@@ -89,18 +90,8 @@ void karKVUPO::buildFilterBar()
     cmdUsun = buttons.cmdUsun;
     cmdZamknij = buttons.cmdZamknij;
     for (controls::DrvCombo *c : {cmbIndszu, cmbIndkom})
-        connect(c, &controls::DrvCombo::valueChanged, this, [this, c] {
-            if (!c->BlockClick())
-                KarRefresh(false);
-        });
+        connect(c, &controls::DrvCombo::valueChanged, this, [this] { KarRefresh(false); });
     tabChain({cmbIndszu, txtNumer, txtNazkon, txtNumdok, cmbIndkom, cmdWybierz, cmdNowy, cmdPopraw, cmdUsun, cmdZamknij, grid()});
-}
-
-void karKVUPO::applyRights()
-{
-    const bool readOnly = m_services.readOnly ? m_services.readOnly(registerId()) : false;
-    for (QPushButton *b : {cmdNowy, cmdPopraw, cmdUsun})
-        b->setEnabled(!readOnly);
 }
 
 bool karKVUPO::mayEdit() const { return cmdPopraw->isEnabled(); }
@@ -109,8 +100,8 @@ void karKVUPO::fillTemplates()
 {
     // "..." with no value first, then the templates the register allows.
     const QString allowed = m_services.state ? m_services.state->UpoRejestr.Dokumenty : QString();
-    const QVariant keep = cmbIndszu->Value();
-    cmbIndszu->setBlockClick(true);
+    const controls::BlockClickScope block(*cmbIndszu);
+    cmbIndszu->setDatabase(environment().database);
     cmbIndszu->setCanbenull(true);
     cmbIndszu->setNullstring(QStringLiteral("..."));
     cmbIndszu->setSql(QStringLiteral("SELECT Indszu, nazwa FROM swszu WHERE instr(';' || ?, ';' || Indszu || ';') > 0 "
@@ -118,35 +109,19 @@ void karKVUPO::fillTemplates()
                       {allowed});
     try {
         cmbIndszu->Refresh();
-        cmbIndszu->setValue(keep);
     } catch (const std::exception &) {
-        // The combo stays empty; the list does not depend on it.
+        // The combo keeps the entries it had; the list does not depend on it.
     }
-    cmbIndszu->setBlockClick(false);
 }
 
-void karKVUPO::load()
+void karKVUPO::load() { loadRegisterList({cmbIndkom}); }
+
+void karKVUPO::loadRegisterFilters()
 {
-    ui::BusyCursor busy;
-    applyRights();
-    // Without a register New stays on: its guard offers to create one.
-    if (registerId() <= 0)
-        cmdNowy->setEnabled(true);
-    cmbIndszu->setDatabase(environment().database);
-    cmbIndkom->setDatabase(environment().database);
     fillTemplates();
-    {
-        const QSignalBlocker block(cmbIndszu);
-        cmbIndszu->setValue(QVariant());
-    }
-    try {
-        const QSignalBlocker block(cmbIndkom);
-        cmbIndkom->Refresh();
-    } catch (const std::exception &) {
-        // The combo stays empty; the list does not depend on it.
-    }
-    ShowRegisterColumns();
-    KarLoad();
+    // Another database has other templates: the list starts from all of them.
+    const controls::BlockClickScope block(*cmbIndszu);
+    cmbIndszu->setValue(QVariant());
 }
 
 void karKVUPO::ShowRegisterColumns()
@@ -183,7 +158,7 @@ std::optional<lists::MoveContext> karKVUPO::moveContext() const
         return std::nullopt;
     lists::MoveContext c;
     c.list = lists::DocumentList::OtherDocuments;
-    c.activeRegister = registerId();
+    c.activeRegister = activeRegister();
     c.workingRegister = m_services.state->UpoRejestr.Roboczy;
     c.userSymbol = m_services.userSymbol ? m_services.userSymbol() : QString();
     c.editOwnOnly = m_services.editOwnOnly ? m_services.editOwnOnly() : false;
@@ -241,7 +216,7 @@ void karKVUPO::cmdUsun_Click()
     if (!cmdUsun->isEnabled() || currentRow() < 0)
         return;
     db::Database &database = *environment().database;
-    const qint32 id = registerId();
+    const qint32 id = activeRegister();
     const QString number = currentNumber();
     const QDate data = KarCurrentValue(QStringLiteral("kvupo.Data")).toDate();
     ui::DialogService &d = dialogs();

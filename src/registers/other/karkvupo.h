@@ -63,7 +63,7 @@ public:
     void cmdUsun_Click() override;
 
     // The captions and the visible columns of the active register.
-    void ShowRegisterColumns();
+    void ShowRegisterColumns() override;
 
     QLineEdit *txtNumer = nullptr;
     QLineEdit *txtNazkon = nullptr;
@@ -82,6 +82,9 @@ protected:
     grid::ListQuery listDefinition() const override;
     QList<lists::FilterPiece> filterBar() const override;
     bool mayEdit() const override;
+    qint32 activeRegister() const override;
+    bool registerReadOnly(qint32 registerId) const override;
+    void loadRegisterFilters() override;
     bool hasSums() const override { return true; }
     int defaultOrderColumn() const override { return UpoNumer; }
     std::optional<lists::MoveContext> moveContext() const override;
@@ -90,12 +93,10 @@ protected:
 
 private:
     void buildFilterBar();
-    void applyRights();
     void fillTemplates();
     void load();
     QString currentNumber() const;
     UpoListRegister listRegister() const;
-    qint32 registerId() const;
     ui::DialogService &dialogs() const;
 
     UpoListServices m_services;

@@ -94,8 +94,8 @@ QList<ZakFilterPart> zakFilterParts(const ZakFilterBar &bar, int month, int year
 // The amounts per VAT rate of one document: net, rate, VAT, gross, remarks, by rate.
 grid::ListQuery zakRatesQuery(qint32 indrza, const QString &number);
 
-// The documents with no currency get "PLN", once per database: true when the fix ran now (the
-// list is then read again). The parameter "AktWaluty" records it; a failure leaves it at "0".
+// The documents with no currency get "PLN", once per database: true when the fix ran now. The
+// parameter "AktWaluty" records it; a failure leaves it at "0".
 bool zakCurrencyFix(db::Database &database);
 
 }  // namespace kv::registers

@@ -109,11 +109,9 @@ ZakListRegister karZADOK::listRegister() const
     return r;
 }
 
-void karZADOK::applyRights()
-{
-    const qint32 id = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
-    applyRegisterRights(m_buttons, id, m_services.readOnly && m_services.readOnly(id));
-}
+qint32 karZADOK::activeRegister() const { return m_services.state ? m_services.state->ZakRejestr.Indrza : 0; }
+
+bool karZADOK::registerReadOnly(qint32 registerId) const { return m_services.readOnly && m_services.readOnly(registerId); }
 
 bool karZADOK::newEnabled() const { return m_buttons.cmdNowy->isEnabled(); }
 bool karZADOK::editEnabled() const { return m_buttons.cmdPopraw->isEnabled(); }
@@ -137,25 +135,18 @@ void karZADOK::fillKinds()
     m_documentKind->setValue(QVariant());
 }
 
-void karZADOK::load()
+void karZADOK::load() { loadRegisterList({m_paymentForm, m_department}); }
+
+void karZADOK::loadRegisterFilters()
 {
-    ui::BusyCursor busy;
-    applyRights();
+    // Another database has other entries: the list starts from all of them.
     for (controls::DrvCombo *c : {m_paymentForm, m_department}) {
-        c->setDatabase(environment().database);
-        try {
-            const controls::BlockClickScope block(*c);
-            c->Refresh();
-            c->setValue(QVariant());
-        } catch (const std::exception &) {
-            // The combo stays empty; the list does not depend on it.
-        }
+        const controls::BlockClickScope block(*c);
+        c->setValue(QVariant());
     }
     fillKinds();
-    ShowRegisterColumns();
-    KarLoad();
-    if (zakCurrencyFix(*environment().database))
-        KarRefresh(false);
+    // Documents written before currencies were kept are put in złoty before the list is read.
+    zakCurrencyFix(*environment().database);
 }
 
 void karZADOK::ShowRegisterColumns()

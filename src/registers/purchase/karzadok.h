@@ -77,7 +77,7 @@ public:
     void cmdUsun_Click() override;
 
     // The columns and the rates grid by the active register's kind and options.
-    void ShowRegisterColumns();
+    void ShowRegisterColumns() override;
     // The amounts per VAT rate of the current document.
     void PozRefresh();
 
@@ -99,6 +99,9 @@ protected:
     grid::ListQuery listDefinition() const override;
     QList<lists::FilterPiece> filterBar() const override;
     bool mayEdit() const override;
+    qint32 activeRegister() const override;
+    bool registerReadOnly(qint32 registerId) const override;
+    void loadRegisterFilters() override;
     bool hasSums() const override { return true; }
     int defaultOrderColumn() const override { return ZakNumer; }
     std::optional<lists::MoveContext> moveContext() const override;
@@ -108,7 +111,6 @@ protected:
 
 private:
     void buildFilterBar();
-    void applyRights();
     void load();
     void fillKinds();
     ZakListRegister listRegister() const;

@@ -215,6 +215,19 @@ TEST_F(UpoListWindowTest, TheDepartmentFilterIsDescribedAsItsColumn)
     EXPECT_EQ(l->labDotyczy->text(), u"Przedstawiciel");
 }
 
+TEST_F(UpoListWindowTest, ADatabaseChangeClearsTheTemplateFilterItShowsCleared)
+{
+    addDocument(1, QStringLiteral("1"));
+    addDocument(1, QStringLiteral("2"), {{QStringLiteral("Indszu"), 2}});
+    karKVUPO *l = list();
+    l->cmbIndszu->setValue(2);
+    ASSERT_EQ(rows(l), 1);
+    l->BaseChange();
+    EXPECT_EQ(l->cmbIndszu->ItemText(), u"...");
+    EXPECT_FALSE(l->cmbIndszu->Value().isValid());
+    EXPECT_EQ(rows(l), 2);
+}
+
 TEST_F(UpoListWindowTest, SavingTheLayoutAsStandardPutsTheOrderBack)
 {
     addDocument(1, QStringLiteral("1"));
