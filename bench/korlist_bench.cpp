@@ -68,7 +68,7 @@ int main(int argc, char **argv)
 
     registers::KorListRegister reg{1, QStringLiteral("O"), true, true, true, true};
     std::printf("correspondence list: one register of %d entries (generated in %.1f s)\n", rows, generateS);
-    const auto query = [&reg](int month, int year) { return registers::korListQuery(reg, month, year); };
+    const auto query = [&reg](int month, int year) { return registers::korListQuery(reg, month, year, QDate(2025, 3, 5)); };
     const bench::PlainList plain{
         bench::shownColumns(query(0, 0)),
         QStringLiteral(

@@ -60,7 +60,7 @@ struct ListEnvironment {
     std::function<void(const QString &filterName, QWidget *window)> filterStatus;
     // "Rozmiar czcionki kartoteki".
     std::function<int()> fontSize;
-    // Today, for the move between registers.
+    // Today, for the move between registers and the columns that count days to it.
     const core::Clock *clock = &core::kSystemClock;
     // Asks and tells the user (required: the list's messages and questions go through it).
     ui::DialogService *dialogs = nullptr;

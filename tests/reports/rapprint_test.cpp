@@ -507,7 +507,7 @@ public:
         registers::KorListRegister r;
         r.Indrko = 1;
         r.rodzaj = QStringLiteral("O");
-        query = registers::korListQuery(r, 3, 2024);
+        query = registers::korListQuery(r, 3, 2024, QDate(2024, 4, 1));
         query.order = query.defaultOrder;
     }
     QString FiltrOpis() const override { return QStringLiteral("Dotyczy = Oferta; "); }

@@ -126,7 +126,7 @@ protected:
         registers::KorListRegister r;
         r.Indrko = reg;
         r.rodzaj = rodzaj;
-        grid::ListQuery q = registers::korListQuery(r, 3, 2024);
+        grid::ListQuery q = registers::korListQuery(r, 3, 2024, QDate(2024, 4, 1));
         q.order = q.defaultOrder;
         lists[QStringLiteral("karKVKOR")] = {q, filterDescription};
         parRap[1] = reg;

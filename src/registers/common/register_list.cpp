@@ -14,4 +14,6 @@ void setRegisterListOrder(grid::ListQuery &query, const QString &table, const QS
         query.fixed << prefix + QStringLiteral("Rok") << prefix + QStringLiteral("Miesiac");
 }
 
+QString dayLiteral(const QDate &today) { return u'\'' + today.toString(Qt::ISODate) + u'\''; }
+
 }  // namespace kv::registers

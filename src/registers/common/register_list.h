@@ -5,6 +5,7 @@
 
 #include "platform/grid/list_query.h"
 
+#include <QDate>
 #include <QString>
 
 namespace kv::registers {
@@ -15,5 +16,10 @@ namespace kv::registers {
 // year and month of a list of one month, are held by the conditions and left out of the order.
 void setRegisterListOrder(grid::ListQuery &query, const QString &table, const QString &registerColumn,
                           int registerIndex, int numberIndex, bool oneMonth);
+
+// Today in a list column's expression, for a column that counts days to it: a date literal in ISO
+// form ('2025-03-05'), the program's own date (digits and dashes only), taken from the session's
+// clock by the list at every refresh.
+QString dayLiteral(const QDate &today);
 
 }  // namespace kv::registers

@@ -20,7 +20,7 @@ QString korDepartmentCaption(const QString &kind)
 
 QString korDefaultOrder() { return QStringLiteral("kvkor.Rok DESC, kvkor.Miesiac DESC, kvkor.NumerVal DESC "); }
 
-grid::ListQuery korListQuery(const KorListRegister &reg, int month, int year)
+grid::ListQuery korListQuery(const KorListRegister &reg, int month, int year, const QDate &today)
 {
     const bool incoming = reg.rodzaj == u"O";
     grid::ListQuery q;
@@ -42,8 +42,8 @@ grid::ListQuery korListQuery(const KorListRegister &reg, int month, int year)
          s(u"Dotyczy")},
         {s(u"kvkor.Termspr"), s(u"Term.sprawy"), date},
         // Days from the deadline to today while the matter is open: positive when overdue.
-        {s(u"CASE WHEN kvkor.Dataspr IS NULL THEN CAST(julianday(date('now', 'localtime')) - julianday(kvkor.Termspr) "
-           u"AS INTEGER) END"),
+        {u"CASE WHEN kvkor.Dataspr IS NULL THEN CAST(julianday(" + dayLiteral(today) +
+             u") - julianday(kvkor.Termspr) AS INTEGER) END",
          s(u"Po ter.")},
         {s(u"kvkor.Dataspr"), s(u"Data zał. sprawy"), date},
         {s(u"kvkor.Indkon"), s(u"Nr kontrahenta")},

@@ -41,7 +41,8 @@ QString korDepartmentCaption(const QString &kind);
 
 // The list of the register for the month (`month` and `year` both above 0; otherwise every
 // month), without the filter bar. Columns hidden by the register's options are not visible.
-grid::ListQuery korListQuery(const KorListRegister &reg, int month, int year);
+// "Po ter." counts the days to `today`.
+grid::ListQuery korListQuery(const KorListRegister &reg, int month, int year, const QDate &today);
 
 // The default order of the list, newest first.
 QString korDefaultOrder();

@@ -119,7 +119,7 @@ void karKVKOR::ShowRegisterColumns()
 grid::ListQuery karKVKOR::listDefinition() const
 {
     const shell::WorkingState *s = m_services.state;
-    return korListQuery(listRegister(s), s ? s->AktMiesiac : 0, s ? s->AktRok : 0);
+    return korListQuery(listRegister(s), s ? s->AktMiesiac : 0, s ? s->AktRok : 0, environment().clock->today());
 }
 
 QList<lists::FilterPiece> karKVKOR::filterBar() const

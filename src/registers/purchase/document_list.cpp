@@ -57,8 +57,7 @@ grid::ListQuery zakListQuery(const ZakListRegister &reg, int month, int year, co
     const QString date = QStringLiteral("dd.MM.yyyy");
     const QString yesNo = QStringLiteral("Yes/No");
     const QString remaining = s(kRemaining);
-    // The day is the program's own date in ISO form (digits and dashes only).
-    const QString day = today.isValid() ? u'\'' + today.toString(Qt::ISODate) + u'\'' : QStringLiteral("date('now', 'localtime')");
+    const QString day = dayLiteral(today);
     q.columns = {
         {s(u"zadok.Indrza"), s(u"Rejestr")},
         {s(u"zadok.Numer"), s(u"Lp. rejestru")},

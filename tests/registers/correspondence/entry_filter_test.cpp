@@ -22,7 +22,7 @@ protected:
 
     QStringList numbers(const QList<FiltrWarunek> &conditions)
     {
-        grid::ListQuery q = korListQuery(reg, 3, 2024);
+        grid::ListQuery q = korListQuery(reg, 3, 2024, QDate(2024, 3, 10));
         const std::optional<lists::AppliedFilter> f = lists::buildFilter(conditions, lists::filterColumns(q, d.catalog()), QDate(2024, 3, 10));
         EXPECT_TRUE(f);
         if (f)
@@ -43,7 +43,7 @@ protected:
 
 TEST_F(KorFilterTest, TheListsSelectItemsAreItsFilterFields)
 {
-    const grid::ListQuery q = korListQuery(reg, 3, 2024);
+    const grid::ListQuery q = korListQuery(reg, 3, 2024, QDate(2024, 3, 10));
     const QStringList items = lists::RozbierzZapytanie(lists::recordSourceText(q));
     ASSERT_EQ(items.size(), q.columns.size());
     EXPECT_EQ(items.mid(0, 3), (QStringList{"kvkor.indrko", "kvkor.numer", "kvkor.data"}));
@@ -63,7 +63,7 @@ TEST_F(KorFilterTest, StoredFiltersFilterTheCorrespondenceList)
 
 TEST_F(KorFilterTest, SearchFindsPolishLettersInAnyCase)
 {
-    const grid::ListQuery q = korListQuery(reg, 3, 2024);
+    const grid::ListQuery q = korListQuery(reg, 3, 2024, QDate(2024, 3, 10));
     QList<int> fields;
     for (qsizetype i = 0; i < q.columns.size(); ++i)
         fields << int(i);

@@ -11,12 +11,15 @@
 namespace kv::registers::test {
 namespace {
 
+// The session's today: "Po ter." counts to it, whatever the system's date.
+const QDate kToday(2024, 3, 20);
+
 class KorListTest : public KorFixture {
 protected:
     // The numbers the list of register 1 shows with that filter bar and period.
     QSet<QString> listed(const KorFilterBar &bar, int month = 0, int year = 0, const grid::Condition &kept = {})
     {
-        grid::ListQuery q = korListQuery({1, QStringLiteral("O")}, month, year);
+        grid::ListQuery q = korListQuery({1, QStringLiteral("O")}, month, year, kToday);
         for (const KorFilterPart &p : korFilterParts(bar, QStringLiteral("O"), month, year))
             q.conditions << p.condition;
         q.conditions << kept;
@@ -103,7 +106,7 @@ TEST_F(KorListTest, DescriptionFollowsTheBarsOrderAndEndsWithThePeriod)
 TEST_F(KorListTest, ColumnsFollowTheRegistersKindAndOptions)
 {
     KorListRegister reg{1, QStringLiteral("O")};
-    grid::ListQuery q = korListQuery(reg, 0, 0);
+    grid::ListQuery q = korListQuery(reg, 0, 0, kToday);
     ASSERT_EQ(q.columns.size(), KorColumnCount);
     EXPECT_EQ(str(q.columns.at(KorNazkon).caption), "Nazwa kontrahenta (nadawca)");
     EXPECT_EQ(str(q.columns.at(KorDzial).caption), "Przekazano do");
@@ -111,7 +114,7 @@ TEST_F(KorListTest, ColumnsFollowTheRegistersKindAndOptions)
         EXPECT_FALSE(q.columns.at(c).visible) << c;
     reg.rodzaj = QStringLiteral("W");
     reg.Poczta = reg.Sprawa = reg.Odpowiedz = reg.Akceptacja = true;
-    q = korListQuery(reg, 0, 0);
+    q = korListQuery(reg, 0, 0, kToday);
     EXPECT_EQ(str(q.columns.at(KorNazkon).caption), "Nazwa kontrahenta (adresat)");
     EXPECT_EQ(str(q.columns.at(KorDzial).caption), "Otrzymano od");
     for (int c = KorTermspr; c < KorColumnCount; ++c)
@@ -121,7 +124,7 @@ TEST_F(KorListTest, ColumnsFollowTheRegistersKindAndOptions)
 
 TEST_F(KorListTest, RowsShowTheSubjectsMarkersAndTheDaysPastTheDeadline)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = kToday;
     addEntry(1, QStringLiteral("1"), {{"Dotyczy", "Oferta"}, {"Wymwyj", -1}, {"Zalacznik", 2},
                                       {"Termspr", today.addDays(-3).toString(Qt::ISODate)}});
     addEntry(1, QStringLiteral("2"), {{"Dotyczy", "Pismo"}, {"Termspr", today.addDays(-3).toString(Qt::ISODate)},
@@ -129,7 +132,7 @@ TEST_F(KorListTest, RowsShowTheSubjectsMarkersAndTheDaysPastTheDeadline)
     // An entry of a department that no longer exists is never listed.
     d.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
     addEntry(1, QStringLiteral("3"), {{"Indkom", 99}});
-    grid::ListQuery q = korListQuery({1, QStringLiteral("O")}, 0, 0);
+    grid::ListQuery q = korListQuery({1, QStringLiteral("O")}, 0, 0, kToday);
     q.order = QStringLiteral("2");
     db::Params params;
     QList<QList<QVariant>> rows;
@@ -151,7 +154,7 @@ TEST_F(KorListTest, SumsCountAndAddTheirColumnsAlsoUnderAFilterOnThePostalKind)
     addEntry(1, QStringLiteral("1"), {{"Wartosc", 150000}, {"Waga", 1.5}, {"Pobranie", 20000}, {"Oplata", 65000}, {"Indrpp", 1}});
     addEntry(1, QStringLiteral("2"), {{"Wartosc", 50000}, {"Waga", 0.25}, {"Oplata", 35000}, {"Indrpp", 1}});
     addEntry(1, QStringLiteral("3"), {{"Wartosc", 1000000}, {"Indrpp", 2}});
-    grid::ListQuery q = korListQuery({1, QStringLiteral("O")}, 3, 2024);
+    grid::ListQuery q = korListQuery({1, QStringLiteral("O")}, 3, 2024, kToday);
     q.conditions << grid::Condition{QStringLiteral("swrpp.Nazwa = ?"), {QStringLiteral("Polecony")}};
     db::Params params;
     QList<QVariant> sums;
@@ -231,7 +234,7 @@ TEST_F(KorListTest, EveryOfferedOrderListsNumbersByValueAndSeeksOnAnIndex)
         {ascending, false, oldest},   {ascending, true, month},
     };
     for (const auto &c : cases) {
-        grid::ListQuery q = korListQuery({1, QStringLiteral("O")}, c.oneMonth ? 3 : 0, c.oneMonth ? 2024 : 0);
+        grid::ListQuery q = korListQuery({1, QStringLiteral("O")}, c.oneMonth ? 3 : 0, c.oneMonth ? 2024 : 0, kToday);
         q.order = c.order;
         grid::ListModel model(d);
         model.setPageSize(2);
@@ -266,7 +269,7 @@ TEST_F(KorListTest, TheCountReadsOnlyTheEntriesIndexUnlessAConditionNamesAJoined
         qint64 count;
     } cases[] = {{0, false, 5}, {3, false, 4}, {0, true, 1}};
     for (const auto &c : cases) {
-        grid::ListQuery q = korListQuery({1, QStringLiteral("O")}, c.month, c.month ? 2024 : 0);
+        grid::ListQuery q = korListQuery({1, QStringLiteral("O")}, c.month, c.month ? 2024 : 0, kToday);
         if (c.byDepartment)
             q.conditions << grid::Condition{QStringLiteral("swkom.Nazwa = ?"), {department}};
         db::Params params;
