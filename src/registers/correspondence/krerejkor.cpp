@@ -77,14 +77,7 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent)
     l->addWidget(m_receiptBox);
     l->addStretch();
     m_frame.pages->addWidget(p);
-    const WizardContinuity continuity = addWizardContinuityPage(m_frame.pages, true);
-    m_monthly = continuity.monthly;
-    m_yearly = continuity.yearly;
-    m_autoNumbering = continuity.autoNumbering;
-    m_numbersEditable = continuity.numbersEditable;
-    const WizardNumberPage number = addWizardNumberPage(m_frame.pages);
-    m_form = number.form;
-    m_examples = number.example;
+    addNumberingPages(m_frame.pages, true, {m_services.clock, m_services.dialogs, m_services.title});
     // Poczatkowe
     p = wizardPage(QStringLiteral("pboxPocz"), l);
     l->addWidget(wrappedLabel(QStringLiteral("Ustawienia początkowe dokumentu"), p));
@@ -108,13 +101,10 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent)
     resize(560, 380);
 
     connect(m_kind, &controls::DrvCombo::valueChanged, this, [this] { kindRule(); });
-    connect(m_form, &NumberForm::changed, this, [this] { ShowNumberExamples(); });
 
     // Loading.
     ui::BusyCursor busy;
     refreshEach(m_registers, m_modifyChoice, m_deleteChoice, m_department, m_kind);
-    m_form->part2()->setValue(QStringLiteral("/Miesiąc"));
-    m_form->part3()->setValue(QStringLiteral("/Rok[2]"));
     // An incoming register is proposed; the kind rule follows the choice.
     m_kind->setValue(QStringLiteral("O"));
     kindRule();
@@ -134,12 +124,6 @@ void kreRejkor::kindRule()
     }
 }
 
-void kreRejkor::ShowNumberExamples()
-{
-    const QDate today = m_services.clock->today();
-    m_examples->setText(numberExamples(m_form->rawTemplate(), m_monthly->isChecked(), today));
-}
-
 bool kreRejkor::checkPage()
 {
     const QString &title = m_services.title;
@@ -149,10 +133,6 @@ bool kreRejkor::checkPage()
     if (m_page == u"Nowy" && m_name->text().isEmpty()) {
         info(QStringLiteral("Wprowadź nazwę rejestru i spróbuj ponownie."));
         m_name->setFocus();
-        return false;
-    }
-    if (m_page == u"NumSklad" && !wizardNumberFormAccepted(*m_form, m_monthly->isChecked(), dialogs(), title)) {
-        m_form->part2()->setFocus();
         return false;
     }
     if (m_page == u"Modyfikuj" && !wizardRegisterChosen(*m_modifyChoice, dialogs(), title))
@@ -195,13 +175,11 @@ void kreRejkor::deleteRegister()
 
 void kreRejkor::pageReached()
 {
-    if (m_page == u"NumSklad") {
-        ShowNumberExamples();
-    } else if (m_page == u"Sprawdz") {
+    if (m_page == u"Sprawdz") {
         KorWizardSummary s;
         s.nazwa = m_name->text();
         s.kindText = m_kind->ItemText();
-        putNumbering(s, *m_form, m_monthly->isChecked(), m_autoNumbering->isChecked(), m_numbersEditable->isChecked());
+        putNumbering(s);
         s.departmentText = m_department->ItemText();
         m_param->setPlainText(BuildSummary(s));
     } else if (m_page == u"SprawdzUsun") {
@@ -218,10 +196,7 @@ bool kreRejkor::insertRegister()
     row.Poczta = m_postBox->isChecked();
     row.Akceptacja = m_receiptBox->isChecked();
     row.Odpowiedz = m_replyBox->isChecked();
-    row.NumAuto = m_autoNumbering->isChecked();
-    row.NumEdycja = m_numbersEditable->isChecked();
-    row.NumSzablon = m_form->numberTemplate();
-    row.NumMiesieczna = m_monthly->isChecked();
+    putNumberingFields(row);
     row.Startkom = m_department->Value();
     row.StartDotLinie = m_startDot->Value();
     KorWrite result = KorWrite::Refused;

@@ -29,25 +29,12 @@ class kreRejkor : public RegisterWizard {
 public:
     explicit kreRejkor(KorDialogServices services, QWidget *parent = nullptr);
 
-    QRadioButton *newOption() const { return m_start.create; }
-    QRadioButton *modifyOption() const { return m_start.modify; }
-    QRadioButton *deleteOption() const { return m_start.remove; }
     QLineEdit *nameField() const { return m_name; }
     controls::DrvCombo *kindField() const { return m_kind; }
-    QRadioButton *monthlyButton() const { return m_monthly; }
-    QCheckBox *editBox() const { return m_numbersEditable; }
-    NumberForm *numberForm() const { return m_form; }
     controls::DrvCombo *modifyChoice() const { return m_modifyChoice; }
     controls::DrvCombo *deleteChoice() const { return m_deleteChoice; }
-    QLabel *examples() const { return m_examples; }
-    QLabel *title() const { return m_frame.title; }
     QPlainTextEdit *summary() const { return m_param; }
     QPlainTextEdit *result() const { return m_result; }
-    QPushButton *nextButton() const { return m_buttons.next; }
-    QPushButton *backButton() const { return m_buttons.back; }
-    QPushButton *cancelButton() const { return m_buttons.cancel; }
-
-    void ShowNumberExamples();
 
 private:
     void kindRule();
@@ -70,12 +57,6 @@ private:
     QCheckBox *m_replyBox = nullptr;
     QCheckBox *m_postBox = nullptr;
     QCheckBox *m_receiptBox = nullptr;
-    QRadioButton *m_monthly = nullptr;
-    QRadioButton *m_yearly = nullptr;
-    QCheckBox *m_autoNumbering = nullptr;
-    QCheckBox *m_numbersEditable = nullptr;
-    NumberForm *m_form = nullptr;
-    QLabel *m_examples = nullptr;
     QLabel *m_forwardLabel = nullptr;
     controls::DrvCombo *m_department = nullptr;
     controls::DrvUpDown *m_startDot = nullptr;

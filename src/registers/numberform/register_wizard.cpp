@@ -1,7 +1,13 @@
 #include "registers/numberform/register_wizard.h"
 
+#include "core/clock.h"
+#include "platform/controls/drvcombo.h"
 #include "platform/ui/busy_cursor.h"
+#include "registers/common/register_rules.h"
+#include "registers/numberform/number_form.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -35,9 +41,49 @@ void RegisterWizard::finishPages(QPlainTextEdit *endText, const QString &text)
     showWizardEnd(m_buttons, endText, text);
 }
 
+void RegisterWizard::addNumberingPages(QStackedWidget *pages, bool continuityFirst, NumberingServices services)
+{
+    m_numbering = std::move(services);
+    m_continuity = addWizardContinuityPage(pages, continuityFirst);
+    m_number = addWizardNumberPage(pages);
+    m_number.form->part2()->setValue(QStringLiteral("/Miesiąc"));
+    m_number.form->part3()->setValue(QStringLiteral("/Rok[2]"));
+    connect(m_number.form, &NumberForm::changed, this, [this] { ShowNumberExamples(); });
+}
+
+void RegisterWizard::ShowNumberExamples()
+{
+    if (!m_number.form)
+        return;
+    m_number.example->setText(
+        numberExamples(m_number.form->rawTemplate(), m_continuity.monthly->isChecked(), m_numbering.clock->today()));
+}
+
+void RegisterWizard::putNumbering(NumberingSummary &s) const
+{
+    registers::putNumbering(s, *m_number.form, m_continuity.monthly->isChecked(), m_continuity.autoNumbering->isChecked(),
+                            m_continuity.numbersEditable->isChecked());
+}
+
+RegisterWizard::NumberingFields RegisterWizard::numberingFields() const
+{
+    return {m_continuity.monthly->isChecked(), m_continuity.autoNumbering->isChecked(),
+            m_continuity.numbersEditable->isChecked(), m_number.form->numberTemplate()};
+}
+
+bool RegisterWizard::numberFormAccepted()
+{
+    if (m_page != u"NumSklad" || !m_number.form)
+        return true;
+    if (wizardNumberFormAccepted(*m_number.form, m_continuity.monthly->isChecked(), *m_numbering.dialogs, m_numbering.title))
+        return true;
+    m_number.form->part2()->setFocus();
+    return false;
+}
+
 void RegisterWizard::cmdDalej_Click()
 {
-    if (!checkPage())
+    if (!numberFormAccepted() || !checkPage())
         return;
     const QString from = m_page;
     if (from == u"Modyfikuj") {
@@ -58,6 +104,8 @@ void RegisterWizard::cmdDalej_Click()
                                : m_start.modify->isChecked() ? WizardStart::Modify
                                                                 : WizardStart::Delete;
     applyMove(wizardNext(m_flow, from, choice));
+    if (m_page == u"NumSklad")
+        ShowNumberExamples();
     pageReached();
 }
 

@@ -2,8 +2,8 @@
 
 // The wizard every register kind creates, changes and deletes its registers with: the moves
 // between the pages by "Dalej >" and "< Wstecz" along the kind's flow, the hand-over to the
-// parameters dialog, the creation and the deletion at the end of their pages. A kind builds the
-// pages and says what its checks, writes and summaries are.
+// parameters dialog, the creation and the deletion at the end of their pages, and the numbering
+// pages. A kind builds its other pages and says what its checks, writes and summaries are.
 
 #include "registers/common/wizard_flow.h"
 #include "registers/numberform/form_parts.h"
@@ -12,7 +12,13 @@
 #include <QString>
 #include <QStringList>
 
+namespace kv::core {
+class Clock;
+}
+
 namespace kv::registers {
+
+struct NumberingSummary;
 
 class RegisterWizard : public QDialog {
 public:
@@ -21,6 +27,21 @@ public:
     QString page() const { return m_page; }
     void cmdDalej_Click();
     void cmdWstecz_Click();
+
+    QRadioButton *newOption() const { return m_start.create; }
+    QRadioButton *modifyOption() const { return m_start.modify; }
+    QRadioButton *deleteOption() const { return m_start.remove; }
+    QLabel *title() const { return m_frame.title; }
+    QPushButton *nextButton() const { return m_buttons.next; }
+    QPushButton *backButton() const { return m_buttons.back; }
+    QPushButton *cancelButton() const { return m_buttons.cancel; }
+    // The numbering pages' controls (see addNumberingPages).
+    QRadioButton *monthlyButton() const { return m_continuity.monthly; }
+    QCheckBox *editBox() const { return m_continuity.numbersEditable; }
+    NumberForm *numberForm() const { return m_number.form; }
+    QLabel *examples() const { return m_number.example; }
+    // Shows the example numbers of the form's template under the form, on today.
+    void ShowNumberExamples();
 
 protected:
     // `pages` names the stack's pages in their order.
@@ -43,14 +64,50 @@ protected:
     // After Next showed a page: what the page shows of the choices so far.
     virtual void pageReached() = 0;
 
+    // What the numbering pages work with: today for the examples, and the messages of the form's
+    // check under the program's title.
+    struct NumberingServices {
+        const core::Clock *clock;
+        ui::DialogService *dialogs;
+        QString title;
+    };
+    // Adds "NumCiaglosc" (see addWizardContinuityPage) and "NumSklad" to the pages. The number is
+    // proposed as "Numer/Miesiąc/Rok[2]"; its examples follow the form and are shown again when
+    // Next reaches "NumSklad", which Next leaves only with a form wizardNumberFormAccepted takes
+    // (otherwise the focus goes to the second part).
+    void addNumberingPages(QStackedWidget *pages, bool continuityFirst, NumberingServices services);
+    // The numbering chosen on those pages, into the summary and into the new register's row.
+    void putNumbering(NumberingSummary &s) const;
+    struct NumberingFields {
+        bool NumMiesieczna = false;
+        bool NumAuto = true;
+        bool NumEdycja = false;
+        QString NumSzablon;
+    };
+    NumberingFields numberingFields() const;
+    template <typename Row> void putNumberingFields(Row &row) const
+    {
+        const NumberingFields f = numberingFields();
+        row.NumMiesieczna = f.NumMiesieczna;
+        row.NumAuto = f.NumAuto;
+        row.NumEdycja = f.NumEdycja;
+        row.NumSzablon = f.NumSzablon;
+    }
+
     QString m_page;
     WizardFrame m_frame{};
     WizardButtons m_buttons{};
     WizardStartChoice m_start{};
 
 private:
+    // Next on "NumSklad": whether the number form may be left.
+    bool numberFormAccepted();
+
     WizardFlow m_flow;
     QStringList m_pageNames;
+    WizardContinuity m_continuity{};
+    WizardNumberPage m_number{};
+    NumberingServices m_numbering;
 };
 
 }  // namespace kv::registers

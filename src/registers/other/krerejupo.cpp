@@ -69,8 +69,6 @@ kreRejupo::kreRejupo(UpoServices services, QWidget *parent)
     cmbIndszu->setDatabase(m_s.database);
     refreshEach(lstRejestry, lstDokumenty, cmbRejestrMod, cmbRejestrUsun, cmbRodzaj);
     fillStartTemplates();
-    fraSposob->part2()->setValue(QStringLiteral("/Miesiąc"));
-    fraSposob->part3()->setValue(QStringLiteral("/Rok[2]"));
     cmbRodzaj->setValue(QStringLiteral("I"));
     setParts({labTytul, m_pages}, {cmdWstecz, cmdDalej, cmdAnuluj}, {opNowy, opModyfikuj, opUsun});
 }
@@ -134,14 +132,7 @@ void kreRejupo::build()
     defineButton->setAutoDefault(false);
     l->addWidget(defineButton, 0, Qt::AlignRight);
     m_pages->addWidget(p);
-    const WizardContinuity continuity = addWizardContinuityPage(m_pages, true);
-    obNumMiesieczna = continuity.monthly;
-    obNumRoczna = continuity.yearly;
-    cbNumAuto = continuity.autoNumbering;
-    cbNumEdycja = continuity.numbersEditable;
-    const WizardNumberPage number = addWizardNumberPage(m_pages);
-    fraSposob = number.form;
-    labPrzykNum = number.example;
+    addNumberingPages(m_pages, true, {m_s.clock, m_s.dialogs, m_s.title});
     // Poczatkowe
     p = wizardPage(QStringLiteral("pboxPocz"), l);
     l->addWidget(label(QStringLiteral("Ustawienia początkowe dokumentu"), p));
@@ -179,7 +170,6 @@ void kreRejupo::build()
         fillStartTemplates();
         cmbIndszu->setValue(chosen);
     });
-    connect(fraSposob, &NumberForm::changed, this, [this] { ShowNumberExamples(); });
     connect(lstDokumenty, &controls::DrvListCheck::valueChanged, this, [this] { fillStartTemplates(); });
 }
 
@@ -197,11 +187,6 @@ void kreRejupo::fillStartTemplates()
         // The combo keeps "(brak)" alone.
     }
     cmbIndszu->setValue(QVariant());
-}
-
-void kreRejupo::ShowNumberExamples()
-{
-    labPrzykNum->setText(numberExamples(fraSposob->rawTemplate(), obNumMiesieczna->isChecked(), m_s.clock->today()));
 }
 
 bool kreRejupo::checkPage()
@@ -233,8 +218,6 @@ bool kreRejupo::checkPage()
         lstDokumenty->setFocus();
         return false;
     }
-    if (m_page == u"NumSklad" && !wizardNumberFormAccepted(*fraSposob, obNumMiesieczna->isChecked(), dialogs(), m_s.title))
-        return false;
     return true;
 }
 
@@ -258,9 +241,7 @@ void kreRejupo::deleteRegister()
 
 void kreRejupo::pageReached()
 {
-    if (m_page == u"NumSklad") {
-        ShowNumberExamples();
-    } else if (m_page == u"Sprawdz") {
+    if (m_page == u"Sprawdz") {
         UpoWizardSummary s;
         s.nazwa = txtNazwa->text();
         s.kindText = cmbRodzaj->ItemText();
@@ -270,7 +251,7 @@ void kreRejupo::pageReached()
             if (lstDokumenty->item(row)->checkState() == Qt::Checked)
                 names << lstDokumenty->item(row)->text();
         s.templateNames = names.join(QStringLiteral("; "));
-        putNumbering(s, *fraSposob, obNumMiesieczna->isChecked(), cbNumAuto->isChecked(), cbNumEdycja->isChecked());
+        putNumbering(s);
         txtParam->setPlainText(BuildUpoSummary(s));
     } else if (m_page == u"SprawdzUsun") {
         txtParam->setPlainText(BuildDeleteSummary(cmbRejestrUsun->ItemText(), m_deleteCount));
@@ -285,10 +266,7 @@ bool kreRejupo::insertRegister()
     row.Roboczy = cbRoboczy->isChecked();
     row.Przekaz = opPrzekaz->isChecked();
     row.Dokumenty = lstDokumenty->Value();
-    row.NumAuto = cbNumAuto->isChecked();
-    row.NumEdycja = cbNumEdycja->isChecked();
-    row.NumSzablon = fraSposob->numberTemplate();
-    row.NumMiesieczna = obNumMiesieczna->isChecked();
+    putNumberingFields(row);
     row.Startszu = cmbIndszu->Value().isNull() ? QVariant(0) : cmbIndszu->Value();
     UpoWrite result = UpoWrite::Refused;
     try {

@@ -32,9 +32,6 @@ class kreRejupo : public RegisterWizard {
 public:
     explicit kreRejupo(UpoServices services, QWidget *parent = nullptr);
 
-    // The end page keeps the name of the page that led to it.
-    void ShowNumberExamples();
-
     QLabel *labTytul = nullptr;
     QRadioButton *opNowy = nullptr;
     QRadioButton *opModyfikuj = nullptr;
@@ -46,12 +43,6 @@ public:
     QRadioButton *opOtrzymane = nullptr;
     QRadioButton *opPrzekaz = nullptr;
     controls::DrvListCheck *lstDokumenty = nullptr;
-    QRadioButton *obNumMiesieczna = nullptr;
-    QRadioButton *obNumRoczna = nullptr;
-    QCheckBox *cbNumAuto = nullptr;
-    QCheckBox *cbNumEdycja = nullptr;
-    NumberForm *fraSposob = nullptr;
-    QLabel *labPrzykNum = nullptr;
     controls::DrvCombo *cmbIndszu = nullptr;
     QPlainTextEdit *txtParam = nullptr;
     controls::DrvCombo *cmbRejestrMod = nullptr;

@@ -190,23 +190,28 @@ void dlgParRejZak::RejestrChange()
     LoadRegisterParams();
 }
 
+void applyZakKindRule(const QString &kind, QCheckBox &ratesBox, controls::DrvListCheck &kindsList)
+{
+    const ZakKindRule rule = zakKindRule(kind);
+    ratesBox.setEnabled(rule.ratesEnabled);
+    if (rule.ratesCleared)
+        ratesBox.setChecked(false);
+    if (rule.documentsSql.isEmpty()) {
+        kindsList.Clear();
+        kindsList.setSql(QString());
+        return;
+    }
+    kindsList.setSql(rule.documentsSql);
+    try {
+        kindsList.Refresh();
+    } catch (const std::exception &) {
+        kindsList.Clear();
+    }
+}
+
 void dlgParRejZak::kindChanged()
 {
-    const ZakKindRule rule = zakKindRule(m_kind->Value().toString());
-    m_ratesBox->setEnabled(rule.ratesEnabled);
-    if (rule.ratesCleared)
-        m_ratesBox->setChecked(false);
-    if (rule.documentsSql.isEmpty()) {
-        m_kindsList->Clear();
-        m_kindsList->setSql(QString());
-    } else {
-        m_kindsList->setSql(rule.documentsSql);
-        try {
-            m_kindsList->Refresh();
-        } catch (const std::exception &) {
-            m_kindsList->Clear();
-        }
-    }
+    applyZakKindRule(m_kind->Value().toString(), *m_ratesBox, *m_kindsList);
     changed();
 }
 

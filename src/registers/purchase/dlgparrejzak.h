@@ -29,6 +29,11 @@ namespace kv::registers {
 
 class NumberForm;
 
+// The register kind's rule ("V", "R", "O") on the kind's controls of the dialog and the wizard:
+// the rates box enabled (or unticked) as the kind allows, and the document kinds of the kind
+// read into the list (none without a kind; a list that cannot be read is emptied).
+void applyZakKindRule(const QString &kind, QCheckBox &ratesBox, controls::DrvListCheck &kindsList);
+
 class dlgParRejZak : public RegisterParamsWindow {
 public:
     explicit dlgParRejZak(RegisterDialogServices services, QWidget *parent = nullptr);

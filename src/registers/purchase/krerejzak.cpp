@@ -101,14 +101,7 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
         l->addWidget(b);
     l->addStretch();
     m_frame.pages->addWidget(p);
-    const WizardContinuity continuity = addWizardContinuityPage(m_frame.pages, false);
-    m_monthly = continuity.monthly;
-    m_yearly = continuity.yearly;
-    m_autoNumbering = continuity.autoNumbering;
-    m_numbersEditable = continuity.numbersEditable;
-    const WizardNumberPage number = addWizardNumberPage(m_frame.pages);
-    m_form = number.form;
-    m_examples = number.example;
+    addNumberingPages(m_frame.pages, false, {m_services.clock, m_services.dialogs, m_services.title});
     // Poczatkowe
     p = wizardPage(QStringLiteral("pboxPocz"), l);
     l->addWidget(wrappedLabel(QStringLiteral("Ustawienia początkowe dokumentu"), p));
@@ -129,7 +122,6 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
 
     connect(m_kind, &controls::DrvCombo::valueChanged, this, [this] { kindRule(); });
     connect(m_kindsList, &controls::DrvListCheck::valueChanged, this, [this] { fillStartDocuments(); });
-    connect(m_form, &NumberForm::changed, this, [this] { ShowNumberExamples(); });
     // The dictionary opens over the wizard; no dictionary write reaches the wizard while it is
     // shown, so it reads the kinds again itself when the dictionary closed, keeping the ticks.
     connect(defineKinds, &QPushButton::clicked, this, [this] {
@@ -155,8 +147,6 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
     // The home currency is proposed when it is defined.
     if (m_currency->Exists(QStringLiteral("PLN")))
         m_currency->setValue(QStringLiteral("PLN"));
-    m_form->part2()->setValue(QStringLiteral("/Miesiąc"));
-    m_form->part3()->setValue(QStringLiteral("/Rok[2]"));
     // A register needs its kind, and the kind decides which document kinds the page lists: the
     // wizard starts with the register of VAT documents, so no register can reach its creation
     // without a kind.
@@ -172,21 +162,7 @@ void kreRejzak::info(const QString &text)
 
 void kreRejzak::kindRule()
 {
-    const ZakKindRule rule = zakKindRule(m_kind->Value().toString());
-    m_ratesBox->setEnabled(rule.ratesEnabled);
-    if (rule.ratesCleared)
-        m_ratesBox->setChecked(false);
-    if (rule.documentsSql.isEmpty()) {
-        m_kindsList->Clear();
-        m_kindsList->setSql(QString());
-        return;
-    }
-    m_kindsList->setSql(rule.documentsSql);
-    try {
-        m_kindsList->Refresh();
-    } catch (const std::exception &) {
-        m_kindsList->Clear();
-    }
+    applyZakKindRule(m_kind->Value().toString(), *m_ratesBox, *m_kindsList);
     fillStartDocuments();
 }
 
@@ -198,12 +174,6 @@ void kreRejzak::fillStartDocuments()
     } catch (const std::exception &) {
         m_inddok->Clear();
     }
-}
-
-void kreRejzak::ShowNumberExamples()
-{
-    const QDate today = m_services.clock->today();
-    m_examples->setText(numberExamples(m_form->rawTemplate(), m_monthly->isChecked(), today));
 }
 
 bool kreRejzak::checkPage()
@@ -245,9 +215,6 @@ bool kreRejzak::checkPage()
             m_services.openDictionary(QStringLiteral("sloSWWAL"), this);
         return false;
     }
-    // The focus would go to the first part, which never takes it.
-    if (m_page == u"NumSklad" && !wizardNumberFormAccepted(*m_form, m_monthly->isChecked(), dialogs, title))
-        return false;
     return true;
 }
 
@@ -269,13 +236,11 @@ void kreRejzak::deleteRegister()
 
 void kreRejzak::pageReached()
 {
-    if (m_page == u"NumSklad") {
-        ShowNumberExamples();
-    } else if (m_page == u"Sprawdz") {
+    if (m_page == u"Sprawdz") {
         ZakWizardSummary s;
         s.nazwa = m_name->text();
         s.dokumenty = m_kindsList->Value();
-        putNumbering(s, *m_form, m_monthly->isChecked(), m_autoNumbering->isChecked(), m_numbersEditable->isChecked());
+        putNumbering(s);
         s.rodzaj = m_kind->Value().toString();
         s.stawkiVAT = m_ratesBox->isChecked();
         s.termin = m_deadlineBox->isChecked();
@@ -292,8 +257,6 @@ bool kreRejzak::insertRegister()
     ZakRegisterRow row;
     row.nazwa = m_name->text();
     row.Dokumenty = m_kindsList->Value();
-    row.NumAuto = m_autoNumbering->isChecked();
-    row.NumEdycja = m_numbersEditable->isChecked();
     row.rodzaj = m_kind->Value().toString();
     row.Roboczy = m_workingBox->isChecked();
     row.StartDok = m_inddok->Value();
@@ -305,8 +268,7 @@ bool kreRejzak::insertRegister()
     row.wyroznik2 = m_mark2Box->isChecked();
     row.Indwal = m_currency->Value();
     row.Zatwierdzanie = m_approvalBox->isChecked();
-    row.NumSzablon = m_form->numberTemplate();
-    row.NumMiesieczna = m_monthly->isChecked();
+    putNumberingFields(row);
     ZakWrite result = ZakWrite::Refused;
     try {
         ui::BusyCursor busy;

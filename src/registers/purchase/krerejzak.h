@@ -33,28 +33,16 @@ class kreRejzak : public RegisterWizard {
 public:
     explicit kreRejzak(RegisterDialogServices services, QWidget *parent = nullptr);
 
-    void ShowNumberExamples();
-
-    QRadioButton *newOption() const { return m_start.create; }
-    QRadioButton *modifyOption() const { return m_start.modify; }
-    QRadioButton *deleteOption() const { return m_start.remove; }
     QLineEdit *nameField() const { return m_name; }
     controls::DrvCombo *kindField() const { return m_kind; }
     controls::DrvListCheck *kindsList() const { return m_kindsList; }
     controls::DrvCombo *currencyField() const { return m_currency; }
     QCheckBox *ratesBox() const { return m_ratesBox; }
-    QRadioButton *monthlyButton() const { return m_monthly; }
-    NumberForm *numberForm() const { return m_form; }
     controls::DrvCombo *startDocumentField() const { return m_inddok; }
     controls::DrvCombo *modifyChoice() const { return m_modifyChoice; }
     controls::DrvCombo *deleteChoice() const { return m_deleteChoice; }
-    QLabel *examples() const { return m_examples; }
-    QLabel *title() const { return m_frame.title; }
     QPlainTextEdit *summary() const { return m_param; }
     QPlainTextEdit *result() const { return m_result; }
-    QPushButton *nextButton() const { return m_buttons.next; }
-    QPushButton *backButton() const { return m_buttons.back; }
-    QPushButton *cancelButton() const { return m_buttons.cancel; }
 
 private:
     void kindRule();
@@ -84,12 +72,6 @@ private:
     QCheckBox *m_markBox = nullptr;
     QCheckBox *m_mark2Box = nullptr;
     QCheckBox *m_approvalBox = nullptr;
-    QCheckBox *m_autoNumbering = nullptr;
-    QCheckBox *m_numbersEditable = nullptr;
-    QRadioButton *m_monthly = nullptr;
-    QRadioButton *m_yearly = nullptr;
-    NumberForm *m_form = nullptr;
-    QLabel *m_examples = nullptr;
     controls::DrvCombo *m_inddok = nullptr;
     controls::DrvCombo *m_indfpl = nullptr;
     controls::DrvUpDown *m_startDot = nullptr;

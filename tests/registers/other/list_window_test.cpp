@@ -276,7 +276,7 @@ TEST_F(UpoListWindowTest, TheWizardCreatesARegisterWithItsProposals)
     w->cmdDalej_Click();
     w->cmdDalej_Click();
     ASSERT_EQ(w->page(), u"NumSklad");
-    EXPECT_EQ(w->labPrzykNum->text(), u"Przykładowe numery:\r\n1/12/26; 2/12/26; 3/01/27; 4/01/27");
+    EXPECT_EQ(w->examples()->text(), u"Przykładowe numery:\r\n1/12/26; 2/12/26; 3/01/27; 4/01/27");
     w->cmdDalej_Click();
     w->cmdDalej_Click();
     ASSERT_EQ(w->page(), u"Sprawdz");
