@@ -1,6 +1,7 @@
 #include "contractors/record_list.h"
 
 #include "contractors/contractor_store.h"
+#include "core/error_report.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"
 #include "platform/ui/busy_cursor.h"
@@ -271,6 +272,8 @@ void RecordListBase::BaseChange()
     try {
         m_group->Refresh();
     } catch (const std::exception &) {
+        // The group filter keeps the entries it had; the list does not depend on it.
+        core::ErrorSkipped(m_spec.caption + QStringLiteral(":BaseChange"));
     }
     if (m_spec.picker)
         placePicker();

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace kv::core {
@@ -332,6 +333,7 @@ void BaseSaveAs(const QString &path, const QString &password, MaintenanceHost &h
         return;
     host.disconnect();
     bool copied = false;
+    std::optional<ErrorInfo> failure;
     {
         // An existing target is replaced only while nobody has it open.
         db::DatabaseLock targetLock;
@@ -341,9 +343,12 @@ void BaseSaveAs(const QString &path, const QString &password, MaintenanceHost &h
                 copied = true;
             }
         } catch (const std::exception &) {
+            failure = currentError();
         }
     }
-    if (!copied)
+    if (failure)
+        ErrorShow(*failure, QStringLiteral("BaseSaveAs"));
+    else if (!copied)
         say(host, QStringLiteral("Aby wykonać kopię bazy wymagane jest zamknięcie innych aplikacji korzystających z bazy."),
             QStringLiteral("Błąd kopiowania pliku: ") + target, ui::Icon::Warning);
     if (!host.reconnect())
@@ -372,6 +377,7 @@ void BaseReapir(const QString &path, const QString &password, MaintenanceHost &h
         try {
             damaged = !checkDatabase(path, password).isEmpty();
         } catch (const std::exception &) {
+            // Still counted as damaged: the repair below rebuilds it.
         }
         Alone alone;
         if (!alone.open(path, password)) {

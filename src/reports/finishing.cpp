@@ -23,6 +23,7 @@ void set(Step step)
     try {
         step();
     } catch (const std::exception &) {
+        // The layout keeps what it had for that setting; the others are still made.
     }
 }
 

@@ -9,6 +9,7 @@
 #include "reports/export_formats.h"
 #include "reports/rapexppar.h"
 #include "reports/rapprint.h"
+#include "reports/report_helpers.h"
 #include "reports/report_mail.h"
 
 #include <QCheckBox>
@@ -30,15 +31,6 @@
 namespace kv::reports {
 
 namespace {
-
-template <class Step>
-void skipping(Step step)
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
-}
 
 // Every representative and contractor with an address: the address, and the name with it.
 const char *const kAddressees =

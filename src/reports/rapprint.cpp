@@ -41,16 +41,6 @@ const QString kDocumentOption = QStringLiteral("Dokument");
 const QString kReportOption = QStringLiteral("Raport");
 const char *const kTag = "tag";
 
-// Runs one step of a handler whose failing steps are skipped.
-template <class Step>
-void skipping(Step step)
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
-}
-
 bool shown(const QToolButton *button) { return !button->isHidden(); }
 
 }  // namespace

@@ -281,7 +281,7 @@ void rapView::cmbZoom_Enter()
 
 void rapView::print()
 {
-    // Printing skips what fails; a cancelled print dialog prints nothing.
+    // A print that fails is reported; a cancelled print dialog prints nothing.
     rapPrint *dialog = oknoParent.data();
     if (dialog == nullptr)
         return;
@@ -306,6 +306,8 @@ void rapView::print()
             env.run->RepPrint(*dialog, QStringLiteral("Drukuj"), dialog->selectedTemplate(), false, choice->copies,
                               choice->collate);
     } catch (const std::exception &) {
+        if (dialog->environment().errorShow)
+            dialog->environment().errorShow(QStringLiteral("RepPrint:Drukuj"));
     }
 }
 

@@ -1,16 +1,32 @@
 #pragma once
 
 // Small services of the print dialog and the print run: the calendar's grid copied into the
-// table its printouts read, the shipment kind of a correspondence entry, and the print passes.
-// No widgets here.
+// table its printouts read, the shipment kind of a correspondence entry, the print passes, and
+// the steps a procedure passes over when they fail. No widgets here.
 
+#include "core/error_report.h"
 #include "platform/db/database.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+#include <source_location>
+
 namespace kv::reports {
+
+// Runs one step of a procedure whose failing steps are passed over (a setting that keeps its
+// value, a list that stays shorter, a remembered choice not written): the failure goes to the
+// program's log under the name of the procedure that called.
+template <class Step> void skipping(Step step, const std::source_location where = std::source_location::current())
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+        core::ErrorSkipped(QString::fromUtf8(where.function_name()));
+    }
+}
 
 // Rewrites `rptmp` from the calendar grid's cells: row 0 holds the headers and is skipped; each
 // later row gives `lp` (its number from 1), `nazwa` (column 0, the band label), `Pn` (column 1)

@@ -4,6 +4,7 @@
 #include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "platform/report/definition.h"
+#include "reports/report_helpers.h"
 #include "reports/report_layout.h"
 
 #include <QImage>
@@ -49,15 +50,6 @@ const StyleField kFields[] = {
     {"RapElePoleOpis", &ReportStyle::ElePoleOpis, ""},
     {"RapElePoleInne", &ReportStyle::ElePoleInne, ""},
 };
-
-template <class Step>
-void skipping(Step step)
-{
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
-}
 
 // The number a text begins with, from its leading digits (a part without digits is 0).
 int leadingInt(const QString &text)

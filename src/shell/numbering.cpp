@@ -579,6 +579,7 @@ QString closedDocumentMessage(db::Database &db, RegisterKind kind, qint32 regist
             return named + QStringLiteral(" należy do zamkniętego dnia ") + dayText(day) +
                    QStringLiteral(". Zapis zabroniony.");
     } catch (const db::Error &) {
+        // Without its day the document is refused all the same, by its month's message.
     }
     return refusedMonth(named);
 }

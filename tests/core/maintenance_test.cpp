@@ -197,6 +197,18 @@ TEST_F(MaintenanceTest, SaveAsWritesTheExtensionAndRefusesTheOpenFile)
     EXPECT_EQ(reconnects, 1);
 }
 
+TEST_F(MaintenanceTest, SaveAsThatCannotWriteItsFileReportsTheErrorNotAnotherUser)
+{
+    dialogs.queueText(dir.file(QStringLiteral("brak/X.kvb")));
+    core::BaseSaveAs(path, QString(), host);
+    ASSERT_EQ(errors.reports.size(), 1);
+    EXPECT_EQ(errors.reports.first().procedure, QStringLiteral("BaseSaveAs"));
+    for (const ui::ScriptedDialogs::Shown &shown : dialogs.shown())
+        EXPECT_FALSE(shown.text.contains(QStringLiteral("innych aplikacji"))) << shown.text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("brak/X.kvb"))));
+    EXPECT_EQ(reconnects, 1);
+}
+
 TEST_F(MaintenanceTest, RenameAsksBeforeReplacingAndMovesTheEntry)
 {
     const QString other = dir.file(QStringLiteral("nowa.kvb"));

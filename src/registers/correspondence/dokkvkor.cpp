@@ -1,5 +1,6 @@
 #include "registers/correspondence/dokkvkor.h"
 
+#include "core/error_report.h"
 #include "lists/form_helpers.h"
 #include "lists/view_lock.h"
 #include "platform/controls/drvcombo.h"
@@ -410,11 +411,9 @@ void dokKVKOR::serialClicked(bool ticked)
     enable(cmbSeriaRodzaj, ticked);
     enable(cmbSeriaGrupa, ticked);
     if (ticked) {
-        try {
-            cmbSeriaRodzaj->setSql(QStringLiteral("LIST K;Kontrahentów|P;Przedstawicieli kontrahentów"));
-            cmbSeriaRodzaj->Refresh();
-        } catch (const std::exception &) {
-        }
+        // A value list: its entries come from the text, not from the database.
+        cmbSeriaRodzaj->setSql(QStringLiteral("LIST K;Kontrahentów|P;Przedstawicieli kontrahentów"));
+        cmbSeriaRodzaj->Refresh();
         serialKindChanged();
     } else {
         cmbSeriaRodzaj->Clear();
@@ -434,6 +433,9 @@ void dokKVKOR::serialKindChanged()
                                            : QStringLiteral("SELECT Indgpk, Nazwa FROM swgpk ORDER BY Nazwa"));
         cmbSeriaGrupa->Refresh();
     } catch (const std::exception &) {
+        // Without the groups the count is of every recipient of the kind.
+        cmbSeriaGrupa->Clear();
+        core::ErrorSkipped(windowTitle() + QStringLiteral(":cmbSeriaRodzaj"));
     }
     txtLiczba->setText(QString::number(CountSerialRecipients(*m_s.database, kind, cmbSeriaGrupa->Value())));
 }
@@ -475,6 +477,8 @@ void dokKVKOR::dateLeft()
         if (txtDatadok->DateText().isEmpty())
             txtDatadok->setValue(txtData->Value());
     } catch (const std::exception &) {
+        // The box keeps its number: the save takes the next number again, or checks the one typed.
+        core::ErrorSkipped(windowTitle() + QStringLiteral(":txtData_LostFocus"));
     }
 }
 

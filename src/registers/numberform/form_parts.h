@@ -2,6 +2,8 @@
 
 // Small pieces the register dialogs and wizards of every kind build their pages from.
 
+#include "core/error_report.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -143,13 +145,15 @@ bool wizardDeleteConfirmed(db::Database &database, shell::RegisterKind kind, qin
 // a number without a year is left only when the user does not want to change it.
 bool wizardNumberFormAccepted(const NumberForm &form, bool monthly, ui::DialogService &dialogs, const QString &title);
 
-// Reads each control's list; a list that cannot be read stays empty.
+// Reads each control's list; a list that cannot be read stays empty, and the failure goes to the
+// program's log.
 template <typename... Controls> void refreshEach(Controls *...controls)
 {
     const auto refresh = [](auto *c) {
         try {
             c->Refresh();
         } catch (const std::exception &) {
+            core::ErrorSkipped(c->objectName() + QStringLiteral(":Refresh"));
         }
     };
     (refresh(controls), ...);

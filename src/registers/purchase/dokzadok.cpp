@@ -1,5 +1,6 @@
 #include "registers/purchase/dokzadok.h"
 
+#include "core/error_report.h"
 #include "lists/form_helpers.h"
 #include "lists/view_lock.h"
 #include "platform/controls/drvcombo.h"
@@ -233,6 +234,8 @@ void dokZADOK::ApplyDocumentKind(const QVariant &code)
                                         });
         onVatRegisterClicked();
     } catch (const std::exception &) {
+        // The boxes keep their ticks, which the user can still set.
+        core::ErrorSkipped(windowTitle() + QStringLiteral(":ApplyDocumentKind"));
     }
 }
 
@@ -276,6 +279,8 @@ void dokZADOK::onVatRegisterClicked()
         try {
             m_vatMonth->Refresh();
         } catch (const std::exception &) {
+            // The months stay as they were read when the editor opened.
+            core::ErrorSkipped(windowTitle() + QStringLiteral(":RejVAT"));
         }
         onSaleDateChanged();
         if (!m_datasprz->isVisible() && m_datawyst->date().isValid())
@@ -326,6 +331,8 @@ void dokZADOK::onPaymentFormChanged()
     try {
         form = paymentForm(*m_services.database, m_indfpl->Value());
     } catch (const std::exception &) {
+        // The form counts as one with a due date: the days and the date stay for the user to fill.
+        core::ErrorSkipped(windowTitle() + QStringLiteral(":Indfpl"));
     }
     if (form.bezTerminu) {
         m_days->setEditText(QString());

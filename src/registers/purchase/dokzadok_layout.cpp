@@ -1,5 +1,6 @@
 #include "registers/purchase/dokzadok.h"
 
+#include "core/error_report.h"
 #include "lists/form_helpers.h"
 #include "lists/view_lock.h"
 #include "platform/controls/drvcombo.h"
@@ -321,6 +322,8 @@ void dokZADOK::build()
                 try {
                     drv->Refresh();
                 } catch (const std::exception &) {
+                    // The combo keeps the entries and the choice it had before the dictionary opened.
+                    core::ErrorSkipped(windowTitle() + QStringLiteral(":") + name);
                 }
             }
         });
