@@ -10,15 +10,24 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMetaObject>
 #include <QTimer>
+
+#include <functional>
 
 namespace kv::test {
 namespace {
 
 class StatusLink final : public core::MainWindowLink {
 public:
-    void setStatusMessage(const QString &text) override { messages.append(text); }
+    void setStatusMessage(const QString &text) override
+    {
+        messages.append(text);
+        if (shown)
+            shown(text);
+    }
     QStringList messages;
+    std::function<void(const QString &text)> shown;
 };
 
 // The wizard writes its answer to the store of the user, so the test reads that store too.
@@ -81,9 +90,13 @@ TEST_F(WizardTest, QuittingDuringTheUpdateLetsTheWizardFinish)
     core::programSettings().FolderPakiet = dir.path();
     ASSERT_EQ(core::wizardProgramPath(session.program.settings), script.fileName());
 
+    // The program quits as soon as the update has begun: the quit comes to the wait for the wizard.
+    link.shown = [](const QString &text) {
+        if (text.startsWith(QStringLiteral("Aktualizacja struktury bazy")))
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    };
     bool updated = true;
     QTimer::singleShot(0, [&] { updated = core::BaseStructUpdate(session, path, QStringLiteral("stara baza.kvb")); });
-    QTimer::singleShot(100, [] { QCoreApplication::quit(); });
     QCoreApplication::exec();
 
     EXPECT_TRUE(QFile::exists(finished));

@@ -5,14 +5,11 @@
 #include "schema/structure.h"
 #include "support/test_dirs.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace kv::lists {
 namespace {
@@ -198,55 +195,11 @@ TEST_F(MoveTest, RegisterChoicesAreTheOtherRegistersOfTheKindTheUserMayEdit)
 
 // ---- two processes on one file ----
 
-// Run by the tests below in a process of its own: KV_MOVE_CHILD says what to do with the
-// database KV_MOVE_DB.
-TEST(MoveChild, Run)
-{
-    const QByteArray mode = qgetenv("KV_MOVE_CHILD");
-    if (mode.isEmpty())
-        GTEST_SKIP() << "run by the two-process tests";
-    db::Database d;
-    d.open(QString::fromLocal8Bit(qgetenv("KV_MOVE_DB")));
-    d.setCatalog(&schema::catalog());
-    MoveRequest r;
-    r.list = DocumentList::Correspondence;
-    r.today = kToday;
-    r.userSymbol = "AD";
-    r.mayEditRegister = [](qint32) { return true; };
-    if (mode == "copy") {
-        r.sourceRegister = 1;
-        r.number = "5/2025";
-        r.targetRegister = 2;
-        r.move = false;
-        for (int i = 0; i < 20; ++i) {
-            const MoveResult result = PrzeniesDoRejestru(d, r);
-            ASSERT_TRUE(result.done) << result.error.toStdString();
-        }
-        return;
-    }
-    // "pingpong": the entry goes back and forth between registers 1 and 2 until killed.
-    r.move = true;
-    for (;;) {
-        const QString number = d.scalar("SELECT Numer FROM kvkor WHERE Dotyczy = 'Umowa'").toString();
-        r.sourceRegister = d.scalar("SELECT Indrko FROM kvkor WHERE Dotyczy = 'Umowa'").toInt();
-        r.targetRegister = 3 - r.sourceRegister;
-        r.number = number;
-        const MoveResult result = PrzeniesDoRejestru(d, r);
-        ASSERT_TRUE(result.done) << result.error.toStdString();
-        // One line a move, so the test kills this process only after it has moved the entry.
-        std::fputs("moved\n", stdout);
-        std::fflush(stdout);
-    }
-}
-
+// The move worker (kv_move_worker) started on the database: "copy" or "pingpong".
 QProcess *startChild(const QString &mode, const QString &path)
 {
     auto *p = new QProcess;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KV_MOVE_CHILD", mode);
-    env.insert("KV_MOVE_DB", path);
-    p->setProcessEnvironment(env);
-    p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MoveChild.Run"});
+    p->start(QStringLiteral(KV_MOVE_WORKER), {path, mode});
     return p;
 }
 

@@ -7,10 +7,7 @@
 
 #include "purchase_fixture.h"
 
-#include <QCoreApplication>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QElapsedTimer>
 
 #include <cstdio>
 
@@ -430,42 +427,6 @@ TEST_F(ZakSaveTest, DeleteWarnsAsksAndRemovesTheRowsTogether)
     EXPECT_EQ(count(QStringLiteral("dblnk")), 1);
 }
 
-// Run by SavesOfTwoProcessesTakeDistinctNumbers in a process of its own.
-TEST(ZakSaveWorker, SavesDocuments)
-{
-    const QString path = qEnvironmentVariable("KV_ZAK_WORKER_DB");
-    if (path.isEmpty())
-        GTEST_SKIP() << "started by the concurrency test only";
-    db::Database d;
-    d.open(path);
-    d.setCatalog(&schema::catalog());
-    d.setBusyTimeout(60000);
-    ui::ScriptedDialogs dialogs;
-    ZakSaveContext ctx;
-    ctx.database = &d;
-    ctx.dialogs = &dialogs;
-    ctx.reg = {1, QStringLiteral("Zakupy VAT"), false, false, false, false, true, false};
-    ctx.userSymbol = QStringLiteral("AD");
-    ctx.now = QDateTime(QDate(2024, 3, 20), QTime(10, 0));
-    const QString worker = qEnvironmentVariable("KV_ZAK_WORKER");
-    const int saves = qEnvironmentVariableIsSet("KV_ZAK_WORKER_SAVES") ? qEnvironmentVariableIntValue("KV_ZAK_WORKER_SAVES") : 200;
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < saves; ++i) {
-        ZakDocument doc;
-        doc.number = QStringLiteral("0/03/2024");
-        doc.data = QDate(2024, 3, 10);
-        doc.inddok = QStringLiteral("FV");
-        doc.numdok = worker + u'/' + QString::number(i);
-        doc.datawyst = doc.data;
-        doc.subject = QStringLiteral("Papier");
-        doc.indwal = QStringLiteral("PLN");
-        doc.kontrIndkon = 1;
-        ASSERT_TRUE(ZapiszDokument(doc, ctx).saved) << str(dialogs.messages().join(u'|'));
-    }
-    std::printf("saved %.1f\n", double(timer.nsecsElapsed()) / 1e6);
-}
-
 // While the save asks about the same seller's document or an earlier date, it holds no lock:
 // another program saves at once. A question about the same document asked again when, under the
 // lock, the save finds another one than the user was told of.
@@ -477,15 +438,11 @@ TEST_F(ZakSaveTest, AnotherProgramSavesAtOnceWhileAQuestionWaits)
     dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
         EXPECT_EQ(d.transactionDepth(), 0);
         QProcess worker;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KV_ZAK_WORKER_DB"), dir.file(QStringLiteral("firma.kvb")));
-        env.insert(QStringLiteral("KV_ZAK_WORKER"), QStringLiteral("W%1").arg(saves));
-        env.insert(QStringLiteral("KV_ZAK_WORKER_SAVES"), QStringLiteral("1"));
-        worker.setProcessEnvironment(env);
-        worker.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ZakSaveWorker.*")});
+        worker.start(QStringLiteral(KV_ZAK_SAVER),
+                     {dir.file(QStringLiteral("firma.kvb")), QStringLiteral("W%1").arg(saves), QStringLiteral("1")});
         ASSERT_TRUE(worker.waitForFinished(300000));
         const QByteArray out = worker.readAllStandardOutput();
-        EXPECT_EQ(worker.exitCode(), 0) << out.toStdString();
+        EXPECT_EQ(worker.exitCode(), 0) << out.toStdString() << worker.readAllStandardError().toStdString();
         const qsizetype at = out.indexOf("saved ");
         ASSERT_GE(at, 0) << out.toStdString();
         std::printf("the other program's save took %.1f ms while this one waited on a question\n",
@@ -735,16 +692,12 @@ TEST_F(ZakSaveTest, SavesOfTwoProcessesTakeDistinctNumbers)
     QList<QProcess *> workers;
     for (const QString &name : {QStringLiteral("A"), QStringLiteral("B")}) {
         auto *p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KV_ZAK_WORKER_DB"), dir.file(QStringLiteral("firma.kvb")));
-        env.insert(QStringLiteral("KV_ZAK_WORKER"), name);
-        p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ZakSaveWorker.*")});
+        p->start(QStringLiteral(KV_ZAK_SAVER), {dir.file(QStringLiteral("firma.kvb")), name, QStringLiteral("200")});
         workers << p;
     }
     for (QProcess *p : workers) {
         ASSERT_TRUE(p->waitForFinished(300000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
         delete p;
     }
     d.open(dir.file(QStringLiteral("firma.kvb")));
