@@ -14,6 +14,12 @@ namespace kv::schema {
 // the row "KV" of dbprg.
 constexpr int kStructureMajor = KORVELIN_VERSION_MAJOR;
 constexpr int kStructureMinor = KORVELIN_VERSION_MINOR;
+// The structure changes made within that version, numbered; a database records the last one it
+// has (see storedVersion), and one that lacks a later step is older than the program and is
+// brought up to it by the structure update:
+//   1  the date order of the register lists: indexes on register, date, number value and
+//      number, over every month and within a month.
+constexpr int kStructureStep = 1;
 
 // The tables, by owner (each group in its own source file).
 QList<db::TableDef> systemTables();        // dbpar, dbprg, dboso, dbupr, dblnk, dbfir, swusk, rptmp

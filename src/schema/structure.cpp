@@ -74,11 +74,14 @@ void writeProgramRow(db::Database &database)
     if (database.execute(QStringLiteral("UPDATE dbprg SET VerMajor = ?, VerMinor = ? WHERE Indprg = ?"), {v.major, v.minor, code}) == 0)
         database.execute(QStringLiteral("INSERT INTO dbprg (Indprg, Nazwa, VerMajor, VerMinor) VALUES (?, ?, ?, ?)"),
                          {code, kProgramName, v.major, v.minor});
+    database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?) "
+                                    "ON CONFLICT (Indpar) DO UPDATE SET wartosc = excluded.wartosc"),
+                     {QString::fromUtf16(kStructureStepParameter), QString::number(v.step)});
 }
 
 }  // namespace
 
-Version currentVersion() { return {kStructureMajor, kStructureMinor}; }
+Version currentVersion() { return {kStructureMajor, kStructureMinor, kStructureStep}; }
 
 std::optional<Version> storedVersion(db::Database &database, const QString &program)
 {
@@ -87,7 +90,13 @@ std::optional<Version> storedVersion(db::Database &database, const QString &prog
     db::Recordset rs = database.openRecordset(QStringLiteral("SELECT VerMajor, VerMinor FROM dbprg WHERE Indprg = ?"), {program});
     if (rs.eof())
         return std::nullopt;
-    return Version{rs.field(0).toInt(), rs.field(1).toInt()};
+    Version v{rs.field(0).toInt(), rs.field(1).toInt()};
+    // The steps belong to this program's own version: an older version had none.
+    if (program == QString::fromUtf16(kProgramCode) && Version{v.major, v.minor} == Version{kStructureMajor, kStructureMinor}
+        && database.tableExists(QStringLiteral("dbpar")))
+        v.step = database.scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?"), {QString::fromUtf16(kStructureStepParameter)})
+                     .toInt();
+    return v;
 }
 
 QStringList structureDifferences(db::Database &database)

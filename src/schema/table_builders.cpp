@@ -27,6 +27,17 @@ db::IndexDef numberOrderIndex(const QString &table, const QString &registerColum
     return {table + QStringLiteral("_numer"), {registerColumn, QString::fromUtf16(kNumberValue), QStringLiteral("Numer")}, false};
 }
 
+QList<db::IndexDef> dateOrderIndexes(const QString &table, const QString &registerColumn)
+{
+    const QString value = QString::fromUtf16(kNumberValue);
+    return {
+        {table + QStringLiteral("_datanum"), {registerColumn, QStringLiteral("Data"), value, QStringLiteral("Numer")}, false},
+        {table + QStringLiteral("_miesdata"),
+         {registerColumn, QStringLiteral("Rok"), QStringLiteral("Miesiac"), QStringLiteral("Data"), value, QStringLiteral("Numer")},
+         false},
+    };
+}
+
 db::ForeignKeyDef registerReference(const QString &registerColumn, const QString &registerTable)
 {
     return {{registerColumn}, registerTable, {registerColumn}, db::ForeignKeyDef::OnDelete::Restrict};

@@ -24,6 +24,10 @@ QList<db::IndexDef> documentIndexes(const QString &table, const QString &registe
 // register in number order seeks on it.
 db::IndexDef numberOrderIndex(const QString &table, const QString &registerColumn);
 
+// A register's documents in the order of their dates (the list's "Data rejestru" order): over
+// every month, and within a month, each date's documents in the order of their numbers.
+QList<db::IndexDef> dateOrderIndexes(const QString &table, const QString &registerColumn);
+
 // A document's reference to its register: a register is deleted only after its documents.
 db::ForeignKeyDef registerReference(const QString &registerColumn, const QString &registerTable);
 

@@ -83,6 +83,7 @@ TableDef kvkor()
     // (closing and reopening a day).
     t.indexes = documentIndexes(t.name, QStringLiteral("Indrko"));
     t.indexes << numberOrderIndex(t.name, QStringLiteral("Indrko"));
+    t.indexes += dateOrderIndexes(t.name, QStringLiteral("Indrko"));
     t.indexes += {
         // The register's most frequent subjects offered by the editor.
         {QStringLiteral("kvkor_dot"), {QStringLiteral("Indrko"), QStringLiteral("Dotyczy")}, false},

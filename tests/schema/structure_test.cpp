@@ -137,8 +137,10 @@ TEST_F(StructureTest, UpdateGivesOlderRegistersTheNumberValueAndItsIndexes)
     database.execute(QStringLiteral("DROP INDEX kvupo_rokval"));
     database.execute(QStringLiteral("DROP INDEX kvupo_val"));
     database.execute(QStringLiteral("DROP INDEX kvupo_numer"));
+    database.execute(QStringLiteral("DROP INDEX kvupo_datanum"));
+    database.execute(QStringLiteral("DROP INDEX kvupo_miesdata"));
     database.execute(QStringLiteral("ALTER TABLE kvupo DROP COLUMN NumerVal"));
-    EXPECT_EQ(schema::structureDifferences(database).size(), 5);
+    EXPECT_EQ(schema::structureDifferences(database).size(), 7);
 
     database.setCatalog(&schema::catalog());
     schema::updateDatabase(database);
@@ -147,4 +149,28 @@ TEST_F(StructureTest, UpdateGivesOlderRegistersTheNumberValueAndItsIndexes)
     // The value follows the number; nothing writes it.
     database.execute(QStringLiteral("UPDATE kvupo SET Numer = '7a' WHERE Indrup = 1"));
     EXPECT_EQ(database.scalar(QStringLiteral("SELECT NumerVal FROM kvupo WHERE Indrup = 1")).toInt(), 7);
+}
+
+// A database made by this version before its first numbered step lacked the date order's indexes
+// and, with an equal version, was never offered the update that builds them.
+TEST_F(StructureTest, ADatabaseWithoutTheLatestStepIsOlderAndTheUpdateTakesItThere)
+{
+    db::Database database;
+    database.open(newDatabase());
+    EXPECT_EQ(schema::storedVersion(database)->step, schema::kStructureStep);
+    database.execute(QStringLiteral("DELETE FROM dbpar WHERE Indpar = ?"), {QString::fromUtf16(schema::kStructureStepParameter)});
+    for (const char *index : {"kvkor_datanum", "kvkor_miesdata", "zadok_datanum", "zadok_miesdata", "kvupo_datanum", "kvupo_miesdata"})
+        database.execute(QStringLiteral("DROP INDEX ") + QString::fromUtf8(index));
+    const schema::Version before = *schema::storedVersion(database);
+    EXPECT_EQ(before.step, 0);
+    EXPECT_LT(before, schema::currentVersion());
+    EXPECT_EQ(before.toString(), QStringLiteral("%1.%2").arg(schema::kStructureMajor).arg(schema::kStructureMinor));
+    EXPECT_EQ(schema::structureDifferences(database).size(), 6);
+
+    database.setCatalog(&schema::catalog());
+    schema::updateDatabase(database);
+    EXPECT_TRUE(schema::structureDifferences(database).isEmpty());
+    EXPECT_EQ(*schema::storedVersion(database), schema::currentVersion());
+    EXPECT_EQ(schema::currentVersion().toString(),
+              QStringLiteral("%1.%2.%3").arg(schema::kStructureMajor).arg(schema::kStructureMinor).arg(schema::kStructureStep));
 }

@@ -79,8 +79,9 @@ grid::ListQuery korListQuery(const KorListRegister &reg, int month, int year, co
         q.columns[c].visible = reg.Odpowiedz;
     for (int c = KorWartosc; c <= KorRodzajPrzesylki; ++c)
         q.columns[c].visible = reg.Poczta;
-    q.columns[KorNumer].notNull = true;
-    q.columns[KorData].notNull = true;
+    // Required columns: a page seeks on them with one row comparison.
+    for (int c : {KorNumer, KorData, KorWymOdp, KorIndoso, KorWskzam})
+        q.columns[c].notNull = true;
     q.columns[KorNumer].width = 80;
     q.columns[KorData].width = 80;
     q.columns[KorDotyczy].width = 240;

@@ -56,8 +56,9 @@ grid::ListQuery upoListQuery(const UpoListRegister &reg, int month, int year)
     for (int c : {UpoIndrup, UpoIndszu, UpoIndkon, UpoIndkom, UpoEdycja})
         q.columns[c].visible = false;
     q.columns[UpoNumdok].visible = reg.rodzaj != u"W";
-    q.columns[UpoNumer].notNull = true;
-    q.columns[UpoData].notNull = true;
+    // Required columns: a page seeks on them with one row comparison.
+    for (int c : {UpoNumer, UpoData, UpoIndszu, UpoWskzam, UpoEdycja})
+        q.columns[c].notNull = true;
     q.columns[UpoNumer].width = 80;
     q.columns[UpoData].width = 80;
     q.columns[UpoSzablon].width = 160;

@@ -111,7 +111,9 @@ grid::ListQuery zakListQuery(const ZakListRegister &reg, int month, int year, co
     for (int c = ZakZaplacono; c <= ZakDatazaplaty; ++c)
         q.columns[c].visible = layout.terms;
 
-    q.columns[ZakNumer].notNull = true;
+    // Required columns: a page seeks on them with one row comparison.
+    for (int c : {ZakNumer, ZakData, ZakKsiega, ZakRejVAT, ZakInddok, ZakNumdok, ZakDatawyst, ZakIndkon, ZakMiesiac, ZakRok, ZakWskzam})
+        q.columns[c].notNull = true;
     for (int c : {ZakData, ZakDatawyst, ZakDatasprz, ZakTerPlat, ZakDatazaplaty})
         q.columns[c].width = 80;
     for (int c : {ZakKsiega, ZakRejVAT, ZakOkresVAT, ZakIndwks, ZakIndwks2, ZakIndwal, ZakPoter, ZakMiesiac, ZakRok, ZakIndoso})

@@ -2,6 +2,7 @@
 
 #include "correspondence_fixture.h"
 #include "platform/grid/list_model.h"
+#include "support/list_columns.h"
 #include "support/query_plan.h"
 
 #include <QSet>
@@ -206,8 +207,9 @@ TEST_F(KorListTest, DepartmentComboIsLimitedToTheUsersOwnDepartmentThroughABound
 // Order "1" (a new window's) once listed the numbers as text: 1, 10, 100, 11, 2.
 TEST_F(KorListTest, EveryOfferedOrderListsNumbersByValueAndSeeksOnAnIndex)
 {
-    for (const char *n : {"1/2024", "2/2024", "10/2024", "100/2024", "11/2024", "3/2024"})
+    for (const char *n : {"1/2024", "2/2024", "10/2024", "11/2024", "3/2024"})
         addEntry(1, QString::fromUtf8(n));
+    addEntry(1, QStringLiteral("100/2024"), {{"Data", "2024-03-01"}});
     for (const char *n : {"1/2023", "5/2023"})
         addEntry(1, QString::fromUtf8(n), {{"Rok", 2023}, {"Miesiac", 12}, {"Data", "2023-12-01"}});
     addEntry(2, QStringLiteral("4/2024"));
@@ -224,6 +226,11 @@ TEST_F(KorListTest, EveryOfferedOrderListsNumbersByValueAndSeeksOnAnIndex)
     const QStringList newest = QStringList(monthDown) << "5/2023" << "1/2023";
     QStringList oldest = newest;
     std::reverse(oldest.begin(), oldest.end());
+    const QStringList byDate = {"1/2023", "5/2023", "100/2024", "1/2024", "2/2024", "3/2024", "10/2024", "11/2024"};
+    const QStringList monthByDate = {"100/2024", "1/2024", "2/2024", "3/2024", "10/2024", "11/2024"};
+    QStringList byDateDown = byDate, monthByDateDown = monthByDate;
+    std::reverse(byDateDown.begin(), byDateDown.end());
+    std::reverse(monthByDateDown.begin(), monthByDateDown.end());
     const struct {
         QString order;
         bool oneMonth;
@@ -232,6 +239,8 @@ TEST_F(KorListTest, EveryOfferedOrderListsNumbersByValueAndSeeksOnAnIndex)
         {"1", false, every},          {"1", true, month},          {"2 ASC", false, every},     {"2 ASC", true, month},
         {"2 DESC", false, everyDown}, {"2 DESC", true, monthDown}, {byDefault, false, newest}, {byDefault, true, monthDown},
         {ascending, false, oldest},   {ascending, true, month},
+        // The register's date, then the numbers' values.
+        {"3 ASC", false, byDate},     {"3 ASC", true, monthByDate},  {"3 DESC", false, byDateDown}, {"3 DESC", true, monthByDateDown},
     };
     for (const auto &c : cases) {
         grid::ListQuery q = korListQuery({1, QStringLiteral("O")}, c.oneMonth ? 3 : 0, c.oneMonth ? 2024 : 0, kToday);
@@ -243,6 +252,8 @@ TEST_F(KorListTest, EveryOfferedOrderListsNumbersByValueAndSeeksOnAnIndex)
         for (int row = 0; row < model.rowCount(); ++row)
             shown << model.value(row, KorNumer).toString();
         EXPECT_EQ(shown, c.numbers) << str(c.order) << c.oneMonth;
+        EXPECT_TRUE(kv::test::notNullMarksAgainstTheTable(q, schema::catalog()).isEmpty())
+            << str(kv::test::notNullMarksAgainstTheTable(q, schema::catalog()).join(u", "));
 
         // A page after a row is sought on an index, never sorted.
         db::Params params;

@@ -5,6 +5,7 @@
 #include "platform/grid/list_model.h"
 #include "platform/grid/list_query.h"
 #include "other_fixture.h"
+#include "support/list_columns.h"
 #include "support/query_plan.h"
 
 using namespace kv;
@@ -230,10 +231,13 @@ TEST_F(UpoListTest, NumbersComeByValueAndEveryOfferedOrderSeeksOnAnIndex)
     addDocument(1, QStringLiteral("3"), {{QStringLiteral("Rok"), 2023}, {QStringLiteral("Miesiac"), 12}});
     QString ascending = upoDefaultOrder();
     ascending.replace(QStringLiteral("DESC"), QStringLiteral("ASC"));
-    for (const QString &order : {QStringLiteral("1"), QStringLiteral("2 ASC"), QStringLiteral("2 DESC"), upoDefaultOrder(), ascending}) {
+    for (const QString &order : {QStringLiteral("1"), QStringLiteral("2 ASC"), QStringLiteral("2 DESC"), upoDefaultOrder(), ascending,
+                                 QStringLiteral("3 ASC"), QStringLiteral("3 DESC")}) {
         for (const bool oneMonth : {false, true}) {
             grid::ListQuery q = upoListQuery({1, QStringLiteral("U"), false}, oneMonth ? 3 : 0, oneMonth ? 2024 : 0);
             q.order = order;
+            EXPECT_TRUE(kv::test::notNullMarksAgainstTheTable(q, schema::catalog()).isEmpty())
+                << kv::test::notNullMarksAgainstTheTable(q, schema::catalog()).join(u", ").toStdString();
             grid::ListModel model(d);
             model.setQuery(q);
             if (order == u"1") {

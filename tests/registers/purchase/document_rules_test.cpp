@@ -7,6 +7,7 @@
 
 #include "purchase_fixture.h"
 #include "support/count_gates.h"
+#include "support/list_columns.h"
 #include "support/query_plan.h"
 
 #include <QCoreApplication>
@@ -301,10 +302,13 @@ TEST_F(ZakListQueryTest, NumbersComeByValueAndEveryOfferedOrderSeeksOnAnIndex)
     ZakListRegister reg{1, QStringLiteral("V"), true, true, false, false};
     QString ascending = zakDefaultOrder();
     ascending.replace(QStringLiteral("DESC"), QStringLiteral("ASC"));
-    for (const QString &order : {QStringLiteral("1"), QStringLiteral("2 ASC"), QStringLiteral("2 DESC"), zakDefaultOrder(), ascending}) {
+    for (const QString &order : {QStringLiteral("1"), QStringLiteral("2 ASC"), QStringLiteral("2 DESC"), zakDefaultOrder(), ascending,
+                                 QStringLiteral("3 ASC"), QStringLiteral("3 DESC")}) {
         for (const bool oneMonth : {false, true}) {
             grid::ListQuery q = zakListQuery(reg, oneMonth ? 3 : 0, oneMonth ? 2024 : 0, zakListLayout(reg, false, {}), QDate(2024, 3, 20));
             q.order = order;
+            EXPECT_TRUE(kv::test::notNullMarksAgainstTheTable(q, schema::catalog()).isEmpty())
+                << kv::test::notNullMarksAgainstTheTable(q, schema::catalog()).join(u", ").toStdString();
             grid::ListModel model(d);
             model.setQuery(q);
             if (order == u"1") {
