@@ -143,14 +143,15 @@ void dokKVKOR::Load()
     try {
         cmdZapisz->setEnabled(!(m_s.readOnly && m_s.readOnly(m_reg.Indrko)));
         cmbIndkom->setDatabase(m_s.database);
-        cmbIndkom->setBlockClick(true);
-        if (m_s.userDepartment > 0 && m_s.parameter) {
-            const QString name = departmentLimitParameter(m_reg.rodzaj);
-            const DepartmentComboQuery q = departmentComboQuery(m_s.parameter(name, QStringLiteral("N")), m_s.userDepartment);
-            cmbIndkom->setSql(q.sql, q.params);
+        {
+            const controls::BlockClickScope block(*cmbIndkom);
+            if (m_s.userDepartment > 0 && m_s.parameter) {
+                const QString name = departmentLimitParameter(m_reg.rodzaj);
+                const DepartmentComboQuery q = departmentComboQuery(m_s.parameter(name, QStringLiteral("N")), m_s.userDepartment);
+                cmbIndkom->setSql(q.sql, q.params);
+            }
+            cmbIndkom->Refresh();
         }
-        cmbIndkom->Refresh();
-        cmbIndkom->setBlockClick(false);
         for (controls::DrvCombo *c : {cmbOdpowiedz, cmbIndrpp, cmbSeriaRodzaj, cmbSeriaGrupa})
             c->setDatabase(m_s.database);
         lstKopie->setDatabase(m_s.database);

@@ -322,9 +322,10 @@ void dokKVUPO::PoprawKVUPO(const QString &number)
         txtNIP->setText(d->Idekon);
         txtNazwa->setPlainText(d->Nazkon);
         txtAdres->setPlainText(d->Adrkon);
-        cmbIndszu->setBlockClick(true);
-        cmbIndszu->setValue(d->Indszu);
-        cmbIndszu->setBlockClick(false);
+        {
+            const controls::BlockClickScope block(*cmbIndszu);
+            cmbIndszu->setValue(d->Indszu);
+        }
         // Every kind keeps its content, also where the tab "Treść" is not shown.
         m_editing = d->Edycja;
         setContent(d->Tresc);

@@ -161,9 +161,10 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
 void dlgParRejZak::loadWindow()
 {
     const QScopedValueRollback<bool> loading(m_loading, true);
-    m_kind->setBlockClick(true);
-    m_kind->Refresh();
-    m_kind->setBlockClick(false);
+    {
+        const controls::BlockClickScope block(*m_kind);
+        m_kind->Refresh();
+    }
     m_kindsList->setDatabase(m_services.database);
     // Every list is read on its own: the cash program's tables may be missing from a database,
     // and a list that cannot be read stays empty.

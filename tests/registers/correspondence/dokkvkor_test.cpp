@@ -368,6 +368,20 @@ TEST_F(DokKvkorTest, SkanujAttachesThePageOfTheScanningWindowRegisteredByName)
     EXPECT_TRUE(editor->changed());
 }
 
+// A department list that cannot be read while the editor opens is reported; read again later
+// (as after its dictionary), the department chosen there is followed like any other choice.
+TEST_F(DokKvkorTest, ADepartmentListThatFailedWhileOpeningIsFollowedOnceReadAgain)
+{
+    d.execute(QStringLiteral("ALTER TABLE swkom RENAME TO swkom_brak"));
+    open();
+    EXPECT_FALSE(reported.isEmpty());
+    d.execute(QStringLiteral("ALTER TABLE swkom_brak RENAME TO swkom"));
+    editor->cmbIndkom->Refresh();
+    editor->cmbIndkom->setValue(1);
+    EXPECT_TRUE(editor->cbMail->isChecked());
+    EXPECT_TRUE(editor->cbMail->isEnabled());
+}
+
 TEST_F(DokKvkorTest, TheEmailBoxFollowsTheDepartmentsAddress)
 {
     open();
