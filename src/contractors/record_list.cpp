@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/twips.h"
+#include "shell/area_buttons.h"
 #include "shell/editors.h"
 #include "shell/window_registry.h"
 
@@ -135,13 +136,16 @@ RecordListBase::RecordListBase(ContractorEnvironment env, RecordListSpec spec, Q
         m_bands->addBand(buttonPane, m_spec.buttonsMinTwips);
 
     m_choose = addButton(QStringLiteral("Wybierz"));
-    m_new = addButton(QStringLiteral("&Nowy"));
-    m_edit = addButton(QStringLiteral("&Popraw"));
+    // A list stands in the main window's area and leaves the menus' letters to them; a picker is a
+    // window of its own.
+    const bool inArea = !m_spec.picker;
+    m_new = addButton(inArea ? QString::fromUtf16(shell::kAreaButtonNew) : QStringLiteral("&Nowy"));
+    m_edit = addButton(inArea ? QString::fromUtf16(shell::kAreaButtonEdit) : QStringLiteral("&Popraw"));
     if (m_spec.picker)
         m_handOver = addButton(QStringLiteral("&Wpisz"));
     else
-        m_delete = addButton(QStringLiteral("&Usuń"));
-    m_close = addButton(QStringLiteral("Z&amknij"));
+        m_delete = addButton(QString::fromUtf16(shell::kAreaButtonDelete));
+    m_close = addButton(inArea ? QString::fromUtf16(shell::kAreaButtonClose) : QStringLiteral("Z&amknij"));
     m_choose->setDefault(true);
     connect(m_choose, &QPushButton::clicked, this, [this] { Wybierz(); });
     connect(m_new, &QPushButton::clicked, this, [this] { cmdNowy_Click(); });

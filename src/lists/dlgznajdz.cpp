@@ -143,10 +143,9 @@ void dlgZnajdz::findNext()
     const QVariantList after = current >= 0 ? model.orderValues(current) : QVariantList();
 
     try {
-        // Where the search begins: after the row the last search found (the last selected row),
-        // else with the current row itself.
-        const QList<QVariantList> &selected = list->selection().keys();
-        const bool afterFound = current >= 0 && !selected.isEmpty() && selected.constLast() == currentKey;
+        // Where the search begins: after the row the last search found, else with the current
+        // row itself.
+        const bool afterFound = current >= 0 && !m_foundKey.isEmpty() && m_foundKey == currentKey;
         bool pastEnd = current < 0 || (m_pastEnd && currentKey == m_endKey);
         if (!pastEnd && afterFound) {
             db::Params params;
@@ -207,11 +206,20 @@ void dlgZnajdz::findNext()
         } else {
             const int row = model.findRow(result.key);
             if (row >= 0) {
-                list->setCurrentRow(row);
+                // The matches of one run of searches are marked together; the first match of a
+                // new run replaces the rows marked before it.
+                const bool found = result.outcome == SearchResult::Outcome::Found;
+                if (found && !afterFound) {
+                    list->markCurrent(row);
+                } else {
+                    list->setCurrentRow(row);
+                    if (found)
+                        list->grid()->selectionModel()->select(model.index(row, 0),
+                                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                }
                 list->grid()->scrollTo(model.index(row, qMax(0, list->grid()->currentIndex().column())));
-                if (result.outcome == SearchResult::Outcome::Found)
-                    list->grid()->selectionModel()->select(model.index(row, 0),
-                                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                if (found)
+                    m_foundKey = result.key;
             }
             if (result.outcome == SearchResult::Outcome::Stopped)
                 QApplication::beep();

@@ -54,6 +54,9 @@ private:
     // A search ran to the end without a match, and the current row was then this one.
     bool m_pastEnd = false;
     QVariantList m_endKey;
+    // The row the last search found: while it is the current row, "Znajdź" goes on after it and
+    // adds its matches to the marked rows; a search from any other row marks its match alone.
+    QVariantList m_foundKey;
 };
 
 }  // namespace kv::lists

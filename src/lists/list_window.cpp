@@ -6,6 +6,7 @@
 #include "platform/grid/copy_text.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
+#include "shell/area_buttons.h"
 #include "shell/layout_memory.h"
 
 #include <QApplication>
@@ -201,10 +202,10 @@ ListWindow::FilterButtons ListWindow::finishFilterBar(QHBoxLayout *bar, QWidget 
         return b;
     };
     const FilterButtons buttons{button(QStringLiteral("cmdWybierz"), QStringLiteral("Wybierz"), [this] { KarRefresh(false); }),
-                                button(QStringLiteral("cmdNowy"), QStringLiteral("&Nowy"), [this] { cmdNowy_Click(); }),
-                                button(QStringLiteral("cmdPopraw"), QStringLiteral("&Popraw"), [this] { cmdPopraw_Click(); }),
-                                button(QStringLiteral("cmdUsun"), QStringLiteral("&Usuń"), [this] { cmdUsun_Click(); }),
-                                button(QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"), [this] { closeWindow(); })};
+                                button(QStringLiteral("cmdNowy"), QString::fromUtf16(shell::kAreaButtonNew), [this] { cmdNowy_Click(); }),
+                                button(QStringLiteral("cmdPopraw"), QString::fromUtf16(shell::kAreaButtonEdit), [this] { cmdPopraw_Click(); }),
+                                button(QStringLiteral("cmdUsun"), QString::fromUtf16(shell::kAreaButtonDelete), [this] { cmdUsun_Click(); }),
+                                button(QStringLiteral("cmdZamknij"), QString::fromUtf16(shell::kAreaButtonClose), [this] { closeWindow(); })};
     buttons.cmdWybierz->setDefault(true);
     m_barButtons = buttons;
     auto *band = new QVBoxLayout;
@@ -762,6 +763,18 @@ void ListWindow::showPopup(const QPoint &pos)
     m_env.popup->PokazMenuKartoteki(r, this, m_grid->viewport()->mapToGlobal(pos));
 }
 
+void ListWindow::showPopupFromKeyboard()
+{
+    QPoint place;  // without a current row: the grid's top left corner
+    if (const int row = currentRow(); row >= 0) {
+        const QModelIndex cell = m_model->index(row, qMax(0, m_grid->currentIndex().column()));
+        m_grid->scrollTo(cell);
+        const QRect rect = m_grid->visualRect(cell);
+        place = {rect.left(), rect.center().y()};
+    }
+    showPopup(place);
+}
+
 void ListWindow::moveToRegister(qint32 targetRegister, bool move)
 {
     const std::optional<MoveContext> ctx = moveContext();
@@ -831,6 +844,13 @@ bool ListWindow::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Delete: cmdUsun_Click(); return true;
         case Qt::Key_Return:
         case Qt::Key_Enter: cmdPopraw_Click(); return true;
+        case Qt::Key_Menu:
+        case Qt::Key_F10:
+            // The pop-up from the keyboard (the menu key, Shift+F10) opens over the current row.
+            if (key->key() == Qt::Key_F10 && key->modifiers() != Qt::ShiftModifier)
+                break;
+            showPopupFromKeyboard();
+            return true;
         case Qt::Key_Home:
         case Qt::Key_End:
             // Ctrl+Home and Ctrl+End go to the first and the last record and mark it, in the

@@ -147,6 +147,9 @@ public:
     void headerClicked(int column, bool ctrl);
     // Prepares and opens the list pop-up for a right click at `pos` in the grid's viewport.
     void showPopup(const QPoint &pos);
+    // The pop-up opened from the keyboard (the menu key, Shift+F10): over the current row,
+    // brought into view.
+    void showPopupFromKeyboard();
     // While an every-row copy runs: whether the user pressed Esc (the default watches the keys).
     void setEscapeCheck(std::function<bool()> check) { m_escapeCheck = std::move(check); }
 

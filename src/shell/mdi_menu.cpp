@@ -733,6 +733,18 @@ void mdiMenu::showChild(QWidget *window)
 {
     QMdiSubWindow *sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The frame's own menu gives up the keys of the main window's commands: its "Close" took
+    // Ctrl+W beside Ctrl+F4, and a key two commands share runs neither ("Kopiuj wiersze").
+    if (QMenu *frameMenu = sub->systemMenu()) {
+        for (QAction *frameAction : frameMenu->actions()) {
+            QList<QKeySequence> keys = frameAction->shortcuts();
+            keys.removeIf([this](const QKeySequence &key) {
+                return std::any_of(m_actions.cbegin(), m_actions.cend(),
+                                   [&key](const QAction *command) { return command->shortcut() == key; });
+            });
+            frameAction->setShortcuts(keys);
+        }
+    }
     // Held as a plain object: the frame may be half destroyed itself when its window goes.
     QPointer<QObject> guard = sub;
     connect(window, &QObject::destroyed, this, [guard] {

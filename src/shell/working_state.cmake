@@ -4,6 +4,6 @@ korvelin_add_library(kv_shell_state
     SOURCES
         working_state.cpp working_state.h
         window_registry.cpp window_registry.h
-        report_request.h kartoteka.h editors.h pickers.h scan_dialog.h reminder_hook.h
+        report_request.h kartoteka.h area_buttons.h editors.h pickers.h scan_dialog.h reminder_hook.h
         list_popup.cpp list_popup.h
     LIBS kv_shell_numbering kv_core kv_platform_grid Qt6::Widgets)

@@ -37,6 +37,8 @@
 #include "registers/purchase/dokzazap.h"
 #include "registers/purchase/karzadok.h"
 #include "registers/purchase/krerejzak.h"
+#include "lists/dlgznajdz.h"
+#include "lists/list_window.h"
 #include "platform/reportview/report_viewer.h"
 #include "reports/rapprint.h"
 #include "reports/rapview.h"
@@ -47,6 +49,13 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -532,6 +541,147 @@ TEST_F(JourneyTest, AdministrationWithAListWindowOpen)
     EXPECT_EQ(database().scalar(QStringLiteral("SELECT COUNT(*) FROM swkom WHERE nazwa = 'Po kopii'")).toInt(), 0);
     EXPECT_EQ(session.user.Indoso, QStringLiteral("AD"));
     openList();
+}
+
+// The Alt letter of a caption ("No&wy": W); none without one.
+QChar altLetter(const QString &caption)
+{
+    const QKeySequence mnemonic = QKeySequence::mnemonic(caption);
+    return mnemonic.isEmpty() ? QChar() : QChar(int(mnemonic[0].key())).toUpper();
+}
+
+// The Alt letters a window's own controls take, each with its caption: buttons, labels that
+// lead to a field, tabs and group boxes shown in it.
+QList<std::pair<QChar, QString>> altLetters(QWidget *window)
+{
+    QList<std::pair<QChar, QString>> found;
+    const auto take = [&found](const QString &caption) {
+        if (const QChar letter = altLetter(caption); !letter.isNull())
+            found.append({letter, caption});
+    };
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            take(button->text());
+        else if (auto *label = qobject_cast<QLabel *>(w); label && label->buddy())
+            take(label->text());
+        else if (auto *box = qobject_cast<QGroupBox *>(w))
+            take(box->title());
+        else if (auto *tabs = qobject_cast<QTabBar *>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                take(tabs->tabText(i));
+    }
+    return found;
+}
+
+// (g) Keys while the lists and the calendar are open, as the keyboard gives them (through the
+// main window's shortcuts and Alt letters): Ctrl+W copies the marked rows, the pop-up opens from
+// the keyboard, "Znajdź" marks what it found alone, and the menus' letters open the menus.
+// The menus' letters belong to the menus: no button or field of a window in the main window's
+// area takes one.
+TEST_F(JourneyTest, KeysWhileTheListsAndTheCalendarAreOpen)
+{
+    {
+        db::Database d;
+        d.open(path);
+        d.setCatalog(&schema::catalog());
+        const qint32 korId = createDocumentRegisters(d, dialogs)[0];
+        const QDate today = QDate::currentDate();
+        int number = 0;
+        for (const char *subject : {"Pismo z Acme", "Faktura Beta", "Zaproszenie"})
+            d.execute(QStringLiteral("INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Dotyczy, Indoso, wskzam, Indkom, "
+                                     "Datazap) VALUES (?, ?, ?, ?, ?, ?, 'AD', 0, (SELECT MIN(Indkom) FROM swkom), ?)"),
+                      {korId, QString::number(++number), today, today.year(), today.month(), QString::fromUtf8(subject),
+                       QDateTime::currentDateTime()});
+    }
+    start();
+    createRegister(QStringLiteral("mnuNarzKreTermin"), QStringLiteral("Spotkania"));
+    window().activateWindow();
+    ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == &window(); }));
+
+    QList<QChar> menuLetters;
+    for (QAction *menu : window().menuBar()->actions()) {
+        if (menu->isVisible() && !altLetter(menu->text()).isNull())
+            menuLetters << altLetter(menu->text());
+    }
+    ASSERT_TRUE(menuLetters.contains(u'N') && menuLetters.contains(u'P'));
+
+    const std::pair<const char *, const char *> children[] = {
+        {"mnuKarKores", "karKVKOR"}, {"mnuKarFaktury", "karZADOK"}, {"mnuKarUpowaz", "karKVUPO"},
+        {"mnuKarTerkar", "karKVTER"}, {"mnuKarTerkal", "karTETER"}, {"mnuSloPrzedstaw", "karSWPKO"},
+        {"mnuSloKontrah", "karSWKON"}, {"mnuKarKores", "karKVKOR"},
+    };
+    for (const auto &[command, name] : children) {
+        window().runCommand(QString::fromLatin1(command));
+        QWidget *child = window().windows().find(QString::fromLatin1(name));
+        ASSERT_NE(child, nullptr) << name;
+        QList<QChar> own;
+        for (const auto &[letter, caption] : altLetters(child)) {
+            EXPECT_FALSE(menuLetters.contains(letter)) << name << ": " << caption.toStdString();
+            EXPECT_FALSE(own.contains(letter)) << name << ": " << caption.toStdString() << " shares its letter";
+            own << letter;
+        }
+    }
+
+    // The correspondence list, opened again last, is the active window.
+    QWidget *list = window().windows().find(QStringLiteral("karKVKOR"));
+    auto *rows = dynamic_cast<lists::ListWindow *>(list);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(activeChild(), list);
+    rows->grid()->setFocus();
+    const auto keyboard = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, modifiers);
+    };
+
+    // Alt+N opens "Narzędzia" and Alt+P "Pomoc", over the list's buttons.
+    for (const auto &[key, title] : {std::pair{Qt::Key_N, u"&Narzędzia"}, std::pair{Qt::Key_P, u"&Pomoc"}}) {
+        keyboard(key, Qt::AltModifier);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << QString::fromUtf16(title).toStdString();
+        EXPECT_EQ(menu->title(), QString::fromUtf16(title));
+        menu->close();
+        EXPECT_EQ(window().windows().find(QStringLiteral("dokKVKOR")), nullptr);
+        rows->grid()->setFocus();
+    }
+
+    // Ctrl+W copies the marked row: the first one, clicked.
+    QTableView *grid = rows->grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(rows->model()->index(0, 1)).center());
+    const QString marked = rows->KarCurrentValue(QStringLiteral("Dotyczy")).toString();
+    ASSERT_FALSE(marked.isEmpty());
+    QGuiApplication::clipboard()->clear();
+    keyboard(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(marked)) << QGuiApplication::clipboard()->text().toStdString();
+
+    // "Znajdź" (Ctrl+Z) finds "Beta": it alone is copied then, not the row the user marked before.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(rows->model()->index(0, 1)).center());
+    ASSERT_EQ(rows->selection().keys().size(), 1);
+    keyboard(Qt::Key_Z, Qt::ControlModifier);
+    auto *find = shownWindow<lists::dlgZnajdz>();
+    ASSERT_NE(find, nullptr);
+    find->txtSzukaj->setText(QStringLiteral("Beta"));
+    find->findNext();
+    find->close();
+    window().activateChild(list);
+    rows->grid()->setFocus();
+    keyboard(Qt::Key_W, Qt::ControlModifier);
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();  // the captions and one row
+    EXPECT_TRUE(lines.at(1).contains(QStringLiteral("Beta")));
+
+    // The list's pop-up from the keyboard: the menu key and Shift+F10 open it over the row.
+    int popups = 0;
+    window().setPopupExec([&popups](QMenu *menu, const QPoint &) {
+        for (QAction *item : menu->actions())
+            popups += item->isVisible() && item->text().startsWith(QStringLiteral("Zapamiętaj wygląd okna"));
+    });
+    keyboard(Qt::Key_Menu);
+    keyboard(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(popups, 2);
+    window().setPopupExec({});
 }
 
 }  // namespace

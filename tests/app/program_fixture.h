@@ -10,6 +10,10 @@
 #include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "registers/correspondence/krerejkor.h"
+#include "registers/correspondence/register_row.h"
+#include "registers/other/register_row.h"
+#include "registers/purchase/register_row.h"
+#include "schema/schema.h"
 #include "scheduler/notes/krerejter.h"
 #include "shell/mdi_menu.h"
 #include "shell/window_registry.h"
@@ -34,6 +38,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -121,6 +126,27 @@ inline void pressKey(QWidget *list, int key, Qt::KeyboardModifiers modifiers = Q
     ASSERT_NE(grid, nullptr);
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QCoreApplication::sendEvent(grid, &press);
+}
+
+// One register of each document kind, written as their wizards write them: the correspondence
+// register "Przychodząca", the purchase register "Zakupy" of kind "R" and the other documents'
+// register "Umowy"; their ids in that order.
+inline std::array<qint32, 3> createDocumentRegisters(db::Database &d, ui::DialogService &dialogs)
+{
+    std::array<qint32, 3> ids{};
+    registers::KorRegisterRow kor;
+    kor.nazwa = QStringLiteral("Przychodząca");
+    kor.rodzaj = QStringLiteral("O");
+    EXPECT_EQ(registers::createKorRegister(d, kor, dialogs, &ids[0]), registers::KorWrite::Done);
+    registers::ZakRegisterRow zak;
+    zak.nazwa = QStringLiteral("Zakupy");
+    zak.rodzaj = QStringLiteral("R");
+    EXPECT_EQ(registers::createZakRegister(d, zak, dialogs, &ids[1]), registers::ZakWrite::Done);
+    registers::UpoRegisterRow upo;
+    upo.nazwa = QStringLiteral("Umowy");
+    upo.rodzaj = QStringLiteral("U");
+    EXPECT_EQ(registers::createUpoRegister(d, upo, dialogs, &ids[2]), registers::UpoWrite::Done);
+    return ids;
 }
 
 class ProgramTest : public CoreTest {

@@ -4,12 +4,8 @@
 #include "core/db_users.h"
 #include "lists/view_lock.h"
 #include "registers/correspondence/dokkvkor.h"
-#include "registers/correspondence/register_row.h"
 #include "registers/other/dokkvupo.h"
-#include "registers/other/register_row.h"
 #include "registers/purchase/dokzadok.h"
-#include "registers/purchase/register_row.h"
-#include "schema/schema.h"
 #include "shell/editors.h"
 
 #include "program_fixture.h"
@@ -100,18 +96,7 @@ protected:
         db::Database d;
         d.open(path);
         d.setCatalog(&schema::catalog());
-        registers::KorRegisterRow kor;
-        kor.nazwa = QStringLiteral("Przychodząca");
-        kor.rodzaj = QStringLiteral("O");
-        EXPECT_EQ(registers::createKorRegister(d, kor, dialogs, &ids[0]), registers::KorWrite::Done);
-        registers::ZakRegisterRow zak;
-        zak.nazwa = QStringLiteral("Zakupy");
-        zak.rodzaj = QStringLiteral("R");
-        EXPECT_EQ(registers::createZakRegister(d, zak, dialogs, &ids[1]), registers::ZakWrite::Done);
-        registers::UpoRegisterRow upo;
-        upo.nazwa = QStringLiteral("Umowy");
-        upo.rodzaj = QStringLiteral("U");
-        EXPECT_EQ(registers::createUpoRegister(d, upo, dialogs, &ids[2]), registers::UpoWrite::Done);
+        ids = createDocumentRegisters(d, dialogs);
         const QDate today = QDate::currentDate();
         d.execute(QStringLiteral("INSERT INTO swkon (Nazwa, Indoso, Datazap, Indgko) VALUES ('Hurtownia', 'AD', ?, (SELECT MIN(Indgko) FROM swgko))"),
                   {QDateTime::currentDateTime()});
@@ -171,7 +156,7 @@ protected:
         return rows.join(u'\n');
     }
 
-    qint32 ids[3] = {0, 0, 0};
+    std::array<qint32, 3> ids{};
 };
 
 // In a register the user may only view, F4, Enter and the double click open the document in an

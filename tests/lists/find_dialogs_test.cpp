@@ -135,8 +135,7 @@ TEST_F(FindDialogsTest, SearchGoesDownSelectingEveryMatchAndAsksAtTheEnd)
     dlgZnajdz dlg(env);
     ASSERT_EQ(dlg.cmbKolumna->entries().size(), 7);
     EXPECT_EQ(dlg.cmbKolumna->ItemText(), "... (wszystkie)");
-    list->setCurrentRow(0);
-    list->grid()->clearSelection();  // nothing marked before the search
+    list->markCurrent(0);  // the row the user marked before searching is no match
     dlg.txtSzukaj->setText("łódź");
     dlg.findNext();
     EXPECT_EQ(currentNumber(), "5");
@@ -161,6 +160,12 @@ TEST_F(FindDialogsTest, SearchGoesDownSelectingEveryMatchAndAsksAtTheEnd)
     dialogs.queue(ui::Button::Yes);
     dlg.findNext();
     EXPECT_EQ(currentNumber(), "5");
+
+    // A search from a row the user marked since starts a new run: its match alone is marked.
+    list->markCurrent(list->model()->findRow({100, "100"}));
+    dlg.findNext();
+    EXPECT_EQ(currentNumber(), "150");
+    EXPECT_EQ(selectedNumbers(), QStringList{"150"});
 }
 
 TEST_F(FindDialogsTest, SearchComparesPlainTextsInTheChosenColumn)

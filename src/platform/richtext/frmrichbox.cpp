@@ -176,8 +176,12 @@ void frmRichBox::buildToolbar()
     cmbFontSize->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     toolbarRTF->addWidget(cmbFontSize);
 
-    for (QComboBox *combo : {cmbFontName, cmbFontSize})
+    // The keys reach an editable combo itself (its line edit hands the focus to it), which passes
+    // them to the line edit past any filter: the combo is watched, and its line edit too.
+    for (QComboBox *combo : {cmbFontName, cmbFontSize}) {
+        combo->installEventFilter(this);
         combo->lineEdit()->installEventFilter(this);
+    }
     connect(cmbFontName, &QComboBox::activated, this, &frmRichBox::applyFontName);
     connect(cmbFontSize, &QComboBox::activated, this, &frmRichBox::applyFontSize);
 
@@ -421,11 +425,11 @@ bool frmRichBox::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (watched == cmbFontName->lineEdit()) {
+            if (watched == cmbFontName || watched == cmbFontName->lineEdit()) {
                 applyFontName();
                 return true;
             }
-            if (watched == cmbFontSize->lineEdit()) {
+            if (watched == cmbFontSize || watched == cmbFontSize->lineEdit()) {
                 applyFontSize();
                 return true;
             }

@@ -80,7 +80,7 @@ void karKVUPO::buildFilterBar()
     cmbIndkom->setCanbenull(true);
     cmbIndkom->setSql(QStringLiteral("SELECT indkom, nazwa FROM swkom ORDER BY nazwa"));
     cmbIndkom->setSlownik(QStringLiteral("SWKOM"));
-    labDzial = addFilterField(bar, QStringLiteral("cmbIndkom"), QStringLiteral("&Otrzymano od"), cmbIndkom, 2);
+    labDzial = addFilterField(bar, QStringLiteral("cmbIndkom"), QStringLiteral("Otrzymano o&d"), cmbIndkom, 2);
     labDzial->setObjectName(QStringLiteral("labDzial"));
 
     const FilterButtons buttons = finishFilterBar(bar, cmbIndszu);
@@ -128,7 +128,10 @@ void karKVUPO::ShowRegisterColumns()
 {
     const UpoListRegister r = listRegister();
     labDotyczy->setText(upoNumdokCaption(r.rodzaj));
-    labDzial->setText(u'&' + upoDepartmentCaption(r.Przekaz));
+    // Its Alt letter is the "d" of its last word: "O" and "P" open the main window's menus.
+    QString department = upoDepartmentCaption(r.Przekaz);
+    department.insert(department.lastIndexOf(u'd'), u'&');
+    labDzial->setText(department);
     // The columns' captions and visibility come with the list's definition at every refresh.
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/colours.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/updates_frozen.h"
+#include "shell/area_buttons.h"
 #include "shell/working_state.h"
 
 #include <QAction>
@@ -115,10 +116,10 @@ void karTETER::build()
         connect(a, &QAction::triggered, this, [this, t] { toolTERMI_Click(t); });
     }
 
-    cmdNowy = new QPushButton(QStringLiteral("&Nowy"));
-    cmdPopraw = new QPushButton(QStringLiteral("&Popraw"));
-    cmdUsun = new QPushButton(QStringLiteral("&Usuń"));
-    cmdZamknij = new QPushButton(QStringLiteral("Z&amknij"));
+    cmdNowy = new QPushButton(QString::fromUtf16(shell::kAreaButtonNew));
+    cmdPopraw = new QPushButton(QString::fromUtf16(shell::kAreaButtonEdit));
+    cmdUsun = new QPushButton(QString::fromUtf16(shell::kAreaButtonDelete));
+    cmdZamknij = new QPushButton(QString::fromUtf16(shell::kAreaButtonClose));
     auto *pboxButtons = new QWidget;
     pboxButtons->setObjectName(QStringLiteral("pboxButtons"));
     auto *h = new QHBoxLayout(pboxButtons);

@@ -5,6 +5,7 @@
 #include "scheduler/notes/status_menu.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
+#include "shell/area_buttons.h"
 #include "shell/editors.h"
 #include "shell/kartoteka.h"
 #include "shell/window_registry.h"
@@ -78,10 +79,10 @@ void karKVTER::buildBar()
     txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
 
     cmdWybierz = new QPushButton(QStringLiteral("Wybierz"));
-    cmdNowy = new QPushButton(QStringLiteral("&Nowy"));
-    cmdPopraw = new QPushButton(QStringLiteral("&Popraw"));
-    cmdUsun = new QPushButton(QStringLiteral("&Usuń"));
-    cmdZamknij = new QPushButton(QStringLiteral("Z&amknij"));
+    cmdNowy = new QPushButton(QString::fromUtf16(shell::kAreaButtonNew));
+    cmdPopraw = new QPushButton(QString::fromUtf16(shell::kAreaButtonEdit));
+    cmdUsun = new QPushButton(QString::fromUtf16(shell::kAreaButtonDelete));
+    cmdZamknij = new QPushButton(QString::fromUtf16(shell::kAreaButtonClose));
     auto *buttons = new QWidget;
     auto *h = new QHBoxLayout(buttons);
     h->setContentsMargins(2, 2, 2, 2);
@@ -94,8 +95,8 @@ void karKVTER::buildBar()
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(2, 2, 2, 2);
     bar->setSpacing(4);
-    bar->addWidget(band(QStringLiteral("&Rodzaj"), cmbRodzaj, 120), 1);
-    bar->addWidget(band(QStringLiteral("&Status"), cmbStatus, 120), 1);
+    bar->addWidget(band(QStringLiteral("Ro&dzaj"), cmbRodzaj, 120), 1);
+    bar->addWidget(band(QStringLiteral("S&tatus"), cmbStatus, 120), 1);
     bar->addWidget(band(QStringLiteral("Zakres"), cmbZakres, 100), 1);
     bar->addWidget(band(QStringLiteral("Treść"), txtTresc, 120), 2);
     bar->addWidget(band(QStringLiteral("Uwagi"), txtUwagi, 100), 1);

@@ -336,15 +336,27 @@ TEST_F(RichBoxTest, FontBoxesApplyAChoiceOrATypedSizeOnEnter)
     EXPECT_EQ(box.cmbFontSize->count(), 33);
     EXPECT_EQ(box.cmbFontSize->itemText(32), QStringLiteral("72"));
     box.setText(QStringLiteral("tekst"));
+    // Enter goes where the keyboard sends it: to the widget with the focus in the shown window
+    // (the editable combo itself, not its line edit).
+    box.show();
+    box.activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != &box; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const auto enterInSizeBox = [this] {
+        box.cmbFontSize->setFocus();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        press(QApplication::focusWidget(), Qt::Key_Return);
+    };
     select(box.rtfData, 0, 5);
     box.cmbFontSize->setEditText(QStringLiteral("15"));
-    press(box.cmbFontSize->lineEdit(), Qt::Key_Return);
+    enterInSizeBox();
     select(box.rtfData, 0, 5);
     EXPECT_EQ(box.rtfData->selectionLook().points, 15);
     EXPECT_FALSE(box.Zapisz);  // Enter in the box is not "Zapisz"
+    EXPECT_TRUE(box.isVisible());
 
     box.cmbFontSize->setEditText(QStringLiteral("abc"));
-    press(box.cmbFontSize->lineEdit(), Qt::Key_Return);
+    enterInSizeBox();
     select(box.rtfData, 0, 5);
     EXPECT_EQ(box.rtfData->selectionLook().points, 15);
 

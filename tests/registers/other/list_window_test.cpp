@@ -207,7 +207,7 @@ TEST_F(UpoListWindowTest, TheDepartmentFilterIsDescribedAsItsColumn)
     addDocument(1, QStringLiteral("1"), {{QStringLiteral("Indkom"), 13}});
     addDocument(1, QStringLiteral("2"));
     karKVUPO *l = list();
-    EXPECT_EQ(l->labDzial->text(), u"&Przekazano do");
+    EXPECT_EQ(l->labDzial->text(), u"Przekazano &do");
     l->cmbIndkom->setValue(13);
     EXPECT_EQ(rows(l), 1);
     EXPECT_TRUE(l->FiltrOpis().contains(QStringLiteral("Przekazano do = Biuro; "))) << str(l->FiltrOpis());
