@@ -19,6 +19,8 @@
 #include "platform/db/database.h"
 #include "registers/correspondence/dokkvkor.h"
 #include "registers/correspondence/krerejkor.h"
+#include "scheduler/calendar/kartetr.h"
+#include "scheduler/notes/dokkvter.h"
 #include "scheduler/notes/krerejter.h"
 #include "shell/kartoteka.h"
 #include "shell/mdi_menu.h"
@@ -351,7 +353,8 @@ TEST_F(JourneyTest, AnOtherDocumentTakesTheContentOfAKindDefinedFromTheWizard)
 }
 
 // (d) A scheduler register made by its wizard is chosen at once, the calendar and the card list
-// show its chooser on the cool bar, and after a restart the register is chosen again.
+// show its chooser on the cool bar, the first note is saved at the first "Zapisz" with the first
+// of the new company's statuses, and after a restart the register is chosen again.
 TEST_F(JourneyTest, SchedulerRegisterIsChosenAndItsChooserShowsWithTheCalendar)
 {
     start();
@@ -372,6 +375,23 @@ TEST_F(JourneyTest, SchedulerRegisterIsChosenAndItsChooserShowsWithTheCalendar)
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->currentText(), QStringLiteral("Spotkania"));
     EXPECT_GT(state().TerRejestr.Indrte, 0);
+
+    auto *calendar = window().windows().findAs<scheduler::karTETER>(QStringLiteral("karTETER"));
+    ASSERT_NE(calendar, nullptr);
+    const qsizetype shown = dialogs.messages().size();
+    calendar->cmdNowy->click();
+    auto *note = window().windows().findAs<scheduler::dokKVTER>(QStringLiteral("dokKVTER"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->cmbStatus->ItemText().toStdString(), "Zaplanowana");
+    note->txtTresc->setPlainText(QStringLiteral("Spotkanie z klientem"));
+    note->cmdZapisz->click();
+    EXPECT_EQ(database()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM kvter INNER JOIN swstt ON swstt.Indstt = kvter.Indstt "
+                                         "WHERE Tresc = 'Spotkanie z klientem' AND swstt.nazwa = 'Zaplanowana'"))
+                  .toInt(),
+              1)
+        << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(dialogs.messages().size(), shown) << dialogs.messages().join(u'|').toStdString();
 
     window().action(QStringLiteral("mnuKarTerkar"))->trigger();
     ASSERT_TRUE(waitFor([this] { return window().windows().find(QStringLiteral("karKVTER")) != nullptr; }));

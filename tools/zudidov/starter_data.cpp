@@ -52,6 +52,9 @@ void fillStarterData(db::Database &database, const QDate &today)
 
     database.execute(QStringLiteral("INSERT INTO swkom (nazwa) VALUES ('Sekretariat')"));
     database.execute(QStringLiteral("INSERT INTO swgko (nazwa) VALUES ('Kontrahenci krajowi')"));
+    // The first is the one a new scheduler register proposes for its notes.
+    for (const char16_t *status : {u"Zaplanowana", u"Wykonana", u"Odwołana"})
+        database.execute(QStringLiteral("INSERT INTO swstt (nazwa) VALUES (?)"), {QString::fromUtf16(status)});
     transaction.commit();
 }
 

@@ -109,6 +109,17 @@ controls::DrvCombo *registerChoice(const QString &name)
     return c;
 }
 
+// The entries ticked in the list, as it shows them.
+QString tickedTexts(const controls::DrvListCheck &list)
+{
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.item(i)->checkState() == Qt::Checked)
+            texts << list.item(i)->text();
+    }
+    return texts.join(QStringLiteral(", "));
+}
+
 controls::DrvCombo *dictionaryChoice(const QString &name, const QString &sql, const QString &slownik)
 {
     auto *c = registerChoice(name);
@@ -323,6 +334,9 @@ void kreRejter::load()
         lstIndoso->setSql(QStringLiteral("SELECT Indoso, IFNULL(nazwisko, '') || ' ' || IFNULL(imie, '') FROM dboso "
                                          "ORDER BY nazwisko, imie"));
         cmbRodzaj->Refresh();
+        // A new register's notes start with the first status defined.
+        if (const std::optional<qint32> status = proposedStartStatus(*m_s.database))
+            cmbIndstt->setValue(*status);
     } catch (const std::exception &) {
         if (m_s.reportError)
             m_s.reportError(kWindowTitle + QStringLiteral(":Form_Load"));
@@ -462,6 +476,7 @@ void kreRejter::pageReached()
         WizardSummary p;
         p.params = registerControls().read(fraSposob->numberTemplate());
         p.kindText = cmbRodzaj->ItemText();
+        p.usersText = tickedTexts(*lstIndoso);
         p.part2Code = fraSposob->part2()->Value().toString();
         p.part2Text = fraSposob->part2()->ItemText();
         p.part3Code = fraSposob->part3()->Value().toString();

@@ -52,7 +52,7 @@ QString creationSummary(const WizardSummary &s)
     return QStringList{
         QStringLiteral("Nazwa rejestru: ") + p.nazwa,
         QStringLiteral("Rodzaj rejestru: ") + s.kindText,
-        QStringLiteral("Użytkownicy: ") + p.indoso,
+        QStringLiteral("Użytkownicy: ") + s.usersText,
         QStringLiteral("Od godziny: ") + p.hourFrom + QStringLiteral(" do godziny ") + p.hourTo + QStringLiteral(" co ")
             + p.hourStep,
         QStringLiteral("Numeruj automatycznie: ") + yesNo(p.autoNumbering),
@@ -67,6 +67,12 @@ QString deletionSummary(const QString &name, qint32 noteCount)
 {
     return QStringLiteral("Rejestr: ") + name + QStringLiteral("\r\nLiczba notatek: ") + QString::number(noteCount)
            + QStringLiteral("\r\nOperacja: Usunięcie rejestru.");
+}
+
+std::optional<qint32> proposedStartStatus(db::Database &database)
+{
+    const QVariant first = database.scalar(QStringLiteral("SELECT MIN(Indstt) FROM swstt"));
+    return first.isNull() ? std::nullopt : std::optional<qint32>(first.toInt());
 }
 
 CreationResult createSchedulerRegister(db::Database &database, const SchedulerRegisterParams &p, const RowCheck &check)

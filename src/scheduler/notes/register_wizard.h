@@ -31,6 +31,7 @@ QString exampleNumbers(const QString &numberTemplate, bool monthly, const QDate 
 struct WizardSummary {
     SchedulerRegisterParams params;
     QString kindText;              // the kind's shown text
+    QString usersText;             // the users ticked, as the list shows them ("(wszyscy)")
     QString part2Code, part2Text;  // the second number part's code and shown text
     QString part3Code, part3Text;
     QString numberText;  // the free text of the number
@@ -45,6 +46,10 @@ struct CreationResult {
     QString text;     // the row check's message
     qint32 indrte = 0;  // the new register's id
 };
+
+// The start status the wizard proposes for a new register's notes: the first status defined;
+// nothing when there is none.
+std::optional<qint32> proposedStartStatus(db::Database &database);
 
 // Creates the register from the wizard's choices (wierszRejestruTer); a name used by another register (in any case) is refused. A database
 // error is thrown.

@@ -157,6 +157,7 @@ TEST(RegisterWizardTest, ExampleNumbersAndSummaries)
     p.params.nazwa = QStringLiteral("Osobisty");
     p.kindText = QStringLiteral("Publiczny");
     p.params.indoso = QStringLiteral("--;");
+    p.usersText = QStringLiteral("(wszyscy)");
     p.params.hourFrom = QStringLiteral("8:00");
     p.params.hourTo = QStringLiteral("16:00");
     p.params.hourStep = QStringLiteral("1:00");
@@ -164,7 +165,7 @@ TEST(RegisterWizardTest, ExampleNumbersAndSummaries)
     p.part2Text = QStringLiteral("Rok [2]");
     p.statusText = QStringLiteral("(brak)");
     EXPECT_EQ(creationSummary(p),
-              QStringLiteral("Nazwa rejestru: Osobisty\r\nRodzaj rejestru: Publiczny\r\nUżytkownicy: --;\r\n"
+              QStringLiteral("Nazwa rejestru: Osobisty\r\nRodzaj rejestru: Publiczny\r\nUżytkownicy: (wszyscy)\r\n"
                              "Od godziny: 8:00 do godziny 16:00 co 1:00\r\nNumeruj automatycznie: Tak\r\n"
                              "Edycja numeru: Nie\r\nPostać numeru: Numer/Rok [2]\r\nStatus notatki: (brak)"));
     EXPECT_EQ(deletionSummary(QStringLiteral("Biuro"), 12),

@@ -683,7 +683,9 @@ TEST_F(WizardTest, RegisterMadeOfANameAloneTakesTheDefaultsAndItsNameOnlyOnce)
     w.txtNazwa->setText(QStringLiteral("Osobisty"));
     nextTo(w, "Sprawdz");
     EXPECT_EQ(str(w.cmdDalej->text()), "Utwórz");
-    EXPECT_TRUE(w.txtParam->toPlainText().contains(QStringLiteral("Postać numeru: Numer/Rok [2]")));
+    // The users and the start status as the pages showed them: the first status is proposed.
+    for (const char *line : {"Użytkownicy: (wszyscy)", "Postać numeru: Numer/Rok [2]", "Status notatki: Do zrobienia"})
+        EXPECT_TRUE(w.txtParam->toPlainText().contains(QString::fromUtf8(line))) << line;
     w.cmdDalej_Click();
     EXPECT_FALSE(w.cmdDalej->isVisibleTo(&w));
     EXPECT_EQ(str(w.cmdAnuluj->text()), "Zamknij");
@@ -694,7 +696,7 @@ TEST_F(WizardTest, RegisterMadeOfANameAloneTakesTheDefaultsAndItsNameOnlyOnce)
                   "IFNULL(Startstt, 'Null') || '|' || IFNULL(Startrnt, 'Null') || '|' || Startctn FROM swrte "
                   "WHERE nazwa = 'Osobisty'"))
                   .join(u',')),
-              "P|--;|-1|0|Numer/Rok[2]|0|8.0|16.0|1.0|5|Null|Null|0.0");
+              "P|--;|-1|0|Numer/Rok[2]|0|8.0|16.0|1.0|5|1|Null|0.0");
 
     // The same name in other letters is refused on the last page, which stays.
     kreRejter second(s);

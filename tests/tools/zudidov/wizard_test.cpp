@@ -137,6 +137,8 @@ TEST(ZudidovTest, NewDatabaseIsReadyForItsFirstDocumentAndAnUpdateAddsNothing)
                   QStringList{QStringLiteral("Marzec")});
         EXPECT_EQ(column(database, QStringLiteral("SELECT nazwa FROM swkom")).size(), 1);
         EXPECT_EQ(column(database, QStringLiteral("SELECT nazwa FROM swgko")).size(), 1);
+        EXPECT_EQ(column(database, QStringLiteral("SELECT nazwa FROM swstt ORDER BY Indstt")),
+                  (QStringList{QStringLiteral("Zaplanowana"), QStringLiteral("Wykonana"), QStringLiteral("Odwołana")}));
         database.execute(QStringLiteral("DELETE FROM swvat WHERE Indvat = 'np'"));
     }
     ASSERT_TRUE(zudidov::run({zudidov::Action::Update, path}, QString(), registry, QDate(2027, 1, 2)).ok);
@@ -149,7 +151,7 @@ TEST(ZudidovTest, NewDatabaseIsReadyForItsFirstDocumentAndAnUpdateAddsNothing)
     EXPECT_EQ(updated.scalar(QStringLiteral("SELECT COUNT(*) FROM dboko")).toInt(), 12);
     db::Database bare;
     bare.open(older);
-    for (const char *table : {"swwal", "swvat", "swfpl", "swdni", "dboko", "swkom", "swgko"})
+    for (const char *table : {"swwal", "swvat", "swfpl", "swdni", "dboko", "swkom", "swgko", "swstt"})
         EXPECT_EQ(bare.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toInt(), 0) << table;
 }
 
