@@ -14,6 +14,16 @@ inline void key(QWidget *widget, int code, Qt::KeyboardModifiers modifiers = Qt:
     QApplication::sendEvent(widget, &press);
 }
 
+// Text typed into a widget key by key, as the keyboard gives it (a line edit then tells of a
+// user's edit).
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
 // Esc pressed in the pop-up that is open (a list dropped down, a calendar): the pop-up closes and
 // the window under it stays shown.
 inline ::testing::AssertionResult escapeClosesOnlyThePopUp(QWidget *window)

@@ -226,6 +226,8 @@ void dokKVTER::connectSignals()
     for (controls::DrvCombo *c : {cmbCzasTrw, cmbRodzaj, cmbStatus})
         connect(c, &controls::DrvCombo::valueChanged, this, zmiana);
     connect(txtGodz, &QLineEdit::textChanged, this, zmiana);
+    // A number the user corrects is a change of its own; the numbers the editor proposes are not.
+    connect(txtNumer, &QLineEdit::textEdited, this, zmiana);
     for (QPlainTextEdit *t : {txtTresc, txtUwagi, txtOpis})
         connect(t, &QPlainTextEdit::textChanged, this, zmiana);
     connect(cbcykl, &QCheckBox::toggled, this, &dokKVTER::recurringClicked);

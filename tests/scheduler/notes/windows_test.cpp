@@ -244,6 +244,35 @@ TEST_F(WindowsTest, TheNumberBoxIsOpenWhenTheRegisterDoesNotNumber)
     EXPECT_EQ(count(QStringLiteral("Numer = 'R-1'")), 1);
 }
 
+// In a register that lets users change numbers, a number corrected alone is a change: "Zapisz"
+// moves the note to a free number and refuses a taken one.
+TEST_F(WindowsTest, ANumberCorrectedAloneIsSaved)
+{
+    database.execute(QStringLiteral("UPDATE swrte SET NumEdycja = -1 WHERE Indrte = ?"), {rejestr});
+    const SaveRights rights{false, QStringLiteral("AB"), false};
+    const QDateTime at(QDate(2024, 3, 1), QTime(9, 0));
+    ASSERT_TRUE(saveNote(database, note(QDate(2024, 3, 4)), rights, at).saved);
+    ASSERT_TRUE(saveNote(database, note(QDate(2024, 3, 4), QStringLiteral("2/03/2024")), rights, at).saved);
+    auto *editor = new dokKVTER(s);
+    windows.add(QStringLiteral("dokKVTER"), editor);
+    editor->UstawDokument(rejestr);
+    editor->PoprawKVTER(rejestr, QStringLiteral("1/03/2024"));
+    editor->setbZmiana(false);
+    ASSERT_TRUE(editor->txtNumer->isEnabled());
+
+    editor->txtNumer->selectAll();
+    typeText(editor->txtNumer, QStringLiteral("2/03/2024"));
+    EXPECT_TRUE(editor->bZmiana());
+    EXPECT_FALSE(editor->Zapisz());
+    EXPECT_EQ(dialogs.messages(), QStringList{takenNumberMessage(QStringLiteral("2/03/2024"))});
+
+    editor->txtNumer->selectAll();
+    typeText(editor->txtNumer, QStringLiteral("7/03/2024"));
+    ASSERT_TRUE(editor->Zapisz());
+    EXPECT_EQ(column(QStringLiteral("SELECT Numer FROM kvter ORDER BY Numer")),
+              (QStringList{QStringLiteral("2/03/2024"), QStringLiteral("7/03/2024")}));
+}
+
 TEST_F(WindowsTest, RefusalsSpeakAfterTheTransactionAndNothingIsLost)
 {
     dokKVTER *editor = newNote();
