@@ -144,11 +144,12 @@ void karTETER::setViewButton()
 void karTETER::UstawWidokGrid(const QDate &data)
 {
     const ViewRange z = viewRange(m_view, data);
+    m_chosenDay = data;
     m_shownStart = z.first;
     m_last = z.last;
     {
         const QSignalBlocker quiet(kalData);
-        kalData->setSelectedDate(m_shownStart);
+        kalData->setSelectedDate(data);
     }
     markWeek();
     if (m_view == ViewKind::Registers && m_e.s.database) {
@@ -202,7 +203,7 @@ void karTETER::KarRefreshCalendar(bool useFilter, bool setWidth)
         if (available.size() < 2 && m_view == ViewKind::Registers) {
             m_view = ViewKind::Week;
             setViewButton();
-            UstawWidokGrid(m_shownStart);
+            UstawWidokGrid(m_chosenDay);
         }
         if (m_view == ViewKind::Registers)
             m_registers = available;
@@ -547,7 +548,7 @@ void karTETER::shiftPeriod(int direction, bool key)
     const int days = m_view == ViewKind::Day || (m_view == ViewKind::Registers && !key) ? 1 : 7;
     const ui::UpdatesFrozen frozen(*this);
     ui::BusyCursor busy;
-    UstawWidokGrid(m_shownStart.addDays(direction * days));
+    UstawWidokGrid(m_chosenDay.addDays(direction * days));
     KarRefreshCalendar(false, false);
 }
 
@@ -563,11 +564,12 @@ void karTETER::toolTERMI_Click(const QString &tag)
             UstawWidokGrid(m_e.s.clock->today());
             KarRefreshCalendar(false, false);
         } else if (const std::optional<ViewKind> w = viewFromName(tag)) {
-            if (*w == ViewKind::Registers)
-                m_shownStart = m_e.s.clock->today();
+            // The day and week views show the day chosen (in the week view too); the registers
+            // view shows today.
+            const QDate day = *w == ViewKind::Registers ? m_e.s.clock->today() : m_chosenDay;
             m_view = *w;
             setViewButton();
-            UstawWidokGrid(m_shownStart);
+            UstawWidokGrid(day);
             KarRefreshCalendar(false, *w != ViewKind::Day);
         } else if (tag == u"parametry") {
             busy.restore();

@@ -122,6 +122,7 @@ private:
     CalendarEnvironment m_e;
     ViewKind m_view = ViewKind::Week;
     QDate m_shownStart;
+    QDate m_chosenDay;  // the day the view was laid out for: "Dzienny" shows it, also from the week
     QDate m_last;
     std::array<bool, 7> m_holidays{};
     QList<ColumnRegister> m_registers;

@@ -168,7 +168,7 @@ bool karTETER::eventFilter(QObject *watched, QEvent *event)
             if (grid->rowAt(m->position().toPoint().y()) == 0) {
                 const int c = grid->columnAt(m->position().toPoint().x());
                 if (m_view == ViewKind::Week && c > 0)
-                    m_shownStart = m_shownStart.addDays(c - 1);
+                    m_chosenDay = m_shownStart.addDays(c - 1);
                 toolTERMI_Click(QStringLiteral("dzien"));
                 return true;
             }

@@ -15,6 +15,7 @@
 #include "support/text.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -200,6 +201,26 @@ TEST_F(CalendarWindowsTest, AViewOnlyUserChangesNothing)
     readOnly = false;
     k->ZmienRTStatus(0);
     EXPECT_EQ(count(QStringLiteral("Indstt = 2")), 1);
+}
+
+// "Dzienny" shows the day chosen in the month view, also when the week view was shown; a week on
+// keeps the weekday chosen.
+TEST_F(CalendarWindowsTest, TheDayViewShowsTheDayChosen)
+{
+    auto k = calendar();
+    ASSERT_EQ(k->view(), ViewKind::Week);
+    k->kalData->setSelectedDate(QDate(2025, 3, 7));
+    Q_EMIT k->kalData->clicked(QDate(2025, 3, 7));
+    EXPECT_EQ(k->aktDatapocz(), QDate(2025, 3, 3));
+    EXPECT_EQ(k->kalData->selectedDate(), QDate(2025, 3, 7));
+    k->toolTERMI_Click(QStringLiteral("dzien"));
+    EXPECT_EQ(k->aktDatapocz(), QDate(2025, 3, 7));
+    k->toolTERMI_Click(QStringLiteral("tydzien"));
+    EXPECT_EQ(k->aktDatapocz(), QDate(2025, 3, 3));
+    k->toolTERMI_Click(QStringLiteral("nastepny"));
+    EXPECT_EQ(k->aktDatapocz(), QDate(2025, 3, 10));
+    k->toolTERMI_Click(QStringLiteral("dzien"));
+    EXPECT_EQ(k->aktDatapocz(), QDate(2025, 3, 14));
 }
 
 TEST_F(CalendarWindowsTest, TheSettingsDialogKeepsTheLastLookChangeWithoutLeavingTheBox)
