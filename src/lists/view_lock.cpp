@@ -1,15 +1,18 @@
 #include "lists/view_lock.h"
 
 #include "lists/form_helpers.h"
+#include "platform/ui/colours.h"
 #include "shell/window_registry.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTabBar>
 #include <QTextEdit>
 
@@ -19,43 +22,77 @@ namespace {
 
 constexpr const char *kLockName = "viewOnlyLock";
 
-// Keeps the locked controls disabled whatever the window's code does with them afterwards.
+// Keeps the locked controls disabled whatever the window's code does with them afterwards, and
+// gives every locked control one look: the read-only background and a readable grey text.
 class ViewLock : public QObject {
 public:
     explicit ViewLock(QWidget &window) : QObject(&window) { setObjectName(QString::fromLatin1(kLockName)); }
 
     void lock(QWidget &control, const QString &background)
     {
-        // Plain text boxes stay readable: their text can be scrolled, selected and copied.
-        if (auto *text = qobject_cast<QTextEdit *>(&control)) {
-            text->setReadOnly(true);
-            return;
+        m_background = background;
+        if (staysReadable(control)) {
+            control.setProperty("readOnly", true);
+            // The program's style rules for read-only boxes name the property, which the style
+            // reads again only when the box is polished again.
+            control.style()->unpolish(&control);
+            control.style()->polish(&control);
+        } else {
+            disable(control);
         }
-        if (auto *text = qobject_cast<QPlainTextEdit *>(&control)) {
-            text->setReadOnly(true);
-            return;
-        }
-        if (auto *line = qobject_cast<QLineEdit *>(&control); line && line->metaObject() == &QLineEdit::staticMetaObject) {
-            line->setReadOnly(true);
-            return;
-        }
-        if (qobject_cast<QAbstractButton *>(&control))
-            control.setEnabled(false);
-        else
-            ControlEnable(control, false, background);
+        if (!qobject_cast<QAbstractButton *>(&control))
+            lockedLook(control);
         control.installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::EnabledChange) {
-            auto *control = static_cast<QWidget *>(watched);
-            if (control->isEnabled())
-                control->setEnabled(false);
-        }
+        // Enabled again by the window's code, or given the look of an input: locked again.
+        auto *control = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::EnabledChange && control->isEnabled() && !staysReadable(*control))
+            disable(*control);
+        else if (event->type() == QEvent::PaletteChange && !qobject_cast<QAbstractButton *>(control))
+            lockedLook(*control);
         return false;
     }
+
+private:
+    // Plain text boxes stay readable, read-only: their text can be scrolled, selected and copied.
+    static bool staysReadable(const QWidget &control)
+    {
+        return qobject_cast<const QTextEdit *>(&control) || qobject_cast<const QPlainTextEdit *>(&control) ||
+               control.metaObject() == &QLineEdit::staticMetaObject;
+    }
+
+    void disable(QWidget &control) const
+    {
+        if (qobject_cast<QAbstractButton *>(&control))
+            control.setEnabled(false);
+        else
+            ControlEnable(control, false, m_background);
+    }
+
+    void lockedLook(QWidget &control) const
+    {
+        const QPalette standard = QApplication::palette(&control);
+        QColor background = ui::colourFromSetting(m_background, standard);
+        if (!background.isValid())
+            background = standard.color(QPalette::Window);
+        const QColor grey = ui::readableOn(standard.color(QPalette::Disabled, QPalette::Text), background);
+        QPalette palette = control.palette();
+        if (palette.color(QPalette::Base) == background && palette.color(QPalette::Text) == grey)
+            return;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Base, background);
+            palette.setColor(group, QPalette::Button, background);
+            palette.setColor(group, QPalette::Text, grey);
+            palette.setColor(group, QPalette::ButtonText, grey);
+        }
+        control.setPalette(palette);
+    }
+
+    QString m_background;
 };
 
 bool isInput(const QWidget &w)
@@ -80,15 +117,22 @@ void lockChildren(QWidget &parent, ViewLock &lock, const QList<QWidget *> &stayO
 
 }  // namespace
 
-void lockForViewing(QWidget &window, QAbstractItemView &attachments, const QList<QWidget *> &stayOpen,
-                    const QString &readOnlyBackground)
+void lockForViewing(QWidget &window, const QList<QWidget *> &stayOpen, const QString &readOnlyBackground)
 {
     auto *lock = window.findChild<ViewLock *>(QString::fromLatin1(kLockName), Qt::FindDirectChildrenOnly);
     if (!lock)
         lock = new ViewLock(window);
+    lockChildren(window, *lock, stayOpen, readOnlyBackground);
+    // The caption's mode: a document opened to be looked at is no correction.
+    window.setWindowTitle(window.windowTitle().replace(QStringLiteral("[Poprawa]"), QStringLiteral("[Podgląd]")));
+}
+
+void lockForViewing(QWidget &window, QAbstractItemView &attachments, const QList<QWidget *> &stayOpen,
+                    const QString &readOnlyBackground)
+{
     attachments.setEditTriggers(QAbstractItemView::NoEditTriggers);
     attachments.setContextMenuPolicy(Qt::NoContextMenu);
-    lockChildren(window, *lock, QList<QWidget *>(stayOpen) << &attachments, readOnlyBackground);
+    lockForViewing(window, QList<QWidget *>(stayOpen) << &attachments, readOnlyBackground);
 }
 
 bool lockedForViewing(const QWidget &window)

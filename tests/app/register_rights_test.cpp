@@ -12,6 +12,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -83,6 +86,27 @@ QStringList changeable(QWidget &editor)
             if (view->editTriggers() != QAbstractItemView::NoEditTriggers || view->contextMenuPolicy() != Qt::NoContextMenu)
                 found << name;
         }
+    }
+    return found;
+}
+
+// The inputs of an editor that look like inputs: the background or the text colour of an input
+// that takes typing. The content of an other document is a read-only page in every mode.
+QStringList lookingEditable(QWidget &editor)
+{
+    QStringList found;
+    for (QWidget *w : editor.findChildren<QWidget *>()) {
+        if (w->objectName() == u"txtTresc" && editor.objectName() == u"dokKVUPO")
+            continue;
+        const bool input = qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) ||
+                           qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w);
+        QWidget *owner = w->parentWidget();
+        if (!input || (owner && (qobject_cast<QComboBox *>(owner) || qobject_cast<QAbstractSpinBox *>(owner))))
+            continue;
+        const QPalette standard = QApplication::palette(w);
+        if (w->palette().color(QPalette::Base) == standard.color(QPalette::Base) ||
+            w->palette().color(QPalette::Text) == standard.color(QPalette::Text))
+            found << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
     }
     return found;
 }
@@ -160,8 +184,8 @@ protected:
 };
 
 // In a register the user may only view, F4, Enter and the double click open the document in an
-// editor locked for viewing: nothing in it takes input, the save and the attachment commands
-// change nothing, and it closes without a question. Once the register may be edited, the next
+// editor locked for viewing: its caption says so, nothing in it takes input or looks as if it
+// did, the save and the attachment commands change nothing, and it closes without a question. Once the register may be edited, the next
 // opening gives an editor that takes input again.
 TEST_F(RegisterRightsTest, AViewOnlyRegisterOpensItsDocumentsLockedForViewing)
 {
@@ -188,6 +212,8 @@ TEST_F(RegisterRightsTest, AViewOnlyRegisterOpensItsDocumentsLockedForViewing)
             EXPECT_TRUE(editor->isVisible());
             EXPECT_TRUE(lists::lockedForViewing(*editor));
             EXPECT_EQ(changeable(*editor).join(u", ").toStdString(), "");
+            EXPECT_EQ(lookingEditable(*editor).join(u", ").toStdString(), "");
+            EXPECT_TRUE(editor->windowTitle().contains(QStringLiteral("[Podgląd]"))) << editor->windowTitle().toStdString();
 
             auto *documentEditor = dynamic_cast<shell::DocumentEditor *>(editor);
             ASSERT_NE(documentEditor, nullptr);

@@ -79,6 +79,7 @@ void karTETER::Load()
                                                 : QStringLiteral("tydzien");
     m_view = viewFromName(remembered).value_or(ViewKind::Week);
     setViewButton();
+    applyRights();
     UstawWidokGrid(kalData->selectedDate());
     // The first set-up of both grids.
     gridZALEG->setRowCount(2);
@@ -139,6 +140,16 @@ void karTETER::setViewButton()
 {
     for (QAction *a : m_views->actions())
         a->setChecked(a->data().toString() == viewName(m_view));
+}
+
+// As in the register lists: a user who may only view gets no "Nowy", "Popraw" or "Usuń"; "Nowy"
+// stays without a register, whose check offers to create one.
+void karTETER::applyRights()
+{
+    const bool reading = readOnly();
+    cmdNowy->setEnabled(!reading || rejestr() <= 0);
+    cmdPopraw->setEnabled(!reading);
+    cmdUsun->setEnabled(!reading);
 }
 
 void karTETER::UstawWidokGrid(const QDate &data)
@@ -272,7 +283,11 @@ void karTETER::BaseChange()
     KarRefreshCalendar(true, false);
 }
 
-void karTETER::RejestrChange() { refreshLocked(); }
+void karTETER::RejestrChange()
+{
+    applyRights();
+    refreshLocked();
+}
 
 void karTETER::MonthChange()
 {
@@ -368,6 +383,8 @@ void showEditor(shell::NoteEditor *e)
 
 void karTETER::cmdNowy_Click()
 {
+    if (!cmdNowy->isEnabled() || (readOnly() && rejestr() > 0))
+        return;
     if (m_e.s.checkRegister && !m_e.s.checkRegister())
         return;
     const GridKind s = chosenGrid(cmdNowy);
@@ -416,6 +433,9 @@ void karTETER::cmdPopraw_Click()
                 key = m_overdue.rows.at(r - 1).key;
         }
     }
+    // A user who may only view opens a note to look at it, and no new one.
+    if (key.numer.isEmpty() && readOnly())
+        return;
     ui::BusyCursor busy;
     shell::NoteEditor *e = editor(!key.numer.isEmpty());
     if (!e)
@@ -511,9 +531,9 @@ void karTETER::openOverdue()
     const NoteKey key = r <= m_overdue.rows.size() ? m_overdue.rows.at(r - 1).key : NoteKey{};
     if (key.indrte == backgroundRegister())
         return;
-    ui::BusyCursor busy;
-    if (!m_e.doubleClickOpens || m_e.doubleClickOpens() != u"1")
+    if (!m_e.doubleClickOpens || m_e.doubleClickOpens() != u"1" || (key.numer.isEmpty() && readOnly()))
         return;
+    ui::BusyCursor busy;
     shell::NoteEditor *e = editor(!key.numer.isEmpty());
     if (!e)
         return;

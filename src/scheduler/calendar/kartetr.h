@@ -98,6 +98,7 @@ private:
     void UstawWymiarZalegGrid();
     void markWeek();
     void setViewButton();
+    void applyRights();
     GridKind chosenGrid(QWidget *button) const;
     NoteKey keyUnderCursor() const;
     QDate cellDate() const;

@@ -5,6 +5,7 @@
 #include "core/period_check.h"
 #include "lists/form_helpers.h"
 #include "lists/dictionary_open.h"
+#include "lists/view_lock.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/ui/busy_cursor.h"
@@ -250,6 +251,8 @@ void dokKVTER::connectSignals()
 
 QString dokKVTER::symbol() const { return m_s.user ? m_s.user->Indoso : QString(); }
 
+bool dokKVTER::viewOnly() const { return m_s.readOnly && m_s.readOnly(); }
+
 void dokKVTER::enable(QWidget *control, bool on)
 {
     lists::ControlEnable(*control, on, m_s.lockedBackground ? m_s.lockedBackground() : QStringLiteral("1"));
@@ -290,7 +293,7 @@ void dokKVTER::Load()
     }
     labIndoso->setText(symbol());
     enable(txtNumer, false);
-    if (m_s.readOnly && m_s.readOnly())
+    if (viewOnly())
         cmdZapisz->setEnabled(false);
     txtData->setValue(m_s.clock->today());
     recurringClicked(false);
@@ -309,6 +312,9 @@ void dokKVTER::setTitle()
     }
     const QString mode = m_mode == NoteMode::Correction ? QStringLiteral("[Poprawa]") : QStringLiteral("[Nowa]");
     setWindowTitle(QStringLiteral("Notatka terminarza ") + mode + QStringLiteral(" - ") + rejestr);
+    // A user who may only view gets the note locked, and the caption says so.
+    if (viewOnly())
+        lists::lockForViewing(*this, {cmdZamknij}, m_s.lockedBackground ? m_s.lockedBackground() : QStringLiteral("1"));
 }
 
 QString dokKVTER::numberForDay(const QDate &data)
@@ -636,7 +642,7 @@ void dokKVTER::showRefusal(const Refusal &refusal)
 
 bool dokKVTER::Zapisz()
 {
-    if (m_s.readOnly && m_s.readOnly())
+    if (viewOnly())
         return false;
     if (!m_changed)
         return true;
@@ -664,7 +670,7 @@ bool dokKVTER::Zapisz()
     for (;;) {
         try {
             SaveRights rights;
-            rights.viewOnly = m_s.readOnly && m_s.readOnly();
+            rights.viewOnly = viewOnly();
             rights.user = symbol();
             rights.administrator = m_s.user && m_s.user->Admin;
             result = saveNote(*m_s.database, n, rights, m_s.clock->now(),
@@ -729,8 +735,7 @@ void dokKVTER::BaseChange() { close(); }
 
 void dokKVTER::closeEvent(QCloseEvent *event)
 {
-    const bool readOnly = m_s.readOnly && m_s.readOnly();
-    if (!readOnly && m_changed) {
+    if (!viewOnly() && m_changed) {
         switch (m_s.dialogs->message(QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"), QString(),
                                      ui::Buttons::YesNoCancel, ui::Icon::Question, ui::Button::Yes)) {
         case ui::Button::Yes:

@@ -105,6 +105,8 @@ private:
     QString numberForDay(const QDate &data);
     shell::NumberingReport report() const;
     QString symbol() const;
+    // The user may only view the scheduler: the editor is locked for viewing.
+    bool viewOnly() const;
 
     SchedulerEnvironment m_s;
     qint32 m_activeRegister = 0;

@@ -12,6 +12,7 @@
 #include "shell/working_state.h"
 
 #include "calendar_fixture.h"
+#include "support/keys.h"
 #include "support/text.h"
 
 #include <QAction>
@@ -201,6 +202,37 @@ TEST_F(CalendarWindowsTest, AViewOnlyUserChangesNothing)
     readOnly = false;
     k->ZmienRTStatus(0);
     EXPECT_EQ(count(QStringLiteral("Indstt = 2")), 1);
+}
+
+// A user who may only view finds "Nowy", "Popraw" and "Usuń" off, as in the register lists: no
+// key or command opens a new note for him, while Enter on a note opens it to be looked at.
+TEST_F(CalendarWindowsTest, AViewOnlyUserOpensNoNewNote)
+{
+    add(QStringLiteral("1"), QDate(2025, 3, 3), QStringLiteral("10:00:00"), QStringLiteral("a"));
+    readOnly = true;
+    auto k = calendar();
+    for (QPushButton *b : {k->cmdNowy, k->cmdPopraw, k->cmdUsun})
+        EXPECT_FALSE(b->isEnabled()) << str(b->text());
+    const int r = labelRow(*k, QStringLiteral("10:00"));
+    k->gridTERMI->setFocus();
+    k->gridTERMI->setCurrentCell(r, 2);  // an empty cell
+    key(k->gridTERMI, Qt::Key_Insert);
+    k->cmdNowy_Click();
+    key(k->gridTERMI, Qt::Key_Return);
+    k->RTWklej();
+    EXPECT_TRUE(editor.registers.isEmpty());
+    EXPECT_TRUE(editor.correction.isEmpty());
+
+    k->gridTERMI->setCurrentCell(r, 1);
+    key(k->gridTERMI, Qt::Key_Return);
+    EXPECT_EQ(str(editor.correction), QString::number(rejestr).toStdString() + " 1");
+    EXPECT_EQ(count(), 1);
+
+    // The rights follow the user at the next register change.
+    readOnly = false;
+    k->RejestrChange();
+    for (QPushButton *b : {k->cmdNowy, k->cmdPopraw, k->cmdUsun})
+        EXPECT_TRUE(b->isEnabled()) << str(b->text());
 }
 
 // "Dzienny" shows the day chosen in the month view, also when the week view was shown; a week on

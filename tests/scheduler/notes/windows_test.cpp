@@ -229,6 +229,32 @@ TEST_F(WindowsTest, AnotherUsersNoteIsLockedButACopyIsTheUsersOwn)
     EXPECT_EQ(count(QStringLiteral("Indoso = 'AB' AND Data = '2024-03-05'")), 1);
 }
 
+// For a user who may only view, a note opens locked: its title says it is being looked at, its
+// text can be read but not typed, and only "Zamknij" works.
+TEST_F(WindowsTest, AViewerSeesANoteLockedForViewing)
+{
+    ASSERT_TRUE(saveNote(database, note(QDate(2024, 3, 4)), {false, QStringLiteral("AB"), false},
+                         QDateTime(QDate(2024, 3, 1), QTime(9, 0)))
+                    .saved);
+    s.readOnly = [] { return true; };
+    auto *editor = new dokKVTER(s);
+    windows.add(QStringLiteral("dokKVTER"), editor);
+    editor->UstawDokument(rejestr);
+    editor->PoprawKVTER(rejestr, QStringLiteral("1/03/2024"));
+    EXPECT_EQ(str(editor->windowTitle()), "Notatka terminarza [Podgląd] - Biuro");
+    EXPECT_EQ(str(editor->txtTresc->toPlainText()), "Spotkanie");
+    for (QPlainTextEdit *text : {editor->txtTresc, editor->txtUwagi, editor->txtOpis})
+        EXPECT_TRUE(text->isReadOnly());
+    for (QWidget *locked : {static_cast<QWidget *>(editor->txtData), static_cast<QWidget *>(editor->txtGodz),
+                            static_cast<QWidget *>(editor->cmbCzasTrw), static_cast<QWidget *>(editor->cmbStatus),
+                            static_cast<QWidget *>(editor->cmbRodzaj), static_cast<QWidget *>(editor->cbcykl),
+                            static_cast<QWidget *>(editor->cmdWpiszKon),
+                            static_cast<QWidget *>(editor->cmdZapisz)})
+        EXPECT_FALSE(locked->isEnabled()) << str(locked->metaObject()->className());
+    EXPECT_TRUE(editor->txtNumer->isReadOnly());
+    EXPECT_TRUE(editor->cmdZamknij->isEnabled());
+}
+
 TEST_F(WindowsTest, TheNumberBoxIsOpenWhenTheRegisterDoesNotNumber)
 {
     const qint32 manual = addRegister(QStringLiteral("Ręczny"), QStringLiteral("Numer"), false, false);
