@@ -52,19 +52,6 @@ controls::DrvList *userList(QWidget *parent)
     return list;
 }
 
-// Values set from code raise no valueChanged of a bound combo for the lifetime of the object.
-class QuietCombo {
-public:
-    explicit QuietCombo(controls::DrvCombo &combo) : m_combo(combo), m_was(combo.BlockClick()) { combo.setBlockClick(true); }
-    ~QuietCombo() { m_combo.setBlockClick(m_was); }
-    QuietCombo(const QuietCombo &) = delete;
-    QuietCombo &operator=(const QuietCombo &) = delete;
-
-private:
-    controls::DrvCombo &m_combo;
-    bool m_was;
-};
-
 QString lastAdministratorMessage(const QString &ending)
 {
     return QStringLiteral("Baza danych musi posiadać przynajmniej jednego użytkownika z uprawnieniami "
@@ -244,8 +231,8 @@ void dlgBazaUzyt::UstawListyUzyt()
     db::Database *database = m_env.database;
     const QSignalBlocker blockUsers(lstUzytBazy);
     const QSignalBlocker blockProgram(lstUzytProg);
-    const QuietCombo quietLevel(*cmbUpraw);
-    const QuietCombo quietDepartment(*cmbIndkom);
+    const controls::BlockClickScope quietLevel(*cmbUpraw);
+    const controls::BlockClickScope quietDepartment(*cmbIndkom);
     for (const auto &[code, text] : core::rightsLevels())
         cmbUpraw->AddEntry(code, text);
     lstUzytBazy->setDatabase(database);
@@ -291,7 +278,7 @@ void dlgBazaUzyt::OdczytUzytBazy()
             code.isValid() && m_env.database ? core::readDbUser(*m_env.database, code.toString()) : std::nullopt;
         cmdUsun->setEnabled(user.has_value());
         if (user) {
-            const QuietCombo quiet(*cmbIndkom);
+            const controls::BlockClickScope quiet(*cmbIndkom);
             txtIndoso->setText(user->Indoso);
             txtNazwisko->setText(user->Nazwisko);
             txtImie->setText(user->Imie);
@@ -315,7 +302,7 @@ void dlgBazaUzyt::newDatabaseUser()
         return;
     setNewMode(true);
     {
-        const QuietCombo quiet(*cmbIndkom);
+        const controls::BlockClickScope quiet(*cmbIndkom);
         for (QLineEdit *box : {txtIndoso, txtImie, txtNazwisko, txtTelefon, txtEmail})
             box->clear();
         cmbIndkom->setValue(QVariant());
@@ -504,7 +491,7 @@ void dlgBazaUzyt::OdczytUpraw()
     const bool admin = selectedProgramUserIsAdmin();
     try {
         const QString level = admin ? QStringLiteral("E+W") : core::readLevel(*m_env.database, code.toString(), kProgram);
-        const QuietCombo quiet(*cmbUpraw);
+        const controls::BlockClickScope quiet(*cmbUpraw);
         cmbUpraw->setValue(level);
     } catch (const std::exception &) {
         core::ErrorSkipped(QStringLiteral("OdczytUpraw"));

@@ -148,34 +148,6 @@ QList<KorFilterPart> korFilterParts(const KorFilterBar &bar, const QString &kind
     return parts;
 }
 
-QList<Department> LoadDepartments(db::Database &database)
-{
-    QList<Department> out;
-    try {
-        database.forEachRow(QStringLiteral("SELECT Indkom, Nazwa FROM swkom ORDER BY Nazwa"), {},
-                            [&out](const QList<QVariant> &row) {
-                                out << Department{row.at(0).toString(), row.at(1).toString()};
-                                return true;
-                            });
-    } catch (const std::exception &) {
-        // The tooltip then names fewer departments.
-    }
-    return out;
-}
-
-QString CopiesToNames(const QString &copies, const QList<Department> &departments)
-{
-    if (copies.isEmpty())
-        return {};
-    const QString list = u';' + copies;
-    QStringList names;
-    for (const Department &d : departments) {
-        if (list.contains(u';' + d.id + u';'))
-            names << d.name;
-    }
-    return names.join(QStringLiteral(", "));
-}
-
 QString departmentLimitParameter(const QString &kind)
 {
     return kind == u"O" ? QStringLiteral("KVOTRZYM") : QStringLiteral("KVPRZEKAZ");

@@ -72,19 +72,6 @@ struct KorFilterPart {
 // explanation; the department matches the department of the entry or a whole item of its copies.
 QList<KorFilterPart> korFilterParts(const KorFilterBar &bar, const QString &kind, int month, int year);
 
-// A department: its id as text and its name.
-struct Department {
-    QString id;
-    QString name;
-};
-
-// Every department ordered by name.
-QList<Department> LoadDepartments(db::Database &database);
-
-// The names of the departments whose ids are items of a copies list ("3;13;"), in the order of
-// `departments`, joined with ", "; an empty list gives "".
-QString CopiesToNames(const QString &copies, const QList<Department> &departments);
-
 // The query of the department combo of the entry editor: every department, or only the user's
 // own when the user belongs to one and the database parameter of the register's kind
 // ("KVOTRZYM" for an incoming register, "KVPRZEKAZ" otherwise) is "T".

@@ -173,16 +173,6 @@ TEST_F(KorListTest, SumsCountAndAddTheirColumnsAlsoUnderAFilterOnThePostalKind)
         EXPECT_TRUE(sums.at(c).isNull()) << c;
 }
 
-TEST_F(KorListTest, CopiesNameWholeItemsInTheDepartmentsOrder)
-{
-    const QList<Department> departments = LoadDepartments(d);
-    ASSERT_EQ(departments.size(), 3);
-    EXPECT_EQ(str(departments.at(0).name), "Archiwum");
-    EXPECT_EQ(str(CopiesToNames(QStringLiteral("3;13;"), departments)), "Archiwum, Biuro");
-    EXPECT_EQ(str(CopiesToNames(QStringLiteral("13;"), departments)), "Biuro");
-    EXPECT_EQ(str(CopiesToNames(QString(), departments)), "");
-}
-
 TEST_F(KorListTest, DepartmentComboIsLimitedToTheUsersOwnDepartmentThroughABoundValue)
 {
     EXPECT_EQ(str(departmentLimitParameter(QStringLiteral("O"))), "KVOTRZYM");
