@@ -25,17 +25,17 @@ namespace {
 void addSample(db::Database &d)
 {
     db::Transaction t(d);
-    d.execute(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Dostawcy')"));
-    d.execute(QStringLiteral("INSERT INTO swkon (indkon, Indgko, symbol, nazwa, SymIde, NumIde, Indoso, Datazap) VALUES "
+    d.execute(QStringLiteral("INSERT OR IGNORE INTO swgko (Indgko, nazwa) VALUES (1, 'Dostawcy')"));
+    d.execute(QStringLiteral("INSERT OR IGNORE INTO swkon (indkon, Indgko, symbol, nazwa, SymIde, NumIde, Indoso, Datazap) VALUES "
                              "(1, 1, 'ACME', 'Acme Sp. z o.o.', 'NIP', '5210001122', 'AD', '2024-01-01 00:00:00'), "
                              "(2, 1, 'ŁĄKA', 'Łąka Hurtownia Papieru', 'NIP', '7770002233', 'AD', '2024-01-01 00:00:00')"));
-    d.execute(QStringLiteral("INSERT INTO swfpl (Indfpl, Nazwa) VALUES (1, 'Przelew'), (2, 'Gotówka')"));
-    d.execute(QStringLiteral("INSERT INTO swkom (Indkom, Nazwa, EMail) VALUES (1, 'Księgowość', 'ksiegowosc@firma.pl'), (2, 'Zarząd', NULL)"));
-    d.execute(QStringLiteral("INSERT INTO swwal (Indwal) VALUES ('PLN'), ('EUR')"));
-    d.execute(QStringLiteral("INSERT INTO swdni (Inddni) VALUES (7), (14), (30)"));
-    d.execute(QStringLiteral("INSERT INTO dboko (Miesiac, Rok) VALUES (2, 2024), (3, 2024)"));
-    d.execute(QStringLiteral("INSERT INTO swvat (Indvat, Wartosc) VALUES ('23', 23), ('8', 8), ('zw', 0)"));
-    d.execute(QStringLiteral("INSERT INTO swdza (Inddok, nazwa, DokVAT) VALUES ('FV', 'Faktura VAT', -1), ('FK', 'Faktura korygująca', -1)"));
+    d.execute(QStringLiteral("INSERT OR IGNORE INTO swfpl (Indfpl, Nazwa) VALUES (1, 'Przelew'), (2, 'Gotówka')"));
+    d.execute(QStringLiteral("INSERT OR IGNORE INTO swkom (Indkom, Nazwa, EMail) VALUES (1, 'Księgowość', 'ksiegowosc@firma.pl'), (2, 'Zarząd', NULL)"));
+    d.execute(QStringLiteral("INSERT OR IGNORE INTO swwal (Indwal) VALUES ('PLN'), ('EUR')"));
+    d.execute(QStringLiteral("INSERT OR IGNORE INTO swdni (Inddni) VALUES (7), (14), (30)"));
+    d.execute(QStringLiteral("INSERT OR IGNORE INTO dboko (Miesiac, Rok) VALUES (2, 2024), (3, 2024)"));
+    d.execute(QStringLiteral("INSERT OR IGNORE INTO swvat (Indvat, Wartosc) VALUES ('23', 23), ('8', 8), ('zw', 0)"));
+    d.execute(QStringLiteral("INSERT OR IGNORE INTO swdza (Inddok, nazwa, DokVAT) VALUES ('FV', 'Faktura VAT', -1), ('FK', 'Faktura korygująca', -1)"));
     d.execute(QStringLiteral("INSERT INTO swrza (Indrza, nazwa, rodzaj, Dokumenty, StawkiVAT, termin, NumAuto, NumSzablon) "
                              "VALUES (1, 'Zakupy VAT', 'V', 'FV;FK;', -1, -1, -1, 'Numer/Miesiąc/Rok[4]')"));
     d.execute(QStringLiteral(
