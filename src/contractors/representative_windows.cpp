@@ -22,7 +22,9 @@ RecordListSpec representativeSpec(bool picker)
     s.groupMinTwips = picker ? 1005 : 1095;
     s.boxes = {{QStringLiteral("Tytuł/Stanowisko"), picker ? 0 : 1095},
                {QStringLiteral("Nazwisko, Imię"), picker ? 1395 : 1095},
-               {QStringLiteral("Nazwa kontrahenta"), 0}};
+               // Beside its label the list's box keeps room for a name (the picker's label
+               // stands above its box).
+               {QStringLiteral("Nazwa kontrahenta"), picker ? 0 : 3600}};
     if (picker)
         s.boxes.append({QStringLiteral("Uwagi"), 0});
     s.buttonsMinTwips = picker ? 5805 : 5205;

@@ -127,7 +127,7 @@ QList<DictionaryDescription> dictionaryDescriptions()
                            QStringLiteral("Rodzaje notatek terminarza"), QStringLiteral("Numer"),
                            QStringLiteral("Nazwa rodzaju notatki"), 30);
 
-    list << dictionary(QStringLiteral("swkom"), QStringLiteral("Działy firmy (komórki ogranizacyjne)"),
+    list << dictionary(QStringLiteral("swkom"), QStringLiteral("Działy firmy (komórki organizacyjne)"),
                        KeyKind::Counter, counterKey(QStringLiteral("Indkom"), QStringLiteral("Numer")),
                        {nameField(QStringLiteral("Nazwa działu firmy"), 20, 3450),
                         textField(QStringLiteral("Email"), QStringLiteral("txtMail"),

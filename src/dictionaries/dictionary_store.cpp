@@ -216,6 +216,14 @@ bool DictionaryStore::Zapisz()
                 return false;
         }
     }
+    // A typed number key that is no whole number is the user's to correct, before anything is read.
+    if (d.keyKind == KeyKind::WholeNumber && m_newEntry && !wholeNumber(m_values.at(0).toString())) {
+        m_services.dialogs.message(QStringLiteral("Wprowadź w polu \"") + d.key.label +
+                                       QStringLiteral("\" liczbę całkowitą (same cyfry)."),
+                                   QString(), ui::Buttons::Ok, ui::Icon::Information);
+        m_focusField = -1;
+        return false;
+    }
     if (d.saveCheck) {
         if (const std::optional<QString> refusal = d.saveCheck(fieldValues())) {
             m_services.dialogs.message(*refusal, QString(), ui::Buttons::Ok, ui::Icon::Information);

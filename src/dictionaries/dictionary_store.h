@@ -123,7 +123,7 @@ public:
     bool UstawProgram(const QString &set, const QString &title);
     bool setRefused(const QString &set) const;
     // The property field whose box takes the focus after a save was refused by the check before
-    // it (once; nothing afterwards).
+    // it, -1 for the key's box (once; nothing afterwards).
     std::optional<int> takeFocusField() { return std::exchange(m_focusField, std::nullopt); }
     QString set() const { return m_set; }
     ui::DialogService &dialogs() { return m_services.dialogs; }

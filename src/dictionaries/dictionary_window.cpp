@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -125,6 +127,9 @@ void DictionaryWindow::build()
     } else {
         grid->addWidget(new QLabel(d.key.label, m_frame), row++, 0, 1, 2);
         m_keyBox->setMaxLength(d.key.maxLength);
+        // A number typed as the key takes digits alone.
+        if (d.keyKind == KeyKind::WholeNumber)
+            m_keyBox->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_keyBox));
         grid->addWidget(m_keyBox, row++, 0, 1, 2);
     }
     for (int i = 0; i < d.fields.size(); ++i) {
@@ -349,7 +354,7 @@ void DictionaryWindow::showState()
     m_cmdUsun->setEnabled(m_store.deleteEnabled());
     m_cmdZapisz->setEnabled(m_store.saveEnabled());
     if (const std::optional<int> field = m_store.takeFocusField(); field && *field < m_controls.size())
-        m_controls.at(*field)->setFocus();
+        (*field < 0 ? m_keyBox : m_controls.at(*field))->setFocus();
 }
 
 void DictionaryWindow::focusFirstBox()

@@ -20,7 +20,7 @@ DictionaryDescription holidaysDictionary()
 {
     DictionaryDescription d;
     d.table = QStringLiteral("swdns");
-    d.caption = QStringLiteral("Dni  swiąteczne");
+    d.caption = QStringLiteral("Dni świąteczne");
     d.keyKind = KeyKind::Compound;
     DictionaryField date;
     date.field = QStringLiteral("data");

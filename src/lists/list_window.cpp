@@ -115,9 +115,11 @@ void ListWindow::KarLoad()
         m_order = m_env.readOption(QStringLiteral("Order ") + m_caption, QStringLiteral("1"));
     GridRefresh();
     KarRefresh(false);
+    // A column starts at least as wide as its caption; the widths the user stored come after.
     const QList<grid::ListColumn> &columns = m_model->query().columns;
+    const QHeaderView *header = m_grid->horizontalHeader();
     for (qsizetype i = 0; i < columns.size(); ++i)
-        m_grid->setColumnWidth(int(i), columns.at(i).width);
+        m_grid->setColumnWidth(int(i), std::max(columns.at(i).width, header->sectionSizeHint(int(i))));
     shell::TableViewGrid layoutGrid(*m_grid);
     try {
         shell::ColumnsSetWidth(layoutGrid, m_caption);

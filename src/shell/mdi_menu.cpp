@@ -322,9 +322,10 @@ void mdiMenu::buildMenus()
             a->setCheckable(true);
             a->setChecked(child == m_mdi->activeSubWindow());
             QPointer<QMdiSubWindow> target = child;
+            // A minimised window comes back as it is brought to the front.
             connect(a, &QAction::triggered, this, [this, target] {
                 if (target)
-                    m_mdi->setActiveSubWindow(target);
+                    activateChild(target->widget());
             });
         }
     });

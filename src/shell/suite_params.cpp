@@ -107,9 +107,14 @@ QString fontSizeList() { return QStringLiteral("LIST 8;8 - standardowy|10;10|12;
 
 QString mdiSizeList() { return QStringLiteral("LIST 640x480;640x480|800x600;800x600|1024x768;1024x768"); }
 
+// The stored values stay those of the mail programs the setting once named; the texts say what
+// each route does here: "1" opens a "mailto:" link, the others hand the message to the desktop's
+// mail program through its composer, "2" with the recipient as typed, "3" only with an address.
 QString mailList()
 {
-    return QStringLiteral("LIST 0;Outlook Express|1;Inny program pocztowy|2;Outlook|3;Outlook 2010");
+    return QStringLiteral("LIST 0;Program pocztowy pulpitu|1;Odnośnik \"mailto:\" w programie pocztowym pulpitu|"
+                          "2;Program pocztowy pulpitu, adresat jak wpisany|"
+                          "3;Program pocztowy pulpitu, adresat tylko z adresem e-mail");
 }
 
 QList<std::pair<QString, QString>> startWindowEntries()

@@ -10,6 +10,7 @@
 #include "support/keys.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,6 +115,24 @@ TEST_F(RepresentativeWindowsTest, ListFiltersAndShowsRepresentativesWithoutContr
         list.Wybierz();
         EXPECT_EQ(names(list), c.found) << c.typed.toStdString();
         EXPECT_EQ(list.FiltrOpis(), c.description);
+    }
+}
+
+TEST_F(RepresentativeWindowsTest, ColumnCaptionsAndTheContractorBoxCanBeRead)
+{
+    karSWPKO list(env);
+    list.resize(1200, 300);
+    list.show();
+    dajSWPKO picker(env);
+    picker.show();
+    for (RepresentativeListBase *window : {static_cast<RepresentativeListBase *>(&list), static_cast<RepresentativeListBase *>(&picker)}) {
+        const QHeaderView *header = window->grid()->horizontalHeader();
+        for (int column = 0; column < header->count(); ++column)
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+                << window->windowTitle().toStdString() << ": " << window->model()->query().columns.at(column).caption.toStdString();
+        QLineEdit *box = window->contractorBox();
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(QStringLiteral("Nazwa kontrahenta")))
+            << window->windowTitle().toStdString();
     }
 }
 

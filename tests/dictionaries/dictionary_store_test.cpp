@@ -254,12 +254,15 @@ TEST_F(DictionaryTest, DaysAreTypedWholeNumbers)
         s.setValue(0, typed);
         s.setValue(1, QStringLiteral("Zły"));
         EXPECT_FALSE(s.Zapisz()) << typed.toStdString();
-        // A number taken already is the user's to change; a number that is none is reported.
-        if (typed == u"14") {
-            EXPECT_TRUE(errors.reports.isEmpty());
-            EXPECT_EQ(dialogs.messages(), QStringList{kDuplicateMessage});
-        } else {
-            EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("Terminy płatności:Zapisz")}) << typed.toStdString();
+        // A number taken already, or a key that is no whole number, is the user's to change: a
+        // message says what to type, no error report.
+        EXPECT_TRUE(errors.reports.isEmpty()) << typed.toStdString();
+        EXPECT_EQ(dialogs.messages(), QStringList{typed == u"14" ? kDuplicateMessage
+                                                                : QStringLiteral("Wprowadź w polu \"Dni płatności\" liczbę "
+                                                                                 "całkowitą (same cyfry).")})
+            << typed.toStdString();
+        if (typed != u"14") {
+            EXPECT_EQ(s.takeFocusField(), -1);
         }
         EXPECT_TRUE(s.saveEnabled());
         EXPECT_TRUE(s.isNewEntry());

@@ -176,6 +176,15 @@ TEST_F(WindowTest, TypedKeysAndTheRateLimit)
     EXPECT_EQ(currencies->keyBox()->text(), QStringLiteral("PLN"));
     EXPECT_EQ(currencies->keyBox()->maxLength(), 3);
 
+    // The number of days takes digits alone: letters typed into it go nowhere.
+    auto days = open(QStringLiteral("sloSWDNI"));
+    days->button(QStringLiteral("cmdNowy"))->click();
+    for (const char *typed : {"1", "4", "x", "d"}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(typed));
+        QApplication::sendEvent(days->keyBox(), &press);
+    }
+    EXPECT_EQ(days->keyBox()->text(), QStringLiteral("14"));
+
     auto rates = open(QStringLiteral("sloSWVAT"));
     rates->button(QStringLiteral("cmdNowy"))->click();
     auto *rate = static_cast<controls::DrvNumber *>(rates->control(QStringLiteral("txtWartosc")));

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -258,6 +259,27 @@ TEST_F(MainWindowTest, CommandsWaitForTheirWindowsAndTheCaptionFollowsTheMaximis
     window->runCommand(QStringLiteral("mnuOknoKaskada"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvelin"));
     EXPECT_FALSE(registerParamsEnabled(window->windowTitle()));
+
+    // A minimised window chosen in the list of "Okno" comes back as well as in front.
+    windows.registerWindow(QStringLiteral("karZADOK"), [](QWidget *) { return new FakeList; });
+    window->setEnabled(QStringLiteral("mnuKarFaktury"), true);
+    window->runCommand(QStringLiteral("mnuKarFaktury"));
+    QMdiSubWindow *letters = window->mdiArea()->subWindowList().constFirst();
+    window->runCommand(QStringLiteral("mnuOknoKaskada"));
+    letters->showMinimized();
+    ASSERT_TRUE(letters->isMinimized());
+    QMenu *windowMenu = nullptr;
+    for (QAction *menu : window->menuBar()->actions())
+        if (menu->text() == u"&Okno")
+            windowMenu = menu->menu();
+    ASSERT_NE(windowMenu, nullptr);
+    Q_EMIT windowMenu->aboutToShow();
+    const QList<QAction *> items = windowMenu->actions();
+    const auto chosen = std::find_if(items.begin(), items.end(), [](const QAction *a) { return a->text() == u"&1 Korespondencja"; });
+    ASSERT_NE(chosen, items.end());
+    (*chosen)->trigger();
+    EXPECT_FALSE(letters->isMinimized());
+    EXPECT_EQ(window->mdiArea()->activeSubWindow(), letters);
 }
 
 TEST_F(MainWindowTest, ClosingStoresTheChoicesOnlyWhenAskedTo)

@@ -53,6 +53,17 @@ TEST_F(SuiteParamsTest, FoldersPassWhenTheyExistEmptyOrWithAFinalSeparator)
     EXPECT_EQ(shell::SuiteFolderCheck(v), 1);
 }
 
+TEST_F(SuiteParamsTest, TheMailRoutesKeepTheirValuesAndNameNoProgramThatIsNotHere)
+{
+    auto dialog = open();
+    QStringList codes;
+    for (const auto &entry : dialog->cmbPoczta->entries()) {
+        codes << entry.code.toString();
+        EXPECT_FALSE(entry.text.contains(QStringLiteral("Outlook"))) << entry.text.toStdString();
+    }
+    EXPECT_EQ(codes, (QStringList{"0", "1", "2", "3"}));
+}
+
 TEST_F(SuiteParamsTest, BadFolderWritesNothingAndShowsTheFoldersTab)
 {
     core::RegValueSave(core::ProgKey(), QStringLiteral("Bez MAPI"), QStringLiteral("0"));

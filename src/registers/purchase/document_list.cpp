@@ -19,9 +19,10 @@ ZakListLayout zakListLayout(const ZakListRegister &reg, bool programKP, const Za
     ZakListLayout l = previous;
     l.sumsOff = false;
     l.wrongKind = false;
+    l.registerId = reg.Indrza;
     if (reg.rodzaj == u"V") {
         l.ratesShown = reg.StawkiVAT;
-        l.sumsOff = reg.StawkiVAT;
+        l.sumsOff = reg.StawkiVAT && (previous.registerId != reg.Indrza || !previous.ratesShown);
         l.valueColumns = true;
     } else if (reg.rodzaj == u"R") {
         l.ratesShown = false;

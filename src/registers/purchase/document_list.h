@@ -48,11 +48,15 @@ struct ZakListLayout {
     bool marker2 = false;
     bool book = false;          // "Ksiega", "Rej.VAT", "Mies.VAT": the suite's book program is present
     bool sumsOff = false;       // the sums row is to be switched off first
+    qint32 registerId = 0;      // the register the layout was made for
     bool wrongKind = false;     // the register's kind is none of the three
 };
 
 // The layout for the register. A kind that is none of the three keeps the rates grid and the
-// value columns of `previous` and, while a register is active, asks for the warning.
+// value columns of `previous` and, while a register is active, asks for the warning. The sums row
+// gives way to the rates grid when the rates come into view: for another register, or when the
+// register's option to keep them was just turned on; the same register read again (its
+// parameters saved) keeps the sums row the user chose.
 ZakListLayout zakListLayout(const ZakListRegister &reg, bool programKP, const ZakListLayout &previous);
 
 // "Błędny rodzaj rejestru zakupów. Progam może działać niepoprawnie"

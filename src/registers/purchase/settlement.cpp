@@ -3,6 +3,8 @@
 #include "platform/db/database.h"
 #include "registers/purchase/register_rules.h"
 
+#include <algorithm>
+
 namespace kv::registers {
 
 namespace {
@@ -95,8 +97,9 @@ void remainingTyped(SettlementValues &v)
 void delayStep(SettlementValues &v)
 {
     if (!v.dueDateText.isEmpty() && v.paymentDate.isValid()) {
+        // A payment by the due date is no delay: the days before it are not counted.
         if (v.dueDate.isValid())
-            v.delay = v.dueDate.daysTo(v.paymentDate);
+            v.delay = std::max<qint64>(0, v.dueDate.daysTo(v.paymentDate));
         return;
     }
     v.delay.reset();

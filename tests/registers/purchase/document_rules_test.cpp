@@ -57,6 +57,13 @@ TEST(ZakListRules, TheRegisterDecidesColumnsRatesAndTheWarning)
     EXPECT_TRUE(l.marker1);
     EXPECT_FALSE(l.marker2);
 
+    // The same register read again (its parameters saved) keeps the sums row; rates newly kept
+    // push it aside.
+    EXPECT_FALSE(zakListLayout(v, false, l).sumsOff);
+    ZakListRegister noRates = v;
+    noRates.StawkiVAT = false;
+    EXPECT_TRUE(zakListLayout(v, false, zakListLayout(noRates, false, l)).sumsOff);
+
     ZakListRegister r{2, QStringLiteral("R"), false, false, false, false};
     l = zakListLayout(r, true, l);
     EXPECT_FALSE(l.ratesShown);
@@ -483,7 +490,10 @@ TEST(SettlementRules, OpeningTickingTypingAndTheDelay)
     v = settlementStart(document(123000, 0, {}, QDate(2024, 3, 15)), today);
     v.paymentDate = QDate(2024, 3, 10);
     delayStep(v);
-    EXPECT_EQ(v.delay, -5);
+    EXPECT_EQ(v.delay, 0);  // paid before the due date: no delay
+    v.paymentDate = QDate(2024, 3, 18);
+    delayStep(v);
+    EXPECT_EQ(v.delay, 3);
     v.paymentDate = QDate();
     delayStep(v);
     EXPECT_FALSE(v.delay);

@@ -127,6 +127,13 @@ TEST_F(KarZadokTest, TheRegistersKindAndOptionsShowColumnsRatesAndSums)
         EXPECT_TRUE(shown(c)) << c;
     EXPECT_FALSE(list->ratesGrid()->isHidden());
     EXPECT_FALSE(list->sumsVisible());  // rates and sums share the place under the grid
+    // The register's parameters saved ("Parametry rejestru zakupów", OK) keep the sums row the
+    // user turned on since.
+    list->KarSumuj(true);
+    list->RejestrChange();
+    EXPECT_TRUE(list->sumsVisible());
+    EXPECT_TRUE(list->ratesGrid()->isHidden());
+    list->KarSumuj(false);
 
     // The rates of the current document.
     list->setCurrentRow(list->model()->findRow({QStringLiteral("40")}));
@@ -347,7 +354,7 @@ TEST_F(DokZazapTest, OpensOnTheDocumentAndFollowsTheBoxes)
     w->remainingBox()->setNumberText(QStringLiteral("230,00"));
     EXPECT_EQ(str(w->paidBox()->text()), "1 000,00");
     w->paymentDateBox()->setDateText(QStringLiteral("10.03.2024"));
-    EXPECT_EQ(str(w->delayBox()->text()), "-5");
+    EXPECT_EQ(str(w->delayBox()->text()), "0");  // before the due date: no delay
 
     // Coming back to the window keeps what was typed.
     QEvent activate(QEvent::WindowActivate);
