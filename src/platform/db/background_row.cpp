@@ -16,6 +16,7 @@ namespace kv::db {
 struct BackgroundRow::Job {
     QByteArray file;
     QList<std::pair<QByteArray, Params>> queries;
+    Work work;  // instead of the queries
     int busyTimeoutMs = 0;
     Gate gate;
     QObject *context = nullptr;  // reached only while not cancelled, under `mutex`
@@ -68,18 +69,30 @@ bool BackgroundRow::start(const Database &database, const QString &sql, const Pa
                  [done = std::move(done)](int, const QVariantList &row, const QString &error) { done(row, error); });
 }
 
+bool BackgroundRow::start(const Database &database, Work work, QObject *context, Done done)
+{
+    return startJob(database, {}, std::move(work), context,
+                    [done = std::move(done)](int, const QVariantList &row, const QString &error) { done(row, error); });
+}
+
 bool BackgroundRow::start(const Database &database, const QList<Query> &queries, QObject *context, Step step)
+{
+    return queries.isEmpty() ? false : startJob(database, queries, {}, context, std::move(step));
+}
+
+bool BackgroundRow::startJob(const Database &database, const QList<Query> &queries, Work work, QObject *context, Step step)
 {
     cancel();
     reap(false);
     // Another connection of this program cannot read a file held exclusively, and one in memory
     // is no file at all.
-    if (queries.isEmpty() || !database.isOpen() || database.isExclusive() || !QFileInfo(database.path()).isFile())
+    if (!database.isOpen() || database.isExclusive() || !QFileInfo(database.path()).isFile())
         return false;
     auto job = std::make_shared<Job>();
     job->file = engineFileName(database.path());
     for (const Query &q : queries)
         job->queries.push_back({q.sql.toUtf8(), q.params});
+    job->work = std::move(work);
     job->busyTimeoutMs = database.busyTimeout();
     job->gate = m_gate;
     job->context = context;
@@ -110,6 +123,14 @@ void BackgroundRow::run(const std::shared_ptr<Job> &job)
         if (job->cancelled)
             sqlite3_interrupt(handle);
     }
+    if (job->work) {
+        QString error;
+        if (rc == SQLITE_OK && !job->cancelled)
+            error = job->work(handle, job->cancelled);
+        else
+            error = readError(handle, rc == SQLITE_OK ? SQLITE_INTERRUPT : rc);
+        handBack(job, 0, true, {}, error);
+    }
     const int count = int(job->queries.size());
     for (int index = 0; index < count; ++index) {
         QVariantList row;
@@ -135,25 +156,7 @@ void BackgroundRow::run(const std::shared_ptr<Job> &job)
         const QString error = rc == SQLITE_OK ? QString() : readError(handle, rc);
         sqlite3_finalize(stmt);
         const bool last = index == count - 1 || rc != SQLITE_OK;
-        {
-            // The context lives while the read is not cancelled: its owner cancels before it goes.
-            const std::lock_guard lock(job->mutex);
-            if (!job->cancelled) {
-                QMetaObject::invokeMethod(
-                    job->context,
-                    [job, index, last, row = std::move(row), error] {
-                        // Cancelled on this thread after the row was sent: its owner may be gone.
-                        if (job->cancelled || job->owner->m_current != job)
-                            return;
-                        if (last)
-                            job->owner->m_current.reset();
-                        // The step may start another read, which drops this one.
-                        const Step step = job->step;
-                        step(index, row, error);
-                    },
-                    Qt::QueuedConnection);
-            }
-        }
+        handBack(job, index, last, std::move(row), error);
         if (last)
             break;
     }
@@ -165,6 +168,27 @@ void BackgroundRow::run(const std::shared_ptr<Job> &job)
         sqlite3_close_v2(handle);
     }
     job->finished = true;
+}
+
+void BackgroundRow::handBack(const std::shared_ptr<Job> &job, int index, bool last, QVariantList row, const QString &error)
+{
+    // The context lives while the read is not cancelled: its owner cancels before it goes.
+    const std::lock_guard lock(job->mutex);
+    if (job->cancelled)
+        return;
+    QMetaObject::invokeMethod(
+        job->context,
+        [job, index, last, row = std::move(row), error] {
+            // Cancelled on this thread after the row was sent: its owner may be gone.
+            if (job->cancelled || job->owner->m_current != job)
+                return;
+            if (last)
+                job->owner->m_current.reset();
+            // The step may start another read, which drops this one.
+            const Step step = job->step;
+            step(index, row, error);
+        },
+        Qt::QueuedConnection);
 }
 
 void BackgroundRow::cancel()

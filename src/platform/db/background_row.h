@@ -19,6 +19,7 @@
 #include <vector>
 
 class QObject;
+struct sqlite3;
 
 namespace kv::db {
 
@@ -50,6 +51,11 @@ public:
     bool start(const Database &database, const QString &sql, const Params &params, QObject *context, Done done);
     // The same for several queries read in turn on one connection: `step` runs for each row.
     bool start(const Database &database, const QList<Query> &queries, QObject *context, Step step);
+    // Work of the caller's own on such a connection, in the reading thread: `work` gets the open
+    // connection and whether the read was cancelled, and gives the error that stopped it (empty
+    // when none did); `done` then gets that error, with no row, as the reads above do.
+    using Work = std::function<QString(sqlite3 *handle, const std::atomic<bool> &cancelled)>;
+    bool start(const Database &database, Work work, QObject *context, Done done);
     // The row of the read in force never comes; its statement is interrupted.
     void cancel();
     // A read was started and its last row (or its error) has not been handed back, nor was it
@@ -62,8 +68,11 @@ public:
 
 private:
     struct Job;
+    bool startJob(const Database &database, const QList<Query> &queries, Work work, QObject *context, Step step);
     // The reading thread's work: the row read on a connection of its own, then handed back.
     static void run(const std::shared_ptr<Job> &job);
+    // Sends a row (or an error) to the context's thread, unless the read was cancelled.
+    static void handBack(const std::shared_ptr<Job> &job, int index, bool last, QVariantList row, const QString &error);
     // Waits for the threads that have finished (all: for every thread).
     void reap(bool all);
 

@@ -389,6 +389,28 @@ void sqlCase(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 int polishCompare(QStringView a, QStringView b) { return compareWith(Utf16Reader{a}, Utf16Reader{b}); }
 
+void appendPolishSortKey(const char *utf8, qsizetype length, QByteArray &key)
+{
+    // One byte for each weight of a sign, a digit or a letter (0-127 as they are, the letters'
+    // 1000-1103 as 128-231), four for the rest (232, then the weight above 0x200000 in three bytes):
+    // the bytes keep the weights' order, and no key is the beginning of another's code.
+    Utf8Reader r{reinterpret_cast<const unsigned char *>(utf8), reinterpret_cast<const unsigned char *>(utf8) + length};
+    while (!r.atEnd()) {
+        const quint32 w = weight(r.next());
+        if (w < 128) {
+            key.append(char(w));
+        } else if (w < 0x200000) {
+            key.append(char(128 + (w - 1000)));
+        } else {
+            const quint32 rest = w - 0x200000;
+            key.append(char(232));
+            key.append(char(rest >> 16));
+            key.append(char((rest >> 8) & 0xff));
+            key.append(char(rest & 0xff));
+        }
+    }
+}
+
 bool polishRangeHoldsOnlyPrefix(QStringView prefix)
 {
     Utf16Reader r{prefix};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -17,6 +18,10 @@ QVariant val(QStringView text);
 // letter sorts right after its base letter (Ł after L), digits and signs before letters.
 // Two texts that differ only in case compare equal.
 int polishCompare(QStringView a, QStringView b);
+// Appends to `key` the bytes of a UTF-8 text whose plain byte order (then the shorter first) is
+// the Polish order of the texts, as the collation "PL" compares them: a text sorts by such keys
+// without the collation being asked for every comparison.
+void appendPolishSortKey(const char *utf8, qsizetype length, QByteArray &key);
 
 // Whether the Polish order keeps the texts that begin with `prefix` (letter case aside) apart
 // from all others: every text from `prefix` up to `prefix` followed by U+10FFFF then begins with

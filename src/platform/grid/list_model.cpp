@@ -8,8 +8,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace kv::grid {
@@ -19,6 +22,11 @@ namespace {
 // The largest row id span a long list is shown with until it is counted: beyond it the grid's
 // rows would cost more than counting the table.
 constexpr qint64 kLargestSpan = 4'000'000;
+
+// A filtered list's first page is raced against reading the list whole once it has taken this
+// many of SQLite's steps (kRaceStep each, a few milliseconds in all).
+constexpr int kRaceStep = 1000;
+constexpr int kRaceStart = 64;
 
 bool isAmount(const QString &format) { return format == u"#,##0.00" || format == u"0"; }
 
@@ -98,11 +106,20 @@ std::pair<const char *, qint64> spanOf(quint64 cell, const char *bytes)
 
 }  // namespace
 
+// The order read in a thread of its own: the thread fills `order`, then sets `done`.
+struct ListModel::KeptRead {
+    KeptOrder order;
+    std::atomic<bool> done{false};
+    quint32 version = 0;  // the model's data version when the read began
+    KeptProgress progress;
+};
+
 ListModel::ListModel(db::Database &database, QObject *parent) : QAbstractTableModel(parent), m_database(database) {}
 
 ListModel::~ListModel()
 {
     m_exactCount.cancel();
+    m_keptReader.cancel();
     finalizeReads();
     dropPages();
 }
@@ -166,6 +183,8 @@ void ListModel::finalizeReads() const
             }
         }
     }
+    sqlite3_finalize(m_rowRead);
+    m_rowRead = nullptr;
     m_handle = nullptr;
 }
 
@@ -174,7 +193,7 @@ sqlite3_stmt *ListModel::readStatement(bool seek, bool backwards, bool skip) con
     if (m_handle != m_database.handle())
         finalizeReads();
     ReadStatement &r = m_reads[skip][seek][backwards];
-    if (r.stmt)
+    if (r.stmt && !r.stale)
         return r.stmt;
     if (!m_database.handle())
         throw db::Error(db::ErrorCode::Other, QStringLiteral("Baza danych nie jest otwarta."));
@@ -190,6 +209,15 @@ sqlite3_stmt *ListModel::readStatement(bool seek, bool backwards, bool skip) con
         terms << t.expression;
     db::Params params;
     const QByteArray text = m_query.readSql(skip ? terms : m_items, read, params).toUtf8();
+    r.stale = false;
+    // A statement of an earlier query with the same text (another value filtered by, the list read
+    // again) is bound anew instead of being prepared again.
+    if (r.stmt && text == sqlite3_sql(r.stmt)) {
+        m_database.bind(r.stmt, params);
+        return r.stmt;
+    }
+    sqlite3_finalize(r.stmt);
+    r.stmt = nullptr;
     sqlite3_stmt *stmt = nullptr;
     const int rc = sqlite3_prepare_v3(m_database.handle(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
                                       &stmt, nullptr);
@@ -223,6 +251,7 @@ void ListModel::dropPages() const
 void ListModel::setQuery(const ListQuery &query)
 {
     m_exactCount.cancel();
+    m_keptReader.cancel();
     beginResetModel();
     m_query = query;
     m_items.clear();
@@ -245,7 +274,12 @@ void ListModel::setQuery(const ListQuery &query)
         }
         return i;
     };
-    finalizeReads();
+    for (auto &bySeek : m_reads)
+        for (auto &byDirection : bySeek)
+            for (ReadStatement &r : byDirection)
+                r.stale = true;
+    sqlite3_finalize(m_rowRead);
+    m_rowRead = nullptr;
     m_terms = m_query.orderTerms();
     m_rowSeek = std::all_of(m_terms.cbegin(), m_terms.cend(), [this](const OrderTerm &t) {
         return t.notNull && t.descending == m_terms.constFirst().descending;
@@ -256,6 +290,9 @@ void ListModel::setQuery(const ListQuery &query)
         m_keyItems << itemOf(k);
     m_skipOnFirstTable = m_rowSeek && m_query.placedByFirstTable();
     dropPages();
+    dropKept();
+    m_keptGivenUp = false;
+    m_keptScheduled = false;
     m_count = 0;
     m_countPending = false;
     ++m_queryNumber;
@@ -263,18 +300,80 @@ void ListModel::setQuery(const ListQuery &query)
     QList<db::BackgroundRow::Query> later;
     try {
         later = countRows();
-        if (m_count > 0)
+        m_sorts = false;
+        m_keptTerms.clear();
+        m_keepable = m_query.rowsAreFirstTableRows() && m_database.handle();
+        for (const OrderTerm &t : std::as_const(m_terms)) {
+            const std::optional<KeptTerm> kept = m_keepable ? keptTerm(m_database.handle(), t.expression, t.descending) : std::nullopt;
+            m_keepable = kept.has_value();
+            if (kept)
+                m_keptTerms << *kept;
+        }
+        // A filter that reads the rows of a long table: the list is read whole once in the
+        // background and kept in order, and counted so. When the first page takes long to find
+        // (a filter that leaves few rows walks the list's index far), that read starts at once and
+        // races it: the first of the two to have the page gives it.
+        m_racing = m_countPending && m_countAfterFirstPage && m_keepable;
+        m_keptVersion = m_racing ? m_database.dataVersion() : 0;
+        if (m_count > 0) {
             readPage(0);
+            m_racing = false;
+            // The statement that read the first page sorted the rows: no index gives the order.
+            sqlite3_stmt *first = m_reads[false][false][false].stmt;
+            m_sorts = !m_kept && first && sqlite3_stmt_status(first, SQLITE_STMTSTATUS_SORT, 1) > 0;
+        }
+        if (m_countAfterFirstPage && !m_kept) {
+            const auto first = m_pages.constFind(0);
+            const int read = first == m_pages.cend() ? 0 : first->rows;
+            if (read < m_pageSize && read < m_count) {
+                // The first page is the whole list.
+                m_count = read;
+                m_countPending = false;
+                m_keptReader.cancel();
+                m_keptRead.reset();
+            } else if (!m_countPending) {
+                // A table too short to count in the background: counted here, after the page.
+                db::Params params;
+                const QString sql = m_query.countSql(params);
+                m_count = m_database.scalar(sql, params).toLongLong();
+            }
+        }
+        m_racing = false;
     } catch (...) {
+        m_racing = false;
         m_count = 0;
         m_countPending = false;
+        m_keptReader.cancel();
+        dropKept();
         dropPages();
         endResetModel();
         throw;
     }
     endResetModel();
-    if (!m_countPending)
+    // Once the first screen is there: an order no index gives is read whole and kept, and so is a
+    // long filtered list, whose count comes with it (its rows are read once).
+    // The count of a long list read on its index alone comes from the background at once.
+    if (m_countPending && !m_countAfterFirstPage)
+        startCount(later);
+    const bool keepLater = !m_kept && !m_keptRead && m_keepable && m_count > m_pageSize
+                           && (m_sorts || (m_countPending && m_countAfterFirstPage));
+    const bool countLater = m_countPending && m_countAfterFirstPage && !m_keptRead;
+    if (!keepLater && !countLater)
         return;
+    m_keptScheduled = keepLater;
+    QTimer::singleShot(0, this, [this, number = m_queryNumber, keepLater, countLater, later] {
+        if (number != m_queryNumber)
+            return;
+        m_keptScheduled = false;
+        // Without a second connection the rows are kept here when a page past the first is
+        // wanted, and a filter's count comes as any other.
+        if ((!keepLater || !startKeptRead(m_database.dataVersion())) && countLater)
+            startCount(later);
+    });
+}
+
+void ListModel::startCount(const QList<db::BackgroundRow::Query> &later)
+{
     // Each count read closes in on the list: a closer upper bound, then the exact count.
     const auto counted = [this, number = m_queryNumber, last = int(later.size()) - 1](int index, const QVariantList &row,
                                                                                         const QString &error) {
@@ -300,11 +399,25 @@ void ListModel::setQuery(const ListQuery &query)
 
 QList<db::BackgroundRow::Query> ListModel::countRows()
 {
+    m_countAfterFirstPage = false;
     // The first table's rows under the conditions, counted no further than countLaterFrom; -1
     // when the joins may add rows or a condition names a joined table.
     db::Params params;
     const QString upTo = m_query.estimateUpToSql(m_countLaterFrom, params);
-    const qint64 first = upTo.isEmpty() ? -1 : m_database.scalar(upTo, params).toLongLong();
+    const bool indexOnly = !upTo.isEmpty() && readsIndexOnly(upTo, params);
+    if (!indexOnly && (m_query.joinsKeepRows || m_query.joinsOnlyDrop)) {
+        // A filter on the rows themselves (or on a joined table): counting them would read every
+        // row the filter tests before the first screen. The list is shown with an upper bound;
+        // a first page that is not full gives the count, else it is counted after it, in the
+        // background for a long table.
+        m_count = upperBound();
+        m_countAfterFirstPage = true;
+        m_countPending = m_count >= m_countLaterFrom;
+        QList<db::BackgroundRow::Query> later(1);
+        later.back().sql = m_query.countSql(later.back().params);
+        return later;
+    }
+    const qint64 first = indexOnly ? m_database.scalar(upTo, params).toLongLong() : -1;
     if (first < m_countLaterFrom) {
         // A short list, counted exactly here (a count that stopped short of the limit is exact).
         if (first >= 0 && m_query.joinsKeepRows) {
@@ -316,11 +429,8 @@ QList<db::BackgroundRow::Query> ListModel::countRows()
         return {};
     }
     // A long list: shown at once with an upper bound that the counts in the background close in
-    // on: the span of its table's row ids, or, where rows deleted left that far above the rows
-    // there can be shown, the table's rows (counted by SQLite without stepping through them).
-    const qint64 span = m_database.scalar(m_query.tableSpanSql()).toLongLong();
-    m_count = span >= m_countLaterFrom && span <= kLargestSpan ? span
-                                                               : m_database.scalar(m_query.tableCountSql()).toLongLong();
+    // on.
+    m_count = upperBound();
     m_countPending = true;
     QList<db::BackgroundRow::Query> later(1);
     if (!m_query.joinsKeepRows) {
@@ -331,6 +441,47 @@ QList<db::BackgroundRow::Query> ListModel::countRows()
     }
     later.back().sql = m_query.countSql(later.back().params);
     return later;
+}
+
+qint64 ListModel::upperBound()
+{
+    // The span of the table's row ids or, where rows deleted left that far above the rows there
+    // can be shown, the table's rows (counted by SQLite without stepping through them).
+    const qint64 span = m_database.scalar(m_query.tableSpanSql()).toLongLong();
+    return span >= m_countLaterFrom && span <= kLargestSpan ? span : m_database.scalar(m_query.tableCountSql()).toLongLong();
+}
+
+namespace {
+
+// The lines of a statement's query plan.
+QStringList planOf(db::Database &database, const QString &sql, const db::Params &params)
+{
+    QStringList lines;
+    database.forEachRow(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params, [&lines](const QVariantList &row) {
+        lines << row.value(3).toString();
+        return true;
+    });
+    return lines;
+}
+
+}  // namespace
+
+bool ListModel::readsIndexOnly(const QString &sql, const db::Params &params) const
+{
+    // The plan follows the text, whatever values are bound: a filter typed again is not asked again.
+    const auto known = m_indexOnly.constFind(sql);
+    if (known != m_indexOnly.cend())
+        return *known;
+    const QStringList plan = planOf(m_database, sql, params);
+    const bool indexOnly = std::all_of(plan.cbegin(), plan.cend(), [](const QString &line) {
+        const bool readsTable = (line.startsWith(QStringLiteral("SCAN ")) || line.startsWith(QStringLiteral("SEARCH "))) &&
+                                !line.contains(QStringLiteral("subquery")) && !line.contains(QStringLiteral("COVERING INDEX"));
+        return !readsTable;
+    });
+    if (m_indexOnly.size() > 64)
+        m_indexOnly.clear();
+    m_indexOnly.insert(sql, indexOnly);
+    return indexOnly;
 }
 
 void ListModel::settleCount()
@@ -396,6 +547,12 @@ const ListModel::Page *ListModel::pageOf(int row) const
 
 const ListModel::Page &ListModel::readPage(int index) const
 {
+    // A list in an order no index gives is read whole here once a page past the first is wanted
+    // and the list is counted (a long one in the background, taken when it is there).
+    if (!m_kept && m_sorts && m_keepable && !m_keptGivenUp && !m_keptRead && !m_countPending && index > 0)
+        keepHere();
+    if (m_kept)
+        return readKeptPage(index);
     // The rows of the page: from `first`, `size` of them.
     const qint64 first = qint64(index) * m_pageSize;
     const int size = int(qMin<qint64>(m_pageSize, m_count - first));
@@ -509,6 +666,49 @@ const ListModel::Page &ListModel::readPage(int index) const
         sqlite3_stmt *s;
         ~Reset() { sqlite3_reset(s); }
     } reset{stmt};
+    // The first page of a long filtered list: once it has taken a while, the list is read whole in
+    // the background as well, and the first of the two to have the page gives it (a filter that
+    // leaves few rows walks the whole index here, longer than reading and sorting its rows takes).
+    struct Race {
+        ListModel *model;
+        sqlite3 *handle;
+        int steps = 0;
+        Race(ListModel *m, sqlite3 *h) : model(m), handle(h)
+        {
+            if (handle)
+                sqlite3_progress_handler(handle, kRaceStep, &Race::step, this);
+        }
+        ~Race() { stop(); }
+        void stop()
+        {
+            if (handle)
+                sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+            handle = nullptr;
+        }
+        static int step(void *r)
+        {
+            Race *race = static_cast<Race *>(r);
+            ListModel *model = race->model;
+            if (!model->m_keptRead) {
+                if (++race->steps == kRaceStart && !model->startKeptRead(model->m_keptVersion))
+                    model->m_racing = false;
+                return 0;
+            }
+            KeptRead &read = *model->m_keptRead;
+            if (read.done.load(std::memory_order_acquire))
+                return 1;
+            // Once a scan of the table has seen an eighth of it, and its rows found so far promise
+            // fewer than two pages in all, this walk would go through most of the list: it gives the
+            // processor to the scan and waits for it.
+            const qint64 scanned = read.progress.scanned.load(std::memory_order_relaxed);
+            const qint64 found = read.progress.found.load(std::memory_order_relaxed);
+            if (scanned < model->m_count / 8 || found * model->m_count >= 2 * qint64(model->m_pageSize) * scanned)
+                return 0;
+            while (!read.done.load(std::memory_order_acquire) && model->m_keptReader.reading())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            return 1;
+        }
+    } race(const_cast<ListModel *>(this), m_racing ? m_database.handle() : nullptr);
     Page page = takeSparePage();
     // Every row goes straight to its place: a page read backwards comes newest first, so its rows
     // fill the page from its end, and a short one lacks its first rows (Null), not its last.
@@ -516,49 +716,19 @@ const ListModel::Page &ListModel::readPage(int index) const
     page.bytes.reserve(m_bytesHint);
     int rc = SQLITE_DONE;
     while (page.rows < size && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const int at = backwards ? size - 1 - page.rows : page.rows;
-        Cell *cell = page.cells.data() + size_t(at) * size_t(items);
-        for (int i = 0; i < items; ++i, ++cell) {
-            const int type = sqlite3_column_type(stmt, i);
-            switch (type) {
-            case SQLITE_INTEGER: {
-                const qint64 v = sqlite3_column_int64(stmt, i);
-                const quint64 shifted = quint64(v) << 3;
-                if (qint64(shifted) >> 3 == v) {
-                    *cell = shifted | IntegerCell;
-                } else {
-                    *cell = placed(page.bytes.size(), WideCell);
-                    appendWord(page.bytes, &v);
-                }
-                break;
-            }
-            case SQLITE_FLOAT: {
-                const double v = sqlite3_column_double(stmt, i);
-                *cell = placed(page.bytes.size(), RealCell);
-                appendWord(page.bytes, &v);
-                break;
-            }
-            case SQLITE_TEXT:
-            case SQLITE_BLOB: {
-                const bool text = type == SQLITE_TEXT;
-                const char *data = text ? reinterpret_cast<const char *>(sqlite3_column_text(stmt, i))
-                                        : static_cast<const char *>(sqlite3_column_blob(stmt, i));
-                const qint64 length = sqlite3_column_bytes(stmt, i);
-                const CellType cellType = text ? TextCell : BlobCell;
-                if (length < kLongValue) {
-                    *cell = placed(page.bytes.size(), cellType, quint32(length));
-                } else {
-                    *cell = placed(page.bytes.size(), cellType, kLongValue);
-                    appendWord(page.bytes, &length);
-                }
-                page.bytes.insert(page.bytes.end(), data, data + length);
-                break;
-            }
-            default:
-                break;
-            }
-        }
+        readRow(stmt, items, page, size_t(backwards ? size - 1 - page.rows : page.rows));
         ++page.rows;
+    }
+    race.stop();
+    if (rc == SQLITE_INTERRUPT && m_racing) {
+        // The rows read whole came first (or their read ended without them: the page is read again
+        // without the race).
+        sqlite3_reset(stmt);
+        keepSparePage(std::move(page));
+        m_racing = false;
+        if (m_keptRead && m_keptRead->done)
+            const_cast<ListModel *>(this)->adoptKept(true);
+        return readPage(index);
     }
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         m_database.fail(rc);
@@ -566,6 +736,56 @@ const ListModel::Page &ListModel::readPage(int index) const
         page.rows = size;
     else
         page.cells.resize(size_t(page.rows) * size_t(items));
+    return holdPage(index, std::move(page));
+}
+
+void ListModel::readRow(sqlite3_stmt *stmt, int items, Page &page, size_t at)
+{
+    Cell *cell = page.cells.data() + at * size_t(items);
+    for (int i = 0; i < items; ++i, ++cell) {
+        const int type = sqlite3_column_type(stmt, i);
+        switch (type) {
+        case SQLITE_INTEGER: {
+            const qint64 v = sqlite3_column_int64(stmt, i);
+            const quint64 shifted = quint64(v) << 3;
+            if (qint64(shifted) >> 3 == v) {
+                *cell = shifted | IntegerCell;
+            } else {
+                *cell = placed(page.bytes.size(), WideCell);
+                appendWord(page.bytes, &v);
+            }
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(stmt, i);
+            *cell = placed(page.bytes.size(), RealCell);
+            appendWord(page.bytes, &v);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const bool text = type == SQLITE_TEXT;
+            const char *data = text ? reinterpret_cast<const char *>(sqlite3_column_text(stmt, i))
+                                    : static_cast<const char *>(sqlite3_column_blob(stmt, i));
+            const qint64 length = sqlite3_column_bytes(stmt, i);
+            const CellType cellType = text ? TextCell : BlobCell;
+            if (length < kLongValue) {
+                *cell = placed(page.bytes.size(), cellType, quint32(length));
+            } else {
+                *cell = placed(page.bytes.size(), cellType, kLongValue);
+                appendWord(page.bytes, &length);
+            }
+            page.bytes.insert(page.bytes.end(), data, data + length);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+const ListModel::Page &ListModel::holdPage(int index, Page &&page) const
+{
     page.used = ++m_clock;
     m_bytesHint = page.bytes.size() + page.bytes.size() / 4;
     while (m_pages.size() >= m_pageLimit) {
@@ -578,6 +798,138 @@ const ListModel::Page &ListModel::readPage(int index) const
         m_pages.erase(oldest);
     }
     return *m_pages.emplace(index, std::move(page));
+}
+
+bool ListModel::startKeptRead(quint32 version)
+{
+    db::Params params;
+    const QByteArray sql = m_query.keptSql(params).toUtf8();
+    auto read = std::make_shared<KeptRead>();
+    read->version = version;
+    const auto work = [read, sql, params, terms = m_keptTerms](sqlite3 *handle, const std::atomic<bool> &cancelled) {
+        read->order = readKeptOrder(handle, sql, params, terms, cancelled, &read->progress);
+        read->done.store(true, std::memory_order_release);
+        return read->order.outcome == KeptOrder::Outcome::Failed ? read->order.error : QString();
+    };
+    const auto done = [this, number = m_queryNumber](const QVariantList &, const QString &) {
+        if (number == m_queryNumber && m_keptRead)
+            adoptKept(false);
+    };
+    if (!m_keptReader.start(m_database, work, this, done))
+        return false;
+    m_keptRead = read;
+    return true;
+}
+
+void ListModel::keepHere() const
+{
+    db::Params params;
+    const QByteArray sql = m_query.keptSql(params).toUtf8();
+    const std::atomic<bool> never{false};
+    KeptOrder order = readKeptOrder(m_database.handle(), sql, params, m_keptTerms, never);
+    if (order.outcome != KeptOrder::Outcome::Kept) {
+        m_keptGivenUp = true;
+        if (order.outcome == KeptOrder::Outcome::Failed)
+            m_lastError = order.error;
+        return;
+    }
+    m_keptRows = std::move(order.rows);
+    m_kept = true;
+    m_keptVersion = m_database.dataVersion();
+    // The count follows from the event loop: a page is read while a cell is drawn.
+    if (qint64(m_keptRows.size()) != m_count || m_countPending) {
+        auto *self = const_cast<ListModel *>(this);
+        QTimer::singleShot(0, self, [self, number = m_queryNumber] {
+            if (number == self->m_queryNumber && self->m_kept) {
+                self->m_countPending = false;
+                self->applyCount(qint64(self->m_keptRows.size()));
+            }
+        });
+    }
+}
+
+void ListModel::adoptKept(bool inReset)
+{
+    const std::shared_ptr<KeptRead> read = std::exchange(m_keptRead, nullptr);
+    if (read && read->done.load(std::memory_order_acquire) && read->order.outcome == KeptOrder::Outcome::Kept) {
+        // The kept rows are the list's rows: their number is its count.
+        m_keptRows = std::move(read->order.rows);
+        m_kept = true;
+        m_keptVersion = read->version;
+        m_countPending = false;
+        if (inReset)
+            m_count = qint64(m_keptRows.size());
+        else
+            applyCount(qint64(m_keptRows.size()));
+        return;
+    }
+    // Too long to keep, or the read stopped: pages are read as any others, and a count that
+    // waited for the rows is read in the background.
+    m_keptGivenUp = true;
+    if (m_countPending && m_countAfterFirstPage && !m_exactCount.pending()) {
+        QList<db::BackgroundRow::Query> later(1);
+        later.back().sql = m_query.countSql(later.back().params);
+        startCount(later);
+    }
+}
+
+void ListModel::dropKept() const
+{
+    m_kept = false;
+    std::vector<qint64>().swap(m_keptRows);
+    m_keptRead.reset();
+}
+
+sqlite3_stmt *ListModel::rowStatement() const
+{
+    if (m_handle != m_database.handle())
+        finalizeReads();
+    if (m_rowRead)
+        return m_rowRead;
+    if (!m_database.handle())
+        throw db::Error(db::ErrorCode::Other, QStringLiteral("Baza danych nie jest otwarta."));
+    const QByteArray text = m_query.rowIdSql(m_items).toUtf8();
+    const int rc = sqlite3_prepare_v3(m_database.handle(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &m_rowRead, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(m_rowRead);
+        m_rowRead = nullptr;
+        m_database.fail(rc);
+    }
+    m_handle = m_database.handle();
+    return m_rowRead;
+}
+
+const ListModel::Page &ListModel::readKeptPage(int index) const
+{
+    const qint64 first = qint64(index) * m_pageSize;
+    const int size = int(qMin<qint64>(m_pageSize, m_count - first));
+    const int items = int(m_items.size());
+    sqlite3_stmt *stmt = rowStatement();
+    Page page = takeSparePage();
+    page.cells.resize(size_t(size) * size_t(items));
+    page.bytes.reserve(m_bytesHint);
+    const qint64 end = qMin<qint64>(first + size, qint64(m_keptRows.size()));
+    for (qint64 row = first; row < end; ++row) {
+        sqlite3_bind_int64(stmt, 1, m_keptRows[size_t(row)]);
+        const int rc = sqlite3_step(stmt);
+        if (row == first && m_database.dataVersion() != m_keptVersion) {
+            // Written since the rows were kept: they are kept again, and the list follows.
+            sqlite3_reset(stmt);
+            keepSparePage(std::move(page));
+            dropKept();
+            dropPages();
+            keepHere();
+            return readPage(index);
+        }
+        if (rc == SQLITE_ROW)
+            readRow(stmt, items, page, size_t(row - first));
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            m_database.fail(rc);
+    }
+    page.rows = size;
+    return holdPage(index, std::move(page));
 }
 
 QVariant ListModel::cellValue(const Page &page, int rowInPage, int item) const
@@ -746,8 +1098,23 @@ int ListModel::findRow(const QVariantList &key)
                 return row;
         }
     }
-    // Elsewhere: the row's order values, then the rows before it counted on the list's order.
     try {
+        // In a kept order: the row's place among the kept ids.
+        if (!m_kept && m_keptRead && m_keptRead->done.load(std::memory_order_acquire))
+            adoptKept(false);
+        if (m_kept) {
+            ListQuery q = m_query;
+            q.conditions << keyCondition(m_query.key, key);
+            db::Params params;
+            const QString sql = q.readSql({m_query.from + QStringLiteral(".rowid")}, ListQuery::Read{false, {}, false, 0, 1}, params);
+            const QVariant id = m_database.scalar(sql, params);
+            if (id.isNull())
+                return -1;
+            const auto at = std::find(m_keptRows.cbegin(), m_keptRows.cend(), id.toLongLong());
+            const qint64 row = at - m_keptRows.cbegin();
+            return at != m_keptRows.cend() && row < m_count ? int(row) : -1;
+        }
+        // Elsewhere: the row's order values, then the rows before it counted on the list's order.
         ListQuery q = m_query;
         q.conditions << keyCondition(m_query.key, key);
         QStringList terms;
@@ -777,6 +1144,23 @@ int ListModel::findRow(const QVariantList &key)
 void ListModel::walk(const std::function<bool(const QVariantList &row)> &visit) const
 {
     const qsizetype columns = m_query.columns.size();
+    if (m_kept) {
+        // The kept order: each row by its id.
+        QStringList items;
+        for (const ListColumn &c : m_query.columns)
+            items << c.expression;
+        const QString sql = m_query.rowIdSql(items);
+        for (const qint64 id : m_keptRows) {
+            bool stopped = false;
+            m_database.forEachRow(sql, {id}, [&](const QVariantList &row) {
+                stopped = !visit(row);
+                return false;
+            });
+            if (stopped)
+                return;
+        }
+        return;
+    }
     const int termCount = int(m_query.orderTerms().size());
     bool hasAfter = false;
     QVariantList after;

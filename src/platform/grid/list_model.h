@@ -5,9 +5,12 @@
 // whole list order from the nearest page held, or from either end of the list, so any row of a
 // long register is reached at once; only a bounded number of pages stays in memory and the
 // others are dropped. Only the columns the grid shows are read, kept as the database gives them
-// and turned into text when a cell is drawn.
+// and turned into text when a cell is drawn. An order that no index gives, and a filter that
+// leaves a long list, are read once whole and kept as the ids of the rows in order
+// (kept_order.h), so that every page after the first is read by its rows' ids.
 
 #include "platform/db/background_row.h"
+#include "platform/grid/kept_order.h"
 #include "platform/grid/list_query.h"
 
 #include <QAbstractTableModel>
@@ -19,6 +22,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -101,6 +105,11 @@ public:
     qint64 countLaterFrom() const { return m_countLaterFrom; }
     // A count thread, of this query or a cancelled earlier one, has not finished yet.
     bool countRunning() const { return m_exactCount.reading(); }
+    // The rows are being read whole in the background to be kept in the list's order; until then
+    // a page is read as any other.
+    bool orderPending() const { return m_keptRead != nullptr || m_keptScheduled; }
+    // The list's rows are kept by their ids in its order: how many (8 bytes each).
+    qint64 keptRows() const { return m_kept ? qint64(m_keptRows.size()) : -1; }
     // For tests: where the count thread waits before it reads.
     void setCountGate(db::BackgroundRow::Gate gate) { m_exactCount.setGate(std::move(gate)); }
 
@@ -133,10 +142,39 @@ private:
     QVariant cellValue(const Page &page, int rowInPage, int item) const;
     void dropPages() const;
     // Counts a short list exactly; for a long one whose joins never add rows, sets an upper bound
-    // and gives the counts for the background, each closer, the exact one last.
+    // and gives the counts for the background, each closer, the exact one last. A count that
+    // would read the rows themselves (a filter on them) waits for the first page
+    // (m_countAfterFirstPage).
     QList<db::BackgroundRow::Query> countRows();
+    // Whether the statement reads only an index, never a table's rows.
+    bool readsIndexOnly(const QString &sql, const db::Params &params) const;
+    // The most rows the list can have without counting them: the span of its first table's row
+    // ids, or that table's rows.
+    qint64 upperBound();
+    // The rows of the list by their first table's row ids, as kept_order.h reads them, and the
+    // terms of the order the way they compare; empty when the rows cannot be kept so.
+    QString keptSql(db::Params &params) const;
+    // Reads the kept order in a thread of its own, as of the data version given; false when no
+    // second connection reads the file.
+    bool startKeptRead(quint32 version);
+    // Reads the kept order here, on the model's connection.
+    void keepHere() const;
+    // Takes the order read in the background once it is there, with its count (set as it is while
+    // the model is being reset, else as rows taken away or added).
+    void adoptKept(bool inReset);
+    void dropKept() const;
+    // A page read by its rows' ids in the kept order.
+    const Page &readKeptPage(int index) const;
+    // The statement reading the items of one row by its first table's row id.
+    sqlite3_stmt *rowStatement() const;
+    // The items of the statement's current row into row `at` of the page.
+    static void readRow(sqlite3_stmt *stmt, int items, Page &page, size_t at);
+    // Places a page read, dropping the one used longest ago when too many are held.
+    const Page &holdPage(int index, Page &&page) const;
     // Counts the listed rows exactly on the model's own connection and settles the count.
     void settleCount();
+    // Counts in the background, each count read closer (see countRows).
+    void startCount(const QList<db::BackgroundRow::Query> &later);
     // Takes the rows beyond the exact count away (or adds those missing); the pages are read
     // again.
     void applyCount(qint64 exact);
@@ -151,6 +189,7 @@ private:
     qint64 m_countLaterFrom = 100000;
     quint64 m_queryNumber = 0;  // tells a late count of an earlier query from the one in force
     db::BackgroundRow m_exactCount;
+    db::BackgroundRow m_keptReader;
     // What a page reads: the shown columns, then the order terms and the key not among them.
     QStringList m_items;
     QList<int> m_columnItem;  // per column: its item, -1 when not read
@@ -162,6 +201,7 @@ private:
     bool m_rowSeek = false;
     struct ReadStatement {
         sqlite3_stmt *stmt = nullptr;
+        bool stale = false;  // prepared for an earlier query: kept while its text is the same
         int seekAt = 0;   // the first seek value's parameter
         int limitAt = 0;  // LIMIT's parameter; OFFSET's follows it
     };
@@ -179,6 +219,32 @@ private:
     // The last row read whole for a column the grid does not show.
     mutable int m_wholeRow = -1;
     mutable QVariantList m_wholeValues;
+
+    // The listed rows cannot be counted on an index alone: the count waits for the first page,
+    // which tells a short list's count by itself.
+    bool m_countAfterFirstPage = false;
+    // The order's terms compare in ways kept_order.h knows and each listed row is one row of the
+    // first table: the rows may be kept by their ids.
+    QList<KeptTerm> m_keptTerms;
+    bool m_keepable = false;
+    // No index gives the order: the statement of the first page sorted the rows it read.
+    bool m_sorts = false;
+    // Whether a count statement reads an index alone, by its text.
+    mutable QHash<QString, bool> m_indexOnly;
+    // The kept order: the rows' ids, and the data version they were read at (a write since makes
+    // them be read again). Given up for this query when the list is too long to keep.
+    mutable bool m_kept = false;
+    mutable bool m_keptGivenUp = false;
+    mutable std::vector<qint64> m_keptRows;
+    mutable quint32 m_keptVersion = 0;
+    // The order read in the background, handed over from its thread.
+    struct KeptRead;
+    mutable std::shared_ptr<KeptRead> m_keptRead;
+    mutable sqlite3_stmt *m_rowRead = nullptr;
+    // The first page of a long filtered list is being read, raced against reading the list whole.
+    mutable bool m_racing = false;
+    // The order is to be read whole once the first screen is there.
+    bool m_keptScheduled = false;
 };
 
 // The selected rows of a grid: their keys in the order in which they were selected, or every

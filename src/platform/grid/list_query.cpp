@@ -270,6 +270,21 @@ QStringList ListQuery::allItems() const
     return items;
 }
 
+QString ListQuery::keptSql(db::Params &params) const
+{
+    QStringList items{from + QStringLiteral(".rowid")};
+    for (const OrderTerm &t : orderTerms())
+        items << t.expression;
+    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", "))
+           + (placedByFirstTable() ? QStringLiteral(" FROM ") + from : fromSql()) + whereSql(params);
+}
+
+QString ListQuery::rowIdSql(const QStringList &items) const
+{
+    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + fromSql() + QStringLiteral(" WHERE ") + from
+           + QStringLiteral(".rowid = ?");
+}
+
 QString ListQuery::pageSql(bool hasAfter, const QVariantList &after, int limit, db::Params &params) const
 {
     Read read;

@@ -138,12 +138,21 @@ public:
     // The rows after (backwards: before) the row whose order-term values are `after`, sought
     // with one row comparison when the order allows it.
     Condition seekCondition(const QVariantList &after, bool backwards) const;
+    // Each listed row is one row of the first table: there are no joins, or they keep or only drop
+    // rows.
+    bool rowsAreFirstTableRows() const { return joins.isEmpty() || joinsKeepRows || joinsOnlyDrop; }
     // Whether the first table alone gives every row's place in the list: the joins keep rows,
     // and neither a condition nor an order term names a joined table. Rows are then passed over
     // on the first table's index, not through the joins.
     bool placedByFirstTable() const;
     // The items of selectSql and pageSql: the columns, the order terms, the key.
     QStringList allItems() const;
+    // The first table's row id and the order terms of every listed row, in no order: what the
+    // list's order is kept from (kept_order.h). From the first table alone where it places the
+    // rows.
+    QString keptSql(db::Params &params) const;
+    // The items of the listed row whose first table's row id is bound.
+    QString rowIdSql(const QStringList &items) const;
 
     // One row of one item per column: the column's sum, or Null; over the same tables, joins
     // and conditions as the list.

@@ -39,6 +39,28 @@ TEST(PolishOrderTest, LettersSortAsInPolishWithoutRegardToCase)
     EXPECT_LT(polishCompare(u"Ab", u"Abc"), 0);
 }
 
+// Texts sorted by their keys' bytes come in the order the collation gives, every pair of them.
+TEST(PolishOrderTest, SortKeysKeepTheOrderOfTheTexts)
+{
+    const QStringList texts = {"", "a", "A", "ab", "Ab", "abc", "Lucyna", "Łukasz", "łukasz", "Marek", "zebra", "źrebię",
+                               "żaba", "Zz", "10", "2", "-", " ", "Café", "Cafe", "Cafè", "Caff", "Ωmega", "ωmega", "日本",
+                               QString::fromUcs4(U"\U0001F600", 1), "a\u00a0b", "a b", "Przedsiębiorstwo 7", "Przedsiebiorstwo 7"};
+    const auto key = [](const QString &text) {
+        const QByteArray utf8 = text.toUtf8();
+        QByteArray k;
+        appendPolishSortKey(utf8.constData(), utf8.size(), k);
+        return k;
+    };
+    for (const QString &a : texts) {
+        for (const QString &b : texts) {
+            const QByteArray ka = key(a), kb = key(b);
+            const int byKey = ka < kb ? -1 : kb < ka ? 1 : 0;
+            const int collated = polishCompare(a, b);
+            EXPECT_EQ(byKey, collated < 0 ? -1 : collated > 0 ? 1 : 0) << a.toStdString() << " / " << b.toStdString();
+        }
+    }
+}
+
 // The names from a prefix up to the prefix and the last character of all, in the Polish order,
 // against the names that LIKE finds with the prefix: the same where the range is said to hold
 // only the prefix's names; more where a foreign accent shares its place with another.

@@ -216,6 +216,71 @@ TEST_F(ListPaging, AnyRowIsReachedInOrderWhateverThePagesHeld)
     }
 }
 
+// An order that no index gives is read whole once and kept by the rows' ids; a list of a filter
+// is raced for its first page against that read and counted by it. Whichever way a page comes,
+// every order lists the rows of its plain ORDER BY, across dropped pages and jumps, before and after
+// the order is kept, after a write seen by a page read later, and after a refresh.
+TEST_F(ListPaging, EveryOrderListsItsPlainOrderByKeptOrNot)
+{
+    const QList<int> visits = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 6, 0, 11, 3, 9};
+    const auto listed = [&](ListModel &model) {
+        QStringList seen;
+        for (int row : visits)
+            seen << model.value(row, 0).toString();
+        return seen;
+    };
+    const auto expected = [&](const ListQuery &q) {
+        const QStringList whole = wholeList(q);
+        QStringList out;
+        for (int row : visits)
+            out << whole.value(row);
+        return out;
+    };
+    for (const QString &order : {QString("2 ASC"), QString("2 DESC"), QString("3 ASC, 2 DESC"), QString("3 DESC"), QString("4 DESC"),
+                                 kDefault, QString("1")}) {
+        for (const bool filtered : {false, true}) {
+            for (const qint64 countLaterFrom : {qint64(1), qint64(100000)}) {
+                const QString name = order + (filtered ? " filtered" : "") + (countLaterFrom == 1 ? " long" : " short");
+                ListQuery q = query(order);
+                q.joinsKeepRows = true;
+                if (filtered)
+                    q.conditions << Condition{"kvkor.Wartosc <> ?", {50000}};
+                ListModel model(d);
+                model.setPageSize(3);
+                model.setPageLimit(2);
+                model.setCountLaterFrom(countLaterFrom);
+                model.setQuery(q);
+                const QStringList before = listed(model);
+                ASSERT_TRUE(test::waitFor([&] { return !model.countPending() && !model.orderPending(); })) << qPrintable(name);
+                EXPECT_EQ(before, expected(q)) << qPrintable(name);
+                EXPECT_EQ(model.rowCount(), filtered ? 11 : 12) << qPrintable(name);
+                EXPECT_EQ(listed(model), expected(q)) << qPrintable(name);
+                EXPECT_EQ(model.findRow({"11b"}), wholeList(q).indexOf("11b")) << qPrintable(name);
+                // Kept wherever the order is sorted (the key alone, "1", has its index), and for the
+                // long list of a filter.
+                EXPECT_EQ(model.keptRows(), order != "1" || (filtered && countLaterFrom == 1) ? model.rowCount() : -1)
+                    << qPrintable(name);
+
+                // A write that moves a row: the pages read after it follow the new order.
+                d.execute("UPDATE kvkor SET Termin = '2024-05-01', Wartosc = 70000, Indkom = 1 WHERE Numer = '3'");
+                model.setPageSize(3);
+                EXPECT_EQ(listed(model), expected(q)) << qPrintable(name);
+                // A row added: the list read again.
+                d.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Termin, Wartosc, Indkom) VALUES (1, '5', 2024, 2, NULL, 5, 2)");
+                model.requery();
+                ASSERT_TRUE(test::waitFor([&] { return !model.countPending() && !model.orderPending(); })) << qPrintable(name);
+                const QStringList whole = wholeList(q);
+                QStringList rows;
+                for (int row = 0; row < model.rowCount(); ++row)
+                    rows << model.value(row, 0).toString();
+                EXPECT_EQ(rows, whole) << qPrintable(name);
+                d.execute("DELETE FROM kvkor WHERE Numer = '5'");
+                d.execute("UPDATE kvkor SET Termin = NULL, Wartosc = 40000, Indkom = 1 WHERE Numer = '3'");
+            }
+        }
+    }
+}
+
 TEST_F(ListPaging, EveryCellIsItsRowsAfterPagesAreDroppedAndReadAgain)
 {
     // The memory of dropped pages is used again for the next pages read, by this model and by
@@ -399,9 +464,11 @@ TEST_F(ListPaging, FindsARowBeyondThePagesHeldAndFormatsCells)
 // Register 1 holds 12 of the table's 13 entries. A list of fewer rows than countLaterFrom is
 // counted at once; a longer one opens at once with the rows the whole table may hold and is
 // counted in the background: meanwhile its first rows come from the top and its last from the
-// end, and once counted it ends at its own last row. A table whose row ids lie far apart shows
-// the rows it holds, not its ids' span; a file open exclusively is counted on the window's own
-// connection once the first screen is shown.
+// end, and once counted it ends at its own last row. A filter is never counted before the first
+// page: on a table shorter than countLaterFrom right after it, on a longer one with the filtered
+// rows read whole in the background (no count thread then). A table whose row ids lie far apart
+// shows the rows it holds, not its ids' span; a file open exclusively is counted on the window's
+// own connection once the first screen is shown.
 TEST_F(ListPaging, ALongListOpensWithItsWholeTableAndEndsAtItsExactCount)
 {
     const struct {
@@ -413,11 +480,12 @@ TEST_F(ListPaging, ALongListOpensWithItsWholeTableAndEndsAtItsExactCount)
         int exact;
         bool exclusive = false;  // the file open exclusively: no second connection counts
         bool farRowId = false;   // first another entry of register 2 with a far row id
+        bool countThread = true;  // a long list's count goes through the count thread
     } cases[] = {
         {"short", 13, {}, false, 12, 12},
         {"long", 12, {}, true, 13, 12},
-        {"long, filtered", 10, {"kvkor.Wartosc > ?", {20000}}, true, 13, 10},
-        {"short, filtered", 11, {"kvkor.Wartosc > ?", {20000}}, false, 10, 10},
+        {"long, filtered", 10, {"kvkor.Wartosc > ?", {20000}}, true, 13, 10, false, false, false},
+        {"short table, filtered", 14, {"kvkor.Wartosc > ?", {20000}}, false, 10, 10},
         {"long, the file open exclusively", 12, {}, true, 13, 12, true},
         {"long, row ids far apart", 12, {}, true, 14, 12, false, true},
     };
@@ -447,7 +515,7 @@ TEST_F(ListPaging, ALongListOpensWithItsWholeTableAndEndsAtItsExactCount)
         for (int row : {0, 1, 2})
             EXPECT_EQ(model.value(row, 0).toString(), expected.at(row)) << c.name;
         EXPECT_EQ(model.value(c.shown - 1, 0).toString(), expected.last()) << c.name;
-        if (c.pending && !c.exclusive) {
+        if (c.pending && !c.exclusive && c.countThread) {
             ASSERT_TRUE(gates.entered(1)) << c.name;
             gates.open(0);
         }

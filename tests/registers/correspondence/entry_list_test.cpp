@@ -3,6 +3,7 @@
 #include "correspondence_fixture.h"
 #include "platform/grid/list_model.h"
 #include "support/list_columns.h"
+#include "support/list_orders.h"
 #include "support/query_plan.h"
 
 #include <QSet>
@@ -283,6 +284,38 @@ TEST_F(KorListTest, TheCountReadsOnlyTheEntriesIndexUnlessAConditionNamesAJoined
         model.setQuery(q);
         EXPECT_EQ(model.rowCount(), c.count);
     }
+}
+
+// Orders no index gives (the contractor's name, the subject, the department...) sorted the whole
+// register again for every page; they are now read once and kept by the entries' ids. Every order
+// the window offers, kept or sought on an index, lists the rows of its plain ORDER BY: with Nulls,
+// ties, Polish letters and letter case in the sorted columns, with a filter, and after a write.
+TEST_F(KorListTest, EveryOfferedOrderListsTheRowsOfItsPlainOrderBy)
+{
+    const char *names[] = {"Łąka", "lucyna", "Lucyna", "Żaba", "zebra", "Ćma", nullptr, "Acme", "Łąka", "10 Kwiatów", "acme", "Bąk"};
+    for (int i = 0; i < 12; ++i) {
+        QMap<QString, QVariant> fields = {
+            {"Nazkon", names[i] ? QVariant(QString::fromUtf8(names[i])) : QVariant()},
+            {"Data", QStringLiteral("2024-03-%1").arg(1 + i % 4, 2, 10, QChar(u'0'))},
+            {"Dotyczy", i % 3 ? QVariant(QStringLiteral("Pismo %1").arg(i % 5)) : QVariant()},
+            {"Indkom", QList<int>{1, 3, 13}.at(i % 3)},
+            {"Wartosc", i % 4 ? QVariant(10000 * (i % 3)) : QVariant()},
+            {"Termspr", i % 2 ? QVariant(QStringLiteral("2024-04-0%1").arg(1 + i % 3)) : QVariant()},
+            {"Indrpp", i % 5 ? QVariant(1 + i % 2) : QVariant()},
+            {"Kopie", i % 4 == 1 ? QVariant("3;13;") : QVariant()},
+            {"Waga", 0.5 * (i % 3)},
+            {"Wymwyj", i % 6 == 0 ? -1 : 0},
+        };
+        addEntry(1, QStringLiteral("%1/2024").arg(i % 7 == 6 ? QStringLiteral("%1a").arg(i) : QString::number(i + 1)), fields);
+    }
+    addEntry(2, QStringLiteral("1/2024"));
+    KorListRegister reg{1, QStringLiteral("O"), true, true, true, true};
+    kv::test::expectEveryOrderAsPlainOrderBy(d, korListQuery(reg, 0, 0, kToday), {QStringLiteral("kvkor.Wartosc IS NOT ?"), {20000}},
+                                             [&] {
+                                                 d.execute(QStringLiteral("UPDATE kvkor SET Nazkon = 'Aaa', Data = '2024-02-29', "
+                                                                          "Indkom = 13 WHERE Indrko = 1 AND Numer = '3/2024'"));
+                                                 addEntry(1, QStringLiteral("50/2024"), {{"Nazkon", "Zz"}, {"Data", "2024-03-02"}});
+                                             });
 }
 
 }  // namespace

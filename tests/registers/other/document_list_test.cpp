@@ -6,6 +6,7 @@
 #include "platform/grid/list_query.h"
 #include "other_fixture.h"
 #include "support/list_columns.h"
+#include "support/list_orders.h"
 #include "support/query_plan.h"
 
 using namespace kv;
@@ -253,6 +254,25 @@ TEST_F(UpoListTest, NumbersComeByValueAndEveryOfferedOrderSeeksOnAnIndex)
                                                                                 << plan.join(u'\n').toStdString();
         }
     }
+}
+
+// Every order the other-documents list offers, kept or sought on an index, lists the rows of its
+// plain ORDER BY: documents without a template or a department among them, with a filter on the
+// contractor and after a write.
+TEST_F(UpoListTest, EveryOfferedOrderListsTheRowsOfItsPlainOrderBy)
+{
+    for (int i = 0; i < 16; ++i)
+        addDocument(1, QStringLiteral("%1").arg(i + 1),
+                    {{"Nazkon", i % 4 ? QVariant(i % 2 ? "Ćma" : "cma") : QVariant()}, {"Osokon", i % 3 ? "Jan" : ""},
+                     {"Data", QStringLiteral("2024-03-0%1").arg(1 + i % 3)}, {"Indszu", i % 3 ? 1 + i % 2 : 0},
+                     {"Indkom", i % 2 ? QVariant(1) : QVariant()}, {"Dotyczy", i % 5 ? QVariant("Umowa") : QVariant()},
+                     {"Uwagi", i % 2 ? QVariant() : QVariant("pilne")}});
+    kv::test::expectEveryOrderAsPlainOrderBy(d, upoListQuery({1, QStringLiteral("U"), false}, 0, 0),
+                                             {QStringLiteral("kvupo.Uwagi IS NOT ?"), {QStringLiteral("pilne")}}, [&] {
+                                                 d.execute(QStringLiteral("UPDATE kvupo SET Nazkon = 'Aaa', Data = '2024-01-01' "
+                                                                          "WHERE Indrup = 1 AND Numer = '4'"));
+                                                 addDocument(1, QStringLiteral("50"), {{"Nazkon", "Zz"}});
+                                             });
 }
 
 }  // namespace

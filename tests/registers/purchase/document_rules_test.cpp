@@ -8,6 +8,7 @@
 #include "purchase_fixture.h"
 #include "support/count_gates.h"
 #include "support/list_columns.h"
+#include "support/list_orders.h"
 #include "support/query_plan.h"
 
 #include <QCoreApplication>
@@ -331,6 +332,26 @@ TEST_F(ZakListQueryTest, NumbersComeByValueAndEveryOfferedOrderSeeksOnAnIndex)
                                                                                 << plan.join(u'\n').toStdString();
         }
     }
+}
+
+// Every order the purchase list offers, kept or sought on an index, lists the rows of its plain
+// ORDER BY: over the sellers, payment forms and departments joined, with a filter on the seller
+// and after a write.
+TEST_F(ZakListQueryTest, EveryOfferedOrderListsTheRowsOfItsPlainOrderBy)
+{
+    for (int i = 0; i < 9; ++i)
+        addDocument(1, QStringLiteral("%1").arg(10 + i),
+                    {{"Indkon", 1 + i % 3}, {"Nazkon", i % 4 ? QVariant(QStringLiteral("Żuraw %1").arg(i % 2)) : QVariant()},
+                     {"Data", QStringLiteral("2024-0%1-1%2").arg(1 + i % 3).arg(i % 2)}, {"Miesiac", 1 + i % 3},
+                     {"Indfpl", i % 3 ? QVariant(1 + i % 2) : QVariant()}, {"Indkom", i % 2 ? QVariant(2) : QVariant()},
+                     {"Zaplacono", 100000 * (i % 4)}, {"TerPlat", i % 2 ? QVariant("2024-03-01") : QVariant()},
+                     {"WartBrutto", 12300000 + 1000000 * (i % 3)}});
+    ZakListRegister reg{1, QStringLiteral("V"), true, true, true, true};
+    const grid::ListQuery q = zakListQuery(reg, 0, 0, zakListLayout(reg, true, {}), QDate(2024, 3, 20));
+    kv::test::expectEveryOrderAsPlainOrderBy(d, q, {QStringLiteral("swkon.Indkon <> ?"), {3}}, [&] {
+        d.execute(QStringLiteral("UPDATE zadok SET Nazkon = 'Aaa', Data = '2024-01-01', Indkon = 2 WHERE Indrza = 1 AND Numer = '12'"));
+        addDocument(1, QStringLiteral("50"), {{"Nazkon", "Zz"}, {"Data", "2024-02-02"}, {"Miesiac", 2}});
+    });
 }
 
 TEST_F(ZakListQueryTest, ComputedColumnsAndTheSumsRow)

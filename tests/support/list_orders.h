@@ -1,0 +1,115 @@
+#pragma once
+
+// Every order a list window offers, read through the list model, against the plain ORDER BY of
+// the list's own statement.
+
+#include "platform/db/database.h"
+#include "platform/grid/list_model.h"
+#include "platform/grid/list_query.h"
+#include "support/count_gates.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace kv::test {
+
+// The keys of the list's rows as its plain statement gives them, in its order.
+inline QStringList plainKeys(db::Database &d, const grid::ListQuery &q)
+{
+    QStringList keys;
+    d.forEachRow(q.selectSql(), q.where().values, [&](const QVariantList &row) {
+        keys << row.value(q.keyItemStart()).toString();
+        return true;
+    });
+    return keys;
+}
+
+// The orders a window offers: each shown column up and down, the default order and its
+// ascending form.
+inline QStringList offeredOrders(const grid::ListQuery &q)
+{
+    QStringList orders;
+    for (qsizetype c = 0; c < q.columns.size(); ++c) {
+        if (q.columns.at(c).visible)
+            orders << QString::number(c + 1) + QStringLiteral(" ASC") << QString::number(c + 1) + QStringLiteral(" DESC");
+    }
+    if (!q.defaultOrder.isEmpty())
+        orders << q.defaultOrder << QString(q.defaultOrder).replace(QStringLiteral("DESC"), QStringLiteral("ASC"));
+    return orders;
+}
+
+// Every offered order, without and with `filter`, lists the rows of its plain ORDER BY: read in
+// pages of three with room for two, as a long list (counted and kept in the background), visited
+// forwards, backwards and by jumps while it is counted and once it is; and again after `write`
+// and a refresh.
+inline void expectEveryOrderAsPlainOrderBy(db::Database &d, const grid::ListQuery &list, const grid::Condition &filter,
+                                           const std::function<void()> &write)
+{
+    const auto keysOf = [](grid::ListModel &model, const QList<int> &visits) {
+        QStringList keys(model.rowCount());
+        for (int row : visits)
+            keys[row] = model.rowKey(row).value(0).toString();
+        return keys;
+    };
+    const auto visitsOf = [](int rows) {
+        QList<int> forwards, backwards, jumps;
+        // The jumps: from either end in turn, towards the middle.
+        for (int r = 0; r < rows; ++r)
+            forwards << r, backwards.prepend(r), jumps << (r % 2 ? rows - 1 - r / 2 : r / 2);
+        return QList<QList<int>>{forwards, backwards, jumps};
+    };
+    for (const bool filtered : {false, true}) {
+        for (const QString &order : offeredOrders(list)) {
+            grid::ListQuery q = list;
+            q.order = order;
+            if (filtered)
+                q.conditions << filter;
+            const QString name = order + (filtered ? QStringLiteral(", filtered") : QString());
+            grid::ListModel model(d);
+            model.setPageSize(3);
+            model.setPageLimit(2);
+            model.setCountLaterFrom(1);
+            model.setQuery(q);
+            const QStringList expected = plainKeys(d, q);
+            ASSERT_GT(expected.size(), 6) << name.toStdString();
+            // While counted: the rows the model has at their places.
+            const QStringList early = keysOf(model, {0, 1, 2}).mid(0, 3);
+            ASSERT_TRUE(waitFor([&] { return !model.countPending() && !model.orderPending(); })) << name.toStdString();
+            EXPECT_EQ(early, expected.mid(0, 3)) << name.toStdString();
+            ASSERT_EQ(model.rowCount(), expected.size()) << name.toStdString();
+            for (const QList<int> &visits : visitsOf(int(expected.size())))
+                EXPECT_EQ(keysOf(model, visits), expected) << name.toStdString();
+            EXPECT_EQ(model.findRow({expected.at(expected.size() / 2)}), expected.size() / 2) << name.toStdString();
+        }
+    }
+    // Lists open and read when the write comes: read again, each lists the new rows in its order.
+    std::vector<std::unique_ptr<grid::ListModel>> models;
+    for (const QString &order : offeredOrders(list)) {
+        grid::ListQuery q = list;
+        q.order = order;
+        models.push_back(std::make_unique<grid::ListModel>(d));
+        grid::ListModel &model = *models.back();
+        model.setPageSize(3);
+        model.setPageLimit(2);
+        model.setCountLaterFrom(1);
+        model.setQuery(q);
+        ASSERT_TRUE(waitFor([&] { return !model.countPending() && !model.orderPending(); })) << order.toStdString();
+        (void)keysOf(model, visitsOf(model.rowCount()).at(0));
+    }
+    write();
+    for (const std::unique_ptr<grid::ListModel> &model : models) {
+        model->requery();
+        const std::string order = model->query().order.toStdString();
+        ASSERT_TRUE(waitFor([&] { return !model->countPending() && !model->orderPending(); })) << order;
+        const QStringList expected = plainKeys(d, model->query());
+        ASSERT_EQ(model->rowCount(), expected.size()) << order;
+        EXPECT_EQ(keysOf(*model, visitsOf(int(expected.size())).at(2)), expected) << "after a write " << order;
+    }
+}
+
+}  // namespace kv::test
