@@ -1,15 +1,18 @@
 // The correspondence list on one large register (every column, both joins, the register and month
-// conditions): the pages of every order the window offers, the first screen and the jumps against
-// the statement a person would write (register_list_bench.h), the memory after every page, and the
-// sums row as one aggregate query.
+// conditions): the pages of every order the window offers (the numbers, the date, the contractor's
+// name, the department), the first screen and the jumps against the statement a person would write
+// (register_list_bench.h), the memory after every page, typed and saved filters of every share
+// down to a rare contractor, and the sums row as one aggregate query.
 //   bench_korlist [entries] [folder]      (default 1000000 entries, the system's temporary folder)
 #include "platform/db/database.h"
 #include "platform/grid/list_model.h"
 #include "register_list_bench.h"
 #include "registers/correspondence/entry_list.h"
+#include "schema/schema.h"
 #include "schema/structure.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -22,7 +25,8 @@ using kv::bench::medianMs;
 
 namespace {
 
-// One register of entries over 48 months, every field the list shows filled on some rows.
+// One register of entries over 48 months, every field the list shows filled on some rows; fifty
+// contractors of 2 % of the entries each, and a rare one of 11 entries.
 void generate(db::Database &d, int rows)
 {
     d.execute(QStringLiteral(
@@ -41,7 +45,7 @@ void generate(db::Database &d, int rows)
             "2023 + m / 12, 1 + m % 12, 'DOC/' || n, 'Pismo w sprawie ' || (n % 97), CASE WHEN n % 17 = 0 THEN -1 ELSE 0 END, "
             "1 + n % 3, CASE WHEN n % 5 = 0 THEN '2;3;' ELSE '' END, "
             "CASE WHEN n % 3 = 0 THEN printf('%04d-%02d-28', 2023 + m / 12, 1 + m % 12) END, "
-            "'Przedsiębiorstwo Handlowe ' || (n % 50), '00-950 Warszawa' || char(160) || 'Długa ' || (n % 90), "
+            "CASE WHEN n % 90910 = 11 THEN 'Zakład Rzadki' ELSE 'Przedsiębiorstwo Handlowe ' || (n % 50) END, '00-950 Warszawa' || char(160) || 'Długa ' || (n % 90), "
             "CASE WHEN n % 7 = 0 THEN 'pilne' END, 10000 * (1 + n % 500), 0.25 * (n % 9), 6500, 1 + n % 2, 'AD', "
             "'2026-12-14 10:00:00', CASE WHEN n % 13 = 0 THEN 1 END FROM p"),
         {rows});
@@ -74,7 +78,38 @@ int main(int argc, char **argv)
         QStringLiteral(
             "FROM kvkor JOIN swkom ON swkom.Indkom = kvkor.Indkom LEFT JOIN swrpp ON swrpp.Indrpp = kvkor.Indrpp"),
         QStringLiteral("kvkor"), QStringLiteral("kvkor.Indrko"), 1};
-    const bool ok = bench::runRegisterLists(d, plain, registers::korDefaultOrder(), query);
+    bench::OfferedColumns offered;
+    offered.text = registers::KorNazkon + 1;
+    offered.textExpression = QStringLiteral("kvkor.Nazkon");
+    offered.joined = registers::KorDzial + 1;
+    offered.joinedExpression = QStringLiteral("swkom.Nazwa");
+    const bool ok = bench::runRegisterLists(d, plain, registers::korDefaultOrder(), offered, query);
+
+    // The filters as the window makes them: the name typed into the filter bar, a saved filter.
+    const auto typedName = [](const QString &typed) {
+        registers::KorFilterBar bar;
+        bar.nazkon = typed;
+        return registers::korFilterParts(bar, QStringLiteral("O"), 0, 0).value(0).condition;
+    };
+    const auto saved = [&](const char *caption, const char *op, const QString &value, const char *field) {
+        return bench::savedFilter(query(0, 0), schema::catalog(), caption, op, value, field, QDate(2026, 12, 14));
+    };
+    // The list's index walked until the page is full; the matches read in the table's order and
+    // sorted.
+    const auto filterCase = [&](const char *name, const grid::Condition &c) {
+        return bench::filterCase(name, c, query(0, 0), plain,
+                                 QStringLiteral("kvkor.Rok DESC, kvkor.Miesiac DESC, kvkor.NumerVal DESC, kvkor.Numer DESC"),
+                                 {plain.from, QStringLiteral("FROM kvkor NOT INDEXED JOIN swkom ON swkom.Indkom = kvkor.Indkom "
+                                                             "LEFT JOIN swrpp ON swrpp.Indrpp = kvkor.Indrpp")},
+                                 QStringLiteral("FROM kvkor"));
+    };
+    bench::runFilters(d, plain, registers::korDefaultOrder(), query,
+                      {filterCase("name typed, 22 % of the entries", typedName(QStringLiteral("Przedsiębiorstwo Handlowe 1"))),
+                       filterCase("name typed, 2 %", typedName(QStringLiteral("Przedsiębiorstwo Handlowe 7"))),
+                       filterCase("saved filter Uwagi = pilne, 14 %", saved("Uwagi", "=", QStringLiteral("'pilne'"), "kvkor.uwagi")),
+                       filterCase("saved filter Wartość = 50, 0.2 %", saved("Wartość", "=", QStringLiteral("50"), "kvkor.wartosc")),
+                       filterCase("rare contractor typed, 11 entries", typedName(QStringLiteral("Zakład Rz"))),
+                       filterCase("name typed, no entry", typedName(QStringLiteral("Zzz")))});
 
     grid::ListQuery q = query(0, 0);
     q.order = q.defaultOrder;

@@ -12,11 +12,13 @@
 
 #include "page_bench.h"
 
+#include "lists/saved_filter.h"
 #include "platform/db/database.h"
 #include "platform/grid/list_model.h"
 #include "platform/grid/list_query.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -50,6 +53,19 @@ struct OrderCase {
     QString windowOrder;
     QList<std::pair<QString, bool>> terms;       // with every month
     QList<std::pair<QString, bool>> monthTerms;  // with one month chosen
+    // No index gives the order: the plain statement sorts the list for every page it reads.
+    bool sorted = false;
+};
+
+// The columns of a register's list the benchmark orders by beyond its numbers: the register's
+// date, a text column of the register and a column of a joined table, each by its column number
+// in the window's order text and its expression.
+struct OfferedColumns {
+    int date = 3;
+    int text = 0;
+    QString textExpression;
+    int joined = 0;
+    QString joinedExpression;
 };
 
 // The columns a list window shows, as the statement's column list.
@@ -62,13 +78,25 @@ inline QString shownColumns(const grid::ListQuery &q)
     return items.join(QStringLiteral(", "));
 }
 
-inline QList<OrderCase> registerOrders(const QString &table, const QString &defaultOrder)
+inline QList<OrderCase> registerOrders(const QString &table, const QString &defaultOrder, const OfferedColumns &offered)
 {
     const QString rok = table + QStringLiteral(".Rok"), mies = table + QStringLiteral(".Miesiac"),
-                  val = table + QStringLiteral(".NumerVal"), num = table + QStringLiteral(".Numer");
+                  val = table + QStringLiteral(".NumerVal"), num = table + QStringLiteral(".Numer"),
+                  data = table + QStringLiteral(".Data");
     QString ascending = defaultOrder;
     ascending.replace(QStringLiteral("DESC"), QStringLiteral("ASC"));
+    const auto byColumn = [&](const QString &expression, bool descending) {
+        return QList<std::pair<QString, bool>>{{expression, descending}, {val, descending}, {num, descending}};
+    };
+    const QString text = QString::number(offered.text), joined = QString::number(offered.joined),
+                  date = QString::number(offered.date);
     return {
+        {"date ascending", date + QStringLiteral(" ASC"), byColumn(data, false), byColumn(data, false)},
+        {"date descending", date + QStringLiteral(" DESC"), byColumn(data, true), byColumn(data, true)},
+        {"text of the register", text + QStringLiteral(" ASC"), byColumn(offered.textExpression, false),
+         byColumn(offered.textExpression, false), true},
+        {"joined table's column", joined + QStringLiteral(" ASC"), byColumn(offered.joinedExpression, false),
+         byColumn(offered.joinedExpression, false), true},
         {"default (newest first)",
          defaultOrder,
          {{rok, true}, {mies, true}, {val, true}, {num, true}},
@@ -281,25 +309,59 @@ inline LoopRun runLoopUntil(const std::function<bool()> &done)
     return run;
 }
 
-// A long list counted exactly once the window has painted: the count the event loop would run.
+// A long list counted exactly, and its order kept where no index gives it, once the window has
+// painted: what the event loop would run.
 inline void settleCount(const grid::ListModel &model)
 {
-    while (model.countPending())
+    while (model.countPending() || model.orderPending())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The plain statement that sorts the whole list once (the row ids in the order), stepped through.
+inline double wholeOrderMs(sqlite3 *handle, const PlainList &plain, const QList<std::pair<QString, bool>> &terms, int month,
+                           int year)
+{
+    QStringList order;
+    for (const auto &[column, desc] : terms)
+        order << column + (desc ? QStringLiteral(" DESC") : QString());
+    QString sql = QStringLiteral("SELECT ") + plain.table + QStringLiteral(".rowid ") + plain.from + QStringLiteral(" WHERE ")
+                  + plain.registerColumn + QStringLiteral(" = ?");
+    if (month > 0)
+        sql += QStringLiteral(" AND ") + plain.table + QStringLiteral(".Rok = ? AND ") + plain.table + QStringLiteral(".Miesiac = ?");
+    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr);
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i) {
+        sqlite3_bind_int64(stmt, 1, plain.registerId);
+        if (month > 0) {
+            sqlite3_bind_int(stmt, 2, year);
+            sqlite3_bind_int(stmt, 3, month);
+        }
+        times.push_back(elapsedMs([&] {
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                ;
+        }));
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    return median(times);
 }
 
 // The pages of every order, the first screen and the jumps. `query` gives the window's list for
 // the month (0: every month). Returns false when the model and the plain statement disagree.
 inline bool runRegisterList(db::Database &d, db::Database &plainConnection, const PlainList &plain,
-                            const QString &defaultOrder, const std::function<grid::ListQuery(int month, int year)> &query,
-                            int month, int year)
+                            const QString &defaultOrder, const OfferedColumns &offered,
+                            const std::function<grid::ListQuery(int month, int year)> &query, int month, int year)
 {
     constexpr int kPage = 50;
-    constexpr int kRuns = 41;
     const bool oneMonth = month > 0;
     bool ok = true;
     std::printf("  %s\n", oneMonth ? qPrintable(QStringLiteral("month %1.%2").arg(month).arg(year)) : "every month");
-    for (const OrderCase &oc : registerOrders(plain.table, defaultOrder)) {
+    for (const OrderCase &oc : registerOrders(plain.table, defaultOrder, offered)) {
+        // A sorted order's plain pages each sort the list: fewer of them.
+        const int kRuns = oc.sorted ? 7 : 41;
         grid::ListQuery q = query(month, year);
         q.order = oc.windowOrder;
         grid::ListModel model(d);
@@ -309,15 +371,18 @@ inline bool runRegisterList(db::Database &d, db::Database &plainConnection, cons
         const qint64 listed = model.totalCount();
         const qint64 lastPage = (listed - 1) / kPage;
         PlainPager pager(plainConnection.handle(), plain, oneMonth ? oc.monthTerms : oc.terms, oneMonth, month, year);
-        std::printf("    order %-24s (%lld listed)\n", oc.name, static_cast<long long>(listed));
+        std::printf("    order %-24s \"%s\" (%lld listed%s)\n", oc.name, qPrintable(oc.windowOrder), static_cast<long long>(listed),
+                    oc.sorted ? qPrintable(QStringLiteral(", kept: %1 rows").arg(model.keptRows())) : "");
         const qint64 middle = std::min<qint64>(200000, listed / 2) / kPage;
+        // A sorted order's plain pages go by their offset, each sorting the list again; the last
+        // pages are read forwards from before them.
         const struct {
             const char *name;
             qint64 page;
             bool backwards;
         } positions[] = {{"first row", 0, false},
                          {oneMonth ? "middle" : "row 200,000", middle, false},
-                         {"last page", lastPage, true}};
+                         {"last page", oc.sorted ? std::max<qint64>(0, lastPage - kRuns - 1) : lastPage, !oc.sorted}};
         const auto settle = [&model] { settleCount(model); };
         for (const auto &pos : positions) {
             model.setQuery(q);
@@ -332,7 +397,9 @@ inline bool runRegisterList(db::Database &d, db::Database &plainConnection, cons
             // the way to the last page would leave the timed pages in one side's cache only.
             const qint64 start = pos.page;
             (void)model.rowKey(int(start * kPage));
-            if (pos.backwards)
+            if (oc.sorted)
+                ;  // each plain page sorts anyway
+            else if (pos.backwards)
                 pager.atOffset(0, true, int(listed - start * kPage));
             else
                 pager.atOffset(start * kPage, false);
@@ -347,7 +414,14 @@ inline bool runRegisterList(db::Database &d, db::Database &plainConnection, cons
                     layer.push_back(elapsedMs(
                         [&] { key = model.rowKey(pos.backwards ? std::min<qint64>(row + kPage - 1, listed - 1) : row); }));
                 };
-                const auto readPlain = [&] { raw.push_back(elapsedMs([&] { pager.next(pos.backwards); })); };
+                const auto readPlain = [&] {
+                    raw.push_back(elapsedMs([&] {
+                        if (oc.sorted)
+                            pager.atOffset(page * kPage, false);
+                        else
+                            pager.next(pos.backwards);
+                    }));
+                };
                 // Each side goes first every other page: the second reads the file's pages the
                 // first has just brought into the processor's caches.
                 if (i % 2) {
@@ -366,23 +440,33 @@ inline bool runRegisterList(db::Database &d, db::Database &plainConnection, cons
                 }
             }
             const double l = median(layer), r = median(raw);
-            std::printf("      %-12s page of %d: model %7.3f ms, plain sqlite3 %7.3f ms, ratio %.2f (goal <= 1.1)\n",
-                        pos.name, kPage, l, r, r > 0 ? l / r : 0);
+            if (oc.sorted)
+                std::printf("      %-12s page of %d: model %7.3f ms (goal <= 5), plain sqlite3 sorting again %9.3f ms\n",
+                            pos.name, kPage, l, r);
+            else
+                std::printf("      %-12s page of %d: model %7.3f ms, plain sqlite3 %7.3f ms, ratio %.2f (goal <= 1.1)\n",
+                            pos.name, kPage, l, r, r > 0 ? l / r : 0);
         }
-        // The first screen: the rows counted, the first page read and every shown cell drawn as text.
-        std::vector<double> first, counted, pauses, last, deep;
+        // The first screen: the rows counted, the first page read and every shown cell drawn as text;
+        // beside it the plain statement's first page, each going first every other time.
+        std::vector<double> first, rawFirst, counted, pauses, last, deep;
         const auto drawScreen = [&](qint64 top) {
             for (int r = int(top); r < std::min<qint64>(top + kPage, listed); ++r)
                 for (int c = 0; c < model.columnCount(); ++c)
                     if (q.columns.at(c).visible)
                         (void)model.index(r, c).data();
         };
-        for (int i = 0; i < 15; ++i) {
+        for (int i = 0; i < (oc.sorted ? 7 : 15); ++i) {
+            const auto plainFirst = [&] { rawFirst.push_back(elapsedMs([&] { pager.atOffset(0, false); })); };
+            if (i % 2)
+                plainFirst();
             first.push_back(elapsedMs([&] {
                 model.setQuery(q);
                 drawScreen(0);
             }));
-            const LoopRun run = runLoopUntil([&model] { return !model.countPending(); });
+            const LoopRun run = runLoopUntil([&model] { return !model.countPending() && !model.orderPending(); });
+            if (i % 2 == 0)
+                plainFirst();
             counted.push_back(run.ms);
             pauses.push_back(run.longestPauseMs);
             last.push_back(elapsedMs([&] { drawScreen(std::max<qint64>(0, listed - kPage)); }));
@@ -391,10 +475,16 @@ inline bool runRegisterList(db::Database &d, db::Database &plainConnection, cons
             deep.push_back(elapsedMs([&] { drawScreen(std::min<qint64>(200000, listed / 2)); }));
         }
         std::printf(
-            "      first screen %7.3f ms (goal 50; counted exactly %7.3f ms later, the event loop paused at most %.1f ms "
-            "meanwhile), then Ctrl+End %7.3f ms (goal 100), a drag to row %lld %7.3f ms\n",
-            median(first), median(counted), median(pauses), median(last),
-            static_cast<long long>(std::min<qint64>(200000, listed / 2)), median(deep));
+            "      first screen %7.3f ms, plain sqlite3 first page %7.3f ms, ratio %.2f%s; counted exactly%s %7.3f ms later, "
+            "the event loop paused at most %.1f ms meanwhile; then Ctrl+End %7.3f ms (goal %s), a drag to row %lld %7.3f ms "
+            "(goal %s)\n",
+            median(first), median(rawFirst), median(rawFirst) > 0 ? median(first) / median(rawFirst) : 0,
+            oc.sorted ? " (goal <= 1.1)" : "", oc.sorted ? " and kept" : "", median(counted), median(pauses), median(last),
+            oc.sorted ? "5" : "100", static_cast<long long>(std::min<qint64>(200000, listed / 2)), median(deep),
+            oc.sorted ? "5" : "100");
+        if (oc.sorted)
+            std::printf("      the plain statement sorting the whole list once (its row ids in order): %9.3f ms\n",
+                        wholeOrderMs(plainConnection.handle(), plain, oneMonth ? oc.monthTerms : oc.terms, month, year));
     }
     return ok;
 }
@@ -402,6 +492,7 @@ inline bool runRegisterList(db::Database &d, db::Database &plainConnection, cons
 // Every page of the list shown once, in order, by the model; the memory held then.
 inline void visitEveryPage(db::Database &d, const grid::ListQuery &q)
 {
+    const double opened = residentMb();
     grid::ListModel model(d);
     model.setQuery(q);
     settleCount(model);
@@ -412,13 +503,15 @@ inline void visitEveryPage(db::Database &d, const grid::ListQuery &q)
             (void)model.rowKey(r);
     });
     std::printf(
-        "  every page of %d rows shown: %.0f ms; resident memory %.1f MB before, %.1f MB after (goal <= 150 MB), "
-        "%d rows held\n",
-        rows, ms, before, residentMb(), model.heldRows());
+        "  order \"%s\": every page of %d rows shown: %.0f ms; resident memory %.1f MB before the list, %.1f MB once "
+        "opened%s, %.1f MB after every page (goal <= 150 MB), %d rows held\n",
+        qPrintable(q.order), rows, ms, opened, before,
+        model.keptRows() >= 0 ? qPrintable(QStringLiteral(" with %1 row ids kept").arg(model.keptRows())) : "", residentMb(),
+        model.heldRows());
 }
 
 // Both runs of runRegisterList (every month, then June 2025), then every page in the default order.
-inline bool runRegisterLists(db::Database &d, const PlainList &plain, const QString &defaultOrder,
+inline bool runRegisterLists(db::Database &d, const PlainList &plain, const QString &defaultOrder, const OfferedColumns &offered,
                              const std::function<grid::ListQuery(int month, int year)> &query)
 {
     // The plain statements read through a connection of their own, so that neither side finds the
@@ -427,11 +520,142 @@ inline bool runRegisterLists(db::Database &d, const PlainList &plain, const QStr
     plainConnection.open(d.path());
     bool ok = true;
     for (const auto &[month, year] : {std::pair{0, 0}, std::pair{6, 2025}})
-        ok = runRegisterList(d, plainConnection, plain, defaultOrder, query, month, year) && ok;
+        ok = runRegisterList(d, plainConnection, plain, defaultOrder, offered, query, month, year) && ok;
     grid::ListQuery q = query(0, 0);
-    q.order = defaultOrder;
-    visitEveryPage(d, q);
+    for (const QString &order : {defaultOrder, QString(QString::number(offered.text) + QStringLiteral(" ASC"))}) {
+        q.order = order;
+        visitEveryPage(d, q);
+    }
     return ok;
+}
+
+// A filter of the window on the list of every month, in the default order: a typed prefix or a
+// saved filter, and the plain statements a person would write for the same rows: each way of
+// reading the first page (the list's index walked, or the matches read in the table's order and
+// sorted, or a joined table's index first), of which the fastest counts, and the count.
+struct FilterCase {
+    const char *name;
+    grid::Condition condition;       // what the window adds to its conditions
+    QStringList plainFirstPages;     // the first page's statements, each with the register, then the condition's values
+    QString plainCount;              // the count of the same rows
+};
+
+// A filter of the window over `list` and the plain statements of its rows: the first page read
+// through each of `froms` (each a FROM clause for the shown columns) in the list's default `order`
+// (with LIMIT 50), and the count through `countFrom`.
+inline FilterCase filterCase(const char *name, const grid::Condition &condition, const grid::ListQuery &list,
+                             const PlainList &plain, const QString &order, const QStringList &froms, const QString &countFrom)
+{
+    const QString where = QStringLiteral(" WHERE ") + plain.registerColumn + QStringLiteral(" = ? AND (") + condition.sql + u')';
+    FilterCase c{name, condition, {}, QStringLiteral("SELECT count(*) ") + countFrom + where};
+    for (const QString &from : froms)
+        c.plainFirstPages << QStringLiteral("SELECT ") + shownColumns(list) + u' ' + from + where + QStringLiteral(" ORDER BY ")
+                                 + order + QStringLiteral(" LIMIT 50");
+    return c;
+}
+
+// The condition of a saved filter of one condition on the column of that caption and field, as
+// the filter editor stores it and the list applies it.
+inline grid::Condition savedFilter(const grid::ListQuery &list, const db::Catalog &catalog, const char *caption, const char *op,
+                                   const QString &value, const char *field, const QDate &today)
+{
+    const std::optional<lists::AppliedFilter> applied = lists::buildFilter(
+        {{QString::fromUtf8(caption), QString::fromUtf8(op), QString::fromUtf8(op), value, QString::fromUtf8(field),
+          QStringLiteral("And")}},
+        lists::filterColumns(list, &catalog), today);
+    return applied ? applied->condition : grid::Condition{};
+}
+
+// Each filter's first screen (the rows read and every shown cell drawn) beside the fastest plain
+// first page, then the time until the list is counted beside the plain count, each side going
+// first every other time.
+inline void runFilters(db::Database &d, const PlainList &plain, const QString &defaultOrder,
+                       const std::function<grid::ListQuery(int month, int year)> &query, const QList<FilterCase> &cases)
+{
+    constexpr int kPage = 50;
+    db::Database plainConnection;
+    plainConnection.open(d.path());
+    std::printf("  filters on every month, order \"%s\"\n", qPrintable(defaultOrder.trimmed()));
+    for (const FilterCase &fc : cases) {
+        grid::ListQuery q = query(0, 0);
+        q.order = defaultOrder;
+        q.conditions << fc.condition;
+        db::Params params{plain.registerId};
+        params += fc.condition.values;
+        // Prepared once, on a connection of their own.
+        const auto prepared = [&](const QString &sql) {
+            sqlite3_stmt *stmt = nullptr;
+            const QByteArray text = sql.toUtf8();
+            if (sqlite3_prepare_v2(plainConnection.handle(), text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+                std::fprintf(stderr, "prepare failed: %s\n%s\n", sqlite3_errmsg(plainConnection.handle()), text.constData());
+            plainConnection.bind(stmt, params);
+            return stmt;
+        };
+        QList<sqlite3_stmt *> firsts;
+        for (const QString &sql : fc.plainFirstPages)
+            firsts << prepared(sql);
+        sqlite3_stmt *count = prepared(fc.plainCount);
+        grid::ListModel model(d);
+        model.setPageSize(kPage);
+        const auto drawScreen = [&] {
+            for (int r = 0; r < std::min(kPage, model.rowCount()); ++r)
+                for (int c = 0; c < model.columnCount(); ++c)
+                    if (q.columns.at(c).visible)
+                        (void)model.index(r, c).data();
+        };
+        const auto stepAll = [](sqlite3_stmt *stmt) {
+            qint64 rows = 0, sink = 0;
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                ++rows;
+                for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                    sink += sqlite3_column_bytes(stmt, c);
+            }
+            sqlite3_reset(stmt);
+            return rows + (sink < 0 ? 1 : 0);
+        };
+        std::vector<double> page, screen, counted, total, pauses, rawCount;
+        std::vector<std::vector<double>> raw(size_t(firsts.size()));
+        qint64 rawRows = 0, listed = 0;
+        const int runs = 7;
+        for (int i = 0; i < runs; ++i) {
+            const auto plainSide = [&] {
+                for (qsizetype k = 0; k < firsts.size(); ++k)
+                    raw[size_t(k)].push_back(elapsedMs([&] { (void)stepAll(firsts.at(k)); }));
+                rawCount.push_back(elapsedMs([&] { sqlite3_step(count); rawRows = sqlite3_column_int64(count, 0); sqlite3_reset(count); }));
+            };
+            if (i % 2)
+                plainSide();
+            QElapsedTimer all;
+            all.start();
+            page.push_back(elapsedMs([&] { model.setQuery(q); }));
+            screen.push_back(page.back() + elapsedMs(drawScreen));
+            const LoopRun run = runLoopUntil([&model] { return !model.countPending() && !model.orderPending(); });
+            counted.push_back(run.ms);
+            pauses.push_back(run.longestPauseMs);
+            total.push_back(double(all.nsecsElapsed()) / 1e6);
+            listed = model.totalCount();
+            if (i % 2 == 0)
+                plainSide();
+        }
+        double best = 0;
+        QStringList each;
+        for (const std::vector<double> &r : raw) {
+            const double m = median(r);
+            each << QString::number(m, 'f', 3);
+            best = best == 0 || m < best ? m : best;
+        }
+        std::printf("    %-34s %8lld rows: first page read %8.3f ms, fastest plain first page %8.3f ms (of %s), ratio %.2f "
+                    "(goal <= 1.1); with its cells drawn as text %8.3f ms\n",
+                    fc.name, static_cast<long long>(listed), median(page), best, qPrintable(each.join(QStringLiteral(", "))),
+                    best > 0 ? median(page) / best : 0, median(screen));
+        std::printf("    %-34s %8s       counted (and kept) %8.3f ms after the first screen, %8.3f ms in all; plain count "
+                    "%8.3f ms (%lld); ratio in all to plain page and count %.2f; event loop paused at most %.1f ms%s\n",
+                    "", "", median(counted), median(total), median(rawCount), static_cast<long long>(rawRows),
+                    median(total) / (best + median(rawCount)), median(pauses), listed == rawRows ? "" : "  DIFFERENT COUNTS");
+        for (sqlite3_stmt *stmt : firsts)
+            sqlite3_finalize(stmt);
+        sqlite3_finalize(count);
+    }
 }
 
 }  // namespace kv::bench

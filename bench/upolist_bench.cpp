@@ -10,12 +10,14 @@
 #include "platform/ui/dialogs.h"
 #include "registers/other/karkvupo.h"
 #include "registers/other/document_list.h"
+#include "schema/schema.h"
 #include "schema/structure.h"
 #include "shell/working_state.h"
 
 #include "register_list_bench.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -30,7 +32,7 @@ namespace {
 constexpr int kPage = 50;
 
 // One register of documents over 48 months; every third without a department, every seventh
-// without a template, every thirteenth with files.
+// without a template, every thirteenth with files; eleven of a rare contractor.
 void generate(db::Database &d, int rows)
 {
     d.execute(QStringLiteral("INSERT INTO swkom (Indkom, nazwa) VALUES (1, 'Sekretariat'), (2, 'Księgowość')"));
@@ -48,7 +50,8 @@ void generate(db::Database &d, int rows)
             "SELECT 1, (n + 1) || '/' || (2023 + m / 12), printf('%04d-%02d-%02d', 2023 + m / 12, 1 + m % 12, 1 + n % 28), "
             "2023 + m / 12, 1 + m % 12, 'UM/' || n, printf('%04d-12-31', 2023 + m / 12), 'Umowa w sprawie ' || (n % 97), "
             "CASE WHEN n % 3 = 0 THEN NULL ELSE 1 + n % 2 END, CASE WHEN n % 7 = 0 THEN 0 ELSE 1 + n % 2 END, "
-            "CASE WHEN n % 4 = 0 THEN '' ELSE 'Jan Kowalski' END, 'Przedsiębiorstwo Handlowe ' || (n % 50), "
+            "CASE WHEN n % 4 = 0 OR n % 90910 = 11 THEN '' ELSE 'Jan Kowalski' END, "
+            "CASE WHEN n % 90910 = 11 THEN 'Zakład Rzadki' ELSE 'Przedsiębiorstwo Handlowe ' || (n % 50) END, "
             "'00-950 Warszawa, Długa ' || (n % 90), CASE WHEN n % 11 = 0 THEN 'pilne' END, 'AD', '2026-12-14 10:00:00', "
             "CASE WHEN n % 13 = 0 THEN 1 END, '', 0, 0 FROM p"),
         {rows});
@@ -129,6 +132,36 @@ int main(int argc, char **argv)
         QStringLiteral(
             "FROM kvupo LEFT JOIN swszu ON swszu.Indszu = kvupo.Indszu LEFT JOIN swkom ON swkom.Indkom = kvupo.Indkom"),
         QStringLiteral("kvupo"), QStringLiteral("kvupo.Indrup"), 1};
-    const bool ok = bench::runRegisterLists(d, plain, registers::upoDefaultOrder(), query);
+    bench::OfferedColumns offered;
+    offered.text = registers::UpoNazkon + 1;
+    offered.textExpression = QStringLiteral("kvupo.Nazkon");
+    offered.joined = registers::UpoDzial + 1;
+    offered.joinedExpression = QStringLiteral("swkom.Nazwa");
+    const bool ok = bench::runRegisterLists(d, plain, registers::upoDefaultOrder(), offered, query);
+
+    // The filters as the window makes them: the name typed into the filter bar, a saved filter.
+    const auto typedName = [&reg](const QString &typed) {
+        registers::UpoFilterBar bar;
+        bar.nazkon = typed;
+        return registers::upoFilterParts(bar, reg, 0, 0).value(0).condition;
+    };
+    const auto saved = [&](const char *caption, const char *op, const QString &value, const char *field) {
+        return bench::savedFilter(query(0, 0), schema::catalog(), caption, op, value, field, QDate(2026, 12, 14));
+    };
+    // The list's index walked until the page is full; the matches read in the table's order and
+    // sorted.
+    const auto filterCase = [&](const char *name, const grid::Condition &c) {
+        return bench::filterCase(name, c, query(0, 0), plain,
+                                 QStringLiteral("kvupo.Rok DESC, kvupo.Miesiac DESC, kvupo.NumerVal DESC, kvupo.Numer DESC"),
+                                 {plain.from, QStringLiteral("FROM kvupo NOT INDEXED LEFT JOIN swszu ON swszu.Indszu = kvupo.Indszu "
+                                                             "LEFT JOIN swkom ON swkom.Indkom = kvupo.Indkom")},
+                                 QStringLiteral("FROM kvupo"));
+    };
+    bench::runFilters(d, plain, registers::upoDefaultOrder(), query,
+                      {filterCase("name typed, 75 % of the documents", typedName(QStringLiteral("Jan Kowalski"))),
+                       filterCase("name typed, 1 %", typedName(QStringLiteral("Przedsiębiorstwo Handlowe 8"))),
+                       filterCase("saved filter Uwagi = pilne, 9 %", saved("Uwagi", "=", QStringLiteral("'pilne'"), "kvupo.uwagi")),
+                       filterCase("rare contractor typed, 11 documents", typedName(QStringLiteral("Zakład Rz"))),
+                       filterCase("name typed, no document", typedName(QStringLiteral("Zzz")))});
     return ok ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "platform/grid/sums_row.h"
 #include "registers/purchase/karzadok.h"
 #include "registers/purchase/document_list.h"
+#include "schema/schema.h"
 #include "schema/structure.h"
 #include "shell/working_state.h"
 
@@ -27,7 +28,8 @@ using kv::bench::medianMs;
 
 namespace {
 
-// One VAT register with rates and payment terms, documents over 48 months from 500 sellers.
+// One VAT register with rates and payment terms, documents over 48 months from 500 sellers, and a
+// rare seller of 11 documents.
 void generate(db::Database &d, int rows)
 {
     d.execute(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Dostawcy')"));
@@ -35,6 +37,8 @@ void generate(db::Database &d, int rows)
         "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 500) "
         "INSERT INTO swkon (indkon, Indgko, symbol, nazwa, SymIde, NumIde, Indoso, Datazap) "
         "SELECT n, 1, 'K' || n, 'Hurtownia ' || n, 'NIP', printf('52100%05d', n), 'AD', '2026-01-01 00:00:00' FROM s"));
+    d.execute(QStringLiteral("INSERT INTO swkon (indkon, Indgko, symbol, nazwa, SymIde, NumIde, Indoso, Datazap) "
+                             "VALUES (501, 1, 'K501', 'Zakład Rzadki', 'NIP', '5219999999', 'AD', '2026-01-01 00:00:00')"));
     d.execute(QStringLiteral("INSERT INTO swfpl (Indfpl, Nazwa) VALUES (1, 'Przelew'), (2, 'Gotówka')"));
     d.execute(QStringLiteral("INSERT INTO swkom (Indkom, Nazwa) VALUES (1, 'Księgowość'), (2, 'Zarząd')"));
     d.execute(QStringLiteral("INSERT INTO swdza (Inddok, nazwa, DokVAT) VALUES ('FV', 'Faktura VAT', -1)"));
@@ -54,7 +58,8 @@ void generate(db::Database &d, int rows)
             "'Zakup ' || (n % 97), CASE WHEN n % 17 = 0 THEN -1 ELSE 0 END, CASE WHEN n % 13 = 0 THEN 1 END, "
             "10000 * (100 + n % 5000), 2300 * (100 + n % 5000), 12300 * (100 + n % 5000), 'PLN', "
             "CASE WHEN n % 3 = 0 THEN 12300 * (100 + n % 5000) ELSE 0 END, 1 + n % 2, "
-            "printf('%04d-%02d-28', 2023 + m / 12, 1 + m % 12), 1 + n % 500, 'Hurtownia ' || (1 + n % 500), 1 + n % 2, "
+            "printf('%04d-%02d-28', 2023 + m / 12, 1 + m % 12), CASE WHEN n % 90910 = 11 THEN 501 ELSE 1 + n % 500 END, "
+            "CASE WHEN n % 90910 = 11 THEN 'Zakład Rzadki' ELSE 'Hurtownia ' || (1 + n % 500) END, 1 + n % 2, "
             "CASE WHEN n % 7 = 0 THEN 'pilne' END, 'AD', '2026-12-14 10:00:00' FROM p"),
         {rows});
     t.commit();
@@ -171,6 +176,39 @@ int main(int argc, char **argv)
             "FROM zadok JOIN swkon ON zadok.Indkon = swkon.Indkon LEFT JOIN swfpl ON zadok.Indfpl = swfpl.Indfpl "
             "LEFT JOIN swkom ON swkom.Indkom = zadok.Indkom"),
         QStringLiteral("zadok"), QStringLiteral("zadok.Indrza"), 1};
-    const bool ok = bench::runRegisterLists(d, plain, registers::zakDefaultOrder(), query);
+    bench::OfferedColumns offered;
+    offered.text = registers::ZakNazkon + 1;
+    offered.textExpression = QStringLiteral("zadok.Nazkon");
+    offered.joined = registers::ZakSymbol + 1;
+    offered.joinedExpression = QStringLiteral("swkon.Symbol");
+    const bool ok = bench::runRegisterLists(d, plain, registers::zakDefaultOrder(), offered, query);
+
+    // The filters as the window makes them: the seller's name or tax number typed into the filter
+    // bar, a saved filter.
+    const auto typedSeller = [](const QString &typed) {
+        registers::ZakFilterBar bar;
+        bar.nazwa = typed;
+        return registers::zakFilterParts(bar, 0, 0).value(0).condition;
+    };
+    const auto saved = [&](const char *caption, const char *op, const QString &value, const char *field) {
+        return bench::savedFilter(query(0, 0), schema::catalog(), caption, op, value, field, today);
+    };
+    // The list's index walked until the page is full; the sellers found first, their documents by
+    // the seller's index and sorted; the documents read in the table's order and sorted.
+    const QString rest = QStringLiteral(" LEFT JOIN swfpl ON zadok.Indfpl = swfpl.Indfpl LEFT JOIN swkom ON swkom.Indkom = zadok.Indkom");
+    const auto filterCase = [&](const char *name, const grid::Condition &c) {
+        return bench::filterCase(name, c, query(0, 0), plain,
+                                 QStringLiteral("zadok.Rok DESC, zadok.Miesiac DESC, zadok.NumerVal DESC, zadok.Numer DESC"),
+                                 {plain.from, QStringLiteral("FROM swkon CROSS JOIN zadok ON zadok.Indkon = swkon.Indkon") + rest,
+                                  QStringLiteral("FROM zadok NOT INDEXED JOIN swkon ON zadok.Indkon = swkon.Indkon") + rest},
+                                 QStringLiteral("FROM zadok JOIN swkon ON zadok.Indkon = swkon.Indkon"));
+    };
+    bench::runFilters(d, plain, registers::zakDefaultOrder(), query,
+                      {filterCase("seller typed, 22 % of the documents", typedSeller(QStringLiteral("Hurtownia 1"))),
+                       filterCase("seller typed, 2.2 %", typedSeller(QStringLiteral("Hurtownia 7"))),
+                       filterCase("saved filter Uwagi = pilne, 14 %", saved("Uwagi", "=", QStringLiteral("'pilne'"), "zadok.uwagi")),
+                       filterCase("tax number typed, 0.2 %", typedSeller(QStringLiteral("5210000007"))),
+                       filterCase("rare seller typed, 11 documents", typedSeller(QStringLiteral("Zakład Rz"))),
+                       filterCase("seller typed, no document", typedSeller(QStringLiteral("Zzz")))});
     return ok ? 0 : 1;
 }
