@@ -79,16 +79,7 @@ void ColorsRead(QApplication &app, core::Session &session)
     QColor foreground = colourFromSetting(text, palette);
     if (background.isValid())
         foreground = ui::readableOn(foreground, background);
-    QStringList rules;
-    const QString selectors = QStringLiteral(
-        "QLineEdit[readOnly=\"true\"], QTextEdit[readOnly=\"true\"], QPlainTextEdit[readOnly=\"true\"]");
-    if (background.isValid())
-        rules.append(QStringLiteral("background-color: ") + background.name());
-    if (foreground.isValid())
-        rules.append(QStringLiteral("color: ") + foreground.name());
-    if (!rules.isEmpty())
-        app.setStyleSheet(app.styleSheet() + selectors + QStringLiteral(" { ") + rules.join(u"; ") +
-                          QStringLiteral(" }\n"));
+    app.setStyleSheet(app.styleSheet() + ui::readOnlyFieldsStyleSheet(background, foreground));
 }
 
 namespace {

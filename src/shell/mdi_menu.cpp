@@ -43,6 +43,9 @@ namespace {
 
 // A chooser of the working state over one of the cool bar's combos: code in the item's data.
 // Values set from here raise no change.
+
+// The characters a register chooser shows at least: a short register name.
+constexpr int kRegisterChooserCharacters = 14;
 }  // namespace
 
 class ComboChooser final : public Chooser {
@@ -463,10 +466,13 @@ void mdiMenu::buildCoolBar()
     };
     chooserWidth(m_cmbBaza, 7);
     m_cmbBaza->setMinimumWidth(ui::twipsToPixels(1605 - 30 - 120));
-    int registerWidth = 0;
-    for (QComboBox *combo : std::as_const(m_registerCombos))
-        registerWidth = std::max(registerWidth, chooserWidth(combo, 14));
-    m_registerStack->setMinimumWidth(registerWidth);
+    // The register choosers show their longest name whole: they grow with their entries.
+    for (QComboBox *combo : std::as_const(m_registerCombos)) {
+        chooserWidth(combo, kRegisterChooserCharacters);
+        for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(combo->model(), signal, this, &mdiMenu::fitRegisterChoosers);
+    }
+    fitRegisterChoosers();
     m_cmbOkres->setMinimumWidth(chooserWidth(m_cmbOkres, 7));
     m_cool->setSizes({allItems, ui::twipsToPixels(1605 * 2), ui::twipsToPixels(1005 * 2),
                       ui::twipsToPixels(1005), ui::twipsToPixels(495 * 4)});
@@ -758,6 +764,24 @@ void mdiMenu::showChild(QWidget *window)
     m_mdi->setActiveSubWindow(sub);
     updateCaption();
     followActiveChild();
+}
+
+void mdiMenu::fitRegisterChoosers()
+{
+    // A chooser is measured in characters of the width of an "x": its longest entry in those,
+    // and a short name's worth at least.
+    int width = ui::twipsToPixels(1005 - 30 - 120);
+    for (QComboBox *combo : std::as_const(m_registerCombos)) {
+        const QFontMetrics metrics = combo->fontMetrics();
+        int characters = kRegisterChooserCharacters;
+        for (int i = 0; i < combo->count(); ++i) {
+            const int textWidth = metrics.horizontalAdvance(combo->itemText(i));
+            characters = std::max(characters, (textWidth + metrics.horizontalAdvance(u'x') - 1) / metrics.horizontalAdvance(u'x'));
+        }
+        combo->setMinimumContentsLength(characters);
+        width = std::max(width, combo->sizeHint().width());  // measured anew for the new length
+    }
+    m_registerStack->setMinimumWidth(width);
 }
 
 void mdiMenu::followActiveChild()

@@ -208,6 +208,8 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildCoolBar();
+    // The register choosers' band keeps room for the longest register name of any kind.
+    void fitRegisterChoosers();
     void buildStatusBar();
     void applyAvailability(const QString &name);
     void onToolsMenuAboutToShow();

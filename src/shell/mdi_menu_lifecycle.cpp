@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -114,6 +115,11 @@ void mdiMenu::MdiSizeSet(const QString &size)
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
         resize(*normal);
     } else {
+        // The frame the window comes back to is the screen's free area too: it is also what a
+        // desktop without a window manager shows, where nothing maximises the window, and the
+        // windows placed over it then stand in the middle of the screen, not in its corner.
+        if (const QScreen *screen = QWidget::screen())
+            setGeometry(screen->availableGeometry());
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     }
 }

@@ -29,7 +29,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -227,6 +230,34 @@ TEST_F(MainWindowTest, ANarrowWindowOffersTheHiddenButtonsAndKeepsTheStatusPanel
         EXPECT_GT(combo->height(), combo->fontMetrics().height()) << name;
         EXPECT_GE(combo->parentWidget()->height(), combo->geometry().bottom()) << name;
     }
+}
+
+// Without a size of its own the window is maximised, and the frame it comes back to is the
+// screen's free area as well: a desktop without a window manager maximises nothing, and the
+// window (and every window placed over it) would stay in the screen's corner.
+TEST_F(MainWindowTest, TheMaximisedWindowsNormalFrameIsTheScreen)
+{
+    window->MdiSizeSet(QString());
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(window->normalGeometry(), window->screen()->availableGeometry());
+    window->MdiSizeSet(QStringLiteral("800x600"));
+    EXPECT_EQ(window->size(), QSize(800, 600));
+}
+
+TEST_F(MainWindowTest, ARegisterChooserShowsTheLongestRegisterNameWhole)
+{
+    window->resize(1400, 600);
+    window->show();
+    QComboBox *purchases = window->combo(QStringLiteral("cmbZakRejestr"));
+    purchases->addItem(QStringLiteral("Zakupy \"Hurtownia\" 26"), QStringLiteral("1"));
+    purchases->setCurrentIndex(0);
+    window->showRegisterCombo(QStringLiteral("SWRZA"));
+    QCoreApplication::processEvents();
+    QStyleOptionComboBox option;
+    option.initFrom(purchases);
+    option.rect = purchases->rect();
+    const QRect field = purchases->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, purchases);
+    EXPECT_GE(field.width(), purchases->fontMetrics().horizontalAdvance(purchases->currentText()));
 }
 
 TEST_F(MainWindowTest, CommandsWaitForTheirWindowsAndTheCaptionFollowsTheMaximisedList)

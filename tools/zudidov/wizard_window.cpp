@@ -4,6 +4,7 @@
 
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/placement.h"
 #include "schema/structure.h"
 
 #include <QDate>
@@ -13,11 +14,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace kv::zudidov {
 
 namespace {
+// The name with the database extension, added when it is missing.
+QString withExtension(const QString &name)
+{
+    const QString ext = QString::fromUtf16(schema::kDatabaseExtension);
+    return name.endsWith(ext, Qt::CaseInsensitive) ? name : name + ext;
+}
+
 QString fileFilter()
 {
     const QString ext = QString::fromUtf16(schema::kDatabaseExtension);
@@ -56,6 +65,15 @@ WizardWindow::WizardWindow(settings::Registry &registry, ui::DialogService &dial
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 }
 
+void WizardWindow::showEvent(QShowEvent *event)
+{
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        ui::centreOver(*this, nullptr);
+    }
+    QWidget::showEvent(event);
+}
+
 QString WizardWindow::startFolder() const
 {
     // The folder of the file named in the box, else the user's home folder (never the folder the
@@ -76,13 +94,13 @@ void WizardWindow::updateDatabase() { runAction(false); }
 
 void WizardWindow::createDatabase()
 {
+    // The name typed in "Plik bazy" is proposed; "Firma" without one.
+    const QString typed = QFileInfo(m_path->text().trimmed()).fileName();
     const auto file = m_dialogs.saveFileName(QStringLiteral("Nowa baza danych"), startFolder(),
-                                                 QStringLiteral("Firma") + QString::fromUtf16(schema::kDatabaseExtension), fileFilter());
+                                             withExtension(typed.isEmpty() ? QStringLiteral("Firma") : typed), fileFilter());
     if (!file)
         return;
-    QString path = *file;
-    if (!path.endsWith(QString::fromUtf16(schema::kDatabaseExtension), Qt::CaseInsensitive))
-        path += QString::fromUtf16(schema::kDatabaseExtension);
+    const QString path = withExtension(*file);
     m_path->setText(path);
     runAction(true);
 }

@@ -26,6 +26,11 @@ public:
     void updateDatabase();
     void createDatabase();
 
+protected:
+    // Shown the first time, it stands in the middle of the screen: a desktop without a window
+    // manager would leave it over the main window's menu.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void choose();
     QString startFolder() const;
@@ -35,6 +40,7 @@ private:
     ui::DialogService &m_dialogs;
     QLineEdit *m_path;
     QLabel *m_status;
+    bool m_placed = false;
 };
 
 }  // namespace kv::zudidov

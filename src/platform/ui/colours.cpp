@@ -1,5 +1,8 @@
 #include "platform/ui/colours.h"
 
+#include <QStringList>
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 
@@ -92,6 +95,25 @@ QColor readableOn(const QColor &text, const QColor &background)
         mixed = QColor(towards(text.red(), end.red()), towards(text.green(), end.green()), towards(text.blue(), end.blue()));
     }
     return mixed;
+}
+
+QString readOnlyFieldsStyleSheet(const QColor &background, const QColor &text)
+{
+    QStringList rules;
+    if (background.isValid())
+        rules.append(QStringLiteral("background-color: ") + background.name());
+    if (text.isValid())
+        rules.append(QStringLiteral("color: ") + text.name());
+    if (rules.isEmpty())
+        return {};
+    return QStringLiteral("QLineEdit[readOnly=\"true\"], QTextEdit[readOnly=\"true\"], QPlainTextEdit[readOnly=\"true\"] { ") +
+           rules.join(u"; ") + QStringLiteral(" }\n");
+}
+
+void showAsReadingText(QWidget &box)
+{
+    // A widget's own style sheet comes before the application's, whatever the selectors.
+    box.setStyleSheet(QStringLiteral("background-color: palette(base); color: palette(text);"));
 }
 
 }  // namespace kv::ui

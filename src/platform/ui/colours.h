@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QString>
 
+class QWidget;
+
 namespace kv::ui {
 
 // A colour as the settings keep it: the decimal text of a colour code. "1" is the normal window
@@ -19,6 +21,13 @@ double contrastRatio(const QColor &a, const QColor &b);
 // The text colour itself when it reads well on the background (a contrast of 4.5 : 1), else
 // the same colour darkened (or, on a dark background, lightened) until it does.
 QColor readableOn(const QColor &text, const QColor &background);
+
+// The application's style sheet for the boxes the user may not change (read-only text boxes): the
+// background and text colours of such fields; an invalid colour is left as it is.
+QString readOnlyFieldsStyleSheet(const QColor &background, const QColor &text);
+// A read-only box that holds a text to read (a wizard's summary), not a field the user may not
+// change: it keeps the ordinary colours of a text.
+void showAsReadingText(QWidget &box);
 
 // The code of the normal window background, and of the tooltip background (the default
 // background of read-only fields).

@@ -4,6 +4,7 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvupdown.h"
+#include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
 #include "registers/common/wizard_flow.h"
 #include "registers/numberform/number_form.h"
@@ -210,6 +211,7 @@ QPlainTextEdit *addWizardTextPage(QStackedWidget *pages, const QString &pageName
     auto *text = new QPlainTextEdit(p);
     text->setObjectName(objectName);
     text->setReadOnly(true);
+    ui::showAsReadingText(*text);
     l->addWidget(text, 1);
     return text;
 }

@@ -8,6 +8,7 @@
 #include "platform/controls/drvupdown.h"
 #include "platform/db/database.h"
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/colours.h"
 #include "platform/ui/dialogs.h"
 #include "registers/numberform/form_parts.h"
 #include "registers/numberform/number_form.h"
@@ -299,6 +300,7 @@ void kreRejter::build()
     u = addPage(pages, QStringLiteral("pboxSprawdz"));
     txtParam = named(new QPlainTextEdit, QStringLiteral("txtParam"));
     txtParam->setReadOnly(true);
+    ui::showAsReadingText(*txtParam);
     u->addWidget(label(QStringLiteral("Sprawdź ustawione parametry kreatora")));
     u->addWidget(txtParam, 1);
 
@@ -306,6 +308,7 @@ void kreRejter::build()
     u = addPage(pages, QStringLiteral("pboxKoniec"));
     txtKoniec = named(new QPlainTextEdit, QStringLiteral("txtKoniec"));
     txtKoniec->setReadOnly(true);
+    ui::showAsReadingText(*txtKoniec);
     u->addWidget(txtKoniec, 1);
 
     const registers::WizardButtons buttons = registers::addWizardButtons(this, outer);

@@ -3,6 +3,7 @@
 #include "registers/correspondence/krerejkor.h"
 
 #include "platform/controls/drvcombo.h"
+#include "platform/ui/colours.h"
 #include "registers/numberform/number_form.h"
 
 #include "correspondence_fixture.h"
@@ -87,6 +88,32 @@ TEST_F(KorDialogsTest, WizardWithDefaultPagesCreatesTheRegisterItSummarises)
                      return false;
                  });
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM swrko")), 3);
+}
+
+// The summary is a text to read: under the program's look of read-only fields (their yellow
+// background and grey text) it keeps the colours of an ordinary text.
+TEST_F(KorDialogsTest, TheWizardsSummaryReadsAsTextNotAsALockedField)
+{
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(ui::readOnlyFieldsStyleSheet(QColor(255, 255, 225), QColor(110, 110, 110)));
+    auto w = wizard();
+    w->show();
+    w->cmdDalej_Click();
+    w->nameField()->setText(QStringLiteral("Otrzymana"));
+    while (w->page() != u"Sprawdz" && w->page() != u"Koniec")
+        w->cmdDalej_Click();
+    ASSERT_EQ(str(w->page()), "Sprawdz");
+    QPlainTextEdit ordinary;
+    ordinary.ensurePolished();
+    const QPalette shown = w->summary()->palette();
+    EXPECT_EQ(shown.color(QPalette::Text), ordinary.palette().color(QPalette::Text));
+    EXPECT_EQ(shown.color(QPalette::Base), ordinary.palette().color(QPalette::Base));
+    QLineEdit locked;
+    locked.setReadOnly(true);
+    locked.ensurePolished();
+    EXPECT_EQ(locked.palette().color(QPalette::Text), QColor(110, 110, 110));  // other locked fields keep their look
+    w->close();
+    qApp->setStyleSheet(before);
 }
 
 TEST_F(KorDialogsTest, WizardChecksTheNumberFormAndRefusesANameInOtherLetterCase)

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -287,4 +288,23 @@ TEST(ZudidovTest, FileChoosersStartInTheFolderOfTheNamedFileElseAtHome)
     ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_EQ(dialogs.shown().at(0).folder, QDir::homePath());
     EXPECT_EQ(QFileInfo(dialogs.shown().at(1).folder), QFileInfo(dir.path()));
+    // "Nowa baza" proposes the name typed in "Plik bazy" ("Firma.kvb" only without one), with the
+    // database extension when it was left out.
+    EXPECT_EQ(dialogs.shown().at(0).defaultText, QStringLiteral("Firma.kvb"));
+    for (const auto &[typed, proposed] : {std::pair{"Hurtownia Nowak.kvb", "Hurtownia Nowak.kvb"}, std::pair{"Sklep", "Sklep.kvb"}}) {
+        window.pathEdit()->setText(dir.file(QString::fromUtf8(typed)));
+        window.createDatabase();
+        EXPECT_EQ(dialogs.shown().constLast().defaultText, QString::fromUtf8(proposed)) << typed;
+    }
+}
+
+TEST(ZudidovTest, TheWindowOpensInTheMiddleOfTheScreen)
+{
+    ui::ScriptedDialogs dialogs;
+    settings::Registry registry;
+    zudidov::WizardWindow window(registry, dialogs);
+    window.show();
+    const QRect available = window.screen()->availableGeometry();
+    EXPECT_LE((window.frameGeometry().center() - available.center()).manhattanLength(), 20)
+        << window.frameGeometry().x() << "," << window.frameGeometry().y();
 }
