@@ -9,6 +9,8 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace kv::report {
 
@@ -226,7 +228,7 @@ FontCache::Entry &FontCache::entry(const FontSpec &spec)
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
         const QFont font = reportFont(spec);
-        it = m_fonts.insert(key, Entry{{font, QFontMetricsF(font)}, int(m_fonts.size()), {}, {}, {}});
+        it = m_fonts.insert(key, Entry{{font, QFontMetricsF(font)}, int(m_fonts.size()), {}, {}, {}, {}, -1});
     }
     // An insertion may move the other entries: the one remembered is always the one just found.
     m_lastSpec = spec;
@@ -257,9 +259,57 @@ double FontCache::lineWidth(const FontSpec &spec, const QString &text)
     return width;
 }
 
+namespace {
+
+// The characters whose advances a font entry keeps: Latin (Polish letters among them) and the
+// general punctuation (dashes, quotes, the ellipsis).
+constexpr char16_t kLatinEnd = 0x0250;
+constexpr char16_t kPunctuationStart = 0x2000;
+constexpr char16_t kPunctuationEnd = 0x2070;
+constexpr std::size_t kKeptAdvances = kLatinEnd + (kPunctuationEnd - kPunctuationStart);
+
+// Shaping never widens a text of these characters by a tenth: kerning and ligatures move glyphs
+// by small amounts, mostly closer.
+constexpr double kShapingRoom = 1.1;
+
+// The width of text as the sum of its characters' own advances, or nothing when a character is
+// one the entry does not keep: a control character, one beyond the kept blocks, one the font
+// lacks (drawn from another font, of another line height).
+std::optional<double> unshapedWidth(FontCache::Entry &e, const QString &text)
+{
+    if (e.advances.empty())
+        e.advances.assign(kKeptAdvances, std::numeric_limits<float>::quiet_NaN());
+    double width = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        std::size_t slot = 0;
+        if (u >= 0x20 && u < kLatinEnd)
+            slot = u;
+        else if (u >= kPunctuationStart && u < kPunctuationEnd && u != QChar::LineSeparator && u != QChar::ParagraphSeparator)
+            slot = kLatinEnd + (u - kPunctuationStart);
+        else
+            return std::nullopt;
+        float &advance = e.advances[slot];
+        if (std::isnan(advance))
+            advance = e.font.second.inFont(c) ? float(e.font.second.horizontalAdvance(c)) : -1.0f;
+        if (advance < 0)
+            return std::nullopt;
+        width += advance;
+    }
+    return width;
+}
+
+}  // namespace
+
 double FontCache::wrappedHeight(const FontSpec &spec, double width, const QString &text)
 {
     Entry &e = entry(spec);
+    // A text well within the width is one line of the font: no shaping is needed to tell so.
+    if (const std::optional<double> unshaped = unshapedWidth(e, text); unshaped && *unshaped * kShapingRoom <= width) {
+        if (e.lineHeight < 0)
+            e.lineHeight = e.font.second.boundingRect(QRectF(0, 0, 1e9, 1e9), Qt::TextWordWrap, QStringLiteral("x")).height();
+        return e.lineHeight;
+    }
     const std::pair<qint64, QString> key{qint64(std::llround(width * 16)), text};
     const auto it = e.heights.constFind(key);
     if (it != e.heights.constEnd())

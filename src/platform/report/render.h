@@ -13,6 +13,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -41,6 +42,11 @@ public:
         QHash<QString, double> widths;
         QHash<std::pair<qint64, QString>, double> heights;
         QHash<std::pair<qint64, QString>, std::shared_ptr<const LaidOutText>> layouts;
+        // The advance of each character of the Latin and punctuation blocks alone, as far as
+        // asked for (unknown until then, negative for one the font lacks), and the height of a
+        // line of the font: what a short text needs to be known to fit on one line unshaped.
+        std::vector<float> advances;
+        double lineHeight = -1;
     };
     FontCache() = default;
     FontCache(const FontCache &) = delete;

@@ -645,6 +645,37 @@ public:
 // side): on one line where it fits, otherwise wrapped and clipped a little outside the cell; the
 // same runs of text at the same places, under the same clips. The page is painted twice, so that
 // the layouts kept from the first time are drawn too.
+// A grown field's height is the height of its text wrapped to the field, as the drawing wraps it:
+// the short texts told to fit on one line without shaping them too, near the edge of the width,
+// with kerned and ligated letters, characters the font lacks and line breaks.
+TEST(ReportDrawing, WrappedHeightsAreTheHeightsOfTheWrappedTexts)
+{
+    const char *const texts[] = {
+        "12.03.2026", "Przedsiębiorstwo Handlowe „Żuraw 12” Sp. z o.o.", "WWWWWWWWWWWW", "AVAVAVAVAV To Ty Yo",
+        "fi fl ffi office", "ŻÓŁĆ ĘŚĄŹŃ żółć gęślą jaźń", "Wiersz\ndrugi", "Tab\tx", "日本語 tekst", "x \u2014 \u2026 \u00A0y",
+    };
+    FontSpec serif;
+    serif.name = QStringLiteral("Times New Roman");
+    serif.size = 10;
+    serif.bold = true;
+    FontSpec mono;
+    mono.name = QStringLiteral("Courier New");
+    mono.italic = true;
+    FontCache fonts;
+    for (const FontSpec &spec : {FontSpec{}, serif, mono}) {
+        const QFontMetricsF metrics(reportFont(spec));
+        for (const char *text : texts) {
+            const QString t = QString::fromUtf8(text);
+            const double natural = metrics.horizontalAdvance(t);
+            for (const double width : {200.0, natural * 0.5, natural - 1, natural, natural * 1.05, natural * 1.2, 1e5}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(spec.name, t).arg(width).toStdString());
+                const double expected = metrics.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, t).height();
+                EXPECT_EQ(fonts.wrappedHeight(spec, width, t), expected);
+            }
+        }
+    }
+}
+
 TEST(ReportDrawing, TextsDrawAsDrawTextDrawsThem)
 {
     struct Case {
