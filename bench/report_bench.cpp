@@ -1,19 +1,28 @@
-// A correspondence report on generated entries: from binding the rows to the first page drawn in
-// the preview's viewer, and from binding the rows to the PDF file (medians of interleaved runs);
-// then the correspondence reports as the print run makes them, from the statement of their
-// parameters to the PDF file (medians of interleaved runs too). With a samples folder, also writes
-// PDFs of a few other layouts there and in every other export format, and keeps the generated
-// database there.
-//   bench_report [rows] [samples folder]      (default 10000 rows)
+// Every report of the print catalogue on generated registers, as the print run makes it: the
+// statement of its parameters (or of the list it is printed from), the rows bound as the pages
+// need them, the style and the finishing applied; then the first page drawn in the preview's
+// viewer, and the PDF file. Medians of interleaved runs, the processor time beside the elapsed
+// time (on a busy machine the elapsed time includes the waits for a core).
+//   bench_report [rows] [samples folder|-] [template or its prefix] [runs]    (10000 rows, 3 runs)
+// Each register holds `rows` documents (the correspondence registers, an incoming one and an
+// outgoing one with postal data, a purchase register, an other-documents register and a
+// scheduler register), with as many contractors, each with a representative, and as many rows of
+// the calendar's printout. The list reports print their list of every month.
+// With a samples folder, the PDF of every report is written there, the correspondence list report
+// in every other export format too, and the generated database is kept there.
+#include "contractors/contractor_store.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
-#include "platform/report/render.h"
 #include "platform/reportview/report_viewer.h"
+#include "registers/correspondence/entry_list.h"
+#include "registers/other/document_list.h"
+#include "registers/purchase/document_list.h"
 #include "reports/catalogue.h"
 #include "reports/designer.h"
 #include "reports/finishing.h"
 #include "reports/report_sql.h"
 #include "reports/report_style.h"
+#include "scheduler/notes/card_list.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 
@@ -22,162 +31,347 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
+#include <QHash>
 #include <QPixmap>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <vector>
 
 using namespace kv;
 
 namespace {
 
-// The 28 correspondence fields in their order.
-const QString kCorrespondence = QStringLiteral(
-    "SELECT k.Indrko, k.Numer, k.Data, k.Dotyczy, k.Termspr, "
-    "CASE WHEN k.Dataspr IS NULL THEN NULL ELSE julianday(k.Dataspr) - julianday(k.Data) END, k.Dataspr, k.Indkon, "
-    "k.Nazkon, k.Adrkon, k.Numdok, k.Datadok, swkom.Nazwa, k.Akceptacja, k.Kopie, k.OdpNumer, k.WymOdp, k.WymNumer, "
-    "k.Uwagi, k.Wartosc, k.Waga, k.Pobranie, k.NumNad, k.Oplata, swrpp.Nazwa, k.Indoso, k.wskzam, "
-    "CASE WHEN k.Kopie IS NULL OR k.Kopie = '' THEN 'Oryginał' ELSE 'Oryginał/Kopia' END "
-    "FROM kvkor k LEFT JOIN swkom ON swkom.Indkom = k.Indkom LEFT JOIN swrpp ON swrpp.Indrpp = k.Indrpp "
-    "WHERE k.Indrko = 1 ORDER BY k.Data, val(k.Numer)");
+const QDate kToday(2026, 12, 31);
 
-const QString kContractors = QStringLiteral(
-    "SELECT k.indkon, k.Aktywny, g.nazwa, k.SymIde, k.NumIde, k.symbol, k.nazwa, k.Kod, k.Miejscowosc, k.Ulica, "
-    "k.Nrdomu, k.Telefon, k.Faks, k.Email, k.Www, k.Uwagi, k.Bank, "
-    "trim(IFNULL(k.RachLk, '') || ' ' || IFNULL(k.RachBank, '') || ' ' || IFNULL(k.Rachunek, '')) "
-    "FROM swkon k JOIN swgko g ON g.Indgko = k.Indgko ORDER BY g.nazwa, k.nazwa");
+double processorMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
-const QString kEnvelopes = QStringLiteral(
-    "SELECT k.indkon, k.Aktywny, g.nazwa, k.SymIde, k.NumIde, k.symbol, k.nazwa, k.Kod, k.Miejscowosc, k.Ulica, "
-    "k.Nrdomu, k.Telefon, k.Faks, k.Email, k.Www, k.Bank, k.Rachunek, NULL, NULL, NULL, NULL, NULL "
-    "FROM swkon k JOIN swgko g ON g.Indgko = k.Indgko ORDER BY k.nazwa LIMIT 2");
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
-const QString kPurchases = QStringLiteral(
-    "SELECT 1, 'FV ' || k.indkon, '2026-03-01', 0, 0, NULL, NULL, NULL, 'FV', 'FV/' || k.indkon || '/2026', "
-    "'2026-02-27', NULL, 'Dostawa materiałów biurowych', 1000000, 230000, 1230000, 'PLN', k.indkon, k.symbol, "
-    "k.nazwa, 0, 1230000, '2026-03-15', 14, 'przelew', NULL, NULL, NULL, NULL, NULL, 3, 2026, 'AD', 0 "
-    "FROM swkon k ORDER BY k.indkon LIMIT 4");
-
-const QString kWeek = QStringLiteral(
-    "SELECT 1, '08:00', 'Spotkanie z klientem Żuraw', NULL, 'Przegląd umowy', NULL, NULL, NULL, NULL "
-    "UNION ALL SELECT 1, '09:00', NULL, 'Telefon do banku', NULL, 'Zamknięcie miesiąca; sprawdzić faktury zakupu i przelewy', NULL, NULL, NULL "
-    "UNION ALL SELECT 1, '10:00', NULL, NULL, NULL, NULL, 'Urlop', 'Urlop', 'Urlop'");
-
+// `rows` of each register and list; numbers and dates spread over 2026.
 void fill(db::Database &db, int rows)
 {
     db::Transaction t(db);
-    db.execute(QStringLiteral("INSERT INTO swrko (Indrko, nazwa, rodzaj) VALUES (1, 'Przychodząca', 'O')"));
-    db.execute(QStringLiteral("INSERT INTO swkom (Indkom, nazwa) VALUES (1, 'Sekretariat'), (2, 'Księgowość')"));
-    db.execute(QStringLiteral("INSERT INTO swrpp (Indrpp, nazwa) VALUES (1, 'Polecony'), (2, 'Priorytet')"));
-    db.execute(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Dostawcy'), (2, 'Odbiorcy')"));
-    const QString contractor = QStringLiteral(
-        "INSERT INTO swkon (indkon, Indgko, symbol, nazwa, SymIde, NumIde, Kod, Miejscowosc, Ulica, Nrdomu, Telefon, "
-        "Email, Bank, RachLk, RachBank, Rachunek, Indoso, Datazap) "
-        "VALUES (?, ?, ?, ?, 'NIP', ?, ?, ?, ?, ?, ?, ?, ?, 'PL', '10201010', ?, 'AD', '2026-01-05 10:00:00')");
-    const char *const towns[] = {"Warszawa", "Kraków", "Łódź", "Wrocław", "Poznań", "Gdańsk"};
-    for (int i = 1; i <= 40; ++i)
-        db.execute(contractor, {i, 1 + i % 2, QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')),
-                                QStringLiteral("Przedsiębiorstwo Handlowe „Żuraw %1” Sp. z o.o.").arg(i),
-                                QStringLiteral("526-%1-00-00").arg(i, 3, 10, QLatin1Char('0')),
-                                QStringLiteral("%1-950").arg(i % 90 + 10), QString::fromUtf8(towns[i % 6]),
-                                QStringLiteral("ul. Świętokrzyska"), QString::number(i), QStringLiteral("22 555 %1").arg(1000 + i),
-                                QStringLiteral("biuro%1@zuraw.pl").arg(i), QStringLiteral("Bank Polski S.A."),
-                                QStringLiteral("0000 1111 2222 %1").arg(1000 + i)});
-    const QString insert = QStringLiteral(
-        "INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Dotyczy, Indkom, Kopie, Indkon, Nazkon, Adrkon, Numdok, "
-        "Datadok, Uwagi, Wartosc, Waga, Oplata, Pobranie, NumNad, Indrpp, Indoso, Datazap) "
-        "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'AD', '2026-01-05 10:00:00')");
-    const QDate start(2026, 1, 2);
-    for (int i = 1; i <= rows; ++i) {
-        const QDate date = start.addDays(i * 365 / std::max(rows, 1));
-        const int k = i % 40 + 1;
-        db.execute(insert, {QString::number(i), date.toString(Qt::ISODate), date.year(), date.month(),
-                            i % 7 == 0 ? QStringLiteral("Zapytanie ofertowe na dostawę materiałów biurowych, papieru i tonerów do drukarek na drugie półrocze")
-                                       : QStringLiteral("Faktura za usługi nr %1").arg(i),
-                            1 + i % 2, i % 3 == 0 ? QStringLiteral("2;") : QString(), k,
-                            QStringLiteral("Przedsiębiorstwo Handlowe „Żuraw %1” Sp. z o.o.").arg(k),
-                            QStringLiteral("%1-950 %2, ul. Świętokrzyska %3").arg(k % 90 + 10).arg(QString::fromUtf8(towns[k % 6])).arg(k),
-                            QStringLiteral("FV/%1/2026").arg(i), date.addDays(-3).toString(Qt::ISODate),
-                            i % 5 == 0 ? QStringLiteral("pilne") : QString(), qint64(i % 13) * 125000, 0.02 * (i % 9 + 1),
-                            qint64(i % 4 + 1) * 42500, i % 11 == 0 ? QVariant(qint64(150000)) : QVariant(),
-                            QStringLiteral("RR%1PL").arg(100000000 + i), 1 + i % 2});
+    const auto run = [&db](const char *sql, const db::Params &values = {}) { db.execute(QString::fromUtf8(sql), values); };
+    run("INSERT INTO swrko (Indrko, nazwa, rodzaj) VALUES (1, 'Przychodząca', 'O'), (2, 'Wychodząca', 'W')");
+    run("INSERT INTO swkom (Indkom, nazwa) VALUES (1, 'Sekretariat'), (2, 'Księgowość'), (3, 'Zarząd')");
+    run("INSERT INTO swrpp (Indrpp, nazwa) VALUES (1, 'Polecony'), (2, 'Priorytet'), (3, 'Paczka')");
+    run("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Dostawcy'), (2, 'Odbiorcy')");
+    run("INSERT INTO swfpl (Indfpl, nazwa) VALUES (1, 'przelew'), (2, 'gotówka')");
+    run("INSERT INTO swrza (Indrza, nazwa, rodzaj) VALUES (1, 'Faktury zakupu', 'Z')");
+    run("INSERT INTO swrup (Indrup, nazwa, rodzaj) VALUES (1, 'Umowy', 'U')");
+    run("INSERT INTO swszu (Indszu, nazwa, Tresc) VALUES (1, 'Umowa', ?)",
+        {QStringLiteral("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}\\f0 Umowa zlecenia zawarta w dniu "
+                        "@UpowaznienieData mi\\'eadzy @KontrahentNazwa a firm\\'b9.\\par}")});
+    run("INSERT INTO swrte (Indrte, nazwa, rodzaj, Indoso) VALUES (1, 'Firma', 'P', '--;')");
+    run("INSERT INTO swstt (Indstt, nazwa) VALUES (1, 'Nowa'), (2, 'Zakończona')");
+
+    // n(i) counts 1 to `rows`; d(i, day) spreads them over the year.
+    const char *numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ";
+    const auto many = [&](const char *rest) { db.execute(QString::fromUtf8(numbers) + QString::fromUtf8(rest), {rows}); };
+    const char *town = "CASE i % 6 WHEN 0 THEN 'Warszawa' WHEN 1 THEN 'Kraków' WHEN 2 THEN 'Łódź' WHEN 3 THEN 'Wrocław' "
+                       "WHEN 4 THEN 'Poznań' ELSE 'Gdańsk' END";
+    many(QByteArray("INSERT INTO swkon (indkon, Indgko, symbol, nazwa, Skrot, SymIde, NumIde, Kod, Miejscowosc, Ulica, Nrdomu, "
+                    "Telefon, Faks, Email, Www, Bank, RachLk, RachBank, Rachunek, Uwagi, Indoso, Datazap) "
+                    "SELECT i, 1 + i % 2, printf('K%05d', i), 'Przedsiębiorstwo Handlowe „Żuraw ' || i || '” Sp. z o.o.', "
+                    "'Żuraw ' || i, 'NIP', printf('526-%03d-%02d-%02d', i % 1000, i % 97, i % 89), "
+                    "printf('%02d-950', 10 + i % 90), " + QByteArray(town) + ", 'ul. Świętokrzyska', i, "
+                    "'22 555 ' || (1000 + i % 9000), '22 556 ' || (1000 + i % 9000), 'biuro' || i || '@zuraw.pl', "
+                    "'www.zuraw' || i || '.pl', 'Bank Polski S.A.', 'PL', '10201010', printf('0000 1111 2222 %04d', i % 10000), "
+                    "CASE WHEN i % 5 = 0 THEN 'stały dostawca' END, 'AD', '2026-01-05 10:00:00' FROM n")
+             .constData());
+    many("INSERT INTO swpko (Indkon, nazwisko, Imie, Stanowisko, Telefon, Email, Indoso, Datazap) "
+         "SELECT i, CASE i % 4 WHEN 0 THEN 'Nowak' WHEN 1 THEN 'Kowalska' WHEN 2 THEN 'Wiśniewski' ELSE 'Żak' END, "
+         "CASE i % 3 WHEN 0 THEN 'Anna' WHEN 1 THEN 'Jan' ELSE 'Łucja' END, 'Kierownik działu zakupów', "
+         "'601 200 ' || (100 + i % 900), 'osoba' || i || '@zuraw.pl', 'AD', '2026-01-05 10:00:00' FROM n");
+    // The incoming register's entries, a copy for another department every third; the outgoing
+    // register's with their postal data.
+    for (int reg = 1; reg <= 2; ++reg) {
+        db.execute(QString::fromUtf8(numbers) +
+                       QStringLiteral(
+                           "INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Dotyczy, Indkom, Kopie, Indkon, Nazkon, Adrkon, "
+                           "Numdok, Datadok, Uwagi, Wartosc, Waga, Oplata, Pobranie, NumNad, Indrpp, Indoso, Datazap) "
+                           "SELECT ?, i, d, 2026, CAST(strftime('%m', d) AS INTEGER), "
+                           "CASE WHEN i % 7 = 0 THEN 'Zapytanie ofertowe na dostawę materiałów biurowych, papieru i tonerów "
+                           "do drukarek na drugie półrocze' ELSE 'Faktura za usługi nr ' || i END, 1 + i % 2, "
+                           "CASE WHEN i % 3 = 0 THEN '3;' END, i, "
+                           "'Przedsiębiorstwo Handlowe „Żuraw ' || i || '” Sp. z o.o.', "
+                           "printf('%02d-950 ', 10 + i % 90) || %1 || char(160) || 'ul. Świętokrzyska ' || i, "
+                           "'FV/' || i || '/2026', date(d, '-3 days'), CASE WHEN i % 5 = 0 THEN 'pilne' END, "
+                           "(i % 13) * 125000, 0.02 * (i % 9 + 1), (i % 4 + 1) * 42500, "
+                           "CASE WHEN i % 11 = 0 THEN 150000 END, 'RR' || (100000000 + i) || 'PL', 1 + i % 3, 'AD', "
+                           "'2026-01-05 10:00:00' "
+                           "FROM (SELECT i, date('2026-01-02', '+' || (i * 364 / ?) || ' days') AS d FROM n)")
+                           .arg(QString::fromUtf8(town)),
+                   {rows, reg, rows});
     }
+    db.execute(QString::fromUtf8(numbers) +
+                   QStringLiteral(
+                       "INSERT INTO zadok (Indrza, Numer, Data, Miesiac, Rok, Inddok, Numdok, Datawyst, Datasprz, Dotyczy, WartNetto, "
+                       "WartVAT, WartBrutto, Indwal, Zaplacono, Datazaplaty, Indfpl, TerPlat, Ksiega, RejVAT, MiesVAT, RokVAT, "
+                       "Indkon, Nazkon, Adrkon, Indkom, Uwagi, Indoso, Datazap, wskzam) "
+                       "SELECT 1, i, d, CAST(strftime('%m', d) AS INTEGER), 2026, 'FV', 'FV/' || i || '/2026', date(d, '-3 days'), "
+                       "date(d, '-3 days'), 'Dostawa materiałów biurowych i tonerów', (i % 50 + 1) * 1000000, "
+                       "(i % 50 + 1) * 230000, (i % 50 + 1) * 1230000, 'PLN', CASE WHEN i % 3 = 0 THEN (i % 50 + 1) * 1230000 "
+                       "ELSE 0 END, CASE WHEN i % 3 = 0 THEN date(d, '+10 days') END, 1 + i % 2, date(d, '+14 days'), -1, -1, "
+                       "CAST(strftime('%m', d) AS INTEGER), 2026, i, 'Przedsiębiorstwo Handlowe „Żuraw ' || i || '” Sp. z o.o.', "
+                       "printf('%02d-950 ', 10 + i % 90) || 'Kraków, ul. Świętokrzyska ' || i, 1 + i % 3, "
+                       "CASE WHEN i % 5 = 0 THEN 'do wyjaśnienia' END, 'AD', '2026-01-05 10:00:00', 0 "
+                       "FROM (SELECT i, date('2026-01-02', '+' || (i * 364 / ?) || ' days') AS d FROM n)"),
+               {rows, rows});
+    db.execute(QString::fromUtf8(numbers) +
+                   QStringLiteral(
+                       "INSERT INTO kvupo (Indrup, Numer, Data, Miesiac, Rok, Indszu, Numdok, Datawaz, Dotyczy, Indkon, Osokon, "
+                       "Nazkon, Adrkon, Indkom, Tresc, Uwagi, Indoso, Datazap, wskzam, Edycja) "
+                       "SELECT 1, i, d, CAST(strftime('%m', d) AS INTEGER), 2026, 1, 'U/' || i || '/2026', date(d, '+1 year'), "
+                       "'Umowa zlecenia na obsługę biura', i, 'Jan Kowalski', "
+                       "'Przedsiębiorstwo Handlowe „Żuraw ' || i || '” Sp. z o.o.', 'ul. Świętokrzyska ' || i, 1 + i % 3, "
+                       "(SELECT Tresc FROM swszu WHERE Indszu = 1), CASE WHEN i % 5 = 0 THEN 'oryginał w teczce' END, 'AD', "
+                       "'2026-01-05 10:00:00', 0, 0 "
+                       "FROM (SELECT i, date('2026-01-02', '+' || (i * 364 / ?) || ' days') AS d FROM n)"),
+               {rows, rows});
+    db.execute(QString::fromUtf8(numbers) +
+                   QStringLiteral(
+                       "INSERT INTO kvter (Indrte, Numer, Data, Godz, CzasTrw, Indstt, Miesiac, Rok, Tresc, Uwagi, Indoso, Datazap) "
+                       "SELECT 1, i, d, printf('%02d:%02d:00', 8 + i % 9, (i % 4) * 15), 1.3, 1 + i % 2, "
+                       "CAST(strftime('%m', d) AS INTEGER), 2026, 'Spotkanie z klientem w sprawie umowy nr ' || i, "
+                       "CASE WHEN i % 5 = 0 THEN 'przygotować dokumenty' END, 'AD', '2026-01-05 10:00:00' "
+                       "FROM (SELECT i, date('2026-01-02', '+' || (i * 364 / ?) || ' days') AS d FROM n)"),
+               {rows, rows});
+    many("INSERT INTO rptmp (lp, rejestr, nazwa, Pn, Wt, Sr, Cz, Pt, So, Nd) "
+         "SELECT i, 1, CASE WHEN i % 3 = 1 THEN 'Firma' END, '08:00 Spotkanie z klientem Żuraw', NULL, "
+         "'09:00 Telefon do banku', NULL, 'Zamknięcie miesiąca; sprawdzić faktury zakupu i przelewy', NULL, "
+         "CASE WHEN i % 7 = 0 THEN 'Urlop' END FROM n");
     t.commit();
 }
 
-std::unique_ptr<reports::ReportLayout> run(db::Database &db, const QString &templateName, const QString &sql,
-                                           QHash<int, QVariant> params = {})
-{
-    auto layout = reports::RepCreateDesigner(templateName, {&db, [params](int p) { return params.value(p); }});
-    // As the print run binds them: read as the pages need them.
-    layout->SetDataSource(db.openRecordset(sql, {}, db::RecordsetType::ForwardOnly));
-    layout->object(QStringLiteral("nagRap1")).SetText(QStringLiteral("Przedsiębiorstwo Wzorcowe Sp. z o.o."));
-    layout->object(QStringLiteral("nagRap2")).SetText(QStringLiteral("00-950 Warszawa, ul. Marszałkowska 1"));
-    layout->object(QStringLiteral("nagRap3")).SetText(QStringLiteral("NIP 526-000-00-00"));
-    if (layout->hasObject(QStringLiteral("ptyRejestr")))
-        layout->object(QStringLiteral("ptyRejestr")).SetText(QStringLiteral("Rejestr: Przychodząca"));
-    return layout;
-}
-
-void exportPdf(report::Report &layout, const QString &path)
-{
-    layout.ExportOptions().FormatType = 31;
-    layout.ExportOptions().DiskFileName = path;
-    layout.Export(false);
-}
-
-struct PdfRun {
-    double elapsed = 0;    // ms
-    double processor = 0;  // ms
-    int rows = 0;
-    int pages = 0;
-    qint64 opened = 0;
-    qint64 finished = 0;
+// Where the reports of a catalogue code read: the catalogue's context, the opener's parameters,
+// and the list windows open.
+struct Source {
+    const char *code;
+    reports::CatalogueContext context;
+    QHash<int, QVariant> parRap;
 };
 
-// The print run's steps on one register's correspondence report: the statement of the
-// parameters, the rows bound, the style and the finishing applied, the pages written to a PDF.
-PdfRun reportToPdf(db::Database &db, const QString &templateName, const QString &path)
+struct Run {
+    double elapsed = 0;  // ms
+    double processor = 0;
+};
+
+struct Measured {
+    QString code;
+    reports::TemplateEntry entry;
+    Source source;
+    std::vector<double> preview;  // processor ms to the first page drawn
+    std::vector<Run> pdf;
+    int rows = 0;
+    int pages = 0;
+};
+
+class Bench {
+public:
+    Bench(db::Database &db, int rows) : m_db(db)
+    {
+        reports::RepStyleRead(db, m_style);
+        registers::KorListRegister incoming;
+        incoming.Indrko = 1;
+        incoming.rodzaj = QStringLiteral("O");
+        registers::KorListRegister outgoing;
+        outgoing.Indrko = 2;
+        outgoing.rodzaj = QStringLiteral("W");
+        registers::ZakListRegister purchase;
+        purchase.Indrza = 1;
+        registers::UpoListRegister other;
+        other.Indrup = 1;
+        const auto list = [](grid::ListQuery q) {
+            if (q.order.isEmpty())
+                q.order = q.defaultOrder;
+            return reports::ListSource{q, {}};
+        };
+        m_lists[QStringLiteral("karKVKOR:1")] = list(registers::korListQuery(incoming, 0, 0));
+        m_lists[QStringLiteral("karKVKOR:2")] = list(registers::korListQuery(outgoing, 0, 0));
+        m_lists[QStringLiteral("karZADOK")] = list(registers::zakListQuery(purchase, 0, 0, {}, kToday));
+        m_lists[QStringLiteral("karKVUPO")] = list(registers::upoListQuery(other, 0, 0));
+        m_lists[QStringLiteral("karSWKON")] = list(contractors::contractorListQuery(false));
+        m_lists[QStringLiteral("karSWPKO")] = list(contractors::representativeListQuery());
+        m_lists[QStringLiteral("karKVTER")] = list(scheduler::cardListDefinition(1));
+        Q_UNUSED(rows)
+    }
+
+    // The report laid out for its first pages, ready for the preview or an export.
+    std::unique_ptr<reports::ReportLayout> prepare(Measured &m, const QString &action)
+    {
+        // The parameters stay while the layout does: its handlers read them as the pages are laid out.
+        m_params.clear();
+        reports::ReportParams &params = m_params;
+        for (const reports::ReportParam &p : reports::RepCatalogue(m.code, m.source.context).params)
+            params.add(p);
+        // "Zakres drukowania": every row of the list.
+        if (params.count() > 0 && params.at(1).Title == u"Zakres drukowania") {
+            params.at(1).Value = QStringLiteral("W");
+            params.at(1).ValueText = QStringLiteral("W");
+        }
+        const QHash<int, QVariant> parRap = m.source.parRap;
+        const qint64 correspondence = parRap.value(1).toLongLong();
+        reports::ReportInput input;
+        input.database = &m_db;
+        input.params = &params;
+        input.parRap = [&parRap](int n) { return parRap.value(n); };
+        input.list = [this, correspondence](const QString &name) -> std::optional<reports::ListSource> {
+            const QString key = name == u"karKVKOR" ? name + u':' + QString::number(correspondence ? correspondence : 1) : name;
+            if (!m_lists.contains(key))
+                return std::nullopt;
+            return m_lists.value(key);
+        };
+        input.today = kToday;
+        const reports::ReportQuery query = reports::RepStatement(input, m.entry.name);
+        if (query.sql.isEmpty())
+            return nullptr;
+        db::Recordset rows = m_db.openRecordset(query.sql, query.values, db::RecordsetType::ForwardOnly);
+        auto layout = reports::RepCreateDesigner(m.entry.name, {&m_db, [&params](int p) { return params.value(p); }});
+        if (!layout)
+            return nullptr;
+        layout->SetDataSource(std::move(rows));
+        reports::StyleContext styleContext;
+        styleContext.programLine = QStringLiteral("Welkar");
+        reports::RepSetStyle(*layout, m_style, query.headerLines, query.filterText, m.entry.columns, m.entry.paper, QVariant(),
+                             false, styleContext);
+        reports::FinishContext finish;
+        finish.params = &params;
+        finish.parRap1 = parRap.value(1);
+        finish.parRap2 = parRap.value(2);
+        finish.parRap6 = parRap.value(6);
+        finish.correspondenceName = m.source.context.correspondenceKind == u"W" ? QStringLiteral("Wychodząca")
+                                                                                : QStringLiteral("Przychodząca");
+        finish.correspondenceKind = m.source.context.correspondenceKind;
+        finish.purchaseName = QStringLiteral("Faktury zakupu");
+        finish.otherName = QStringLiteral("Umowy");
+        finish.schedulerName = QStringLiteral("Firma");
+        finish.database = &m_db;
+        finish.correspondenceRegisterKind = [this](qint32 id) { return reports::RepCorrespondenceKind(m_db, id); };
+        finish.message = [](const QString &) {};
+        reports::RepFinishReport(finish, *layout, m.entry.name, action);
+        return layout;
+    }
+
+    // The processor time from the statement to the first page drawn in the viewer.
+    void preview(Measured &m)
+    {
+        const double start = processorMs();
+        std::unique_ptr<reports::ReportLayout> layout = prepare(m, QStringLiteral("Podglad"));
+        if (!layout)
+            return;
+        reportview::ReportViewer viewer;
+        viewer.resize(900, 1200);
+        viewer.setReportSource(layout.get());
+        viewer.ViewReport();
+        const QPixmap shown = viewer.grab();
+        m.preview.push_back(processorMs() - start);
+        if (shown.isNull())
+            std::printf("%s: the first page was not drawn\n", qPrintable(m.entry.name));
+    }
+
+    // From the statement to the PDF file.
+    void pdf(Measured &m, const QString &path)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const double start = processorMs();
+        std::unique_ptr<reports::ReportLayout> layout = prepare(m, QStringLiteral("Export"));
+        if (!layout)
+            return;
+        layout->ExportOptions().FormatType = 31;
+        layout->ExportOptions().DestinationType = 1;
+        layout->ExportOptions().PDFExportAllPages = true;
+        layout->ExportOptions().DiskFileName = path;
+        layout->Export(false);
+        m.pdf.push_back({double(timer.nsecsElapsed()) / 1e6, processorMs() - start});
+        m.rows = layout->recordCount();
+        m.pages = layout->pageCount();
+    }
+
+    // The correspondence list report in every export format other than PDF.
+    void otherFormats(Measured &m, const QString &folder)
+    {
+        std::unique_ptr<reports::ReportLayout> layout = prepare(m, QStringLiteral("Export"));
+        const struct {
+            int code;
+            const char *file;
+        } formats[] = {{5, ".csv"}, {6, ".tsv"}, {7, "-znak.txt"}, {9, ".ttx"}, {2, ".dif"}, {8, "-dos.txt"},
+                       {30, ".xlsx"}, {24, ".html"}, {35, ".rtf"}, {14, ".odt"}};
+        for (const auto &f : formats) {
+            report::ExportOptionSet &o = layout->ExportOptions();
+            o.FormatType = f.code;
+            o.DestinationType = 1;
+            o.DiskFileName = QDir(folder).filePath(m.entry.name + QString::fromLatin1(f.file));
+            o.CharFieldDelimiter = f.code == 7 ? QStringLiteral(";") : f.code == 6 ? QStringLiteral("\t") : QStringLiteral(",");
+            o.CharStringDelimiter = QStringLiteral("\"");
+            o.CharHasColumnHeadings = true;
+            o.ExcelTabHasColumnHeadings = true;
+            layout->Export(false);
+        }
+    }
+
+private:
+    db::Database &m_db;
+    reports::ReportStyle m_style;
+    QHash<QString, reports::ListSource> m_lists;
+    reports::ReportParams m_params;
+};
+
+std::vector<Source> sources()
 {
-    QElapsedTimer timer;
-    timer.start();
-    const std::clock_t cpuStart = std::clock();
-    reports::ReportParams params;
-    for (const reports::ReportParam &p : reports::RepCatalogue(QStringLiteral("RPKOR"), {}).params)
-        params.add(p);
-    params.at(1).Value = 1;
-    params.at(1).ValueText = QStringLiteral("Przychodząca");
-    reports::ReportInput input;
-    input.database = &db;
-    input.params = &params;
-    input.today = QDate(2026, 12, 31);
-    const reports::ReportQuery query = reports::RepStatement(input, templateName);
-    db::Recordset rows = db.openRecordset(query.sql, query.values, db::RecordsetType::ForwardOnly);
-    const qint64 opened = timer.elapsed();
-    auto layout = reports::RepCreateDesigner(templateName, {&db, [&params](int p) { return params.value(p); }});
-    layout->SetDataSource(std::move(rows));
-    reports::ReportStyle style;
-    reports::RepStyleRead(db, style);
-    reports::StyleContext styleContext;
-    styleContext.programLine = QStringLiteral("Welkar");
-    reports::RepSetStyle(*layout, style, query.headerLines, query.filterText, QString(), QStringLiteral("A4<->"), QVariant(),
-                         false, styleContext);
-    reports::FinishContext finish;
-    finish.params = &params;
-    finish.database = &db;
-    finish.correspondenceName = QStringLiteral("Przychodząca");
-    finish.correspondenceKind = QStringLiteral("O");
-    reports::RepFinishReport(finish, *layout, templateName, QStringLiteral("Export"));
-    const qint64 finished = timer.elapsed();
-    exportPdf(*layout, path);
-    // The processor time too: on a busy machine the elapsed time includes the waits for a core.
-    return {double(timer.nsecsElapsed()) / 1e6, double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC,
-            layout->recordCount(), layout->pageCount(), opened, finished};
+    reports::CatalogueContext incoming;
+    incoming.correspondenceKind = QStringLiteral("O");
+    incoming.correspondenceRegister = 1;
+    incoming.purchaseRegister = 1;
+    incoming.otherRegister = 1;
+    incoming.schedulerRegister = 1;
+    incoming.userSymbol = QStringLiteral("AD");
+    incoming.parRap1 = 1;
+    reports::CatalogueContext postal = incoming;
+    postal.correspondenceKind = QStringLiteral("W");
+    postal.correspondencePostal = true;
+    postal.correspondenceRegister = 2;
+    postal.parRap1 = 2;
+    reports::CatalogueContext purchase = incoming;
+    purchase.parRap1 = 1;
+    return {
+        {"KVKOR", incoming, {{1, 1}}},
+        {"KVKOR", postal, {{1, 2}}},
+        {"KVDOK", incoming, {{1, 1}}},
+        {"RPKOR", incoming, {}},
+        {"RPKOR", postal, {}},
+        {"ZADOK", purchase, {{1, 1}}},
+        {"RPZAK", incoming, {}},
+        {"ZAKON", incoming, {}},
+        {"KVUPO", incoming, {}},
+        {"RPUPO", incoming, {}},
+        {"DOUPO", incoming, {{1, 1}, {2, QStringLiteral("1")}}},
+        {"KVTER", incoming, {}},
+        {"RPTER", incoming, {}},
+        // The calendar's printouts name their day or the Monday of their week.
+        {"PRTED", incoming, {{2, QDate(2026, 3, 2)}}},
+        {"PRTER", incoming, {{2, QDate(2026, 3, 2)}}},
+        {"SWKON", incoming, {}},
+        {"WIKON", incoming, {}},
+        {"SWPKO", incoming, {}},
+        {"WIPKO", incoming, {}},
+    };
 }
 
 }  // namespace
@@ -188,12 +382,14 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 10000;
-    const QString samples = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QString samples = argc > 2 && QByteArray(argv[2]) != "-" ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 3;
     QTemporaryDir dir;
-    // With a samples folder the generated database stays there too, for a look at the print dialog.
     if (!samples.isEmpty())
         QDir().mkpath(samples);
-    const QString path = samples.isEmpty() ? dir.filePath(QStringLiteral("raport.kvb")) : QDir(samples).filePath(QStringLiteral("raport.kvb"));
+    const QString folder = samples.isEmpty() ? dir.path() : samples;
+    const QString path = QDir(folder).filePath(QStringLiteral("raport.kvb"));
     QFile::remove(path);
     schema::createDatabase(path);
     db::Database db;
@@ -201,105 +397,64 @@ int main(int argc, char **argv)
     db.setCatalog(&schema::catalog());
     fill(db, rows);
 
-    // Interleaved: the first preview page of a freshly bound report, then the PDF of another.
-    constexpr int kRuns = 7;
-    std::vector<double> bound, preview, pdf, previewCpu, pdfCpu;
-    // The processor time too: on a busy machine the elapsed time includes the waits for a core.
-    const auto cpuMs = [](std::clock_t since) { return double(std::clock() - since) * 1000.0 / CLOCKS_PER_SEC; };
-    int pages = 0;
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    std::unique_ptr<reports::ReportLayout> layout;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        std::clock_t cpu = std::clock();
-        layout = run(db, QStringLiteral("rapKVKOR1"), kCorrespondence);
-        bound.push_back(double(timer.nsecsElapsed()) / 1e6);
-        {
-            reportview::ReportViewer viewer;
-            viewer.resize(900, 1200);
-            viewer.setReportSource(layout.get());
-            viewer.ViewReport();
-            const QPixmap shown = viewer.grab();
-            preview.push_back(double(timer.nsecsElapsed()) / 1e6);
-            previewCpu.push_back(cpuMs(cpu));
-            if (shown.isNull())
-                std::printf("the first page was not drawn\n");
+    // Every template once, with the paper the catalogue first offers it on.
+    std::vector<Measured> reports;
+    for (const Source &source : sources()) {
+        const QString code = QString::fromLatin1(source.code);
+        for (const reports::TemplateEntry &entry : reports::RepCatalogue(code, source.context).templates) {
+            const bool seen = std::any_of(reports.begin(), reports.end(), [&entry](const Measured &m) {
+                return m.entry.name == entry.name && m.entry.paper == entry.paper;
+            });
+            if (!seen && entry.name.startsWith(only))
+                reports.push_back({code, entry, source, {}, {}, 0, 0});
         }
-        timer.restart();
-        cpu = std::clock();
-        layout = run(db, QStringLiteral("rapKVKOR1"), kCorrespondence);
-        exportPdf(*layout, dir.filePath(QStringLiteral("raport.pdf")));
-        pdf.push_back(double(timer.nsecsElapsed()) / 1e6);
-        pdfCpu.push_back(cpuMs(cpu));
-        pages = layout->pageCount();
     }
-    std::printf("rows %d, pages %d, %d interleaved runs\n", rows, pages, kRuns);
-    std::printf("rows bound:          median %7.1f ms (the first rows; the rest as the pages need them)\n", median(bound));
-    std::printf("first preview page:  median %7.1f ms, processor %7.1f ms (binding included; the rest laid out behind it)\n",
-                median(preview), median(previewCpu));
-    std::printf("report to PDF:       median %7.1f ms, processor %7.1f ms (binding included)\n", median(pdf), median(pdfCpu));
-    // rapRPKOR7 lists each entry once; rapRPKOR1 adds a row for each copy. Interleaved too: a
-    // single run swings with the load of the machine.
-    constexpr int kReportRuns = 3;
-    const char *const names[] = {"rapRPKOR7", "rapRPKOR1"};
-    std::vector<PdfRun> runs[2];
-    for (int i = 0; i < kReportRuns; ++i)
-        for (int n = 0; n < 2; ++n)
-            runs[n].push_back(reportToPdf(db, QString::fromLatin1(names[n]),
-                                          QDir(samples.isEmpty() ? dir.path() : samples)
-                                              .filePath(QString::fromLatin1(names[n]) + QStringLiteral(".pdf"))));
-    for (int n = 0; n < 2; ++n) {
+    // A whole template name picks that template alone.
+    if (std::any_of(reports.begin(), reports.end(), [&only](const Measured &m) { return m.entry.name == only; }))
+        reports.erase(std::remove_if(reports.begin(), reports.end(), [&only](const Measured &m) { return m.entry.name != only; }),
+                      reports.end());
+
+    Bench bench(db, rows);
+    for (int run = 0; run < runs; ++run) {
+        for (Measured &m : reports) {
+            bench.preview(m);
+            const QString paper = m.entry.paper.contains(u"<->") ? QStringLiteral("-poziomo") : QString();
+            bench.pdf(m, QDir(folder).filePath(m.entry.name + paper + QStringLiteral(".pdf")));
+        }
+    }
+
+    std::printf("%d rows a register, %d interleaved runs, medians; processor time in ms, elapsed in ms\n", rows, runs);
+    std::printf("%-11s %-6s %-5s %7s %6s %13s %13s %13s\n", "template", "code", "paper", "rows", "pages", "preview cpu",
+                "pdf elapsed", "pdf cpu");
+    double worstPreview = 0, worstPdf = 0, worstPdfCpu = 0;
+    QString worstPreviewName, worstPdfName;
+    for (const Measured &m : reports) {
         std::vector<double> elapsed, processor;
-        for (const PdfRun &r : runs[n]) {
+        for (const Run &r : m.pdf) {
             elapsed.push_back(r.elapsed);
             processor.push_back(r.processor);
         }
-        const PdfRun &last = runs[n].back();
-        std::printf("%-10s statement to PDF: median %7.1f ms, processor %7.1f ms of %d runs (%d rows, %d pages; "
-                    "statement %lld ms, bound and finished %lld ms)\n",
-                    names[n], median(elapsed), median(processor), kReportRuns, last.rows, last.pages,
-                    static_cast<long long>(last.opened), static_cast<long long>(last.finished));
+        const double p = median(m.preview), e = median(elapsed), c = median(processor);
+        std::printf("%-11s %-6s %-5s %7d %6d %13.1f %13.1f %13.1f\n", qPrintable(m.entry.name), qPrintable(m.code),
+                    m.entry.paper.contains(u"<->") ? "land" : "A4", m.rows, m.pages, p, e, c);
+        if (p > worstPreview) {
+            worstPreview = p;
+            worstPreviewName = m.entry.name;
+        }
+        if (e > worstPdf) {
+            worstPdf = e;
+            worstPdfName = m.entry.name;
+        }
+        worstPdfCpu = std::max(worstPdfCpu, c);
     }
+    std::printf("slowest first preview page: %.1f ms processor (%s); slowest PDF: %.1f ms elapsed (%s), "
+                "most processor time of a PDF: %.1f ms\n",
+                worstPreview, qPrintable(worstPreviewName), worstPdf, qPrintable(worstPdfName), worstPdfCpu);
 
     if (!samples.isEmpty()) {
-        QDir().mkpath(samples);
-        exportPdf(*layout, QDir(samples).filePath(QStringLiteral("rapKVKOR1.pdf")));
-        // The same report in every other export format, for opening with other programs: the
-        // record formats with the column headings, the character-separated text with ";".
-        const struct {
-            int code;
-            const char *file;
-        } formats[] = {{5, "rapKVKOR1.csv"}, {6, "rapKVKOR1.tsv"}, {7, "rapKVKOR1-znak.txt"}, {9, "rapKVKOR1.ttx"},
-                       {2, "rapKVKOR1.dif"}, {8, "rapKVKOR1-dos.txt"}, {30, "rapKVKOR1.xlsx"}, {24, "rapKVKOR1.html"},
-                       {35, "rapKVKOR1.rtf"}, {14, "rapKVKOR1.odt"}};
-        for (const auto &f : formats) {
-            report::ExportOptionSet &o = layout->ExportOptions();
-            o.FormatType = f.code;
-            o.DiskFileName = QDir(samples).filePath(QString::fromLatin1(f.file));
-            o.CharFieldDelimiter = f.code == 7 ? QStringLiteral(";") : f.code == 6 ? QStringLiteral("\t") : QStringLiteral(",");
-            o.CharHasColumnHeadings = true;
-            o.ExcelTabHasColumnHeadings = true;
-            o.UseReportDateFormat = false;
-            o.UseReportNumberFormat = false;
-            layout->Export(false);
-        }
-        const struct {
-            const char *templateName;
-            const QString *sql;
-        } more[] = {{"rapKVKOR3", &kCorrespondence}, {"rapKVKOR6", &kCorrespondence}, {"rapSWKON3", &kContractors},
-                    {"rapKOKON1", &kEnvelopes}, {"rapWIKON2", &kEnvelopes}, {"rapZADOK14", &kPurchases},
-                    {"rapPRTER1", &kWeek}};
-        for (const auto &m : more) {
-            QString sql = *m.sql;
-            if (QByteArray(m.templateName) == "rapWIKON2")
-                sql.replace(QStringLiteral("k.Rachunek, NULL"), QStringLiteral("k.Rachunek, k.Uwagi, NULL"));
-            auto other = run(db, QString::fromLatin1(m.templateName), sql, {{2, QStringLiteral("DL")}});
-            exportPdf(*other, QDir(samples).filePath(QString::fromLatin1(m.templateName) + QStringLiteral(".pdf")));
-            std::printf("%s: %d pages\n", m.templateName, other->pageCount());
+        for (Measured &m : reports) {
+            if (m.entry.name == u"rapKVKOR1")
+                bench.otherFormats(m, samples);
         }
     }
     return 0;
