@@ -170,13 +170,18 @@ void paintText(QPainter &p, const PageItem &item, FontCache &fonts, PaintState &
             } else {
                 const int wrapFlag = item.wrap ? Qt::TextWordWrap : 0;
                 const auto lines = fonts.layout(font, p.font(), direction, item.text, item.wrap, r.width(), justify);
-                p.save();
-                p.setClipRect(r.adjusted(-20, -20, 20, 20), Qt::IntersectClip);
-                if (lines)
+                if (lines && lines->height <= r.height() && lines->width <= r.width()) {
+                    // Wrapped within the cell, as the cells of a grown row are: nothing to clip.
                     drawLaidOut(p, r, flags | wrapFlag, *lines);
-                else
-                    p.drawText(r, flags | wrapFlag, item.text);
-                p.restore();
+                } else {
+                    p.save();
+                    p.setClipRect(r.adjusted(-20, -20, 20, 20), Qt::IntersectClip);
+                    if (lines)
+                        drawLaidOut(p, r, flags | wrapFlag, *lines);
+                    else
+                        p.drawText(r, flags | wrapFlag, item.text);
+                    p.restore();
+                }
             }
         }
     }
@@ -366,6 +371,7 @@ std::shared_ptr<const FontCache::LaidOutText> FontCache::layout(Entry &entry, co
         height += lineHeight(line);
         laidOut->width = std::max(laidOut->width, line.naturalTextWidth());
     }
+    laidOut->height = std::max(0.0, height);
     layout.endLayout();
     entry.layouts.insert(key, laidOut);
     return laidOut;

@@ -35,6 +35,7 @@ public:
         QTextLayout layout;
         double leading = 0;  // the room between lines
         double width = 0;    // the widest line's
+        double height = 0;   // of every line
     };
     struct Entry {
         std::pair<QFont, QFontMetricsF> font;

@@ -722,11 +722,16 @@ TEST(ReportDrawing, TextsDrawAsDrawTextDrawsThem)
                               : c.alignment == Align::Center ? Qt::AlignHCenter
                               : c.alignment == Align::Justify ? Qt::AlignJustify
                                                               : Qt::AlignLeft;
-            const bool fits = !item.text.contains(QLatin1Char('\n'))
-                              && QFontMetricsF(painter.font()).horizontalAdvance(item.text) <= r.width();
+            const QFontMetricsF metrics(painter.font());
+            const bool fits = !item.text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(item.text) <= r.width();
+            // Wrapped within the cell it needs no clip.
+            const QRectF wrapped = metrics.boundingRect(QRectF(0, 0, r.width(), 1e9), Qt::TextWordWrap, item.text);
+            const bool within = wrapped.height() <= r.height() && wrapped.width() <= r.width();
             for (int i = 0; i < 2; ++i) {
                 if (fits) {
                     painter.drawText(r, align | Qt::AlignTop, item.text);
+                } else if (within) {
+                    painter.drawText(r, align | Qt::AlignTop | Qt::TextWordWrap, item.text);
                 } else {
                     painter.save();
                     painter.setClipRect(r.adjusted(-20, -20, 20, 20), Qt::IntersectClip);
