@@ -202,8 +202,8 @@ public:
                 q.order = q.defaultOrder;
             return reports::ListSource{q, {}};
         };
-        m_lists[QStringLiteral("karKVKOR:1")] = list(registers::korListQuery(incoming, 0, 0));
-        m_lists[QStringLiteral("karKVKOR:2")] = list(registers::korListQuery(outgoing, 0, 0));
+        m_lists[QStringLiteral("karKVKOR:1")] = list(registers::korListQuery(incoming, 0, 0, kToday));
+        m_lists[QStringLiteral("karKVKOR:2")] = list(registers::korListQuery(outgoing, 0, 0, kToday));
         m_lists[QStringLiteral("karZADOK")] = list(registers::zakListQuery(purchase, 0, 0, {}, kToday));
         m_lists[QStringLiteral("karKVUPO")] = list(registers::upoListQuery(other, 0, 0));
         m_lists[QStringLiteral("karSWKON")] = list(contractors::contractorListQuery(false));
