@@ -1,7 +1,7 @@
 // Correspondence entries of one year saved one by one: through the save of the entry editor (checks, the
 // number taken again inside the transaction, the record check, the attachment rows, one
 // transaction per entry) against plain sqlite3 inserts of the same rows, one transaction per
-// row, on a database opened with the same settings (WAL, synchronous FULL, foreign keys) and
+// row, on a database opened with the same settings (rollback journal, synchronous FULL, foreign keys) and
 // the functions the table's definition uses.
 //   bench_korsave [entries] [save|raw|both] [folder]   (default 10000 entries, both, a temporary folder)
 // "save" and "raw" time one side only, for an outside timer run on each in turn.
@@ -95,7 +95,7 @@ double rawInserts(const QString &path, int entries)
     check(db, sqlite3_open(QFile::encodeName(path).constData(), &db));
     // The table's number column and its collation need the program's functions on any connection.
     db::registerFunctions(db);
-    check(db, sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL; PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr));
+    check(db, sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL; PRAGMA journal_mode = DELETE;", nullptr, nullptr, nullptr));
     sqlite3_stmt *insert = nullptr;
     check(db, sqlite3_prepare_v2(db,
                                  "INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Numdok, Datadok, Dotyczy, Wymwyj, Indkom, Kopie, "

@@ -200,13 +200,14 @@ TEST_F(PropertiesTest, APasswordIsSetRemovedAndKeptWhenTheDatabaseRefusesIt)
     EXPECT_TRUE(w->labHasloBrak->isHidden() == false);
     EXPECT_TRUE(reported.isEmpty());
 
-    // A file that cannot be written is not opened alone, and a database that refuses the new
-    // password: either way the old password stays and the database is open with it.
+    // A file that cannot be written, and a database that refuses the new password: either way
+    // the refusal is reported, the old password stays and the database is open with it.
     typedPassword = QStringLiteral("nowe");
     readOnlyFile = true;
     w->cmdHaslo->click();
     readOnlyFile = false;
     EXPECT_TRUE(database.isOpen());
+    EXPECT_EQ(reported, QStringList{QStringLiteral("Właściwości: firma:HasloZmiana")});
     database.open(path);
     database.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON dbhas BEGIN SELECT RAISE(ABORT, 'no'); END"));
     w->cmdHaslo->click();
@@ -214,7 +215,7 @@ TEST_F(PropertiesTest, APasswordIsSetRemovedAndKeptWhenTheDatabaseRefusesIt)
     EXPECT_EQ(w->cmdHaslo->text(), QStringLiteral("Wprowadź hasło..."));
     EXPECT_TRUE(database.isOpen());
     EXPECT_FALSE(database.hasPassword());
-    EXPECT_EQ(reported, QStringList{QStringLiteral("Właściwości: firma:HasloZmiana")});
+    EXPECT_EQ(reported.size(), 2);
 }
 
 TEST_F(PropertiesTest, ARenameTakesAPlainNameAndCopyingUsesTheStoredSettings)

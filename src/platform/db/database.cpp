@@ -12,9 +12,6 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
-#include <linux/magic.h>
-#include <sys/vfs.h>
 
 namespace kv::db {
 
@@ -39,33 +36,9 @@ DatabaseLock takeLock(const QString &path, LockMode mode)
     return lock;
 }
 
-constexpr int kCopyStepPages = 1024;  // pages copied between two progress reports
-
-// File systems served over the network, or through a user-space driver that may be: their
-// locks may reach other computers, their shared memory does not.
-bool networkFileSystem(__fsword_t type)
-{
-    switch (static_cast<unsigned long>(type)) {
-    case NFS_SUPER_MAGIC:
-    case SMB_SUPER_MAGIC:
-    case CIFS_SUPER_MAGIC:
-    case SMB2_SUPER_MAGIC:
-    case CODA_SUPER_MAGIC:
-    case AFS_SUPER_MAGIC:
-    case AFS_FS_MAGIC:
-    case CEPH_SUPER_MAGIC:
-    case NCP_SUPER_MAGIC:
-    case V9FS_MAGIC:
-    case FUSE_SUPER_MAGIC:
-    case 0x01161970UL:  // GFS2
-    case 0x7461636fUL:  // OCFS2
-    case 0x0bd00bd0UL:  // Lustre
-    case 0x013111a8UL:  // IBM Spectrum Scale (GPFS)
-        return true;
-    default:
-        return false;
-    }
-}
+constexpr int kCopyStepPages = 1024;  // pages copied under one read lock, between two progress reports
+constexpr int kCopyRestarts = 50;     // copies started again by other users' commits before giving up
+constexpr int kCopyPauseMs = 100;     // the pause after a restart
 
 }  // namespace
 
@@ -76,22 +49,6 @@ QByteArray engineFileName(const QString &path)
     // the same file and is never a URI.
     const QByteArray name = QFile::encodeName(path);
     return name.startsWith('/') ? name : QByteArray("./") + name;
-}
-
-FileSystemKind fileSystemKind(const QString &path)
-{
-    const QFileInfo info(path);
-    // A file still to be made lies where its folder lies.
-    const QByteArray name = QFile::encodeName(info.exists() ? info.absoluteFilePath() : info.absolutePath());
-    struct statfs fs {};
-    if (::statfs(name.constData(), &fs) != 0)
-        return FileSystemKind::Local;
-    return networkFileSystem(fs.f_type) ? FileSystemKind::Network : FileSystemKind::Local;
-}
-
-QString journalModeFor(FileSystemKind kind)
-{
-    return kind == FileSystemKind::Network ? QStringLiteral("delete") : QStringLiteral("wal");
 }
 
 Database::Database() = default;
@@ -227,7 +184,7 @@ QString Database::journalMode() { return scalar(QStringLiteral("PRAGMA journal_m
 
 void Database::chooseJournal()
 {
-    const QString wanted = journalModeFor(m_fileSystem ? m_fileSystem(m_path) : fileSystemKind(m_path));
+    const QString wanted = QStringLiteral("delete");
     if (journalMode() == wanted)
         return;
     // Only a program that has the file alone changes its journal: for the change the shared
@@ -742,60 +699,46 @@ void copyDatabase(const QString &source, const QString &target, const QString &p
     copyDatabase(from, target, progress);
 }
 
-namespace {
-
-// One read transaction on a connection: everything read until it ends sees the database as it
-// was when it began, whatever other connections commit meanwhile.
-class ReadSnapshot {
-public:
-    explicit ReadSnapshot(Database &db) : m_db(db)
-    {
-        if (db.transactionDepth() > 0 || !sqlite3_get_autocommit(db.handle()))
-            throw Error(ErrorCode::Other, QStringLiteral("Kopia bazy nie może powstać w trakcie otwartej transakcji."));
-        db.executeScript(QStringLiteral("BEGIN"));
-        try {
-            // A deferred transaction takes its snapshot at the first read.
-            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        } catch (...) {
-            sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
-    }
-    ~ReadSnapshot() { sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr); }
-    ReadSnapshot(const ReadSnapshot &) = delete;
-    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
-
-private:
-    Database &m_db;
-};
-
-}  // namespace
-
 void copyDatabase(Database &from, const QString &target, const CopyProgress &progress)
 {
+    if (from.transactionDepth() > 0 || !sqlite3_get_autocommit(from.handle()))
+        throw Error(ErrorCode::Other, QStringLiteral("Kopia bazy nie może powstać w trakcie otwartej transakcji."));
     requireAbsent(target);
     PartialTarget partial(target);
     Database to;
     to.create(target);
-    {
-        const ReadSnapshot snapshot(from);
-        sqlite3_backup *backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
-        if (!backup)
-            to.fail(sqlite3_errcode(to.handle()));
-        // Within the snapshot no other connection's commit restarts the copy; steps only let the
-        // progress be shown.
-        int rc;
-        while ((rc = sqlite3_backup_step(backup, kCopyStepPages)) == SQLITE_OK) {
-            if (progress)
-                progress(sqlite3_backup_pagecount(backup) - sqlite3_backup_remaining(backup), sqlite3_backup_pagecount(backup));
+    sqlite3_backup *backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    if (!backup)
+        to.fail(sqlite3_errcode(to.handle()));
+    // Each step reads under a read lock of its own, given back when the step ends: another user's
+    // save waits for one step at most (a writer that waits keeps new readers out, so the next
+    // step waits for it in turn). A commit of another connection between two steps starts the
+    // copy again, so that it holds the database as it was at one moment; a pause after each
+    // restart lets a run of saves pass.
+    int restarts = 0;
+    qint64 lastDone = -1;
+    int rc;
+    while ((rc = sqlite3_backup_step(backup, kCopyStepPages)) == SQLITE_OK) {
+        const qint64 total = sqlite3_backup_pagecount(backup);
+        const qint64 done = total - sqlite3_backup_remaining(backup);
+        if (done <= lastDone) {
+            if (++restarts > kCopyRestarts)
+                break;
+            sqlite3_sleep(kCopyPauseMs);
         }
-        const qint64 pages = sqlite3_backup_pagecount(backup);
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE)
-            to.fail(rc, QStringLiteral("copyDatabase"));
+        lastDone = done;
         if (progress)
-            progress(pages, pages);
+            progress(done, total);
     }
+    const qint64 pages = sqlite3_backup_pagecount(backup);
+    sqlite3_backup_finish(backup);
+    if (restarts > kCopyRestarts)
+        throw Error(ErrorCode::TableLocked,
+                    QStringLiteral("Kopia bazy nie powstała: inni użytkownicy bez przerwy zapisywali w niej dane. Spróbuj ponownie później."));
+    if (rc != SQLITE_DONE)
+        to.fail(rc, QStringLiteral("copyDatabase"));
+    if (progress)
+        progress(pages, pages);
     partial.done();
     // The new copy is nobody else's yet: its lock file goes with this writer, so that no lock
     // file is left beside every copy.

@@ -26,14 +26,6 @@ namespace detail {
 class RunTexts;
 }
 
-// Where a database file lies. The engine's write-ahead log keeps its index in memory shared by
-// the processes of one computer, so a file that other computers reach over the network keeps
-// the rollback journal instead.
-enum class FileSystemKind { Local, Network };
-// The kind of file system holding the file (or its folder, for a file still to be made).
-FileSystemKind fileSystemKind(const QString &path);
-using FileSystemProbe = std::function<FileSystemKind(const QString &path)>;
-
 struct OpenOptions {
     QString password;        // checked against the database's password, when it has one
     bool readOnly = false;   // every write fails
@@ -42,9 +34,6 @@ struct OpenOptions {
 
 // The name handed to the engine for a path of this system.
 QByteArray engineFileName(const QString &path);
-
-// The journal a database gets on a file system of that kind: "wal" or "delete".
-QString journalModeFor(FileSystemKind kind);
 
 // Every open database holds the advisory lock beside its file (database_lock.h): shared, or
 // exclusive when opened with `exclusive`. An open that cannot take it fails with FileLocked
@@ -72,10 +61,9 @@ public:
     QString path() const { return m_path; }
     bool isReadOnly() const { return m_readOnly; }
     bool isExclusive() const { return m_exclusive; }
-    // The journal mode the file is in ("wal", "delete", ...), as the engine reports it.
+    // The journal mode the file is in ("delete", or "wal" for a file another program keeps in the
+    // write-ahead log), as the engine reports it.
     QString journalMode();
-    // How the opens that follow tell the file system of a file; fileSystemKind when empty.
-    void setFileSystemProbe(FileSystemProbe probe) { m_fileSystem = std::move(probe); }
 
     // How long a statement waits for another user's write lock before it fails with
     // TableLocked.
@@ -138,8 +126,11 @@ public:
 private:
     void openHandle(const QString &path, int flags);
     void configure();
-    // Puts the file into the journal its file system calls for. Only a program that has the
-    // file alone changes it; beside another one it stays as it is.
+    // Every database keeps the rollback journal, which works wherever the file lies as far as its
+    // file system passes the locks on: the write-ahead log keeps its index in memory shared only
+    // by the programs of one computer, and no program can tell whether its folder is shared with
+    // other computers. A file in the write-ahead log is brought back when this program has it
+    // alone; beside another one it stays as it is.
     void chooseJournal();
     // The hash of the database password; empty when the database has none.
     QString storedPasswordHash();
@@ -176,7 +167,6 @@ private:
     // made anew for each run: found by a whole comparison without hashing the whole text.
     static size_t alikeSlot(const QString &sql);
     std::array<RecentStatement, size_t(1) << kRecentBits> m_alike;
-    FileSystemProbe m_fileSystem;
 };
 
 // Begins a transaction and rolls it back when it goes out of scope uncommitted.
@@ -199,9 +189,10 @@ using CopyProgress = std::function<void(qint64 done, qint64 total)>;
 
 // The file operations of maintenance; the file must not be open in this program.
 // Copies a database consistently, also while others read and write it: the copy is the database
-// as it was when the copy began, read in one read transaction, so other users' commits
-// meanwhile neither spoil nor restart it. Fails with TableLocked when that read cannot start
-// (on the rollback journal, while another user holds the write lock past the busy timeout).
+// as it was at one moment. It reads in short steps, each under a read lock of its own, so that
+// another user's save waits for one step at most; a commit of another user between two steps
+// starts the copy again. Fails with TableLocked when a step cannot read past the busy timeout,
+// or when other users' commits kept starting it again.
 void copyDatabase(const QString &source, const QString &target, const QString &password = {},
                   const CopyProgress &progress = {});
 // The same from a database open here (for example alone, while it is being replaced); it must

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 #include <csignal>
 #include <optional>
 #include <sys/wait.h>
@@ -409,24 +410,15 @@ TEST_F(DbTest, TableNameWithAFinalLineBreakIsRefused)
     EXPECT_NO_THROW(db.openTable(QStringLiteral("osoby")));
 }
 
-// A file on a network share keeps the rollback journal, a local one the write-ahead log; a file
-// another program has open keeps the journal it has, whatever this program would choose.
-TEST_F(DbTest, JournalFollowsTheFileSystemUnlessAnotherProgramHasTheFile)
+// Every database keeps the rollback journal. A file left in the write-ahead log stays as it is
+// beside another program that has it open, both working, and is brought back by the next program
+// that has it alone; a read-only opening changes nothing.
+TEST_F(DbTest, EveryDatabaseKeepsTheRollbackJournal)
 {
-    const auto on = [](FileSystemKind kind) { return [kind](const QString &) { return kind; }; };
-    EXPECT_EQ(db.journalMode(), QStringLiteral("wal"));
-    db.close();
-    db.setFileSystemProbe(on(FileSystemKind::Network));
-    db.open(path);
     EXPECT_EQ(db.journalMode(), QStringLiteral("delete"));
-    db.close();
-    db.setFileSystemProbe(on(FileSystemKind::Local));
-    db.open(path);
-    EXPECT_EQ(db.journalMode(), QStringLiteral("wal"));
+    db.executeScript(QStringLiteral("PRAGMA journal_mode = WAL"));
 
-    // Beside a holder the file stays as it is, and both keep working.
     Database other;
-    other.setFileSystemProbe(on(FileSystemKind::Network));
     other.open(path);
     EXPECT_EQ(other.journalMode(), QStringLiteral("wal"));
     other.execute(QStringLiteral("INSERT INTO osoby (Nazwa) VALUES ('Drugi')"));
@@ -439,21 +431,20 @@ TEST_F(DbTest, JournalFollowsTheFileSystemUnlessAnotherProgramHasTheFile)
     third.open(path);
     other.close();
     third.close();
+    db.close();
 
-    // A new file on a share starts on the rollback journal; read-only opens change nothing.
-    Database shared;
-    shared.setFileSystemProbe(on(FileSystemKind::Network));
-    shared.create(dir.file(QStringLiteral("udzial.kvb")));
-    EXPECT_EQ(shared.journalMode(), QStringLiteral("delete"));
-    shared.close();
     Database reader;
-    reader.open(dir.file(QStringLiteral("udzial.kvb")), {QString(), true});
-    EXPECT_EQ(reader.journalMode(), QStringLiteral("delete"));
-    EXPECT_EQ(fileSystemKind(dir.path()), FileSystemKind::Local);
+    reader.open(path, {QString(), true});
+    EXPECT_EQ(reader.journalMode(), QStringLiteral("wal"));
+    reader.close();
+    db.open(path);
+    EXPECT_EQ(db.journalMode(), QStringLiteral("delete"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 2);
 }
 
-// Another program commits between every step of a copy: the copy still ends, and holds the
-// database as it was when the copy began.
+// Another program commits between the steps of a copy, without waiting for any lock: the copy
+// holds no lock between its steps, starts again after each commit, and ends holding the
+// database whole as it was after the last commit.
 TEST_F(DbTest, CopyEndsWhileAnotherProcessCommitsBetweenItsSteps)
 {
     {
@@ -474,9 +465,14 @@ TEST_F(DbTest, CopyEndsWhileAnotherProcessCommitsBetweenItsSteps)
         close(told[0]);
         Database writer;
         writer.open(path);
+        writer.setBusyTimeout(0);
         char c;
         for (int n = 0; read(ask[0], &c, 1) == 1; ++n) {
-            writer.execute(QStringLiteral("INSERT INTO osoby (Nazwa) VALUES (?)"), {QStringLiteral("W%1").arg(n)});
+            try {
+                writer.execute(QStringLiteral("INSERT INTO osoby (Nazwa) VALUES (?)"), {QStringLiteral("W%1").arg(n)});
+            } catch (const Error &) {
+                _exit(1);  // the copy held the lock
+            }
             if (write(told[1], "k", 1) != 1)
                 break;
         }
@@ -499,14 +495,15 @@ TEST_F(DbTest, CopyEndsWhileAnotherProcessCommitsBetweenItsSteps)
     int status = 0;
     waitpid(child, &status, 0);
     close(told[0]);
-    EXPECT_GE(commits, 3);
-    EXPECT_LE(steps.size(), 5);  // about 12 MB in steps of 4 MB, and the end
-    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);  // no commit waited
+    EXPECT_EQ(commits, 20);
+    // Started again: a step that got no further than the one before.
+    EXPECT_NE(std::adjacent_find(steps.begin(), steps.end(), std::greater_equal<>()), steps.end());
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 120 + commits);
     EXPECT_TRUE(checkDatabase(copy).isEmpty());
     Database d;
     d.open(copy);
-    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 120);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 120 + commits);
     EXPECT_EQ(db.transactionDepth(), 0);
-    addPerson(QStringLiteral("Po kopii"));  // the snapshot ended with the copy
+    addPerson(QStringLiteral("Po kopii"));
 }

@@ -1,7 +1,6 @@
 #include "entry_fixture.h"
 
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QSet>
 
 #include <csignal>
@@ -111,47 +110,27 @@ TEST_F(EntryProcessTest, AnotherProgramMovesClosesAndCopiesWhileAQuestionWaits)
     EXPECT_EQ(copied.scalar(QStringLiteral("SELECT COUNT(*) FROM kvkor WHERE Indrko = 1")).toInt(), 1);
 }
 
-// Two programs saving into one register at once never take one number twice, on a local disk
-// (write-ahead log) and on a network share (rollback journal) alike.
+// Two programs saving into one register at once never take one number twice.
 TEST_F(EntryProcessTest, TwoProcessesSavingAtOnceTakeDistinctNumbers)
 {
-    struct Case {
-        const char *fileSystem;
-        db::FileSystemKind kind;
-        const char *journal;
-    };
-    const Case cases[] = {{"network", db::FileSystemKind::Network, "delete"}, {"local", db::FileSystemKind::Local, "wal"}};
-    int saved = 0;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.fileSystem);
-        d.close();
-        d.setFileSystemProbe([&c](const QString &) { return c.kind; });
-        d.open(path());
-        EXPECT_EQ(d.journalMode(), QString::fromLatin1(c.journal));
-        d.close();
-        QList<QProcess *> savers;
-        for (int i = 0; i < 2; ++i) {
-            auto *p = new QProcess;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("KORSAVER_FILE_SYSTEM"), QString::fromLatin1(c.fileSystem));
-            p->setProcessEnvironment(environment);
-            p->start(QStringLiteral(KV_KOR_SAVER), {path(), QStringLiteral("1"), QStringLiteral("150")});
-            savers << p;
-        }
-        for (QProcess *p : savers) {
-            EXPECT_TRUE(p->waitForFinished(300000));
-            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-            delete p;
-        }
-        saved += 300;
-        EXPECT_TRUE(db::checkDatabase(path()).isEmpty());
-        d.open(path());
-        EXPECT_EQ(d.journalMode(), QString::fromLatin1(c.journal));
-        const QStringList numbers = column(QStringLiteral("SELECT Numer FROM kvkor WHERE Indrko = 1"));
-        EXPECT_EQ(numbers.size(), saved);
-        EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), saved);
-        EXPECT_EQ(d.scalar(QStringLiteral("SELECT max(NumerVal) FROM kvkor WHERE Indrko = 1")).toInt(), saved);
+    d.close();
+    QList<QProcess *> savers;
+    for (int i = 0; i < 2; ++i) {
+        auto *p = new QProcess;
+        p->start(QStringLiteral(KV_KOR_SAVER), {path(), QStringLiteral("1"), QStringLiteral("150")});
+        savers << p;
     }
+    for (QProcess *p : savers) {
+        EXPECT_TRUE(p->waitForFinished(300000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        delete p;
+    }
+    EXPECT_TRUE(db::checkDatabase(path()).isEmpty());
+    d.open(path());
+    const QStringList numbers = column(QStringLiteral("SELECT Numer FROM kvkor WHERE Indrko = 1"));
+    EXPECT_EQ(numbers.size(), 300);
+    EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), 300);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT max(NumerVal) FROM kvkor WHERE Indrko = 1")).toInt(), 300);
 }
 
 // A program killed after it wrote the entry, its attachment row and the link in the entry it

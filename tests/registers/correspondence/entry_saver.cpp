@@ -40,11 +40,6 @@ int main(int argc, char **argv)
         return 2;
     using namespace kv;
     db::Database database;
-    // The test says which kind of file system the file lies on.
-    if (const QByteArray kind = qgetenv("KORSAVER_FILE_SYSTEM"); !kind.isEmpty())
-        database.setFileSystemProbe([kind](const QString &) {
-            return kind == "network" ? db::FileSystemKind::Network : db::FileSystemKind::Local;
-        });
     database.open(args[1]);
     database.setBusyTimeout(60000);
     const registers::KorRegisterRow r = *registers::readKorRegister(database, args[2].toInt());
