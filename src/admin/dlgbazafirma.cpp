@@ -7,6 +7,7 @@
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
+#include "platform/db/open_files.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "shell/logo_read.h"
@@ -389,6 +390,10 @@ void dlgBazaFirma::WczytajLogo()
                        "Wszystkie pliki (*.*)|*.*"));
     if (!file || file->isEmpty())
         return;
+    if (db::isOpenDatabaseFile(*file)) {
+        m_env.dialogs->message(db::openDatabaseFileMessage(*file), QString(), ui::Buttons::Ok, ui::Icon::Warning);
+        return;
+    }
     QPixmap picture;
     if (!picture.load(*file)) {
         picLogo->setPixmap(QPixmap());

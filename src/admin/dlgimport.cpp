@@ -4,6 +4,7 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
+#include "platform/db/open_files.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
@@ -416,6 +417,11 @@ void dlgImport::Symulacja()
         return;
     }
     const QString path = txtPlik->text();
+    if (db::isOpenDatabaseFile(path)) {
+        inform(db::openDatabaseFileMessage(path));
+        txtPlik->setFocus();
+        return;
+    }
     QFile file(path);
     if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         inform(QStringLiteral("Brak pliku importu. Wskaż plik z danymi do importu i spróbuj ponownie"));

@@ -2,6 +2,7 @@
 
 #include "core/error_report.h"
 #include "platform/db/database.h"
+#include "platform/db/open_files.h"
 #include "platform/mail/desktop_mail.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
@@ -196,7 +197,8 @@ std::optional<QString> copyIntoDocuments(const QString &file, const QString &doc
     if (nameTaken(folder + u'/' + targetName)) {
         if (sameFile(file, folder + u'/' + targetName))
             return targetName;  // nothing to copy
-        const ui::Button answer = dialogs.message(
+        // A file of an open database is never replaced: the copy takes a name of its own.
+        const ui::Button answer = db::isOpenDatabaseFile(folder + u'/' + targetName) ? ui::Button::No : dialogs.message(
             QStringLiteral("W folderze dokumentów programu jest już plik o nazwie: ") + fileName
                 + QStringLiteral(". Czy zastąpić go kopią załączanego pliku?\n\n"
                                  "Tak - zastąp istniejący plik.\n"
@@ -253,6 +255,11 @@ QString resolveAttachmentLocation(const QString &location, const QString &docume
 std::optional<QString> attachmentLocation(const QString &file, const QString &documentsFolder,
                                           ui::DialogService &dialogs)
 {
+    // The database's own files are never read, copied or linked as a document's file.
+    if (db::isOpenDatabaseFile(file)) {
+        dialogs.message(db::openDatabaseFileMessage(file), QString(), ui::Buttons::Ok, ui::Icon::Warning);
+        return std::nullopt;
+    }
     if (documentsFolder.isEmpty())
         return file;
     // A chosen file is a path of this system: "/" alone separates its folder from its name.

@@ -1,6 +1,8 @@
-// A second process for the maintenance tests: opens a database as the program does, says
-// "open", waits for a line on its input, then reads the database and prints how many
-// parameters it holds.
+// A second program on a database, for the tests of what one program does while another has the
+// database open: opens it as the program does and says "open". Then each line "zapis?" on its
+// input is answered "locked" when it cannot take the write lock at once (the first program is
+// writing) or "free" when it could, the lock given back at once; any other line is answered with
+// the number of parameters the database holds, and the program ends.
 #include "platform/db/database.h"
 
 #include <QCoreApplication>
@@ -10,6 +12,23 @@
 #include <iostream>
 #include <string>
 
+namespace {
+
+const char *writeLock(kv::db::Database &database)
+{
+    try {
+        database.beginTrans();
+        database.rollback();
+        return "free";
+    } catch (const kv::db::Error &e) {
+        if (e.code() != kv::db::ErrorCode::TableLocked)
+            throw;
+        return "locked";
+    }
+}
+
+}  // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -18,10 +37,15 @@ int main(int argc, char **argv)
     try {
         kv::db::Database database;
         database.open(QString::fromLocal8Bit(argv[1]));
+        database.setBusyTimeout(0);
         std::printf("open\n");
         std::fflush(stdout);
         std::string line;
-        std::getline(std::cin, line);
+        while (std::getline(std::cin, line) && line == "zapis?") {
+            std::printf("%s\n", writeLock(database));
+            std::fflush(stdout);
+        }
+        database.setBusyTimeout(5000);
         const QVariant count = database.scalar(QStringLiteral("SELECT count(*) FROM dbpar"));
         std::printf("%lld\n", count.toLongLong());
         std::fflush(stdout);

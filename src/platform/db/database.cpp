@@ -163,6 +163,7 @@ void Database::openHandle(const QString &path, int flags)
         m_handle = nullptr;
         fail(rc);
     }
+    m_fileMark = detail::OpenFileMark(path);
     sqlite3_extended_result_codes(m_handle, 1);
     registerFunctions(m_handle);
 }
@@ -350,6 +351,7 @@ void Database::close()
     m_depth = 0;
     sqlite3_close_v2(m_handle);
     m_handle = nullptr;
+    m_fileMark = {};
     m_lock.release();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/database_lock.h"
 #include "platform/db/error.h"
+#include "platform/db/open_files.h"
 #include "platform/db/recordset.h"
 #include "platform/db/table_def.h"
 
@@ -146,6 +147,7 @@ private:
     int runToEnd(sqlite3_stmt *stmt);
 
     sqlite3 *m_handle = nullptr;
+    detail::OpenFileMark m_fileMark;  // while the engine has the file open
     DatabaseLock m_lock;
     QString m_path;
     bool m_readOnly = false;

@@ -1,12 +1,15 @@
 #include "platform/ui/qt_dialogs.h"
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -78,6 +81,63 @@ std::optional<QString> chosen(const QString &path)
 {
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
+
+// The icons and kinds of the files a file dialog lists, told by their names alone. Qt's own
+// provider, and the desktop's dialogs, read a file whose name says nothing to tell its kind by
+// its content: opening and closing a database file the program has open releases every lock the
+// program holds on it.
+class FileIconsByName final : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return icon(info.isRoot() ? Drive : Folder);
+        const QMimeType kind = kindOf(info);
+        const QIcon themed = QIcon::fromTheme(kind.iconName(), QIcon::fromTheme(kind.genericIconName()));
+        return themed.isNull() ? icon(File) : themed;
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("Folder");
+        const QMimeType kind = kindOf(info);
+        return kind.isDefault() || kind.comment().isEmpty() ? QStringLiteral("Plik") : kind.comment();
+    }
+
+private:
+    QMimeType kindOf(const QFileInfo &info) const
+    {
+        const QList<QMimeType> kinds = m_kinds.mimeTypesForFileName(info.fileName());
+        return kinds.isEmpty() ? m_kinds.mimeTypeForName(QStringLiteral("application/octet-stream")) : kinds.constFirst();
+    }
+
+    QMimeDatabase m_kinds;
+};
+
+// Qt's own file dialog (never the desktop's), listing files with FileIconsByName.
+class FileDialog {
+public:
+    FileDialog(const QString &title, const QString &start)
+        : m_dialog(dialogOwner(), windowTitle(title), start)
+    {
+        m_dialog.setOption(QFileDialog::DontUseNativeDialog);
+        m_dialog.setIconProvider(&m_icons);
+    }
+    QFileDialog &operator*() { return m_dialog; }
+    QFileDialog *operator->() { return &m_dialog; }
+    // The file or folder chosen; nothing when cancelled.
+    std::optional<QString> run()
+    {
+        if (m_dialog.exec() != QDialog::Accepted || m_dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return chosen(m_dialog.selectedFiles().constFirst());
+    }
+
+private:
+    FileIconsByName m_icons;  // outlives the dialog that uses it
+    QFileDialog m_dialog;
+};
 
 }  // namespace
 
@@ -153,24 +213,28 @@ std::optional<QString> QtDialogService::inputText(const QString &prompt, const Q
 std::optional<QString> QtDialogService::openFileName(const QString &title, const QString &folder,
                                                      const QString &fileName, const QString &filter)
 {
-    return chosen(QFileDialog::getOpenFileName(dialogOwner(), windowTitle(title),
-                                               startPath(folder, fileName),
-                                               nameFilters(filter).join(QStringLiteral(";;"))));
+    FileDialog dialog(title, startPath(folder, fileName));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters(nameFilters(filter));
+    return dialog.run();
 }
 
 std::optional<QString> QtDialogService::saveFileName(const QString &title, const QString &folder,
                                                      const QString &fileName, const QString &filter)
 {
-    return chosen(QFileDialog::getSaveFileName(dialogOwner(), windowTitle(title),
-                                               startPath(folder, fileName),
-                                               nameFilters(filter).join(QStringLiteral(";;")),
-                                               nullptr, QFileDialog::DontConfirmOverwrite));
+    FileDialog dialog(title, startPath(folder, fileName));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setNameFilters(nameFilters(filter));
+    return dialog.run();
 }
 
 std::optional<QString> QtDialogService::folder(const QString &title, const QString &startFolder)
 {
-    return chosen(QFileDialog::getExistingDirectory(dialogOwner(), windowTitle(title),
-                                                    startFolder));
+    FileDialog dialog(title, startFolder);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    return dialog.run();
 }
 
 std::optional<QString> QtDialogService::printerSetup(const QString &title, const QString &printer)

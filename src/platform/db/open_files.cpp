@@ -1,0 +1,118 @@
+#include "platform/db/open_files.h"
+
+#include <QFile>
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include <sys/stat.h>
+
+namespace kv::db {
+
+namespace {
+
+using FileId = std::pair<unsigned long long, unsigned long long>;  // device, inode
+
+// The files of the process's open databases, each with the number of its marks. The locks they
+// guard are the process's, so is this list.
+struct OpenFiles {
+    std::mutex mutex;
+    std::map<FileId, int> marks;
+};
+
+OpenFiles &openFiles()
+{
+    static OpenFiles files;
+    return files;
+}
+
+// The identity of the file at `path` (following links), without opening it.
+bool fileId(const QString &path, FileId &id)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    id = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    return true;
+}
+
+bool marked(const QString &path)
+{
+    FileId id;
+    if (!fileId(path, id))
+        return false;
+    OpenFiles &files = openFiles();
+    const std::lock_guard lock(files.mutex);
+    return files.marks.count(id) > 0;
+}
+
+}  // namespace
+
+bool isOpenDatabaseFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    if (marked(path))
+        return true;
+    for (const char *suffix : {"-journal", "-wal", "-shm", "-lock"}) {
+        const QString side = QLatin1String(suffix);
+        if (path.endsWith(side) && marked(path.chopped(side.size())))
+            return true;
+    }
+    return false;
+}
+
+QString openDatabaseFileMessage(const QString &path)
+{
+    return QStringLiteral("Plik %1 należy do otwartej bazy danych i nie może być tu użyty. Wskaż inny plik.").arg(path);
+}
+
+namespace detail {
+
+OpenFileMark::OpenFileMark(const QString &path)
+{
+    FileId id;
+    if (!fileId(path, id))
+        return;
+    OpenFiles &files = openFiles();
+    const std::lock_guard lock(files.mutex);
+    ++files.marks[id];
+    m_marked = true;
+    m_device = id.first;
+    m_inode = id.second;
+}
+
+OpenFileMark::~OpenFileMark() { release(); }
+
+OpenFileMark::OpenFileMark(OpenFileMark &&other) noexcept
+    : m_marked(std::exchange(other.m_marked, false)), m_device(other.m_device), m_inode(other.m_inode)
+{
+}
+
+OpenFileMark &OpenFileMark::operator=(OpenFileMark &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_marked = std::exchange(other.m_marked, false);
+        m_device = other.m_device;
+        m_inode = other.m_inode;
+    }
+    return *this;
+}
+
+void OpenFileMark::release()
+{
+    if (!m_marked)
+        return;
+    m_marked = false;
+    OpenFiles &files = openFiles();
+    const std::lock_guard lock(files.mutex);
+    const auto it = files.marks.find({m_device, m_inode});
+    if (it != files.marks.end() && --it->second == 0)
+        files.marks.erase(it);
+}
+
+}  // namespace detail
+
+}  // namespace kv::db

@@ -1,0 +1,164 @@
+// The program's locks on its database file hold through every command that shows, reads or
+// writes files beside it. The locks belong to the process, and closing any descriptor of the file
+// opened outside the database engine drops them all: another program could then write into the
+// file at the same time. Here another connection of the program writes (holds the write lock)
+// while each command runs, and a second program checks afterwards that it still cannot take the
+// write lock.
+#include "admin/dlgbazafirma.h"
+#include "admin/dlgbazawlas.h"
+#include "admin/dlgimport.h"
+#include "core/sys_reg.h"
+#include "platform/db/database.h"
+#include "platform/ui/qt_dialogs.h"
+#include "shell/attachments.h"
+#include "shell/mdi_menu.h"
+
+#include "program_fixture.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QProcess>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace kv::app {
+namespace {
+
+using namespace test;
+
+// Waits until the file dialog that is modal now lists `file` with its type, which the dialog
+// finds out in a thread of its own, then cancels it.
+void cancelFileDialogOnceItListed(const QString &file)
+{
+    whenModal<QFileDialog>([file](QFileDialog &dialog) {
+        auto *model = dialog.findChild<QFileSystemModel *>();
+        ASSERT_NE(model, nullptr);
+        const bool listed = waitFor([model, file] {
+            const QModelIndex index = model->index(file);
+            return index.isValid() && !model->type(index).isEmpty();
+        });
+        EXPECT_TRUE(listed) << file.toStdString();
+        dialog.reject();
+    });
+}
+
+class DatabaseLocksTest : public ProgramTest {
+protected:
+    DatabaseLocksTest()
+    {
+        documents = dir.file(QStringLiteral("dokumenty"));
+        copies = dir.file(QStringLiteral("kopie"));
+        QDir().mkpath(documents);
+        QDir().mkpath(copies);
+    }
+    ~DatabaseLocksTest() override
+    {
+        probe.closeWriteChannel();
+        probe.waitForFinished(30000);
+    }
+
+    // The second program, with the database open.
+    void startProbe()
+    {
+        probe.start(QStringLiteral(KORVELIN_HOLDDATABASE), {path});
+        ASSERT_TRUE(probe.waitForReadyRead(60000));
+        ASSERT_EQ(probe.readLine().trimmed(), QByteArray("open")) << probe.readAllStandardError().toStdString();
+    }
+    // True when the second program cannot take the write lock.
+    bool othersLockedOut()
+    {
+        probe.write("zapis?\n");
+        if (!probe.waitForReadyRead(60000))
+            return false;
+        const QByteArray answer = probe.readLine().trimmed();
+        EXPECT_TRUE(answer == "locked" || answer == "free") << answer.toStdString();
+        return answer == "locked";
+    }
+
+    QString documents;
+    QString copies;
+    QProcess probe;
+};
+
+TEST_F(DatabaseLocksTest, CommandsNearTheDatabaseFileLeaveItsLocksInPlace)
+{
+    start();
+    ASSERT_NO_FATAL_FAILURE(startProbe());
+    core::RegValueSave(core::DatabasesKey() + QStringLiteral("\\firma"), QStringLiteral("Kopia folder"), copies);
+    const QString folder = QFileInfo(path).absolutePath();
+    ui::QtDialogService chooser;
+
+    struct Case {
+        const char *name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"a file chooser showing the database's folder",
+         [&] {
+             cancelFileDialogOnceItListed(path);
+             chooser.openFileName(QStringLiteral("Otwórz"), folder, QStringLiteral("*.*"), QString());
+         }},
+        {"a save chooser showing the database's folder",
+         [&] {
+             cancelFileDialogOnceItListed(path);
+             chooser.saveFileName(QStringLiteral("Zapisz"), folder, QStringLiteral("raport.pdf"), QString());
+         }},
+        {"the database file attached to a document",
+         [&] {
+             shell::AttachmentList attached;
+             dialogs.queueText(path);
+             EXPECT_FALSE(shell::ZrodloNowy(attached, documents, dialogs));
+             EXPECT_FALSE(QFileInfo::exists(QDir(documents).filePath(QFileInfo(path).fileName())));
+         }},
+        {"the database file imported as contractors",
+         [&] {
+             whenModal<admin::dlgImport>([this](admin::dlgImport &import) {
+                 import.txtPlik->setText(path);
+                 import.Symulacja();
+                 import.reject();
+             });
+             window().runCommand(QStringLiteral("mnuNarzImport"));
+         }},
+        {"the database file chosen as the company's logo",
+         [&] {
+             whenModal<admin::dlgBazaFirma>([this](admin::dlgBazaFirma &company) {
+                 dialogs.queueText(path);
+                 company.WczytajLogo();
+                 company.reject();
+             });
+             window().runCommand(QStringLiteral("mnuBazaNazwa"));
+         }},
+        {"the database's properties",
+         [&] {
+             whenModal<admin::dlgBazaWlas>([](admin::dlgBazaWlas &properties) { properties.reject(); });
+             window().runCommand(QStringLiteral("mnuBazaZab"));
+         }},
+        {"a copy of the database made while another user writes",
+         [&] {
+             dialogs.queue(ui::Button::Yes);  // copy now?
+             window().runCommand(QStringLiteral("mnuNarzArchiw"));
+             EXPECT_TRUE(QFileInfo::exists(QDir(copies).filePath(QStringLiteral("Kopia firma.kvb"))))
+                 << dialogs.messages().join(u'|').toStdString();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Database writer;
+        writer.open(path);
+        db::Transaction writing(writer);
+        writer.execute(QStringLiteral("INSERT INTO swkom (nazwa) VALUES ('W trakcie zapisu')"));
+        ASSERT_TRUE(othersLockedOut());
+        dialogs.clear();
+        c.run();
+        EXPECT_TRUE(othersLockedOut());
+        EXPECT_TRUE(session.base.connected);
+    }
+}
+
+}  // namespace
+}  // namespace kv::app
