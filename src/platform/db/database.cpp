@@ -185,32 +185,19 @@ QString Database::journalMode() { return scalar(QStringLiteral("PRAGMA journal_m
 
 void Database::chooseJournal()
 {
-    const QString wanted = QStringLiteral("delete");
-    if (journalMode() == wanted)
+    if (journalMode() != QLatin1String("wal"))
         return;
-    // Only a program that has the file alone changes its journal: for the change the shared
-    // lock becomes the exclusive one. Beside another holder the file stays as it is.
-    const bool upgrade = !m_exclusive && m_lock.isHeld();
-    if (upgrade) {
-        m_lock.release();
-        if (!m_lock.tryAcquire(m_path, LockMode::Exclusive)) {
-            m_lock = takeLock(m_path, LockMode::Shared);
-            return;
-        }
-    }
-    // A program that keeps no advisory lock may still have the file open: the engine's own locks
-    // tell, without waiting, and the file then stays as it is. So does a file that takes no
-    // writes.
+    // The engine changes the journal only while no other connection has the file open. It is
+    // asked without waiting, and the advisory lock stays as it is: a program opening the file
+    // at this moment is neither kept waiting nor refused, and the file then stays as it is until
+    // a program has it alone. So does a file that takes no writes.
     sqlite3_busy_timeout(m_handle, 0);
     try {
-        executeScript(QStringLiteral("PRAGMA journal_mode = ") + wanted);
+        executeScript(QStringLiteral("PRAGMA journal_mode = DELETE"));
     } catch (const Error &e) {
         if (e.code() != ErrorCode::TableLocked && e.code() != ErrorCode::ReadOnly)
             throw;
     }
-    if (upgrade && !m_lock.share())
-        throw Error(ErrorCode::FileLocked,
-                    QStringLiteral("Plik bazy %1 jest używany w trybie wyłączności przez inny program lub innego użytkownika.").arg(m_path));
 }
 
 void Database::create(const QString &path)

@@ -80,19 +80,6 @@ bool DatabaseLock::tryAcquire(const QString &databasePath, LockMode mode)
     return true;
 }
 
-bool DatabaseLock::share()
-{
-    if (m_fd < 0)
-        return true;
-    int rc;
-    do {
-        rc = ::flock(m_fd, LOCK_SH | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0)
-        release();
-    return rc == 0;
-}
-
 void DatabaseLock::release()
 {
     if (m_fd < 0)

@@ -29,9 +29,6 @@ public:
     // without a file and is true; an exclusive one there fails with Error (Io).
     bool tryAcquire(const QString &databasePath, LockMode mode);
     void release();
-    // Turns an exclusive lock held here into a shared one. False (and no lock held) when
-    // another holder took the lock in the moment between.
-    bool share();
 
     bool isHeld() const { return m_fd >= 0; }
 

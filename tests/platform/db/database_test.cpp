@@ -417,12 +417,12 @@ TEST_F(DbTest, EveryDatabaseKeepsTheRollbackJournal)
 {
     EXPECT_EQ(db.journalMode(), QStringLiteral("delete"));
     db.executeScript(QStringLiteral("PRAGMA journal_mode = WAL"));
+    addPerson(QStringLiteral("Pierwszy"));  // working in the log from now on
 
     Database other;
     other.open(path);
     EXPECT_EQ(other.journalMode(), QStringLiteral("wal"));
     other.execute(QStringLiteral("INSERT INTO osoby (Nazwa) VALUES ('Drugi')"));
-    addPerson(QStringLiteral("Pierwszy"));
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 2);
     // Its lock is still shared: a rewrite stays out, another worker comes in.
     DatabaseLock rewrite;
@@ -440,6 +440,52 @@ TEST_F(DbTest, EveryDatabaseKeepsTheRollbackJournal)
     db.open(path);
     EXPECT_EQ(db.journalMode(), QStringLiteral("delete"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 2);
+}
+
+// Two programs open a file left in the write-ahead log at the same moment, thirty times over:
+// whichever brings it back to the rollback journal, neither is refused.
+TEST_F(DbTest, TwoProgramsOpeningAtOnceAreNeverRefused)
+{
+    db.close();
+    QStringList refusals;
+    for (int pair = 0; pair < 30; ++pair) {
+        {
+            Database wal;
+            wal.open(path);
+            wal.executeScript(QStringLiteral("PRAGMA journal_mode = WAL"));
+        }
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        pid_t children[2];
+        for (pid_t &child : children) {
+            child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(go[1]);
+                char c;
+                if (read(go[0], &c, 1) != 1)
+                    _exit(3);
+                try {
+                    Database opener;
+                    opener.open(path);
+                    _exit(0);
+                } catch (const Error &e) {
+                    _exit(e.code() == ErrorCode::FileLocked ? 1 : 2);
+                }
+            }
+        }
+        close(go[0]);
+        // Both wait on the pipe: they go at once.
+        EXPECT_EQ(write(go[1], "gg", 2), 2);
+        close(go[1]);
+        for (const pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                refusals << QStringLiteral("pair %1: %2").arg(pair).arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        }
+    }
+    EXPECT_TRUE(refusals.isEmpty()) << refusals.join(u", ").toStdString();
 }
 
 // Another program commits between the steps of a copy, without waiting for any lock: the copy
