@@ -147,6 +147,24 @@ int main(int argc, char **argv)
             state.ZakRejestr.StawkiVAT = true;
         }
 
+        // Clicks on a column's header in the window left open: the list read again in that order
+        // with the current document kept current (the date, then a column no index gives), a
+        // second click turning the order round.
+        for (const int column : {int(registers::ZakData), int(registers::ZakNazkon)}) {
+            const auto list = openWindow();
+            bench::runLoopUntil([&] { return !list->model()->countPending() && !list->model()->orderPending(); });
+            for (const char *click : {"first", "second"}) {
+                const double clickMs = bench::elapsedMs([&] {
+                    list->headerClicked(column, false);
+                    list->grid()->viewport()->repaint();
+                });
+                const bench::LoopRun after =
+                    bench::runLoopUntil([&] { return !list->model()->countPending() && !list->model()->orderPending(); });
+                std::printf("    %s click on \"%s\": %.1f ms to the list shown, %.1f ms more until counted and kept\n", click,
+                            qPrintable(q.columns.at(column).caption), clickMs, after.ms);
+            }
+        }
+
         db::Params sumParams;
         const QString sumSql = q.sumSql(sumParams);
         qint64 count = 0;

@@ -23,8 +23,10 @@ namespace {
 // rows would cost more than counting the table.
 constexpr qint64 kLargestSpan = 4'000'000;
 
-// A filtered list's first page is raced against reading the list whole once it has taken this
-// many of SQLite's steps (kRaceStep each, a few milliseconds in all).
+// A filtered list's first page is raced against reading the list whole once it has taken as many
+// of SQLite's steps as the table may have rows (at least kRaceStart of kRaceStep steps): a few
+// hundredths of what reading the table takes, more than a filter that leaves one row in a few
+// hundred needs for its first page.
 constexpr int kRaceStep = 1000;
 constexpr int kRaceStart = 64;
 
@@ -293,6 +295,8 @@ void ListModel::setQuery(const ListQuery &query)
     dropKept();
     m_keptGivenUp = false;
     m_keptScheduled = false;
+    m_noneLeftOut = false;
+    m_firstTableCount = -1;
     m_count = 0;
     m_countPending = false;
     ++m_queryNumber;
@@ -365,9 +369,11 @@ void ListModel::setQuery(const ListQuery &query)
         if (number != m_queryNumber)
             return;
         m_keptScheduled = false;
-        // Without a second connection the rows are kept here when a page past the first is
-        // wanted, and a filter's count comes as any other.
-        if ((!keepLater || !startKeptRead(m_database.dataVersion())) && countLater)
+        // Kept here meanwhile (a row looked for), or without a second connection kept here when a
+        // page past the first is wanted; a filter's count then comes as any other.
+        if (m_kept || (keepLater && startKeptRead(m_database.dataVersion())))
+            return;
+        if (countLater && m_countPending)
             startCount(later);
     });
 }
@@ -385,7 +391,13 @@ void ListModel::startCount(const QList<db::BackgroundRow::Query> &later)
             return;
         }
         m_countPending = index < last;
-        applyCount(row.value(0).toLongLong());
+        const qint64 count = row.value(0).toLongLong();
+        // Without joins that keep every row, the first count is of the first table alone.
+        if (index == 0 && last > 0)
+            m_firstTableCount = count;
+        if (index == last && last > 0)
+            m_noneLeftOut = count == m_firstTableCount;
+        applyCount(count);
     };
     if (!m_exactCount.start(m_database, later, this, counted)) {
         // No second connection to this file: counted here, once the window has painted its first
@@ -425,6 +437,7 @@ QList<db::BackgroundRow::Query> ListModel::countRows()
         } else {
             params.clear();
             m_count = m_database.scalar(m_query.countSql(params), params).toLongLong();
+            m_noneLeftOut = first == m_count;
         }
         return {};
     }
@@ -690,7 +703,8 @@ const ListModel::Page &ListModel::readPage(int index) const
             Race *race = static_cast<Race *>(r);
             ListModel *model = race->model;
             if (!model->m_keptRead) {
-                if (++race->steps == kRaceStart && !model->startKeptRead(model->m_keptVersion))
+                if (++race->steps == qMax<qint64>(kRaceStart, model->m_count / kRaceStep)
+                    && !model->startKeptRead(model->m_keptVersion))
                     model->m_racing = false;
                 return 0;
             }
@@ -1131,8 +1145,12 @@ int ListModel::findRow(const QVariantList &key)
         });
         if (!found)
             return -1;
+        // Where the joins leave out none of the first table's rows, those rows alone give the place
+        // (on the order's index, without the joins).
+        ListQuery counted = m_query;
+        counted.joinsKeepRows = m_query.joinsKeepRows || m_noneLeftOut;
         db::Params countParams;
-        const QString countSql = m_query.countSql(m_query.seekCondition(order, true), countParams);
+        const QString countSql = counted.countSql(m_query.seekCondition(order, true), countParams);
         const qint64 before = m_database.scalar(countSql, countParams).toLongLong();
         return before < m_count ? int(before) : -1;
     } catch (const std::exception &e) {

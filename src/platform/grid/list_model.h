@@ -245,6 +245,10 @@ private:
     mutable bool m_racing = false;
     // The order is to be read whole once the first screen is there.
     bool m_keptScheduled = false;
+    // Joins that may leave rows out were counted to leave none of this list's rows out: a row's
+    // place is then counted on the first table alone.
+    bool m_noneLeftOut = false;
+    qint64 m_firstTableCount = -1;
 };
 
 // The selected rows of a grid: their keys in the order in which they were selected, or every

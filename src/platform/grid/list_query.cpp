@@ -275,8 +275,23 @@ QString ListQuery::keptSql(db::Params &params) const
     QStringList items{from + QStringLiteral(".rowid")};
     for (const OrderTerm &t : orderTerms())
         items << t.expression;
-    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", "))
-           + (placedByFirstTable() ? QStringLiteral(" FROM ") + from : fromSql()) + whereSql(params);
+    // The joins that may leave rows out, and those the order or the conditions name; the others
+    // change no row where no join adds rows (a left join then finds one row or none, an inner
+    // join that keeps every row finds one).
+    const Condition w = where();
+    const Condition naming{w.sql + u' ' + items.join(u' '), {}};
+    QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from;
+    static const QRegularExpression leftJoin(QStringLiteral("^\\s*LEFT\\b"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString &j : joins) {
+        const bool changesRows = !rowsAreFirstTableRows() || (!joinsKeepRows && !leftJoin.match(j).hasMatch());
+        if (changesRows || namesJoinedTable(naming, j))
+            sql += u' ' + j;
+    }
+    if (!w.isEmpty()) {
+        sql += QStringLiteral(" WHERE ") + w.sql;
+        params += w.values;
+    }
+    return sql;
 }
 
 QString ListQuery::rowIdSql(const QStringList &items) const
@@ -401,13 +416,14 @@ QString ListQuery::sumSql(db::Params &params) const
 
 bool ListQuery::namesJoinedTable(const Condition &condition) const
 {
+    return std::any_of(joins.cbegin(), joins.cend(), [&](const QString &j) { return namesJoinedTable(condition, j); });
+}
+
+bool ListQuery::namesJoinedTable(const Condition &condition, const QString &join)
+{
     static const QRegularExpression joined(QStringLiteral("\\bJOIN\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
-    for (const QString &j : joins) {
-        const QString table = joined.match(j).captured(1);
-        if (table.isEmpty() || condition.sql.contains(table + u'.', Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    const QString table = joined.match(join).captured(1);
+    return table.isEmpty() || condition.sql.contains(table + u'.', Qt::CaseInsensitive);
 }
 
 QString ListQuery::countFromSql(const Condition &condition, bool firstTableAlone) const

@@ -186,8 +186,10 @@ private:
     QString countFromSql(const Condition &condition, bool firstTableAlone) const;
     // Whether the first table alone under the condition gives an upper bound of the count.
     bool firstTableBounds(const Condition &condition) const;
-    // Whether a condition names one of the joined tables.
+    // Whether a condition names one of the joined tables, or the table of that join (a join whose
+    // table cannot be told counts as named).
     bool namesJoinedTable(const Condition &condition) const;
+    static bool namesJoinedTable(const Condition &condition, const QString &join);
     QString whereSql(db::Params &params) const;
 };
 

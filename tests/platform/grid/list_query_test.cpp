@@ -250,6 +250,15 @@ TEST_F(ListPaging, EveryOrderListsItsPlainOrderByKeptOrNot)
                 model.setPageLimit(2);
                 model.setCountLaterFrom(countLaterFrom);
                 model.setQuery(q);
+                {
+                    // A row looked for at once (the current row a window keeps) is found in the
+                    // order kept then and there.
+                    ListModel found(d);
+                    found.setPageSize(3);
+                    found.setCountLaterFrom(countLaterFrom);
+                    found.setQuery(q);
+                    EXPECT_EQ(found.findRow({"11b"}), wholeList(q).indexOf("11b")) << qPrintable(name);
+                }
                 const QStringList before = listed(model);
                 ASSERT_TRUE(test::waitFor([&] { return !model.countPending() && !model.orderPending(); })) << qPrintable(name);
                 EXPECT_EQ(before, expected(q)) << qPrintable(name);
