@@ -109,17 +109,30 @@ ListWindow::~ListWindow()
     m_grid->setModel(nullptr);
 }
 
+QFont setGridFontSize(QTableView &view, int size)
+{
+    QFont font = view.font();
+    font.setPointSize(size);
+    view.setFont(font);
+    view.verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
+    return font;
+}
+
+void setStartingWidths(QTableView &view, const QList<grid::ListColumn> &columns)
+{
+    const QHeaderView *header = view.horizontalHeader();
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        view.setColumnWidth(int(i), std::max(columns.at(i).width, header->sectionSizeHint(int(i))));
+}
+
 void ListWindow::KarLoad()
 {
     if (m_env.readOption)
         m_order = m_env.readOption(QStringLiteral("Order ") + m_caption, QStringLiteral("1"));
     GridRefresh();
     KarRefresh(false);
-    // A column starts at least as wide as its caption; the widths the user stored come after.
-    const QList<grid::ListColumn> &columns = m_model->query().columns;
-    const QHeaderView *header = m_grid->horizontalHeader();
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        m_grid->setColumnWidth(int(i), std::max(columns.at(i).width, header->sectionSizeHint(int(i))));
+    // The widths the user stored come after the starting ones.
+    setStartingWidths(*m_grid, m_model->query().columns);
     shell::TableViewGrid layoutGrid(*m_grid);
     try {
         shell::ColumnsSetWidth(layoutGrid, m_caption);
@@ -471,7 +484,7 @@ void ListWindow::KarSaveParam(const QString &opcja)
     shell::TableViewGrid layoutGrid(*m_grid);
     try {
         if (opcja == u"0") {
-            m_order = QStringLiteral("1");
+            m_order = standardOrder();
             KarRefresh(true);
             m_env.dialogs->message(QStringLiteral("Standardowa szerokość kolumn tablicy zostanie ustawiona po ponownym otwarciu okna."),
                                    QStringLiteral("Komunikat"), ui::Buttons::Ok, ui::Icon::Information);
@@ -489,11 +502,7 @@ void ListWindow::GridRefresh()
     const int size = m_env.fontSize ? m_env.fontSize() : 0;
     if (size <= 0)
         return;
-    QFont font = m_grid->font();
-    font.setPointSize(size);
-    m_grid->setFont(font);
-    m_grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
-    m_sums->setFont(font);
+    m_sums->setFont(setGridFontSize(*m_grid, size));
     m_sums->GridSumHight();
 }
 

@@ -17,6 +17,7 @@
 #include "shell/list_popup.h"
 
 #include <QDate>
+#include <QFont>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -94,6 +95,12 @@ struct MoveContext {
     std::function<bool(qint32 registerId)> mayEditRegister;  // not view-only, not excluded
 };
 
+// Gives a list the font size of the program's grids, its rows as high as the font; the font.
+QFont setGridFontSize(QTableView &view, int size);
+
+// Gives a list's columns their starting widths: the query's, and at least the caption's.
+void setStartingWidths(QTableView &view, const QList<grid::ListColumn> &columns);
+
 // A reader of a contractor's current address (street and number, code and town) for the
 // address copy of the correspondence list.
 std::function<std::optional<grid::ContractorAddress>(qint64)> contractorAddressReader(db::Database &database);
@@ -165,6 +172,8 @@ protected:
     virtual bool hasSums() const { return false; }
     // The column that stands for the default order; -1 for none.
     virtual int defaultOrderColumn() const { return -1; }
+    // The order a reset of the layout ("Zapamiętaj wygląd okna...", No) sets.
+    virtual QString standardOrder() const { return QStringLiteral("1"); }
     // The fields of a row's address line (the row's values by column); nothing when the window
     // copies no addresses (its rows give empty lines).
     virtual std::optional<QStringList> addressFields(const QVariantList &row) const

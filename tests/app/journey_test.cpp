@@ -23,6 +23,7 @@
 #include "scheduler/notes/dokkvter.h"
 #include "scheduler/notes/krerejter.h"
 #include "shell/kartoteka.h"
+#include "shell/pickers.h"
 #include "shell/mdi_menu.h"
 #include "shell/window_registry.h"
 #include "shell/working_state.h"
@@ -702,6 +703,41 @@ TEST_F(JourneyTest, KeysWhileTheListsAndTheCalendarAreOpen)
     keyboard(Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_EQ(popups, 2);
     window().setPopupExec({});
+}
+
+// (h) The document pickers are made by their names, as the other pickers are, answer the picker
+// protocol, and their list's pop-up is the pickers' one (the search, the filter and the layout),
+// whose "Zapamiętaj wygląd okna..." reaches the picker: No sets its standard order.
+TEST_F(JourneyTest, TheDocumentPickersAreMadeByNameAndOfferThePickersPopUp)
+{
+    start();
+    for (const auto &[name, caption, standard] :
+         {std::tuple{"dajZADOK", u"Wczytaj dokument zakupu", "1"}, std::tuple{"dajFADOK", u"Wczytaj z dokumentu sprzedaży", "2"}}) {
+        const QString orderOption = QStringLiteral("Order ") + QString::fromUtf16(caption);
+        core::RegParProgSave(orderOption, QStringLiteral("5"));
+        QWidget *picker = window().windows().create(QString::fromLatin1(name), &window());
+        ASSERT_NE(dynamic_cast<shell::Picker *>(picker), nullptr) << name;
+        EXPECT_EQ(window().windows().find(QString::fromLatin1(name)), picker) << name;
+        EXPECT_EQ(window().windows().create(QString::fromLatin1(name), &window()), picker) << "one while it is loaded";
+        picker->show();
+        QStringList offered;
+        window().setPopupExec([&offered](QMenu *menu, const QPoint &) {
+            for (QAction *item : menu->actions()) {
+                if (!item->isVisible() || item->isSeparator())
+                    continue;
+                offered << item->text();
+                if (item->text().startsWith(QStringLiteral("Zapamiętaj wygląd okna")))
+                    item->trigger();
+            }
+        });
+        dialogs.queue(ui::Button::No);
+        dialogs.queue(ui::Button::Ok);
+        pressKey(picker, Qt::Key_Menu);
+        window().setPopupExec({});
+        EXPECT_EQ(offered, (QStringList{"&Znajdź...", "&Filtr...", "Zapamiętaj wygląd okna..."})) << name;
+        EXPECT_EQ(core::RegParProgRead(orderOption, QString()), QString::fromLatin1(standard)) << name;
+        picker->close();
+    }
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // A look at the purchase windows on a company database:
 //   kv_zakview <database> [register id] [--przyklad] [--sumy] [--rozlicz <number>] [--dokument [number]]
+//              [--wczytaj [sprzedaz]]
 // --przyklad first adds a VAT register with rates and terms (id 1), sellers and 60 documents of
-// March 2024 to an empty database.
+// March 2024 to an empty database, and two sales documents of the suite. --wczytaj shows the
+// purchase document picker (or the sales one) beside the list; what it hands over is written to
+// the standard error.
 #include "core/clock.h"
 #include "platform/db/database.h"
 #include "platform/ui/qt_dialogs.h"
+#include "registers/purchase/dajzadok.h"
 #include "registers/purchase/dokzadok.h"
 #include "registers/purchase/dokzazap.h"
 #include "registers/purchase/karzadok.h"
@@ -17,6 +21,8 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QStatusBar>
+
+#include <cstdio>
 
 using namespace kv;
 
@@ -50,8 +56,33 @@ void addSample(db::Database &d)
         "1 + n % 2, NULL, 'AD', '2024-03-28 10:00:00' FROM s"));
     d.execute(QStringLiteral("INSERT INTO zapoz (Indrza, Numer, Indvat, Inddok, Data, Miesiac, Rok, WartNetto, WartVAT, WartBrutto) "
                              "SELECT Indrza, Numer, '23', Inddok, Data, Miesiac, Rok, WartNetto, WartVAT, WartBrutto FROM zadok"));
+    d.execute(QStringLiteral("INSERT INTO swrsp (indrsp, nazwa, PodstawaVAT, SposobVAT) VALUES (1, 'Sprzedaż', 'NETTO', NULL)"));
+    d.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Datawyst, indkon, WartNetto, WartBrutto, Zaplacono, miesiac, rok) "
+                             "VALUES (1, '1/03/2024', 'FV', '2024-03-04', 1, 1000000, 1230000, 0, 3, 2024), "
+                             "(1, '2/03/2024', 'KF', '2024-03-06', 1, -100000, -123000, 0, 3, 2024)"));
+    d.execute(QStringLiteral("INSERT INTO fapoz (indrsp, Numer, Pozycja, Wskkor, Nazwa, Ilosc, Indjed, Cenanet, WartNetto, Indvat, WartBrutto, WartVAT) VALUES "
+                             "(1, '1/03/2024', 1, 0, 'Papier A4', 10, 'ryz', 100000, 1000000, '23', 1230000, 230000), "
+                             "(1, '2/03/2024', 1, -1, 'Papier A4', 10, 'ryz', 100000, 1000000, '23', 1230000, 230000), "
+                             "(1, '2/03/2024', 1, 0, 'Papier A4', 9, 'ryz', 100000, 900000, '23', 1107000, 207000)"));
     t.commit();
 }
+
+// The window that asked for a document: tells what it received and takes it.
+class Receiver : public QMainWindow, public shell::PickerReceiver {
+public:
+    bool WpiszZADOK(db::Recordset &document, db::Recordset &items, QString &mode) override { return tell(document, items, mode); }
+    bool WpiszFADOK(db::Recordset &document, db::Recordset &items, QString &mode) override { return tell(document, items, mode); }
+
+private:
+    static bool tell(db::Recordset &document, db::Recordset &items, const QString &mode)
+    {
+        int rows = 0;
+        for (items.moveFirst(); !items.eof(); items.moveNext())
+            ++rows;
+        std::fprintf(stderr, "%s: %s, %d rows\n", qPrintable(mode), qPrintable(document.value(QStringLiteral("Numer")).toString()), rows);
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -132,7 +163,7 @@ int main(int argc, char **argv)
         return app.exec();
     }
 
-    QMainWindow main;
+    Receiver main;
     main.setWindowTitle(QStringLiteral("Korvelin"));
     auto *progress = new QProgressBar;
     progress->setMaximumWidth(200);
@@ -159,5 +190,18 @@ int main(int argc, char **argv)
     sub->showMaximized();
     if (args.contains(QStringLiteral("--sumy")))
         list->KarSumuj(true);
+    const qsizetype pick = args.indexOf(QStringLiteral("--wczytaj"));
+    if (pick > 0) {
+        registers::DocumentPickerServices ps;
+        ps.list = env;
+        ps.mainGeometry = [&main] { return main.frameGeometry(); };
+        registers::DocumentPicker *picker = nullptr;
+        if (pick + 1 < args.size() && args.at(pick + 1) == u"sprzedaz")
+            picker = new registers::dajFADOK(ps, &main);
+        else
+            picker = new registers::dajZADOK(ps, &main);
+        picker->setParentWindow(&main);
+        picker->show();
+    }
     return app.exec();
 }

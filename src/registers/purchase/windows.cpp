@@ -9,6 +9,7 @@
 #include "lists/list_environment.h"
 #include "lists/dictionary_open.h"
 #include "lists/view_lock.h"
+#include "registers/purchase/dajzadok.h"
 #include "registers/purchase/dokzadok.h"
 #include "registers/purchase/dokzazap.h"
 #include "registers/purchase/document_notice.h"
@@ -166,6 +167,7 @@ void registerPurchaseWindows(shell::mdiMenu &main, shell::WindowRegistry &window
     windows.registerWindow(kEditor, [&main, &windows, &session](QWidget *owner) -> QWidget * {
         return new dokZADOK(editorServices(main, windows, session), owner);
     });
+    registerDocumentPickers(main, windows, session);
     windows.setSettlementWindowFactory([&main, &windows, &session]() -> std::unique_ptr<shell::SettlementWindow> {
         return std::make_unique<dokZAZAP>(settlementServices(windows, session), &main);
     });
