@@ -595,6 +595,47 @@ TEST_F(PrintOutputTest, ExportChecksTheFileAndReplacesItOnlyAfterSuccess)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
 }
 
+// A mail hand-over of the exported file that no mail program takes is told, at once or when the
+// composer or the link's opener gives up after the wait, by every route; the file stays written.
+TEST_F(PrintOutputTest, AMailHandOverOfTheExportThatFailsIsTold)
+{
+    addNotes(3);
+    open();
+    const mail::LaunchResult failed{mail::LaunchResult::Status::FailedToStart, 0};
+    const mail::LaunchResult running{mail::LaunchResult::Status::StillRunning, 0};
+    const struct {
+        const char *route;
+        bool late;
+        const char *title;
+    } cases[] = {
+        {"1", false, "Błąd nr 3"}, {"1", true, "Błąd nr 4"},  // the "mailto:" link
+        {"0", false, "Błąd nr 3"}, {"0", true, "Błąd nr 4"},  // the composer
+        {"3", true, "Błąd nr 4"},
+    };
+    for (const auto &c : cases) {
+        const QString label = QString::fromLatin1(c.route) + (c.late ? u" late" : u" at once");
+        mailRoute = QString::fromLatin1(c.route);
+        desktop.urlResult = c.late ? running : failed;
+        desktop.launchResult = c.late ? running : failed;
+        desktop.lateEnds.clear();
+        const QString path = dir.file(QStringLiteral("poczta%1%2.pdf").arg(QString::fromLatin1(c.route)).arg(int(c.late)));
+        const qsizetype before = dialogs.shown().size();
+        rapExport window(*dialog);
+        window.txtPlik->setText(path);
+        window.cbMail->setChecked(true);
+        window.cmdOK_Click();
+        EXPECT_TRUE(contents(path).startsWith("%PDF")) << label.toStdString();
+        if (c.late) {
+            EXPECT_EQ(dialogs.shown().size(), before) << label.toStdString() << ": nothing while the program runs";
+            ASSERT_EQ(desktop.lateEnds.size(), 1) << label.toStdString();
+            desktop.lateEnds.front()({mail::LaunchResult::Status::Finished, 4});
+        }
+        ASSERT_EQ(dialogs.shown().size(), before + 1) << label.toStdString();
+        EXPECT_EQ(dialogs.shown().back().title, QString::fromUtf8(c.title)) << label.toStdString();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+}
+
 // "Parametry" on the "Format" tab: the typed separator and the column headings reach the CSV file.
 TEST_F(PrintOutputTest, CsvTakesTheSeparatorAndHeadingsOfItsParameters)
 {
