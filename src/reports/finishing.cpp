@@ -410,8 +410,9 @@ void RepEnvelope(const FinishContext &c, ReportLayout &r, const QString &t, cons
         });
     }
 
-    // With several envelopes each takes its own entry's shipment kind and subject.
-    const bool several = t == u"rapKVDOK1" && r.recordCount() > 1;
+    // With several envelopes each takes its own entry's shipment kind and subject (a second row
+    // is enough to tell: the others are read as the pages are laid out).
+    const bool several = t == u"rapKVDOK1" && r.hasRow(1);
     const bool shipment = code(c, 10) == u"T";
     const bool subject = t == u"rapKVDOK1" && sender.endsWith(u'D');
     if (shipment) {

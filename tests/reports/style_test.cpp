@@ -1,5 +1,6 @@
 #include "core/sys_reg.h"
 #include "platform/db/database.h"
+#include "platform/db/recordset.h"
 #include "platform/settings/registry.h"
 #include "reports/designer.h"
 #include "reports/finishing.h"
@@ -321,6 +322,38 @@ TEST_F(EnvelopeTest, FeedFormatsAndShifts)
     const double unshifted = envelope()->object(QStringLiteral("nagDotyczy")).Left;
     params.at(6).Value = 10;
     EXPECT_NEAR(envelope()->object(QStringLiteral("nagRap2")).Left - unshifted, 566.9, 0.01);
+}
+
+TEST_F(EnvelopeTest, EachOfSeveralEnvelopesShowsItsOwnEntrysShipmentAndSubject)
+{
+    // Bound as the print run binds them: a record set read as the pages are laid out.
+    setParam(5, "BD");
+    setParam(10, "T");
+    const auto envelopes = [this](int count) {
+        QStringList rows;
+        for (int i = 1; i <= count; ++i)
+            rows.append(QStringLiteral("SELECT %1%2, 'Rodzaj %1', 'Sprawa %1'").arg(i).arg(QStringLiteral(", NULL").repeated(21)));
+        auto r = layout("rapKVDOK1");
+        r->SetDataSource(db.openRecordset(rows.join(QStringLiteral(" UNION ALL ")), {}, db::RecordsetType::ForwardOnly));
+        c.parRap6 = QStringLiteral("Sprawa z parametru");
+        RepFinishReport(c, *r, QStringLiteral("rapKVDOK1"), QStringLiteral("Drukuj"));
+        // "shipment kind | subject" of each page.
+        QStringList shown;
+        for (const report::Page &page : r->document().pages) {
+            QString kind, subject;
+            for (const report::PageItem &item : page.items) {
+                if (item.name == u"txtRodzaj")
+                    kind = item.text;
+                else if (item.name == u"nagDotyczy")
+                    subject = item.text;
+            }
+            shown.append(kind + u'|' + subject);
+        }
+        return shown;
+    };
+    EXPECT_EQ(envelopes(3), (QStringList{"Rodzaj 1|Sprawa 1", "Rodzaj 2|Sprawa 2", "Rodzaj 3|Sprawa 3"}));
+    // One envelope takes the entry the print names (none here) and the subject given.
+    EXPECT_EQ(envelopes(1), QStringList{"|Sprawa z parametru"});
 }
 
 TEST_F(EnvelopeTest, LabelFileGivesTheGeometry)

@@ -100,6 +100,8 @@ public:
     // Reads up to `count` more rows of a record set taken over; true once every row is read (the
     // record set then closed, its statement done).
     bool readRows(int count);
+    // Whether row `index` (from 0) exists, reading up to it from a record set taken over.
+    bool hasRow(int index);
     bool rowsComplete() const { return m_source == nullptr; }
     int rowsRead() const { return int(m_rows.size()); }
     const QList<FieldDef> &fields() const { return m_def.fields; }
@@ -187,8 +189,6 @@ private:
     // Drops the rows and checks that the source has a column for each field that needs one.
     void startBinding(int columns);
     QList<QVariant> normalizedRow(db::Recordset &records, int columns);
-    // Whether row `index` (from 0) exists, reading up to it from a record set taken over.
-    bool hasRow(int index);
 
     ReportDefinition m_design;  // as designed, for the colours kept by the value 1
     ReportDefinition m_def;
