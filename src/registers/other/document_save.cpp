@@ -108,7 +108,7 @@ std::optional<QDate> earlierThanLast(db::Database &database, const UpoSaveInput 
     qint32 sequence = 0;
     QDate last;
     shell::NumerOstatni(database, kOther, in.Indrup, in.doc.Data, sequence, last, report);
-    if (last.isValid() && in.doc.Data < last)
+    if (last.isValid() && in.doc.Data < last && !(in.earlierAgreed.isValid() && last <= in.earlierAgreed))
         return last;
     return std::nullopt;
 }
@@ -130,6 +130,11 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
     UpoSaveResult result;
     QString number = in.doc.Numer;
     if (!stored) {
+        // What the question before the save rested on, read again under the write lock.
+        if (const std::optional<QDate> last = earlierThanLast(database, in, report)) {
+            result.askEarlier = *last;
+            return result;
+        }
         shell::NumerSzablon settings;
         if (shell::NumerSzablonOdczyt(database, kOther, in.Indrup, settings, report) && settings.NumAuto &&
             !settings.NumEdycja)

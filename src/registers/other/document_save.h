@@ -64,6 +64,9 @@ struct UpoSaveInput {
     bool editOwnOnly = false;
     bool readOnly = true;  // the user may only view the register: nothing is written
     QDateTime now;
+    // A new document dated before the register's last one: the last date the user agreed to save
+    // before. A later last document found at the save is asked about again.
+    QDate earlierAgreed;
 };
 
 // The checks that ask nothing, in their order: the number, the date, its accounting period (the
@@ -73,7 +76,8 @@ std::optional<UpoRefusal> checkUpoDocument(db::Database &database, ui::DialogSer
                                            const shell::NumberingReport &report = {});
 
 // For a new document: the date of the register's last document of its numbering period when the
-// document's date is earlier, so the user is asked first. Nothing otherwise.
+// document's date is earlier and later than the date the user agreed to, so the user is asked.
+// Nothing otherwise.
 std::optional<QDate> earlierThanLast(db::Database &database, const UpoSaveInput &in,
                                      const shell::NumberingReport &report = {});
 
@@ -82,6 +86,9 @@ struct UpoSaveResult {
     std::optional<UpoRefusal> refusal;
     QString path;   // "Nowy" for a document that had no stored row, "Popraw" for a correction
     QString number;  // the number the document was saved under (a new number taken at the save)
+    // Nothing written: another user's document dated after this one came since the question (or
+    // since no question was needed), and the user is asked again about this last date.
+    QDate askEarlier;
 };
 
 // Saves the document; for a user who may only view the register it writes nothing and says

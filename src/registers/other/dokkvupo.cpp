@@ -595,14 +595,18 @@ bool dokKVUPO::ZapiszDokument()
             return false;
         }
         // The questions come before the save takes the write lock.
-        if (in.isNew) {
-            if (const std::optional<QDate> last = earlierThanLast(*m_s.database, in, report())) {
-                if (dialogs().message(upoEarlierDateQuestion(*last), m_s.title, ui::Buttons::YesNo, ui::Icon::Question,
-                                      ui::Button::No) != ui::Button::Yes) {
-                    txtData->setFocus();
-                    return false;
-                }
+        const auto agreedEarlier = [this, &in](const QDate &last) {
+            if (dialogs().message(upoEarlierDateQuestion(last), m_s.title, ui::Buttons::YesNo, ui::Icon::Question,
+                                  ui::Button::No) != ui::Button::Yes) {
+                txtData->setFocus();
+                return false;
             }
+            in.earlierAgreed = last;
+            return true;
+        };
+        if (in.isNew) {
+            if (const std::optional<QDate> last = earlierThanLast(*m_s.database, in, report()); last && !agreedEarlier(*last))
+                return false;
         } else if (m_editing && m_fieldsChanged) {
             switch (dialogs().message(upoReplaceContentQuestion(), m_s.title, ui::Buttons::YesNoCancel, ui::Icon::Question,
                                       ui::Button::Cancel)) {
@@ -625,14 +629,19 @@ bool dokKVUPO::ZapiszDokument()
             try {
                 ui::BusyCursor busy;
                 result = saveUpoDocument(*m_s.database, dialogs(), in, report());
-                break;
             } catch (const std::exception &e) {
                 // Another user held the write lock past the wait: nothing was written.
                 if (!core::lockedByAnotherUser(e))
                     throw;
                 if (!core::askRetryLocked(dialogs(), m_s.title))
                     return false;
+                continue;
             }
+            // Another user's later document came meanwhile: asked again, after the lock is given back.
+            if (!result.askEarlier.isValid())
+                break;
+            if (!agreedEarlier(result.askEarlier))
+                return false;
         }
         if (!result.saved) {
             if (result.refusal)

@@ -51,6 +51,7 @@ TEST_F(UpoClosingTest, AClosedDayStopsNewDocumentsEditsAndDeletesOfItsMonthUntil
     closing::setDayClosed(d, QStringLiteral("U"), QDate(2024, 3, 5), false);
     EXPECT_FALSE(save(moved()));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT Data FROM kvupo WHERE Indrup = 1 AND Numer = '1'")).toString(), u"2024-04-02");
+    fresh.earlierAgreed = QDate(2024, 4, 2);  // before the document just moved: the user said yes
     EXPECT_FALSE(save(fresh));
     EXPECT_EQ(deleteUpoDocument(d, 1, QStringLiteral("2"), {false, false, {}}), UpoDocumentDelete::Done);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kvupo")), 2);

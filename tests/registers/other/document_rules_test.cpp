@@ -247,6 +247,29 @@ TEST_F(UpoSaveTest, AnEarlierDateThanTheLastDocumentIsAskedAbout)
     in.doc.Data = QDate(2024, 3, 1);
     in.isNew = false;
     EXPECT_FALSE(earlierThanLast(d, in));
+
+    // The save reads the last date again under its lock: a later document saved by another user
+    // since the question (or since no question was needed) writes nothing and asks again.
+    in = input();
+    in.doc.Data = QDate(2024, 3, 5);
+    in.earlierAgreed = QDate(2024, 3, 10);
+    addDocument(1, QStringLiteral("2"), {{QStringLiteral("Data"), QStringLiteral("2024-03-12")}});
+    const int before = count(QStringLiteral("SELECT count(*) FROM kvupo"));
+    UpoSaveResult r = save(in);
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.askEarlier, QDate(2024, 3, 12));
+    in.doc.Data = QDate(2024, 3, 15);
+    in.earlierAgreed = QDate();
+    addDocument(1, QStringLiteral("3"), {{QStringLiteral("Data"), QStringLiteral("2024-03-20")}});
+    r = save(in);
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.askEarlier, QDate(2024, 3, 20));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kvupo")), before + 1);
+    in.earlierAgreed = QDate(2024, 3, 20);
+    r = save(in);
+    EXPECT_TRUE(r.saved);
+    EXPECT_FALSE(r.askEarlier.isValid());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kvupo")), before + 2);
 }
 
 // Two programs saving into one register at once never take one number twice.

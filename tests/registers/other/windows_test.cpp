@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "core/clock.h"
 #include "registers/other/dlgparrejupo.h"
 #include "registers/other/dokkvupo.h"
@@ -287,6 +289,37 @@ TEST_F(UpoWindowsTest, DataLockedByAnotherProgramOffersRetryOrCancel)
     dialogs.queue(ui::Button::Retry);
     EXPECT_TRUE(e->ZapiszDokument());
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM kvupo")).toInt(), 1);
+}
+
+// A date before the register's last document is asked about; when another user saves a later
+// document while the question is open, the save asks again about that one, and "Nie" writes nothing.
+TEST_F(UpoWindowsTest, AnEarlierDateIsAskedAgainWhenAnotherUsersLaterDocumentCameMeanwhile)
+{
+    addDocument(1, QStringLiteral("1"), {{QStringLiteral("Data"), QStringLiteral("2024-03-10")}});
+    dokKVUPO *e = editor();
+    e->cmbIndszu->setValue(1);
+    e->txtData->setValue(QDate(2024, 3, 5));
+    bool saved = false;
+    dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
+        if (std::exchange(saved, true))
+            return;
+        db::Database other;
+        other.open(path);
+        other.execute(QStringLiteral("INSERT INTO kvupo (Indrup, Numer, Data, Miesiac, Rok, Indszu, Nazkon, wskzam, Edycja, "
+                                     "Indoso, Datazap) VALUES (1, '2', '2024-03-12', 3, 2024, 1, 'Inny', 0, 0, 'XY', "
+                                     "'2024-03-05 14:00:00')"));
+    });
+    dialogs.queue(ui::Button::Yes);
+    dialogs.queue(ui::Button::No);
+    EXPECT_FALSE(e->ZapiszDokument());
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_TRUE(dialogs.messages().at(0).contains(u"datą: 10.03.2024."));
+    EXPECT_TRUE(dialogs.messages().at(1).contains(u"datą: 12.03.2024."));
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM kvupo")).toInt(), 2);
+
+    dialogs.queue(ui::Button::Yes);
+    EXPECT_TRUE(e->ZapiszDokument());
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM kvupo WHERE Data = '2024-03-05'")).toInt(), 1);
 }
 
 TEST_F(UpoWindowsTest, TheContentIsStoredWithItsFieldsFilledAndReadsBackAsTyped)
