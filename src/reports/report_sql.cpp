@@ -388,12 +388,9 @@ void schedulerReport(ReportInput &in, const ParamSql &ps, ReportQuery &q)
     s.head = QStringLiteral(
         "SELECT kvter.Indrte, kvter.Numer, swstt.Nazwa, kvter.Data, kvter.Data AS Dzien, kvter.Godz, kvter.CzasTrw, "
         "kvter.Tresc, kvter.Indoso, kvter.Uwagi, kvter.Wskzam FROM kvter INNER JOIN swstt ON kvter.Indstt = swstt.Indstt");
-    // Without a register only the registers the user's register list offers: the public ones and
-    // those naming the user among their owners.
-    const ReportParams &params = *in.params;
-    if (params.count() >= 1 && !hasValue(params.value(1)) && params.at(1).Field == u"kvter.Indrte")
-        s.add(QStringLiteral("kvter.Indrte IN (SELECT indrte FROM (") + params.at(1).ListSql + QStringLiteral("))"),
-              params.at(1).ListParams);
+    // Only the registers the user's register list offers (the public ones and those naming the user
+    // among their owners), one chosen or all of them.
+    offeredRegistersOnly(*in.params, QStringLiteral("kvter.Indrte"), QStringLiteral("Indrte"), s);
     s.add(ps.conditions, ps.values);
     s.order = ownOrder(ps.order, QStringLiteral("kvter"));
     s.into(q);

@@ -265,6 +265,9 @@ TEST_F(ReportSqlTest, SchedulerReportOverEveryRegisterKeepsToTheUsersRegisters)
     EXPECT_EQ(sorted(rows(QStringLiteral("rapRPTER1"), {1})), (QStringList{"1", "3"}));
     set(1, 3);
     EXPECT_EQ(rows(QStringLiteral("rapRPTER1"), {1}), (QStringList{"3"}));
+    // Another user's private register, passed by its id, prints nothing.
+    set(1, 2);
+    EXPECT_TRUE(rows(QStringLiteral("rapRPTER1"), {1}).isEmpty());
 }
 
 // A register the user has no access to ("Brak") is neither offered nor printed: not by its id, not
