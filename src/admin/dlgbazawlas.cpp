@@ -154,9 +154,11 @@ QWidget *dlgBazaWlas::buildSecurity()
     auto *warningLabel = new QLabel(QStringLiteral("Uwaga !"), page);
     warningLabel->setFont(bold);
     warningLabel->setStyleSheet(QStringLiteral("color: darkblue"));
+    // The password is checked by the programs of the suite; the file itself is not encrypted.
     auto *label3 = new QLabel(QStringLiteral("Powyższe ustawienia dotyczą wszystkich programów pakietu Welkar Firma "
-                                             "korzystających z bazy. Hasło zabezpiecza dostęp do bazy również z innych "
-                                             "programów współpracującymi z bazami MS Accsess."),
+                                             "korzystających z bazy. Hasło chroni dostęp do bazy w tych programach; "
+                                             "nie szyfruje pliku bazy, który inne programy mogą odczytać bez hasła. "
+                                             "Plik bazy chronią prawa dostępu do jego folderu."),
                               page);
     label3->setWordWrap(true);
     auto *label4 = new QLabel(QStringLiteral(" W przypadku utraty hasła dostęp do bazy będzie niemożliwy!"), page);
