@@ -704,7 +704,10 @@ ImportResult ImportKontrahentow(db::Database &database, const SimulatedRows &row
     int rowNumber = 0;
     int rowLine = 0;
     try {
-        for (const auto &[name, value] : fields) {
+        for (const auto &field : fields) {
+            // Named, not bound: a lambda below captures the name.
+            const QString &name = field.first;
+            const QVariant &value = field.second;
             Column column;
             const auto cell = std::find_if(kCellFields.begin(), kCellFields.end(),
                                            [&name](const QString &f) { return f.compare(name, Qt::CaseInsensitive) == 0; });
