@@ -6,11 +6,15 @@
 #include "platform/db/recordset_impl.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <utility>
 
 
 namespace kv::db {
@@ -36,9 +40,43 @@ DatabaseLock takeLock(const QString &path, LockMode mode)
     return lock;
 }
 
-constexpr int kCopyStepPages = 1024;  // pages copied under one read lock, between two progress reports
+constexpr int kCopyStepPages = 1024;  // pages copied in one step, between two progress reports
 constexpr int kCopyRestarts = 50;     // copies started again by other users' commits before giving up
 constexpr int kCopyPauseMs = 100;     // the pause after a restart
+// The longest a copy keeps one read lock over several steps, once other users' commits have
+// started it again: well within the busy timeout of the saves it holds back.
+constexpr int kCopyLongestHoldMs = 1600;
+
+// A read transaction of a connection that otherwise reads statement by statement: its read lock
+// stays between the statements until it ends.
+class ReadHold {
+public:
+    explicit ReadHold(Database &db) : m_db(db) {}
+    ~ReadHold() { end(); }
+    ReadHold(const ReadHold &) = delete;
+    ReadHold &operator=(const ReadHold &) = delete;
+
+    void begin()
+    {
+        m_db.executeScript(QStringLiteral("BEGIN"));
+        m_held = true;
+        m_db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        m_timer.start();
+    }
+    void end()
+    {
+        if (m_held)
+            sqlite3_exec(m_db.handle(), "COMMIT", nullptr, nullptr, nullptr);
+        m_held = false;
+    }
+    bool held() const { return m_held; }
+    qint64 elapsedMs() const { return m_timer.elapsed(); }
+
+private:
+    Database &m_db;
+    bool m_held = false;
+    QElapsedTimer m_timer;
+};
 
 }  // namespace
 
@@ -699,28 +737,55 @@ void copyDatabase(Database &from, const QString &target, const CopyProgress &pro
     sqlite3_backup *backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
     if (!backup)
         to.fail(sqlite3_errcode(to.handle()));
+    // Finished before the destination closes, also when a step or the progress throws.
+    struct Finish {
+        sqlite3_backup *&b;
+        ~Finish()
+        {
+            if (b)
+                sqlite3_backup_finish(b);
+        }
+    } finish{backup};
     // Each step reads under a read lock of its own, given back when the step ends: another user's
     // save waits for one step at most (a writer that waits keeps new readers out, so the next
     // step waits for it in turn). A commit of another connection between two steps starts the
     // copy again, so that it holds the database as it was at one moment; a pause after each
-    // restart lets a run of saves pass.
+    // restart lets a run of saves pass. Each restart then doubles the time one read lock is kept
+    // over several steps, up to a limit well within a save's busy timeout: with users saving
+    // every second or so, a copy that had to start again ends under one lock, holding their
+    // saves back a little instead of never ending. A restart found by the first step under such
+    // a lock copies the database as that lock keeps it.
     int restarts = 0;
     qint64 lastDone = -1;
+    qint64 holdMs = 0;
+    ReadHold hold(from);
     int rc;
-    while ((rc = sqlite3_backup_step(backup, kCopyStepPages)) == SQLITE_OK) {
+    for (;;) {
+        if (holdMs > 0 && !hold.held())
+            hold.begin();
+        rc = sqlite3_backup_step(backup, kCopyStepPages);
+        if (rc != SQLITE_OK)
+            break;
         const qint64 total = sqlite3_backup_pagecount(backup);
         const qint64 done = total - sqlite3_backup_remaining(backup);
         if (done <= lastDone) {
             if (++restarts > kCopyRestarts)
                 break;
-            sqlite3_sleep(kCopyPauseMs);
+            holdMs = holdMs == 0 ? kCopyLongestHoldMs / 16 : std::min<qint64>(holdMs * 2, kCopyLongestHoldMs);
+            // Started again under a lock already held (the commit came before it), the copy goes
+            // on at once; otherwise it pauses first.
+            if (!hold.held())
+                sqlite3_sleep(kCopyPauseMs);
         }
         lastDone = done;
+        if (hold.held() && hold.elapsedMs() >= holdMs)
+            hold.end();
         if (progress)
             progress(done, total);
     }
+    hold.end();
     const qint64 pages = sqlite3_backup_pagecount(backup);
-    sqlite3_backup_finish(backup);
+    sqlite3_backup_finish(std::exchange(backup, nullptr));
     if (restarts > kCopyRestarts)
         throw Error(ErrorCode::TableLocked,
                     QStringLiteral("Kopia bazy nie powstała: inni użytkownicy bez przerwy zapisywali w niej dane. Spróbuj ponownie później."));

@@ -193,8 +193,9 @@ using CopyProgress = std::function<void(qint64 done, qint64 total)>;
 // Copies a database consistently, also while others read and write it: the copy is the database
 // as it was at one moment. It reads in short steps, each under a read lock of its own, so that
 // another user's save waits for one step at most; a commit of another user between two steps
-// starts the copy again. Fails with TableLocked when a step cannot read past the busy timeout,
-// or when other users' commits kept starting it again.
+// starts the copy again, which then keeps its read lock over several steps for a little longer
+// after each restart (never more than 1.6 s at once). Fails with TableLocked when a step cannot
+// read past the busy timeout, or when other users' commits kept starting it again.
 void copyDatabase(const QString &source, const QString &target, const QString &password = {},
                   const CopyProgress &progress = {});
 // The same from a database open here (for example alone, while it is being replaced); it must

@@ -488,10 +488,11 @@ TEST_F(DbTest, TwoProgramsOpeningAtOnceAreNeverRefused)
     EXPECT_TRUE(refusals.isEmpty()) << refusals.join(u", ").toStdString();
 }
 
-// Another program commits between the steps of a copy, without waiting for any lock: the copy
-// holds no lock between its steps, starts again after each commit, and ends holding the
-// database whole as it was after the last commit.
-TEST_F(DbTest, CopyEndsWhileAnotherProcessCommitsBetweenItsSteps)
+// Another program tries to commit after every step of a copy, without waiting for any lock: the
+// first commit finds no lock held between two steps. Each commit starts the copy again, and the
+// copy then keeps its read lock over a few steps at a time, so that it ends although a commit
+// is tried at every step, holding the database whole as it was at one moment.
+TEST_F(DbTest, CopyEndsWhileAnotherProcessCommitsAfterEveryStep)
 {
     {
         Transaction t(db);
@@ -506,7 +507,8 @@ TEST_F(DbTest, CopyEndsWhileAnotherProcessCommitsBetweenItsSteps)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // Commits one row for each request, until the pipe closes.
+        // Tries one commit for each request, until the pipe closes: "k" when it went in, "b"
+        // when a lock was held.
         close(ask[1]);
         close(told[0]);
         Database writer;
@@ -514,42 +516,47 @@ TEST_F(DbTest, CopyEndsWhileAnotherProcessCommitsBetweenItsSteps)
         writer.setBusyTimeout(0);
         char c;
         for (int n = 0; read(ask[0], &c, 1) == 1; ++n) {
+            char answer = 'k';
             try {
                 writer.execute(QStringLiteral("INSERT INTO osoby (Nazwa) VALUES (?)"), {QStringLiteral("W%1").arg(n)});
-            } catch (const Error &) {
-                _exit(1);  // the copy held the lock
+            } catch (const Error &e) {
+                answer = e.code() == ErrorCode::TableLocked ? 'b' : 'e';
             }
-            if (write(told[1], "k", 1) != 1)
+            if (write(told[1], &answer, 1) != 1)
                 break;
         }
         _exit(0);
     }
     close(ask[0]);
     close(told[1]);
-    int commits = 0;
+    QString answers;
     QList<qint64> steps;
     const QString copy = dir.file(QStringLiteral("kopia.kvb"));
     copyDatabase(db, copy, [&](qint64 done, qint64 total) {
         steps << done;
         EXPECT_LE(done, total);
-        // A copy restarted by every commit would never end; the test stops asking after a while.
         char c;
-        if (commits < 20 && write(ask[1], "c", 1) == 1 && read(told[0], &c, 1) == 1)
-            ++commits;
+        if (write(ask[1], "c", 1) == 1 && read(told[0], &c, 1) == 1)
+            answers += QLatin1Char(c);
     });
     close(ask[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(child, nullptr, 0);
     close(told[0]);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);  // no commit waited
-    EXPECT_EQ(commits, 20);
+    ASSERT_FALSE(answers.isEmpty());
+    EXPECT_EQ(answers.front(), u'k');  // no lock between the first steps
+    EXPECT_FALSE(answers.contains(u'e')) << answers.toStdString();
     // Started again: a step that got no further than the one before.
     EXPECT_NE(std::adjacent_find(steps.begin(), steps.end(), std::greater_equal<>()), steps.end());
+    const int commits = int(answers.count(u'k'));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 120 + commits);
     EXPECT_TRUE(checkDatabase(copy).isEmpty());
     Database d;
     d.open(copy);
-    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt(), 120 + commits);
+    // The database as it was after one of the commits: the last before the copy's last start.
+    const int copied = d.scalar(QStringLiteral("SELECT count(*) FROM osoby")).toInt();
+    EXPECT_GT(copied, 120);
+    EXPECT_LE(copied, 120 + commits);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM osoby WHERE Nazwa LIKE 'P%'")).toInt(), 120);
     EXPECT_EQ(db.transactionDepth(), 0);
     addPerson(QStringLiteral("Po kopii"));
 }
