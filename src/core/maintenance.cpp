@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/db/database_lock.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/held_messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,6 +71,22 @@ void removeDatabaseFiles(const QString &path)
         QFile::remove(path + suffix);
 }
 
+// Removes what the engine and the advisory lock leave beside a file of this program's own (a new
+// file checked before it takes the database's place): nobody else has it open.
+void removeSideFiles(const QString &file)
+{
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(file + suffix);
+    QFile::remove(db::lockFilePath(file));
+}
+
+// A new file of this program's own that did not take the database's place, with its side files.
+void discardOwnFile(const QString &file)
+{
+    QFile::remove(file);
+    removeSideFiles(file);
+}
+
 // Moves `from` onto `to` in one step, replacing `to`; the old file stays until the new one is in.
 bool renameOver(const QString &from, const QString &to)
 {
@@ -97,6 +114,26 @@ void copyOver(const QString &source, const QString &password, const QString &tar
         throw db::Error(db::ErrorCode::Io, QStringLiteral("Nie można zapisać pliku %1.").arg(target));
     }
 }
+
+// The messages of a step that has the database alone, shown once the step has given it back:
+// every other user waits for the file meanwhile, and nobody waits for a person. Made before the
+// Alone it outlives.
+class HeldWhileAlone {
+public:
+    explicit HeldWhileAlone(MaintenanceHost &host) : m_host(host), m_target(host.dialogs) { host.dialogs = &m_held; }
+    ~HeldWhileAlone()
+    {
+        m_host.dialogs = m_target;
+        m_held.showOn(*m_target);
+    }
+    HeldWhileAlone(const HeldWhileAlone &) = delete;
+    HeldWhileAlone &operator=(const HeldWhileAlone &) = delete;
+
+private:
+    MaintenanceHost &m_host;
+    ui::DialogService *m_target;
+    ui::HeldMessages m_held;
+};
 
 // The database open here alone: nobody else has it open while this object holds it.
 class Alone {
@@ -130,6 +167,7 @@ public:
         QFile::remove(path + QStringLiteral("-shm"));
         if (!renameOver(fresh, path))
             throw db::Error(db::ErrorCode::Io, QStringLiteral("Nie można zastąpić pliku bazy %1.").arg(path));
+        removeSideFiles(fresh);
     }
 
 private:
@@ -157,6 +195,13 @@ std::optional<MaintenanceDecision> scheduled(const EntryValues &entry, const QSt
 }
 
 QString shortOf(const QString &path) { return baseShortName(path); }
+
+// Where the copies of the database go: its "Kopia folder", else the program's archive folder.
+QString copyFolderOf(const EntryValues &entry, const ProgramSettings &settings)
+{
+    const QString folder = entry.read(QStringLiteral("Kopia folder"));
+    return folder.isEmpty() ? settings.FolderArchiwum : folder;
+}
 
 }  // namespace
 
@@ -234,7 +279,7 @@ void BaseDefrag(const QString &path, const QString &password, bool onDemand, Mai
         alone.replaceWith(fresh, password);
     } catch (const db::Error &) {
         ErrorShow(QStringLiteral("BaseDefrag"));
-        removeDatabaseFiles(fresh);
+        discardOwnFile(fresh);
         status(host, QString());
         return;
     }
@@ -260,9 +305,7 @@ void BaseCopy(const QString &path, const QString &password, bool onDemand, Maint
         return;
     status(host, QStringLiteral("Kopiowanie bazy ") + name + QStringLiteral("..."));
     const QString title = QStringLiteral("Błąd kopiowania bazy");
-    QString folder = entry.read(QStringLiteral("Kopia folder"));
-    if (folder.isEmpty())
-        folder = host.settings->FolderArchiwum;
+    const QString folder = copyFolderOf(entry, *host.settings);
     if (folder.isEmpty()) {
         say(host, QStringLiteral("Ustaw folder kopiowania. Menu Baza, polecenie Właściwości, zakładka Kopia bazy."), title,
             ui::Icon::Warning);
@@ -379,6 +422,7 @@ void BaseReapir(const QString &path, const QString &password, MaintenanceHost &h
         } catch (const std::exception &) {
             // Still counted as damaged: the repair below rebuilds it.
         }
+        const HeldWhileAlone held(host);
         Alone alone;
         if (!alone.open(path, password)) {
             say(host, QStringLiteral("Naprawa bazy: ") + file + QStringLiteral(" nie powiodła się. ") + kInUse,
@@ -395,7 +439,7 @@ void BaseReapir(const QString &path, const QString &password, MaintenanceHost &h
                 say(host, QStringLiteral("Operacja naprawy bazy: ") + file + QStringLiteral(" zakończyła się sukcesem."),
                     QStringLiteral("Komunikat"), ui::Icon::Information);
             } catch (const std::exception &) {
-                removeDatabaseFiles(fresh);
+                discardOwnFile(fresh);
                 ErrorShow(QStringLiteral("BaseReapir"));
             }
         }
@@ -450,12 +494,13 @@ bool BaseRename(const QString &path, const QString &password, const QString &old
                     throw db::Error(db::ErrorCode::Corrupt, problems.join(u'\n'));
                 if (!renameOver(fresh, newPath))
                     throw db::Error(db::ErrorCode::Io, newPath);
+                removeSideFiles(fresh);
                 // The new file is in place: only now does the old one go.
                 db::DatabaseLock oldLock = alone.database().closeKeepingLock();
                 removeDatabaseFiles(path);
                 renamed = true;
             } catch (const std::exception &) {
-                removeDatabaseFiles(fresh);
+                discardOwnFile(fresh);
                 say(host, QStringLiteral("Błąd kopiowania pliku: ") + path +
                               QStringLiteral(". Sprawź czy baza nie jest otwarta przez inny program i/lub użytkownika "
                                              "oraz ilość wolnego miejsca na dysku."),
@@ -478,8 +523,9 @@ void BaseFromArchiw(const QString &path, const QString &password, MaintenanceHos
 {
     const QString name = shortOf(path);
     const QString file = baseFileName(path);
+    // The chooser starts where the copies are made.
     const std::optional<QString> chosen = host.dialogs->openFileName(
-        QStringLiteral("Odtwórz z kopi: ") + name, host.settings->FolderArchiwum, QStringLiteral("Kopia ") + file,
+        QStringLiteral("Odtwórz z kopi: ") + name, copyFolderOf(EntryValues(name), *host.settings), QStringLiteral("Kopia ") + file,
         QStringLiteral("Baza danych ") + programTitle() + QStringLiteral(" (*.kvb)|*.kvb"));
     if (!chosen || chosen->trimmed().isEmpty())
         return;
@@ -512,6 +558,7 @@ void BaseFromArchiw(const QString &path, const QString &password, MaintenanceHos
         return;
     host.disconnect();
     {
+        const HeldWhileAlone held(host);
         Alone alone;
         const QString saved = QDir(work).filePath(file);
         const QString fresh = besideName(path, "odtworzenie");
@@ -527,7 +574,7 @@ void BaseFromArchiw(const QString &path, const QString &password, MaintenanceHos
                     copyDatabase(copy, fresh, password);
                     alone.replaceWith(fresh, password);
                 } catch (const db::Error &e) {
-                    removeDatabaseFiles(fresh);
+                    discardOwnFile(fresh);
                     say(host, QStringLiteral("Błąd kopiowania pliku z archiwum: ") + copy +
                                   QStringLiteral(". Baza nie została zmieniona."),
                         e.message(), ui::Icon::None);

@@ -257,25 +257,57 @@ TEST_F(MaintenanceTest, RestoreChecksTheWorkingFolderBeforeItAsksOrClosesAnythin
     EXPECT_TRUE(usable(path));
 }
 
+// The chooser starts in the database's copy folder; the copy (here one made in the write-ahead
+// log) replaces the database, and nothing the new file's making left stays beside it.
 TEST_F(MaintenanceTest, RestoreReplacesTheDatabaseAndKeepsTheReplacedVersion)
 {
     const QString copy = copies + QStringLiteral("/Kopia firma.kvb");
     db::copyDatabase(path, copy);
     {
+        db::Database old;
+        old.open(copy);
+        old.executeScript(QStringLiteral("PRAGMA journal_mode = WAL"));
+    }
+    {
         db::Database database;
         database.open(path);
         database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES ('PO KOPII', '1')"));
     }
+    set("Kopia folder", copies);
+    core::programSettings().FolderArchiwum = dir.file(QStringLiteral("archiwum"));
     dialogs.queueText(copy);
     dialogs.queue(ui::Button::Yes);
     core::BaseFromArchiw(path, QString(), host);
+    EXPECT_EQ(dialogs.shown().first().folder, copies);
     EXPECT_EQ(fullReopens, 1);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".firma*")}, QDir::Files | QDir::Hidden), QStringList());
     db::Database restored;
     restored.open(path);
     EXPECT_FALSE(restored.scalar(QStringLiteral("SELECT 1 FROM dbpar WHERE Indpar = 'PO KOPII'")).isValid());
     db::Database kept;
     kept.open(work + QStringLiteral("/firma.kvb"));
     EXPECT_TRUE(kept.scalar(QStringLiteral("SELECT 1 FROM dbpar WHERE Indpar = 'PO KOPII'")).isValid());
+}
+
+// The repair tells its outcome once it has given the file back: nobody else waits for the file
+// while the user reads the message.
+TEST_F(MaintenanceTest, RepairTellsItsOutcomeOnceTheFileIsFreeAgain)
+{
+    bool freeWhenTold = false;
+    dialogs.onShown([&](const ui::ScriptedDialogs::Shown &shown) {
+        if (!shown.text.contains(QStringLiteral("zakończyła się sukcesem")))
+            return;
+        db::Database other;
+        try {
+            other.open(path, {QString(), false, true});
+            freeWhenTold = true;
+        } catch (const db::Error &) {
+        }
+    });
+    dialogs.queue(ui::Button::Yes);
+    core::BaseReapir(path, QString(), host);
+    EXPECT_TRUE(freeWhenTold) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_EQ(reconnects, 1);
 }
 
 // Another process has the database open: every operation that would replace the file refuses,
