@@ -254,6 +254,12 @@ void ListModel::setQuery(const ListQuery &query)
 {
     m_exactCount.cancel();
     m_keptReader.cancel();
+    // The same rows in another order (a click on a column's header): what was counted of them
+    // still holds while nothing was written.
+    const quint32 version = m_database.handle() ? m_database.dataVersion() : 0;
+    const Condition was = m_query.where(), now = query.where();
+    const bool noneLeftOut = m_noneLeftOut && version == m_noneLeftOutVersion && query.from == m_query.from
+                             && query.joins == m_query.joins && was.sql == now.sql && was.values == now.values;
     beginResetModel();
     m_query = query;
     m_items.clear();
@@ -295,8 +301,9 @@ void ListModel::setQuery(const ListQuery &query)
     dropKept();
     m_keptGivenUp = false;
     m_keptScheduled = false;
-    m_noneLeftOut = false;
+    m_noneLeftOut = noneLeftOut;
     m_firstTableCount = -1;
+    m_queryVersion = version;
     m_count = 0;
     m_countPending = false;
     ++m_queryNumber;
@@ -378,6 +385,13 @@ void ListModel::setQuery(const ListQuery &query)
     });
 }
 
+void ListModel::setNoneLeftOut(bool noneLeftOut)
+{
+    // Counted on the file as it was when the query was set.
+    m_noneLeftOut = noneLeftOut && m_database.handle() && m_database.dataVersion() == m_queryVersion;
+    m_noneLeftOutVersion = m_queryVersion;
+}
+
 void ListModel::startCount(const QList<db::BackgroundRow::Query> &later)
 {
     // Each count read closes in on the list: a closer upper bound, then the exact count.
@@ -396,7 +410,7 @@ void ListModel::startCount(const QList<db::BackgroundRow::Query> &later)
         if (index == 0 && last > 0)
             m_firstTableCount = count;
         if (index == last && last > 0)
-            m_noneLeftOut = count == m_firstTableCount;
+            setNoneLeftOut(count == m_firstTableCount);
         applyCount(count);
     };
     if (!m_exactCount.start(m_database, later, this, counted)) {
@@ -437,7 +451,7 @@ QList<db::BackgroundRow::Query> ListModel::countRows()
         } else {
             params.clear();
             m_count = m_database.scalar(m_query.countSql(params), params).toLongLong();
-            m_noneLeftOut = first == m_count;
+            setNoneLeftOut(first == m_count);
         }
         return {};
     }
@@ -1116,6 +1130,10 @@ int ListModel::findRow(const QVariantList &key)
         // In a kept order: the row's place among the kept ids.
         if (!m_kept && m_keptRead && m_keptRead->done.load(std::memory_order_acquire))
             adoptKept(false);
+        // An order no index gives, not kept yet: kept here at once, in one read of the rows, rather
+        // than the rows before this one counted and the pages around it sorted again.
+        if (!m_kept && !m_keptRead && !m_keptGivenUp && m_sorts && m_keepable && m_count > m_pageSize)
+            keepHere();
         if (m_kept) {
             ListQuery q = m_query;
             q.conditions << keyCondition(m_query.key, key);
@@ -1148,7 +1166,7 @@ int ListModel::findRow(const QVariantList &key)
         // Where the joins leave out none of the first table's rows, those rows alone give the place
         // (on the order's index, without the joins).
         ListQuery counted = m_query;
-        counted.joinsKeepRows = m_query.joinsKeepRows || m_noneLeftOut;
+        counted.joinsKeepRows = m_query.joinsKeepRows || (m_noneLeftOut && m_database.dataVersion() == m_noneLeftOutVersion);
         db::Params countParams;
         const QString countSql = counted.countSql(m_query.seekCondition(order, true), countParams);
         const qint64 before = m_database.scalar(countSql, countParams).toLongLong();

@@ -175,6 +175,7 @@ private:
     void settleCount();
     // Counts in the background, each count read closer (see countRows).
     void startCount(const QList<db::BackgroundRow::Query> &later);
+    void setNoneLeftOut(bool noneLeftOut);
     // Takes the rows beyond the exact count away (or adds those missing); the pages are read
     // again.
     void applyCount(qint64 exact);
@@ -247,8 +248,12 @@ private:
     bool m_keptScheduled = false;
     // Joins that may leave rows out were counted to leave none of this list's rows out: a row's
     // place is then counted on the first table alone.
+    // Valid while the file is at this data version; kept when only the order changes.
     bool m_noneLeftOut = false;
+    quint32 m_noneLeftOutVersion = 0;
     qint64 m_firstTableCount = -1;
+    // The file's data version when the query was set.
+    quint32 m_queryVersion = 0;
 };
 
 // The selected rows of a grid: their keys in the order in which they were selected, or every

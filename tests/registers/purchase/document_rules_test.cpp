@@ -354,6 +354,29 @@ TEST_F(ZakListQueryTest, EveryOfferedOrderListsTheRowsOfItsPlainOrderBy)
     });
 }
 
+// A click on a column's header lists the same documents in another order: the document kept
+// current is found at its place, counted on the register's documents alone while none of them
+// lacks its seller, and through the sellers again once a document without one was written.
+TEST_F(ZakListQueryTest, ADocumentIsFoundAtItsPlaceInTheNextOrderAfterAWrite)
+{
+    d.execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = 1 AND Numer = '5'"));
+    ZakListRegister reg{1, QStringLiteral("V"), true, true, false, false};
+    grid::ListQuery q = zakListQuery(reg, 0, 0, zakListLayout(reg, false, {}), QDate(2024, 3, 20));
+    grid::ListModel model(d);
+    model.setPageSize(1);
+    model.setCountLaterFrom(1);
+    model.setQuery(q);
+    ASSERT_TRUE(kv::test::waitFor([&] { return !model.countPending(); }));
+    for (const bool written : {false, true}) {
+        if (written)
+            addDocument(1, QStringLiteral("6"), {{"Indkon", 99}, {"Data", "2024-01-01"}, {"Miesiac", 1}});
+        q.order = q.order == QStringLiteral("3 ASC") ? QStringLiteral("2 DESC") : QStringLiteral("3 ASC");
+        model.setQuery(q);
+        const QStringList expected = kv::test::plainKeys(d, q);
+        EXPECT_EQ(model.findRow({QStringLiteral("3")}), expected.indexOf(QStringLiteral("3"))) << written;
+    }
+}
+
 TEST_F(ZakListQueryTest, ComputedColumnsAndTheSumsRow)
 {
     d.execute(QStringLiteral("UPDATE zadok SET Zaplacono = 23000000, TerPlat = '2024-03-10' WHERE Numer = '1'"));
