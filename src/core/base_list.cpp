@@ -42,6 +42,7 @@ bool openChecked(Session &session, db::Database &database, const QString &path, 
 {
     ui::DialogService &dialogs = session.dialogService();
     const QString fileName = baseFileName(path);
+    bool typed = false;  // the password tried was typed by the user
     for (;;) {
         try {
             db::OpenOptions options;
@@ -62,10 +63,16 @@ bool openChecked(Session &session, db::Database &database, const QString &path, 
             switch (e.code()) {
             case db::ErrorCode::WrongPassword: {
                 busy.restore();
-                const std::optional<QString> typed = session.loginPrompter().databasePassword(baseShortName(path));
-                if (!typed || typed->isEmpty())
+                // The prompt comes back empty: a password the user typed is said to be wrong first.
+                if (typed)
+                    dialogs.message(QStringLiteral("Hasło bazy ") + baseShortName(path)
+                                        + QStringLiteral(" jest nieprawidłowe. Wprowadź poprawne hasło lub naciśnij Anuluj."),
+                                    QStringLiteral("Hasło bazy"), ui::Buttons::Ok, ui::Icon::Information);
+                const std::optional<QString> answer = session.loginPrompter().databasePassword(baseShortName(path));
+                if (!answer || answer->isEmpty())
                     return false;
-                password = *typed;
+                password = *answer;
+                typed = true;
                 continue;
             }
             case db::ErrorCode::FileLocked:

@@ -601,6 +601,10 @@ TEST_F(LoginTest, TestingAFileLeavesTheCurrentUserAlone)
     QString password, user;
     bool readOnly = true;
     EXPECT_TRUE(core::BaseCheck(session, path, password, readOnly, user, false, false, false));
+    // The wrong password typed is said to be wrong before the prompt comes back.
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().first().contains(QStringLiteral("nieprawidłowe"))) << dialogs.messages().first().toStdString();
+    dialogs.clear();
     EXPECT_EQ(password, QStringLiteral("baza"));
     EXPECT_EQ(user, QStringLiteral("AD"));
     EXPECT_FALSE(readOnly);
