@@ -21,7 +21,7 @@ namespace kv::db {
 
 namespace {
 
-constexpr int kOpenProbeTimeoutMs = 1500;  // waiting for a file held by another program
+constexpr int kOpenProbeTimeoutMs = 1500;  // an open for oneself alone waiting for other programs
 constexpr int kStatementCacheSize = 96;
 
 // The table the layer keeps the database password's hash in.
@@ -274,8 +274,11 @@ void Database::open(const QString &path, const OpenOptions &options)
     try {
         if (options.exclusive)
             executeScript(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE;"));
-        // The first read tells a foreign file, and a file another program holds exclusively.
-        sqlite3_busy_timeout(m_handle, kOpenProbeTimeoutMs);
+        // The first read tells a foreign file, and a file another program holds exclusively. An
+        // open for oneself alone gives up soon; a shared one waits as long as any statement: on
+        // the rollback journal another user's commits keep readers out while they last, and a
+        // user saving one document after another must not keep a program from opening the file.
+        sqlite3_busy_timeout(m_handle, options.exclusive ? kOpenProbeTimeoutMs : m_busyTimeoutMs);
         try {
             if (options.exclusive && !options.readOnly)
                 executeScript(QStringLiteral("BEGIN EXCLUSIVE; COMMIT;"));
