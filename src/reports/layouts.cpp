@@ -56,8 +56,10 @@ ReportDefinition postBook(const QString &name, Orientation o, const QString &tit
         QStringLiteral("Lp:#:4|Adresat (imię i nazwisko lub nazwa):Nazkon:20|Dokładne miejsce doręczenia:Adrkon:22|"
                        "Kwota zadekl. wartości:Wartosc:9|Masa [kg]:Waga:6|Nr nadawczy:NumNad:12|Uwagi:Uwagi:10|"
                        "Opłata:Oplata:8|Kwota pobrania:Pobranie:9"));
-    const auto [wx, ww] = columnSpan(d, QStringLiteral("Wartosc"));
-    const auto [ox, ow] = columnSpan(d, QStringLiteral("Oplata"));
+    // Plain names, not bindings: the lambda below captures them.
+    const std::pair<double, double> value = columnSpan(d, QStringLiteral("Wartosc"));
+    const std::pair<double, double> postage = columnSpan(d, QStringLiteral("Oplata"));
+    const double wx = value.first, ww = value.second, ox = postage.first, ow = postage.second;
     const double w = printableWidth(o);
     auto sumRows = [&](const QString &suffix, double top) {
         const struct {

@@ -12,19 +12,19 @@
 #include <QStringList>
 
 #include <exception>
-#include <source_location>
 
 namespace kv::reports {
 
 // Runs one step of a procedure whose failing steps are passed over (a setting that keeps its
 // value, a list that stays shorter, a remembered choice not written): the failure goes to the
 // program's log under the name of the procedure that called.
-template <class Step> void skipping(Step step, const std::source_location where = std::source_location::current())
+// (`__builtin_FUNCTION` rather than std::source_location, which clang 14 does not have.)
+template <class Step> void skipping(Step step, const char *procedure = __builtin_FUNCTION())
 {
     try {
         step();
     } catch (const std::exception &) {
-        core::ErrorSkipped(QString::fromUtf8(where.function_name()));
+        core::ErrorSkipped(QString::fromUtf8(procedure));
     }
 }
 

@@ -361,8 +361,8 @@ void mdiMenu::buildToolbar()
                                                std::pair{QStringLiteral("Widok kartoteka"), QStringLiteral("Kartoteka")}}) {
                 QAction *a = drop->addAction(caption);
                 a->setData(tag);
-                connect(a, &QAction::triggered, this, [this, tag] {
-                    const QString command = calendarDropDownCommand(tag);
+                connect(a, &QAction::triggered, this, [this, view = tag] {
+                    const QString command = calendarDropDownCommand(view);
                     if (!command.isEmpty())
                         runCommand(command);
                 });
