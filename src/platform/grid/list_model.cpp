@@ -297,6 +297,10 @@ void ListModel::setQuery(const ListQuery &query)
     for (const QString &k : m_query.key)
         m_keyItems << itemOf(k);
     m_skipOnFirstTable = m_rowSeek && m_query.placedByFirstTable();
+    // Joins that were counted to leave none of the rows out place them as the first table does.
+    ListQuery keepingRows = m_query;
+    keepingRows.joinsKeepRows = true;
+    m_skipWhenNoneLeftOut = m_rowSeek && !m_skipOnFirstTable && m_query.joinsOnlyDrop && keepingRows.placedByFirstTable();
     dropPages();
     dropKept();
     m_keptGivenUp = false;
@@ -383,6 +387,12 @@ void ListModel::setQuery(const ListQuery &query)
         if (countLater && m_countPending)
             startCount(later);
     });
+}
+
+bool ListModel::skipsOnFirstTable() const
+{
+    return m_skipOnFirstTable
+           || (m_skipWhenNoneLeftOut && m_noneLeftOut && m_database.dataVersion() == m_noneLeftOutVersion);
 }
 
 void ListModel::setNoneLeftOut(bool noneLeftOut)
@@ -651,7 +661,7 @@ const ListModel::Page &ListModel::readPage(int index) const
         // just before the page are read from the first table alone (an index holding the terms
         // gives them without the rows or their joins), and the page is sought after that row.
         sqlite3_stmt *skip = nullptr;
-        if (m_skipOnFirstTable && offset >= m_pageSize) {
+        if (offset >= m_pageSize && skipsOnFirstTable()) {
             skip = readStatement(from != nullptr, backwards, true);
             const ReadStatement &r = m_reads[true][from != nullptr][backwards];
             if (from)

@@ -176,6 +176,8 @@ private:
     // Counts in the background, each count read closer (see countRows).
     void startCount(const QList<db::BackgroundRow::Query> &later);
     void setNoneLeftOut(bool noneLeftOut);
+    // Rows passed over on the first table alone (see m_skipOnFirstTable), now.
+    bool skipsOnFirstTable() const;
     // Takes the rows beyond the exact count away (or adds those missing); the pages are read
     // again.
     void applyCount(qint64 exact);
@@ -250,6 +252,8 @@ private:
     // place is then counted on the first table alone.
     // Valid while the file is at this data version; kept when only the order changes.
     bool m_noneLeftOut = false;
+    // The first table would place the rows were the joins to leave none out.
+    bool m_skipWhenNoneLeftOut = false;
     quint32 m_noneLeftOutVersion = 0;
     qint64 m_firstTableCount = -1;
     // The file's data version when the query was set.

@@ -354,17 +354,36 @@ TEST_F(ZakListQueryTest, EveryOfferedOrderListsTheRowsOfItsPlainOrderBy)
     });
 }
 
-// A click on a column's header lists the same documents in another order: the document kept
-// current is found at its place, counted on the register's documents alone while none of them
-// lacks its seller, and through the sellers again once a document without one was written.
-TEST_F(ZakListQueryTest, ADocumentIsFoundAtItsPlaceInTheNextOrderAfterAWrite)
+// Once counted to leave none of the register's documents out, the sellers' join no longer decides
+// where a row is: rows are passed over on the register's documents alone, and a click on a
+// column's header (the same documents in another order) finds the current one there. A document
+// without a seller written since puts the join back, read again or not.
+TEST_F(ZakListQueryTest, RowsArePlacedOnTheRegisterWhileNoDocumentLacksItsSeller)
 {
     d.execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = 1 AND Numer = '5'"));
+    for (int i = 10; i < 22; ++i)
+        addDocument(1, QString::number(i));
     ZakListRegister reg{1, QStringLiteral("V"), true, true, false, false};
     grid::ListQuery q = zakListQuery(reg, 0, 0, zakListLayout(reg, false, {}), QDate(2024, 3, 20));
+    q.order = zakDefaultOrder();
     grid::ListModel model(d);
     model.setPageSize(1);
+    model.setPageLimit(1);
     model.setCountLaterFrom(1);
+    model.setQuery(q);
+    ASSERT_TRUE(kv::test::waitFor([&] { return !model.countPending(); }));
+    const QList<int> jumps = {0, 6, 0, 9, 15, 0, 12, 3, 0, 1};
+    const auto jumped = [&](const QStringList &keys) {
+        QStringList listed, expected;
+        for (int r : jumps)
+            listed << model.rowKey(r).value(0).toString(), expected << keys.value(r);
+        EXPECT_EQ(listed, expected);
+    };
+    jumped(kv::test::plainKeys(d, q));
+    // Listed second, were it listed.
+    addDocument(1, QStringLiteral("30"), {{"Indkon", 99}});
+    jumped(kv::test::plainKeys(d, q));
+    d.execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = 1 AND Numer = '30'"));
     model.setQuery(q);
     ASSERT_TRUE(kv::test::waitFor([&] { return !model.countPending(); }));
     for (const bool written : {false, true}) {
