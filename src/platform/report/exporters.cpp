@@ -374,6 +374,9 @@ QByteArray plainText(const Document &doc)
 
 namespace {
 
+// The largest block the heap serves while a PDF is written; larger ones are mapped.
+constexpr int kLargestHeapBlock = 32 * 1024 * 1024;
+
 // The PDF writer compresses every page through buffers of several megabytes, which the C library
 // would map afresh and give back for each page (a third of the time of a long report). While a
 // PDF is written such blocks come from the heap, and the heap keeps its free top instead of
@@ -386,7 +389,7 @@ public:
 #if defined(__GLIBC__)
     LargeBlocksFromHeap()
     {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
         mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     }
     ~LargeBlocksFromHeap()
@@ -403,10 +406,18 @@ public:
 
 namespace {
 
+// Room kept for the file of a part from the start: more than the largest block the heap serves
+// while a PDF is written, so the file lies in a mapping of its own. Grown in the heap, it breaks up
+// the heap of a writing thread until the writer's two buffers of a page no longer fit there, and
+// every page maps a heap for them and unmaps it again (a sixth of the time of a thread). Only the
+// memory written is taken.
+constexpr qsizetype kPartRoom = qsizetype(kLargestHeapBlock) + 8 * 1024 * 1024;
+
 // Pages written as a PDF file of their own, with a painter, a writer and fonts of their own.
 QByteArray pdfPart(const Document &doc, const QPageLayout &layout, const QList<int> &pages, const QString &title)
 {
     QByteArray data;
+    data.reserve(kPartRoom);
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     {
