@@ -15,13 +15,15 @@
 
 namespace kv::report {
 
+// The narrow members sit in pairs, so that little of an item is padding: a long report keeps
+// hundreds of thousands of items.
 struct PageItem {
     ObjectKind kind = ObjectKind::Text;
+    Align alignment = Align::Left;
     QString name;
     QRectF rect;  // twips on the page; a line runs from topLeft to bottomRight
     QString text;
     FontSpec font;
-    Align alignment = Align::Left;
     double rotation = 0;
     quint32 textColor = 0;
     quint32 borderColor = 0;
@@ -29,10 +31,10 @@ struct PageItem {
     int lineStyle = 1;
     quint32 lineColor = 0;
     int lineThickness = 1;
-    bool shadow = false;
     quint32 fillColor = kNoColor;
-    QImage picture;
+    bool shadow = false;
     bool wrap = false;
+    QImage picture;
 };
 
 struct Page {
