@@ -233,7 +233,7 @@ FontCache::Entry &FontCache::entry(const FontSpec &spec)
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
         const QFont font = reportFont(spec);
-        it = m_fonts.insert(key, Entry{{font, QFontMetricsF(font)}, int(m_fonts.size()), {}, {}, {}, {}, -1});
+        it = m_fonts.insert(key, Entry{{font, QFontMetricsF(font)}, int(m_fonts.size()), {}, {}, {}, {}, -1, {}});
     }
     // An insertion may move the other entries: the one remembered is always the one just found.
     m_lastSpec = spec;
@@ -360,7 +360,9 @@ std::shared_ptr<const FontCache::LaidOutText> FontCache::layout(Entry &entry, co
     option.setAlignment(justify ? Qt::AlignJustify : Qt::AlignLeft);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
-    laidOut->leading = QFontMetricsF(font).leading();
+    if (!entry.layoutLeading)
+        entry.layoutLeading = QFontMetricsF(font).leading();
+    laidOut->leading = *entry.layoutLeading;
     const qreal lineWidth = wrap ? std::max(0.0, width) : qreal(0x01000000);
     qreal height = -laidOut->leading;
     layout.beginLayout();

@@ -13,6 +13,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -48,6 +49,9 @@ public:
         // line of the font: what a short text needs to be known to fit on one line unshaped.
         std::vector<float> advances;
         double lineHeight = -1;
+        // The room between lines of the font the layouts of the look are made in, known once the
+        // first is made.
+        std::optional<double> layoutLeading;
     };
     FontCache() = default;
     FontCache(const FontCache &) = delete;
