@@ -31,6 +31,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 #if defined(__GLIBC__)
@@ -413,8 +417,10 @@ namespace {
 // memory written is taken.
 constexpr qsizetype kPartRoom = qsizetype(kLargestHeapBlock) + 8 * 1024 * 1024;
 
-// Pages written as a PDF file of their own, with a painter, a writer and fonts of their own.
-QByteArray pdfPart(const Document &doc, const QPageLayout &layout, const QList<int> &pages, const QString &title)
+// Pages written as a PDF file of their own, with a painter, a writer and fonts of their own: each
+// that next gives, until it gives none.
+QByteArray pdfPart(const Document &doc, const QPageLayout &layout, const std::function<std::optional<int>()> &next,
+                   const QString &title)
 {
     QByteArray data;
     data.reserve(kPartRoom);
@@ -429,18 +435,53 @@ QByteArray pdfPart(const Document &doc, const QPageLayout &layout, const QList<i
         QPainter painter;
         if (!painter.begin(&writer))
             throw ReportError(QStringLiteral("Nie można utworzyć dokumentu PDF"));
-        bool first = true;
         FontCache fonts;
-        for (int index : pages) {
+        bool first = true;
+        while (const std::optional<int> index = next()) {
             if (!first)
                 writer.newPage();
             first = false;
-            paintPage(painter, doc.pages.at(index), doc.pageSize, QRectF(0, 0, writer.width(), writer.height()), fonts);
+            paintPage(painter, doc.pages.at(*index), doc.pageSize, QRectF(0, 0, writer.width(), writer.height()), fonts);
         }
         painter.end();
     }
     return data;
 }
+
+// A run of pages two threads write from its two ends, the one from its first page on, the other
+// from its last page back, each taking the next page left until they meet: both write to the end
+// of the run however the system shares its cores between them. The one alone in a run takes
+// every page from its first on.
+class RunOfPages {
+public:
+    RunOfPages(qsizetype from, qsizetype to, bool twoEnds)
+        : m_first(from), m_last(to - 1), m_front(from + 1), m_back(twoEnds ? to - 2 : to - 1)
+    {
+    }
+    qsizetype first() const { return m_first; }
+    qsizetype last() const { return m_last; }
+    std::optional<qsizetype> fromFront()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_front > m_back)
+            return std::nullopt;
+        return m_front++;
+    }
+    std::optional<qsizetype> fromBack()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_back < m_front)
+            return std::nullopt;
+        return m_back--;
+    }
+
+private:
+    const qsizetype m_first;
+    const qsizetype m_last;
+    std::mutex m_mutex;
+    qsizetype m_front;  // the next page from the front
+    qsizetype m_back;   // the next page from the back
+};
 
 // Pages a part of a long PDF has at least: each part embeds its own fonts and starts a writer.
 constexpr qsizetype kPagesPerPart = 24;
@@ -451,21 +492,49 @@ constexpr int kMostParts = 4;
 QByteArray pdfData(const Document &doc, const QPageLayout &layout, const QList<int> &pages, const QString &title)
 {
     const LargeBlocksFromHeap largeBlocks;
-    // Writing the pages is most of the time of a long PDF: runs of pages are written at once, each
+    // Writing the pages is most of the time of a long PDF: parts of it are written at once, each
     // by a thread of its own that shares only the laid-out pages (read, never changed), and the
-    // parts are joined in order.
+    // parts are joined in order. The threads go in pairs, each pair writing a run of pages from
+    // its two ends, so the second of a pair writes its part last page first.
     const int parts = int(std::min<qsizetype>(std::min(QThread::idealThreadCount(), kMostParts),
                                               pages.size() / kPagesPerPart));
-    if (parts <= 1)
-        return pdfPart(doc, layout, pages, title);
+    if (parts <= 1) {
+        qsizetype at = 0;
+        return pdfPart(doc, layout, [&]() -> std::optional<int> {
+            if (at < pages.size())
+                return pages.at(at++);
+            return std::nullopt;
+        }, title);
+    }
     QGuiApplication::palette();  // made before the threads read it, for the system colours
+    std::vector<std::unique_ptr<RunOfPages>> runs;
+    for (int part = 0; part < parts; part += 2) {
+        // Each run as long as its threads' share of the pages.
+        const int end = std::min(part + 2, parts);
+        runs.push_back(std::make_unique<RunOfPages>(pages.size() * part / parts, pages.size() * end / parts, end - part == 2));
+    }
     std::vector<QByteArray> written(static_cast<size_t>(parts));
+    std::vector<bool> backwards(static_cast<size_t>(parts));
+    for (int part = 1; part < parts; part += 2)
+        backwards[size_t(part)] = true;
     std::vector<std::exception_ptr> failures(static_cast<size_t>(parts));
     const auto write = [&](int part) {
-        const qsizetype from = pages.size() * part / parts;
-        const qsizetype to = pages.size() * (part + 1) / parts;
+        RunOfPages &run = *runs[size_t(part / 2)];
+        const bool back = backwards[size_t(part)];
+        bool started = false;
+        const auto next = [&]() -> std::optional<int> {
+            std::optional<qsizetype> at;
+            if (!started)
+                at = back ? run.last() : run.first();
+            else
+                at = back ? run.fromBack() : run.fromFront();
+            started = true;
+            if (at)
+                return pages.at(*at);
+            return std::nullopt;
+        };
         try {
-            written[size_t(part)] = pdfPart(doc, layout, pages.mid(from, to - from), title);
+            written[size_t(part)] = pdfPart(doc, layout, next, title);
         } catch (...) {
             failures[size_t(part)] = std::current_exception();
         }
@@ -479,7 +548,7 @@ QByteArray pdfData(const Document &doc, const QPageLayout &layout, const QList<i
     for (const std::exception_ptr &failure : failures)
         if (failure)
             std::rethrow_exception(failure);
-    return joinedPdf(written);
+    return joinedPdf(written, backwards);
 }
 
 QList<std::pair<QString, QByteArray>> htmlFiles(const Document &doc, const QString &fileName, bool separatePages,

@@ -256,11 +256,17 @@ void replaceNumber(QByteArray &text, const char *key, qint64 value)
 
 }  // namespace
 
-QByteArray joinedPdf(const std::vector<QByteArray> &files)
+QByteArray joinedPdf(const std::vector<QByteArray> &files, const std::vector<bool> &backwards)
 {
     if (files.empty())
         malformed();
-    if (files.size() == 1)
+    const auto backward = [&backwards](size_t file) { return file < backwards.size() && backwards[file]; };
+    const auto inOrder = [&backward](size_t file, std::vector<int> kids) {
+        if (backward(file))
+            std::reverse(kids.begin(), kids.end());
+        return kids;
+    };
+    if (files.size() == 1 && !backward(0))
         return files.front();
     std::vector<File> parsed;
     qsizetype total = 0;
@@ -273,7 +279,7 @@ QByteArray joinedPdf(const std::vector<QByteArray> &files)
     out.reserve(total + 64 * 1024);
     out.append(first.data->constData(), first.objects.front().begin);  // the header
     std::vector<qsizetype> offsets(size_t(first.size), -1);
-    std::vector<int> kids = first.kids;
+    std::vector<int> kids = inOrder(0, first.kids);
     for (const Object &o : first.objects) {
         if (o.number == first.pages)
             continue;  // written last, with every page
@@ -295,7 +301,7 @@ QByteArray joinedPdf(const std::vector<QByteArray> &files)
                 numbers.insert(number, next++);
         numbers.insert(f.pages, first.pages);
         offsets.resize(size_t(next), -1);
-        for (const int kid : f.kids)
+        for (const int kid : inOrder(k, f.kids))
             kids.push_back(numbers.value(kid));
         for (const Object &o : f.objects) {
             if (o.number == f.root || o.number == f.info || o.number == f.pages)

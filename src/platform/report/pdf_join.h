@@ -10,8 +10,10 @@
 
 namespace kv::report {
 
-// Throws ReportError when a file is not laid out as the writer lays it out (one cross-reference
-// table of one section, a trailer naming the catalogue, a page tree of pages only).
-QByteArray joinedPdf(const std::vector<QByteArray> &files);
+// A file marked backwards was written last page first: its pages join in the reverse of its own
+// order. Throws ReportError when a file is not laid out as the writer lays it out (one
+// cross-reference table of one section, a trailer naming the catalogue, a page tree of pages
+// only).
+QByteArray joinedPdf(const std::vector<QByteArray> &files, const std::vector<bool> &backwards = {});
 
 }  // namespace kv::report

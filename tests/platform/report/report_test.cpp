@@ -555,18 +555,19 @@ QByteArray writtenPdf(const QStringList &pages, bool picture)
 
 }  // namespace
 
-// Files written apart join into one: the pages of each after those of the one before, each with
-// its own fonts and pictures, in a file that holds together.
+// Files written apart join into one: the pages of each after those of the one before (those of a
+// file written last page first turned round), each with its own fonts and pictures, in a file that
+// holds together.
 TEST(PdfJoin, PagesOfEachFileFollowThoseBefore)
 {
     const std::vector<QByteArray> files{writtenPdf({QStringLiteral("Pierwsza"), QStringLiteral("Żółta")}, false),
                                         writtenPdf({QStringLiteral("Trzecia")}, true),
-                                        writtenPdf({QStringLiteral("Czwarta"), QStringLiteral("Piąta"), QStringLiteral("Szósta")}, true)};
+                                        writtenPdf({QStringLiteral("Szósta"), QStringLiteral("Piąta"), QStringLiteral("Czwarta")}, true)};
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("joined.pdf"));
     QFile out(path);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(joinedPdf(files));
+    out.write(joinedPdf(files, {false, false, true}));
     out.close();
     EXPECT_EQ(test::pdfPageTexts(path), (QStringList{QStringLiteral("Pierwsza"), QStringLiteral("Żółta"), QStringLiteral("Trzecia"),
                                                      QStringLiteral("Czwarta"), QStringLiteral("Piąta"), QStringLiteral("Szósta")}));
