@@ -2,6 +2,7 @@
 
 #include "platform/db/recordset.h"
 #include "platform/report/error.h"
+#include "platform/report/memory_ahead.h"
 #include "platform/report/paginator.h"
 #include "platform/report/values.h"
 
@@ -427,7 +428,10 @@ const Page &Report::page(int index)
 
 const Document &Report::document()
 {
-    layOutPages(std::numeric_limits<int>::max());
+    if (!m_document) {
+        const MemoryAhead ahead;  // the pages of a long report fill tens of megabytes
+        layOutPages(std::numeric_limits<int>::max());
+    }
     return *m_document;
 }
 
