@@ -233,7 +233,7 @@ FontCache::Entry &FontCache::entry(const FontSpec &spec)
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
         const QFont font = reportFont(spec);
-        it = m_fonts.insert(key, Entry{{font, QFontMetricsF(font)}, int(m_fonts.size()), {}, {}, {}, {}, -1, {}});
+        it = m_fonts.insert(key, Entry{{font, QFontMetricsF(font)}, int(m_fonts.size()), {}, {}, {}, {}, {}, -1, {}});
     }
     // An insertion may move the other entries: the one remembered is always the one just found.
     m_lastSpec = spec;
@@ -327,8 +327,10 @@ double FontCache::wrappedHeight(const FontSpec &spec, double width, const QStrin
 }
 
 namespace {
-// Layouts kept per look before they start over; bounds the memory of a long run.
+// Layouts kept per look before they start over; bounds the memory of a long run. Those met once
+// start over much sooner: a text met again within that while is kept with the others.
 constexpr qsizetype kKeptLayouts = 4000;
+constexpr qsizetype kKeptLayoutsMetOnce = 256;
 }  // namespace
 
 std::shared_ptr<const FontCache::LaidOutText> FontCache::layout(Entry &entry, const QFont &font,
@@ -342,8 +344,17 @@ std::shared_ptr<const FontCache::LaidOutText> FontCache::layout(Entry &entry, co
     const auto it = entry.layouts.constFind(key);
     if (it != entry.layouts.constEnd())
         return *it;
-    if (entry.layouts.size() >= kKeptLayouts)
-        entry.layouts.clear();
+    const auto once = entry.layoutsMetOnce.constFind(key);
+    if (once != entry.layoutsMetOnce.constEnd()) {
+        const std::shared_ptr<const LaidOutText> again = *once;
+        entry.layoutsMetOnce.erase(once);
+        if (entry.layouts.size() >= kKeptLayouts)
+            entry.layouts.clear();
+        entry.layouts.insert(key, again);
+        return again;
+    }
+    if (entry.layoutsMetOnce.size() >= kKeptLayoutsMetOnce)
+        entry.layoutsMetOnce.clear();
     // drawText's own preparation: a carriage return and a tab show as a space, a line feed breaks
     // the line.
     QString prepared = text;
@@ -375,7 +386,7 @@ std::shared_ptr<const FontCache::LaidOutText> FontCache::layout(Entry &entry, co
     }
     laidOut->height = std::max(0.0, height);
     layout.endLayout();
-    entry.layouts.insert(key, laidOut);
+    entry.layoutsMetOnce.insert(key, laidOut);
     return laidOut;
 }
 

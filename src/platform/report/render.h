@@ -43,7 +43,10 @@ public:
         int id = 0;  // tells the looks of a run apart
         QHash<QString, double> widths;
         QHash<std::pair<qint64, QString>, double> heights;
+        // The texts laid out: those met again kept long, those met once only a short while, so
+        // that the many met once (names, numbers) take little memory and leave the rest in place.
         QHash<std::pair<qint64, QString>, std::shared_ptr<const LaidOutText>> layouts;
+        QHash<std::pair<qint64, QString>, std::shared_ptr<const LaidOutText>> layoutsMetOnce;
         // The advance of each character of the Latin and punctuation blocks alone, as far as
         // asked for (unknown until then, negative for one the font lacks), and the height of a
         // line of the font: what a short text needs to be known to fit on one line unshaped.
