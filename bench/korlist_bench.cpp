@@ -4,6 +4,7 @@
 // (register_list_bench.h), the memory after every page, typed and saved filters of every share
 // down to a rare contractor, and the sums row as one aggregate query.
 //   bench_korlist [entries] [folder]      (default 1000000 entries, the system's temporary folder)
+// KV_BENCH_PARTS chooses the parts to run (register_list_bench.h).
 #include "platform/db/database.h"
 #include "platform/grid/list_model.h"
 #include "register_list_bench.h"
@@ -60,6 +61,8 @@ int main(int argc, char **argv)
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
     QTemporaryDir temp(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/kvkorlist-XXXXXX")
                                 : QDir::tempPath() + QStringLiteral("/kvkorlist-XXXXXX"));
+    // KV_BENCH_KEEP leaves the generated database in the folder.
+    temp.setAutoRemove(!qEnvironmentVariableIsSet("KV_BENCH_KEEP"));
     const QString path = temp.filePath(QStringLiteral("korespondencja.kvb"));
     schema::createDatabase(path);
     db::Database d;

@@ -9,6 +9,10 @@
 // middle of a month) and from the last page back; then the first screen, the jumps to the last
 // row and to row 200,000 from a list just opened, and the memory held after every page of the
 // list has been shown.
+// The environment variable KV_BENCH_PARTS, when set, names the parts to run, separated by commas:
+// "window" (the window opened and its header clicks), "orders" (every order), "sorted" (only the
+// orders no index gives), "month" (one month only, with "orders" or "sorted"), "memory" (every
+// page shown) and "filters".
 
 #include "page_bench.h"
 
@@ -38,6 +42,13 @@ namespace kv::bench {
 
 // The hand-written statement of one register's list: the columns the screen shows, the tables,
 // the register (and the month) as bound conditions.
+// Whether the part of that name is to run (see KV_BENCH_PARTS above).
+inline bool benchPart(const char *name)
+{
+    const QByteArray parts = qgetenv("KV_BENCH_PARTS");
+    return parts.isEmpty() || parts.split(',').contains(QByteArray(name));
+}
+
 struct PlainList {
     QString select;  // "kvkor.Numer, kvkor.Data, ..." (the window's visible columns)
     QString from;    // "FROM kvkor JOIN swkom ON ... LEFT JOIN ..."
@@ -360,6 +371,8 @@ inline bool runRegisterList(db::Database &d, db::Database &plainConnection, cons
     bool ok = true;
     std::printf("  %s\n", oneMonth ? qPrintable(QStringLiteral("month %1.%2").arg(month).arg(year)) : "every month");
     for (const OrderCase &oc : registerOrders(plain.table, defaultOrder, offered)) {
+        if (!benchPart("orders") && !(oc.sorted && benchPart("sorted")))
+            continue;
         // A sorted order's plain pages each sort the list: fewer of them.
         const int kRuns = oc.sorted ? 7 : 41;
         grid::ListQuery q = query(month, year);
@@ -519,8 +532,12 @@ inline bool runRegisterLists(db::Database &d, const PlainList &plain, const QStr
     db::Database plainConnection;
     plainConnection.open(d.path());
     bool ok = true;
-    for (const auto &[month, year] : {std::pair{0, 0}, std::pair{6, 2025}})
-        ok = runRegisterList(d, plainConnection, plain, defaultOrder, offered, query, month, year) && ok;
+    for (const auto &[month, year] : {std::pair{0, 0}, std::pair{6, 2025}}) {
+        if (month > 0 || qgetenv("KV_BENCH_PARTS").isEmpty() || !benchPart("month"))
+            ok = runRegisterList(d, plainConnection, plain, defaultOrder, offered, query, month, year) && ok;
+    }
+    if (!benchPart("memory"))
+        return ok;
     grid::ListQuery q = query(0, 0);
     for (const QString &order : {defaultOrder, QString(QString::number(offered.text) + QStringLiteral(" ASC"))}) {
         q.order = order;
@@ -572,6 +589,8 @@ inline grid::Condition savedFilter(const grid::ListQuery &list, const db::Catalo
 inline void runFilters(db::Database &d, const PlainList &plain, const QString &defaultOrder,
                        const std::function<grid::ListQuery(int month, int year)> &query, const QList<FilterCase> &cases)
 {
+    if (!benchPart("filters"))
+        return;
     constexpr int kPage = 50;
     db::Database plainConnection;
     plainConnection.open(d.path());

@@ -4,6 +4,7 @@
 // against the statement a person would write (register_list_bench.h) and the memory after every
 // page.
 //   bench_upolist [documents] [folder]      (default 1000000 documents, the system's temporary folder)
+// KV_BENCH_PARTS chooses the parts to run (register_list_bench.h).
 #include "lists/list_window.h"
 #include "platform/db/database.h"
 #include "platform/grid/list_model.h"
@@ -66,6 +67,8 @@ int main(int argc, char **argv)
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
     QTemporaryDir temp(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/kvupolist-XXXXXX")
                                 : QDir::tempPath() + QStringLiteral("/kvupolist-XXXXXX"));
+    // KV_BENCH_KEEP leaves the generated database in the folder.
+    temp.setAutoRemove(!qEnvironmentVariableIsSet("KV_BENCH_KEEP"));
     const QString path = temp.filePath(QStringLiteral("dokumenty.kvb"));
     schema::createDatabase(path);
     db::Database d;
@@ -85,6 +88,8 @@ int main(int argc, char **argv)
     const registers::UpoListRegister reg{1, QStringLiteral("U"), false};
     ui::NoWindowDialogs dialogs;
     for (const auto &[month, year] : {std::pair{0, 0}, std::pair{6, 2025}}) {
+        if (!bench::benchPart("window"))
+            break;
         state.AktMiesiac = qint16(month);
         state.AktRok = qint16(year);
         lists::ListEnvironment env;

@@ -3,6 +3,7 @@
 // the pages of every order the window offers, the first screen and the jumps against the statement
 // a person would write (register_list_bench.h) and the memory after every page.
 //   QT_QPA_PLATFORM=offscreen bench_zalist [documents] [folder]   (default 1000000, the temporary folder)
+// KV_BENCH_PARTS chooses the parts to run (register_list_bench.h).
 #include "core/clock.h"
 #include "platform/db/database.h"
 #include "platform/grid/list_model.h"
@@ -73,6 +74,8 @@ int main(int argc, char **argv)
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
     QTemporaryDir temp(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/kvzalist-XXXXXX")
                                 : QDir::tempPath() + QStringLiteral("/kvzalist-XXXXXX"));
+    // KV_BENCH_KEEP leaves the generated database in the folder.
+    temp.setAutoRemove(!qEnvironmentVariableIsSet("KV_BENCH_KEEP"));
     const QString path = temp.filePath(QStringLiteral("zakupy.kvb"));
     schema::createDatabase(path);
     db::Database d;
@@ -114,6 +117,8 @@ int main(int argc, char **argv)
 
     std::printf("purchase documents list: one register of %d documents (generated in %.1f s)\n", rows, generateS);
     for (const auto &[month, year] : {std::pair{0, 0}, std::pair{6, 2025}}) {
+        if (!bench::benchPart("window"))
+            break;
         grid::ListQuery q = registers::zakListQuery(reg, month, year, registers::zakListLayout(reg, false, {}), today);
         q.order = q.defaultOrder;
         grid::ListModel model(d);

@@ -391,13 +391,12 @@ void ListWindow::KarRefresh(bool useFilter, const grid::Condition &query, const 
         const int line = currentScreenLine();
         const QVariantList currentKey = current >= 0 ? m_model->rowKey(current) : QVariantList();
         m_selection.clear();
-        m_model->setQuery(q);
+        // The current record stays current and marked, on its line of the screen; when it is
+        // gone, the first row.
+        const int found = m_model->setQueryFinding(q, currentKey);
         for (qsizetype i = 0; i < q.columns.size(); ++i)
             m_grid->setColumnHidden(int(i), !q.columns.at(i).visible);
         m_grid->horizontalScrollBar()->setValue(firstColumn);
-        // The current record stays current and marked, on its line of the screen; when it is
-        // gone, the first row.
-        const int found = m_model->findRow(currentKey);
         markCurrent(found >= 0 ? found : 0);
         if (found >= 0)
             restorePosition(qMax(0, found - qMax(0, line)));

@@ -45,8 +45,8 @@ inline QStringList offeredOrders(const grid::ListQuery &q)
 
 // Every offered order, without and with `filter`, lists the rows of its plain ORDER BY: read in
 // pages of three with room for two, as a long list (counted and kept in the background), visited
-// forwards, backwards and by jumps while it is counted and once it is; and again after `write`
-// and a refresh.
+// forwards, backwards and by jumps while it is counted and once it is, and set to find a row at
+// once; and again after `write` and a refresh.
 inline void expectEveryOrderAsPlainOrderBy(db::Database &d, const grid::ListQuery &list, const grid::Condition &filter,
                                            const std::function<void()> &write)
 {
@@ -85,6 +85,17 @@ inline void expectEveryOrderAsPlainOrderBy(db::Database &d, const grid::ListQuer
             for (const QList<int> &visits : visitsOf(int(expected.size())))
                 EXPECT_EQ(keysOf(model, visits), expected) << name.toStdString();
             EXPECT_EQ(model.findRow({expected.at(expected.size() / 2)}), expected.size() / 2) << name.toStdString();
+            // Set to find a row at once (the current row kept current after a header click): the
+            // row at its place, the same rows around it.
+            grid::ListModel finding(d);
+            finding.setPageSize(3);
+            finding.setPageLimit(2);
+            finding.setCountLaterFrom(1);
+            const int at = int(expected.size() / 3);
+            EXPECT_EQ(finding.setQueryFinding(q, {expected.at(at)}), at) << name.toStdString();
+            ASSERT_TRUE(waitFor([&] { return !finding.countPending() && !finding.orderPending(); })) << name.toStdString();
+            ASSERT_EQ(finding.rowCount(), expected.size()) << name.toStdString();
+            EXPECT_EQ(keysOf(finding, visitsOf(int(expected.size())).at(2)), expected) << name.toStdString();
         }
     }
     // Lists open and read when the write comes: read again, each lists the new rows in its order.

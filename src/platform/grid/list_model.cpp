@@ -23,12 +23,15 @@ namespace {
 // rows would cost more than counting the table.
 constexpr qint64 kLargestSpan = 4'000'000;
 
-// A filtered list's first page is raced against reading the list whole once it has taken as many
-// of SQLite's steps as the table may have rows (at least kRaceStart of kRaceStep steps): a few
-// hundredths of what reading the table takes, more than a filter that leaves one row in a few
-// hundred needs for its first page.
+// A filtered list's first page is raced against reading the list whole once it has taken an
+// eighth as many of SQLite's steps as the table may have rows (at least kRaceStart of kRaceStep
+// steps): a hundredth or two of what reading the table takes, more than a filter that leaves one
+// row in a hundred needs for its first page. The two reads slow each other down (SQLite's memory
+// is counted under one lock), so the page alone goes first; starting the other read early costs
+// no work, as the same read counts a long filtered list once its first page is there.
 constexpr int kRaceStep = 1000;
 constexpr int kRaceStart = 64;
+constexpr int kRaceShare = 8;
 
 bool isAmount(const QString &format) { return format == u"#,##0.00" || format == u"0"; }
 
@@ -330,6 +333,17 @@ void ListModel::setQuery(const ListQuery &query)
         // races it: the first of the two to have the page gives it.
         m_racing = m_countPending && m_countAfterFirstPage && m_keepable;
         m_keptVersion = m_racing ? m_database.dataVersion() : 0;
+        // A row is to be found in an order no index gives (the current row kept current after a
+        // click on a column's header): the rows are kept at once and the first page read from
+        // them, instead of sorting the list for the first page and reading it whole again for the
+        // row.
+        if (m_keepFirst && m_keepable && !m_racing && m_count > m_pageSize && readSorts()) {
+            keepHere();
+            if (m_kept) {
+                m_count = qint64(m_keptRows.size());
+                m_countPending = false;
+            }
+        }
         if (m_count > 0) {
             readPage(0);
             m_racing = false;
@@ -337,7 +351,7 @@ void ListModel::setQuery(const ListQuery &query)
             sqlite3_stmt *first = m_reads[false][false][false].stmt;
             m_sorts = !m_kept && first && sqlite3_stmt_status(first, SQLITE_STMTSTATUS_SORT, 1) > 0;
         }
-        if (m_countAfterFirstPage && !m_kept) {
+        if ((m_countAfterFirstPage || m_countPending) && !m_kept) {
             const auto first = m_pages.constFind(0);
             const int read = first == m_pages.cend() ? 0 : first->rows;
             if (read < m_pageSize && read < m_count) {
@@ -346,7 +360,7 @@ void ListModel::setQuery(const ListQuery &query)
                 m_countPending = false;
                 m_keptReader.cancel();
                 m_keptRead.reset();
-            } else if (!m_countPending) {
+            } else if (m_countAfterFirstPage && !m_countPending) {
                 // A table too short to count in the background: counted here, after the page.
                 db::Params params;
                 const QString sql = m_query.countSql(params);
@@ -373,8 +387,10 @@ void ListModel::setQuery(const ListQuery &query)
     const bool keepLater = !m_kept && !m_keptRead && m_keepable && m_count > m_pageSize
                            && (m_sorts || (m_countPending && m_countAfterFirstPage));
     const bool countLater = m_countPending && m_countAfterFirstPage && !m_keptRead;
-    if (!keepLater && !countLater)
+    if (!keepLater && !countLater) {
+        releaseKept();
         return;
+    }
     m_keptScheduled = keepLater;
     QTimer::singleShot(0, this, [this, number = m_queryNumber, keepLater, countLater, later] {
         if (number != m_queryNumber)
@@ -387,6 +403,7 @@ void ListModel::setQuery(const ListQuery &query)
         if (countLater && m_countPending)
             startCount(later);
     });
+    releaseKept();
 }
 
 bool ListModel::skipsOnFirstTable() const
@@ -453,9 +470,12 @@ QList<db::BackgroundRow::Query> ListModel::countRows()
         later.back().sql = m_query.countSql(later.back().params);
         return later;
     }
-    const qint64 first = indexOnly ? m_database.scalar(upTo, params).toLongLong() : -1;
-    if (first < m_countLaterFrom) {
-        // A short list, counted exactly here (a count that stopped short of the limit is exact).
+    // A long table: the list is shown from its first page with the table's bound and counted after
+    // it (the count would otherwise walk up to countLaterFrom index entries before the first screen).
+    const qint64 span = indexOnly ? tableSpan() : 0;
+    if (span < m_countLaterFrom) {
+        // A short table, or joins that may add rows: the list is counted exactly here.
+        const qint64 first = indexOnly ? m_database.scalar(upTo, params).toLongLong() : -1;
         if (first >= 0 && m_query.joinsKeepRows) {
             m_count = first;
         } else {
@@ -465,9 +485,8 @@ QList<db::BackgroundRow::Query> ListModel::countRows()
         }
         return {};
     }
-    // A long list: shown at once with an upper bound that the counts in the background close in
-    // on.
-    m_count = upperBound();
+    // Shown at once with an upper bound that the counts in the background close in on.
+    m_count = upperBound(span);
     m_countPending = true;
     QList<db::BackgroundRow::Query> later(1);
     if (!m_query.joinsKeepRows) {
@@ -480,11 +499,14 @@ QList<db::BackgroundRow::Query> ListModel::countRows()
     return later;
 }
 
-qint64 ListModel::upperBound()
+qint64 ListModel::tableSpan() { return m_database.scalar(m_query.tableSpanSql()).toLongLong(); }
+
+qint64 ListModel::upperBound(qint64 span)
 {
     // The span of the table's row ids or, where rows deleted left that far above the rows there
     // can be shown, the table's rows (counted by SQLite without stepping through them).
-    const qint64 span = m_database.scalar(m_query.tableSpanSql()).toLongLong();
+    if (span < 0)
+        span = tableSpan();
     return span >= m_countLaterFrom && span <= kLargestSpan ? span : m_database.scalar(m_query.tableCountSql()).toLongLong();
 }
 
@@ -502,6 +524,36 @@ QStringList planOf(db::Database &database, const QString &sql, const db::Params 
 }
 
 }  // namespace
+
+int ListModel::setQueryFinding(const ListQuery &query, const QVariantList &key)
+{
+    m_keepFirst = !key.isEmpty();
+    try {
+        setQuery(query);
+    } catch (...) {
+        m_keepFirst = false;
+        throw;
+    }
+    m_keepFirst = false;
+    return findRow(key);
+}
+
+bool ListModel::readSorts() const
+{
+    db::Params params;
+    const QString sql = m_query.readSql(m_items, ListQuery::Read{false, {}, false, 0, 1}, params);
+    const auto known = m_sortsByPlan.constFind(sql);
+    if (known != m_sortsByPlan.cend())
+        return *known;
+    const QStringList plan = planOf(m_database, sql, params);
+    const bool sorts = std::any_of(plan.cbegin(), plan.cend(), [](const QString &line) {
+        return line.startsWith(QStringLiteral("USE TEMP B-TREE FOR")) && line.contains(QStringLiteral("ORDER BY"));
+    });
+    if (m_sortsByPlan.size() > 64)
+        m_sortsByPlan.clear();
+    m_sortsByPlan.insert(sql, sorts);
+    return sorts;
+}
 
 bool ListModel::readsIndexOnly(const QString &sql, const db::Params &params) const
 {
@@ -727,7 +779,7 @@ const ListModel::Page &ListModel::readPage(int index) const
             Race *race = static_cast<Race *>(r);
             ListModel *model = race->model;
             if (!model->m_keptRead) {
-                if (++race->steps == qMax<qint64>(kRaceStart, model->m_count / kRaceStep)
+                if (++race->steps == qMax<qint64>(kRaceStart, model->m_count / (kRaceStep * kRaceShare))
                     && !model->startKeptRead(model->m_keptVersion))
                     model->m_racing = false;
                 return 0;
@@ -844,7 +896,11 @@ bool ListModel::startKeptRead(quint32 version)
     const QByteArray sql = m_query.keptSql(params).toUtf8();
     auto read = std::make_shared<KeptRead>();
     read->version = version;
-    const auto work = [read, sql, params, terms = m_keptTerms](sqlite3 *handle, const std::atomic<bool> &cancelled) {
+    // The ids kept for an earlier query are given back by the thread that reads the new ones.
+    auto earlier = std::make_shared<std::vector<qint64>>(std::move(m_keptRows));
+    m_keptRows = {};
+    const auto work = [read, sql, params, terms = m_keptTerms, earlier](sqlite3 *handle, const std::atomic<bool> &cancelled) {
+        std::vector<qint64>().swap(*earlier);
         read->order = readKeptOrder(handle, sql, params, terms, cancelled, &read->progress);
         read->done.store(true, std::memory_order_release);
         return read->order.outcome == KeptOrder::Outcome::Failed ? read->order.error : QString();
@@ -913,9 +969,21 @@ void ListModel::adoptKept(bool inReset)
 
 void ListModel::dropKept() const
 {
+    // The ids' memory is given back later, off the way to the next first screen: giving back a
+    // million ids takes milliseconds (see releaseKept).
     m_kept = false;
-    std::vector<qint64>().swap(m_keptRows);
+    m_keptRows.clear();
     m_keptRead.reset();
+}
+
+void ListModel::releaseKept()
+{
+    if (m_kept || m_keptRows.capacity() == 0)
+        return;
+    QTimer::singleShot(0, this, [this, number = m_queryNumber] {
+        if (number == m_queryNumber && !m_kept)
+            std::vector<qint64>().swap(m_keptRows);
+    });
 }
 
 sqlite3_stmt *ListModel::rowStatement() const

@@ -50,6 +50,10 @@ public:
     void setQuery(const ListQuery &query);
     // Reads the list again.
     void requery() { setQuery(m_query); }
+    // Takes the query as setQuery() does and gives the row of `key` in it as findRow() does. In an
+    // order no index gives, the rows are then kept before the first page, which is read from them:
+    // the list is read once, not sorted for the first page and read whole again for the row.
+    int setQueryFinding(const ListQuery &query, const QVariantList &key);
 
     int pageSize() const { return m_pageSize; }
     void setPageSize(int rows);
@@ -91,9 +95,10 @@ public:
     // The number of the listed rows when the list was read; while countPending(), the upper
     // bound the list shows until it is counted exactly.
     qint64 totalCount() const { return m_count; }
-    // A long list whose joins never add rows is shown at once with an upper bound of its first
-    // table's rows (of all the registers the table holds), found without counting them, and
-    // counted in a thread of its own, on a connection of its own, while the window answers: when
+    // A list of a long table whose joins never add rows is shown at once with an upper bound of its
+    // first table's rows (of all the registers the table holds), found without counting them, and
+    // counted after its first page (a first page that is not full is the whole list) in a thread
+    // of its own, on a connection of its own, while the window answers: when
     // the joins may drop rows, first its first table under the conditions (a close bound soon),
     // then exactly; the rows that are not there go as each count comes. A count of an earlier query (another filter, month or order, a refresh)
     // is cancelled and never applied. Until then the pages near the end are read from the end
@@ -141,16 +146,20 @@ private:
     void finalizeReads() const;
     QVariant cellValue(const Page &page, int rowInPage, int item) const;
     void dropPages() const;
-    // Counts a short list exactly; for a long one whose joins never add rows, sets an upper bound
-    // and gives the counts for the background, each closer, the exact one last. A count that
+    // Counts the list of a short table exactly; for a long table whose joins never add rows, sets
+    // an upper bound and gives the counts for the background, each closer, the exact one last. A count that
     // would read the rows themselves (a filter on them) waits for the first page
     // (m_countAfterFirstPage).
     QList<db::BackgroundRow::Query> countRows();
+    // Whether the statement of a page sorts the rows: no index gives the order.
+    bool readSorts() const;
     // Whether the statement reads only an index, never a table's rows.
     bool readsIndexOnly(const QString &sql, const db::Params &params) const;
     // The most rows the list can have without counting them: the span of its first table's row
-    // ids, or that table's rows.
-    qint64 upperBound();
+    // ids (`span` when known), or that table's rows.
+    qint64 upperBound(qint64 span = -1);
+    // The span of the first table's row ids, from its first and last row.
+    qint64 tableSpan();
     // The rows of the list by their first table's row ids, as kept_order.h reads them, and the
     // terms of the order the way they compare; empty when the rows cannot be kept so.
     QString keptSql(db::Params &params) const;
@@ -163,6 +172,8 @@ private:
     // the model is being reset, else as rows taken away or added).
     void adoptKept(bool inReset);
     void dropKept() const;
+    // Gives back the memory of ids no longer kept once the first screen is there.
+    void releaseKept();
     // A page read by its rows' ids in the kept order.
     const Page &readKeptPage(int index) const;
     // The statement reading the items of one row by its first table's row id.
@@ -232,8 +243,12 @@ private:
     bool m_keepable = false;
     // No index gives the order: the statement of the first page sorted the rows it read.
     bool m_sorts = false;
-    // Whether a count statement reads an index alone, by its text.
+    // Whether a count statement reads an index alone, and whether a page's statement sorts, by
+    // their texts.
     mutable QHash<QString, bool> m_indexOnly;
+    mutable QHash<QString, bool> m_sortsByPlan;
+    // setQueryFinding() is setting the query.
+    bool m_keepFirst = false;
     // The kept order: the rows' ids, and the data version they were read at (a write since makes
     // them be read again). Given up for this query when the list is too long to keep.
     mutable bool m_kept = false;
