@@ -141,19 +141,24 @@ protected:
 TEST_F(ZakListQueryTest, ALongListShowsAtOnceAndDropsTheDocumentsWithoutASellerOnceCounted)
 {
     ZakListRegister reg{1, QStringLiteral("V"), true, true, false, false};
+    // A first page that is not full is the whole list: counted at once.
     const struct {
         bool bySeller;
+        int pageSize;
         bool pending;
         int shown;           // rows shown before the first count came
         QList<int> counted;  // the rows shown after each count
         QStringList numbers;
-    } cases[] = {{false, true, 6, {5, 4}, {"4", "3", "2", "1"}}, {true, false, 2, {}, {"4", "1"}}};
+    } cases[] = {{false, 2, true, 6, {5, 4}, {"4", "3", "2", "1"}},
+                 {false, 100, false, 4, {}, {"4", "3", "2", "1"}},
+                 {true, 100, false, 2, {}, {"4", "1"}}};
     for (const auto &c : cases) {
         grid::ListQuery q = zakListQuery(reg, 0, 0, zakListLayout(reg, false, {}), QDate(2024, 3, 20));
         q.order = zakDefaultOrder();
-        if (c.bySeller)  // a condition on a joined table: counted exactly at once
+        if (c.bySeller)  // a condition on a joined table
             q.conditions << grid::Condition{QStringLiteral("swkon.Indkon = ?"), {1}};
         grid::ListModel model(d);
+        model.setPageSize(c.pageSize);
         model.setCountLaterFrom(1);
         QList<int> counted;
         QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&] { counted << model.rowCount(); });
@@ -188,21 +193,17 @@ TEST_F(ZakListQueryTest, AnEarlierQuerysCountArrivingLateIsNeverApplied)
 
     kv::test::CountGates gates;
     grid::ListModel model(d);
+    model.setPageSize(2);  // a first page that is not full would count the list at once
     model.setCountLaterFrom(1);
     model.setCountGate(gates.gate());
     model.setQuery(all);
     ASSERT_TRUE(gates.entered(1));
     EXPECT_TRUE(model.countPending());
     EXPECT_EQ(model.rowCount(), 6);  // the documents of both registers
-    // Read while it counts: from the top, the rows past the list's real end stay empty until the
-    // count comes; a page at the end (Ctrl+End) is read from the end at once.
+    // Read while it counts: a page at the end (Ctrl+End) is read from the end at once.
     EXPECT_EQ(model.value(0, ZakNumer).toString(), QStringLiteral("4"));
-    EXPECT_FALSE(model.value(4, ZakNumer).isValid());
-    EXPECT_FALSE(model.value(5, ZakNumer).isValid());
-    model.setPageSize(2);
     EXPECT_EQ(model.value(4, ZakNumer).toString(), QStringLiteral("2"));
     EXPECT_EQ(model.value(5, ZakNumer).toString(), QStringLiteral("1"));
-    model.setPageSize(100);
 
     int changes = 0;
     QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&changes] { ++changes; });
@@ -235,6 +236,7 @@ TEST_F(ZakListQueryTest, AListClosedWhileItIsCountedStopsItsCount)
     std::atomic<bool> stopped = false;
     {
         grid::ListModel model(d);
+        model.setPageSize(2);
         model.setCountLaterFrom(1);
         model.setCountGate([&](const std::atomic<bool> &cancelled) {
             entered = true;
