@@ -32,6 +32,10 @@ constexpr qint64 kLargestSpan = 4'000'000;
 constexpr int kRaceStep = 1000;
 constexpr int kRaceStart = 64;
 constexpr int kRaceShare = 8;
+// When the read whole starts from a joined table by an index (a filter on a seller's name reads
+// the sellers first), it reads only the rows the filter leaves: it starts after kRaceEarly steps,
+// as soon as the page is seen not to come at once.
+constexpr int kRaceEarly = 8;
 
 bool isAmount(const QString &format) { return format == u"#,##0.00" || format == u"0"; }
 
@@ -333,6 +337,7 @@ void ListModel::setQuery(const ListQuery &query)
         // races it: the first of the two to have the page gives it.
         m_racing = m_countPending && m_countAfterFirstPage && m_keepable;
         m_keptVersion = m_racing ? m_database.dataVersion() : 0;
+        m_raceEarly = m_racing && keptReadStartsElsewhere();
         // A row is to be found in an order no index gives (the current row kept current after a
         // click on a column's header): the rows are kept at once and the first page read from
         // them, instead of sorting the list for the first page and reading it whole again for the
@@ -536,6 +541,29 @@ int ListModel::setQueryFinding(const ListQuery &query, const QVariantList &key)
     }
     m_keepFirst = false;
     return findRow(key);
+}
+
+bool ListModel::keptReadStartsElsewhere() const
+{
+    db::Params params;
+    const QString sql = m_query.keptSql(params);
+    const auto known = m_startsElsewhere.constFind(sql);
+    if (known != m_startsElsewhere.cend())
+        return *known;
+    const QStringList plan = planOf(m_database, sql, params);
+    bool elsewhere = false;
+    for (const QString &line : plan) {
+        const QStringList words = line.split(u' ');
+        if (words.size() > 1 && (words.first() == u"SCAN" || words.first() == u"SEARCH")) {
+            elsewhere = words.first() == u"SCAN" && words.at(1).compare(m_query.from, Qt::CaseInsensitive) != 0
+                        && line.contains(QStringLiteral(" INDEX "));
+            break;
+        }
+    }
+    if (m_startsElsewhere.size() > 64)
+        m_startsElsewhere.clear();
+    m_startsElsewhere.insert(sql, elsewhere);
+    return elsewhere;
 }
 
 bool ListModel::readSorts() const
@@ -779,7 +807,8 @@ const ListModel::Page &ListModel::readPage(int index) const
             Race *race = static_cast<Race *>(r);
             ListModel *model = race->model;
             if (!model->m_keptRead) {
-                if (++race->steps == qMax<qint64>(kRaceStart, model->m_count / (kRaceStep * kRaceShare))
+                const qint64 start = model->m_raceEarly ? kRaceEarly : qMax<qint64>(kRaceStart, model->m_count / (kRaceStep * kRaceShare));
+                if (++race->steps == start
                     && !model->startKeptRead(model->m_keptVersion))
                     model->m_racing = false;
                 return 0;

@@ -153,6 +153,9 @@ private:
     QList<db::BackgroundRow::Query> countRows();
     // Whether the statement of a page sorts the rows: no index gives the order.
     bool readSorts() const;
+    // Whether the read of the list whole starts from a joined table's index rather than from the
+    // first table: it then reads only the rows a filter on that table leaves.
+    bool keptReadStartsElsewhere() const;
     // Whether the statement reads only an index, never a table's rows.
     bool readsIndexOnly(const QString &sql, const db::Params &params) const;
     // The most rows the list can have without counting them: the span of its first table's row
@@ -247,6 +250,7 @@ private:
     // their texts.
     mutable QHash<QString, bool> m_indexOnly;
     mutable QHash<QString, bool> m_sortsByPlan;
+    mutable QHash<QString, bool> m_startsElsewhere;
     // setQueryFinding() is setting the query.
     bool m_keepFirst = false;
     // The kept order: the rows' ids, and the data version they were read at (a write since makes
@@ -261,6 +265,8 @@ private:
     mutable sqlite3_stmt *m_rowRead = nullptr;
     // The first page of a long filtered list is being read, raced against reading the list whole.
     mutable bool m_racing = false;
+    // The read whole joins that race early (keptReadStartsElsewhere).
+    bool m_raceEarly = false;
     // The order is to be read whole once the first screen is there.
     bool m_keptScheduled = false;
     // Joins that may leave rows out were counted to leave none of this list's rows out: a row's
