@@ -470,10 +470,11 @@ TEST_F(ListPaging, FindsARowBeyondThePagesHeldAndFormatsCells)
     EXPECT_EQ(model.findRow({"1"}), row);
 }
 
-// Register 1 holds 12 of the table's 13 entries. A list of fewer rows than countLaterFrom is
-// counted at once; a longer one opens at once with the rows the whole table may hold and is
-// counted in the background: meanwhile its first rows come from the top and its last from the
-// end, and once counted it ends at its own last row. A filter is never counted before the first
+// Register 1 holds 12 of the table's 13 entries. The list of a table of fewer rows than
+// countLaterFrom is counted at once; on a longer table the list opens at once with the rows the
+// whole table may hold and is counted in the background, however few rows it has itself:
+// meanwhile its first rows come from the top and its last from the end, and once counted it ends
+// at its own last row. A filter is never counted before the first
 // page: on a table shorter than countLaterFrom right after it, on a longer one with the filtered
 // rows read whole in the background (no count thread then). A table whose row ids lie far apart
 // shows the rows it holds, not its ids' span; a file open exclusively is counted on the window's
@@ -491,7 +492,8 @@ TEST_F(ListPaging, ALongListOpensWithItsWholeTableAndEndsAtItsExactCount)
         bool farRowId = false;   // first another entry of register 2 with a far row id
         bool countThread = true;  // a long list's count goes through the count thread
     } cases[] = {
-        {"short", 13, {}, false, 12, 12},
+        {"short", 14, {}, false, 12, 12},
+        {"short list, long table", 13, {}, true, 13, 12},
         {"long", 12, {}, true, 13, 12},
         {"long, filtered", 10, {"kvkor.Wartosc > ?", {20000}}, true, 13, 10, false, false, false},
         {"short table, filtered", 14, {"kvkor.Wartosc > ?", {20000}}, false, 10, 10},
