@@ -48,6 +48,30 @@ int indexOfExpression(const QStringList &items, const QString &expression)
     return -1;
 }
 
+// What a query's statements and its order's ways follow from, without the values it binds: two
+// queries of one shape read their lists alike.
+QString shapeOf(const ListQuery &q)
+{
+    constexpr char16_t part = u'\x1f', item = u'\x1e';
+    QString s = q.from;
+    for (const QString &j : q.joins)
+        s += item + j;
+    for (const ListColumn &c : q.columns) {
+        s += part + c.expression + (c.visible ? u'v' : u'h') + (c.notNull ? u'n' : u'.');
+        for (const QString &o : c.orderBy)
+            s += item + o;
+    }
+    for (const QStringList *list : {&q.key, &q.keyOrder, &q.fixed}) {
+        s += part;
+        for (const QString &k : *list)
+            s += item + k;
+    }
+    for (const Condition &c : q.conditions)
+        s += part + c.sql;
+    s += part + q.defaultOrder + part + q.order + (q.joinsKeepRows ? u'k' : u'.') + (q.joinsOnlyDrop ? u'd' : u'.');
+    return s;
+}
+
 bool sameKey(const QVariantList &a, const QVariantList &b)
 {
     if (a.size() != b.size())
@@ -269,45 +293,64 @@ void ListModel::setQuery(const ListQuery &query)
                              && query.joins == m_query.joins && was.sql == now.sql && was.values == now.values;
     beginResetModel();
     m_query = query;
-    m_items.clear();
-    m_columnItem.clear();
-    m_orderItems.clear();
-    m_keyItems.clear();
-    for (const ListColumn &c : m_query.columns) {
-        if (c.visible) {
-            m_columnItem << int(m_items.size());
-            m_items << c.expression;
-        } else {
-            m_columnItem << -1;
-        }
-    }
-    const auto itemOf = [this](const QString &expression) {
-        int i = indexOfExpression(m_items, expression);
-        if (i < 0) {
-            i = int(m_items.size());
-            m_items << expression;
-        }
-        return i;
-    };
+    // What the query's shape gives (the items read, the order's terms and ways) is worked out again
+    // only when the shape changes: a filter typed again or a list read again keeps it.
+    const QString shape = shapeOf(m_query);
+    const bool sameShape = !m_shape.isEmpty() && shape == m_shape && m_shapeHandle == m_database.handle();
     for (auto &bySeek : m_reads)
         for (auto &byDirection : bySeek)
             for (ReadStatement &r : byDirection)
                 r.stale = true;
-    sqlite3_finalize(m_rowRead);
-    m_rowRead = nullptr;
-    m_terms = m_query.orderTerms();
-    m_rowSeek = std::all_of(m_terms.cbegin(), m_terms.cend(), [this](const OrderTerm &t) {
-        return t.notNull && t.descending == m_terms.constFirst().descending;
-    });
-    for (const OrderTerm &t : std::as_const(m_terms))
-        m_orderItems << itemOf(t.expression);
-    for (const QString &k : m_query.key)
-        m_keyItems << itemOf(k);
-    m_skipOnFirstTable = m_rowSeek && m_query.placedByFirstTable();
-    // Joins that were counted to leave none of the rows out place them as the first table does.
-    ListQuery keepingRows = m_query;
-    keepingRows.joinsKeepRows = true;
-    m_skipWhenNoneLeftOut = m_rowSeek && !m_skipOnFirstTable && m_query.joinsOnlyDrop && keepingRows.placedByFirstTable();
+    if (!sameShape) {
+        m_shape = shape;
+        m_shapeHandle = m_database.handle();
+        m_startsElsewhere.reset();
+        m_keptTerms.clear();
+        m_keepable = m_query.rowsAreFirstTableRows() && m_database.handle();
+        m_items.clear();
+        m_columnItem.clear();
+        m_orderItems.clear();
+        m_keyItems.clear();
+        for (const ListColumn &c : m_query.columns) {
+            if (c.visible) {
+                m_columnItem << int(m_items.size());
+                m_items << c.expression;
+            } else {
+                m_columnItem << -1;
+            }
+        }
+        const auto itemOf = [this](const QString &expression) {
+            int i = indexOfExpression(m_items, expression);
+            if (i < 0) {
+                i = int(m_items.size());
+                m_items << expression;
+            }
+            return i;
+        };
+        sqlite3_finalize(m_rowRead);
+        m_rowRead = nullptr;
+        m_terms = m_query.orderTerms();
+        m_rowSeek = std::all_of(m_terms.cbegin(), m_terms.cend(), [this](const OrderTerm &t) {
+            return t.notNull && t.descending == m_terms.constFirst().descending;
+        });
+        for (const OrderTerm &t : std::as_const(m_terms))
+            m_orderItems << itemOf(t.expression);
+        for (const QString &k : m_query.key)
+            m_keyItems << itemOf(k);
+        m_skipOnFirstTable = m_rowSeek && m_query.placedByFirstTable();
+        // Joins that were counted to leave none of the rows out place them as the first table does.
+        ListQuery keepingRows = m_query;
+        keepingRows.joinsKeepRows = true;
+        m_skipWhenNoneLeftOut =
+            m_rowSeek && !m_skipOnFirstTable && m_query.joinsOnlyDrop && keepingRows.placedByFirstTable();
+        for (const OrderTerm &t : std::as_const(m_terms)) {
+            const std::optional<KeptTerm> kept =
+                m_keepable ? keptTerm(m_database.handle(), t.expression, t.descending) : std::nullopt;
+            m_keepable = kept.has_value();
+            if (kept)
+                m_keptTerms << *kept;
+        }
+    }
     dropPages();
     dropKept();
     m_keptGivenUp = false;
@@ -323,14 +366,6 @@ void ListModel::setQuery(const ListQuery &query)
     try {
         later = countRows();
         m_sorts = false;
-        m_keptTerms.clear();
-        m_keepable = m_query.rowsAreFirstTableRows() && m_database.handle();
-        for (const OrderTerm &t : std::as_const(m_terms)) {
-            const std::optional<KeptTerm> kept = m_keepable ? keptTerm(m_database.handle(), t.expression, t.descending) : std::nullopt;
-            m_keepable = kept.has_value();
-            if (kept)
-                m_keptTerms << *kept;
-        }
         // A filter that reads the rows of a long table: the list is read whole once in the
         // background and kept in order, and counted so. When the first page takes long to find
         // (a filter that leaves few rows walks the list's index far), that read starts at once and
@@ -545,11 +580,11 @@ int ListModel::setQueryFinding(const ListQuery &query, const QVariantList &key)
 
 bool ListModel::keptReadStartsElsewhere() const
 {
+    // Its plan follows the query's shape, whatever values are bound.
+    if (m_startsElsewhere)
+        return *m_startsElsewhere;
     db::Params params;
     const QString sql = m_query.keptSql(params);
-    const auto known = m_startsElsewhere.constFind(sql);
-    if (known != m_startsElsewhere.cend())
-        return *known;
     const QStringList plan = planOf(m_database, sql, params);
     bool elsewhere = false;
     for (const QString &line : plan) {
@@ -560,9 +595,7 @@ bool ListModel::keptReadStartsElsewhere() const
             break;
         }
     }
-    if (m_startsElsewhere.size() > 64)
-        m_startsElsewhere.clear();
-    m_startsElsewhere.insert(sql, elsewhere);
+    m_startsElsewhere = elsewhere;
     return elsewhere;
 }
 

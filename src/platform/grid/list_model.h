@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -250,7 +251,11 @@ private:
     // their texts.
     mutable QHash<QString, bool> m_indexOnly;
     mutable QHash<QString, bool> m_sortsByPlan;
-    mutable QHash<QString, bool> m_startsElsewhere;
+    // The shape of the query in force (see shapeOf in list_model.cpp) and the connection its
+    // collations were looked up on; whether its read whole starts elsewhere, once asked.
+    QString m_shape;
+    sqlite3 *m_shapeHandle = nullptr;
+    mutable std::optional<bool> m_startsElsewhere;
     // setQueryFinding() is setting the query.
     bool m_keepFirst = false;
     // The kept order: the rows' ids, and the data version they were read at (a write since makes
