@@ -33,9 +33,10 @@ constexpr int kRaceStep = 1000;
 constexpr int kRaceStart = 64;
 constexpr int kRaceShare = 8;
 // When the read whole starts from a joined table by an index (a filter on a seller's name reads
-// the sellers first), it reads only the rows the filter leaves: it starts after kRaceEarly steps,
-// as soon as the page is seen not to come at once.
-constexpr int kRaceEarly = 8;
+// the sellers first), it reads only the rows the filter leaves: it starts after kRaceEarly steps
+// (about half a millisecond), as soon as the page is seen not to come at once; a filter leaving a
+// fifth of the rows has its page long before.
+constexpr int kRaceEarly = 32;
 
 bool isAmount(const QString &format) { return format == u"#,##0.00" || format == u"0"; }
 
@@ -539,7 +540,15 @@ QList<db::BackgroundRow::Query> ListModel::countRows()
     return later;
 }
 
-qint64 ListModel::tableSpan() { return m_database.scalar(m_query.tableSpanSql()).toLongLong(); }
+qint64 ListModel::tableSpan()
+{
+    // Only a write changes it: kept while the file is at the same data version.
+    const quint32 version = m_database.dataVersion();
+    if (m_bounds.handle != m_database.handle() || m_bounds.version != version || m_bounds.table != m_query.from) {
+        m_bounds = {m_database.handle(), version, m_query.from, m_database.scalar(m_query.tableSpanSql()).toLongLong(), -1};
+    }
+    return m_bounds.span;
+}
 
 qint64 ListModel::upperBound(qint64 span)
 {
@@ -547,7 +556,11 @@ qint64 ListModel::upperBound(qint64 span)
     // can be shown, the table's rows (counted by SQLite without stepping through them).
     if (span < 0)
         span = tableSpan();
-    return span >= m_countLaterFrom && span <= kLargestSpan ? span : m_database.scalar(m_query.tableCountSql()).toLongLong();
+    if (span >= m_countLaterFrom && span <= kLargestSpan)
+        return span;
+    if (m_bounds.rows < 0)
+        m_bounds.rows = m_database.scalar(m_query.tableCountSql()).toLongLong();
+    return m_bounds.rows;
 }
 
 namespace {

@@ -284,6 +284,15 @@ private:
     qint64 m_firstTableCount = -1;
     // The file's data version when the query was set.
     quint32 m_queryVersion = 0;
+    // The first table's row id span and rows (-1 until counted), as of a data version of the file
+    // on a connection.
+    struct Bounds {
+        sqlite3 *handle = nullptr;
+        quint32 version = 0;
+        QString table;
+        qint64 span = 0;
+        qint64 rows = -1;
+    } m_bounds;
 };
 
 // The selected rows of a grid: their keys in the order in which they were selected, or every
