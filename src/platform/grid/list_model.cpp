@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -527,7 +528,7 @@ QList<db::BackgroundRow::Query> ListModel::countRows()
         return {};
     }
     // Shown at once with an upper bound that the counts in the background close in on.
-    m_count = upperBound(span);
+    m_count = upperBound();
     m_countPending = true;
     QList<db::BackgroundRow::Query> later(1);
     if (!m_query.joinsKeepRows) {
@@ -550,12 +551,11 @@ qint64 ListModel::tableSpan()
     return m_bounds.span;
 }
 
-qint64 ListModel::upperBound(qint64 span)
+qint64 ListModel::upperBound()
 {
     // The span of the table's row ids or, where rows deleted left that far above the rows there
     // can be shown, the table's rows (counted by SQLite without stepping through them).
-    if (span < 0)
-        span = tableSpan();
+    const qint64 span = tableSpan();
     if (span >= m_countLaterFrom && span <= kLargestSpan)
         return span;
     if (m_bounds.rows < 0)
@@ -580,14 +580,10 @@ QStringList planOf(db::Database &database, const QString &sql, const db::Params 
 
 int ListModel::setQueryFinding(const ListQuery &query, const QVariantList &key)
 {
-    m_keepFirst = !key.isEmpty();
-    try {
+    {
+        const QScopedValueRollback<bool> keepFirst(m_keepFirst, !key.isEmpty());
         setQuery(query);
-    } catch (...) {
-        m_keepFirst = false;
-        throw;
     }
-    m_keepFirst = false;
     return findRow(key);
 }
 
@@ -616,35 +612,36 @@ bool ListModel::readSorts() const
 {
     db::Params params;
     const QString sql = m_query.readSql(m_items, ListQuery::Read{false, {}, false, 0, 1}, params);
-    const auto known = m_sortsByPlan.constFind(sql);
-    if (known != m_sortsByPlan.cend())
-        return *known;
-    const QStringList plan = planOf(m_database, sql, params);
-    const bool sorts = std::any_of(plan.cbegin(), plan.cend(), [](const QString &line) {
-        return line.startsWith(QStringLiteral("USE TEMP B-TREE FOR")) && line.contains(QStringLiteral("ORDER BY"));
+    return planSays(m_sortsByPlan, sql, params, [](const QStringList &plan) {
+        return std::any_of(plan.cbegin(), plan.cend(), [](const QString &line) {
+            return line.startsWith(QStringLiteral("USE TEMP B-TREE FOR")) && line.contains(QStringLiteral("ORDER BY"));
+        });
     });
-    if (m_sortsByPlan.size() > 64)
-        m_sortsByPlan.clear();
-    m_sortsByPlan.insert(sql, sorts);
-    return sorts;
+}
+
+bool ListModel::planSays(QHash<QString, bool> &known, const QString &sql, const db::Params &params,
+                         const std::function<bool(const QStringList &plan)> &judge) const
+{
+    // The plan follows the text, whatever values are bound: a filter typed again is not asked again.
+    const auto it = known.constFind(sql);
+    if (it != known.cend())
+        return *it;
+    const bool says = judge(planOf(m_database, sql, params));
+    if (known.size() > 64)
+        known.clear();
+    known.insert(sql, says);
+    return says;
 }
 
 bool ListModel::readsIndexOnly(const QString &sql, const db::Params &params) const
 {
-    // The plan follows the text, whatever values are bound: a filter typed again is not asked again.
-    const auto known = m_indexOnly.constFind(sql);
-    if (known != m_indexOnly.cend())
-        return *known;
-    const QStringList plan = planOf(m_database, sql, params);
-    const bool indexOnly = std::all_of(plan.cbegin(), plan.cend(), [](const QString &line) {
-        const bool readsTable = (line.startsWith(QStringLiteral("SCAN ")) || line.startsWith(QStringLiteral("SEARCH "))) &&
-                                !line.contains(QStringLiteral("subquery")) && !line.contains(QStringLiteral("COVERING INDEX"));
-        return !readsTable;
+    return planSays(m_indexOnly, sql, params, [](const QStringList &plan) {
+        return std::all_of(plan.cbegin(), plan.cend(), [](const QString &line) {
+            const bool readsTable = (line.startsWith(QStringLiteral("SCAN ")) || line.startsWith(QStringLiteral("SEARCH "))) &&
+                                    !line.contains(QStringLiteral("subquery")) && !line.contains(QStringLiteral("COVERING INDEX"));
+            return !readsTable;
+        });
     });
-    if (m_indexOnly.size() > 64)
-        m_indexOnly.clear();
-    m_indexOnly.insert(sql, indexOnly);
-    return indexOnly;
 }
 
 void ListModel::settleCount()
@@ -853,9 +850,10 @@ const ListModel::Page &ListModel::readPage(int index) const
             Race *race = static_cast<Race *>(r);
             ListModel *model = race->model;
             if (!model->m_keptRead) {
-                const qint64 start = model->m_raceEarly ? kRaceEarly : qMax<qint64>(kRaceStart, model->m_count / (kRaceStep * kRaceShare));
-                if (++race->steps == start
-                    && !model->startKeptRead(model->m_keptVersion))
+                const qint64 start = model->m_raceEarly
+                                         ? kRaceEarly
+                                         : qMax<qint64>(kRaceStart, model->m_count / (kRaceStep * kRaceShare));
+                if (++race->steps == start && !model->startKeptRead(model->m_keptVersion))
                     model->m_racing = false;
                 return 0;
             }

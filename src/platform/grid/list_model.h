@@ -157,11 +157,14 @@ private:
     // Whether the read of the list whole starts from a joined table's index rather than from the
     // first table: it then reads only the rows a filter on that table leaves.
     bool keptReadStartsElsewhere() const;
+    // What `judge` says of the plan of `sql`, kept in `known` by the statement's text.
+    bool planSays(QHash<QString, bool> &known, const QString &sql, const db::Params &params,
+                  const std::function<bool(const QStringList &plan)> &judge) const;
     // Whether the statement reads only an index, never a table's rows.
     bool readsIndexOnly(const QString &sql, const db::Params &params) const;
     // The most rows the list can have without counting them: the span of its first table's row
-    // ids (`span` when known), or that table's rows.
-    qint64 upperBound(qint64 span = -1);
+    // ids, or that table's rows.
+    qint64 upperBound();
     // The span of the first table's row ids, from its first and last row.
     qint64 tableSpan();
     // The rows of the list by their first table's row ids, as kept_order.h reads them, and the
