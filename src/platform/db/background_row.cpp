@@ -1,6 +1,6 @@
 #include "platform/db/background_row.h"
 
-#include "platform/db/functions.h"
+#include "platform/db/reader_pool.h"
 #include "platform/db/recordset_impl.h"
 
 #include <QFileInfo>
@@ -9,12 +9,17 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace kv::db {
 
 struct BackgroundRow::Job {
-    QByteArray file;
+    std::shared_ptr<detail::ReaderPool> readers;
     QList<std::pair<QByteArray, Params>> queries;
     Work work;  // instead of the queries
     int busyTimeoutMs = 0;
@@ -31,6 +36,67 @@ struct BackgroundRow::Job {
 namespace {
 
 constexpr int kBusyStepMs = 10;
+
+// The threads the reads run in, kept waiting for the next read once they are done. A thread
+// started while the window's thread is busy (reading the page the read races) may wait for the
+// system's next tick, milliseconds, before it runs at all; a thread kept waiting starts at once.
+class ReadThreads {
+public:
+    static ReadThreads &instance()
+    {
+        static ReadThreads threads;
+        return threads;
+    }
+    void post(std::function<void()> task)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+        if (m_waiting >= m_tasks.size())
+            m_wake.notify_one();
+        else
+            m_threads.emplace_back([this] { work(); });
+    }
+    ReadThreads(const ReadThreads &) = delete;
+    ReadThreads &operator=(const ReadThreads &) = delete;
+
+private:
+    ReadThreads() = default;
+    // At the program's end: every read has been waited for by its owner.
+    ~ReadThreads()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+    void work()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            ++m_waiting;
+            m_wake.wait(lock, [this] { return m_stop || !m_tasks.empty(); });
+            --m_waiting;
+            if (m_tasks.empty())
+                return;
+            std::function<void()> task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            lock.unlock();
+            task();
+            task = nullptr;
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_tasks;
+    std::vector<std::thread> m_threads;
+    size_t m_waiting = 0;
+    bool m_stop = false;
+};
 
 struct BusyWait {
     const std::atomic<bool> *cancelled;
@@ -89,7 +155,7 @@ bool BackgroundRow::startJob(const Database &database, const QList<Query> &queri
     if (!database.isOpen() || database.isExclusive() || !QFileInfo(database.path()).isFile())
         return false;
     auto job = std::make_shared<Job>();
-    job->file = engineFileName(database.path());
+    job->readers = database.readers();
     for (const Query &q : queries)
         job->queries.push_back({q.sql.toUtf8(), q.params});
     job->work = std::move(work);
@@ -98,7 +164,8 @@ bool BackgroundRow::startJob(const Database &database, const QList<Query> &queri
     job->context = context;
     job->step = std::move(step);
     job->owner = this;
-    m_workers.push_back({job, std::thread(&BackgroundRow::run, job)});
+    m_jobs.push_back(job);
+    ReadThreads::instance().post([job] { run(job); });
     m_current = std::move(job);
     return true;
 }
@@ -107,13 +174,11 @@ void BackgroundRow::run(const std::shared_ptr<Job> &job)
 {
     if (job->gate)
         job->gate(job->cancelled);
-    sqlite3 *handle = nullptr;
+    detail::ReaderPool::Reader reader;
     BusyWait busy{&job->cancelled, job->busyTimeoutMs};
-    int rc = job->cancelled ? SQLITE_INTERRUPT
-                            : sqlite3_open_v2(job->file.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = job->cancelled ? SQLITE_INTERRUPT : job->readers->take(reader);
+    sqlite3 *const handle = reader.handle;
     if (rc == SQLITE_OK) {
-        sqlite3_extended_result_codes(handle, 1);
-        registerFunctions(handle);
         sqlite3_busy_handler(handle, waitWhileBusy, &busy);
         {
             const std::lock_guard lock(job->mutex);
@@ -161,13 +226,17 @@ void BackgroundRow::run(const std::shared_ptr<Job> &job)
             break;
     }
     if (handle) {
+        bool interrupted = false;
         {
+            // No cancel reaches the connection after this.
             const std::lock_guard lock(job->mutex);
             job->handle = nullptr;
+            interrupted = job->cancelled;
         }
-        sqlite3_close_v2(handle);
+        job->readers->giveBack(reader, interrupted);
     }
     job->finished = true;
+    job->finished.notify_all();
 }
 
 void BackgroundRow::handBack(const std::shared_ptr<Job> &job, int index, bool last, QVariantList row, const QString &error)
@@ -207,18 +276,18 @@ void BackgroundRow::cancel()
 
 bool BackgroundRow::reading() const
 {
-    return std::any_of(m_workers.cbegin(), m_workers.cend(), [](const Worker &w) { return !w.job->finished; });
+    return std::any_of(m_jobs.cbegin(), m_jobs.cend(), [](const std::shared_ptr<Job> &job) { return !job->finished; });
 }
 
 void BackgroundRow::reap(bool all)
 {
-    for (auto it = m_workers.begin(); it != m_workers.end();) {
-        if (all || it->job->finished) {
-            it->thread.join();
-            it = m_workers.erase(it);
-        } else {
+    for (auto it = m_jobs.begin(); it != m_jobs.end();) {
+        if (all)
+            (*it)->finished.wait(false);
+        if ((*it)->finished)
+            it = m_jobs.erase(it);
+        else
             ++it;
-        }
     }
 }
 

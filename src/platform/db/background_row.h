@@ -2,9 +2,10 @@
 
 // A long read (the count of a long list through its joins, its sums row) kept off the window's
 // thread: the first row of a query, or of several queries one after another, read in a thread of
-// its own on a read-only connection of its own to the same file, each row handed back on the
-// thread of a context object through its event loop as soon as it is read. The window answers
-// meanwhile; a read started again or cancelled never hands back a row.
+// its own on a read-only connection to the same file (one the database keeps open for such reads,
+// reader_pool.h), each row handed back on the thread of a context object through its event loop
+// as soon as it is read. The window answers meanwhile; a read started again or cancelled never
+// hands back a row.
 
 #include "platform/db/database.h"
 
@@ -15,7 +16,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 class QObject;
@@ -39,7 +39,7 @@ public:
     using Gate = std::function<void(const std::atomic<bool> &cancelled)>;
 
     BackgroundRow() = default;
-    // Cancels the read and waits for its thread, which an interrupted statement ends at once.
+    // Cancels the read and waits for its reads to end, which an interrupted statement does at once.
     ~BackgroundRow();
     BackgroundRow(const BackgroundRow &) = delete;
     BackgroundRow &operator=(const BackgroundRow &) = delete;
@@ -61,7 +61,7 @@ public:
     // A read was started and its last row (or its error) has not been handed back, nor was it
     // cancelled.
     bool pending() const { return m_current != nullptr; }
-    // A reading thread, cancelled or not, has not finished yet.
+    // A read started here, cancelled or not, has not finished yet.
     bool reading() const;
 
     void setGate(Gate gate) { m_gate = std::move(gate); }
@@ -69,19 +69,16 @@ public:
 private:
     struct Job;
     bool startJob(const Database &database, const QList<Query> &queries, Work work, QObject *context, Step step);
-    // The reading thread's work: the row read on a connection of its own, then handed back.
+    // The reading thread's work: the row read on a connection to the file, then handed back.
     static void run(const std::shared_ptr<Job> &job);
     // Sends a row (or an error) to the context's thread, unless the read was cancelled.
     static void handBack(const std::shared_ptr<Job> &job, int index, bool last, QVariantList row, const QString &error);
-    // Waits for the threads that have finished (all: for every thread).
+    // Forgets the reads that have finished (all: waits for every read first).
     void reap(bool all);
 
     std::shared_ptr<Job> m_current;
-    struct Worker {
-        std::shared_ptr<Job> job;
-        std::thread thread;
-    };
-    std::vector<Worker> m_workers;
+    // The reads started here whose thread has not been seen to finish.
+    std::vector<std::shared_ptr<Job>> m_jobs;
     Gate m_gate;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/db/ddl.h"
 #include "platform/db/functions.h"
 #include "platform/db/password.h"
+#include "platform/db/reader_pool.h"
 #include "platform/db/recordset_impl.h"
 
 #include <QDebug>
@@ -89,7 +90,13 @@ QByteArray engineFileName(const QString &path)
     return name.startsWith('/') ? name : QByteArray("./") + name;
 }
 
-Database::Database() = default;
+Database::Database()
+{
+    // Set before the engine's first use in the process. Reads in other threads allocate side by
+    // side with the window's; the engine's own tally of its memory, which nothing here reads,
+    // would make every allocation of every connection wait on one lock.
+    [[maybe_unused]] static const int tallyOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
 
 Database::~Database() { close(); }
 
@@ -202,6 +209,7 @@ void Database::openHandle(const QString &path, int flags)
         fail(rc);
     }
     m_fileMark = detail::OpenFileMark(path);
+    m_readers = std::make_shared<detail::ReaderPool>(file);
     sqlite3_extended_result_codes(m_handle, 1);
     registerFunctions(m_handle);
 }
@@ -377,6 +385,9 @@ void Database::close()
     if (m_depth > 0)
         sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
     m_depth = 0;
+    // The other connections to the file go with it: the file may be replaced once it is closed.
+    m_readers->shut();
+    m_readers.reset();
     sqlite3_close_v2(m_handle);
     m_handle = nullptr;
     m_fileMark = {};

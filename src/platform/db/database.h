@@ -24,6 +24,7 @@ namespace kv::db {
 using Params = QList<QVariant>;
 
 namespace detail {
+class ReaderPool;
 class RunTexts;
 }
 
@@ -118,6 +119,9 @@ public:
 
     // For the layer's own units and benchmarks.
     sqlite3 *handle() const { return m_handle; }
+    // The read-only connections to the open file that reads in other threads take and give back
+    // (reader_pool.h); shut and dropped when the file is closed. Null while none is open.
+    std::shared_ptr<detail::ReaderPool> readers() const { return m_readers; }
     // Cached and reset before each use; the last run's values stay bound until `bind` binds
     // every parameter again.
     sqlite3_stmt *prepare(const QString &sql);
@@ -149,6 +153,7 @@ private:
     sqlite3 *m_handle = nullptr;
     detail::OpenFileMark m_fileMark;  // while the engine has the file open
     DatabaseLock m_lock;
+    std::shared_ptr<detail::ReaderPool> m_readers;
     QString m_path;
     bool m_readOnly = false;
     bool m_exclusive = false;

@@ -1,0 +1,113 @@
+#include "db_fixture.h"
+
+#include "platform/db/background_row.h"
+#include "platform/db/reader_pool.h"
+
+#include "support/count_gates.h"
+
+#include <QFile>
+#include <QObject>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <memory>
+
+using namespace kv;
+
+namespace {
+
+struct Outcome {
+    bool done = false;
+    QVariantList row;
+    QString error;
+};
+
+// Reads the first row of `sql` in the background and waits for it.
+Outcome readInBackground(db::BackgroundRow &reader, db::Database &d, const QString &sql)
+{
+    QObject context;
+    Outcome out;
+    EXPECT_TRUE(reader.start(d, sql, {}, &context, [&](const QVariantList &row, const QString &error) {
+        out = {true, row, error};
+    }));
+    EXPECT_TRUE(test::waitFor([&] { return out.done; }));
+    EXPECT_TRUE(test::waitFor([&] { return !reader.reading(); }));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(DbTest, BackgroundReadsKeepNoConnectionToAFileClosedAndReplaced)
+{
+    addPerson(QStringLiteral("Adam"));
+    db::BackgroundRow reader;
+    EXPECT_EQ(readInBackground(reader, db, QStringLiteral("SELECT Nazwa FROM osoby")).row, QVariantList{QStringLiteral("Adam")});
+    const std::shared_ptr<db::detail::ReaderPool> readers = db.readers();
+    ASSERT_TRUE(readers);
+    EXPECT_EQ(readers->keptCount(), 1u);
+
+    // Closed, the file is replaced by another one moved into its place, as a restore does.
+    db.close();
+    EXPECT_EQ(readers->keptCount(), 0u);
+    const QString other = dir.file(QStringLiteral("inna.kvb"));
+    {
+        db::Database o;
+        o.create(other);
+        o.execute(db::createTableSql(catalog.tables().first()));
+        o.execute(QStringLiteral("INSERT INTO osoby (Nazwa) VALUES ('Ewa')"));
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(other, path));
+    db.open(path);
+    EXPECT_EQ(readInBackground(reader, db, QStringLiteral("SELECT Nazwa FROM osoby")).row, QVariantList{QStringLiteral("Ewa")});
+}
+
+TEST_F(DbTest, ConnectionKeptAfterAReadServesTheNextCleanly)
+{
+    for (int i = 0; i < 50; ++i)
+        addPerson(QStringLiteral("Osoba %1").arg(i));
+    db::BackgroundRow reader;
+    QObject context;
+
+    // A read cancelled in the middle of its statement, with handlers of its own on the connection.
+    std::atomic<bool> running{false};
+    bool called = false;
+    const auto work = [&](sqlite3 *handle, const std::atomic<bool> &) {
+        // Gone with the read: a handler left behind would write into freed memory.
+        const auto ticks = std::make_unique<int>(0);
+        sqlite3_progress_handler(handle, 100, [](void *t) { return ++*static_cast<int *>(t), 0; }, ticks.get());
+        running = true;
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(handle, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n", -1, &s, nullptr);
+        const int rc = sqlite3_step(s);
+        sqlite3_finalize(s);
+        return rc == SQLITE_INTERRUPT ? QString() : QStringLiteral("not interrupted");
+    };
+    ASSERT_TRUE(reader.start(db, work, &context, [&](const QVariantList &, const QString &) { called = true; }));
+    ASSERT_TRUE(test::waitFor([&] { return running.load(); }));
+    reader.cancel();
+    ASSERT_TRUE(test::waitFor([&] { return !reader.reading(); }));
+    EXPECT_FALSE(called);
+
+    // The next reads on the kept connection: no interrupt left over, no handler of the read before.
+    for (int i = 0; i < 2; ++i) {
+        const Outcome next = readInBackground(reader, db, QStringLiteral("SELECT count(*) FROM osoby a, osoby b"));
+        EXPECT_EQ(next.error, QString());
+        EXPECT_EQ(next.row, QVariantList{2500});
+    }
+
+    // A read that leaves its transaction open is not kept: its lock would keep every writer out.
+    db.setBusyTimeout(200);
+    bool left = false;
+    ASSERT_TRUE(reader.start(
+        db,
+        [](sqlite3 *handle, const std::atomic<bool> &) {
+            sqlite3_exec(handle, "BEGIN; SELECT count(*) FROM osoby;", nullptr, nullptr, nullptr);
+            return QString();
+        },
+        &context, [&](const QVariantList &, const QString &) { left = true; }));
+    ASSERT_TRUE(test::waitFor([&] { return left && !reader.reading(); }));
+    addPerson(QStringLiteral("Nowa"));
+    EXPECT_EQ(readInBackground(reader, db, QStringLiteral("SELECT count(*) FROM osoby")).row, QVariantList{51});
+}
