@@ -27,16 +27,18 @@ constexpr qint64 kLargestSpan = 4'000'000;
 // A filtered list's first page is raced against reading the list whole once it has taken an
 // eighth as many of SQLite's steps as the table may have rows (at least kRaceStart of kRaceStep
 // steps): a hundredth or two of what reading the table takes, more than a filter that leaves one
-// row in a hundred needs for its first page. The two reads slow each other down (SQLite's memory
-// is counted under one lock), so the page alone goes first; starting the other read early costs
-// no work, as the same read counts a long filtered list once its first page is there.
+// row in a hundred needs for its first page. The two reads slow each other down, so the page
+// alone goes first; starting the other read early costs no work, as the same read counts a long
+// filtered list once its first page is there.
 constexpr int kRaceStep = 1000;
 constexpr int kRaceStart = 64;
 constexpr int kRaceShare = 8;
 // When the read whole starts from a joined table by an index (a filter on a seller's name reads
-// the sellers first), it reads only the rows the filter leaves: it starts after kRaceEarly steps
-// (about half a millisecond), as soon as the page is seen not to come at once; a filter leaving a
-// fifth of the rows has its page long before.
+// the sellers first), it reads only the rows the filter leaves: it starts as soon as the page's
+// rows come so slowly that the page would take more than kRaceEarly times kRaceStep steps (about
+// a millisecond), seen from the first kRaceStep steps on. Few rows left, it has them all long
+// before the page is found; many left, the page comes first, and the other read, which slows it
+// down, starts only after it, to count them.
 constexpr int kRaceEarly = 32;
 
 bool isAmount(const QString &format) { return format == u"#,##0.00" || format == u"0"; }
@@ -832,8 +834,9 @@ const ListModel::Page &ListModel::readPage(int index) const
     struct Race {
         ListModel *model;
         sqlite3 *handle;
+        const int *rows;  // of the page, read so far
         int steps = 0;
-        Race(ListModel *m, sqlite3 *h) : model(m), handle(h)
+        Race(ListModel *m, sqlite3 *h, const int *r) : model(m), handle(h), rows(r)
         {
             if (handle)
                 sqlite3_progress_handler(handle, kRaceStep, &Race::step, this);
@@ -850,10 +853,11 @@ const ListModel::Page &ListModel::readPage(int index) const
             Race *race = static_cast<Race *>(r);
             ListModel *model = race->model;
             if (!model->m_keptRead) {
-                const qint64 start = model->m_raceEarly
-                                         ? kRaceEarly
-                                         : qMax<qint64>(kRaceStart, model->m_count / (kRaceStep * kRaceShare));
-                if (++race->steps == start && !model->startKeptRead(model->m_keptVersion))
+                ++race->steps;
+                const bool start = model->m_raceEarly
+                                       ? qint64(race->steps) * model->m_pageSize > qint64(kRaceEarly) * qMax(1, *race->rows)
+                                       : race->steps == qMax<qint64>(kRaceStart, model->m_count / (kRaceStep * kRaceShare));
+                if (start && !model->startKeptRead(model->m_keptVersion))
                     model->m_racing = false;
                 return 0;
             }
@@ -871,8 +875,9 @@ const ListModel::Page &ListModel::readPage(int index) const
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             return 1;
         }
-    } race(const_cast<ListModel *>(this), m_racing ? m_database.handle() : nullptr);
+    };
     Page page = takeSparePage();
+    Race race(const_cast<ListModel *>(this), m_racing ? m_database.handle() : nullptr, &page.rows);
     // Every row goes straight to its place: a page read backwards comes newest first, so its rows
     // fill the page from its end, and a short one lacks its first rows (Null), not its last.
     page.cells.resize(size_t(size) * size_t(items));
