@@ -370,6 +370,18 @@ inline bool runRegisterList(db::Database &d, db::Database &plainConnection, cons
     const bool oneMonth = month > 0;
     bool ok = true;
     std::printf("  %s\n", oneMonth ? qPrintable(QStringLiteral("month %1.%2").arg(month).arg(year)) : "every month");
+    {
+        // The program's first pages of a list take their memory fresh from the system, a dozen
+        // page faults each; their buffers are then kept for every list. Paid once a run of the
+        // program, not by whichever order is measured first: read untimed here.
+        grid::ListQuery q = query(month, year);
+        q.order = defaultOrder;
+        grid::ListModel model(d);
+        model.setPageSize(kPage);
+        model.setQuery(q);
+        for (int page = 0; page < 64; ++page)
+            (void)model.rowKey(page * kPage);
+    }
     for (const OrderCase &oc : registerOrders(plain.table, defaultOrder, offered)) {
         if (!benchPart("orders") && !(oc.sorted && benchPart("sorted")))
             continue;
