@@ -35,11 +35,13 @@ constexpr int kRaceStart = 64;
 constexpr int kRaceShare = 8;
 // When the read whole starts from a joined table by an index (a filter on a seller's name reads
 // the sellers first), it reads only the rows the filter leaves: it starts as soon as the page's
-// rows come so slowly that the page would take more than kRaceEarly times kRaceStep steps (about
-// a millisecond), seen from the first kRaceStep steps on. Few rows left, it has them all long
-// before the page is found; many left, the page comes first, and the other read, which slows it
-// down, starts only after it, to count them.
-constexpr int kRaceEarly = 32;
+// rows come so slowly that the page would take more than kRaceEarly times kRaceStep steps (one
+// to two milliseconds), judged from kRaceEarlyLook times kRaceStep steps on (about a tenth of a
+// millisecond; a row read through the joins takes a hundred steps or more). Few rows left, it has
+// them all long before the page is found; many left, the page comes first, and the other read,
+// which slows it down, starts only after it, to count them.
+constexpr int kRaceEarly = 48;
+constexpr int kRaceEarlyLook = 4;
 
 bool isAmount(const QString &format) { return format == u"#,##0.00" || format == u"0"; }
 
@@ -855,7 +857,8 @@ const ListModel::Page &ListModel::readPage(int index) const
             if (!model->m_keptRead) {
                 ++race->steps;
                 const bool start = model->m_raceEarly
-                                       ? qint64(race->steps) * model->m_pageSize > qint64(kRaceEarly) * qMax(1, *race->rows)
+                                       ? race->steps >= kRaceEarlyLook
+                                             && qint64(race->steps) * model->m_pageSize > qint64(kRaceEarly) * qMax(1, *race->rows)
                                        : race->steps == qMax<qint64>(kRaceStart, model->m_count / (kRaceStep * kRaceShare));
                 if (start && !model->startKeptRead(model->m_keptVersion))
                     model->m_racing = false;
