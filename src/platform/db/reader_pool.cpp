@@ -12,6 +12,11 @@ int ReaderPool::take(Reader &reader)
 {
     {
         const std::lock_guard lock(m_mutex);
+        // The file is closed and may be being replaced: a read that comes late does not open it.
+        if (m_shut) {
+            reader = {};
+            return SQLITE_CANTOPEN;
+        }
         if (!m_kept.empty()) {
             reader = m_kept.back();
             m_kept.pop_back();

@@ -29,7 +29,8 @@ public:
     ReaderPool &operator=(const ReaderPool &) = delete;
 
     // A kept connection, or a new one (with the program's functions); the engine's result code of
-    // a failed opening, with an empty reader (its handle, if any, only tells the error).
+    // a failed opening, with an empty reader (its handle, if any, only tells the error). Once the
+    // pool is shut, none.
     int take(Reader &reader);
     // The connection back once its read is done, with no statement of its own left and no
     // transaction open; `interrupted` when it may have been interrupted meanwhile. Closed instead

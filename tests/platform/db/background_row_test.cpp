@@ -50,6 +50,10 @@ TEST_F(DbTest, BackgroundReadsKeepNoConnectionToAFileClosedAndReplaced)
     // Closed, the file is replaced by another one moved into its place, as a restore does.
     db.close();
     EXPECT_EQ(readers->keptCount(), 0u);
+    // A read that comes after the closing opens nothing.
+    db::detail::ReaderPool::Reader late;
+    EXPECT_NE(readers->take(late), SQLITE_OK);
+    EXPECT_EQ(late.handle, nullptr);
     const QString other = dir.file(QStringLiteral("inna.kvb"));
     {
         db::Database o;
