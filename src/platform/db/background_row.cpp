@@ -9,12 +9,7 @@
 
 #include <sqlite3.h>
 
-#include <condition_variable>
-#include <deque>
-#include <functional>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 namespace kv::db {
 
@@ -36,67 +31,6 @@ struct BackgroundRow::Job {
 namespace {
 
 constexpr int kBusyStepMs = 10;
-
-// The threads the reads run in, kept waiting for the next read once they are done. A thread
-// started while the window's thread is busy (reading the page the read races) may wait for the
-// system's next tick, milliseconds, before it runs at all; a thread kept waiting starts at once.
-class ReadThreads {
-public:
-    static ReadThreads &instance()
-    {
-        static ReadThreads threads;
-        return threads;
-    }
-    void post(std::function<void()> task)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_tasks.push_back(std::move(task));
-        if (m_waiting >= m_tasks.size())
-            m_wake.notify_one();
-        else
-            m_threads.emplace_back([this] { work(); });
-    }
-    ReadThreads(const ReadThreads &) = delete;
-    ReadThreads &operator=(const ReadThreads &) = delete;
-
-private:
-    ReadThreads() = default;
-    // At the program's end: every read has been waited for by its owner.
-    ~ReadThreads()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        for (std::thread &t : m_threads)
-            t.join();
-    }
-    void work()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            ++m_waiting;
-            m_wake.wait(lock, [this] { return m_stop || !m_tasks.empty(); });
-            --m_waiting;
-            if (m_tasks.empty())
-                return;
-            std::function<void()> task = std::move(m_tasks.front());
-            m_tasks.pop_front();
-            lock.unlock();
-            task();
-            task = nullptr;
-            lock.lock();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_tasks;
-    std::vector<std::thread> m_threads;
-    size_t m_waiting = 0;
-    bool m_stop = false;
-};
 
 struct BusyWait {
     const std::atomic<bool> *cancelled;
@@ -165,7 +99,7 @@ bool BackgroundRow::startJob(const Database &database, const QList<Query> &queri
     job->step = std::move(step);
     job->owner = this;
     m_jobs.push_back(job);
-    ReadThreads::instance().post([job] { run(job); });
+    database.readThreads().post([job] { run(job); });
     m_current = std::move(job);
     return true;
 }

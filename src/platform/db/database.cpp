@@ -90,7 +90,7 @@ QByteArray engineFileName(const QString &path)
     return name.startsWith('/') ? name : QByteArray("./") + name;
 }
 
-Database::Database()
+Database::Database() : m_readThreads(std::make_unique<detail::ReadThreads>())
 {
     // Set before the engine's first use in the process. Reads in other threads allocate side by
     // side with the window's; the engine's own tally of its memory, which nothing here reads,

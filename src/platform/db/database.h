@@ -25,6 +25,7 @@ using Params = QList<QVariant>;
 
 namespace detail {
 class ReaderPool;
+class ReadThreads;
 class RunTexts;
 }
 
@@ -122,6 +123,8 @@ public:
     // The read-only connections to the open file that reads in other threads take and give back
     // (reader_pool.h); shut and dropped when the file is closed. Null while none is open.
     std::shared_ptr<detail::ReaderPool> readers() const { return m_readers; }
+    // The threads those reads run in (reader_pool.h), kept while the database lives.
+    detail::ReadThreads &readThreads() const { return *m_readThreads; }
     // Cached and reset before each use; the last run's values stay bound until `bind` binds
     // every parameter again.
     sqlite3_stmt *prepare(const QString &sql);
@@ -154,6 +157,7 @@ private:
     detail::OpenFileMark m_fileMark;  // while the engine has the file open
     DatabaseLock m_lock;
     std::shared_ptr<detail::ReaderPool> m_readers;
+    const std::unique_ptr<detail::ReadThreads> m_readThreads;
     QString m_path;
     bool m_readOnly = false;
     bool m_exclusive = false;

@@ -84,4 +84,43 @@ void ReaderPool::close(Reader &reader)
     reader = {};
 }
 
+ReadThreads::~ReadThreads()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    for (std::thread &t : m_threads)
+        t.join();
+}
+
+void ReadThreads::post(std::function<void()> task)
+{
+    const std::lock_guard lock(m_mutex);
+    m_tasks.push_back(std::move(task));
+    if (m_waiting >= m_tasks.size())
+        m_wake.notify_one();
+    else
+        m_threads.emplace_back([this] { work(); });
+}
+
+void ReadThreads::work()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        ++m_waiting;
+        m_wake.wait(lock, [this] { return m_stop || !m_tasks.empty(); });
+        --m_waiting;
+        if (m_tasks.empty())
+            return;
+        std::function<void()> task = std::move(m_tasks.front());
+        m_tasks.pop_front();
+        lock.unlock();
+        task();
+        task = nullptr;
+        lock.lock();
+    }
+}
+
 }  // namespace kv::db::detail

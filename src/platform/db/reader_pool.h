@@ -8,7 +8,11 @@
 
 #include <QByteArray>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -51,6 +55,32 @@ private:
     std::mutex m_mutex;
     std::vector<Reader> m_kept;
     bool m_shut = false;
+};
+
+// The threads such reads run in, kept waiting for the next read once they are done. A thread
+// started while the window's thread is busy (reading the page the read races) may wait for the
+// system's next tick, milliseconds, before it runs at all; a thread kept waiting starts at once.
+// The database keeps them while it lives, whatever file it has open.
+class ReadThreads {
+public:
+    ReadThreads() = default;
+    // Waits for the reads still running; their owners have cancelled them.
+    ~ReadThreads();
+    ReadThreads(const ReadThreads &) = delete;
+    ReadThreads &operator=(const ReadThreads &) = delete;
+
+    // Runs `task` in a thread waiting for work, or in a new one when none is.
+    void post(std::function<void()> task);
+
+private:
+    void work();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_tasks;
+    std::vector<std::thread> m_threads;
+    size_t m_waiting = 0;
+    bool m_stop = false;
 };
 
 }  // namespace kv::db::detail
