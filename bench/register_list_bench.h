@@ -40,8 +40,6 @@
 
 namespace kv::bench {
 
-// The hand-written statement of one register's list: the columns the screen shows, the tables,
-// the register (and the month) as bound conditions.
 // Whether the part of that name is to run (see KV_BENCH_PARTS above).
 inline bool benchPart(const char *name)
 {
@@ -49,6 +47,8 @@ inline bool benchPart(const char *name)
     return parts.isEmpty() || parts.split(',').contains(QByteArray(name));
 }
 
+// The hand-written statement of one register's list: the columns the screen shows, the tables,
+// the register (and the month) as bound conditions.
 struct PlainList {
     QString select;  // "kvkor.Numer, kvkor.Data, ..." (the window's visible columns)
     QString from;    // "FROM kvkor JOIN swkom ON ... LEFT JOIN ..."
