@@ -54,28 +54,21 @@ int indexOfExpression(const QStringList &items, const QString &expression)
     return -1;
 }
 
-// What a query's statements and its order's ways follow from, without the values it binds: two
-// queries of one shape read their lists alike.
-QString shapeOf(const ListQuery &q)
+// Whether two queries have one shape: the same statements and order terms whatever values they
+// bind, so that they read their lists alike. Compared part by part, building nothing: it runs
+// before every first page of a filter typed again or a list read again.
+bool sameShape(const ListQuery &a, const ListQuery &b)
 {
-    constexpr char16_t part = u'\x1f', item = u'\x1e';
-    QString s = q.from;
-    for (const QString &j : q.joins)
-        s += item + j;
-    for (const ListColumn &c : q.columns) {
-        s += part + c.expression + (c.visible ? u'v' : u'h') + (c.notNull ? u'n' : u'.');
-        for (const QString &o : c.orderBy)
-            s += item + o;
-    }
-    for (const QStringList *list : {&q.key, &q.keyOrder, &q.fixed}) {
-        s += part;
-        for (const QString &k : *list)
-            s += item + k;
-    }
-    for (const Condition &c : q.conditions)
-        s += part + c.sql;
-    s += part + q.defaultOrder + part + q.order + (q.joinsKeepRows ? u'k' : u'.') + (q.joinsOnlyDrop ? u'd' : u'.');
-    return s;
+    const auto sameColumn = [](const ListColumn &x, const ListColumn &y) {
+        return x.expression == y.expression && x.visible == y.visible && x.notNull == y.notNull && x.orderBy == y.orderBy;
+    };
+    const auto sameCondition = [](const Condition &x, const Condition &y) { return x.sql == y.sql; };
+    return a.from == b.from && a.joins == b.joins && a.key == b.key && a.keyOrder == b.keyOrder && a.fixed == b.fixed
+           && a.defaultOrder == b.defaultOrder && a.order == b.order && a.joinsKeepRows == b.joinsKeepRows
+           && a.joinsOnlyDrop == b.joinsOnlyDrop
+           && std::equal(a.columns.cbegin(), a.columns.cend(), b.columns.cbegin(), b.columns.cend(), sameColumn)
+           && std::equal(a.conditions.cbegin(), a.conditions.cend(), b.conditions.cbegin(), b.conditions.cend(),
+                         sameCondition);
 }
 
 bool sameKey(const QVariantList &a, const QVariantList &b)
@@ -232,8 +225,18 @@ sqlite3_stmt *ListModel::readStatement(bool seek, bool backwards, bool skip) con
     if (m_handle != m_database.handle())
         finalizeReads();
     ReadStatement &r = m_reads[skip][seek][backwards];
-    if (r.stmt && !r.stale)
+    if (r.stmt && !r.stale) {
+        if (r.rebind) {
+            // The query's values, then the seek's and LIMIT's and OFFSET's, bound where the page is read.
+            db::Params params = m_where.values;
+            if (seek)
+                params += QVariantList(m_terms.size(), QVariant(qint64(0)));
+            params << 1 << 1;
+            m_database.bind(r.stmt, params);
+            r.rebind = false;
+        }
         return r.stmt;
+    }
     if (!m_database.handle())
         throw db::Error(db::ErrorCode::Other, QStringLiteral("Baza danych nie jest otwarta."));
     ListQuery::Read read;
@@ -249,6 +252,7 @@ sqlite3_stmt *ListModel::readStatement(bool seek, bool backwards, bool skip) con
     db::Params params;
     const QByteArray text = m_query.readSql(skip ? terms : m_items, read, params).toUtf8();
     r.stale = false;
+    r.rebind = false;
     // A statement of an earlier query with the same text (another value filtered by, the list read
     // again) is bound anew instead of being prepared again.
     if (r.stmt && text == sqlite3_sql(r.stmt)) {
@@ -294,22 +298,23 @@ void ListModel::setQuery(const ListQuery &query)
     // The same rows in another order (a click on a column's header): what was counted of them
     // still holds while nothing was written.
     const quint32 version = m_database.handle() ? m_database.dataVersion() : 0;
-    const Condition was = m_query.where(), now = query.where();
+    Condition now = query.where();
     const bool noneLeftOut = m_noneLeftOut && version == m_noneLeftOutVersion && query.from == m_query.from
-                             && query.joins == m_query.joins && was.sql == now.sql && was.values == now.values;
+                             && query.joins == m_query.joins && m_where.sql == now.sql && m_where.values == now.values;
+    // What the query's shape gives (the items read, the order's terms and ways, the texts of its
+    // statements) is worked out again only when the shape changes: a filter typed again or a list
+    // read again keeps it, and only binds its values anew.
+    const bool shapeKept = m_shapeHandle && m_shapeHandle == m_database.handle() && sameShape(query, m_query);
     beginResetModel();
     m_query = query;
-    // What the query's shape gives (the items read, the order's terms and ways) is worked out again
-    // only when the shape changes: a filter typed again or a list read again keeps it.
-    const QString shape = shapeOf(m_query);
-    const bool sameShape = !m_shape.isEmpty() && shape == m_shape && m_shapeHandle == m_database.handle();
+    m_where = std::move(now);
     for (auto &bySeek : m_reads)
         for (auto &byDirection : bySeek)
             for (ReadStatement &r : byDirection)
-                r.stale = true;
-    if (!sameShape) {
-        m_shape = shape;
+                (shapeKept ? r.rebind : r.stale) = true;
+    if (!shapeKept) {
         m_shapeHandle = m_database.handle();
+        m_texts = {};
         m_startsElsewhere.reset();
         m_keptTerms.clear();
         m_keepable = m_query.rowsAreFirstTableRows() && m_database.handle();
@@ -409,7 +414,7 @@ void ListModel::setQuery(const ListQuery &query)
             } else if (m_countAfterFirstPage && !m_countPending) {
                 // A table too short to count in the background: counted here, after the page.
                 db::Params params;
-                const QString sql = m_query.countSql(params);
+                const QString sql = countSql(params);
                 m_count = m_database.scalar(sql, params).toLongLong();
             }
         }
@@ -451,6 +456,23 @@ void ListModel::setQuery(const ListQuery &query)
     });
     releaseKept();
 }
+
+QString ListModel::shapeText(std::optional<QString> &text, QString (ListQuery::*make)(db::Params &) const,
+                             db::Params &params) const
+{
+    if (!text) {
+        db::Params ignored;
+        text = (m_query.*make)(ignored);
+    }
+    // A statement of no text binds nothing.
+    if (!text->isEmpty())
+        params += m_where.values;
+    return *text;
+}
+
+QString ListModel::countSql(db::Params &params) const { return shapeText(m_texts.count, &ListQuery::countSql, params); }
+
+QString ListModel::keptSql(db::Params &params) const { return shapeText(m_texts.kept, &ListQuery::keptSql, params); }
 
 bool ListModel::skipsOnFirstTable() const
 {
@@ -502,8 +524,16 @@ QList<db::BackgroundRow::Query> ListModel::countRows()
     // The first table's rows under the conditions, counted no further than countLaterFrom; -1
     // when the joins may add rows or a condition names a joined table.
     db::Params params;
-    const QString upTo = m_query.estimateUpToSql(m_countLaterFrom, params);
-    const bool indexOnly = !upTo.isEmpty() && readsIndexOnly(upTo, params);
+    if (!m_texts.upTo) {
+        db::Params ignored;
+        m_texts.upTo = m_query.estimateUpToSql(m_countLaterFrom, ignored);
+    }
+    const QString &upTo = *m_texts.upTo;
+    if (!upTo.isEmpty())
+        params << m_where.values << m_countLaterFrom;
+    if (!m_texts.upToIndexOnly)
+        m_texts.upToIndexOnly = !upTo.isEmpty() && readsIndexOnly(upTo, params);
+    const bool indexOnly = *m_texts.upToIndexOnly;
     if (!indexOnly && (m_query.joinsKeepRows || m_query.joinsOnlyDrop)) {
         // A filter on the rows themselves (or on a joined table): counting them would read every
         // row the filter tests before the first screen. The list is shown with an upper bound;
@@ -513,7 +543,7 @@ QList<db::BackgroundRow::Query> ListModel::countRows()
         m_countAfterFirstPage = true;
         m_countPending = m_count >= m_countLaterFrom;
         QList<db::BackgroundRow::Query> later(1);
-        later.back().sql = m_query.countSql(later.back().params);
+        later.back().sql = countSql(later.back().params);
         return later;
     }
     // A long table: the list is shown from its first page with the table's bound and counted after
@@ -526,7 +556,7 @@ QList<db::BackgroundRow::Query> ListModel::countRows()
             m_count = first;
         } else {
             params.clear();
-            m_count = m_database.scalar(m_query.countSql(params), params).toLongLong();
+            m_count = m_database.scalar(countSql(params), params).toLongLong();
             setNoneLeftOut(first == m_count);
         }
         return {};
@@ -538,10 +568,10 @@ QList<db::BackgroundRow::Query> ListModel::countRows()
     if (!m_query.joinsKeepRows) {
         // The first table's rows under the conditions: a close bound long before the joins are
         // counted.
-        later.front().sql = m_query.estimateSql(later.front().params);
+        later.front().sql = shapeText(m_texts.estimate, &ListQuery::estimateSql, later.front().params);
         later.resize(2);
     }
-    later.back().sql = m_query.countSql(later.back().params);
+    later.back().sql = countSql(later.back().params);
     return later;
 }
 
@@ -597,7 +627,7 @@ bool ListModel::keptReadStartsElsewhere() const
     if (m_startsElsewhere)
         return *m_startsElsewhere;
     db::Params params;
-    const QString sql = m_query.keptSql(params);
+    const QString sql = keptSql(params);
     const QStringList plan = planOf(m_database, sql, params);
     bool elsewhere = false;
     for (const QString &line : plan) {
@@ -654,7 +684,7 @@ void ListModel::settleCount()
     qint64 exact = 0;
     try {
         db::Params params;
-        const QString sql = m_query.countSql(params);
+        const QString sql = countSql(params);
         exact = m_database.scalar(sql, params).toLongLong();
     } catch (const std::exception &e) {
         m_lastError = QString::fromLocal8Bit(e.what());
@@ -974,7 +1004,7 @@ const ListModel::Page &ListModel::holdPage(int index, Page &&page) const
 bool ListModel::startKeptRead(quint32 version)
 {
     db::Params params;
-    const QByteArray sql = m_query.keptSql(params).toUtf8();
+    const QByteArray sql = keptSql(params).toUtf8();
     auto read = std::make_shared<KeptRead>();
     read->version = version;
     // The ids kept for an earlier query are given back by the thread that reads the new ones.
@@ -999,7 +1029,7 @@ bool ListModel::startKeptRead(quint32 version)
 void ListModel::keepHere() const
 {
     db::Params params;
-    const QByteArray sql = m_query.keptSql(params).toUtf8();
+    const QByteArray sql = keptSql(params).toUtf8();
     const std::atomic<bool> never{false};
     KeptOrder order = readKeptOrder(m_database.handle(), sql, params, m_keptTerms, never);
     if (order.outcome != KeptOrder::Outcome::Kept) {
@@ -1043,7 +1073,7 @@ void ListModel::adoptKept(bool inReset)
     m_keptGivenUp = true;
     if (m_countPending && m_countAfterFirstPage && !m_exactCount.pending()) {
         QList<db::BackgroundRow::Query> later(1);
-        later.back().sql = m_query.countSql(later.back().params);
+        later.back().sql = countSql(later.back().params);
         startCount(later);
     }
 }
@@ -1327,8 +1357,8 @@ int ListModel::findRow(const QVariantList &key)
         ListQuery counted = m_query;
         counted.joinsKeepRows = m_query.joinsKeepRows || (m_noneLeftOut && m_database.dataVersion() == m_noneLeftOutVersion);
         db::Params countParams;
-        const QString countSql = counted.countSql(m_query.seekCondition(order, true), countParams);
-        const qint64 before = m_database.scalar(countSql, countParams).toLongLong();
+        const QString countText = counted.countSql(m_query.seekCondition(order, true), countParams);
+        const qint64 before = m_database.scalar(countText, countParams).toLongLong();
         return before < m_count ? int(before) : -1;
     } catch (const std::exception &e) {
         m_lastError = QString::fromLocal8Bit(e.what());

@@ -170,6 +170,11 @@ private:
     // The rows of the list by their first table's row ids, as kept_order.h reads them, and the
     // terms of the order the way they compare; empty when the rows cannot be kept so.
     QString keptSql(db::Params &params) const;
+    // The count of the listed rows (ListQuery::countSql).
+    QString countSql(db::Params &params) const;
+    // The text `make` gives for the query's shape, made once into `text`; the values of the
+    // query's conditions appended to `params`.
+    QString shapeText(std::optional<QString> &text, QString (ListQuery::*make)(db::Params &) const, db::Params &params) const;
     // Reads the kept order in a thread of its own, as of the data version given; false when no
     // second connection reads the file.
     bool startKeptRead(quint32 version);
@@ -223,6 +228,7 @@ private:
     struct ReadStatement {
         sqlite3_stmt *stmt = nullptr;
         bool stale = false;  // prepared for an earlier query: kept while its text is the same
+        bool rebind = false;  // prepared for an earlier query of the same shape: its values bound anew
         int seekAt = 0;   // the first seek value's parameter
         int limitAt = 0;  // LIMIT's parameter; OFFSET's follows it
     };
@@ -254,9 +260,9 @@ private:
     // their texts.
     mutable QHash<QString, bool> m_indexOnly;
     mutable QHash<QString, bool> m_sortsByPlan;
-    // The shape of the query in force (see shapeOf in list_model.cpp) and the connection its
-    // collations were looked up on; whether its read whole starts elsewhere, once asked.
-    QString m_shape;
+    // The connection the shape of the query in force (see sameShape in list_model.cpp) was worked
+    // out on (its collations were looked up there); null until a query is set. Whether its read
+    // whole starts elsewhere, once asked.
     sqlite3 *m_shapeHandle = nullptr;
     mutable std::optional<bool> m_startsElsewhere;
     // setQueryFinding() is setting the query.
@@ -267,6 +273,17 @@ private:
     mutable bool m_keptGivenUp = false;
     mutable std::vector<qint64> m_keptRows;
     mutable quint32 m_keptVersion = 0;
+    // The conditions of the query in force, whose values every statement binds first.
+    Condition m_where;
+    // The texts of the statements of the query's shape, each made when first wanted.
+    struct ShapeTexts {
+        std::optional<QString> count;
+        std::optional<QString> estimate;
+        std::optional<QString> upTo;  // the count stopped at countLaterFrom
+        std::optional<bool> upToIndexOnly;
+        std::optional<QString> kept;
+    };
+    mutable ShapeTexts m_texts;
     // The order read in the background, handed over from its thread.
     struct KeptRead;
     mutable std::shared_ptr<KeptRead> m_keptRead;

@@ -290,6 +290,40 @@ TEST_F(ListPaging, EveryOrderListsItsPlainOrderByKeptOrNot)
     }
 }
 
+// A filter typed again with another value keeps the statements of the one before and binds the
+// new value: every page, sought from a neighbour, from the top or from the end, lists the new
+// value's rows, and so does the count, a short list and an empty one included.
+TEST_F(ListPaging, AFilterGivenAnotherValueListsThatValuesRows)
+{
+    const QList<int> visits = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 6, 0, 11, 3, 9};
+    for (const QString &order : {kDefault, QString("2 ASC"), QString("3 ASC, 2 DESC"), QString("4 DESC"), QString("1")}) {
+        for (const qint64 countLaterFrom : {qint64(1), qint64(100000)}) {
+            ListModel model(d);
+            model.setPageSize(3);
+            model.setPageLimit(2);
+            model.setCountLaterFrom(countLaterFrom);
+            for (const int least : {0, 60000, 200000, 30000, 0}) {
+                const QString name = order + QString(" from %1, counted from %2").arg(least).arg(countLaterFrom);
+                ListQuery q = query(order);
+                q.joinsKeepRows = true;
+                q.conditions << Condition{"kvkor.Wartosc >= ?", {least}};
+                model.setQuery(q);
+                ASSERT_TRUE(test::waitFor([&] { return !model.countPending() && !model.orderPending(); })) << qPrintable(name);
+                const QStringList whole = wholeList(q);
+                ASSERT_EQ(model.rowCount(), whole.size()) << qPrintable(name);
+                QStringList seen, expected;
+                for (int row : visits) {
+                    if (row < whole.size()) {
+                        seen << model.value(row, 0).toString();
+                        expected << whole.at(row);
+                    }
+                }
+                EXPECT_EQ(seen, expected) << qPrintable(name);
+            }
+        }
+    }
+}
+
 TEST_F(ListPaging, EveryCellIsItsRowsAfterPagesAreDroppedAndReadAgain)
 {
     // The memory of dropped pages is used again for the next pages read, by this model and by
