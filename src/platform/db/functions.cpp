@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace kv::db {
 
@@ -191,14 +193,69 @@ QList<char32_t> codePoints(QStringView s, bool folded)
     return out;
 }
 
-bool likeCodePoints(const QList<char32_t> &pattern, const QList<char32_t> &text, char32_t escape)
+// The folded code points of UTF-8 text appended to `out`; false, and `out` as it may have been
+// left, when the bytes are no valid UTF-8 (Qt then reads a replacement sign where they are).
+bool appendFoldedUtf8(const unsigned char *p, qsizetype length, std::vector<char32_t> &out)
+{
+    const unsigned char *const end = p + length;
+    while (p < end) {
+        const unsigned char b = *p++;
+        if (b < 0x80) {
+            out.push_back(b >= 'A' && b <= 'Z' ? b + 32 : b);
+            continue;
+        }
+        // The lead byte gives the length; the second byte's range rules out overlong forms,
+        // surrogates and code points beyond U+10FFFF.
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            extra = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            extra = 2;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            extra = 3;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (end - p < extra || *p < low || *p > high)
+            return false;
+        char32_t c = b & (0x3F >> extra);
+        for (int i = 0; i < extra; ++i, ++p) {
+            if ((*p & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (*p & 0x3F);
+        }
+        out.push_back(fold(c));
+    }
+    return true;
+}
+
+// The folded code points of a value's text.
+void appendFolded(sqlite3_value *v, std::vector<char32_t> &out)
+{
+    const auto *text = sqlite3_value_text(v);
+    const qsizetype length = sqlite3_value_bytes(v);
+    const size_t at = out.size();
+    if (text && !appendFoldedUtf8(text, length, out)) {
+        out.resize(at);
+        for (const char32_t c : codePoints(QString::fromUtf8(reinterpret_cast<const char *>(text), length), true))
+            out.push_back(c);
+    }
+}
+
+bool likeCodePoints(std::span<const char32_t> pattern, std::span<const char32_t> text, char32_t escape)
 {
     // Iterative wildcard match with backtracking to the last %.
     qsizetype p = 0, t = 0, starP = -1, starT = -1;
-    while (t < text.size()) {
-        if (p < pattern.size()) {
+    const qsizetype textSize = qsizetype(text.size()), patternSize = qsizetype(pattern.size());
+    while (t < textSize) {
+        if (p < patternSize) {
             char32_t pc = pattern[p];
-            if (escape && pc == escape && p + 1 < pattern.size()) {
+            if (escape && pc == escape && p + 1 < patternSize) {
                 if (pattern[p + 1] == text[t]) {
                     p += 2;
                     ++t;
@@ -219,9 +276,9 @@ bool likeCodePoints(const QList<char32_t> &pattern, const QList<char32_t> &text,
         p = starP;
         t = ++starT;
     }
-    while (p < pattern.size() && pattern[p] == U'%')
+    while (p < patternSize && pattern[p] == U'%')
         ++p;
-    return p == pattern.size();
+    return p == patternSize;
 }
 
 QString argText(sqlite3_value *v)
@@ -361,16 +418,36 @@ void sqlLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     char32_t escape = 0;
     if (argc == 3) {
-        const QString e = argText(argv[2]);
-        if (e.size() != 1) {
-            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-            return;
+        const auto *e = sqlite3_value_text(argv[2]);
+        if (e && sqlite3_value_bytes(argv[2]) == 1 && e[0] < 0x80) {
+            escape = fold(e[0]);
+        } else {
+            const QString text = argText(argv[2]);
+            if (text.size() != 1) {
+                sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+                return;
+            }
+            escape = fold(text.at(0).unicode());
         }
-        escape = fold(e.at(0).unicode());
     }
-    const QString pattern = argText(argv[0]);
-    const QString text = argText(argv[1]);
-    sqlite3_result_int(ctx, likeCodePoints(codePoints(pattern, true), codePoints(text, true), escape) ? 1 : 0);
+    // The pattern's code points are kept with the statement while its value stays (a bound
+    // filter is tested against every row); the text's go into a buffer of the thread's.
+    using Points = std::vector<char32_t>;
+    const auto *kept = static_cast<const Points *>(sqlite3_get_auxdata(ctx, 0));
+    std::unique_ptr<Points> made;
+    if (!kept) {
+        made = std::make_unique<Points>();
+        appendFolded(argv[0], *made);
+    }
+    thread_local Points text;
+    text.clear();
+    appendFolded(argv[1], text);
+    const bool matched = likeCodePoints(kept ? *kept : *made, text, escape);
+    if (text.capacity() > 4096)
+        Points().swap(text);  // a long text's room is not kept
+    if (made)
+        sqlite3_set_auxdata(ctx, 0, made.release(), [](void *points) { delete static_cast<Points *>(points); });
+    sqlite3_result_int(ctx, matched ? 1 : 0);
 }
 
 void sqlCase(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -427,7 +504,9 @@ bool polishRangeHoldsOnlyPrefix(QStringView prefix)
 
 bool likeMatch(QStringView pattern, QStringView text, QChar escape)
 {
-    return likeCodePoints(codePoints(pattern, true), codePoints(text, true), escape.isNull() ? 0 : fold(escape.unicode()));
+    const QList<char32_t> p = codePoints(pattern, true), t = codePoints(text, true);
+    return likeCodePoints({p.constData(), size_t(p.size())}, {t.constData(), size_t(t.size())},
+                          escape.isNull() ? 0 : fold(escape.unicode()));
 }
 
 bool isPlainIdentifier(QStringView name)

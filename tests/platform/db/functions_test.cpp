@@ -158,24 +158,52 @@ TEST_F(DbTest, NamesOfCodesAreRightOnEveryRowOfAStatementAndAfterARename)
     EXPECT_EQ(shown().at(7), QStringLiteral("Biuro, Zarząd"));
 }
 
-TEST(LikeTest, WildcardsFoldCaseAndEscape)
+// Each case through the function and through SQL: with the pattern bound once for many rows (it is
+// kept between rows), and with a pattern of its own on every row of one statement.
+TEST_F(DbTest, LikeFoldsCaseAndHonoursWildcardsAndEscapeInSqlAsInTheFunction)
 {
     struct Case {
         QString pattern;
-        QString text;
+        QByteArray text;  // UTF-8, or bytes that are not
         bool match;
     };
     const QList<Case> cases = {
-        {QStringLiteral("%łódź%"), QStringLiteral("Oddział ŁÓDŹ Sp. z o.o."), true},
-        {QStringLiteral("Ż_BA"), QStringLiteral("żaba"), true},
-        {QStringLiteral("ż_ba"), QStringLiteral("zaba"), false},
-        {QStringLiteral("100!%%"), QStringLiteral("100% rabatu"), true},
-        {QStringLiteral("100!%%"), QStringLiteral("1000 zł"), false},
-        {QStringLiteral("%a%b%"), QStringLiteral("xxAyyB"), true},
-        {QStringLiteral("a%"), QString(), false},
+        {QStringLiteral("%łódź%"), "Oddział ŁÓDŹ Sp. z o.o.", true},
+        {QStringLiteral("Ż_BA"), "żaba", true},
+        {QStringLiteral("ż_ba"), "zaba", false},
+        {QStringLiteral("100!%%"), "100% rabatu", true},
+        {QStringLiteral("100!%%"), "1000 zł", false},
+        {QStringLiteral("%a%b%"), "xxAyyB", true},
+        {QStringLiteral("a%"), "", false},
+        {QStringLiteral("%ß"), "STRASSE", false},
+        {QStringLiteral("a_c"), "a\xF0\x9F\x98\x80" "c", true},  // one sign beyond the 16-bit range
+        {QStringLiteral("a_c"), "a\xC3" "c", true},                // a lone lead byte reads as one sign
+        {QStringLiteral("a__c"), "a\xE0\x80\x80" "c", false},    // an overlong form reads as three signs
+        {QStringLiteral("a___c"), "a\xE0\x80\x80" "c", true},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(QString(c.pattern + u'|' + c.text).toStdString());
-        EXPECT_EQ(likeMatch(c.pattern, c.text, u'!'), c.match);
+    db.execute(QStringLiteral("CREATE TABLE t (n INTEGER, p TEXT, x TEXT)"));
+    for (qsizetype i = 0; i < cases.size(); ++i)
+        db.execute(QStringLiteral("INSERT INTO t VALUES (?, ?, CAST(? AS TEXT))"), {qint64(i), cases.at(i).pattern, cases.at(i).text});
+    QList<bool> eachRow;
+    for (Recordset rs = db.openRecordset(QStringLiteral("SELECT x LIKE p ESCAPE '!' FROM t ORDER BY n")); !rs.eof(); rs.moveNext())
+        eachRow << rs.field(0).toBool();
+    ASSERT_EQ(eachRow.size(), cases.size());
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case &c = cases.at(i);
+        SCOPED_TRACE(QString(c.pattern + u'|' + QString::fromUtf8(c.text)).toStdString());
+        EXPECT_EQ(likeMatch(c.pattern, QString::fromUtf8(c.text), u'!'), c.match);
+        EXPECT_EQ(eachRow.at(i), c.match);
+        // Bound once and tested against every row: only this row, and the rows of equal text.
+        QList<qint64> matched;
+        for (Recordset rs = db.openRecordset(QStringLiteral("SELECT n FROM t WHERE x LIKE ? ESCAPE '!' ORDER BY n"), {c.pattern});
+             !rs.eof(); rs.moveNext())
+            matched << rs.field(0).toLongLong();
+        EXPECT_EQ(matched.contains(i), c.match);
+        for (const qint64 n : std::as_const(matched))
+            EXPECT_TRUE(likeMatch(c.pattern, QString::fromUtf8(cases.at(n).text), u'!')) << n;
     }
+    // An escape of a letter beyond ASCII, and one of two letters.
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT 'a%' LIKE 'aż%' ESCAPE 'ż'")).toBool());
+    EXPECT_FALSE(db.scalar(QStringLiteral("SELECT 'ab' LIKE 'aż%' ESCAPE 'ż'")).toBool());
+    EXPECT_THROW(db.scalar(QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE 'ab'")), Error);
 }
