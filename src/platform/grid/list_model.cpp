@@ -384,6 +384,11 @@ void ListModel::setQuery(const ListQuery &query)
         m_racing = m_countPending && m_countAfterFirstPage && m_keepable;
         m_keptVersion = m_racing ? m_database.dataVersion() : 0;
         m_raceEarly = m_racing && keptReadStartsElsewhere();
+        // A filter on a joined table that leaves no more than a page (a rare seller's documents):
+        // the list is read whole here at once, from that table, and kept with its count, instead
+        // of walking the list's index through rows the filter leaves out.
+        if (m_raceEarly && keepShortHere())
+            m_racing = false;
         // A row is to be found in an order no index gives (the current row kept current after a
         // click on a column's header): the rows are kept at once and the first page read from
         // them, instead of sorting the list for the first page and reading it whole again for the
@@ -1051,6 +1056,56 @@ void ListModel::keepHere() const
             }
         });
     }
+}
+
+bool ListModel::keepShortHere()
+{
+    // First the rows the joined tables alone leave, up to a page and one, found without the first
+    // table's rows (an index of its join column holds their ids): most filters end here.
+    if (!m_texts.joinedRows)
+        m_texts.joinedRows = m_query.joinedRowsSql(m_texts.joinedConditions);
+    if (m_texts.joinedRows->isEmpty())
+        return false;
+    db::Params params;
+    for (const qsizetype i : std::as_const(m_texts.joinedConditions))
+        params += m_query.conditions.at(i).values;
+    params << m_pageSize + 1;
+    QStringList ids;
+    m_database.forEachRow(*m_texts.joinedRows, params, [&ids](const QVariantList &row) {
+        ids << row.value(0).toString();
+        return true;
+    });
+    if (ids.size() > m_pageSize)
+        return false;
+    std::vector<qint64> rows;
+    if (!ids.isEmpty()) {
+        // Those rows under every condition, by their ids, in order.
+        if (!m_texts.keptOfIds) {
+            const QString kept = keptSql(params);
+            m_texts.keptOfIds = kept + (m_where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + m_query.from
+                                + QStringLiteral(".rowid IN (SELECT value FROM json_each(?))");
+        }
+        params = m_where.values;
+        params << QVariant(QString(u'[' + ids.join(u',') + u']'));
+        sqlite3_stmt *stmt = m_database.prepare(*m_texts.keptOfIds);
+        m_database.bind(stmt, params);
+        const std::atomic<bool> never{false};
+        KeptOrder order = readKeptOrder(stmt, m_keptTerms, never);
+        if (order.outcome != KeptOrder::Outcome::Kept)
+            return false;
+        rows = std::move(order.rows);
+    }
+    // The ids kept for an earlier query are given back once the first screen is there.
+    if (m_keptRows.capacity() > 0) {
+        auto earlier = std::make_shared<std::vector<qint64>>(std::move(m_keptRows));
+        QTimer::singleShot(0, this, [earlier] {});
+    }
+    m_keptRows = std::move(rows);
+    m_kept = true;
+    m_keptVersion = m_database.dataVersion();
+    m_count = qint64(m_keptRows.size());
+    m_countPending = false;
+    return true;
 }
 
 void ListModel::adoptKept(bool inReset)

@@ -183,6 +183,9 @@ private:
     // Takes the order read in the background once it is there, with its count (set as it is while
     // the model is being reset, else as rows taken away or added).
     void adoptKept(bool inReset);
+    // Reads the list whole here and keeps it with its count when a filter on a joined table leaves
+    // no more than a page of rows; false otherwise.
+    bool keepShortHere();
     void dropKept() const;
     // Gives back the memory of ids no longer kept once the first screen is there.
     void releaseKept();
@@ -282,6 +285,9 @@ private:
         std::optional<QString> upTo;  // the count stopped at countLaterFrom
         std::optional<bool> upToIndexOnly;
         std::optional<QString> kept;
+        std::optional<QString> joinedRows;  // ListQuery::joinedRowsSql
+        QList<qsizetype> joinedConditions;
+        std::optional<QString> keptOfIds;  // the read whole of the rows of some ids
     };
     mutable ShapeTexts m_texts;
     // The order read in the background, handed over from its thread.

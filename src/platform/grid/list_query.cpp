@@ -456,6 +456,31 @@ QString ListQuery::estimateUpToSql(qint64 limit, db::Params &params) const
     return QStringLiteral("SELECT count(*) FROM (SELECT 1") + countFromSql(w, true) + QStringLiteral(" LIMIT ?)");
 }
 
+QString ListQuery::joinedRowsSql(QList<qsizetype> &counted) const
+{
+    // Only the joins those conditions name: without the other joins and conditions the rows are
+    // more, never fewer.
+    counted.clear();
+    QList<Condition> named;
+    const QString firstTable = from + u'.';
+    for (qsizetype i = 0; i < conditions.size(); ++i) {
+        const Condition &c = conditions.at(i);
+        if (!c.isEmpty() && !c.sql.contains(firstTable, Qt::CaseInsensitive) && namesJoinedTable(c)) {
+            counted << i;
+            named << c;
+        }
+    }
+    if (named.isEmpty())
+        return {};
+    const Condition w = allOf(named);
+    QString sql = QStringLiteral("SELECT ") + from + QStringLiteral(".rowid FROM ") + from;
+    for (const QString &j : joins) {
+        if (namesJoinedTable(w, j))
+            sql += u' ' + j;
+    }
+    return sql + QStringLiteral(" WHERE ") + w.sql + QStringLiteral(" LIMIT ?");
+}
+
 QString ListQuery::tableCountSql() const { return QStringLiteral("SELECT count(*) FROM ") + from; }
 
 QString ListQuery::tableSpanSql() const

@@ -166,6 +166,13 @@ public:
     // The same count stopped at `limit` rows: below it, the count itself; at it, a long list. Empty
     // as estimateSql is.
     QString estimateUpToSql(qint64 limit, db::Params &params) const;
+    // The first table's row ids, as many as the limit bound last, of the rows that the conditions
+    // naming joined tables alone leave: the conditions on the first table left out, its rows are
+    // not read where an index on its join column finds them. Where each listed row is one row of
+    // the first table (rowsAreFirstTableRows), they hold every listed row. `counted`: the
+    // conditions kept, whose values it binds before the limit. Empty when no condition names a
+    // joined table alone.
+    QString joinedRowsSql(QList<qsizetype> &counted) const;
     // The rows of the first table whatever the conditions: an upper bound of the count when the
     // joins never add rows, which SQLite counts page by page over the table's smallest index
     // without stepping through its rows.

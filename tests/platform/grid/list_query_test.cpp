@@ -324,6 +324,57 @@ TEST_F(ListPaging, AFilterGivenAnotherValueListsThatValuesRows)
     }
 }
 
+// A filter on a joined table's name, read from that table first: a list no longer than a page is
+// kept at once with its count, a longer one is paged as any other, and an empty one is empty;
+// each in every order, and again after a write.
+TEST_F(ListPaging, AFilterOnAJoinedTableListsItsRowsWhetherShortOrLong)
+{
+    d.execute("CREATE INDEX swkom_nazwa ON swkom (Nazwa)");
+    d.execute("CREATE INDEX kvkor_kom ON kvkor (Indkom)");
+    d.execute("ALTER TABLE swkom ADD COLUMN Adres TEXT");
+    d.execute("ALTER TABLE swkom ADD COLUMN Uwagi TEXT");
+    d.execute("INSERT INTO swkom VALUES (3, 'Zarząd', NULL, NULL)");
+    d.execute("UPDATE kvkor SET Indkom = 3 WHERE Numer IN ('2a', '20')");
+    // As in a long register, where a department is found sooner than its entries.
+    d.execute("ANALYZE");
+    d.execute("DELETE FROM sqlite_stat1");
+    d.execute("INSERT INTO sqlite_stat1 VALUES ('kvkor', 'sqlite_autoindex_kvkor_1', '1000000 1000000 1'), "
+              "('kvkor', 'kvkor_kom', '1000000 2000'), ('swkom', 'swkom_nazwa', '500 1')");
+    d.execute("ANALYZE sqlite_schema");
+    for (const QString &order : {kDefault, QString("2 ASC"), QString("3 ASC, 2 DESC"), QString("1")}) {
+        for (const char *typed : {"zarz*", "kadr*", "nikt*"}) {
+            const QString name = order + u' ' + QString::fromUtf8(typed);
+            ListQuery q = query(order);
+            q.joinsOnlyDrop = true;
+            q.conditions << likeCondition("swkom.Nazwa", QString::fromUtf8(typed));
+            ListModel model(d);
+            model.setPageSize(3);
+            model.setPageLimit(2);
+            model.setCountLaterFrom(1);
+            const auto listed = [&] {
+                QStringList rows;
+                for (int row = 0; row < model.rowCount(); ++row)
+                    rows << model.value(row, 0).toString();
+                return rows;
+            };
+            model.setQuery(q);
+            if (QByteArray(typed) != "kadr*") {
+                // Short: counted and kept before the first screen.
+                EXPECT_FALSE(model.countPending()) << qPrintable(name);
+                EXPECT_EQ(model.keptRows(), model.rowCount()) << qPrintable(name);
+            }
+            ASSERT_TRUE(test::waitFor([&] { return !model.countPending() && !model.orderPending(); })) << qPrintable(name);
+            EXPECT_EQ(listed(), wholeList(q)) << qPrintable(name);
+            d.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Termin, Wartosc, Indkom) VALUES (1, '5', 2024, 2, NULL, 5, 3)");
+            model.requery();
+            ASSERT_TRUE(test::waitFor([&] { return !model.countPending() && !model.orderPending(); })) << qPrintable(name);
+            EXPECT_EQ(listed(), wholeList(q)) << qPrintable(name);
+            d.execute("DELETE FROM kvkor WHERE Numer = '5'");
+        }
+    }
+    EXPECT_EQ(wholeList(query("1")).size(), 12);
+}
+
 TEST_F(ListPaging, EveryCellIsItsRowsAfterPagesAreDroppedAndReadAgain)
 {
     // The memory of dropped pages is used again for the next pages read, by this model and by
