@@ -78,10 +78,19 @@ TEST_F(DbTest, ConnectionKeptAfterAReadServesTheNextCleanly)
     std::atomic<bool> running{false};
     bool called = false;
     const auto work = [&](sqlite3 *handle, const std::atomic<bool> &) {
-        // Gone with the read: a handler left behind would write into freed memory.
-        const auto ticks = std::make_unique<int>(0);
-        sqlite3_progress_handler(handle, 100, [](void *t) { return ++*static_cast<int *>(t), 0; }, ticks.get());
-        running = true;
+        // Gone with the read: a handler left behind would write into freed memory. It tells the
+        // test that the statement runs: an interrupt that comes before a connection's first
+        // statement starts is cleared by SQLite.
+        const auto ticks = std::make_unique<std::pair<int, std::atomic<bool> *>>(0, &running);
+        sqlite3_progress_handler(
+            handle, 100,
+            [](void *t) {
+                auto *ticks = static_cast<std::pair<int, std::atomic<bool> *> *>(t);
+                ++ticks->first;
+                ticks->second->store(true);
+                return 0;
+            },
+            ticks.get());
         sqlite3_stmt *s = nullptr;
         sqlite3_prepare_v2(handle, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n", -1, &s, nullptr);
         const int rc = sqlite3_step(s);
