@@ -85,9 +85,9 @@ TEST_F(DbTest, ConnectionKeptAfterAReadServesTheNextCleanly)
         sqlite3_progress_handler(
             handle, 100,
             [](void *t) {
-                auto *ticks = static_cast<std::pair<int, std::atomic<bool> *> *>(t);
-                ++ticks->first;
-                ticks->second->store(true);
+                auto *seen = static_cast<std::pair<int, std::atomic<bool> *> *>(t);
+                ++seen->first;
+                seen->second->store(true);
                 return 0;
             },
             ticks.get());
