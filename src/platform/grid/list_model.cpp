@@ -462,12 +462,12 @@ void ListModel::setQuery(const ListQuery &query)
     releaseKept();
 }
 
-QString ListModel::shapeText(std::optional<QString> &text, QString (ListQuery::*make)(db::Params &) const,
+QString ListModel::shapeText(std::optional<QString> &text, const std::function<QString(db::Params &)> &make,
                              db::Params &params) const
 {
     if (!text) {
         db::Params ignored;
-        text = (m_query.*make)(ignored);
+        text = make(ignored);
     }
     // A statement of no text binds nothing.
     if (!text->isEmpty())
@@ -475,9 +475,15 @@ QString ListModel::shapeText(std::optional<QString> &text, QString (ListQuery::*
     return *text;
 }
 
-QString ListModel::countSql(db::Params &params) const { return shapeText(m_texts.count, &ListQuery::countSql, params); }
+QString ListModel::countSql(db::Params &params) const
+{
+    return shapeText(m_texts.count, [this](db::Params &p) { return m_query.countSql(p); }, params);
+}
 
-QString ListModel::keptSql(db::Params &params) const { return shapeText(m_texts.kept, &ListQuery::keptSql, params); }
+QString ListModel::keptSql(db::Params &params) const
+{
+    return shapeText(m_texts.kept, [this](db::Params &p) { return m_query.keptSql(p); }, params);
+}
 
 bool ListModel::skipsOnFirstTable() const
 {
@@ -529,16 +535,11 @@ QList<db::BackgroundRow::Query> ListModel::countRows()
     // The first table's rows under the conditions, counted no further than countLaterFrom; -1
     // when the joins may add rows or a condition names a joined table.
     db::Params params;
-    if (!m_texts.upTo) {
-        db::Params ignored;
-        m_texts.upTo = m_query.estimateUpToSql(m_countLaterFrom, ignored);
-    }
-    const QString &upTo = *m_texts.upTo;
+    const QString upTo = shapeText(
+        m_texts.upTo, [this](db::Params &p) { return m_query.estimateUpToSql(m_countLaterFrom, p); }, params);
     if (!upTo.isEmpty())
-        params << m_where.values << m_countLaterFrom;
-    if (!m_texts.upToIndexOnly)
-        m_texts.upToIndexOnly = !upTo.isEmpty() && readsIndexOnly(upTo, params);
-    const bool indexOnly = *m_texts.upToIndexOnly;
+        params << m_countLaterFrom;
+    const bool indexOnly = !upTo.isEmpty() && readsIndexOnly(upTo, params);
     if (!indexOnly && (m_query.joinsKeepRows || m_query.joinsOnlyDrop)) {
         // A filter on the rows themselves (or on a joined table): counting them would read every
         // row the filter tests before the first screen. The list is shown with an upper bound;
@@ -573,7 +574,8 @@ QList<db::BackgroundRow::Query> ListModel::countRows()
     if (!m_query.joinsKeepRows) {
         // The first table's rows under the conditions: a close bound long before the joins are
         // counted.
-        later.front().sql = shapeText(m_texts.estimate, &ListQuery::estimateSql, later.front().params);
+        later.front().sql =
+            shapeText(m_texts.estimate, [this](db::Params &p) { return m_query.estimateSql(p); }, later.front().params);
         later.resize(2);
     }
     later.back().sql = countSql(later.back().params);
@@ -1080,12 +1082,11 @@ bool ListModel::keepShortHere()
     std::vector<qint64> rows;
     if (!ids.isEmpty()) {
         // Those rows under every condition, by their ids, in order.
-        if (!m_texts.keptOfIds) {
-            const QString kept = keptSql(params);
+        params.clear();
+        const QString kept = keptSql(params);
+        if (!m_texts.keptOfIds)
             m_texts.keptOfIds = kept + (m_where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + m_query.from
                                 + QStringLiteral(".rowid IN (SELECT value FROM json_each(?))");
-        }
-        params = m_where.values;
         params << QVariant(QString(u'[' + ids.join(u',') + u']'));
         sqlite3_stmt *stmt = m_database.prepare(*m_texts.keptOfIds);
         m_database.bind(stmt, params);

@@ -173,8 +173,8 @@ private:
     // The count of the listed rows (ListQuery::countSql).
     QString countSql(db::Params &params) const;
     // The text `make` gives for the query's shape, made once into `text`; the values of the
-    // query's conditions appended to `params`.
-    QString shapeText(std::optional<QString> &text, QString (ListQuery::*make)(db::Params &) const, db::Params &params) const;
+    // query's conditions appended to `params` (when there is a text).
+    QString shapeText(std::optional<QString> &text, const std::function<QString(db::Params &)> &make, db::Params &params) const;
     // Reads the kept order in a thread of its own, as of the data version given; false when no
     // second connection reads the file.
     bool startKeptRead(quint32 version);
@@ -283,7 +283,6 @@ private:
         std::optional<QString> count;
         std::optional<QString> estimate;
         std::optional<QString> upTo;  // the count stopped at countLaterFrom
-        std::optional<bool> upToIndexOnly;
         std::optional<QString> kept;
         std::optional<QString> joinedRows;  // ListQuery::joinedRowsSql
         QList<qsizetype> joinedConditions;
