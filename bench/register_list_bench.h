@@ -607,7 +607,11 @@ inline void runFilters(db::Database &d, const PlainList &plain, const QString &d
     db::Database plainConnection;
     plainConnection.open(d.path());
     std::printf("  filters on every month, order \"%s\"\n", qPrintable(defaultOrder.trimmed()));
+    // KV_BENCH_CASE=<part of a case's name> runs only the cases it names.
+    const QString only = QString::fromLocal8Bit(qgetenv("KV_BENCH_CASE"));
     for (const FilterCase &fc : cases) {
+        if (!only.isEmpty() && !QString::fromUtf8(fc.name).contains(only))
+            continue;
         grid::ListQuery q = query(0, 0);
         q.order = defaultOrder;
         q.conditions << fc.condition;

@@ -103,38 +103,20 @@ void appendLength(std::vector<char> &bytes, size_t at, quint32 length) { std::me
 KeptOrder readKeptOrder(sqlite3 *handle, const QByteArray &sql, const db::Params &params, const QList<KeptTerm> &terms,
                         const std::atomic<bool> &cancelled, KeptProgress *progress)
 {
+    KeptOrder out;
+    const auto fail = [&](int rc) {
+        out.outcome = rc == SQLITE_INTERRUPT || cancelled ? KeptOrder::Outcome::Cancelled : KeptOrder::Outcome::Failed;
+        out.error = QString::fromUtf8(sqlite3_errmsg(handle));
+        return out;
+    };
     sqlite3_stmt *stmt = nullptr;
     int rc = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr);
     for (int i = 0; rc == SQLITE_OK && i < params.size(); ++i)
         rc = db::detail::bindValue(stmt, i + 1, params.at(i));
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        KeptOrder out;
-        out.outcome = rc == SQLITE_INTERRUPT || cancelled ? KeptOrder::Outcome::Cancelled : KeptOrder::Outcome::Failed;
-        out.error = QString::fromUtf8(sqlite3_errmsg(handle));
-        return out;
+        return fail(rc);
     }
-    KeptOrder out = readKeptOrder(stmt, terms, cancelled, progress);
-    sqlite3_finalize(stmt);
-    return out;
-}
-
-KeptOrder readKeptOrder(sqlite3_stmt *stmt, const QList<KeptTerm> &terms, const std::atomic<bool> &cancelled,
-                        KeptProgress *progress, size_t rowsLimit)
-{
-    sqlite3 *const handle = sqlite3_db_handle(stmt);
-    KeptOrder out;
-    // Left reset: the statement holds no read lock once the rows are read.
-    struct Reset {
-        sqlite3_stmt *s;
-        ~Reset() { sqlite3_reset(s); }
-    } reset{stmt};
-    const auto fail = [&](int rc) {
-        out.outcome = rc == SQLITE_INTERRUPT || cancelled ? KeptOrder::Outcome::Cancelled : KeptOrder::Outcome::Failed;
-        out.error = QString::fromUtf8(sqlite3_errmsg(handle));
-        return out;
-    };
-    int rc = SQLITE_OK;
     // While a step looks for the next row, how many rows of the table it has passed.
     struct Watch {
         sqlite3 *handle;
@@ -160,11 +142,13 @@ KeptOrder readKeptOrder(sqlite3_stmt *stmt, const QList<KeptTerm> &terms, const 
     std::vector<char> bytes;
     QByteArray key;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (rows.size() >= std::min(rowsLimit, kKeptRowsLimit) || bytes.size() >= kKeptBytesLimit) {
+        if (rows.size() >= kKeptRowsLimit || bytes.size() >= kKeptBytesLimit) {
+            sqlite3_finalize(stmt);
             out.outcome = KeptOrder::Outcome::TooLong;
             return out;
         }
         if ((rows.size() & 0xfff) == 0 && cancelled) {
+            sqlite3_finalize(stmt);
             out.outcome = KeptOrder::Outcome::Cancelled;
             return out;
         }
@@ -213,6 +197,7 @@ KeptOrder readKeptOrder(sqlite3_stmt *stmt, const QList<KeptTerm> &terms, const 
             }
         }
     }
+    sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
         return fail(rc);
 

@@ -17,7 +17,6 @@
 #include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace kv::grid {
 
@@ -52,10 +51,6 @@ struct KeptProgress {
 // terms' order) on `handle` and sorts them. `cancelled` stops it between rows and while sorting.
 KeptOrder readKeptOrder(sqlite3 *handle, const QByteArray &sql, const db::Params &params, const QList<KeptTerm> &terms,
                         const std::atomic<bool> &cancelled, KeptProgress *progress = nullptr);
-// The same from a statement prepared and bound, left reset; a list of `rowsLimit` rows or more is
-// not kept (TooLong).
-KeptOrder readKeptOrder(sqlite3_stmt *stmt, const QList<KeptTerm> &terms, const std::atomic<bool> &cancelled,
-                        KeptProgress *progress = nullptr, size_t rowsLimit = kKeptRowsLimit);
 
 // The way a term of a list's order compares, found from its expression: a column of a table (as
 // "table.Column") compares in the column's collation; any other expression in the plain byte

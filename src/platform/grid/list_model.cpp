@@ -42,6 +42,9 @@ constexpr int kRaceShare = 8;
 // which slows it down, starts only after it, to count them.
 constexpr int kRaceEarly = 48;
 constexpr int kRaceEarlyLook = 4;
+// Ids kept for an earlier list that are given back at once when a short list is kept: a few pages
+// of memory, freed in microseconds.
+constexpr size_t kIdsFreedHere = 16384;
 
 bool isAmount(const QString &format) { return format == u"#,##0.00" || format == u"0"; }
 
@@ -400,7 +403,7 @@ void ListModel::setQuery(const ListQuery &query)
                 m_countPending = false;
             }
         }
-        if (m_count > 0) {
+        if (m_count > 0 && !m_pages.contains(0)) {
             readPage(0);
             m_racing = false;
             // The statement that read the first page sorted the rows: no index gives the order.
@@ -1080,24 +1083,42 @@ bool ListModel::keepShortHere()
     if (ids.size() > m_pageSize)
         return false;
     std::vector<qint64> rows;
+    Page page = takeSparePage();
     if (!ids.isEmpty()) {
-        // Those rows under every condition, by their ids, in order.
-        params.clear();
-        const QString kept = keptSql(params);
-        if (!m_texts.keptOfIds)
-            m_texts.keptOfIds = kept + (m_where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + m_query.from
-                                + QStringLiteral(".rowid IN (SELECT value FROM json_each(?))");
+        // Those rows under every condition, by their ids, sorted by the list's own ORDER BY: read
+        // with their cells as the first page, their ids kept in that order.
+        if (!m_texts.pageOfIds) {
+            ListQuery ofIds = m_query;
+            ofIds.conditions << Condition{m_query.from + QStringLiteral(".rowid IN (SELECT value FROM json_each(?))"), {}};
+            db::Params ignored;
+            m_texts.pageOfIds = ofIds.readSql(m_items + QStringList{m_query.from + QStringLiteral(".rowid")}, {}, ignored);
+        }
+        params = m_where.values;
         params << QVariant(QString(u'[' + ids.join(u',') + u']'));
-        sqlite3_stmt *stmt = m_database.prepare(*m_texts.keptOfIds);
+        sqlite3_stmt *stmt = m_database.prepare(*m_texts.pageOfIds);
+        struct Reset {
+            sqlite3_stmt *s;
+            ~Reset() { sqlite3_reset(s); }
+        } reset{stmt};
         m_database.bind(stmt, params);
-        const std::atomic<bool> never{false};
-        KeptOrder order = readKeptOrder(stmt, m_keptTerms, never);
-        if (order.outcome != KeptOrder::Outcome::Kept)
-            return false;
-        rows = std::move(order.rows);
+        const int items = int(m_items.size());
+        page.cells.resize(size_t(ids.size()) * size_t(items));
+        rows.reserve(size_t(ids.size()));
+        int rc = SQLITE_DONE;
+        while (rows.size() < size_t(ids.size()) && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            readRow(stmt, items, page, rows.size());
+            rows.push_back(sqlite3_column_int64(stmt, items));
+        }
+        if (rows.size() < size_t(ids.size()) && rc != SQLITE_DONE) {
+            keepSparePage(std::move(page));
+            m_database.fail(rc);
+        }
+        page.cells.resize(rows.size() * size_t(items));
     }
-    // The ids kept for an earlier query are given back once the first screen is there.
-    if (m_keptRows.capacity() > 0) {
+    page.rows = int(rows.size());
+    // The ids kept for an earlier query: a few are given back here, many once the first screen is
+    // there.
+    if (m_keptRows.capacity() > kIdsFreedHere) {
         auto earlier = std::make_shared<std::vector<qint64>>(std::move(m_keptRows));
         QTimer::singleShot(0, this, [earlier] {});
     }
@@ -1106,6 +1127,10 @@ bool ListModel::keepShortHere()
     m_keptVersion = m_database.dataVersion();
     m_count = qint64(m_keptRows.size());
     m_countPending = false;
+    if (m_count > 0)
+        holdPage(0, std::move(page));
+    else
+        keepSparePage(std::move(page));
     return true;
 }
 

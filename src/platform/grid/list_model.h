@@ -286,7 +286,7 @@ private:
         std::optional<QString> kept;
         std::optional<QString> joinedRows;  // ListQuery::joinedRowsSql
         QList<qsizetype> joinedConditions;
-        std::optional<QString> keptOfIds;  // the read whole of the rows of some ids
+        std::optional<QString> pageOfIds;  // the rows of some ids, read whole in order
     };
     mutable ShapeTexts m_texts;
     // The order read in the background, handed over from its thread.

@@ -172,6 +172,19 @@ protected:
         return out;
     }
 
+    // Every cell of every row, a row a line.
+    QStringList wholeRows(const ListQuery &q)
+    {
+        QStringList out;
+        for (db::Recordset rs = d.openRecordset(q.selectSql(), q.where().values); !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            for (int c = 0; c < int(q.columns.size()); ++c)
+                cells << rs.field(c).toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+
     test::TempDir dir;
     db::Database d;
 };
@@ -335,6 +348,8 @@ TEST_F(ListPaging, AFilterOnAJoinedTableListsItsRowsWhetherShortOrLong)
     d.execute("ALTER TABLE swkom ADD COLUMN Uwagi TEXT");
     d.execute("INSERT INTO swkom VALUES (3, 'Zarząd', NULL, NULL)");
     d.execute("UPDATE kvkor SET Indkom = 3 WHERE Numer IN ('2a', '20')");
+    // Another register's entry of the department: found by the department, left out by the list.
+    d.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Wartosc, Indkom) VALUES (2, '7', 2024, 1, 5, 3)");
     // As in a long register, where a department is found sooner than its entries.
     d.execute("ANALYZE");
     d.execute("DELETE FROM sqlite_stat1");
@@ -353,22 +368,27 @@ TEST_F(ListPaging, AFilterOnAJoinedTableListsItsRowsWhetherShortOrLong)
             model.setCountLaterFrom(1);
             const auto listed = [&] {
                 QStringList rows;
-                for (int row = 0; row < model.rowCount(); ++row)
-                    rows << model.value(row, 0).toString();
+                for (int row = 0; row < model.rowCount(); ++row) {
+                    QStringList cells;
+                    for (int c = 0; c < model.columnCount(); ++c)
+                        cells << model.value(row, c).toString();
+                    rows << cells.join(u'|');
+                }
                 return rows;
             };
             model.setQuery(q);
             if (QByteArray(typed) != "kadr*") {
-                // Short: counted and kept before the first screen.
+                // Short: counted and kept, its first page read, before the first screen.
                 EXPECT_FALSE(model.countPending()) << qPrintable(name);
                 EXPECT_EQ(model.keptRows(), model.rowCount()) << qPrintable(name);
+                EXPECT_EQ(listed(), wholeRows(q)) << qPrintable(name);
             }
             ASSERT_TRUE(test::waitFor([&] { return !model.countPending() && !model.orderPending(); })) << qPrintable(name);
-            EXPECT_EQ(listed(), wholeList(q)) << qPrintable(name);
+            EXPECT_EQ(listed(), wholeRows(q)) << qPrintable(name);
             d.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Termin, Wartosc, Indkom) VALUES (1, '5', 2024, 2, NULL, 5, 3)");
             model.requery();
             ASSERT_TRUE(test::waitFor([&] { return !model.countPending() && !model.orderPending(); })) << qPrintable(name);
-            EXPECT_EQ(listed(), wholeList(q)) << qPrintable(name);
+            EXPECT_EQ(listed(), wholeRows(q)) << qPrintable(name);
             d.execute("DELETE FROM kvkor WHERE Numer = '5'");
         }
     }
