@@ -451,18 +451,19 @@ void ListModel::setQuery(const ListQuery &query)
         return;
     }
     m_keptScheduled = keepLater;
+    // One call from the event loop does all that waits for the first screen: the earlier ids are
+    // given back in it too.
     QTimer::singleShot(0, this, [this, number = m_queryNumber, keepLater, countLater, later] {
         if (number != m_queryNumber)
             return;
         m_keptScheduled = false;
         // Kept here meanwhile (a row looked for), or without a second connection kept here when a
         // page past the first is wanted; a filter's count then comes as any other.
-        if (m_kept || (keepLater && startKeptRead(m_database.dataVersion())))
-            return;
-        if (countLater && m_countPending)
+        if (!m_kept && !(keepLater && startKeptRead(m_database.dataVersion())) && countLater && m_countPending)
             startCount(later);
+        if (!m_kept)
+            std::vector<qint64>().swap(m_keptRows);
     });
-    releaseKept();
 }
 
 QString ListModel::shapeText(std::optional<QString> &text, const std::function<QString(db::Params &)> &make,
