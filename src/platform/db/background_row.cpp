@@ -48,6 +48,9 @@ int waitWhileBusy(void *wait, int tries)
     return 1;
 }
 
+// Every thousand steps of a statement: stops it once the read is cancelled.
+int stopWhenCancelled(void *cancelled) { return static_cast<const std::atomic<bool> *>(cancelled)->load() ? 1 : 0; }
+
 QString readError(sqlite3 *handle, int rc)
 {
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
@@ -114,6 +117,10 @@ void BackgroundRow::run(const std::shared_ptr<Job> &job)
     sqlite3 *const handle = reader.handle;
     if (rc == SQLITE_OK) {
         sqlite3_busy_handler(handle, waitWhileBusy, &busy);
+        // SQLite forgets an interrupt that comes while none of the connection's statements runs
+        // (between taking the connection and starting a statement): a statement also stops by
+        // itself once the read is cancelled.
+        sqlite3_progress_handler(handle, 1000, stopWhenCancelled, &job->cancelled);
         {
             const std::lock_guard lock(job->mutex);
             job->handle = handle;

@@ -117,24 +117,26 @@ KeptOrder readKeptOrder(sqlite3 *handle, const QByteArray &sql, const db::Params
         sqlite3_finalize(stmt);
         return fail(rc);
     }
-    // While a step looks for the next row, how many rows of the table it has passed.
+    // While a step looks for the next row, how many rows of the table it has passed; it stops
+    // once the read is cancelled (an interrupt that came before the step started is forgotten).
     struct Watch {
         sqlite3 *handle;
         sqlite3_stmt *stmt;
         KeptProgress *progress;
+        const std::atomic<bool> *cancelled;
         static int step(void *w)
         {
             const Watch *watch = static_cast<const Watch *>(w);
             watch->progress->scanned.store(sqlite3_stmt_status(watch->stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0),
                                            std::memory_order_relaxed);
-            return 0;
+            return watch->cancelled->load(std::memory_order_relaxed) ? 1 : 0;
         }
         ~Watch()
         {
             if (progress)
                 sqlite3_progress_handler(handle, 0, nullptr, nullptr);
         }
-    } watch{handle, stmt, progress};
+    } watch{handle, stmt, progress, &cancelled};
     if (progress)
         sqlite3_progress_handler(handle, 1000, &Watch::step, &watch);
     const int termCount = int(terms.size());

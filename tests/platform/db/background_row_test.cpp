@@ -11,7 +11,9 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using namespace kv;
 
@@ -123,4 +125,32 @@ TEST_F(DbTest, ConnectionKeptAfterAReadServesTheNextCleanly)
     ASSERT_TRUE(test::waitFor([&] { return left && !reader.reading(); }));
     addPerson(QStringLiteral("Nowa"));
     EXPECT_EQ(readInBackground(reader, db, QStringLiteral("SELECT count(*) FROM osoby")).row, QVariantList{51});
+}
+
+TEST_F(DbTest, AReadCancelledBeforeItsStatementStartsStops)
+{
+    // SQLite forgets an interrupt that comes while none of a connection's statements runs: a read
+    // cancelled after it took its connection, before its statement started, still stops.
+    db::BackgroundRow reader;
+    QObject context;
+    std::atomic<bool> started{false};
+    std::atomic<int> result{-1};
+    const auto work = [&](sqlite3 *handle, const std::atomic<bool> &cancelled) {
+        started = true;
+        while (!cancelled)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(handle,
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000000) "
+                           "SELECT count(*) FROM n",
+                           -1, &s, nullptr);
+        result = sqlite3_step(s);
+        sqlite3_finalize(s);
+        return QString();
+    };
+    ASSERT_TRUE(reader.start(db, work, &context, [](const QVariantList &, const QString &) {}));
+    ASSERT_TRUE(test::waitFor([&] { return started.load(); }));
+    reader.cancel();
+    ASSERT_TRUE(test::waitFor([&] { return !reader.reading(); }));
+    EXPECT_EQ(result, SQLITE_INTERRUPT);
 }

@@ -125,6 +125,21 @@ TEST(LikePattern, TypedWildcardsAndLiteralSigns)
     EXPECT_EQ(matches("O'B*"), QStringList{"O'Brien"});
 }
 
+TEST(KeptOrder, AReadCancelledBeforeItsFirstRowStops)
+{
+    // Cancelled before its statement runs (SQLite forgets an interrupt that comes then): a read that
+    // scans long without finding a row stops instead of reading on and keeping no rows.
+    test::TempDir dir;
+    db::Database d;
+    d.create(dir.file("kept.kvb"));
+    const std::atomic<bool> cancelled{true};
+    KeptProgress progress;
+    const KeptOrder order = readKeptOrder(
+        d.handle(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000000) SELECT i, i FROM n WHERE i < 0",
+        {}, {KeptTerm{}}, cancelled, &progress);
+    EXPECT_EQ(order.outcome, KeptOrder::Outcome::Cancelled);
+}
+
 // A register of entries with equal dates, equal number values and empty deadlines, so that a
 // page boundary falls inside ties and Nulls.
 class ListPaging : public ::testing::Test {
