@@ -183,8 +183,8 @@ private:
     // Takes the order read in the background once it is there, with its count (set as it is while
     // the model is being reset, else as rows taken away or added).
     void adoptKept(bool inReset);
-    // Reads the list whole here and keeps it with its count when a filter on a joined table leaves
-    // no more than a page of rows; false otherwise.
+    // Reads the list whole here, as its first page, and keeps it with its count when a filter on a
+    // joined table leaves no more than a page of rows; false otherwise.
     bool keepShortHere();
     void dropKept() const;
     // Gives back the memory of ids no longer kept once the first screen is there.
