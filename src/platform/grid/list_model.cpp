@@ -46,6 +46,12 @@ constexpr int kRaceEarlyLook = 4;
 // of memory, freed in microseconds.
 constexpr size_t kIdsFreedHere = 16384;
 
+// Resets a statement when it goes: a statement left reset holds no read lock.
+struct ResetOnExit {
+    sqlite3_stmt *stmt;
+    ~ResetOnExit() { sqlite3_reset(stmt); }
+};
+
 bool isAmount(const QString &format) { return format == u"#,##0.00" || format == u"0"; }
 
 int indexOfExpression(const QStringList &items, const QString &expression)
@@ -867,10 +873,7 @@ const ListModel::Page &ListModel::readPage(int index) const
         m_database.bind(stmt, params);
     }
     // Left reset, so the statement holds no read lock between pages.
-    struct Reset {
-        sqlite3_stmt *s;
-        ~Reset() { sqlite3_reset(s); }
-    } reset{stmt};
+    const ResetOnExit reset{stmt};
     // The first page of a long filtered list: once it has taken a while, the list is read whole in
     // the background as well, and the first of the two to have the page gives it (a filter that
     // leaves few rows walks the whole index here, longer than reading and sorting its rows takes).
@@ -1097,10 +1100,7 @@ bool ListModel::keepShortHere()
         params = m_where.values;
         params << QVariant(QString(u'[' + ids.join(u',') + u']'));
         sqlite3_stmt *stmt = m_database.prepare(*m_texts.pageOfIds);
-        struct Reset {
-            sqlite3_stmt *s;
-            ~Reset() { sqlite3_reset(s); }
-        } reset{stmt};
+        const ResetOnExit reset{stmt};
         m_database.bind(stmt, params);
         const int items = int(m_items.size());
         page.cells.resize(size_t(ids.size()) * size_t(items));
