@@ -87,8 +87,6 @@ QString closedDocumentMessage()
                           "miesiąca) i spróbuj ponownie.");
 }
 
-QString closedTargetMonthMessage() { return QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony."); }
-
 QString otherUsersDocumentMessage()
 {
     return QStringLiteral("Nie masz uprawnień do edycji dokumentów wprowadzonych przez innych użytkowników. Zapis zabroniony.");
@@ -127,7 +125,7 @@ MoveResult PrzeniesDoRejestru(db::Database &database, const MoveRequest &r)
         }
         source.close();
         if (shell::ZamknietyRejestr(database, t.kind, r.targetRegister, quint8(r.today.month()), qint16(r.today.year()))) {
-            result.refusal = closedTargetMonthMessage();
+            result.refusal = shell::closedPeriodMessage(database, t.kind, r.targetRegister, r.today);
             return result;
         }
         // Taken under the write lock: nobody else can take it before the commit.

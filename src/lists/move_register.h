@@ -59,7 +59,6 @@ struct MoveResult {
 
 // The refusals.
 QString closedDocumentMessage();
-QString closedTargetMonthMessage();
 QString otherUsersDocumentMessage();
 QString noTargetNumberMessage();
 

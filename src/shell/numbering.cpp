@@ -531,7 +531,13 @@ bool dayClosed(db::Database &db, const RegisterTables &t, const QDate &day)
                 .isNull();
 }
 
-QString refusedMonth(const QString &subject) { return subject + QStringLiteral(" należy do zamkniętego miesiąca. Zapis zabroniony."); }
+// The closed month named as the month-closing window names it ("3.2024"), when its day is known.
+QString refusedMonth(const QString &subject, const QDate &day)
+{
+    const QString month =
+        day.isValid() ? u' ' + QString::number(day.month()) + u'.' + QString::number(day.year()) : QString();
+    return subject + QStringLiteral(" należy do zamkniętego miesiąca") + month + QStringLiteral(". Zapis zabroniony.");
+}
 
 }  // namespace
 
@@ -541,7 +547,7 @@ QString closedPeriodMessage(db::Database &db, RegisterKind kind, qint32 register
     const RegisterTables &t = registerTables(kind);
     try {
         if (!date.isValid() || !monthHoldsOpenDocument(db, t, date))
-            return refusedMonth(subject);
+            return refusedMonth(subject, date);
         if (dayClosed(db, t, date))
             return subject + QStringLiteral(" należy do zamkniętego dnia ") + dayText(date) +
                    QStringLiteral(". Zapis zabroniony.");
@@ -555,14 +561,14 @@ QString closedPeriodMessage(db::Database &db, RegisterKind kind, qint32 register
                           return false;
                       });
         if (!first.isValid())
-            return refusedMonth(subject);
+            return refusedMonth(subject, date);
         const QString days = first == last ? QString(QStringLiteral("zamknięto dzień ") + dayText(first))
                                            : QString(QStringLiteral("zamknięto dni od ") + dayText(first) +
                                                      QStringLiteral(" do ") + dayText(last));
         return subject + QStringLiteral(" należy do miesiąca, w którym ") + days +
                QStringLiteral(". Zapis zabroniony.");
     } catch (const db::Error &) {
-        return refusedMonth(subject);
+        return refusedMonth(subject, date);
     }
 }
 
@@ -571,17 +577,18 @@ QString closedDocumentMessage(db::Database &db, RegisterKind kind, qint32 regist
 {
     const RegisterTables &t = registerTables(kind);
     const QString named = subject + QStringLiteral(" nr ") + number;
+    QDate day;
     try {
-        const QDate day = isoDay(db.scalar(QStringLiteral("SELECT Data FROM ") + t.document + QStringLiteral(" WHERE ") +
-                                               t.key + QStringLiteral(" = ? AND Numer = ?"),
-                                           {registerId, number}));
+        day = isoDay(db.scalar(QStringLiteral("SELECT Data FROM ") + t.document + QStringLiteral(" WHERE ") + t.key
+                                   + QStringLiteral(" = ? AND Numer = ?"),
+                               {registerId, number}));
         if (day.isValid() && monthHoldsOpenDocument(db, t, day))
             return named + QStringLiteral(" należy do zamkniętego dnia ") + dayText(day) +
                    QStringLiteral(". Zapis zabroniony.");
     } catch (const db::Error &) {
         // Without its day the document is refused all the same, by its month's message.
     }
-    return refusedMonth(named);
+    return refusedMonth(named, day);
 }
 
 bool documentClosed(db::Database &db, RegisterKind kind, qint32 registerId, const QString &number)

@@ -62,11 +62,6 @@ UpoSaveResult refused(Kind kind, const QString &text = {}, UpoField field = UpoF
 
 QString upoEmptyNumberMessage() { return QStringLiteral("Wprowadź numer dokumentu i spróbuj ponownie."); }
 QString upoEmptyDateMessage() { return QStringLiteral("Wprowadź datę wystawienia dokumentu i spróbuj ponownie."); }
-QString upoClosedMonthMessage() { return QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony."); }
-QString upoClosedDocumentMessage(const QString &number)
-{
-    return QStringLiteral("Dokument nr ") + number + QStringLiteral(" należy do zamkniętego miesiąca. Zapis zabroniony.");
-}
 QString upoNotOwnMessage()
 {
     return QStringLiteral("Nie masz uprawnień do edycji dokumentów wprowadzonych przez innych użytkowników. Zapis zabroniony.");

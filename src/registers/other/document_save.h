@@ -42,8 +42,6 @@ struct UpoRefusal {
 
 QString upoEmptyNumberMessage();
 QString upoEmptyDateMessage();
-QString upoClosedMonthMessage();
-QString upoClosedDocumentMessage(const QString &number);
 QString upoNotOwnMessage();
 QString upoNoTemplateQuestion();
 QString upoEarlierDateQuestion(const QDate &last);

@@ -67,9 +67,10 @@ MoveResult MoveNote(db::Database &database, const NoteMove &p, const CalendarHou
     if (rs.eof())
         return result;
     if (rs.field(0).toLongLong() != 0) {
-        result.message = UserMessage{QStringLiteral("Notatka nr ") + p.key.numer +
-                                        QStringLiteral(" należy do zamkniętego miesiąca. Zapis zabroniony."),
-                                    QString(), UserMessage::Icon::Warning};
+        rs.close();
+        result.message = UserMessage{shell::closedDocumentMessage(database, RegisterKind::Scheduler, p.key.indrte,
+                                                                  p.key.numer, QStringLiteral("Notatka")),
+                                     QString(), UserMessage::Icon::Warning};
         return result;
     }
     if (!periodDefined(database, p.data)) {
@@ -78,7 +79,8 @@ MoveResult MoveNote(db::Database &database, const NoteMove &p, const CalendarHou
     }
     const qint32 rejestr = p.rejestr > 0 ? p.rejestr : p.key.indrte;
     if (monthClosed(database, rejestr, p.data)) {
-        result.message = UserMessage{closedMonthMessage(), QString(), UserMessage::Icon::Warning};
+        result.message = UserMessage{shell::closedPeriodMessage(database, RegisterKind::Scheduler, rejestr, p.data),
+                                     QString(), UserMessage::Icon::Warning};
         return result;
     }
     db::Transaction t(database);
@@ -125,7 +127,8 @@ PasteResult RTWklej(db::Database &database, const TerSchowek &clipboard, const P
         return result;
     }
     if (monthClosed(database, w.rejestr, w.data)) {
-        result.message = UserMessage{closedMonthMessage(), QString(), UserMessage::Icon::Warning};
+        result.message = UserMessage{shell::closedPeriodMessage(database, RegisterKind::Scheduler, w.rejestr, w.data),
+                                     QString(), UserMessage::Icon::Warning};
         return result;
     }
     db::Transaction t(database);

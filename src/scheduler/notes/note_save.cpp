@@ -95,11 +95,6 @@ bool numberTaken(db::Database &database, qint32 rejestr, const QString &numer)
 
 }  // namespace
 
-QString closedMonthMessage()
-{
-    return QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony.");
-}
-
 QString takenNumberMessage(const QString &numer)
 {
     return QStringLiteral("Notatka nr ") + numer +

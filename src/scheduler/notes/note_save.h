@@ -43,7 +43,6 @@ struct Refusal {
 };
 
 // The texts of the checks.
-QString closedMonthMessage();
 QString takenNumberMessage(const QString &numer);
 QString statusQuestion();
 

@@ -187,14 +187,15 @@ TEST_F(UpoSaveTest, EachRefusalTellsItsTextAndWritesNothing)
     };
     const QList<Case> cases = {
         {"closed month", [](UpoSaveInput &in) { in.doc.Data = QDate(2024, 4, 20); }, UpoRefusal::Kind::Exclamation,
-         upoClosedMonthMessage()},
+         QStringLiteral("Dokument należy do zamkniętego miesiąca 4.2024. Zapis zabroniony.")},
         {"closed document",
          [](UpoSaveInput &in) {
              in.isNew = false;
              in.staryNumer = QStringLiteral("8");
              in.doc.Numer = QStringLiteral("8");
          },
-         UpoRefusal::Kind::Exclamation, upoClosedDocumentMessage(QStringLiteral("8"))},
+         UpoRefusal::Kind::Exclamation,
+         QStringLiteral("Dokument nr 8 należy do zamkniętego miesiąca 4.2024. Zapis zabroniony.")},
         {"another user's document",
          [](UpoSaveInput &in) {
              in.isNew = false;

@@ -65,12 +65,12 @@ TEST_F(NoteCommandsTest, MovesAreRefusedAsTheEditorRefusesSaves)
     MoveResult w = MoveNote(database, {{rejestr, QStringLiteral("1")}, QDate(2025, 3, 4), {}, 0}, hours);
     EXPECT_FALSE(w.moved);
     ASSERT_TRUE(w.message);
-    EXPECT_EQ(str(w.message->text), "Notatka nr 1 należy do zamkniętego miesiąca. Zapis zabroniony.");
+    EXPECT_EQ(str(w.message->text), "Notatka nr 1 należy do zamkniętego dnia 03.03.2025. Zapis zabroniony.");
 
     w = MoveNote(database, {{rejestr, QStringLiteral("2")}, QDate(2025, 4, 2), {}, 0}, hours);
     EXPECT_FALSE(w.moved);
     ASSERT_TRUE(w.message);
-    EXPECT_EQ(str(w.message->text), "Dokument należy do zamkniętego miesiąca. Zapis zabroniony.");
+    EXPECT_EQ(str(w.message->text), "Dokument należy do zamkniętego miesiąca 4.2025. Zapis zabroniony.");
 
     w = MoveNote(database, {{rejestr, QStringLiteral("2")}, QDate(2025, 9, 2), {}, 0}, hours);
     EXPECT_FALSE(w.moved);
