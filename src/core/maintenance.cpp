@@ -6,6 +6,7 @@
 #include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "platform/db/database_lock.h"
+#include "platform/db/open_files.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/held_messages.h"
 
@@ -146,10 +147,13 @@ public:
             return true;
         } catch (const db::Error &e) {
             m_error = e.code();
+            m_message = e.message();
             return false;
         }
     }
     bool lockedElsewhere() const { return m_error == db::ErrorCode::FileLocked || m_error == db::ErrorCode::TableLocked; }
+    // Why the database could not be opened alone.
+    QString errorMessage() const { return m_message; }
     db::Database &database() { return m_db; }
 
     // Puts the checked file `fresh` in place of the database. Throws when `fresh` is not sound or
@@ -173,7 +177,56 @@ public:
 private:
     db::Database m_db;
     db::ErrorCode m_error = db::ErrorCode::Other;
+    QString m_message;
 };
+
+// True when another user or program has the database open: its lock cannot be taken alone. Asked
+// while the database is closed here, so that nothing of this program's own stands in the way.
+bool openElsewhere(const QString &path)
+{
+    try {
+        db::DatabaseLock probe;
+        return !probe.tryAcquire(path, db::LockMode::Exclusive);
+    } catch (const db::Error &) {
+        // A folder where no lock can be taken: the operation finds out for itself.
+        return false;
+    }
+}
+
+// Why a copy of the database failed. Copies are made while other users work, so their having the
+// database open is never the reason; a write of theirs that held the file past the wait may be.
+QString copyFailure(const db::Error &e)
+{
+    switch (e.code()) {
+    case db::ErrorCode::Io:
+        return QStringLiteral("Błąd kopiowania pliku: ") + e.message()
+               + QStringLiteral(" Sprawdź ilość wolnego miejsca na dysku.");
+    case db::ErrorCode::FileLocked:
+        // Told by the engine: a write held the whole file. Otherwise another program has the
+        // database alone (its repair, say), as the message says.
+        if (e.engineCode() != 0)
+            return QStringLiteral("Zapis innego użytkownika lub programu blokował bazę dłużej, niż kopia może czekać. "
+                                  "Spróbuj ponownie za chwilę.");
+        return e.message();
+    default:
+        return e.message();
+    }
+}
+
+// What is wrong with the working folder a restore keeps the replaced version in; nothing when it
+// can be used.
+std::optional<QString> workingFolderMessage(const QString &work)
+{
+    const QFileInfo info(work);
+    const QString where =
+        QStringLiteral(" Ustaw folder roboczy: Menu Narzędzia polecenie Parametry programu, zakładka Foldery.");
+    // A folder given relative to wherever the program was started is no place either.
+    if (work.isEmpty())
+        return QStringLiteral("Nie ustawiono folderu roboczego.") + where;
+    if (info.isRelative() || !info.isDir() || !info.isWritable())
+        return QStringLiteral("Błędny folder roboczy: ") + work + u'.' + where;
+    return std::nullopt;
+}
 
 // The schedule's questions and values; nothing when the operation does not run now.
 std::optional<MaintenanceDecision> scheduled(const EntryValues &entry, const QString &prefix, bool onDemand,
@@ -227,6 +280,12 @@ QString workingFolder(ProgramSettings &settings, const QString &stateFolder)
         settings.FolderRoboczy = QFileInfo(temp).isDir() ? temp : stateFolder;
     }
     return settings.FolderRoboczy;
+}
+
+QString aloneRefusal(const QString &outcome, const QString &need)
+{
+    return outcome + QStringLiteral(" Baza jest otwarta przez innego użytkownika lub inny program, a ") + need
+           + QStringLiteral(" wymaga wyłącznego dostępu do bazy. Spróbuj ponownie, gdy inni użytkownicy zamkną bazę.");
 }
 
 QString databaseTargetName(const QString &chosen)
@@ -320,11 +379,11 @@ void BaseCopy(const QString &path, const QString &password, bool onDemand, Maint
         renameOver(copy, previous);
     try {
         if (!dir.exists())
-            throw db::Error(db::ErrorCode::FileNotFound, folder);
+            throw db::Error(db::ErrorCode::FileNotFound,
+                            QStringLiteral("Folder kopii bazy %1 nie istnieje.").arg(QDir::toNativeSeparators(folder)));
         copyOver(path, password, copy, host.progress);
     } catch (const db::Error &e) {
-        say(host, QStringLiteral("Kopiowanie bazy: ") + name + QStringLiteral(" nie powiodło się. Błąd kopiowania pliku. ") +
-                      kInUse + QStringLiteral(" Sprawdź ilość wolnego miejsca na dysku.") + u'\n' + e.message(),
+        say(host, QStringLiteral("Kopiowanie bazy: ") + name + QStringLiteral(" nie powiodło się. ") + copyFailure(e),
             title, ui::Icon::Warning);
         status(host, QString());
         return;
@@ -362,13 +421,16 @@ void BaseSaveAs(const QString &path, const QString &password, MaintenanceHost &h
     if (!chosen || chosen->trimmed().isEmpty())
         return;
     const QString target = databaseTargetName(*chosen);
-    if (target == path) {
+    // The open database by whatever name reaches it ("<folder>/./firma.kvb", a link).
+    if (target == path || db::isOpenDatabaseFile(target)) {
         say(host, QStringLiteral("Nie można zapisać bazy w miejsce istniejącej bazy: ") + path, QString(), ui::Icon::Information);
         return;
     }
-    if (QFileInfo::exists(target) &&
-        !ask(host, QStringLiteral("Plik o nazwie ") + target + QStringLiteral(" istnieje na dysku. Zastapić istniejący plik?"),
-             QString(), ui::Button::Yes))
+    if (QFileInfo::exists(target)
+        && !ask(host,
+                QStringLiteral("Plik o nazwie ") + target
+                    + QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?"),
+                QString(), ui::Button::Yes))
         return;
     if (host.closeWindows &&
         !host.closeWindows(QStringLiteral("Przed zapisaniem bazy wymagane jest zamknięcie wszystkich okien programu. "
@@ -414,22 +476,34 @@ void BaseReapir(const QString &path, const QString &password, MaintenanceHost &h
     host.disconnect();
     status(host, QStringLiteral("Naprawa bazy ") + file + QStringLiteral("..."));
     {
-        // Checked before the file is taken alone, when a second connection would find it taken;
-        // a file the check cannot read counts as damaged.
-        bool damaged = true;
-        try {
-            damaged = !checkDatabase(path, password).isEmpty();
-        } catch (const std::exception &) {
-            // Still counted as damaged: the repair below rebuilds it.
-        }
         const HeldWhileAlone held(host);
         Alone alone;
         if (!alone.open(path, password)) {
-            say(host, QStringLiteral("Naprawa bazy: ") + file + QStringLiteral(" nie powiodła się. ") + kInUse,
-                QStringLiteral("Błąd naprawy bazy"), ui::Icon::Warning);
+            if (alone.lockedElsewhere())
+                say(host,
+                    aloneRefusal(QStringLiteral("Naprawa bazy: ") + file + QStringLiteral(" nie została wykonana."),
+                                 QStringLiteral("naprawa")),
+                    QStringLiteral("Komunikat"), ui::Icon::Warning);
+            else
+                say(host,
+                    QStringLiteral("Naprawa bazy: ") + file + QStringLiteral(" nie powiodła się. ")
+                        + alone.errorMessage(),
+                    QStringLiteral("Błąd naprawy bazy"), ui::Icon::Warning);
         } else {
             const QString fresh = besideName(path, "naprawa");
             try {
+                // Checked only now that nobody else has the file open: another user's save would
+                // otherwise wait for the length of the check. A file the check cannot read counts
+                // as damaged.
+                bool damaged = true;
+                try {
+                    damaged = !checkDatabase(alone.database(), [&host] {
+                                   if (host.progress)
+                                       host.progress(0, 0);
+                               }).isEmpty();
+                } catch (const db::Error &) {
+                    // Still counted as damaged: it is rebuilt below.
+                }
                 if (damaged) {
                     // A damaged file is written out anew; what the engine can read goes over.
                     removeDatabaseFiles(fresh);
@@ -530,41 +604,58 @@ void BaseFromArchiw(const QString &path, const QString &password, MaintenanceHos
     if (!chosen || chosen->trimmed().isEmpty())
         return;
     const QString copy = databaseTargetName(*chosen);
-    if (copy == path) {
+    if (copy == path || db::isOpenDatabaseFile(copy)) {
         say(host, QStringLiteral("Baza archiwalna nie może być aktualną wersją bazy: ") + path, QString(), ui::Icon::Information);
         return;
     }
     // The working folder that receives the current version is checked before anything is
-    // asked or closed: a folder given relative to wherever the program was started is no place.
+    // asked or closed.
     const QString work = host.settings->FolderRoboczy;
-    const QFileInfo workInfo(work);
-    if (work.isEmpty() || workInfo.isRelative() || !workInfo.isDir() || !workInfo.isWritable()) {
-        say(host, QStringLiteral("Błędny folder roboczy: ") + work +
-                      QStringLiteral(". Ustaw folder roboczy: Menu Narzędzia polecenie Parametry programu, zakładka FOldery."),
-            QStringLiteral("Komunikat"), ui::Icon::Warning);
+    if (const std::optional<QString> wrong = workingFolderMessage(work)) {
+        say(host, *wrong, QStringLiteral("Komunikat"), ui::Icon::Warning);
         return;
     }
     if (host.closeWindows &&
         !host.closeWindows(QStringLiteral("Przed odtworzeniem bazy wymagane jest zamknięcie wszystkich okien programu. "
                                           "Zamknąć okna i kontynuować?")))
         return;
+    const QString elsewhere =
+        aloneRefusal(QStringLiteral("Baza nie została odtworzona z kopii."), QStringLiteral("zastąpienie bazy kopią"));
+    const auto reopen = [&host] {
+        if (!host.reconnect())
+            say(host, QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."),
+                QStringLiteral("Błąd otwarcia bazy"), ui::Icon::None);
+    };
+    // Closed before the question, so that a database another user has open is told before
+    // anything is asked.
+    host.disconnect();
+    if (openElsewhere(path)) {
+        say(host, elsewhere, QStringLiteral("Komunikat"), ui::Icon::Warning);
+        reopen();
+        return;
+    }
     const QString copyDate = QFileInfo(copy).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     if (!ask(host,
-             QStringLiteral("Aktualna wersja bazy: ") + path + QStringLiteral(" zostanie zastąpiona kopią: ") + copy +
-                 QStringLiteral(" z dnia ") + copyDate +
-                 QStringLiteral(". Przed zastąpieniem aktualna wersja bazy zostanie skopiowana do katalogu roboczego: ") +
-                 work + QStringLiteral(". Zastąpić aktualną wersję bazy kopią?"),
-             QStringLiteral("Komunikat"), ui::Button::No))
+             QStringLiteral("Aktualna wersja bazy: ") + path + QStringLiteral(" zostanie zastąpiona kopią: ") + copy
+                 + QStringLiteral(" z dnia ") + copyDate
+                 + QStringLiteral(
+                     ". Przed zastąpieniem aktualna wersja bazy zostanie skopiowana do katalogu roboczego: ")
+                 + work + QStringLiteral(". Zastąpić aktualną wersję bazy kopią?"),
+             QStringLiteral("Komunikat"), ui::Button::No)) {
+        reopen();
         return;
-    host.disconnect();
+    }
     {
         const HeldWhileAlone held(host);
         Alone alone;
         const QString saved = QDir(work).filePath(file);
         const QString fresh = besideName(path, "odtworzenie");
         if (!alone.open(path, password)) {
-            say(host, QStringLiteral("Błąd kopiowania pliku bazy: ") + path + u' ' + kInUse, QStringLiteral("Komunikat"),
-                ui::Icon::None);
+            // Another user may have come in since the question.
+            if (alone.lockedElsewhere())
+                say(host, elsewhere, QStringLiteral("Komunikat"), ui::Icon::Warning);
+            else
+                say(host, QStringLiteral("Błąd kopiowania pliku bazy: ") + path, alone.errorMessage(), ui::Icon::None);
         } else {
             try {
                 removeDatabaseFiles(saved);

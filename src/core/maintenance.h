@@ -45,6 +45,8 @@ struct MaintenanceHost {
     QDateTime now;                         // "today" and the moment written after a run
     std::function<void(const QString &text)> status;  // the first panel of the status bar
     // How far a copy of the database is (pages written of all); the main window's progress bar.
+    // A total of 0 tells long work whose measure is not known, such as the check of the whole
+    // file: the window draws meanwhile.
     std::function<void(qint64 done, qint64 total)> progress;
     // Asks `question` when other windows are open and closes them; false when the user said No.
     std::function<bool(const QString &question)> closeWindows;
@@ -74,6 +76,10 @@ bool BaseRename(const QString &path, const QString &password, const QString &old
                 const QString &newShortName, MaintenanceHost &host);
 // Replaces the database with a chosen copy, keeping the replaced version in the working folder.
 void BaseFromArchiw(const QString &path, const QString &password, MaintenanceHost &host);
+
+// The refusal of an operation that needs the database alone while another user or program has it
+// open: `outcome` says what was not done, `need` names the operation ("naprawa").
+QString aloneRefusal(const QString &outcome, const QString &need);
 
 // The target of "Save as": the chosen name without ".kvb" and ".KVB", with ".kvb" appended.
 QString databaseTargetName(const QString &chosen);

@@ -25,6 +25,53 @@ QByteArray fileHash(const QString &path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
+// A second program with the database open, as another user's (tests/core/hold_database.cpp).
+class Holder {
+public:
+    explicit Holder(const QString &path) { m_process.start(QStringLiteral(KORVELIN_HOLDDATABASE), {path}); }
+    ~Holder()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.closeWriteChannel();
+            m_process.waitForFinished(60000);
+        }
+    }
+    Holder(const Holder &) = delete;
+    Holder &operator=(const Holder &) = delete;
+
+    // Its first answer: "open", or the error that kept it out.
+    QByteArray opening() { return answer(); }
+    // One step of its protocol and its answer ("zapisz" -> "saved" or "locked").
+    QByteArray ask(const char *step)
+    {
+        m_process.write(step);
+        m_process.write("\n");
+        return answer();
+    }
+    // Ends it; true when it ended cleanly with the database still readable.
+    bool finish()
+    {
+        m_process.write("dalej\n");
+        return m_process.waitForFinished(60000) && m_process.exitCode() == 0 && !answer().startsWith("error");
+    }
+
+private:
+    QByteArray answer()
+    {
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(60000)) {
+        }
+        return m_process.readLine().trimmed();
+    }
+
+    QProcess m_process;
+};
+
+// The refusal of an operation that needs the database alone while another user has it open.
+QString refusedAlone(const char *outcome, const char *need)
+{
+    return core::aloneRefusal(QString::fromUtf8(outcome), QString::fromUtf8(need));
+}
+
 class MaintenanceTest : public CoreTest {
 protected:
     MaintenanceTest()
@@ -149,7 +196,8 @@ TEST_F(MaintenanceTest, CopiesKeepThePreviousCopyUntilTheNewOneIsComplete)
     // A missing copy folder: its message, and the last run stays as it was.
     core::BaseCopy(path, QString(), false, host);
     ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Kopiowanie bazy: firma nie powiodło się.")));
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Kopiowanie bazy: firma nie powiodło się. Folder kopii bazy ")
+                                       + copies + QStringLiteral("/brak nie istnieje."));
     EXPECT_EQ(get("Kopia data"), QString());
 
     // Two scheduled copies on one day, asking and telling nothing, leave one dated copy.
@@ -184,16 +232,34 @@ TEST_F(MaintenanceTest, CopiesKeepThePreviousCopyUntilTheNewOneIsComplete)
     EXPECT_FALSE(QFileInfo::exists(copies + QStringLiteral("/Temp Kopia firma.kvb")));
 }
 
+// The open database is refused by whatever name it is chosen; another existing file is replaced
+// after the question.
 TEST_F(MaintenanceTest, SaveAsWritesTheExtensionAndRefusesTheOpenFile)
 {
+    db::Database open;  // the program has the database open while it asks for the name
+    open.open(path);
     dialogs.queueText(dir.file(QStringLiteral("X.KVB")));
     core::BaseSaveAs(path, QString(), host);
     EXPECT_TRUE(usable(dir.file(QStringLiteral("X.kvb"))));
     EXPECT_EQ(reconnects, 1);
 
-    dialogs.queueText(dir.file(QStringLiteral("firma")));
+    for (const QString &name :
+         QStringList{dir.file(QStringLiteral("firma")), dir.path() + QStringLiteral("/./firma.kvb")}) {
+        SCOPED_TRACE(name.toStdString());
+        dialogs.clear();
+        dialogs.queueText(name);
+        core::BaseSaveAs(path, QString(), host);
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{QStringLiteral("Nie można zapisać bazy w miejsce istniejącej bazy: ") + path});
+        EXPECT_EQ(reconnects, 1);
+    }
+
+    dialogs.clear();
+    dialogs.queueText(dir.file(QStringLiteral("X.kvb")));
+    dialogs.queue(ui::Button::No);
     core::BaseSaveAs(path, QString(), host);
-    EXPECT_EQ(dialogs.last().text, QStringLiteral("Nie można zapisać bazy w miejsce istniejącej bazy: ") + path);
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Plik o nazwie ") + dir.file(QStringLiteral("X.kvb"))
+                                       + QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?"));
     EXPECT_EQ(reconnects, 1);
 }
 
@@ -242,14 +308,24 @@ TEST_F(MaintenanceTest, RestoreChecksTheWorkingFolderBeforeItAsksOrClosesAnythin
         ++closes;
         return true;
     };
-    for (const QString &folder : {dir.file(QStringLiteral("nie ma")), QStringLiteral(".")}) {
-        SCOPED_TRACE(folder.toStdString());
+    const QString where =
+        QStringLiteral(" Ustaw folder roboczy: Menu Narzędzia polecenie Parametry programu, zakładka Foldery.");
+    const QString missing = dir.file(QStringLiteral("nie ma"));
+    const struct {
+        QString folder;
+        QString message;
+    } cases[] = {
+        {missing, QStringLiteral("Błędny folder roboczy: ") + missing + u'.' + where},
+        {QStringLiteral("."), QStringLiteral("Błędny folder roboczy: ..") + where},
+        {QString(), QStringLiteral("Nie ustawiono folderu roboczego.") + where},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
         dialogs.clear();
-        core::programSettings().FolderRoboczy = folder;
+        core::programSettings().FolderRoboczy = c.folder;
         dialogs.queueText(copy);
         core::BaseFromArchiw(path, QString(), host);
-        ASSERT_EQ(dialogs.messages().size(), 1);
-        EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Błędny folder roboczy: ")));
+        EXPECT_EQ(dialogs.messages(), QStringList{c.message});
     }
     EXPECT_EQ(closes, 0);
     EXPECT_EQ(disconnects, 0);
@@ -268,6 +344,7 @@ TEST_F(MaintenanceTest, RestoreReplacesTheDatabaseAndKeepsTheReplacedVersion)
         old.open(copy);
         old.executeScript(QStringLiteral("PRAGMA journal_mode = WAL"));
     }
+    QFile::remove(db::lockFilePath(copy));  // made by this test's own opening
     {
         db::Database database;
         database.open(path);
@@ -281,6 +358,8 @@ TEST_F(MaintenanceTest, RestoreReplacesTheDatabaseAndKeepsTheReplacedVersion)
     EXPECT_EQ(dialogs.shown().first().folder, copies);
     EXPECT_EQ(fullReopens, 1);
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".firma*")}, QDir::Files | QDir::Hidden), QStringList());
+    // Reading the copy leaves no lock file beside it.
+    EXPECT_EQ(QDir(copies).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Kopia firma.kvb")});
     db::Database restored;
     restored.open(path);
     EXPECT_FALSE(restored.scalar(QStringLiteral("SELECT 1 FROM dbpar WHERE Indpar = 'PO KOPII'")).isValid());
@@ -311,50 +390,129 @@ TEST_F(MaintenanceTest, RepairTellsItsOutcomeOnceTheFileIsFreeAgain)
 }
 
 // Another process has the database open: every operation that would replace the file refuses,
-// and the file stays as it was and usable there.
+// and the file stays as it was and usable there. The repair and the restore say plainly that
+// another user has it open, the restore before it asks anything; nothing is reported as a fault.
 TEST_F(MaintenanceTest, OperationsThatReplaceTheFileRefuseWhileAnotherProcessHasItOpen)
 {
     const QString copy = copies + QStringLiteral("/Kopia firma.kvb");
     db::copyDatabase(path, copy);
+    const QString inUse = QStringLiteral("nie jest otwarta przez inn");
     struct Case {
         const char *name;
         std::function<void()> run;
+        int questions;
+        QString refusal;
     };
     const QList<Case> cases = {
-        {"compacting", [&] {
+        {"compacting",
+         [&] {
              dialogs.queue(ui::Button::Yes);
              core::BaseDefrag(path, QString(), true, host);
-         }},
-        {"repair", [&] {
+         },
+         1, inUse},
+        {"repair",
+         [&] {
              dialogs.queue(ui::Button::Yes);
              core::BaseReapir(path, QString(), host);
-         }},
-        {"rename", [&] { core::BaseRename(path, QString(), QStringLiteral("firma"), QStringLiteral("inna"), host); }},
-        {"restore", [&] {
+         },
+         1, refusedAlone("Naprawa bazy: firma.kvb nie została wykonana.", "naprawa")},
+        {"rename", [&] { core::BaseRename(path, QString(), QStringLiteral("firma"), QStringLiteral("inna"), host); }, 0,
+         inUse},
+        {"restore",
+         [&] {
              dialogs.queueText(copy);
-             dialogs.queue(ui::Button::Yes);
              core::BaseFromArchiw(path, QString(), host);
-         }},
+         },
+         0, refusedAlone("Baza nie została odtworzona z kopii.", "zastąpienie bazy kopią")},
     };
     for (const Case &c : cases) {
-        QProcess holder;
-        holder.start(QStringLiteral(KORVELIN_HOLDDATABASE), {path});
-        ASSERT_TRUE(holder.waitForReadyRead(60000)) << c.name;
-        ASSERT_EQ(holder.readLine().trimmed(), QByteArray("open")) << c.name;
+        SCOPED_TRACE(c.name);
+        Holder holder(path);
+        ASSERT_EQ(holder.opening(), QByteArray("open"));
         const QByteArray before = fileHash(path);
         dialogs.clear();
 
         c.run();
 
-        EXPECT_TRUE(dialogs.messages().join(u'\n').contains(QStringLiteral("nie jest otwarta przez inn")))
-            << c.name << ": " << dialogs.messages().join(u'\n').toStdString();
-        EXPECT_EQ(fileHash(path), before) << c.name;
-        EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("inna.kvb")))) << c.name;
-        holder.write("dalej\n");
-        ASSERT_TRUE(holder.waitForFinished(60000)) << c.name;
-        EXPECT_EQ(holder.exitCode(), 0) << c.name;
-        EXPECT_FALSE(holder.readAll().trimmed().startsWith("error")) << c.name;
+        EXPECT_TRUE(dialogs.messages().join(u'\n').contains(c.refusal)) << dialogs.messages().join(u'\n').toStdString();
+        int questions = 0;
+        for (const ui::ScriptedDialogs::Shown &shown : dialogs.shown())
+            questions += shown.kind == ui::ScriptedDialogs::Kind::Message && shown.buttons != ui::Buttons::Ok;
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_TRUE(errors.reports.isEmpty());
+        EXPECT_EQ(fileHash(path), before);
+        EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("inna.kvb"))));
+        EXPECT_TRUE(holder.finish());
     }
+}
+
+// The repair has the file alone before it reads it whole: while another program has it open the
+// repair refuses at once, so that program's saves never wait for the check; alone, it checks
+// with nobody else let in.
+TEST_F(MaintenanceTest, RepairChecksTheWholeFileOnlyOnceItHasTheFileAlone)
+{
+    {
+        db::Database database;  // enough rows for the check to take many steps
+        database.open(path);
+        database.execute(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
+                           "INSERT INTO dbpar (Indpar, wartosc) SELECT 'P' || i, 'x' FROM n"));
+    }
+    // What another program met while the repair read the whole file.
+    QList<QByteArray> duringCheck;
+    Holder *other = nullptr;
+    host.progress = [&](qint64, qint64 total) {
+        if (total != 0 || !duringCheck.isEmpty())
+            return;
+        if (other) {
+            duringCheck << other->ask("zapisz");
+        } else {
+            Holder late(path);
+            duringCheck << late.opening().left(5);
+        }
+    };
+
+    {
+        Holder holder(path);
+        ASSERT_EQ(holder.opening(), QByteArray("open"));
+        other = &holder;
+        dialogs.queue(ui::Button::Yes);
+        core::BaseReapir(path, QString(), host);
+        for (const QByteArray &answer : duringCheck)
+            EXPECT_EQ(answer, QByteArray("saved"));
+        EXPECT_EQ(dialogs.last().text, refusedAlone("Naprawa bazy: firma.kvb nie została wykonana.", "naprawa"));
+        EXPECT_EQ(dialogs.last().title, QStringLiteral("Komunikat"));
+        EXPECT_EQ(holder.ask("zapisz"), QByteArray("saved"));
+        EXPECT_TRUE(holder.finish());
+        other = nullptr;
+    }
+
+    duringCheck.clear();
+    dialogs.clear();
+    dialogs.queue(ui::Button::Yes);
+    core::BaseReapir(path, QString(), host);
+    EXPECT_EQ(duringCheck, QList<QByteArray>{QByteArray("error")});
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Operacja naprawy bazy: firma.kvb zakończyła się sukcesem."));
+    EXPECT_TRUE(errors.reports.isEmpty());
+}
+
+// A copy is made while other users work: when it fails, its message gives the reason, never the
+// advice to see that nobody else has the database open.
+TEST_F(MaintenanceTest, ACopyThatFailsWhileAnotherUserWritesGivesTheReason)
+{
+    set("Kopia folder", copies);
+    Holder holder(path);
+    ASSERT_EQ(holder.opening(), QByteArray("open"));
+    ASSERT_EQ(holder.ask("pisz"), QByteArray("held"));
+    dialogs.queue(ui::Button::Yes);
+    core::BaseCopy(path, QString(), true, host);
+    EXPECT_EQ(holder.ask("koniec"), QByteArray("free"));
+    EXPECT_EQ(dialogs.last().text,
+              QStringLiteral("Kopiowanie bazy: firma nie powiodło się. Zapis innego użytkownika lub "
+                             "programu blokował bazę dłużej, niż kopia może czekać. Spróbuj ponownie "
+                             "za chwilę."));
+    EXPECT_FALSE(QFileInfo::exists(copies + QStringLiteral("/Kopia firma.kvb")));
+    EXPECT_TRUE(holder.finish());
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ DatabaseLock takeLock(const QString &path, LockMode mode)
 constexpr int kCopyStepPages = 1024;  // pages copied in one step, between two progress reports
 constexpr int kCopyRestarts = 50;     // copies started again by other users' commits before giving up
 constexpr int kCopyPauseMs = 100;     // the pause after a restart
+constexpr int kCheckStepInstructions = 100000;  // engine instructions between two steps of a check
 // The longest a copy keeps one read lock over several steps, once other users' commits have
 // started it again: well within the busy timeout of the saves it holds back.
 constexpr int kCopyLongestHoldMs = 1600;
@@ -730,11 +731,48 @@ private:
     bool m_done = false;
 };
 
+// The files that reading a closed database (a copy chosen to be restored, say) makes beside it:
+// its lock file, and the engine's files of a file kept in the write-ahead log. Those the read
+// made are removed again when nobody took the database meanwhile, so that nothing is left beside
+// every copy that was read.
+class ReadersSideFiles {
+public:
+    explicit ReadersSideFiles(const QString &database) : m_database(database)
+    {
+        for (const QString &file : QStringList{lockFilePath(database), database + QStringLiteral("-wal"),
+                                               database + QStringLiteral("-shm")}) {
+            if (!QFileInfo::exists(file))
+                m_made << file;
+        }
+    }
+    ~ReadersSideFiles()
+    {
+        if (m_made.isEmpty())
+            return;
+        try {
+            DatabaseLock alone;
+            if (!alone.tryAcquire(m_database, LockMode::Exclusive))
+                return;
+            for (const QString &file : m_made)
+                QFile::remove(file);
+        } catch (const Error &) {
+            // A lock file that cannot be locked is not ours to remove.
+        }
+    }
+    ReadersSideFiles(const ReadersSideFiles &) = delete;
+    ReadersSideFiles &operator=(const ReadersSideFiles &) = delete;
+
+private:
+    QString m_database;
+    QStringList m_made;
+};
+
 }  // namespace
 
 void copyDatabase(const QString &source, const QString &target, const QString &password, const CopyProgress &progress)
 {
     requireAbsent(target);
+    const ReadersSideFiles sideFiles(source);
     Database from;
     from.open(source, {password, true, false});
     copyDatabase(from, target, progress);
@@ -817,6 +855,7 @@ void copyDatabase(Database &from, const QString &target, const CopyProgress &pro
 void compactDatabase(const QString &source, const QString &target, const QString &password)
 {
     requireAbsent(target);
+    const ReadersSideFiles sideFiles(source);
     Database from;
     from.open(source, {password, true, false});
     compactDatabase(from, target);
@@ -830,10 +869,34 @@ void compactDatabase(Database &from, const QString &target)
     partial.done();
 }
 
+namespace {
+
+int callCheckStep(void *step)
+{
+    (*static_cast<std::function<void()> *>(step))();
+    return 0;
+}
+
+}  // namespace
+
 QStringList checkDatabase(const QString &path, const QString &password)
 {
+    const ReadersSideFiles sideFiles(path);
     Database db;
     db.open(path, {password, true, false});
+    return checkDatabase(db);
+}
+
+QStringList checkDatabase(Database &db, const std::function<void()> &step)
+{
+    // The check reads the whole file in one statement: `step` is called between its steps.
+    std::function<void()> callback = step;
+    struct Steps {
+        sqlite3 *handle;
+        ~Steps() { sqlite3_progress_handler(handle, 0, nullptr, nullptr); }
+    } steps{db.handle()};
+    if (callback)
+        sqlite3_progress_handler(db.handle(), kCheckStepInstructions, &callCheckStep, &callback);
     QStringList problems;
     Recordset rs = db.openRecordset(QStringLiteral("PRAGMA integrity_check"));
     for (; !rs.eof(); rs.moveNext()) {

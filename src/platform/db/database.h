@@ -198,7 +198,8 @@ private:
 // How far a long copy is: pages written of the pages in all.
 using CopyProgress = std::function<void(qint64 done, qint64 total)>;
 
-// The file operations of maintenance; the file must not be open in this program.
+// The file operations of maintenance; the file must not be open in this program. Those that
+// read a closed file by its name leave no lock file beside it that was not there before.
 // Copies a database consistently, also while others read and write it: the copy is the database
 // as it was at one moment. It reads in short steps, each under a read lock of its own, so that
 // another user's save waits for one step at most; a commit of another user between two steps
@@ -215,5 +216,8 @@ void compactDatabase(const QString &source, const QString &target, const QString
 void compactDatabase(Database &from, const QString &target);
 // The problems an integrity check finds; empty when the file is sound.
 QStringList checkDatabase(const QString &path, const QString &password = {});
+// The same on a database open here (for example alone, so that nobody waits for the check);
+// `step`, when given, is called now and then while the check reads, so that a window can draw.
+QStringList checkDatabase(Database &db, const std::function<void()> &step = {});
 
 }  // namespace kv::db
