@@ -63,8 +63,11 @@ OpenDatabaseHost openDatabase(core::Session &session, shell::mdiMenu &window, sh
     host.closeOtherWindows = [&dialogs, &windows, dialog](const QString &question, const QString &title) {
         return closeOtherWindows(dialogs, windows, dialog, question, title);
     };
-    host.connect = [&session](const QString &path, const QString &password, bool readOnly, bool exclusive) {
-        return core::BaseConnect(session.base, path, password, readOnly, exclusive);
+    host.connect = [&session](const QString &path, const QString &password, bool readOnly) {
+        return core::BaseConnect(session.base, path, password, readOnly);
+    };
+    host.connectAlone = [&session](const QString &path, const QString &password, bool &elsewhere) {
+        return core::BaseConnectAlone(session.base, path, password, elsewhere);
     };
     host.disconnect = [&session] { core::BaseDisconnect(session.base); };
     host.database = [&session]() -> db::Database & { return session.database(); };

@@ -27,9 +27,9 @@ bool DostepZmiana(OpenDatabaseHost &host, bool archive)
         core::BaseParSave(host.database(), kBaseReadOnly, flag(archive));
     *host.readOnly = !*host.readOnly;
     bool result = true;
-    if (!host.connect(host.path, *host.password, *host.readOnly, false)) {
+    if (!host.connect(host.path, *host.password, *host.readOnly)) {
         *host.readOnly = !*host.readOnly;
-        host.connect(host.path, *host.password, false, false);
+        host.connect(host.path, *host.password, false);
         // The mode stored for everybody stays the one the database had.
         core::BaseParSave(host.database(), kBaseReadOnly, before);
         result = false;
@@ -49,8 +49,9 @@ PasswordChange HasloZmiana(OpenDatabaseHost &host, const QString &newPassword,
                                 QStringLiteral("Zapisanie nowego hasła")))
         return PasswordChange::Cancelled;
     host.disconnect();
-    PasswordChange result = PasswordChange::NotExclusive;
-    if (host.connect(host.path, *host.password, false, true)) {
+    bool elsewhere = false;
+    PasswordChange result = PasswordChange::NotOpened;
+    if (host.connectAlone(host.path, *host.password, elsewhere)) {
         try {
             host.database().setPassword(*host.password, newPassword);
             *host.password = newPassword;
@@ -61,8 +62,10 @@ PasswordChange HasloZmiana(OpenDatabaseHost &host, const QString &newPassword,
                 reportRefusal();
         }
         host.disconnect();
+    } else if (elsewhere) {
+        result = PasswordChange::NotExclusive;
     }
-    host.connect(host.path, *host.password, *host.readOnly, false);
+    host.connect(host.path, *host.password, *host.readOnly);
     return result;
 }
 
@@ -76,7 +79,7 @@ bool maintainNow(OpenDatabaseHost &host, bool compact)
         return false;
     host.disconnect();
     host.maintain(compact);
-    if (!host.connect(host.path, *host.password, *host.readOnly, false)) {
+    if (!host.connect(host.path, *host.password, *host.readOnly)) {
         host.message(compact ? QStringLiteral("Ponowne otwarcie bazy po defragmentacji nie powiodło się. Zamknij i "
                                               "uruchom program ponownie.")
                              : QStringLiteral("Ponowne otwarcie bazy po wykonaniu kopii nie powiodło się. Zamknij i "

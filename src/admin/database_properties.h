@@ -21,7 +21,11 @@ struct OpenDatabaseHost {
     // Asks `question` under `title` when windows other than the main window and the asking
     // dialog are open, and closes them; false when the user said No (nothing closed).
     std::function<bool(const QString &question, const QString &title)> closeOtherWindows;
-    std::function<bool(const QString &path, const QString &password, bool readOnly, bool exclusive)> connect;
+    // Opens the database as other users work with it (shared); false after its report.
+    std::function<bool(const QString &path, const QString &password, bool readOnly)> connect;
+    // Opens it alone and writable. False with `elsewhere` set, and nothing reported, while another
+    // user or program has it open; false after its report on any other failure.
+    std::function<bool(const QString &path, const QString &password, bool &elsewhere)> connectAlone;
     std::function<void()> disconnect;
     std::function<db::Database &()> database;  // the open database
     std::function<void(const QString &user)> setUser;
@@ -42,10 +46,11 @@ struct OpenDatabaseHost {
 bool DostepZmiana(OpenDatabaseHost &host, bool archive);
 
 enum class PasswordChange {
-    Cancelled,    // the user kept the other windows open: nothing changed
-    Done,         // the database has the new password and is open with it
-    NotExclusive, // another program has the database open: nothing changed
-    Refused,      // the database refused the new password: the old one stays
+    Cancelled,     // the user kept the other windows open: nothing changed
+    Done,          // the database has the new password and is open with it
+    NotExclusive,  // another user or program has the database open: nothing changed, nothing told
+    NotOpened,     // the database could not be opened alone for another reason, told already
+    Refused,       // the database refused the new password: the old one stays
 };
 // Sets a new database password (empty removes it) on an exclusive opening, then opens the
 // database again as before, with the password it has then. `reportRefusal` is called while the

@@ -1,6 +1,7 @@
 #include "admin/dlgbazawlas.h"
 
 #include "admin/known_databases.h"
+#include "core/maintenance.h"
 #include "lists/form_helpers.h"
 #include "platform/controls/drvclick.h"
 #include "platform/db/database.h"
@@ -49,13 +50,7 @@ dlgBazaWlas::dlgBazaWlas(AdminEnvironment env, QWidget *parent) : QDialog(parent
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    if (m_env.openDatabase)
-        m_host = m_env.openDatabase(this);
-    if (!m_host.password)
-        m_host.password = &m_password;
-    if (!m_host.readOnly)
-        m_host.readOnly = &m_readOnly;
-    setWindowTitle(QStringLiteral("Właściwości: ") + m_host.name);
+    takeHost();
 
     tabBazaWlas = new QTabWidget(this);
     tabBazaWlas->addTab(buildGeneral(), QStringLiteral("&Ogólne"));
@@ -104,6 +99,17 @@ dlgBazaWlas::dlgBazaWlas(AdminEnvironment env, QWidget *parent) : QDialog(parent
 }
 
 dlgBazaWlas::~dlgBazaWlas() = default;
+
+void dlgBazaWlas::takeHost()
+{
+    if (m_env.openDatabase)
+        m_host = m_env.openDatabase(this);
+    if (!m_host.password)
+        m_host.password = &m_password;
+    if (!m_host.readOnly)
+        m_host.readOnly = &m_readOnly;
+    setWindowTitle(QStringLiteral("Właściwości: ") + m_host.name);
+}
 
 QWidget *dlgBazaWlas::buildGeneral()
 {
@@ -311,9 +317,9 @@ void dlgBazaWlas::HasloZmiana()
     });
     busy.restore();
     if (result == PasswordChange::NotExclusive)
-        m_env.dialogs->message(QStringLiteral("Nie można otworzyć bazy w trybie wyłączności: baza jest otwarta przez inny "
-                                              "program lub innego użytkownika. Hasło bazy nie zostało zmienione."),
-                               QStringLiteral("Zapisanie nowego hasła"), ui::Buttons::Ok, ui::Icon::Warning);
+        m_env.dialogs->message(
+            core::aloneRefusal(QStringLiteral("Hasło bazy nie zostało zmienione."), QStringLiteral("zmiana hasła")),
+            QStringLiteral("Zapisanie nowego hasła"), ui::Buttons::Ok, ui::Icon::Warning);
     HasloStan();
 }
 
@@ -333,8 +339,14 @@ void dlgBazaWlas::renameDatabase()
                                                  "programu. Zamknąć okna i kontynuować?"),
                                   QStringLiteral("Komunikat")))
         return;
-    if (m_env.renameDatabase && m_env.renameDatabase(m_host.name, *name))
-        txtNazwaBazy->setText(*name);
+    if (!m_env.renameDatabase || !m_env.renameDatabase(m_host.name, *name))
+        return;
+    // The database now has its new name and path: the dialog shows them, and what it does next
+    // (the password, the copy, the archive mode) acts on the file under its new name.
+    takeHost();
+    txtNazwaBazy->setText(*name);
+    txtSciezkaBazy->setText(m_host.path);
+    OdczytRozmiar();
 }
 
 void dlgBazaWlas::copyNow(bool compact)

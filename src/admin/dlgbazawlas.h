@@ -58,6 +58,8 @@ public:
     QPushButton *cbAnuluj = nullptr;
 
 private:
+    // The open database as the main window has it now, and the caption that names it.
+    void takeHost();
     QWidget *buildGeneral();
     QWidget *buildSecurity();
     QWidget *buildCopy();

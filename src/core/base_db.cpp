@@ -30,7 +30,11 @@ BaseState &base()
     return currentSession().base;
 }
 
-bool BaseConnect(BaseState &s, const QString &path, const QString &password, bool readOnly, bool exclusive)
+namespace {
+
+// BaseConnect; `elsewhere`, when given, takes a refusal because another user or program has the
+// file open instead of its report.
+bool connect(BaseState &s, const QString &path, const QString &password, bool readOnly, bool exclusive, bool *elsewhere)
 {
     BaseDisconnect(s);
     try {
@@ -44,12 +48,30 @@ bool BaseConnect(BaseState &s, const QString &path, const QString &password, boo
         s.password = password;
         s.openReadOnly = readOnly;
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         s.database.close();
         s.connected = false;
+        const auto *error = dynamic_cast<const db::Error *>(&e);
+        if (elsewhere && error && error->code() == db::ErrorCode::FileLocked) {
+            *elsewhere = true;
+            return false;
+        }
         ErrorShow(QStringLiteral("BaseConnect"));
         return false;
     }
+}
+
+}  // namespace
+
+bool BaseConnect(BaseState &s, const QString &path, const QString &password, bool readOnly, bool exclusive)
+{
+    return connect(s, path, password, readOnly, exclusive, nullptr);
+}
+
+bool BaseConnectAlone(BaseState &s, const QString &path, const QString &password, bool &elsewhere)
+{
+    elsewhere = false;
+    return connect(s, path, password, false, true, &elsewhere);
 }
 
 void BaseDisconnect(BaseState &s)

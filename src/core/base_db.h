@@ -37,6 +37,10 @@ inline db::Database &BaseDatabase() { return base().database; }
 // previous values.
 bool BaseConnect(BaseState &state, const QString &path, const QString &password, bool readOnly = false,
                  bool exclusive = false);
+// Opens a database file alone and writable, for a change of the whole file, closing the open one
+// first. Another user or program that has the file open is an expected refusal: false with
+// `elsewhere` set and nothing reported. Any other failure as BaseConnect.
+bool BaseConnectAlone(BaseState &state, const QString &path, const QString &password, bool &elsewhere);
 // Closes the open database; nothing happens when none is open.
 void BaseDisconnect(BaseState &state);
 

@@ -53,11 +53,20 @@ int main(int argc, char **argv)
         host.password = &password;
         host.readOnly = &readOnly;
         host.closeOtherWindows = [](const QString &, const QString &) { return true; };
-        host.connect = [&database](const QString &file, const QString &pw, bool ro, bool exclusive) {
+        host.connect = [&database](const QString &file, const QString &pw, bool ro) {
             try {
-                database.open(file, {pw, ro, exclusive});
+                database.open(file, {pw, ro, false});
                 return true;
             } catch (const kv::db::Error &) {
+                return false;
+            }
+        };
+        host.connectAlone = [&database](const QString &file, const QString &pw, bool &elsewhere) {
+            try {
+                database.open(file, {pw, false, true});
+                return true;
+            } catch (const kv::db::Error &e) {
+                elsewhere = e.code() == kv::db::ErrorCode::FileLocked;
                 return false;
             }
         };

@@ -37,13 +37,22 @@ protected:
         env.registry = &registry;
         env.errorShow = [this](const QString &procedure) { reported << procedure; };
         env.askPassword = [this](QWidget *, const QString &) { return typedPassword; };
+        // As the program renames: the file is closed, moved and opened again under its new name,
+        // which the database chooser then shows.
         env.renameDatabase = [this](const QString &, const QString &newName) {
             renamed << newName;
+            const QString newPath = dir.file(newName + QStringLiteral(".kvb"));
+            database.close();
+            if (!QFile::rename(path, newPath))
+                return false;
+            path = newPath;
+            name = newName;
+            database.open(path);
             return true;
         };
         env.openDatabase = [this](QWidget *) {
             admin::OpenDatabaseHost host;
-            host.name = QStringLiteral("firma");
+            host.name = name;
             host.path = path;
             host.password = &password;
             host.readOnly = &readOnly;
@@ -53,7 +62,7 @@ protected:
                     asked << question;
                 return !otherWindows || closeAnswer;
             };
-            host.connect = [this](const QString &file, const QString &pw, bool ro, bool exclusive) {
+            host.connect = [this](const QString &file, const QString &pw, bool ro) {
                 database.close();
                 events << QStringLiteral("open %1").arg(ro ? "ro" : "rw");
                 if (failNextOpen) {
@@ -61,9 +70,19 @@ protected:
                     return false;
                 }
                 try {
-                    database.open(file, {pw, ro || readOnlyFile, exclusive});
+                    database.open(file, {pw, ro || readOnlyFile, false});
                     return true;
                 } catch (const db::Error &) {
+                    return false;
+                }
+            };
+            host.connectAlone = [this](const QString &file, const QString &pw, bool &elsewhere) {
+                database.close();
+                try {
+                    database.open(file, {pw, readOnlyFile, true});
+                    return true;
+                } catch (const db::Error &e) {
+                    elsewhere = e.code() == db::ErrorCode::FileLocked;
                     return false;
                 }
             };
@@ -100,6 +119,7 @@ protected:
     }
 
     QString path;
+    QString name = QStringLiteral("firma");
     db::Database database;
     admin::AdminEnvironment env;
     QString password;
@@ -230,6 +250,9 @@ TEST_F(PropertiesTest, ARenameTakesAPlainNameAndCopyingUsesTheStoredSettings)
     w->cmdZmienNazwe->click();
     EXPECT_EQ(renamed, QStringList{QStringLiteral("Nowa")});
     EXPECT_EQ(w->entryName(), QStringLiteral("Nowa"));
+    // The window shows the database under its new name and acts on it there.
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Właściwości: Nowa"));
+    EXPECT_EQ(w->txtSciezkaBazy->text(), dir.file(QStringLiteral("Nowa.kvb")));
 
     // A folder typed but not confirmed with OK is not the one the copy uses.
     w->boxes->txtKopiaFolder->setText(QStringLiteral("/nowy"));

@@ -7,6 +7,8 @@
 #include "admin/dlgbazafirma.h"
 #include "admin/dlgbazawlas.h"
 #include "admin/dlgimport.h"
+#include "core/dlgbazahaslo.h"
+#include "core/maintenance.h"
 #include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "platform/ui/qt_dialogs.h"
@@ -21,6 +23,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 
 #include <functional>
 
@@ -158,6 +161,33 @@ TEST_F(DatabaseLocksTest, CommandsNearTheDatabaseFileLeaveItsLocksInPlace)
         EXPECT_TRUE(othersLockedOut());
         EXPECT_TRUE(session.base.connected);
     }
+}
+
+// A new database password needs the database alone: while another user has it open, the change
+// is refused with a plain message, not reported as a fault of the program, and the database stays
+// open here as it was.
+TEST_F(DatabaseLocksTest, APasswordChangeWhileAnotherUserHasTheDatabaseOpenIsRefusedPlainly)
+{
+    start();
+    ASSERT_NO_FATAL_FAILURE(startProbe());
+    dialogs.clear();
+    whenModal<admin::dlgBazaWlas>([](admin::dlgBazaWlas &properties) {
+        whenModal<core::dlgBazaHaslo>([](core::dlgBazaHaslo &password) {
+            password.txtOpis->setText(QStringLiteral("tajne"));
+            password.txtHaslo->setText(QStringLiteral("tajne"));
+            password.cmdOk->click();
+        });
+        properties.cmdHaslo->click();
+        EXPECT_EQ(properties.cmdHaslo->text(), QStringLiteral("Wprowadź hasło..."));
+        properties.reject();
+    });
+    window().runCommand(QStringLiteral("mnuBazaZab"));
+    EXPECT_EQ(errors.procedures(), QStringList());
+    EXPECT_EQ(dialogs.messages(), QStringList{core::aloneRefusal(QStringLiteral("Hasło bazy nie zostało zmienione."),
+                                                                 QStringLiteral("zmiana hasła"))});
+    ASSERT_TRUE(session.base.connected);
+    EXPECT_FALSE(database().hasPassword());
+    EXPECT_FALSE(othersLockedOut());
 }
 
 }  // namespace
