@@ -102,7 +102,7 @@ void registerAdminWindows(core::Session &session, shell::mdiMenu &window, shell:
         env.dialogs = &session.dialogService();
         env.readOnlyBackground = session.program.settings.PoleOdczytTlo;
         env.programFolder = core::programFolder();
-        env.readOnly = [&session] { return core::UserReadOnly(session.rights(), QString(), 0); };
+        env.readOnly = [&session] { return core::UserReadOnly(core::rightsNow(session), QString(), 0); };
         env.errorShow = [](const QString &procedure) { core::ErrorShow(procedure); };
         env.registersChanged = [&state](const QString &group) {
             if (group == u"K")

@@ -2,6 +2,7 @@
 
 #include "core/error_report.h"
 #include "core/program_info.h"
+#include "core/rights.h"
 #include "lists/form_helpers.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
@@ -318,7 +319,9 @@ bool dlgBazaFirma::readOnly() const { return m_env.readOnly && m_env.readOnly();
 
 void dlgBazaFirma::changed()
 {
-    if (!readOnly())
+    // "OK" holds the rights read when the window opened: a keystroke reads no database, the save
+    // judges the rights again.
+    if (cmdZapisz->isEnabled())
         cmdZastosuj->setEnabled(true);
 }
 
@@ -459,8 +462,14 @@ CompanyParameters dlgBazaFirma::parameters() const
 
 bool dlgBazaFirma::Zapisz()
 {
-    if (!m_env.database || readOnly())
+    if (!m_env.database)
         return false;
+    if (readOnly()) {
+        // "OK" still on: the rights were taken since the window opened, and the user is told.
+        if (cmdZapisz->isEnabled())
+            m_env.dialogs->message(core::viewOnlySaveMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
+        return false;
+    }
     ui::BusyCursor busy;
     CompanySave saved;
     try {

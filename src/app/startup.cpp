@@ -93,7 +93,7 @@ scheduler::SchedulerEnvironment schedulerEnvironment(core::Session &session, she
     s.windows = &window.windows();
     s.dialogs = &session.dialogService();
     s.user = &session.user;
-    s.readOnly = [&session] { return core::UserReadOnly(session.rights(), QString(), 0); };
+    s.readOnly = [&session] { return core::UserReadOnly(core::rightsNow(session), QString(), 0); };
     s.lockedBackground = [&session] { return session.program.settings.PoleOdczytTlo; };
     s.reportError = [](const QString &procedure) { core::ErrorShow(procedure); };
     s.clock = &session.clock;
@@ -150,7 +150,7 @@ contractors::ContractorEnvironment contractorEnvironment(core::Session &session,
     e.list.fontSize = [&session] { return session.program.settings.RozmiarCzcionkiSlownika.toInt(); };
     e.dialogs = &session.dialogService();
     e.windows = &window.windows();
-    e.readOnly = [&session] { return core::UserReadOnly(session.rights(), QString(), 0); };
+    e.readOnly = [&session] { return core::UserReadOnly(core::rightsNow(session), QString(), 0); };
     e.userSymbol = [&session] { return session.user.Indoso; };
     e.clock = &session.clock;
     e.readOnlyBackground = [&session] { return session.program.settings.PoleOdczytTlo; };
@@ -301,7 +301,7 @@ struct Program::Parts {
             .dialogs = session.dialogService(),
             .windows = windows,
             .state = state,
-            .rights = [&session] { return session.rights(); },
+            .rights = [&session] { return core::rightsNow(session); },
             .readOnlyBackground = [&session] { return session.program.settings.PoleOdczytTlo; },
         });
         registers::registerCorrespondenceWindows(window, windows);

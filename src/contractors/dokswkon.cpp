@@ -2,6 +2,7 @@
 
 #include "contractors/contact.h"
 #include "contractors/editor_parts.h"
+#include "core/rights.h"
 #include "lists/form_helpers.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcombo.h"
@@ -401,8 +402,10 @@ void dokSWKON::readRepresentatives()
 
 bool dokSWKON::KarZapisz(QString &opcja)
 {
-    if (readOnly())
+    if (readOnly()) {
+        m_env.dialogs->message(core::viewOnlySaveMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
         return false;
+    }
     if (m_id <= 0)
         opcja = QStringLiteral("Nowy");
     ContractorRecord r = record();
@@ -440,7 +443,9 @@ void dokSWKON::Zapisz()
 bool dokSWKON::askChanges()
 {
     lstSWPKO->setDataChanged(false);  // moving in the list is no change
-    if (readOnly() || !lists::DataChangedGet(*this))
+    // An editor opened for viewing asks nothing; one opened for editing asks even when the
+    // rights were taken meanwhile, so that the save tells the user and the typing stays.
+    if (!cmdZapisz->isEnabled() || !lists::DataChangedGet(*this))
         return true;
     return settleChanges(*m_env.dialogs, [this] {
         QString opcja = saveOption(m_mode);
@@ -614,6 +619,11 @@ void dokSWKON::PUsun()
 {
     if (!cmdPUsun->isEnabled())
         return;
+    if (readOnly()) {
+        m_env.dialogs->message(core::viewOnlyDeleteMessage(), QStringLiteral("Komunikat"), ui::Buttons::Ok,
+                               ui::Icon::Information);
+        return;
+    }
     if (m_entryNew) {
         representativeChosen();
         return;

@@ -2,6 +2,7 @@
 
 #include "contractors/contact.h"
 #include "contractors/editor_parts.h"
+#include "core/rights.h"
 #include "lists/form_helpers.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcombo.h"
@@ -249,8 +250,10 @@ RepresentativeRecord dokSWPKO::record() const
 
 bool dokSWPKO::KarZapisz(QString &opcja)
 {
-    if (readOnly())
+    if (readOnly()) {
+        m_env.dialogs->message(core::viewOnlySaveMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
         return false;
+    }
     RepresentativeRecord r = record();
     if (opcja == u"Nowy" || m_id <= 0) {
         opcja = QStringLiteral("Nowy");
@@ -285,7 +288,9 @@ void dokSWPKO::Zapisz()
 
 void dokSWPKO::Anuluj()
 {
-    if (!readOnly() && lists::DataChangedGet(*this) && !settleChanges(*m_env.dialogs, [this] {
+    // Asked also when the rights were taken since the editor opened for editing: the save then
+    // tells the user, and the typing stays.
+    if (cmdZapisz->isEnabled() && lists::DataChangedGet(*this) && !settleChanges(*m_env.dialogs, [this] {
             QString opcja = saveOption(m_mode);
             return KarZapisz(opcja);
         }))

@@ -2,9 +2,11 @@
 
 #include "contractors/contractor_store.h"
 #include "core/error_report.h"
+#include "core/rights.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 #include "shell/area_buttons.h"
 #include "shell/editors.h"
@@ -338,6 +340,13 @@ void RecordListBase::cmdUsun_Click()
     const int row = currentRow();
     if (row < 0)
         return;
+    // The rights as they stand now: another user may have changed them since the list was read.
+    if (!mayEdit()) {
+        if (m_cenv.dialogs)
+            m_cenv.dialogs->message(core::viewOnlyDeleteMessage(), QStringLiteral("Komunikat"), ui::Buttons::Ok,
+                                    ui::Icon::Information);
+        return;
+    }
     // The row that takes the deleted one's place: the next, or the previous for the last.
     qint32 neighbour = 0;
     if (row + 1 < model()->rowCount())

@@ -275,4 +275,26 @@ bool BaseSetUser(Session &session, db::Database &database, const QString &user)
     return setUser(session, database, user, true);
 }
 
+bool rereadUserLevel(Session &session)
+{
+    CurrentUserRecord &current = session.user;
+    if (!session.base.connected || current.Indoso.isEmpty())
+        return false;
+    QString level;
+    try {
+        const std::optional<LoginUser> found = readLoginUser(session.database(), current.Indoso);
+        if (!found || !found->mayLogIn())
+            level = QStringLiteral("P");
+        else
+            level = found->HasKvRight ? found->Poziom : QStringLiteral("E+W");
+    } catch (const std::exception &) {
+        ErrorSkipped(QStringLiteral("BaseSetUser:Poziom"));
+        return false;
+    }
+    if (level == current.Poziom)
+        return false;
+    current.Poziom = level;
+    return true;
+}
+
 }  // namespace kv::core

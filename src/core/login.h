@@ -136,4 +136,10 @@ bool BaseLogin(Session &session, db::Database &database, QString &user, bool clo
 // the failure is reported under "BaseSetUser".
 bool BaseSetUser(Session &session, db::Database &database, const QString &user);
 
+// Reads the current user's rights level again by one small query and keeps it in the session:
+// another user may have changed it since the login. A user who may no longer log in to this
+// program keeps no rights, as at the login. True when the level changed; a failed read keeps the
+// level and is logged.
+bool rereadUserLevel(Session &session);
+
 }  // namespace kv::core

@@ -2,7 +2,10 @@
 
 #include "core/base_db.h"
 #include "core/current_user.h"
+#include "core/login.h"
 #include "core/main_link.h"
+#include "core/menu_switch.h"
+#include "core/session.h"
 
 namespace kv::core {
 
@@ -18,6 +21,13 @@ RightsContext rightsOf(BaseState &state, const CurrentUserRecord &user, int choo
 }
 
 RightsContext currentRights() { return rightsOf(base(), CurrentUser(), databaseChooser().currentIndex()); }
+
+RightsContext rightsNow(Session &session)
+{
+    if (rereadUserLevel(session))
+        UserCommandsEnable(session);
+    return session.rights();
+}
 
 bool UserReadOnly(const RightsContext &rights, const QString &table, qint32 id)
 {
@@ -53,6 +63,18 @@ bool UserEditOwnOnly(const RightsContext &rights)
 }
 
 bool UserCanPrint(const RightsContext &rights) { return rights.Poziom.contains(u'W'); }
+
+QString viewOnlySaveMessage()
+{
+    return QStringLiteral("Twoje uprawnienia do tego rejestru pozwalają tylko na przeglądanie danych. Nic nie zostało "
+                          "zapisane.");
+}
+
+QString viewOnlyDeleteMessage()
+{
+    return QStringLiteral("Twoje uprawnienia do tego rejestru pozwalają tylko na przeglądanie danych. Nic nie zostało "
+                          "usunięte.");
+}
 
 bool UserReadOnly(const QString &table, qint32 id) { return UserReadOnly(currentRights(), table, id); }
 

@@ -24,10 +24,16 @@ struct RightsContext {
 
 struct BaseState;
 struct CurrentUserRecord;
+class Session;
 // The context of an open database, its user and the position of the database chooser.
 RightsContext rightsOf(BaseState &state, const CurrentUserRecord &user, int chooserIndex);
 // The context of the process: core's open database, CurrentUser and the database chooser.
 RightsContext currentRights();
+// The session's context with the user's rights level as the database holds it now, read again
+// by one small query (another user may have changed it since the login); the session keeps the
+// level read and its menus follow it. For the moments that must judge the rights as they stand:
+// a save, a delete, the opening of an editor, a refresh.
+RightsContext rightsNow(Session &session);
 
 // True when the user may only view the register (table name and register id). Starts from the
 // level's letter "P" or the read-only flag of the chosen database; the parameter
@@ -41,6 +47,10 @@ bool UserReadOnly(const RightsContext &rights, const QString &table, qint32 id);
 bool UserEditOwnOnly(const RightsContext &rights);
 // True when the user's level holds the letter "W".
 bool UserCanPrint(const RightsContext &rights);
+
+// What a save or a delete refused because the user may only view tells the user.
+QString viewOnlySaveMessage();
+QString viewOnlyDeleteMessage();
 
 // The same on the process's context.
 bool UserReadOnly(const QString &table, qint32 id);

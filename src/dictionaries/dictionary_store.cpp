@@ -1,6 +1,7 @@
 #include "dictionaries/dictionary_store.h"
 
 #include "core/error_report.h"
+#include "core/rights.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
@@ -84,6 +85,7 @@ void DictionaryStore::clearValues()
 void DictionaryStore::applyRights()
 {
     const bool viewOnly = readOnly();
+    m_mayEdit = !viewOnly;
     m_newEnabled = !viewOnly;
     if (viewOnly) {
         m_deleteEnabled = false;
@@ -206,8 +208,10 @@ QVariant DictionaryStore::keyToSave() const
 
 bool DictionaryStore::Zapisz()
 {
-    if (readOnly())
+    if (readOnly()) {
+        m_services.dialogs.message(core::viewOnlySaveMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
         return false;
+    }
     const DictionaryDescription &d = m_description;
     if (d.emptyKeyNotSaved && compound()) {
         for (int i = 0; i < d.keyFieldCount; ++i) {
@@ -337,8 +341,10 @@ bool DictionaryStore::Zapisz()
 
 void DictionaryStore::Usun()
 {
-    if (readOnly())
+    if (readOnly()) {
+        m_services.dialogs.message(core::viewOnlyDeleteMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
         return;
+    }
     ui::BusyCursor busy;
     if (m_newEntry) {
         Odczyt();
@@ -401,7 +407,7 @@ void DictionaryStore::Nowy()
 
 void DictionaryStore::fieldLeft(int field)
 {
-    if (!m_description.fieldLeft || !m_propertiesEnabled || readOnly())
+    if (!m_description.fieldLeft || !m_propertiesEnabled || !m_mayEdit)
         return;
     QList<QVariant> fields = fieldValues();
     if (m_description.fieldLeft(field, fields)) {
@@ -486,7 +492,7 @@ void DictionaryStore::setValue(int index, const QVariant &value)
     m_values[index] = value;
     if (index > 0 && !m_description.fields.at(index - 1).changesEntry)
         return;
-    if (!readOnly())
+    if (m_mayEdit)
         m_saveEnabled = true;
 }
 

@@ -161,6 +161,9 @@ private:
     bool m_saveEnabled = false;
     bool m_deleteEnabled = false;
     bool m_newEnabled = true;
+    // The rights as read with the list: typing reads no database, the save and the delete judge
+    // the rights again.
+    bool m_mayEdit = true;
     bool m_propertiesEnabled = false;
     bool m_keyEnabled = false;
     QString m_set;

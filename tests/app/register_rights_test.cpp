@@ -2,6 +2,7 @@
 // click open the document for reading, and nothing in the editor they open changes the document.
 #include "core/base_db.h"
 #include "core/db_users.h"
+#include "core/rights.h"
 #include "lists/view_lock.h"
 #include "registers/correspondence/dokkvkor.h"
 #include "registers/other/dokkvupo.h"
@@ -185,8 +186,9 @@ protected:
 
 // In a register the user may only view, F4, Enter and the double click open the document in an
 // editor locked for viewing: its caption says so, nothing in it takes input or looks as if it
-// did, the save and the attachment commands change nothing, and it closes without a question. Once the register may be edited, the next
-// opening gives an editor that takes input again.
+// did, the save and the attachment commands change nothing (the save saying why), and it closes
+// without a question. Once the register may be edited, the next opening gives an editor that
+// takes input again.
 TEST_F(RegisterRightsTest, AViewOnlyRegisterOpensItsDocumentsLockedForViewing)
 {
     startAs(QStringLiteral("JK"));
@@ -230,7 +232,9 @@ TEST_F(RegisterRightsTest, AViewOnlyRegisterOpensItsDocumentsLockedForViewing)
             EXPECT_EQ(files->findChild<QLineEdit *>(), nullptr);  // no name being edited
             EXPECT_FALSE(k.save(*editor));
             editor->close();
-            EXPECT_EQ(dialogs.shown().size(), shown);
+            // The attachment commands and the closing say nothing; the save says why it saved nothing.
+            EXPECT_EQ(dialogs.messages().mid(shown).join(u'|').toStdString(),
+                      core::viewOnlySaveMessage().toStdString());
             EXPECT_EQ(documentRow(k), stored);
         }
 

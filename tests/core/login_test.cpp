@@ -458,6 +458,40 @@ TEST_F(LoginTest, RegisterRightsAndTheDatabaseFlag)
     database.open(path);
 }
 
+// The rights read at a save or a refresh follow what another user stored since the login: the
+// level, and no rights at all once the user may no longer log in; the record commands follow.
+TEST_F(LoginTest, TheLevelReadAgainFollowsTheDatabase)
+{
+    addUser(QStringLiteral("JK"), QStringLiteral("Jan"), QStringLiteral("Kowalski"), false, QStringLiteral("E+W"));
+    database.close();
+    ASSERT_TRUE(core::BaseConnect(session.base, path, {}));
+    listDatabase();
+    ASSERT_TRUE(core::BaseSetUser(session, session.database(), QStringLiteral("JK")));
+    db::Database other;
+    other.open(path);
+    struct Case {
+        const char *change;
+        const char *level;
+        bool viewOnly;
+    };
+    const Case cases[] = {
+        {"UPDATE dbupr SET Poziom = 'P' WHERE Indoso = 'JK'", "P", true},
+        {"UPDATE dbupr SET Poziom = 'E+W' WHERE Indoso = 'JK'", "E+W", false},
+        {"UPDATE dboso SET Aktywny = 0 WHERE Indoso = 'JK'", "P", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        other.execute(QString::fromLatin1(c.change));
+        EXPECT_EQ(core::UserReadOnly(core::rightsNow(session), QString(), 0), c.viewOnly);
+        EXPECT_EQ(CurrentUser().Poziom, QString::fromLatin1(c.level));
+        EXPECT_EQ(commands.isEnabled(QStringLiteral("mnuRSNowy")), !c.viewOnly);
+    }
+    EXPECT_TRUE(errors.reports.isEmpty());
+    other.close();
+    core::BaseDisconnect(session.base);
+    database.open(path);
+}
+
 TEST_F(LoginTest, SwitchesOfTheListCommands)
 {
     // Without a chosen database entry the rights give view only, and printing stays off.

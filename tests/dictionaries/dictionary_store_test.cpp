@@ -1,5 +1,6 @@
 #include "dictionary_fixture.h"
 
+#include "core/rights.h"
 #include "platform/db/money.h"
 
 #include <QDate>
@@ -368,7 +369,8 @@ TEST_F(DictionaryTest, ViewOnlyUserNeverChangesAnything)
     s.Nowy();
     EXPECT_FALSE(s.isNewEntry());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM swkom")).toInt(), 1);
-    EXPECT_TRUE(dialogs.shown().isEmpty());
+    // Only the delete, reached past its disabled button, says why it deleted nothing.
+    EXPECT_EQ(dialogs.messages().join(u'|').toStdString(), core::viewOnlyDeleteMessage().toStdString());
 
     // Rights that come back enable New again at the next read.
     viewOnly = false;

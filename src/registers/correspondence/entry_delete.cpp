@@ -1,6 +1,7 @@
 #include "registers/correspondence/entry_delete.h"
 
 #include "core/locked_retry.h"
+#include "core/rights.h"
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
 #include "shell/attachments.h"
@@ -21,10 +22,14 @@ QString closedEntryDeleteMessage()
 
 KorDeleteOutcome korDeleteEntry(const KorDeleteServices &s, const KorDeleteRow &row)
 {
-    if (s.readOnly || row.number.isEmpty())
+    if (row.number.isEmpty())
         return KorDeleteOutcome::Nothing;
     db::Database &database = *s.database;
     ui::DialogService &dialogs = *s.dialogs;
+    if (s.readOnly) {
+        dialogs.message(core::viewOnlyDeleteMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Information);
+        return KorDeleteOutcome::Nothing;
+    }
     if (row.wskzam) {
         dialogs.message(closedEntryDeleteMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Warning);
         return KorDeleteOutcome::Nothing;

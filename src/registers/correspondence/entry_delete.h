@@ -34,7 +34,7 @@ struct KorDeleteServices {
     ui::DialogService *dialogs = nullptr;
     qint32 indrko = 0;
     bool numbersEditable = false;    // users may edit the register's numbers
-    bool readOnly = false;     // the user may only view the register
+    bool readOnly = false;           // the user may only view the register: told so, nothing is deleted
     bool editOwnOnly = false;  // the user may delete only his own entries
     QString userSymbol;
     // Reports a failure of the transaction under "<caption>:UsunClick".

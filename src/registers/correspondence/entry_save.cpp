@@ -2,6 +2,7 @@
 
 #include "core/locked_retry.h"
 #include "core/period_check.h"
+#include "core/rights.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
@@ -331,8 +332,10 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
     const bool serial = form.serial.on && !correction;
 
     // 1-9: the checks; nothing is written yet.
-    if (s.readOnly)
+    if (s.readOnly) {
+        messages.tell(core::viewOnlySaveMessage(), ui::Icon::Information);
         return refuse();
+    }
     if (correction && !form.changed && !form.controlsChanged) {
         result.ok = true;
         return result;

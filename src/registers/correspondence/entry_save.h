@@ -84,7 +84,7 @@ struct KorSaveServices {
     const db::Catalog *catalog = nullptr;  // for the record check; none skips it
     ui::DialogService *dialogs = nullptr;
     QString userSymbol;
-    bool readOnly = false;     // the user may only view the register
+    bool readOnly = false;     // the user may only view the register: told so, nothing is written
     bool editOwnOnly = false;  // the user may save only his own entries
     QDateTime now;             // Datazap
     std::function<void()> openDepartments;  // the departments dictionary

@@ -216,13 +216,15 @@ void karKVKOR::mnuDuplikuj_Click()
 void karKVKOR::cmdUsun_Click()
 {
     const int row = currentRow();
-    if (!m_buttons.cmdUsun->isEnabled() || viewOnly() || row < 0 || !m_services.state)
+    if (!m_buttons.cmdUsun->isEnabled() || row < 0 || !m_services.state)
         return;
     const shell::CorrespondenceRegister &reg = m_services.state->KorRejestr;
     KorDeleteServices s;
     s.database = environment().database;
     s.dialogs = environment().dialogs;
     s.indrko = reg.Indrko;
+    // The rights as they stand now: another user may have changed them since the list was read.
+    s.readOnly = viewOnly();
     s.numbersEditable = reg.NumEdycja;
     s.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
     s.userSymbol = m_services.state->user().Indoso;

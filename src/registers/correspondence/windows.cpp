@@ -53,7 +53,9 @@ KorListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &window
     KorListServices s;
     core::Session &session = main.session();
     s.state = &main.state();
-    s.readOnly = [&session](qint32 id) { return core::UserReadOnly(session.rights(), QStringLiteral("swrko"), id); };
+    s.readOnly = [&session](qint32 id) {
+        return core::UserReadOnly(core::rightsNow(session), QStringLiteral("swrko"), id);
+    };
     s.activation = [&main](bool active, bool sumsShown) {
         if (active)
             main.showRegisterCombo(QStringLiteral("SWRKO"));
@@ -81,7 +83,9 @@ KorEditorServices editorServices(shell::mdiMenu &main, shell::WindowRegistry &wi
     s.state = &main.state();
     s.userSymbol = session.user.Indoso;
     s.userDepartment = session.user.Indkom;
-    s.readOnly = [&session](qint32 id) { return core::UserReadOnly(session.rights(), QStringLiteral("swrko"), id); };
+    s.readOnly = [&session](qint32 id) {
+        return core::UserReadOnly(core::rightsNow(session), QStringLiteral("swrko"), id);
+    };
     s.editOwnOnly = [&session] { return core::UserEditOwnOnly(session.rights()); };
     s.parameter = [&session](const QString &name, const QString &fallback) {
         return core::BaseParRead(session.database(), name, fallback);

@@ -1,6 +1,7 @@
 #include "registers/other/document_save.h"
 
 #include "core/period_check.h"
+#include "core/rights.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
@@ -184,7 +185,7 @@ UpoSaveResult saveUpoDocument(db::Database &database, ui::DialogService &dialogs
                               const shell::NumberingReport &report)
 {
     if (in.readOnly)
-        return {};
+        return refused(Kind::Information, core::viewOnlySaveMessage());
     // What numbering reports under the write lock is said once the lock is given back.
     shell::HeldNumberingReport held(report);
     UpoSaveResult result;

@@ -60,7 +60,7 @@ struct UpoSaveInput {
     PlaceholderValues placeholders;
     shell::AttachmentList files;
     bool editOwnOnly = false;
-    bool readOnly = true;  // the user may only view the register: nothing is written
+    bool readOnly = true;  // the user may only view the register: nothing is written, and the refusal says why
     QDateTime now;
     // A new document dated before the register's last one: the last date the user agreed to save
     // before. A later last document found at the save is asked about again.
@@ -89,8 +89,8 @@ struct UpoSaveResult {
     QDate askEarlier;
 };
 
-// Saves the document; for a user who may only view the register it writes nothing and says
-// nothing. A database failure rolls everything back and is thrown as db::Error.
+// Saves the document; for a user who may only view the register it writes nothing, and its
+// refusal says why. A database failure rolls everything back and is thrown as db::Error.
 UpoSaveResult saveUpoDocument(db::Database &database, ui::DialogService &dialogs, const UpoSaveInput &in,
                               const shell::NumberingReport &report = {});
 

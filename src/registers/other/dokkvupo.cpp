@@ -3,6 +3,7 @@
 #include "core/current_user.h"
 #include "core/email.h"
 #include "core/locked_retry.h"
+#include "core/rights.h"
 #include "lists/form_helpers.h"
 #include "lists/dictionary_open.h"
 #include "lists/view_lock.h"
@@ -568,8 +569,10 @@ void dokKVUPO::refuse(const UpoRefusal &refusal)
 
 bool dokKVUPO::ZapiszDokument()
 {
-    if (m_s.readOnly && m_s.readOnly(registerId()))
+    if (m_s.readOnly && m_s.readOnly(registerId())) {
+        refuse({UpoRefusal::Kind::Information, core::viewOnlySaveMessage(), UpoField::None});
         return false;
+    }
     if (!isChanged())
         return true;
     UpoSaveInput in;

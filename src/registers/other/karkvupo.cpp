@@ -1,5 +1,6 @@
 #include "registers/other/karkvupo.h"
 
+#include "core/rights.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"
 #include "platform/grid/list_model.h"
@@ -223,6 +224,11 @@ void karKVUPO::cmdUsun_Click()
     const QString number = currentNumber();
     const QDate data = KarCurrentValue(QStringLiteral("kvupo.Data")).toDate();
     ui::DialogService &d = dialogs();
+    // The rights as they stand now: another user may have changed them since the list was read.
+    if (registerReadOnly(id)) {
+        d.message(core::viewOnlyDeleteMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Information);
+        return;
+    }
     if (KarCurrentValue(QStringLiteral("kvupo.wskzam")).toLongLong() != 0) {
         d.message(upoDeleteClosedMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Warning);
         return;
@@ -278,8 +284,10 @@ void karKVUPO::cmdUsun_Click()
         d.message(upoDeleteNotOwnMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
-    if (result == UpoDocumentDelete::ViewOnly)
+    if (result == UpoDocumentDelete::ViewOnly) {
+        d.message(core::viewOnlyDeleteMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Information);
         return;
+    }
     KarRefreshRow(QStringLiteral("Usun"), next);
 }
 

@@ -36,7 +36,9 @@ UpoServices upoServices(shell::mdiMenu &main, shell::WindowRegistry &windows)
     s.dialogs = &session.dialogService();
     s.desktop = &session.mailDesktop();
     s.user = &session.user;
-    s.readOnly = [&session](qint32 id) { return core::UserReadOnly(session.rights(), QStringLiteral("swrup"), id); };
+    s.readOnly = [&session](qint32 id) {
+        return core::UserReadOnly(core::rightsNow(session), QStringLiteral("swrup"), id);
+    };
     s.editOwnOnly = [&session] { return core::UserEditOwnOnly(session.rights()); };
     s.registersWritten = [&main, &windows] { lists::ComboRefreshBySlownik(QStringLiteral("SWRUP"), windows, main.state()); };
     s.dictionaryWritten = [&main, &windows](const QString &table) { lists::ComboRefreshBySlownik(table, windows, main.state()); };
@@ -81,7 +83,9 @@ UpoListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &window
     core::Session &session = main.session();
     s.state = &main.state();
     s.dialogs = &session.dialogService();
-    s.readOnly = [&session](qint32 id) { return core::UserReadOnly(session.rights(), QStringLiteral("swrup"), id); };
+    s.readOnly = [&session](qint32 id) {
+        return core::UserReadOnly(core::rightsNow(session), QStringLiteral("swrup"), id);
+    };
     s.editOwnOnly = [&session] { return core::UserEditOwnOnly(session.rights()); };
     s.userSymbol = [&session] { return session.user.Indoso; };
     s.activation = [&main](bool active, bool sumsShown) {

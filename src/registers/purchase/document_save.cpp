@@ -2,6 +2,7 @@
 
 #include "core/locked_retry.h"
 #include "core/period_check.h"
+#include "core/rights.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
@@ -67,8 +68,10 @@ std::optional<ZakField> periodRefused(const ZakDocument &doc, const ZakSaveConte
 // so that the messages come in their order.
 std::optional<ZakField> refused(const ZakDocument &doc, const ZakSaveContext &ctx, const Messages &m, bool &periodChecked)
 {
-    if (ctx.readOnly)
+    if (ctx.readOnly) {
+        m.info(core::viewOnlySaveMessage());
         return ZakField::None;
+    }
     if (!shell::isValidNumber(doc.number)) {
         m.info(QString::fromUtf16(u"Wprowadź lp rejestru i spróbuj ponownie."));
         return ZakField::Numer;
@@ -595,10 +598,14 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
 ZakDeleteResult deleteDocument(const ZakDeleteRow &row, const ZakSaveContext &ctx, QString *error)
 {
     const Messages m(ctx);
-    if (ctx.readOnly || row.number.isEmpty())
+    if (row.number.isEmpty())
         return ZakDeleteResult::Nothing;
     const QString title = QStringLiteral("Komunikat");
     ui::DialogService &dialogs = m.dialogs();
+    if (ctx.readOnly) {
+        dialogs.message(core::viewOnlyDeleteMessage(), title, ui::Buttons::Ok, ui::Icon::Information);
+        return ZakDeleteResult::Nothing;
+    }
     const auto refuseClosed = [&dialogs, &title] {
         dialogs.message(QString::fromUtf16(u"Dokument należy do zamkniętego miesiąca. Otwórz miesiąc (menu Narzędzia, polecenie "
                                            u"Zamknięcie miesiąca) i spróbuj ponownie."),

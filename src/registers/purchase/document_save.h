@@ -44,7 +44,7 @@ struct ZakSaveContext {
     QString title;  // of the questions and messages
     ZakSaveRegister reg;
     QString userSymbol;
-    bool readOnly = false;     // the user may only view the register
+    bool readOnly = false;     // the user may only view the register: told so, nothing is written
     bool editOwnOnly = false;  // the user may change only the documents he saved
     QDateTime now;
     // The editor's numbering settings kept between its saves; may be null (read every time).

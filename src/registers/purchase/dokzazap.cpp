@@ -1,5 +1,6 @@
 #include "registers/purchase/dokzazap.h"
 
+#include "core/rights.h"
 #include "lists/form_helpers.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
@@ -279,8 +280,14 @@ void dokZAZAP::onSettleAllClicked()
 
 void dokZAZAP::Zapisz()
 {
-    if (m_services.readOnly && m_services.readOnly(m_parameters.parIndrza))
+    if (m_services.readOnly && m_services.readOnly(m_parameters.parIndrza)) {
+        // OK still on: the rights were taken since the dialog opened, and the user is told. With
+        // OK off (a view-only register) Ctrl+Enter does nothing.
+        if (m_ok->isEnabled())
+            m_services.dialogs->message(core::viewOnlySaveMessage(), m_services.title, ui::Buttons::Ok,
+                                        ui::Icon::Information);
         return;
+    }
     SettlementWrite w;
     w.indrza = m_parameters.parIndrza;
     w.inddok = m_parameters.parInddok;

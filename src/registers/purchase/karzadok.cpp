@@ -321,7 +321,7 @@ void karZADOK::cmdUsun_Click()
     const shell::WorkingState *s = m_services.state;
     const qint32 reg = s ? s->ZakRejestr.Indrza : 0;
     const int row = currentRow();
-    if (!s || row < 0 || (m_services.readOnly && m_services.readOnly(reg)))
+    if (!s || row < 0 || !m_buttons.cmdUsun->isEnabled())
         return;
     ZakDeleteRow doc;
     doc.number = currentNumber();
@@ -336,6 +336,8 @@ void karZADOK::cmdUsun_Click()
     ctx.reg.NumEdycja = s->ZakRejestr.NumEdycja;
     ctx.userSymbol = s->user().Indoso;
     ctx.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
+    // The rights as they stand now: another user may have changed them since the list was read.
+    ctx.readOnly = registerReadOnly(reg);
     // The neighbour is read before the list changes.
     const int neighbour = rowAfterDelete();
     const QString neighbourNumber = neighbour >= 0 ? model()->value(neighbour, ZakNumer).toString() : QString();

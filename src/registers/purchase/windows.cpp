@@ -64,7 +64,7 @@ ZakEditorServices editorServices(shell::mdiMenu &main, shell::WindowRegistry &wi
     s.desktop = &session.mailDesktop();
     s.title = core::programTitle();
     s.state = &main.state();
-    s.readOnly = [&session](qint32 id) { return core::UserReadOnly(rightsOf(session), kRegisterTable, id); };
+    s.readOnly = [&session](qint32 id) { return core::UserReadOnly(core::rightsNow(session), kRegisterTable, id); };
     s.editOwnOnly = [&session] { return core::UserEditOwnOnly(rightsOf(session)); };
     s.userSymbol = [&session] { return session.user.Indoso; };
     s.clock = &session.clock;
@@ -105,7 +105,7 @@ ZakListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &window
     s.state = &main.state();
     s.dialogs = &session.dialogService();
     s.title = core::programTitle();
-    s.readOnly = [&session](qint32 id) { return core::UserReadOnly(rightsOf(session), kRegisterTable, id); };
+    s.readOnly = [&session](qint32 id) { return core::UserReadOnly(core::rightsNow(session), kRegisterTable, id); };
     s.activation = [&main, &session](bool active, bool sumsShown) {
         if (active)
             main.showRegisterCombo(QStringLiteral("SWRZA"));
@@ -131,7 +131,7 @@ ZakSettlementServices settlementServices(shell::WindowRegistry &windows, core::S
     s.database = &session.database();
     s.dialogs = &session.dialogService();
     s.title = core::programTitle();
-    s.readOnly = [&session](qint32 id) { return core::UserReadOnly(rightsOf(session), kRegisterTable, id); };
+    s.readOnly = [&session](qint32 id) { return core::UserReadOnly(core::rightsNow(session), kRegisterTable, id); };
     s.editOwnOnly = [&session] { return core::UserEditOwnOnly(rightsOf(session)); };
     s.userSymbol = [&session] { return session.user.Indoso; };
     s.clock = &session.clock;

@@ -1,6 +1,7 @@
 #include "scheduler/calendar/kartetr.h"
 
 #include "core/current_user.h"
+#include "core/rights.h"
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/busy_cursor.h"
@@ -124,6 +125,11 @@ void karTETER::report(const QString &procedure)
 {
     if (m_e.s.reportError)
         m_e.s.reportError(kTitle + u':' + procedure);
+}
+
+void karTETER::tellViewOnly(const QString &text)
+{
+    showAll(UserMessage{text, QStringLiteral("Komunikat"), UserMessage::Icon::Information});
 }
 
 void karTETER::showAll(const std::optional<UserMessage> &k)
@@ -475,8 +481,14 @@ void karTETER::UsunDok(const QString &opcja)
         if (active)
             active->setFocus();
     });
-    if (readOnly() || !m_e.s.database || !m_e.s.dialogs)
+    if (!m_e.s.database || !m_e.s.dialogs)
         return;
+    if (readOnly()) {
+        // "Usuń" still on: the rights were taken since the calendar was read, and the user is told.
+        if (cmdUsun->isEnabled())
+            tellViewOnly(core::viewOnlyDeleteMessage());
+        return;
+    }
     NoteKey key;
     QString text;
     if (opcja != u"zaleg") {

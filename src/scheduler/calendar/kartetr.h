@@ -118,6 +118,8 @@ private:
     bool drop(QTableWidget *target, QDropEvent *event);
     QDate dateUnderMouse(const QPoint &pos) const;
     void showAll(const std::optional<UserMessage> &k);
+    // A change refused because the user may only view: the shared message of a save or a delete.
+    void tellViewOnly(const QString &text);
     void report(const QString &procedure);
 
     CalendarEnvironment m_e;

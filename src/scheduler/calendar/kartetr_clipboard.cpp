@@ -1,6 +1,7 @@
 // The calendar's clipboard: one note copied, cut and pasted, and the grids' rows as text.
 #include "scheduler/calendar/kartetr.h"
 
+#include "core/rights.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/updates_frozen.h"
 #include "scheduler/calendar/note_commands.h"
@@ -30,8 +31,12 @@ bool karTETER::clipboardHeld() const { return m_e.clipboard && m_e.clipboard->In
 
 void karTETER::RTWklej()
 {
-    if (!clipboardHeld() || readOnly() || !m_e.s.database)
+    if (!clipboardHeld() || !m_e.s.database)
         return;
+    if (readOnly()) {
+        tellViewOnly(core::viewOnlySaveMessage());
+        return;
+    }
     Paste w;
     w.data = cellDate();
     w.hour = cellHour();

@@ -2,6 +2,7 @@
 // another band, day or register.
 #include "scheduler/calendar/kartetr.h"
 
+#include "core/rights.h"
 #include "platform/ui/updates_frozen.h"
 
 #include <QApplication>
@@ -300,8 +301,12 @@ QDate karTETER::dateUnderMouse(const QPoint &pos) const
 
 bool karTETER::MoveNote(const NoteKey &key, const QDate &data, const QString &label, qint32 rejestr)
 {
-    if (readOnly() || !m_e.s.database)
+    if (!m_e.s.database)
         return false;
+    if (readOnly()) {
+        tellViewOnly(core::viewOnlySaveMessage());
+        return false;
+    }
     MoveResult w;
     try {
         w = scheduler::MoveNote(*m_e.s.database, {key, data, label, rejestr}, hours());

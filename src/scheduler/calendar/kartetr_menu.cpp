@@ -1,6 +1,7 @@
 // The calendar's pop-up menu and the note status it sets.
 #include "scheduler/calendar/kartetr.h"
 
+#include "core/rights.h"
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
 #include "scheduler/calendar/note_commands.h"
@@ -83,8 +84,12 @@ void karTETER::ShowCalendarMenu(QTableWidget *grid, const QPoint &globalPos, boo
 
 void karTETER::ZmienRTStatus(int index)
 {
-    if (readOnly() || !m_e.s.database)
+    if (!m_e.s.database)
         return;
+    if (readOnly()) {
+        tellViewOnly(core::viewOnlySaveMessage());
+        return;
+    }
     QMenu *menu = m_e.s.menu ? m_e.s.menu(QStringLiteral("mnuRTStatus")) : nullptr;
     const QList<QAction *> entries = menu ? menu->actions() : QList<QAction *>();
     if (index < 0 || index >= entries.size() || !entries.at(index)->data().isValid())

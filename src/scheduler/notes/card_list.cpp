@@ -1,5 +1,6 @@
 #include "scheduler/notes/card_list.h"
 
+#include "core/rights.h"
 #include "platform/db/database.h"
 #include "platform/ui/formats.h"
 #include "shell/numbering.h"
@@ -87,7 +88,7 @@ QList<FilterPart> filterParts(const CardFilter &filter, const QDate &today)
 std::optional<QString> deleteRefusal(bool readOnly, bool closed, const QString &author, const QString &user)
 {
     if (readOnly)
-        return QString();  // a view-only user deletes nothing, and is told nothing more
+        return core::viewOnlyDeleteMessage();
     if (closed) {
         return QStringLiteral("Dokument należy do zamkniętego miesiąca. Otwórz miesiąc (menu Narzędzia, polecenie Zamknięcie "
                               "miesiąca) i spróbuj ponownie.");

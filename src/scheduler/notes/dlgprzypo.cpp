@@ -1,5 +1,6 @@
 #include "scheduler/notes/dlgprzypo.h"
 
+#include "core/rights.h"
 #include "platform/controls/drvupdown.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/colours.h"
@@ -279,8 +280,11 @@ void dlgPrzypo::chooseStatus(int index)
 
 void dlgPrzypo::ZapiszStatus(qint32 indstt)
 {
-    if (m_s.readOnly && m_s.readOnly())
+    if (m_s.readOnly && m_s.readOnly()) {
+        if (m_s.dialogs)
+            m_s.dialogs->message(core::viewOnlySaveMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
         return;
+    }
     bool exists = false;
     {
         ui::BusyCursor busy;

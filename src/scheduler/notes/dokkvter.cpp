@@ -3,6 +3,7 @@
 #include "core/current_user.h"
 #include "core/locked_retry.h"
 #include "core/period_check.h"
+#include "core/rights.h"
 #include "lists/form_helpers.h"
 #include "lists/dictionary_open.h"
 #include "lists/view_lock.h"
@@ -642,8 +643,10 @@ void dokKVTER::showRefusal(const Refusal &refusal)
 
 bool dokKVTER::Zapisz()
 {
-    if (viewOnly())
+    if (viewOnly()) {
+        showRefusal({Refusal::Rodzaj::Information, core::viewOnlySaveMessage(), {}, NoteFocus::None});
         return false;
+    }
     if (!m_changed)
         return true;
     if (!txtGodz->commit())
@@ -735,7 +738,9 @@ void dokKVTER::BaseChange() { close(); }
 
 void dokKVTER::closeEvent(QCloseEvent *event)
 {
-    if (!viewOnly() && m_changed) {
+    // An editor locked for viewing asks nothing; one the user typed into asks even when his
+    // rights were taken meanwhile, so that the save tells him and the typing stays.
+    if (m_changed && !lists::lockedForViewing(*this)) {
         switch (m_s.dialogs->message(QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"), QString(),
                                      ui::Buttons::YesNoCancel, ui::Icon::Question, ui::Button::Yes)) {
         case ui::Button::Yes:

@@ -259,16 +259,14 @@ void karKVTER::mnuDuplikuj_Click()
 void karKVTER::cmdUsun_Click()
 {
     const int row = currentRow();
-    if (row < 0 || !m_s.dialogs)
+    if (row < 0 || !m_s.dialogs || !cmdUsun->isEnabled())
         return;
     const QString numer = model()->value(row, ColNumber).toString();
     const QString user = m_s.user ? m_s.user->Indoso : QString();
     if (const std::optional<QString> refusal = deleteRefusal(readOnly(), model()->value(row, ColClosed).toLongLong() != 0,
                                                                 model()->value(row, ColEnteredBy).toString(), user)) {
-        if (!refusal->isEmpty()) {
-            const bool closed = refusal->startsWith(u"Dokument");
-            m_s.dialogs->message(*refusal, kMessage, ui::Buttons::Ok, closed ? ui::Icon::Warning : ui::Icon::Information);
-        }
+        const bool closed = refusal->startsWith(u"Dokument");
+        m_s.dialogs->message(*refusal, kMessage, ui::Buttons::Ok, closed ? ui::Icon::Warning : ui::Icon::Information);
         return;
     }
     const QString question = QStringLiteral("Notatka: ") + model()->value(row, ColContent).toString() +

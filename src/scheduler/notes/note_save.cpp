@@ -1,5 +1,6 @@
 #include "scheduler/notes/note_save.h"
 
+#include "core/rights.h"
 #include "platform/db/database.h"
 #include "scheduler/notes/recurrence.h"
 
@@ -157,7 +158,7 @@ SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rig
         return result;
     };
     if (rights.viewOnly)
-        return refusal({Refusal::Rodzaj::Silent, {}, {}, NoteFocus::None});
+        return refusal({Refusal::Rodzaj::Information, core::viewOnlySaveMessage(), {}, NoteFocus::None});
 
     db::Transaction transaction(database);
 

@@ -74,16 +74,16 @@ struct SaveResult {
 
 // The user's rights on the note's register, which the save checks itself, whoever calls it.
 struct SaveRights {
-    bool viewOnly = true;        // the user may only view the register: nothing is written
+    bool viewOnly = true;        // the user may only view the register: nothing is written, and the refusal says why
     QString user;                // the user's symbol
     bool administrator = false;  // an administrator changes other users' notes freely
 };
 
 // Writes the note in one transaction that takes the write lock first (BEGIN IMMEDIATE). `now`
-// is the moment of the save (Datazap). A user who may only view the register writes nothing. The
-// stored note of another user, for one who is no administrator, keeps its date, hour, duration,
-// content, description and owner: only its status, kind, remarks and number change. A database
-// failure rolls everything back and is thrown to the caller as db::Error.
+// is the moment of the save (Datazap). A user who may only view the register writes nothing and
+// is told why. The stored note of another user, for one who is no administrator, keeps its date,
+// hour, duration, content, description and owner: only its status, kind, remarks and number
+// change. A database failure rolls everything back and is thrown to the caller as db::Error.
 SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rights, const QDateTime &now,
                     const RowCheck &check = {}, const shell::NumberingReport &report = {});
 

@@ -1,5 +1,7 @@
 #include "registers/correspondence/entry_delete.h"
 
+#include "core/rights.h"
+
 #include "entry_fixture.h"
 
 namespace kv::registers::test {
@@ -97,7 +99,8 @@ TEST_F(EntryDeleteTest, RefusalsAndFailuresDeleteNothing)
     readOnly = true;
     const qsizetype shown = dialogs.shown().size();
     EXPECT_EQ(remove(QStringLiteral("3")), KorDeleteOutcome::Nothing);
-    EXPECT_EQ(dialogs.shown().size(), shown);
+    EXPECT_EQ(dialogs.shown().size(), shown + 1);
+    EXPECT_EQ(dialogs.last().text, core::viewOnlyDeleteMessage());
     readOnly = false;
 
     // The attachment rows cannot go: the entry and the links stay too.

@@ -1,5 +1,7 @@
 #include "registers/correspondence/entry_save.h"
 
+#include "core/rights.h"
+
 #include "entry_fixture.h"
 
 #include <functional>
@@ -230,7 +232,8 @@ TEST_F(EntrySaveTest, ACorrectionIsRefusedForAClosedEntryAndAnotherUsersEntry)
     s.readOnly = true;
     const qsizetype shown = dialogs.shown().size();
     EXPECT_FALSE(ZapiszDokument(s, reg(1), form(QStringLiteral("3"))).ok);
-    EXPECT_EQ(dialogs.shown().size(), shown);
+    EXPECT_EQ(dialogs.shown().size(), shown + 1);
+    EXPECT_EQ(dialogs.last().text, core::viewOnlySaveMessage());
     EXPECT_EQ(count("kvkor"), 2);
 }
 

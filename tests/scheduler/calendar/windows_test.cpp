@@ -4,6 +4,7 @@
 #include "scheduler/calendar/note_commands.h"
 
 #include "core/current_user.h"
+#include "core/rights.h"
 #include "platform/controls/drvcolor.h"
 #include "platform/controls/drvlist.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -184,6 +185,8 @@ TEST_F(CalendarWindowsTest, CutAnsweredNoKeepsTheNoteAndFillsTheClipboard)
     EXPECT_TRUE(k->clipboardHeld());
 }
 
+// The rights are taken after the calendar was read, its commands still on: a status, a move and
+// a delete change nothing, and each says why.
 TEST_F(CalendarWindowsTest, AViewOnlyUserChangesNothing)
 {
     add(QStringLiteral("1"), QDate(2025, 3, 3), QStringLiteral("10:00:00"), QStringLiteral("a"));
@@ -198,7 +201,8 @@ TEST_F(CalendarWindowsTest, AViewOnlyUserChangesNothing)
     EXPECT_FALSE(k->MoveNote({rejestr, QStringLiteral("1")}, QDate(2025, 3, 4), QStringLiteral("9:00"), 0));
     k->UsunDok(QStringLiteral("termi"));
     EXPECT_EQ(count(), 1);
-    EXPECT_TRUE(questions.script.shown().isEmpty());
+    const QStringList told{core::viewOnlySaveMessage(), core::viewOnlySaveMessage(), core::viewOnlyDeleteMessage()};
+    EXPECT_EQ(str(questions.script.messages().join(u'|')), str(told.join(u'|')));
     readOnly = false;
     k->ZmienRTStatus(0);
     EXPECT_EQ(count(QStringLiteral("Indstt = 2")), 1);

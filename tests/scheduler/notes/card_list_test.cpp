@@ -1,5 +1,7 @@
 #include "scheduler/notes/card_list.h"
 
+#include "core/rights.h"
+
 #include "notes_fixture.h"
 #include "support/text.h"
 
@@ -133,9 +135,9 @@ TEST(KartotekaFiltr, DateRanges)
 TEST(KartotekaUsun, Refusals)
 {
     const QString other = QStringLiteral("Notatka została wpisana przez innego użytkownika. Możesz usunąć tylko własne notatki.");
-    // A view-only user deletes nothing, silently; a closed note is refused before its author is
-    // looked at; the administrator is refused another user's note like anybody else.
-    EXPECT_EQ(deleteRefusal(true, false, QStringLiteral("AB"), QStringLiteral("AB")), QString());
+    // A view-only user deletes nothing and is told why; a closed note is refused before its author
+    // is looked at; the administrator is refused another user's note like anybody else.
+    EXPECT_EQ(deleteRefusal(true, false, QStringLiteral("AB"), QStringLiteral("AB")), core::viewOnlyDeleteMessage());
     EXPECT_TRUE(deleteRefusal(false, true, QStringLiteral("CD"), QStringLiteral("AB"))->startsWith(u"Dokument należy do zamkniętego"));
     EXPECT_EQ(deleteRefusal(false, false, QStringLiteral("CD"), QStringLiteral("AD")), other);
     EXPECT_FALSE(deleteRefusal(false, false, QString(), QStringLiteral("AB")));
