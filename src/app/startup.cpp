@@ -102,6 +102,7 @@ scheduler::SchedulerEnvironment schedulerEnvironment(core::Session &session, she
     s.menu = [&window](const QString &name) { return window.menu(name); };
     s.showMenu = [](QMenu *menu, const QPoint &where) { menu->exec(where); };
     s.checkRegister = [&window, &session] { return shell::SprawdzTerRejestr(window.state(), session.dialogService()); };
+    s.refreshRights = [&window] { window.refreshRights(); };
     return s;
 }
 

@@ -427,7 +427,7 @@ bool RecordListBase::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key->key() == Qt::Key_F5) {
-            Wybierz();
+            refreshWithRights();
             return true;
         }
         if (m_spec.picker && isEnter(key)) {

@@ -166,7 +166,7 @@ protected:
 
 private:
     QPushButton *addButton(const QString &text);
-    void applyRights();
+    void applyRights() override;
     void openEditor(bool fresh);
     void followRow();
     void placePicker();

@@ -26,6 +26,7 @@ ListEnvironment mainWindowEnvironment(shell::mdiMenu &main, db::Database &databa
     env.fontSize = [&session] { return session.program.settings.RozmiarCzcionkiKartoteki.toInt(); };
     env.clock = &session.clock;
     env.dialogs = &session.dialogService();
+    env.refreshRights = [&main] { main.refreshRights(); };
     return env;
 }
 

@@ -253,7 +253,7 @@ bool ListWindow::filterBarKey(QObject *watched, QKeyEvent *key, bool escapeClose
         closeWindow();
         return true;
     case Qt::Key_F5:
-        KarRefresh(false);
+        refreshWithRights();
         return true;
     case Qt::Key_F4:
         if (watched != m_grid)
@@ -281,6 +281,14 @@ void ListWindow::applyRights()
         b->setEnabled(!readOnly);
     if (id <= 0)
         m_barButtons.cmdNowy->setEnabled(true);
+}
+
+void ListWindow::refreshWithRights()
+{
+    if (m_env.refreshRights)
+        m_env.refreshRights();
+    applyRights();
+    KarRefresh(false);
 }
 
 void ListWindow::loadRegisterList(std::initializer_list<controls::DrvCombo *> dictionaryCombos)

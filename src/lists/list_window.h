@@ -65,6 +65,9 @@ struct ListEnvironment {
     const core::Clock *clock = &core::kSystemClock;
     // Asks and tells the user (required: the list's messages and questions go through it).
     ui::DialogService *dialogs = nullptr;
+    // Before F5 reads the list again: the user's rights and the register choosers as the database
+    // holds them now (another user may have changed them since the login).
+    std::function<void()> refreshRights;
 };
 
 // One filled field of a window's filter bar: its label and value for the description, and its
@@ -248,8 +251,12 @@ protected:
         return false;
     }
     // The rights on the bar's buttons: New, Correct and Delete are off on a register the user may
-    // only view; New stays on without a register (its guard offers to create one).
-    void applyRights();
+    // only view; New stays on without a register (its guard offers to create one). A window with
+    // buttons of its own sets them itself.
+    virtual void applyRights();
+    // F5: the rights as they stand now applied to the window's commands, then the list read again
+    // with the filter bar (the saved filter dropped).
+    void refreshWithRights();
     // The bar's captions and the list's columns by the active register.
     virtual void ShowRegisterColumns() {}
     // The window's own part of loadRegisterList, run before the list is read: the bar's entries

@@ -116,6 +116,11 @@ public:
     void runCommand(const QString &name);
     // Runs the command of the toolbar button with that tool tip; nothing when none matches.
     void runToolButton(const QString &toolTip);
+    // A list's or the calendar's refresh (F5): the user's rights level read again (one small
+    // query) and the main window's commands set by it, and the register choosers filled with the
+    // registers as the database holds them now. Another user may have changed either since the
+    // login; nothing else of the login is done again.
+    void refreshRights();
     // The commands other windows call.
     void mnuNarzKreKoresp_Click() { runCommand(QStringLiteral("mnuNarzKreKoresp")); }
     void mnuNarzKreDokzak_Click() { runCommand(QStringLiteral("mnuNarzKreDokzak")); }

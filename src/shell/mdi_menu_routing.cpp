@@ -7,6 +7,7 @@
 #include "core/frmabout.h"
 #include "core/help.h"
 #include "core/login.h"
+#include "core/menu_switch.h"
 #include "core/program_info.h"
 #include "core/session.h"
 #include "core/sys_reg.h"
@@ -348,6 +349,16 @@ void mdiMenu::changeUser()
         m_session.base.list[index].UserSymbol = symbol;
     core::BaseSetUser(m_session, m_session.database(), symbol);
     m_state.WypelnijTerRejestry();
+}
+
+void mdiMenu::refreshRights()
+{
+    if (!m_session.base.connected)
+        return;
+    core::rereadUserLevel(m_session);
+    core::UserCommandsEnable(m_session);
+    m_state.UstawUprawnienia();
+    m_state.refreshRegisterChoosers();
 }
 
 void mdiMenu::printerSetup()

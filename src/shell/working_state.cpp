@@ -295,29 +295,67 @@ void WorkingState::fillCorrespondenceRegisters()
     refillRegisterChooser(database(), {m_choosers.kor, "swrko", "Indrko", kOptCorrespondenceRegister}, user().Indoso);
 }
 
+namespace {
+
+// Fills the scheduler chooser with the public registers and the user's own.
+void fillSchedulerChooser(db::Database *db, Chooser &chooser, const QString &symbol)
+{
+    chooser.clear();
+    if (db == nullptr)
+        return;
+    try {
+        db::Recordset rs =
+            db->openRecordset(QStringLiteral("SELECT Indrte, nazwa, rodzaj, Indoso FROM swrte ORDER BY Indrte"));
+        for (; !rs.eof(); rs.moveNext()) {
+            const bool publicRegister = rs.field(2).toString().trimmed().compare(u"P", Qt::CaseInsensitive) == 0;
+            if (publicRegister || symbolListed(rs.field(3).toString(), symbol))
+                chooser.addEntry(QString::number(rs.field(0).toInt()), rs.field(1).toString());
+        }
+    } catch (const db::Error &) {
+        core::ErrorSkipped(QStringLiteral("WypelnijTerRejestry"));
+    }
+}
+
+}  // namespace
+
 void WorkingState::WypelnijTerRejestry()
 {
     Chooser *chooser = m_choosers.ter;
     if (chooser == nullptr)
         return;
-    chooser->clear();
-    if (db::Database *db = database()) {
-        const QString symbol = user().Indoso;
-        try {
-            db::Recordset rs = db->openRecordset(
-                QStringLiteral("SELECT Indrte, nazwa, rodzaj, Indoso FROM swrte ORDER BY Indrte"));
-            for (; !rs.eof(); rs.moveNext()) {
-                const bool publicRegister =
-                    rs.field(2).toString().trimmed().compare(u"P", Qt::CaseInsensitive) == 0;
-                if (publicRegister || symbolListed(rs.field(3).toString(), symbol))
-                    chooser->addEntry(QString::number(rs.field(0).toInt()), rs.field(1).toString());
-            }
-        } catch (const db::Error &) {
-            core::ErrorSkipped(QStringLiteral("WypelnijTerRejestry"));
-        }
-    }
+    fillSchedulerChooser(database(), *chooser, user().Indoso);
     chooser->setValue(QString::number(leadingNumber(option(kOptSchedulerRegister))));
     chooseFirstWhenNone(chooser);
+}
+
+void WorkingState::refreshRegisterChoosers()
+{
+    const QString symbol = user().Indoso;
+    const RegisterChooserDef kor{m_choosers.kor, "swrko", "Indrko", kOptCorrespondenceRegister};
+    const RegisterChooserDef zak{m_choosers.zak, "swrza", "Indrza", kOptPurchaseRegister};
+    const RegisterChooserDef upo{m_choosers.upo, "swrup", "Indrup", kOptOtherRegister};
+    struct Kind {
+        Chooser *chooser;
+        std::function<void()> fill;
+        bool (WorkingState::*change)();
+    };
+    const Kind kinds[] = {
+        {kor.chooser, [&] { fillRegisterChooser(database(), kor, symbol); }, &WorkingState::ZmianaKorRejestr},
+        {zak.chooser, [&] { fillRegisterChooser(database(), zak, symbol); }, &WorkingState::ZmianaZakRejestr},
+        {upo.chooser, [&] { fillRegisterChooser(database(), upo, symbol); }, &WorkingState::ZmianaUpoRejestr},
+        {m_choosers.ter, [&] { fillSchedulerChooser(database(), *m_choosers.ter, symbol); },
+         &WorkingState::ZmianaTerRejestr},
+    };
+    for (const Kind &k : kinds) {
+        if (k.chooser == nullptr)
+            continue;
+        const QString chosen = k.chooser->value();
+        k.fill();
+        k.chooser->setValue(chosen);
+        chooseFirstWhenNone(k.chooser);
+        if (k.chooser->value() != chosen)
+            (this->*k.change)();
+    }
 }
 
 void WorkingState::fillPeriods()

@@ -174,6 +174,11 @@ public:
     // Fills the scheduler chooser with the public registers and the user's own and chooses the
     // stored one. The user's symbol must be a whole entry of a register's ";"-separated list.
     void WypelnijTerRejestry();
+    // Fills the four register choosers again with the registers as the database holds them now
+    // (another user may have made or deleted one, or changed which the user may see), each
+    // keeping its register chosen. A chooser whose choice had to change (its register is gone,
+    // or it had none) makes the register now chosen the active one, as a choice of the user's.
+    void refreshRegisterChoosers();
     // Fills the month chooser from dboko, newest first, after an empty entry, and chooses the
     // stored month.
     void fillPeriods();

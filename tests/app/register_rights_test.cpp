@@ -1,12 +1,19 @@
 // The three register lists for a user who may only view a register: the keys and the double
 // click open the document for reading, and nothing in the editor they open changes the document.
+// Rights an administrator changes in a program of his own while the user works: the saves and
+// deletes they refuse say so, and a refresh (F5) applies them and the registers made meanwhile.
 #include "core/base_db.h"
 #include "core/db_users.h"
 #include "core/rights.h"
+#include "dictionaries/dictionary_window.h"
 #include "lists/view_lock.h"
 #include "registers/correspondence/dokkvkor.h"
 #include "registers/other/dokkvupo.h"
 #include "registers/purchase/dokzadok.h"
+#include "scheduler/calendar/kartetr.h"
+#include "scheduler/notes/dokkvter.h"
+#include "scheduler/notes/karkvter.h"
+#include "shell/area_buttons.h"
 #include "shell/editors.h"
 
 #include "program_fixture.h"
@@ -19,7 +26,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QShortcut>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -39,16 +50,79 @@ struct Kind {
     const char *registerColumn;
     // Runs the editor's own save; true when it says it saved.
     std::function<bool(QWidget &editor)> save;
+    // Closing the editor with unsaved changes asks whether to save them.
+    bool asksOnClose;
 };
 
 const Kind kKinds[] = {
     {"correspondence", "Ctrl+L", "karKVKOR", "dokKVKOR", "swrko", "kvkor", "Indrko",
-     [](QWidget &w) { return dynamic_cast<registers::dokKVKOR &>(w).ZapiszDokument(); }},
+     [](QWidget &w) { return dynamic_cast<registers::dokKVKOR &>(w).ZapiszDokument(); }, true},
     {"purchase", "Ctrl+D", "karZADOK", "dokZADOK", "swrza", "zadok", "Indrza",
-     [](QWidget &w) { return dynamic_cast<registers::dokZADOK &>(w).ZapiszDokument(); }},
+     [](QWidget &w) { return dynamic_cast<registers::dokZADOK &>(w).ZapiszDokument(); }, true},
     {"other documents", "Ctrl+I", "karKVUPO", "dokKVUPO", "swrup", "kvupo", "Indrup",
-     [](QWidget &w) { return dynamic_cast<registers::dokKVUPO &>(w).ZapiszDokument(); }},
+     [](QWidget &w) { return dynamic_cast<registers::dokKVUPO &>(w).ZapiszDokument(); }, false},
 };
+
+// Types a few letters into the editor's remarks (the page "Uwagi" or "Notatki"), or else into its
+// first box that takes text, as keys would.
+void typeRemarks(QWidget &editor)
+{
+    QWidget *box = nullptr;
+    for (QTabWidget *tabs : editor.findChildren<QTabWidget *>()) {
+        for (int i = 0; i < tabs->count() && !box; ++i) {
+            const QString caption = tabs->tabText(i).remove(u'&');
+            if (!caption.contains(QStringLiteral("Uwagi")) && !caption.contains(QStringLiteral("Notatki")))
+                continue;
+            QWidget *page = tabs->widget(i);
+            box = qobject_cast<QPlainTextEdit *>(page) ? page : page->findChild<QPlainTextEdit *>();
+        }
+    }
+    for (QPlainTextEdit *text : editor.findChildren<QPlainTextEdit *>()) {
+        if (!box && text->isEnabled() && !text->isReadOnly())
+            box = text;
+    }
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    for (const QChar letter : QStringLiteral("pilne")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(letter));
+        QCoreApplication::sendEvent(box, &press);
+    }
+}
+
+// Ctrl+Enter in the editor, taken by its shortcut or by its own key handling.
+void pressCtrlEnter(QWidget &editor)
+{
+    for (QShortcut *shortcut : editor.findChildren<QShortcut *>()) {
+        if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_Return)) {
+            Q_EMIT shortcut->activated();
+            return;
+        }
+    }
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&editor, &press);
+}
+
+QPushButton *saveButton(QWidget &editor)
+{
+    for (QPushButton *b : editor.findChildren<QPushButton *>()) {
+        if (b->text() == u"&Zapisz")
+            return b;
+    }
+    return nullptr;
+}
+
+// The captions of the enabled "Nowy", "Popraw" and "Usuń" buttons of a list window or the calendar.
+QString enabledRecordButtons(QWidget &window)
+{
+    QStringList on;
+    for (const char16_t *caption : {shell::kAreaButtonNew, shell::kAreaButtonEdit, shell::kAreaButtonDelete}) {
+        for (QPushButton *b : window.findChildren<QPushButton *>()) {
+            if (b->text() == QString::fromUtf16(caption) && b->isEnabled())
+                on << b->text().remove(u'&');
+        }
+    }
+    return on.join(u' ');
+}
 
 // The controls of an editor through which a user could still change its document: inputs that
 // take typing or clicks, and lists whose items can be edited or that offer the attachment pop-up.
@@ -179,6 +253,38 @@ protected:
         for (const Kind &k : kKinds)
             rows << documentRow(k);
         return rows.join(u'\n');
+    }
+
+    // The administrator's work in a program of his own on the same file.
+    void administrator(const QStringList &work)
+    {
+        QProcess admin;
+        admin.start(QStringLiteral(KV_RIGHTS_ADMIN), QStringList{path} + work);
+        ASSERT_TRUE(admin.waitForFinished(120000)) << work.join(u' ').toStdString();
+        ASSERT_EQ(admin.exitCode(), 0) << admin.readAllStandardError().toStdString();
+    }
+
+    // The record entries of the list pop-up that a right click on the list's first row enables.
+    QString offeredRecordCommands(QWidget *list)
+    {
+        QStringList offered;
+        window().setPopupExec([&offered](QMenu *menu, const QPoint &) {
+            for (const QAction *a : menu->actions()) {
+                if (a->isVisible() && a->isEnabled()
+                    && QStringList{QStringLiteral("mnuRSNowy"), QStringLiteral("mnuRSPopraw"),
+                                   QStringLiteral("mnuRSUsun")}
+                           .contains(a->objectName()))
+                    offered << a->objectName().mid(5);
+            }
+        });
+        auto *grid = list->findChild<QAbstractItemView *>();
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        const QPoint row = grid->visualRect(grid->currentIndex()).center();
+        QMouseEvent release(QEvent::MouseButtonRelease, row, grid->viewport()->mapToGlobal(row), Qt::RightButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &release);
+        window().setPopupExec({});
+        return offered.join(u' ');
     }
 
     std::array<qint32, 3> ids{};
@@ -334,6 +440,190 @@ TEST_F(RegisterRightsTest, RestrictedUsersTryEveryCommandOfTheThreeLists)
             EXPECT_EQ(opened.join(QStringLiteral(" | ")).toStdString(), u.opened);
         }
     }
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+// A register the user could edit is set to "Podgląd" for him by the administrator while his
+// editor is open with changes: "Zapisz", Ctrl+Enter and the save on closing each say that his
+// rights allow viewing only and that nothing was saved, and the editor stays open with what he
+// typed; the list's Delete says nothing was deleted. F5 then applies the rights to the list's
+// commands, both ways.
+TEST_F(RegisterRightsTest, ARegisterSetToViewingMeanwhileRefusesSavesAndDeletesAndSaysSo)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NO_FATAL_FAILURE(
+            administrator({QStringLiteral("access"), QStringLiteral("JK"), QString::fromLatin1(kKinds[i].registerTable),
+                           QString::number(ids[i]), QStringLiteral("e")}));
+    startAs(QStringLiteral("JK"));
+    for (int i = 0; i < 3; ++i) {
+        const Kind &k = kKinds[i];
+        SCOPED_TRACE(k.name);
+        const QStringList access{QStringLiteral("access"), QStringLiteral("JK"), QString::fromLatin1(k.registerTable),
+                                 QString::number(ids[i])};
+        ASSERT_TRUE(pressShortcut(window(), QKeySequence(QString::fromLatin1(k.listKeys))));
+        QWidget *list = window().windows().find(QString::fromLatin1(k.list));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(enabledRecordButtons(*list).toStdString(), "Nowy Popraw Usuń");
+        pressKey(list, Qt::Key_F4);
+        QWidget *editor = window().windows().find(QString::fromLatin1(k.editor));
+        ASSERT_NE(editor, nullptr);
+        ASSERT_FALSE(lists::lockedForViewing(*editor));
+        ASSERT_NO_FATAL_FAILURE(typeRemarks(*editor));
+        ASSERT_NO_FATAL_FAILURE(administrator(access + QStringList{QStringLiteral("p")}));
+
+        const QString stored = documentRow(k);
+        dialogs.clear();
+        QPushButton *save = saveButton(*editor);
+        ASSERT_NE(save, nullptr);
+        save->click();
+        pressCtrlEnter(*editor);
+        QStringList told{core::viewOnlySaveMessage(), core::viewOnlySaveMessage()};
+        if (k.asksOnClose) {
+            dialogs.queue(ui::Button::Yes);
+            editor->close();
+            ASSERT_GE(dialogs.shown().size(), 3);
+            EXPECT_EQ(dialogs.shown().at(2).buttons, ui::Buttons::YesNoCancel);
+            told << dialogs.shown().at(2).text << core::viewOnlySaveMessage();
+        }
+        EXPECT_EQ(dialogs.messages().join(u'|').toStdString(), told.join(u'|').toStdString());
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(documentRow(k), stored);
+        delete editor;
+
+        dialogs.clear();
+        window().activateChild(list);
+        pressKey(list, Qt::Key_Delete);
+        EXPECT_EQ(dialogs.messages().join(u'|').toStdString(), core::viewOnlyDeleteMessage().toStdString());
+        EXPECT_EQ(documentRow(k), stored);
+
+        pressKey(list, Qt::Key_F5);
+        EXPECT_EQ(enabledRecordButtons(*list).toStdString(), "");
+        EXPECT_EQ(offeredRecordCommands(list).toStdString(), "");
+        ASSERT_NO_FATAL_FAILURE(administrator(access + QStringList{QStringLiteral("e")}));
+        pressKey(list, Qt::Key_F5);
+        EXPECT_EQ(enabledRecordButtons(*list).toStdString(), "Nowy Popraw Usuń");
+        EXPECT_EQ(offeredRecordCommands(list).toStdString(), "Nowy Popraw Usun");
+    }
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+// The administrator sets the user's rights level to "P" (view only) while a note, a contractor
+// and a dictionary entry are being edited: each save, also the one on closing, says that nothing
+// was saved and keeps the editor open, where the rights read at the login would have saved; F5
+// switches off "Nowy", "Popraw" and "Usuń" of the card list, the calendar and the contractor list.
+TEST_F(RegisterRightsTest, AViewOnlyLevelSetMeanwhileRefusesTheSavesOfNotesContractorsAndDictionaries)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        administrator({QStringLiteral("register"), QStringLiteral("swrte"), QStringLiteral("Biuro")}));
+    startAs(QStringLiteral("OW"));
+    window().action(QStringLiteral("mnuKarTerkar"))->trigger();
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+T"))));
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+K"))));
+    auto *cards = window().windows().findAs<scheduler::karKVTER>(QStringLiteral("karKVTER"));
+    auto *calendar = window().windows().findAs<scheduler::karTETER>(QStringLiteral("karTETER"));
+    QWidget *contractors = window().windows().find(QStringLiteral("karSWKON"));
+    ASSERT_TRUE(cards && calendar && contractors);
+    for (QWidget *list : {static_cast<QWidget *>(cards), static_cast<QWidget *>(calendar), contractors})
+        EXPECT_EQ(enabledRecordButtons(*list).toStdString(), "Nowy Popraw Usuń") << list->objectName().toStdString();
+
+    cards->cmdNowy->click();
+    auto *note = window().windows().findAs<scheduler::dokKVTER>(QStringLiteral("dokKVTER"));
+    ASSERT_NE(note, nullptr);
+    note->txtTresc->setPlainText(QStringLiteral("Spotkanie"));
+    window().activateChild(contractors);
+    pressKey(contractors, Qt::Key_F4);
+    QWidget *contractor = window().windows().find(QStringLiteral("dokSWKON"));
+    ASSERT_NE(contractor, nullptr);
+    ASSERT_TRUE(contractor->isVisible());
+    ASSERT_NO_FATAL_FAILURE(typeRemarks(*contractor));
+
+    window().runCommand(QStringLiteral("mnuSloKomorki"));
+    auto *dictionary = window().windows().findAs<dictionaries::DictionaryWindow>(QStringLiteral("sloSWKOM"));
+    ASSERT_NE(dictionary, nullptr);
+    auto *name = qobject_cast<QLineEdit *>(dictionary->control(QStringLiteral("txtNazwa")));
+    ASSERT_NE(name, nullptr);
+    name->setText(name->text() + QStringLiteral(" 2"));
+    Q_EMIT name->textEdited(name->text());
+
+    ASSERT_NO_FATAL_FAILURE(administrator({QStringLiteral("level"), QStringLiteral("OW"), QStringLiteral("P")}));
+    const QString stored = database().scalar(QStringLiteral("SELECT group_concat(nazwa) FROM swkom")).toString();
+    struct Editor {
+        QWidget *window;
+        bool ctrlEnterSaves;
+    };
+    for (const Editor &e : {Editor{note, true}, Editor{contractor, true}, Editor{dictionary, false}}) {
+        SCOPED_TRACE(e.window->objectName().toStdString());
+        dialogs.clear();
+        QStringList told{core::viewOnlySaveMessage()};
+        saveButton(*e.window)->click();
+        if (e.ctrlEnterSaves) {
+            pressCtrlEnter(*e.window);
+            told << core::viewOnlySaveMessage();
+        }
+        dialogs.queue(ui::Button::Yes);
+        e.window->close();
+        ASSERT_EQ(dialogs.shown().size(), told.size() + 2) << dialogs.messages().join(u'|').toStdString();
+        EXPECT_EQ(dialogs.shown().at(told.size()).buttons, ui::Buttons::YesNoCancel);
+        told << dialogs.shown().at(told.size()).text << core::viewOnlySaveMessage();
+        EXPECT_EQ(dialogs.messages().join(u'|').toStdString(), told.join(u'|').toStdString());
+        EXPECT_TRUE(e.window->isVisible());
+    }
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT COUNT(*) FROM kvter")).toInt(), 0);
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT COUNT(*) FROM swkon WHERE Uwagi IS NOT NULL")).toInt(), 0);
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT group_concat(nazwa) FROM swkom")).toString(), stored);
+    delete note;
+    delete contractor;
+    delete dictionary;
+
+    pressKey(cards, Qt::Key_F5);
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QCoreApplication::sendEvent(calendar->gridTERMI, &f5);
+    pressKey(contractors, Qt::Key_F5);
+    for (QWidget *list : {static_cast<QWidget *>(cards), static_cast<QWidget *>(calendar), contractors})
+        EXPECT_EQ(enabledRecordButtons(*list).toStdString(), "") << list->objectName().toStdString();
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+// A scheduler register and a correspondence register the administrator makes while the user
+// works appear in the user's register chooser at the next F5 of a list of their kind, the active
+// register kept; the scheduler, which had none, takes the new one as its active register.
+TEST_F(RegisterRightsTest, RegistersMadeMeanwhileAppearInTheChooserAtARefresh)
+{
+    startAs(QStringLiteral("JK"));
+    struct Case {
+        const char *table;
+        const char *name;
+        const char *command;
+        const char *list;
+        const char *chooser;
+        const char *before;  // the chooser's entries before
+        const char *after;   // and after the refresh, the chosen one first
+    };
+    const Case cases[] = {
+        {"swrte", "Spotkania", "mnuKarTerkar", "karKVTER", "cmbTerRejestr", "", "Spotkania|Spotkania"},
+        {"swrko", "Poufna", "mnuKarKores", "karKVKOR", "cmbKorRejestr", "Przychodząca",
+         "Przychodząca|Poufna,Przychodząca"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        window().action(QString::fromLatin1(c.command))->trigger();
+        QWidget *list = window().windows().find(QString::fromLatin1(c.list));
+        ASSERT_NE(list, nullptr);
+        QComboBox *chooser = window().combo(QString::fromLatin1(c.chooser));
+        ASSERT_NE(chooser, nullptr);
+        const auto entries = [chooser] {
+            QStringList texts;
+            for (int i = 0; i < chooser->count(); ++i)
+                texts << chooser->itemText(i);
+            return texts.join(u',');
+        };
+        EXPECT_EQ(entries().toStdString(), c.before);
+        ASSERT_NO_FATAL_FAILURE(
+            administrator({QStringLiteral("register"), QString::fromLatin1(c.table), QString::fromUtf8(c.name)}));
+        pressKey(list, Qt::Key_F5);
+        EXPECT_EQ(QString(chooser->currentText() + u'|' + entries()).toStdString(), c.after);
+    }
+    EXPECT_GT(state().TerRejestr.Indrte, 0);
     EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 

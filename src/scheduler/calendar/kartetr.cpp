@@ -279,7 +279,13 @@ void karTETER::refreshLocked(bool setWidth)
     KarRefreshCalendar(false, setWidth);
 }
 
-void karTETER::KarRefreshLocked() { refreshLocked(); }
+void karTETER::KarRefreshLocked()
+{
+    if (m_e.s.refreshRights)
+        m_e.s.refreshRights();
+    applyRights();
+    refreshLocked();
+}
 
 void karTETER::BaseChange()
 {

@@ -54,7 +54,9 @@ struct SchedulerEnvironment {
     std::function<void(QMenu *menu, const QPoint &where)> showMenu;
     // SprawdzTerRejestr: a scheduler register is active, or the user was offered the wizard.
     std::function<bool()> checkRegister;
-
+    // Before F5 reads the calendar again: the user's rights and the register choosers as the
+    // database holds them now (another user may have changed them since the login).
+    std::function<void()> refreshRights;
 };
 
 }  // namespace kv::scheduler

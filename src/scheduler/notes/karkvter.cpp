@@ -125,12 +125,17 @@ void karKVTER::buildBar()
     connect(toRange, &QShortcut::activated, this, [this] { cmbZakres->setFocus(); });
 }
 
-void karKVTER::Load()
+void karKVTER::applyRights()
 {
     const bool reading = readOnly();
     cmdNowy->setEnabled(!reading || rejestr() == 0);
     cmdPopraw->setEnabled(!reading);
     cmdUsun->setEnabled(!reading);
+}
+
+void karKVTER::Load()
+{
+    applyRights();
     for (controls::DrvCombo *c : {cmbRodzaj, cmbStatus, cmbZakres}) {
         const QSignalBlocker quiet(c);
         c->setDatabase(m_s.database);
@@ -390,7 +395,7 @@ bool karKVTER::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key->key() == Qt::Key_F5) {
-            KarRefresh(false);
+            refreshWithRights();
             return true;
         }
     }

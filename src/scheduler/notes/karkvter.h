@@ -58,6 +58,8 @@ protected:
     bool columnPopup(int column, const QPoint &globalPos) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // "Nowy", "Popraw" and "Usuń" by the rights; "Nowy" stays on without a register.
+    void applyRights() override;
 
 private:
     void buildBar();
