@@ -3,8 +3,6 @@
 #include "platform/db/database.h"
 #include "registers/purchase/register_rules.h"
 
-#include <algorithm>
-
 namespace kv::registers {
 
 namespace {
@@ -97,9 +95,9 @@ void remainingTyped(SettlementValues &v)
 void delayStep(SettlementValues &v)
 {
     if (!v.dueDateText.isEmpty() && v.paymentDate.isValid()) {
-        // A payment by the due date is no delay: the days before it are not counted.
+        // A payment before the due date shows its days as a negative delay.
         if (v.dueDate.isValid())
-            v.delay = std::max<qint64>(0, v.dueDate.daysTo(v.paymentDate));
+            v.delay = v.dueDate.daysTo(v.paymentDate);
         return;
     }
     v.delay.reset();

@@ -48,7 +48,7 @@ struct SettlementValues {
     QDate dueDate;
     // The due date box's text: a text that is no date keeps the delay as it is.
     QString dueDateText;
-    std::optional<qint64> delay;  // days past the due date; 0 when paid by it
+    std::optional<qint64> delay;  // days, negative when paid before the due date
     bool settleAll = false;       // "&Rozlicz wszystko"
 };
 
@@ -63,8 +63,8 @@ void settleAllStep(SettlementValues &v, const QDate &today);
 // The user typed the remaining amount: paid = gross − remaining (empty counting as 0); the box is
 // left alone until the paid box loses the focus.
 void remainingTyped(SettlementValues &v);
-// Days from the due date to the payment date, 0 for a payment by the due date; cleared without
-// either date.
+// Days from the due date to the payment date, negative for a payment before the due date;
+// cleared without either date.
 void delayStep(SettlementValues &v);
 // The boxes of a document as the window opens on it; an empty SettlementValues (with the payment
 // date today) for a document not found.

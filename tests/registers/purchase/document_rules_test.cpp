@@ -552,13 +552,17 @@ TEST(SettlementRules, OpeningTickingTypingAndTheDelay)
     EXPECT_TRUE(v.settleAll);
     EXPECT_EQ(v.paymentDate, today);
 
+    // The delay is the payment date less the due date, negative for a payment before it.
     v = settlementStart(document(123000, 0, {}, QDate(2024, 3, 15)), today);
-    v.paymentDate = QDate(2024, 3, 10);
-    delayStep(v);
-    EXPECT_EQ(v.delay, 0);  // paid before the due date: no delay
-    v.paymentDate = QDate(2024, 3, 18);
-    delayStep(v);
-    EXPECT_EQ(v.delay, 3);
+    const struct {
+        QDate paidOn;
+        qint64 delay;
+    } delays[] = {{QDate(2024, 3, 10), -5}, {QDate(2024, 3, 15), 0}, {QDate(2024, 3, 18), 3}};
+    for (const auto &c : delays) {
+        v.paymentDate = c.paidOn;
+        delayStep(v);
+        EXPECT_EQ(v.delay, c.delay) << str(c.paidOn.toString(Qt::ISODate));
+    }
     v.paymentDate = QDate();
     delayStep(v);
     EXPECT_FALSE(v.delay);

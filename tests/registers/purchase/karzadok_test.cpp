@@ -354,7 +354,7 @@ TEST_F(DokZazapTest, OpensOnTheDocumentAndFollowsTheBoxes)
     w->remainingBox()->setNumberText(QStringLiteral("230,00"));
     EXPECT_EQ(str(w->paidBox()->text()), "1 000,00");
     w->paymentDateBox()->setDateText(QStringLiteral("10.03.2024"));
-    EXPECT_EQ(str(w->delayBox()->text()), "0");  // before the due date: no delay
+    EXPECT_EQ(str(w->delayBox()->text()), "-5");  // paid before the due date
 
     // Coming back to the window keeps what was typed.
     QEvent activate(QEvent::WindowActivate);
