@@ -69,22 +69,36 @@ bool letterInEitherPage(unsigned char b)
         || (b >= 0xC0 && b != 0xD7 && b != 0xF7) || among(b, kWindows1250Letters) || among(b, kIso88592Letters);
 }
 
-// Counts the bytes of the letters the two pages differ in that stand next to a letter, where
-// the other page has a sign or a letter no Polish word holds.
+// Counts the bytes of the letters the two pages differ in that stand in a word of letters,
+// where the other page has a sign or a letter no Polish word holds. Each such byte is a sign in
+// one of the pages (ISO-8859-2's "ą" is Windows-1250's "±"): one standing alone or in a word
+// with digits ("10k±5%") is read as that sign and counts for neither page.
 void countPageLetters(QByteArrayView line, int &windows1250, int &iso88592)
 {
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const auto b = static_cast<unsigned char>(line[i]);
-        if (b < 0x80)
-            continue;
-        const bool byLetter = (i > 0 && letterInEitherPage(static_cast<unsigned char>(line[i - 1])))
-            || (i + 1 < line.size() && letterInEitherPage(static_cast<unsigned char>(line[i + 1])));
-        if (!byLetter)
-            continue;
-        if (among(b, kWindows1250Letters))
-            ++windows1250;
-        else if (among(b, kIso88592Letters))
-            ++iso88592;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        // One word: a run of letters and digits.
+        int letters = 0;
+        int digits = 0;
+        int windows = 0;
+        int iso = 0;
+        for (; i < line.size(); ++i) {
+            const auto b = static_cast<unsigned char>(line[i]);
+            if (b >= '0' && b <= '9') {
+                ++digits;
+            } else if (letterInEitherPage(b)) {
+                ++letters;
+                windows += among(b, kWindows1250Letters) ? 1 : 0;
+                iso += among(b, kIso88592Letters) ? 1 : 0;
+            } else {
+                break;
+            }
+        }
+        if (digits == 0 && letters > 1) {
+            windows1250 += windows;
+            iso88592 += iso;
+        }
+        ++i;
     }
 }
 

@@ -82,8 +82,10 @@ private:
 
 // The encoding a file is read in: UTF-8 after a byte-order mark, and when its lines are valid
 // UTF-8 but for fewer lines than those holding UTF-8 letters beyond ASCII. Else ISO-8859-2 when
-// more of the letters the two pages differ in (ą, ś, ź and their capitals) stand next to letters
-// as ISO-8859-2 writes them than as Windows-1250 does; else Windows-1250.
+// more of the letters the two pages differ in (ą, ś, ź and their capitals) stand in words as
+// ISO-8859-2 writes them than as Windows-1250 does; else Windows-1250. Only a word of letters
+// counts: a byte standing alone or in a word with digits ("10k±5%") is taken for a sign, which
+// decides nothing.
 // Reads the device from its start and leaves it there.
 ImportEncoding detectImportEncoding(QIODevice &device);
 

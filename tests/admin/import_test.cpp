@@ -185,6 +185,10 @@ TEST_F(ImportTest, TheEncodingIsFoundAndShown)
         {"Windows-1250 with the signs ISO-8859-2 writes letters with",
          "\xA3\xF3\x64\x9F,\xB1 2 mm \xB1 5%\nb,c\n", QStringLiteral("Windows-1250"),
          {QStringLiteral("Łódź"), QStringLiteral("± 2 mm ± 5%")}},
+        // ISO-8859-2 reads these bytes as "ą" and "ľ": "10ką5%", "100ľF".
+        {"Windows-1250 whose only bytes the pages read otherwise are signs by a letter",
+         "Rezystor w\xEAglowy 10k\xB1\x35%,Kondensator 100\xB5\x46\nb,c\n", QStringLiteral("Windows-1250"),
+         {QStringLiteral("Rezystor węglowy 10k±5%"), QStringLiteral("Kondensator 100µF")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
