@@ -7,7 +7,6 @@
 #include "platform/db/statement.h"
 
 #include <QDir>
-#include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QTime>
 
@@ -27,8 +26,6 @@ constexpr int kPageRows = 64;
 constexpr std::size_t kPagesKept = 8;
 // What the import reads of the simulated rows at a time.
 constexpr qsizetype kReadChunk = 1 << 20;
-
-const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
 // The contractor field of each column, A to Q.
 const std::array<QString, kImportColumns> kCellFields = {
@@ -51,118 +48,9 @@ QString listedLines(const ListedLines &lines, const QString &separator)
     return text;
 }
 
-// The bytes of the letters ą, ś, ź, Ą, Ś and Ź in Windows-1250 and in ISO-8859-2: the letters
-// in which the two pages differ, each page reading the other's bytes as other characters.
-constexpr std::array<unsigned char, 6> kWindows1250Letters{0xB9, 0x9C, 0x9F, 0xA5, 0x8C, 0x8F};
-constexpr std::array<unsigned char, 6> kIso88592Letters{0xB1, 0xB6, 0xBC, 0xA1, 0xA6, 0xAC};
-
-bool among(unsigned char byte, const std::array<unsigned char, 6> &bytes)
-{
-    return std::find(bytes.begin(), bytes.end(), byte) != bytes.end();
-}
-
-// A byte that is a letter in both pages: an ASCII letter, Ł, ł, Ż, ż and the upper half but for
-// × and ÷; or one of the letters in which they differ.
-bool letterInEitherPage(unsigned char b)
-{
-    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == 0xA3 || b == 0xB3 || b == 0xAF || b == 0xBF
-        || (b >= 0xC0 && b != 0xD7 && b != 0xF7) || among(b, kWindows1250Letters) || among(b, kIso88592Letters);
-}
-
-// Counts the bytes of the letters the two pages differ in that stand in a word of letters,
-// where the other page has a sign or a letter no Polish word holds. Each such byte is a sign in
-// one of the pages (ISO-8859-2's "ą" is Windows-1250's "±"): one standing alone or in a word
-// with digits ("10k±5%") is read as that sign and counts for neither page.
-void countPageLetters(QByteArrayView line, int &windows1250, int &iso88592)
-{
-    qsizetype i = 0;
-    while (i < line.size()) {
-        // One word: a run of letters and digits.
-        int letters = 0;
-        int digits = 0;
-        int windows = 0;
-        int iso = 0;
-        for (; i < line.size(); ++i) {
-            const auto b = static_cast<unsigned char>(line[i]);
-            if (b >= '0' && b <= '9') {
-                ++digits;
-            } else if (letterInEitherPage(b)) {
-                ++letters;
-                windows += among(b, kWindows1250Letters) ? 1 : 0;
-                iso += among(b, kIso88592Letters) ? 1 : 0;
-            } else {
-                break;
-            }
-        }
-        if (digits == 0 && letters > 1) {
-            windows1250 += windows;
-            iso88592 += iso;
-        }
-        ++i;
-    }
-}
-
-// Text of several bytes that reads as UTF-8: its letters beyond ASCII as UTF-8 writes them.
-bool readsAsMultiByteUtf8(QByteArrayView line)
-{
-    const bool beyondAscii =
-        std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    return beyondAscii && line.isValidUtf8();
-}
-
-// A field of a line and whether it stood in double quotes.
-struct Field {
-    QString text;
-    bool quoted = false;
-};
-
-// The fields of a line. A field that begins with a double quote runs to its closing quote,
-// separators within it included, and a doubled quote in it stands for one; what follows the
-// closing quote up to the next separator is kept as it stands. A quote never closed quotes
-// nothing, and neither does any quote when the separator holds one.
-QList<Field> splitFields(const QString &line, const QString &separator)
-{
-    QList<Field> fields;
-    const bool quotes = line.contains(u'"') && !separator.contains(u'"');
-    qsizetype at = 0;
-    while (true) {
-        if (quotes && at < line.size() && line.at(at) == u'"') {
-            QString text;
-            qsizetype i = at + 1;
-            bool closed = false;
-            while (i < line.size()) {
-                if (line.at(i) != u'"') {
-                    text += line.at(i++);
-                } else if (i + 1 < line.size() && line.at(i + 1) == u'"') {
-                    text += u'"';
-                    i += 2;
-                } else {
-                    closed = true;
-                    ++i;
-                    break;
-                }
-            }
-            if (closed) {
-                const qsizetype next = line.indexOf(separator, i);
-                text += line.mid(i, next < 0 ? -1 : next - i);
-                fields.append({text, true});
-                if (next < 0)
-                    return fields;
-                at = next + separator.size();
-                continue;
-            }
-        }
-        const qsizetype next = line.indexOf(separator, at);
-        fields.append({line.mid(at, next < 0 ? -1 : next - at), false});
-        if (next < 0)
-            return fields;
-        at = next + separator.size();
-    }
-}
-
 // A field as it goes into its cell: one that stood in quotes has lost them already and is only
 // cut to the column's length.
-QString cellOf(const QString &header, const Field &field)
+QString cellOf(const QString &header, const ImportField &field)
 {
     return field.quoted ? field.text.left(importMaxLength(header)) : ImportKomorki(header, field.text);
 }
@@ -171,43 +59,6 @@ bool noValue(const QVariant &value)
 {
     return !value.isValid() || value.isNull() || value.toString().isEmpty();
 }
-
-// Decodes the lines of one encoding; a line with a byte the encoding does not read is refused.
-class LineDecoder {
-public:
-    explicit LineDecoder(ImportEncoding encoding) : m_encoding(encoding)
-    {
-        if (encoding == ImportEncoding::Windows1250)
-            m_decoder = QStringDecoder("windows-1250", QStringConverter::Flag::Stateless);
-        else if (encoding == ImportEncoding::Iso88592)
-            m_decoder = QStringDecoder("ISO-8859-2", QStringConverter::Flag::Stateless);
-    }
-
-    bool decode(QByteArrayView bytes, QString &text)
-    {
-        if (m_encoding == ImportEncoding::Utf8) {
-            if (!bytes.isValidUtf8())
-                return false;
-            text = QString::fromUtf8(bytes);
-            return true;
-        }
-        if (!m_decoder.isValid()) {
-            text = QString::fromLatin1(bytes);
-            return true;
-        }
-        m_decoder.resetState();
-        text = m_decoder.decode(bytes);
-        // A byte the page leaves undefined comes out as a replacement or a C1 control character;
-        // neither stands in a text written in that page.
-        return std::none_of(text.cbegin(), text.cend(), [](QChar ch) {
-            return ch == QChar::ReplacementCharacter || (ch.unicode() >= 0x80 && ch.unicode() <= 0x9F);
-        });
-    }
-
-private:
-    ImportEncoding m_encoding;
-    QStringDecoder m_decoder;
-};
 
 void putU32(QByteArray &out, quint32 value)
 {
@@ -334,81 +185,6 @@ QString ImportKomorki(const QString &header, const QString &text)
     if (cell.endsWith(u'"'))
         cell.chop(1);
     return cell;
-}
-
-// ---- reading the file ----
-
-QString importEncodingName(ImportEncoding encoding)
-{
-    switch (encoding) {
-    case ImportEncoding::Utf8: return QStringLiteral("UTF-8");
-    case ImportEncoding::Windows1250: return QStringLiteral("Windows-1250");
-    case ImportEncoding::Iso88592: return QStringLiteral("ISO-8859-2");
-    }
-    return {};
-}
-
-ImportLineReader::ImportLineReader(QIODevice &device) : m_device(device)
-{
-    m_buffer.resize(kMaxImportLine + 2);
-}
-
-bool ImportLineReader::next(QByteArrayView &line, bool &tooLong)
-{
-    tooLong = false;
-    qint64 length = m_device.readLine(m_buffer.data(), m_buffer.size());
-    if (length <= 0)
-        return false;
-    m_read += length;
-    ++m_line;
-    const bool ended = m_buffer.at(length - 1) == '\n';
-    if (!ended && length >= m_buffer.size() - 1) {
-        // The rest of an overlong line is read and dropped.
-        tooLong = true;
-        char rest[4096];
-        qint64 got = 0;
-        while ((got = m_device.readLine(rest, sizeof rest)) > 0) {
-            m_read += got;
-            if (rest[got - 1] == '\n')
-                break;
-        }
-    }
-    if (ended)
-        --length;
-    if (length > 0 && m_buffer.at(length - 1) == '\r')
-        --length;
-    line = QByteArrayView(m_buffer.constData(), length);
-    return true;
-}
-
-ImportEncoding detectImportEncoding(QIODevice &device)
-{
-    device.reset();
-    ImportLineReader reader(device);
-    QByteArrayView line;
-    bool tooLong = false;
-    int valid = 0;
-    int invalid = 0;
-    int windows1250 = 0;
-    int iso88592 = 0;
-    while (reader.next(line, tooLong)) {
-        if (reader.lineNumber() == 1 && line.startsWith(kUtf8Bom)) {
-            device.reset();
-            return ImportEncoding::Utf8;
-        }
-        if (tooLong || std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-            continue;
-        if (line.isValidUtf8()) {
-            ++valid;
-        } else {
-            ++invalid;
-            countPageLetters(line, windows1250, iso88592);
-        }
-    }
-    device.reset();
-    if (invalid == 0 || valid > invalid)
-        return ImportEncoding::Utf8;
-    return iso88592 > windows1250 ? ImportEncoding::Iso88592 : ImportEncoding::Windows1250;
 }
 
 void ListedLines::add(int line)
@@ -579,33 +355,29 @@ SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QStri
     SimulationResult result;
     const QList<ImportColumn> columns = contractorImportColumns();
     const QString &numberHeader = columns.at(kImportColumns - 1).header;
-    ImportLineReader reader(file);
-    LineDecoder decoder(encoding);
-    QByteArrayView bytes;
-    bool tooLong = false;
-    QString line;
-    while (reader.next(bytes, tooLong)) {
-        const int lineNumber = reader.lineNumber();
-        if (lineNumber == 1 && encoding == ImportEncoding::Utf8 && bytes.startsWith(kUtf8Bom))
-            bytes = bytes.sliced(kUtf8Bom.size());
-        if (!tooLong && encoding != ImportEncoding::Utf8 && readsAsMultiByteUtf8(bytes))
-            result.looksUtf8.add(lineNumber);
-        if (tooLong) {
-            result.tooLong.add(lineNumber);
-        } else if (!decoder.decode(bytes, line)) {
-            result.unreadable.add(lineNumber);
+    ImportRecordReader reader(file, encoding, separator);
+    ImportRecord record;
+    while (reader.next(record)) {
+        if (!record.tooLong && record.garbled)
+            result.looksUtf8.add(record.line);
+        if (record.tooLong) {
+            result.tooLong.add(record.line);
+        } else if (record.unreadable) {
+            result.unreadable.add(record.line);
         } else {
-            const QList<Field> fields = splitFields(line, separator);
+            if (record.unclosed)
+                result.unclosedQuote.add(record.line);
+            const QList<ImportField> fields = splitImportFields(record.text, separator);
             if (fields.size() < 2) {
-                if (!line.trimmed().isEmpty())
-                    result.withoutSeparator.add(lineNumber);
+                if (!record.text.trimmed().isEmpty())
+                    result.withoutSeparator.add(record.line);
             } else {
                 const int used = std::min(int(fields.size()), kImportColumns);
                 const QString number = used == kImportColumns ? cellOf(numberHeader, fields.at(kImportColumns - 1)) : QString();
                 if (!hooks.SprawdzRoznice || hooks.SprawdzRoznice(number)) {
                     ImportRow row;
                     row.number = result.rows + 1;
-                    row.line = lineNumber;
+                    row.line = record.line;
                     row.used = used;
                     row.cells.reserve(kImportColumns);
                     for (int c = 0; c < kImportColumns; ++c)
@@ -616,7 +388,7 @@ SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QStri
                 }
             }
         }
-        if (hooks.afterLine && hooks.afterLine(lineNumber, reader.bytesRead()))
+        if (hooks.afterLine && hooks.afterLine(reader.lineNumber(), reader.bytesRead()))
             return result;
     }
     result.complete = true;
@@ -642,6 +414,11 @@ QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encod
     if (!result.tooLong.isEmpty())
         parts << QStringLiteral("Wiersze pliku dłuższe niż 1 MB zostały pominięte.") + numbers
                 + listedLines(result.tooLong, QStringLiteral(", ")) + u'.';
+    if (!result.unclosedQuote.isEmpty())
+        parts << QStringLiteral(
+                     "Wiersze pliku z niezamkniętym cudzysłowem zostały wczytane bez niego, a wiersze po nich "
+                     "osobno.")
+                     + numbers + listedLines(result.unclosedQuote, QStringLiteral(", ")) + u'.';
     return parts.join(u'\n');
 }
 

@@ -4,9 +4,11 @@
 // the difference test on the contractors' external numbers and the writing of the simulated
 // rows as new contractors. No widgets; the window "Import danych słownikowych" calls these.
 //
-// Neither the simulation nor the import holds the file in memory: the file is read a line at a
-// time, the simulated rows wait in a temporary file, and the import streams them through one
-// prepared statement, so memory stays the same whatever the file's size.
+// Neither the simulation nor the import holds the file in memory: the file is read a record at
+// a time (import_file.h), the simulated rows wait in a temporary file, and the import streams
+// them through one prepared statement, so memory stays the same whatever the file's size.
+
+#include "admin/import_file.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -48,46 +50,6 @@ int importMaxLength(const QString &header);
 // One field as it goes into its cell: a leading double quote dropped, cut to the column's
 // maximum length (read from its header), then a trailing double quote dropped.
 QString ImportKomorki(const QString &header, const QString &text);
-
-// ---- reading the file ----
-
-// The encodings an import file may be read in, in the order the window offers them.
-enum class ImportEncoding { Utf8, Windows1250, Iso88592 };
-inline constexpr std::array kImportEncodings{ImportEncoding::Utf8, ImportEncoding::Windows1250,
-                                             ImportEncoding::Iso88592};
-// "UTF-8", "Windows-1250", "ISO-8859-2".
-QString importEncodingName(ImportEncoding encoding);
-
-// The longest line read, in bytes; a longer line is refused.
-inline constexpr qsizetype kMaxImportLine = 1 << 20;
-
-// The lines of a file one at a time, without their line ends (LF or CR LF), never more than one
-// line in memory.
-class ImportLineReader {
-public:
-    explicit ImportLineReader(QIODevice &device);
-    // The next line; false at the end of the file. A line longer than kMaxImportLine is given
-    // cut, with `tooLong` set.
-    // The view stays valid until the next call.
-    bool next(QByteArrayView &line, bool &tooLong);
-    int lineNumber() const { return m_line; }
-    qint64 bytesRead() const { return m_read; }
-
-private:
-    QIODevice &m_device;
-    QByteArray m_buffer;
-    int m_line = 0;
-    qint64 m_read = 0;
-};
-
-// The encoding a file is read in: UTF-8 after a byte-order mark, and when its lines are valid
-// UTF-8 but for fewer lines than those holding UTF-8 letters beyond ASCII. Else ISO-8859-2 when
-// more of the letters the two pages differ in (ą, ś, ź and their capitals) stand in words as
-// ISO-8859-2 writes them than as Windows-1250 does; else Windows-1250. Only a word of letters
-// counts: a byte standing alone or in a word with digits ("10k±5%") is taken for a sign, which
-// decides nothing.
-// Reads the device from its start and leaves it there.
-ImportEncoding detectImportEncoding(QIODevice &device);
 
 // Lines of the file named in a message: the first few, and how many in all.
 struct ListedLines {
@@ -154,8 +116,8 @@ struct SimulationHooks {
     std::function<bool(const QString &number)> SprawdzRoznice;
     // A row was simulated.
     std::function<void(const ImportRow &row)> rowAdded;
-    // Called after every line (from 1) with the bytes read so far; true stops the simulation
-    // after that line.
+    // Called after every line read (from 1), or after the last of the lines a row joins, with
+    // the bytes read so far; true stops the simulation after that line.
     std::function<bool(int line, qint64 bytesRead)> afterLine;
 };
 
@@ -171,6 +133,9 @@ struct SimulationResult {
     // Lines read in a single-byte page whose letters beyond ASCII read as UTF-8: the file looks
     // like UTF-8 and these lines come out garbled.
     ListedLines looksUtf8;
+    // Lines with a quoted field that no later line closes: each was read as it stands, its
+    // quote quoting nothing, and the lines after it on their own.
+    ListedLines unclosedQuote;
 };
 
 // Reads `file` line by line in `encoding`, splits the lines at `separator` (a separator of
@@ -178,10 +143,16 @@ struct SimulationResult {
 // separators in it, and a doubled quote in it stands for one) and hands each line of at least
 // two fields that passes the difference test over as a row; fields after column Q are ignored.
 // A UTF-8 byte-order mark before the first line is dropped.
+// A quoted field runs over line ends to its closing quote, as spreadsheets write a cell of
+// several lines: the lines it joins make one row, named by its first line, and the cell keeps
+// its line breaks as "\n". A quote that finds no closing quote within kMaxImportLine bytes, or
+// whose closing quote on a later line is followed by anything but a separator or the line end,
+// quotes nothing: its line is read as it stands and named in `unclosedQuote`.
 SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QString &separator,
                            const SimulationHooks &hooks);
 
-// The message on the lines the simulation skipped; empty when it skipped none.
+// The message on the lines the simulation skipped or read without their quotes; empty when
+// there were none.
 QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encoding);
 
 // True when the line is to be simulated: an empty number, no difference test asked for, or no

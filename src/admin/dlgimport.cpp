@@ -100,7 +100,11 @@ QVariant ImportGridModel::data(const QModelIndex &index, int role) const
     if (index.column() == 0)
         return row.number;
     const int cell = index.column() - 1;
-    return cell < row.cells.size() ? row.cells.at(cell) : QString();
+    if (cell >= row.cells.size())
+        return QString();
+    // A cell of several lines shows them on one, each line break as "↵".
+    QString text = row.cells.at(cell);
+    return text.replace(u'\n', QChar(0x21B5));
 }
 
 QVariant ImportGridModel::headerData(int section, Qt::Orientation orientation, int role) const

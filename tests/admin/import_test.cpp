@@ -154,9 +154,13 @@ TEST_F(ImportTest, SimulationSplitsCleansAndCutsTheFields)
     EXPECT_EQ(rows.at(3).cells.size(), admin::kImportColumns);
     EXPECT_EQ(w->grid().data(w->grid().index(3, 0)).toInt(), 4);
     EXPECT_EQ(w->grid().headerData(17, Qt::Horizontal).toString(), QStringLiteral("Q.Oznaczenie zewnętrzne kontrahenta [20]"));
-    // A line without a separator is named; the empty one is just skipped.
-    EXPECT_EQ(dialogs.messages(),
-              QStringList{QStringLiteral("Wiersze pliku bez separatora danych zostały pominięte. Numery wierszy: 3.")});
+    // A line without a separator is named, the empty one just skipped; the quote that ends line 4
+    // opens a field that no line closes.
+    EXPECT_EQ(
+        dialogs.messages(),
+        QStringList{QStringLiteral("Wiersze pliku bez separatora danych zostały pominięte. Numery wierszy: 3.\n"
+                                   "Wiersze pliku z niezamkniętym cudzysłowem zostały wczytane bez niego, a wiersze po "
+                                   "nich osobno. Numery wierszy: 4.")});
     EXPECT_TRUE(w->cmdImport->isEnabled());
     EXPECT_FALSE(w->cmdStop->isEnabled());
     EXPECT_TRUE(w->cmdSymulacja->isEnabled());
@@ -265,6 +269,83 @@ TEST_F(ImportTest, AQuotedFieldKeepsTheSeparatorsInIt)
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows.at(0).used, c.fields.size());
         EXPECT_EQ(cells(rows.at(0), int(c.fields.size())), c.fields);
+    }
+}
+
+// A spreadsheet writes a cell of several lines in quotes with its line breaks: its second line
+// used to become a contractor of its own.
+TEST_F(ImportTest, ACellOfSeveralLinesStaysOneField)
+{
+    QStringList first(admin::kImportColumns);
+    first[0] = QStringLiteral("\"Hurtownia Alfa\nlinia 2\"");
+    first[15] = QStringLiteral("\"pierwsza\r\ndruga\r\n\"\"trzecia\"\"\"");
+    first[16] = QStringLiteral("N1");
+    auto w = simulated(first.join(u',').toUtf8() + "\r\nBeta,y\r\n");
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
+    const QList<admin::ImportRow> rows = rowsOf(*w);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).cells.at(0), QStringLiteral("Hurtownia Alfa\nlinia 2"));
+    EXPECT_EQ(rows.at(0).cells.at(15), QStringLiteral("pierwsza\ndruga\n\"trzecia\""));
+    EXPECT_EQ(rows.at(0).cells.at(16), QStringLiteral("N1"));
+    EXPECT_EQ(rows.at(0).line, 1);
+    // The grid shows both lines, the break marked.
+    EXPECT_EQ(w->grid().data(w->grid().index(0, 1)).toString(), QStringLiteral("Hurtownia Alfa↵linia 2"));
+    EXPECT_EQ(rows.at(1).number, 2);
+    EXPECT_EQ(rows.at(1).line, 5);
+    EXPECT_EQ(cells(rows.at(1), 2), (QStringList{QStringLiteral("Beta"), QStringLiteral("y")}));
+    chooseParameters(*w);
+    dialogs.queue(ui::Button::Yes);
+    w->cmdImport->click();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Hurtownia Alfa\nlinia 2"), QStringLiteral("Beta")}));
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Dane zostały poprawnie zaimportowane."));
+}
+
+// A stray quote that no later line closes, or that a later line closes with text after it, or
+// that would take more than the longest line, quotes nothing: its line is read as it stands, the
+// lines after it on their own, and the user is told.
+TEST_F(ImportTest, AQuoteNoLineClosesQuotesNothingAndIsNamed)
+{
+    QByteArray longer = "\"Nowak,x\n";
+    for (int i = 0; i < 2000; ++i)
+        longer += "Kowal " + QByteArray(600, 'k') + ",y\n";
+    longer += "koniec\",z\n";
+    const struct {
+        const char *name;
+        QByteArray file;
+        int rows;
+        QStringList first;  // the first cells of the first rows, with their lines
+    } cases[] = {
+        {"never closed", "\"Nowak, Anna,x\nKowal,y\n", 2, {QStringLiteral("Nowak@1"), QStringLiteral("Kowal@2")}},
+        {"closed with text after the quote",
+         "\"Nowak, Anna,x\nKowal,y\n\"ABC\" D,z\n",
+         3,
+         {QStringLiteral("Nowak@1"), QStringLiteral("Kowal@2"), QStringLiteral("ABC D@3")}},
+        {"closed beyond the longest line",
+         longer,
+         2002,
+         {QStringLiteral("Nowak@1"), QStringLiteral("Kowal ") + QString(249, u'k') + QStringLiteral("@2")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = c.file;
+        QBuffer file(&bytes);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList first;
+        int count = 0;
+        admin::SimulationHooks hooks;
+        hooks.rowAdded = [&](const admin::ImportRow &row) {
+            if (count++ < c.first.size())
+                first << row.cells.at(0) + u'@' + QString::number(row.line);
+        };
+        const admin::SimulationResult result =
+            admin::Symulacja(file, admin::ImportEncoding::Utf8, QStringLiteral(","), hooks);
+        EXPECT_TRUE(result.complete);
+        EXPECT_EQ(count, c.rows);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(
+            admin::skippedLinesMessage(result, admin::ImportEncoding::Utf8),
+            QStringLiteral("Wiersze pliku z niezamkniętym cudzysłowem zostały wczytane bez niego, a wiersze po nich "
+                           "osobno. Numery wierszy: 1."));
     }
 }
 
