@@ -48,6 +48,20 @@ QString listedLines(const ListedLines &lines, const QString &separator)
     return text;
 }
 
+// The rows the field checks refused, each with its line of the file.
+QString refusedRows(const QList<ImportRefusal> &refused, int refusedCount)
+{
+    QStringList items;
+    for (const ImportRefusal &r : refused)
+        items.append(QStringLiteral("wiersz pliku ") + QString::number(r.line) + QStringLiteral(": pole [") + r.field
+                     + QStringLiteral("] bez danych"));
+    QString list = items.join(u'\n');
+    if (refusedCount > refused.size())
+        list += QStringLiteral("\n... i jeszcze ") + QString::number(refusedCount - refused.size());
+    return QStringLiteral("Pominięto rekordy, których dane nie przeszły kontroli (") + QString::number(refusedCount)
+           + QStringLiteral("):\n") + list;
+}
+
 // A field as it goes into its cell: one that stood in quotes has lost them already and is only
 // cut to the column's length.
 QString cellOf(const QString &header, const ImportField &field)
@@ -358,10 +372,11 @@ SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QStri
     ImportRecordReader reader(file, encoding, separator);
     ImportRecord record;
     while (reader.next(record)) {
-        if (!record.tooLong && record.garbled)
-            result.looksUtf8.add(record.line);
+        // A line that is not what the file holds is left out and named.
         if (record.tooLong) {
             result.tooLong.add(record.line);
+        } else if (record.garbled) {
+            result.looksUtf8.add(record.line);
         } else if (record.unreadable) {
             result.unreadable.add(record.line);
         } else {
@@ -400,10 +415,13 @@ QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encod
     QStringList parts;
     const QString numbers = QStringLiteral(" Numery wierszy: ");
     if (!result.looksUtf8.isEmpty())
-        parts << QStringLiteral("Plik wygląda na zapisany w kodowaniu UTF-8. Wiersze z polskimi znakami, czytane w kodowaniu ")
-                + importEncodingName(encoding)
-                + QStringLiteral(", mają zniekształcone litery; wybierz kodowanie UTF-8 i powtórz symulację.") + numbers
-                + listedLines(result.looksUtf8, QStringLiteral(", ")) + u'.';
+        parts << QStringLiteral(
+                     "Plik wygląda na zapisany w kodowaniu UTF-8. Wiersze z polskimi znakami, czytane w kodowaniu ")
+                     + importEncodingName(encoding)
+                     + QStringLiteral(
+                         ", mają zniekształcone litery i zostały pominięte; wybierz kodowanie UTF-8 i powtórz "
+                         "symulację.")
+                     + numbers + listedLines(result.looksUtf8, QStringLiteral(", ")) + u'.';
     if (!result.withoutSeparator.isEmpty())
         parts << QStringLiteral("Wiersze pliku bez separatora danych zostały pominięte.") + numbers
                 + listedLines(result.withoutSeparator, QStringLiteral(", ")) + u'.';
@@ -442,22 +460,37 @@ QString importSuccessMessage() { return QStringLiteral("Dane zostały poprawnie 
 
 QString importRefusedMessage(int stored, const QList<ImportRefusal> &refused, int refusedCount)
 {
-    QStringList items;
-    for (const ImportRefusal &r : refused)
-        items.append(QStringLiteral("wiersz pliku ") + QString::number(r.line) + QStringLiteral(": pole [") + r.field
-                     + QStringLiteral("] bez danych"));
-    QString list = items.join(u'\n');
-    if (refusedCount > refused.size())
-        list += QStringLiteral("\n... i jeszcze ") + QString::number(refusedCount - refused.size());
-    return QStringLiteral("Zaimportowano rekordów: ") + QString::number(stored)
-        + QStringLiteral(". Pominięto rekordy, których dane nie przeszły kontroli (") + QString::number(refusedCount)
-        + QStringLiteral("):\n") + list;
+    return QStringLiteral("Zaimportowano rekordów: ") + QString::number(stored) + QStringLiteral(". ")
+           + refusedRows(refused, refusedCount);
 }
 
-QString importResultMessage(const ImportResult &result)
+QString importResultMessage(const ImportResult &result, const SimulationResult &simulation, ImportEncoding encoding)
 {
-    QString text = result.refusedCount == 0 ? importSuccessMessage()
-                                            : importRefusedMessage(result.stored, result.refused, result.refusedCount);
+    QStringList leftOut;
+    const auto add = [&leftOut](const ListedLines &lines, const QString &which) {
+        if (!lines.isEmpty())
+            leftOut << QStringLiteral("Pominięto wiersze pliku ") + which + QStringLiteral(": ")
+                           + QString::number(lines.count) + QStringLiteral(". Numery wierszy: ")
+                           + listedLines(lines, QStringLiteral(", ")) + u'.';
+    };
+    const QString name = importEncodingName(encoding);
+    add(simulation.looksUtf8,
+        QStringLiteral(
+            "ze zniekształconymi literami (plik wygląda na zapisany w kodowaniu UTF-8, a był czytany w kodowaniu ")
+            + name + u')');
+    add(simulation.unreadable, QStringLiteral("ze znakami spoza kodowania ") + name);
+    add(simulation.tooLong, QStringLiteral("dłuższe niż 1 MB"));
+    add(simulation.withoutSeparator, QStringLiteral("bez separatora danych"));
+    QString text;
+    if (leftOut.isEmpty()) {
+        text = result.refusedCount == 0 ? importSuccessMessage()
+                                        : importRefusedMessage(result.stored, result.refused, result.refusedCount);
+    } else {
+        text = QStringLiteral("Zaimportowano rekordów: ") + QString::number(result.stored) + QStringLiteral(".\n")
+               + leftOut.join(u'\n');
+        if (result.refusedCount > 0)
+            text += u'\n' + refusedRows(result.refused, result.refusedCount);
+    }
     if (result.kept > 0)
         text += QStringLiteral("\nNie usunięto kontrahentów, do których odwołują się dokumenty lub przedstawiciele: ")
             + QString::number(result.kept) + u'.';

@@ -131,7 +131,7 @@ struct SimulationResult {
     // Lines longer than kMaxImportLine, which were skipped.
     ListedLines tooLong;
     // Lines read in a single-byte page whose letters beyond ASCII read as UTF-8: the file looks
-    // like UTF-8 and these lines come out garbled.
+    // like UTF-8 and these lines would come out garbled, so they were skipped.
     ListedLines looksUtf8;
     // Lines with a quoted field that no later line closes: each was read as it stands, its
     // quote quoting nothing, and the lines after it on their own.
@@ -193,8 +193,10 @@ QString importNoGroupMessage();
 QString importSuccessMessage();
 // Rows stored and rows refused by the field checks, with the file's line of each.
 QString importRefusedMessage(int stored, const QList<ImportRefusal> &refused, int refusedCount);
-// The closing message of a stored import: success or the refused rows, and the contractors kept.
-QString importResultMessage(const ImportResult &result);
+// The closing message of a stored import: success, or the rows stored with the lines of the
+// file that `simulation` (read in `encoding`) left out and the rows refused; and the
+// contractors kept.
+QString importResultMessage(const ImportResult &result, const SimulationResult &simulation, ImportEncoding encoding);
 
 // Writes the simulated rows as new contractors. Every row is checked against the table's rules
 // and a refused row is left out; the deletion (when asked for) and every other row are written

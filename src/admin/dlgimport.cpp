@@ -489,6 +489,8 @@ void dlgImport::Symulacja()
         result.complete = false;
     }
     file.close();
+    m_simulated = result;
+    m_simulatedEncoding = readAs;
     flush();
     progress->setValue(result.complete ? progress->maximum() : progress->value());
     showCounter(last.number > 0 ? &last : nullptr);
@@ -563,7 +565,7 @@ void dlgImport::ImportKontrahentow()
     case ImportResult::Outcome::Stored:
         break;
     }
-    inform(importResultMessage(result));
+    inform(importResultMessage(result, m_simulated, m_simulatedEncoding));
     if (m_env.refreshList)
         m_env.refreshList(QStringLiteral("karSWKON"));
     cmdImport->setEnabled(false);

@@ -116,6 +116,9 @@ private:
     std::unique_ptr<SimulatedRows> m_rows;
     ImportGridModel *m_model = nullptr;
     QString m_encodingFile;  // the file whose encoding the combo shows
+    // The lines the last simulation left out, named again when its rows are imported.
+    SimulationResult m_simulated;
+    ImportEncoding m_simulatedEncoding = ImportEncoding::Utf8;
     bool m_running = false;
     bool m_stop = false;
     bool m_closeWhenDone = false;

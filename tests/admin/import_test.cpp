@@ -207,30 +207,40 @@ TEST_F(ImportTest, TheEncodingIsFoundAndShown)
 }
 
 // Read by hand in a single-byte page, a UTF-8 file shows garbled letters ("GÄ™Ĺ›lÄ…")
-// where no byte is undefined: the lines that read as UTF-8 are named before anything is imported.
-TEST_F(ImportTest, AUtf8FileReadInASingleBytePageIsNamedAsUtf8)
+// where no byte is undefined: the lines that read as UTF-8 are named and left out of the grid, so
+// the import stores none of them garbled and says which it left out.
+TEST_F(ImportTest, AUtf8FileReadInASingleBytePageIsNamedAsUtf8AndLeftOut)
 {
     const QByteArray file = "G\xC4\x99\xC5\x9Bl\xC4\x85 Ja\xC5\xBA\xC5\x84 S.A.,Krak\xC3\xB3w\n"
                             "\xC5\x81\xC3\xB3\x64\xC5\xBA,x\n"
                             "ASCII,y\n";
-    const struct {
-        const char *encoding;
-        const char *refused;
-    } cases[] = {{"Windows-1250", "2"}, {"ISO-8859-2", "1, 2"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.encoding);
+    for (const char *encoding : {"Windows-1250", "ISO-8859-2"}) {
+        SCOPED_TRACE(encoding);
+        database.execute(QStringLiteral("DELETE FROM swkon"));
         auto w = simulated(file);
         EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("UTF-8"));
         EXPECT_TRUE(dialogs.messages().isEmpty());
-        const int chosen = w->cmbEncoding->findText(QString::fromLatin1(c.encoding));
+        const int chosen = w->cmbEncoding->findText(QString::fromLatin1(encoding));
         w->cmbEncoding->setCurrentIndex(chosen);
         Q_EMIT w->cmbEncoding->activated(chosen);
         EXPECT_EQ(dialogs.messages(),
-                  QStringList{QStringLiteral("Plik wygląda na zapisany w kodowaniu UTF-8. Wiersze z polskimi znakami, czytane w "
-                                             "kodowaniu %1, mają zniekształcone litery; wybierz kodowanie UTF-8 i powtórz "
-                                             "symulację. Numery wierszy: 1, 2.\n"
-                                             "Wiersze pliku ze znakami spoza kodowania %1 zostały pominięte. Numery wierszy: %2.")
-                                  .arg(QString::fromLatin1(c.encoding), QString::fromLatin1(c.refused))});
+                  QStringList{QStringLiteral(
+                                  "Plik wygląda na zapisany w kodowaniu UTF-8. Wiersze z polskimi znakami, czytane w "
+                                  "kodowaniu %1, mają zniekształcone litery i zostały pominięte; wybierz kodowanie "
+                                  "UTF-8 i powtórz symulację. Numery wierszy: 1, 2.")
+                                  .arg(QString::fromLatin1(encoding))});
+        EXPECT_EQ(w->grid().rowCount(), 1);
+        EXPECT_EQ(w->grid().row(w->grid().rowCount() - 1).line, 3);
+        chooseParameters(*w);
+        dialogs.queue(ui::Button::Yes);
+        w->cmdImport->click();
+        EXPECT_EQ(names(), QStringList{QStringLiteral("ASCII")});
+        EXPECT_EQ(
+            dialogs.messages().last(),
+            QStringLiteral("Zaimportowano rekordów: 1.\nPominięto wiersze pliku ze zniekształconymi literami (plik "
+                           "wygląda na zapisany w kodowaniu UTF-8, a był czytany w kodowaniu %1): 2. Numery wierszy: "
+                           "1, 2.")
+                .arg(QString::fromLatin1(encoding)));
         dialogs.clear();
     }
 }
