@@ -8,6 +8,7 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/colours.h"
 #include "shell/kartoteka.h"
 
 #include <QGridLayout>
@@ -79,6 +80,7 @@ void dokSWPKO::build()
     cmdWpiszKon->setAutoDefault(false);
     txtNazwa = new QPlainTextEdit(contractor);
     txtNazwa->setReadOnly(true);  // takes the focus and Delete, but no typing
+    ui::showAsDisabledText(*txtNazwa);
     txtNazwa->setTabChangesFocus(true);
     txtNazwa->setFixedHeight(txtNazwa->fontMetrics().lineSpacing() * 3 + 12);
     txtKod = new QLineEdit(contractor);

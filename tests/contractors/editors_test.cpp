@@ -11,6 +11,7 @@
 #include "platform/controls/drvlist.h"
 #include "platform/db/database.h"
 #include "platform/mail/desktop_mail.h"
+#include "platform/ui/colours.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "schema/schema.h"
 #include "shell/window_registry.h"
@@ -19,10 +20,12 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -325,6 +328,36 @@ TEST_F(EditorsTest, RepresentativeEditorContractorAndSave)
     ASSERT_GE(reps.currentRow(), 0);
     EXPECT_EQ(reps.model()->value(reps.currentRow(), 3).toString(), "Lis ");
     EXPECT_EQ(reps.model()->value(reps.currentRow(), 8).toString(), QString());
+}
+
+// The darkest grey a box paints: the colour of its text.
+int darkestGrey(QWidget *box)
+{
+    const QImage image = box->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+TEST_F(EditorsTest, ChosenContractorsNameReadsLikeTheDisabledBoxesBesideIt)
+{
+    // The program paints the boxes the user may not change in a grey text of its own.
+    const QString programSheet = qApp->styleSheet();
+    qApp->setStyleSheet(ui::readOnlyFieldsStyleSheet(QColor(255, 255, 225), QColor(128, 128, 128)));
+    {
+        dokSWPKO *editor = representativeEditor();
+        editor->openRecord(shell::EditorMode::Edit, 1, nullptr, nullptr);
+        ASSERT_EQ(editor->contractorNameBox()->toPlainText(), "Acme");
+        ASSERT_EQ(editor->contractorTownBox()->text(), "Gdańsk");
+        editor->tabs()->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        EXPECT_LT(darkestGrey(editor->contractorTownBox()), 64);
+        EXPECT_LT(darkestGrey(editor->contractorNameBox()->viewport()), 64);
+        editor->close();
+    }
+    qApp->setStyleSheet(programSheet);
 }
 
 TEST_F(EditorsTest, MailAndWebButtons)

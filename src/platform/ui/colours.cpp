@@ -116,4 +116,10 @@ void showAsReadingText(QWidget &box)
     box.setStyleSheet(QStringLiteral("background-color: palette(base); color: palette(text);"));
 }
 
+void showAsDisabledText(QWidget &box)
+{
+    // Only the colour: the background stays the application's read-only one.
+    box.setStyleSheet(QStringLiteral("color: palette(text);"));
+}
+
 }  // namespace kv::ui

@@ -28,6 +28,10 @@ QString readOnlyFieldsStyleSheet(const QColor &background, const QColor &text);
 // A read-only box that holds a text to read (a wizard's summary), not a field the user may not
 // change: it keeps the ordinary colours of a text.
 void showAsReadingText(QWidget &box);
+// A read-only box that takes the focus and keys in place of a disabled one (a chosen contractor's
+// name that Delete removes): the read-only background, with the text colour of the disabled boxes
+// beside it rather than the read-only fields' grey.
+void showAsDisabledText(QWidget &box);
 
 // The code of the normal window background, and of the tooltip background (the default
 // background of read-only fields).
