@@ -7,6 +7,7 @@
 #include "platform/db/open_files.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/tab_keys.h"
 #include "platform/ui/twips.h"
 
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -185,14 +185,7 @@ dlgImport::dlgImport(AdminEnvironment env, QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The tabs turn from anywhere in the window, also from inside the parameter grid.
-    const auto turn = [this](int step) {
-        SSTab1->setCurrentIndex((SSTab1->currentIndex() + step + SSTab1->count()) % SSTab1->count());
-    };
-    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, [turn] { turn(1); });
-    for (const QKeySequence &keys :
-         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, [turn] { turn(-1); });
+    ui::turnTabsFromAnywhere(this, SSTab1);
     connect(cmbSlownik, &controls::DrvCombo::valueChanged, this, &dlgImport::UstawSlownik);
     connect(cbRoznice, &QCheckBox::toggled, this, &dlgImport::applyDifferences);
     connect(cmdPrzegladaj, &QPushButton::clicked, this, &dlgImport::browse);

@@ -2,14 +2,16 @@
 
 #include "core/base_db.h"
 #include "core/current_user.h"
-#include "lists/form_helpers.h"
 #include "lists/dictionary_open.h"
+#include "lists/form_helpers.h"
 #include "platform/controls/drvcolor.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlistcheck.h"
 #include "platform/controls/drvupdown.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/tab_keys.h"
+#include "registers/numberform/number_form.h"
 #include "scheduler/notes/deferred_messages.h"
 #include "scheduler/notes/hour_box.h"
 #include "scheduler/notes/register_controls.h"
@@ -58,16 +60,6 @@ QLabel *notice(const QString &text)
     return l;
 }
 
-void numberParts(controls::DrvCombo *combo)
-{
-    combo->Clear();
-    combo->AddEntry(QString(), QStringLiteral("(brak)"));
-    combo->AddEntry(QStringLiteral("/Miesiąc"), QStringLiteral("Miesiąc"));
-    combo->AddEntry(QStringLiteral("/Rok[2]"), QStringLiteral("Rok [2]"));
-    combo->AddEntry(QStringLiteral("/Rok[4]"), QStringLiteral("Rok [4]"));
-    combo->setValue(QVariant());
-}
-
 }  // namespace
 
 dlgParRejTer::dlgParRejTer(const SchedulerEnvironment &environment, QWidget *parent)
@@ -109,6 +101,7 @@ dlgParRejTer::dlgParRejTer(const SchedulerEnvironment &environment, QWidget *par
     layout->addLayout(buttons);
 
     setTabOrder(txtNazdzial, tabRej);
+    ui::turnTabsFromAnywhere(this, tabRej);
     connectSignals();
     Load();
 }
@@ -169,23 +162,13 @@ QWidget *dlgParRejTer::numberingPage()
     continuity->addWidget(obNumRoczna);
 
     cbNumAuto = new QCheckBox(QStringLiteral("Numeruj automatycznie"));
-    fraSposob = new QGroupBox(QStringLiteral("Postać numeru"));
-    cmbNumS1 = new controls::DrvCombo;
-    cmbNumS2 = new controls::DrvCombo;
-    cmbNumS3 = new controls::DrvCombo;
-    for (controls::DrvCombo *c : {cmbNumS1, cmbNumS2, cmbNumS3})
-        c->setNullstring(QString());
-    txtNumPo = new QLineEdit;
-    txtNumPo->setMaxLength(5);
-    auto *way = new QGridLayout(fraSposob);
-    way->addWidget(label(QStringLiteral("Składnik 1"), cmbNumS1), 0, 0);
-    way->addWidget(label(QStringLiteral("Składnik 2"), cmbNumS2), 0, 1);
-    way->addWidget(label(QStringLiteral("Składnik 3"), cmbNumS3), 0, 2);
-    way->addWidget(label(QStringLiteral("Tekst"), txtNumPo), 0, 3);
-    way->addWidget(cmbNumS1, 1, 0);
-    way->addWidget(cmbNumS2, 1, 1);
-    way->addWidget(cmbNumS3, 1, 2);
-    way->addWidget(txtNumPo, 1, 3);
+    // The parts as the register wizard and the other registers' dialogs show them: an empty date
+    // part reads "(brak)".
+    fraSposob = new registers::NumberForm;
+    cmbNumS1 = fraSposob->part1();
+    cmbNumS2 = fraSposob->part2();
+    cmbNumS3 = fraSposob->part3();
+    txtNumPo = fraSposob->text();
     cbNumEdycja = new QCheckBox(QStringLiteral("Zezwól na zmianę numeru przez użytkownika"));
 
     auto *layout = new QVBoxLayout(page);
@@ -310,11 +293,7 @@ void dlgParRejTer::Load()
     }
     kolPodklad->setValue(QString::number(m_s.state ? m_s.state->TerRejestr.TerPodKolor : 1));
     enable(cmbNumS1, false);
-    cmbNumS1->Clear();
-    cmbNumS1->AddEntry(QStringLiteral("Numer"), QStringLiteral("Numer"));
-    cmbNumS1->setValue(QStringLiteral("Numer"));
-    numberParts(cmbNumS2);
-    numberParts(cmbNumS3);
+    fraSposob->showTemplate(QString());
     cbNumAuto->setChecked(true);
     cbNumAuto->setEnabled(false);
     for (controls::DrvCombo *c : {cmbIndstt, cmbIndrnt}) {
@@ -383,16 +362,7 @@ void dlgParRejTer::showRegister(const SchedulerRegisterParams &p)
     txtWysWiersza->setValue(p.rowHeightMm);
     cbNumAuto->setChecked(p.autoNumbering);
     cbNumEdycja->setChecked(p.numbersEditable);
-    cmbNumS2->setValue(QVariant());
-    cmbNumS3->setValue(QVariant());
-    txtNumPo->clear();
-    const shell::NumberTemplateParts parts = shell::NumerSzablonPodziel(p.numberTemplate);
-    if (parts.second)
-        cmbNumS2->setValue(*parts.second);
-    if (parts.third)
-        cmbNumS3->setValue(*parts.third);
-    if (parts.text)
-        txtNumPo->setText(*parts.text);
+    fraSposob->showTemplate(p.numberTemplate);
     obNumMiesieczna->setChecked(p.numberMonthly);
     obNumRoczna->setChecked(!p.numberMonthly);
     cmbIndstt->setValue(p.startStatus ? QVariant(*p.startStatus) : QVariant());
@@ -403,14 +373,12 @@ void dlgParRejTer::showRegister(const SchedulerRegisterParams &p)
 
 void dlgParRejTer::lock(bool empty)
 {
-    for (QWidget *w : {static_cast<QWidget *>(cmbRodzaj), static_cast<QWidget *>(cmbNumS2),
-                       static_cast<QWidget *>(cmbNumS3), static_cast<QWidget *>(txtNumPo)})
-        enable(w, empty);
+    const QString background = m_s.lockedBackground ? m_s.lockedBackground() : QStringLiteral("1");
+    enable(cmbRodzaj, empty);
+    fraSposob->setEditable(empty, background);
     fraCiaglosc->setEnabled(empty);
     // A date part cut to the text box's five characters stays editable.
-    const QString text = txtNumPo->text();
-    if (text == u"Rok[2" || text == u"Rok[4" || text == u"Miesi")
-        enable(txtNumPo, true);
+    fraSposob->unlockCutText(background);
 }
 
 void dlgParRejTer::kindChanged()

@@ -20,6 +20,10 @@ class DrvListCheck;
 class DrvUpDown;
 }  // namespace kv::controls
 
+namespace kv::registers {
+class NumberForm;
+}
+
 namespace kv::scheduler {
 
 class HourBox;
@@ -54,7 +58,7 @@ public:
     HourBox *txtGodzodstep = nullptr;
     controls::DrvUpDown *txtWysWiersza = nullptr;
     QGroupBox *fraCiaglosc = nullptr;
-    QGroupBox *fraSposob = nullptr;
+    registers::NumberForm *fraSposob = nullptr;
     QRadioButton *obNumMiesieczna = nullptr;
     QRadioButton *obNumRoczna = nullptr;
     QCheckBox *cbNumAuto = nullptr;

@@ -27,16 +27,18 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTableView>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
 using namespace kv;
@@ -105,6 +107,16 @@ protected:
         editor->setData(QDate(2024, 3, 4));
         editor->setbZmiana(false);
         return editor;
+    }
+
+    // The register parameters dialog loaded on a register.
+    dlgParRejTer *registerParameters(qint32 registerId)
+    {
+        auto *dialog = new dlgParRejTer(s);
+        windows.add(QStringLiteral("dlgParRejTer"), dialog);
+        dialog->setNumRejestr(registerId);
+        dialog->RejestrChange();
+        return dialog;
     }
 
     core::CurrentUserRecord user;
@@ -345,10 +357,7 @@ TEST_F(WindowsTest, PickerDataAreAppendedToTheRemarks)
 TEST_F(WindowsTest, RegisterParametersAreShownCheckedAndSaved)
 {
     state.TerRejestr.nazwa = QStringLiteral("Biuro");
-    auto *dialog = new dlgParRejTer(s);
-    windows.add(QStringLiteral("dlgParRejTer"), dialog);
-    dialog->setNumRejestr(rejestr);
-    dialog->RejestrChange();
+    dlgParRejTer *dialog = registerParameters(rejestr);
     EXPECT_EQ(str(dialog->txtGodzod->text()), "08:00");
     EXPECT_EQ(str(dialog->txtGodzdo->text()), "16:00");
     EXPECT_EQ(str(dialog->lstIndoso->Value()), "--;");
@@ -392,15 +401,49 @@ TEST_F(WindowsTest, RegisterParametersAreShownCheckedAndSaved)
     EXPECT_FALSE(dialog->cmbNumS2->isEnabled());
 }
 
+// The numbering parts read as the register wizard shows them, and the pages turn from the name
+// box above them, with the keys as the keyboard gives them.
+TEST_F(WindowsTest, RegisterParametersShowEveryNumberPartAndTurnTheirPagesFromTheName)
+{
+    const qint32 yearly = addRegister(QStringLiteral("Dom"), QStringLiteral("Numer/Rok[2]"), false);
+    state.TerRejestr.nazwa = QStringLiteral("Biuro");
+    dlgParRejTer *dialog = registerParameters(yearly);
+    EXPECT_EQ(str(dialog->cmbNumS2->ItemText()), "Rok [2]");
+    EXPECT_EQ(str(dialog->cmbNumS3->ItemText()), "(brak)");
+    // An empty part shown as "(brak)" adds nothing to the template.
+    ASSERT_TRUE(dialog->Zapisz());
+    EXPECT_EQ(
+        str(database.scalar(QStringLiteral("SELECT NumSzablon FROM swrte WHERE Indrte = ?"), {yearly}).toString()),
+        "Numer/Rok[2]");
+
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    dialog->txtNazdzial->setFocus();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } keys[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 1},
+        {Qt::Key_PageDown, Qt::ControlModifier, 2},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {Qt::Key_PageUp, Qt::ControlModifier, 0},
+        {Qt::Key_PageUp, Qt::ControlModifier, 3},
+    };
+    for (const auto &k : keys) {
+        QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+        EXPECT_EQ(dialog->tabRej->currentIndex(), k.page) << k.key;
+    }
+    dialog->close();
+}
+
 // A register row that cannot be read is reported: the dialog's defaults are not taken for the
 // register's parameters without a word.
 TEST_F(WindowsTest, ARegisterThatCannotBeReadIsReported)
 {
     database.execute(QStringLiteral("ALTER TABLE swrte RENAME COLUMN Startctn TO Inny"));
-    auto *dialog = new dlgParRejTer(s);
-    windows.add(QStringLiteral("dlgParRejTer"), dialog);
-    dialog->setNumRejestr(rejestr);
-    dialog->RejestrChange();
+    registerParameters(rejestr);
     EXPECT_EQ(str(reported.join(u'|')), "Parametry rejestru terminarza:LoadRegisterParams");
 }
 
