@@ -1,5 +1,7 @@
 #include "registers/numberform/register_params.h"
 
+#include "platform/ui/tab_keys.h"
+
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -12,6 +14,8 @@ RegisterParamsWindow::RegisterParamsWindow(const QString &name, const QString &c
     const RegisterDialogTop top = addRegisterDialogTop(this, layout);
     m_name = top.name;
     m_tabs = top.tabs;
+    // The pages turn also from the name box above them.
+    ui::turnTabsFromAnywhere(this, m_tabs);
 }
 
 void RegisterParamsWindow::addButtons()

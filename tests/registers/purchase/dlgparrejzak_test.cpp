@@ -7,6 +7,7 @@
 
 #include "purchase_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 namespace kv::registers::test {
 namespace {
@@ -59,6 +61,20 @@ TEST_F(DlgParRejZakTest, ReadsTheRegisterWithItsKindsAndStartDocument)
     EXPECT_EQ(str(w->currencyField()->Value().toString()), "PLN");
     EXPECT_FALSE(w->applyButton()->isEnabled());
     EXPECT_TRUE(w->okButton()->isDefault());
+}
+
+// The pages turn from the register's name above them, with the keys as the keyboard gives them.
+TEST_F(DlgParRejZakTest, CtrlTabTurnsThePagesFromTheName)
+{
+    auto w = dialog(1);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->nameField()->setFocus();
+    QTest::keyClick(w->nameField(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(w->tabs()->currentIndex(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w->tabs()->currentIndex(), 0);
 }
 
 TEST_F(DlgParRejZakTest, MonthlyNumberingWithoutTheMonthIsRefusedOnTheNumberingPage)
