@@ -8,6 +8,7 @@
 #include "purchase_fixture.h"
 
 #include <QProcess>
+#include <QUrlQuery>
 
 #include <cstdio>
 
@@ -757,6 +758,16 @@ TEST(ZakNoticeRules, TemplateOrBuiltInTextAndTheLinkRoute)
     EXPECT_EQ(str(n.body), "Nowy dokument Faktura VAT\r\n\r\nDotyczy: Papier & toner\r\n\r\nNadawca: \r\n            Łąka\n00-950 "
                            "Warszawa\r\nUwagi: pilne\r\n\r\n(wiadomość wysłana automatycznie przez program Welkar Korvelin\r\n"
                            " - nie należy na nią odpowiadać)");
+    // Without a seller or remarks their lines are left out, in the link too.
+    ZakNoticeFields bare = f;
+    bare.sellerText.clear();
+    bare.uwagi.clear();
+    EXPECT_EQ(str(zakNotice(bare, QStringLiteral("3"), none).body),
+              "Nowy dokument Faktura VAT\r\n\r\nDotyczy: Papier & toner\r\n\r\n(wiadomość wysłana automatycznie przez "
+              "program Welkar Korvelin\r\n - nie należy na nią odpowiadać)");
+    EXPECT_EQ(QUrlQuery(zakNotice(bare, QStringLiteral("1"), none).link)
+                  .queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
+              u"Dokument zakupu do odbioru");
     const auto ini = [](const QString &section, const QString &key) {
         EXPECT_EQ(str(section), "Faktury");
         return key == u"Tresc" ? QStringLiteral("@DokumentNazwa nr @DokumentNumer") : QStringLiteral("Temat @DokumentNazwa");
