@@ -213,6 +213,8 @@ TEST_F(EditorsTest, NewContractorInAVisibleEditorShowsNoRepresentatives)
 
 TEST_F(EditorsTest, ChangesQuestionAndRefusedSaves)
 {
+    // Two groups: a new contractor starts in none.
+    d.execute("INSERT INTO swgko (Indgko, Nazwa) VALUES (2, 'Nowi')");
     dokSWKON *editor = contractorEditor();
     editor->openRecord(shell::EditorMode::New, 0, nullptr, nullptr);
     editor->nameBox()->setPlainText("Delta");
@@ -328,6 +330,26 @@ TEST_F(EditorsTest, RepresentativeEditorContractorAndSave)
     ASSERT_GE(reps.currentRow(), 0);
     EXPECT_EQ(reps.model()->value(reps.currentRow(), 3).toString(), "Lis ");
     EXPECT_EQ(reps.model()->value(reps.currentRow(), 8).toString(), QString());
+}
+
+TEST_F(EditorsTest, ANewContractorStartsInTheOnlyGroup)
+{
+    dajSWKON picker(env);
+    picker.cmdNowy_Click();
+    dokSWKON *editor = contractorEditor();
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->groupCombo()->Value(), QVariant(1));
+    EXPECT_EQ(editor->groupCombo()->ItemText(), "Stali");
+    // Nothing was typed: the editor closes without a question.
+    editor->Anuluj();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    // With a second group the user chooses.
+    d.execute("INSERT INTO swgko (Indgko, Nazwa) VALUES (2, 'Nowi')");
+    editor->groupCombo()->Refresh();
+    picker.cmdNowy_Click();
+    EXPECT_TRUE(editor->groupCombo()->Value().isNull());
 }
 
 // The darkest grey a box paints: the colour of its text.
