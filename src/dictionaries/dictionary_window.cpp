@@ -269,7 +269,12 @@ void DictionaryWindow::connectActions()
         m_store.Zapisz();
         showState();
     });
-    connect(m_cmdAnuluj, &QPushButton::clicked, this, &DictionaryWindow::reject);
+    connect(m_cmdAnuluj, &QPushButton::clicked, this, [this] {
+        if (m_store.Anuluj())
+            close();
+        else
+            showState();
+    });
     connect(m_cmdZamknij, &QPushButton::clicked, this, &DictionaryWindow::close);
 }
 
@@ -456,7 +461,8 @@ QPushButton *DictionaryWindow::button(const QString &name) const { return findCh
 
 void DictionaryWindow::reject()
 {
-    if (m_store.Anuluj())
+    // Esc: an entry typed and not saved is not lost to a stray key.
+    if (m_store.leaveEntry())
         close();
     else
         showState();

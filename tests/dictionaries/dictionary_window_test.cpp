@@ -336,28 +336,61 @@ TEST_F(WindowTest, RightsLevels)
     EXPECT_EQ(windows.find(QStringLiteral("sloSWFPL")), nullptr);
 }
 
-TEST_F(WindowTest, EscapeDropsChangesThenCloses)
+// Esc on a typed currency asks, as closing does; "Anuluj" drops the changes it was pressed for.
+TEST_F(WindowTest, EscapeAsksBeforeATypedEntryIsDroppedThenCloses)
 {
-    db.execute(QStringLiteral("INSERT INTO swstt (nazwa) VALUES ('Otwarta')"));
-    auto window = open(QStringLiteral("sloSWSTT"));
+    db.execute(QStringLiteral("INSERT INTO swwal (Indwal, nazwa) VALUES ('PLN', 'Złoty polski')"));
+    auto window = open(QStringLiteral("sloSWWAL"));
     window->show();
     auto *name = static_cast<QLineEdit *>(window->control(QStringLiteral("txtNazwa")));
-    type(name, QStringLiteral("!"));
+    const auto typeNew = [&] {
+        window->button(QStringLiteral("cmdNowy"))->click();
+        type(window->keyBox(), QStringLiteral("eur"));
+        type(name, QStringLiteral("Euro"));
+    };
+    typeNew();
+    dialogs.queue(ui::Button::Cancel);
+    press(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"));
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Waluty"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->frame()->title(), QStringLiteral("Nowy wpis"));
+    EXPECT_EQ(name->text(), QStringLiteral("Euro"));
+
+    dialogs.queue(ui::Button::No);
     press(window.get(), Qt::Key_Escape);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(name->text(), QStringLiteral("Otwarta"));
+    EXPECT_EQ(window->frame()->title(), QStringLiteral("Właściwości"));
+    EXPECT_EQ(name->text(), QStringLiteral("Złoty polski"));
+
+    typeNew();
+    dialogs.queue(ui::Button::Yes);
+    press(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT nazwa FROM swwal WHERE Indwal = 'EUR'")).toString(),
+              QStringLiteral("Euro"));
+    EXPECT_EQ(window->frame()->title(), QStringLiteral("Właściwości"));
+
+    // Nothing changed: Esc closes.
     press(window.get(), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
 
-    // Closing with changes asks; Cancel keeps the window open.
+    // "Anuluj" drops the changes unasked; closing with changes asks, and Cancel keeps the window.
     window->show();
+    const qsizetype asked = dialogs.shown().size();
+    type(name, QStringLiteral("!"));
+    window->button(QStringLiteral("cmdAnuluj"))->click();
+    EXPECT_EQ(dialogs.shown().size(), asked);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(name->text(), QStringLiteral("Euro"));
     type(name, QStringLiteral("!"));
     dialogs.queue(ui::Button::Cancel);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     dialogs.queue(ui::Button::Yes);
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT nazwa FROM swstt")).toString(), QStringLiteral("Otwarta!"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT nazwa FROM swwal WHERE Indwal = 'EUR'")).toString(),
+              QStringLiteral("Euro!"));
 }
 
 // The main window's notice after it opened another database reaches an open dictionary window.
