@@ -35,6 +35,9 @@ void turnTabsFromAnywhere(QWidget *window, QTabWidget *tabs)
     };
     bind(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
     bind(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
+    // The X keyboard gives Ctrl+Shift+Tab as Backtab, which its shortcuts match as Ctrl+Shift+Tab;
+    // other platforms give Ctrl+Shift+Backtab. No key matches both.
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
     bind(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
 }

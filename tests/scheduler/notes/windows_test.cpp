@@ -428,6 +428,8 @@ TEST_F(WindowsTest, RegisterParametersShowEveryNumberPartAndTurnTheirPagesFromTh
         {Qt::Key_Tab, Qt::ControlModifier, 1},
         {Qt::Key_PageDown, Qt::ControlModifier, 2},
         {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+        {Qt::Key_PageDown, Qt::ControlModifier, 1},
         {Qt::Key_PageUp, Qt::ControlModifier, 0},
         {Qt::Key_PageUp, Qt::ControlModifier, 3},
     };
