@@ -21,10 +21,13 @@ struct OpenFiles {
     std::map<FileId, int> marks;
 };
 
+// Made at its first use and never destroyed: a database still open when the program ends (held
+// in a static, or by a thread that outlives main) gives its mark back after every other static of
+// the program has gone.
 OpenFiles &openFiles()
 {
-    static OpenFiles files;
-    return files;
+    static OpenFiles *const files = new OpenFiles;
+    return *files;
 }
 
 // The identity of the file at `path` (following links), without opening it.
