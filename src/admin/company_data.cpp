@@ -2,8 +2,8 @@
 
 #include "core/base_db.h"
 #include "platform/db/database.h"
+#include "platform/db/file_reads.h"
 
-#include <QFile>
 #include <QStringList>
 
 namespace kv::admin {
@@ -74,16 +74,11 @@ CompanySave saveCompany(db::Database &database, const CompanyData &company, cons
     std::optional<QByteArray> picture;
     bool clearLogo = logo.kind == LogoChange::Kind::Remove;
     if (logo.kind == LogoChange::Kind::File) {
-        QFile file(logo.path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        std::optional<QByteArray> bytes = db::readFile(logo.path);
+        if (!bytes)
             result.logoUnreadable = true;
-        } else {
-            QByteArray bytes = file.readAll();
-            if (file.error() != QFileDevice::NoError)
-                result.logoUnreadable = true;
-            else if (!bytes.isEmpty())
-                picture = std::move(bytes);
-        }
+        else if (!bytes->isEmpty())
+            picture = std::move(bytes);
     }
 
     CompanyData c = company;

@@ -8,6 +8,7 @@
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
+#include "platform/db/file_reads.h"
 #include "platform/db/open_files.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
@@ -34,6 +35,15 @@ namespace {
 
 const QString kCaption = QStringLiteral("Dane firmy");
 const QString kYesNo = QStringLiteral("LIST N;Nie|T;Tak");
+
+// The picture of the logo file the database's logo was written to; none when there is no such file.
+QPixmap logoPicture(const QString &file)
+{
+    QPixmap picture;
+    if (const std::optional<QByteArray> bytes = file.isEmpty() ? std::nullopt : db::readFile(file))
+        picture.loadFromData(*bytes);
+    return picture;
+}
 
 }  // namespace
 
@@ -355,7 +365,7 @@ void dlgBazaFirma::OdczytFirma()
     QString logo;
     if (m_env.database)
         shell::LogoRead(*m_env.database, m_env.workingFolder, logo);
-    picLogo->setPixmap(logo.isEmpty() ? QPixmap() : QPixmap(logo));
+    picLogo->setPixmap(logoPicture(logo));
     cmdZastosuj->setEnabled(false);
 }
 
@@ -393,12 +403,14 @@ void dlgBazaFirma::WczytajLogo()
                        "Wszystkie pliki (*.*)|*.*"));
     if (!file || file->isEmpty())
         return;
-    if (db::isOpenDatabaseFile(*file)) {
+    db::ReadStatus status;
+    const std::optional<QByteArray> bytes = db::readFile(*file, &status);
+    if (status == db::ReadStatus::Refused) {
         m_env.dialogs->message(db::openDatabaseFileMessage(*file), QString(), ui::Buttons::Ok, ui::Icon::Warning);
         return;
     }
     QPixmap picture;
-    if (!picture.load(*file)) {
+    if (!bytes || !picture.loadFromData(*bytes)) {
         picLogo->setPixmap(QPixmap());
         m_env.dialogs->message(QStringLiteral("Błąd wczytywania grafiki."), QString(), ui::Buttons::Ok);
         // An empty picture box clears the stored logo at the next save.

@@ -4,6 +4,7 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
+#include "platform/db/file_reads.h"
 #include "platform/db/open_files.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
@@ -414,13 +415,14 @@ void dlgImport::Symulacja()
         return;
     }
     const QString path = txtPlik->text();
-    if (db::isOpenDatabaseFile(path)) {
+    QFile file;
+    const db::ReadStatus opened = QFileInfo(path).isFile() ? db::openForReading(file, path) : db::ReadStatus::Failed;
+    if (opened == db::ReadStatus::Refused) {
         inform(db::openDatabaseFileMessage(path));
         txtPlik->setFocus();
         return;
     }
-    QFile file(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (opened != db::ReadStatus::Read) {
         inform(QStringLiteral("Brak pliku importu. Wskaż plik z danymi do importu i spróbuj ponownie"));
         txtPlik->setFocus();
         return;

@@ -1,5 +1,6 @@
 #include "admin/dlgscaner.h"
 
+#include "platform/db/file_reads.h"
 #include "platform/scan/pictures.h"
 #include "platform/scan/scan.h"
 #include "platform/settings/registry.h"
@@ -220,7 +221,10 @@ void dlgScaner::scan()
             report(QStringLiteral("SkanujDoPliku: Błąd konwersji pliku bmp na gif"));
         return;
     }
-    imgScan->setPixmap(QPixmap(m_base + QStringLiteral(".gif")));
+    QPixmap scanned;
+    if (const std::optional<QByteArray> gif = db::readFile(m_base + QStringLiteral(".gif")))
+        scanned.loadFromData(*gif, "GIF");
+    imgScan->setPixmap(scanned);
     cmbZapisz->setEnabled(true);
 }
 

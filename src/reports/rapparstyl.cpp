@@ -3,6 +3,7 @@
 #include "platform/controls/drvcolor.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlist.h"
+#include "platform/db/file_reads.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/colours.h"
 
@@ -201,7 +202,8 @@ rapParStyl::rapParStyl(db::Database &database, ReportStyle &style, const QString
 {
     ui::BusyCursor busy;
     setWindowTitle(QStringLiteral("Styl raportów"));
-    picStrona = new StyleSketch(m_style, logoPath.isEmpty() ? QImage() : QImage(logoPath));
+    const std::optional<QByteArray> logo = logoPath.isEmpty() ? std::nullopt : db::readFile(logoPath);
+    picStrona = new StyleSketch(m_style, logo ? QImage::fromData(*logo) : QImage());
     layOut();
     m_showing = true;
     RepStyleRead(m_database, m_style);

@@ -3,6 +3,7 @@
 #include "core/base_db.h"
 #include "core/sys_reg.h"
 #include "platform/db/database.h"
+#include "platform/db/file_reads.h"
 #include "platform/report/definition.h"
 #include "reports/report_helpers.h"
 #include "reports/report_layout.h"
@@ -318,7 +319,8 @@ void RepSetStyle(ReportLayout &report, ReportStyle &style, const QStringList &he
             logo.Suppress = true;
         } else {
             const QString path = context.logoPath ? context.logoPath() : QString();
-            report.Logo = path.isEmpty() ? QImage() : QImage(path);
+            const std::optional<QByteArray> bytes = path.isEmpty() ? std::nullopt : db::readFile(path);
+            report.Logo = bytes ? QImage::fromData(*bytes) : QImage();
             if (path.isEmpty()) {
                 report.Logo.reset();
                 RapWithoutLogo(report);

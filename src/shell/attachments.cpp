@@ -2,6 +2,7 @@
 
 #include "core/error_report.h"
 #include "platform/db/database.h"
+#include "platform/db/file_reads.h"
 #include "platform/db/open_files.h"
 #include "platform/mail/desktop_mail.h"
 #include "platform/ui/busy_cursor.h"
@@ -129,9 +130,15 @@ enum class Placing { Replace, KeepExisting };
 // system's description of the error.
 std::optional<QString> copyFile(const QString &source, const QString &target, Placing placing)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    switch (db::openForReading(in, source)) {
+    case db::ReadStatus::Read:
+        break;
+    case db::ReadStatus::Refused:
+        return db::openDatabaseFileMessage(source);
+    case db::ReadStatus::Failed:
         return in.errorString();
+    }
     QString temporary;
     const int fd = createNewFile(QFileInfo(target).absolutePath(), &temporary);
     if (fd < 0)

@@ -10,8 +10,14 @@
 #include "core/dlgbazahaslo.h"
 #include "core/maintenance.h"
 #include "core/sys_reg.h"
+#include "platform/controls/drvclick.h"
 #include "platform/db/database.h"
+#include "platform/db/open_files.h"
+#include "platform/richtext/frmrichbox.h"
 #include "platform/ui/qt_dialogs.h"
+#include "scheduler/calendar/dlgterkolor.h"
+#include "scheduler/notes/dlgprzypo.h"
+#include "scheduler/notes/scheduler_settings.h"
 #include "shell/attachments.h"
 #include "shell/mdi_menu.h"
 
@@ -24,6 +30,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSoundEffect>
 
 #include <functional>
 
@@ -94,6 +101,9 @@ TEST_F(DatabaseLocksTest, CommandsNearTheDatabaseFileLeaveItsLocksInPlace)
     ASSERT_NO_FATAL_FAILURE(startProbe());
     core::RegValueSave(core::DatabasesKey() + QStringLiteral("\\firma"), QStringLiteral("Kopia folder"), copies);
     const QString folder = QFileInfo(path).absolutePath();
+    // Other spellings of the database's name: each sound is read once per name, then kept.
+    const QString linked = dir.file(QStringLiteral("dzwiek.wav"));
+    ASSERT_TRUE(QFile::link(path, linked));
     ui::QtDialogService chooser;
 
     struct Case {
@@ -135,6 +145,43 @@ TEST_F(DatabaseLocksTest, CommandsNearTheDatabaseFileLeaveItsLocksInPlace)
                  company.reject();
              });
              window().runCommand(QStringLiteral("mnuBazaNazwa"));
+         }},
+        {"the database file opened in the rich-text box",
+         [&] {
+             richtext::frmRichBox box(nullptr, dialogs, documents);
+             box.setText(QStringLiteral("zostaje"));
+             dialogs.queueText(path);
+             box.WykonajPolecenie(QStringLiteral("File"));
+             EXPECT_EQ(box.rtfData->toPlainText(), QStringLiteral("zostaje"));
+             EXPECT_EQ(dialogs.messages(), QStringList{db::openDatabaseFileMessage(path)});
+         }},
+        {"the database file named as the reminder sound",
+         [&] {
+             scheduler::SchedulerEnvironment environment;
+             environment.database = &database();
+             environment.dialogs = &dialogs;
+             scheduler::TerminarzUstawienia settings;
+             settings.PrzypominajPlik = linked;
+             scheduler::ReminderCountdown countdown;
+             auto *reminder = new scheduler::dlgPrzypo(environment, settings, countdown, {});
+             // The sound loads in a thread of its own; the window goes once it is done.
+             EXPECT_TRUE(waitFor([reminder] {
+                 const auto *sound = reminder->findChild<QSoundEffect *>();
+                 return !sound || sound->status() == QSoundEffect::Ready || sound->status() == QSoundEffect::Error;
+             }));
+             EXPECT_EQ(reminder->findChild<QSoundEffect *>(), nullptr);
+             delete reminder;
+         }},
+        {"the database file played in the scheduler's settings",
+         [&] {
+             whenModal<scheduler::dlgTerKolor>([folder](scheduler::dlgTerKolor &settings) {
+                 settings.txtPrzypoplik->setText(folder + QStringLiteral("/./firma.kvb"));
+                 settings.cmdTest->click();
+                 settings.reject();
+             });
+             window().runCommand(QStringLiteral("mnuParKolter"));
+             EXPECT_EQ(dialogs.messages(),
+                       QStringList{db::openDatabaseFileMessage(folder + QStringLiteral("/./firma.kvb"))});
          }},
         {"the database's properties",
          [&] {

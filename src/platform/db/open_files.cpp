@@ -1,6 +1,7 @@
 #include "platform/db/open_files.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <map>
 #include <mutex>
@@ -58,10 +59,14 @@ bool isOpenDatabaseFile(const QString &path)
         return false;
     if (marked(path))
         return true;
+    // A file beside the database by its own name, or by a link to it (the name it links to).
+    const QString linked = QFileInfo(path).canonicalFilePath();
     for (const char *suffix : {"-journal", "-wal", "-shm", "-lock"}) {
         const QString side = QLatin1String(suffix);
-        if (path.endsWith(side) && marked(path.chopped(side.size())))
-            return true;
+        for (const QString &name : {path, linked}) {
+            if (name.endsWith(side) && marked(name.chopped(side.size())))
+                return true;
+        }
     }
     return false;
 }

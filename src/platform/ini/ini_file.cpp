@@ -1,5 +1,7 @@
 #include "platform/ini/ini_file.h"
 
+#include "platform/db/file_reads.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -160,12 +162,12 @@ std::optional<QStringView> sectionName(QStringView line)
 
 std::optional<QString> readText(const QString &path, TextEncoding *encoding)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return QString();
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = db::readFile(path);
+    if (!bytes)
         return std::nullopt;
-    return decodeText(file.readAll(), encoding);
+    return decodeText(*bytes, encoding);
 }
 
 }  // namespace
@@ -471,10 +473,10 @@ std::optional<QString> appendSection(const QString &path, const QString &section
     QFile file(info.absoluteFilePath());
     QByteArray bytes;
     if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
+        std::optional<QByteArray> read = db::readFile(file.fileName());
+        if (!read)
             return std::nullopt;
-        bytes = file.readAll();
-        file.close();
+        bytes = std::move(*read);
     }
     TextEncoding encoding = TextEncoding::Utf8;
     const QString text = decodeText(bytes, &encoding);

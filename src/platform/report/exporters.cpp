@@ -1,5 +1,6 @@
 #include "platform/report/exporters.h"
 
+#include "platform/db/file_reads.h"
 #include "platform/db/money.h"
 #include "platform/report/error.h"
 #include "platform/report/pdf_join.h"
@@ -679,10 +680,10 @@ QByteArray xlsxData(const Document &doc, const ExportOptionSet &options)
         worksheet_set_column(sheet, 0, lxw_col_t(columns - 1), options.ExcelConstantColumnWidth, nullptr);
     if (workbook_close(book) != LXW_NO_ERROR)
         throw ReportError(QStringLiteral("Nie można zapisać arkusza"));
-    QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> written = db::readFile(QFile::decodeName(path));
+    if (!written)
         throw ReportError(QStringLiteral("Nie można odczytać arkusza"));
-    return file.readAll();
+    return *written;
 }
 
 void writeFileAtomically(const QString &path, const QByteArray &data)

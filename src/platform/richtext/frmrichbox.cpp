@@ -1,5 +1,7 @@
 #include "platform/richtext/frmrichbox.h"
 
+#include "platform/db/file_reads.h"
+#include "platform/db/open_files.h"
 #include "platform/richtext/rtf_reader.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
@@ -9,7 +11,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFile>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -330,20 +331,21 @@ void frmRichBox::WykonajPolecenie(const QString &key)
     }
 }
 
-// A cancelled choice, an unreadable file and a file that is not RTF leave the text as it is.
+// A cancelled choice, an unreadable file and a file that is not RTF leave the text as it is; a
+// file of the open database is refused with a message.
 void frmRichBox::loadFile()
 {
     const std::optional<QString> path = m_dialogs.openFileName(QStringLiteral("Otwórz"), m_documentsFolder, QString(),
                                                                QStringLiteral("Rich Text Format (*.rtf)|*.rtf"));
     if (!path)
         return;
-    QFile file(*path);
-    if (file.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly))
+    db::ReadStatus status;
+    const std::optional<QByteArray> bytes = db::readFile(*path, &status, kMaxFileSize);
+    if (status == db::ReadStatus::Refused)
+        m_dialogs.message(db::openDatabaseFileMessage(*path), QString(), ui::Buttons::Ok, ui::Icon::Warning);
+    if (!bytes)
         return;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return;
-    readRtf(bytes, *rtfData->document());
+    readRtf(*bytes, *rtfData->document());
     followSelection();
 }
 

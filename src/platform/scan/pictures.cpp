@@ -1,5 +1,7 @@
 #include "platform/scan/pictures.h"
 
+#include "platform/db/file_reads.h"
+
 #include <QFile>
 #include <QImage>
 #include <QVector>
@@ -30,10 +32,21 @@ int createNewFile(const QString &path)
     return fd;
 }
 
+namespace {
+
+// The picture of a BMP file; a null picture when it cannot be read.
+QImage readBmp(const QString &path)
+{
+    const std::optional<QByteArray> bytes = db::readFile(path);
+    return bytes ? QImage::fromData(*bytes, "BMP") : QImage();
+}
+
+}  // namespace
+
 bool BmpToGif(const QString &bmpPath, const QString &gifPath)
 {
-    QImage picture;
-    if (!picture.load(bmpPath, "BMP"))
+    const QImage picture = readBmp(bmpPath);
+    if (picture.isNull())
         return false;
     const QImage indexed = picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
     QVector<QRgb> table = indexed.colorTable();
@@ -78,8 +91,8 @@ bool BmpToGif(const QString &bmpPath, const QString &gifPath)
 
 bool BmpToJpeg(const QString &bmpPath, const QString &jpgPath, int quality)
 {
-    QImage picture;
-    if (!picture.load(bmpPath, "BMP"))
+    const QImage picture = readBmp(bmpPath);
+    if (picture.isNull())
         return false;
     const int fd = createNewFile(jpgPath);
     if (fd < 0)

@@ -1,5 +1,7 @@
 #include "platform/settings/registry.h"
 
+#include "platform/db/file_reads.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -284,14 +286,6 @@ FileStamp stampOf(const QString &path)
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-std::optional<QByteArray> readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
 // Writes the bytes to a new file beside the target and renames it over the target: the target
 // holds either its old or its new contents, whole. `durable` flushes the file and the rename to
 // the disk before returning, so that they also outlast a power cut. On failure the system's
@@ -418,7 +412,7 @@ struct Registry::Store {
         // No file is no settings yet, or settings removed on purpose: the backup is not used.
         if (!now.first.exists)
             return;
-        const std::optional<QByteArray> bytes = readFile(path);
+        const std::optional<QByteArray> bytes = db::readFile(path);
         if (!bytes) {
             loaded.reset();  // try again on the next access
             return;
@@ -429,7 +423,7 @@ struct Registry::Store {
         qCWarning(lcSettings).noquote() << "the settings file" << path << "is damaged";
         if (!now.second.exists)
             return;
-        const std::optional<QByteArray> backup = readFile(backupPath);
+        const std::optional<QByteArray> backup = db::readFile(backupPath);
         if (backup && readInto(*backup)) {
             recovered = true;
             qCWarning(lcSettings).noquote() << "settings read from the backup" << backupPath;

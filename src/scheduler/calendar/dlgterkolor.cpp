@@ -9,26 +9,24 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/updates_frozen.h"
+#include "scheduler/notes/reminder_sound.h"
 #include "scheduler/notes/scheduler_settings.h"
+#include "scheduler/notes/sound_player.h"
 #include "shell/kartoteka.h"
 #include "shell/window_registry.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSoundEffect>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kv::scheduler {
@@ -179,6 +177,7 @@ void dlgTerKolor::build()
     tabTer->addTab(overdue, QStringLiteral("&Zaległe sprawy"));
 
     auto *remind = new QWidget;
+    m_reminderPage = remind;
     cbTray = new QCheckBox(QStringLiteral("Minimalizuj program do ikony w pasku zadań"));
     cbPrzypo = new QCheckBox(QStringLiteral("Przypominaj o terminach gdy:"));
     chkPrzyStatus = new controls::DrvListCheck;
@@ -428,32 +427,43 @@ void dlgTerKolor::play()
     const QString file = txtPrzypoplik->Text();
     if (file.isEmpty())
         return;
+    const ReminderSound sound = checkReminderSound(file);
+    if (sound != ReminderSound::Playable) {
+        tell(reminderSoundMessage(file, sound));
+        return;
+    }
     ui::BusyCursor busy;
-    QSoundEffect sound;
-    sound.setSource(QUrl::fromLocalFile(file));
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(&sound, &QSoundEffect::statusChanged, &loop, [&] {
-        if (sound.status() == QSoundEffect::Ready)
-            sound.play();
-        else if (sound.status() == QSoundEffect::Error)
-            loop.quit();
-    });
-    connect(&sound, &QSoundEffect::playingChanged, &loop, [&] {
-        if (!sound.isPlaying())
-            loop.quit();
-    });
-    limit.start(30000);
-    loop.exec();
+    if (!playSound(file)) {
+        busy.restore();
+        tell(reminderSoundMessage(file, ReminderSound::NotSound));
+    }
+}
+
+void dlgTerKolor::tell(const QString &text)
+{
+    if (m_e.s.dialogs)
+        m_e.s.dialogs->message(text, QString(), ui::Buttons::Ok, ui::Icon::Warning);
+}
+
+// A file of the open database, or one that holds no sound, is not kept as the reminder sound: the
+// dialog stays on it. A file missing now is kept (a folder not reached at the moment).
+bool dlgTerKolor::soundKept()
+{
+    const QString file = txtPrzypoplik->Text();
+    const ReminderSound sound = file.isEmpty() ? ReminderSound::Playable : checkReminderSound(file);
+    if (sound != ReminderSound::Refused && sound != ReminderSound::NotSound)
+        return true;
+    tabTer->setCurrentWidget(m_reminderPage);
+    tell(reminderSoundMessage(file, sound));
+    txtPrzypoplik->setFocus();
+    return false;
 }
 
 bool dlgTerKolor::Zapisz()
 {
-    ui::BusyCursor busy;
-    if (!m_e.settings)
+    if (!m_e.settings || !soundKept())
         return false;
+    ui::BusyCursor busy;
     TerminarzUstawienia &u = *m_e.settings;
     u.KolorSobota = m_saturday;
     u.KolorNiedziela = m_sunday;

@@ -69,6 +69,8 @@ private:
     void chosenKind();
     void browse();
     void play();
+    bool soundKept();
+    void tell(const QString &text);
     qint32 kindId() const;
 
     CalendarEnvironment m_e;
@@ -78,6 +80,7 @@ private:
     QMap<qint32, QString> m_statuses;
     QMap<qint32, QString> m_kinds;
     bool m_loading = false;
+    QWidget *m_reminderPage = nullptr;
 };
 
 }  // namespace kv::scheduler

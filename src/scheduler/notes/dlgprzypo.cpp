@@ -8,8 +8,9 @@
 #include "platform/ui/placement.h"
 #include "platform/ui/twips.h"
 #include "scheduler/notes/card_list.h"
-#include "scheduler/notes/status_menu.h"
 #include "scheduler/notes/scheduler_settings.h"
+#include "scheduler/notes/sound_player.h"
+#include "scheduler/notes/status_menu.h"
 #include "shell/window_registry.h"
 #include "shell/working_state.h"
 
@@ -23,10 +24,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QSoundEffect>
 #include <QStyle>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -191,13 +190,11 @@ void dlgPrzypo::Load()
     }
     if (!m_settings.PrzypominajPrzed.isEmpty())
         txtZamin->setValue(m_settings.PrzypominajPrzed.toInt());
+    // Played once; a file that is no sound plays nothing (the settings told of it when it was
+    // chosen).
     const QString file = m_settings.PrzypominajPlik;
-    if (!file.isEmpty() && QFile::exists(file)) {
-        // Played once; without a sound device nothing is heard and nothing fails.
-        auto *sound = new QSoundEffect(this);
-        sound->setSource(QUrl::fromLocalFile(file));
-        sound->play();
-    }
+    if (!file.isEmpty() && QFile::exists(file))
+        startSound(*this, file);
     Odczyt({});
 }
 

@@ -1,7 +1,20 @@
-// The files of the open databases.
+// The files of the open databases, and the one way the program reads a file by a name: a file of
+// an open database is refused by any name that reaches it, and no other read of a named file is
+// left in the program's sources.
+#include "platform/db/database.h"
+#include "platform/db/file_reads.h"
+#include "platform/db/open_files.h"
+
 #include "support/test_dirs.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +22,89 @@ namespace kv::db {
 namespace {
 
 using test::TempDir;
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+class OpenFilesTest : public ::testing::Test {
+protected:
+    OpenFilesTest()
+    {
+        path = dir.file(QStringLiteral("firma.kvb"));
+        database.create(path);
+        writeBytes(dir.file(QStringLiteral("list.rtf")), "{\\rtf1 list}");
+    }
+
+    TempDir dir;
+    QString path;
+    Database database;
+};
+
+TEST_F(OpenFilesTest, AFileOfAnOpenDatabaseIsRefusedByEveryNameThatReachesIt)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString links = dir.file(QStringLiteral("odnosniki"));
+    ASSERT_TRUE(QDir().mkpath(links));
+    ASSERT_TRUE(QFile::link(path, links + QStringLiteral("/baza.wav")));
+    ASSERT_TRUE(QFile::link(path + QStringLiteral("-lock"), links + QStringLiteral("/blokada")));
+    ASSERT_TRUE(QFile::link(folder, links + QStringLiteral("/folder")));
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(links));
+
+    struct Case {
+        const char *name;
+        QString path;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"its own name", path, true},
+        {"with ./ and ../ in it",
+         folder + QStringLiteral("/./../") + QFileInfo(folder).fileName() + QStringLiteral("/firma.kvb"), true},
+        {"relative to the current folder", QStringLiteral("folder/firma.kvb"), true},
+        {"a link to it", QStringLiteral("baza.wav"), true},
+        {"the lock file beside it", path + QStringLiteral("-lock"), true},
+        {"a link to the lock file", links + QStringLiteral("/blokada"), true},
+        {"its journal, not there yet", QStringLiteral("folder/firma.kvb-journal"), true},
+        {"its write-ahead log through a linked folder", links + QStringLiteral("/folder/firma.kvb-wal"), true},
+        {"another file in its folder", dir.file(QStringLiteral("list.rtf")), false},
+        {"a name that is no file", dir.file(QStringLiteral("brak.rtf")), false},
+        {"no name", QString(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isOpenDatabaseFile(c.path), c.refused);
+        QFile file;
+        ReadStatus status = ReadStatus::Read;
+        EXPECT_EQ(openForReading(file, c.path) == ReadStatus::Refused, c.refused);
+        const bool read = readFile(c.path, &status).has_value();
+        EXPECT_EQ(read, status == ReadStatus::Read);
+        EXPECT_EQ(status == ReadStatus::Refused, c.refused);
+        EXPECT_EQ(!readableUrl(c.path), c.refused || c.path.isEmpty());
+        EXPECT_EQ(file.isOpen(), read);
+    }
+    ASSERT_TRUE(QDir::setCurrent(current));
+
+    // The file is the database's only while it is open.
+    database.close();
+    EXPECT_FALSE(isOpenDatabaseFile(path));
+    EXPECT_TRUE(readableUrl(path));
+}
+
+TEST_F(OpenFilesTest, AFileIsReadWholeOrNotAtAll)
+{
+    const QString text = dir.file(QStringLiteral("list.rtf"));
+    ReadStatus status = ReadStatus::Refused;
+    EXPECT_EQ(readFile(text, &status, 12), QByteArray("{\\rtf1 list}"));
+    EXPECT_EQ(status, ReadStatus::Read);
+    EXPECT_FALSE(readFile(text, &status, 11));
+    EXPECT_EQ(status, ReadStatus::Failed);
+    EXPECT_FALSE(readFile(dir.path(), &status));  // a folder
+    EXPECT_EQ(status, ReadStatus::Failed);
+}
 
 // A database still open when the program ends is closed after every other static of the
 // program; the list of open files must still be there then.
@@ -21,6 +117,188 @@ TEST(OpenFilesAtExitTest, ADatabaseHeldInAStaticClosesCleanlyWhenTheProgramEnds)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(program.readAllStandardError().left(600).toStdString(), "");
+}
+
+// ---- the sources ----
+
+// The text of a C++ source with its comments, its string and character literals and its
+// preprocessor lines blanked out; the lines keep their numbers.
+QString codeOnly(const QString &source)
+{
+    QString out = source;
+    enum class In { Code, LineComment, BlockComment, String, Char, Raw } in = In::Code;
+    QString rawEnd;
+    bool lineStart = true;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        const QChar next = i + 1 < out.size() ? out.at(i + 1) : QChar();
+        const auto blank = [&](qsizetype at) {
+            if (out.at(at) != u'\n')
+                out[at] = u' ';
+        };
+        switch (in) {
+        case In::Code:
+            if (lineStart && c == u'#') {
+                while (i < out.size() && out.at(i) != u'\n')
+                    blank(i++);
+                --i;
+            } else if (c == u'/' && next == u'/') {
+                in = In::LineComment;
+                blank(i);
+            } else if (c == u'/' && next == u'*') {
+                in = In::BlockComment;
+                blank(i);
+                blank(++i);
+            } else if (c == u'R' && next == u'"'
+                       && (i == 0 || !(out.at(i - 1).isLetterOrNumber() || out.at(i - 1) == u'_'))) {
+                const qsizetype open = out.indexOf(u'(', i + 2);
+                rawEnd = u')' + out.mid(i + 2, open - i - 2) + u'"';
+                in = In::Raw;
+                i = open;
+            } else if (c == u'"') {
+                in = In::String;
+            } else if (c == u'\'' && !(i > 0 && out.at(i - 1).isDigit())) {  // not a digit separator
+                in = In::Char;
+            }
+            break;
+        case In::LineComment:
+            if (c == u'\n')
+                in = In::Code;
+            else
+                blank(i);
+            break;
+        case In::BlockComment:
+            if (c == u'*' && next == u'/') {
+                blank(i);
+                blank(++i);
+                in = In::Code;
+            } else {
+                blank(i);
+            }
+            break;
+        case In::String:
+        case In::Char:
+            if (c == u'\\') {
+                blank(i);
+                blank(++i);
+            } else if (c == (in == In::String ? u'"' : u'\'')) {
+                in = In::Code;
+            } else {
+                blank(i);
+            }
+            break;
+        case In::Raw:
+            if (QStringView(out).sliced(i).startsWith(rawEnd)) {
+                i += rawEnd.size() - 1;
+                in = In::Code;
+            } else {
+                blank(i);
+            }
+            break;
+        }
+        if (c == u'\n')
+            lineStart = true;
+        else if (!c.isSpace())
+            lineStart = false;
+    }
+    return out;
+}
+
+// Every read of a file by a name goes through db::openForReading (platform/db/file_reads.h):
+// the ways of reading a file that pass it by are kept out of the program's sources, save where
+// the table below lets one stay, for the reason it gives. A new reader of a named file that
+// fails here reads through file_reads.h instead.
+TEST(FileReadsInTheSourcesTest, EveryReadOfANamedFileGoesThroughTheOneThatRefusesTheOpenDatabase)
+{
+    struct Way {
+        const char *name;
+        QRegularExpression pattern;
+    };
+    const Way ways[] = {
+        {"opens a file for reading",
+         QRegularExpression(QStringLiteral(R"(\b(QIODevice|QFile|QFileDevice)::(ReadOnly|ReadWrite)\b)"))},
+        {"copies a file", QRegularExpression(QStringLiteral(R"(\bQFile::copy\b)"))},
+        {"opens a file through the system or the C library",
+         QRegularExpression(QStringLiteral(
+             R"((?<![\w:])::(open|open64|openat|creat)\s*\(|\b(fopen|freopen)\s*\(|\bstd::(i|o)?fstream\b)"))},
+        // A picture made from one argument that is no size; not a function declared with one
+        // parameter.
+        {"decodes a picture from a file's name",
+         QRegularExpression(
+             QStringLiteral(R"(\b(QImage|QPixmap|QIcon|QImageReader|QMovie|QSvgRenderer)(\s+\w+)?\s*\()"
+                            R"((?!\s*[)\d]|\s*Q(Size|Rect)\b|\s*(const\s+)?[\w:]+(<[^>]*>)?[\s&*]+\w+\s*\)))"
+                            R"([^(),;]*(\([^()]*\)[^(),;]*)*\))"))},
+        {"loads a file by its name",
+         QRegularExpression(QStringLiteral(R"((\.|->)load\s*\(\s*(?![)]|std::memory_order))"))},
+        {"plays a sound from a file's name",
+         QRegularExpression(QStringLiteral(R"(\b(QSoundEffect|QMediaPlayer|QAudioDecoder)\b)"))},
+        {"reads a file to tell its kind", QRegularExpression(QStringLiteral(R"(\bmimeTypeForFile\s*\()"))},
+    };
+    // Where a way may stay: the file, the way, and why it reads no file of an open database.
+    struct Allowed {
+        const char *file;
+        const char *way;
+        const char *reason;
+    };
+    const Allowed allowed[] = {
+        {"src/platform/db/file_reads.cpp", "opens a file for reading", "the one way itself"},
+        {"src/platform/db/database_lock.cpp", "opens a file through the system or the C library",
+         "the lock file beside a database, locked with flock, whose locks no other descriptor drops"},
+        {"src/shell/attachments.cpp", "opens a file through the system or the C library",
+         "makes new files only (O_CREAT | O_EXCL)"},
+        {"src/platform/scan/pictures.cpp", "opens a file through the system or the C library",
+         "makes new files only (O_CREAT | O_EXCL)"},
+        {"src/platform/settings/registry.cpp", "copies a file", "keeps a damaged settings file of its own"},
+        {"src/admin/contractor_import.cpp", "opens a file for reading",
+         "reads back the temporary files it wrote itself"},
+        {"src/scheduler/notes/sound_player.cpp", "plays a sound from a file's name",
+         "takes the name from db::readableUrl"},
+        {"src/platform/controls/drvcolor.cpp", "decodes a picture from a file's name",
+         "an icon of a picture drawn in memory"},
+        {"src/platform/controls/drvdate.cpp", "decodes a picture from a file's name",
+         "an icon of a picture drawn in memory"},
+        {"src/platform/richtext/frmrichbox.cpp", "decodes a picture from a file's name",
+         "icons of pictures drawn in memory"},
+        {"src/shell/mdi_menu.cpp", "decodes a picture from a file's name", "an icon of a picture drawn in memory"},
+        {"src/app/startup.cpp", "decodes a picture from a file's name", "the program's own icon in its folder"},
+        {"src/platform/ui/qt_translations.cpp", "loads a file by its name", "Qt's own translations in Qt's folder"},
+        {"src/platform/settings/registry.cpp", "opens a file through the system or the C library",
+         "the settings folder, flushed, and the settings' own lock file"},
+        {"tools/manual/main.cpp", "opens a file for reading",
+         "makes the manual from its source when the program is built"},
+    };
+
+    const QDir root(QStringLiteral(KORVELIN_SOURCE_DIR));
+    std::set<std::pair<std::string, std::string>> used;
+    QStringList found;
+    for (const char *tree : {"src", "tools"}) {
+        QDirIterator files(root.filePath(QLatin1String(tree)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const QString name = root.relativeFilePath(file);
+            QFile source(file);
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << name.toStdString();
+            const QStringList lines = codeOnly(QString::fromUtf8(source.readAll())).split(u'\n');
+            for (const Way &way : ways) {
+                for (qsizetype n = 0; n < lines.size(); ++n) {
+                    if (!way.pattern.match(lines.at(n)).hasMatch())
+                        continue;
+                    const auto let = std::find_if(std::begin(allowed), std::end(allowed), [&](const Allowed &a) {
+                        return name == QLatin1String(a.file) && QLatin1String(a.way) == QLatin1String(way.name);
+                    });
+                    if (let != std::end(allowed))
+                        used.insert({let->file, way.name});
+                    else
+                        found << QStringLiteral("%1:%2 %3").arg(name).arg(n + 1).arg(QLatin1String(way.name));
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+    // A way let stay where it is no more is taken off the table.
+    for (const Allowed &a : allowed)
+        EXPECT_TRUE(used.count({a.file, a.way})) << a.file << ": " << a.way;
 }
 
 }  // namespace

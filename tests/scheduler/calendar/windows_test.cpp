@@ -5,8 +5,10 @@
 
 #include "core/current_user.h"
 #include "core/rights.h"
+#include "platform/controls/drvclick.h"
 #include "platform/controls/drvcolor.h"
 #include "platform/controls/drvlist.h"
+#include "platform/db/open_files.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "shell/editors.h"
 #include "shell/window_registry.h"
@@ -18,8 +20,10 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -294,6 +298,50 @@ TEST_F(CalendarWindowsTest, TheSettingsDialogShowsDayColumnsWithoutAColourAsAuto
     EXPECT_EQ(str(d->kolNiedziela->Value()), "1");
     EXPECT_NE(d->kolSobota->colour(), QColor(Qt::black));
     EXPECT_EQ(str(d->kolObcy->Value()), "255");
+}
+
+// "Sygnalizuj dźwiękiem" offers WAV files; the database's own file, by any name, and a file that
+// holds no sound are neither kept nor played, and the user is told why. A WAV file is kept, and
+// so is a name not reached at the moment.
+TEST_F(CalendarWindowsTest, TheReminderSoundIsAWaveFileAndNeverAFileOfTheOpenDatabase)
+{
+    const QString text = dir.file(QStringLiteral("notatka.wav"));
+    test::writeFile(text, "to nie jest dźwięk");
+    const QString wave = dir.file(QStringLiteral("dzwonek.wav"));
+    test::writeFile(wave, test::waveBytes());
+    const QString databaseFile = QFileInfo(path).absolutePath() + QStringLiteral("/./firma.kvb");
+    settings.PrzypominajPlik = QString();
+    auto d = std::make_unique<dlgTerKolor>(e);
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
+
+    questions.script.queueCancel();
+    Q_EMIT d->txtPrzypoplik->buttonClicked();
+    EXPECT_EQ(str(questions.script.last().filter), "Pliki dźwiękowe (*.wav)|*.wav");
+
+    const struct {
+        QString file;
+        QString message;
+    } refused[] = {
+        {databaseFile, db::openDatabaseFileMessage(databaseFile)},
+        {text, QStringLiteral("Plik %1 nie jest plikiem dźwiękowym WAV i nie może być odtworzony. Wskaż inny plik.")
+                   .arg(text)},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(str(r.file));
+        d->tabTer->setCurrentIndex(0);
+        d->txtPrzypoplik->setText(r.file);
+        questions.script.clear();
+        EXPECT_FALSE(d->Zapisz());
+        d->cmdTest->click();
+        EXPECT_EQ(questions.script.messages(), QStringList(2, r.message));
+        EXPECT_EQ(str(d->tabTer->tabText(d->tabTer->currentIndex())), "&Przypominanie");
+        EXPECT_EQ(str(settings.PrzypominajPlik), "");
+    }
+    for (const QString &kept : {wave, dir.file(QStringLiteral("udzial/dzwonek.wav"))}) {
+        d->txtPrzypoplik->setText(kept);
+        EXPECT_TRUE(d->Zapisz());
+        EXPECT_EQ(settings.PrzypominajPlik, kept);
+    }
 }
 
 }  // namespace

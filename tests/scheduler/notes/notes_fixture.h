@@ -7,10 +7,44 @@
 #include "support/test_dirs.h"
 
 #include <QDate>
+#include <QFile>
+#include <QtEndian>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
 namespace kv::test {
+
+// A WAV file of a tenth of a second of silence, mono at 8000 Hz, in the format (1 integer PCM,
+// 3 floating point, 0x55 MP3, ...) and sample size given; `before` is a chunk put ahead of the
+// format chunk.
+inline QByteArray waveBytes(quint16 format = 1, quint16 bits = 16, const QByteArray &before = {})
+{
+    const auto le32 = [](quint32 v) {
+        QByteArray b(4, '\0');
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    const auto le16 = [](quint16 v) {
+        QByteArray b(2, '\0');
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    const quint16 block = quint16(std::max(1, bits / 8));
+    const QByteArray samples(800 * block, '\0');
+    const QByteArray body = "WAVE" + before + "fmt " + le32(16) + le16(format) + le16(1) + le32(8000)
+                            + le32(8000 * block) + le16(block) + le16(bits) + "data" + le32(quint32(samples.size()))
+                            + samples;
+    return "RIFF" + le32(quint32(body.size())) + body;
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
 
 // A company database with one scheduler register, two statuses and accounting periods for
 // January to June 2024.

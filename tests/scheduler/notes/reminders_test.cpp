@@ -1,5 +1,8 @@
 #include "scheduler/notes/reminders.h"
 
+#include "platform/db/open_files.h"
+#include "scheduler/notes/reminder_sound.h"
+
 #include "notes_fixture.h"
 
 using namespace kv;
@@ -71,6 +74,48 @@ TEST(CountdownTest, APutOffOfTenLetsTenTicksPass)
         EXPECT_FALSE(o.tick()) << i;
     EXPECT_TRUE(o.tick());
     EXPECT_TRUE(o.tick());
+}
+
+// The reminder sound is a WAV file of samples the sound library plays; the database's own file is
+// never read for it, by whatever name.
+TEST_F(ReminderRulesTest, AReminderSoundIsAWaveOfSamplesAndNeverAFileOfTheOpenDatabase)
+{
+    const QString link = dir.file(QStringLiteral("dzwiek.wav"));
+    ASSERT_TRUE(QFile::link(path, link));
+    const struct {
+        const char *name;
+        QByteArray bytes;  // written to a file of its own; none for the names below
+        QString path;
+        ReminderSound sound;
+    } cases[] = {
+        {"integer samples", test::waveBytes(), {}, ReminderSound::Playable},
+        {"floating-point samples", test::waveBytes(3, 32), {}, ReminderSound::Playable},
+        {"the extensible format after a chunk of tags",
+         test::waveBytes(0xFFFE, 24, "LIST" + QByteArray("\x04\0\0\0tags", 8)),
+         {},
+         ReminderSound::Playable},
+        {"compressed samples", test::waveBytes(0x55, 0), {}, ReminderSound::NotSound},
+        {"a RIFF file of another kind", QByteArray("RIFF\x08\0\0\0AVI LIST", 16), {}, ReminderSound::NotSound},
+        {"a text", "{\\rtf1 Wzór}", {}, ReminderSound::NotSound},
+        {"an empty file", "", {}, ReminderSound::NotSound},
+        {"no such file", {}, dir.file(QStringLiteral("brak.wav")), ReminderSound::Missing},
+        {"the database's file", {}, path, ReminderSound::Refused},
+        {"the database's file by a link", {}, link, ReminderSound::Refused},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString file = c.path;
+        if (file.isEmpty()) {
+            file = dir.file(QStringLiteral("plik%1.wav").arg(++n));
+            test::writeFile(file, c.bytes);
+        }
+        EXPECT_EQ(checkReminderSound(file), c.sound);
+        const QString message = reminderSoundMessage(file, c.sound);
+        EXPECT_EQ(message.isEmpty(), c.sound == ReminderSound::Playable);
+        EXPECT_TRUE(message.isEmpty() || message.contains(file));
+    }
+    EXPECT_EQ(reminderSoundMessage(link, ReminderSound::Refused), db::openDatabaseFileMessage(link));
 }
 
 }  // namespace
