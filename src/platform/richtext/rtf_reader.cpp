@@ -1,186 +1,24 @@
+// Reading RTF: the groups, control words and text of the source, and the characters' looks;
+// the destinations, tables and notes are read in the files beside it (rtf_parser.h).
 #include "platform/richtext/rtf_reader.h"
 
-#include "platform/richtext/code_page.h"
-#include "platform/richtext/rtf_tokenizer.h"
-#include "platform/richtext/rtf_words.h"
-#include "platform/richtext/rtf_content.h"
-#include "platform/richtext/text_units.h"
+#include "platform/richtext/rtf_parser.h"
 
-#include <QColor>
 #include <QTextDocument>
-#include <QTextOption>
 
 #include <algorithm>
-#include <map>
-#include <string_view>
-#include <utility>
 
-namespace kv::richtext {
+namespace kv::richtext::detail {
 
 namespace {
-
-using detail::Cell;
-using detail::Item;
-using detail::ListMembership;
-using detail::NoteNumbers;
-using detail::Paragraph;
-using detail::Table;
-using detail::TableRow;
-using detail::TextRun;
-using detail::Token;
-using detail::Word;
-using detail::WordEntry;
-
-constexpr std::size_t kMaxDepth = 200;   // groups deeper than this are read flat
-constexpr std::size_t kMaxTabs = 64;     // tab stops of one paragraph
-constexpr std::size_t kMaxColumns = 63;  // cells of one table row
-constexpr int kMaxLength = 31680;        // twips: 22 inches, the widest page
-constexpr int kMaxTableEdge = 63 * kMaxLength;
-constexpr int kMaxHalfPoints = 3276;
-constexpr int kMaxUnicodeSkip = 16;
-constexpr qsizetype kMaxNameLength = 256;
-constexpr qsizetype kMaxListText = 32;
-constexpr int kDefaultHalfPoints = 24;
-constexpr std::size_t kMaxLists = 1024;  // lists and list overrides a document may define
-constexpr std::size_t kMaxLevels = 9;    // levels of one list
-constexpr int kMaxNoteNumber = 1000000;  // notes numbered beyond this keep its number
-constexpr int kNoteLookahead = 8;       // tokens between a note's reference mark and its group
-constexpr int kNoteHeadWords = 16;      // words at the start of a note group read for its kind
-
-// Where the text of a group goes. The list table's destinations gather the number formats of
-// the lists; the paragraphs name a list by its override (\ls) and level (\ilvl). The properties
-// of a nested table's row show no text; only the row's end (\nestrow) stands in them.
-enum class Dest {
-    Text, Skip, FontTable, ColorTable, Pn, ListText, ListTable, List, ListLevel, OverrideTable, Override, NestTableProps
-};
-
-enum class ListKind { None, Bullet, Decimal, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman };
-
-// The kind of a list level's number format (\levelnfc).
-ListKind listKindOfFormat(int format)
-{
-    switch (format) {
-    case 1: return ListKind::UpperRoman;
-    case 2: return ListKind::LowerRoman;
-    case 3: return ListKind::UpperAlpha;
-    case 4: return ListKind::LowerAlpha;
-    case 23:
-    case 255: return ListKind::Bullet;
-    default: return ListKind::Decimal;
-    }
-}
-
-QTextListFormat::Style listStyle(ListKind kind)
-{
-    switch (kind) {
-    case ListKind::Decimal: return QTextListFormat::ListDecimal;
-    case ListKind::LowerAlpha: return QTextListFormat::ListLowerAlpha;
-    case ListKind::UpperAlpha: return QTextListFormat::ListUpperAlpha;
-    case ListKind::LowerRoman: return QTextListFormat::ListLowerRoman;
-    case ListKind::UpperRoman: return QTextListFormat::ListUpperRoman;
-    default: return QTextListFormat::ListDisc;
-    }
-}
-
-struct CharState {
-    int font = -1;  // -1: the default font (\deff)
-    int halfPoints = kDefaultHalfPoints;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    int foreground = 0;  // colour table index; 0 is the automatic colour
-    int background = 0;
-    QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
-    bool operator==(const CharState &) const = default;
-};
-
-struct ParaState {
-    Qt::Alignment alignment = Qt::AlignLeft;
-    int left = 0;
-    int right = 0;
-    int first = 0;
-    int before = 0;
-    int after = 0;
-    std::vector<int> tabs;
-    bool inTable = false;
-    ListKind pn = ListKind::None;
-    int listId = -1;    // \ls
-    int listLevel = 0;  // \ilvl
-};
-
-struct Group {
-    CharState chars;
-    ParaState para;
-    Dest dest = Dest::Text;
-    int unicodeSkip = 1;
-};
-
-struct FontEntry {
-    QString name;
-    std::optional<int> codePage;
-};
-
-int clampLength(int twips) { return std::clamp(twips, -kMaxLength, kMaxLength); }
-
-QString romanNumber(int n)
-{
-    static constexpr std::pair<int, const char *> kDigits[] = {
-        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
-        {50, "l"},   {40, "xl"},  {10, "x"},  {9, "ix"},   {5, "v"},   {4, "iv"}, {1, "i"},
-    };
-    QString text;
-    for (const auto &[value, digits] : kDigits) {
-        for (; n >= value; n -= value)
-            text += QLatin1StringView(digits);
-    }
-    return text;
-}
-
-// The mark of the n-th note of a series (from 1): 1, 2...; a, b... z, aa, bb...; i, ii...;
-// *, †, ‡, §, **...
-QString noteNumberText(int n, NoteNumbers numbers)
-{
-    constexpr int kMostRepeats = 64;
-    n = std::max(n, 1);
-    switch (numbers) {
-    case NoteNumbers::LowerAlpha:
-    case NoteNumbers::UpperAlpha: {
-        const char16_t first = numbers == NoteNumbers::LowerAlpha ? u'a' : u'A';
-        return QString(std::min((n - 1) / 26 + 1, kMostRepeats), QChar(char16_t(first + (n - 1) % 26)));
-    }
-    case NoteNumbers::LowerRoman:
-    case NoteNumbers::UpperRoman:
-        if (n < 4000)
-            return numbers == NoteNumbers::LowerRoman ? romanNumber(n) : romanNumber(n).toUpper();
-        break;
-    case NoteNumbers::Chicago: {
-        static constexpr char16_t kSigns[] = {u'*', u'\u2020', u'\u2021', u'\u00A7'};
-        return QString(std::min((n - 1) / 4 + 1, kMostRepeats), QChar(kSigns[(n - 1) % 4]));
-    }
-    case NoteNumbers::Arabic: break;
-    }
-    return QString::number(n);
-}
-
-// A series of notes: footnotes or endnotes, each numbered on its own.
-struct NoteSeries {
-    int next = 1;
-    NoteNumbers numbers = NoteNumbers::Arabic;
-
-    QString take()
-    {
-        const QString mark = noteNumberText(next, numbers);
-        next = std::min(next + 1, kMaxNoteNumber);
-        return mark;
-    }
-};
 
 // A paragraph end or a frame marker inside a run would change the document's structure.
 void dropStructureCharacters(QString &text)
 {
     text.removeIf(detail::isStructureCharacter);
 }
+
+}  // namespace
 
 // Replaces unpaired surrogates (from "\u" values) by U+FFFD.
 void repairSurrogates(QString &text)
@@ -195,112 +33,6 @@ void repairSurrogates(QString &text)
             text[i] = QChar(QChar::ReplacementCharacter);
     }
 }
-
-class Parser {
-public:
-    Parser(QByteArrayView in, RawBytes rawBytes) : m_tokens(in), m_rawUtf8(rawBytes == RawBytes::Utf8) {}
-
-    std::vector<Item> parse();
-
-private:
-    Group &top() { return m_stack.back(); }
-    Dest dest() const { return m_skipDepth > 0 ? Dest::Skip : m_stack.back().dest; }
-
-    void openGroup();
-    void closeGroup();
-    void popGroup();
-    void symbol(char c, bool afterBrace);
-    void hexByte(const Token &t);
-    void plainText(std::string_view run);
-    void word(const Token &t, bool starred);
-    bool listTableWord(Word w, int param);
-    bool noteWord(Word w, char16_t value, int param);
-    bool referencedNoteIsEndnote() const;
-    void endNestedRow();
-    bool charWord(Word w, bool hasParam, int param);
-    bool paraWord(Word w, int param);
-    void beginSkip();
-    bool swallowed();
-
-    int textCodePage() const;
-    void bytes(std::string_view b, int codePage);
-    void flushBytes();
-    void text(QStringView s);
-    void text(QLatin1StringView s);
-    template <typename View>
-    void appendText(View s);
-    void flushRun();
-    QTextCharFormat charFormat(const CharState &chars);
-    QTextCharFormat newCharFormat(const CharState &chars) const;
-    QColor color(int index) const;
-
-    void commitFont();
-    void commitColor();
-
-    enum class End { Paragraph, Page, Cell, Document };
-    void endParagraph(End how);
-    Paragraph finishedParagraph(bool documentEnd);
-    std::optional<ListMembership> listMembership(const ParaState &p) const;
-    void endCell();
-    void endRow();
-    void closeTable();
-
-    detail::Tokenizer m_tokens;
-    bool m_rawUtf8 = false;
-    bool m_done = false;
-
-    std::vector<Group> m_stack;
-    int m_flatDepth = 0;      // groups beyond kMaxDepth, read flat
-    int m_skipDepth = 0;      // > 0 inside a skipped destination
-    bool m_skipFlat = false;  // the skipped destination began in a flat group
-    bool m_star = false;      // "{\*" seen: the next word names an optional destination
-    int m_unicodePending = 0; // characters still to skip after "\u"
-
-    int m_docCodePage = kCodePage1250;
-    int m_defaultFont = 0;
-    std::map<int, FontEntry> m_fonts;
-    int m_fontEntry = 0;
-    QString m_fontName;
-    std::optional<int> m_fontCodePage;
-    std::vector<QColor> m_colors;
-    // The list table: the number kinds of each list's levels by list id, the list of each
-    // override, and the list and level being read.
-    std::map<int, std::vector<ListKind>> m_lists;
-    std::map<int, int> m_overrides;
-    int m_listId = -1;
-    std::vector<ListKind> m_listLevels;
-    ListKind m_levelKind = ListKind::Decimal;
-    int m_overrideList = -1;
-    int m_overrideLs = -1;
-    int m_red = 0, m_green = 0, m_blue = 0;
-    bool m_colorSet = false;
-
-    // The formats made last, by the state they were made of: a document's runs take turns among
-    // a few looks. Emptied when the font or colour table grows.
-    std::vector<std::pair<CharState, QTextCharFormat>> m_formats;
-
-    QByteArray m_bytes;
-    int m_bytesCodePage = 0;
-    QString m_runText;
-    CharState m_runChars;
-
-    Paragraph m_paragraph;
-    bool m_breakBefore = false;  // the paragraph being read follows a page break
-    // The number or bullet a list paragraph shows ahead of its text (\listtext, \pntext),
-    // gathered and then kept for the paragraph, whatever \pard follows.
-    QString m_listTextRead;
-    QString m_listText;
-    bool m_itemMarked = false;
-    NoteSeries m_footnotes;
-    NoteSeries m_endnotes;
-    bool m_endnotesOnly = false;  // \fet1: every note is an endnote
-
-    std::vector<Item> m_items;
-    std::optional<Table> m_table;
-    std::vector<int> m_cellRight;
-    std::vector<Cell> m_rowCells;
-    Cell m_cellParagraphs;
-};
 
 std::vector<Item> Parser::parse()
 {
@@ -375,52 +107,6 @@ void Parser::closeGroup()
         return;
     }
     popGroup();
-}
-
-void Parser::popGroup()
-{
-    if (m_stack.size() <= 1) {
-        // The outermost group ends the text; its state stays for the last paragraph.
-        m_done = true;
-        return;
-    }
-    Group inner = std::move(m_stack.back());
-    m_stack.pop_back();
-    Group &outer = top();
-    if (inner.dest == outer.dest && inner.dest != Dest::FontTable)
-        return;
-    switch (inner.dest) {
-    case Dest::FontTable:
-        // An entry may end with its group instead of ";".
-        if (!m_fontName.trimmed().isEmpty())
-            commitFont();
-        break;
-    case Dest::Pn:
-        if (outer.dest == Dest::Text)
-            outer.para.pn = inner.para.pn;
-        break;
-    case Dest::ListText:
-        if (outer.dest == Dest::Text) {
-            m_listText = m_listTextRead;
-            m_itemMarked = true;
-        }
-        break;
-    case Dest::ListLevel:
-        if (m_listLevels.size() < kMaxLevels)
-            m_listLevels.push_back(m_levelKind);
-        break;
-    case Dest::List:
-        if (m_listId >= 0 && (m_lists.size() < kMaxLists || m_lists.count(m_listId) > 0))
-            m_lists[m_listId] = std::move(m_listLevels);
-        m_listLevels.clear();
-        break;
-    case Dest::Override:
-        if (m_overrideLs >= 0 && m_overrideList >= 0
-            && (m_overrides.size() < kMaxLists || m_overrides.count(m_overrideLs) > 0))
-            m_overrides[m_overrideLs] = m_overrideList;
-        break;
-    default: break;
-    }
 }
 
 // Whether a token is a fallback character of a preceding "\u" and is therefore dropped.
@@ -652,92 +338,6 @@ void Parser::word(const Token &t, bool starred)
     paraWord(w, param);
 }
 
-// The words of the list table and its overrides; true when `w` was taken as one of them.
-bool Parser::listTableWord(Word w, int param)
-{
-    Group &g = top();
-    switch (w) {
-    case Word::List:
-        if (g.dest != Dest::ListTable)
-            return false;
-        g.dest = Dest::List;
-        m_listId = -1;
-        m_listLevels.clear();
-        return true;
-    case Word::ListLevel:
-        if (g.dest != Dest::List)
-            return false;
-        g.dest = Dest::ListLevel;
-        m_levelKind = ListKind::Decimal;
-        return true;
-    case Word::LevelNfc:
-        if (g.dest == Dest::ListLevel)
-            m_levelKind = listKindOfFormat(param);
-        return true;
-    case Word::ListOverride:
-        if (g.dest != Dest::OverrideTable)
-            return false;
-        g.dest = Dest::Override;
-        m_overrideList = m_overrideLs = -1;
-        return true;
-    case Word::ListId:
-        if (g.dest == Dest::List)
-            m_listId = param;
-        else if (g.dest == Dest::Override)
-            m_overrideList = param;
-        return true;
-    case Word::Ls:
-        if (g.dest != Dest::Override)
-            return false;
-        m_overrideLs = param;
-        return true;
-    default: return false;
-    }
-}
-
-// The numbering of the notes; true when `w` was one of its words.
-bool Parser::noteWord(Word w, char16_t value, int param)
-{
-    switch (w) {
-    case Word::Fet: m_endnotesOnly = param == 1; return true;
-    case Word::FootnoteNumbers: m_footnotes.numbers = NoteNumbers(value); return true;
-    case Word::EndnoteNumbers: m_endnotes.numbers = NoteNumbers(value); return true;
-    case Word::FootnoteStart: m_footnotes.next = std::clamp(param, 1, kMaxNoteNumber); return true;
-    case Word::EndnoteStart: m_endnotes.next = std::clamp(param, 1, kMaxNoteNumber); return true;
-    default: return false;
-    }
-}
-
-// Whether the note of the reference mark just read is an endnote: the note's group follows the
-// mark, and an endnote's group starts with \ftnalt among its first words.
-bool Parser::referencedNoteIsEndnote() const
-{
-    if (m_endnotesOnly)
-        return true;
-    detail::Tokenizer ahead = m_tokens;
-    for (int i = 0; i < kNoteLookahead; ++i) {
-        const Token t = ahead.next();
-        if (t.kind == Token::Kind::Word) {
-            if (t.word != "footnote")
-                return false;
-            for (int j = 0; j < kNoteHeadWords; ++j) {
-                const Token head = ahead.next();
-                if (head.kind != Token::Kind::Word)
-                    return false;
-                if (head.word == "ftnalt")
-                    return true;
-            }
-            return false;
-        }
-        const bool between = t.kind == Token::Kind::OpenGroup || t.kind == Token::Kind::CloseGroup
-            || (t.kind == Token::Kind::Symbol && t.symbol == '*')
-            || (t.kind == Token::Kind::Text && t.text.find_first_not_of(' ') == std::string_view::npos);
-        if (!between)
-            return false;
-    }
-    return false;
-}
-
 // Character formatting; true when `w` was one of its words.
 bool Parser::charWord(Word w, bool hasParam, int param)
 {
@@ -760,73 +360,6 @@ bool Parser::charWord(Word w, bool hasParam, int param)
     case Word::Super: c.vertical = QTextCharFormat::AlignSuperScript; return true;
     case Word::Sub: c.vertical = QTextCharFormat::AlignSubScript; return true;
     case Word::NoSuperSub: c.vertical = QTextCharFormat::AlignNormal; return true;
-    default: return false;
-    }
-}
-
-// Paragraphs, tables and breaks; true when `w` was one of its words.
-bool Parser::paraWord(Word w, int param)
-{
-    ParaState &p = top().para;
-    const bool inText = dest() == Dest::Text;
-    switch (w) {
-    case Word::Pard: {
-        p = ParaState{};
-        return true;
-    }
-    case Word::Ql: p.alignment = Qt::AlignLeft; return true;
-    case Word::Qc: p.alignment = Qt::AlignHCenter; return true;
-    case Word::Qr: p.alignment = Qt::AlignRight; return true;
-    case Word::Qj: p.alignment = Qt::AlignJustify; return true;
-    case Word::Li: p.left = clampLength(param); return true;
-    case Word::Ri: p.right = clampLength(param); return true;
-    case Word::Fi: p.first = clampLength(param); return true;
-    case Word::Sb: p.before = std::clamp(param, 0, kMaxLength); return true;
-    case Word::Sa: p.after = std::clamp(param, 0, kMaxLength); return true;
-    case Word::Tx:
-        if (p.tabs.size() < kMaxTabs)
-            p.tabs.push_back(std::clamp(param, 0, kMaxLength));
-        return true;
-    case Word::Intbl: p.inTable = true; return true;
-    case Word::Ls: p.listId = std::max(param, 0); return true;
-    case Word::Ilvl: p.listLevel = std::clamp(param, 0, int(kMaxLevels) - 1); return true;
-    case Word::Trowd:
-        if (inText)
-            m_cellRight.clear();
-        return true;
-    case Word::Cellx:
-        if (inText && m_cellRight.size() < kMaxColumns)
-            m_cellRight.push_back(std::clamp(param, -kMaxTableEdge, kMaxTableEdge));
-        return true;
-    case Word::Line:
-        if (inText)
-            text(u"\u2028");
-        return true;
-    case Word::Tab:
-    case Word::NestCell:
-        text(u"\t");
-        return true;
-    case Word::Par:
-        if (inText)
-            endParagraph(End::Paragraph);
-        return true;
-    case Word::NestRow:
-        // Each row of a nested table is a line of the outer cell, its cells apart by tabs.
-        if (inText || dest() == Dest::NestTableProps)
-            endNestedRow();
-        return true;
-    case Word::Page:
-        if (inText)
-            endParagraph(End::Page);
-        return true;
-    case Word::Cell:
-        if (inText)
-            endParagraph(End::Cell);
-        return true;
-    case Word::Row:
-        if (inText)
-            endRow();
-        return true;
     default: return false;
     }
 }
@@ -936,162 +469,11 @@ QTextCharFormat Parser::newCharFormat(const CharState &chars) const
     return format;
 }
 
-void Parser::commitFont()
-{
-    m_formats.clear();
-    QString name = m_fontName;
-    repairSurrogates(name);
-    name = detail::fontTableName(name);
-    m_fonts[m_fontEntry] = FontEntry{name, m_fontCodePage};
-    m_fontName.clear();
-}
+}  // namespace kv::richtext::detail
 
-void Parser::commitColor()
-{
-    m_formats.clear();
-    m_colors.push_back(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
-    m_red = m_green = m_blue = 0;
-    m_colorSet = false;
-}
+namespace kv::richtext {
 
-std::optional<ListMembership> Parser::listMembership(const ParaState &p) const
-{
-    if (p.pn != ListKind::None)
-        return ListMembership{listStyle(p.pn)};
-    if (p.listId < 0)
-        return std::nullopt;
-    ListKind kind = ListKind::None;
-    if (const auto o = m_overrides.find(p.listId); o != m_overrides.end()) {
-        if (const auto l = m_lists.find(o->second); l != m_lists.end() && std::size_t(p.listLevel) < l->second.size())
-            kind = l->second[std::size_t(p.listLevel)];
-    }
-    if (kind == ListKind::None) {
-        // Without a list table the shown number tells numbers from bullets.
-        const bool numbered = std::any_of(m_listText.begin(), m_listText.end(), [](QChar c) { return c.isDigit(); });
-        kind = numbered ? ListKind::Decimal : ListKind::Bullet;
-    }
-    return ListMembership{listStyle(kind)};
-}
-
-Paragraph Parser::finishedParagraph(bool documentEnd)
-{
-    flushBytes();
-    flushRun();
-    Paragraph paragraph = std::exchange(m_paragraph, Paragraph{});
-    const ParaState &p = top().para;
-    QTextBlockFormat &f = paragraph.format;
-    f.setAlignment(p.alignment);
-    if (p.left != 0)
-        f.setLeftMargin(unitsFromTwips(p.left));
-    if (p.right != 0)
-        f.setRightMargin(unitsFromTwips(p.right));
-    if (p.before != 0)
-        f.setTopMargin(unitsFromTwips(p.before));
-    if (p.after != 0)
-        f.setBottomMargin(unitsFromTwips(p.after));
-    if (!p.tabs.empty()) {
-        QList<QTextOption::Tab> tabs;
-        for (const int tab : p.tabs)
-            tabs.append(QTextOption::Tab(unitsFromTwips(tab), QTextOption::LeftTab));
-        f.setTabPositions(tabs);
-    }
-    if (m_breakBefore)
-        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-
-    // The empty paragraph that closes a document after its last paragraph mark carries the list
-    // state on, but is no item unless it shows a number of its own.
-    std::optional<ListMembership> list;
-    if (!documentEnd || !paragraph.runs.empty() || m_itemMarked)
-        list = listMembership(p);
-    m_listText.clear();
-    m_itemMarked = false;
-    if (list) {
-        // The bullet hangs in the first-line indent; the text starts at the left margin.
-        f.setProperty(kBulletIndentProperty, -p.first);
-        paragraph.list = std::move(list);
-    } else if (p.first != 0) {
-        f.setTextIndent(unitsFromTwips(p.first));
-    }
-    paragraph.markFormat = charFormat(top().chars);
-    return paragraph;
-}
-
-void Parser::endParagraph(End how)
-{
-    Paragraph paragraph = finishedParagraph(how == End::Document);
-    m_breakBefore = how == End::Page;
-    const bool inTable = how == End::Cell || top().para.inTable;
-    if (how == End::Document) {
-        if (inTable && !paragraph.runs.empty()) {
-            m_cellParagraphs.push_back(std::move(paragraph));
-            paragraph = Paragraph{};
-            paragraph.markFormat = m_cellParagraphs.back().markFormat;
-        }
-        closeTable();
-        m_items.emplace_back(std::move(paragraph));
-        return;
-    }
-    if (inTable) {
-        m_cellParagraphs.push_back(std::move(paragraph));
-        if (how == End::Cell)
-            endCell();
-        return;
-    }
-    closeTable();
-    m_items.emplace_back(std::move(paragraph));
-}
-
-void Parser::endNestedRow()
-{
-    flushBytes();
-    // The tab after the row's last cell separates nothing.
-    if (m_runText.endsWith(u'\t'))
-        m_runText.chop(1);
-    endParagraph(End::Paragraph);
-}
-
-void Parser::endCell()
-{
-    if (m_rowCells.size() < kMaxColumns) {
-        m_rowCells.push_back(std::move(m_cellParagraphs));
-    } else {
-        Cell &last = m_rowCells.back();
-        std::move(m_cellParagraphs.begin(), m_cellParagraphs.end(), std::back_inserter(last));
-    }
-    m_cellParagraphs.clear();
-}
-
-void Parser::endRow()
-{
-    flushBytes();
-    flushRun();
-    if (!m_paragraph.runs.empty())
-        endParagraph(End::Cell);
-    if (!m_cellParagraphs.empty())
-        endCell();
-    if (m_rowCells.empty())
-        return;
-    if (!m_table)
-        m_table.emplace();
-    m_table->rows.push_back(TableRow{m_cellRight, std::move(m_rowCells)});
-    m_rowCells.clear();
-}
-
-void Parser::closeTable()
-{
-    if (!m_cellParagraphs.empty())
-        endCell();
-    if (!m_rowCells.empty()) {
-        if (!m_table)
-            m_table.emplace();
-        m_table->rows.push_back(TableRow{m_cellRight, std::move(m_rowCells)});
-        m_rowCells.clear();
-    }
-    if (m_table) {
-        m_items.emplace_back(std::move(*m_table));
-        m_table.reset();
-    }
-}
+namespace {
 
 qsizetype rtfStart(QByteArrayView bytes)
 {
@@ -1110,7 +492,7 @@ bool readRtf(QByteArrayView rtf, QTextDocument &document, RawBytes rawBytes)
     const qsizetype start = rtfStart(rtf);
     if (start < 0)
         return false;
-    Parser parser(rtf.sliced(start), rawBytes);
+    detail::Parser parser(rtf.sliced(start), rawBytes);
     detail::buildDocument(parser.parse(), document);
     return true;
 }
