@@ -280,6 +280,7 @@ void dokKVKOR::ResetForNext()
         m_mode = shell::EditorMode::New;
     setWindowTitle(editorCaption(m_reg.rodzaj, false));
     m_previousNumber.clear();
+    m_loaded = {};
     m_previousWymIndrko.clear();
     m_previousWymNumer.clear();
     m_currentIndkon = 0;
@@ -310,6 +311,7 @@ void dokKVKOR::PoprawKVKOR(const QString &number)
         m_mode = m_mode == shell::EditorMode::Duplicate ? m_mode : shell::EditorMode::Edit;
         tabAdres->setTabVisible(1, false);
         setWindowTitle(editorCaption(m_reg.rodzaj, true));
+        m_loaded = readKorEntryVersion(*m_s.database, m_reg.Indrko, number);
         const std::optional<KorEntry> e = readKorEntry(*m_s.database, m_reg.Indrko, number);
         if (!e)
             throw db::Error(db::ErrorCode::NoCurrentRecord, QStringLiteral("Brak dokumentu ") + number);
@@ -615,6 +617,7 @@ KorEntryForm dokKVKOR::gather() const
     f.currentIndkon = m_currentIndkon;
     f.replyKey = cmbOdpowiedz->Value().isNull() ? QString() : cmbOdpowiedz->Value().toString();
     f.staryNumer = m_previousNumber;
+    f.loaded = m_loaded;
     f.attachments = m_attachments;
     f.serial.on = cbcykl->isChecked() && tabAdres->isTabVisible(1) && m_mode != shell::EditorMode::Edit;
     f.serial.rodzaj = cmbSeriaRodzaj->Value().toString();
@@ -650,6 +653,7 @@ bool dokKVKOR::ZapiszDokument()
             QApplication::restoreOverrideCursor();
     };
     const KorSaveResult result = registers::ZapiszDokument(s, m_reg, form);
+    m_loaded = result.loaded;
     switch (result.focus) {
     case KorSaveFocus::Numer: txtNumer->setFocus(); break;
     case KorSaveFocus::Data: txtData->setFocus(); break;

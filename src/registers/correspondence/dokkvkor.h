@@ -222,6 +222,7 @@ private:
     QString m_tag = QStringLiteral("Nowy");
     QString m_parentList;
     QString m_previousNumber;
+    lists::RowVersion m_loaded;  // the entry under correction as loaded, for the save's check
     QString m_previousIndoso;
     QString m_previousWymIndrko;
     QString m_previousWymNumer;

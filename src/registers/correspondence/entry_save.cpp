@@ -27,6 +27,7 @@ public:
     {
         return m_dialogs.message(text, QString(), ui::Buttons::YesNo, ui::Icon::Question, defaultButton) == ui::Button::Yes;
     }
+    ui::DialogService &dialogs() const { return m_dialogs; }
 
 private:
     ui::DialogService &m_dialogs;
@@ -52,6 +53,16 @@ private:
 };
 
 shell::AttachmentKey attachmentKey(qint32 indrko, const QString &number) { return {kTableCode, indrko, number, 0}; }
+
+// The links between entries follow the entries they name (a reply saved, an entry renumbered or
+// moved) without the entry's own save, which carries them over: they are no other user's save of
+// the entry.
+const lists::VersionedTable kEntryVersions{
+    kKvkor,
+    {QStringLiteral("Indrko"), QStringLiteral("Numer")},
+    QStringLiteral("Indoso"),
+    QStringLiteral("Datazap"),
+    {QStringLiteral("OdpIndrko"), QStringLiteral("OdpNumer"), QStringLiteral("WymIndrko"), QStringLiteral("WymNumer")}};
 
 struct Target {
     qint32 indrko = 0;
@@ -143,6 +154,7 @@ bool retakesNumber(const KorSaveRegister &reg) { return reg.NumAuto && !reg.NumE
 // register's last entry for a new one. Read before the questions, and again under the write lock.
 struct KorProbe {
     std::optional<KorEntry> stored;
+    lists::RowVersion version;  // the stored entry's
     QString closedText;  // the refusal of a closed stored entry, naming its closed day or month
     QDate lastDate;  // new entries only; invalid when the period has none
 };
@@ -151,8 +163,10 @@ KorProbe probeEntry(db::Database &database, const KorSaveRegister &reg, const QD
                     const shell::NumberingReport &report)
 {
     KorProbe p;
-    if (!oldNumber.isEmpty())
+    if (!oldNumber.isEmpty()) {
+        p.version = readKorEntryVersion(database, reg.Indrko, oldNumber);
         p.stored = readKorEntry(database, reg.Indrko, oldNumber);
+    }
     if (p.stored && p.stored->wskzam)
         p.closedText = shell::closedDocumentMessage(database, RegisterKind::Correspondence, reg.Indrko, oldNumber);
     if (!p.stored) {
@@ -178,21 +192,28 @@ std::optional<QString> refusalOf(const KorProbe &p, const KorSaveServices &s)
 }
 
 struct KorQuestion {
-    enum class Kind { EarlierDate, Changed };
+    enum class Kind { EarlierDate, SavedSince, Changed };
     Kind kind;
     QDate lastDate;
+    lists::RowVersion version;  // SavedSince: the stored entry's
 };
 
 // What the user has agreed to so far.
 struct KorAnswers {
     QDate earlierThan;  // saving before the last entry of this date (or an earlier one)
     bool changed = false;
+    // The entry as loaded, or as another user saved it when the user agreed to write over it.
+    lists::RowVersion loaded;
     void accept(const KorQuestion &q)
     {
-        if (q.kind == KorQuestion::Kind::EarlierDate)
+        if (q.kind == KorQuestion::Kind::EarlierDate) {
             earlierThan = q.lastDate;
-        else
-            changed = true;
+            return;
+        }
+        // Writing over another user's save is saving the changed entry too.
+        if (q.kind == KorQuestion::Kind::SavedSince)
+            loaded = q.version;
+        changed = true;
     }
 };
 
@@ -200,16 +221,21 @@ std::optional<KorQuestion> questionOf(const KorProbe &p, const KorEntryForm &for
 {
     if (!p.stored) {
         if (p.lastDate.isValid() && data < p.lastDate && !(a.earlierThan.isValid() && p.lastDate <= a.earlierThan))
-            return KorQuestion{KorQuestion::Kind::EarlierDate, p.lastDate};
+            return KorQuestion{KorQuestion::Kind::EarlierDate, p.lastDate, {}};
         return std::nullopt;
     }
+    if (lists::savedSince(a.loaded, p.version))
+        return KorQuestion{KorQuestion::Kind::SavedSince, {}, p.version};
     if (form.changed && !a.changed)
-        return KorQuestion{KorQuestion::Kind::Changed, {}};
+        return KorQuestion{KorQuestion::Kind::Changed, {}, {}};
     return std::nullopt;
 }
 
-bool ask(Messages &messages, const KorQuestion &q, const QString &oldNumber)
+bool ask(Messages &messages, const KorQuestion &q, const QString &oldNumber, const KorAnswers &a)
 {
+    if (q.kind == KorQuestion::Kind::SavedSince)
+        return lists::askWriteOver(messages.dialogs(), QString(), lists::RowKind::Document, oldNumber, a.loaded,
+                                   q.version);
     if (q.kind == KorQuestion::Kind::EarlierDate)
         return messages.ask(QStringLiteral("Data dokumentu jest wcześniejsza od daty ostanio zarejestrowanego dokumentu. "
                                            "Ostatni dokument zapisano w dniu: ") +
@@ -228,6 +254,7 @@ struct KorAttempt {
     KorSaveFocus focus = KorSaveFocus::None;
     QString mode;
     QStringList numbers;
+    lists::RowVersion version;  // Written: the entry written (a single one)
     ui::HeldMessages held;
 };
 
@@ -302,6 +329,8 @@ KorAttempt writeEntry(const KorSaveServices &s, const KorSaveRegister &reg, cons
             shell::ZrodloZapisz(database, form.attachments, attachmentKey(reg.Indrko, current), reg.nazwa);
             a.numbers << current;
         }
+        if (!serial)
+            a.version = readKorEntryVersion(database, reg.Indrko, current);
         transaction.commit();
         a.step = KorAttempt::Step::Written;
     } catch (const std::exception &e) {
@@ -315,11 +344,20 @@ KorAttempt writeEntry(const KorSaveServices &s, const KorSaveRegister &reg, cons
 
 QString korNumberMissingMessage() { return QStringLiteral("Wprowadź numer dokumentu i spróbuj ponownie."); }
 
+lists::RowVersion readKorEntryVersion(db::Database &database, qint32 indrko, const QString &numer)
+{
+    return lists::readRowVersion(database, kEntryVersions, {indrko, numer});
+}
+
 KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &reg, const KorEntryForm &form)
 {
     KorSaveResult result;
     result.number = form.entry.Numer;
-    const auto refuse = [&result, &form](KorSaveFocus focus = KorSaveFocus::None) {
+    result.loaded = form.loaded;
+    KorAnswers answers;
+    answers.loaded = form.loaded;
+    const auto refuse = [&result, &form, &answers](KorSaveFocus focus = KorSaveFocus::None) {
+        result.loaded = answers.loaded;
         result.focus = focus;
         result.numbers.clear();
         result.mode.clear();
@@ -388,7 +426,6 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
 
     // 10-18: the questions first, then one transaction that checks again what they rested on.
     const QString oldNumber = correction ? (form.staryNumer.isEmpty() ? number : form.staryNumer) : QString();
-    KorAnswers answers;
     std::optional<KorProbe> seen;
     for (;;) {
         if (!seen) {
@@ -405,7 +442,7 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
             return refuse();
         }
         if (const std::optional<KorQuestion> question = questionOf(*seen, form, data, answers)) {
-            if (!ask(messages, *question, oldNumber))
+            if (!ask(messages, *question, oldNumber, answers))
                 return refuse(question->kind == KorQuestion::Kind::EarlierDate ? KorSaveFocus::Data : KorSaveFocus::None);
             answers.accept(*question);
         }
@@ -424,6 +461,7 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
             result.ok = true;
             result.written = true;
             result.number = result.numbers.last();
+            result.loaded = attempt.version;
             return result;
         case KorAttempt::Step::Recheck:
             seen = attempt.probe;

@@ -7,6 +7,7 @@
 // number. Either all of it is written or nothing. No widgets here: the editor gathers its
 // controls into a KorEntryForm and shows the outcome.
 
+#include "lists/row_version.h"
 #include "registers/correspondence/entry.h"
 #include "shell/attachments.h"
 #include "shell/numbering.h"
@@ -62,6 +63,7 @@ struct KorEntryForm {
     qint32 currentIndkon = 0;  // the contractor chosen in the picker or loaded; 0 none
     QString replyKey;      // the entry answered ("12#7/2024"); empty for none
     QString staryNumer;    // the number of the entry loaded for correction
+    lists::RowVersion loaded;  // the version of the entry loaded for correction (readKorEntryVersion)
     shell::AttachmentList attachments;
     KorSerial serial;
 };
@@ -76,6 +78,9 @@ struct KorSaveResult {
     QStringList numbers;    // the numbers written, in order
     QString number;          // the number the number box holds afterwards
     KorSaveFocus focus = KorSaveFocus::None;
+    // The version the editor holds from now on: the entry written, or (nothing written) the
+    // version of the entry that the user agreed to write over another user's save in.
+    lists::RowVersion loaded;
 };
 
 // What the save reaches besides the database.
@@ -98,7 +103,13 @@ struct KorSaveServices {
 // The texts of the save's messages.
 QString korNumberMissingMessage();
 
-// Checks and saves. Messages and questions go through the services' dialogs.
+// The version of the stored entry, as the editor keeps it when it loads the entry for
+// correction (before its fields); null when there is none.
+lists::RowVersion readKorEntryVersion(db::Database &database, qint32 indrko, const QString &numer);
+
+// Checks and saves. Messages and questions go through the services' dialogs. A correction of an
+// entry that another user saved since the editor loaded it writes nothing until the user agrees
+// to write over that user's changes.
 KorSaveResult ZapiszDokument(const KorSaveServices &services, const KorSaveRegister &reg, const KorEntryForm &form);
 
 }  // namespace kv::registers

@@ -29,7 +29,102 @@ protected:
         std::printf("the other program's save took %.1f ms while this one waited on a question\n", ms);
         return ms;
     }
+
+    // Another program with entry 1 of register 1 loaded for correction by user JK, who types
+    // `subject` and answers the questions of its saves from `answers`.
+    void loadInAnotherProgram(QProcess &other, const QString &subject, const QString &answers)
+    {
+        other.start(QStringLiteral(KV_KOR_SAVER),
+                    {path(), QStringLiteral("1"), QStringLiteral("correct"), QStringLiteral("1"), subject, answers});
+        ASSERT_TRUE(other.waitForReadyRead(60000)) << other.readAllStandardError().toStdString();
+        ASSERT_EQ(other.readLine().trimmed(), QByteArray("loaded"));
+    }
+    // Its save: the questions it asked and "saved" or "kept", one a line.
+    static std::string saveInAnotherProgram(QProcess &other)
+    {
+        other.write("save\n");
+        QStringList said;
+        while (said.isEmpty() || said.last().startsWith(u"asked ")) {
+            if (!other.canReadLine() && !other.waitForReadyRead(60000))
+                break;
+            while (other.canReadLine())
+                said << QString::fromUtf8(other.readLine().trimmed());
+        }
+        return said.join(u'\n').toStdString();
+    }
+    static void finish(QProcess &other)
+    {
+        other.closeWriteChannel();
+        EXPECT_TRUE(other.waitForFinished(60000));
+        EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    }
+    KorEntryForm loadHere(const QString &subject)
+    {
+        KorEntryForm f;
+        f.correction = true;
+        f.loaded = readKorEntryVersion(d, 1, QStringLiteral("1"));
+        f.entry = *readKorEntry(d, 1, QStringLiteral("1"));
+        f.staryNumer = QStringLiteral("1");
+        f.entry.Dotyczy = subject;
+        f.changed = true;
+        return f;
+    }
+    QString subject()
+    {
+        return d.scalar(QStringLiteral("SELECT Dotyczy || ' ' || Indoso FROM kvkor WHERE Indrko = 1 AND Numer = '1'"))
+            .toString();
+    }
 };
+
+const QString kOwnQuestion = QStringLiteral("Dokument nr 1 został zmieniony. Zapisać aktualną wersję dokumentu?");
+
+// Two users correct one entry in two programs, in both orders. The first correction is saved as
+// any correction; the second program is told that the other user saved the entry since it was
+// opened, and keeps the first correction unless its user answers "Tak".
+TEST_F(EntryProcessTest, TheFirstOfTwoCorrectionsSurvivesUnlessTheSecondUserWritesOverIt)
+{
+    addEntry(1, QStringLiteral("1"), {{QStringLiteral("Dotyczy"), QStringLiteral("Umowa")}});
+    const QString askJK =
+        QStringLiteral("Dokument nr 1 został zapisany przez innego użytkownika (JK) dnia 20.03.2024 o godz. 15:30, "
+                       "po otwarciu go w tym oknie. Zapisać dokument i zastąpić zmiany tego użytkownika?");
+    const QString askAD =
+        QStringLiteral("Dokument nr 1 został zapisany przez innego użytkownika (AD) dnia 20.03.2024 o godz. 16:10, "
+                       "po otwarciu go w tym oknie. Zapisać dokument i zastąpić zmiany tego użytkownika?");
+
+    // The other program saves first; this one is asked, "Nie" and then "Tak".
+    {
+        QProcess other;
+        ASSERT_NO_FATAL_FAILURE(loadInAnotherProgram(other, QStringLiteral("Poprawka JK"), QStringLiteral("T")));
+        const KorEntryForm mine = loadHere(QStringLiteral("Poprawka AD"));
+        EXPECT_EQ(saveInAnotherProgram(other), QString(u"asked " + kOwnQuestion + u"\nsaved").toStdString());
+        finish(other);
+        dialogs.queue(ui::Button::No);
+        EXPECT_FALSE(save(1, mine).ok);
+        EXPECT_EQ(dialogs.messages(), QStringList{askJK});
+        EXPECT_EQ(subject(), u"Poprawka JK JK");
+        dialogs.clear();
+        dialogs.queue(ui::Button::Yes);
+        EXPECT_TRUE(save(1, mine).written);
+        EXPECT_EQ(dialogs.messages(), QStringList{askJK});
+        EXPECT_EQ(subject(), u"Poprawka AD AD");
+    }
+    // This program saves first; the other one is asked, "Nie" and then "Tak".
+    {
+        QProcess other;
+        ASSERT_NO_FATAL_FAILURE(loadInAnotherProgram(other, QStringLiteral("Druga poprawka JK"), QStringLiteral("NT")));
+        dialogs.clear();
+        dialogs.queue(ui::Button::Yes);
+        KorSaveServices later = services();
+        later.now = QDateTime(QDate(2024, 3, 20), QTime(16, 10));
+        EXPECT_TRUE(ZapiszDokument(later, reg(1), loadHere(QStringLiteral("Druga poprawka AD"))).written);
+        EXPECT_EQ(dialogs.messages(), QStringList{kOwnQuestion});
+        EXPECT_EQ(saveInAnotherProgram(other), QString(u"asked " + askAD + u"\nkept").toStdString());
+        EXPECT_EQ(subject(), u"Druga poprawka AD AD");
+        EXPECT_EQ(saveInAnotherProgram(other), QString(u"asked " + askAD + u"\nsaved").toStdString());
+        finish(other);
+        EXPECT_EQ(subject(), u"Druga poprawka JK JK");
+    }
+}
 
 // While the save asks whether to save a date earlier than the last entry's, or a changed entry,
 // it holds no lock: another program saves at once. Under the lock the save sees the later entry

@@ -19,6 +19,7 @@ protected:
         const KorEntry stored = *readKorEntry(d, 1, number);
         KorEntryForm f;
         f.correction = true;
+        f.loaded = readKorEntryVersion(d, 1, number);
         f.entry = stored;
         f.staryNumer = number;
         f.currentIndkon = stored.Indkon.value_or(0);
@@ -235,6 +236,56 @@ TEST_F(EntrySaveTest, ACorrectionIsRefusedForAClosedEntryAndAnotherUsersEntry)
     EXPECT_EQ(dialogs.shown().size(), shown + 1);
     EXPECT_EQ(dialogs.last().text, core::viewOnlySaveMessage());
     EXPECT_EQ(count("kvkor"), 2);
+}
+
+// Two users correct one entry: the one who saves second is asked, before anything is written,
+// whether to write over the other's correction, which the question names with its user and time.
+// "Nie" keeps it and the form; "Tak" writes over it, and the user's next save of the entry asks
+// only about the user's own change. Links that follow another entry are nobody's save of it.
+TEST_F(EntrySaveTest, ACorrectionSavedByAnotherUserSinceItWasLoadedIsWrittenOverOnlyOnYes)
+{
+    addEntry(1, QStringLiteral("1"), {{"Dotyczy", "Umowa"}});
+    addEntry(1, QStringLiteral("2"));
+    KorEntryForm mine = correction(QStringLiteral("1"));
+    mine.entry.Dotyczy = QStringLiteral("Poprawka AD");
+    const QString ownQuestion = QStringLiteral("Dokument nr 1 został zmieniony. Zapisać aktualną wersję dokumentu?");
+    db::Database other;
+    other.open(d.path());
+
+    other.execute(QStringLiteral("UPDATE kvkor SET WymIndrko = 1, WymNumer = '2' WHERE Numer = '1'"));
+    dialogs.queue(Button::No);
+    EXPECT_FALSE(save(1, mine).ok);
+    EXPECT_EQ(dialogs.messages(), QStringList{ownQuestion});
+
+    other.execute(
+        QStringLiteral("UPDATE kvkor SET Dotyczy = 'Poprawka JK', Indoso = 'JK', Datazap = '2024-03-20 15:30:00' "
+                       "WHERE Numer = '1'"));
+    dialogs.clear();
+    dialogs.queue(Button::No);
+    const KorSaveResult kept = save(1, mine);
+    EXPECT_FALSE(kept.ok);
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral(
+                  "Dokument nr 1 został zapisany przez innego użytkownika (JK) dnia 20.03.2024 o godz. 15:30, "
+                  "po otwarciu go w tym oknie. Zapisać dokument i zastąpić zmiany tego użytkownika?")});
+    EXPECT_EQ(dialogs.last().defaultButton, Button::No);
+    EXPECT_EQ(kept.loaded.fingerprint, mine.loaded.fingerprint);
+    EXPECT_EQ(field(1, "1", "Dotyczy").toString(), u"Poprawka JK");
+
+    dialogs.clear();
+    dialogs.queue(Button::Yes);
+    const KorSaveResult written = save(1, mine);
+    ASSERT_TRUE(written.written);
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(field(1, "1", "Dotyczy || ' ' || Indoso || ' ' || WymNumer").toString(), u"Poprawka AD AD 2");
+    EXPECT_EQ(written.loaded.fingerprint, readKorEntryVersion(d, 1, QStringLiteral("1")).fingerprint);
+
+    mine.loaded = written.loaded;
+    mine.entry.Uwagi = QStringLiteral("jeszcze raz");
+    dialogs.clear();
+    dialogs.queue(Button::Yes);
+    EXPECT_TRUE(save(1, mine).written);
+    EXPECT_EQ(dialogs.messages(), QStringList{ownQuestion});
 }
 
 TEST_F(EntrySaveTest, RepliesLinkBothWaysAndSurviveResavesAndDuplicates)

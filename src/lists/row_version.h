@@ -1,0 +1,63 @@
+#pragma once
+
+// Two users can hold one stored row in two editors. The editor keeps the version of the row it
+// loaded; its save reads the row's version again inside its transaction and, when another user
+// saved the row since, writes nothing, ends the transaction and asks whether to write over the
+// other user's changes. A Yes saves again, checking again against the version the user agreed
+// to write over. No widgets here.
+
+#include "platform/db/database.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace kv::ui {
+class DialogService;
+}
+
+namespace kv::lists {
+
+// A stored row as it was read: a fingerprint of its values, and who saved it last and when, as
+// far as the table keeps them.
+struct RowVersion {
+    QByteArray fingerprint;  // empty: no stored row (a new record, or a row gone)
+    QString savedBy;         // the user's symbol as the row holds it; empty where it holds none
+    QDateTime savedAt;       // invalid where the row holds none
+    bool isNull() const { return fingerprint.isEmpty(); }
+};
+
+// How a table's rows are told apart for this.
+struct VersionedTable {
+    QString table;
+    QStringList key;  // the key's columns, whose values are given in this order
+    QString savedBy;  // the column of the user who saved the row last; empty when the table has none
+    QString savedAt;  // the column of the moment of that save; empty for none
+    // Columns left out of the fingerprint: kept up to date by the writes of other rows (links
+    // between rows), and carried over from the stored row by the row's own save.
+    QStringList leftOut;
+};
+
+// The stored row's version, read in one statement; a null version when there is no such row.
+// An editor reads it before it reads the row's fields: a save by another user between the two
+// reads is then asked about once too often, never missed. Database errors are thrown.
+RowVersion readRowVersion(db::Database &database, const VersionedTable &table, const db::Params &key);
+
+// True when the row stored now is not the one `loaded` was read from: another user saved it
+// since. Nothing was loaded (a new record), or nothing is stored (a row gone), is no such case.
+bool savedSince(const RowVersion &loaded, const RowVersion &stored);
+
+// What the question calls the row.
+enum class RowKind { Document, Note, Contractor, Representative };
+
+// The question asked when another user saved the row since it was loaded, naming the row (a
+// document's or note's number, a contractor's or representative's name) and, where the row
+// holds them and they moved since it was loaded, that user and the moment of the save.
+QString savedSinceQuestion(RowKind kind, const QString &name, const RowVersion &loaded, const RowVersion &stored);
+
+// Asks it (question icon, Yes and No, No the default): true for Yes.
+bool askWriteOver(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &name,
+                  const RowVersion &loaded, const RowVersion &stored);
+
+}  // namespace kv::lists
