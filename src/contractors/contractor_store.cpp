@@ -136,6 +136,37 @@ bool numberExists(db::Database &database, const QString &number)
     return database.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM swkon WHERE digits(NumIde) = ?)"), {digits}).toBool();
 }
 
+const lists::VersionedTable kContractorVersions{
+    QStringLiteral("swkon"), {QStringLiteral("indkon")}, QStringLiteral("Indoso"), QStringLiteral("Datazap"), {}};
+const lists::VersionedTable kRepresentativeVersions{
+    QStringLiteral("swpko"), {QStringLiteral("Indpko")}, QStringLiteral("Indoso"), QStringLiteral("Datazap"), {}};
+
+// Writes the row (a new one for `key` 0) in a transaction of its own. A stored row that another
+// user saved since `loaded` is written over only when the user agrees, asked once the write lock
+// is given back; the row is checked again before the next try.
+SaveResult writeChecked(const StoreServices &services, const lists::VersionedTable &versions, qint32 key,
+                        const FieldValues &fields, lists::RowVersion loaded, lists::RowKind kind, ui::BusyCursor &busy)
+{
+    for (;;) {
+        lists::RowVersion stored;
+        {
+            db::Transaction transaction(services.database);
+            if (key > 0)
+                stored = lists::readRowVersion(services.database, versions, {key});
+            if (!lists::savedSince(loaded, stored)) {
+                const qint32 id = writeRow(services.database, versions.table, versions.key.first(), key, fields);
+                const lists::RowVersion written = lists::readRowVersion(services.database, versions, {id});
+                transaction.commit();
+                return {SaveOutcome::Saved, id, written};
+            }
+        }
+        busy.restore();
+        if (!lists::askWriteOver(services.dialogs, QString(), kind, QString::number(key), loaded, stored))
+            return {SaveOutcome::Declined, 0, loaded};
+        loaded = stored;
+    }
+}
+
 bool confirmDuplicate(const StoreServices &services, const QString &text)
 {
     return services.dialogs.message(text + QStringLiteral(" istnieje w bazie danych. Zapisać kontrahenta?"), QString(),
@@ -175,30 +206,28 @@ SaveResult saveContractor(const StoreServices &services, const ContractorRecord 
             QString(), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes);
         if (answer == ui::Button::Yes && openGroups)
             openGroups();
-        return {SaveOutcome::NoGroup, 0};
+        return {SaveOutcome::NoGroup, 0, record.loaded};
     }
     const bool isNew = record.indkon <= 0;
     try {
         if (isNew) {
             if (!record.numIde.isEmpty() && numberExists(services.database, record.numIde)
                 && !confirmDuplicate(services, QStringLiteral("Kontrahent o podanym numerze identyfikacyjnym: ") + record.numIde))
-                return {SaveOutcome::Declined, 0};
+                return {SaveOutcome::Declined, 0, record.loaded};
             if (!record.nazwa.isEmpty() && exists(services.database, QStringLiteral("nazwa"), record.nazwa)
                 && !confirmDuplicate(services, QStringLiteral("Kontrahent o podanej nazwie: ") + record.nazwa))
-                return {SaveOutcome::Declined, 0};
+                return {SaveOutcome::Declined, 0, record.loaded};
         }
         ui::BusyCursor busy;
         const FieldValues fields = contractorFields(record, services);
         const db::Catalog *catalog = services.database.catalog();
         if (catalog == nullptr || !lists::RstCheck(*catalog, QStringLiteral("SWKON"), fields, services.dialogs))
-            return {SaveOutcome::Refused, 0};
-        db::Transaction transaction(services.database);
-        const qint32 id = writeRow(services.database, QStringLiteral("swkon"), QStringLiteral("indkon"), record.indkon, fields);
-        transaction.commit();
-        return {SaveOutcome::Saved, id};
+            return {SaveOutcome::Refused, 0, record.loaded};
+        return writeChecked(services, kContractorVersions, record.indkon, fields, record.loaded,
+                            lists::RowKind::Contractor, busy);
     } catch (const std::exception &) {
         core::ErrorShow(procedure);
-        return {SaveOutcome::Failed, 0};
+        return {SaveOutcome::Failed, 0, record.loaded};
     }
 }
 
@@ -210,15 +239,23 @@ SaveResult saveRepresentative(const StoreServices &services, const Representativ
         const FieldValues fields = representativeFields(record, services);
         const db::Catalog *catalog = services.database.catalog();
         if (catalog == nullptr || !lists::RstCheck(*catalog, QStringLiteral("SWPKO"), fields, services.dialogs))
-            return {SaveOutcome::Refused, 0};
-        db::Transaction transaction(services.database);
-        const qint32 id = writeRow(services.database, QStringLiteral("swpko"), QStringLiteral("Indpko"), record.indpko, fields);
-        transaction.commit();
-        return {SaveOutcome::Saved, id};
+            return {SaveOutcome::Refused, 0, record.loaded};
+        return writeChecked(services, kRepresentativeVersions, record.indpko, fields, record.loaded,
+                            lists::RowKind::Representative, busy);
     } catch (const std::exception &) {
         core::ErrorShow(services.caption + procedure);
-        return {SaveOutcome::Failed, 0};
+        return {SaveOutcome::Failed, 0, record.loaded};
     }
+}
+
+lists::RowVersion readContractorVersion(db::Database &database, qint32 indkon)
+{
+    return lists::readRowVersion(database, kContractorVersions, {indkon});
+}
+
+lists::RowVersion readRepresentativeVersion(db::Database &database, qint32 indpko)
+{
+    return lists::readRowVersion(database, kRepresentativeVersions, {indpko});
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "lists/records.h"
+#include "lists/row_version.h"
 #include "platform/grid/list_query.h"
 
 #include <QDateTime>
@@ -64,6 +65,9 @@ struct ContractorRecord {
     QString www;
     QString email;
     QString uwagi;
+    // The stored contractor as the editor loaded it (readContractorVersion), or as another user
+    // saved it when the user agreed to write over that save.
+    lists::RowVersion loaded;
 };
 
 struct RepresentativeRecord {
@@ -76,6 +80,7 @@ struct RepresentativeRecord {
     QString telefon;
     QString email;
     QString uwagi;
+    lists::RowVersion loaded;  // as ContractorRecord::loaded (readRepresentativeVersion)
 };
 
 // The payment term in days: the number the leading digits form, 0 when there are none.
@@ -93,7 +98,7 @@ qint32 insertContractor(db::Database &database, const lists::FieldValues &fields
 enum class SaveOutcome {
     Saved,
     NoGroup,   // the group is missing: the question was asked, nothing written
-    Declined,  // a duplicate question was answered No
+    Declined,  // a duplicate question, or whether to write over another user's save, was answered No
     Refused,   // the table's definition refused the record (already told)
     Failed,    // a database error (already reported)
 };
@@ -101,17 +106,22 @@ enum class SaveOutcome {
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Failed;
     qint32 id = 0;  // the written row's key
+    // The version the editor holds from here on: the row written, or (nothing written) the
+    // record's `loaded`, moved on to the version the user agreed to write over.
+    lists::RowVersion loaded;
     bool saved() const { return outcome == SaveOutcome::Saved; }
 };
 
 // Writes a contractor in its own transaction. Without a group the user is asked whether to edit
 // the group dictionary (`openGroups` runs on Yes) and nothing is written. A new contractor whose
 // identification number, then name, another contractor already has is written only when the
-// user confirms. Corrections are never asked about.
+// user confirms. A correction of a contractor that another user saved since the editor loaded it
+// writes nothing until the user agrees to write over that user's save.
 SaveResult saveContractor(const StoreServices &services, const ContractorRecord &record,
                           const std::function<void()> &openGroups = {});
 
-// Writes a representative; errors are reported under caption + `procedure`.
+// Writes a representative, asking as saveContractor does when another user saved it since the
+// editor loaded it; errors are reported under caption + `procedure`.
 SaveResult saveRepresentative(const StoreServices &services, const RepresentativeRecord &record,
                               const QString &procedure = QStringLiteral(":KarZapisz"));
 
@@ -119,6 +129,10 @@ SaveResult saveRepresentative(const StoreServices &services, const Representativ
 // as 0. Database errors are thrown.
 std::optional<ContractorRecord> readContractor(db::Database &database, qint32 indkon);
 std::optional<RepresentativeRecord> readRepresentative(db::Database &database, qint32 indpko);
+// Their versions, which an editor keeps when it loads the record (before its fields); null when
+// the row is gone. Database errors are thrown.
+lists::RowVersion readContractorVersion(db::Database &database, qint32 indkon);
+lists::RowVersion readRepresentativeVersion(db::Database &database, qint32 indpko);
 
 // ---- the representatives inside the contractor editor ----
 

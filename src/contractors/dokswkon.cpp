@@ -357,6 +357,7 @@ ContractorRecord dokSWKON::record() const
     r.www = txtWww->Text();
     r.email = txtEmail->Text();
     r.uwagi = txtUwagi->toPlainText();
+    r.loaded = m_loaded;
     return r;
 }
 
@@ -365,6 +366,7 @@ void dokSWKON::KarOdczyt(const QString &opcja)
     try {
         if (opcja != u"Nowy") {
             // A contractor gone meanwhile leaves the boxes as they were; its list is emptied.
+            m_loaded = readContractorVersion(*m_env.list.database, m_id);
             if (const std::optional<ContractorRecord> r = readContractor(*m_env.list.database, m_id)) {
                 setWindowTitle(caption(r->symbol));
                 fill(*r);
@@ -373,6 +375,7 @@ void dokSWKON::KarOdczyt(const QString &opcja)
         } else {
             setWindowTitle(QStringLiteral("Nowy kontrahent"));
             m_id = 0;
+            m_loaded = {};
             if (!isVisible()) {
                 lists::FormClear(*this);
                 cmbTerPlat->setEditText(QStringLiteral("[data]"));
@@ -416,6 +419,7 @@ bool dokSWKON::KarZapisz(QString &opcja)
         r.indkon = 0;
     const SaveResult result =
         saveContractor(services(), r, [this] { openDictionary(QStringLiteral("sloSWGKO")); });
+    m_loaded = result.loaded;
     if (!result.saved())
         return false;
     m_id = result.id;

@@ -112,6 +112,7 @@ private:
     QPointer<QWidget> m_opener;
     shell::EditorMode m_mode = shell::EditorMode::New;
     qint32 m_id = 0;
+    lists::RowVersion m_loaded;  // the contractor as loaded, for the save's check
     bool m_closeAfterSave = true;
     bool m_entryNew = false;  // the frame shows "Nowy wpis"
     bool m_silentClose = false;

@@ -193,6 +193,7 @@ void dokSWPKO::KarOdczyt(const QString &opcja)
     try {
         if (opcja != u"Nowy") {
             // A representative gone meanwhile leaves the boxes as they were.
+            m_loaded = readRepresentativeVersion(*m_env.list.database, m_id);
             if (const std::optional<RepresentativeRecord> r = readRepresentative(*m_env.list.database, m_id)) {
                 setWindowTitle(caption(*r));
                 cmbIndgpk->setValue(r->indgpk);
@@ -208,6 +209,7 @@ void dokSWPKO::KarOdczyt(const QString &opcja)
         } else {
             setWindowTitle(QStringLiteral("Nowy przedstawiciel kontrahenta"));
             m_id = 0;
+            m_loaded = {};
             if (!isVisible()) {
                 lists::FormClear(*this);
                 m_aktIndkon = 0;
@@ -247,6 +249,7 @@ RepresentativeRecord dokSWPKO::record() const
     r.telefon = txtTelefon->text();
     r.email = txtEmail->Text();
     r.uwagi = txtUwagi->toPlainText();
+    r.loaded = m_loaded;
     return r;
 }
 
@@ -262,6 +265,7 @@ bool dokSWPKO::KarZapisz(QString &opcja)
         r.indpko = 0;
     }
     const SaveResult result = saveRepresentative(services(), r);
+    m_loaded = result.loaded;
     if (!result.saved())
         return false;  // the window keeps what was typed, and knows it was not saved
     m_id = result.id;

@@ -79,6 +79,7 @@ private:
     QPointer<QWidget> m_opener;
     shell::EditorMode m_mode = shell::EditorMode::New;
     qint32 m_id = 0;
+    lists::RowVersion m_loaded;  // the representative as loaded, for the save's check
     qint32 m_aktIndkon = 0;
 
     QTabWidget *tabSWPKO = nullptr;

@@ -16,7 +16,7 @@ namespace {
 bool named(const QString &column, const QString &name) { return column.compare(name, Qt::CaseInsensitive) == 0; }
 
 struct KindWords {
-    const char16_t *subject;  // "Dokument nr", "Kontrahent"
+    const char16_t *subject;  // "Dokument nr", "Kontrahent nr"
     const char16_t *saved;    // "został zapisany"
     const char16_t *it;       // "go", "jej"
     const char16_t *object;   // "dokument", the object of "Zapisać"
@@ -28,9 +28,9 @@ KindWords wordsOf(RowKind kind)
     case RowKind::Note:
         return {u"Notatka nr", u"została zapisana", u"jej", u"notatkę"};
     case RowKind::Contractor:
-        return {u"Kontrahent", u"został zapisany", u"go", u"kontrahenta"};
+        return {u"Kontrahent nr", u"został zapisany", u"go", u"kontrahenta"};
     case RowKind::Representative:
-        return {u"Przedstawiciel", u"został zapisany", u"go", u"przedstawiciela"};
+        return {u"Przedstawiciel nr", u"został zapisany", u"go", u"przedstawiciela"};
     case RowKind::Document:
         break;
     }
@@ -77,13 +77,11 @@ bool savedSince(const RowVersion &loaded, const RowVersion &stored)
     return !loaded.isNull() && !stored.isNull() && loaded.fingerprint != stored.fingerprint;
 }
 
-QString savedSinceQuestion(RowKind kind, const QString &name, const RowVersion &loaded, const RowVersion &stored)
+QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored)
 {
     const KindWords w = wordsOf(kind);
-    QString text = QString::fromUtf16(w.subject);
-    if (!name.isEmpty())
-        text += u' ' + name;
-    text += u' ' + QString::fromUtf16(w.saved) + QStringLiteral(" przez innego użytkownika");
+    QString text = QString::fromUtf16(w.subject) + u' ' + number + u' ' + QString::fromUtf16(w.saved)
+                   + QStringLiteral(" przez innego użytkownika");
     // Who saved it and when, as far as the row holds them: a write that left them as they were
     // (a status changed from a list) has no saver or moment of its own in the row.
     QString details;
@@ -100,10 +98,10 @@ QString savedSinceQuestion(RowKind kind, const QString &name, const RowVersion &
            + QString::fromUtf16(w.object) + QStringLiteral(" i zastąpić zmiany tego użytkownika?");
 }
 
-bool askWriteOver(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &name,
+bool askWriteOver(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number,
                   const RowVersion &loaded, const RowVersion &stored)
 {
-    return dialogs.message(savedSinceQuestion(kind, name, loaded, stored), title, ui::Buttons::YesNo,
+    return dialogs.message(savedSinceQuestion(kind, number, loaded, stored), title, ui::Buttons::YesNo,
                            ui::Icon::Question, ui::Button::No)
            == ui::Button::Yes;
 }

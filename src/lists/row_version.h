@@ -51,13 +51,14 @@ bool savedSince(const RowVersion &loaded, const RowVersion &stored);
 // What the question calls the row.
 enum class RowKind { Document, Note, Contractor, Representative };
 
-// The question asked when another user saved the row since it was loaded, naming the row (a
-// document's or note's number, a contractor's or representative's name) and, where the row
-// holds them and they moved since it was loaded, that user and the moment of the save.
-QString savedSinceQuestion(RowKind kind, const QString &name, const RowVersion &loaded, const RowVersion &stored);
+// The question asked when another user saved the row since it was loaded, naming the row by its
+// number (a document's or note's number, a contractor's or representative's key, as its editor
+// shows them) and, where the row holds them and they moved since it was loaded, that user and
+// the moment of the save.
+QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored);
 
 // Asks it (question icon, Yes and No, No the default): true for Yes.
-bool askWriteOver(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &name,
+bool askWriteOver(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number,
                   const RowVersion &loaded, const RowVersion &stored);
 
 }  // namespace kv::lists

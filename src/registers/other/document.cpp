@@ -18,7 +18,18 @@ QString dateText(const QDate &d) { return d.isValid() ? d.toString(QStringLitera
 
 QDate dateOf(const QVariant &v) { return QDate::fromString(v.toString().left(10), Qt::ISODate); }
 
+const lists::VersionedTable kDocumentVersions{QStringLiteral("kvupo"),
+                                              {QStringLiteral("Indrup"), QStringLiteral("Numer")},
+                                              QStringLiteral("Indoso"),
+                                              QStringLiteral("Datazap"),
+                                              {}};
+
 }  // namespace
+
+lists::RowVersion readUpoDocumentVersion(db::Database &database, qint32 indrup, const QString &number)
+{
+    return lists::readRowVersion(database, kDocumentVersions, {indrup, number});
+}
 
 std::optional<UpoDocument> readUpoDocument(db::Database &database, qint32 indrup, const QString &number)
 {

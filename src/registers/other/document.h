@@ -5,6 +5,8 @@
 // addresses, the contractor's data, the proposed scan name and the texts of the notice. No
 // widgets here.
 
+#include "lists/row_version.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -49,6 +51,9 @@ struct UpoDocument {
 // The stored document of the register with that number; nothing when there is none. Fails
 // (db::Error) on a database error.
 std::optional<UpoDocument> readUpoDocument(db::Database &database, qint32 indrup, const QString &number);
+// The stored document's version, which the editor keeps when it loads the document for correction
+// (before its fields); null when there is none. Fails (db::Error) on a database error.
+lists::RowVersion readUpoDocumentVersion(db::Database &database, qint32 indrup, const QString &number);
 
 // The RTF source of a template; empty for an id not above 0, a missing template and a failing read.
 QString TemplateText(db::Database &database, const QVariant &indszu);

@@ -121,6 +121,8 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
         return refused(Kind::Told);
 
     db::Transaction t(database);
+    const lists::RowVersion version =
+        in.isNew ? lists::RowVersion() : readUpoDocumentVersion(database, in.Indrup, in.staryNumer);
     const std::optional<UpoDocument> stored =
         in.isNew ? std::nullopt : readUpoDocument(database, in.Indrup, in.staryNumer);
     UpoSaveResult result;
@@ -141,6 +143,10 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
             return refused(Kind::Exclamation, shell::closedDocumentMessage(database, kOther, in.Indrup, in.staryNumer));
         if (in.editOwnOnly && stored->Indoso != in.doc.Indoso)
             return refused(Kind::Information, upoNotOwnMessage());
+        if (lists::savedSince(in.loaded, version)) {
+            result.askWriteOver = version;
+            return result;
+        }
         result.path = QStringLiteral("Popraw");
     }
     if (!shell::isValidNumber(number))
@@ -173,6 +179,7 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
                      params);
     if (!shell::ZrodloZapisz(database, in.files, {QStringLiteral("KVUPO"), in.Indrup, number, 0}, in.registerName))
         return refused(Kind::Reported);
+    result.version = readUpoDocumentVersion(database, in.Indrup, number);
     t.commit();
     result.saved = true;
     result.number = number;

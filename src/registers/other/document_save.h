@@ -53,6 +53,9 @@ struct UpoSaveInput {
     QString registerName;  // the Kartoteka of the attachment rows
     bool isNew = true;     // a new document (also a duplicate); otherwise a correction
     QString staryNumer;    // the number of the corrected row
+    // The corrected row as the editor loaded it (readUpoDocumentVersion), or as another user saved
+    // it when the user agreed to write over that save.
+    lists::RowVersion loaded;
     UpoDocument doc;       // Indoso: the user who saves
     // While false the content is stored as given; while true its "@" fields are filled first,
     // with the number the document is saved under.
@@ -87,10 +90,16 @@ struct UpoSaveResult {
     // Nothing written: another user's document dated after this one came since the question (or
     // since no question was needed), and the user is asked again about this last date.
     QDate askEarlier;
+    // Nothing written: another user saved the corrected document since `loaded`, and the user is
+    // asked whether to write over that save, which this is the version of (lists::askWriteOver).
+    lists::RowVersion askWriteOver;
+    lists::RowVersion version;  // saved: the document written
 };
 
 // Saves the document; for a user who may only view the register it writes nothing, and its
-// refusal says why. A database failure rolls everything back and is thrown as db::Error.
+// refusal says why. A correction of a document that another user saved since `loaded` writes
+// nothing and gives that save's version in `askWriteOver`. A database failure rolls everything
+// back and is thrown as db::Error.
 UpoSaveResult saveUpoDocument(db::Database &database, ui::DialogService &dialogs, const UpoSaveInput &in,
                               const shell::NumberingReport &report = {});
 

@@ -268,6 +268,7 @@ void dokKVUPO::setDocument(const QVariant &key)
         m_mode = shell::EditorMode::New;
         m_tag = QStringLiteral("Nowy");
         m_previousNumber.clear();
+        m_loaded = {};
         m_currentIndoso = userSymbol();
         {
             // A copy is nobody's approved document: both stamps start clear.
@@ -303,6 +304,7 @@ void dokKVUPO::PoprawKVUPO(const QString &number)
         const KindLayout &k = kindLayout(registerKind());
         setWindowTitle(QString::fromUtf16(k.caption) + QStringLiteral(" [Poprawa]"));
         m_mode = shell::EditorMode::Edit;
+        m_loaded = readUpoDocumentVersion(*m_s.database, registerId(), number);
         const std::optional<UpoDocument> d = readUpoDocument(*m_s.database, registerId(), number);
         if (!d)
             return;
@@ -362,6 +364,7 @@ void dokKVUPO::ResetForNext()
     m_fieldsChanged = false;
     m_editing = false;
     m_previousNumber.clear();
+    m_loaded = {};
     m_currentContractor = 0;
     m_currentIndoso = userSymbol();
     const QVariant date = txtData->Value();
@@ -580,6 +583,7 @@ bool dokKVUPO::ZapiszDokument()
     in.registerName = m_s.state ? m_s.state->UpoRejestr.nazwa : QString();
     in.isNew = m_mode != shell::EditorMode::Edit;
     in.staryNumer = m_previousNumber;
+    in.loaded = m_loaded;
     in.doc = gather();
     in.files = m_files;
     in.editOwnOnly = m_s.editOwnOnly && m_s.editOwnOnly();
@@ -640,7 +644,15 @@ bool dokKVUPO::ZapiszDokument()
                     return false;
                 continue;
             }
-            // Another user's later document came meanwhile: asked again, after the lock is given back.
+            // Asked after the lock is given back: another user saved the document since it was
+            // loaded, or another user's later document came meanwhile.
+            if (!result.askWriteOver.isNull()) {
+                if (!lists::askWriteOver(dialogs(), m_s.title, lists::RowKind::Document, in.staryNumer, in.loaded,
+                                         result.askWriteOver))
+                    return false;
+                in.loaded = m_loaded = result.askWriteOver;
+                continue;
+            }
             if (!result.askEarlier.isValid())
                 break;
             if (!agreedEarlier(result.askEarlier))

@@ -167,6 +167,7 @@ private:
     QString m_tag = QStringLiteral("Nowy");
     shell::NumerSzablon m_numberTemplate;
     QString m_previousNumber;
+    lists::RowVersion m_loaded;  // the document under correction as loaded, for the save's check
     QString m_currentIndoso;
     qint32 m_currentContractor = 0;
     bool m_fieldsChanged = false;

@@ -185,15 +185,34 @@ QStringList subjectHints(db::Database &database, qint32 indrza, int count)
     return out;
 }
 
+namespace {
+
+// Every write of a document's rate rows writes its row too, with its user and time.
+const lists::VersionedTable kDocumentVersions{QStringLiteral("zadok"),
+                                              {QStringLiteral("Indrza"), QStringLiteral("Numer")},
+                                              QStringLiteral("Indoso"),
+                                              QStringLiteral("Datazap"),
+                                              {}};
+
+}  // namespace
+
+lists::RowVersion readDocumentVersion(db::Database &database, qint32 indrza, const QString &number)
+{
+    return lists::readRowVersion(database, kDocumentVersions, {indrza, number});
+}
+
 std::optional<ZakDocument> readDocument(db::Database &database, qint32 indrza, const QString &number, QList<ZakRateRow> rates)
 {
     std::optional<ZakDocument> out;
+    const lists::RowVersion version = readDocumentVersion(database, indrza, number);
     database.forEachRow(
-        QStringLiteral("SELECT Numer, Data, Inddok, Numdok, Datawyst, Datasprz, Dotyczy, Wymwyj, Indfpl, TerPlat, Indwal, Indwks, "
-                       "Indwks2, Ksiega, RejVAT, MiesVAT, RokVAT, Indkom, Uwagi, ZatwMer, ZatwZap, WartNetto, WartVAT, WartBrutto, "
-                       "Indkon, Nazkon, Adrkon, Idekon, Indoso, Zaplacono FROM zadok WHERE Indrza = ? AND Numer = ?"),
-        {indrza, number}, [&out](const QVariantList &r) {
+        QStringLiteral(
+            "SELECT Numer, Data, Inddok, Numdok, Datawyst, Datasprz, Dotyczy, Wymwyj, Indfpl, TerPlat, Indwal, Indwks, "
+            "Indwks2, Ksiega, RejVAT, MiesVAT, RokVAT, Indkom, Uwagi, ZatwMer, ZatwZap, WartNetto, WartVAT, WartBrutto, "
+            "Indkon, Nazkon, Adrkon, Idekon, Indoso, Zaplacono FROM zadok WHERE Indrza = ? AND Numer = ?"),
+        {indrza, number}, [&out, &version](const QVariantList &r) {
             ZakDocument d;
+            d.loaded = version;
             d.number = r.at(0).toString();
             d.data = dateOf(r.at(1));
             d.inddok = textOf(r.at(2));

@@ -5,6 +5,7 @@
 // payment form's due date, the notice box, the approval stamps and the close question. No
 // widgets here: the editor gathers its boxes into a ZakDocument and shows what comes back.
 
+#include "lists/row_version.h"
 #include "platform/db/money.h"
 #include "shell/attachments.h"
 
@@ -74,6 +75,9 @@ struct ZakDocument {
     QString kontrIdekon;
     QString wlascIndoso;  // the user who saved the document last
     Money stareZaplacono;
+    // The stored document as the editor loaded it, or as another user saved it when the user
+    // agreed to write over that save; the save tells another user's save since by it.
+    lists::RowVersion loaded;
 };
 
 // The rate rows in the order the grid shows them: highest rate first, then by code.
@@ -136,8 +140,10 @@ QHash<qint64, QString> departmentMail(db::Database &database);
 // order; none for a count below 1. Throws db::Error.
 QStringList subjectHints(db::Database &database, qint32 indrza, int count);
 
-// A stored document for correction: its fields, rate amounts merged into `rates` by code, and
-// its links. Nothing when the register has no such document. Throws db::Error.
+// A stored document for correction: its version, its fields, rate amounts merged into `rates` by
+// code, and its links. Nothing when the register has no such document. Throws db::Error.
 std::optional<ZakDocument> readDocument(db::Database &database, qint32 indrza, const QString &number, QList<ZakRateRow> rates);
+// The stored document's version; null when there is none. Throws db::Error.
+lists::RowVersion readDocumentVersion(db::Database &database, qint32 indrza, const QString &number);
 
 }  // namespace kv::registers

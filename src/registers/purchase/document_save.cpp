@@ -161,6 +161,7 @@ void insertRow(db::Database &database, const QString &table, const lists::FieldV
 // register's last document.
 struct ZakProbe {
     bool correction = false;
+    lists::RowVersion version;  // the stored row's
     bool closed = false;
     QString closedText;  // the refusal of a closed stored row, naming its closed day or month
     QString owner;
@@ -198,6 +199,7 @@ ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const Zak
     ZakProbe p;
     const qint32 reg = ctx.reg.Indrza;
     if (!doc.staryNumer.isEmpty()) {
+        p.version = readDocumentVersion(database, reg, doc.staryNumer);
         database.forEachRow(QStringLiteral("SELECT wskzam, IFNULL(Indoso, '') FROM zadok WHERE Indrza = ? AND Numer = ?"),
                             {reg, doc.staryNumer}, [&p](const QVariantList &row) {
                                 p.correction = true;
@@ -245,38 +247,49 @@ std::optional<QString> closedOrNotOwn(const ZakProbe &p, const ZakDocument &doc,
 }
 
 struct ZakQuestion {
-    enum class Kind { SameDocument, EarlierDate };
+    enum class Kind { SameDocument, EarlierDate, SavedSince };
     Kind kind;
     QString sameNumber;
     QDate date;
+    lists::RowVersion version;  // SavedSince: the stored row's
 };
 
 // What the user has agreed to so far.
 struct ZakAnswers {
     QString sameNumber;  // saving beside the same seller's document of this register number
     QDate earlierThan;   // saving before the last document of this date (or an earlier one)
+    // The corrected document as loaded, or as another user saved it when the user agreed to
+    // write over it.
+    lists::RowVersion loaded;
     void accept(const ZakQuestion &q)
     {
         if (q.kind == ZakQuestion::Kind::SameDocument)
             sameNumber = q.sameNumber;
-        else
+        else if (q.kind == ZakQuestion::Kind::EarlierDate)
             earlierThan = q.date;
+        else
+            loaded = q.version;
     }
 };
 
 std::optional<ZakQuestion> questionOf(const ZakProbe &p, const ZakDocument &doc, const ZakAnswers &a)
 {
-    if (p.correction)
+    if (p.correction) {
+        if (lists::savedSince(a.loaded, p.version))
+            return ZakQuestion{ZakQuestion::Kind::SavedSince, {}, {}, p.version};
         return std::nullopt;
+    }
     if (!p.sameNumber.isEmpty() && p.sameNumber != a.sameNumber)
-        return ZakQuestion{ZakQuestion::Kind::SameDocument, p.sameNumber, p.sameIssued};
+        return ZakQuestion{ZakQuestion::Kind::SameDocument, p.sameNumber, p.sameIssued, {}};
     if (p.lastDate.isValid() && doc.data < p.lastDate && !(a.earlierThan.isValid() && p.lastDate <= a.earlierThan))
-        return ZakQuestion{ZakQuestion::Kind::EarlierDate, {}, p.lastDate};
+        return ZakQuestion{ZakQuestion::Kind::EarlierDate, {}, p.lastDate, {}};
     return std::nullopt;
 }
 
-bool ask(const Messages &m, const ZakQuestion &q, const ZakDocument &doc)
+bool ask(const Messages &m, const ZakQuestion &q, const ZakDocument &doc, const ZakAnswers &a, const QString &title)
 {
+    if (q.kind == ZakQuestion::Kind::SavedSince)
+        return lists::askWriteOver(m.dialogs(), title, lists::RowKind::Document, doc.staryNumer, a.loaded, q.version);
     if (q.kind == ZakQuestion::Kind::SameDocument)
         return m.ask(QStringLiteral("Dokument o numerze: ") + doc.numdok + QStringLiteral(" od kontrahenta: ") + doc.kontrNazkon +
                          QString::fromUtf16(u" istnieje w bazie danych, został zapisany pod numerem rejestru: ") + q.sameNumber +
@@ -296,6 +309,7 @@ struct ZakAttempt {
     Step step = Step::Failed;
     ZakProbe probe;
     QString number;
+    lists::RowVersion version;  // Written: the document written
     QString error;
     ZakField focus = ZakField::None;  // refused: the field to go back to
     ui::HeldMessages held;
@@ -517,6 +531,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         if (renumbered)
             shell::ZrodloKasuj(database, {QStringLiteral("ZADOK"), reg, oldNumber, 0});
         shell::ZrodloZapisz(database, doc.attachments, {QStringLiteral("ZADOK"), reg, number, 0}, ctx.reg.nazwa);
+        a.version = readDocumentVersion(database, reg, number);
         transaction.commit();
         // Of the register's documents this commit wrote only the new one (a correction may have
         // moved or renumbered its document).
@@ -551,6 +566,14 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
     // question gives the lock back first, is asked, and the next transaction checks again what
     // it rested on, asking again when that changed.
     ZakAnswers answers;
+    answers.loaded = doc.loaded;
+    // Whatever the outcome, the editor holds from here on the version the user agreed to write
+    // over, or the one written.
+    struct HandBack {
+        ZakDocument &doc;
+        const ZakAnswers &answers;
+        ~HandBack() { doc.loaded = answers.loaded; }
+    } handBack{doc, answers};
     std::optional<ZakProbe> seen;
     for (;;) {
         if (seen) {
@@ -561,8 +584,9 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
                 return result;
             }
             if (const std::optional<ZakQuestion> question = questionOf(*seen, doc, answers)) {
-                if (!ask(m, *question, doc)) {
-                    result.focus = ZakField::Data;
+                if (!ask(m, *question, doc, answers, ctx.title)) {
+                    if (question->kind != ZakQuestion::Kind::SavedSince)
+                        result.focus = ZakField::Data;
                     return result;
                 }
                 answers.accept(*question);
@@ -575,6 +599,7 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
             result.operation = attempt.probe.correction ? QStringLiteral("Popraw") : QStringLiteral("Nowy");
             doc.number = attempt.number;
             doc.staryNumer = doc.number;
+            answers.loaded = attempt.version;
             result.saved = true;
             return result;
         case ZakAttempt::Step::Recheck:

@@ -643,6 +643,7 @@ void dokZADOK::setDocument(const QVariant &key)
         const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
         m_mode = wanted;
         m_kept.staryNumer.clear();
+        m_kept.loaded = {};
         m_kept.stareZaplacono = Money();
         m_kept.wlascIndoso = m_services.userSymbol ? m_services.userSymbol() : QString();
         for (auto [box, label] : {std::pair{m_approvalMerit, m_approvalMeritLabel}, std::pair{m_approvalPayment, m_approvalPaymentLabel}}) {
@@ -703,6 +704,7 @@ bool dokZADOK::ZapiszDokument()
 {
     ZakDocument doc = document();
     const ZakSaveResult result = registers::ZapiszDokument(doc, saveContext());
+    m_kept.loaded = doc.loaded;
     {
         const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
         m_number->setText(doc.number);

@@ -361,6 +361,7 @@ void dokKVTER::UstawDokument(qint32 indrte)
     m_activeRegister = indrte;
     m_mode = NoteMode::New;
     m_loadedNumber.clear();
+    m_loaded = {};
     lock(false);
     setTitle();
     UstawNumerNotatki();
@@ -373,6 +374,7 @@ void dokKVTER::load(qint32 indrte, const QString &numer)
 {
     m_activeRegister = indrte;
     WyczyscDokument();
+    m_loaded = readNoteVersion(*m_s.database, indrte, numer);
     db::Recordset rs = m_s.database->openRecordset(QStringLiteral("SELECT * FROM kvter WHERE Indrte = ? AND Numer = ?"),
                                                {indrte, numer});
     if (rs.eof())
@@ -433,6 +435,7 @@ void dokKVTER::copyNote(qint32 indrte, const QString &numer, const QDate &today)
     // A copy is a new note of the user who makes it.
     m_mode = NoteMode::Copy;
     m_loadedNumber.clear();
+    m_loaded = {};
     m_storedOwner = QVariant();
     lock(false);
     txtData->setValue(today);
@@ -460,6 +463,7 @@ void dokKVTER::lock(bool locked)
 void dokKVTER::WyczyscDokument()
 {
     m_loadedNumber.clear();
+    m_loaded = {};
     const QDate data = txtData->date();
     lists::FormClear(*this);
     txtData->setValue(data);
@@ -581,6 +585,7 @@ Note dokKVTER::gather() const
     n.indrte = m_activeRegister;
     n.numer = txtNumer->text().trimmed();
     n.loadedNumber = m_loadedNumber;
+    n.loaded = m_loaded;
     n.data = txtData->date();
     n.godz = txtGodz->text();
     if (!cmbCzasTrw->Value().isNull())
@@ -651,7 +656,7 @@ bool dokKVTER::Zapisz()
         return true;
     if (!txtGodz->commit())
         return false;
-    const Note n = gather();
+    Note n = gather();
     try {
         if (const std::optional<Refusal> o = checkNote(*m_s.database, n, report())) {
             showRefusal(*o);
@@ -676,9 +681,7 @@ bool dokKVTER::Zapisz()
             rights.viewOnly = viewOnly();
             rights.user = symbol();
             rights.administrator = m_s.user && m_s.user->Admin;
-            result = saveNote(*m_s.database, n, rights, m_s.clock->now(),
-                              checkAgainstSchema(*m_s.dialogs), deferred);
-            break;
+            result = saveNote(*m_s.database, n, rights, m_s.clock->now(), checkAgainstSchema(*m_s.dialogs), deferred);
         } catch (const std::exception &e) {
             busy.restore();
             // Another user held the write lock past the wait: nothing was written.
@@ -691,6 +694,14 @@ bool dokKVTER::Zapisz()
                 m_s.reportError(windowTitle() + QStringLiteral(":Zapisz"));
             return false;
         }
+        // Another user saved the note since it was loaded: asked once the lock is given back.
+        if (result.askWriteOver.isNull())
+            break;
+        busy.restore();
+        if (!lists::askWriteOver(*m_s.dialogs, windowTitle(), lists::RowKind::Note, n.loadedNumber, n.loaded,
+                                 result.askWriteOver))
+            return false;
+        n.loaded = m_loaded = result.askWriteOver;
     }
     for (const auto &[procedure, failure] : numberingErrors)
         report().error(procedure, failure);

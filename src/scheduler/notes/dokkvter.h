@@ -113,6 +113,7 @@ private:
     bool m_changed = false;
     NoteMode m_mode = NoteMode::New;
     QString m_loadedNumber;
+    lists::RowVersion m_loaded;  // the note under correction as loaded, for the save's check
     bool m_locked = false;
     QVariant m_storedOwner;
 };

@@ -13,7 +13,20 @@ const QString kNewLine = QStringLiteral("\n");
 
 QString join(const QString &uwagi, const QString &data) { return uwagi + kNewLine + data; }
 
+// A note's Indoso is its owner, whom a save by another user keeps: the row holds the moment of
+// the last save, not who made it.
+const lists::VersionedTable kNoteVersions{QStringLiteral("kvter"),
+                                          {QStringLiteral("Indrte"), QStringLiteral("Numer")},
+                                          QString(),
+                                          QStringLiteral("Datazap"),
+                                          {}};
+
 }  // namespace
+
+lists::RowVersion readNoteVersion(db::Database &database, qint32 indrte, const QString &numer)
+{
+    return lists::readRowVersion(database, kNoteVersions, {indrte, numer});
+}
 
 bool noteLocked(NoteMode mode, const QVariant &owner, const QString &userSymbol,
                         bool administrator)

@@ -4,6 +4,8 @@
 // change what, the texts a chosen contractor or representative adds to the remarks, and how they
 // fit the remarks.
 
+#include "lists/row_version.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -40,7 +42,14 @@ struct Note {
     QDate dateFrom;
     QDate dateTo;
     std::optional<int> dayCode;
+    // The corrected note as the editor loaded it (readNoteVersion), or as another user saved it
+    // when the user agreed to write over that save.
+    lists::RowVersion loaded;
 };
+
+// The stored note's version, which the editor keeps when it loads the note for correction (before
+// its fields); null when there is none. Throws db::Error.
+lists::RowVersion readNoteVersion(db::Database &database, qint32 indrte, const QString &numer);
 
 // The note of another user is locked for a user who is no administrator: only its status, kind,
 // remarks and number may change, and it keeps its owner. A copy is never locked.

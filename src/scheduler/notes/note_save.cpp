@@ -199,6 +199,11 @@ SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rig
         if (closedNote.toLongLong() != 0)
             return refusal(warning(
                 shell::closedDocumentMessage(database, RegisterKind::Scheduler, n.indrte, loaded, QStringLiteral("Notatka"))));
+        const lists::RowVersion version = readNoteVersion(database, n.indrte, loaded);
+        if (lists::savedSince(n.loaded, version)) {
+            result.askWriteOver = version;
+            return result;
+        }
         database.execute(QStringLiteral("DELETE FROM kvter WHERE Indrte = ? AND Numer = ?"), {n.indrte, loaded});
         result.mode = QStringLiteral("Popraw");
     }
@@ -242,6 +247,7 @@ SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rig
         if (result.rows++ == 0)
             result.numer = numer;
     }
+    result.version = readNoteVersion(database, n.indrte, result.numer);
     transaction.commit();
     result.saved = true;
     return result;

@@ -70,6 +70,10 @@ struct SaveResult {
     // The number the box shows afterwards: a new note's box takes the number the save took, also
     // when a later step refused.
     QString numberInBox;
+    // Nothing written: another user saved the corrected note since `Note::loaded`, and the user is
+    // asked whether to write over that save, which this is the version of (lists::askWriteOver).
+    lists::RowVersion askWriteOver;
+    lists::RowVersion version;  // saved: the (first) note written
 };
 
 // The user's rights on the note's register, which the save checks itself, whoever calls it.
@@ -83,7 +87,9 @@ struct SaveRights {
 // is the moment of the save (Datazap). A user who may only view the register writes nothing and
 // is told why. The stored note of another user, for one who is no administrator, keeps its date,
 // hour, duration, content, description and owner: only its status, kind, remarks and number
-// change. A database failure rolls everything back and is thrown to the caller as db::Error.
+// change. A correction of a note that another user saved since `Note::loaded` writes nothing and
+// gives that save's version in `askWriteOver`. A database failure rolls everything back and is
+// thrown to the caller as db::Error.
 SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rights, const QDateTime &now,
                     const RowCheck &check = {}, const shell::NumberingReport &report = {});
 

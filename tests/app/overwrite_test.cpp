@@ -1,0 +1,231 @@
+// Two users correct one stored row, each in an editor of the program: this program opens the row
+// and types a change, another program saves its own change of the row meanwhile, and then this
+// program's save asks before writing over it. Every editor that corrects a row another user can
+// correct behaves alike.
+#include "contractors/dokswkon.h"
+#include "contractors/dokswpko.h"
+#include "registers/correspondence/dokkvkor.h"
+#include "registers/other/dokkvupo.h"
+#include "registers/purchase/dokzadok.h"
+#include "scheduler/notes/dokkvter.h"
+#include "shell/editors.h"
+
+#include "program_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace kv::app {
+namespace {
+
+using namespace kv::test;
+
+class OverwriteTest;
+
+// One editor: how it is opened on the row, typed into and saved, and the row's changed column.
+struct Kind {
+    const char *name;
+    const char *table;
+    const char *column;
+    const char *where;
+    const char *stamp;  // what another user's save writes besides the column
+    const char *question;
+    std::function<QWidget *(OverwriteTest &)> open;
+    std::function<void(QWidget &, const QString &)> type;
+    std::function<QString(QWidget &)> typed;
+    std::function<void(QWidget &)> save;
+};
+
+void PrintTo(const Kind &k, std::ostream *out) { *out << k.name; }
+
+template <class T>
+T &as(QWidget &w)
+{
+    return dynamic_cast<T &>(w);
+}
+
+const QString kDocumentQuestion = QStringLiteral(
+    "Dokument nr 1 został zapisany przez innego użytkownika (JK) dnia 12.03.2026 o godz. 10:15, po otwarciu go w tym oknie. "
+    "Zapisać dokument i zastąpić zmiany tego użytkownika?");
+const char *const kByJK = "Indoso = 'JK', Datazap = '2026-03-12 10:15:00'";
+
+class OverwriteTest : public ProgramTest {
+public:
+    OverwriteTest()
+    {
+        // One stored row of each kind, saved by AD, in registers every user may edit.
+        db::Database d;
+        d.open(path);
+        d.setCatalog(&schema::catalog());
+        ids = createDocumentRegisters(d, dialogs);
+        const QDate today = QDate::currentDate();
+        const db::Params when{today, today.year(), today.month(), QDateTime::currentDateTime()};
+        d.execute(QStringLiteral("INSERT INTO swkon (indkon, Nazwa, Indoso, Datazap, Indgko) "
+                                 "VALUES (7, 'Hurtownia', 'AD', ?, (SELECT MIN(Indgko) FROM swgko))"),
+                  {QDateTime::currentDateTime()});
+        d.execute(QStringLiteral("INSERT INTO swpko (Indpko, Indkon, Imie, nazwisko, Stanowisko, Indoso, Datazap) "
+                                 "VALUES (8, 7, 'Jan', 'Nowak', 'Kierownik', 'AD', ?)"),
+                  {QDateTime::currentDateTime()});
+        d.execute(QStringLiteral(
+                      "INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Datazap, Dotyczy, Indoso, wskzam, Indkom) "
+                      "VALUES (?, '1', ?, ?, ?, ?, 'Pismo', 'AD', 0, (SELECT MIN(Indkom) FROM swkom))"),
+                  db::Params{ids[0]} + when);
+        d.execute(QStringLiteral("INSERT INTO swdza (Inddok, Nazwa) VALUES ('FV', 'Faktura VAT')"));
+        d.execute(QStringLiteral("UPDATE swrza SET Dokumenty = 'FV;' WHERE Indrza = ?"), {ids[1]});
+        d.execute(
+            QStringLiteral("INSERT INTO zadok (Indrza, Numer, Data, Rok, Miesiac, Datazap, Dotyczy, Inddok, Numdok, "
+                           "Datawyst, Indoso, Wskzam, Indkon, Indwal) "
+                           "VALUES (?, '1', ?, ?, ?, ?, 'Faktura', 'FV', 'FV 1', ?, 'AD', 0, 7, 'PLN')"),
+            db::Params{ids[1]} + when + db::Params{today});
+        d.execute(QStringLiteral("INSERT INTO swszu (Indszu, Nazwa) VALUES (5, 'Umowa')"));
+        d.execute(QStringLiteral("UPDATE swrup SET Dokumenty = '5;' WHERE Indrup = ?"), {ids[2]});
+        d.execute(QStringLiteral(
+                      "INSERT INTO kvupo (Indrup, Numer, Data, Rok, Miesiac, Datazap, Dotyczy, Indoso, wskzam, Indszu) "
+                      "VALUES (?, '1', ?, ?, ?, ?, 'Umowa', 'AD', 0, 5)"),
+                  db::Params{ids[2]} + when);
+        d.execute(QStringLiteral("INSERT INTO swrte (nazwa, rodzaj, Indoso, NumAuto, NumSzablon) "
+                                 "VALUES ('Biuro', 'P', '--;', 0, 'Numer')"));
+        scheduler = qint32(d.lastInsertId());
+        d.execute(
+            QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Rok, Miesiac, Datazap, Tresc, Indstt, Indoso) "
+                           "VALUES (?, '1', ?, ?, ?, ?, 'Spotkanie', (SELECT MIN(Indstt) FROM swstt), 'AD')"),
+            db::Params{scheduler} + when);
+    }
+
+    // Another user's program saves its change of the row.
+    void saveInAnotherProgram(const Kind &k)
+    {
+        QProcess other;
+        other.start(QStringLiteral(KV_OTHER_USER),
+                    {path, QStringLiteral("UPDATE %1 SET %2 = 'Poprawka JK', %3 WHERE %4")
+                               .arg(QString::fromLatin1(k.table), QString::fromLatin1(k.column),
+                                    QString::fromLatin1(k.stamp), QString::fromLatin1(k.where))});
+        ASSERT_TRUE(other.waitForFinished(60000));
+        ASSERT_EQ(other.readAllStandardOutput().trimmed(), QByteArray("done"));
+    }
+    QString stored(const Kind &k)
+    {
+        return database()
+            .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                        .arg(QString::fromLatin1(k.column), QString::fromLatin1(k.table), QString::fromLatin1(k.where)))
+            .toString();
+    }
+
+    // The document editor of a register list, on its only document.
+    QWidget *openFromList(const char *keys, const char *editor)
+    {
+        if (!pressShortcut(window(), QKeySequence(QString::fromLatin1(keys))))
+            return nullptr;
+        pressKey(activeChild(), Qt::Key_F4);
+        return window().windows().find(QString::fromLatin1(editor));
+    }
+    QWidget *openRecord(const char *editor, qint32 id)
+    {
+        QWidget *w = window().windows().findOrCreate(QString::fromLatin1(editor), &window());
+        if (auto *records = dynamic_cast<shell::RecordEditor *>(w))
+            records->openRecord(shell::EditorMode::Edit, id, nullptr, &window());
+        return w;
+    }
+    QWidget *openNote()
+    {
+        QWidget *w = window().windows().findOrCreate(QStringLiteral("dokKVTER"), &window());
+        auto *notes = dynamic_cast<shell::NoteEditor *>(w);
+        if (!notes)
+            return nullptr;
+        notes->UstawDokument(scheduler);
+        notes->PoprawKVTER(scheduler, QStringLiteral("1"));
+        w->show();
+        return w;
+    }
+
+    std::array<qint32, 3> ids{};
+    qint32 scheduler = 0;
+};
+
+const Kind kKinds[] = {
+    {"correspondence", "kvkor", "Dotyczy", "Numer = '1'", kByJK, nullptr,
+     [](OverwriteTest &t) { return t.openFromList("Ctrl+L", "dokKVKOR"); },
+     [](QWidget &w, const QString &text) { as<registers::dokKVKOR>(w).txtDotyczy->setEditText(text); },
+     [](QWidget &w) { return as<registers::dokKVKOR>(w).txtDotyczy->currentText(); },
+     [](QWidget &w) { as<registers::dokKVKOR>(w).cmdZapisz->click(); }},
+    {"purchase", "zadok", "Dotyczy", "Numer = '1'", kByJK, nullptr,
+     [](OverwriteTest &t) { return t.openFromList("Ctrl+D", "dokZADOK"); },
+     [](QWidget &w, const QString &text) { as<registers::dokZADOK>(w).subjectBox()->setEditText(text); },
+     [](QWidget &w) { return as<registers::dokZADOK>(w).subjectBox()->currentText(); },
+     [](QWidget &w) { as<registers::dokZADOK>(w).saveButton()->click(); }},
+    {"other documents", "kvupo", "Dotyczy", "Numer = '1'", kByJK, nullptr,
+     [](OverwriteTest &t) { return t.openFromList("Ctrl+I", "dokKVUPO"); },
+     [](QWidget &w, const QString &text) { as<registers::dokKVUPO>(w).txtDotyczy->setEditText(text); },
+     [](QWidget &w) { return as<registers::dokKVUPO>(w).txtDotyczy->currentText(); },
+     [](QWidget &w) { as<registers::dokKVUPO>(w).cmdZapisz->click(); }},
+    // A note keeps its owner whoever saves it: the row holds the moment of the save alone.
+    {"note", "kvter", "Tresc", "Numer = '1'", "Datazap = '2026-03-12 10:15:00'",
+     "Notatka nr 1 została zapisana przez innego użytkownika dnia 12.03.2026 o godz. 10:15, po otwarciu jej w tym oknie. "
+     "Zapisać notatkę i zastąpić zmiany tego użytkownika?",
+     [](OverwriteTest &t) { return t.openNote(); },
+     [](QWidget &w, const QString &text) { as<scheduler::dokKVTER>(w).txtTresc->setPlainText(text); },
+     [](QWidget &w) { return as<scheduler::dokKVTER>(w).txtTresc->toPlainText(); },
+     [](QWidget &w) { as<scheduler::dokKVTER>(w).cmdZapisz->click(); }},
+    {"contractor", "swkon", "nazwa", "indkon = 7", kByJK,
+     "Kontrahent nr 7 został zapisany przez innego użytkownika (JK) dnia 12.03.2026 o godz. 10:15, po otwarciu go w tym "
+     "oknie. Zapisać kontrahenta i zastąpić zmiany tego użytkownika?",
+     [](OverwriteTest &t) { return t.openRecord("dokSWKON", 7); },
+     [](QWidget &w, const QString &text) { as<contractors::dokSWKON>(w).nameBox()->setPlainText(text); },
+     [](QWidget &w) { return as<contractors::dokSWKON>(w).nameBox()->toPlainText(); },
+     [](QWidget &w) { as<contractors::dokSWKON>(w).saveButton()->click(); }},
+    {"representative", "swpko", "Stanowisko", "Indpko = 8", kByJK,
+     "Przedstawiciel nr 8 został zapisany przez innego użytkownika (JK) dnia 12.03.2026 o godz. 10:15, po otwarciu go w "
+     "tym oknie. Zapisać przedstawiciela i zastąpić zmiany tego użytkownika?",
+     [](OverwriteTest &t) { return t.openRecord("dokSWPKO", 8); },
+     [](QWidget &w, const QString &text) { as<contractors::dokSWPKO>(w).titleBox()->setText(text); },
+     [](QWidget &w) { return as<contractors::dokSWPKO>(w).titleBox()->text(); },
+     [](QWidget &w) { as<contractors::dokSWPKO>(w).saveButton()->click(); }},
+};
+
+class EveryEditor : public OverwriteTest, public ::testing::WithParamInterface<Kind> {};
+
+// Another user saves the row while it is open for correction here: the save here asks, naming
+// that user and the moment of the save, before it writes anything. "Nie" keeps the other user's
+// row and the editor with what was typed; "Tak" writes over it.
+TEST_P(EveryEditor, AsksBeforeWritingOverAnotherUsersSaveOfItsRow)
+{
+    const Kind &k = GetParam();
+    start();
+    QWidget *editor = k.open(*this);
+    ASSERT_NE(editor, nullptr);
+    k.type(*editor, QStringLiteral("Poprawka AD"));
+    ASSERT_NO_FATAL_FAILURE(saveInAnotherProgram(k));
+    const QString question = k.question ? QString::fromUtf8(k.question) : kDocumentQuestion;
+
+    dialogs.clear();
+    dialogs.queue(ui::Button::No);
+    k.save(*editor);
+    EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), question.toStdString());
+    EXPECT_EQ(stored(k), u"Poprawka JK");
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(k.typed(*editor), u"Poprawka AD");
+
+    dialogs.clear();
+    dialogs.queue(ui::Button::Yes);
+    k.save(*editor);
+    EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), question.toStdString());
+    EXPECT_EQ(stored(k), u"Poprawka AD");
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryEditor, ::testing::ValuesIn(kKinds), [](const ::testing::TestParamInfo<Kind> &p) {
+    std::string name = p.param.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+});
+
+}  // namespace
+}  // namespace kv::app

@@ -1,0 +1,110 @@
+#include "lists/row_version.h"
+
+#include "platform/db/database.h"
+
+#include "support/test_dirs.h"
+
+#include <gtest/gtest.h>
+
+namespace kv::lists {
+namespace {
+
+class RowVersionTest : public ::testing::Test {
+protected:
+    RowVersionTest()
+    {
+        db.create(dir.file(QStringLiteral("firma.kvb")));
+        db.execute(QStringLiteral(
+            "CREATE TABLE wpisy (Rej INTEGER, Numer TEXT, Tresc TEXT, Link TEXT, Indoso TEXT, Datazap TEXT)"));
+        db.execute(QStringLiteral("INSERT INTO wpisy VALUES (1, '1', 'Umowa', NULL, 'AD', '2024-03-05 10:00:00'), "
+                                  "(1, '2', 'Umowa', NULL, 'AD', '2024-03-05 10:00:00')"));
+    }
+    RowVersion version(const QString &numer)
+    {
+        const VersionedTable wpisy{QStringLiteral("wpisy"),
+                                   {QStringLiteral("Rej"), QStringLiteral("Numer")},
+                                   QStringLiteral("Indoso"),
+                                   QStringLiteral("Datazap"),
+                                   {QStringLiteral("link")}};
+        return readRowVersion(db, wpisy, {1, numer});
+    }
+
+    test::TempDir dir;
+    db::Database db;
+};
+
+// Another user's save of the row is told from what the editor loaded; a column left out (a link
+// that follows another row) and a row rewritten as it was are not. Nothing loaded, or a row gone,
+// has nothing to lose.
+TEST_F(RowVersionTest, TellsASaveSinceTheRowWasLoaded)
+{
+    const RowVersion loaded = version(QStringLiteral("1"));
+    EXPECT_EQ(loaded.savedBy, u"AD");
+    EXPECT_EQ(loaded.savedAt, QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    EXPECT_NE(loaded.fingerprint, version(QStringLiteral("2")).fingerprint) << "rows alike but for their key";
+
+    db.execute(QStringLiteral("UPDATE wpisy SET Link = '2', Tresc = 'Umowa' WHERE Numer = '1'"));
+    EXPECT_FALSE(savedSince(loaded, version(QStringLiteral("1"))));
+    db.execute(QStringLiteral("UPDATE wpisy SET Tresc = 'Aneks' WHERE Numer = '1'"));
+    EXPECT_TRUE(savedSince(loaded, version(QStringLiteral("1"))));
+    // A Null and an empty text are two values.
+    const RowVersion second = version(QStringLiteral("2"));
+    db.execute(QStringLiteral("UPDATE wpisy SET Indoso = '' WHERE Numer = '2'"));
+    EXPECT_TRUE(savedSince(second, version(QStringLiteral("2"))));
+
+    db.execute(QStringLiteral("DELETE FROM wpisy WHERE Numer = '1'"));
+    EXPECT_TRUE(version(QStringLiteral("1")).isNull());
+    EXPECT_FALSE(savedSince(loaded, version(QStringLiteral("1"))));
+    EXPECT_FALSE(savedSince(RowVersion(), version(QStringLiteral("2"))));
+}
+
+// The question names the row by its number and the other user and the moment of the save as far
+// as the row holds them and they moved since the row was loaded.
+TEST(RowVersionQuestion, NamesWhatTheRowHolds)
+{
+    const QDateTime ten(QDate(2024, 3, 5), QTime(10, 0));
+    const QDateTime later(QDate(2024, 3, 12), QTime(14, 7, 30));
+    const struct {
+        const char *name;
+        RowKind kind;
+        const char *number;
+        RowVersion loaded;
+        RowVersion stored;
+        const char *text;
+    } cases[] = {
+        {"saver and moment",
+         RowKind::Document,
+         "1/03/2024",
+         {"a", "AD", ten},
+         {"b", "JK", later},
+         "Dokument nr 1/03/2024 został zapisany przez innego użytkownika (JK) dnia 12.03.2024 o godz. 14:07, po otwarciu go w "
+         "tym oknie. Zapisać dokument i zastąpić zmiany tego użytkownika?"},
+        {"the moment alone",
+         RowKind::Note,
+         "4",
+         {"a", {}, ten},
+         {"b", {}, later},
+         "Notatka nr 4 została zapisana przez innego użytkownika dnia 12.03.2024 o godz. 14:07, po otwarciu jej w tym oknie. "
+         "Zapisać notatkę i zastąpić zmiany tego użytkownika?"},
+        {"a write that left the stamp",
+         RowKind::Contractor,
+         "7",
+         {"a", "AD", ten},
+         {"b", "AD", ten},
+         "Kontrahent nr 7 został zapisany przez innego użytkownika po otwarciu go w tym oknie. Zapisać kontrahenta i zastąpić "
+         "zmiany tego użytkownika?"},
+        {"the saver alone",
+         RowKind::Representative,
+         "8",
+         {"a", "AD", {}},
+         {"b", "JK", {}},
+         "Przedstawiciel nr 8 został zapisany przez innego użytkownika (JK), po otwarciu go w tym oknie. Zapisać "
+         "przedstawiciela i zastąpić zmiany tego użytkownika?"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(savedSinceQuestion(c.kind, QString::fromUtf8(c.number), c.loaded, c.stored).toStdString(), c.text)
+            << c.name;
+}
+
+}  // namespace
+}  // namespace kv::lists
