@@ -55,14 +55,16 @@ private:
 shell::AttachmentKey attachmentKey(qint32 indrko, const QString &number) { return {kTableCode, indrko, number, 0}; }
 
 // The links between entries follow the entries they name (a reply saved, an entry renumbered or
-// moved) without the entry's own save, which carries them over: they are no other user's save of
+// moved) without the entry's own save, which carries them over; the closing of a day or month
+// marks the entry (wskzam), which the save checks on its own. Neither is another user's save of
 // the entry.
-const lists::VersionedTable kEntryVersions{
-    kKvkor,
-    {QStringLiteral("Indrko"), QStringLiteral("Numer")},
-    QStringLiteral("Indoso"),
-    QStringLiteral("Datazap"),
-    {QStringLiteral("OdpIndrko"), QStringLiteral("OdpNumer"), QStringLiteral("WymIndrko"), QStringLiteral("WymNumer")}};
+const lists::VersionedTable kEntryVersions{kKvkor,
+                                           {QStringLiteral("Indrko"), QStringLiteral("Numer")},
+                                           QStringLiteral("Indoso"),
+                                           QStringLiteral("Datazap"),
+                                           {QStringLiteral("OdpIndrko"), QStringLiteral("OdpNumer"),
+                                            QStringLiteral("WymIndrko"), QStringLiteral("WymNumer"),
+                                            QStringLiteral("wskzam")}};
 
 struct Target {
     qint32 indrko = 0;

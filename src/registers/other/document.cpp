@@ -18,11 +18,13 @@ QString dateText(const QDate &d) { return d.isValid() ? d.toString(QStringLitera
 
 QDate dateOf(const QVariant &v) { return QDate::fromString(v.toString().left(10), Qt::ISODate); }
 
+// The closing of a day or month marks the row (wskzam), which the save checks on its own: no save
+// of it.
 const lists::VersionedTable kDocumentVersions{QStringLiteral("kvupo"),
                                               {QStringLiteral("Indrup"), QStringLiteral("Numer")},
                                               QStringLiteral("Indoso"),
                                               QStringLiteral("Datazap"),
-                                              {}};
+                                              {QStringLiteral("wskzam")}};
 
 }  // namespace
 

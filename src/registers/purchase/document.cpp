@@ -187,12 +187,13 @@ QStringList subjectHints(db::Database &database, qint32 indrza, int count)
 
 namespace {
 
-// Every write of a document's rate rows writes its row too, with its user and time.
+// Every write of a document's rate rows writes its row too, with its user and time. The closing
+// of a day or month marks the row (wskzam), which the save checks on its own: no save of it.
 const lists::VersionedTable kDocumentVersions{QStringLiteral("zadok"),
                                               {QStringLiteral("Indrza"), QStringLiteral("Numer")},
                                               QStringLiteral("Indoso"),
                                               QStringLiteral("Datazap"),
-                                              {}};
+                                              {QStringLiteral("wskzam")}};
 
 }  // namespace
 

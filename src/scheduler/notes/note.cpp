@@ -14,12 +14,13 @@ const QString kNewLine = QStringLiteral("\n");
 QString join(const QString &uwagi, const QString &data) { return uwagi + kNewLine + data; }
 
 // A note's Indoso is its owner, whom a save by another user keeps: the row holds the moment of
-// the last save, not who made it.
+// the last save, not who made it. The closing of a day or month marks the note (wskzam), which
+// the save checks on its own: no save of it.
 const lists::VersionedTable kNoteVersions{QStringLiteral("kvter"),
                                           {QStringLiteral("Indrte"), QStringLiteral("Numer")},
                                           QString(),
                                           QStringLiteral("Datazap"),
-                                          {}};
+                                          {QStringLiteral("wskzam")}};
 
 }  // namespace
 
