@@ -70,10 +70,11 @@ function(korvelin_add_library name)
     target_include_directories(${name} PUBLIC ${include_dir})
 endfunction()
 
-# korvelin_add_test(NAME SOURCES ... LIBS ...): one GoogleTest executable, run by ctest with
-# the offscreen platform and its own XDG folders.
+# korvelin_add_test(NAME SOURCES ... LIBS ... [RUNNER script]): one GoogleTest executable, run by
+# ctest with the offscreen platform and its own XDG folders; with a RUNNER, ctest runs the script
+# with the executable as its argument (a script that gives the program a display of its own).
 function(korvelin_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "RUNNER" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE korvelin_options korvelin_testsupport ${ARG_LIBS}
                           GTest::gtest GTest::gmock)
@@ -83,7 +84,11 @@ function(korvelin_add_test name)
         set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
         target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endif()
-    add_test(NAME ${name} COMMAND ${name})
+    if(ARG_RUNNER)
+        add_test(NAME ${name} COMMAND ${ARG_RUNNER} $<TARGET_FILE:${name}>)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVELIN_DATA_DIR=${PROJECT_SOURCE_DIR}/data"
         TIMEOUT 600)

@@ -118,7 +118,11 @@ void mdiMenu::MdiSizeSet(const QString &size)
         // The frame the window comes back to is the screen's free area too: it is also what a
         // desktop without a window manager shows, where nothing maximises the window, and the
         // windows placed over it then stand in the middle of the screen, not in its corner.
-        if (const QScreen *screen = QWidget::screen())
+        // A window maximised already keeps its frame: a window manager keeps a maximised
+        // window's size and passes over a new one without a word, and the window would lay
+        // itself out in a size it does not have, its status bar below the screen's edge.
+        const QScreen *screen = QWidget::screen();
+        if (screen && !isMaximized())
             setGeometry(screen->availableGeometry());
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     }

@@ -1,0 +1,205 @@
+// The main window and the windows over it under a real window manager: the program on an X
+// server of its own with openbox (with_window_manager.sh starts both), looked at through a
+// connection of the test's own, as the window manager leaves the windows.
+#include "scheduler/calendar/kartetr.h"
+#include "shell/dlgparpakiet.h"
+
+#include "program_fixture.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace kv::app {
+namespace {
+
+using namespace test;
+
+// The X server as the window manager keeps it, asked through a connection apart from Qt's.
+class X11 {
+public:
+    X11() : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        // A window never shown, whose frame the window manager is asked about to learn that it
+        // has handled every request sent before.
+        m_probe = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_probe, m_root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_flush(m_connection);
+    }
+    ~X11() { xcb_disconnect(m_connection); }
+    X11(const X11 &) = delete;
+    X11 &operator=(const X11 &) = delete;
+
+    bool connected() const { return !xcb_connection_has_error(m_connection); }
+    // A window manager manages the screen.
+    bool managed() { return !property(m_root, atom("_NET_SUPPORTING_WM_CHECK")).empty(); }
+
+    // Returns once the window manager has handled what was sent to it before the call, by the
+    // program too.
+    bool sync()
+    {
+        if (auto *program = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+            xcb_flush(program->connection());
+        const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+        xcb_delete_property(m_connection, m_probe, extents);
+        send(m_probe, atom("_NET_REQUEST_FRAME_EXTENTS"), {});
+        return waitFor([this, extents] { return !property(m_probe, extents).empty(); });
+    }
+
+    // As sync(), and the program has taken in what came of it: every event that the server sent
+    // it before has been handled.
+    bool settle()
+    {
+        if (!sync())
+            return false;
+        if (auto *program = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+            xcb_connection_t *own = program->connection();
+            std::free(xcb_get_input_focus_reply(own, xcb_get_input_focus(own), nullptr));
+        }
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    // The window is minimised (the iconic state of the window manager's protocol).
+    bool iconic(const QWidget &window)
+    {
+        const std::vector<quint32> state = property(window.winId(), atom("WM_STATE"));
+        return !state.empty() && state.front() == 3;
+    }
+    // The window is on the screen.
+    bool viewable(const QWidget &window)
+    {
+        auto *reply = xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, xcb_window_t(window.winId())), nullptr);
+        const bool shown = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(reply);
+        return shown;
+    }
+    // The size of the window on the server.
+    QSize size(const QWidget &window)
+    {
+        auto *reply =
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, xcb_window_t(window.winId())), nullptr);
+        const QSize found = reply ? QSize(reply->width, reply->height) : QSize();
+        std::free(reply);
+        return found;
+    }
+    // Asks the window manager to minimise the window, as its title bar's button does, and to
+    // bring it back, as its task list does.
+    void minimise(const QWidget &window) { send(window.winId(), atom("WM_CHANGE_STATE"), {3}); }
+    void activate(const QWidget &window) { send(window.winId(), atom("_NET_ACTIVE_WINDOW"), {2, XCB_CURRENT_TIME, 0}); }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        auto *reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, quint16(std::strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    }
+    std::vector<quint32> property(WId window, xcb_atom_t name)
+    {
+        auto *reply = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, xcb_window_t(window), name, XCB_GET_PROPERTY_TYPE_ANY, 0, 16), nullptr);
+        std::vector<quint32> values;
+        if (reply && reply->format == 32) {
+            const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    }
+    void send(WId window, xcb_atom_t type, std::vector<quint32> data)
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = xcb_window_t(window);
+        message.type = type;
+        data.resize(5);
+        std::copy(data.begin(), data.end(), message.data.data32);
+        xcb_send_event(m_connection, 0, m_root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&message));
+        xcb_flush(m_connection);
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = 0;
+    xcb_window_t m_probe = 0;
+};
+
+class WindowManagerTest : public ProgramTest {
+protected:
+    WindowManagerTest()
+    {
+        EXPECT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run through with_window_manager.sh";
+        EXPECT_TRUE(x.connected() && waitFor([this] { return x.managed(); })) << "no window manager";
+    }
+
+    // The program started on its database, its main window shown by the window manager.
+    void startShown()
+    {
+        start();
+        ASSERT_TRUE(waitFor([this] { return shownByManager(window()); }));
+    }
+    bool shownByManager(QWidget &w)
+    {
+        return w.windowHandle() && w.windowHandle()->isExposed() && x.viewable(w) && !x.iconic(w);
+    }
+    void openLetters() { ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+L")))); }
+    void openCalendar() { ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+T")))); }
+
+    // The item of "Okno" that ends with the caption, as the menu lists it when it opens.
+    QAction *windowMenuItem(const QString &caption)
+    {
+        QMenu *menu = window().menu(QStringLiteral("mnuOkno"));
+        Q_EMIT menu->aboutToShow();
+        for (QAction *item : menu->actions()) {
+            if (!item->isSeparator() && item->text().endsWith(u' ' + caption))
+                return item;
+        }
+        return nullptr;
+    }
+
+    X11 x;
+};
+
+// OK in "Parametry programu" leaves the maximised window as the window manager keeps it: the
+// window lays itself out in the size it has on the screen, and its status bar stays in sight.
+TEST_F(WindowManagerTest, TheStatusBarStaysAfterTheProgramParameters)
+{
+    startShown();
+    ASSERT_TRUE(x.settle());
+    ASSERT_TRUE(window().isMaximized());
+    ASSERT_EQ(window().size(), x.size(window()));
+    whenModal<shell::dlgParPakiet>([](shell::dlgParPakiet &parameters) { parameters.cmdOk->click(); });
+    window().runCommand(QStringLiteral("mnuParPakiet"));
+    ASSERT_TRUE(x.settle());
+    EXPECT_EQ(window().size(), x.size(window()))
+        << window().height() << " high in the program, " << x.size(window()).height() << " on the screen";
+    const QStatusBar *bar = window().statusBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_LE(bar->mapTo(&window(), QPoint(0, bar->height())).y(), x.size(window()).height());
+}
+
+}  // namespace
+}  // namespace kv::app
