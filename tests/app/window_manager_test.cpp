@@ -201,5 +201,46 @@ TEST_F(WindowManagerTest, TheStatusBarStaysAfterTheProgramParameters)
     EXPECT_LE(bar->mapTo(&window(), QPoint(0, bar->height())).y(), x.size(window()).height());
 }
 
+// The calendar behind a list while the main window was minimised fills its area when it comes to
+// the front after the window came back, through the window manager or the reminder's
+// "« Program".
+TEST_F(WindowManagerTest, TheCalendarGridFillsItsAreaAfterTheWindowComesBack)
+{
+    startShown();
+    createRegister(QStringLiteral("mnuNarzKreKoresp"), QStringLiteral("Przychodząca"));
+    createRegister(QStringLiteral("mnuNarzKreTermin"), QStringLiteral("Spotkania"));
+    const auto fills = [](const QTableWidget &grid) {
+        int width = 0;
+        for (int c = 0; c < grid.columnCount(); ++c)
+            width += grid.columnWidth(c);
+        int height = 0;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            height += grid.rowHeight(r);
+        const QSize area = grid.viewport()->size();
+        return width >= area.width() * 9 / 10 && height >= area.height() * 9 / 10;
+    };
+    const std::pair<const char *, std::function<void()>> restores[] = {
+        {"the window manager", [this] { x.activate(window()); }},
+        {"« Program", [this] { window().mnuTrayRestore_Click(); }},
+    };
+    for (const auto &[how, restore] : restores) {
+        SCOPED_TRACE(how);
+        openCalendar();
+        auto *calendar = window().windows().findAs<scheduler::karTETER>(QStringLiteral("karTETER"));
+        ASSERT_NE(calendar, nullptr);
+        ASSERT_TRUE(waitFor([&fills, calendar] { return fills(*calendar->gridTERMI); }));
+        openLetters();
+
+        x.minimise(window());
+        ASSERT_TRUE(waitFor([this] { return x.iconic(window()) && window().isMinimized(); }));
+        restore();
+        ASSERT_TRUE(waitFor([this] { return shownByManager(window()) && !window().isMinimized(); }));
+        openCalendar();
+        EXPECT_TRUE(waitFor([&fills, calendar] { return fills(*calendar->gridTERMI); }))
+            << "the grid's area is " << calendar->gridTERMI->viewport()->width() << " by "
+            << calendar->gridTERMI->viewport()->height();
+    }
+}
+
 }  // namespace
 }  // namespace kv::app

@@ -81,7 +81,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -96,6 +95,8 @@ private:
     void fillOverdue();
     void SetDefaultColumnWidths(bool withWidths);
     void UstawWymiarZalegGrid();
+    // The area of a grid (its viewport) took a new size: its columns and rows are sized anew.
+    void gridAreaResized(const QObject *viewport);
     void markWeek();
     void setViewButton();
     void applyRights();

@@ -72,6 +72,10 @@ bool karTETER::eventFilter(QObject *watched, QEvent *event)
     };
 
     switch (event->type()) {
+    case QEvent::Resize:
+        if (grid && watched == grid->viewport())
+            gridAreaResized(watched);
+        break;
     case QEvent::KeyPress: {
         const auto *k = static_cast<QKeyEvent *>(event);
         if (grid && watched == grid) {

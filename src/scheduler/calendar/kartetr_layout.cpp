@@ -254,12 +254,17 @@ void karTETER::UstawWymiarZalegGrid()
         gridZALEG->setRowHeight(r + 1, qMax(12, ui::twipsToPixels(u.heights.at(r), Qt::Vertical)));
 }
 
-void karTETER::resizeEvent(QResizeEvent *event)
+void karTETER::gridAreaResized(const QObject *viewport)
 {
-    QWidget::resizeEvent(event);
+    // The sizes follow each grid's own area as it gets its size. The window's size tells them
+    // nothing: a window resized while hidden (the calendar behind a maximised list while the main
+    // window is minimised and brought back) lays its grids out only when it is shown again, and
+    // the grids' areas keep their former sizes until then.
     try {
-        SetDefaultColumnWidths(widthFlag() != u"1");
-        UstawWymiarZalegGrid();
+        if (viewport == gridTERMI->viewport())
+            SetDefaultColumnWidths(widthFlag() != u"1");
+        else if (viewport == gridZALEG->viewport())
+            UstawWymiarZalegGrid();
     } catch (const std::exception &) {
         // A failed resize leaves the sizes as they were.
     }
