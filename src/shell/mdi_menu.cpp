@@ -305,7 +305,8 @@ void mdiMenu::buildMenus()
 
     connect(m_menus.value(QStringLiteral("mnuNarzedzia")), &QMenu::aboutToShow, this,
             &mdiMenu::onToolsMenuAboutToShow);
-    // The window menu lists the open child windows below its entries.
+    // The window menu lists the open child windows below its entries, and below them the
+    // floating windows that stepped aside for a list window.
     QMenu *windowMenu = m_menus.value(QStringLiteral("mnuOkno"));
     connect(windowMenu, &QMenu::aboutToShow, this, [this, windowMenu] {
         const QList<QAction *> actions = windowMenu->actions();
@@ -313,11 +314,13 @@ void mdiMenu::buildMenus()
             if (a->property("childWindow").toBool())
                 windowMenu->removeAction(a), a->deleteLater();
         }
-        const QList<QMdiSubWindow *> children = m_mdi->subWindowList();
-        if (!children.isEmpty()) {
+        const auto separate = [windowMenu] {
             QAction *sep = windowMenu->addSeparator();
             sep->setProperty("childWindow", true);
-        }
+        };
+        const QList<QMdiSubWindow *> children = m_mdi->subWindowList();
+        if (!children.isEmpty())
+            separate();
         int n = 1;
         for (QMdiSubWindow *child : children) {
             QAction *a = windowMenu->addAction(QStringLiteral("&%1 %2").arg(n++).arg(child->windowTitle()));
@@ -329,6 +332,23 @@ void mdiMenu::buildMenus()
             connect(a, &QAction::triggered, this, [this, target] {
                 if (target)
                     activateChild(target->widget());
+            });
+        }
+        const QList<LoadedWindow> aside = m_windows.steppedAside();
+        if (!aside.isEmpty())
+            separate();
+        for (const LoadedWindow &entry : aside) {
+            QAction *a = windowMenu->addAction(QStringLiteral("&%1 %2").arg(n++).arg(entry.window->windowTitle()));
+            a->setProperty("childWindow", true);
+            // It comes back where it stood, in front (not minimised, if it was when it stepped
+            // aside).
+            connect(a, &QAction::triggered, this, [target = entry.window] {
+                if (!target)
+                    return;
+                target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
+                target->setVisible(true);
+                target->raise();
+                target->activateWindow();
             });
         }
     });

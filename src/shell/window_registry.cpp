@@ -6,9 +6,42 @@
 #include "platform/ui/busy_cursor.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 
 namespace kv::shell {
+
+namespace {
+
+constexpr const char16_t *kSteppedAside = u"steppedAside";
+
+// Rides on a floating window that stepped aside for a list window until it is shown again.
+class StepAsideMark final : public QObject {
+public:
+    explicit StepAsideMark(QWidget &window) : QObject(&window)
+    {
+        setObjectName(QString::fromUtf16(kSteppedAside));
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            setObjectName(QString());
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+bool isSteppedAside(const QWidget &window)
+{
+    return !window.isVisible()
+           && window.findChild<QObject *>(QString::fromUtf16(kSteppedAside), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
+}  // namespace
 
 void WindowRegistry::registerWindow(const QString &name, WindowFactory factory)
 {
@@ -88,6 +121,13 @@ QList<LoadedWindow> WindowRegistry::windows() const
 {
     prune();
     return m_windows;
+}
+
+QList<LoadedWindow> WindowRegistry::steppedAside() const
+{
+    QList<LoadedWindow> aside = windows();
+    aside.removeIf([](const LoadedWindow &entry) { return !isSteppedAside(*entry.window); });
+    return aside;
 }
 
 bool FormFind(const WindowRegistry &registry, const QString &name, QWidget *&window)
@@ -191,8 +231,11 @@ void FormCloseDialogs(WindowRegistry &registry, const QWidget *spare)
         } else if (window->isWindow() && window->isVisible() && !entry.name.startsWith(u"mdi")
                    && !window->windowFlags().testFlag(Qt::FramelessWindowHint)) {
             // Floating windows (editors, pickers, dictionaries) make room for the list; the
-            // main window's children are no windows of their own.
-            window->showMinimized();
+            // main window's children are no windows of their own. They step aside hidden, not
+            // minimised: a window manager minimises the owner of a minimised window with it, and
+            // the owner of most is the main window.
+            new StepAsideMark(*window);
+            window->hide();
         }
     }
 }

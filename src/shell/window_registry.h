@@ -66,6 +66,9 @@ public:
     QString nameOf(const QWidget *window) const;
     // The loaded windows in load order.
     QList<LoadedWindow> windows() const;
+    // The loaded windows that stepped aside for a list window (FormCloseDialogs) and have not
+    // been shown since, in load order.
+    QList<LoadedWindow> steppedAside() const;
 
     void setHost(WindowHost *host) { m_host = host; }
     WindowHost *host() const { return m_host; }
@@ -162,9 +165,10 @@ QWidget *KarOpen(WindowRegistry &registry, const QString &name, const std::funct
 // `refused` when given, and the windows closed before it stay closed.
 bool FormCloseAll(WindowRegistry &registry, const QWidget *spare = nullptr, QString *refused = nullptr);
 
-// Closes the search dialog "dlgZnajdz" and every "dlgPar..." window, and minimises every other
-// loaded window of its own (not a child of the main window) that has a border; `spare` is left
-// as it is. KarOpen spares the list window it opened.
+// Closes the search dialog "dlgZnajdz" and every "dlgPar..." window, and makes every other shown
+// window of its own (not a child of the main window) that has a border step aside: it is hidden,
+// stays loaded as it was, and is listed by steppedAside() until it is shown again (the main
+// window's "Okno" lists it). `spare` is left as it is. KarOpen spares the list window it opened.
 void FormCloseDialogs(WindowRegistry &registry, const QWidget *spare = nullptr);
 
 // Shows or hides every loaded window whose name contains the text.

@@ -183,6 +183,62 @@ protected:
     X11 x;
 };
 
+// With an editor open over the main window, a list or the calendar opened from the main window
+// makes the editor step aside; the window manager does not take its owner, the main window,
+// along (a minimised owned window minimises its owner with it). "Okno" brings the editor back
+// where it stood.
+TEST_F(WindowManagerTest, AnEditorStepsAsideForAListAndTheMainWindowStays)
+{
+    startShown();
+    createRegister(QStringLiteral("mnuNarzKreKoresp"), QStringLiteral("Przychodząca"));
+    createRegister(QStringLiteral("mnuNarzKreTermin"), QStringLiteral("Spotkania"));
+    struct Case {
+        const char *editorName;
+        std::function<void()> openEditor;
+        const char *keys;
+    };
+    const Case cases[] = {
+        {"dokKVKOR",
+         [this] {
+             openLetters();
+             pressKey(window().windows().find(QStringLiteral("karKVKOR")), Qt::Key_Insert);
+         },
+         "Ctrl+L"},
+        {"dokKVTER",
+         [this] {
+             openCalendar();
+             window().windows().findAs<scheduler::karTETER>(QStringLiteral("karTETER"))->cmdNowy->click();
+         },
+         "Ctrl+T"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.editorName);
+        c.openEditor();
+        QWidget *editor = window().windows().find(QString::fromLatin1(c.editorName));
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(waitFor([this, editor] { return shownByManager(*editor); }));
+        const QRect frame = editor->frameGeometry();
+
+        ASSERT_TRUE(pressShortcut(window(), QKeySequence(QString::fromLatin1(c.keys))));
+        ASSERT_TRUE(x.sync());
+        EXPECT_FALSE(x.iconic(window()));
+        EXPECT_TRUE(x.viewable(window()));
+        EXPECT_FALSE(x.viewable(*editor));
+
+        QAction *item = windowMenuItem(editor->windowTitle());
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        ASSERT_TRUE(waitFor([this, editor] { return shownByManager(*editor); }));
+        ASSERT_TRUE(x.sync());
+        EXPECT_TRUE(shownByManager(window()));
+        EXPECT_TRUE(waitFor([editor, frame] { return editor->frameGeometry() == frame; }))
+            << editor->frameGeometry().x() << "," << editor->frameGeometry().y() << " instead of " << frame.x() << ","
+            << frame.y();
+        EXPECT_EQ(windowMenuItem(editor->windowTitle()), nullptr) << "listed once it is back";
+        editor->close();
+    }
+}
+
 // OK in "Parametry programu" leaves the maximised window as the window manager keeps it: the
 // window lays itself out in the size it has on the screen, and its status bar stays in sight.
 TEST_F(WindowManagerTest, TheStatusBarStaysAfterTheProgramParameters)
