@@ -62,7 +62,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -89,16 +88,6 @@ void type(QLineEdit *box, const QString &text)
 {
     box->setText(text);
     Q_EMIT box->textEdited(text);
-}
-
-// Lets the events run for a while, as the program's event loop does between two commands: the
-// windows read and paint their rows meanwhile.
-void letEventsRun()
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 // The shown top-level window of type T (a modeless wizard is in no list of open windows).
@@ -483,19 +472,27 @@ TEST_F(JourneyTest, ChangeToAViewOnlyUserAfterThePickerWasUsed)
 
 // (f) Administration with a list window open: the database password is set, the database is
 // repaired, copied (its folder asked for before anything closes) and restored from the copy,
-// then opened again with its password and a login; the menus work after each step. The list
-// shows a letter and the events run before each command, so the list has read its rows: each
-// command succeeds at the first try, the closed list holding nothing of the database.
+// then opened again with its password and a login; the menus work after each step. Each command
+// comes once the list shows the letter, its rows read: each command succeeds at the first try,
+// the closed list holding nothing of the database.
 TEST_F(JourneyTest, AdministrationWithAListWindowOpen)
 {
     start();
     createRegister(QStringLiteral("mnuNarzKreKoresp"), QStringLiteral("Przychodząca"));
-    const auto openList = [this] {
+    // The list opened (or brought to the front) from its key, once it shows the letters saved:
+    // their rows read and nothing of it still at work in the background.
+    const auto openList = [this](int letters) {
         ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+L"))));
-        ASSERT_NE(window().windows().find(QStringLiteral("karKVKOR")), nullptr);
-        letEventsRun();
+        auto *list = dynamic_cast<lists::ListWindow *>(window().windows().find(QStringLiteral("karKVKOR")));
+        ASSERT_NE(list, nullptr);
+        const grid::ListModel &rows = *list->model();
+        const auto shown = [this, list, &rows, letters] {
+            return activeChild() == list && rows.rowCount() == letters && rows.heldRows() == letters
+                   && !rows.countPending() && !rows.countRunning() && !rows.orderPending();
+        };
+        ASSERT_TRUE(waitFor(shown)) << rows.rowCount() << " rows, " << rows.heldRows() << " read";
     };
-    openList();
+    openList(0);
     registers::dokKVKOR *editor = saveLetter(window().windows().find(QStringLiteral("karKVKOR")));
     ASSERT_NE(editor, nullptr);
     editor->close();
@@ -506,7 +503,7 @@ TEST_F(JourneyTest, AdministrationWithAListWindowOpen)
     };
 
     // The password: the list closes on Yes, the database is opened alone and given it.
-    openList();
+    openList(1);
     whenModal<admin::dlgBazaWlas>([this](admin::dlgBazaWlas &properties) {
         whenModal<core::dlgBazaHaslo>([](core::dlgBazaHaslo &box) {
             box.txtOpis->setText(QStringLiteral("Tajne-7"));
@@ -527,7 +524,7 @@ TEST_F(JourneyTest, AdministrationWithAListWindowOpen)
     menusWork();
 
     // The repair runs on the file the program holds alone.
-    openList();
+    openList(1);
     dialogs.queue(ui::Button::Yes);  // repair?
     dialogs.queue(ui::Button::Yes);  // close the windows
     window().runCommand(QStringLiteral("mnuNarzNapraw"));
@@ -535,7 +532,7 @@ TEST_F(JourneyTest, AdministrationWithAListWindowOpen)
     menusWork();
 
     // The copy asks for its folder first: cancelled, nothing closes.
-    openList();
+    openList(1);
     dialogs.queueCancel();
     window().runCommand(QStringLiteral("mnuNarzArchiw"));
     EXPECT_NE(window().windows().find(QStringLiteral("karKVKOR")), nullptr);
@@ -551,7 +548,7 @@ TEST_F(JourneyTest, AdministrationWithAListWindowOpen)
 
     // The restore replaces the database with the copy and opens it again through the login.
     database().execute(QStringLiteral("INSERT INTO swkom (nazwa) VALUES ('Po kopii')"));
-    openList();
+    openList(1);
     dialogs.queueText(copy);
     dialogs.queue(ui::Button::Yes);  // close the windows
     dialogs.queue(ui::Button::Yes);  // replace?
@@ -561,7 +558,7 @@ TEST_F(JourneyTest, AdministrationWithAListWindowOpen)
     menusWork();
     EXPECT_EQ(database().scalar(QStringLiteral("SELECT COUNT(*) FROM swkom WHERE nazwa = 'Po kopii'")).toInt(), 0);
     EXPECT_EQ(session.user.Indoso, QStringLiteral("AD"));
-    openList();
+    openList(1);
 }
 
 // The Alt letter of a caption ("No&wy": W); none without one.
