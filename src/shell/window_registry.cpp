@@ -194,6 +194,12 @@ bool FormCloseAll(WindowRegistry &registry, const QWidget *spare, QString *refus
         QPointer<QWidget> window = loaded.at(i).window;
         if (window.isNull() || window == spare)
             continue;
+        // A window that stepped aside for a list comes back first: its closing question (unsaved
+        // changes) is answered with the window in view.
+        if (isSteppedAside(*window)) {
+            window->show();
+            window->raise();
+        }
         bool closed = false;
         {
             const UnloadScope unloading(registry);

@@ -160,7 +160,8 @@ bool FormFind(const WindowRegistry &registry, const QString &name);
 QWidget *KarOpen(WindowRegistry &registry, const QString &name, const std::function<QWidget *()> &create);
 
 // Closes every loaded window except `spare`, each through its own closing, newest first, with
-// the registry unloading (a picker kept hidden for its next request closes then). False when one
+// the registry unloading (a picker kept hidden for its next request closes then); a window that
+// stepped aside for a list is shown again before it is asked to close. False when one
 // refused to close (an editor whose save question was answered Cancel); its caption is put into
 // `refused` when given, and the windows closed before it stay closed.
 bool FormCloseAll(WindowRegistry &registry, const QWidget *spare = nullptr, QString *refused = nullptr);

@@ -81,12 +81,14 @@ public:
     void closeEvent(QCloseEvent *event) override
     {
         ++questions;
+        visibleAtQuestion = isVisible();
         if (answerClose)
             event->accept();
         else
             event->ignore();
     }
     bool answerClose = true;
+    bool visibleAtQuestion = false;
     int questions = 0;
     int registers = 0;
 };
@@ -593,6 +595,28 @@ protected:
 
     WindowRegistry windows;
 };
+
+// An editor that stepped aside for a list asks its closing question in view, not hidden, when
+// everything closes; it stays in view when its user keeps it.
+TEST_F(WindowRegistryTest, AnEditorThatSteppedAsideIsShownBeforeItsClosingQuestion)
+{
+    auto *editor = new FakeEditor;
+    editor->answerClose = false;
+    windows.add(QStringLiteral("dokKVKOR"), editor);
+    editor->show();
+    KarOpen(windows, QStringLiteral("karKVKOR"), [] { return new FakeList; });
+    ASSERT_FALSE(editor->isVisible());
+    ASSERT_EQ(windows.steppedAside().size(), 1);
+
+    EXPECT_FALSE(FormCloseAll(windows));
+    EXPECT_EQ(editor->questions, 1);
+    EXPECT_TRUE(editor->visibleAtQuestion);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(windows.steppedAside().isEmpty());
+
+    windows.remove(editor);
+    delete editor;
+}
 
 TEST_F(WindowRegistryTest, KarOpenLoadsOnceAndFormCloseAllStopsAtARefusal)
 {
