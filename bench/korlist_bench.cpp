@@ -5,6 +5,7 @@
 // down to a rare contractor, and the sums row as one aggregate query.
 //   bench_korlist [entries] [folder]      (default 1000000 entries, the system's temporary folder)
 // KV_BENCH_PARTS chooses the parts to run (register_list_bench.h).
+#include "correspondence_rows.h"
 #include "platform/db/database.h"
 #include "platform/grid/list_model.h"
 #include "register_list_bench.h"
@@ -26,8 +27,7 @@ using kv::bench::medianMs;
 
 namespace {
 
-// One register of entries over 48 months, every field the list shows filled on some rows; fifty
-// contractors of 2 % of the entries each, and a rare one of 11 entries.
+// One register of entries (correspondence_rows.h) with the dictionaries its list joins.
 void generate(db::Database &d, int rows)
 {
     d.execute(QStringLiteral(
@@ -35,22 +35,7 @@ void generate(db::Database &d, int rows)
     d.execute(QStringLiteral("INSERT INTO swrpp (Indrpp, nazwa) VALUES (1, 'Polecony'), (2, 'Zwykły')"));
     d.execute(QStringLiteral("INSERT INTO swrko (Indrko, nazwa, rodzaj, Poczta, Sprawa, Odpowiedz, Akceptacja) "
                              "VALUES (1, 'Przychodząca', 'O', -1, -1, -1, -1)"));
-    db::Transaction t(d);
-    d.execute(
-        QStringLiteral(
-            "WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s WHERE n + 1 < ?1), "
-            "p AS (SELECT n, n * 48 / (?1 + 1) AS m FROM s) "
-            "INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Numdok, Dotyczy, Wymwyj, Indkom, Kopie, Termspr, Nazkon, "
-            "Adrkon, Uwagi, Wartosc, Waga, Oplata, Indrpp, Indoso, Datazap, Zalacznik) "
-            "SELECT 1, (n + 1) || '/' || (2023 + m / 12), printf('%04d-%02d-%02d', 2023 + m / 12, 1 + m % 12, 1 + n % 28), "
-            "2023 + m / 12, 1 + m % 12, 'DOC/' || n, 'Pismo w sprawie ' || (n % 97), CASE WHEN n % 17 = 0 THEN -1 ELSE 0 END, "
-            "1 + n % 3, CASE WHEN n % 5 = 0 THEN '2;3;' ELSE '' END, "
-            "CASE WHEN n % 3 = 0 THEN printf('%04d-%02d-28', 2023 + m / 12, 1 + m % 12) END, "
-            "CASE WHEN n % 90910 = 11 THEN 'Zakład Rzadki' ELSE 'Przedsiębiorstwo Handlowe ' || (n % 50) END, '00-950 Warszawa' || char(160) || 'Długa ' || (n % 90), "
-            "CASE WHEN n % 7 = 0 THEN 'pilne' END, 10000 * (1 + n % 500), 0.25 * (n % 9), 6500, 1 + n % 2, 'AD', "
-            "'2026-12-14 10:00:00', CASE WHEN n % 13 = 0 THEN 1 END FROM p"),
-        {rows});
-    t.commit();
+    bench::insertCorrespondence(d, rows, 1, QStringLiteral("AD"));
 }
 
 }  // namespace

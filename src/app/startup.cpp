@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/first_screen_mark.h"
 #include "app/frmsplash.h"
 #include "app/instance_check.h"
 #include "admin/admin_windows.h"
@@ -333,6 +334,7 @@ shell::mdiMenu &Program::window() { return m->window; }
 
 int Main(QApplication &app)
 {
+    FirstScreenMark::installWhenAsked(app);
     ui::installPolishQtTexts(app);
     ui::guardAltLetters(app);
     // One icon for every window, the about box and the notification area.
