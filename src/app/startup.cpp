@@ -80,7 +80,7 @@ void ColorsRead(QApplication &app, core::Session &session)
     QColor foreground = colourFromSetting(text, palette);
     if (background.isValid())
         foreground = ui::readableOn(foreground, background);
-    app.setStyleSheet(app.styleSheet() + ui::readOnlyFieldsStyleSheet(background, foreground));
+    ui::setReadOnlyFieldsLook(background, foreground);
 }
 
 namespace {

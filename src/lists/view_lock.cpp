@@ -33,8 +33,8 @@ public:
         m_background = background;
         if (staysReadable(control)) {
             control.setProperty("readOnly", true);
-            // The program's style rules for read-only boxes name the property, which the style
-            // reads again only when the box is polished again.
+            // The program's look of read-only boxes is given as a box is polished: it is
+            // polished again.
             control.style()->unpolish(&control);
             control.style()->polish(&control);
         } else {

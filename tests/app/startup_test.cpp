@@ -59,7 +59,6 @@ TEST_F(StartTest, ColoursComeFromTheSettingsAndReachOnlyReadOnlyFields)
     EXPECT_FALSE(colourFromSetting(QStringLiteral("niebieski"), palette).isValid());
     EXPECT_EQ(colourSetting(QColor(1, 2, 3)), QStringLiteral("197121"));
 
-    const QString before = qApp->styleSheet();
     core::RegValueSave(core::ProgKey(), QStringLiteral("Kolor tla"), QStringLiteral("65280"));
     ColorsRead(*qApp, session);
     EXPECT_EQ(session.program.settings.PoleOdczytTlo, QStringLiteral("65280"));
@@ -70,7 +69,7 @@ TEST_F(StartTest, ColoursComeFromTheSettingsAndReachOnlyReadOnlyFields)
     editable.ensurePolished();
     EXPECT_EQ(readOnly.palette().color(QPalette::Base), QColor(0, 255, 0));
     EXPECT_NE(editable.palette().color(QPalette::Base), QColor(0, 255, 0));
-    qApp->setStyleSheet(before);
+    ui::setReadOnlyFieldsLook({}, {});
 }
 
 // The text of read-only fields (the desktop's grey of disabled text, kept by the first start)
@@ -78,7 +77,6 @@ TEST_F(StartTest, ColoursComeFromTheSettingsAndReachOnlyReadOnlyFields)
 // the tooltip yellow. A stored colour that reads well is kept as it is.
 TEST_F(StartTest, ReadOnlyFieldsAreReadableOnTheirBackground)
 {
-    const QString before = qApp->styleSheet();
     const auto shown = [] {
         QLineEdit readOnly;
         readOnly.setReadOnly(true);
@@ -91,13 +89,13 @@ TEST_F(StartTest, ReadOnlyFieldsAreReadableOnTheirBackground)
         const auto [text, base] = shown();
         EXPECT_GE(ui::contrastRatio(text, base), 4.5) << background << " " << text.name().toStdString() << " on "
                                                       << base.name().toStdString();
-        qApp->setStyleSheet(before);
+        ui::setReadOnlyFieldsLook({}, {});
     }
     core::RegValueSave(core::ProgKey(), QStringLiteral("Kolor tla"), QStringLiteral("-2147483624"));
     core::RegValueSave(core::ProgKey(), QStringLiteral("Pole odczyt tekst"), QStringLiteral("8388608"));  // navy
     ColorsRead(*qApp, session);
     EXPECT_EQ(shown().first, QColor(0, 0, 128));
-    qApp->setStyleSheet(before);
+    ui::setReadOnlyFieldsLook({}, {});
 
     EXPECT_EQ(ui::readableOn(QColor(Qt::black), QColor(Qt::white)), QColor(Qt::black));
     EXPECT_GE(ui::contrastRatio(ui::readableOn(QColor(90, 90, 90), QColor(Qt::black)), QColor(Qt::black)), 4.5);

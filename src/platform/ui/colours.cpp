@@ -1,6 +1,11 @@
 #include "platform/ui/colours.h"
 
-#include <QStringList>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QTextEdit>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -92,28 +97,102 @@ QColor readableOn(const QColor &text, const QColor &background)
     QColor mixed = text;
     for (int step = 1; step <= 20 && contrastRatio(mixed, background) < kReadableContrast; ++step) {
         const auto towards = [step](int from, int to) { return from + (to - from) * step / 20; };
-        mixed = QColor(towards(text.red(), end.red()), towards(text.green(), end.green()), towards(text.blue(), end.blue()));
+        mixed = QColor(towards(text.red(), end.red()), towards(text.green(), end.green()),
+                       towards(text.blue(), end.blue()));
     }
     return mixed;
 }
 
-QString readOnlyFieldsStyleSheet(const QColor &background, const QColor &text)
+namespace {
+
+// The palette a box had before the look of read-only boxes was given to it, and the mark of a box
+// that holds a text to read.
+constexpr const char *kOwnPalette = "_kv_ownPalette";
+constexpr const char *kReadingText = "_kv_readingText";
+
+bool isReadOnlyBox(const QWidget *widget)
 {
-    QStringList rules;
-    if (background.isValid())
-        rules.append(QStringLiteral("background-color: ") + background.name());
-    if (text.isValid())
-        rules.append(QStringLiteral("color: ") + text.name());
-    if (rules.isEmpty())
-        return {};
-    return QStringLiteral("QLineEdit[readOnly=\"true\"], QTextEdit[readOnly=\"true\"], QPlainTextEdit[readOnly=\"true\"] { ") +
-           rules.join(u"; ") + QStringLiteral(" }\n");
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return line->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(widget))
+        return text->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return plain->isReadOnly();
+    return false;
+}
+
+// Gives the box back the palette it had before the look.
+void takeLookAway(QWidget &widget)
+{
+    const QVariant own = widget.property(kOwnPalette);
+    if (!own.isValid())
+        return;
+    widget.setProperty(kOwnPalette, QVariant());
+    widget.setPalette(own.value<QPalette>());
+}
+
+// The application's style with the look of read-only boxes: a box read-only when it is polished
+// (first shown, or polished again) takes the colours; polished again editable, it gives them
+// back. The colours go where a style sheet's "background-color" and "color" would put them.
+class ReadOnlyFieldsStyle final : public QProxyStyle {
+public:
+    ReadOnlyFieldsStyle(QStyle *base, const QColor &background, const QColor &text)
+        : QProxyStyle(base), m_background(background), m_text(text)
+    {}
+
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+
+    void polish(QWidget *widget) override
+    {
+        QProxyStyle::polish(widget);
+        if (!isReadOnlyBox(widget) || widget->property(kReadingText).toBool()
+            || (!m_background.isValid() && !m_text.isValid())) {
+            takeLookAway(*widget);
+            return;
+        }
+        if (!widget->property(kOwnPalette).isValid())
+            widget->setProperty(kOwnPalette, QVariant::fromValue(widget->palette()));
+        QPalette palette = widget->palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            if (m_background.isValid()) {
+                for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+                    palette.setColor(group, role, m_background);
+            }
+            if (m_text.isValid()) {
+                for (const QPalette::ColorRole role :
+                     {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::PlaceholderText})
+                    palette.setColor(group, role, m_text);
+            }
+        }
+        widget->setPalette(palette);
+    }
+
+    void unpolish(QWidget *widget) override
+    {
+        takeLookAway(*widget);
+        QProxyStyle::unpolish(widget);
+    }
+
+private:
+    QColor m_background;
+    QColor m_text;
+};
+
+}  // namespace
+
+void setReadOnlyFieldsLook(const QColor &background, const QColor &text)
+{
+    // A look set again replaces the one before, over the same style.
+    QStyle *current = QApplication::style();
+    auto *earlier = dynamic_cast<ReadOnlyFieldsStyle *>(current);
+    QApplication::setStyle(new ReadOnlyFieldsStyle(earlier ? earlier->baseStyle() : current, background, text));
 }
 
 void showAsReadingText(QWidget &box)
 {
-    // A widget's own style sheet comes before the application's, whatever the selectors.
-    box.setStyleSheet(QStringLiteral("background-color: palette(base); color: palette(text);"));
+    box.setProperty(kReadingText, true);
+    takeLookAway(box);
 }
 
 void showAsDisabledText(QWidget &box)

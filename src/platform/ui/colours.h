@@ -22,9 +22,12 @@ double contrastRatio(const QColor &a, const QColor &b);
 // the same colour darkened (or, on a dark background, lightened) until it does.
 QColor readableOn(const QColor &text, const QColor &background);
 
-// The application's style sheet for the boxes the user may not change (read-only text boxes): the
-// background and text colours of such fields; an invalid colour is left as it is.
-QString readOnlyFieldsStyleSheet(const QColor &background, const QColor &text);
+// The look of the boxes the user may not change (line and text boxes read-only when they are
+// shown): their background and text colours from now on, given by the application's style; an
+// invalid colour is left as the box has it. Set again, it replaces the look before (two invalid
+// colours take it away). Boxes already shown take it at once. It is no application style sheet,
+// which every widget of the program would go through as it is built.
+void setReadOnlyFieldsLook(const QColor &background, const QColor &text);
 // A read-only box that holds a text to read (a wizard's summary), not a field the user may not
 // change: it keeps the ordinary colours of a text.
 void showAsReadingText(QWidget &box);

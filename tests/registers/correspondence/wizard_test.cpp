@@ -94,8 +94,7 @@ TEST_F(KorDialogsTest, WizardWithDefaultPagesCreatesTheRegisterItSummarises)
 // background and grey text) it keeps the colours of an ordinary text.
 TEST_F(KorDialogsTest, TheWizardsSummaryReadsAsTextNotAsALockedField)
 {
-    const QString before = qApp->styleSheet();
-    qApp->setStyleSheet(ui::readOnlyFieldsStyleSheet(QColor(255, 255, 225), QColor(110, 110, 110)));
+    ui::setReadOnlyFieldsLook(QColor(255, 255, 225), QColor(110, 110, 110));
     auto w = wizard();
     w->show();
     w->cmdDalej_Click();
@@ -113,7 +112,7 @@ TEST_F(KorDialogsTest, TheWizardsSummaryReadsAsTextNotAsALockedField)
     locked.ensurePolished();
     EXPECT_EQ(locked.palette().color(QPalette::Text), QColor(110, 110, 110));  // other locked fields keep their look
     w->close();
-    qApp->setStyleSheet(before);
+    ui::setReadOnlyFieldsLook({}, {});
 }
 
 TEST_F(KorDialogsTest, WizardChecksTheNumberFormAndRefusesANameInOtherLetterCase)
