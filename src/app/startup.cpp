@@ -224,7 +224,7 @@ void registerAdministrationWindows(shell::mdiMenu &window)
 void wireReports(core::Session &session, shell::mdiMenu &window, shell::WindowRegistry &windows, reports::ReportState &report,
                  reports::PrintRun &run)
 {
-    report.printer = QPrinterInfo::defaultPrinterName();
+    report.systemDefault = [] { return QPrinterInfo::defaultPrinterName(); };
     // Another company's database brings its own report style.
     window.state().setReportStyleReset([&report] { report.style.Standard.clear(); });
     reports::PrintEnvironment env;

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QDate;
 class QDialog;
@@ -80,8 +81,20 @@ struct PrinterPage {
 // What the program shares with its printouts for as long as it runs.
 struct ReportState {
     QString printer;  // the program's current printer (device name); empty for the system's default
+    // Asks the print system for its default printer: the first printout that wants the program's
+    // printer while none is chosen asks it, once (with printers on the network that takes a
+    // while, which the start does not wait for).
+    std::function<QString()> systemDefault;
     ReportStyle style;  // read from the open database before the first printout; Standard "" until then
     ExportSettings exportSettings;  // the next export
+
+    // The program's current printer, the system's default until one is chosen.
+    const QString &currentPrinter()
+    {
+        if (printer.isEmpty() && systemDefault)
+            printer = std::exchange(systemDefault, nullptr)();
+        return printer;
+    }
 };
 
 struct PrintEnvironment;

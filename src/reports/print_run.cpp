@@ -129,7 +129,7 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
         progress(dialog, 55);
         progress(dialog, 60);
         StyleContext styleContext;
-        styleContext.printer = env.report ? env.report->printer : QString();
+        styleContext.printer = env.report ? env.report->currentPrinter() : QString();
         styleContext.programLine = QStringLiteral("Welkar ") + core::programTitle();
         styleContext.logoPath = env.logoPath;
         styleContext.errorShow = env.errorShow;

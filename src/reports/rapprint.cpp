@@ -55,7 +55,7 @@ rapPrint::rapPrint(PrintEnvironment env, QWidget *owner) : QDialog(owner), m_env
     layOut();
 
     m_loading = true;
-    m_savedPrinter = m_env.report ? m_env.report->printer : QString();
+    m_savedPrinter = m_env.report ? m_env.report->currentPrinter() : QString();
     const QStringList printers = m_env.printers ? m_env.printers() : QStringList();
     m_printerInstalled = !printers.isEmpty();
     if (m_printerInstalled) {

@@ -290,7 +290,7 @@ void rapView::print()
         if (env.dialogs == nullptr || env.run == nullptr)
             return;
         const std::optional<ui::PrintChoice> choice =
-            env.dialogs->printChoice(QStringLiteral("Drukuj"), env.report ? env.report->printer : QString(), 1, 9999);
+            env.dialogs->printChoice(QStringLiteral("Drukuj"), env.report ? env.report->currentPrinter() : QString(), 1, 9999);
         if (!choice)
             return;
         RepParamsFromGrid(dialog->params, *dialog->parParam);

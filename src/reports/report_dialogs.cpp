@@ -197,7 +197,7 @@ rapParMargin::rapParMargin(PrintEnvironment env, QWidget *parent) : QDialog(pare
             cmbPrinter->addItem(printer);
     }
     if (cmbPrinter->count() > 0) {
-        const int current = m_env.report ? cmbPrinter->findText(m_env.report->printer) : -1;
+        const int current = m_env.report ? cmbPrinter->findText(m_env.report->currentPrinter()) : -1;
         cmbPrinter->setCurrentIndex(std::max(0, current));
         printerChosen();
     } else {

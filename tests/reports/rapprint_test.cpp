@@ -334,6 +334,27 @@ TEST_F(PrintDialogTest, PrinterChoiceLastsUntilTheDialogCloses)
     EXPECT_EQ(report.printer, QStringLiteral("Biuro"));
 }
 
+// The print system is asked for its default printer by the first printout, not before, and once.
+TEST_F(PrintDialogTest, TheSystemsDefaultPrinterIsAskedByTheFirstPrintoutOnce)
+{
+    int asked = 0;
+    report.printer.clear();
+    report.systemDefault = [&asked] {
+        ++asked;
+        return QStringLiteral("Magazyn");
+    };
+    EXPECT_EQ(asked, 0);
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(open("", "RPTER", "Raport - Terminarz"));
+        dialog->show();
+        EXPECT_EQ(dialog->cmbPrinter->currentText(), QStringLiteral("Magazyn"));
+        dialog->close();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(report.printer, QStringLiteral("Magazyn"));
+}
+
 TEST_F(PrintDialogTest, ButtonsReadTheGridBackAndDrukujClosesUnlessAsked)
 {
     ASSERT_TRUE(open("", "RPUPO", "Raport - Dokumenty inne"));
