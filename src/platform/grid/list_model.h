@@ -121,7 +121,7 @@ public:
 
 private:
     // A value as the database gave it, in 8 bytes (a window holds thousands of rows of some
-    // thirty values), its text or its wider value in the page's bytes (see list_model.cpp).
+    // thirty values), its text or its wider value in the page's bytes (see list_model_pages.cpp).
     using Cell = quint64;
     struct Page {
         int rows = 0;

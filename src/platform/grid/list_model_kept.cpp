@@ -1,0 +1,195 @@
+// The list model's kept order: the list read whole here and kept as its rows' ids in order (a
+// short list filtered on a joined table read at once with its first page), the pages read by
+// those ids, and the ids given back.
+#include "platform/grid/list_model.h"
+
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+#include "platform/grid/list_model_parts.h"
+
+#include <QTimer>
+
+#include <utility>
+
+namespace kv::grid {
+
+namespace {
+
+// Ids kept for an earlier list that are given back at once when a short list is kept: a few pages
+// of memory, freed in microseconds.
+constexpr size_t kIdsFreedHere = 16384;
+
+}  // namespace
+
+QString ListModel::keptSql(db::Params &params) const
+{
+    return shapeText(m_texts.kept, [this](db::Params &p) { return m_query.keptSql(p); }, params);
+}
+
+void ListModel::keepHere() const
+{
+    db::Params params;
+    const QByteArray sql = keptSql(params).toUtf8();
+    const std::atomic<bool> never{false};
+    KeptOrder order = readKeptOrder(m_database.handle(), sql, params, m_keptTerms, never);
+    if (order.outcome != KeptOrder::Outcome::Kept) {
+        m_keptGivenUp = true;
+        if (order.outcome == KeptOrder::Outcome::Failed)
+            m_lastError = order.error;
+        return;
+    }
+    m_keptRows = std::move(order.rows);
+    m_kept = true;
+    m_keptVersion = m_database.dataVersion();
+    // The count follows from the event loop: a page is read while a cell is drawn.
+    if (qint64(m_keptRows.size()) != m_count || m_countPending) {
+        auto *self = const_cast<ListModel *>(this);
+        QTimer::singleShot(0, self, [self, number = m_queryNumber] {
+            if (number == self->m_queryNumber && self->m_kept) {
+                self->m_countPending = false;
+                self->applyCount(qint64(self->m_keptRows.size()));
+            }
+        });
+    }
+}
+
+bool ListModel::keepShortHere()
+{
+    // First the rows the joined tables alone leave, up to a page and one, found without the first
+    // table's rows (an index of its join column holds their ids): most filters end here.
+    if (!m_texts.joinedRows)
+        m_texts.joinedRows = m_query.joinedRowsSql(m_texts.joinedConditions);
+    if (m_texts.joinedRows->isEmpty())
+        return false;
+    db::Params params;
+    for (const qsizetype i : std::as_const(m_texts.joinedConditions))
+        params += m_query.conditions.at(i).values;
+    params << m_pageSize + 1;
+    QStringList ids;
+    m_database.forEachRow(*m_texts.joinedRows, params, [&ids](const QVariantList &row) {
+        ids << row.value(0).toString();
+        return true;
+    });
+    if (ids.size() > m_pageSize)
+        return false;
+    std::vector<qint64> rows;
+    Page page = takeSparePage();
+    if (!ids.isEmpty()) {
+        // Those rows under every condition, by their ids, sorted by the list's own ORDER BY: read
+        // with their cells as the first page, their ids kept in that order.
+        if (!m_texts.pageOfIds) {
+            ListQuery ofIds = m_query;
+            ofIds.conditions << Condition{m_query.from + QStringLiteral(".rowid IN (SELECT value FROM json_each(?))"), {}};
+            db::Params ignored;
+            m_texts.pageOfIds = ofIds.readSql(m_items + QStringList{m_query.from + QStringLiteral(".rowid")}, {}, ignored);
+        }
+        params = m_where.values;
+        params << QVariant(QString(u'[' + ids.join(u',') + u']'));
+        sqlite3_stmt *stmt = m_database.prepare(*m_texts.pageOfIds);
+        const ResetOnExit reset{stmt};
+        m_database.bind(stmt, params);
+        const int items = int(m_items.size());
+        page.cells.resize(size_t(ids.size()) * size_t(items));
+        rows.reserve(size_t(ids.size()));
+        int rc = SQLITE_DONE;
+        while (rows.size() < size_t(ids.size()) && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            readRow(stmt, items, page, rows.size());
+            rows.push_back(sqlite3_column_int64(stmt, items));
+        }
+        if (rows.size() < size_t(ids.size()) && rc != SQLITE_DONE) {
+            keepSparePage(std::move(page));
+            m_database.fail(rc);
+        }
+        page.cells.resize(rows.size() * size_t(items));
+    }
+    page.rows = int(rows.size());
+    // The ids kept for an earlier query: a few are given back here, many once the first screen is
+    // there.
+    if (m_keptRows.capacity() > kIdsFreedHere) {
+        auto earlier = std::make_shared<std::vector<qint64>>(std::move(m_keptRows));
+        QTimer::singleShot(0, this, [earlier] {});
+    }
+    m_keptRows = std::move(rows);
+    m_kept = true;
+    m_keptVersion = m_database.dataVersion();
+    m_count = qint64(m_keptRows.size());
+    m_countPending = false;
+    if (m_count > 0)
+        holdPage(0, std::move(page));
+    else
+        keepSparePage(std::move(page));
+    return true;
+}
+
+void ListModel::dropKept() const
+{
+    // The ids' memory is given back later, off the way to the next first screen: giving back a
+    // million ids takes milliseconds (see releaseKept).
+    m_kept = false;
+    m_keptRows.clear();
+    m_keptRead.reset();
+}
+
+void ListModel::releaseKept()
+{
+    if (m_kept || m_keptRows.capacity() == 0)
+        return;
+    QTimer::singleShot(0, this, [this, number = m_queryNumber] {
+        if (number == m_queryNumber && !m_kept)
+            std::vector<qint64>().swap(m_keptRows);
+    });
+}
+
+sqlite3_stmt *ListModel::rowStatement() const
+{
+    if (m_handle != m_database.handle())
+        finalizeReads();
+    if (m_rowRead)
+        return m_rowRead;
+    if (!m_database.handle())
+        throw db::Error(db::ErrorCode::Other, QStringLiteral("Baza danych nie jest otwarta."));
+    const QByteArray text = m_query.rowIdSql(m_items).toUtf8();
+    const int rc = sqlite3_prepare_v3(m_database.handle(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &m_rowRead, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(m_rowRead);
+        m_rowRead = nullptr;
+        m_database.fail(rc);
+    }
+    m_handle = m_database.handle();
+    return m_rowRead;
+}
+
+const ListModel::Page &ListModel::readKeptPage(int index) const
+{
+    const qint64 first = qint64(index) * m_pageSize;
+    const int size = int(qMin<qint64>(m_pageSize, m_count - first));
+    const int items = int(m_items.size());
+    sqlite3_stmt *stmt = rowStatement();
+    Page page = takeSparePage();
+    page.cells.resize(size_t(size) * size_t(items));
+    page.bytes.reserve(m_bytesHint);
+    const qint64 end = qMin<qint64>(first + size, qint64(m_keptRows.size()));
+    for (qint64 row = first; row < end; ++row) {
+        sqlite3_bind_int64(stmt, 1, m_keptRows[size_t(row)]);
+        const int rc = sqlite3_step(stmt);
+        if (row == first && m_database.dataVersion() != m_keptVersion) {
+            // Written since the rows were kept: they are kept again, and the list follows.
+            sqlite3_reset(stmt);
+            keepSparePage(std::move(page));
+            dropKept();
+            dropPages();
+            keepHere();
+            return readPage(index);
+        }
+        if (rc == SQLITE_ROW)
+            readRow(stmt, items, page, size_t(row - first));
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            m_database.fail(rc);
+    }
+    page.rows = size;
+    return holdPage(index, std::move(page));
+}
+
+}  // namespace kv::grid
