@@ -6,6 +6,7 @@
 #include "platform/ui/scripted_dialogs.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
+#include "support/count_gates.h"
 #include "support/test_dirs.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,7 @@ protected:
         grid::ListQuery q;
         q.from = "kvkor";
         q.joins = {"INNER JOIN swkom ON swkom.Indkom = kvkor.Indkom"};
+        q.joinsKeepRows = true;  // every entry has its department
         q.columns = {{"kvkor.Numer", "Numer"},
                      {"kvkor.Data", "Data", "dd.MM.yyyy"},
                      {"kvkor.Dotyczy", "Dotyczy"},
@@ -351,6 +353,47 @@ TEST_F(ListWindowTest, SumsAreRightWhileTheWindowIsNotOnTheScreen)
     EXPECT_EQ(list->sumsRow()->text(0), QStringLiteral("15"));
     list->KarSumuj(false);
     EXPECT_FALSE(list->sumsVisible());
+}
+
+// A long list is counted in the background once its first screen is painted: started before, the
+// count takes the processor from that screen's drawing on a busy machine.
+TEST_F(ListWindowTest, ALongListIsCountedOnceItsFirstScreenIsPainted)
+{
+    grid::ListModel &model = *list->model();
+    test::CountGates gates;
+    model.setCountGate(gates.gate());
+    // The count held at its gate is let go whatever the test finds.
+    const struct Release {
+        test::CountGates &gates;
+        grid::ListModel &model;
+        ~Release()
+        {
+            gates.open(0);
+            test::waitFor([this] { return !model.countRunning(); });
+        }
+    } release{gates, model};
+    model.setCountLaterFrom(10);  // thirty entries are a long list
+    struct PaintWatch : QObject {
+        grid::ListModel *model = nullptr;
+        QList<bool> countingWhenPainted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                countingWhenPainted << model->countRunning();
+            return false;
+        }
+    } watch;
+    watch.model = &model;
+    list->grid()->viewport()->installEventFilter(&watch);
+
+    list->KarRefresh(true);
+    ASSERT_TRUE(model.countPending());
+    ASSERT_TRUE(test::waitFor([&] { return !watch.countingWhenPainted.isEmpty() && model.countRunning(); }));
+    EXPECT_FALSE(watch.countingWhenPainted.first());
+    list->grid()->viewport()->removeEventFilter(&watch);
+    gates.open(0);
+    ASSERT_TRUE(test::waitFor([&] { return !model.countPending(); }));
+    EXPECT_EQ(model.totalCount(), 30);
 }
 
 TEST_F(ListWindowTest, RightClickAsksForThePopupWithTheListState)

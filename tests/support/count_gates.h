@@ -29,11 +29,20 @@ public:
             m_changed.wait(lock, [&] { return m_open.contains(n); });
         };
     }
-    // Waits until `reads` count reads have reached their gates.
+    // Runs the events until `reads` count reads have reached their gates (a list starts its
+    // counts from the events, once its first screen is painted), at most 30 seconds.
     bool entered(int reads)
     {
+        QElapsedTimer waited;
+        waited.start();
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_entered >= reads; });
+        while (m_entered < reads && waited.elapsed() < 30000) {
+            lock.unlock();
+            QCoreApplication::processEvents();
+            lock.lock();
+            m_changed.wait_for(lock, std::chrono::milliseconds(5), [&] { return m_entered >= reads; });
+        }
+        return m_entered >= reads;
     }
     void open(int n)
     {

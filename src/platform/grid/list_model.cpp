@@ -8,7 +8,6 @@
 #include "platform/grid/list_model_parts.h"
 
 #include <QScopedValueRollback>
-#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -222,24 +221,25 @@ void ListModel::setQuery(const ListQuery &query)
         throw;
     }
     endResetModel();
-    // Once the first screen is there: an order no index gives is read whole and kept, and so is a
-    // long filtered list, whose count comes with it (its rows are read once).
-    // The count of a long list read on its index alone comes from the background at once.
-    if (m_countPending && !m_countAfterFirstPage)
-        startCount(later);
+    // What waits for the first screen runs in one call once the screen is painted (a read in the
+    // background started before would take the processor from its drawing on a busy machine): the
+    // count of a long list read on its index alone; an order no index gives read whole and kept,
+    // and so a long filtered list, whose count comes with it (its rows are read once); and the ids
+    // kept for the list before given back.
+    const bool countOnIndex = m_countPending && !m_countAfterFirstPage;
     const bool keepLater = !m_kept && !m_keptRead && m_keepable && m_count > m_pageSize
                            && (m_sorts || (m_countPending && m_countAfterFirstPage));
     const bool countLater = m_countPending && m_countAfterFirstPage && !m_keptRead;
-    if (!keepLater && !countLater) {
+    if (!countOnIndex && !keepLater && !countLater) {
         releaseKept();
         return;
     }
     m_keptScheduled = keepLater;
-    // One call from the event loop does all that waits for the first screen: the earlier ids are
-    // given back in it too.
-    QTimer::singleShot(0, this, [this, number = m_queryNumber, keepLater, countLater, later] {
+    afterFirstScreen([this, number = m_queryNumber, countOnIndex, keepLater, countLater, later] {
         if (number != m_queryNumber)
             return;
+        if (countOnIndex && m_countPending)
+            startCount(later);
         m_keptScheduled = false;
         // Kept here meanwhile (a row looked for), or without a second connection kept here when a
         // page past the first is wanted; a filter's count then comes as any other.

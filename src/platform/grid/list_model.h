@@ -98,8 +98,9 @@ public:
     qint64 totalCount() const { return m_count; }
     // A list of a long table whose joins never add rows is shown at once with an upper bound of its
     // first table's rows (of all the registers the table holds), found without counting them, and
-    // counted after its first page (a first page that is not full is the whole list) in a thread
-    // of its own, on a connection of its own, while the window answers: when
+    // counted after its first page (a first page that is not full is the whole list), once its
+    // first screen is painted, in a thread of its own, on a connection of its own, while the window
+    // answers: when
     // the joins may drop rows, first its first table under the conditions (a close bound soon),
     // then exactly; the rows that are not there go as each count comes. A count of an earlier query (another filter, month or order, a refresh)
     // is cancelled and never applied. Until then the pages near the end are read from the end
@@ -119,7 +120,12 @@ public:
     // For tests: where the count thread waits before it reads.
     void setCountGate(db::BackgroundRow::Gate gate) { m_exactCount.setGate(std::move(gate)); }
 
+protected:
+    void customEvent(QEvent *event) override;
+
 private:
+    // Runs `work` from the events once the screen shown meanwhile is painted.
+    void afterFirstScreen(std::function<void()> work);
     // A value as the database gave it, in 8 bytes (a window holds thousands of rows of some
     // thirty values), its text or its wider value in the page's bytes (see list_model_pages.cpp).
     using Cell = quint64;

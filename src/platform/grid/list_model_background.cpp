@@ -6,6 +6,8 @@
 #include "platform/db/database.h"
 #include "platform/grid/list_model_parts.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,6 +21,16 @@ namespace {
 // rows would cost more than counting the table.
 constexpr qint64 kLargestSpan = 4'000'000;
 
+// A call that waits for the first screen. A grid's paint is posted at Qt::LowEventPriority and
+// the events of a lower priority come after it: posted so, the call runs once the screen shown
+// meanwhile is drawn.
+class AfterFirstScreen final : public QEvent {
+public:
+    static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 1);
+    explicit AfterFirstScreen(std::function<void()> call) : QEvent(kType), work(std::move(call)) {}
+    const std::function<void()> work;
+};
+
 // The lines of a statement's query plan.
 QStringList planOf(db::Database &database, const QString &sql, const db::Params &params)
 {
@@ -31,6 +43,19 @@ QStringList planOf(db::Database &database, const QString &sql, const db::Params 
 }
 
 }  // namespace
+
+void ListModel::afterFirstScreen(std::function<void()> work)
+{
+    QCoreApplication::postEvent(this, new AfterFirstScreen(std::move(work)), Qt::LowEventPriority - 1);
+}
+
+void ListModel::customEvent(QEvent *event)
+{
+    if (event->type() == AfterFirstScreen::kType)
+        static_cast<AfterFirstScreen *>(event)->work();
+    else
+        QAbstractTableModel::customEvent(event);
+}
 
 QString ListModel::countSql(db::Params &params) const
 {

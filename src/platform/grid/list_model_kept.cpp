@@ -107,7 +107,7 @@ bool ListModel::keepShortHere()
     // there.
     if (m_keptRows.capacity() > kIdsFreedHere) {
         auto earlier = std::make_shared<std::vector<qint64>>(std::move(m_keptRows));
-        QTimer::singleShot(0, this, [earlier] {});
+        afterFirstScreen([earlier] {});
     }
     m_keptRows = std::move(rows);
     m_kept = true;
@@ -134,7 +134,7 @@ void ListModel::releaseKept()
 {
     if (m_kept || m_keptRows.capacity() == 0)
         return;
-    QTimer::singleShot(0, this, [this, number = m_queryNumber] {
+    afterFirstScreen([this, number = m_queryNumber] {
         if (number == m_queryNumber && !m_kept)
             std::vector<qint64>().swap(m_keptRows);
     });

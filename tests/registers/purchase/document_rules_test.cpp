@@ -247,10 +247,11 @@ TEST_F(ZakListQueryTest, AListClosedWhileItIsCountedStopsItsCount)
             stopped = cancelled.load();
         });
         model.setQuery(q);
+        // The count starts from the events, once the list's first screen is painted.
         QElapsedTimer waited;
         waited.start();
         while (!entered && waited.elapsed() < 30000)
-            std::this_thread::yield();
+            QCoreApplication::processEvents();
         ASSERT_TRUE(entered);
     }
     EXPECT_TRUE(stopped);
