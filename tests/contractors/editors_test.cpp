@@ -366,8 +366,7 @@ int darkestGrey(QWidget *box)
 TEST_F(EditorsTest, ChosenContractorsNameReadsLikeTheDisabledBoxesBesideIt)
 {
     // The program paints the boxes the user may not change in a grey text of its own.
-    const QString programSheet = qApp->styleSheet();
-    qApp->setStyleSheet(ui::readOnlyFieldsStyleSheet(QColor(255, 255, 225), QColor(128, 128, 128)));
+    ui::setReadOnlyFieldsLook(QColor(255, 255, 225), QColor(128, 128, 128));
     {
         dokSWPKO *editor = representativeEditor();
         editor->openRecord(shell::EditorMode::Edit, 1, nullptr, nullptr);
@@ -379,7 +378,7 @@ TEST_F(EditorsTest, ChosenContractorsNameReadsLikeTheDisabledBoxesBesideIt)
         EXPECT_LT(darkestGrey(editor->contractorNameBox()->viewport()), 64);
         editor->close();
     }
-    qApp->setStyleSheet(programSheet);
+    ui::setReadOnlyFieldsLook({}, {});
 }
 
 TEST_F(EditorsTest, MailAndWebButtons)

@@ -105,10 +105,11 @@ QColor readableOn(const QColor &text, const QColor &background)
 
 namespace {
 
-// The palette a box had before the look of read-only boxes was given to it, and the mark of a box
-// that holds a text to read.
+// The palette a box had before the look of read-only boxes was given to it, the mark of a box
+// that holds a text to read, and of one that keeps its own text colour.
 constexpr const char *kOwnPalette = "_kv_ownPalette";
 constexpr const char *kReadingText = "_kv_readingText";
+constexpr const char *kOwnText = "_kv_ownText";
 
 bool isReadOnlyBox(const QWidget *widget)
 {
@@ -153,6 +154,8 @@ public:
         }
         if (!widget->property(kOwnPalette).isValid())
             widget->setProperty(kOwnPalette, QVariant::fromValue(widget->palette()));
+        const QPalette own = widget->property(kOwnPalette).value<QPalette>();
+        const bool ownText = widget->property(kOwnText).toBool();
         QPalette palette = widget->palette();
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             if (m_background.isValid()) {
@@ -162,7 +165,7 @@ public:
             if (m_text.isValid()) {
                 for (const QPalette::ColorRole role :
                      {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::PlaceholderText})
-                    palette.setColor(group, role, m_text);
+                    palette.setColor(group, role, ownText ? own.color(group, role) : m_text);
             }
         }
         widget->setPalette(palette);
@@ -197,8 +200,10 @@ void showAsReadingText(QWidget &box)
 
 void showAsDisabledText(QWidget &box)
 {
-    // Only the colour: the background stays the application's read-only one.
-    box.setStyleSheet(QStringLiteral("color: palette(text);"));
+    // Only the colour: the background stays the read-only one.
+    box.setProperty(kOwnText, true);
+    if (box.testAttribute(Qt::WA_WState_Polished))
+        box.style()->polish(&box);
 }
 
 }  // namespace kv::ui

@@ -78,16 +78,23 @@ TEST_F(ReadOnlyLookTest, BoxesReadOnlyWhenShownTakeTheColoursAndOthersKeepTheirs
         EXPECT_EQ(editable->palette().color(QPalette::Text),
                   QApplication::palette(editable.get()).color(QPalette::Text));
 
-        // A text to read keeps the ordinary colours, marked before it is shown or after.
-        const std::unique_ptr<QWidget> before(c.make(true));
-        showAsReadingText(*before);
-        before->ensurePolished();
-        const std::unique_ptr<QWidget> after(c.make(true));
-        after->ensurePolished();
-        showAsReadingText(*after);
-        for (QWidget *text : {before.get(), after.get()}) {
-            EXPECT_EQ(text->palette().color(QPalette::Base), editable->palette().color(QPalette::Base));
-            EXPECT_EQ(text->palette().color(QPalette::Text), editable->palette().color(QPalette::Text));
+        // A text to read keeps the ordinary colours, and a box standing for a disabled one the
+        // read-only background with an ordinary text, marked before it is shown or after.
+        const struct {
+            void (*mark)(QWidget &);
+            QColor background;
+        } marks[] = {{showAsReadingText, editable->palette().color(QPalette::Base)}, {showAsDisabledText, kBackground}};
+        for (const auto &m : marks) {
+            for (const bool shownFirst : {false, true}) {
+                const std::unique_ptr<QWidget> box(c.make(true));
+                if (shownFirst)
+                    box->ensurePolished();
+                m.mark(*box);
+                box->ensurePolished();
+                EXPECT_EQ(box->palette().color(QPalette::Base), m.background) << shownFirst;
+                EXPECT_EQ(box->palette().color(QPalette::Text), editable->palette().color(QPalette::Text))
+                    << shownFirst;
+            }
         }
     }
 }
