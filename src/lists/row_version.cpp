@@ -4,16 +4,63 @@
 #include "platform/ui/dialogs.h"
 
 #include <QCryptographicHash>
-#include <QDataStream>
-#include <QIODevice>
+
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace kv::lists {
 
 namespace {
 
-bool named(const QString &column, const QString &name) { return column.compare(name, Qt::CaseInsensitive) == 0; }
+// A few column names, found among the names the engine gives a statement's columns.
+class ColumnNames {
+public:
+    explicit ColumnNames(const QStringList &names)
+    {
+        m_names.reserve(names.size());
+        for (const QString &name : names)
+            m_names << name.toUtf8();
+    }
+    bool has(const char *column) const
+    {
+        const qsizetype length = qsizetype(std::strlen(column));
+        return std::any_of(m_names.begin(), m_names.end(), [column, length](const QByteArray &name) {
+            return name.size() == length && qstrnicmp(name.constData(), column, length) == 0;
+        });
+    }
+
+private:
+    QList<QByteArray> m_names;
+};
+
+QString columnText(sqlite3_stmt *stmt, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)), sqlite3_column_bytes(stmt, column));
+}
+
+// The moment of a save as the row holds it, 'YYYY-MM-DD HH:MM:SS', read without the general
+// format parser; any other form as a date field reads it.
+QDateTime storedStamp(const QString &text)
+{
+    if (text.size() >= 19 && text.at(10) == u' ' && text.at(13) == u':' && text.at(16) == u':') {
+        if (const std::optional<QDate> date = db::storedDateOf(QStringView(text).left(10))) {
+            int hms[3] = {};
+            bool digits = true;
+            for (int part = 0; part < 3; ++part) {
+                for (qsizetype i = 11 + part * 3; i < 13 + part * 3; ++i) {
+                    const char16_t c = text.at(i).unicode();
+                    digits = digits && c >= u'0' && c <= u'9';
+                    hms[part] = hms[part] * 10 + (c - u'0');
+                }
+            }
+            if (digits && date->isValid() && QTime::isValid(hms[0], hms[1], hms[2]))
+                return QDateTime(*date, QTime(hms[0], hms[1], hms[2]));
+        }
+    }
+    return db::Field(QString(), text, nullptr).toDateTime();
+}
 
 struct KindWords {
     const char16_t *subject;  // "Dokument nr", "Kontrahent nr"
@@ -41,34 +88,69 @@ KindWords wordsOf(RowKind kind)
 
 RowVersion readRowVersion(db::Database &database, const VersionedTable &table, const db::Params &key)
 {
-    QStringList conditions;
-    for (const QString &column : table.key)
-        conditions << column + QStringLiteral(" = ?");
-    // The table and its columns are the program's own names.
-    db::Recordset rs = database.openRecordset(QStringLiteral("SELECT * FROM ") + table.table + QStringLiteral(" WHERE ")
-                                                  + conditions.join(QStringLiteral(" AND ")),
-                                              key, db::RecordsetType::ForwardOnly);
+    // The table and its columns are the program's own names. The database keeps the statement
+    // prepared for the next save.
+    QString sql = QStringLiteral("SELECT * FROM ") + table.table + QStringLiteral(" WHERE ");
+    for (qsizetype i = 0; i < table.key.size(); ++i)
+        sql += (i > 0 ? QStringLiteral(" AND ") : QString()) + table.key.at(i) + QStringLiteral(" = ?");
+    sqlite3_stmt *stmt = database.prepare(sql);
+    // Left reset, so that the statement holds nothing between two reads.
+    const struct Reset {
+        sqlite3_stmt *s;
+        ~Reset() { sqlite3_reset(s); }
+    } reset{stmt};
+    database.bind(stmt, key);
+    const int rc = sqlite3_step(stmt);
     RowVersion version;
-    if (rs.eof())
+    if (rc == SQLITE_DONE)
         return version;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (rc != SQLITE_ROW)
+        database.fail(rc);
+
+    const ColumnNames leftOut(table.leftOut);
+    const ColumnNames savedBy(table.savedBy.isEmpty() ? QStringList() : QStringList{table.savedBy});
+    const ColumnNames savedAt(table.savedAt.isEmpty() ? QStringList() : QStringList{table.savedAt});
+    // Each value as the file holds it, with its type and length, in the order of the table's
+    // columns: no two rows give the same bytes, and nothing is converted on the way.
     QByteArray bytes;
-    for (int i = 0; i < rs.fieldCount(); ++i) {
-        const QString column = rs.fieldName(i);
-        if (std::any_of(table.leftOut.begin(), table.leftOut.end(),
-                        [&column](const QString &n) { return named(column, n); }))
+    bytes.reserve(1024);
+    const int columns = sqlite3_column_count(stmt);
+    for (int i = 0; i < columns; ++i) {
+        const char *column = sqlite3_column_name(stmt, i);
+        if (leftOut.has(column))
             continue;
-        // Each value with its column and its type, so that no two rows give the same stream.
-        bytes.clear();
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << column.toLower() << rs.field(i).value();
-        hash.addData(bytes);
-        if (!table.savedBy.isEmpty() && named(column, table.savedBy))
-            version.savedBy = rs.field(i).toString();
-        if (!table.savedAt.isEmpty() && named(column, table.savedAt) && !rs.field(i).isNull())
-            version.savedAt = rs.field(i).toDateTime();
+        const int type = sqlite3_column_type(stmt, i);
+        bytes.append(char(type));
+        switch (type) {
+        case SQLITE_INTEGER: {
+            const qint64 n = sqlite3_column_int64(stmt, i);
+            bytes.append(reinterpret_cast<const char *>(&n), sizeof n);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(stmt, i);
+            bytes.append(reinterpret_cast<const char *>(&d), sizeof d);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const char *data = static_cast<const char *>(type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(stmt, i))
+                                                                              : sqlite3_column_blob(stmt, i));
+            const qint32 size = sqlite3_column_bytes(stmt, i);
+            bytes.append(reinterpret_cast<const char *>(&size), sizeof size);
+            bytes.append(data, size);
+            break;
+        }
+        default:
+            break;
+        }
+        // Who saved the row and when, read as text once the value is in the fingerprint.
+        if (type != SQLITE_NULL && savedBy.has(column))
+            version.savedBy = columnText(stmt, i);
+        if (type != SQLITE_NULL && savedAt.has(column))
+            version.savedAt = storedStamp(columnText(stmt, i));
     }
-    version.fingerprint = hash.result();
+    version.fingerprint = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     return version;
 }
 

@@ -4,6 +4,8 @@
 
 #include "support/test_dirs.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace kv::lists {
@@ -15,9 +17,9 @@ protected:
     {
         db.create(dir.file(QStringLiteral("firma.kvb")));
         db.execute(QStringLiteral(
-            "CREATE TABLE wpisy (Rej INTEGER, Numer TEXT, Tresc TEXT, Link TEXT, Indoso TEXT, Datazap TEXT)"));
-        db.execute(QStringLiteral("INSERT INTO wpisy VALUES (1, '1', 'Umowa', NULL, 'AD', '2024-03-05 10:00:00'), "
-                                  "(1, '2', 'Umowa', NULL, 'AD', '2024-03-05 10:00:00')"));
+            "CREATE TABLE wpisy (Rej INTEGER, Numer TEXT, Tresc TEXT, Link TEXT, Indoso TEXT, Datazap TEXT, Wartosc)"));
+        db.execute(QStringLiteral("INSERT INTO wpisy VALUES (1, '1', 'Umowa', NULL, 'AD', '2024-03-05 10:00:00', NULL), "
+                                  "(1, '2', 'Umowa', NULL, 'AD', '2024-03-05 10:00:00', NULL)"));
     }
     RowVersion version(const QString &numer)
     {
@@ -56,6 +58,38 @@ TEST_F(RowVersionTest, TellsASaveSinceTheRowWasLoaded)
     EXPECT_TRUE(version(QStringLiteral("1")).isNull());
     EXPECT_FALSE(savedSince(loaded, version(QStringLiteral("1"))));
     EXPECT_FALSE(savedSince(RowVersion(), version(QStringLiteral("2"))));
+}
+
+// A value is told changed by what the file holds, whatever its type: values that read alike as
+// text are still two values. The saver and the moment are read from the forms the row may hold.
+TEST_F(RowVersionTest, TellsValuesOfEveryTypeAndReadsTheStamp)
+{
+    const char *const values[] = {"1", "'1'", "1.0", "x'31'", "''", "x''", "'1 '", "2"};
+    QSet<QByteArray> seen;
+    for (const char *value : values) {
+        db.execute(QStringLiteral("UPDATE wpisy SET Wartosc = %1 WHERE Numer = '2'").arg(QLatin1StringView(value)));
+        EXPECT_FALSE(seen.contains(version(QStringLiteral("2")).fingerprint)) << value;
+        seen.insert(version(QStringLiteral("2")).fingerprint);
+    }
+
+    const struct {
+        const char *stored;
+        QDateTime savedAt;
+    } stamps[] = {
+        {"'2024-03-05 10:00:00'", QDateTime(QDate(2024, 3, 5), QTime(10, 0))},
+        {"'2024-03-05 23:59:59.250'", QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59))},
+        {"'2024-03-05'", QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {"'2024-02-30 10:00:00'", QDateTime()},
+        {"'2024-03-05 25:00:00'", QDateTime()},
+        {"'wczoraj'", QDateTime()},
+        {"NULL", QDateTime()},
+    };
+    for (const auto &s : stamps) {
+        db.execute(QStringLiteral("UPDATE wpisy SET Datazap = %1, Indoso = NULL WHERE Numer = '2'").arg(QLatin1StringView(s.stored)));
+        const RowVersion v = version(QStringLiteral("2"));
+        EXPECT_EQ(v.savedAt, s.savedAt) << s.stored;
+        EXPECT_TRUE(v.savedBy.isEmpty()) << s.stored;
+    }
 }
 
 // The question names the row by its number and the other user and the moment of the save as far
