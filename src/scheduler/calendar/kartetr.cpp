@@ -26,6 +26,7 @@
 #include <QTableWidget>
 #include <QTextCharFormat>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv::scheduler {
@@ -353,7 +354,12 @@ NoteKey karTETER::keyUnderCursor() const
     return r >= 1 && r <= m_overdue.rows.size() ? m_overdue.rows.at(r - 1).key : NoteKey{};
 }
 
-QDate karTETER::cellDate() const { return columnDate(m_view, m_shownStart, gridTERMI->currentColumn()); }
+QDate karTETER::cellDate() const
+{
+    // Before a cell is chosen, and on the label column, the first day column stands for the cell:
+    // a new note never goes to a day before the period on screen.
+    return columnDate(m_view, m_shownStart, std::max(gridTERMI->currentColumn(), 1));
+}
 
 QString karTETER::cellHour() const
 {

@@ -156,6 +156,41 @@ TEST_F(CalendarWindowsTest, NewProposesTheCellsDayAndBand)
     EXPECT_EQ(editor.registers.last(), rejestr);
 }
 
+// Before a cell is clicked, and on the header's first cell, a new note takes the first day shown,
+// as the first day column gives it, with no hour; never a day before the period on screen.
+TEST_F(CalendarWindowsTest, ANewNoteFromTheFirstCellTakesTheFirstDayShown)
+{
+    addRegister(QStringLiteral("Dom"), QStringLiteral("Numer/Miesiąc/Rok[4]"), true);
+    auto k = calendar();
+    ASSERT_EQ(k->aktDatapocz(), QDate(2025, 3, 3));
+    k->gridTERMI->setFocus();
+    key(k->gridTERMI, Qt::Key_Insert);
+    EXPECT_EQ(editor.data, QDate(2025, 3, 3));
+    EXPECT_EQ(str(editor.hour), "");
+
+    const struct {
+        const char *view;
+        QDate first;
+    } views[] = {{"tydzien", QDate(2025, 3, 3)}, {"dzien", QDate(2025, 3, 5)}, {"rejestry", QDate(2025, 3, 5)}};
+    for (const auto &v : views) {
+        SCOPED_TRACE(v.view);
+        k->toolTERMI_Click(QString::fromLatin1(v.view));
+        ASSERT_EQ(k->aktDatapocz(), v.first);
+        k->gridTERMI->setFocus();
+        k->gridTERMI->setCurrentCell(0, 0);
+        editor.data = {};
+        editor.hour = QStringLiteral("x");
+        key(k->gridTERMI, Qt::Key_Insert);
+        EXPECT_EQ(editor.data, v.first);
+        EXPECT_EQ(str(editor.hour), "");
+        EXPECT_EQ(editor.registers.last(), rejestr);
+        // An empty cell opened for a new note follows the same rule.
+        editor.data = {};
+        key(k->gridTERMI, Qt::Key_Return);
+        EXPECT_EQ(editor.data, v.first);
+    }
+}
+
 TEST_F(CalendarWindowsTest, DeleteTakesTheNoteChosenBeforeTheQuestion)
 {
     add(QStringLiteral("1"), QDate(2025, 3, 5), QStringLiteral("10:30:00"), QStringLiteral("Do usunięcia"));
