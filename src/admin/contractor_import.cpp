@@ -376,7 +376,7 @@ SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QStri
         if (record.tooLong) {
             result.tooLong.add(record.line);
         } else if (record.garbled) {
-            result.looksUtf8.add(record.line);
+            result.garbled.add(record.line);
         } else if (record.unreadable) {
             result.unreadable.add(record.line);
         } else {
@@ -414,14 +414,20 @@ QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encod
 {
     QStringList parts;
     const QString numbers = QStringLiteral(" Numery wierszy: ");
-    if (!result.looksUtf8.isEmpty())
+    if (!result.garbled.isEmpty() && encoding == ImportEncoding::Utf8)
+        parts << QStringLiteral(
+                     "Wiersze z polskimi znakami wyglądają na zapisane w kodowaniu Windows-1250 lub ISO-8859-2; "
+                     "czytane w kodowaniu UTF-8 mają zniekształcone litery i zostały pominięte. Wybierz kodowanie "
+                     "Windows-1250 lub ISO-8859-2 i powtórz symulację.")
+                     + numbers + listedLines(result.garbled, QStringLiteral(", ")) + u'.';
+    else if (!result.garbled.isEmpty())
         parts << QStringLiteral(
                      "Plik wygląda na zapisany w kodowaniu UTF-8. Wiersze z polskimi znakami, czytane w kodowaniu ")
                      + importEncodingName(encoding)
                      + QStringLiteral(
                          ", mają zniekształcone litery i zostały pominięte; wybierz kodowanie UTF-8 i powtórz "
                          "symulację.")
-                     + numbers + listedLines(result.looksUtf8, QStringLiteral(", ")) + u'.';
+                     + numbers + listedLines(result.garbled, QStringLiteral(", ")) + u'.';
     if (!result.withoutSeparator.isEmpty())
         parts << QStringLiteral("Wiersze pliku bez separatora danych zostały pominięte.") + numbers
                 + listedLines(result.withoutSeparator, QStringLiteral(", ")) + u'.';
@@ -474,10 +480,13 @@ QString importResultMessage(const ImportResult &result, const SimulationResult &
                            + listedLines(lines, QStringLiteral(", ")) + u'.';
     };
     const QString name = importEncodingName(encoding);
-    add(simulation.looksUtf8,
-        QStringLiteral(
-            "ze zniekształconymi literami (plik wygląda na zapisany w kodowaniu UTF-8, a był czytany w kodowaniu ")
-            + name + u')');
+    add(simulation.garbled,
+        encoding == ImportEncoding::Utf8
+            ? QStringLiteral("ze zniekształconymi literami (wiersze wyglądają na zapisane w kodowaniu Windows-1250 lub "
+                             "ISO-8859-2, a były czytane w kodowaniu UTF-8)")
+            : QStringLiteral(
+                  "ze zniekształconymi literami (plik wygląda na zapisany w kodowaniu UTF-8, a był czytany w kodowaniu ")
+                  + name + u')');
     add(simulation.unreadable, QStringLiteral("ze znakami spoza kodowania ") + name);
     add(simulation.tooLong, QStringLiteral("dłuższe niż 1 MB"));
     add(simulation.withoutSeparator, QStringLiteral("bez separatora danych"));

@@ -130,9 +130,9 @@ struct SimulationResult {
     ListedLines unreadable;
     // Lines longer than kMaxImportLine, which were skipped.
     ListedLines tooLong;
-    // Lines read in a single-byte page whose letters beyond ASCII read as UTF-8: the file looks
-    // like UTF-8 and these lines would come out garbled, so they were skipped.
-    ListedLines looksUtf8;
+    // Lines that read better in another encoding than the one chosen (UTF-8 in a single-byte
+    // page, a single-byte page in UTF-8): they would come out garbled, so they were skipped.
+    ListedLines garbled;
     // Lines with a quoted field that no later line closes: each was read as it stands, its
     // quote quoting nothing, and the lines after it on their own.
     ListedLines unclosedQuote;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace kv::admin {
@@ -64,12 +65,161 @@ void countPageLetters(QByteArrayView line, int &windows1250, int &iso88592)
     }
 }
 
-// Text of several bytes that reads as UTF-8: its letters beyond ASCII as UTF-8 writes them.
-bool readsAsMultiByteUtf8(QByteArrayView line)
+bool beyondAscii(QByteArrayView line)
 {
-    const bool beyondAscii =
-        std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    return beyondAscii && line.isValidUtf8();
+    return std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// How one reading of a line reads as the text a Polish office writes. Such a text holds Latin
+// letters, Polish and other European ones, other alphabets in words of their own, and common
+// signs; `plausible` is false for a character no such text holds (a control character, a letter
+// of phonetics or of the rarer Latin alphabets, a letter of another alphabet within a Latin word).
+// `odd` counts the characters beyond ASCII that are not Polish letters nor letters of a word in
+// another alphabet: the fewer, the likelier the reading.
+struct TextLook {
+    bool plausible = true;
+    int odd = 0;
+};
+
+// True when reading `a` reads better than reading `b`.
+bool readsBetter(const TextLook &a, const TextLook &b) { return a.plausible && (!b.plausible || a.odd < b.odd); }
+
+bool polishLetter(char32_t c)
+{
+    static constexpr std::u16string_view kLetters = u"ĄąĆćĘęŁłŃńÓóŚśŹźŻż";
+    return c < 0x180 && kLetters.find(char16_t(c)) != std::u16string_view::npos;
+}
+
+// Takes the characters of one reading in order.
+class TextLookScan {
+public:
+    void add(char32_t c)
+    {
+        if (c < 0x80) {
+            if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')
+                latinLetter();
+            else
+                m_word = Word::None;
+        } else if (c < 0xA0) {
+            m_look.plausible = false;  // a control character
+        } else if (c < 0xC0 || c == 0xD7 || c == 0xF7) {
+            sign();
+        } else if (c < 0x180 || (c >= 0x218 && c <= 0x21B)) {  // Latin-1, Latin Extended-A, Romanian ș ț
+            latinLetter();
+            if (!polishLetter(c))
+                ++m_look.odd;
+        } else if (c >= 0x300 && c < 0x370) {  // a diacritic written after its letter
+            ++m_look.odd;
+        } else if (c < 0x370) {
+            m_look.plausible = false;  // phonetics, the rarer Latin letters, spacing modifiers
+        } else if (c < 0x800) {
+            // Greek, Cyrillic and the alphabets after them: a letter in a word of its own alphabet.
+            if (QChar::isLetter(c)) {
+                if (m_word == Word::Latin)
+                    m_look.plausible = false;
+                m_word = Word::Other;
+            } else {
+                sign();
+            }
+        } else {
+            sign();  // signs of three bytes and more (–, „, €, №), other scripts, pictures
+        }
+    }
+    TextLook look() const { return m_look; }
+
+private:
+    enum class Word { None, Latin, Other };
+    void latinLetter()
+    {
+        if (m_word == Word::Other)
+            m_look.plausible = false;
+        m_word = Word::Latin;
+    }
+    void sign()
+    {
+        ++m_look.odd;
+        m_word = Word::None;
+    }
+    TextLook m_look;
+    Word m_word = Word::None;
+};
+
+// The reading of a valid UTF-8 line.
+TextLook utf8Look(QByteArrayView line)
+{
+    TextLookScan scan;
+    const auto *at = reinterpret_cast<const unsigned char *>(line.data());
+    const auto *end = at + line.size();
+    while (at < end) {
+        const unsigned char lead = *at++;
+        if (lead < 0x80) {
+            scan.add(lead);
+            continue;
+        }
+        const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+        char32_t c = lead & (0x3F >> more);
+        for (int i = 0; i < more && at < end; ++i)
+            c = (c << 6) | (*at++ & 0x3F);
+        scan.add(c);
+    }
+    return scan.look();
+}
+
+// The characters of the upper half of a single-byte page; a byte the page leaves undefined reads
+// as a control character.
+using PageTable = std::array<char16_t, 128>;
+
+PageTable pageTable(const char *name)
+{
+    PageTable table{};
+    QStringDecoder decoder(name, QStringConverter::Flag::Stateless);
+    for (int b = 0x80; b < 0x100; ++b) {
+        const char byte = char(b);
+        const QString text = decoder.isValid() ? decoder.decode(QByteArrayView(&byte, 1)) : QString(QChar(b));
+        const char16_t c = text.size() == 1 ? text.at(0).unicode() : u'\x80';
+        table[std::size_t(b - 0x80)] = c == QChar::ReplacementCharacter ? u'\x80' : c;
+    }
+    return table;
+}
+
+const PageTable &tableOf(ImportEncoding page)
+{
+    static const PageTable windows1250 = pageTable("windows-1250");
+    static const PageTable iso88592 = pageTable("ISO-8859-2");
+    return page == ImportEncoding::Iso88592 ? iso88592 : windows1250;
+}
+
+TextLook pageLook(QByteArrayView line, ImportEncoding page)
+{
+    const PageTable &table = tableOf(page);
+    TextLookScan scan;
+    for (const char ch : line) {
+        const auto b = static_cast<unsigned char>(ch);
+        scan.add(b < 0x80 ? char32_t(b) : char32_t(table[b - 0x80]));
+    }
+    return scan.look();
+}
+
+// A line valid as UTF-8 with bytes beyond ASCII reads as UTF-8 unless a single-byte page reads it
+// better: Polish capitals in either page ("ÓŁ", "ÓŻ", "ĘŚ") are valid UTF-8 by chance, as
+// letters of another alphabet amid Latin ones or letters of phonetics ("SPӣDZIELNIA", "CZʌCI").
+bool aPageReadsBetter(QByteArrayView line)
+{
+    const TextLook utf8 = utf8Look(line);
+    if (utf8.plausible && utf8.odd == 0)
+        return false;
+    return readsBetter(pageLook(line, ImportEncoding::Windows1250), utf8)
+           || readsBetter(pageLook(line, ImportEncoding::Iso88592), utf8);
+}
+
+// A line of a single-byte page that is valid UTF-8 and reads as UTF-8 text at least as well as in
+// that page: a UTF-8 line read in the wrong encoding, its letters garbled ("GÄ™Ĺ›lÄ…").
+bool readsAsUtf8Instead(QByteArrayView line, ImportEncoding page)
+{
+    if (!beyondAscii(line) || !line.isValidUtf8())
+        return false;
+    const TextLook utf8 = utf8Look(line);
+    return utf8.plausible && !readsBetter(pageLook(line, page), utf8);
 }
 
 // Decodes the lines of one encoding; a line with a byte the encoding does not read is refused.
@@ -244,7 +394,7 @@ ImportEncoding detectImportEncoding(QIODevice &device)
         if (tooLong
             || std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
             continue;
-        if (line.isValidUtf8()) {
+        if (line.isValidUtf8() && !aPageReadsBetter(line)) {
             ++valid;
         } else {
             ++invalid;
@@ -305,10 +455,12 @@ struct ImportRecordReader::State {
 
     void read(QByteArrayView bytes, ImportRecord &record, QString &text)
     {
-        if (encoding != ImportEncoding::Utf8 && readsAsMultiByteUtf8(bytes))
-            record.garbled = true;
-        if (!decoder.decode(bytes, text))
+        const bool readable = decoder.decode(bytes, text);
+        if (!readable)
             record.unreadable = true;
+        if (encoding == ImportEncoding::Utf8 ? readable && beyondAscii(bytes) && aPageReadsBetter(bytes)
+                                             : readsAsUtf8Instead(bytes, encoding))
+            record.garbled = true;
     }
 
     // Joins the lines the open quoted field runs over; when no line closes it, the record is its

@@ -55,11 +55,14 @@ private:
 };
 
 // The encoding a file is read in: UTF-8 after a byte-order mark, and when its lines are valid
-// UTF-8 but for fewer lines than those holding UTF-8 letters beyond ASCII. Else ISO-8859-2 when
-// more of the letters the two pages differ in (ą, ś, ź and their capitals) stand in words as
-// ISO-8859-2 writes them than as Windows-1250 does; else Windows-1250. Only a word of letters
-// counts: a byte standing alone or in a word with digits ("10k±5%") is taken for a sign, which
-// decides nothing.
+// UTF-8 but for fewer lines than those holding UTF-8 letters beyond ASCII. A line counts as UTF-8
+// only where no single-byte page reads it better: Polish capitals such as "ÓŁ" or "ĘŚ" are valid
+// UTF-8 by chance, but read as UTF-8 they give letters of another alphabet amid Latin ones or
+// letters of phonetics ("SPӣDZIELNIA", "CZʌCI"), which no text of a Polish office holds. Else
+// ISO-8859-2 when more of the letters the two pages differ in (ą, ś, ź and their capitals) stand
+// in words as ISO-8859-2 writes them than as Windows-1250 does; else Windows-1250. Only a word of
+// letters counts: a byte standing alone or in a word with digits ("10k±5%") is taken for a sign,
+// which decides nothing.
 // Reads the device from its start and leaves it there.
 ImportEncoding detectImportEncoding(QIODevice &device);
 
@@ -81,7 +84,9 @@ struct ImportRecord {
     QString text;  // its lines joined by "\n"
     bool tooLong = false;
     bool unreadable = false;  // a byte the encoding does not read
-    bool garbled = false;     // read in a single-byte page, it reads as UTF-8
+    // Its letters come out garbled: read in a single-byte page, it reads as UTF-8 at least as well;
+    // read as UTF-8, a single-byte page reads it better.
+    bool garbled = false;
     bool unclosed = false;    // a quote in it that no later line closes: the line alone
 };
 

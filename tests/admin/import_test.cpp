@@ -14,10 +14,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringEncoder>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace kv::test {
@@ -182,6 +184,10 @@ TEST_F(ImportTest, TheEncodingIsFoundAndShown)
         {"UTF-8 with CR LF", "\xC5\x81\xC3\xB3\x64\xC5\xBA,\xC5\xBB\xC3\xB3\xC5\x82w\r\nb,c\r\n", QStringLiteral("UTF-8"), lodz},
         {"UTF-8 after a byte-order mark, last line unended",
          "\xEF\xBB\xBF\xC5\x81\xC3\xB3\x64\xC5\xBA,\xC5\xBB\xC3\xB3\xC5\x82w\nb,c", QStringLiteral("UTF-8"), lodz},
+        {"UTF-8 of other European letters and signs", "Müller & Söhne „Straße”,Černý – Škoda\nb,c\n",
+         QStringLiteral("UTF-8"), {QStringLiteral("Müller & Söhne „Straße”"), QStringLiteral("Černý – Škoda")}},
+        {"UTF-8 of another alphabet", "ТОВ Київ,Ωμέγα\nb,c\n", QStringLiteral("UTF-8"),
+         {QStringLiteral("ТОВ Київ"), QStringLiteral("Ωμέγα")}},
         {"Windows-1250", "\xA3\xF3\x64\x9F,\xAF\xF3\xB3w\nb,c\n", QStringLiteral("Windows-1250"), lodz},
         {"ISO-8859-2", "\xA3\xF3\x64\xBC,\xAF\xF3\xB3w\nb,c\n", QStringLiteral("ISO-8859-2"), lodz},
         {"ISO-8859-2, capitals and words ending in them", "G\xB1ska,\xA6l\xB1sk\nb,c\n", QStringLiteral("ISO-8859-2"),
@@ -243,6 +249,83 @@ TEST_F(ImportTest, AUtf8FileReadInASingleBytePageIsNamedAsUtf8AndLeftOut)
                 .arg(QString::fromLatin1(encoding)));
         dialogs.clear();
     }
+}
+
+// Polish capital pairs such as "ÓŁ", "ÓŻ" and "ĘŚ" written in a single-byte page are valid UTF-8
+// by chance ("SPӣDZIELNIA", "PODRӯY", "CZʌCI"): each word is read in the page it was written in,
+// alone in its file and among the others, in capitals and in small letters.
+TEST_F(ImportTest, PolishWordsReadInThePageTheyWereWrittenIn)
+{
+    const QStringList words{
+        QStringLiteral("SPÓŁDZIELNIA PRACY"), QStringLiteral("SPÓŁKA"),       QStringLiteral("BIURO PODRÓŻY"),
+        QStringLiteral("CZĘŚCI SAMOCHODOWE"), QStringLiteral("PÓŁNOCNA"),     QStringLiteral("SALON DLA MĘŻCZYZN"),
+        QStringLiteral("ŚLĄSKI ŻŁOBEK"),      QStringLiteral("Ółtarzew"),     QStringLiteral("spółdzielnia pracy"),
+        QStringLiteral("biuro podróży"),      QStringLiteral("części samochodowe"), QStringLiteral("ciężą"),
+        QStringLiteral("Źródło Łąka"),
+    };
+    for (const char *name : {"UTF-8", "Windows-1250", "ISO-8859-2"}) {
+        SCOPED_TRACE(name);
+        QStringEncoder encoder(name);
+        const auto line = [&encoder](const QString &word, int i) -> QByteArray {
+            return QByteArray(encoder.encode(word)) + ',' + QByteArray::number(i) + "\r\n";
+        };
+        const auto expectRead = [&](const QByteArray &file, const QStringList &expected) {
+            auto w = simulated(file);
+            EXPECT_EQ(w->cmbEncoding->currentText() == u"UTF-8", std::strcmp(name, "UTF-8") == 0);
+            QStringList read;
+            for (const admin::ImportRow &row : rowsOf(*w))
+                read << row.cells.at(0);
+            EXPECT_EQ(read, expected);
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
+            dialogs.clear();
+        };
+        QByteArray all = "Firma,0\r\n";
+        for (int i = 0; i < words.size(); ++i) {
+            SCOPED_TRACE(qPrintable(words.at(i)));
+            expectRead(line(words.at(i), i), {words.at(i)});
+            all += line(words.at(i), i);
+        }
+        expectRead(all, QStringList{QStringLiteral("Firma")} + words);
+    }
+}
+
+// A line of a single-byte page valid as UTF-8 by chance, in a UTF-8 file, is named and left out,
+// not stored garbled; the page chosen by hand reads it, and leaves out the lines of UTF-8.
+TEST_F(ImportTest, ALineOfAnotherEncodingIsNamedAndLeftOut)
+{
+    const QByteArray file = "Spółdzielnia Mieszkaniowa,a\n"
+                            "SP\xD3\xA3" "DZIELNIA PRACY,b\n"
+                            "Kraków,c\n";
+    auto w = simulated(file);
+    EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("UTF-8"));
+    ASSERT_EQ(w->grid().rowCount(), 2);
+    EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("Spółdzielnia Mieszkaniowa"));
+    EXPECT_EQ(w->grid().row(1).line, 3);
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral(
+                  "Wiersze z polskimi znakami wyglądają na zapisane w kodowaniu Windows-1250 lub ISO-8859-2; czytane w "
+                  "kodowaniu UTF-8 mają zniekształcone litery i zostały pominięte. Wybierz kodowanie Windows-1250 lub "
+                  "ISO-8859-2 i powtórz symulację. Numery wierszy: 2.")});
+    chooseParameters(*w);
+    dialogs.queue(ui::Button::Yes);
+    w->cmdImport->click();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Spółdzielnia Mieszkaniowa"), QStringLiteral("Kraków")}));
+    EXPECT_EQ(dialogs.messages().last(),
+              QStringLiteral("Zaimportowano rekordów: 2.\nPominięto wiersze pliku ze zniekształconymi literami (wiersze "
+                             "wyglądają na zapisane w kodowaniu Windows-1250 lub ISO-8859-2, a były czytane w kodowaniu "
+                             "UTF-8): 1. Numery wierszy: 2."));
+    dialogs.clear();
+
+    const int chosen = w->cmbEncoding->findText(QStringLiteral("Windows-1250"));
+    w->cmbEncoding->setCurrentIndex(chosen);
+    Q_EMIT w->cmbEncoding->activated(chosen);
+    ASSERT_EQ(w->grid().rowCount(), 1);
+    EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("SPÓŁDZIELNIA PRACY"));
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral(
+                  "Plik wygląda na zapisany w kodowaniu UTF-8. Wiersze z polskimi znakami, czytane w kodowaniu "
+                  "Windows-1250, mają zniekształcone litery i zostały pominięte; wybierz kodowanie UTF-8 i powtórz "
+                  "symulację. Numery wierszy: 1, 3.")});
 }
 
 // A spreadsheet saved as CSV puts a field holding the separator in double quotes, and doubles a
