@@ -72,6 +72,26 @@ QString fromPart(const grid::ListQuery &q)
 
 QString selectList(const QStringList &columns) { return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")); }
 
+// An order that starts with a grouped report's key: a layout heads and totals a group each time
+// its key changes, so the rows of one group must follow each other whatever the chosen order.
+QString groupedFirst(const QString &key, const QString &order)
+{
+    const QString by = QStringLiteral("ORDER BY ");
+    if (!order.startsWith(by))
+        return by + key;
+    return by + key + QStringLiteral(", ") + order.mid(by.size());
+}
+
+// The key a list template's layout groups its rows by; empty for a layout without groups.
+QString listGroupKey(const QString &t)
+{
+    if (among(t, {"rapSWKON3", "rapSWKON4"}))
+        return QStringLiteral("swgko.Nazwa");
+    if (t == u"rapSWPKO2")
+        return QStringLiteral("swgpk.Nazwa");
+    return {};
+}
+
 // The order of an own statement: code 2 (the number) sorts by year, month and the number's value.
 QString ownOrder(const QString &paramOrder, const QString &table)
 {
@@ -166,13 +186,15 @@ void correspondenceList(ReportInput &in, const QString &t, const ParamSql &ps, c
     q.filterText = listFilter(ps.description, list);
 }
 
-void plainList(const QString &paramText, const ParamSql &ps, const ListSource &list, ReportQuery &q)
+void plainList(const QString &t, const QString &paramText, const ParamSql &ps, const ListSource &list, ReportQuery &q)
 {
     Statement s;
     s.head = SqlSelectPart(list.query);
     s.add(SqlWherePart(list.query));
     s.add(ps.conditions, ps.values);
     s.order = SqlOrderPart(list.query);
+    if (const QString key = listGroupKey(t); !key.isEmpty())
+        s.order = groupedFirst(key, s.order);
     s.into(q);
     q.filterText = listFilter(paramText, list);
 }
@@ -450,6 +472,9 @@ void purchaseReport(ReportInput &in, bool byContractor, const ParamSql &ps, Repo
             order = QStringLiteral("ORDER BY 2 DESC");
     }
     s.order = ownOrder(order, QStringLiteral("zadok"));
+    // The layout totals each contractor: its documents together, contractors by name.
+    if (byContractor)
+        s.order = groupedFirst(QStringLiteral("swkon.Nazwa, zadok.Indkon"), s.order);
     s.into(q);
 }
 
@@ -539,7 +564,7 @@ ReportQuery RepStatement(ReportInput &in, const QString &t)
         }
     } else if (family(t, "rapZADOK", 15)) {
         if (const std::optional<ListSource> l = list("karZADOK"))
-            plainList(ps.description, ps, *l, q);
+            plainList(t, ps.description, ps, *l, q);
     } else if (family(t, "rapKVUPO", 3) || family(t, "rapSWKON", 4) || family(t, "rapSWPKO", 3) ||
                family(t, "rapKVTER", 2)) {
         const char *window = t.startsWith(u"rapKVUPO")   ? "karKVUPO"
@@ -548,7 +573,7 @@ ReportQuery RepStatement(ReportInput &in, const QString &t)
                                                          : "karKVTER";
         // These catalogues have no parameters: the list as it stands.
         if (const std::optional<ListSource> l = list(window))
-            plainList(QString(), {}, *l, q);
+            plainList(t, QString(), {}, *l, q);
     } else if (family(t, "rapRPKOR", 17)) {
         correspondenceReport(in, t, ps, q);
     } else if (among(t, {"rapRPZAK1", "rapRPZAK2", "rapRPZAK3", "rapRPZAK4", "rapRPZAK7", "rapRPZAK8", "rapRPZAK9",

@@ -6,6 +6,7 @@
 #include "registers/purchase/document_list.h"
 #include "reports/catalogue.h"
 #include "reports/designer.h"
+#include "reports/layouts.h"
 #include "reports/report_sql.h"
 #include "scheduler/notes/card_list.h"
 #include "schema/schema.h"
@@ -14,6 +15,7 @@
 #include "support/test_dirs.h"
 
 #include <QDate>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -383,6 +385,109 @@ TEST_F(ReportSqlTest, EveryTemplateBindsToItsLayout)
     EXPECT_EQ(rows(QStringLiteral("rapKOKON1"), {7}), (QStringList{"Acme"}));
     parRap[1] = QString();
     EXPECT_TRUE(rows(QStringLiteral("rapKOKON1"), {7}).isEmpty());
+}
+
+
+// A layout heads and totals a group each time its key changes: every grouped report lists each
+// group's rows together, whatever order was chosen, so that each group is headed and totalled once.
+TEST_F(ReportSqlTest, GroupedReportsHeadAndTotalEachGroupOnce)
+{
+    // Contractors by name: Acme and O'Brien of "Dostawcy", Beta of "Odbiorcy" between them;
+    // representatives by surname: Kowalski and Nowak of "Zarząd", Lis of "Handel" between them.
+    run("INSERT INTO swgko (Indgko, nazwa) VALUES (2, 'Odbiorcy')");
+    run("INSERT INTO swkon (indkon, symbol, nazwa, Indgko, Indoso, Datazap) VALUES "
+        "(7, 'BET', 'Beta', 2, 'AD', '2024-01-01 10:00:00')");
+    run("INSERT INTO swgpk (Indgpk, nazwa) VALUES (2, 'Handel')");
+    run("INSERT INTO swpko (Indpko, Indkon, Indgpk, Imie, nazwisko, Indoso, Datazap) VALUES "
+        "(3, 6, 2, 'Ewa', 'Lis', 'AD', '2024-01-01 10:00:00')");
+    // Acme's and O'Brien's documents take turns by date.
+    run("INSERT INTO swrza (Indrza, nazwa, rodzaj) VALUES (1, 'Faktury', 'Z')");
+    const struct {
+        int contractor;
+        const char *name;
+        qint64 net;
+    } documents[] = {{5, "Acme", 1000}, {6, "O'Brien", 200}, {5, "Acme", 3000}, {6, "O'Brien", 400}, {5, "Acme", 5000}};
+    int day = 0;
+    for (const auto &d : documents) {
+        ++day;
+        run("INSERT INTO zadok (Indrza, Numer, Data, Miesiac, Rok, Inddok, Numdok, Datawyst, Indkon, Nazkon, WartNetto, "
+            "WartVAT, WartBrutto, Zaplacono, wskzam) VALUES (1, ?, ?, 3, 2024, 'FV', 'F', ?, ?, ?, ?, 0, ?, 0, 0)",
+            {QString::number(day), QDate(2024, 3, day).toString(Qt::ISODate), QDate(2024, 3, day).toString(Qt::ISODate),
+             d.contractor, QString::fromUtf8(d.name), d.net * 10000, d.net * 10000});
+    }
+    grid::ListQuery contractorsByName = contractors::contractorListQuery(false);
+    contractorsByName.order = QStringLiteral("7");
+    lists[QStringLiteral("karSWKON")] = {contractorsByName, {}};
+    grid::ListQuery representativesBySurname = contractors::representativeListQuery();
+    representativesBySurname.order = QStringLiteral("4");
+    lists[QStringLiteral("karSWPKO")] = {representativesBySurname, {}};
+
+    // The texts of the named objects, page after page, joined by "|".
+    const auto printed = [this](const QString &t, const QString &object) {
+        const ReportQuery q = build(t);
+        db::Recordset rs = db.openRecordset(q.sql, q.values);
+        std::unique_ptr<ReportLayout> layout = RepCreateDesigner(t, {&db, [this](int p) { return params.value(p); }});
+        QStringList texts;
+        if (!layout)
+            return std::string();
+        layout->SetDataSource(rs);
+        for (const report::Page &page : layout->document().pages)
+            for (const report::PageItem &item : page.items)
+                if (item.name == object)
+                    texts << item.text;
+        return texts.join(u'|').toStdString();
+    };
+
+    const struct {
+        const char *code;
+        const char *templateName;
+        const char *heading;
+        const char *headings;
+    } cases[] = {
+        {"ZAKON", "rapZAKON1", "tytKontrahent", "ACME Acme|OBR O'Brien"},
+        {"ZAKON", "rapZAKON2", "tytKontrahent", "ACME Acme|OBR O'Brien"},
+        {"ZAKON", "rapZAKON3", "tytKontrahent", "ACME Acme|OBR O'Brien"},
+        {"ZAKON", "rapZAKON4", "tytKontrahent", "ACME Acme|OBR O'Brien"},
+        {"SWKON", "rapSWKON3", "tytGrupa", "Dostawcy|Odbiorcy"},
+        {"SWKON", "rapSWKON4", "tytGrupa", "Dostawcy|Odbiorcy"},
+        {"SWPKO", "rapSWPKO2", "tytGrupa", "Handel|Zarząd"},
+        {"WIKON", "rapWIKON1", "tytNazwa", "Acme|Beta|O'Brien"},
+        {"WIKON", "rapWIKON2", "tytNazwa", "Acme|Beta|O'Brien"},
+    };
+    QSet<QString> covered;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.templateName);
+        const QString t = QString::fromUtf8(c.templateName);
+        covered << RepLayoutName(t);
+        useCatalogue(c.code, firstRegister());
+        if (params.count() > 0 && params.at(1).Title == u"Zakres drukowania")
+            set(1, QStringLiteral("W"));
+        EXPECT_EQ(printed(t, QString::fromUtf8(c.heading)), c.headings);
+    }
+    // Every layout that groups its rows is among the cases.
+    for (const QString &layout : layoutNames()) {
+        const std::optional<report::ReportDefinition> d = layoutDefinition(layout);
+        ASSERT_TRUE(d);
+        for (const report::Section &s : d->sections) {
+            if (!s.groupField.isEmpty()) {
+                EXPECT_TRUE(covered.contains(layout)) << layout.toStdString();
+            }
+        }
+    }
+
+    // One total per contractor, whichever column the documents are sorted by: Acme 9 000,00,
+    // O'Brien 600,00.
+    useCatalogue("ZAKON", firstRegister());
+    set(1, 1);
+    for (const char *code : {"10", "13", "3"}) {
+        SCOPED_TRACE(code);
+        set(9, QString::fromLatin1(code));
+        for (const char *direction : {"ASC", "DESC"}) {
+            set(10, QString::fromLatin1(direction));
+            EXPECT_EQ(printed(QStringLiteral("rapZAKON1"), QStringLiteral("sumKWartNetto")), "9 000,00|600,00");
+            EXPECT_EQ(printed(QStringLiteral("rapZAKON2"), QStringLiteral("sumKWartBrutto")), "9 000,00|600,00");
+        }
+    }
 }
 
 }  // namespace
