@@ -25,11 +25,14 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QToolButton>
 
 #include <exception>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace kv::reports {
 
@@ -223,21 +226,55 @@ void PrintPipeline::Export(rapPrint &dialog)
     } while (window.comesBack());
 }
 
+namespace {
+
+// A folder others may write into, the system's temporary folder above all (where an unset working
+// folder leads): a file of a fixed name there may be a link another user planted, and writing it
+// would write wherever the link points.
+bool openToOthers(const QString &folder) { return QFileInfo(folder).permission(QFileDevice::WriteOther); }
+
+// The folder of the program's files that only the user may enter: made when missing, refused when
+// it is a link, another user's or open to anyone else.
+QString ownFolder()
+{
+    const QString folder = QDir(core::cacheFolder()).filePath(QStringLiteral("poczta"));
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, ownerOnly))
+        throw std::runtime_error("no folder of the user's own");
+    const QFileInfo info(folder);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (info.isSymLink() || !info.isDir() || info.ownerId() != uint(geteuid()) || (info.permissions() & others))
+        throw std::runtime_error("the folder of the user's own is not theirs alone");
+    return folder;
+}
+
+// Where the mailed PDF is written: the working folder, unless none is set or others may write
+// into it; then the user's own folder. The file keeps its name either way.
+QString mailFolder(const PrintEnvironment &env)
+{
+    const QString working = env.workingFolder ? env.workingFolder() : QString();
+    if (!working.isEmpty() && !openToOthers(working))
+        return working;
+    return ownFolder();
+}
+
+}  // namespace
+
 void PrintPipeline::WyslijPDF(rapPrint &dialog)
 {
     const PrintEnvironment &env = dialog.environment();
     try {
         const QString fileName =
             dialog.toolRap[0]->isChecked() ? QStringLiteral("Dokument.pdf") : QStringLiteral("Raport.pdf");
-        const QString folder = env.workingFolder ? env.workingFolder() : QDir::tempPath();
-        const QString path = QDir(folder).filePath(fileName);
+        const QString path = QDir(mailFolder(env)).filePath(fileName);
         ui::BusyCursor busy;
         if (env.report == nullptr)
             throw std::runtime_error("no export settings");
         setPdfExport(env.report->exportSettings, path);
         if (!RepPrint(dialog, QStringLiteral("Export"), dialog.selectedTemplate()))
             return;
-        // The file stays in the working folder; the next send writes it again.
+        // The file stays where it was written; the next send writes it again.
         RepMailFile(mailServices(env), env.mailRoute ? env.mailRoute() : QString(), QString(), fileName, path);
     } catch (const std::exception &) {
         if (env.errorShow)

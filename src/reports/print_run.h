@@ -24,7 +24,8 @@ public:
     // "Zapisz, wyślij raport" over the print dialog.
     void Export(rapPrint &dialog) override;
     // The chosen template as a PDF in the working folder ("Dokument.pdf" for a document
-    // template, "Raport.pdf" otherwise), handed to the mail program.
+    // template, "Raport.pdf" otherwise), handed to the mail program. Without a working folder,
+    // or with one others may write into, the file goes into a folder of the user's own.
     void WyslijPDF(rapPrint &dialog) override;
 
 protected:

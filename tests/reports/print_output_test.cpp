@@ -1,4 +1,6 @@
 #include "core/core_fixture.h"
+#include "core/maintenance.h"
+#include "core/sys_reg.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvparam.h"
@@ -27,6 +29,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -40,7 +43,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kv;
 using namespace kv::reports;
@@ -510,6 +517,71 @@ TEST_F(PrintOutputTest, PdfIsMailedFromTheWorkingFolder)
     pipeline.WyslijPDF(*dialog);
     ASSERT_EQ(desktop.launches.size(), 1);
     EXPECT_TRUE(desktop.launches.front().arguments.contains(dir.file(QStringLiteral("Dokument.pdf"))));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+}
+
+// Without a working folder of the user's own the PDF does not go into a folder others can
+// write to, where a link of its fixed name could send it over another file: it goes, under the
+// same name, into a folder only the user can enter.
+TEST_F(PrintOutputTest, MailedPdfGoesToAPrivateFolderWhenTheWorkingFolderIsShared)
+{
+    addNotes(3);
+    std::function<QString()> workingFolder;
+    env.workingFolder = [&workingFolder] { return workingFolder(); };
+    open();
+    // The system's temporary folder, open to every user, with links of both names planted.
+    const QString shared = dir.file(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString victim = dir.file(QStringLiteral("cudzy.txt"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("cudze dane");
+    }
+    for (const char *name : {"Dokument.pdf", "Raport.pdf"})
+        ASSERT_TRUE(QFile::link(victim, QDir(shared).filePath(QString::fromLatin1(name))));
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(shared));
+    core::ProgramSettings settings;  // no working folder set
+
+    const struct {
+        const char *name;
+        std::function<QString()> workingFolder;
+        std::size_t button;
+        const char *file;
+    } cases[] = {
+        {"unset: the temporary folder", [&settings] { return core::workingFolder(settings, QString()); }, 0, "Dokument.pdf"},
+        {"unset: the temporary folder", [&settings] { return core::workingFolder(settings, QString()); }, 1, "Raport.pdf"},
+        {"a folder open to everyone", [shared] { return shared; }, 1, "Raport.pdf"},
+        {"none", [] { return QString(); }, 0, "Dokument.pdf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.urls.clear();
+        workingFolder = c.workingFolder;
+        dialog->toolRap.at(c.button)->setChecked(true);
+        pipeline.WyslijPDF(*dialog);
+        ASSERT_EQ(desktop.urls.size(), 1u);
+        const QUrlQuery query(desktop.urls.back());
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("Subject"), QUrl::FullyDecoded), QString::fromUtf8(c.file));
+        const QString path = QUrl(query.queryItemValue(QStringLiteral("attachment"), QUrl::FullyDecoded)).toLocalFile();
+        const QFileInfo written(path);
+        EXPECT_EQ(written.fileName(), QString::fromUtf8(c.file));
+        EXPECT_NE(written.absolutePath().toStdString(), shared.toStdString());
+        EXPECT_FALSE(written.isSymLink());
+        EXPECT_TRUE(contents(path).startsWith("%PDF"));
+        const QFileInfo folder(written.absolutePath());
+        EXPECT_FALSE(folder.isSymLink());
+        EXPECT_EQ(folder.ownerId(), geteuid());
+        EXPECT_EQ(folder.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(contents(victim), QByteArray("cudze dane"));
+    }
+    if (tmpBefore.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpBefore);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
 }
 
