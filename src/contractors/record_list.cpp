@@ -363,6 +363,10 @@ void RecordListBase::setReceiver(shell::PickerReceiver *receiver)
     m_receiver = receiver;
     m_receiverAlive = dynamic_cast<QObject *>(receiver);
     m_receiverTracked = !m_receiverAlive.isNull();
+    // A request after the first finds the kept picker's list read again, with its filter and its
+    // current row: what was added or changed since, here or by another user, is offered.
+    if (m_requests++ > 0)
+        KarRefresh(true);
 }
 
 void RecordListBase::Wpisz()
@@ -462,6 +466,11 @@ void RecordListBase::keyPressEvent(QKeyEvent *event)
     }
     if (isEnter(event)) {
         Wybierz();
+        return;
+    }
+    if (event->key() == Qt::Key_F5 && mods == Qt::NoModifier) {
+        // Wherever the focus is: the filter bar's boxes leave the key to the window.
+        refreshWithRights();
         return;
     }
     if (m_spec.picker && event->key() == Qt::Key_Escape) {

@@ -136,7 +136,7 @@ public:
     void cmdUsun_Click() override;
 
     // ---- pickers ----
-    // The window that receives the hand-over.
+    // The window that receives the hand-over; a request after the first reads the list again.
     void setReceiver(shell::PickerReceiver *receiver);
     // Hands the current row over when it is still offered, then hides.
     void Wpisz();
@@ -187,6 +187,8 @@ private:
     // Above 0 while the list is read again: its row moves then are no choice of the user's, and
     // an open editor does not follow them.
     int m_rereading = 0;
+    // The requests the picker was given since it was made.
+    int m_requests = 0;
     shell::PickerReceiver *m_receiver = nullptr;
     QPointer<QObject> m_receiverAlive;
     bool m_receiverTracked = false;

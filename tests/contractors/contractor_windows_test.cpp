@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QKeyEvent>
@@ -216,6 +217,56 @@ TEST_F(ContractorWindowsTest, PickerOffersActiveContractorsAndHandsOver)
     picker.Wybierz();
     picker.Wpisz();
     EXPECT_EQ(receiver.received.size(), 1);
+}
+
+// The picker stays loaded between requests with its filter, current row, place and size, and
+// reads its list again for each new request and at F5 wherever the focus is: contractors another
+// user added since are offered.
+TEST_F(ContractorWindowsTest, KeptPickerReadsItsListAgainForEachRequestAndAtF5)
+{
+    const auto addInAnotherProgram = [this](int id, const char *name) {
+        QProcess other;
+        other.start(QStringLiteral(KV_OTHER_USER),
+                    {dir.file("firma.kvb"), QStringLiteral("INSERT INTO swkon (indkon, nazwa, Aktywny, Indgko, Indoso, Datazap) "
+                                                           "VALUES (%1, '%2', -1, 1, 'JK', '2026-12-16 10:00:00')")
+                                                .arg(id)
+                                                .arg(QString::fromUtf8(name))});
+        ASSERT_TRUE(other.waitForFinished(60000));
+        ASSERT_EQ(other.readAllStandardOutput().trimmed(), QByteArray("done"));
+    };
+    dajSWKON picker(env);
+    ContractorReceiver first;
+    picker.setParentWindow(&first);
+    picker.show();
+    picker.setGeometry(120, 80, 700, 500);
+    picker.nameBox()->setText("O");
+    picker.Wybierz();
+    ASSERT_EQ(names(picker), QStringList({"Omega"}));
+    picker.Wpisz();
+    ASSERT_EQ(first.received, QList<qint32>{5});
+    const QRect stood = picker.geometry();
+
+    ASSERT_NO_FATAL_FAILURE(addInAnotherProgram(6, "Opal"));
+    ASSERT_NO_FATAL_FAILURE(addInAnotherProgram(7, "Zeta"));
+    ContractorReceiver second;
+    picker.setParentWindow(&second);
+    picker.show();
+    EXPECT_EQ(names(picker), QStringList({"Omega", "Opal"}));
+    EXPECT_EQ(current(picker), "Omega");
+    EXPECT_EQ(picker.nameBox()->text(), "O");
+    EXPECT_EQ(picker.geometry(), stood);
+
+    ASSERT_NO_FATAL_FAILURE(addInAnotherProgram(8, "Orzeł"));
+    key(picker.nameBox(), Qt::Key_F5);
+    EXPECT_EQ(names(picker), QStringList({"Omega", "Opal", "Orzeł"}));
+    EXPECT_EQ(current(picker), "Omega");
+    picker.setCurrentRow(1);
+    ASSERT_NO_FATAL_FAILURE(addInAnotherProgram(9, "Ołtarz"));
+    key(picker.grid(), Qt::Key_F5);
+    EXPECT_EQ(names(picker), QStringList({"Omega", "Opal", "Orzeł", "Ołtarz"}));
+    EXPECT_EQ(current(picker), "Opal");
+    picker.Wpisz();
+    EXPECT_EQ(second.received, QList<qint32>{6});
 }
 
 TEST_F(ContractorWindowsTest, PickerWidthIsKeptOrComputedFromTheMainWindow)

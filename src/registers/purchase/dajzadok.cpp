@@ -307,6 +307,10 @@ void DocumentPicker::setParentWindow(shell::PickerReceiver *receiver)
     m_receiver = receiver;
     m_receiverAlive = dynamic_cast<QObject *>(receiver);
     m_receiverTracked = !m_receiverAlive.isNull();
+    // A request after the first finds the kept picker's list read again, with its filters and
+    // its current document: documents saved since, here or by another user, are offered.
+    if (m_requests++ > 0)
+        KarRefresh(true);
 }
 
 shell::PickerReceiver *DocumentPicker::receiver() const
@@ -402,6 +406,11 @@ void DocumentPicker::keyPressEvent(QKeyEvent *event)
         } else {
             KarRefresh(false);
         }
+        return;
+    }
+    if (event->key() == Qt::Key_F5 && mods == Qt::NoModifier) {
+        // From the lists and from the filter bar's fields, which leave the key to the window.
+        refreshWithRights();
         return;
     }
     if (event->key() == Qt::Key_Escape) {

@@ -51,7 +51,8 @@ public:
     DocumentPicker(DocumentPickerKind kind, DocumentPickerServices services, QWidget *parent);
     ~DocumentPicker() override;
 
-    // The asking window, told of the choice; it may close before it.
+    // The asking window, told of the choice; it may close before it. A request after the first
+    // reads the list again.
     void setParentWindow(shell::PickerReceiver *receiver) override;
 
     // ---- Kartoteka ----
@@ -124,6 +125,8 @@ private:
     std::unique_ptr<grid::ListModel> m_rowsModel;
     bool m_rowsWidthsSet = false;
 
+    // The requests the picker was given since it was made.
+    int m_requests = 0;
     shell::PickerReceiver *m_receiver = nullptr;
     QPointer<QObject> m_receiverAlive;
     bool m_receiverTracked = false;

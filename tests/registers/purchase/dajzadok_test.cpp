@@ -265,6 +265,39 @@ TEST_F(DocumentPickerTest, TheChosenDocumentIsHandedOverWithItsRows)
     EXPECT_TRUE(picker->isVisible());
 }
 
+// A picker kept loaded between requests reads its list again for each new request and at F5,
+// from its fields or its lists, its filters and current document kept: documents saved since are
+// offered.
+TEST_F(DocumentPickerTest, AKeptPickerReadsItsListAgainForEachRequestAndAtF5)
+{
+    DocumentReceiver asking;
+    auto picker = open<dajZADOK>(&asking);
+    picker->registerCombo()->setValue(1);
+    goTo(*picker, QStringLiteral("2"), PpNumer);
+    picker->handOverButton()->click();
+    ASSERT_FALSE(picker->isVisible());
+    const auto current = [&picker] { return picker->model()->value(picker->currentRow(), PpNumer).toString(); };
+
+    addDocument(1, QStringLiteral("4"));
+    addDocument(2, QStringLiteral("R2"));
+    picker->setParentWindow(&asking);
+    picker->show();
+    EXPECT_TRUE(numbers(*picker, PpNumer).contains(QStringLiteral("4")));
+    EXPECT_FALSE(numbers(*picker, PpNumer).contains(QStringLiteral("R2")));
+    EXPECT_EQ(picker->registerCombo()->Value(), QVariant(1));
+    EXPECT_EQ(current(), QStringLiteral("2"));
+
+    for (QWidget *focus : {static_cast<QWidget *>(picker->nameBox()), static_cast<QWidget *>(picker->grid()),
+                           static_cast<QWidget *>(picker->rowsGrid())}) {
+        const QString number = QStringLiteral("5") + focus->objectName();
+        addDocument(1, number);
+        key(focus, Qt::Key_F5);
+        EXPECT_TRUE(numbers(*picker, PpNumer).contains(number)) << focus->objectName().toStdString();
+        EXPECT_EQ(current(), QStringLiteral("2"));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+}
+
 TEST_F(DocumentPickerTest, TheSalesPickerListsTheSuitesSalesDocuments)
 {
     DocumentReceiver asking;
