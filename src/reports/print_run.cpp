@@ -228,11 +228,6 @@ void PrintPipeline::Export(rapPrint &dialog)
 
 namespace {
 
-// A folder others may write into, the system's temporary folder above all (where an unset working
-// folder leads): a file of a fixed name there may be a link another user planted, and writing it
-// would write wherever the link points.
-bool openToOthers(const QString &folder) { return QFileInfo(folder).permission(QFileDevice::WriteOther); }
-
 // The folder of the program's files that only the user may enter: made when missing, refused when
 // it is a link, another user's or open to anyone else.
 QString ownFolder()
@@ -254,7 +249,7 @@ QString ownFolder()
 QString mailFolder(const PrintEnvironment &env)
 {
     const QString working = env.workingFolder ? env.workingFolder() : QString();
-    if (!working.isEmpty() && !openToOthers(working))
+    if (!working.isEmpty() && !core::folderOpenToOthers(working))
         return working;
     return ownFolder();
 }

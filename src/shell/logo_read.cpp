@@ -14,9 +14,10 @@ namespace {
 
 constexpr qsizetype kPiece = 16384;
 
+// The working folder, unless none is set or others may write into it.
 QString workingFolder(const QString &configured)
 {
-    return configured.isEmpty() ? core::cacheFolder() : configured;
+    return configured.isEmpty() || core::folderOpenToOthers(configured) ? core::cacheFolder() : configured;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "shell/status_text.h"
 
 #include "core/error_report.h"
+#include "core/program_info.h"
 #include "core/session.h"
 #include "core/sys_reg.h"
 #include "platform/db/database.h"
@@ -152,6 +153,31 @@ TEST_F(LogoTest, TheLogoIsWrittenWholeWhateverItsSize)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), bytes) << size;
     }
+}
+
+// A working folder everyone may write into (the system's temporary folder) may hold a link of the
+// logo's fixed name that another user planted: the logo goes to the program's own folder instead.
+TEST_F(LogoTest, TheLogoIsNotWrittenIntoAFolderOpenToOthers)
+{
+    database.execute(QStringLiteral("INSERT INTO dbfir (nazwa, Logo) VALUES ('Firma', ?)"), {QByteArray("logo")});
+    const QString shared = dir.file(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+    const QString victim = dir.file(QStringLiteral("cudzy.txt"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("cudze dane");
+    }
+    ASSERT_TRUE(QFile::link(victim, QDir(shared).filePath(QStringLiteral("~logo.tmp"))));
+    QString path;
+    LogoRead(database, shared, path);
+    EXPECT_EQ(path, QDir(core::cacheFolder()).filePath(QStringLiteral("~logo.tmp")));
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("cudze dane"));
+    EXPECT_TRUE(errors.procedures.isEmpty());
 }
 
 }  // namespace
