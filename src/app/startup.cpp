@@ -150,6 +150,7 @@ contractors::ContractorEnvironment contractorEnvironment(core::Session &session,
     contractors::ContractorEnvironment e;
     e.list = lists::mainWindowEnvironment(window, session.database());
     e.list.fontSize = [&session] { return session.program.settings.RozmiarCzcionkiSlownika.toInt(); };
+    e.list.activation = [&session](bool active, bool) { core::RecordListMenuEnable(session, active); };
     e.dialogs = &session.dialogService();
     e.windows = &window.windows();
     e.readOnly = [&session] { return core::UserReadOnly(core::rightsNow(session), QString(), 0); };

@@ -74,6 +74,18 @@ void KarMenuEnable(Session &session, bool enabled, bool sumsShown)
     FilterEnable(commands, enabled);
 }
 
+void RecordListMenuEnable(Session &session, bool enabled)
+{
+    CommandSet &commands = session.mainCommands();
+    setEnabled(commands, {QStringLiteral("mnuKarZnajdz"), QStringLiteral("mnuEdycjaZaznaczWiersze"),
+                QStringLiteral("mnuEdycjaKopiujWiersze"), QStringLiteral("mnuEdycjaKopiujAdres")},
+               enabled);
+    SumEnable(commands, false, false);
+    if (!enabled || !UserReadOnly(session.rights(), QString(), 0))
+        PrintEnable(session, enabled);
+    FilterEnable(commands, enabled);
+}
+
 void PrintEnable(Session &session, bool enabled)
 {
     bool value = enabled;

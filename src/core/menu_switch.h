@@ -11,6 +11,10 @@ void MenuBaseEnable(Session &session, bool enabled);
 // The commands that act on the active list window: search, row and address copies, printing,
 // sums and filters.
 void KarMenuEnable(Session &session, bool enabled, bool sumsShown);
+// The contractor and representative lists: search, row and address copies and the filters follow
+// the window, sums stay off, and printing comes on with the window only for a user who may change
+// records (and goes off with it).
+void RecordListMenuEnable(Session &session, bool enabled);
 // Printing: off for a view-only user or database, always on for the level "P+W".
 void PrintEnable(Session &session, bool enabled);
 void FilterEnable(CommandSet &commands, bool enabled);

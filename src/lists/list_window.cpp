@@ -7,6 +7,7 @@
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "shell/area_buttons.h"
+#include "shell/child_activation.h"
 #include "shell/layout_memory.h"
 
 #include <QApplication>
@@ -104,6 +105,10 @@ ListWindow::ListWindow(ListEnvironment env, QString name, QString caption, QStri
 
 ListWindow::~ListWindow()
 {
+    // Going away while active is leaving: the window's commands go off.
+    shell::stopFollowingActivation(this);
+    if (m_active && m_env.activation)
+        m_env.activation(false, false);
     m_sumsRead.cancel();
     delete m_sums;  // it follows the grid, so it goes first
     m_grid->setModel(nullptr);
@@ -162,16 +167,15 @@ void ListWindow::showEvent(QShowEvent *event)
     if (!sub || sub == m_subWindow || !sub->mdiArea())
         return;
     m_subWindow = sub;
-    const auto follow = [this, sub](QMdiSubWindow *activeSub) {
-        const bool active = activeSub != nullptr && activeSub == sub;
+    shell::followActivation(this, [this](bool active) {
         if (active == m_active)
             return;
         m_active = active;
         windowActivated(active);
-    };
-    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, follow);
-    follow(sub->mdiArea()->activeSubWindow());
+    });
 }
+
+void ListWindow::windowActivated(bool active) { announceActivation(active, m_env.activation); }
 
 void ListWindow::closeEvent(QCloseEvent *event)
 {

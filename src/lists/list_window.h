@@ -68,6 +68,10 @@ struct ListEnvironment {
     // Before F5 reads the list again: the user's rights and the register choosers as the database
     // holds them now (another user may have changed them since the login).
     std::function<void()> refreshRights;
+    // The list became the main window's active child window or stopped being it (also by going
+    // away while active), and whether its sums row is shown: the main window's list commands
+    // follow. A window with services of its own may tell those instead.
+    std::function<void(bool active, bool sumsShown)> activation;
 };
 
 // One filled field of a window's filter bar: its label and value for the description, and its
@@ -212,8 +216,9 @@ protected:
     // option "Popraw2Click" is "1" (its default).
     virtual void gridDoubleClicked(int column);
     // The window became the active child window of the main window's area (true) or stopped
-    // being it. Called only for a window shown in such an area.
-    virtual void windowActivated(bool active) { (void)active; }
+    // being it. Called only for a window shown in such an area. By default the environment's
+    // `activation` is told, and an active list shows its kept filter.
+    virtual void windowActivated(bool active);
 
     void showEvent(QShowEvent *event) override;
     // A window that closes while it is the active one takes its saved filter off the status bar.

@@ -6,4 +6,5 @@ korvelin_add_library(kv_shell_state
         window_registry.cpp window_registry.h
         report_request.h kartoteka.h area_buttons.h editors.h pickers.h scan_dialog.h reminder_hook.h
         list_popup.cpp list_popup.h
+        child_activation.cpp child_activation.h
     LIBS kv_shell_numbering kv_core kv_platform_grid Qt6::Widgets)

@@ -176,15 +176,7 @@ TEST_F(JourneyTest, FirstLetterOfANewCompany)
     ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+P"))));
     auto *print = shownWindow<reports::rapPrint>();
     ASSERT_NE(print, nullptr) << dialogs.messages().join(u'|').toStdString();
-    int pages = 0;
-    QString failure;
-    whenModal<reports::rapView>([&pages, &failure](reports::rapView &view) {
-        waitFor([&view] { return view.CRView->pageCount() > 0 || !view.CRView->lastError().isEmpty(); });
-        pages = view.CRView->pageCount();
-        failure = view.CRView->lastError();
-        view.reject();
-    });
-    print->cmdPodglad->click();
+    const auto [pages, failure] = previewOf(*print);
     EXPECT_GE(pages, 1) << failure.toStdString() << errors.procedures().join(u'|').toStdString();
     print->close();
 }

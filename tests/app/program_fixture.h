@@ -9,10 +9,13 @@
 #include "core/login.h"
 #include "core/sys_reg.h"
 #include "platform/db/database.h"
+#include "platform/reportview/report_viewer.h"
 #include "registers/correspondence/krerejkor.h"
 #include "registers/correspondence/register_row.h"
 #include "registers/other/register_row.h"
 #include "registers/purchase/register_row.h"
+#include "reports/rapprint.h"
+#include "reports/rapview.h"
 #include "schema/schema.h"
 #include "scheduler/notes/krerejter.h"
 #include "shell/mdi_menu.h"
@@ -102,6 +105,22 @@ inline bool waitFor(const std::function<bool()> &done)
     while (!done() && clock.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+// The print dialog's preview of its chosen template, laid out: its number of pages and the
+// failure it shows (empty when none); the preview is closed again.
+inline std::pair<int, QString> previewOf(reports::rapPrint &print)
+{
+    int pages = 0;
+    QString failure = QStringLiteral("no preview");
+    whenModal<reports::rapView>([&pages, &failure](reports::rapView &view) {
+        waitFor([&view] { return view.CRView->pageCount() > 0 || !view.CRView->lastError().isEmpty(); });
+        pages = view.CRView->pageCount();
+        failure = view.CRView->lastError();
+        view.reject();
+    });
+    print.cmdPodglad->click();
+    return {pages, failure};
 }
 
 // The menu command bound to a key, as the key would run it: false when no enabled command of

@@ -1,0 +1,138 @@
+// The main window's list commands (search, row and address copies, printing, filters, sums) as
+// they follow the active list window, and the printouts each list window offers through the main
+// window's "Drukuj...", on a database made by the database wizard's own creation.
+#include "app/startup.h"
+
+#include "core/base_db.h"
+#include "core/db_users.h"
+#include "platform/controls/drvlist.h"
+#include "platform/db/database.h"
+#include "reports/rapprint.h"
+#include "shell/mdi_menu.h"
+#include "schema/schema.h"
+#include "shell/window_registry.h"
+
+#include "program_fixture.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace kv::app {
+namespace {
+
+using namespace test;
+
+// The shown print dialog; null without one.
+reports::rapPrint *shownPrintDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *found = dynamic_cast<reports::rapPrint *>(w); found && w->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
+class ListCommandsTest : public ProgramTest {
+protected:
+    // Before the program opens the database: one contractor with one representative, one
+    // register of each document kind and a scheduler register "Biuro" with a note for today.
+    void addRows()
+    {
+        db::Database d;
+        d.open(path);
+        d.setCatalog(&schema::catalog());
+        createDocumentRegisters(d, dialogs);
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDate today = now.date();
+        d.execute(QStringLiteral("INSERT INTO swkon (indkon, Nazwa, Symbol, NumIde, Kod, Miejscowosc, Ulica, NrDomu, "
+                                 "Indoso, Datazap, Indgko) VALUES (7, 'Hurtownia Papieru', 'HURT', '5261040828', "
+                                 "'00-950', 'Warszawa', 'Prosta', '5', 'AD', ?, (SELECT MIN(Indgko) FROM swgko))"),
+                  {now});
+        d.execute(QStringLiteral("INSERT INTO swpko (Indpko, Indkon, Imie, nazwisko, Stanowisko, Indoso, Datazap) "
+                                 "VALUES (8, 7, 'Jan', 'Nowak', 'Kierownik', 'AD', ?)"),
+                  {now});
+        d.execute(QStringLiteral("INSERT INTO swrte (nazwa, rodzaj, Indoso, NumAuto, NumSzablon) "
+                                 "VALUES ('Biuro', 'P', '--;', 0, 'Numer')"));
+        const qint32 scheduler = qint32(d.lastInsertId());
+        d.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Rok, Miesiac, Datazap, Tresc, Indstt, "
+                                 "Indoso) VALUES (?, '1', ?, '10:00:00', ?, ?, ?, 'Spotkanie z klientem', "
+                                 "(SELECT MIN(Indstt) FROM swstt), 'AD')"),
+                  {scheduler, today, today.year(), today.month(), now});
+    }
+
+    // Opens a list window by its menu command; it is the active child window then.
+    QWidget *open(const char *command, const char *name)
+    {
+        window().runCommand(QString::fromLatin1(command));
+        QWidget *list = window().windows().find(QString::fromLatin1(name));
+        EXPECT_NE(list, nullptr) << name;
+        EXPECT_EQ(activeChild(), list) << name;
+        return list;
+    }
+
+    // Ctrl+P over the active list window, then every template of every kind the print dialog
+    // offers previewed; the templates previewed, each once per offer. Fails when printing is off.
+    QStringList previewEveryTemplate()
+    {
+        QStringList previewed;
+        if (!pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+P")))) {
+            ADD_FAILURE() << "Ctrl+P is disabled";
+            return previewed;
+        }
+        reports::rapPrint *print = shownPrintDialog();
+        if (print == nullptr) {
+            ADD_FAILURE() << "no print dialog: " << dialogs.messages().join(u'|').toStdString();
+            return previewed;
+        }
+        for (QToolButton *kind : print->toolRap) {
+            if (kind->isHidden() || !kind->isEnabled())
+                continue;
+            kind->click();
+            for (int i = 0; i < print->lstSzablon->ListCount(); ++i) {
+                print->lstSzablon->setListIndex(i);
+                const QString name = print->selectedTemplate();
+                const auto [pages, failure] = previewOf(*print);
+                EXPECT_GE(pages, 1) << name.toStdString() << ": " << failure.toStdString() << " "
+                                    << dialogs.messages().join(u'|').toStdString();
+                previewed << name;
+            }
+        }
+        print->close();
+        EXPECT_TRUE(errors.procedures().isEmpty()) << errors.procedures().join(u'|').toStdString();
+        return previewed;
+    }
+};
+
+// The contractor and representative lists print every one of their templates through the main
+// window's "Drukuj...", also after another window was left in between.
+TEST_F(ListCommandsTest, ContractorAndRepresentativeListsPrintEveryTemplate)
+{
+    addRows();
+    start();
+    struct Case {
+        const char *command;
+        const char *name;
+        QStringList templates;
+    };
+    const Case cases[] = {
+        {"mnuSloKontrah",
+         "karSWKON",
+         {"rapWIKON1", "rapWIKON2", "rapKOKON1", "rapKOKON1", "rapSWKON1", "rapSWKON2", "rapSWKON3", "rapSWKON4"}},
+        {"mnuSloPrzedstaw", "karSWPKO", {"rapKOPKO1", "rapSWPKO1", "rapSWPKO2", "rapSWPKO3"}},
+    };
+    for (const Case &c : cases) {
+        QWidget *list = open(c.command, c.name);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(window().isEnabled(QStringLiteral("mnuKarFiltr"))) << c.name;
+        EXPECT_EQ(previewEveryTemplate(), c.templates) << c.name;
+    }
+    // Back to the contractors from the representatives: printing comes with it.
+    window().activateChild(window().windows().find(QStringLiteral("karSWKON")));
+    EXPECT_EQ(previewEveryTemplate().size(), 8);
+}
+
+}  // namespace
+}  // namespace kv::app
