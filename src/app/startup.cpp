@@ -117,7 +117,11 @@ void wireScheduler(shell::mdiMenu &window, scheduler::Scheduler &scheduler, core
     for (const QString &name : {QStringLiteral("dlgParRejTer"), QStringLiteral("dokKVTER"), QStringLiteral("kreRejter")})
         window.windows().registerWindow(name, [&scheduler, name](QWidget *owner) { return scheduler.createWindow(name, owner); });
     window.windows().registerWindow(QStringLiteral("karKVTER"), [&window, &scheduler](QWidget *owner) -> QWidget * {
-        return new scheduler::karKVTER(scheduler.environment(), lists::mainWindowEnvironment(window, *scheduler.environment().database), owner);
+        lists::ListEnvironment list = lists::mainWindowEnvironment(window, *scheduler.environment().database);
+        list.activation = [&session = window.session()](bool active, bool sumsShown) {
+            core::KarMenuEnable(session, active, active && sumsShown);
+        };
+        return new scheduler::karKVTER(scheduler.environment(), std::move(list), owner);
     });
     // The calendar and its settings dialog; the note clipboard outlives the calendar window.
     auto calendar = [&scheduler, &session, &clipboard] {
@@ -132,6 +136,13 @@ void wireScheduler(shell::mdiMenu &window, scheduler::Scheduler &scheduler, core
         e.saveOption = [](const QString &name, const QString &value) { core::RegParProgSave(name, value); };
         e.doubleClickOpens = [&session] { return session.program.settings.Popraw2Click; };
         e.statusText = [](const QString &text) { shell::StatusText(text); };
+        // Printing comes on with the calendar; leaving it switches every list command off.
+        e.activation = [&session](bool active) {
+            if (active)
+                core::PrintEnable(session, true);
+            else
+                core::KarMenuEnable(session, false, false);
+        };
         return e;
     };
     window.windows().registerWindow(QStringLiteral("karTETER"), [calendar](QWidget *owner) -> QWidget * {

@@ -134,5 +134,31 @@ TEST_F(ListCommandsTest, ContractorAndRepresentativeListsPrintEveryTemplate)
     EXPECT_EQ(previewEveryTemplate().size(), 8);
 }
 
+// The scheduler's card list switches the list commands on and prints both its templates through
+// the main window's "Drukuj..."; the calendar switches printing alone on, prints its week, and
+// leaves every list command off when it is left.
+TEST_F(ListCommandsTest, CardListAndCalendarPrintThroughTheMainWindow)
+{
+    addRows();
+    start();
+    const QStringList listCommands{"mnuKarZnajdz", "mnuEdycjaZaznaczWiersze", "mnuEdycjaKopiujWiersze",
+                                   "mnuKarFiltr", "mnuKarSumuj", "mnuBazaDrukuj"};
+    ASSERT_NE(open("mnuKarTerkar", "karKVTER"), nullptr);
+    for (const QString &command : listCommands)
+        EXPECT_TRUE(window().isEnabled(command)) << command.toStdString();
+    EXPECT_EQ(previewEveryTemplate(), (QStringList{"rapKVTER1", "rapKVTER2"}));
+
+    ASSERT_NE(open("mnuKarTerkal", "karTETER"), nullptr);
+    EXPECT_TRUE(window().isEnabled(QStringLiteral("mnuBazaDrukuj")));
+    EXPECT_TRUE(window().toolButtonEnabled(QStringLiteral("Drukuj...")));
+    EXPECT_FALSE(window().isEnabled(QStringLiteral("mnuKarZnajdz")));
+    EXPECT_FALSE(window().isEnabled(QStringLiteral("mnuKarFiltr")));
+    EXPECT_EQ(previewEveryTemplate(), (QStringList{"rapPRTER1"}));
+
+    window().mdiArea()->setActiveSubWindow(nullptr);
+    for (const QString &command : listCommands)
+        EXPECT_FALSE(window().isEnabled(command)) << command.toStdString();
+}
+
 }  // namespace
 }  // namespace kv::app

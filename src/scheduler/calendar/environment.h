@@ -31,6 +31,9 @@ struct CalendarEnvironment {
     std::function<QString()> doubleClickOpens;
     // The main window's status panel.
     std::function<void(const QString &text)> statusText;
+    // The window became the main window's active child window (true) or stopped being it, also by
+    // going away while active: the main window's print and list commands follow.
+    std::function<void(bool active)> activation;
 };
 
 }  // namespace kv::scheduler

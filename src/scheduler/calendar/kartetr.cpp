@@ -11,6 +11,7 @@
 #include "scheduler/calendar/note_commands.h"
 #include "scheduler/notes/card_list.h"
 #include "scheduler/notes/layout_grid.h"
+#include "shell/child_activation.h"
 #include "shell/editors.h"
 #include "shell/layout_memory.h"
 #include "shell/window_registry.h"
@@ -72,7 +73,25 @@ karTETER::karTETER(const CalendarEnvironment &environment, QWidget *parent) : QW
     Load();
 }
 
-karTETER::~karTETER() = default;
+karTETER::~karTETER()
+{
+    // Going away while active is leaving: the list commands go off.
+    shell::stopFollowingActivation(this);
+    if (m_active && m_e.activation)
+        m_e.activation(false);
+}
+
+void karTETER::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    shell::followActivation(this, [this](bool active) {
+        if (active == m_active)
+            return;
+        m_active = active;
+        if (m_e.activation)
+            m_e.activation(active);
+    });
+}
 
 void karTETER::Load()
 {

@@ -83,6 +83,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Shown in a frame of the main window's area: the window follows whether it is the active one.
+    void showEvent(QShowEvent *event) override;
 
 private:
     enum class GridKind { None, Notes, Overdue };
@@ -124,6 +126,7 @@ private:
     void report(const QString &procedure);
 
     CalendarEnvironment m_e;
+    bool m_active = false;  // the active child window of the main window's area
     ViewKind m_view = ViewKind::Week;
     QDate m_shownStart;
     QDate m_chosenDay;  // the day the view was laid out for: "Dzienny" shows it, also from the week
