@@ -160,5 +160,125 @@ TEST_F(ListCommandsTest, CardListAndCalendarPrintThroughTheMainWindow)
         EXPECT_FALSE(window().isEnabled(command)) << command.toStdString();
 }
 
+// Every list window, opened through the main window's menu, switches the main window's list
+// commands as it becomes the active window and as it is left, for an administrator, a view-only
+// user and a user who may view and print; a picker shown over a list switches none of them.
+TEST_F(ListCommandsTest, EveryListWindowSwitchesTheListCommandsByTheUsersRights)
+{
+    addRows();
+    {
+        db::Database d;
+        d.open(path);
+        d.setCatalog(&schema::catalog());
+        for (const auto &[symbol, level] : {std::pair{"JK", "P"}, std::pair{"PW", "P+W"}}) {
+            core::DbUser user;
+            user.Indoso = QString::fromLatin1(symbol);
+            user.Imie = QStringLiteral("Jan");
+            user.Nazwisko = QString::fromLatin1(symbol);
+            ASSERT_EQ(core::saveDbUser(d, user, true), core::UserChange::Done);
+            core::WpiszUzytProg(d, user.Indoso, QStringLiteral("KV"));
+            core::ZapiszUpraw(d, user.Indoso, QStringLiteral("KV"), QString::fromLatin1(level));
+        }
+    }
+    start();
+
+    enum class Kind { Register, Contractors, Calendar };
+    struct Window {
+        const char *command;
+        const char *name;
+        Kind kind;
+    };
+    const Window windows[] = {
+        {"mnuKarKores", "karKVKOR", Kind::Register},       {"mnuKarFaktury", "karZADOK", Kind::Register},
+        {"mnuKarUpowaz", "karKVUPO", Kind::Register},      {"mnuKarTerkar", "karKVTER", Kind::Register},
+        {"mnuKarTerkal", "karTETER", Kind::Calendar},      {"mnuSloKontrah", "karSWKON", Kind::Contractors},
+        {"mnuSloPrzedstaw", "karSWPKO", Kind::Contractors},
+    };
+    struct User {
+        const char *symbol;
+        bool prints;        // printing on with a list window
+        bool alwaysPrints;  // and left on without one
+    };
+    const User users[] = {{"AD", true, false}, {"JK", false, false}, {"PW", true, true}};
+
+    // The commands by group: search and copies, printing, filters, sums.
+    const QStringList rowCommands{"mnuKarZnajdz", "mnuEdycjaZaznaczWiersze", "mnuEdycjaKopiujWiersze",
+                                  "mnuEdycjaKopiujAdres"};
+    const auto states = [this, &rowCommands] {
+        QStringList out;
+        const auto put = [&out](const QString &name, bool on) { out << name + (on ? u"=on" : u"=off"); };
+        for (const QString &name : rowCommands)
+            put(name, window().isEnabled(name));
+        for (const QString &name : {QStringLiteral("mnuBazaDrukuj"), QStringLiteral("mnuRSDrukuj")})
+            put(name, window().isEnabled(name));
+        put(QStringLiteral("Drukuj..."), window().toolButtonEnabled(QStringLiteral("Drukuj...")));
+        for (const QString &name : {QStringLiteral("mnuKarFiltr"), QStringLiteral("mnuRSFiltr")})
+            put(name, window().isEnabled(name));
+        put(QStringLiteral("Filtr..."), window().toolButtonEnabled(QStringLiteral("Filtr...")));
+        for (const QString &name : {QStringLiteral("mnuKarSumuj"), QStringLiteral("mnuRSSumuj")})
+            put(name, window().isEnabled(name));
+        put(QStringLiteral("Sumuj"), window().toolButtonEnabled(QStringLiteral("Sumuj")));
+        return out;
+    };
+    const auto expected = [&rowCommands](bool rows, bool print, bool filter, bool sums) {
+        QStringList out;
+        const auto put = [&out](const QString &name, bool on) { out << name + (on ? u"=on" : u"=off"); };
+        for (const QString &name : rowCommands)
+            put(name, rows);
+        for (const char *name : {"mnuBazaDrukuj", "mnuRSDrukuj", "Drukuj..."})
+            put(QString::fromLatin1(name), print);
+        for (const char *name : {"mnuKarFiltr", "mnuRSFiltr", "Filtr..."})
+            put(QString::fromLatin1(name), filter);
+        for (const char *name : {"mnuKarSumuj", "mnuRSSumuj", "Sumuj"})
+            put(QString::fromLatin1(name), sums);
+        return out;
+    };
+
+    for (const User &user : users) {
+        SCOPED_TRACE(user.symbol);
+        if (session.user.Indoso != QString::fromLatin1(user.symbol)) {
+            login.users << QString::fromLatin1(user.symbol);
+            ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+U"))));
+            ASSERT_EQ(session.user.Indoso, QString::fromLatin1(user.symbol));
+        }
+        for (const Window &w : windows)
+            ASSERT_NE(open(w.command, w.name), nullptr);
+        const QStringList off = expected(false, user.alwaysPrints, false, false);
+        // Each window made active straight from one opened after it, then left for none.
+        for (auto it = std::rbegin(windows); it != std::rend(windows); ++it) {
+            const bool lists = it->kind != Kind::Calendar;
+            const QStringList on = expected(lists, user.prints, lists, it->kind == Kind::Register);
+            window().activateChild(window().windows().find(QString::fromLatin1(it->name)));
+            EXPECT_EQ(states(), on) << it->name << " active";
+            window().mdiArea()->setActiveSubWindow(nullptr);
+            EXPECT_EQ(states(), off) << it->name << " left";
+            window().activateChild(window().windows().find(QString::fromLatin1(it->name)));
+            EXPECT_EQ(states(), on) << it->name << " active again";
+        }
+
+        // A picker in front of the list switches nothing, shown or closed.
+        window().activateChild(window().windows().find(QStringLiteral("karKVKOR")));
+        const QStringList withList = states();
+        for (const char *name : {"dajSWKON", "dajSWPKO", "dajZADOK", "dajFADOK"}) {
+            QWidget *picker = window().windows().create(QString::fromLatin1(name), &window());
+            ASSERT_NE(picker, nullptr) << name;
+            picker->show();
+            picker->activateWindow();
+            QApplication::processEvents();
+            EXPECT_EQ(states(), withList) << name << " shown";
+            picker->close();
+            QApplication::processEvents();
+            EXPECT_EQ(states(), withList) << name << " closed";
+        }
+        // The last list window closed leaves the commands off.
+        for (const Window &w : windows) {
+            if (QWidget *list = window().windows().find(QString::fromLatin1(w.name)))
+                list->parentWidget()->close();
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(states(), off) << "every list closed";
+    }
+}
+
 }  // namespace
 }  // namespace kv::app
