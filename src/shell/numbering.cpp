@@ -531,12 +531,9 @@ bool dayClosed(db::Database &db, const RegisterTables &t, const QDate &day)
                 .isNull();
 }
 
-// The closed month named as the month-closing window names it ("3.2024"), when its day is known.
-QString refusedMonth(const QString &subject, const QDate &day)
+QString refusedMonth(const QString &subject)
 {
-    const QString month =
-        day.isValid() ? u' ' + QString::number(day.month()) + u'.' + QString::number(day.year()) : QString();
-    return subject + QStringLiteral(" należy do zamkniętego miesiąca") + month + QStringLiteral(". Zapis zabroniony.");
+    return subject + QStringLiteral(" należy do zamkniętego miesiąca. Zapis zabroniony.");
 }
 
 }  // namespace
@@ -547,7 +544,7 @@ QString closedPeriodMessage(db::Database &db, RegisterKind kind, qint32 register
     const RegisterTables &t = registerTables(kind);
     try {
         if (!date.isValid() || !monthHoldsOpenDocument(db, t, date))
-            return refusedMonth(subject, date);
+            return refusedMonth(subject);
         if (dayClosed(db, t, date))
             return subject + QStringLiteral(" należy do zamkniętego dnia ") + dayText(date) +
                    QStringLiteral(". Zapis zabroniony.");
@@ -561,14 +558,14 @@ QString closedPeriodMessage(db::Database &db, RegisterKind kind, qint32 register
                           return false;
                       });
         if (!first.isValid())
-            return refusedMonth(subject, date);
+            return refusedMonth(subject);
         const QString days = first == last ? QString(QStringLiteral("zamknięto dzień ") + dayText(first))
                                            : QString(QStringLiteral("zamknięto dni od ") + dayText(first) +
                                                      QStringLiteral(" do ") + dayText(last));
         return subject + QStringLiteral(" należy do miesiąca, w którym ") + days +
                QStringLiteral(". Zapis zabroniony.");
     } catch (const db::Error &) {
-        return refusedMonth(subject, date);
+        return refusedMonth(subject);
     }
 }
 
@@ -577,18 +574,17 @@ QString closedDocumentMessage(db::Database &db, RegisterKind kind, qint32 regist
 {
     const RegisterTables &t = registerTables(kind);
     const QString named = subject + QStringLiteral(" nr ") + number;
-    QDate day;
     try {
-        day = isoDay(db.scalar(QStringLiteral("SELECT Data FROM ") + t.document + QStringLiteral(" WHERE ") + t.key
-                                   + QStringLiteral(" = ? AND Numer = ?"),
-                               {registerId, number}));
+        const QDate day = isoDay(db.scalar(QStringLiteral("SELECT Data FROM ") + t.document + QStringLiteral(" WHERE ") +
+                                               t.key + QStringLiteral(" = ? AND Numer = ?"),
+                                           {registerId, number}));
         if (day.isValid() && monthHoldsOpenDocument(db, t, day))
             return named + QStringLiteral(" należy do zamkniętego dnia ") + dayText(day) +
                    QStringLiteral(". Zapis zabroniony.");
     } catch (const db::Error &) {
         // Without its day the document is refused all the same, by its month's message.
     }
-    return refusedMonth(named, day);
+    return refusedMonth(named);
 }
 
 bool documentClosed(db::Database &db, RegisterKind kind, qint32 registerId, const QString &number)

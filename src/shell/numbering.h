@@ -247,13 +247,13 @@ bool ZamknietyRejestr(db::Database &db, RegisterKind kind, std::optional<qint32>
 // group's month still holds an open document, what refuses the save is a closed day, and the
 // text names it (the document's own day when that is closed, else the register's closed days of
 // the month, all of which keep the month from new documents). Otherwise, and on any error, the
-// closed-month text, which names the month of `date` ("3.2024"). `subject` begins the text:
-// "Dokument" or "Notatka".
+// closed-month text ("... należy do zamkniętego miesiąca. Zapis zabroniony."). `subject` begins
+// the text: "Dokument" or "Notatka".
 QString closedPeriodMessage(db::Database &db, RegisterKind kind, qint32 registerId, const QDate &date,
                             const QString &subject = QStringLiteral("Dokument"));
 // The refusal of a correction whose stored document is marked closed: "<subject> nr <number>"
-// followed by the closed day when only its day was closed, else by the closed month (named when
-// the document's day can be read). `subject` is "Dokument" or "Notatka".
+// followed by the closed day when only its day was closed, else by the closed-month text.
+// `subject` is "Dokument" or "Notatka".
 QString closedDocumentMessage(db::Database &db, RegisterKind kind, qint32 registerId, const QString &number,
                               const QString &subject = QStringLiteral("Dokument"));
 

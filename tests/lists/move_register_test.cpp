@@ -144,7 +144,7 @@ TEST_F(MoveTest, RefusalsAndFailuresLeaveTheDocumentWhereItWas)
              db.execute("INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, Indoso, Datazap, wskzam) "
                         "VALUES (2, '9/2026', '2026-12-01', 2026, 12, 1, 'AD', '2026-12-01 10:00:00', -1)");
          },
-         QStringLiteral("Dokument należy do zamkniętego miesiąca 12.2026. Zapis zabroniony."), false},
+         QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony."), false},
         {"target gives no number", [](db::Database &, MoveRequest &r) { r.targetRegister = 3; }, noTargetNumberMessage(), false},
         {"view-only source", [](db::Database &, MoveRequest &r) { r.mayEditRegister = [](qint32 id) { return id != 1; }; }, {}, false},
         {"view-only target", [](db::Database &, MoveRequest &r) { r.mayEditRegister = [](qint32 id) { return id != 2; }; }, {}, false},

@@ -305,12 +305,12 @@ TEST_F(NumberingTest, TheRefusalOfAClosedPeriodNamesTheClosedDayOrMonth)
     EXPECT_EQ(refusal(reg, QDate(2024, 3, 1)), "Dokument należy do zamkniętego dnia 01.03.2024. Zapis zabroniony.");
     EXPECT_EQ(refusal(reg, QDate(2024, 3, 25)),
               "Dokument należy do miesiąca, w którym zamknięto dzień 01.03.2024. Zapis zabroniony.");
-    EXPECT_EQ(refusal(reg, QDate(2024, 5, 20)), "Dokument należy do zamkniętego miesiąca 5.2024. Zapis zabroniony.");
+    EXPECT_EQ(refusal(reg, QDate(2024, 5, 20)), "Dokument należy do zamkniętego miesiąca. Zapis zabroniony.");
     EXPECT_EQ(str(closedDocumentMessage(database, RegisterKind::Correspondence, reg, QStringLiteral("1"))),
               "Dokument nr 1 należy do zamkniętego dnia 01.03.2024. Zapis zabroniony.");
     EXPECT_EQ(str(closedDocumentMessage(database, RegisterKind::Correspondence, reg, QStringLiteral("2"),
                                         QStringLiteral("Notatka"))),
-              "Notatka nr 2 należy do zamkniętego miesiąca 5.2024. Zapis zabroniony.");
+              "Notatka nr 2 należy do zamkniętego miesiąca. Zapis zabroniony.");
 
     // The next day closed: every closed day of the month keeps it from new documents.
     addEntry(reg, QStringLiteral("3"), QDate(2024, 3, 4), true);

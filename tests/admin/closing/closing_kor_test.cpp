@@ -42,14 +42,13 @@ TEST_F(KorClosingTest, AClosedDayStopsNewEntriesEditsAndDeletesOfItsMonthInEvery
     EXPECT_EQ(closing::setDayClosed(d, QStringLiteral("K"), kMarch5, true), 2);
 
     EXPECT_FALSE(save(2, form(QStringLiteral("2"), QDate(2024, 3, 20))).ok);
-    EXPECT_EQ(dialogs.last().text, closing::closedMonthSave(QStringLiteral("3.2024")));
+    EXPECT_EQ(dialogs.last().text, closing::kClosedMonthSave);
     // Moved into an open month, the stored entry still refuses the change.
     KorEntryForm moved = correction(1, QStringLiteral("1"));
     moved.entry.Data = QDate(2024, 4, 2);
     dialogs.queue(Button::Yes);
     EXPECT_FALSE(save(1, moved).ok);
-    EXPECT_EQ(dialogs.last().text,
-              closing::closedEditText(QStringLiteral("Dokument"), QStringLiteral("1"), QStringLiteral("3.2024")));
+    EXPECT_EQ(dialogs.last().text, closing::closedEditText(QStringLiteral("Dokument"), QStringLiteral("1")));
     EXPECT_EQ(remove(1, QStringLiteral("1"), kMarch5), KorDeleteOutcome::Nothing);
     EXPECT_EQ(dialogs.last().text, closing::kClosedDelete);
     EXPECT_EQ(count(QStringLiteral("kvkor")), 2);

@@ -42,10 +42,8 @@ TEST_F(TerClosingTest, AClosedDayStopsNewNotesEditsAndDeletesOfItsMonthUntilReop
     ASSERT_TRUE(save(second).isEmpty());
     EXPECT_EQ(closing::setDayClosed(database, QStringLiteral("T"), QDate(2024, 3, 5), true), 2);
 
-    EXPECT_EQ(save(note(QDate(2024, 3, 20), QStringLiteral("2/03/2024"))),
-              closing::closedMonthSave(QStringLiteral("3.2024")));
-    EXPECT_EQ(save(moved()), closing::closedEditText(QStringLiteral("Notatka"), QStringLiteral("1/03/2024"),
-                                                     QStringLiteral("3.2024")));
+    EXPECT_EQ(save(note(QDate(2024, 3, 20), QStringLiteral("2/03/2024"))), closing::kClosedMonthSave);
+    EXPECT_EQ(save(moved()), closing::closedEditText(QStringLiteral("Notatka"), QStringLiteral("1/03/2024")));
     // The list's row was read before the closing: the delete itself finds the note closed.
     EXPECT_FALSE(scheduler::deleteNote(database, rejestr, QStringLiteral("1/03/2024")));
     EXPECT_EQ(scheduler::deleteRefusal(false, true, {}, {}), closing::kClosedDelete);

@@ -10,18 +10,13 @@
 
 namespace kv::closing {
 
-// The refusal of a save into the closed month ("3.2024").
-inline QString closedMonthSave(const QString &month)
-{
-    return QStringLiteral("Dokument należy do zamkniętego miesiąca ") + month + QStringLiteral(". Zapis zabroniony.");
-}
+inline const QString kClosedMonthSave = QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony.");
 inline const QString kClosedDelete = QStringLiteral(
     "Dokument należy do zamkniętego miesiąca. Otwórz miesiąc (menu Narzędzia, polecenie Zamknięcie miesiąca) i spróbuj ponownie.");
-// "Dokument nr 7 ..." ("Notatka nr 7 ..." for a note) of the closed month ("3.2024").
-inline QString closedEditText(const QString &what, const QString &numer, const QString &month)
+// "Dokument nr 7 ..." ("Notatka nr 7 ..." for a note).
+inline QString closedEditText(const QString &what, const QString &numer)
 {
-    return what + QStringLiteral(" nr ") + numer + QStringLiteral(" należy do zamkniętego miesiąca ") + month
-           + QStringLiteral(". Zapis zabroniony.");
+    return what + QStringLiteral(" nr ") + numer + QStringLiteral(" należy do zamkniętego miesiąca. Zapis zabroniony.");
 }
 
 inline int setDayClosed(db::Database &database, const QString &group, const QDate &day, bool closed)

@@ -40,11 +40,10 @@ TEST_F(UpoClosingTest, AClosedDayStopsNewDocumentsEditsAndDeletesOfItsMonthUntil
     fresh.doc.Data = QDate(2024, 3, 20);
     std::optional<UpoRefusal> refusal = save(fresh);
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->text, closing::closedMonthSave(QStringLiteral("3.2024")));
+    EXPECT_EQ(refusal->text, closing::kClosedMonthSave);
     refusal = save(moved());
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->text,
-              closing::closedEditText(QStringLiteral("Dokument"), QStringLiteral("1"), QStringLiteral("3.2024")));
+    EXPECT_EQ(refusal->text, closing::closedEditText(QStringLiteral("Dokument"), QStringLiteral("1")));
     EXPECT_EQ(deleteUpoDocument(d, 1, QStringLiteral("1"), {false, false, {}}), UpoDocumentDelete::Closed);
     EXPECT_EQ(upoDeleteClosedMessage(), closing::kClosedDelete);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kvupo WHERE Data = '2024-03-05'")), 2);

@@ -51,12 +51,11 @@ TEST_F(ZakClosingTest, AClosedDayStopsNewDocumentsEditsAndDeletesOfItsMonthUntil
 
     ZakDocument fresh = newDocument(QStringLiteral("FV/20"));
     EXPECT_FALSE(ZapiszDokument(fresh, ctx).saved);
-    EXPECT_EQ(dialogs.last().text, closing::closedMonthSave(QStringLiteral("3.2024")));
+    EXPECT_EQ(dialogs.last().text, closing::kClosedMonthSave);
     ZakDocument moved = *readDocument(d, 1, QStringLiteral("1"), zakRateRows(d));
     moved.data = QDate(2024, 4, 2);
     EXPECT_FALSE(ZapiszDokument(moved, ctx).saved);
-    EXPECT_EQ(dialogs.last().text,
-              closing::closedEditText(QStringLiteral("Dokument"), QStringLiteral("1"), QStringLiteral("3.2024")));
+    EXPECT_EQ(dialogs.last().text, closing::closedEditText(QStringLiteral("Dokument"), QStringLiteral("1")));
     EXPECT_EQ(remove(QStringLiteral("1"), QDate(2024, 3, 5)), ZakDeleteResult::Nothing);
     EXPECT_EQ(dialogs.last().text, closing::kClosedDelete);
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM zadok WHERE Data = '2024-03-05'")).toInt(), 2);

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"NoSubjectYes", [](KorEntryForm &f) { f.entry.Dotyczy.clear(); }, {Button::Yes}, kNoSubject, true,
                   KorSaveFocus::None},
         CheckCase{"ClosedMonth", [](KorEntryForm &f) { f.entry.Data = QDate(2024, 4, 2); }, {},
-                  QStringLiteral("Dokument należy do zamkniętego miesiąca 4.2024. Zapis zabroniony."), false, KorSaveFocus::None},
+                  QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony."), false, KorSaveFocus::None},
         CheckCase{"NoDepartment", [](KorEntryForm &f) { f.entry.Indkom = 0; }, {Button::No},
                   QStringLiteral("Korespondencja nie ma określonego działu firmy do którego zostanie przekazana. Chcesz "
                                  "zdefiniować teraz działy firmy?"),
@@ -221,7 +221,7 @@ TEST_F(EntrySaveTest, ACorrectionIsRefusedForAClosedEntryAndAnotherUsersEntry)
     addEntry(1, QStringLiteral("1"), {{"wskzam", -1}, {"Dotyczy", "Umowa"}});
     addEntry(1, QStringLiteral("2"), {{"Indoso", "XY"}, {"Data", "2024-04-01"}, {"Miesiac", 4}, {"Dotyczy", "Umowa"}});
     EXPECT_FALSE(save(1, correction(QStringLiteral("1"))).ok);
-    EXPECT_EQ(dialogs.last().text, u"Dokument należy do zamkniętego miesiąca 3.2024. Zapis zabroniony.");
+    EXPECT_EQ(dialogs.last().text, u"Dokument należy do zamkniętego miesiąca. Zapis zabroniony.");
 
     KorSaveServices s = services();
     s.editOwnOnly = true;

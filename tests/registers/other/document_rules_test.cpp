@@ -207,7 +207,7 @@ TEST_F(UpoSaveTest, EachRefusalTellsItsTextAndWritesNothing)
     };
     const QList<Case> cases = {
         {"closed month", [](UpoSaveInput &in) { in.doc.Data = QDate(2024, 4, 20); }, UpoRefusal::Kind::Exclamation,
-         QStringLiteral("Dokument należy do zamkniętego miesiąca 4.2024. Zapis zabroniony.")},
+         QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony.")},
         {"closed document",
          [](UpoSaveInput &in) {
              in.isNew = false;
@@ -215,7 +215,7 @@ TEST_F(UpoSaveTest, EachRefusalTellsItsTextAndWritesNothing)
              in.doc.Numer = QStringLiteral("8");
          },
          UpoRefusal::Kind::Exclamation,
-         QStringLiteral("Dokument nr 8 należy do zamkniętego miesiąca 4.2024. Zapis zabroniony.")},
+         QStringLiteral("Dokument nr 8 należy do zamkniętego miesiąca. Zapis zabroniony.")},
         {"another user's document",
          [](UpoSaveInput &in) {
              in.isNew = false;

@@ -565,7 +565,7 @@ TEST_F(ZakSaveTest, KeptOpenMonthFollowsAChangeByAnotherUserOrWindow)
     const QString subject = QStringLiteral("Papier");
     ASSERT_TRUE(save(march, subject)) << str(dialogs.messages().join(u'|'));
     ASSERT_TRUE(save(march, subject)) << str(dialogs.messages().join(u'|'));
-    const QString closedMonth = QStringLiteral("należy do zamkniętego miesiąca 3.2024. Zapis zabroniony.");
+    const QString closedMonth = QStringLiteral("należy do zamkniętego miesiąca. Zapis zabroniony.");
     const auto run = [](db::Database &by, const char *sql) { return [&by, sql] { by.execute(QString::fromUtf8(sql)); }; };
     const struct {
         const char *name;

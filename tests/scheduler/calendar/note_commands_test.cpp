@@ -70,7 +70,7 @@ TEST_F(NoteCommandsTest, MovesAreRefusedAsTheEditorRefusesSaves)
     w = MoveNote(database, {{rejestr, QStringLiteral("2")}, QDate(2025, 4, 2), {}, 0}, hours);
     EXPECT_FALSE(w.moved);
     ASSERT_TRUE(w.message);
-    EXPECT_EQ(str(w.message->text), "Dokument należy do zamkniętego miesiąca 4.2025. Zapis zabroniony.");
+    EXPECT_EQ(str(w.message->text), "Dokument należy do zamkniętego miesiąca. Zapis zabroniony.");
 
     w = MoveNote(database, {{rejestr, QStringLiteral("2")}, QDate(2025, 9, 2), {}, 0}, hours);
     EXPECT_FALSE(w.moved);

@@ -173,7 +173,7 @@ TEST_F(NoteSaveTest, ASeriesThatCannotBeWrittenWhollyLeavesNothing)
     w = save(n);
     EXPECT_FALSE(w.saved);
     ASSERT_TRUE(w.refusal.has_value());
-    EXPECT_EQ(w.refusal->text, u"Dokument należy do zamkniętego miesiąca 6.2024. Zapis zabroniony.");
+    EXPECT_EQ(w.refusal->text, u"Dokument należy do zamkniętego miesiąca. Zapis zabroniony.");
     EXPECT_EQ(count(), 1);
 
     // A series with no date between its dates saves nothing and says nothing.
@@ -218,7 +218,7 @@ TEST_F(NoteSaveTest, ACorrectionReplacesTheStoredNoteWhateverTheRegistersName)
     database.execute(QStringLiteral("UPDATE kvter SET wskzam = -1"));
     const SaveResult refused = save(n);
     ASSERT_TRUE(refused.refusal.has_value());
-    EXPECT_EQ(refused.refusal->text, u"Notatka nr 1 należy do zamkniętego miesiąca 4.2024. Zapis zabroniony.");
+    EXPECT_EQ(refused.refusal->text, u"Notatka nr 1 należy do zamkniętego miesiąca. Zapis zabroniony.");
     EXPECT_EQ(count(QStringLiteral("Indstt = 2")), 1);
 
     // Only its day closed (another note of the month is open): the refusals name the day.
