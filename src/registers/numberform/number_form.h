@@ -33,6 +33,9 @@ public:
     QString rawTemplate() const;
     // Empties both date parts and the text, then shows the template's parts.
     void showTemplate(const QString &numberTemplate);
+    // "(brak)" becomes an entry of its own (an empty code) before the three date parts, and a
+    // part the template lacks shows a blank box, no entry chosen. Empties both date parts.
+    void offerEmptyPartAsEntry();
     // Whether either date part is the month.
     bool hasMonthPart() const;
     // The shown texts of the three parts joined.

@@ -162,9 +162,10 @@ QWidget *dlgParRejTer::numberingPage()
     continuity->addWidget(obNumRoczna);
 
     cbNumAuto = new QCheckBox(QStringLiteral("Numeruj automatycznie"));
-    // The parts as the register wizard and the other registers' dialogs show them: an empty date
-    // part reads "(brak)".
+    // "(brak)" is a date part of its own to choose; a part the register's template lacks shows a
+    // blank box.
     fraSposob = new registers::NumberForm;
+    fraSposob->offerEmptyPartAsEntry();
     cmbNumS1 = fraSposob->part1();
     cmbNumS2 = fraSposob->part2();
     cmbNumS3 = fraSposob->part3();

@@ -401,20 +401,27 @@ TEST_F(WindowsTest, RegisterParametersAreShownCheckedAndSaved)
     EXPECT_FALSE(dialog->cmbNumS2->isEnabled());
 }
 
-// The numbering parts read as the register wizard shows them, and the pages turn from the name
-// box above them, with the keys as the keyboard gives them.
+// A part the template lacks shows a blank box, "(brak)" is a part to choose that adds nothing,
+// and the pages turn from the name box above them, with the keys as the keyboard gives them.
 TEST_F(WindowsTest, RegisterParametersShowEveryNumberPartAndTurnTheirPagesFromTheName)
 {
     const qint32 yearly = addRegister(QStringLiteral("Dom"), QStringLiteral("Numer/Rok[2]"), false);
     state.TerRejestr.nazwa = QStringLiteral("Biuro");
     dlgParRejTer *dialog = registerParameters(yearly);
+    const auto stored = [&] {
+        return str(
+            database.scalar(QStringLiteral("SELECT NumSzablon FROM swrte WHERE Indrte = ?"), {yearly}).toString());
+    };
     EXPECT_EQ(str(dialog->cmbNumS2->ItemText()), "Rok [2]");
-    EXPECT_EQ(str(dialog->cmbNumS3->ItemText()), "(brak)");
-    // An empty part shown as "(brak)" adds nothing to the template.
+    EXPECT_EQ(dialog->cmbNumS3->currentIndex(), -1);
+    EXPECT_EQ(str(dialog->cmbNumS3->ItemText()), "");
     ASSERT_TRUE(dialog->Zapisz());
-    EXPECT_EQ(
-        str(database.scalar(QStringLiteral("SELECT NumSzablon FROM swrte WHERE Indrte = ?"), {yearly}).toString()),
-        "Numer/Rok[2]");
+    EXPECT_EQ(stored(), "Numer/Rok[2]");
+    dialog->cmbNumS2->setItemText(QStringLiteral("(brak)"));
+    dialog->cmbNumS3->setItemText(QStringLiteral("Rok [4]"));
+    EXPECT_EQ(str(dialog->cmbNumS2->ItemText()), "(brak)");
+    ASSERT_TRUE(dialog->Zapisz());
+    EXPECT_EQ(stored(), "Numer/Rok[4]");
 
     dialog->show();
     dialog->activateWindow();
