@@ -385,9 +385,6 @@ void dokSWKON::KarOdczyt(const QString &opcja)
             txtIndkon->clear();
             lstSWPKO->Clear();
             emptyEntry();
-            // A group must be chosen; with only one there is nothing to choose.
-            if (cmbGrupa->Value().isNull() && cmbGrupa->entries().size() == 1)
-                cmbGrupa->setValue(cmbGrupa->entries().first().code);
             tabSWKON->setCurrentIndex(0);
             cmbPoziom->setValue(0);
             cbAktywny->setChecked(true);

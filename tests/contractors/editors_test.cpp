@@ -213,8 +213,6 @@ TEST_F(EditorsTest, NewContractorInAVisibleEditorShowsNoRepresentatives)
 
 TEST_F(EditorsTest, ChangesQuestionAndRefusedSaves)
 {
-    // Two groups: a new contractor starts in none.
-    d.execute("INSERT INTO swgko (Indgko, Nazwa) VALUES (2, 'Nowi')");
     dokSWKON *editor = contractorEditor();
     editor->openRecord(shell::EditorMode::New, 0, nullptr, nullptr);
     editor->nameBox()->setPlainText("Delta");
@@ -332,24 +330,25 @@ TEST_F(EditorsTest, RepresentativeEditorContractorAndSave)
     EXPECT_EQ(reps.model()->value(reps.currentRow(), 8).toString(), QString());
 }
 
-TEST_F(EditorsTest, ANewContractorStartsInTheOnlyGroup)
+// A new contractor takes its group from the opener's group filter; with no group chosen there,
+// even the only group of the database is left for the user to choose.
+TEST_F(EditorsTest, ANewContractorTakesItsGroupOnlyFromTheOpenersFilter)
 {
     dajSWKON picker(env);
     picker.cmdNowy_Click();
     dokSWKON *editor = contractorEditor();
     ASSERT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->groupCombo()->Value(), QVariant(1));
-    EXPECT_EQ(editor->groupCombo()->ItemText(), "Stali");
+    EXPECT_TRUE(editor->groupCombo()->Value().isNull());
+    EXPECT_EQ(editor->groupCombo()->ItemText(), "");
     // Nothing was typed: the editor closes without a question.
     editor->Anuluj();
     EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(dialogs.shown().isEmpty());
 
-    // With a second group the user chooses.
-    d.execute("INSERT INTO swgko (Indgko, Nazwa) VALUES (2, 'Nowi')");
-    editor->groupCombo()->Refresh();
+    picker.groupCombo()->setValue(1);
     picker.cmdNowy_Click();
-    EXPECT_TRUE(editor->groupCombo()->Value().isNull());
+    EXPECT_EQ(editor->groupCombo()->Value(), QVariant(1));
+    EXPECT_EQ(editor->groupCombo()->ItemText(), "Stali");
 }
 
 // The darkest grey a box paints: the colour of its text.
