@@ -485,18 +485,6 @@ bool DictionaryStore::Anuluj()
     return false;
 }
 
-bool DictionaryStore::leaveEntry()
-{
-    if (!m_saveEnabled)
-        return true;
-    const ui::Button answer = askToSave();
-    if (answer == ui::Button::Yes)
-        Zapisz();
-    else if (answer == ui::Button::No)
-        Odczyt();
-    return false;
-}
-
 void DictionaryStore::setValue(int index, const QVariant &value)
 {
     if (index < 0 || index >= m_values.size())

@@ -105,10 +105,6 @@ public:
     // Drops the changes and shows the list's entry again; true when nothing was changed, so that
     // the window closes.
     bool Anuluj();
-    // Esc: changes not saved are not dropped unasked. The question of the closing: Yes saves them,
-    // No drops them as Anuluj does, Cancel keeps them. True when nothing was changed, so that the
-    // window closes.
-    bool leaveEntry();
     // The user changed a box (0 the key box): the entry turns changed unless the user may only
     // view.
     void setValue(int index, const QVariant &value);

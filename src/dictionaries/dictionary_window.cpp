@@ -269,12 +269,7 @@ void DictionaryWindow::connectActions()
         m_store.Zapisz();
         showState();
     });
-    connect(m_cmdAnuluj, &QPushButton::clicked, this, [this] {
-        if (m_store.Anuluj())
-            close();
-        else
-            showState();
-    });
+    connect(m_cmdAnuluj, &QPushButton::clicked, this, &DictionaryWindow::reject);
     connect(m_cmdZamknij, &QPushButton::clicked, this, &DictionaryWindow::close);
 }
 
@@ -461,8 +456,7 @@ QPushButton *DictionaryWindow::button(const QString &name) const { return findCh
 
 void DictionaryWindow::reject()
 {
-    // Esc: an entry typed and not saved is not lost to a stray key.
-    if (m_store.leaveEntry())
+    if (m_store.Anuluj())
         close();
     else
         showState();

@@ -50,7 +50,7 @@ public:
     QPushButton *button(const QString &name) const;
 
 public Q_SLOTS:
-    void reject() override;  // Esc: leaves a changed entry after a question, else closes
+    void reject() override;  // Esc: "Anuluj"
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -336,61 +336,60 @@ TEST_F(WindowTest, RightsLevels)
     EXPECT_EQ(windows.find(QStringLiteral("sloSWFPL")), nullptr);
 }
 
-// Esc on a typed currency asks, as closing does; "Anuluj" drops the changes it was pressed for.
-TEST_F(WindowTest, EscapeAsksBeforeATypedEntryIsDroppedThenCloses)
+// Esc and "Anuluj" drop a typed entry unasked, a new currency as a changed one, and show the
+// list's entry again; with nothing changed Esc closes. Closing with changes asks.
+TEST_F(WindowTest, EscapeDropsATypedEntryUnaskedThenCloses)
 {
     db.execute(QStringLiteral("INSERT INTO swwal (Indwal, nazwa) VALUES ('PLN', 'Złoty polski')"));
     auto window = open(QStringLiteral("sloSWWAL"));
     window->show();
     auto *name = static_cast<QLineEdit *>(window->control(QStringLiteral("txtNazwa")));
-    const auto typeNew = [&] {
-        window->button(QStringLiteral("cmdNowy"))->click();
-        type(window->keyBox(), QStringLiteral("eur"));
-        type(name, QStringLiteral("Euro"));
+    const qsizetype asked = dialogs.shown().size();
+    const struct {
+        const char *name;
+        bool typedNew;
+        bool byButton;
+    } cases[] = {
+        {"new entry, Esc", true, false},
+        {"changed entry, Esc", false, false},
+        {"new entry, Anuluj", true, true},
+        {"changed entry, Anuluj", false, true},
     };
-    typeNew();
-    dialogs.queue(ui::Button::Cancel);
-    press(window.get(), Qt::Key_Escape);
-    EXPECT_EQ(dialogs.last().text, QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"));
-    EXPECT_EQ(dialogs.last().title, QStringLiteral("Waluty"));
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->frame()->title(), QStringLiteral("Nowy wpis"));
-    EXPECT_EQ(name->text(), QStringLiteral("Euro"));
-
-    dialogs.queue(ui::Button::No);
-    press(window.get(), Qt::Key_Escape);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->frame()->title(), QStringLiteral("Właściwości"));
-    EXPECT_EQ(name->text(), QStringLiteral("Złoty polski"));
-
-    typeNew();
-    dialogs.queue(ui::Button::Yes);
-    press(window.get(), Qt::Key_Escape);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT nazwa FROM swwal WHERE Indwal = 'EUR'")).toString(),
-              QStringLiteral("Euro"));
-    EXPECT_EQ(window->frame()->title(), QStringLiteral("Właściwości"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.typedNew) {
+            window->button(QStringLiteral("cmdNowy"))->click();
+            type(window->keyBox(), QStringLiteral("eur"));
+            type(name, QStringLiteral("Euro"));
+        } else {
+            type(name, QStringLiteral("!"));
+        }
+        if (c.byButton)
+            window->button(QStringLiteral("cmdAnuluj"))->click();
+        else
+            press(window.get(), Qt::Key_Escape);
+        EXPECT_EQ(dialogs.shown().size(), asked);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->frame()->title(), QStringLiteral("Właściwości"));
+        EXPECT_EQ(name->text(), QStringLiteral("Złoty polski"));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM swwal")).toInt(), 1);
 
     // Nothing changed: Esc closes.
     press(window.get(), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
 
-    // "Anuluj" drops the changes unasked; closing with changes asks, and Cancel keeps the window.
+    // Closing with changes asks, and Cancel keeps the window.
     window->show();
-    const qsizetype asked = dialogs.shown().size();
-    type(name, QStringLiteral("!"));
-    window->button(QStringLiteral("cmdAnuluj"))->click();
-    EXPECT_EQ(dialogs.shown().size(), asked);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(name->text(), QStringLiteral("Euro"));
+    name->end(false);
     type(name, QStringLiteral("!"));
     dialogs.queue(ui::Button::Cancel);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     dialogs.queue(ui::Button::Yes);
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT nazwa FROM swwal WHERE Indwal = 'EUR'")).toString(),
-              QStringLiteral("Euro!"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT nazwa FROM swwal WHERE Indwal = 'PLN'")).toString(),
+              QStringLiteral("Złoty polski!"));
 }
 
 // The main window's notice after it opened another database reaches an open dictionary window.
