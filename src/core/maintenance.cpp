@@ -220,10 +220,9 @@ std::optional<QString> workingFolderMessage(const QString &work)
     const QFileInfo info(work);
     const QString where =
         QStringLiteral(" Ustaw folder roboczy: Menu Narzędzia polecenie Parametry programu, zakładka Foldery.");
-    // A folder given relative to wherever the program was started is no place either.
-    if (work.isEmpty())
-        return QStringLiteral("Nie ustawiono folderu roboczego.") + where;
-    if (info.isRelative() || !info.isDir() || !info.isWritable())
+    // A folder given relative to wherever the program was started is no place either. An empty
+    // one is named as it stands: "Błędny folder roboczy: .".
+    if (work.isEmpty() || info.isRelative() || !info.isDir() || !info.isWritable())
         return QStringLiteral("Błędny folder roboczy: ") + work + u'.' + where;
     return std::nullopt;
 }

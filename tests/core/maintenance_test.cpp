@@ -317,7 +317,7 @@ TEST_F(MaintenanceTest, RestoreChecksTheWorkingFolderBeforeItAsksOrClosesAnythin
     } cases[] = {
         {missing, QStringLiteral("Błędny folder roboczy: ") + missing + u'.' + where},
         {QStringLiteral("."), QStringLiteral("Błędny folder roboczy: ..") + where},
-        {QString(), QStringLiteral("Nie ustawiono folderu roboczego.") + where},
+        {QString(), QStringLiteral("Błędny folder roboczy: .") + where},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.folder.toStdString());
