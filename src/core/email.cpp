@@ -10,7 +10,6 @@
 #include <QFileInfo>
 
 #include <array>
-#include <optional>
 
 namespace kv::core {
 
@@ -148,13 +147,9 @@ QString OdczytSzablonEmail(const QString &section, const QString &key)
     return text;
 }
 
-namespace {
-
-using Placeholder = std::pair<QLatin1String, const QString *>;
-
-std::array<Placeholder, 15> placeholders(const EmailFields &values)
+QString WstawPolaEmail(const QString &text, const EmailFields &values)
 {
-    return {{
+    const std::array<std::pair<QLatin1String, const QString *>, 15> fields = {{
         {QLatin1String("@RejestrNumer"), &values.RejestrNumer},
         {QLatin1String("@RejestrData"), &values.RejestrData},
         {QLatin1String("@DokumentNazwa"), &values.DokumentNazwa},
@@ -171,150 +166,31 @@ std::array<Placeholder, 15> placeholders(const EmailFields &values)
         {QLatin1String("@KontrahentNazwa"), &values.KontrahentNazwa},
         {QLatin1String("@KontrahentAdres"), &values.KontrahentAdres},
     }};
-}
-
-// A piece of a filled text: a run of the template's own text, or the value of a placeholder.
-struct Piece {
-    QString text;
-    bool placeholder = false;
-};
-
-QList<Piece> pieces(QStringView text, const EmailFields &values)
-{
-    const std::array<Placeholder, 15> fields = placeholders(values);
-    QList<Piece> out;
-    const auto literal = [&out](QStringView run) {
-        if (run.isEmpty())
-            return;
-        if (!out.isEmpty() && !out.last().placeholder)
-            out.last().text += run;
-        else
-            out.append({run.toString(), false});
-    };
-    qsizetype pos = 0;
-    while (pos < text.size()) {
-        const qsizetype at = text.indexOf(QLatin1Char('@'), pos);
-        if (at < 0) {
-            literal(text.mid(pos));
-            break;
-        }
-        literal(text.mid(pos, at - pos));
-        // The longest placeholder written at this place, exactly as spelt.
-        const Placeholder *match = nullptr;
-        for (const Placeholder &field : fields) {
-            if (text.mid(at).startsWith(field.first) && (!match || field.first.size() > match->first.size()))
-                match = &field;
-        }
-        if (match) {
-            out.append({*match->second, true});
-            pos = at + match->first.size();
-        } else {
-            literal(text.mid(at, 1));
-            pos = at + 1;
-        }
-    }
-    return out;
-}
-
-QString joined(const QList<Piece> &filled)
-{
-    QString result;
-    for (const Piece &p : filled)
-        result += p.text;
-    return result;
-}
-
-// One line of a template, without its line end; nothing when its placeholders all came out empty.
-std::optional<QString> noticeLine(QStringView line, const EmailFields &values)
-{
-    QList<Piece> filled = pieces(line, values);
-    bool anyPlaceholder = false;
-    bool anyValue = false;
-    for (const Piece &p : filled) {
-        anyPlaceholder = anyPlaceholder || p.placeholder;
-        anyValue = anyValue || (p.placeholder && !p.text.trimmed().isEmpty());
-    }
-    if (anyPlaceholder && !anyValue)
-        return std::nullopt;
-    for (qsizetype i = filled.size() - 2; i >= 1; --i) {
-        const Piece &before = filled.at(i - 1);
-        const Piece &after = filled.at(i + 1);
-        if (!filled.at(i).placeholder && filled.at(i).text == u", " && before.placeholder && after.placeholder
-            && (before.text.trimmed().isEmpty() || after.text.trimmed().isEmpty()))
-            filled.removeAt(i);
-    }
-    return joined(filled);
-}
-
-}  // namespace
-
-QString WstawPolaEmail(const QString &text, const EmailFields &values) { return joined(pieces(text, values)); }
-
-QString noticeFromTemplate(const QString &text, const EmailFields &values)
-{
     QString result;
     result.reserve(text.size());
     qsizetype pos = 0;
     while (pos < text.size()) {
-        const qsizetype newline = text.indexOf(QLatin1Char('\n'), pos);
-        const qsizetype end = newline < 0 ? text.size() : newline + 1;
-        QStringView line = QStringView(text).mid(pos, end - pos);
-        QStringView lineEnd;
-        if (line.endsWith(u"\r\n"))
-            lineEnd = line.last(2);
-        else if (line.endsWith(u'\n'))
-            lineEnd = line.last(1);
-        if (const std::optional<QString> filled = noticeLine(line.chopped(lineEnd.size()), values))
-            result += *filled + lineEnd;
-        pos = end;
+        const qsizetype at = text.indexOf(QLatin1Char('@'), pos);
+        if (at < 0) {
+            result += QStringView(text).mid(pos);
+            break;
+        }
+        result += QStringView(text).mid(pos, at - pos);
+        // The longest placeholder written at this place, exactly as spelt.
+        const std::pair<QLatin1String, const QString *> *match = nullptr;
+        for (const auto &field : fields) {
+            if (QStringView(text).mid(at).startsWith(field.first) && (!match || field.first.size() > match->first.size()))
+                match = &field;
+        }
+        if (match) {
+            result += *match->second;
+            pos = at + match->first.size();
+        } else {
+            result += QLatin1Char('@');
+            pos = at + 1;
+        }
     }
     return result;
-}
-
-NoticeText &NoticeText::line(const QString &text)
-{
-    m_sections.last().append(text);
-    return *this;
-}
-
-NoticeText &NoticeText::value(const QString &label, const QString &value)
-{
-    if (!value.trimmed().isEmpty())
-        line(label + value);
-    return *this;
-}
-
-NoticeText &NoticeText::block(const QString &heading, const QStringList &lines)
-{
-    QStringList shown;
-    for (const QString &l : lines) {
-        if (!l.trimmed().isEmpty())
-            shown.append(QString(12, QLatin1Char(' ')) + l);
-    }
-    if (!shown.isEmpty())
-        m_sections.last() << heading << shown;
-    return *this;
-}
-
-NoticeText &NoticeText::section()
-{
-    m_sections.append(QStringList());
-    return *this;
-}
-
-QString NoticeText::text() const
-{
-    QStringList parts;
-    for (const QStringList &s : m_sections) {
-        if (!s.isEmpty())
-            parts.append(s.join(QStringLiteral("\r\n")));
-    }
-    return parts.join(QStringLiteral("\r\n\r\n"));
-}
-
-QString noticeLinkBody(const QString &text, const QString &contractor)
-{
-    return contractor.trimmed().isEmpty() ? text : text + QStringLiteral(", kontrahent: ") + contractor;
 }
 
 }  // namespace kv::core

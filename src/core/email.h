@@ -79,34 +79,5 @@ struct EmailFields {
 // The text with every placeholder replaced by its value, in one pass: a value put in is never
 // searched again. Other words beginning with "@" stay as they are.
 QString WstawPolaEmail(const QString &text, const EmailFields &values);
-// A notice's body from its template: WstawPolaEmail line by line, except that a line whose every
-// placeholder came out empty is left out ("Uwagi: @DokumentUwagi" of a letter without remarks),
-// and that ", " between two placeholders goes with an empty one ("Nadawca: @KontrahentNazwa,
-// @KontrahentAdres" reads "Nadawca: Alfa" without an address). Lines without placeholders stay.
-QString noticeFromTemplate(const QString &text, const EmailFields &values);
-
-// A notice's own text, when no template gives one: sections of lines with one empty line between
-// two sections, each line ending in CR LF but the last. A labelled value that is empty, or a
-// block whose lines are all empty, is left out, and so is a section left with no line: a letter
-// without a contractor or remarks reads no "Nadawca: " or "Uwagi: " with nothing after it.
-class NoticeText {
-public:
-    NoticeText &line(const QString &text);
-    // The label and the value on one line.
-    NoticeText &value(const QString &label, const QString &value);
-    // The heading on a line of its own, then each line that holds something, opened by twelve
-    // blanks.
-    NoticeText &block(const QString &heading, const QStringList &lines);
-    // What follows starts a new section.
-    NoticeText &section();
-    QString text() const;
-
-private:
-    QList<QStringList> m_sections{QStringList()};
-};
-
-// A notice link's short body: the text, then ", kontrahent: " and the contractor's name when
-// there is one.
-QString noticeLinkBody(const QString &text, const QString &contractor);
 
 }  // namespace kv::core

@@ -164,39 +164,6 @@ TEST(WstawPolaEmailTest, ReplacesEveryPlaceholderOnceAndLeavesOtherWords)
               QStringLiteral("zmiana @KontrahentAdres i @DokumentNumer / ul. Polna 1"));
 }
 
-// A notice of a letter without a contractor or remarks reads no field label with nothing after it.
-TEST(NoticeFromTemplateTest, ALineOfEmptyFieldsIsLeftOutAndItsCommaGoesWithAnEmptyField)
-{
-    EmailFields v;
-    v.DokumentDotyczy = QStringLiteral("Umowa");
-    v.KontrahentNazwa = QStringLiteral("Alfa");
-    const struct {
-        const char *line;
-        const char *reads;
-    } cases[] = {
-        {"Dotyczy: @DokumentDotyczy\r\n", "Dotyczy: Umowa\r\n"},
-        {"Uwagi: @DokumentUwagi\r\n", ""},
-        {"Nadawca: @KontrahentNazwa, @KontrahentAdres\r\n", "Nadawca: Alfa\r\n"},
-        {"Nadawca: @KontrahentAdres, @KontrahentNazwa\n", "Nadawca: Alfa\n"},
-        {"Forma płatności: @PlatnoscForma, termin płatności: @PlatnoscTermin\r\n", ""},
-        {"Do odbioru w sekretariacie.\r\n", "Do odbioru w sekretariacie.\r\n"},
-        {" \r\n", " \r\n"},
-        {"@DokumentDotyczy, @Inne", "Umowa, @Inne"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(noticeFromTemplate(QString::fromUtf8(c.line), v), QString::fromUtf8(c.reads)) << c.line;
-
-    // The shipped templates of both notices, for a document with nothing but its subject.
-    v.KontrahentNazwa.clear();
-    for (const char *section : {"Korespondencja", "Faktury"}) {
-        const QString body =
-            noticeFromTemplate(OdczytSzablonEmail(QString::fromUtf8(section), QStringLiteral("Tresc")), v);
-        EXPECT_TRUE(body.contains(u"Dotyczy: Umowa\r\n")) << section;
-        for (const char *label : {"Nadawca", "Dostawca", "Uwagi", "Forma płatności", ": ,"})
-            EXPECT_FALSE(body.contains(QString::fromUtf8(label))) << section << ": " << body.toStdString();
-    }
-}
-
 TEST_F(EmailTest, ALinkWithAnAmpersandInItsSubjectOpensWithTheWholeSubject)
 {
     const QUrl link = mail::mailtoUrl(QStringLiteral("biuro@firma.pl"),

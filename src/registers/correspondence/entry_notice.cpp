@@ -8,21 +8,15 @@ namespace kv::registers {
 namespace {
 
 const QString kSubject = QStringLiteral("Nowa korespondencja do odbioru");
+const QString kLine = QStringLiteral("\r\n");
 
 QString fixedBody(const KorNoticeInput &in)
 {
-    return core::NoticeText()
-        .line(kSubject)
-        .section()
-        .value(QStringLiteral("Dotyczy: "), in.subject)
-        .section()
-        .block(QStringLiteral("Nadawca: "), {in.nazwa, in.address})
-        .section()
-        .value(QStringLiteral("Uwagi: "), in.uwagi)
-        .section()
-        .line(QStringLiteral("Wiadomość wysłana automatycznie przez program Welkar Korvelin"))
-        .line(QStringLiteral(" - nie należy na nią odpowiadać"))
-        .text();
+    const QString indent(12, u' ');
+    return kSubject + kLine + kLine + QStringLiteral("Dotyczy: ") + in.subject + kLine + kLine + QStringLiteral("Nadawca: ") + kLine +
+           indent + in.nazwa + kLine + indent + in.address + kLine + kLine + QStringLiteral("Uwagi: ") + in.uwagi + kLine + kLine +
+           QStringLiteral("Wiadomość wysłana automatycznie przez program Welkar Korvelin") + kLine +
+           QStringLiteral(" - nie należy na nią odpowiadać");
 }
 
 core::EmailFields fields(const KorNoticeInput &in)
@@ -52,7 +46,7 @@ KorNotice buildKorNotice(const KorNoticeInput &in, const QString &mailRoute)
     n.recipient = in.recipient;
     if (!in.templateBody.isEmpty()) {
         n.subject = core::WstawPolaEmail(in.templateSubject, fields(in));
-        n.body = core::noticeFromTemplate(in.templateBody, fields(in));
+        n.body = core::WstawPolaEmail(in.templateBody, fields(in));
     } else {
         n.subject = kSubject;
         n.body = fixedBody(in);
@@ -63,9 +57,8 @@ KorNotice buildKorNotice(const KorNoticeInput &in, const QString &mailRoute)
         n.attachments << file;
         linkFiles += QStringLiteral("file://") + file + u';';
     }
-    QList<mail::HeaderField> link{
-        {QStringLiteral("subject"), QStringLiteral(">> Poczta: ") + in.subject},
-        {QStringLiteral("body"), core::noticeLinkBody(QStringLiteral("Korespondencja do odbioru"), in.nazwa)}};
+    QList<mail::HeaderField> link{{QStringLiteral("subject"), QStringLiteral(">> Poczta: ") + in.subject},
+                                  {QStringLiteral("body"), QStringLiteral("Korespondencja do odbioru, kontrahent: ") + in.nazwa}};
     if (!linkFiles.isEmpty())
         link << mail::HeaderField{QStringLiteral("attachment"), linkFiles};
     n.link = mail::mailtoUrl(in.recipient, link);

@@ -1,6 +1,5 @@
 #include "registers/other/document.h"
 
-#include "core/email.h"
 #include "platform/db/database.h"
 #include "platform/mail/mailto.h"
 #include "platform/richtext/rtf_writer.h"
@@ -173,19 +172,22 @@ QString upoApprovalStamp(const QString &userSymbol, const QDateTime &now)
 
 QString upoNoticeBody(const UpoNotice &n)
 {
-    QStringList person{n.Osokon, n.Idekon};
-    person.removeIf([](const QString &part) { return part.trimmed().isEmpty(); });
-    return core::NoticeText()
-        .line(QStringLiteral("Dokument ") + n.templateName)
-        .section()
-        .value(QStringLiteral("Dotyczy: "), n.Dotyczy)
-        .section()
-        .block(QStringLiteral("Kontrahent: "), {person.join(u' '), n.Nazkon, n.Adrkon})
-        .value(QStringLiteral("Uwagi: "), n.Uwagi)
-        .section()
-        .line(QStringLiteral("(wiadomość wysłana automatycznie przez program Welkar Korvelin."))
-        .line(QStringLiteral(" - nie należy na nią odpowiadać)"))
-        .text();
+    const QString pad(12, u' ');
+    return QStringList{
+        QStringLiteral("Dokument ") + n.templateName,
+        QString(),
+        QStringLiteral("Dotyczy: ") + n.Dotyczy,
+        QString(),
+        QStringLiteral("Kontrahent: "),
+        pad + n.Osokon + u' ' + n.Idekon,
+        pad + n.Nazkon,
+        pad + n.Adrkon,
+        QStringLiteral("Uwagi: ") + n.Uwagi,
+        QString(),
+        QStringLiteral("(wiadomość wysłana automatycznie przez program Welkar Korvelin."),
+        QStringLiteral(" - nie należy na nią odpowiadać)"),
+    }
+        .join(QStringLiteral("\r\n"));
 }
 
 QUrl upoNoticeLink(const QString &recipient, const UpoNotice &n)
@@ -193,11 +195,10 @@ QUrl upoNoticeLink(const QString &recipient, const UpoNotice &n)
     QString files;
     for (const QString &path : n.files)
         files += QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + u';';
-    return mail::mailtoUrl(
-        recipient,
-        {{QStringLiteral("subject"), QStringLiteral(">> ") + n.templateName + QStringLiteral(" - ") + n.Dotyczy},
-         {QStringLiteral("body"), core::noticeLinkBody(QStringLiteral("Dokument został zarejestrowany"), n.Nazkon)},
-         {QStringLiteral("attachment"), files}});
+    return mail::mailtoUrl(recipient,
+                           {{QStringLiteral("subject"), QStringLiteral(">> ") + n.templateName + QStringLiteral(" - ") + n.Dotyczy},
+                            {QStringLiteral("body"), QStringLiteral("Dokument został zarejestrowany, kontrahent: ") + n.Nazkon},
+                            {QStringLiteral("attachment"), files}});
 }
 
 }  // namespace kv::registers

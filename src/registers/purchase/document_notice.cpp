@@ -27,17 +27,11 @@ ZakNotice zakNotice(const ZakNoticeFields &f, const QString &mailRoute,
     n.subject = QStringLiteral("Nowy dokument zakupu");
     n.body = templateText ? templateText(section, QStringLiteral("Tresc")) : QString();
     if (n.body.isEmpty()) {
-        n.body = core::NoticeText()
-                     .line(QStringLiteral("Nowy dokument ") + f.kindText)
-                     .section()
-                     .value(QStringLiteral("Dotyczy: "), f.subject)
-                     .section()
-                     .block(QStringLiteral("Nadawca: "), {f.sellerText})
-                     .value(QStringLiteral("Uwagi: "), f.uwagi)
-                     .section()
-                     .line(QStringLiteral("(wiadomość wysłana automatycznie przez program Welkar Korvelin"))
-                     .line(QStringLiteral(" - nie należy na nią odpowiadać)"))
-                     .text();
+        const QString crlf = QStringLiteral("\r\n");
+        n.body = QStringLiteral("Nowy dokument ") + f.kindText + crlf + crlf + QStringLiteral("Dotyczy: ") + f.subject + crlf + crlf +
+                 QStringLiteral("Nadawca: ") + crlf + QStringLiteral("            ") + f.sellerText + crlf + QStringLiteral("Uwagi: ") +
+                 f.uwagi + crlf + crlf + QString::fromUtf16(u"(wiadomość wysłana automatycznie przez program Welkar Korvelin") +
+                 crlf + QString::fromUtf16(u" - nie należy na nią odpowiadać)");
     } else {
         core::EmailFields v;
         v.RejestrNumer = f.number;
@@ -55,11 +49,11 @@ ZakNotice zakNotice(const ZakNoticeFields &f, const QString &mailRoute,
         v.PlatnoscForma = f.paymentFormText;
         v.PlatnoscTermin = f.terminText;
         n.subject = core::WstawPolaEmail(templateText(section, QStringLiteral("Temat")), v);
-        n.body = core::noticeFromTemplate(n.body, v);
+        n.body = core::WstawPolaEmail(n.body, v);
     }
     QList<mail::HeaderField> fields = {
         {QStringLiteral("subject"), QStringLiteral(">> ") + f.kindText + QStringLiteral(" - ") + f.subject},
-        {QStringLiteral("body"), core::noticeLinkBody(QStringLiteral("Dokument zakupu do odbioru"), f.sellerText)},
+        {QStringLiteral("body"), QStringLiteral("Dokument zakupu do odbioru, kontrahent: ") + f.sellerText},
     };
     for (const QString &p : f.paths)
         fields << mail::HeaderField{QStringLiteral("attachment"), QUrl::fromLocalFile(p).toString()};

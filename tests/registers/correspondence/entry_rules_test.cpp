@@ -125,7 +125,9 @@ TEST(EntryNoticeTest, WithoutATemplateTheFixedSubjectAndBodyGoOut)
     EXPECT_EQ(t.body, u"Wartość 1 734,50, forma []");
 }
 
-TEST(EntryNoticeTest, ALetterWithoutContractorOrRemarksLeavesTheirLinesOut)
+// A letter without a contractor or remarks keeps every line of its notice, and its template keeps
+// every line and separator of the empty fields, a user's own sentence among them.
+TEST(EntryNoticeTest, ALetterWithoutContractorOrRemarksKeepsEveryLineAndSeparator)
 {
     KorNoticeInput in = noticeInput();
     in.nazwa.clear();
@@ -133,20 +135,20 @@ TEST(EntryNoticeTest, ALetterWithoutContractorOrRemarksLeavesTheirLinesOut)
     in.uwagi.clear();
     EXPECT_EQ(buildKorNotice(in, QStringLiteral("0")).body,
               QStringLiteral(
-                  "Nowa korespondencja do odbioru\r\n\r\nDotyczy: Umowa & aneks #2\r\n\r\n"
+                  "Nowa korespondencja do odbioru\r\n\r\nDotyczy: Umowa & aneks #2\r\n\r\nNadawca: \r\n"
+                  "            \r\n            \r\n\r\nUwagi: \r\n\r\n"
                   "Wiadomość wysłana automatycznie przez program Welkar Korvelin\r\n - nie należy na nią odpowiadać"));
     const QUrlQuery link(buildKorNotice(in, QStringLiteral("1")).link);
-    EXPECT_EQ(link.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), u"Korespondencja do odbioru");
+    EXPECT_EQ(link.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
+              u"Korespondencja do odbioru, kontrahent: ");
 
-    // A name without an address keeps its line; so does the program's own template.
-    in.nazwa = QStringLiteral("Alfa & Syn");
-    EXPECT_TRUE(buildKorNotice(in, QStringLiteral("0"))
-                    .body.contains(u"\r\n\r\nNadawca: \r\n            Alfa & Syn\r\n\r\nWiadomość"));
-    in.templateSubject = core::OdczytSzablonEmail(QStringLiteral("Korespondencja"), QStringLiteral("Temat"));
-    in.templateBody = core::OdczytSzablonEmail(QStringLiteral("Korespondencja"), QStringLiteral("Tresc"));
-    const QString body = buildKorNotice(in, QStringLiteral("0")).body;
-    EXPECT_TRUE(body.contains(u"\r\nNadawca: Alfa & Syn\r\n")) << body.toStdString();
-    EXPECT_FALSE(body.contains(u"Uwagi:")) << body.toStdString();
+    in.templateSubject = QStringLiteral("Pismo @RejestrNumer");
+    in.templateBody =
+        QStringLiteral("Dotyczy: @DokumentDotyczy\r\nNadawca: @KontrahentNazwa, @KontrahentAdres\r\n"
+                       "Proszę odebrać pismo @KontrahentNazwa w sekretariacie.\r\nUwagi: @DokumentUwagi\n");
+    EXPECT_EQ(buildKorNotice(in, QStringLiteral("2")).body,
+              QStringLiteral("Dotyczy: Umowa & aneks #2\r\nNadawca: , \r\nProszę odebrać pismo  w sekretariacie.\r\n"
+                             "Uwagi: \n"));
 }
 
 TEST(EntryNoticeTest, TheMailtoLinkCarriesTheSubjectWholeAndEveryAttachment)

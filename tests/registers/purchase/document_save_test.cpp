@@ -755,19 +755,10 @@ TEST(ZakNoticeRules, TemplateOrBuiltInTextAndTheLinkRoute)
     ZakNotice n = zakNotice(f, QStringLiteral("3"), none);
     EXPECT_EQ(n.route, ZakNoticeRoute::Default);
     EXPECT_EQ(str(n.subject), "Nowy dokument zakupu");
-    EXPECT_EQ(str(n.body), "Nowy dokument Faktura VAT\r\n\r\nDotyczy: Papier & toner\r\n\r\nNadawca: \r\n            Łąka\n00-950 "
-                           "Warszawa\r\nUwagi: pilne\r\n\r\n(wiadomość wysłana automatycznie przez program Welkar Korvelin\r\n"
-                           " - nie należy na nią odpowiadać)");
-    // Without a seller or remarks their lines are left out, in the link too.
-    ZakNoticeFields bare = f;
-    bare.sellerText.clear();
-    bare.uwagi.clear();
-    EXPECT_EQ(str(zakNotice(bare, QStringLiteral("3"), none).body),
-              "Nowy dokument Faktura VAT\r\n\r\nDotyczy: Papier & toner\r\n\r\n(wiadomość wysłana automatycznie przez "
-              "program Welkar Korvelin\r\n - nie należy na nią odpowiadać)");
-    EXPECT_EQ(QUrlQuery(zakNotice(bare, QStringLiteral("1"), none).link)
-                  .queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
-              u"Dokument zakupu do odbioru");
+    EXPECT_EQ(str(n.body),
+              "Nowy dokument Faktura VAT\r\n\r\nDotyczy: Papier & toner\r\n\r\nNadawca: \r\n            Łąka\n00-950 "
+              "Warszawa\r\nUwagi: pilne\r\n\r\n(wiadomość wysłana automatycznie przez program Welkar Korvelin\r\n"
+              " - nie należy na nią odpowiadać)");
     const auto ini = [](const QString &section, const QString &key) {
         EXPECT_EQ(str(section), "Faktury");
         return key == u"Tresc" ? QStringLiteral("@DokumentNazwa nr @DokumentNumer") : QStringLiteral("Temat @DokumentNazwa");
@@ -786,6 +777,32 @@ TEST(ZakNoticeRules, TemplateOrBuiltInTextAndTheLinkRoute)
     EXPECT_TRUE(link.contains("%C5%81%C4%85ka%0A00-950")) << str(link);
     EXPECT_TRUE(link.contains("attachment=file")) << str(link);
     EXPECT_EQ(str(n.pathList), "/tmp/skan 1.pdf;");
+}
+
+// A document without a seller or remarks keeps every line of its notice, and its template keeps
+// every line and separator of the empty fields, a user's own sentence among them.
+TEST(ZakNoticeRules, ADocumentWithoutSellerOrRemarksKeepsEveryLineAndSeparator)
+{
+    ZakNoticeFields f;
+    f.kindText = QStringLiteral("Faktura VAT");
+    f.subject = QStringLiteral("Papier & toner");
+    const auto none = [](const QString &, const QString &) { return QString(); };
+    EXPECT_EQ(str(zakNotice(f, QStringLiteral("3"), none).body),
+              "Nowy dokument Faktura VAT\r\n\r\nDotyczy: Papier & toner\r\n\r\nNadawca: \r\n            \r\nUwagi: "
+              "\r\n\r\n(wiadomość wysłana automatycznie przez program Welkar Korvelin\r\n"
+              " - nie należy na nią odpowiadać)");
+    EXPECT_EQ(QUrlQuery(zakNotice(f, QStringLiteral("1"), none).link)
+                  .queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
+              u"Dokument zakupu do odbioru, kontrahent: ");
+    const auto ini = [](const QString &, const QString &key) {
+        return key == u"Tresc" ? QStringLiteral("Dotyczy: @DokumentDotyczy\r\nDostawca: @KontrahentNazwa, "
+                                                "@KontrahentAdres\r\nOdbierz fakturę od @KontrahentNazwa.\r\n"
+                                                "Forma płatności: @PlatnoscForma, termin płatności: @PlatnoscTermin")
+                               : QString();
+    };
+    EXPECT_EQ(str(zakNotice(f, QStringLiteral("3"), ini).body),
+              "Dotyczy: Papier & toner\r\nDostawca: , \r\nOdbierz fakturę od .\r\n"
+              "Forma płatności: , termin płatności: ");
 }
 
 }  // namespace
