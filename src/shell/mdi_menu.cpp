@@ -25,6 +25,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -103,12 +104,42 @@ public:
             return;
         widths[band - 1] = std::max(ui::twipsToPixels(twips), widget(band - 1)->minimumWidth());
         setSizes(widths);
+        roomForEveryButton();
     }
     int bandMinWidth(int band) const override
     {
         return band >= 1 && band <= count() ? ui::pixelsToTwips(widget(band - 1)->minimumWidth()) : 0;
     }
     int rowCount() const override { return 1; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QSplitter::resizeEvent(event);
+        roomForEveryButton();
+    }
+
+private:
+    // The toolbar's band takes the width all its buttons need from the bands after it, the last
+    // one first, as far as each keeps its least width: the bar's growth goes to the last band, and
+    // a band restored narrower would otherwise leave buttons under "››" with room to spare.
+    void roomForEveryButton()
+    {
+        if (count() < 2)
+            return;
+        QList<int> widths = sizes();
+        int missing = widget(0)->sizeHint().width() - widths.at(0);
+        for (int i = count() - 1; i >= 1 && missing > 0; --i) {
+            const QWidget *band = widget(i);
+            const int least = std::max(band->minimumWidth(), band->minimumSizeHint().width());
+            const int taken = std::clamp(widths.at(i) - least, 0, missing);
+            widths[i] -= taken;
+            widths[0] += taken;
+            missing -= taken;
+        }
+        if (widths != sizes())
+            setSizes(widths);
+    }
 };
 
 namespace {

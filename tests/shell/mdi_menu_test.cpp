@@ -232,6 +232,34 @@ TEST_F(MainWindowTest, ANarrowWindowOffersTheHiddenButtonsAndKeepsTheStatusPanel
     }
 }
 
+// From a width of 1280 pixels up every button of the toolbar stands in view: the band of the
+// choosers and the progress box does not push buttons under "››", also when the window was
+// narrower when its bands were set up.
+TEST_F(MainWindowTest, EveryToolbarButtonIsInViewFromAWidthOf1280)
+{
+    addDatabase(QStringLiteral("Przedsiębiorstwo Handlowo-Usługowe"), dir.file(QStringLiteral("firma.kvb")));
+    window->combo(QStringLiteral("cmbKorRejestr"))->addItem(QStringLiteral("Korespondencja przychodząca"), QStringLiteral("1"));
+    window->combo(QStringLiteral("cmbOkres"))->addItem(QStringLiteral("12.2026"), QStringLiteral("12.2026"));
+    auto *toolbar = window->findChild<QToolBar *>(QStringLiteral("toolMenu"));
+    ASSERT_NE(toolbar, nullptr);
+    auto *extension =
+        toolbar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly);
+    window->Load();
+    window->showNormal();
+    for (const int width : {1280, 1600, 1920}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 800);
+        QCoreApplication::processEvents();
+        QStringList hidden;
+        for (QToolButton *b : window->toolButtons()) {
+            if (!b->isVisible() || !toolbar->rect().contains(b->geometry()))
+                hidden << b->toolTip();
+        }
+        EXPECT_TRUE(hidden.isEmpty()) << hidden.join(QStringLiteral(", ")).toStdString();
+        EXPECT_FALSE(extension && extension->isVisible());
+    }
+}
+
 // Without a size of its own the window is maximised, and the frame it comes back to is the
 // screen's free area as well: a desktop without a window manager maximises nothing, and the
 // window (and every window placed over it) would stay in the screen's corner.
