@@ -161,7 +161,7 @@ SaveResult writeChecked(const StoreServices &services, const lists::VersionedTab
             }
         }
         busy.restore();
-        if (!lists::askWriteOver(services.dialogs, QString(), kind, QString::number(key), loaded, stored))
+        if (!lists::askWriteOver(services.dialogs, QString(), kind, QString::number(key), loaded, stored, services.userSymbol))
             return {SaveOutcome::Declined, 0, loaded};
         loaded = stored;
     }

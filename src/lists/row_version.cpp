@@ -159,16 +159,22 @@ bool savedSince(const RowVersion &loaded, const RowVersion &stored)
     return !loaded.isNull() && !stored.isNull() && loaded.fingerprint != stored.fingerprint;
 }
 
-QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored)
+QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored,
+                           const QString &userSymbol)
 {
     const KindWords w = wordsOf(kind);
-    QString text = QString::fromUtf16(w.subject) + u' ' + number + u' ' + QString::fromUtf16(w.saved)
-                   + QStringLiteral(" przez innego użytkownika");
     // Who saved it and when, as far as the row holds them: a write that left them as they were
     // (a status changed from a list) has no saver or moment of its own in the row.
+    const bool moved = stored.savedBy != loaded.savedBy || stored.savedAt != loaded.savedAt;
+    // The user's own symbol (compared as the database compares symbols, whatever their case):
+    // another window of this program, or the same user at another desk.
+    const bool own = moved && !userSymbol.isEmpty() && stored.savedBy.compare(userSymbol, Qt::CaseInsensitive) == 0;
+    QString text = QString::fromUtf16(w.subject) + u' ' + number + u' ' + QString::fromUtf16(w.saved)
+                   + (own ? QStringLiteral(" w innym oknie (lub przez Ciebie na innym stanowisku)")
+                          : QStringLiteral(" przez innego użytkownika"));
     QString details;
-    if (stored.savedBy != loaded.savedBy || stored.savedAt != loaded.savedAt) {
-        if (!stored.savedBy.isEmpty())
+    if (moved) {
+        if (!stored.savedBy.isEmpty() && !own)
             details += QStringLiteral(" (") + stored.savedBy + u')';
         if (stored.savedAt.isValid())
             details += QStringLiteral(" dnia ") + stored.savedAt.toString(QStringLiteral("dd.MM.yyyy"))
@@ -177,13 +183,14 @@ QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion
     if (!details.isEmpty())
         text += details + u',';
     return text + QStringLiteral(" po otwarciu ") + QString::fromUtf16(w.it) + QStringLiteral(" w tym oknie. Zapisać ")
-           + QString::fromUtf16(w.object) + QStringLiteral(" i zastąpić zmiany tego użytkownika?");
+           + QString::fromUtf16(w.object)
+           + (own ? QStringLiteral(" i zastąpić tamte zmiany?") : QStringLiteral(" i zastąpić zmiany tego użytkownika?"));
 }
 
 bool askWriteOver(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number,
-                  const RowVersion &loaded, const RowVersion &stored)
+                  const RowVersion &loaded, const RowVersion &stored, const QString &userSymbol)
 {
-    return dialogs.message(savedSinceQuestion(kind, number, loaded, stored), title, ui::Buttons::YesNo,
+    return dialogs.message(savedSinceQuestion(kind, number, loaded, stored, userSymbol), title, ui::Buttons::YesNo,
                            ui::Icon::Question, ui::Button::No)
            == ui::Button::Yes;
 }

@@ -54,11 +54,13 @@ enum class RowKind { Document, Note, Contractor, Representative };
 // The question asked when another user saved the row since it was loaded, naming the row by its
 // number (a document's or note's number, a contractor's or representative's key, as its editor
 // shows them) and, where the row holds them and they moved since it was loaded, that user and
-// the moment of the save.
-QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored);
+// the moment of the save. A save under `userSymbol`, the symbol of the user asked, is told as a
+// save from another window (or by the same user elsewhere).
+QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored,
+                           const QString &userSymbol);
 
 // Asks it (question icon, Yes and No, No the default): true for Yes.
 bool askWriteOver(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number,
-                  const RowVersion &loaded, const RowVersion &stored);
+                  const RowVersion &loaded, const RowVersion &stored, const QString &userSymbol);
 
 }  // namespace kv::lists

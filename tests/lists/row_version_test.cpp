@@ -93,7 +93,8 @@ TEST_F(RowVersionTest, TellsValuesOfEveryTypeAndReadsTheStamp)
 }
 
 // The question names the row by its number and the other user and the moment of the save as far
-// as the row holds them and they moved since the row was loaded.
+// as the row holds them and they moved since the row was loaded. A save under the asking user's
+// own symbol came from another window of this user, not from another user.
 TEST(RowVersionQuestion, NamesWhatTheRowHolds)
 {
     const QDateTime ten(QDate(2024, 3, 5), QTime(10, 0));
@@ -104,6 +105,7 @@ TEST(RowVersionQuestion, NamesWhatTheRowHolds)
         const char *number;
         RowVersion loaded;
         RowVersion stored;
+        const char *user;
         const char *text;
     } cases[] = {
         {"saver and moment",
@@ -111,6 +113,7 @@ TEST(RowVersionQuestion, NamesWhatTheRowHolds)
          "1/03/2024",
          {"a", "AD", ten},
          {"b", "JK", later},
+         "AD",
          "Dokument nr 1/03/2024 został zapisany przez innego użytkownika (JK) dnia 12.03.2024 o godz. 14:07, po otwarciu go w "
          "tym oknie. Zapisać dokument i zastąpić zmiany tego użytkownika?"},
         {"the moment alone",
@@ -118,6 +121,7 @@ TEST(RowVersionQuestion, NamesWhatTheRowHolds)
          "4",
          {"a", {}, ten},
          {"b", {}, later},
+         "AD",
          "Notatka nr 4 została zapisana przez innego użytkownika dnia 12.03.2024 o godz. 14:07, po otwarciu jej w tym oknie. "
          "Zapisać notatkę i zastąpić zmiany tego użytkownika?"},
         {"a write that left the stamp",
@@ -125,6 +129,7 @@ TEST(RowVersionQuestion, NamesWhatTheRowHolds)
          "7",
          {"a", "AD", ten},
          {"b", "AD", ten},
+         "AD",
          "Kontrahent nr 7 został zapisany przez innego użytkownika po otwarciu go w tym oknie. Zapisać kontrahenta i zastąpić "
          "zmiany tego użytkownika?"},
         {"the saver alone",
@@ -132,11 +137,38 @@ TEST(RowVersionQuestion, NamesWhatTheRowHolds)
          "8",
          {"a", "AD", {}},
          {"b", "JK", {}},
+         "AD",
          "Przedstawiciel nr 8 został zapisany przez innego użytkownika (JK), po otwarciu go w tym oknie. Zapisać "
          "przedstawiciela i zastąpić zmiany tego użytkownika?"},
+        {"the user's own save elsewhere",
+         RowKind::Document,
+         "1/03/2024",
+         {"a", "AD", ten},
+         {"b", "AD", later},
+         "AD",
+         "Dokument nr 1/03/2024 został zapisany w innym oknie (lub przez Ciebie na innym stanowisku) dnia 12.03.2024 o godz. "
+         "14:07, po otwarciu go w tym oknie. Zapisać dokument i zastąpić tamte zmiany?"},
+        {"the user's own save over another user's",
+         RowKind::Contractor,
+         "7",
+         {"a", "JK", ten},
+         {"b", "AD", {}},
+         "AD",
+         "Kontrahent nr 7 został zapisany w innym oknie (lub przez Ciebie na innym stanowisku) po otwarciu go w tym oknie. "
+         "Zapisać kontrahenta i zastąpić tamte zmiany?"},
+        {"the user's own symbol in another case",
+         RowKind::Note,
+         "2",
+         {"a", "ŁK", ten},
+         {"b", "łk", later},
+         "ŁK",
+         "Notatka nr 2 została zapisana w innym oknie (lub przez Ciebie na innym stanowisku) dnia 12.03.2024 o godz. 14:07, "
+         "po otwarciu jej w tym oknie. Zapisać notatkę i zastąpić tamte zmiany?"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(savedSinceQuestion(c.kind, QString::fromUtf8(c.number), c.loaded, c.stored).toStdString(), c.text)
+        EXPECT_EQ(savedSinceQuestion(c.kind, QString::fromUtf8(c.number), c.loaded, c.stored, QString::fromUtf8(c.user))
+                      .toStdString(),
+                  c.text)
             << c.name;
 }
 

@@ -233,11 +233,12 @@ std::optional<KorQuestion> questionOf(const KorProbe &p, const KorEntryForm &for
     return std::nullopt;
 }
 
-bool ask(Messages &messages, const KorQuestion &q, const QString &oldNumber, const KorAnswers &a)
+bool ask(Messages &messages, const KorQuestion &q, const QString &oldNumber, const KorAnswers &a,
+         const QString &userSymbol)
 {
     if (q.kind == KorQuestion::Kind::SavedSince)
         return lists::askWriteOver(messages.dialogs(), QString(), lists::RowKind::Document, oldNumber, a.loaded,
-                                   q.version);
+                                   q.version, userSymbol);
     if (q.kind == KorQuestion::Kind::EarlierDate)
         return messages.ask(QStringLiteral("Data dokumentu jest wcześniejsza od daty ostanio zarejestrowanego dokumentu. "
                                            "Ostatni dokument zapisano w dniu: ") +
@@ -444,7 +445,7 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
             return refuse();
         }
         if (const std::optional<KorQuestion> question = questionOf(*seen, form, data, answers)) {
-            if (!ask(messages, *question, oldNumber, answers))
+            if (!ask(messages, *question, oldNumber, answers, s.userSymbol))
                 return refuse(question->kind == KorQuestion::Kind::EarlierDate ? KorSaveFocus::Data : KorSaveFocus::None);
             answers.accept(*question);
         }

@@ -648,7 +648,7 @@ bool dokKVUPO::ZapiszDokument()
             // loaded, or another user's later document came meanwhile.
             if (!result.askWriteOver.isNull()) {
                 if (!lists::askWriteOver(dialogs(), m_s.title, lists::RowKind::Document, in.staryNumer, in.loaded,
-                                         result.askWriteOver))
+                                         result.askWriteOver, userSymbol()))
                     return false;
                 in.loaded = m_loaded = result.askWriteOver;
                 continue;

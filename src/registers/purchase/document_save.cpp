@@ -286,10 +286,11 @@ std::optional<ZakQuestion> questionOf(const ZakProbe &p, const ZakDocument &doc,
     return std::nullopt;
 }
 
-bool ask(const Messages &m, const ZakQuestion &q, const ZakDocument &doc, const ZakAnswers &a, const QString &title)
+bool ask(const Messages &m, const ZakQuestion &q, const ZakDocument &doc, const ZakAnswers &a, const ZakSaveContext &ctx)
 {
     if (q.kind == ZakQuestion::Kind::SavedSince)
-        return lists::askWriteOver(m.dialogs(), title, lists::RowKind::Document, doc.staryNumer, a.loaded, q.version);
+        return lists::askWriteOver(m.dialogs(), ctx.title, lists::RowKind::Document, doc.staryNumer, a.loaded, q.version,
+                                   ctx.userSymbol);
     if (q.kind == ZakQuestion::Kind::SameDocument)
         return m.ask(QStringLiteral("Dokument o numerze: ") + doc.numdok + QStringLiteral(" od kontrahenta: ") + doc.kontrNazkon +
                          QString::fromUtf16(u" istnieje w bazie danych, został zapisany pod numerem rejestru: ") + q.sameNumber +
@@ -584,7 +585,7 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
                 return result;
             }
             if (const std::optional<ZakQuestion> question = questionOf(*seen, doc, answers)) {
-                if (!ask(m, *question, doc, answers, ctx.title)) {
+                if (!ask(m, *question, doc, answers, ctx)) {
                     if (question->kind != ZakQuestion::Kind::SavedSince)
                         result.focus = ZakField::Data;
                     return result;

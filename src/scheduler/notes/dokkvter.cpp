@@ -699,7 +699,7 @@ bool dokKVTER::Zapisz()
             break;
         busy.restore();
         if (!lists::askWriteOver(*m_s.dialogs, windowTitle(), lists::RowKind::Note, n.loadedNumber, n.loaded,
-                                 result.askWriteOver))
+                                 result.askWriteOver, symbol()))
             return false;
         n.loaded = m_loaded = result.askWriteOver;
     }
