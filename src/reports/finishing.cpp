@@ -8,7 +8,9 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -84,6 +86,34 @@ void hidePostBookSums(ReportLayout &r)
 
 QString day(const QDate &date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 
+// The one-day calendar of the registers view: a column for each register shown (seven at most,
+// as many as the calendar rows carry), captioned with the register's name over the day, sharing
+// the width the layout gives its register columns; the columns of no register are hidden.
+// Without registers the first column stands alone under the day.
+void registerColumns(ReportLayout &r, const QStringList &headers, const QString &dayCaption)
+{
+    const char *const days[] = {"Pn", "Wt", "Sr", "Cz", "Pt", "So", "Nd"};
+    const qsizetype shown = std::clamp(headers.size(), qsizetype(1), qsizetype(std::size(days)));
+    const report::ReportObject &first = r.object(QStringLiteral("kolPn"));
+    const report::ReportObject &last = r.object(QStringLiteral("kolNd"));
+    const double left = first.Left;
+    const double width = std::floor((last.Left + last.Width - left) / double(shown));
+    for (qsizetype i = 0; i < qsizetype(std::size(days)); ++i) {
+        const QString name = QString::fromLatin1(days[i]);
+        for (const QString &prefix : {QStringLiteral("kol"), QStringLiteral("txt")}) {
+            report::ReportObject &o = r.object(prefix + name);
+            o.Suppress = i >= shown;
+            o.Left = left + double(i) * width;
+            o.Width = width;
+        }
+        if (i < shown) {
+            const QString registerName = headers.value(i).section(QRegularExpression(QStringLiteral("[\\r\\n]")), 0, 0).trimmed();
+            r.object(QStringLiteral("kol") + name)
+                .SetText(registerName.isEmpty() ? dayCaption : registerName + u'\n' + dayCaption);
+        }
+    }
+}
+
 // Polish weekday names, Monday first, and the long date form.
 const char *const kWeekdays[] = {"Poniedziałek", "Wtorek", "Środa", "Czwartek", "Piątek", "Sobota", "Niedziela"};
 const char *const kMonthsGenitive[] = {"stycznia", "lutego", "marca", "kwietnia", "maja", "czerwca", "lipca",
@@ -152,10 +182,10 @@ void RepFinishReport(const FinishContext &c, ReportLayout &r, const QString &t, 
         const QDate date = c.parRap2.toDate();
         heading(r, c.schedulerName);
         set([&] { r.object(QStringLiteral("rapFiltr")).SetText(QStringLiteral("z dnia ") + day(date)); });
-        set([&] {
-            r.object(QStringLiteral("kolPn"))
-                .SetText(QString::fromUtf8(kWeekdays[date.dayOfWeek() - 1]).toLower() + QStringLiteral(", ") + longDate(date));
-        });
+        const QString dayCaption =
+            date.isValid() ? QString::fromUtf8(kWeekdays[date.dayOfWeek() - 1]).toLower() + QStringLiteral(", ") + longDate(date)
+                           : QString();
+        set([&] { registerColumns(r, c.calendarColumns, dayCaption); });
     } else if (t == u"rapPRTER1") {
         const QDate first = c.parRap2.toDate();
         heading(r, c.schedulerName);

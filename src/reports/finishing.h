@@ -32,6 +32,9 @@ struct FinishContext {
     QString otherName;
     bool otherForwarded = false;
     QString schedulerName;
+    // The calendar's column headers after the band labels' column: in the registers view a
+    // register's name, a line break and its day.
+    QStringList calendarColumns;
     // The kind ("O", "W") of a correspondence register by its id.
     std::function<QString(qint32)> correspondenceRegisterKind;
     // The envelope: the database (postage signature, shipment kind), the folder holding

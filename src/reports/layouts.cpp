@@ -531,7 +531,12 @@ QList<std::pair<QString, Builder>> builders()
                                    QStringLiteral("Data:Dzien:12|Godzina:Godz:9|Status:Nazwa:14|Treść notatki:Tresc:40|Uwagi:Uwagi:25"));
                   }});
         b.append({QStringLiteral("rapPRTED1"), [] {
-                      return calendar(QStringLiteral("rapPRTED1"), P, QStringLiteral("Rejestr:Nazwa:22|Notatki z dnia:Pn:78:Pn"));
+                      // A column for each register the view shows, seven at most (the day fields
+                      // of the calendar rows); the finishing step shares the width among those shown.
+                      return calendar(QStringLiteral("rapPRTED1"), P,
+                                      QStringLiteral("Rejestr:Nazwa:154|Notatki z dnia:Pn:78:Pn|Notatki z dnia:Wt:78:Wt|"
+                                                     "Notatki z dnia:Sr:78:Sr|Notatki z dnia:Cz:78:Cz|Notatki z dnia:Pt:78:Pt|"
+                                                     "Notatki z dnia:So:78:So|Notatki z dnia:Nd:78:Nd"));
                   }});
         b.append({QStringLiteral("rapPRTER1"), [] {
                       return calendar(QStringLiteral("rapPRTER1"), L,

@@ -151,6 +151,8 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
             finish.otherName = env.state->UpoRejestr.nazwa;
             finish.schedulerName = env.state->TerRejestr.nazwa;
         }
+        if (templateName == u"rapPRTED1")
+            finish.calendarColumns = CalendarColumnHeaders(env);
         finish.database = env.database;
         finish.correspondenceRegisterKind = [&env](qint32 id) { return RepCorrespondenceKind(*env.database, id); };
         finish.dataFolder = core::programFolder();

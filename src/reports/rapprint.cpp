@@ -684,4 +684,13 @@ bool CalendarGridToTab(const PrintEnvironment &env)
     }
 }
 
+QStringList CalendarColumnHeaders(const PrintEnvironment &env)
+{
+    const auto *calendar = env.windows ? env.windows->findAs<shell::CalendarView>(QStringLiteral("karTETER")) : nullptr;
+    if (calendar == nullptr)
+        return {};
+    const QList<QStringList> grid = calendar->KarGridContents();
+    return grid.isEmpty() ? QStringList() : grid.first().mid(1);
+}
+
 }  // namespace kv::reports

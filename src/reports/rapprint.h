@@ -157,5 +157,8 @@ void installReportPrintService(shell::WindowRegistry &windows, PrintEnvironment 
 // Copies the open calendar window's grid into the table its printouts read (an empty table when
 // no calendar is open); false, reported as "GridPRTERToTab", when the copy failed.
 bool CalendarGridToTab(const PrintEnvironment &env);
+// The open calendar window's column headers after the band labels' column; none when no
+// calendar is open.
+QStringList CalendarColumnHeaders(const PrintEnvironment &env);
 
 }  // namespace kv::reports

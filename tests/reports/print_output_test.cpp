@@ -20,6 +20,8 @@
 #include "reports/rapview.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
+#include "shell/kartoteka.h"
+#include "shell/window_registry.h"
 #include "support/test_dirs.h"
 
 #include <QAction>
@@ -583,6 +585,55 @@ TEST_F(PrintOutputTest, MailedPdfGoesToAPrivateFolderWhenTheWorkingFolderIsShare
     else
         qputenv("TMPDIR", tmpBefore);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+}
+
+// The calendar's registers view shows a column per register; its printout holds each of them,
+// every register under its own name with its notes.
+TEST_F(PrintOutputTest, RegistersViewPrintsEveryRegisterShown)
+{
+    struct Calendar : QWidget, shell::CalendarView {
+        QList<QStringList> KarGridContents() const override { return grid; }
+        bool registersView() const override { return true; }
+        QList<QStringList> grid;
+    } calendar;
+    const QString day = QStringLiteral("\r\n16.12.2026 - środa");
+    calendar.grid = {
+        {QString(), QStringLiteral("Biuro") + day, QStringLiteral("Szef") + day},
+        {QStringLiteral("...<"), QString(), QString()},
+        {QStringLiteral("9:00"), QStringLiteral("9:00 Przegląd poczty"), QString()},
+        {QStringLiteral("11:00"), QString(), QStringLiteral("11:00 Spotkanie z bankiem")},
+        {QStringLiteral(">..."), QString(), QString()},
+    };
+    shell::WindowRegistry windows;
+    windows.add(QStringLiteral("karTETER"), &calendar);
+    env.windows = &windows;
+    // The captions and the notes of the register columns, left to right and top to bottom.
+    QStringList captions;
+    QStringList notes;
+    env.printOut = [&](report::Report &layout, int, bool, int, int) {
+        for (const report::PageItem &item : layout.page(0).items) {
+            if (item.text.isEmpty())
+                continue;
+            if (item.name.startsWith(u"kol") && item.name != u"kolNazwa")
+                captions << item.text;
+            else if (item.name.startsWith(u"txt") && item.name != u"txtNazwa")
+                notes << item.text;
+        }
+    };
+    shell::ReportRequest request;
+    request.reportCode = QStringLiteral("PRTED");
+    request.caption = QStringLiteral(" Terminarz");
+    request.parRap[0] = QString();
+    request.parRap[1] = QDate(2026, 12, 16);
+    request.noShow = 1;
+    dialog = ReportPrint(env, &owner, request);
+    ASSERT_TRUE(dialog);
+
+    EXPECT_TRUE(pipeline.RepPrint(*dialog, QStringLiteral("Drukuj"), QStringLiteral("rapPRTED1")));
+    EXPECT_EQ(captions.join(u'|').toStdString(), "Biuro\nśroda, 16 grudnia 2026|Szef\nśroda, 16 grudnia 2026");
+    EXPECT_EQ(notes.join(u'|').toStdString(), "9:00 Przegląd poczty|11:00 Spotkanie z bankiem");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+    windows.remove(&calendar);
 }
 
 TEST_F(PrintOutputTest, ExportChecksTheFileAndReplacesItOnlyAfterSuccess)
