@@ -181,7 +181,10 @@ void RepFinishReport(const FinishContext &c, ReportLayout &r, const QString &t, 
     } else if (t == u"rapPRTED1") {
         const QDate date = c.parRap2.toDate();
         heading(r, c.schedulerName);
-        set([&] { r.object(QStringLiteral("rapFiltr")).SetText(QStringLiteral("z dnia ") + day(date)); });
+        // More registers than the calendar rows carry: the printout says how many it holds.
+        const qsizetype registers = c.calendarColumns.size();
+        const QString held = registers > 7 ? QStringLiteral(" (7 z %1 rejestrów)").arg(registers) : QString();
+        set([&] { r.object(QStringLiteral("rapFiltr")).SetText(QStringLiteral("z dnia ") + day(date) + held); });
         const QString dayCaption =
             date.isValid() ? QString::fromUtf8(kWeekdays[date.dayOfWeek() - 1]).toLower() + QStringLiteral(", ") + longDate(date)
                            : QString();

@@ -610,11 +610,14 @@ TEST_F(PrintOutputTest, RegistersViewPrintsEveryRegisterShown)
     // The captions and the notes of the register columns, left to right and top to bottom.
     QStringList captions;
     QStringList notes;
+    QString filter;
     env.printOut = [&](report::Report &layout, int, bool, int, int) {
         for (const report::PageItem &item : layout.page(0).items) {
             if (item.text.isEmpty())
                 continue;
-            if (item.name.startsWith(u"kol") && item.name != u"kolNazwa")
+            if (item.name == u"rapFiltr")
+                filter = item.text;
+            else if (item.name.startsWith(u"kol") && item.name != u"kolNazwa")
                 captions << item.text;
             else if (item.name.startsWith(u"txt") && item.name != u"txtNazwa")
                 notes << item.text;
@@ -632,6 +635,19 @@ TEST_F(PrintOutputTest, RegistersViewPrintsEveryRegisterShown)
     EXPECT_TRUE(pipeline.RepPrint(*dialog, QStringLiteral("Drukuj"), QStringLiteral("rapPRTED1")));
     EXPECT_EQ(captions.join(u'|').toStdString(), "Biuro\nśroda, 16 grudnia 2026|Szef\nśroda, 16 grudnia 2026");
     EXPECT_EQ(notes.join(u'|').toStdString(), "9:00 Przegląd poczty|11:00 Spotkanie z bankiem");
+    EXPECT_EQ(filter.toStdString(), "z dnia 16.12.2026");
+
+    // Nine registers: the seven the calendar rows carry, and the printout says so.
+    for (QStringList &row : calendar.grid) {
+        for (int n = 3; n <= 9; ++n)
+            row << (row.first().isEmpty() ? QStringLiteral("R%1").arg(n) + day : QString());
+    }
+    captions.clear();
+    notes.clear();
+    EXPECT_TRUE(pipeline.RepPrint(*dialog, QStringLiteral("Drukuj"), QStringLiteral("rapPRTED1")));
+    EXPECT_EQ(captions.size(), 7);
+    EXPECT_EQ(captions.last().toStdString(), "R7\nśroda, 16 grudnia 2026");
+    EXPECT_EQ(filter.toStdString(), "z dnia 16.12.2026 (7 z 9 rejestrów)");
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
     windows.remove(&calendar);
 }
