@@ -74,7 +74,7 @@ CompanySave saveCompany(db::Database &database, const CompanyData &company, cons
     std::optional<QByteArray> picture;
     bool clearLogo = logo.kind == LogoChange::Kind::Remove;
     if (logo.kind == LogoChange::Kind::File) {
-        std::optional<QByteArray> bytes = db::readFile(logo.path);
+        std::optional<QByteArray> bytes = db::readFile(logo.path, db::kPictureLimit);
         if (!bytes)
             result.logoUnreadable = true;
         else if (!bytes->isEmpty())

@@ -40,7 +40,7 @@ const QString kYesNo = QStringLiteral("LIST N;Nie|T;Tak");
 QPixmap logoPicture(const QString &file)
 {
     QPixmap picture;
-    if (const std::optional<QByteArray> bytes = file.isEmpty() ? std::nullopt : db::readFile(file))
+    if (const std::optional<QByteArray> bytes = file.isEmpty() ? std::nullopt : db::readFile(file, db::kPictureLimit))
         picture.loadFromData(*bytes);
     return picture;
 }
@@ -404,9 +404,10 @@ void dlgBazaFirma::WczytajLogo()
     if (!file || file->isEmpty())
         return;
     db::ReadStatus status;
-    const std::optional<QByteArray> bytes = db::readFile(*file, &status);
-    if (status == db::ReadStatus::Refused) {
-        m_env.dialogs->message(db::openDatabaseFileMessage(*file), QString(), ui::Buttons::Ok, ui::Icon::Warning);
+    const std::optional<QByteArray> bytes = db::readFile(*file, db::kPictureLimit, &status);
+    if (status == db::ReadStatus::Refused || status == db::ReadStatus::NotAFile || status == db::ReadStatus::TooLarge) {
+        m_env.dialogs->message(db::readFailureMessage(*file, status, db::kPictureLimit), QString(), ui::Buttons::Ok,
+                               ui::Icon::Warning);
         return;
     }
     QPixmap picture;

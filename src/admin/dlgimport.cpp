@@ -416,9 +416,9 @@ void dlgImport::Symulacja()
     }
     const QString path = txtPlik->text();
     QFile file;
-    const db::ReadStatus opened = QFileInfo(path).isFile() ? db::openForReading(file, path) : db::ReadStatus::Failed;
-    if (opened == db::ReadStatus::Refused) {
-        inform(db::openDatabaseFileMessage(path));
+    const db::ReadStatus opened = db::openForReading(file, path, db::kTextLimit);
+    if (opened == db::ReadStatus::Refused || opened == db::ReadStatus::NotAFile || opened == db::ReadStatus::TooLarge) {
+        inform(db::readFailureMessage(path, opened, db::kTextLimit));
         txtPlik->setFocus();
         return;
     }

@@ -222,7 +222,7 @@ void dlgScaner::scan()
         return;
     }
     QPixmap scanned;
-    if (const std::optional<QByteArray> gif = db::readFile(m_base + QStringLiteral(".gif")))
+    if (const std::optional<QByteArray> gif = db::readFile(m_base + QStringLiteral(".gif"), db::kScanLimit))
         scanned.loadFromData(*gif, "GIF");
     imgScan->setPixmap(scanned);
     cmbZapisz->setEnabled(true);

@@ -202,7 +202,7 @@ rapParStyl::rapParStyl(db::Database &database, ReportStyle &style, const QString
 {
     ui::BusyCursor busy;
     setWindowTitle(QStringLiteral("Styl raportów"));
-    const std::optional<QByteArray> logo = logoPath.isEmpty() ? std::nullopt : db::readFile(logoPath);
+    const std::optional<QByteArray> logo = logoPath.isEmpty() ? std::nullopt : db::readFile(logoPath, db::kPictureLimit);
     picStrona = new StyleSketch(m_style, logo ? QImage::fromData(*logo) : QImage());
     layOut();
     m_showing = true;

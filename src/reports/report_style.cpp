@@ -319,7 +319,7 @@ void RepSetStyle(ReportLayout &report, ReportStyle &style, const QStringList &he
             logo.Suppress = true;
         } else {
             const QString path = context.logoPath ? context.logoPath() : QString();
-            const std::optional<QByteArray> bytes = path.isEmpty() ? std::nullopt : db::readFile(path);
+            const std::optional<QByteArray> bytes = path.isEmpty() ? std::nullopt : db::readFile(path, db::kPictureLimit);
             report.Logo = bytes ? QImage::fromData(*bytes) : QImage();
             if (path.isEmpty()) {
                 report.Logo.reset();

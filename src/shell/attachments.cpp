@@ -131,11 +131,13 @@ enum class Placing { Replace, KeepExisting };
 std::optional<QString> copyFile(const QString &source, const QString &target, Placing placing)
 {
     QFile in;
-    switch (db::openForReading(in, source)) {
+    switch (const db::ReadStatus status = db::openForReading(in, source, db::kAnySize)) {
     case db::ReadStatus::Read:
         break;
     case db::ReadStatus::Refused:
-        return db::openDatabaseFileMessage(source);
+    case db::ReadStatus::NotAFile:
+    case db::ReadStatus::TooLarge:
+        return db::readFailureMessage(source, status, db::kAnySize);
     case db::ReadStatus::Failed:
         return in.errorString();
     }

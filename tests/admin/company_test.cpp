@@ -7,6 +7,7 @@
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
+#include "platform/db/file_reads.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "shell/logo_read.h"
@@ -22,6 +23,8 @@
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -174,6 +177,39 @@ TEST_F(CompanyTest, LogoRemovalAndANonPicture)
     w->cmdZastosuj->click();
     EXPECT_TRUE(value(QStringLiteral("SELECT Logo FROM dbfir")).isNull());
     EXPECT_FALSE(w->cmdZastosuj->isEnabled());
+}
+
+// A named pipe nobody writes to, a device that never ends and a file larger than a picture is let
+// be are refused at once with a message naming the file; the logo shown and stored stays.
+TEST_F(CompanyTest, WczytajLogoRefusesAPipeADeviceAndATooLargeFileWithAMessage)
+{
+    admin::CompanyData company;
+    admin::saveCompany(database, company, {}, {admin::LogoChange::Kind::File, picture(QStringLiteral("a.png"))});
+    const QByteArray stored = storedLogo();
+    const QString pipe = dir.file(QStringLiteral("potok.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString large = picture(QStringLiteral("duzy.png"));
+    ASSERT_TRUE(QFile::resize(large, db::kPictureLimit + 1));  // sparse
+    const struct {
+        QString path;
+        db::ReadStatus status;
+    } cases[] = {
+        {pipe, db::ReadStatus::NotAFile},
+        {QStringLiteral("/dev/zero"), db::ReadStatus::NotAFile},
+        {large, db::ReadStatus::TooLarge},
+    };
+    auto w = open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        dialogs.clear();
+        dialogs.queueText(c.path);
+        w->cmdWczytaj->click();
+        EXPECT_EQ(dialogs.messages(), QStringList{db::readFailureMessage(c.path, c.status, db::kPictureLimit)});
+        EXPECT_FALSE(w->picLogo->pixmap().isNull());
+        EXPECT_FALSE(w->cmdZastosuj->isEnabled());
+    }
+    w->cmdZamknij->click();
+    EXPECT_EQ(storedLogo(), stored);
 }
 
 TEST_F(CompanyTest, APersonsFieldsAreKeptWhenSwitchingBack)

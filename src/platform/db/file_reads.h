@@ -7,6 +7,10 @@
 // open in this process by whatever name reaches them (open_files.h): the engine's locks belong
 // to the process, and closing a descriptor of the file opened outside the engine drops them all.
 //
+// Only a regular file is read: a folder, a named pipe or a device (one that never ends, one that
+// waits for a writer) is refused without waiting on it. Every read says how much it takes at
+// most; a larger file is refused before it is read.
+//
 // A test of the sources keeps other file reads out of the program; a reader that must name a
 // file to a library that opens it itself asks readableUrl for the name.
 
@@ -21,21 +25,38 @@ class QFile;
 namespace kv::db {
 
 enum class ReadStatus {
-    Read,     // opened (or read) as asked
-    Refused,  // a file of an open database: nothing was opened; tell openDatabaseFileMessage
-    Failed,   // no such file, no access, an error while reading, or larger than allowed
+    Read,      // opened (or read) as asked
+    Refused,   // a file of an open database: nothing was opened; tell openDatabaseFileMessage
+    NotAFile,  // a folder, a named pipe or a device: nothing was read
+    TooLarge,  // larger than the read allows: nothing was read
+    Failed,    // no such file, no access, or an error while reading
 };
 
+// The most read of a file of each kind: a picture (a logo, a scan), a sound, a text (a document
+// to load, an import, settings).
+inline constexpr qint64 kPictureLimit = qint64(32) << 20;
+inline constexpr qint64 kSoundLimit = qint64(32) << 20;
+inline constexpr qint64 kTextLimit = qint64(64) << 20;
+// A scanned page as the scanner wrote it, uncompressed.
+inline constexpr qint64 kScanLimit = qint64(256) << 20;
+// For a copy made in pieces (an attachment), which holds no more than a piece in memory.
+inline constexpr qint64 kAnySize = -1;
+
 // Opens `file` at `path` for reading, unless `path` names a file of a database open in this
-// process. Read leaves `file` open.
-ReadStatus openForReading(QFile &file, const QString &path);
+// process, is no regular file, or holds more than `maxSize` bytes (kAnySize: any size). Read
+// leaves `file` open.
+ReadStatus openForReading(QFile &file, const QString &path, qint64 maxSize);
 
 // The whole content of the file at `path` read through openForReading; nothing when refused,
-// unreadable or larger than `maxSize` bytes (negative: any size). `status`, when given, says why.
-std::optional<QByteArray> readFile(const QString &path, ReadStatus *status = nullptr, qint64 maxSize = -1);
+// unreadable or larger than `maxSize` bytes. `status`, when given, says why.
+std::optional<QByteArray> readFile(const QString &path, qint64 maxSize, ReadStatus *status = nullptr);
+
+// What the user is told of a file not read for `status` (of a read allowing `maxSize`); empty
+// for Read.
+QString readFailureMessage(const QString &path, ReadStatus status, qint64 maxSize);
 
 // The name of the file at `path` for a library that opens it itself (a sound player), unless
 // refused as openForReading would; nothing then.
-std::optional<QUrl> readableUrl(const QString &path);
+std::optional<QUrl> readableUrl(const QString &path, qint64 maxSize);
 
 }  // namespace kv::db

@@ -164,7 +164,7 @@ std::optional<QString> readText(const QString &path, TextEncoding *encoding)
 {
     if (!QFileInfo::exists(path))
         return QString();
-    const std::optional<QByteArray> bytes = db::readFile(path);
+    const std::optional<QByteArray> bytes = db::readFile(path, db::kTextLimit);
     if (!bytes)
         return std::nullopt;
     return decodeText(*bytes, encoding);
@@ -473,7 +473,7 @@ std::optional<QString> appendSection(const QString &path, const QString &section
     QFile file(info.absoluteFilePath());
     QByteArray bytes;
     if (file.exists()) {
-        std::optional<QByteArray> read = db::readFile(file.fileName());
+        std::optional<QByteArray> read = db::readFile(file.fileName(), db::kTextLimit);
         if (!read)
             return std::nullopt;
         bytes = std::move(*read);

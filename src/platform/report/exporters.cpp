@@ -680,7 +680,7 @@ QByteArray xlsxData(const Document &doc, const ExportOptionSet &options)
         worksheet_set_column(sheet, 0, lxw_col_t(columns - 1), options.ExcelConstantColumnWidth, nullptr);
     if (workbook_close(book) != LXW_NO_ERROR)
         throw ReportError(QStringLiteral("Nie można zapisać arkusza"));
-    const std::optional<QByteArray> written = db::readFile(QFile::decodeName(path));
+    const std::optional<QByteArray> written = db::readFile(QFile::decodeName(path), db::kAnySize);
     if (!written)
         throw ReportError(QStringLiteral("Nie można odczytać arkusza"));
     return *written;

@@ -31,7 +31,6 @@ namespace kv::richtext {
 
 namespace {
 
-constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;  // a larger "RTF" file is not read
 constexpr int kIconSize = 16;
 
 // Toolbar pictures, drawn: a letter, or lines standing for a paragraph.
@@ -332,7 +331,7 @@ void frmRichBox::WykonajPolecenie(const QString &key)
 }
 
 // A cancelled choice, an unreadable file and a file that is not RTF leave the text as it is; a
-// file of the open database is refused with a message.
+// file of the open database, a pipe, a device or a file too large for a text is refused with a message.
 void frmRichBox::loadFile()
 {
     const std::optional<QString> path = m_dialogs.openFileName(QStringLiteral("Otwórz"), m_documentsFolder, QString(),
@@ -340,9 +339,10 @@ void frmRichBox::loadFile()
     if (!path)
         return;
     db::ReadStatus status;
-    const std::optional<QByteArray> bytes = db::readFile(*path, &status, kMaxFileSize);
-    if (status == db::ReadStatus::Refused)
-        m_dialogs.message(db::openDatabaseFileMessage(*path), QString(), ui::Buttons::Ok, ui::Icon::Warning);
+    const std::optional<QByteArray> bytes = db::readFile(*path, db::kTextLimit, &status);
+    if (status == db::ReadStatus::Refused || status == db::ReadStatus::NotAFile || status == db::ReadStatus::TooLarge)
+        m_dialogs.message(db::readFailureMessage(*path, status, db::kTextLimit), QString(), ui::Buttons::Ok,
+                          ui::Icon::Warning);
     if (!bytes)
         return;
     readRtf(*bytes, *rtfData->document());

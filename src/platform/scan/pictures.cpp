@@ -37,7 +37,7 @@ namespace {
 // The picture of a BMP file; a null picture when it cannot be read.
 QImage readBmp(const QString &path)
 {
-    const std::optional<QByteArray> bytes = db::readFile(path);
+    const std::optional<QByteArray> bytes = db::readFile(path, db::kScanLimit);
     return bytes ? QImage::fromData(*bytes, "BMP") : QImage();
 }
 

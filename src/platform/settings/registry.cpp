@@ -412,7 +412,7 @@ struct Registry::Store {
         // No file is no settings yet, or settings removed on purpose: the backup is not used.
         if (!now.first.exists)
             return;
-        const std::optional<QByteArray> bytes = db::readFile(path);
+        const std::optional<QByteArray> bytes = db::readFile(path, db::kTextLimit);
         if (!bytes) {
             loaded.reset();  // try again on the next access
             return;
@@ -423,7 +423,7 @@ struct Registry::Store {
         qCWarning(lcSettings).noquote() << "the settings file" << path << "is damaged";
         if (!now.second.exists)
             return;
-        const std::optional<QByteArray> backup = db::readFile(backupPath);
+        const std::optional<QByteArray> backup = db::readFile(backupPath, db::kTextLimit);
         if (backup && readInto(*backup)) {
             recovered = true;
             qCWarning(lcSettings).noquote() << "settings read from the backup" << backupPath;

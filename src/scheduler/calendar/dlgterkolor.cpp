@@ -445,13 +445,14 @@ void dlgTerKolor::tell(const QString &text)
         m_e.s.dialogs->message(text, QString(), ui::Buttons::Ok, ui::Icon::Warning);
 }
 
-// A file of the open database, or one that holds no sound, is not kept as the reminder sound: the
-// dialog stays on it. A file missing now is kept (a folder not reached at the moment).
+// A file of the open database, a pipe, a device, a file too large or one that holds no sound is
+// not kept as the reminder sound: the dialog stays on it. A file missing now is kept (a folder not
+// reached at the moment).
 bool dlgTerKolor::soundKept()
 {
     const QString file = txtPrzypoplik->Text();
     const ReminderSound sound = file.isEmpty() ? ReminderSound::Playable : checkReminderSound(file);
-    if (sound != ReminderSound::Refused && sound != ReminderSound::NotSound)
+    if (sound == ReminderSound::Playable || sound == ReminderSound::Missing)
         return true;
     tabTer->setCurrentWidget(m_reminderPage);
     tell(reminderSoundMessage(file, sound));

@@ -1,7 +1,6 @@
 #include "scheduler/notes/reminder_sound.h"
 
 #include "platform/db/file_reads.h"
-#include "platform/db/open_files.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -64,9 +63,13 @@ bool isWaveOfSamples(const QByteArray &head)
 ReminderSound checkReminderSound(const QString &path)
 {
     QFile file;
-    switch (db::openForReading(file, path)) {
+    switch (db::openForReading(file, path, db::kSoundLimit)) {
     case db::ReadStatus::Refused:
         return ReminderSound::Refused;
+    case db::ReadStatus::NotAFile:
+        return ReminderSound::NotAFile;
+    case db::ReadStatus::TooLarge:
+        return ReminderSound::TooLarge;
     case db::ReadStatus::Failed:
         return ReminderSound::Missing;
     case db::ReadStatus::Read:
@@ -81,7 +84,11 @@ QString reminderSoundMessage(const QString &path, ReminderSound sound)
     case ReminderSound::Playable:
         break;
     case ReminderSound::Refused:
-        return db::openDatabaseFileMessage(path);
+        return db::readFailureMessage(path, db::ReadStatus::Refused, db::kSoundLimit);
+    case ReminderSound::NotAFile:
+        return db::readFailureMessage(path, db::ReadStatus::NotAFile, db::kSoundLimit);
+    case ReminderSound::TooLarge:
+        return db::readFailureMessage(path, db::ReadStatus::TooLarge, db::kSoundLimit);
     case ReminderSound::Missing:
         return QStringLiteral("Brak pliku dźwiękowego %1 lub brak dostępu do niego.").arg(path);
     case ReminderSound::NotSound:

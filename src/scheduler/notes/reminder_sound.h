@@ -10,6 +10,8 @@ namespace kv::scheduler {
 enum class ReminderSound {
     Playable,  // a WAV file of samples
     Refused,   // a file of the open database: never read
+    NotAFile,  // a folder, a named pipe or a device: never read
+    TooLarge,  // larger than a sound the program plays
     Missing,   // no such file, or none that can be read
     NotSound,  // a file that holds no sound the program plays
 };

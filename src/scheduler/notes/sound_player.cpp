@@ -10,7 +10,7 @@ namespace kv::scheduler {
 
 void startSound(QObject &owner, const QString &path)
 {
-    const std::optional<QUrl> url = db::readableUrl(path);
+    const std::optional<QUrl> url = db::readableUrl(path, db::kSoundLimit);
     if (!url)
         return;
     auto *sound = new QSoundEffect(&owner);
@@ -20,7 +20,7 @@ void startSound(QObject &owner, const QString &path)
 
 bool playSound(const QString &path, int limitMs)
 {
-    const std::optional<QUrl> url = db::readableUrl(path);
+    const std::optional<QUrl> url = db::readableUrl(path, db::kSoundLimit);
     if (!url)
         return false;
     QSoundEffect sound;

@@ -16,6 +16,8 @@
 #include <functional>
 #include <set>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace kv::db {
@@ -79,11 +81,11 @@ TEST_F(OpenFilesTest, AFileOfAnOpenDatabaseIsRefusedByEveryNameThatReachesIt)
         EXPECT_EQ(isOpenDatabaseFile(c.path), c.refused);
         QFile file;
         ReadStatus status = ReadStatus::Read;
-        EXPECT_EQ(openForReading(file, c.path) == ReadStatus::Refused, c.refused);
-        const bool read = readFile(c.path, &status).has_value();
+        EXPECT_EQ(openForReading(file, c.path, kAnySize) == ReadStatus::Refused, c.refused);
+        const bool read = readFile(c.path, kAnySize, &status).has_value();
         EXPECT_EQ(read, status == ReadStatus::Read);
         EXPECT_EQ(status == ReadStatus::Refused, c.refused);
-        EXPECT_EQ(!readableUrl(c.path), c.refused || c.path.isEmpty());
+        EXPECT_EQ(readableUrl(c.path, kAnySize).has_value(), read);
         EXPECT_EQ(file.isOpen(), read);
     }
     ASSERT_TRUE(QDir::setCurrent(current));
@@ -91,19 +93,58 @@ TEST_F(OpenFilesTest, AFileOfAnOpenDatabaseIsRefusedByEveryNameThatReachesIt)
     // The file is the database's only while it is open.
     database.close();
     EXPECT_FALSE(isOpenDatabaseFile(path));
-    EXPECT_TRUE(readableUrl(path));
+    EXPECT_TRUE(readableUrl(path, kAnySize));
 }
 
-TEST_F(OpenFilesTest, AFileIsReadWholeOrNotAtAll)
+// Only a regular file within the size a read allows is read, and that whole. A named pipe with no
+// writer, a device that never ends and a folder are refused at once, each with a message that
+// names it; a large file is refused before a byte of it is read.
+TEST_F(OpenFilesTest, OnlyARegularFileWithinTheLimitIsReadAndWhole)
 {
-    const QString text = dir.file(QStringLiteral("list.rtf"));
-    ReadStatus status = ReadStatus::Refused;
-    EXPECT_EQ(readFile(text, &status, 12), QByteArray("{\\rtf1 list}"));
-    EXPECT_EQ(status, ReadStatus::Read);
-    EXPECT_FALSE(readFile(text, &status, 11));
-    EXPECT_EQ(status, ReadStatus::Failed);
-    EXPECT_FALSE(readFile(dir.path(), &status));  // a folder
-    EXPECT_EQ(status, ReadStatus::Failed);
+    const QString text = dir.file(QStringLiteral("list.rtf"));  // 12 bytes
+    const QString pipe = dir.file(QStringLiteral("potok.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString large = dir.file(QStringLiteral("duzy.png"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kPictureLimit + 1));  // sparse: takes no room on the disk
+    }
+    const struct {
+        const char *name;
+        QString path;
+        qint64 limit;
+        ReadStatus status;
+    } cases[] = {
+        {"a file as large as allowed", text, 12, ReadStatus::Read},
+        {"a file of any size", text, kAnySize, ReadStatus::Read},
+        {"a file a byte over", text, 11, ReadStatus::TooLarge},
+        {"a picture over the limit", large, kPictureLimit, ReadStatus::TooLarge},
+        {"a named pipe nobody writes to", pipe, kSoundLimit, ReadStatus::NotAFile},
+        {"a device that never ends", QStringLiteral("/dev/zero"), kPictureLimit, ReadStatus::NotAFile},
+        {"a device that never ends, with no limit", QStringLiteral("/dev/zero"), kAnySize, ReadStatus::NotAFile},
+        {"a folder", dir.path(), kTextLimit, ReadStatus::NotAFile},
+        {"no such file", dir.file(QStringLiteral("brak.rtf")), kTextLimit, ReadStatus::Failed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file;
+        EXPECT_EQ(openForReading(file, c.path, c.limit), c.status);
+        EXPECT_EQ(file.isOpen(), c.status == ReadStatus::Read);
+        ReadStatus status = ReadStatus::Refused;
+        const std::optional<QByteArray> bytes = readFile(c.path, c.limit, &status);
+        EXPECT_EQ(status, c.status);
+        if (c.status == ReadStatus::Read)
+            EXPECT_EQ(bytes, QByteArray("{\\rtf1 list}"));
+        else
+            EXPECT_FALSE(bytes);
+        EXPECT_EQ(readableUrl(c.path, c.limit).has_value(), c.status == ReadStatus::Read);
+        const QString message = readFailureMessage(c.path, c.status, c.limit);
+        EXPECT_EQ(message.isEmpty(), c.status == ReadStatus::Read);
+        EXPECT_TRUE(message.isEmpty() || message.contains(c.path)) << message.toStdString();
+    }
+    EXPECT_EQ(readFailureMessage(large, ReadStatus::TooLarge, kPictureLimit),
+              QStringLiteral("Plik %1 jest za duży: wczytać można plik najwyżej 32 MB. Wskaż inny plik.").arg(large));
 }
 
 // A database still open when the program ends is closed after every other static of the
@@ -242,6 +283,8 @@ TEST(FileReadsInTheSourcesTest, EveryReadOfANamedFileGoesThroughTheOneThatRefuse
     };
     const Allowed allowed[] = {
         {"src/platform/db/file_reads.cpp", "opens a file for reading", "the one way itself"},
+        {"src/platform/db/file_reads.cpp", "opens a file through the system or the C library",
+         "the one way itself, which looks at what the file is before it reads"},
         {"src/platform/db/database_lock.cpp", "opens a file through the system or the C library",
          "the lock file beside a database, locked with flock, whose locks no other descriptor drops"},
         {"src/shell/attachments.cpp", "opens a file through the system or the C library",

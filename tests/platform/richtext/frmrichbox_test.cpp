@@ -1,4 +1,5 @@
 #include "platform/richtext/frmrichbox.h"
+#include "platform/db/file_reads.h"
 #include "platform/richtext/rich_box_rules.h"
 #include "platform/richtext/text_units.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -21,6 +22,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace kv::richtext;
 using kv::ui::ScriptedDialogs;
@@ -441,6 +444,39 @@ TEST_F(RichBoxTest, FileReadsAnRtfFileAndLeavesTheTextOtherwise)
     box.WykonajPolecenie(QStringLiteral("File"));
     EXPECT_EQ(box.rtfData->toPlainText(), QStringLiteral("Wzór"));
     EXPECT_TRUE(dialogs.problems().isEmpty());
+}
+
+// A named pipe nobody writes to, a device that never ends and a text larger than a text is let be
+// are refused at once with a message naming the file; the text stays as it was.
+TEST_F(RichBoxTest, FileRefusesAPipeADeviceAndATooLargeFileWithAMessage)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("potok.rtf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString large = dir.filePath(QStringLiteral("duzy.rtf"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1 ");
+        ASSERT_TRUE(file.resize(kv::db::kTextLimit + 1));  // sparse
+    }
+    const struct {
+        QString path;
+        kv::db::ReadStatus status;
+    } cases[] = {
+        {pipe, kv::db::ReadStatus::NotAFile},
+        {QStringLiteral("/dev/zero"), kv::db::ReadStatus::NotAFile},
+        {large, kv::db::ReadStatus::TooLarge},
+    };
+    box.setText(QStringLiteral("zostaje"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        dialogs.clear();
+        dialogs.queueText(c.path);
+        box.WykonajPolecenie(QStringLiteral("File"));
+        EXPECT_EQ(dialogs.messages(), QStringList{kv::db::readFailureMessage(c.path, c.status, kv::db::kTextLimit)});
+        EXPECT_EQ(box.rtfData->toPlainText(), QStringLiteral("zostaje"));
+    }
 }
 
 // ---- the window ----

@@ -8,6 +8,7 @@
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcolor.h"
 #include "platform/controls/drvlist.h"
+#include "platform/db/file_reads.h"
 #include "platform/db/open_files.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "shell/editors.h"
@@ -28,6 +29,8 @@
 #include <QToolButton>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace kv;
 using namespace kv::scheduler;
@@ -335,9 +338,9 @@ TEST_F(CalendarWindowsTest, TheSettingsDialogShowsDayColumnsWithoutAColourAsAuto
     EXPECT_EQ(str(d->kolObcy->Value()), "255");
 }
 
-// "Sygnalizuj dźwiękiem" offers WAV files; the database's own file, by any name, and a file that
-// holds no sound are neither kept nor played, and the user is told why. A WAV file is kept, and
-// so is a name not reached at the moment.
+// "Sygnalizuj dźwiękiem" offers WAV files; the database's own file, by any name, a file that holds
+// no sound, a named pipe, a device and a file too large for a sound are neither kept nor played,
+// and the user is told why. A WAV file is kept, and so is a name not reached at the moment.
 TEST_F(CalendarWindowsTest, TheReminderSoundIsAWaveFileAndNeverAFileOfTheOpenDatabase)
 {
     const QString text = dir.file(QStringLiteral("notatka.wav"));
@@ -345,6 +348,12 @@ TEST_F(CalendarWindowsTest, TheReminderSoundIsAWaveFileAndNeverAFileOfTheOpenDat
     const QString wave = dir.file(QStringLiteral("dzwonek.wav"));
     test::writeFile(wave, test::waveBytes());
     const QString databaseFile = QFileInfo(path).absolutePath() + QStringLiteral("/./firma.kvb");
+    const QString pipe = dir.file(QStringLiteral("potok.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString large = dir.file(QStringLiteral("duzy.wav"));
+    test::writeFile(large, test::waveBytes());
+    ASSERT_TRUE(QFile::resize(large, db::kSoundLimit + 1));  // sparse
+    const QString device = QStringLiteral("/dev/zero");
     settings.PrzypominajPlik = QString();
     auto d = std::make_unique<dlgTerKolor>(e);
     d->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -360,6 +369,9 @@ TEST_F(CalendarWindowsTest, TheReminderSoundIsAWaveFileAndNeverAFileOfTheOpenDat
         {databaseFile, db::openDatabaseFileMessage(databaseFile)},
         {text, QStringLiteral("Plik %1 nie jest plikiem dźwiękowym WAV i nie może być odtworzony. Wskaż inny plik.")
                    .arg(text)},
+        {pipe, db::readFailureMessage(pipe, db::ReadStatus::NotAFile, db::kSoundLimit)},
+        {device, db::readFailureMessage(device, db::ReadStatus::NotAFile, db::kSoundLimit)},
+        {large, db::readFailureMessage(large, db::ReadStatus::TooLarge, db::kSoundLimit)},
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(str(r.file));
