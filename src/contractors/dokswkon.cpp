@@ -624,8 +624,7 @@ void dokSWKON::PUsun()
     if (!cmdPUsun->isEnabled())
         return;
     if (readOnly()) {
-        m_env.dialogs->message(core::viewOnlyDeleteMessage(), QStringLiteral("Komunikat"), ui::Buttons::Ok,
-                               ui::Icon::Information);
+        m_env.dialogs->message(core::viewOnlyDeleteMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
     if (m_entryNew) {

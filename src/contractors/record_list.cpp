@@ -312,6 +312,12 @@ void RecordListBase::cmdNowy_Click()
 {
     if (!m_new->isEnabled())
         return;
+    // The rights as they stand now: another user may have taken them since the list applied them.
+    if (!mayEdit()) {
+        if (m_cenv.dialogs)
+            m_cenv.dialogs->message(core::viewOnlySaveMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
+        return;
+    }
     openEditor(true);
 }
 
@@ -343,8 +349,7 @@ void RecordListBase::cmdUsun_Click()
     // The rights as they stand now: another user may have changed them since the list was read.
     if (!mayEdit()) {
         if (m_cenv.dialogs)
-            m_cenv.dialogs->message(core::viewOnlyDeleteMessage(), QStringLiteral("Komunikat"), ui::Buttons::Ok,
-                                    ui::Icon::Information);
+            m_cenv.dialogs->message(core::viewOnlyDeleteMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
     // The row that takes the deleted one's place: the next, or the previous for the last.

@@ -1,6 +1,7 @@
 #include "lists/list_window.h"
 
 #include "core/locked_retry.h"
+#include "core/rights.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/db/database.h"
 #include "platform/grid/copy_text.h"
@@ -285,6 +286,16 @@ void ListWindow::applyRights()
         b->setEnabled(!readOnly);
     if (id <= 0)
         m_barButtons.cmdNowy->setEnabled(true);
+}
+
+bool ListWindow::refusedAsViewOnly() const
+{
+    const qint32 id = activeRegister();
+    if (id <= 0 || !registerReadOnly(id))
+        return false;
+    if (m_env.dialogs)
+        m_env.dialogs->message(core::viewOnlySaveMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
+    return true;
 }
 
 void ListWindow::refreshWithRights()
@@ -838,6 +849,20 @@ void ListWindow::moveToRegister(qint32 targetRegister, bool move)
     }
     if (result.done && move)
         KarRefreshRow(QStringLiteral("Usun"), neighbourKey.isEmpty() ? QVariant() : QVariant(neighbourKey), request.today);
+}
+
+void ListWindow::keyPressEvent(QKeyEvent *event)
+{
+    // F5 let through by the widget that has the focus (a button just pressed, a box of the filter
+    // bar, the one a closed message box gave the focus back to) does what it does in the grid.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (event->key() == Qt::Key_F5 && plain && !m_refreshForwarded) {
+        const QScopedValueRollback<bool> forwarded(m_refreshForwarded, true);
+        QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_grid, &f5);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool ListWindow::eventFilter(QObject *watched, QEvent *event)

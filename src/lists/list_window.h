@@ -225,6 +225,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // F5 from any widget of the window that lets it pass goes to the grid.
+    void keyPressEvent(QKeyEvent *event) override;
 
     // ---- the filter bar of a register's list ----
     // The row of the bar's fields, put above the grid by finishFilterBar.
@@ -259,6 +261,11 @@ protected:
     // only view; New stays on without a register (its guard offers to create one). A window with
     // buttons of its own sets them itself.
     virtual void applyRights();
+    // True, having told the user that his rights allow viewing only, when the rights as they
+    // stand now let him only view the active register: another user may have taken them since
+    // the window applied them to its commands. "Nowy" and "Duplikuj" ask it before they open an
+    // editor.
+    bool refusedAsViewOnly() const;
     // F5: the rights as they stand now applied to the window's commands, then the list read again
     // with the filter bar (the saved filter dropped).
     void refreshWithRights();
@@ -313,6 +320,8 @@ private:
     bool m_marking = false;
     std::function<bool()> m_escapeCheck;
     bool m_escapePressed = false;
+    // An F5 on its way from the window to its grid, which may hand it back.
+    bool m_refreshForwarded = false;
     QWidget *m_subWindow = nullptr;  // the area's frame the activation is followed for
     bool m_active = false;
 };

@@ -4,6 +4,7 @@
 // deletes they refuse say so, and a refresh (F5) applies them and the registers made meanwhile.
 #include "core/base_db.h"
 #include "core/db_users.h"
+#include "core/program_info.h"
 #include "core/rights.h"
 #include "dictionaries/dictionary_window.h"
 #include "lists/view_lock.h"
@@ -24,15 +25,20 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <cstring>
 
 namespace kv::app {
 namespace {
@@ -224,6 +230,20 @@ protected:
             core::ZapiszUpraw(d, user.Indoso, QStringLiteral("KV"), QString::fromLatin1(level));
         }
         core::BaseParSave(d, QStringLiteral("USEREDOW"), QStringLiteral("1"));
+        dialogs.onShown([this](const ui::ScriptedDialogs::Shown &shown) { noteRefusal(shown); });
+    }
+
+    // The titles the refusals by the rights were shown with, the program's title for an empty one.
+    void noteRefusal(const ui::ScriptedDialogs::Shown &shown)
+    {
+        if (shown.text == core::viewOnlySaveMessage() || shown.text == core::viewOnlyDeleteMessage())
+            refusalTitles << (shown.title.isEmpty() ? core::programTitle() : shown.title);
+    }
+    QString distinctRefusalTitles() const
+    {
+        QStringList titles = refusalTitles;
+        titles.removeDuplicates();
+        return titles.join(u'|');
     }
 
     void startAs(const QString &user)
@@ -288,6 +308,7 @@ protected:
     }
 
     std::array<qint32, 3> ids{};
+    QStringList refusalTitles;
 };
 
 // In a register the user may only view, F4, Enter and the double click open the document in an
@@ -504,6 +525,8 @@ TEST_F(RegisterRightsTest, ARegisterSetToViewingMeanwhileRefusesSavesAndDeletesA
         EXPECT_EQ(enabledRecordButtons(*list).toStdString(), "Nowy Popraw Usuń");
         EXPECT_EQ(offeredRecordCommands(list).toStdString(), "Nowy Popraw Usun");
     }
+    // Every refusal by the rights bears the program's title, a save's as a delete's.
+    EXPECT_EQ(distinctRefusalTitles().toStdString(), core::programTitle().toStdString());
     EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 
@@ -581,6 +604,149 @@ TEST_F(RegisterRightsTest, AViewOnlyLevelSetMeanwhileRefusesTheSavesOfNotesContr
     pressKey(contractors, Qt::Key_F5);
     for (QWidget *list : {static_cast<QWidget *>(cards), static_cast<QWidget *>(calendar), contractors})
         EXPECT_EQ(enabledRecordButtons(*list).toStdString(), "") << list->objectName().toStdString();
+    // Every refusal by the rights bears the program's title, a save's as a delete's.
+    EXPECT_EQ(distinctRefusalTitles().toStdString(), core::programTitle().toStdString());
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+// The administrator takes the user's rights and gives them back while the user works: F5 applies
+// them to "Nowy", "Popraw" and "Usuń" of the three register lists, the card list, the calendar and
+// the contractor list wherever the focus stands in the window: on the button whose command was just
+// refused, once the refusal's message box has closed, and on another button of the window.
+TEST_F(RegisterRightsTest, F5AppliesTheRightsWhereverTheFocusStandsInTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        administrator({QStringLiteral("register"), QStringLiteral("swrte"), QStringLiteral("Biuro")}));
+    startAs(QStringLiteral("OW"));
+    window().activateWindow();
+    ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == &window(); }));
+    // Each message is a real box over the main window, closed by its user as soon as it shows:
+    // the focus goes to the box and comes back as it does on screen.
+    dialogs.onShown([this](const ui::ScriptedDialogs::Shown &shown) {
+        noteRefusal(shown);
+        if (shown.kind != ui::ScriptedDialogs::Kind::Message)
+            return;
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Korvelin"), shown.text, QMessageBox::Ok, &window());
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, &box, [&box] {
+            if (QApplication::activeWindow() == &box)
+                box.accept();
+        });
+        user.start();
+        QTimer::singleShot(10000, &box, &QDialog::reject);
+        box.exec();
+        // The window manager gives the main window back its activation.
+        window().activateWindow();
+        EXPECT_TRUE(waitFor([this] { return QApplication::activeWindow() == &window(); }));
+    });
+
+    QList<QWidget *> windows;
+    for (const char *keys : {"Ctrl+L", "Ctrl+D", "Ctrl+I", "Ctrl+T", "Ctrl+K"})
+        ASSERT_TRUE(pressShortcut(window(), QKeySequence(QString::fromLatin1(keys)))) << keys;
+    window().action(QStringLiteral("mnuKarTerkar"))->trigger();
+    for (const char *name : {"karKVKOR", "karZADOK", "karKVUPO", "karTETER", "karSWKON", "karKVTER"}) {
+        windows << window().windows().find(QString::fromLatin1(name));
+        ASSERT_NE(windows.last(), nullptr) << name;
+    }
+    const auto button = [](QWidget &w, const char16_t *caption) -> QPushButton * {
+        for (QPushButton *b : w.findChildren<QPushButton *>()) {
+            if (b->text() == QString::fromUtf16(caption))
+                return b;
+        }
+        return nullptr;
+    };
+    const auto f5 = [](QWidget *w) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        ASSERT_TRUE(focus == w || w->isAncestorOf(focus)) << focus->objectName().toStdString();
+        QTest::keyClick(focus, Qt::Key_F5);
+    };
+    for (QWidget *w : windows) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_EQ(enabledRecordButtons(*w).toStdString(), "Nowy Popraw Usuń");
+    }
+
+    // The rights taken, F5 on "Usuń" just pressed and refused; given back, F5 on "Zamknij".
+    struct Round {
+        const char *level;
+        const char16_t *focused;
+        bool pressed;
+        const char *enabled;
+    };
+    for (const Round &r : {Round{"P", shell::kAreaButtonDelete, true, ""},
+                           Round{"E+W", shell::kAreaButtonClose, false, "Nowy Popraw Usuń"}}) {
+        ASSERT_NO_FATAL_FAILURE(
+            administrator({QStringLiteral("level"), QStringLiteral("OW"), QString::fromLatin1(r.level)}));
+        for (QWidget *w : windows) {
+            SCOPED_TRACE(w->objectName().toStdString() + " " + r.level);
+            window().activateChild(w);
+            QPushButton *focused = button(*w, r.focused);
+            ASSERT_NE(focused, nullptr);
+            if (r.pressed)
+                QTest::mouseClick(focused, Qt::LeftButton);
+            else
+                focused->setFocus();
+            ASSERT_NO_FATAL_FAILURE(f5(w));
+            EXPECT_EQ(enabledRecordButtons(*w).toStdString(), r.enabled);
+        }
+    }
+    // Each window told that nothing was deleted, but the card list, which holds no note.
+    EXPECT_EQ(dialogs.messages().count(core::viewOnlyDeleteMessage()), 5)
+        << dialogs.messages().join(u'|').toStdString();
+    // Every refusal by the rights bears the program's title, a save's as a delete's.
+    EXPECT_EQ(distinctRefusalTitles().toStdString(), core::programTitle().toStdString());
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+// The administrator takes the user's rights while the user works, and the user, without F5,
+// asks for a new document or a duplicate: each list that still offers the command tells that his
+// rights allow viewing only, as the saves do, and opens no editor that would take his typing.
+TEST_F(RegisterRightsTest, NewAndDuplicateWithTheRightsTakenMeanwhileSaySo)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        administrator({QStringLiteral("register"), QStringLiteral("swrte"), QStringLiteral("Biuro")}));
+    startAs(QStringLiteral("OW"));
+    for (const char *keys : {"Ctrl+L", "Ctrl+D", "Ctrl+I", "Ctrl+T", "Ctrl+K"})
+        ASSERT_TRUE(pressShortcut(window(), QKeySequence(QString::fromLatin1(keys)))) << keys;
+    window().action(QStringLiteral("mnuKarTerkar"))->trigger();
+    ASSERT_NO_FATAL_FAILURE(administrator({QStringLiteral("level"), QStringLiteral("OW"), QStringLiteral("P")}));
+
+    struct Case {
+        const char *list;
+        const char *command;  // a command of the list's pop-up, or "Insert" in the grid
+        const char *editor;
+    };
+    const Case cases[] = {
+        {"karKVKOR", "mnuRSNowy", "dokKVKOR"},     {"karKVKOR", "Insert", "dokKVKOR"},
+        {"karKVKOR", "mnuRSDuplikuj", "dokKVKOR"}, {"karZADOK", "mnuRSNowy", "dokZADOK"},
+        {"karZADOK", "mnuRSDuplikuj", "dokZADOK"}, {"karKVUPO", "mnuRSNowy", "dokKVUPO"},
+        {"karKVUPO", "mnuRSDuplikuj", "dokKVUPO"}, {"karKVTER", "mnuRSNowy", "dokKVTER"},
+        {"karTETER", "Insert", "dokKVTER"},        {"karSWKON", "mnuRSNowy", "dokSWKON"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + c.command);
+        QWidget *list = window().windows().find(QString::fromLatin1(c.list));
+        ASSERT_NE(list, nullptr);
+        window().activateChild(list);
+        if (auto *rows = dynamic_cast<lists::ListWindow *>(list); rows && rows->model()->rowCount() > 0)
+            rows->grid()->setCurrentIndex(rows->model()->index(0, 1));
+        dialogs.clear();
+        if (std::strcmp(c.command, "Insert") != 0) {
+            window().runCommand(QString::fromLatin1(c.command));
+        } else if (auto *calendar = dynamic_cast<scheduler::karTETER *>(list)) {
+            calendar->gridTERMI->setFocus();
+            QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+            QCoreApplication::sendEvent(calendar->gridTERMI, &insert);
+        } else {
+            pressKey(list, Qt::Key_Insert);
+        }
+        EXPECT_EQ(dialogs.messages().join(u'|').toStdString(), core::viewOnlySaveMessage().toStdString());
+        QWidget *editor = window().windows().find(QString::fromLatin1(c.editor));
+        EXPECT_TRUE(!editor || !editor->isVisible() || lists::lockedForViewing(*editor));
+        delete editor;
+    }
+    EXPECT_EQ(distinctRefusalTitles().toStdString(), core::programTitle().toStdString());
     EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 

@@ -27,7 +27,7 @@ KorDeleteOutcome korDeleteEntry(const KorDeleteServices &s, const KorDeleteRow &
     db::Database &database = *s.database;
     ui::DialogService &dialogs = *s.dialogs;
     if (s.readOnly) {
-        dialogs.message(core::viewOnlyDeleteMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Information);
+        dialogs.message(core::viewOnlyDeleteMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
         return KorDeleteOutcome::Nothing;
     }
     if (row.wskzam) {

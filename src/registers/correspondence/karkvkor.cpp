@@ -183,7 +183,7 @@ QString karKVKOR::currentNumber() const { return KarCurrentValue(QStringLiteral(
 
 void karKVKOR::cmdNowy_Click()
 {
-    if (!m_buttons.cmdNowy->isEnabled() || viewOnly())
+    if (!m_buttons.cmdNowy->isEnabled() || refusedAsViewOnly())
         return;
     if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;
@@ -205,7 +205,7 @@ void karKVKOR::cmdPopraw_Click()
 
 void karKVKOR::mnuDuplikuj_Click()
 {
-    if (!m_buttons.cmdNowy->isEnabled() || viewOnly() || currentRow() < 0)
+    if (!m_buttons.cmdNowy->isEnabled() || currentRow() < 0 || refusedAsViewOnly())
         return;
     if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;

@@ -67,7 +67,7 @@ public:
     // the tooltip keeps its text off the copies column.
     void showCopiesTip(const QPoint &pos);
 
-    // Whether the user may only view the active register (the list's commands do nothing then).
+    // Whether the user may only view the active register, by the rights as they stand now.
     bool viewOnly() const;
     bool newEnabled() const;
     bool editEnabled() const;

@@ -188,7 +188,7 @@ QString karKVUPO::currentNumber() const { return KarCurrentValue(QStringLiteral(
 
 void karKVUPO::cmdNowy_Click()
 {
-    if (!cmdNowy->isEnabled())
+    if (!cmdNowy->isEnabled() || refusedAsViewOnly())
         return;
     if (m_services.state && !shell::SprawdzUpoRejestr(*m_services.state, dialogs()))
         return;
@@ -208,7 +208,7 @@ void karKVUPO::cmdPopraw_Click()
 
 void karKVUPO::mnuDuplikuj_Click()
 {
-    if (!cmdNowy->isEnabled() || currentRow() < 0)
+    if (!cmdNowy->isEnabled() || currentRow() < 0 || refusedAsViewOnly())
         return;
     if (m_services.openEditor)
         m_services.openEditor(shell::EditorMode::Duplicate, currentNumber());
@@ -226,7 +226,7 @@ void karKVUPO::cmdUsun_Click()
     ui::DialogService &d = dialogs();
     // The rights as they stand now: another user may have changed them since the list was read.
     if (registerReadOnly(id)) {
-        d.message(core::viewOnlyDeleteMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Information);
+        d.message(core::viewOnlyDeleteMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
     if (KarCurrentValue(QStringLiteral("kvupo.wskzam")).toLongLong() != 0) {
@@ -285,7 +285,7 @@ void karKVUPO::cmdUsun_Click()
         return;
     }
     if (result == UpoDocumentDelete::ViewOnly) {
-        d.message(core::viewOnlyDeleteMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Information);
+        d.message(core::viewOnlyDeleteMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
     KarRefreshRow(QStringLiteral("Usun"), next);

@@ -629,7 +629,7 @@ ZakDeleteResult deleteDocument(const ZakDeleteRow &row, const ZakSaveContext &ct
     const QString title = QStringLiteral("Komunikat");
     ui::DialogService &dialogs = m.dialogs();
     if (ctx.readOnly) {
-        dialogs.message(core::viewOnlyDeleteMessage(), title, ui::Buttons::Ok, ui::Icon::Information);
+        m.info(core::viewOnlyDeleteMessage());
         return ZakDeleteResult::Nothing;
     }
     const auto refuseClosed = [&dialogs, &title] {

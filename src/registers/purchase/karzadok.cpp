@@ -286,7 +286,8 @@ QDate karZADOK::currentDate() const
 
 void karZADOK::cmdNowy_Click()
 {
-    if (!m_buttons.cmdNowy->isEnabled() || (m_services.checkRegister && !m_services.checkRegister()))
+    if (!m_buttons.cmdNowy->isEnabled() || refusedAsViewOnly()
+        || (m_services.checkRegister && !m_services.checkRegister()))
         return;
     if (m_services.state && m_services.state->ZakRejestr.StawkiVAT &&
         !shell::IstniejaRekordy(*environment().database, QStringLiteral("swvat"))) {
@@ -311,7 +312,7 @@ void karZADOK::cmdPopraw_Click()
 
 void karZADOK::mnuDuplikuj_Click()
 {
-    if (!m_buttons.cmdNowy->isEnabled() || currentRow() < 0 || !m_services.openEditor)
+    if (!m_buttons.cmdNowy->isEnabled() || currentRow() < 0 || !m_services.openEditor || refusedAsViewOnly())
         return;
     m_services.openEditor(shell::EditorMode::Duplicate, currentNumber());
 }

@@ -149,7 +149,7 @@ void karTETER::report(const QString &procedure)
 
 void karTETER::tellViewOnly(const QString &text)
 {
-    showAll(UserMessage{text, QStringLiteral("Komunikat"), UserMessage::Icon::Information});
+    showAll(UserMessage{text, QString(), UserMessage::Icon::Information});
 }
 
 void karTETER::showAll(const std::optional<UserMessage> &k)
@@ -420,8 +420,13 @@ void showEditor(shell::NoteEditor *e)
 
 void karTETER::cmdNowy_Click()
 {
-    if (!cmdNowy->isEnabled() || (readOnly() && rejestr() > 0))
+    if (!cmdNowy->isEnabled())
         return;
+    if (readOnly() && rejestr() > 0) {
+        // The rights were taken since the calendar applied them to its buttons.
+        tellViewOnly(core::viewOnlySaveMessage());
+        return;
+    }
     if (m_e.s.checkRegister && !m_e.s.checkRegister())
         return;
     const GridKind s = chosenGrid(cmdNowy);

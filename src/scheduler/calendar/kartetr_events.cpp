@@ -54,6 +54,12 @@ void karTETER::keyPressEvent(QKeyEvent *event)
         cmdZamknij->click();
         return;
     }
+    // F5 let through by the widget that has the focus (a button just pressed, the month calendar,
+    // the one a closed message box gave the focus back to) refreshes as it does in the grids.
+    if (event->key() == Qt::Key_F5 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        KarRefreshLocked();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

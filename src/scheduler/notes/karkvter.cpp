@@ -150,6 +150,14 @@ void karKVTER::Load()
 
 bool karKVTER::readOnly() const { return m_s.readOnly && m_s.readOnly(); }
 
+qint32 karKVTER::activeRegister() const { return rejestr(); }
+
+bool karKVTER::registerReadOnly(qint32 registerId) const
+{
+    (void)registerId;
+    return readOnly();
+}
+
 qint32 karKVTER::rejestr() const { return m_s.state ? m_s.state->TerRejestr.Indrte : 0; }
 
 
@@ -215,7 +223,7 @@ shell::NoteEditor *karKVTER::editor(shell::EditorMode mode)
 
 void karKVTER::cmdNowy_Click()
 {
-    if (!cmdNowy->isEnabled())
+    if (!cmdNowy->isEnabled() || refusedAsViewOnly())
         return;
     if (m_s.checkRegister && !m_s.checkRegister())
         return;
@@ -247,7 +255,7 @@ void karKVTER::cmdPopraw_Click()
 void karKVTER::mnuDuplikuj_Click()
 {
     const QString numer = currentNumber();
-    if (numer.isEmpty())
+    if (numer.isEmpty() || refusedAsViewOnly())
         return;
     ui::BusyCursor busy;
     try {
@@ -268,10 +276,13 @@ void karKVTER::cmdUsun_Click()
         return;
     const QString numer = model()->value(row, ColNumber).toString();
     const QString user = m_s.user ? m_s.user->Indoso : QString();
-    if (const std::optional<QString> refusal = deleteRefusal(readOnly(), model()->value(row, ColClosed).toLongLong() != 0,
+    const bool viewOnly = readOnly();
+    if (const std::optional<QString> refusal = deleteRefusal(viewOnly, model()->value(row, ColClosed).toLongLong() != 0,
                                                                 model()->value(row, ColEnteredBy).toString(), user)) {
         const bool closed = refusal->startsWith(u"Dokument");
-        m_s.dialogs->message(*refusal, kMessage, ui::Buttons::Ok, closed ? ui::Icon::Warning : ui::Icon::Information);
+        // The refusal by the rights bears the program's title, as every save and delete gives it.
+        m_s.dialogs->message(*refusal, viewOnly ? QString() : kMessage, ui::Buttons::Ok,
+                             closed ? ui::Icon::Warning : ui::Icon::Information);
         return;
     }
     const QString question = QStringLiteral("Notatka: ") + model()->value(row, ColContent).toString() +

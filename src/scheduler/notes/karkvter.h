@@ -60,6 +60,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     // "Nowy", "Popraw" and "Usuń" by the rights; "Nowy" stays on without a register.
     void applyRights() override;
+    // The active scheduler register, and the rights level's view only for every register.
+    qint32 activeRegister() const override;
+    bool registerReadOnly(qint32 registerId) const override;
 
 private:
     void buildBar();
