@@ -3,8 +3,6 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
 
-#include <QCryptographicHash>
-
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -14,26 +12,24 @@ namespace kv::lists {
 
 namespace {
 
-// A few column names, found among the names the engine gives a statement's columns.
-class ColumnNames {
-public:
-    explicit ColumnNames(const QStringList &names)
-    {
-        m_names.reserve(names.size());
-        for (const QString &name : names)
-            m_names << name.toUtf8();
+// Whether a column the engine names, `length` bytes long, is the table's column `name`, told
+// apart as SQLite tells names apart (ASCII letters in either case). Most names differ in length.
+bool named(const char *column, qsizetype length, const QString &name)
+{
+    if (name.size() != length)
+        return false;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (qsizetype i = 0; i < length; ++i) {
+        if (lower(char16_t(uchar(column[i]))) != lower(name.at(i).unicode()))
+            return false;
     }
-    bool has(const char *column) const
-    {
-        const qsizetype length = qsizetype(std::strlen(column));
-        return std::any_of(m_names.begin(), m_names.end(), [column, length](const QByteArray &name) {
-            return name.size() == length && qstrnicmp(name.constData(), column, length) == 0;
-        });
-    }
+    return true;
+}
 
-private:
-    QList<QByteArray> m_names;
-};
+bool among(const char *column, qsizetype length, const QStringList &names)
+{
+    return std::any_of(names.begin(), names.end(), [column, length](const QString &name) { return named(column, length, name); });
+}
 
 QString columnText(sqlite3_stmt *stmt, int column)
 {
@@ -90,9 +86,15 @@ RowVersion readRowVersion(db::Database &database, const VersionedTable &table, c
 {
     // The table and its columns are the program's own names. The database keeps the statement
     // prepared for the next save.
-    QString sql = QStringLiteral("SELECT * FROM ") + table.table + QStringLiteral(" WHERE ");
-    for (qsizetype i = 0; i < table.key.size(); ++i)
-        sql += (i > 0 ? QStringLiteral(" AND ") : QString()) + table.key.at(i) + QStringLiteral(" = ?");
+    QString sql;
+    sql.reserve(64);
+    sql += u"SELECT * FROM ";
+    sql += table.table;
+    for (qsizetype i = 0; i < table.key.size(); ++i) {
+        sql += i > 0 ? u" AND " : u" WHERE ";
+        sql += table.key.at(i);
+        sql += u" = ?";
+    }
     sqlite3_stmt *stmt = database.prepare(sql);
     // Left reset, so that the statement holds nothing between two reads.
     const struct Reset {
@@ -107,52 +109,53 @@ RowVersion readRowVersion(db::Database &database, const VersionedTable &table, c
     if (rc != SQLITE_ROW)
         database.fail(rc);
 
-    const ColumnNames leftOut(table.leftOut);
-    const ColumnNames savedBy(table.savedBy.isEmpty() ? QStringList() : QStringList{table.savedBy});
-    const ColumnNames savedAt(table.savedAt.isEmpty() ? QStringList() : QStringList{table.savedAt});
     // Each value as the file holds it, with its type and length, in the order of the table's
-    // columns: no two rows give the same bytes, and nothing is converted on the way.
-    QByteArray bytes;
-    bytes.reserve(1024);
+    // columns: no two rows give the same bytes, and nothing is converted on the way. The bytes are
+    // kept as they are: a row of a few hundred bytes is compared faster than it is hashed.
+    QByteArray &bytes = version.fingerprint;
+    qsizetype used = 0;
+    const auto put = [&bytes, &used](const void *data, qsizetype size) {
+        if (used + size > bytes.size())
+            bytes.resize(std::max(2 * bytes.size(), used + size));
+        std::memcpy(bytes.data() + used, data, size_t(size));
+        used += size;
+    };
+    bytes.resize(1024);
     const int columns = sqlite3_column_count(stmt);
     for (int i = 0; i < columns; ++i) {
         const char *column = sqlite3_column_name(stmt, i);
-        if (leftOut.has(column))
+        const qsizetype length = qsizetype(std::strlen(column));
+        if (among(column, length, table.leftOut))
             continue;
         const int type = sqlite3_column_type(stmt, i);
-        bytes.append(char(type));
-        switch (type) {
-        case SQLITE_INTEGER: {
+        const char kind = char(type);
+        put(&kind, 1);
+        if (type == SQLITE_INTEGER) {
             const qint64 n = sqlite3_column_int64(stmt, i);
-            bytes.append(reinterpret_cast<const char *>(&n), sizeof n);
-            break;
-        }
-        case SQLITE_FLOAT: {
+            put(&n, sizeof n);
+        } else if (type == SQLITE_FLOAT) {
             const double d = sqlite3_column_double(stmt, i);
-            bytes.append(reinterpret_cast<const char *>(&d), sizeof d);
-            break;
-        }
-        case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            const char *data = static_cast<const char *>(type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(stmt, i))
-                                                                              : sqlite3_column_blob(stmt, i));
+            put(&d, sizeof d);
+        } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+            const void *data = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(stmt, i)) : sqlite3_column_blob(stmt, i);
             const qint32 size = sqlite3_column_bytes(stmt, i);
-            bytes.append(reinterpret_cast<const char *>(&size), sizeof size);
-            bytes.append(data, size);
-            break;
+            put(&size, sizeof size);
+            if (size > 0)
+                put(data, size);
         }
-        default:
-            break;
-        }
-        // Who saved the row and when, read as text once the value is in the fingerprint.
-        if (type != SQLITE_NULL && savedBy.has(column))
+        // Who saved the row and when, as text once the value is in the fingerprint.
+        if (type == SQLITE_NULL)
+            continue;
+        if (!table.savedBy.isEmpty() && named(column, length, table.savedBy))
             version.savedBy = columnText(stmt, i);
-        if (type != SQLITE_NULL && savedAt.has(column))
-            version.savedAt = storedStamp(columnText(stmt, i));
+        else if (!table.savedAt.isEmpty() && named(column, length, table.savedAt))
+            version.stamp = columnText(stmt, i);
     }
-    version.fingerprint = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    bytes.truncate(used);
     return version;
 }
+
+QDateTime RowVersion::savedAt() const { return stamp.isEmpty() ? QDateTime() : storedStamp(stamp); }
 
 bool savedSince(const RowVersion &loaded, const RowVersion &stored)
 {
@@ -165,7 +168,7 @@ QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion
     const KindWords w = wordsOf(kind);
     // Who saved it and when, as far as the row holds them: a write that left them as they were
     // (a status changed from a list) has no saver or moment of its own in the row.
-    const bool moved = stored.savedBy != loaded.savedBy || stored.savedAt != loaded.savedAt;
+    const bool moved = stored.savedBy != loaded.savedBy || stored.stamp != loaded.stamp;
     // The user's own symbol (compared as the database compares symbols, whatever their case):
     // another window of this program, or the same user at another desk.
     const bool own = moved && !userSymbol.isEmpty() && stored.savedBy.compare(userSymbol, Qt::CaseInsensitive) == 0;
@@ -176,9 +179,9 @@ QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion
     if (moved) {
         if (!stored.savedBy.isEmpty() && !own)
             details += QStringLiteral(" (") + stored.savedBy + u')';
-        if (stored.savedAt.isValid())
-            details += QStringLiteral(" dnia ") + stored.savedAt.toString(QStringLiteral("dd.MM.yyyy"))
-                       + QStringLiteral(" o godz. ") + stored.savedAt.toString(QStringLiteral("HH:mm"));
+        if (const QDateTime at = stored.savedAt(); at.isValid())
+            details += QStringLiteral(" dnia ") + at.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" o godz. ")
+                       + at.toString(QStringLiteral("HH:mm"));
     }
     if (!details.isEmpty())
         text += details + u',';

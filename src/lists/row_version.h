@@ -19,13 +19,16 @@ class DialogService;
 
 namespace kv::lists {
 
-// A stored row as it was read: a fingerprint of its values, and who saved it last and when, as
-// far as the table keeps them.
+// A stored row as it was read: its values as the file holds them, and who saved it last and
+// when, as far as the table keeps them.
 struct RowVersion {
     QByteArray fingerprint;  // empty: no stored row (a new record, or a row gone)
     QString savedBy;         // the user's symbol as the row holds it; empty where it holds none
-    QDateTime savedAt;       // invalid where the row holds none
+    QString stamp;           // the moment of that save as the row holds it; empty where it holds none
     bool isNull() const { return fingerprint.isEmpty(); }
+    // The moment of the save read from the stamp; invalid where there is none or it reads as no
+    // moment. Read when asked for: a save that finds nothing to ask about never reads it.
+    QDateTime savedAt() const;
 };
 
 // How a table's rows are told apart for this.

@@ -42,7 +42,7 @@ TEST_F(RowVersionTest, TellsASaveSinceTheRowWasLoaded)
 {
     const RowVersion loaded = version(QStringLiteral("1"));
     EXPECT_EQ(loaded.savedBy, u"AD");
-    EXPECT_EQ(loaded.savedAt, QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    EXPECT_EQ(loaded.savedAt(), QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
     EXPECT_NE(loaded.fingerprint, version(QStringLiteral("2")).fingerprint) << "rows alike but for their key";
 
     db.execute(QStringLiteral("UPDATE wpisy SET Link = '2', Tresc = 'Umowa' WHERE Numer = '1'"));
@@ -87,7 +87,7 @@ TEST_F(RowVersionTest, TellsValuesOfEveryTypeAndReadsTheStamp)
     for (const auto &s : stamps) {
         db.execute(QStringLiteral("UPDATE wpisy SET Datazap = %1, Indoso = NULL WHERE Numer = '2'").arg(QLatin1StringView(s.stored)));
         const RowVersion v = version(QStringLiteral("2"));
-        EXPECT_EQ(v.savedAt, s.savedAt) << s.stored;
+        EXPECT_EQ(v.savedAt(), s.savedAt) << s.stored;
         EXPECT_TRUE(v.savedBy.isEmpty()) << s.stored;
     }
 }
@@ -97,8 +97,8 @@ TEST_F(RowVersionTest, TellsValuesOfEveryTypeAndReadsTheStamp)
 // own symbol came from another window of this user, not from another user.
 TEST(RowVersionQuestion, NamesWhatTheRowHolds)
 {
-    const QDateTime ten(QDate(2024, 3, 5), QTime(10, 0));
-    const QDateTime later(QDate(2024, 3, 12), QTime(14, 7, 30));
+    const QString ten = QStringLiteral("2024-03-05 10:00:00");
+    const QString later = QStringLiteral("2024-03-12 14:07:30");
     const struct {
         const char *name;
         RowKind kind;
