@@ -41,6 +41,7 @@ public:
     explicit dajSWKON(ContractorEnvironment env, QWidget *parent = nullptr);
 
     void setParentWindow(shell::PickerReceiver *receiver) override { setReceiver(receiver); }
+    QWidget *askingWindow() const override { return receiverWindow(); }
     void KarSetGrupa(qint32 group) override;
 
 protected:

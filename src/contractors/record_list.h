@@ -138,6 +138,8 @@ public:
     // ---- pickers ----
     // The window that receives the hand-over; a request after the first reads the list again.
     void setReceiver(shell::PickerReceiver *receiver);
+    // The window that receives the hand-over while it is open, when it is a window.
+    QWidget *receiverWindow() const { return qobject_cast<QWidget *>(m_receiverAlive.data()); }
     // Hands the current row over when it is still offered, then hides.
     void Wpisz();
     // The editor this window opened, while it is loaded.

@@ -40,6 +40,7 @@ public:
     explicit dajSWPKO(ContractorEnvironment env, QWidget *parent = nullptr);
 
     void setParentWindow(shell::PickerReceiver *receiver) override { setReceiver(receiver); }
+    QWidget *askingWindow() const override { return receiverWindow(); }
 
 protected:
     QString listKind() const override { return QStringLiteral("daj"); }

@@ -12,8 +12,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace kv::lists {
 
@@ -44,8 +47,37 @@ void refreshBound(QWidget &window, const QString &table)
     }
 }
 
-// Shows the window modally over its owner in the normal state and waits until it is closed.
-void showModal(QWidget *window, QWidget *owner)
+bool steppedAside(const shell::WindowRegistry &windows, const QWidget *window)
+{
+    const QList<shell::LoadedWindow> aside = windows.steppedAside();
+    return std::any_of(aside.cbegin(), aside.cend(), [window](const shell::LoadedWindow &e) { return e.window == window; });
+}
+
+// Ends its loop when the window it watches is hidden or gone.
+class HideWatch final : public QObject {
+public:
+    HideWatch(QWidget &window, QEventLoop &loop) : m_loop(loop)
+    {
+        window.installEventFilter(this);
+        connect(&window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_loop.quit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop &m_loop;
+};
+
+// Shows the window modally over its owner in the normal state and waits until it is closed. A
+// dialog is done once it is hidden, except while it only stepped aside for a list window: it is
+// still open then, with what the user typed in it, and is waited for until "Okno" brought it
+// back and it was closed. (A dialog's own run, exec, would end at the stepping aside and delete
+// it.)
+void showModal(QWidget *window, QWidget *owner, const shell::WindowRegistry &windows)
 {
     QPointer<QWidget> guard(window);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -54,8 +86,13 @@ void showModal(QWidget *window, QWidget *owner)
     else
         window->setWindowFlags(window->windowFlags() | Qt::Window);
     window->setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-    if (auto *dialog = qobject_cast<QDialog *>(window)) {
-        dialog->exec();
+    if (qobject_cast<QDialog *>(window) != nullptr) {
+        window->showNormal();
+        do {
+            QEventLoop loop;
+            HideWatch watch(*guard, loop);
+            loop.exec(QEventLoop::DialogExec);
+        } while (!guard.isNull() && steppedAside(windows, guard));
     } else {
         QEventLoop loop;
         QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
@@ -122,7 +159,7 @@ void SlownikOpen(const QString &name, QWidget *owner, const QString &code, const
             markers->UstawProgram(code, QStringLiteral("Wyróżniki księgowe"));
     }
     windows.add(name, window);
-    showModal(window, owner);
+    showModal(window, owner, windows);
 }
 
 }  // namespace kv::lists

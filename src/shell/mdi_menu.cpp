@@ -372,14 +372,10 @@ void mdiMenu::buildMenus()
             QAction *a = windowMenu->addAction(QStringLiteral("&%1 %2").arg(n++).arg(entry.window->windowTitle()));
             a->setProperty("childWindow", true);
             // It comes back where it stood, in front (not minimised, if it was when it stepped
-            // aside).
+            // aside), with the window it works for.
             connect(a, &QAction::triggered, this, [target = entry.window] {
-                if (!target)
-                    return;
-                target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
-                target->setVisible(true);
-                target->raise();
-                target->activateWindow();
+                if (target)
+                    BringBack(*target);
             });
         }
     });

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QWidget;
+
 namespace kv::shell {
 
 // The window that opened a picker and receives the chosen row. The picker hands over the key of
@@ -39,6 +41,8 @@ public:
     virtual ~Picker() = default;
     // The window that receives the chosen row.
     virtual void setParentWindow(PickerReceiver *receiver) = 0;
+    // The window the picker works for (the one that asked last) while it is open; null without one.
+    virtual QWidget *askingWindow() const { return nullptr; }
 };
 
 }  // namespace kv::shell

@@ -15,10 +15,12 @@ namespace {
 
 constexpr const char16_t *kSteppedAside = u"steppedAside";
 
-// Rides on a floating window that stepped aside for a list window until it is shown again.
+// Rides on a floating window that stepped aside for a list window until it is shown again, and
+// puts it back where it stood then: a dialog shown again would otherwise be centred anew over its
+// owner, from a guess at the window manager's frame.
 class StepAsideMark final : public QObject {
 public:
-    explicit StepAsideMark(QWidget &window) : QObject(&window)
+    explicit StepAsideMark(QWidget &window) : QObject(&window), m_stood(window.pos())
     {
         setObjectName(QString::fromUtf16(kSteppedAside));
         window.installEventFilter(this);
@@ -29,16 +31,31 @@ public:
         if (watched == parent() && event->type() == QEvent::Show) {
             watched->removeEventFilter(this);
             setObjectName(QString());
+            // The show event comes before the window is mapped: it is mapped where it stood.
+            static_cast<QWidget *>(watched)->move(m_stood);
             deleteLater();
         }
         return false;
     }
+
+private:
+    QPoint m_stood;  // the frame's top left corner
 };
 
 bool isSteppedAside(const QWidget &window)
 {
     return !window.isVisible()
            && window.findChild<QObject *>(QString::fromUtf16(kSteppedAside), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
+// The window that `window` works for: the one a picker hands its choice to, else its owner.
+QWidget *worksFor(QWidget &window)
+{
+    if (auto *picker = dynamic_cast<Picker *>(&window))
+        if (QWidget *asking = picker->askingWindow())
+            return asking->window();
+    QWidget *owner = window.parentWidget();
+    return owner != nullptr ? owner->window() : nullptr;
 }
 
 }  // namespace
@@ -244,6 +261,31 @@ void FormCloseDialogs(WindowRegistry &registry, const QWidget *spare)
             window->hide();
         }
     }
+}
+
+void BringBack(QWidget &window)
+{
+    // The windows it works for that stepped aside with it, the farthest first, then the window.
+    QList<QWidget *> back{&window};
+    for (QWidget *next = worksFor(window); next != nullptr && isSteppedAside(*next) && !back.contains(next);
+         next = worksFor(*next))
+        back.prepend(next);
+    // A modal window that stepped aside from over one of them comes back over it: the window
+    // under it waits for it.
+    for (qsizetype i = 0; i < back.size(); ++i) {
+        for (QObject *child : back.at(i)->children()) {
+            auto *over = qobject_cast<QWidget *>(child);
+            if (over != nullptr && over->isWindow() && over->windowModality() != Qt::NonModal && isSteppedAside(*over)
+                && !back.contains(over))
+                back << over;
+        }
+    }
+    for (QWidget *w : std::as_const(back)) {
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->setVisible(true);
+        w->raise();
+    }
+    back.constLast()->activateWindow();
 }
 
 void FormVisibleByName(const WindowRegistry &registry, const QString &text, bool visible)

@@ -172,6 +172,12 @@ bool FormCloseAll(WindowRegistry &registry, const QWidget *spare = nullptr, QStr
 // window's "Okno" lists it). `spare` is left as it is. KarOpen spares the list window it opened.
 void FormCloseDialogs(WindowRegistry &registry, const QWidget *spare = nullptr);
 
+// Brings a window that stepped aside back where it stood, in front and not minimised, with the
+// windows it works for that stepped aside too, behind it (the window a picker hands its choice
+// to, the window that owns it), and with a modal window that stepped aside from over one of
+// them, in front of it.
+void BringBack(QWidget &window);
+
 // Shows or hides every loaded window whose name contains the text.
 void FormVisibleByName(const WindowRegistry &registry, const QString &text, bool visible);
 

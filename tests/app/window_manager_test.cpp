@@ -1,6 +1,10 @@
 // The main window and the windows over it under a real window manager: the program on an X
 // server of its own with openbox (with_window_manager.sh starts both), looked at through a
 // connection of the test's own, as the window manager leaves the windows.
+#include "dictionaries/dictionary_window.h"
+#include "platform/controls/drvcombo.h"
+#include "registers/correspondence/dokkvkor.h"
+#include "registers/purchase/dokzadok.h"
 #include "scheduler/calendar/kartetr.h"
 #include "shell/dlgparpakiet.h"
 
@@ -8,7 +12,10 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QScopeGuard>
+#include <QShortcut>
 #include <QMenu>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QWindow>
@@ -165,6 +172,14 @@ protected:
     {
         return w.windowHandle() && w.windowHandle()->isExposed() && x.viewable(w) && !x.iconic(w);
     }
+    // The registers of the documents, made before the program starts.
+    void createDocumentRegisters()
+    {
+        db::Database d;
+        d.open(path);
+        d.setCatalog(&schema::catalog());
+        test::createDocumentRegisters(d, dialogs);
+    }
     void openLetters() { ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+L")))); }
     void openCalendar() { ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+T")))); }
 
@@ -180,6 +195,15 @@ protected:
         return nullptr;
     }
 
+    // The window stands where it stood, its frame and all, once the window manager placed it.
+    ::testing::AssertionResult backWhereItStood(QWidget &w, const QRect &frame)
+    {
+        if (waitFor([&w, &frame] { return w.frameGeometry() == frame; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << w.windowTitle().toStdString() << " at " << w.frameGeometry().x() << ","
+                                             << w.frameGeometry().y() << " instead of " << frame.x() << "," << frame.y();
+    }
+
     X11 x;
 };
 
@@ -189,8 +213,8 @@ protected:
 // where it stood.
 TEST_F(WindowManagerTest, AnEditorStepsAsideForAListAndTheMainWindowStays)
 {
+    createDocumentRegisters();
     startShown();
-    createRegister(QStringLiteral("mnuNarzKreKoresp"), QStringLiteral("Przychodząca"));
     createRegister(QStringLiteral("mnuNarzKreTermin"), QStringLiteral("Spotkania"));
     struct Case {
         const char *editorName;
@@ -210,6 +234,12 @@ TEST_F(WindowManagerTest, AnEditorStepsAsideForAListAndTheMainWindowStays)
              window().windows().findAs<scheduler::karTETER>(QStringLiteral("karTETER"))->cmdNowy->click();
          },
          "Ctrl+T"},
+        {"dokZADOK",
+         [this] {
+             ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+D"))));
+             pressKey(window().windows().find(QStringLiteral("karZADOK")), Qt::Key_Insert);
+         },
+         "Ctrl+L"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.editorName);
@@ -217,6 +247,7 @@ TEST_F(WindowManagerTest, AnEditorStepsAsideForAListAndTheMainWindowStays)
         QWidget *editor = window().windows().find(QString::fromLatin1(c.editorName));
         ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(waitFor([this, editor] { return shownByManager(*editor); }));
+        ASSERT_TRUE(x.settle());
         const QRect frame = editor->frameGeometry();
 
         ASSERT_TRUE(pressShortcut(window(), QKeySequence(QString::fromLatin1(c.keys))));
@@ -231,12 +262,97 @@ TEST_F(WindowManagerTest, AnEditorStepsAsideForAListAndTheMainWindowStays)
         ASSERT_TRUE(waitFor([this, editor] { return shownByManager(*editor); }));
         ASSERT_TRUE(x.sync());
         EXPECT_TRUE(shownByManager(window()));
-        EXPECT_TRUE(waitFor([editor, frame] { return editor->frameGeometry() == frame; }))
-            << editor->frameGeometry().x() << "," << editor->frameGeometry().y() << " instead of " << frame.x() << ","
-            << frame.y();
+        EXPECT_TRUE(backWhereItStood(*editor, frame));
         EXPECT_EQ(windowMenuItem(editor->windowTitle()), nullptr) << "listed once it is back";
         editor->close();
     }
+}
+
+// A picker or a dictionary brought back alone through "Okno" brings back the window it works
+// for, which stepped aside with it: the editor that receives the picker's choice, the editor the
+// dictionary stands over. Each comes back where it stood, the one chosen in front.
+TEST_F(WindowManagerTest, AWindowComesBackWithTheWindowItWorksFor)
+{
+    createDocumentRegisters();
+    startShown();
+
+    // The contractor picker of a letter's editor.
+    openLetters();
+    pressKey(window().windows().find(QStringLiteral("karKVKOR")), Qt::Key_Insert);
+    auto *letter = window().windows().findAs<registers::dokKVKOR>(QStringLiteral("dokKVKOR"));
+    ASSERT_NE(letter, nullptr);
+    ASSERT_TRUE(waitFor([this, letter] { return shownByManager(*letter); }));
+    letter->cmdWpiszKon->click();
+    QWidget *picker = window().windows().find(QStringLiteral("dajSWKON"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(waitFor([this, picker] { return shownByManager(*picker); }));
+    ASSERT_TRUE(x.settle());
+    const QRect letterFrame = letter->frameGeometry();
+    const QRect pickerFrame = picker->frameGeometry();
+    openLetters();
+    ASSERT_TRUE(x.sync());
+    ASSERT_FALSE(x.viewable(*letter) || x.viewable(*picker));
+    QAction *item = windowMenuItem(picker->windowTitle());
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_TRUE(waitFor([this, letter, picker] { return shownByManager(*picker) && shownByManager(*letter); }))
+        << "the letter's editor stays hidden";
+    EXPECT_TRUE(backWhereItStood(*picker, pickerFrame));
+    EXPECT_TRUE(backWhereItStood(*letter, letterFrame));
+    EXPECT_TRUE(waitFor([picker] { return QApplication::activeWindow() == picker; }));
+    picker->close();
+    letter->close();
+
+    // A dictionary opened from a purchase document's editor, waiting over it. Stepping aside
+    // hides it, which ends its modal run: it stays open all the same, to be brought back.
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+D"))));
+    pressKey(window().windows().find(QStringLiteral("karZADOK")), Qt::Key_Insert);
+    auto *document = window().windows().findAs<registers::dokZADOK>(QStringLiteral("dokZADOK"));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(waitFor([this, document] { return shownByManager(*document); }));
+    QPointer<dictionaries::DictionaryWindow> dictionary;
+    QRect documentFrame;
+    QRect dictionaryFrame;
+    bool looked = false;
+    // Brought back once its run ended (well after the list opened), then closed: chosen in
+    // "Okno" itself, and, once it stepped aside again, with the editor it stands over.
+    const auto bringBack = [&] {
+        const auto done = qScopeGuard([&looked] { looked = true; });
+        for (QWidget *chosen : {static_cast<QWidget *>(dictionary.data()), static_cast<QWidget *>(document)}) {
+            ASSERT_FALSE(dictionary.isNull()) << "the dictionary went when it stepped aside";
+            SCOPED_TRACE(chosen->windowTitle().toStdString());
+            QAction *back = windowMenuItem(chosen->windowTitle());
+            ASSERT_NE(back, nullptr);
+            back->trigger();
+            EXPECT_TRUE(waitFor([&] { return shownByManager(*dictionary) && shownByManager(*document); }))
+                << "one of the two stays hidden";
+            EXPECT_TRUE(backWhereItStood(*dictionary, dictionaryFrame));
+            EXPECT_TRUE(backWhereItStood(*document, documentFrame));
+            openLetters();
+            ASSERT_TRUE(x.sync());
+        }
+        ASSERT_FALSE(dictionary.isNull());
+        BringBack(*dictionary);
+        dictionary->button(QStringLiteral("cmdZamknij"))->click();
+    };
+    whenModal<dictionaries::DictionaryWindow>([&](dictionaries::DictionaryWindow &shown) {
+        dictionary = &shown;
+        ASSERT_TRUE(waitFor([&] { return shownByManager(shown); }));
+        ASSERT_TRUE(x.settle());
+        documentFrame = document->frameGeometry();
+        dictionaryFrame = shown.frameGeometry();
+        openLetters();
+        ASSERT_TRUE(x.sync());
+        EXPECT_FALSE(x.viewable(*document) || x.viewable(shown));
+        QTimer::singleShot(300, bringBack);
+    });
+    // Insert in the payment form's box opens its dictionary; the call returns once it is closed.
+    auto *insert = document->paymentFormBox()->findChild<QShortcut *>();
+    ASSERT_NE(insert, nullptr);
+    Q_EMIT insert->activated();
+    EXPECT_TRUE(waitFor([&looked] { return looked; }));
+    EXPECT_TRUE(dictionary.isNull());
+    document->close();
 }
 
 // OK in "Parametry programu" leaves the maximised window as the window manager keeps it: the

@@ -54,6 +54,7 @@ public:
     // The asking window, told of the choice; it may close before it. A request after the first
     // reads the list again.
     void setParentWindow(shell::PickerReceiver *receiver) override;
+    QWidget *askingWindow() const override { return qobject_cast<QWidget *>(m_receiverAlive.data()); }
 
     // ---- Kartoteka ----
     void KarRefresh(bool useFilter, const grid::Condition &query = {}, const QString &queryHaving = {},
