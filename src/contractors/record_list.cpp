@@ -473,11 +473,6 @@ void RecordListBase::keyPressEvent(QKeyEvent *event)
         Wybierz();
         return;
     }
-    if (event->key() == Qt::Key_F5 && mods == Qt::NoModifier) {
-        // Wherever the focus is: the filter bar's boxes leave the key to the window.
-        refreshWithRights();
-        return;
-    }
     if (m_spec.picker && event->key() == Qt::Key_Escape) {
         close();
         return;
