@@ -121,6 +121,30 @@ TEST_F(DatabaseLocksTest, CommandsNearTheDatabaseFileLeaveItsLocksInPlace)
              cancelFileDialogOnceItListed(path);
              chooser.saveFileName(QStringLiteral("Zapisz"), folder, QStringLiteral("raport.pdf"), QString());
          }},
+        // The choosers that start on a name, through the program's own dialogs.
+        {"\"Zapisz jako...\", whose chooser starts on the database's own name",
+         [&] {
+             session.dialogs = &chooser;
+             cancelFileDialogOnceItListed(path);
+             window().runCommand(QStringLiteral("mnuNarzZapisz"));
+             session.dialogs = &dialogs;
+         }},
+        {"the restore, whose chooser starts on the copy it offers, here a link to the database",
+         [&] {
+             const QString copy = QDir(copies).filePath(QStringLiteral("Kopia firma.kvb"));
+             QFile::remove(copy);
+             ASSERT_TRUE(QFile::link(path, copy));
+             session.dialogs = &chooser;
+             cancelFileDialogOnceItListed(copy);
+             window().runCommand(QStringLiteral("mnuNarzOdtworz"));
+             session.dialogs = &dialogs;
+             QFile::remove(copy);
+         }},
+        {"a folder chooser given the database's file as its folder",
+         [&] {
+             cancelFileDialogOnceItListed(documents);
+             chooser.folder(QStringLiteral("Wybierz folder"), path);
+         }},
         {"the database file attached to a document",
          [&] {
              shell::AttachmentList attached;

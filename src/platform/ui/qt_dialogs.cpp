@@ -1,5 +1,7 @@
 #include "platform/ui/qt_dialogs.h"
 
+#include "platform/db/open_files.h"
+
 #include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDir>
@@ -68,13 +70,26 @@ QString captionOf(Button button)
     return buttonText(button);
 }
 
-// What the file dialog starts from: the folder alone for a pattern such as "*.db", the folder
-// and the name for a plain name.
-QString startPath(const QString &folder, const QString &fileName)
+// Where a file dialog starts: a folder, and the name it proposes in it.
+struct Start {
+    QString folder;
+    QString name;
+};
+
+// The folder alone for a pattern such as "*.db", the folder and the name for a plain name; a
+// "folder" that is a file, the folder it is in. A file of a database open in this process is
+// never proposed: the dialog starts in its folder with no name.
+Start startOf(const QString &folder, const QString &fileName)
 {
-    if (fileName.isEmpty() || fileName.contains(QLatin1Char('*')) || fileName.contains(QLatin1Char('?')))
-        return folder;
-    return folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
+    Start start{folder, fileName};
+    if (fileName.contains(QLatin1Char('*')) || fileName.contains(QLatin1Char('?')))
+        start.name.clear();
+    if (const QFileInfo given(start.folder); !start.folder.isEmpty() && given.exists() && !given.isDir())
+        start.folder = given.absolutePath();
+    const QString full = start.folder.isEmpty() ? start.name : QDir(start.folder).filePath(start.name);
+    if (!start.name.isEmpty() && db::isOpenDatabaseFile(full))
+        start.name.clear();
+    return start;
 }
 
 std::optional<QString> chosen(const QString &path)
@@ -115,14 +130,18 @@ private:
     QMimeDatabase m_kinds;
 };
 
-// Qt's own file dialog (never the desktop's), listing files with FileIconsByName.
+// Qt's own file dialog (never the desktop's), listing files with FileIconsByName. The dialog is
+// made on the folder alone and given the name only once it tells kinds by names: the provider it
+// is made with reads the file it is made on to tell its kind.
 class FileDialog {
 public:
-    FileDialog(const QString &title, const QString &start)
-        : m_dialog(dialogOwner(), windowTitle(title), start)
+    FileDialog(const QString &title, const Start &start)
+        : m_dialog(dialogOwner(), windowTitle(title), start.folder)
     {
         m_dialog.setOption(QFileDialog::DontUseNativeDialog);
         m_dialog.setIconProvider(&m_icons);
+        if (!start.name.isEmpty())
+            m_dialog.selectFile(start.name);
     }
     QFileDialog &operator*() { return m_dialog; }
     QFileDialog *operator->() { return &m_dialog; }
@@ -213,7 +232,7 @@ std::optional<QString> QtDialogService::inputText(const QString &prompt, const Q
 std::optional<QString> QtDialogService::openFileName(const QString &title, const QString &folder,
                                                      const QString &fileName, const QString &filter)
 {
-    FileDialog dialog(title, startPath(folder, fileName));
+    FileDialog dialog(title, startOf(folder, fileName));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilters(nameFilters(filter));
     return dialog.run();
@@ -222,7 +241,7 @@ std::optional<QString> QtDialogService::openFileName(const QString &title, const
 std::optional<QString> QtDialogService::saveFileName(const QString &title, const QString &folder,
                                                      const QString &fileName, const QString &filter)
 {
-    FileDialog dialog(title, startPath(folder, fileName));
+    FileDialog dialog(title, startOf(folder, fileName));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setNameFilters(nameFilters(filter));
@@ -231,7 +250,7 @@ std::optional<QString> QtDialogService::saveFileName(const QString &title, const
 
 std::optional<QString> QtDialogService::folder(const QString &title, const QString &startFolder)
 {
-    FileDialog dialog(title, startFolder);
+    FileDialog dialog(title, startOf(startFolder, QString()));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     return dialog.run();

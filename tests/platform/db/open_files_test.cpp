@@ -274,6 +274,9 @@ TEST(FileReadsInTheSourcesTest, EveryReadOfANamedFileGoesThroughTheOneThatRefuse
         {"plays a sound from a file's name",
          QRegularExpression(QStringLiteral(R"(\b(QSoundEffect|QMediaPlayer|QAudioDecoder)\b)"))},
         {"reads a file to tell its kind", QRegularExpression(QStringLiteral(R"(\bmimeTypeForFile\s*\()"))},
+        // Qt's file dialog reads the file it starts on, and the files it lists, to tell their
+        // kinds, unless it is set up as the program's one chooser does.
+        {"shows a file chooser", QRegularExpression(QStringLiteral(R"(\b(QFileDialog|QFileSystemModel)\b)"))},
     };
     // Where a way may stay: the file, the way, and why it reads no file of an open database.
     struct Allowed {
@@ -305,6 +308,8 @@ TEST(FileReadsInTheSourcesTest, EveryReadOfANamedFileGoesThroughTheOneThatRefuse
         {"src/shell/mdi_menu.cpp", "decodes a picture from a file's name", "an icon of a picture drawn in memory"},
         {"src/app/startup.cpp", "decodes a picture from a file's name", "the program's own icon in its folder"},
         {"src/platform/ui/qt_translations.cpp", "loads a file by its name", "Qt's own translations in Qt's folder"},
+        {"src/platform/ui/qt_dialogs.cpp", "shows a file chooser",
+         "the one chooser: kinds told by names, and no file of an open database proposed"},
         {"src/platform/settings/registry.cpp", "opens a file through the system or the C library",
          "the settings folder, flushed, and the settings' own lock file"},
         {"tools/manual/main.cpp", "opens a file for reading",

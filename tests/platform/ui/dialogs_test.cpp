@@ -4,6 +4,11 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -287,6 +292,40 @@ TEST(QtDialogServiceTest, InputBoxGivesTheTextOrNothingWhenCancelled)
         dialog->reject();
     });
     EXPECT_EQ(service.inputText(QStringLiteral("Podaj nazwę bazy danych"), QString(), QString()), std::nullopt);
+}
+
+// A chooser starts in the folder it is given on the name it is given, whether a file of that name
+// is there or not; a pattern names no file.
+TEST(QtDialogServiceTest, AChooserStartsOnTheNameItIsGiven)
+{
+    QTemporaryDir dir;
+    QFile existing(dir.filePath(QStringLiteral("raport.pdf")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const struct {
+        QString name;
+        QString proposed;
+    } cases[] = {
+        {QStringLiteral("raport.pdf"), QStringLiteral("raport.pdf")},
+        {QStringLiteral("nowy.pdf"), QStringLiteral("nowy.pdf")},
+        {QStringLiteral("*.pdf"), QString()},
+    };
+    QtDialogService service;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QString folder;
+        QString proposed = QStringLiteral("(nie pokazano)");
+        whenModalShown([&](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            ASSERT_NE(dialog, nullptr);
+            folder = dialog->directory().absolutePath();
+            proposed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+            dialog->reject();
+        });
+        EXPECT_EQ(service.saveFileName(QStringLiteral("Zapisz"), dir.path(), c.name, QString()), std::nullopt);
+        EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
+        EXPECT_EQ(proposed, c.proposed);
+    }
 }
 
 }  // namespace
