@@ -64,47 +64,6 @@ private:
 
 }  // namespace
 
-// ---- FilterBands ----
-
-FilterBands::FilterBands(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
-{
-    setChildrenCollapsible(false);
-    setHandleWidth(5);
-}
-
-void FilterBands::addBand(QWidget *pane, int minTwips)
-{
-    // A band without a minimum of its own may shrink to a sliver of its box.
-    pane->setMinimumWidth(minTwips > 0 ? ui::twipsToPixels(minTwips) : 40);
-    addWidget(pane);
-    // The fields share what the window gives; the buttons' band keeps its own width.
-    setStretchFactor(count() - 1, minTwips > 0 && minTwips >= 5000 ? 0 : 1);
-}
-
-int FilterBands::bandWidth(int band) const
-{
-    if (m_apart != nullptr && band == count() + 1)
-        return ui::pixelsToTwips(m_apart->width());
-    const QList<int> widths = sizes();
-    return band >= 1 && band <= widths.size() ? ui::pixelsToTwips(widths.at(band - 1)) : 0;
-}
-
-void FilterBands::setBandWidth(int band, int twips)
-{
-    QList<int> widths = sizes();
-    if (band < 1 || band > widths.size())
-        return;
-    widths[band - 1] = std::max(ui::twipsToPixels(twips), widget(band - 1)->minimumWidth());
-    setSizes(widths);
-}
-
-int FilterBands::bandMinWidth(int band) const
-{
-    if (m_apart != nullptr && band == count() + 1)
-        return ui::pixelsToTwips(m_apart->minimumWidth());
-    return band >= 1 && band <= count() ? ui::pixelsToTwips(widget(band - 1)->minimumWidth()) : 0;
-}
-
 // ---- RecordListBase ----
 
 RecordListBase::RecordListBase(ContractorEnvironment env, RecordListSpec spec, QWidget *parent)

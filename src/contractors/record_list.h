@@ -5,6 +5,7 @@
 // current row (an open editor follows the current row), and the pickers' hand-over.
 
 #include "core/clock.h"
+#include "lists/filter_bands.h"
 #include "lists/list_window.h"
 #include "shell/layout_memory.h"
 #include "shell/pickers.h"
@@ -67,25 +68,8 @@ struct ContractorEnvironment {
     std::function<void(const QString &name, const QString &value)> saveValue;
 };
 
-// The filter bar: one band per field and one for the buttons, side by side; the user drags their
-// widths, which are remembered per caption and screen width.
-class FilterBands final : public QSplitter, public shell::BandBar {
-public:
-    explicit FilterBands(QWidget *parent);
-    // Adds a band with its minimum width in twips (0: none).
-    void addBand(QWidget *pane, int minTwips);
-    // The last band laid out apart, in a row of its own (the pickers' buttons): counted and
-    // remembered with the others, its width not changed.
-    void setApartBand(QWidget *pane) { m_apart = pane; }
-    int bandCount() const override { return count() + (m_apart != nullptr ? 1 : 0); }
-    int bandWidth(int band) const override;
-    void setBandWidth(int band, int twips) override;
-    int bandMinWidth(int band) const override;
-    int rowCount() const override { return 1; }
-
-private:
-    QWidget *m_apart = nullptr;
-};
+// The filter bar of the lists and pickers.
+using FilterBands = lists::FilterBands;
 
 // How a list or picker is made.
 struct RecordListSpec {

@@ -1,5 +1,7 @@
 #include "lists/list_window.h"
 
+#include "lists/filter_bands.h"
+
 #include "core/locked_retry.h"
 #include "core/rights.h"
 #include "platform/controls/drvcombo.h"
@@ -7,6 +9,7 @@
 #include "platform/grid/copy_text.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/twips.h"
 #include "shell/area_buttons.h"
 #include "shell/child_activation.h"
 #include "shell/layout_memory.h"
@@ -141,6 +144,8 @@ void ListWindow::KarLoad()
     setStartingWidths(*m_grid, m_model->query().columns);
     shell::TableViewGrid layoutGrid(*m_grid);
     try {
+        if (m_bands != nullptr)
+            shell::BarsSetWidth(*m_bands, m_caption, 1);
         shell::ColumnsSetWidth(layoutGrid, m_caption);
     } catch (const std::exception &) {
         // The stored widths are only a convenience.
@@ -195,17 +200,30 @@ QHBoxLayout *ListWindow::newFilterBar()
     return bar;
 }
 
+FilterBands *ListWindow::filterBands(QHBoxLayout *bar)
+{
+    if (m_bands == nullptr) {
+        m_bands = new FilterBands(this);
+        bar->addWidget(m_bands, 1);
+    }
+    return m_bands;
+}
+
 QLabel *ListWindow::addFilterField(QHBoxLayout *bar, const QString &objectName, const QString &caption, QWidget *field, int stretch)
 {
-    auto *box = new QVBoxLayout;
+    auto *pane = new QWidget(this);
+    auto *box = new QVBoxLayout(pane);
+    box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
-    auto *label = new QLabel(caption, this);
+    auto *label = new QLabel(caption, pane);
     label->setBuddy(field);
     field->setObjectName(objectName);
     field->installEventFilter(this);
     box->addWidget(label);
     box->addWidget(field);
-    bar->addLayout(box, stretch);
+    box->addStretch(1);
+    // The band is at least as wide as its field needs.
+    filterBands(bar)->addBand(pane, ui::pixelsToTwips(pane->minimumSizeHint().width()), stretch);
     return label;
 }
 
@@ -228,10 +246,12 @@ ListWindow::FilterButtons ListWindow::finishFilterBar(QHBoxLayout *bar, QWidget 
                                 button(QStringLiteral("cmdZamknij"), QString::fromUtf16(shell::kAreaButtonClose), [this] { closeWindow(); })};
     buttons.cmdWybierz->setDefault(true);
     m_barButtons = buttons;
-    auto *band = new QVBoxLayout;
+    auto *pane = new QWidget(this);
+    auto *band = new QVBoxLayout(pane);
+    band->setContentsMargins(0, 0, 0, 0);
     band->addStretch();
     band->addLayout(row);
-    bar->addLayout(band, 0);
+    filterBands(bar)->addBand(pane, ui::pixelsToTwips(pane->minimumSizeHint().width()), 0);
     m_top->addLayout(bar);
 
     const auto shortcut = [this](const QKeySequence &key, auto &&slot) {
@@ -513,6 +533,8 @@ void ListWindow::KarSaveParam(const QString &opcja)
         }
         if (m_env.saveOption)
             m_env.saveOption(QStringLiteral("Order ") + m_caption, m_order);
+        if (m_bands != nullptr)
+            shell::BarsSaveWidth(*m_bands, m_caption);
         shell::ColumnsSaveWidth(layoutGrid, m_caption, opcja);
     } catch (const std::exception &) {
         reportError(m_caption + QStringLiteral(":KarSaveParam"));

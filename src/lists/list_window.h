@@ -48,6 +48,8 @@ class DialogService;
 
 namespace kv::lists {
 
+class FilterBands;
+
 // What a list window is given by the window that creates it.
 struct ListEnvironment {
     db::Database *database = nullptr;
@@ -231,10 +233,14 @@ protected:
     // ---- the filter bar of a register's list ----
     // The row of the bar's fields, put above the grid by finishFilterBar.
     static QHBoxLayout *newFilterBar();
-    // A field of the filter bar under its caption (the caption's buddy), named and watched by the
-    // window's key filter; the caption is returned.
+    // The bands of the window's filter bar, made at the first call and put into `bar`: the user
+    // drags their widths, which KarLoad restores and KarSaveParam stores under the caption.
+    FilterBands *filterBands(QHBoxLayout *bar);
+    // A field of the filter bar under its caption (the caption's buddy) in a band of its own that
+    // takes `stretch` shares of the bar's width, named and watched by the window's key filter;
+    // the caption is returned.
     QLabel *addFilterField(QHBoxLayout *bar, const QString &objectName, const QString &caption, QWidget *field, int stretch);
-    // The bar's buttons at its right end: "Wybierz" (the default button: the list read again
+    // The bar's buttons in its last band: "Wybierz" (the default button: the list read again
     // without the kept filter), "&Nowy", "&Popraw", "&Usuń" and "Z&amknij"; the bar then goes
     // above the grid. Alt+Right goes to the grid, Alt+Left to `firstField`.
     struct FilterButtons {
@@ -311,6 +317,7 @@ private:
     QString m_barDescription;
 
     QVBoxLayout *m_top = nullptr;
+    FilterBands *m_bands = nullptr;  // the filter bar's bands, when the bar has them
     FilterButtons m_barButtons{};  // a register's list: the buttons of its filter bar
     QTableView *m_grid = nullptr;
     std::unique_ptr<grid::ListModel> m_model;

@@ -5,6 +5,7 @@
 
 #include "core/base_db.h"
 #include "core/db_users.h"
+#include "lists/filter_bands.h"
 #include "platform/controls/drvlist.h"
 #include "platform/db/database.h"
 #include "reports/rapprint.h"
@@ -277,6 +278,51 @@ TEST_F(ListCommandsTest, EveryListWindowSwitchesTheListCommandsByTheUsersRights)
             QApplication::processEvents();
         }
         EXPECT_EQ(states(), off) << "every list closed";
+    }
+}
+
+// "Zapamiętaj wygląd okna..." keeps the widths the user gave the bands of a list's filter bar, and
+// the list opened again has them.
+TEST_F(ListCommandsTest, ListsKeepTheWidthsOfTheirFilterBands)
+{
+    addRows();
+    start();
+    // The program runs on a screen 2400 pixels wide (wide_screen.json): the bands have room to spare.
+    for (const auto &[command, name] : {std::pair{"mnuKarKores", "karKVKOR"}, std::pair{"mnuKarFaktury", "karZADOK"},
+                                        std::pair{"mnuKarUpowaz", "karKVUPO"}, std::pair{"mnuKarTerkar", "karKVTER"},
+                                        std::pair{"mnuSloKontrah", "karSWKON"}, std::pair{"mnuSloPrzedstaw", "karSWPKO"}}) {
+        QWidget *list = open(command, name);
+        ASSERT_NE(list, nullptr);
+        auto *bands = list->findChild<lists::FilterBands *>();
+        ASSERT_NE(bands, nullptr) << name;
+        ASSERT_GE(bands->count(), 3) << name;
+        // A field's band with room to spare made as narrow as it may be, the next one taking what
+        // it gave up.
+        QList<int> widths = bands->sizes();
+        int from = 0;
+        while (from + 2 < widths.size() && widths[from] - bands->widget(from)->minimumWidth() <= 10)
+            ++from;
+        const int to = from + 1;
+        const int given = widths[from] - bands->widget(from)->minimumWidth();
+        ASSERT_GT(given, 10) << name;
+        widths[from] -= given;
+        widths[to] += given;
+        bands->setSizes(widths);
+        const QList<int> kept = bands->sizes();
+        ASSERT_EQ(kept, widths) << name;
+        dialogs.queue(ui::Button::Yes);
+        window().runCommand(QStringLiteral("mnuRSZapisz"));
+        list->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(window().windows().find(QString::fromLatin1(name)), nullptr) << name;
+
+        list = open(command, name);
+        ASSERT_NE(list, nullptr);
+        bands = list->findChild<lists::FilterBands *>();
+        ASSERT_NE(bands, nullptr) << name;
+        QApplication::processEvents();
+        for (int band : {from, to})
+            EXPECT_NEAR(bands->sizes().at(band), kept.at(band), 2) << name << " band " << band + 1;
     }
 }
 

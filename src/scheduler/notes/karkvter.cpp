@@ -5,6 +5,8 @@
 #include "scheduler/notes/status_menu.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/twips.h"
+#include "lists/filter_bands.h"
 #include "shell/area_buttons.h"
 #include "shell/editors.h"
 #include "shell/kartoteka.h"
@@ -94,13 +96,22 @@ void karKVTER::buildBar()
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(2, 2, 2, 2);
-    bar->setSpacing(4);
-    bar->addWidget(band(QStringLiteral("Ro&dzaj"), cmbRodzaj, 120), 1);
-    bar->addWidget(band(QStringLiteral("S&tatus"), cmbStatus, 120), 1);
-    bar->addWidget(band(QStringLiteral("Zakres"), cmbZakres, 100), 1);
-    bar->addWidget(band(QStringLiteral("Treść"), txtTresc, 120), 2);
-    bar->addWidget(band(QStringLiteral("Uwagi"), txtUwagi, 100), 1);
-    bar->addWidget(buttons, 0, Qt::AlignBottom);
+    lists::FilterBands *bands = filterBands(bar);
+    // Each band at least as wide as its field needs.
+    const auto addField = [bands](QWidget *pane, int stretch) {
+        bands->addBand(pane, ui::pixelsToTwips(pane->minimumSizeHint().width()), stretch);
+    };
+    addField(band(QStringLiteral("Ro&dzaj"), cmbRodzaj, 120), 1);
+    addField(band(QStringLiteral("S&tatus"), cmbStatus, 120), 1);
+    addField(band(QStringLiteral("Zakres"), cmbZakres, 100), 1);
+    addField(band(QStringLiteral("Treść"), txtTresc, 120), 2);
+    addField(band(QStringLiteral("Uwagi"), txtUwagi, 100), 1);
+    auto *buttonBand = new QWidget;
+    auto *v = new QVBoxLayout(buttonBand);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addStretch(1);
+    v->addWidget(buttons);
+    addField(buttonBand, 0);
     topLayout()->addLayout(bar);
 
     setTabOrder(cmbRodzaj, cmbStatus);
