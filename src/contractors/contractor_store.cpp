@@ -143,24 +143,36 @@ const lists::VersionedTable kRepresentativeVersions{
 
 // Writes the row (a new one for `key` 0) in a transaction of its own. A stored row that another
 // user saved since `loaded` is written over only when the user agrees, asked once the write lock
-// is given back; the row is checked again before the next try.
+// is given back; the row is checked again before the next try. A row deleted meanwhile is
+// written again as a new row, under a new key, only when the user agrees.
 SaveResult writeChecked(const StoreServices &services, const lists::VersionedTable &versions, qint32 key,
                         const FieldValues &fields, lists::RowVersion loaded, lists::RowKind kind, ui::BusyCursor &busy)
 {
+    const qint32 loadedKey = key;
     for (;;) {
         lists::RowVersion stored;
+        bool deleted = false;
         {
             db::Transaction transaction(services.database);
-            if (key > 0)
+            if (key > 0) {
                 stored = lists::readRowVersion(services.database, versions, {key});
-            if (!lists::savedSince(loaded, stored)) {
+                deleted = stored.isNull();
+            }
+            if (!deleted && !lists::savedSince(loaded, stored)) {
                 const qint32 id = writeRow(services.database, versions.table, versions.key.first(), key, fields);
                 const lists::RowVersion written = lists::readRowVersion(services.database, versions, {id});
                 transaction.commit();
-                return {SaveOutcome::Saved, id, written};
+                return {SaveOutcome::Saved, id, written, key != loadedKey};
             }
         }
         busy.restore();
+        if (deleted) {
+            if (!lists::askSaveDeleted(services.dialogs, QString(), kind, QString::number(key)))
+                return {SaveOutcome::Declined, 0, loaded};
+            key = 0;
+            loaded = {};
+            continue;
+        }
         if (!lists::askWriteOver(services.dialogs, QString(), kind, QString::number(key), loaded, stored, services.userSymbol))
             return {SaveOutcome::Declined, 0, loaded};
         loaded = stored;
@@ -344,8 +356,31 @@ InlineResult saveInlineRepresentative(const StoreServices &services, qint32 indp
         const db::Catalog *catalog = services.database.catalog();
         if (catalog == nullptr || !lists::RstCheck(*catalog, QStringLiteral("SWPKO"), fields, services.dialogs))
             return {InlineOutcome::Refused, 0};
-        const qint32 id = writeRow(services.database, QStringLiteral("swpko"), QStringLiteral("Indpko"), indpko, fields);
-        return {InlineOutcome::Written, id};
+        // A representative deleted since it was chosen is written again as a new one of this
+        // contractor only when the user agrees, asked with the write lock given back.
+        qint32 key = indpko;
+        for (;;) {
+            {
+                db::Transaction transaction(services.database);
+                const bool stored =
+                    key <= 0
+                    || services.database
+                           .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM swpko WHERE Indpko = ?)"), {key})
+                           .toBool();
+                if (stored) {
+                    const qint32 id =
+                        writeRow(services.database, QStringLiteral("swpko"), QStringLiteral("Indpko"), key, fields);
+                    transaction.commit();
+                    return {InlineOutcome::Written, id};
+                }
+            }
+            busy.restore();
+            if (!lists::askSaveDeleted(services.dialogs, QString(), lists::RowKind::Representative,
+                                       QString::number(key)))
+                return {InlineOutcome::Declined, 0};
+            key = 0;
+            fields.prepend({QStringLiteral("Indkon"), indkon});
+        }
     } catch (const std::exception &) {
         core::ErrorShow(services.caption + QStringLiteral(":ZapiszPrzed"));
         return {InlineOutcome::Failed, 0};

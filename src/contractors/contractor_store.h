@@ -109,6 +109,9 @@ struct SaveResult {
     // The version the editor holds from here on: the row written, or (nothing written) the
     // record's `loaded`, moved on to the version the user agreed to write over.
     lists::RowVersion loaded;
+    // A correction of a row deleted meanwhile, written again as a new row under `id` when the
+    // user agreed.
+    bool savedAsNew = false;
     bool saved() const { return outcome == SaveOutcome::Saved; }
 };
 
@@ -151,6 +154,7 @@ enum class InlineOutcome {
     Waiting,   // a new entry of a contractor not yet saved: kept until the contractor has an id
     Refused,   // refused by the table's definition (already told)
     Failed,    // a database error (already reported)
+    Declined,  // the representative was deleted since it was chosen, and the user would not save it again
 };
 
 struct InlineResult {

@@ -419,6 +419,8 @@ bool dokSWKON::KarZapisz(QString &opcja)
     m_loaded = result.loaded;
     if (!result.saved())
         return false;
+    if (result.savedAsNew)
+        opcja = QStringLiteral("Nowy");
     m_id = result.id;
     txtIndkon->setText(QString::number(m_id));
     // Outside the contractor's transaction: a failure here leaves the contractor written.
@@ -600,6 +602,9 @@ void dokSWKON::ZapiszPrzed()
         representativeChosen();
         return;
     }
+    // The window stays open with what was typed.
+    if (result.outcome == InlineOutcome::Declined)
+        m_closeAfterSave = false;
     if (result.outcome != InlineOutcome::Written)
         return;
     if (m_entryNew || changed)

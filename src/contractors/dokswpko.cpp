@@ -268,6 +268,8 @@ bool dokSWPKO::KarZapisz(QString &opcja)
     m_loaded = result.loaded;
     if (!result.saved())
         return false;  // the window keeps what was typed, and knows it was not saved
+    if (result.savedAsNew)
+        opcja = QStringLiteral("Nowy");
     m_id = result.id;
     txtIndpko->setText(QString::number(m_id));
     lists::DataChangedSet(*this, false);

@@ -198,4 +198,42 @@ bool askWriteOver(ui::DialogService &dialogs, const QString &title, RowKind kind
            == ui::Button::Yes;
 }
 
+bool deletedSince(const RowVersion &loaded, const RowVersion &stored) { return !loaded.isNull() && stored.isNull(); }
+
+QString deletedSinceQuestion(RowKind kind, const QString &number)
+{
+    struct Words {
+        const char16_t *subject;  // "Dokument nr"
+        const char16_t *deleted;  // "został usunięty"
+        const char16_t *it;       // after "po otwarciu"
+        const char16_t *itAgain;  // the object of "Zapisać"
+        const char16_t *asNew;    // "nowy dokument"
+    };
+    Words w{u"Dokument nr", u"został usunięty", u"go", u"go", u"nowy dokument"};
+    switch (kind) {
+    case RowKind::Note:
+        w = {u"Notatka nr", u"została usunięta", u"jej", u"ją", u"nową notatkę"};
+        break;
+    case RowKind::Contractor:
+        w = {u"Kontrahent nr", u"został usunięty", u"go", u"go", u"nowego kontrahenta"};
+        break;
+    case RowKind::Representative:
+        w = {u"Przedstawiciel nr", u"został usunięty", u"go", u"go", u"nowego przedstawiciela"};
+        break;
+    case RowKind::Document:
+        break;
+    }
+    return QString::fromUtf16(w.subject) + u' ' + number + u' ' + QString::fromUtf16(w.deleted)
+           + QStringLiteral(" (przez innego użytkownika lub w innym oknie) po otwarciu ") + QString::fromUtf16(w.it)
+           + QStringLiteral(" w tym oknie. Zapisać ") + QString::fromUtf16(w.itAgain)
+           + QStringLiteral(" ponownie jako ") + QString::fromUtf16(w.asNew) + u'?';
+}
+
+bool askSaveDeleted(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number)
+{
+    return dialogs.message(deletedSinceQuestion(kind, number), title, ui::Buttons::YesNo, ui::Icon::Question,
+                           ui::Button::No)
+           == ui::Button::Yes;
+}
+
 }  // namespace kv::lists

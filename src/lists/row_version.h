@@ -66,4 +66,14 @@ QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion
 bool askWriteOver(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number,
                   const RowVersion &loaded, const RowVersion &stored, const QString &userSymbol);
 
+// True when a stored row was loaded and none is stored now: it was deleted since.
+bool deletedSince(const RowVersion &loaded, const RowVersion &stored);
+
+// The question asked when the row was deleted since it was loaded (by whom and when the tables do
+// not keep): whether to save it again as a new row.
+QString deletedSinceQuestion(RowKind kind, const QString &number);
+
+// Asks it (question icon, Yes and No, No the default): true for Yes.
+bool askSaveDeleted(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number);
+
 }  // namespace kv::lists

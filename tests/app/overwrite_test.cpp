@@ -1,9 +1,10 @@
 // Two users correct one stored row, each in an editor of the program: this program opens the row
-// and types a change, another program saves its own change of the row meanwhile, and then this
-// program's save asks before writing over it. Every editor that corrects a row another user can
-// correct behaves alike.
+// and types a change, another program saves its own change of the row (or deletes the row)
+// meanwhile, and then this program's save asks before writing over it (or saving it again).
+// Every editor that corrects a row another user can correct behaves alike.
 #include "contractors/dokswkon.h"
 #include "contractors/dokswpko.h"
+#include "platform/controls/drvlist.h"
 #include "registers/correspondence/dokkvkor.h"
 #include "registers/other/dokkvupo.h"
 #include "registers/purchase/dokzadok.h"
@@ -37,7 +38,8 @@ struct Kind {
     const char *column;
     const char *where;
     const char *stamp;  // what another user's save writes besides the column
-    const char *question;
+    const char *question;  // nullptr: a document's
+    const char *deleted;   // the question when the row was deleted; nullptr: a document's
     std::function<QWidget *(OverwriteTest &)> open;
     std::function<void(QWidget &, const QString &)> type;
     std::function<QString(QWidget &)> typed;
@@ -55,6 +57,9 @@ T &as(QWidget &w)
 const QString kDocumentQuestion = QStringLiteral(
     "Dokument nr 1 został zapisany przez innego użytkownika (JK) dnia 12.03.2026 o godz. 10:15, po otwarciu go w tym oknie. "
     "Zapisać dokument i zastąpić zmiany tego użytkownika?");
+const char *const kDocumentDeleted =
+    "Dokument nr 1 został usunięty (przez innego użytkownika lub w innym oknie) po otwarciu go w tym oknie. Zapisać go "
+    "ponownie jako nowy dokument?";
 const char *const kByJK = "Indoso = 'JK', Datazap = '2026-03-12 10:15:00'";
 
 class OverwriteTest : public ProgramTest {
@@ -100,16 +105,29 @@ public:
             db::Params{scheduler} + when);
     }
 
-    // Another user's program saves its change of the row.
-    void saveInAnotherProgram(const Kind &k)
+    // Another user's program writes into the file.
+    void runInAnotherProgram(const QString &sql)
     {
         QProcess other;
-        other.start(QStringLiteral(KV_OTHER_USER),
-                    {path, QStringLiteral("UPDATE %1 SET %2 = 'Poprawka JK', %3 WHERE %4")
-                               .arg(QString::fromLatin1(k.table), QString::fromLatin1(k.column),
-                                    QString::fromLatin1(k.stamp), QString::fromLatin1(k.where))});
+        other.start(QStringLiteral(KV_OTHER_USER), {path, sql});
         ASSERT_TRUE(other.waitForFinished(60000));
         ASSERT_EQ(other.readAllStandardOutput().trimmed(), QByteArray("done"));
+    }
+    // It saves its change of the row.
+    void saveInAnotherProgram(const Kind &k)
+    {
+        runInAnotherProgram(QStringLiteral("UPDATE %1 SET %2 = 'Poprawka JK', %3 WHERE %4")
+                                .arg(QString::fromLatin1(k.table), QString::fromLatin1(k.column),
+                                     QString::fromLatin1(k.stamp), QString::fromLatin1(k.where)));
+    }
+    // The rows of the table holding the text in the changed column.
+    int rowsHolding(const Kind &k, const QString &text)
+    {
+        return database()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                        .arg(QString::fromLatin1(k.table), QString::fromLatin1(k.column)),
+                    {text})
+            .toInt();
     }
     QString stored(const Kind &k)
     {
@@ -151,17 +169,17 @@ public:
 };
 
 const Kind kKinds[] = {
-    {"correspondence", "kvkor", "Dotyczy", "Numer = '1'", kByJK, nullptr,
+    {"correspondence", "kvkor", "Dotyczy", "Numer = '1'", kByJK, nullptr, nullptr,
      [](OverwriteTest &t) { return t.openFromList("Ctrl+L", "dokKVKOR"); },
      [](QWidget &w, const QString &text) { as<registers::dokKVKOR>(w).txtDotyczy->setEditText(text); },
      [](QWidget &w) { return as<registers::dokKVKOR>(w).txtDotyczy->currentText(); },
      [](QWidget &w) { as<registers::dokKVKOR>(w).cmdZapisz->click(); }},
-    {"purchase", "zadok", "Dotyczy", "Numer = '1'", kByJK, nullptr,
+    {"purchase", "zadok", "Dotyczy", "Numer = '1'", kByJK, nullptr, nullptr,
      [](OverwriteTest &t) { return t.openFromList("Ctrl+D", "dokZADOK"); },
      [](QWidget &w, const QString &text) { as<registers::dokZADOK>(w).subjectBox()->setEditText(text); },
      [](QWidget &w) { return as<registers::dokZADOK>(w).subjectBox()->currentText(); },
      [](QWidget &w) { as<registers::dokZADOK>(w).saveButton()->click(); }},
-    {"other documents", "kvupo", "Dotyczy", "Numer = '1'", kByJK, nullptr,
+    {"other documents", "kvupo", "Dotyczy", "Numer = '1'", kByJK, nullptr, nullptr,
      [](OverwriteTest &t) { return t.openFromList("Ctrl+I", "dokKVUPO"); },
      [](QWidget &w, const QString &text) { as<registers::dokKVUPO>(w).txtDotyczy->setEditText(text); },
      [](QWidget &w) { return as<registers::dokKVUPO>(w).txtDotyczy->currentText(); },
@@ -170,6 +188,8 @@ const Kind kKinds[] = {
     {"note", "kvter", "Tresc", "Numer = '1'", "Datazap = '2026-03-12 10:15:00'",
      "Notatka nr 1 została zapisana przez innego użytkownika dnia 12.03.2026 o godz. 10:15, po otwarciu jej w tym oknie. "
      "Zapisać notatkę i zastąpić zmiany tego użytkownika?",
+     "Notatka nr 1 została usunięta (przez innego użytkownika lub w innym oknie) po otwarciu jej w tym oknie. Zapisać ją "
+     "ponownie jako nową notatkę?",
      [](OverwriteTest &t) { return t.openNote(); },
      [](QWidget &w, const QString &text) { as<scheduler::dokKVTER>(w).txtTresc->setPlainText(text); },
      [](QWidget &w) { return as<scheduler::dokKVTER>(w).txtTresc->toPlainText(); },
@@ -177,6 +197,8 @@ const Kind kKinds[] = {
     {"contractor", "swkon", "nazwa", "indkon = 7", kByJK,
      "Kontrahent nr 7 został zapisany przez innego użytkownika (JK) dnia 12.03.2026 o godz. 10:15, po otwarciu go w tym "
      "oknie. Zapisać kontrahenta i zastąpić zmiany tego użytkownika?",
+     "Kontrahent nr 7 został usunięty (przez innego użytkownika lub w innym oknie) po otwarciu go w tym oknie. Zapisać go "
+     "ponownie jako nowego kontrahenta?",
      [](OverwriteTest &t) { return t.openRecord("dokSWKON", 7); },
      [](QWidget &w, const QString &text) { as<contractors::dokSWKON>(w).nameBox()->setPlainText(text); },
      [](QWidget &w) { return as<contractors::dokSWKON>(w).nameBox()->toPlainText(); },
@@ -184,6 +206,8 @@ const Kind kKinds[] = {
     {"representative", "swpko", "Stanowisko", "Indpko = 8", kByJK,
      "Przedstawiciel nr 8 został zapisany przez innego użytkownika (JK) dnia 12.03.2026 o godz. 10:15, po otwarciu go w "
      "tym oknie. Zapisać przedstawiciela i zastąpić zmiany tego użytkownika?",
+     "Przedstawiciel nr 8 został usunięty (przez innego użytkownika lub w innym oknie) po otwarciu go w tym oknie. Zapisać "
+     "go ponownie jako nowego przedstawiciela?",
      [](OverwriteTest &t) { return t.openRecord("dokSWPKO", 8); },
      [](QWidget &w, const QString &text) { as<contractors::dokSWPKO>(w).titleBox()->setText(text); },
      [](QWidget &w) { return as<contractors::dokSWPKO>(w).titleBox()->text(); },
@@ -218,6 +242,69 @@ TEST_P(EveryEditor, AsksBeforeWritingOverAnotherUsersSaveOfItsRow)
     k.save(*editor);
     EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), question.toStdString());
     EXPECT_EQ(stored(k), u"Poprawka AD");
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+// Another user deletes the row while it is open for correction here: the save here asks whether
+// to save it again as a new one, before it writes anything and without an error report. "Nie"
+// writes nothing and keeps the editor with what was typed; "Tak" saves it again.
+TEST_P(EveryEditor, AsksBeforeSavingAgainARowAnotherUserDeleted)
+{
+    const Kind &k = GetParam();
+    start();
+    QWidget *editor = k.open(*this);
+    ASSERT_NE(editor, nullptr);
+    k.type(*editor, QStringLiteral("Poprawka AD"));
+    ASSERT_NO_FATAL_FAILURE(runInAnotherProgram(
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(QString::fromLatin1(k.table), QString::fromLatin1(k.where))));
+    const std::string question = k.deleted ? k.deleted : kDocumentDeleted;
+
+    dialogs.clear();
+    dialogs.queue(ui::Button::No);
+    k.save(*editor);
+    EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), question);
+    EXPECT_EQ(rowsHolding(k, QStringLiteral("Poprawka AD")), 0);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(k.typed(*editor), u"Poprawka AD");
+
+    dialogs.clear();
+    dialogs.queue(ui::Button::Yes);
+    k.save(*editor);
+    EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), question);
+    EXPECT_EQ(rowsHolding(k, QStringLiteral("Poprawka AD")), 1);
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+// The same for a representative corrected in its contractor's editor: the contractor is saved,
+// and the representative another user deleted is saved again only when the user agrees; "Nie"
+// keeps the editor open with what was typed.
+TEST_F(OverwriteTest, AsksBeforeSavingAgainAContractorsRepresentativeAnotherUserDeleted)
+{
+    start();
+    auto *editor = dynamic_cast<contractors::dokSWKON *>(openRecord("dokSWKON", 7));
+    ASSERT_NE(editor, nullptr);
+    editor->representatives()->setValue(8);
+    ASSERT_EQ(editor->entrySurname()->text(), u"Nowak");
+    editor->entryTitle()->setText(QStringLiteral("Poprawka AD"));
+    editor->entryTitle()->setModified(true);
+    ASSERT_NO_FATAL_FAILURE(runInAnotherProgram(QStringLiteral("DELETE FROM swpko WHERE Indpko = 8")));
+    const std::string question = "Przedstawiciel nr 8 został usunięty (przez innego użytkownika lub w innym oknie) po "
+                                 "otwarciu go w tym oknie. Zapisać go ponownie jako nowego przedstawiciela?";
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM swpko WHERE Stanowisko = 'Poprawka AD' AND Indkon = 7");
+
+    dialogs.clear();
+    dialogs.queue(ui::Button::No);
+    editor->saveButton()->click();
+    EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), question);
+    EXPECT_EQ(database().scalar(count).toInt(), 0);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->entryTitle()->text(), u"Poprawka AD");
+
+    dialogs.clear();
+    dialogs.queue(ui::Button::Yes);
+    editor->saveButton()->click();
+    EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), question);
+    EXPECT_EQ(database().scalar(count).toInt(), 1);
     EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 

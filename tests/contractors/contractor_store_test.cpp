@@ -180,11 +180,13 @@ TEST_F(ContractorStoreTest, TooLongTextIsReportedAndNothingWritten)
     EXPECT_EQ(errors.procedures(), QStringList{QStringLiteral("Kontrahent:KarZapisz")});
     EXPECT_EQ(count(), 0);
 
-    // A correction of a contractor deleted meanwhile writes nothing and is no success.
+    // A correction of a contractor deleted meanwhile writes nothing and is no success: the user is
+    // asked whether to save it again (No by default), and no error is reported.
     ContractorRecord gone = contractor(QStringLiteral("Beta"));
     gone.indkon = 77;
-    EXPECT_EQ(saveContractor(services(), gone).outcome, SaveOutcome::Failed);
-    EXPECT_EQ(errors.procedures().size(), 2);
+    EXPECT_EQ(saveContractor(services(), gone).outcome, SaveOutcome::Declined);
+    EXPECT_TRUE(dialogs.last().text.startsWith(QStringLiteral("Kontrahent nr 77 został usunięty")));
+    EXPECT_EQ(errors.procedures().size(), 1);
     EXPECT_EQ(count(), 0);
 }
 

@@ -37,7 +37,7 @@ protected:
 
 // Another user's save of the row is told from what the editor loaded; a column left out (a link
 // that follows another row) and a row rewritten as it was are not. Nothing loaded, or a row gone,
-// has nothing to lose.
+// has nothing to write over; a row gone since it was loaded is told apart.
 TEST_F(RowVersionTest, TellsASaveSinceTheRowWasLoaded)
 {
     const RowVersion loaded = version(QStringLiteral("1"));
@@ -58,6 +58,9 @@ TEST_F(RowVersionTest, TellsASaveSinceTheRowWasLoaded)
     EXPECT_TRUE(version(QStringLiteral("1")).isNull());
     EXPECT_FALSE(savedSince(loaded, version(QStringLiteral("1"))));
     EXPECT_FALSE(savedSince(RowVersion(), version(QStringLiteral("2"))));
+    EXPECT_TRUE(deletedSince(loaded, version(QStringLiteral("1"))));
+    EXPECT_FALSE(deletedSince(RowVersion(), version(QStringLiteral("1"))));
+    EXPECT_FALSE(deletedSince(second, version(QStringLiteral("2"))));
 }
 
 // A value is told changed by what the file holds, whatever its type: values that read alike as

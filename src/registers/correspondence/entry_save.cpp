@@ -194,7 +194,7 @@ std::optional<QString> refusalOf(const KorProbe &p, const KorSaveServices &s)
 }
 
 struct KorQuestion {
-    enum class Kind { EarlierDate, SavedSince, Changed };
+    enum class Kind { EarlierDate, SavedSince, Deleted, Changed };
     Kind kind;
     QDate lastDate;
     lists::RowVersion version;  // SavedSince: the stored entry's
@@ -212,9 +212,12 @@ struct KorAnswers {
             earlierThan = q.lastDate;
             return;
         }
-        // Writing over another user's save is saving the changed entry too.
+        // Writing over another user's save is saving the changed entry too; an entry deleted
+        // meanwhile is saved again as a new one, with nothing stored left to ask about.
         if (q.kind == KorQuestion::Kind::SavedSince)
             loaded = q.version;
+        if (q.kind == KorQuestion::Kind::Deleted)
+            loaded = {};
         changed = true;
     }
 };
@@ -222,6 +225,8 @@ struct KorAnswers {
 std::optional<KorQuestion> questionOf(const KorProbe &p, const KorEntryForm &form, const QDate &data, const KorAnswers &a)
 {
     if (!p.stored) {
+        if (form.correction && lists::deletedSince(a.loaded, p.version))
+            return KorQuestion{KorQuestion::Kind::Deleted, {}, {}};
         if (p.lastDate.isValid() && data < p.lastDate && !(a.earlierThan.isValid() && p.lastDate <= a.earlierThan))
             return KorQuestion{KorQuestion::Kind::EarlierDate, p.lastDate, {}};
         return std::nullopt;
@@ -239,6 +244,8 @@ bool ask(Messages &messages, const KorQuestion &q, const QString &oldNumber, con
     if (q.kind == KorQuestion::Kind::SavedSince)
         return lists::askWriteOver(messages.dialogs(), QString(), lists::RowKind::Document, oldNumber, a.loaded,
                                    q.version, userSymbol);
+    if (q.kind == KorQuestion::Kind::Deleted)
+        return lists::askSaveDeleted(messages.dialogs(), QString(), lists::RowKind::Document, oldNumber);
     if (q.kind == KorQuestion::Kind::EarlierDate)
         return messages.ask(QStringLiteral("Data dokumentu jest wcześniejsza od daty ostanio zarejestrowanego dokumentu. "
                                            "Ostatni dokument zapisano w dniu: ") +

@@ -128,6 +128,11 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
     UpoSaveResult result;
     QString number = in.doc.Numer;
     if (!stored) {
+        // A corrected document deleted since it was loaded is saved again only when the user agrees.
+        if (lists::deletedSince(in.loaded, version)) {
+            result.askDeleted = true;
+            return result;
+        }
         // What the question before the save rested on, read again under the write lock.
         if (const std::optional<QDate> last = earlierThanLast(database, in, report)) {
             result.askEarlier = *last;

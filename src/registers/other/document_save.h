@@ -93,6 +93,9 @@ struct UpoSaveResult {
     // Nothing written: another user saved the corrected document since `loaded`, and the user is
     // asked whether to write over that save, which this is the version of (lists::askWriteOver).
     lists::RowVersion askWriteOver;
+    // Nothing written: the corrected document was deleted since `loaded`, and the user is asked
+    // whether to save it again as a new document (saved so with `loaded` null).
+    bool askDeleted = false;
     lists::RowVersion version;  // saved: the document written
 };
 

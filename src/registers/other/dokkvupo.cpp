@@ -653,6 +653,12 @@ bool dokKVUPO::ZapiszDokument()
                 in.loaded = m_loaded = result.askWriteOver;
                 continue;
             }
+            if (result.askDeleted) {
+                if (!lists::askSaveDeleted(dialogs(), m_s.title, lists::RowKind::Document, in.staryNumer))
+                    return false;
+                in.loaded = m_loaded = {};
+                continue;
+            }
             if (!result.askEarlier.isValid())
                 break;
             if (!agreedEarlier(result.askEarlier))

@@ -247,7 +247,7 @@ std::optional<QString> closedOrNotOwn(const ZakProbe &p, const ZakDocument &doc,
 }
 
 struct ZakQuestion {
-    enum class Kind { SameDocument, EarlierDate, SavedSince };
+    enum class Kind { SameDocument, EarlierDate, SavedSince, Deleted };
     Kind kind;
     QString sameNumber;
     QDate date;
@@ -268,7 +268,7 @@ struct ZakAnswers {
         else if (q.kind == ZakQuestion::Kind::EarlierDate)
             earlierThan = q.date;
         else
-            loaded = q.version;
+            loaded = q.version;  // deleted: none, the document is saved again as a new one
     }
 };
 
@@ -279,6 +279,8 @@ std::optional<ZakQuestion> questionOf(const ZakProbe &p, const ZakDocument &doc,
             return ZakQuestion{ZakQuestion::Kind::SavedSince, {}, {}, p.version};
         return std::nullopt;
     }
+    if (!doc.staryNumer.isEmpty() && lists::deletedSince(a.loaded, p.version))
+        return ZakQuestion{ZakQuestion::Kind::Deleted, {}, {}, {}};
     if (!p.sameNumber.isEmpty() && p.sameNumber != a.sameNumber)
         return ZakQuestion{ZakQuestion::Kind::SameDocument, p.sameNumber, p.sameIssued, {}};
     if (p.lastDate.isValid() && doc.data < p.lastDate && !(a.earlierThan.isValid() && p.lastDate <= a.earlierThan))
@@ -291,6 +293,8 @@ bool ask(const Messages &m, const ZakQuestion &q, const ZakDocument &doc, const 
     if (q.kind == ZakQuestion::Kind::SavedSince)
         return lists::askWriteOver(m.dialogs(), ctx.title, lists::RowKind::Document, doc.staryNumer, a.loaded, q.version,
                                    ctx.userSymbol);
+    if (q.kind == ZakQuestion::Kind::Deleted)
+        return lists::askSaveDeleted(m.dialogs(), ctx.title, lists::RowKind::Document, doc.staryNumer);
     if (q.kind == ZakQuestion::Kind::SameDocument)
         return m.ask(QStringLiteral("Dokument o numerze: ") + doc.numdok + QStringLiteral(" od kontrahenta: ") + doc.kontrNazkon +
                          QString::fromUtf16(u" istnieje w bazie danych, został zapisany pod numerem rejestru: ") + q.sameNumber +
@@ -586,7 +590,7 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
             }
             if (const std::optional<ZakQuestion> question = questionOf(*seen, doc, answers)) {
                 if (!ask(m, *question, doc, answers, ctx)) {
-                    if (question->kind != ZakQuestion::Kind::SavedSince)
+                    if (question->kind != ZakQuestion::Kind::SavedSince && question->kind != ZakQuestion::Kind::Deleted)
                         result.focus = ZakField::Data;
                     return result;
                 }

@@ -694,7 +694,15 @@ bool dokKVTER::Zapisz()
                 m_s.reportError(windowTitle() + QStringLiteral(":Zapisz"));
             return false;
         }
-        // Another user saved the note since it was loaded: asked once the lock is given back.
+        // Another user saved or deleted the note since it was loaded: asked once the lock is
+        // given back.
+        if (result.askDeleted) {
+            busy.restore();
+            if (!lists::askSaveDeleted(*m_s.dialogs, windowTitle(), lists::RowKind::Note, n.loadedNumber))
+                return false;
+            n.loaded = m_loaded = {};
+            continue;
+        }
         if (result.askWriteOver.isNull())
             break;
         busy.restore();

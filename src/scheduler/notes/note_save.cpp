@@ -192,6 +192,11 @@ SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rig
 
     QString numer = n.numer;
     if (closedNote.isNull()) {
+        // A corrected note deleted since it was loaded is saved again only when the user agrees.
+        if (!loaded.isEmpty() && lists::deletedSince(n.loaded, readNoteVersion(database, n.indrte, loaded))) {
+            result.askDeleted = true;
+            return result;
+        }
         result.mode = QStringLiteral("Nowy");
         numer = numberForDay(n.data);
         result.numberInBox = numer;

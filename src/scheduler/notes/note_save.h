@@ -73,6 +73,9 @@ struct SaveResult {
     // Nothing written: another user saved the corrected note since `Note::loaded`, and the user is
     // asked whether to write over that save, which this is the version of (lists::askWriteOver).
     lists::RowVersion askWriteOver;
+    // Nothing written: the corrected note was deleted since `Note::loaded`, and the user is asked
+    // whether to save it again as a new note (saved so with `loaded` null).
+    bool askDeleted = false;
     lists::RowVersion version;  // saved: the (first) note written
 };
 
