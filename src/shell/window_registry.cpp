@@ -31,8 +31,11 @@ public:
         if (watched == parent() && event->type() == QEvent::Show) {
             watched->removeEventFilter(this);
             setObjectName(QString());
-            // The show event comes before the window is mapped: it is mapped where it stood.
-            static_cast<QWidget *>(watched)->move(m_stood);
+            // The show event comes before the window is mapped: it is mapped where it stood. A
+            // maximised window stands where the window manager keeps it.
+            auto *window = static_cast<QWidget *>(watched);
+            if (!(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                window->move(m_stood);
             deleteLater();
         }
         return false;
