@@ -73,4 +73,40 @@ int FilterBands::bandMinWidth(int band) const
     return band >= 1 && band <= count() ? ui::pixelsToTwips(widget(band - 1)->minimumWidth()) : 0;
 }
 
+int BandRows::bandCount() const
+{
+    int n = 0;
+    for (const FilterBands *row : m_rows)
+        n += row->bandCount();
+    return n;
+}
+
+std::pair<FilterBands *, int> BandRows::locate(int band) const
+{
+    for (FilterBands *row : m_rows) {
+        if (band >= 1 && band <= row->bandCount())
+            return {row, band};
+        band -= row->bandCount();
+    }
+    return {nullptr, 0};
+}
+
+int BandRows::bandWidth(int band) const
+{
+    const auto [row, n] = locate(band);
+    return row != nullptr ? row->bandWidth(n) : 0;
+}
+
+void BandRows::setBandWidth(int band, int twips)
+{
+    if (const auto [row, n] = locate(band); row != nullptr)
+        row->setBandWidth(n, twips);
+}
+
+int BandRows::bandMinWidth(int band) const
+{
+    const auto [row, n] = locate(band);
+    return row != nullptr ? row->bandMinWidth(n) : 0;
+}
+
 }  // namespace kv::lists

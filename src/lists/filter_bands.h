@@ -5,7 +5,10 @@
 
 #include "shell/layout_memory.h"
 
+#include <QList>
 #include <QSplitter>
+
+#include <utility>
 
 namespace kv::lists {
 
@@ -34,6 +37,24 @@ private:
     QWidget *m_apart = nullptr;
     bool m_laidOut = false;
     QList<int> m_pending;  // pixels by band, 0 for a band left as it is
+};
+
+// Rows of bands counted and remembered as one bar: band 1 is the first band of the first row,
+// the next row's bands follow the last of the row before.
+class BandRows final : public shell::BandBar {
+public:
+    explicit BandRows(QList<FilterBands *> rows) : m_rows(std::move(rows)) {}
+    int bandCount() const override;
+    int bandWidth(int band) const override;
+    void setBandWidth(int band, int twips) override;
+    int bandMinWidth(int band) const override;
+    int rowCount() const override { return int(m_rows.size()); }
+
+private:
+    // The row that holds the band and the band's number in it; no row for a band out of range.
+    std::pair<FilterBands *, int> locate(int band) const;
+
+    QList<FilterBands *> m_rows;
 };
 
 }  // namespace kv::lists

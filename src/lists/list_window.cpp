@@ -144,8 +144,8 @@ void ListWindow::KarLoad()
     setStartingWidths(*m_grid, m_model->query().columns);
     shell::TableViewGrid layoutGrid(*m_grid);
     try {
-        if (m_bands != nullptr)
-            shell::BarsSetWidth(*m_bands, m_caption, 1);
+        if (m_bandBar != nullptr)
+            shell::BarsSetWidth(*m_bandBar, m_caption, m_bandRows);
         shell::ColumnsSetWidth(layoutGrid, m_caption);
     } catch (const std::exception &) {
         // The stored widths are only a convenience.
@@ -205,8 +205,15 @@ FilterBands *ListWindow::filterBands(QHBoxLayout *bar)
     if (m_bands == nullptr) {
         m_bands = new FilterBands(this);
         bar->addWidget(m_bands, 1);
+        setFilterBandBar(m_bands, 1);
     }
     return m_bands;
+}
+
+void ListWindow::setFilterBandBar(shell::BandBar *bar, int rowLimit)
+{
+    m_bandBar = bar;
+    m_bandRows = rowLimit;
 }
 
 QLabel *ListWindow::addFilterField(QHBoxLayout *bar, const QString &objectName, const QString &caption, QWidget *field, int stretch)
@@ -533,8 +540,8 @@ void ListWindow::KarSaveParam(const QString &opcja)
         }
         if (m_env.saveOption)
             m_env.saveOption(QStringLiteral("Order ") + m_caption, m_order);
-        if (m_bands != nullptr)
-            shell::BarsSaveWidth(*m_bands, m_caption);
+        if (m_bandBar != nullptr)
+            shell::BarsSaveWidth(*m_bandBar, m_caption);
         shell::ColumnsSaveWidth(layoutGrid, m_caption, opcja);
     } catch (const std::exception &) {
         reportError(m_caption + QStringLiteral(":KarSaveParam"));

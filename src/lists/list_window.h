@@ -42,6 +42,9 @@ namespace kv::db {
 class Database;
 }
 
+namespace kv::shell {
+class BandBar;
+}
 namespace kv::ui {
 class DialogService;
 }
@@ -236,6 +239,9 @@ protected:
     // The bands of the window's filter bar, made at the first call and put into `bar`: the user
     // drags their widths, which KarLoad restores and KarSaveParam stores under the caption.
     FilterBands *filterBands(QHBoxLayout *bar);
+    // A filter bar the window lays out itself, remembered as the bands are; `rowLimit` the rows
+    // it may take.
+    void setFilterBandBar(shell::BandBar *bar, int rowLimit);
     // A field of the filter bar under its caption (the caption's buddy) in a band of its own that
     // takes `stretch` shares of the bar's width, named and watched by the window's key filter;
     // the caption is returned.
@@ -318,6 +324,8 @@ private:
 
     QVBoxLayout *m_top = nullptr;
     FilterBands *m_bands = nullptr;  // the filter bar's bands, when the bar has them
+    shell::BandBar *m_bandBar = nullptr;  // the remembered bar: the bands, or the window's own
+    int m_bandRows = 1;
     FilterButtons m_barButtons{};  // a register's list: the buttons of its filter bar
     QTableView *m_grid = nullptr;
     std::unique_ptr<grid::ListModel> m_model;

@@ -74,6 +74,30 @@ protected:
         return list;
     }
 
+    // A field's band of the bar with room to spare made as narrow as it may be, the next one
+    // taking what it gave up; the band changed first (0 the first), the widths it left.
+    static std::pair<int, QList<int>> narrowABand(lists::FilterBands &bands)
+    {
+        QList<int> widths = bands.sizes();
+        int from = 0;
+        while (from + 2 < widths.size() && widths[from] - bands.widget(from)->minimumWidth() <= 10)
+            ++from;
+        const int given = widths[from] - bands.widget(from)->minimumWidth();
+        EXPECT_GT(given, 10);
+        widths[from] -= given;
+        widths[from + 1] += given;
+        bands.setSizes(widths);
+        EXPECT_EQ(bands.sizes(), widths);
+        return {from, bands.sizes()};
+    }
+
+    // "Zapamiętaj wygląd okna..." answered Yes.
+    void keepLayout()
+    {
+        dialogs.queue(ui::Button::Yes);
+        window().runCommand(QStringLiteral("mnuRSZapisz"));
+    }
+
     // Ctrl+P over the active list window, then every template of every kind the print dialog
     // offers previewed; the templates previewed, each once per offer. Fails when printing is off.
     QStringList previewEveryTemplate()
@@ -296,22 +320,9 @@ TEST_F(ListCommandsTest, ListsKeepTheWidthsOfTheirFilterBands)
         auto *bands = list->findChild<lists::FilterBands *>();
         ASSERT_NE(bands, nullptr) << name;
         ASSERT_GE(bands->count(), 3) << name;
-        // A field's band with room to spare made as narrow as it may be, the next one taking what
-        // it gave up.
-        QList<int> widths = bands->sizes();
-        int from = 0;
-        while (from + 2 < widths.size() && widths[from] - bands->widget(from)->minimumWidth() <= 10)
-            ++from;
+        const auto [from, kept] = narrowABand(*bands);
         const int to = from + 1;
-        const int given = widths[from] - bands->widget(from)->minimumWidth();
-        ASSERT_GT(given, 10) << name;
-        widths[from] -= given;
-        widths[to] += given;
-        bands->setSizes(widths);
-        const QList<int> kept = bands->sizes();
-        ASSERT_EQ(kept, widths) << name;
-        dialogs.queue(ui::Button::Yes);
-        window().runCommand(QStringLiteral("mnuRSZapisz"));
+        keepLayout();
         list->parentWidget()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(window().windows().find(QString::fromLatin1(name)), nullptr) << name;
@@ -323,6 +334,31 @@ TEST_F(ListCommandsTest, ListsKeepTheWidthsOfTheirFilterBands)
         QApplication::processEvents();
         for (int band : {from, to})
             EXPECT_NEAR(bands->sizes().at(band), kept.at(band), 2) << name << " band " << band + 1;
+    }
+
+    // The document pickers' two rows of bands, the second row's changed.
+    for (const char *name : {"dajZADOK", "dajFADOK"}) {
+        QWidget *picker = window().windows().create(QString::fromLatin1(name), &window());
+        ASSERT_NE(picker, nullptr) << name;
+        picker->show();
+        QApplication::processEvents();
+        QList<lists::FilterBands *> rows = picker->findChildren<lists::FilterBands *>();
+        ASSERT_EQ(rows.size(), 2) << name;
+        const auto [from, kept] = narrowABand(*rows.at(1));
+        keepLayout();
+        picker->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(window().windows().find(QString::fromLatin1(name)), nullptr) << name;
+
+        picker = window().windows().create(QString::fromLatin1(name), &window());
+        ASSERT_NE(picker, nullptr) << name;
+        picker->show();
+        QApplication::processEvents();
+        rows = picker->findChildren<lists::FilterBands *>();
+        ASSERT_EQ(rows.size(), 2) << name;
+        for (int band : {from, from + 1})
+            EXPECT_NEAR(rows.at(1)->sizes().at(band), kept.at(band), 2) << name << " band " << band + 4;
+        picker->close();
     }
 }
 

@@ -1,6 +1,8 @@
 #include "registers/purchase/dajzadok.h"
 
+
 #include "core/session.h"
+#include "lists/filter_bands.h"
 #include "lists/list_environment.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
@@ -12,7 +14,6 @@
 #include "shell/window_registry.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -101,29 +102,43 @@ void DocumentPicker::buildFilterBar()
     }
     m_choose->setDefault(true);
 
-    // Register, kind and name in the first row; number, issue date and the buttons in the second.
-    auto *bar = new QGridLayout;
-    bar->setContentsMargins(4, 4, 4, 4);
-    bar->setHorizontalSpacing(6);
-    bar->setVerticalSpacing(2);
-    const auto field = [this, bar](int row, int column, const QString &objectName, const QString &caption, QWidget *control) {
-        auto *label = new QLabel(caption, this);
+    // Register, kind and name in the first row of bands; number, issue date and the buttons in
+    // the second. The user drags the bands' widths, which the layout memory keeps.
+    auto *rows = new QVBoxLayout;
+    rows->setContentsMargins(4, 4, 4, 4);
+    rows->setSpacing(2);
+    QList<lists::FilterBands *> bands;
+    for (int row = 0; row < 2; ++row) {
+        bands << new lists::FilterBands(this);
+        rows->addWidget(bands.constLast());
+    }
+    const auto field = [this, &bands](int row, const QString &objectName, const QString &caption, QWidget *control, int stretch) {
+        auto *pane = new QWidget(this);
+        auto *box = new QVBoxLayout(pane);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(2);
+        auto *label = new QLabel(caption, pane);
         label->setBuddy(control);
         control->setObjectName(objectName);
         control->installEventFilter(this);
-        bar->addWidget(label, row * 2, column);
-        bar->addWidget(control, row * 2 + 1, column);
+        box->addWidget(label);
+        box->addWidget(control);
+        bands.at(row)->addBand(pane, ui::pixelsToTwips(pane->minimumSizeHint().width()), stretch);
     };
-    field(0, 0, QStringLiteral("cmbRejestr"), QStringLiteral("&Rejestr"), m_register);
-    field(0, 1, QStringLiteral("cmbDokum"), QStringLiteral("&Dokument"), m_kindBox);
-    field(0, 2, QStringLiteral("txtNazwa"), QStringLiteral("Na&zwa kontrahenta"), m_name);
-    field(1, 0, QStringLiteral("txtNumer"), QStringLiteral("Nu&mer dokum."), m_number);
-    field(1, 1, QStringLiteral("txtDatawyst"), QStringLiteral("Da&ta wystaw."), m_issued);
-    bar->addWidget(m_buttonBox, 3, 2, Qt::AlignRight);
-    bar->setColumnStretch(0, 2);
-    bar->setColumnStretch(1, 1);
-    bar->setColumnStretch(2, 3);
-    topLayout()->addLayout(bar);
+    field(0, QStringLiteral("cmbRejestr"), QStringLiteral("&Rejestr"), m_register, 2);
+    field(0, QStringLiteral("cmbDokum"), QStringLiteral("&Dokument"), m_kindBox, 1);
+    field(0, QStringLiteral("txtNazwa"), QStringLiteral("Na&zwa kontrahenta"), m_name, 3);
+    field(1, QStringLiteral("txtNumer"), QStringLiteral("Nu&mer dokum."), m_number, 2);
+    field(1, QStringLiteral("txtDatawyst"), QStringLiteral("Da&ta wystaw."), m_issued, 1);
+    auto *buttonPane = new QWidget(this);
+    auto *buttonBand = new QVBoxLayout(buttonPane);
+    buttonBand->setContentsMargins(0, 0, 0, 0);
+    buttonBand->addStretch(1);
+    buttonBand->addWidget(m_buttonBox, 0, Qt::AlignRight);
+    bands.at(1)->addBand(buttonPane, ui::pixelsToTwips(buttonPane->minimumSizeHint().width()), 0);
+    topLayout()->addLayout(rows);
+    m_bandRows = std::make_unique<lists::BandRows>(bands);
+    setFilterBandBar(m_bandRows.get(), 2);
 
     connect(m_register, &controls::DrvCombo::valueChanged, this, [this] { filterChanged(true); });
     connect(m_kindBox, &controls::DrvCombo::valueChanged, this, [this] { filterChanged(false); });

@@ -30,6 +30,9 @@ class Session;
 namespace kv::grid {
 class ListModel;
 }
+namespace kv::lists {
+class BandRows;
+}
 namespace kv::shell {
 class mdiMenu;
 class WindowRegistry;
@@ -119,6 +122,7 @@ private:
     QLineEdit *m_number = nullptr;
     controls::DrvDate *m_issued = nullptr;
     QWidget *m_buttonBox = nullptr;
+    std::unique_ptr<lists::BandRows> m_bandRows;  // the filter bar's two rows of bands
     QPushButton *m_choose = nullptr;
     QPushButton *m_handOver = nullptr;
     QPushButton *m_close = nullptr;
