@@ -15,6 +15,7 @@ frmInput::frmInput(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     labOpis = new QLabel(QStringLiteral("Wprowadź dane..."), this);
+    labOpis->setTextFormat(Qt::PlainText);  // a prompt may name what a user stored
     labOpis->setWordWrap(true);
     labOpis->setMinimumSize(269, 66);
     labOpis->setAlignment(Qt::AlignLeft | Qt::AlignTop);

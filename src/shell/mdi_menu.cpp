@@ -201,7 +201,9 @@ QString statusDate(const QDate &today)
 
 QLabel *panel(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);  // names of users, databases and registers as stored
+    label->setText(text);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
     label->setContentsMargins(4, 0, 4, 0);

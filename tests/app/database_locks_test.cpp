@@ -15,6 +15,7 @@
 #include "platform/db/open_files.h"
 #include "platform/richtext/frmrichbox.h"
 #include "platform/ui/qt_dialogs.h"
+#include "registers/correspondence/karkvkor.h"
 #include "scheduler/calendar/dlgterkolor.h"
 #include "scheduler/notes/dlgprzypo.h"
 #include "scheduler/notes/scheduler_settings.h"
@@ -29,8 +30,11 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSoundEffect>
+#include <QTableView>
+#include <QToolTip>
 
 #include <functional>
 
@@ -232,6 +236,50 @@ TEST_F(DatabaseLocksTest, CommandsNearTheDatabaseFileLeaveItsLocksInPlace)
         EXPECT_TRUE(othersLockedOut());
         EXPECT_TRUE(session.base.connected);
     }
+}
+
+// A name stored by a user that looks like HTML naming the database's file as a picture is shown
+// as text: Qt opens no file for it, so the locks hold. A department's name holds 20 characters:
+// the file is named from the current folder, the database's.
+TEST_F(DatabaseLocksTest, StoredTextNamingTheDatabaseFileAsAPictureLeavesItsLocksInPlace)
+{
+    {
+        db::Database d;
+        d.open(path);
+        d.setCatalog(&schema::catalog());
+        const qint32 korId = createDocumentRegisters(d, dialogs)[0];
+        d.execute(QStringLiteral("INSERT INTO swkom (Nazwa) VALUES (?)"),
+                  {QStringLiteral("<img src=%1>").arg(QFileInfo(path).fileName())});
+        const QDate today = QDate::currentDate();
+        d.execute(QStringLiteral("INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Dotyczy, Indoso, wskzam, Indkom, "
+                                 "Kopie, Datazap) VALUES (?, '1', ?, ?, ?, 'Pismo', 'AD', 0, (SELECT MIN(Indkom) FROM swkom), "
+                                 "(SELECT MAX(Indkom) FROM swkom) || ';', ?)"),
+                  {korId, today, today.year(), today.month(), QDateTime::currentDateTime()});
+    }
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(path).absolutePath()));
+    const auto back = qScopeGuard([&current] { QDir::setCurrent(current); });
+    start();
+    ASSERT_NO_FATAL_FAILURE(startProbe());
+    window().runCommand(QStringLiteral("mnuKarKores"));
+    auto *list = window().windows().findAs<registers::karKVKOR>(QStringLiteral("karKVKOR"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    const QModelIndex copies = list->model()->index(0, registers::KorKopie);
+    list->grid()->scrollTo(copies);
+    const QPoint cell = list->grid()->visualRect(copies).center();
+
+    db::Database writer;
+    writer.open(path);
+    db::Transaction writing(writer);
+    writer.execute(QStringLiteral("INSERT INTO swkom (nazwa) VALUES ('W trakcie zapisu')"));
+    ASSERT_TRUE(othersLockedOut());
+    list->showCopiesTip(cell);
+    QHelpEvent help(QEvent::ToolTip, cell, list->grid()->viewport()->mapToGlobal(cell));
+    QApplication::sendEvent(list->grid()->viewport(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(othersLockedOut());
+    QToolTip::hideText();
 }
 
 // A new database password needs the database alone: while another user has it open, the change

@@ -18,6 +18,7 @@
 #include "shell/working_state.h"
 
 #include "core/core_fixture.h"
+#include "support/file_opens.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -188,6 +189,23 @@ TEST_F(MainWindowTest, StandsWithThePolishMenusToolbarCoolBarAndStatusBar)
     EXPECT_FALSE(window->statusPanel(4)->isEnabled());
     EXPECT_EQ(window->statusPanel(7)->text(), QStringLiteral("INS"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvelin"));
+}
+
+// The status bar shows names of users and databases as they were stored, even where they look
+// like HTML; Qt loads no picture they name.
+TEST_F(MainWindowTest, TheStatusPanelsShowStoredNamesAsWrittenAndLoadNoPicture)
+{
+    const QString picture = dir.file(QStringLiteral("obraz.png"));
+    ASSERT_TRUE(kv::test::writePicture(picture));
+    const QString name = QStringLiteral("<img src=\"%1\"> <b>Kowalski</b>").arg(picture);
+    kv::test::FileOpens opens(picture);
+    ASSERT_TRUE(opens.watching());
+    window->show();
+    window->setMessage(QStringLiteral("Otwieranie bazy ") + name);
+    window->setUserPanel(name);
+    window->grab();
+    EXPECT_EQ(window->statusPanel(2)->text(), name);
+    EXPECT_FALSE(opens.opened());
 }
 
 TEST_F(MainWindowTest, ANarrowWindowOffersTheHiddenButtonsAndKeepsTheStatusPanelsWhole)

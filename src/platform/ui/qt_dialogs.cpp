@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -90,6 +91,13 @@ Start startOf(const QString &folder, const QString &fileName)
     if (!start.name.isEmpty() && db::isOpenDatabaseFile(full))
         start.name.clear();
     return start;
+}
+
+// The dialog's labels show the prompt as written: a prompt may name what a user stored.
+void plainLabels(QWidget &dialog)
+{
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
 }
 
 std::optional<QString> chosen(const QString &path)
@@ -203,6 +211,8 @@ std::optional<QString> QtDialogService::inputPassword(const QString &prompt, con
 {
     QInputDialog dialog(dialogOwner());
     dialog.setWindowTitle(windowTitle(title));
+    dialog.setLabelText(QString());  // makes the label
+    plainLabels(dialog);
     dialog.setLabelText(prompt);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextEchoMode(QLineEdit::Password);
@@ -218,6 +228,8 @@ std::optional<QString> QtDialogService::inputText(const QString &prompt, const Q
 {
     QInputDialog dialog(dialogOwner());
     dialog.setWindowTitle(windowTitle(title));
+    dialog.setLabelText(QString());  // makes the label
+    plainLabels(dialog);
     dialog.setLabelText(prompt);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextValue(defaultText);

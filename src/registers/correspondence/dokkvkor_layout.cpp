@@ -199,6 +199,7 @@ void dokKVKOR::build()
     cbMail = new QCheckBox(QStringLiteral("Powiadom odbiorcę (E-Mail)"), this);
     cbAkceptacja = new QCheckBox(QStringLiteral("Otrzymane"), this);
     labAkceptacja = new QLabel(this);
+    labAkceptacja->setTextFormat(Qt::PlainText);  // the stamp as it was stored
     labAkceptacja->setWordWrap(true);
     labAkceptacja->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     labAkceptacja->setFixedWidth(82);

@@ -6,6 +6,7 @@
 #include "platform/grid/sums_row.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/plain_text.h"
 #include "registers/correspondence/entry_delete.h"
 #include "shell/register_guards.h"
 #include "shell/working_state.h"
@@ -273,8 +274,9 @@ void karKVKOR::showCopiesTip(const QPoint &pos)
     const int row = grid()->rowAt(pos.y());
     if (row < 0)
         return;
-    // The column shows the names already; the tip shows a list wider than its cell whole.
-    grid()->viewport()->setToolTip(model()->index(row, column).data().toString());
+    // The column shows the names already; the tip shows a list wider than its cell whole, as the
+    // names were written.
+    grid()->viewport()->setToolTip(ui::plainToolTip(model()->index(row, column).data().toString()));
 }
 
 bool karKVKOR::eventFilter(QObject *watched, QEvent *event)

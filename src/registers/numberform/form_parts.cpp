@@ -179,6 +179,7 @@ WizardNumberPage addWizardNumberPage(QStackedWidget *pages)
     QWidget *p = stackPage(pages, QStringLiteral("pboxNumSklad"), l);
     const WizardNumberPage page{new NumberForm(p), wrappedLabel(QStringLiteral("Przykład numeracji: "), p)};
     page.example->setObjectName(QStringLiteral("labPrzykNum"));
+    page.example->setTextFormat(Qt::PlainText);  // the numbers show the template's own text
     l->addWidget(page.form);
     l->addWidget(page.example);
     l->addStretch();

@@ -201,6 +201,9 @@ void dokKVUPO::build()
     labZatwMer = named(new QLabel(fraZatwierdzam), "labZatwMer");
     cbZatwZap = named(new QCheckBox(QStringLiteral("Do zapłaty"), fraZatwierdzam), "cbZatwZap");
     labZatwzap = named(new QLabel(fraZatwierdzam), "labZatwzap");
+    // The stamps name users as they were stored.
+    labZatwMer->setTextFormat(Qt::PlainText);
+    labZatwzap->setTextFormat(Qt::PlainText);
     for (QWidget *w : {static_cast<QWidget *>(cbZatwMer), static_cast<QWidget *>(labZatwMer),
                        static_cast<QWidget *>(cbZatwZap), static_cast<QWidget *>(labZatwzap)})
         z->addWidget(w);

@@ -246,6 +246,9 @@ void dokZADOK::build()
     m_approvalMeritLabel = new QLabel(m_approvalGroup);
     m_approvalPayment = new QCheckBox(QString::fromUtf16(u"Do zapłaty"), m_approvalGroup);
     m_approvalPaymentLabel = new QLabel(m_approvalGroup);
+    // The stamps name users as they were stored.
+    m_approvalMeritLabel->setTextFormat(Qt::PlainText);
+    m_approvalPaymentLabel->setTextFormat(Qt::PlainText);
     for (QWidget *w : std::initializer_list<QWidget *>{m_approvalMerit, m_approvalMeritLabel, m_approvalPayment, m_approvalPaymentLabel})
         approvalLayout->addWidget(w);
     for (QWidget *w : std::initializer_list<QWidget *>{m_close, m_save, m_wymwyj, m_mail, m_ledgerBox, m_vatRegisterBox, m_vatMonthRow, m_approvalGroup})

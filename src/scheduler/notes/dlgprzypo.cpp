@@ -93,6 +93,7 @@ void dlgPrzypo::build()
     top->addWidget(cmdNastepna);
 
     gridTresc = new QLabel;
+    gridTresc->setTextFormat(Qt::PlainText);  // the note as its author wrote it
     gridTresc->setObjectName(QStringLiteral("gridTresc"));
     gridTresc->setWordWrap(true);
     gridTresc->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -176,6 +176,7 @@ void dokKVTER::build()
     recurring->addWidget(cmbDzien, 1);
 
     labIndoso = new QLabel;
+    labIndoso->setTextFormat(Qt::PlainText);  // the author's symbol as it was stored
     labIndoso->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     labIndoso->setForegroundRole(QPalette::PlaceholderText);
     cmdZapisz = new QPushButton(QStringLiteral("&Zapisz"));

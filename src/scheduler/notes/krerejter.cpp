@@ -274,6 +274,7 @@ void kreRejter::build()
     fraSposob = named(new registers::NumberForm, QStringLiteral("fraSposob"));
     u->addWidget(fraSposob);
     labPrzykNum = named(label(QStringLiteral("Przykład numeracji: ")), QStringLiteral("labPrzykNum"));
+    labPrzykNum->setTextFormat(Qt::PlainText);  // the numbers show the template's own text
     u->addWidget(labPrzykNum);
     u->addStretch();
 

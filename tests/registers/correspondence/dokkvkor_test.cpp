@@ -7,6 +7,7 @@
 #include "platform/mail/desktop_mail.h"
 #include "shell/kartoteka.h"
 #include "shell/mdi_menu_commands.h"
+#include "support/file_opens.h"
 #include "support/keys.h"
 #include "support/stand_in_scanner.h"
 #include "shell/window_registry.h"
@@ -275,6 +276,25 @@ TEST_F(DokKvkorTest, EscClosesAnOpenListOrCalendarBeforeTheEditor)
     key(editor->txtData, Qt::Key_Escape);
     settle();
     EXPECT_FALSE(editor);
+}
+
+// The acceptance stamp is shown as it was stored, even where it looks like HTML; Qt loads no
+// picture it names.
+TEST_F(DokKvkorTest, TheStoredAcceptanceStampIsShownAsWrittenAndLoadsNoPicture)
+{
+    const kv::test::PictureHere picture(dir.path());  // a stamp holds 30 characters
+    ASSERT_TRUE(picture.ready());
+    const QString stamp = QStringLiteral("<img src=o.png>XY 05.03 10:00");
+    d.execute(QStringLiteral("UPDATE swrko SET Akceptacja = -1 WHERE Indrko = 1"));
+    choose(1);
+    addEntry(1, QStringLiteral("5"), {{"Akceptacja", stamp}});
+    kv::test::FileOpens opens(picture.path());
+    ASSERT_TRUE(opens.watching());
+    open(shell::EditorMode::Edit, QStringLiteral("5"));
+    ASSERT_TRUE(editor->labAkceptacja->isVisible());
+    editor->grab();
+    EXPECT_EQ(editor->labAkceptacja->text(), stamp);
+    EXPECT_FALSE(opens.opened());
 }
 
 TEST_F(DokKvkorTest, ACorrectionShowsTheStoredEntry)

@@ -7,6 +7,7 @@
 #include "shell/working_state.h"
 
 #include "correspondence_fixture.h"
+#include "support/file_opens.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -16,6 +17,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QKeyEvent>
 
 #include <memory>
@@ -191,6 +194,32 @@ TEST_F(KarKvkorTest, CopiesTooltipNamesTheDepartmentsOfTheRowUnderThePointer)
     // Off the copies column the tooltip keeps its text.
     list->showCopiesTip(list->grid()->visualRect(list->model()->index(row, KorNumer)).center());
     EXPECT_EQ(str(list->grid()->viewport()->toolTip()), "Archiwum, Biuro");
+}
+
+// A department's name is shown in the tip as it was stored, even where it looks like HTML; Qt
+// loads no picture it names.
+TEST_F(KarKvkorTest, TheCopiesTipShowsStoredNamesAsWrittenAndLoadsNoPicture)
+{
+    const kv::test::PictureHere picture(dir.path());  // a name holds 20 characters
+    ASSERT_TRUE(picture.ready());
+    const QString name = QStringLiteral("<img src=o.png><b>");
+    d.execute(QStringLiteral("UPDATE swkom SET Nazwa = ? WHERE Indkom = 13"), {name});
+    kv::test::FileOpens opens(picture.path());
+    ASSERT_TRUE(opens.watching());
+    open();
+    const int row = int(numbers().indexOf(QStringLiteral("3")));
+    ASSERT_GE(row, 0);
+    list->grid()->scrollTo(list->model()->index(row, KorKopie));
+    const QPoint cell = list->grid()->visualRect(list->model()->index(row, KorKopie)).center();
+    list->showCopiesTip(cell);
+    QHelpEvent help(QEvent::ToolTip, cell, list->grid()->viewport()->mapToGlobal(cell));
+    QApplication::sendEvent(list->grid()->viewport(), &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_FALSE(opens.opened());
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    EXPECT_EQ(str(shown.toPlainText()), str(name + QStringLiteral(", Archiwum")));
+    QToolTip::hideText();
 }
 
 TEST_F(KarKvkorTest, CommandsOpenTheEditorForTheCurrentEntry)

@@ -20,6 +20,7 @@
 #include "shell/working_state.h"
 
 #include "notes_fixture.h"
+#include "support/file_opens.h"
 #include "support/keys.h"
 #include "support/text.h"
 
@@ -707,6 +708,24 @@ TEST_F(RemindersTest, ANoteIsRemindedFromItsMinuteOnAndPagedThrough)
     EXPECT_EQ(restored, 0);
     reminders->window()->cmdProgram->click();
     EXPECT_EQ(restored, 1);
+}
+
+// A note is reminded as its author wrote it, even where it looks like HTML; Qt loads no picture
+// it names.
+TEST_F(RemindersTest, ANoteIsShownAsWrittenAndLoadsNoPicture)
+{
+    const QString picture = dir.file(QStringLiteral("obraz.png"));
+    ASSERT_TRUE(kv::test::writePicture(picture));
+    const QString text = QStringLiteral("<img src=\"%1\"> <b>Zebranie</b>").arg(picture);
+    database.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Indstt, Tresc, Miesiac, Rok) "
+                                    "VALUES (?, '1', '2024-03-05', '09:00:00', 1, ?, 3, 2024)"),
+                     {rejestr, text});
+    kv::test::FileOpens opens(picture);
+    ASSERT_TRUE(opens.watching());
+    now = QTime(10, 0);
+    EXPECT_EQ(tick(), QStringLiteral("09:00 ") + text);
+    reminders->window()->grab();
+    EXPECT_FALSE(opens.opened());
 }
 
 TEST_F(RemindersTest, AStatusOutsideTheRulesEmptiesTheWindow)
