@@ -31,6 +31,39 @@ bool among(const char *column, qsizetype length, const QStringList &names)
     return std::any_of(names.begin(), names.end(), [column, length](const QString &name) { return named(column, length, name); });
 }
 
+// Column values written one after another as the file holds them, each with its type and length.
+struct ValueBytes {
+    QByteArray bytes;
+    qsizetype used = 0;
+
+    void append(const void *data, qsizetype size)
+    {
+        if (used + size > bytes.size())
+            bytes.resize(std::max(2 * bytes.size(), used + size));
+        std::memcpy(bytes.data() + used, data, size_t(size));
+        used += size;
+    }
+    void put(sqlite3_stmt *stmt, int column, int type)
+    {
+        const char kind = char(type);
+        append(&kind, 1);
+        if (type == SQLITE_INTEGER) {
+            const qint64 n = sqlite3_column_int64(stmt, column);
+            append(&n, sizeof n);
+        } else if (type == SQLITE_FLOAT) {
+            const double d = sqlite3_column_double(stmt, column);
+            append(&d, sizeof d);
+        } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+            const void *data = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(stmt, column))
+                                                   : sqlite3_column_blob(stmt, column);
+            const qint32 size = sqlite3_column_bytes(stmt, column);
+            append(&size, sizeof size);
+            if (size > 0)
+                append(data, size);
+        }
+    }
+};
+
 QString columnText(sqlite3_stmt *stmt, int column)
 {
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)), sqlite3_column_bytes(stmt, column));
@@ -111,16 +144,11 @@ RowVersion readRowVersion(db::Database &database, const VersionedTable &table, c
 
     // Each value as the file holds it, with its type and length, in the order of the table's
     // columns: no two rows give the same bytes, and nothing is converted on the way. The bytes are
-    // kept as they are: a row of a few hundred bytes is compared faster than it is hashed.
-    QByteArray &bytes = version.fingerprint;
-    qsizetype used = 0;
-    const auto put = [&bytes, &used](const void *data, qsizetype size) {
-        if (used + size > bytes.size())
-            bytes.resize(std::max(2 * bytes.size(), used + size));
-        std::memcpy(bytes.data() + used, data, size_t(size));
-        used += size;
-    };
-    bytes.resize(1024);
+    // kept as they are: a row of a few hundred bytes is compared faster than it is hashed. The
+    // settlement's values and the stamps of the last save go after the row's own values, so that
+    // the question can tell which of them changed.
+    ValueBytes own, settled, stamps;
+    own.bytes.resize(1024);
     const int columns = sqlite3_column_count(stmt);
     for (int i = 0; i < columns; ++i) {
         const char *column = sqlite3_column_name(stmt, i);
@@ -128,30 +156,24 @@ RowVersion readRowVersion(db::Database &database, const VersionedTable &table, c
         if (among(column, length, table.leftOut))
             continue;
         const int type = sqlite3_column_type(stmt, i);
-        const char kind = char(type);
-        put(&kind, 1);
-        if (type == SQLITE_INTEGER) {
-            const qint64 n = sqlite3_column_int64(stmt, i);
-            put(&n, sizeof n);
-        } else if (type == SQLITE_FLOAT) {
-            const double d = sqlite3_column_double(stmt, i);
-            put(&d, sizeof d);
-        } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
-            const void *data = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(stmt, i)) : sqlite3_column_blob(stmt, i);
-            const qint32 size = sqlite3_column_bytes(stmt, i);
-            put(&size, sizeof size);
-            if (size > 0)
-                put(data, size);
+        const bool by = !table.savedBy.isEmpty() && named(column, length, table.savedBy);
+        const bool at = !by && !table.savedAt.isEmpty() && named(column, length, table.savedAt);
+        if (by || at) {
+            stamps.put(stmt, i, type);
+            // Who saved the row and when, as text once the value is in the fingerprint.
+            if (type != SQLITE_NULL)
+                (by ? version.savedBy : version.stamp) = columnText(stmt, i);
+        } else {
+            (among(column, length, table.settlement) ? settled : own).put(stmt, i, type);
         }
-        // Who saved the row and when, as text once the value is in the fingerprint.
-        if (type == SQLITE_NULL)
-            continue;
-        if (!table.savedBy.isEmpty() && named(column, length, table.savedBy))
-            version.savedBy = columnText(stmt, i);
-        else if (!table.savedAt.isEmpty() && named(column, length, table.savedAt))
-            version.stamp = columnText(stmt, i);
     }
-    bytes.truncate(used);
+    QByteArray &bytes = version.fingerprint;
+    bytes = std::move(own.bytes);
+    bytes.truncate(own.used);
+    version.ownSize = own.used;
+    version.settlementSize = settled.used;
+    bytes.append(settled.bytes.constData(), settled.used);
+    bytes.append(stamps.bytes.constData(), stamps.used);
     return version;
 }
 
@@ -160,6 +182,11 @@ QDateTime RowVersion::savedAt() const { return stamp.isEmpty() ? QDateTime() : s
 bool savedSince(const RowVersion &loaded, const RowVersion &stored)
 {
     return !loaded.isNull() && !stored.isNull() && loaded.fingerprint != stored.fingerprint;
+}
+
+bool settledSince(const RowVersion &loaded, const RowVersion &stored)
+{
+    return !loaded.isNull() && !stored.isNull() && loaded.settlement() != stored.settlement();
 }
 
 QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored,
@@ -172,7 +199,12 @@ QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion
     // The user's own symbol (compared as the database compares symbols, whatever their case):
     // another window of this program, or the same user at another desk.
     const bool own = moved && !userSymbol.isEmpty() && stored.savedBy.compare(userSymbol, Qt::CaseInsensitive) == 0;
-    QString text = QString::fromUtf16(w.subject) + u' ' + number + u' ' + QString::fromUtf16(w.saved)
+    // Only documents are settled (purchase documents): what the settlement wrote meanwhile stays,
+    // and the question says so.
+    const bool settled = kind == RowKind::Document && settledSince(loaded, stored);
+    const bool ownChanged = loaded.own() != stored.own();
+    const char16_t *saved = !settled ? w.saved : ownChanged ? u"został zapisany i rozliczony" : u"został rozliczony";
+    QString text = QString::fromUtf16(w.subject) + u' ' + number + u' ' + QString::fromUtf16(saved)
                    + (own ? QStringLiteral(" w innym oknie (lub przez Ciebie na innym stanowisku)")
                           : QStringLiteral(" przez innego użytkownika"));
     QString details;
@@ -185,9 +217,14 @@ QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion
     }
     if (!details.isEmpty())
         text += details + u',';
-    return text + QStringLiteral(" po otwarciu ") + QString::fromUtf16(w.it) + QStringLiteral(" w tym oknie. Zapisać ")
-           + QString::fromUtf16(w.object)
-           + (own ? QStringLiteral(" i zastąpić tamte zmiany?") : QStringLiteral(" i zastąpić zmiany tego użytkownika?"));
+    text += QStringLiteral(" po otwarciu ") + QString::fromUtf16(w.it) + QStringLiteral(" w tym oknie. ");
+    if (settled && !ownChanged)
+        return text + QStringLiteral("Zapis zachowa to rozliczenie. Zapisać dokument?");
+    if (settled)
+        text += QStringLiteral("Zapis zachowa to rozliczenie. ");
+    const QString changes = settled ? QStringLiteral("pozostałe zmiany") : QStringLiteral("zmiany");
+    return text + QStringLiteral("Zapisać ") + QString::fromUtf16(w.object) + QStringLiteral(" i zastąpić ")
+           + (own ? (settled ? changes : QStringLiteral("tamte zmiany")) : changes + QStringLiteral(" tego użytkownika")) + u'?';
 }
 
 bool askWriteOver(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number,

@@ -22,13 +22,19 @@ namespace kv::lists {
 // A stored row as it was read: its values as the file holds them, and who saved it last and
 // when, as far as the table keeps them.
 struct RowVersion {
-    QByteArray fingerprint;  // empty: no stored row (a new record, or a row gone)
-    QString savedBy;         // the user's symbol as the row holds it; empty where it holds none
-    QString stamp;           // the moment of that save as the row holds it; empty where it holds none
+    // Empty: no stored row (a new record, or a row gone). Else the row's own values, then those of
+    // its settlement, then the saver and the moment of the last save.
+    QByteArray fingerprint;
+    QString savedBy;  // the user's symbol as the row holds it; empty where it holds none
+    QString stamp;    // the moment of that save as the row holds it; empty where it holds none
+    qsizetype ownSize = 0;         // the bytes of the row's own values, first in the fingerprint
+    qsizetype settlementSize = 0;  // the bytes of the settlement's values, after them
     bool isNull() const { return fingerprint.isEmpty(); }
     // The moment of the save read from the stamp; invalid where there is none or it reads as no
     // moment. Read when asked for: a save that finds nothing to ask about never reads it.
     QDateTime savedAt() const;
+    QByteArrayView own() const { return QByteArrayView(fingerprint).first(ownSize); }
+    QByteArrayView settlement() const { return QByteArrayView(fingerprint).sliced(ownSize, settlementSize); }
 };
 
 // How a table's rows are told apart for this.
@@ -40,6 +46,10 @@ struct VersionedTable {
     // Columns left out of the fingerprint: kept up to date by the writes of other rows (links
     // between rows), and carried over from the stored row by the row's own save.
     QStringList leftOut;
+    // The columns of the row's settlement (what was paid, and when), written by the settlement
+    // alone and carried over by the row's own save as they stand when it writes. Another user's
+    // settlement since the row was loaded is asked about as such.
+    QStringList settlement = {};
 };
 
 // The stored row's version, read in one statement; a null version when there is no such row.
@@ -51,6 +61,9 @@ RowVersion readRowVersion(db::Database &database, const VersionedTable &table, c
 // since. Nothing was loaded (a new record), or nothing is stored (a row gone), is no such case.
 bool savedSince(const RowVersion &loaded, const RowVersion &stored);
 
+// True when another user settled the row since `loaded` was read.
+bool settledSince(const RowVersion &loaded, const RowVersion &stored);
+
 // What the question calls the row.
 enum class RowKind { Document, Note, Contractor, Representative };
 
@@ -58,7 +71,8 @@ enum class RowKind { Document, Note, Contractor, Representative };
 // number (a document's or note's number, a contractor's or representative's key, as its editor
 // shows them) and, where the row holds them and they moved since it was loaded, that user and
 // the moment of the save. A save under `userSymbol`, the symbol of the user asked, is told as a
-// save from another window (or by the same user elsewhere).
+// save from another window (or by the same user elsewhere). A settlement made meanwhile is named,
+// and that the save keeps it.
 QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored,
                            const QString &userSymbol);
 

@@ -308,6 +308,36 @@ TEST_F(OverwriteTest, AsksBeforeSavingAgainAContractorsRepresentativeAnotherUser
     EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 
+// Another user settles the purchase document while it is open for correction here (what the
+// settlement writes: what was paid, when, and who wrote it when). The question names the
+// settlement, and "Tak" writes the correction beside it: what was paid and when stay as the
+// settlement left them.
+TEST_F(OverwriteTest, ACorrectionKeepsASettlementMadeMeanwhile)
+{
+    start();
+    QWidget *editor = openFromList("Ctrl+D", "dokZADOK");
+    ASSERT_NE(editor, nullptr);
+    as<registers::dokZADOK>(*editor).subjectBox()->setEditText(QStringLiteral("Poprawka AD"));
+    ASSERT_NO_FATAL_FAILURE(runInAnotherProgram(
+        QStringLiteral("UPDATE zadok SET Zaplacono = 1230000, Datazaplaty = '2026-03-12', Uwagi = NULL, Indoso = 'JK', "
+                       "Datazap = '2026-03-12 10:15:00' WHERE Numer = '1'")));
+
+    dialogs.clear();
+    dialogs.queue(ui::Button::Yes);
+    as<registers::dokZADOK>(*editor).saveButton()->click();
+    EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(),
+              "Dokument nr 1 został rozliczony przez innego użytkownika (JK) dnia 12.03.2026 o godz. 10:15, po otwarciu go w "
+              "tym oknie. Zapis zachowa to rozliczenie. Zapisać dokument?");
+    const auto stored = [this](const char *column) {
+        return database().scalar(QStringLiteral("SELECT %1 FROM zadok WHERE Numer = '1'").arg(QLatin1StringView(column)));
+    };
+    EXPECT_EQ(stored("Dotyczy").toString(), u"Poprawka AD");
+    EXPECT_EQ(stored("Zaplacono").toLongLong(), 1230000);
+    EXPECT_EQ(stored("Datazaplaty").toString(), u"2026-03-12");
+    EXPECT_EQ(stored("Indoso").toString(), u"AD");
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryEditor, ::testing::ValuesIn(kKinds), [](const ::testing::TestParamInfo<Kind> &p) {
     std::string name = p.param.name;
     std::replace(name.begin(), name.end(), ' ', '_');

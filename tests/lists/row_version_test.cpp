@@ -27,9 +27,12 @@ protected:
                                    {QStringLiteral("Rej"), QStringLiteral("Numer")},
                                    QStringLiteral("Indoso"),
                                    QStringLiteral("Datazap"),
-                                   {QStringLiteral("link")}};
+                                   {QStringLiteral("link")},
+                                   settlement};
         return readRowVersion(db, wpisy, {1, numer});
     }
+
+    QStringList settlement;
 
     test::TempDir dir;
     db::Database db;
@@ -92,6 +95,49 @@ TEST_F(RowVersionTest, TellsValuesOfEveryTypeAndReadsTheStamp)
         const RowVersion v = version(QStringLiteral("2"));
         EXPECT_EQ(v.savedAt(), s.savedAt) << s.stored;
         EXPECT_TRUE(v.savedBy.isEmpty()) << s.stored;
+    }
+}
+
+// Another user's settlement since the row was loaded is told apart from a save of the row's own
+// values, and the question names it and that the save keeps it.
+TEST_F(RowVersionTest, TellsASettlementSinceTheRowWasLoaded)
+{
+    settlement = QStringList{QStringLiteral("wartosc")};
+    const RowVersion loaded = version(QStringLiteral("1"));
+    // Each step writes the row, then the question is asked against the row as loaded at first, or
+    // as the step before left it.
+    const struct {
+        const char *name;
+        const char *write;
+        bool sinceFirst;
+        const char *user;
+        bool settled;
+        const char *text;
+    } steps[] = {
+        {"a settlement", "Wartosc = 12300, Indoso = 'JK', Datazap = '2024-03-12 14:07:30'", true, "AB", true,
+         "Dokument nr 1 został rozliczony przez innego użytkownika (JK) dnia 12.03.2024 o godz. 14:07, po otwarciu go w tym "
+         "oknie. Zapis zachowa to rozliczenie. Zapisać dokument?"},
+        {"a settlement and a save", "Tresc = 'Aneks'", true, "AB", true,
+         "Dokument nr 1 został zapisany i rozliczony przez innego użytkownika (JK) dnia 12.03.2024 o godz. 14:07, po otwarciu "
+         "go w tym oknie. Zapis zachowa to rozliczenie. Zapisać dokument i zastąpić pozostałe zmiany tego użytkownika?"},
+        {"both by the user asked", "Tresc = 'Aneks'", true, "JK", true,
+         "Dokument nr 1 został zapisany i rozliczony w innym oknie (lub przez Ciebie na innym stanowisku) dnia 12.03.2024 o "
+         "godz. 14:07, po otwarciu go w tym oknie. Zapis zachowa to rozliczenie. Zapisać dokument i zastąpić pozostałe "
+         "zmiany?"},
+        {"a save alone", "Tresc = 'Umowa', Indoso = 'AD'", false, "AB", false,
+         "Dokument nr 1 został zapisany przez innego użytkownika (AD) dnia 12.03.2024 o godz. 14:07, po otwarciu go w tym "
+         "oknie. Zapisać dokument i zastąpić zmiany tego użytkownika?"},
+    };
+    for (const auto &step : steps) {
+        const RowVersion from = step.sinceFirst ? loaded : version(QStringLiteral("1"));
+        db.execute(QStringLiteral("UPDATE wpisy SET %1 WHERE Numer = '1'").arg(QLatin1StringView(step.write)));
+        const RowVersion stored = version(QStringLiteral("1"));
+        EXPECT_TRUE(savedSince(from, stored)) << step.name;
+        EXPECT_EQ(settledSince(from, stored), step.settled) << step.name;
+        EXPECT_EQ(savedSinceQuestion(RowKind::Document, QStringLiteral("1"), from, stored, QString::fromLatin1(step.user))
+                      .toStdString(),
+                  step.text)
+            << step.name;
     }
 }
 

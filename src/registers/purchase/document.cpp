@@ -188,12 +188,14 @@ QStringList subjectHints(db::Database &database, qint32 indrza, int count)
 namespace {
 
 // Every write of a document's rate rows writes its row too, with its user and time. The closing
-// of a day or month marks the row (wskzam), which the save checks on its own: no save of it.
+// of a day or month marks the row (wskzam), which the save checks on its own: no save of it. What
+// was paid and when is the settlement's, which a correction carries over.
 const lists::VersionedTable kDocumentVersions{QStringLiteral("zadok"),
                                               {QStringLiteral("Indrza"), QStringLiteral("Numer")},
                                               QStringLiteral("Indoso"),
                                               QStringLiteral("Datazap"),
-                                              {QStringLiteral("wskzam")}};
+                                              {QStringLiteral("wskzam")},
+                                              {QStringLiteral("Zaplacono"), QStringLiteral("Datazaplaty")}};
 
 }  // namespace
 

@@ -447,14 +447,11 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         add(QStringLiteral("Zalacznik"), doc.attachments.items.isEmpty() ? QVariant() : QVariant(doc.attachments.items.size()));
         if (doc.saleDateShown)
             add(QStringLiteral("Datasprz"), dateOrNull(doc.datasprz));
-        if (correction) {
-            add(QStringLiteral("Zaplacono"), doc.stareZaplacono.raw());
-        } else if (settlesAtOnce) {
-            add(QStringLiteral("Zaplacono"), moneyOrZero(doc.gross));
-            add(QStringLiteral("Datazaplaty"), dateOrNull(doc.datawyst));
-        } else {
-            add(QStringLiteral("Zaplacono"), 0);
-            add(QStringLiteral("Datazaplaty"), QVariant());
+        // A correction leaves what was paid and when as they stand at the save: the settlement
+        // writes them, another user's perhaps since the editor loaded the document.
+        if (!correction) {
+            add(QStringLiteral("Zaplacono"), settlesAtOnce ? moneyOrZero(doc.gross) : QVariant(0));
+            add(QStringLiteral("Datazaplaty"), settlesAtOnce ? dateOrNull(doc.datawyst) : QVariant());
         }
         if (ctx.reg.termin) {
             add(QStringLiteral("Indfpl"), doc.indfpl.isValid() ? doc.indfpl : QVariant());
