@@ -2,6 +2,8 @@
 #include "platform/ui/qt_dialogs.h"
 #include "platform/ui/scripted_dialogs.h"
 
+#include "support/file_opens.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -292,6 +295,35 @@ TEST(QtDialogServiceTest, InputBoxGivesTheTextOrNothingWhenCancelled)
         dialog->reject();
     });
     EXPECT_EQ(service.inputText(QStringLiteral("Podaj nazwę bazy danych"), QString(), QString()), std::nullopt);
+}
+
+// An input box shows its prompt as written, even where it names something a user stored that
+// looks like HTML; Qt loads no picture it names.
+TEST(QtDialogServiceTest, AnInputBoxShowsItsPromptAsWrittenAndLoadsNoPicture)
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("obraz.png"));
+    ASSERT_TRUE(kv::test::writePicture(picture));
+    const QString prompt = QStringLiteral("Nowa nazwa dla <img src=\"%1\"><b>Biuro</b>:").arg(picture);
+    kv::test::FileOpens opens(picture);
+    ASSERT_TRUE(opens.watching());
+    QtDialogService service;
+    for (const bool password : {false, true}) {
+        SCOPED_TRACE(password ? "password" : "text");
+        QString shown;
+        whenModalShown([&shown](QWidget *w) {
+            w->grab();
+            for (const QLabel *label : w->findChildren<QLabel *>())
+                shown += label->text();
+            w->close();
+        });
+        if (password)
+            service.inputPassword(prompt, QString());
+        else
+            service.inputText(prompt, QString(), QString());
+        EXPECT_EQ(shown, prompt);
+        EXPECT_FALSE(opens.opened());
+    }
 }
 
 // A chooser starts in the folder it is given on the name it is given, whether a file of that name
