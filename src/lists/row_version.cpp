@@ -3,10 +3,13 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
 
+#include <QVarLengthArray>
+
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace kv::lists {
 
@@ -43,8 +46,10 @@ struct ValueBytes {
         std::memcpy(bytes.data() + used, data, size_t(size));
         used += size;
     }
-    void put(sqlite3_stmt *stmt, int column, int type)
+    // Appends the column's value; its type is given back.
+    int put(sqlite3_stmt *stmt, int column)
     {
+        const int type = sqlite3_column_type(stmt, column);
         const char kind = char(type);
         append(&kind, 1);
         if (type == SQLITE_INTEGER) {
@@ -61,6 +66,7 @@ struct ValueBytes {
             if (size > 0)
                 append(data, size);
         }
+        return type;
     }
 };
 
@@ -147,33 +153,39 @@ RowVersion readRowVersion(db::Database &database, const VersionedTable &table, c
     // kept as they are: a row of a few hundred bytes is compared faster than it is hashed. The
     // settlement's values and the stamps of the last save go after the row's own values, so that
     // the question can tell which of them changed.
-    ValueBytes own, settled, stamps;
-    own.bytes.resize(1024);
+    ValueBytes bytes;
+    bytes.bytes.resize(1024);
+    // The settlement's columns, then those of who saved the row and when, written after the row's
+    // own values.
+    QVarLengthArray<int, 4> settled;
+    QVarLengthArray<std::pair<int, QString *>, 2> stamps;
     const int columns = sqlite3_column_count(stmt);
     for (int i = 0; i < columns; ++i) {
         const char *column = sqlite3_column_name(stmt, i);
         const qsizetype length = qsizetype(std::strlen(column));
         if (among(column, length, table.leftOut))
             continue;
-        const int type = sqlite3_column_type(stmt, i);
         const bool by = !table.savedBy.isEmpty() && named(column, length, table.savedBy);
         const bool at = !by && !table.savedAt.isEmpty() && named(column, length, table.savedAt);
         if (by || at) {
-            stamps.put(stmt, i, type);
-            // Who saved the row and when, as text once the value is in the fingerprint.
-            if (type != SQLITE_NULL)
-                (by ? version.savedBy : version.stamp) = columnText(stmt, i);
+            stamps.append({i, by ? &version.savedBy : &version.stamp});
+        } else if (among(column, length, table.settlement)) {
+            settled.append(i);
         } else {
-            (among(column, length, table.settlement) ? settled : own).put(stmt, i, type);
+            bytes.put(stmt, i);
         }
     }
-    QByteArray &bytes = version.fingerprint;
-    bytes = std::move(own.bytes);
-    bytes.truncate(own.used);
-    version.ownSize = own.used;
-    version.settlementSize = settled.used;
-    bytes.append(settled.bytes.constData(), settled.used);
-    bytes.append(stamps.bytes.constData(), stamps.used);
+    version.ownSize = bytes.used;
+    for (const int i : settled)
+        bytes.put(stmt, i);
+    version.settlementSize = bytes.used - version.ownSize;
+    for (const auto &[i, text] : stamps) {
+        // As text too, once the value is in the fingerprint as the file holds it.
+        if (bytes.put(stmt, i) != SQLITE_NULL)
+            *text = columnText(stmt, i);
+    }
+    version.fingerprint = std::move(bytes.bytes);
+    version.fingerprint.truncate(bytes.used);
     return version;
 }
 
