@@ -13,6 +13,7 @@
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvlistcheck.h"
 #include "platform/controls/drvupdown.h"
+#include "platform/db/file_reads.h"
 #include "platform/settings/registry.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "shell/kartoteka.h"
@@ -29,6 +30,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QSoundEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -41,6 +43,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <sys/stat.h>
 
 using namespace kv;
 using namespace kv::scheduler;
@@ -726,6 +730,26 @@ TEST_F(RemindersTest, ANoteIsShownAsWrittenAndLoadsNoPicture)
     EXPECT_EQ(tick(), QStringLiteral("09:00 ") + text);
     reminders->window()->grab();
     EXPECT_FALSE(opens.opened());
+}
+
+// A reminder sound that became a named pipe, a device or a file too large for a sound since it
+// was chosen is never handed to the sound library: the window opens and plays nothing.
+TEST_F(RemindersTest, ASoundThatIsNoRegularFileOrTooLargeIsNotPlayed)
+{
+    const QString pipe = dir.file(QStringLiteral("potok.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString large = dir.file(QStringLiteral("duzy.wav"));
+    test::writeFile(large, test::waveBytes());
+    ASSERT_TRUE(QFile::resize(large, db::kSoundLimit + 1));  // sparse
+    for (const QString &file : {pipe, QStringLiteral("/dev/zero"), large}) {
+        SCOPED_TRACE(str(file));
+        TerminarzUstawienia chosen = settings;
+        chosen.PrzypominajPlik = file;
+        ReminderCountdown countdown;
+        dlgPrzypo window(s, chosen, countdown, {});
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        EXPECT_EQ(window.findChild<QSoundEffect *>(), nullptr);
+    }
 }
 
 TEST_F(RemindersTest, AStatusOutsideTheRulesEmptiesTheWindow)
