@@ -12,6 +12,7 @@
 #include "shell/mdi_menu_commands.h"
 #include "shell/window_registry.h"
 #include "shell/working_state.h"
+#include "support/file_opens.h"
 #include "support/stand_in_scanner.h"
 
 #include "purchase_fixture.h"
@@ -297,6 +298,24 @@ TEST_F(DokZadokTest, ADuplicateStartsAsANewDocumentWithoutApprovals)
     EXPECT_EQ(str(e->windowTitle()), "Dokument zakupu VAT [Poprawa]");
     EXPECT_EQ(str(e->approvalMeritLabel()->text()), "JK 01.03.2024 10:00");
     EXPECT_EQ(str(e->document().staryNumer), "1/03/2024");
+}
+
+// The approval stamps are shown as they were stored, even where they look like HTML; Qt loads no
+// picture they name.
+TEST_F(DokZadokTest, StoredApprovalStampsAreShownAsWrittenAndLoadNoPicture)
+{
+    const kv::test::PictureHere picture(dir.path());  // a stamp is short
+    ASSERT_TRUE(picture.ready());
+    const QString merit = QStringLiteral("<img src=o.png>JK");
+    const QString payment = QStringLiteral("<b>AD</b><img src=o.png>");
+    addDocument(1, QStringLiteral("1/03/2024"), {{"ZatwMer", merit}, {"ZatwZap", payment}, {"Indoso", "JK"}});
+    addRate(1, QStringLiteral("1/03/2024"), QStringLiteral("23"), 10000000, 2300000);
+    kv::test::FileOpens opens(picture.path());
+    ASSERT_TRUE(opens.watching());
+    dokZADOK *e = open(shell::EditorMode::Edit, QStringLiteral("1/03/2024"));
+    e->grab();
+    EXPECT_EQ(e->approvalMeritLabel()->text(), merit);
+    EXPECT_FALSE(opens.opened());
 }
 
 TEST_F(DokZadokTest, CurrencyAndNumberBoxFollowTheRegister)
