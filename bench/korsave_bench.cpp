@@ -4,7 +4,10 @@
 // row, on a database opened with the same settings (rollback journal, synchronous FULL, foreign keys) and
 // the functions the table's definition uses.
 //   bench_korsave [entries] [save|raw|both] [folder]   (default 10000 entries, both, a temporary folder)
-// "save" and "raw" time one side only, for an outside timer run on each in turn.
+// "both" runs the two interleaved in rounds, each round's first side taking turns, and gives the
+// median of the rounds' ratios besides the totals, so that a disk whose speed drifts during the
+// run weighs on both sides alike. "save" and "raw" time one side only, for an outside timer run on
+// each in turn.
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
 #include "platform/ui/dialogs.h"
@@ -19,7 +22,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace kv;
 
@@ -47,39 +52,49 @@ QString prepare(const QString &folder, const QString &name)
 
 QString subject(int i) { return QStringLiteral("Zamówienie nr ") + QString::number(i); }
 
-double saveThroughEditorSave(const QString &path, int entries)
-{
-    db::Database d;
-    d.open(path);
-    d.setCatalog(&schema::catalog());
-    const registers::KorSaveRegister reg{1, QStringLiteral("Przychodzące"), QStringLiteral("O"), false, false, false, false, true, false};
-    registers::KorSaveServices s;
-    s.database = &d;
-    s.catalog = &schema::catalog();
-    ui::NoWindowDialogs dialogs;
-    s.dialogs = &dialogs;
-    s.userSymbol = QStringLiteral("AB");
-    s.now = QDateTime(QDate(2024, 12, 31), QTime(12, 0));
-    registers::KorEntryForm form;
-    form.changed = true;
-    form.entry.Indkom = 1;
-    form.entry.Nazkon = QStringLiteral("Przedsiębiorstwo Handlowe Alfa");
-    form.entry.Adrkon = QStringLiteral("11-222 Lipno Polna 5");
-    form.entry.Numer = QStringLiteral("1/2024");
-    QElapsedTimer t;
-    t.start();
-    for (int i = 1; i <= entries; ++i) {
-        form.entry.Dotyczy = subject(i);
-        form.entry.Data = dayOf(i, entries);
-        const registers::KorSaveResult r = registers::ZapiszDokument(s, reg, form);
-        if (!r.ok) {
-            std::fprintf(stderr, "save %d failed\n", i);
-            return -1;
-        }
-        form.entry.Numer = QString::number(i + 1) + QStringLiteral("/2024");
+// The editor's save of entries into one file, the form kept between saves as the editor keeps it.
+class EditorSaves {
+public:
+    explicit EditorSaves(const QString &path) : m_reg{1, QStringLiteral("Przychodzące"), QStringLiteral("O"), false, false, false, false, true, false}
+    {
+        m_database.open(path);
+        m_database.setCatalog(&schema::catalog());
+        m_services.database = &m_database;
+        m_services.catalog = &schema::catalog();
+        m_services.dialogs = &m_dialogs;
+        m_services.userSymbol = QStringLiteral("AB");
+        m_services.now = QDateTime(QDate(2024, 12, 31), QTime(12, 0));
+        m_form.changed = true;
+        m_form.entry.Indkom = 1;
+        m_form.entry.Nazkon = QStringLiteral("Przedsiębiorstwo Handlowe Alfa");
+        m_form.entry.Adrkon = QStringLiteral("11-222 Lipno Polna 5");
+        m_form.entry.Numer = QStringLiteral("1/2024");
     }
-    return double(t.nsecsElapsed()) / 1e9;
-}
+    // Saves entries first..last (counted from 1 of `entries`); the seconds taken, or -1 when a save failed.
+    double save(int first, int last, int entries)
+    {
+        QElapsedTimer t;
+        t.start();
+        for (int i = first; i <= last; ++i) {
+            m_form.entry.Dotyczy = subject(i);
+            m_form.entry.Data = dayOf(i, entries);
+            const registers::KorSaveResult r = registers::ZapiszDokument(m_services, m_reg, m_form);
+            if (!r.ok) {
+                std::fprintf(stderr, "save %d failed\n", i);
+                return -1;
+            }
+            m_form.entry.Numer = QString::number(i + 1) + QStringLiteral("/2024");
+        }
+        return double(t.nsecsElapsed()) / 1e9;
+    }
+
+private:
+    db::Database m_database;
+    const registers::KorSaveRegister m_reg;
+    registers::KorSaveServices m_services;
+    ui::NoWindowDialogs m_dialogs;
+    registers::KorEntryForm m_form;
+};
 
 void check(sqlite3 *db, int rc)
 {
@@ -89,45 +104,67 @@ void check(sqlite3 *db, int rc)
     }
 }
 
-double rawInserts(const QString &path, int entries)
-{
-    sqlite3 *db = nullptr;
-    check(db, sqlite3_open(QFile::encodeName(path).constData(), &db));
-    // The table's number column and its collation need the program's functions on any connection.
-    db::registerFunctions(db);
-    check(db, sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL; PRAGMA journal_mode = DELETE;", nullptr, nullptr, nullptr));
-    sqlite3_stmt *insert = nullptr;
-    check(db, sqlite3_prepare_v2(db,
-                                 "INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Numdok, Datadok, Dotyczy, Wymwyj, Indkom, Kopie, "
-                                 "Termspr, Dataspr, Indkon, Nazkon, Adrkon, Uwagi, Wartosc, Waga, Pobranie, NumNad, Oplata, Indrpp, "
-                                 "OdpIndrko, OdpNumer, WymIndrko, WymNumer, WymOdp, Indoso, Akceptacja, Datazap, Zalacznik) VALUES "
-                                 "(1, ?, ?, 2024, ?, NULL, NULL, ?, 0, 1, '', NULL, NULL, NULL, ?, ?, NULL, NULL, NULL, "
-                                 "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, 'AB', '', '2024-12-31 12:00:00', NULL)",
-                                 -1, &insert, nullptr));
-    const QByteArray name = QStringLiteral("Przedsiębiorstwo Handlowe Alfa").toUtf8();
-    const QByteArray address = QStringLiteral("11-222 Lipno Polna 5").toUtf8();
-    QElapsedTimer t;
-    t.start();
-    for (int i = 1; i <= entries; ++i) {
-        const QByteArray numer = (QString::number(i) + QStringLiteral("/2024")).toUtf8();
-        const QByteArray dotyczy = subject(i).toUtf8();
-        const QDate day = dayOf(i, entries);
-        const QByteArray data = day.toString(Qt::ISODate).toUtf8();
-        check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
-        sqlite3_bind_text(insert, 1, numer.constData(), int(numer.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, data.constData(), int(data.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(insert, 3, day.month());
-        sqlite3_bind_text(insert, 4, dotyczy.constData(), int(dotyczy.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 5, name.constData(), int(name.size()), SQLITE_STATIC);
-        sqlite3_bind_text(insert, 6, address.constData(), int(address.size()), SQLITE_STATIC);
-        check(db, sqlite3_step(insert));
-        sqlite3_reset(insert);
-        check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+// The same rows by plain inserts into another file, opened with the same settings.
+class PlainInserts {
+public:
+    explicit PlainInserts(const QString &path)
+    {
+        check(m_db, sqlite3_open(QFile::encodeName(path).constData(), &m_db));
+        // The table's number column and its collation need the program's functions on any connection.
+        db::registerFunctions(m_db);
+        check(m_db, sqlite3_exec(m_db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL; PRAGMA journal_mode = DELETE;", nullptr,
+                                 nullptr, nullptr));
+        check(m_db, sqlite3_prepare_v2(m_db,
+                                       "INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Numdok, Datadok, Dotyczy, Wymwyj, Indkom, "
+                                       "Kopie, Termspr, Dataspr, Indkon, Nazkon, Adrkon, Uwagi, Wartosc, Waga, Pobranie, NumNad, Oplata, "
+                                       "Indrpp, OdpIndrko, OdpNumer, WymIndrko, WymNumer, WymOdp, Indoso, Akceptacja, Datazap, Zalacznik) "
+                                       "VALUES (1, ?, ?, 2024, ?, NULL, NULL, ?, 0, 1, '', NULL, NULL, NULL, ?, ?, NULL, NULL, NULL, "
+                                       "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, 'AB', '', '2024-12-31 12:00:00', NULL)",
+                                       -1, &m_insert, nullptr));
     }
-    const double seconds = double(t.nsecsElapsed()) / 1e9;
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
-    return seconds;
+    ~PlainInserts()
+    {
+        sqlite3_finalize(m_insert);
+        sqlite3_close(m_db);
+    }
+    PlainInserts(const PlainInserts &) = delete;
+    PlainInserts &operator=(const PlainInserts &) = delete;
+
+    // Inserts rows first..last, one transaction each; the seconds taken.
+    double insert(int first, int last, int entries)
+    {
+        const QByteArray name = QStringLiteral("Przedsiębiorstwo Handlowe Alfa").toUtf8();
+        const QByteArray address = QStringLiteral("11-222 Lipno Polna 5").toUtf8();
+        QElapsedTimer t;
+        t.start();
+        for (int i = first; i <= last; ++i) {
+            const QByteArray numer = (QString::number(i) + QStringLiteral("/2024")).toUtf8();
+            const QByteArray dotyczy = subject(i).toUtf8();
+            const QDate day = dayOf(i, entries);
+            const QByteArray data = day.toString(Qt::ISODate).toUtf8();
+            check(m_db, sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+            sqlite3_bind_text(m_insert, 1, numer.constData(), int(numer.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(m_insert, 2, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(m_insert, 3, day.month());
+            sqlite3_bind_text(m_insert, 4, dotyczy.constData(), int(dotyczy.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(m_insert, 5, name.constData(), int(name.size()), SQLITE_STATIC);
+            sqlite3_bind_text(m_insert, 6, address.constData(), int(address.size()), SQLITE_STATIC);
+            check(m_db, sqlite3_step(m_insert));
+            sqlite3_reset(m_insert);
+            check(m_db, sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr));
+        }
+        return double(t.nsecsElapsed()) / 1e9;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_insert = nullptr;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 }  // namespace
@@ -141,17 +178,48 @@ int main(int argc, char **argv)
     QTemporaryDir temporary;
     const QString folder = args.size() > 3 ? args[3] : temporary.path();
 
-    double save = 0;
-    double raw = 0;
-    if (mode != u"raw") {
-        save = saveThroughEditorSave(prepare(folder, QStringLiteral("save.kvb")), entries);
-        std::printf("save unit:  %d entries in %.3f s, %.1f entries/s\n", entries, save, entries / save);
+    if (mode == u"save" || mode == u"raw") {
+        const bool saving = mode == u"save";
+        double seconds = 0;
+        if (saving) {
+            EditorSaves saves(prepare(folder, QStringLiteral("save.kvb")));
+            seconds = saves.save(1, entries, entries);
+        } else {
+            PlainInserts raw(prepare(folder, QStringLiteral("raw.kvb")));
+            seconds = raw.insert(1, entries, entries);
+        }
+        if (seconds < 0)
+            return 1;
+        std::printf("%s: %d entries in %.3f s, %.1f entries/s\n", saving ? "save unit" : "raw sqlite", entries, seconds,
+                    entries / seconds);
+        return 0;
     }
-    if (mode != u"save") {
-        raw = rawInserts(prepare(folder, QStringLiteral("raw.kvb")), entries);
-        std::printf("raw sqlite: %d rows in %.3f s, %.1f rows/s\n", entries, raw, entries / raw);
+
+    // Both, in rounds: each side in a file of its own, the side that goes first taking turns.
+    EditorSaves saves(prepare(folder, QStringLiteral("save.kvb")));
+    PlainInserts raw(prepare(folder, QStringLiteral("raw.kvb")));
+    const int round = std::max(1, std::min(200, entries / 20));
+    double save = 0, plain = 0;
+    std::vector<double> ratios;
+    for (int first = 1, r = 0; first <= entries; first += round, ++r) {
+        const int last = std::min(entries, first + round - 1);
+        double s = 0, p = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == (r % 2 == 0)) {
+                s = saves.save(first, last, entries);
+                if (s < 0)
+                    return 1;
+            } else {
+                p = raw.insert(first, last, entries);
+            }
+        }
+        save += s;
+        plain += p;
+        ratios.push_back(p / s);
     }
-    if (save > 0 && raw > 0)
-        std::printf("writes: %.2fx raw\n", raw / save);
-    return save < 0 ? 1 : 0;
+    std::printf("save unit:  %d entries in %.3f s, %.1f entries/s\n", entries, save, entries / save);
+    std::printf("raw sqlite: %d rows in %.3f s, %.1f rows/s\n", entries, plain, entries / plain);
+    std::printf("writes: %.2fx raw (rounds of %d, interleaved; median of rounds %.3f, goal >= 0.95)\n", plain / save, round,
+                median(ratios));
+    return 0;
 }
