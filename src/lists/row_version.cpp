@@ -119,28 +119,16 @@ KindWords wordsOf(RowKind kind)
     return {u"Dokument nr", u"został zapisany", u"go", u"dokument"};
 }
 
-}  // namespace
-
-RowVersion readRowVersion(db::Database &database, const VersionedTable &table, const db::Params &key)
+// The version of the row the statement text finds with `params`.
+RowVersion versionOf(db::Database &database, const VersionedTable &table, const QString &sql, const db::Params &params)
 {
-    // The table and its columns are the program's own names. The database keeps the statement
-    // prepared for the next save.
-    QString sql;
-    sql.reserve(64);
-    sql += u"SELECT * FROM ";
-    sql += table.table;
-    for (qsizetype i = 0; i < table.key.size(); ++i) {
-        sql += i > 0 ? u" AND " : u" WHERE ";
-        sql += table.key.at(i);
-        sql += u" = ?";
-    }
     sqlite3_stmt *stmt = database.prepare(sql);
     // Left reset, so that the statement holds nothing between two reads.
     const struct Reset {
         sqlite3_stmt *s;
         ~Reset() { sqlite3_reset(s); }
     } reset{stmt};
-    database.bind(stmt, key);
+    database.bind(stmt, params);
     const int rc = sqlite3_step(stmt);
     RowVersion version;
     if (rc == SQLITE_DONE)
@@ -187,6 +175,29 @@ RowVersion readRowVersion(db::Database &database, const VersionedTable &table, c
     version.fingerprint = std::move(bytes.bytes);
     version.fingerprint.truncate(bytes.used);
     return version;
+}
+
+}  // namespace
+
+RowVersion readRowVersion(db::Database &database, const VersionedTable &table, const db::Params &key)
+{
+    // The table and its columns are the program's own names. The database keeps the statement
+    // prepared for the next save.
+    QString sql;
+    sql.reserve(64);
+    sql += u"SELECT * FROM ";
+    sql += table.table;
+    for (qsizetype i = 0; i < table.key.size(); ++i) {
+        sql += i > 0 ? u" AND " : u" WHERE ";
+        sql += table.key.at(i);
+        sql += u" = ?";
+    }
+    return versionOf(database, table, sql, key);
+}
+
+RowVersion readRowVersionAt(db::Database &database, const VersionedTable &table, qint64 rowid)
+{
+    return versionOf(database, table, QStringLiteral("SELECT * FROM ") + table.table + QStringLiteral(" WHERE rowid = ?"), {rowid});
 }
 
 QDateTime RowVersion::savedAt() const { return stamp.isEmpty() ? QDateTime() : storedStamp(stamp); }

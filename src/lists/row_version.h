@@ -56,6 +56,9 @@ struct VersionedTable {
 // An editor reads it before it reads the row's fields: a save by another user between the two
 // reads is then asked about once too often, never missed. Database errors are thrown.
 RowVersion readRowVersion(db::Database &database, const VersionedTable &table, const db::Params &key);
+// The same for the row of that rowid, as a save reads the row it has just inserted, without a
+// lookup by its key.
+RowVersion readRowVersionAt(db::Database &database, const VersionedTable &table, qint64 rowid);
 
 // True when the row stored now is not the one `loaded` was read from: another user saved it
 // since. Nothing was loaded (a new record), or nothing is stored (a row gone), is no such case.

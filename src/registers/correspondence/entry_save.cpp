@@ -316,6 +316,7 @@ KorAttempt writeEntry(const KorSaveServices &s, const KorSaveRegister &reg, cons
 
         const Target target = reg.Odpowiedz ? targetOf(form.replyKey) : Target{};
         const int rows = serial ? int(recipients.size()) : 1;
+        qint64 inserted = 0;
         for (int i = 0; i < rows; ++i) {
             KorEntryForm one = form;
             if (serial) {
@@ -333,14 +334,16 @@ KorAttempt writeEntry(const KorSaveServices &s, const KorSaveRegister &reg, cons
             if (s.catalog && !lists::RstCheck(*s.catalog, kKvkor, fields, a.held))
                 return refused();
             insertRow(database, fields);
+            inserted = database.lastInsertId();
             if (target.valid())
                 database.execute(QStringLiteral("UPDATE kvkor SET WymIndrko = ?, WymNumer = ? WHERE Indrko = ? AND Numer = ?"),
                                  {reg.Indrko, current, target.indrko, target.number});
             shell::ZrodloZapisz(database, form.attachments, attachmentKey(reg.Indrko, current), reg.nazwa);
             a.numbers << current;
         }
+        // The entry written is read by the rowid its insert gave.
         if (!serial)
-            a.version = readKorEntryVersion(database, reg.Indrko, current);
+            a.version = lists::readRowVersionAt(database, kEntryVersions, inserted);
         transaction.commit();
         a.step = KorAttempt::Step::Written;
     } catch (const std::exception &e) {

@@ -204,6 +204,11 @@ lists::RowVersion readDocumentVersion(db::Database &database, qint32 indrza, con
     return lists::readRowVersion(database, kDocumentVersions, {indrza, number});
 }
 
+lists::RowVersion readDocumentVersionAt(db::Database &database, qint64 rowid)
+{
+    return lists::readRowVersionAt(database, kDocumentVersions, rowid);
+}
+
 std::optional<ZakDocument> readDocument(db::Database &database, qint32 indrza, const QString &number, QList<ZakRateRow> rates)
 {
     std::optional<ZakDocument> out;

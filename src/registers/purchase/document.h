@@ -145,5 +145,7 @@ QStringList subjectHints(db::Database &database, qint32 indrza, int count);
 std::optional<ZakDocument> readDocument(db::Database &database, qint32 indrza, const QString &number, QList<ZakRateRow> rates);
 // The stored document's version; null when there is none. Throws db::Error.
 lists::RowVersion readDocumentVersion(db::Database &database, qint32 indrza, const QString &number);
+// The version of the document of that rowid, as its save reads the row it has just inserted.
+lists::RowVersion readDocumentVersionAt(db::Database &database, qint64 rowid);
 
 }  // namespace kv::registers

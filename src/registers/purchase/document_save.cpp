@@ -489,6 +489,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         // again below. A register that keeps no rate rows leaves a correction's stored rows alone.
         if (renumbered && ctx.reg.StawkiVAT)
             database.execute(QStringLiteral("DELETE FROM zapoz WHERE Indrza = ? AND Numer = ?"), {reg, oldNumber});
+        qint64 inserted = 0;
         if (correction) {
             QStringList sets;
             db::Params params;
@@ -501,6 +502,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         } else {
             try {
                 insertRow(database, QStringLiteral("zadok"), values);
+                inserted = database.lastInsertId();
             } catch (const db::Error &e) {
                 // The number proposed was taken: typed by hand, or repeated from another period
                 // by a template that leaves the period out. The refused row left nothing behind.
@@ -518,6 +520,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
                 for (lists::FieldValues &rate : rates)
                     renumber(rate);
                 insertRow(database, QStringLiteral("zadok"), values);
+                inserted = database.lastInsertId();
             }
         }
         if (correction && !renumbered && ctx.reg.StawkiVAT) {
@@ -533,7 +536,8 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         if (renumbered)
             shell::ZrodloKasuj(database, {QStringLiteral("ZADOK"), reg, oldNumber, 0});
         shell::ZrodloZapisz(database, doc.attachments, {QStringLiteral("ZADOK"), reg, number, 0}, ctx.reg.nazwa);
-        a.version = readDocumentVersion(database, reg, number);
+        // A new document's row is read by the rowid its insert gave.
+        a.version = correction ? readDocumentVersion(database, reg, number) : readDocumentVersionAt(database, inserted);
         transaction.commit();
         // Of the register's documents this commit wrote only the new one (a correction may have
         // moved or renumbered its document).
