@@ -75,48 +75,30 @@ QString columnText(sqlite3_stmt *stmt, int column)
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)), sqlite3_column_bytes(stmt, column));
 }
 
-// The moment of a save as the row holds it, 'YYYY-MM-DD HH:MM:SS', read without the general
-// format parser; any other form as a date field reads it.
-QDateTime storedStamp(const QString &text)
-{
-    if (text.size() >= 19 && text.at(10) == u' ' && text.at(13) == u':' && text.at(16) == u':') {
-        if (const std::optional<QDate> date = db::storedDateOf(QStringView(text).left(10))) {
-            int hms[3] = {};
-            bool digits = true;
-            for (int part = 0; part < 3; ++part) {
-                for (qsizetype i = 11 + part * 3; i < 13 + part * 3; ++i) {
-                    const char16_t c = text.at(i).unicode();
-                    digits = digits && c >= u'0' && c <= u'9';
-                    hms[part] = hms[part] * 10 + (c - u'0');
-                }
-            }
-            if (digits && date->isValid() && QTime::isValid(hms[0], hms[1], hms[2]))
-                return QDateTime(*date, QTime(hms[0], hms[1], hms[2]));
-        }
-    }
-    return db::Field(QString(), text, nullptr).toDateTime();
-}
-
 struct KindWords {
     const char16_t *subject;  // "Dokument nr", "Kontrahent nr"
     const char16_t *saved;    // "został zapisany"
     const char16_t *it;       // "go", "jej"
     const char16_t *object;   // "dokument", the object of "Zapisać"
+    const char16_t *deleted;  // "został usunięty"
+    const char16_t *itAgain;  // "go", "ją": the object of "Zapisać … ponownie"
+    const char16_t *asNew;    // "nowy dokument"
 };
 
 KindWords wordsOf(RowKind kind)
 {
     switch (kind) {
     case RowKind::Note:
-        return {u"Notatka nr", u"została zapisana", u"jej", u"notatkę"};
+        return {u"Notatka nr", u"została zapisana", u"jej", u"notatkę", u"została usunięta", u"ją", u"nową notatkę"};
     case RowKind::Contractor:
-        return {u"Kontrahent nr", u"został zapisany", u"go", u"kontrahenta"};
+        return {u"Kontrahent nr", u"został zapisany", u"go", u"kontrahenta", u"został usunięty", u"go", u"nowego kontrahenta"};
     case RowKind::Representative:
-        return {u"Przedstawiciel nr", u"został zapisany", u"go", u"przedstawiciela"};
+        return {u"Przedstawiciel nr", u"został zapisany", u"go", u"przedstawiciela", u"został usunięty", u"go",
+                u"nowego przedstawiciela"};
     case RowKind::Document:
         break;
     }
-    return {u"Dokument nr", u"został zapisany", u"go", u"dokument"};
+    return {u"Dokument nr", u"został zapisany", u"go", u"dokument", u"został usunięty", u"go", u"nowy dokument"};
 }
 
 // The version of the row the statement text finds with `params`.
@@ -200,7 +182,10 @@ RowVersion readRowVersionAt(db::Database &database, const VersionedTable &table,
     return versionOf(database, table, QStringLiteral("SELECT * FROM ") + table.table + QStringLiteral(" WHERE rowid = ?"), {rowid});
 }
 
-QDateTime RowVersion::savedAt() const { return stamp.isEmpty() ? QDateTime() : storedStamp(stamp); }
+QDateTime RowVersion::savedAt() const
+{
+    return stamp.isEmpty() ? QDateTime() : db::Field(QString(), stamp, nullptr).toDateTime();
+}
 
 bool savedSince(const RowVersion &loaded, const RowVersion &stored)
 {
@@ -262,27 +247,7 @@ bool deletedSince(const RowVersion &loaded, const RowVersion &stored) { return !
 
 QString deletedSinceQuestion(RowKind kind, const QString &number)
 {
-    struct Words {
-        const char16_t *subject;  // "Dokument nr"
-        const char16_t *deleted;  // "został usunięty"
-        const char16_t *it;       // after "po otwarciu"
-        const char16_t *itAgain;  // the object of "Zapisać"
-        const char16_t *asNew;    // "nowy dokument"
-    };
-    Words w{u"Dokument nr", u"został usunięty", u"go", u"go", u"nowy dokument"};
-    switch (kind) {
-    case RowKind::Note:
-        w = {u"Notatka nr", u"została usunięta", u"jej", u"ją", u"nową notatkę"};
-        break;
-    case RowKind::Contractor:
-        w = {u"Kontrahent nr", u"został usunięty", u"go", u"go", u"nowego kontrahenta"};
-        break;
-    case RowKind::Representative:
-        w = {u"Przedstawiciel nr", u"został usunięty", u"go", u"go", u"nowego przedstawiciela"};
-        break;
-    case RowKind::Document:
-        break;
-    }
+    const KindWords w = wordsOf(kind);
     return QString::fromUtf16(w.subject) + u' ' + number + u' ' + QString::fromUtf16(w.deleted)
            + QStringLiteral(" (przez innego użytkownika lub w innym oknie) po otwarciu ") + QString::fromUtf16(w.it)
            + QStringLiteral(" w tym oknie. Zapisać ") + QString::fromUtf16(w.itAgain)

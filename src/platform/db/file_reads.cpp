@@ -13,6 +13,16 @@ namespace kv::db {
 
 namespace {
 
+// Whether a file of that kind and size may be read.
+ReadStatus kindOf(const struct stat &info, qint64 maxSize)
+{
+    if (!S_ISREG(info.st_mode))
+        return ReadStatus::NotAFile;
+    if (maxSize >= 0 && info.st_size > maxSize)
+        return ReadStatus::TooLarge;
+    return ReadStatus::Read;
+}
+
 // What the file at `path` is, looked at by its name (no descriptor is opened): a device is never
 // opened, as opening one may do something of itself.
 ReadStatus kindOf(const QString &path, qint64 maxSize)
@@ -20,11 +30,7 @@ ReadStatus kindOf(const QString &path, qint64 maxSize)
     struct stat info {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
         return ReadStatus::Failed;
-    if (!S_ISREG(info.st_mode))
-        return ReadStatus::NotAFile;
-    if (maxSize >= 0 && info.st_size > maxSize)
-        return ReadStatus::TooLarge;
-    return ReadStatus::Read;
+    return kindOf(info, maxSize);
 }
 
 // The limits are whole megabytes.
@@ -50,13 +56,7 @@ ReadStatus openForReading(QFile &file, const QString &path, qint64 maxSize)
     if (fd < 0)
         return ReadStatus::Failed;
     struct stat info {};
-    ReadStatus status = ReadStatus::Read;
-    if (::fstat(fd, &info) != 0)
-        status = ReadStatus::Failed;
-    else if (!S_ISREG(info.st_mode))
-        status = ReadStatus::NotAFile;
-    else if (maxSize >= 0 && info.st_size > maxSize)
-        status = ReadStatus::TooLarge;
+    ReadStatus status = ::fstat(fd, &info) != 0 ? ReadStatus::Failed : kindOf(info, maxSize);
     const int flags = status == ReadStatus::Read ? ::fcntl(fd, F_GETFL) : -1;
     if (status == ReadStatus::Read && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0))
         status = ReadStatus::Failed;
