@@ -125,8 +125,9 @@ RowVersion versionOf(db::Database &database, const VersionedTable &table, const 
     // the question can tell which of them changed.
     ValueBytes bytes;
     bytes.bytes.resize(1024);
-    // The settlement's columns, then those of who saved the row and when, written after the row's
-    // own values.
+    // The columns shared with the settlement, the settlement's, then those of who saved the row
+    // and when, written after the row's own values.
+    QVarLengthArray<int, 2> shared;
     QVarLengthArray<int, 4> settled;
     QVarLengthArray<std::pair<int, QString *>, 2> stamps;
     const int columns = sqlite3_column_count(stmt);
@@ -141,14 +142,19 @@ RowVersion versionOf(db::Database &database, const VersionedTable &table, const 
             stamps.append({i, by ? &version.savedBy : &version.stamp});
         } else if (among(column, length, table.settlement)) {
             settled.append(i);
+        } else if (among(column, length, table.shared)) {
+            shared.append(i);
         } else {
             bytes.put(stmt, i);
         }
     }
     version.ownSize = bytes.used;
+    for (const int i : shared)
+        bytes.put(stmt, i);
+    version.sharedSize = bytes.used - version.ownSize;
     for (const int i : settled)
         bytes.put(stmt, i);
-    version.settlementSize = bytes.used - version.ownSize;
+    version.settlementSize = bytes.used - version.ownSize - version.sharedSize;
     for (const auto &[i, text] : stamps) {
         // As text too, once the value is in the fingerprint as the file holds it.
         if (bytes.put(stmt, i) != SQLITE_NULL)
@@ -197,8 +203,8 @@ bool settledSince(const RowVersion &loaded, const RowVersion &stored)
     return !loaded.isNull() && !stored.isNull() && loaded.settlement() != stored.settlement();
 }
 
-QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored,
-                           const QString &userSymbol)
+QString savedSinceStatement(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored,
+                            const QString &userSymbol, QStringView written, bool *byUser)
 {
     const KindWords w = wordsOf(kind);
     // Who saved it and when, as far as the row holds them: a write that left them as they were
@@ -207,12 +213,9 @@ QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion
     // The user's own symbol (compared as the database compares symbols, whatever their case):
     // another window of this program, or the same user at another desk.
     const bool own = moved && !userSymbol.isEmpty() && stored.savedBy.compare(userSymbol, Qt::CaseInsensitive) == 0;
-    // Only documents are settled (purchase documents): what the settlement wrote meanwhile stays,
-    // and the question says so.
-    const bool settled = kind == RowKind::Document && settledSince(loaded, stored);
-    const bool ownChanged = loaded.own() != stored.own();
-    const char16_t *saved = !settled ? w.saved : ownChanged ? u"został zapisany i rozliczony" : u"został rozliczony";
-    QString text = QString::fromUtf16(w.subject) + u' ' + number + u' ' + QString::fromUtf16(saved)
+    if (byUser)
+        *byUser = own;
+    QString text = QString::fromUtf16(w.subject) + u' ' + number + u' ' + written.toString()
                    + (own ? QStringLiteral(" w innym oknie (lub przez Ciebie na innym stanowisku)")
                           : QStringLiteral(" przez innego użytkownika"));
     QString details;
@@ -225,20 +228,38 @@ QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion
     }
     if (!details.isEmpty())
         text += details + u',';
-    text += QStringLiteral(" po otwarciu ") + QString::fromUtf16(w.it) + QStringLiteral(" w tym oknie. ");
-    if (settled && !ownChanged)
-        return text + QStringLiteral("Zapis zachowa to rozliczenie. Zapisać dokument?");
-    if (settled)
-        text += QStringLiteral("Zapis zachowa to rozliczenie. ");
+    return text + QStringLiteral(" po otwarciu ") + QString::fromUtf16(w.it) + QStringLiteral(" w tym oknie. ");
+}
+
+QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored,
+                           const QString &userSymbol, bool keepsShared)
+{
+    const KindWords w = wordsOf(kind);
+    // Only documents are settled (purchase documents): what the settlement wrote meanwhile stays,
+    // and the question says so. A settlement that wrote a remark besides the payment is still a
+    // settlement alone; the save keeps that remark unless its user wrote one of his own.
+    const bool settled = kind == RowKind::Document && settledSince(loaded, stored);
+    const bool ownChanged = loaded.own() != stored.own();
+    const bool sharedReplaced = !keepsShared && loaded.shared() != stored.shared();
+    const char16_t *saved = !settled ? w.saved : ownChanged ? u"został zapisany i rozliczony" : u"został rozliczony";
+    bool own = false;
+    const QString text = savedSinceStatement(kind, number, loaded, stored, userSymbol, QStringView(saved), &own);
+    if (settled && !ownChanged) {
+        return text + (sharedReplaced ? QString::fromUtf16(u"Zapis zachowa kwotę i datę zapłaty z tego rozliczenia, a jego uwagi "
+                                                           u"zastąpi uwagami z tego okna. ")
+                                      : QStringLiteral("Zapis zachowa to rozliczenie. "))
+               + QStringLiteral("Zapisać dokument?");
+    }
     const QString changes = settled ? QStringLiteral("pozostałe zmiany") : QStringLiteral("zmiany");
-    return text + QStringLiteral("Zapisać ") + QString::fromUtf16(w.object) + QStringLiteral(" i zastąpić ")
+    return text + (settled ? QStringLiteral("Zapis zachowa to rozliczenie. ") : QString()) + QStringLiteral("Zapisać ")
+           + QString::fromUtf16(w.object) + QStringLiteral(" i zastąpić ")
            + (own ? (settled ? changes : QStringLiteral("tamte zmiany")) : changes + QStringLiteral(" tego użytkownika")) + u'?';
 }
 
 bool askWriteOver(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number,
-                  const RowVersion &loaded, const RowVersion &stored, const QString &userSymbol)
+                  const RowVersion &loaded, const RowVersion &stored, const QString &userSymbol, bool keepsShared)
 {
-    return dialogs.message(savedSinceQuestion(kind, number, loaded, stored, userSymbol), title, ui::Buttons::YesNo,
+    return dialogs.message(savedSinceQuestion(kind, number, loaded, stored, userSymbol, keepsShared), title, ui::Buttons::YesNo,
                            ui::Icon::Question, ui::Button::No)
            == ui::Button::Yes;
 }

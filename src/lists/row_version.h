@@ -22,19 +22,22 @@ namespace kv::lists {
 // A stored row as it was read: its values as the file holds them, and who saved it last and
 // when, as far as the table keeps them.
 struct RowVersion {
-    // Empty: no stored row (a new record, or a row gone). Else the row's own values, then those of
-    // its settlement, then the saver and the moment of the last save.
+    // Empty: no stored row (a new record, or a row gone). Else the row's own values, then those it
+    // shares with its settlement, then those of its settlement, then the saver and the moment of
+    // the last save.
     QByteArray fingerprint;
     QString savedBy;  // the user's symbol as the row holds it; empty where it holds none
     QString stamp;    // the moment of that save as the row holds it; empty where it holds none
     qsizetype ownSize = 0;         // the bytes of the row's own values, first in the fingerprint
-    qsizetype settlementSize = 0;  // the bytes of the settlement's values, after them
+    qsizetype sharedSize = 0;      // the bytes of the values shared with the settlement, after them
+    qsizetype settlementSize = 0;  // the bytes of the settlement's values, after those
     bool isNull() const { return fingerprint.isEmpty(); }
     // The moment of the save read from the stamp; invalid where there is none or it reads as no
     // moment. Read when asked for: a save that finds nothing to ask about never reads it.
     QDateTime savedAt() const;
     QByteArrayView own() const { return QByteArrayView(fingerprint).first(ownSize); }
-    QByteArrayView settlement() const { return QByteArrayView(fingerprint).sliced(ownSize, settlementSize); }
+    QByteArrayView shared() const { return QByteArrayView(fingerprint).sliced(ownSize, sharedSize); }
+    QByteArrayView settlement() const { return QByteArrayView(fingerprint).sliced(ownSize + sharedSize, settlementSize); }
 };
 
 // How a table's rows are told apart for this.
@@ -50,6 +53,9 @@ struct VersionedTable {
     // alone and carried over by the row's own save as they stand when it writes. Another user's
     // settlement since the row was loaded is asked about as such.
     QStringList settlement = {};
+    // Columns the row's own save and its settlement both write (a remark), kept apart from the
+    // row's other values: a settlement that wrote them is still a settlement alone.
+    QStringList shared = {};
 };
 
 // The stored row's version, read in one statement; a null version when there is no such row.
@@ -75,13 +81,20 @@ enum class RowKind { Document, Note, Contractor, Representative };
 // shows them) and, where the row holds them and they moved since it was loaded, that user and
 // the moment of the save. A save under `userSymbol`, the symbol of the user asked, is told as a
 // save from another window (or by the same user elsewhere). A settlement made meanwhile is named,
-// and that the save keeps it.
+// and that the save keeps it; `keepsShared` tells whether the save keeps with it the shared values
+// (the remark) as the settlement left them, or writes its own over them.
 QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored,
-                           const QString &userSymbol);
+                           const QString &userSymbol, bool keepsShared = true);
 
 // Asks it (question icon, Yes and No, No the default): true for Yes.
 bool askWriteOver(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number,
-                  const RowVersion &loaded, const RowVersion &stored, const QString &userSymbol);
+                  const RowVersion &loaded, const RowVersion &stored, const QString &userSymbol, bool keepsShared = true);
+
+// The question's first sentence, for a question of its own: the row, how it was written since it
+// was loaded (`written`, "został rozliczony"), by whom and when, ending in a blank. `byUser` tells
+// whether it was written under `userSymbol`.
+QString savedSinceStatement(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored,
+                            const QString &userSymbol, QStringView written, bool *byUser = nullptr);
 
 // True when a stored row was loaded and none is stored now: it was deleted since.
 bool deletedSince(const RowVersion &loaded, const RowVersion &stored);

@@ -5,9 +5,11 @@
 #include "contractors/dokswkon.h"
 #include "contractors/dokswpko.h"
 #include "platform/controls/drvlist.h"
+#include "platform/controls/drvnumber.h"
 #include "registers/correspondence/dokkvkor.h"
 #include "registers/other/dokkvupo.h"
 #include "registers/purchase/dokzadok.h"
+#include "registers/purchase/dokzazap.h"
 #include "scheduler/notes/dokkvter.h"
 #include "shell/editors.h"
 
@@ -309,32 +311,121 @@ TEST_F(OverwriteTest, AsksBeforeSavingAgainAContractorsRepresentativeAnotherUser
 }
 
 // Another user settles the purchase document while it is open for correction here (what the
-// settlement writes: what was paid, when, and who wrote it when). The question names the
+// settlement writes: what was paid, when, a remark, and who wrote it when). The question names the
 // settlement, and "Tak" writes the correction beside it: what was paid and when stay as the
-// settlement left them.
+// settlement left them, and so does its remark unless a remark was typed here too, which the
+// question then says it writes over.
 TEST_F(OverwriteTest, ACorrectionKeepsASettlementMadeMeanwhile)
 {
+    const struct {
+        const char *remark;  // typed here besides the subject; nullptr: left as loaded
+        const char *question;
+        const char *storedRemark;
+    } cases[] = {
+        {nullptr,
+         "Dokument nr 1 został rozliczony przez innego użytkownika (JK) dnia 12.03.2026 o godz. 10:15, po otwarciu go w "
+         "tym oknie. Zapis zachowa to rozliczenie. Zapisać dokument?",
+         "Przelew JK"},
+        {"Uwaga AD",
+         "Dokument nr 1 został rozliczony przez innego użytkownika (JK) dnia 12.03.2026 o godz. 10:15, po otwarciu go w "
+         "tym oknie. Zapis zachowa kwotę i datę zapłaty z tego rozliczenia, a jego uwagi zastąpi uwagami z tego okna. "
+         "Zapisać dokument?",
+         "Uwaga AD"},
+    };
     start();
-    QWidget *editor = openFromList("Ctrl+D", "dokZADOK");
-    ASSERT_NE(editor, nullptr);
-    as<registers::dokZADOK>(*editor).subjectBox()->setEditText(QStringLiteral("Poprawka AD"));
-    ASSERT_NO_FATAL_FAILURE(runInAnotherProgram(
-        QStringLiteral("UPDATE zadok SET Zaplacono = 1230000, Datazaplaty = '2026-03-12', Uwagi = NULL, Indoso = 'JK', "
-                       "Datazap = '2026-03-12 10:15:00' WHERE Numer = '1'")));
-
-    dialogs.clear();
-    dialogs.queue(ui::Button::Yes);
-    as<registers::dokZADOK>(*editor).saveButton()->click();
-    EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(),
-              "Dokument nr 1 został rozliczony przez innego użytkownika (JK) dnia 12.03.2026 o godz. 10:15, po otwarciu go w "
-              "tym oknie. Zapis zachowa to rozliczenie. Zapisać dokument?");
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+D"))));
+    QWidget *list = activeChild();
+    ASSERT_NE(list, nullptr);
     const auto stored = [this](const char *column) {
         return database().scalar(QStringLiteral("SELECT %1 FROM zadok WHERE Numer = '1'").arg(QLatin1StringView(column)));
     };
-    EXPECT_EQ(stored("Dotyczy").toString(), u"Poprawka AD");
-    EXPECT_EQ(stored("Zaplacono").toLongLong(), 1230000);
-    EXPECT_EQ(stored("Datazaplaty").toString(), u"2026-03-12");
-    EXPECT_EQ(stored("Indoso").toString(), u"AD");
+    for (const auto &c : cases) {
+        database().execute(QStringLiteral("UPDATE zadok SET Dotyczy = 'Faktura', Uwagi = NULL, Zaplacono = 0, "
+                                          "Datazaplaty = NULL, Indoso = 'AD', Datazap = '2026-03-01 09:00:00' WHERE Numer = '1'"));
+        pressKey(list, Qt::Key_F4);
+        QWidget *editor = window().windows().find(QStringLiteral("dokZADOK"));
+        ASSERT_NE(editor, nullptr);
+        as<registers::dokZADOK>(*editor).subjectBox()->setEditText(QStringLiteral("Poprawka AD"));
+        if (c.remark)
+            as<registers::dokZADOK>(*editor).remarksBox()->setPlainText(QString::fromUtf8(c.remark));
+        ASSERT_NO_FATAL_FAILURE(runInAnotherProgram(
+            QStringLiteral("UPDATE zadok SET Zaplacono = 1230000, Datazaplaty = '2026-03-12', Uwagi = 'Przelew JK', "
+                           "Indoso = 'JK', Datazap = '2026-03-12 10:15:00' WHERE Numer = '1'")));
+
+        dialogs.clear();
+        dialogs.queue(ui::Button::Yes);
+        as<registers::dokZADOK>(*editor).saveButton()->click();
+        EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), c.question);
+        EXPECT_EQ(stored("Dotyczy").toString(), u"Poprawka AD");
+        EXPECT_EQ(stored("Zaplacono").toLongLong(), 1230000);
+        EXPECT_EQ(stored("Datazaplaty").toString(), u"2026-03-12");
+        EXPECT_EQ(stored("Uwagi").toString().toStdString(), c.storedRemark);
+        EXPECT_EQ(stored("Indoso").toString(), u"AD");
+        EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+        if (editor->isVisible())
+            editor->close();
+    }
+}
+
+// Another user saves the purchase document while it is being settled here ("Rozliczenie
+// zakupu"). OK asks before it writes anything: "Nie" keeps the window open with what was typed,
+// "Tak" writes the payment and leaves what the window did not change (the remark) as the other
+// user saved it; a remark typed here, or another settlement, is written over as the question says.
+TEST_F(OverwriteTest, TheSettlementAsksBeforeWritingOverAnotherUsersSave)
+{
+    const QString head = QStringLiteral(" przez innego użytkownika (JK) dnia 12.03.2026 o godz. 10:15, po otwarciu go w tym oknie. ");
+    const struct {
+        const char *name;
+        const char *remark;  // typed here; nullptr: left as read
+        const char *other;   // what the other user's save writes besides its stamp
+        const char *question;
+        const char *storedRemark;
+    } cases[] = {
+        {"a remark", nullptr, "Uwagi = 'Uwaga JK'", "Dokument nr 1 został zapisany%1Zapisać rozliczenie?", "Uwaga JK"},
+        {"a remark on both sides", "Uwaga AD", "Uwagi = 'Uwaga JK'",
+         "Dokument nr 1 został zapisany%1Zapisać rozliczenie i zastąpić uwagi tego użytkownika?", "Uwaga AD"},
+        {"another settlement", nullptr, "Zaplacono = 500000, Datazaplaty = '2026-03-12'",
+         "Dokument nr 1 został rozliczony%1Zapisać to rozliczenie w miejsce tamtego?", ""},
+    };
+    start();
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+D"))));
+    const auto stored = [this](const char *column) {
+        return database().scalar(QStringLiteral("SELECT %1 FROM zadok WHERE Numer = '1'").arg(QLatin1StringView(column)));
+    };
+    for (const auto &c : cases) {
+        database().execute(QStringLiteral("UPDATE zadok SET WartBrutto = 1230000, Uwagi = NULL, Zaplacono = 0, "
+                                          "Datazaplaty = NULL, Indoso = 'AD', Datazap = '2026-03-01 09:00:00' WHERE Numer = '1'"));
+        const std::string question = QString::fromUtf8(c.question).arg(head).toStdString();
+        bool shown = false;
+        whenModal<registers::dokZAZAP>([&](registers::dokZAZAP &settlement) {
+            shown = true;
+            settlement.paidBox()->setNumberText(QStringLiteral("100,00"));
+            if (c.remark)
+                settlement.remarksBox()->setPlainText(QString::fromUtf8(c.remark));
+            runInAnotherProgram(QStringLiteral("UPDATE zadok SET %1, %2 WHERE Numer = '1'")
+                                    .arg(QString::fromLatin1(c.other), QString::fromLatin1(kByJK)));
+
+            dialogs.clear();
+            dialogs.queue(ui::Button::No);
+            settlement.okButton()->click();
+            EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), question) << c.name;
+            EXPECT_NE(stored("Zaplacono").toLongLong(), 1000000) << c.name;
+            EXPECT_TRUE(settlement.isVisible()) << c.name;
+            EXPECT_EQ(settlement.paidBox()->text(), u"100,00") << c.name;
+
+            dialogs.clear();
+            dialogs.queue(ui::Button::Yes);
+            settlement.okButton()->click();
+            EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), question) << c.name;
+            if (settlement.isVisible())
+                settlement.reject();
+        });
+        ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+R"))));
+        ASSERT_TRUE(shown) << c.name;
+        EXPECT_EQ(stored("Zaplacono").toLongLong(), 1000000) << c.name;
+        EXPECT_EQ(stored("Uwagi").toString().toStdString(), c.storedRemark) << c.name;
+        EXPECT_EQ(stored("Indoso").toString(), u"AD") << c.name;
+    }
     EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 

@@ -17,9 +17,9 @@ protected:
     {
         db.create(dir.file(QStringLiteral("firma.kvb")));
         db.execute(QStringLiteral(
-            "CREATE TABLE wpisy (Rej INTEGER, Numer TEXT, Tresc TEXT, Link TEXT, Indoso TEXT, Datazap TEXT, Wartosc)"));
-        db.execute(QStringLiteral("INSERT INTO wpisy VALUES (1, '1', 'Umowa', NULL, 'AD', '2024-03-05 10:00:00', NULL), "
-                                  "(1, '2', 'Umowa', NULL, 'AD', '2024-03-05 10:00:00', NULL)"));
+            "CREATE TABLE wpisy (Rej INTEGER, Numer TEXT, Tresc TEXT, Link TEXT, Indoso TEXT, Datazap TEXT, Wartosc, Uwagi TEXT)"));
+        db.execute(QStringLiteral("INSERT INTO wpisy VALUES (1, '1', 'Umowa', NULL, 'AD', '2024-03-05 10:00:00', NULL, NULL), "
+                                  "(1, '2', 'Umowa', NULL, 'AD', '2024-03-05 10:00:00', NULL, NULL)"));
     }
     RowVersion version(const QString &numer)
     {
@@ -28,11 +28,13 @@ protected:
                                    QStringLiteral("Indoso"),
                                    QStringLiteral("Datazap"),
                                    {QStringLiteral("link")},
-                                   settlement};
+                                   settlement,
+                                   shared};
         return readRowVersion(db, wpisy, {1, numer});
     }
 
     QStringList settlement;
+    QStringList shared;
 
     test::TempDir dir;
     db::Database db;
@@ -99,10 +101,13 @@ TEST_F(RowVersionTest, TellsValuesOfEveryTypeAndReadsTheStamp)
 }
 
 // Another user's settlement since the row was loaded is told apart from a save of the row's own
-// values, and the question names it and that the save keeps it.
+// values, and the question names it and that the save keeps it. A settlement that wrote the values
+// it shares with the row (a remark) is still a settlement alone; the question says when the save
+// writes its own over them.
 TEST_F(RowVersionTest, TellsASettlementSinceTheRowWasLoaded)
 {
     settlement = QStringList{QStringLiteral("wartosc")};
+    shared = QStringList{QStringLiteral("uwagi")};
     const RowVersion loaded = version(QStringLiteral("1"));
     // Each step writes the row, then the question is asked against the row as loaded at first, or
     // as the step before left it.
@@ -113,10 +118,19 @@ TEST_F(RowVersionTest, TellsASettlementSinceTheRowWasLoaded)
         const char *user;
         bool settled;
         const char *text;
+        bool keepsShared = true;
     } steps[] = {
         {"a settlement", "Wartosc = 12300, Indoso = 'JK', Datazap = '2024-03-12 14:07:30'", true, "AB", true,
          "Dokument nr 1 został rozliczony przez innego użytkownika (JK) dnia 12.03.2024 o godz. 14:07, po otwarciu go w tym "
          "oknie. Zapis zachowa to rozliczenie. Zapisać dokument?"},
+        {"a settlement with a remark", "Uwagi = 'Przelew'", true, "AB", true,
+         "Dokument nr 1 został rozliczony przez innego użytkownika (JK) dnia 12.03.2024 o godz. 14:07, po otwarciu go w tym "
+         "oknie. Zapis zachowa to rozliczenie. Zapisać dokument?"},
+        {"a settlement with a remark written over", "Uwagi = 'Przelew'", true, "AB", true,
+         "Dokument nr 1 został rozliczony przez innego użytkownika (JK) dnia 12.03.2024 o godz. 14:07, po otwarciu go w tym "
+         "oknie. Zapis zachowa kwotę i datę zapłaty z tego rozliczenia, a jego uwagi zastąpi uwagami z tego okna. Zapisać "
+         "dokument?",
+         false},
         {"a settlement and a save", "Tresc = 'Aneks'", true, "AB", true,
          "Dokument nr 1 został zapisany i rozliczony przez innego użytkownika (JK) dnia 12.03.2024 o godz. 14:07, po otwarciu "
          "go w tym oknie. Zapis zachowa to rozliczenie. Zapisać dokument i zastąpić pozostałe zmiany tego użytkownika?"},
@@ -134,7 +148,8 @@ TEST_F(RowVersionTest, TellsASettlementSinceTheRowWasLoaded)
         const RowVersion stored = version(QStringLiteral("1"));
         EXPECT_TRUE(savedSince(from, stored)) << step.name;
         EXPECT_EQ(settledSince(from, stored), step.settled) << step.name;
-        EXPECT_EQ(savedSinceQuestion(RowKind::Document, QStringLiteral("1"), from, stored, QString::fromLatin1(step.user))
+        EXPECT_EQ(savedSinceQuestion(RowKind::Document, QStringLiteral("1"), from, stored, QString::fromLatin1(step.user),
+                                     step.keepsShared)
                       .toStdString(),
                   step.text)
             << step.name;

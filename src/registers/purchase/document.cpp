@@ -189,13 +189,15 @@ namespace {
 
 // Every write of a document's rate rows writes its row too, with its user and time. The closing
 // of a day or month marks the row (wskzam), which the save checks on its own: no save of it. What
-// was paid and when is the settlement's, which a correction carries over.
+// was paid and when is the settlement's, which a correction carries over; the remarks are written
+// by both.
 const lists::VersionedTable kDocumentVersions{QStringLiteral("zadok"),
                                               {QStringLiteral("Indrza"), QStringLiteral("Numer")},
                                               QStringLiteral("Indoso"),
                                               QStringLiteral("Datazap"),
                                               {QStringLiteral("wskzam")},
-                                              {QStringLiteral("Zaplacono"), QStringLiteral("Datazaplaty")}};
+                                              {QStringLiteral("Zaplacono"), QStringLiteral("Datazaplaty")},
+                                              {QStringLiteral("Uwagi")}};
 
 }  // namespace
 
@@ -240,6 +242,7 @@ std::optional<ZakDocument> readDocument(db::Database &database, qint32 indrza, c
                 d.okresVat = QString::number(r.at(15).toInt()) + u'.' + QString::number(r.at(16).toInt());
             d.indkom = r.at(17);
             d.uwagi = textOf(r.at(18));
+            d.uwagiLoaded = d.uwagi;
             d.zatwMer = textOf(r.at(19));
             d.zatwZap = textOf(r.at(20));
             d.net = moneyOf(r.at(21));

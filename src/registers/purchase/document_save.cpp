@@ -261,8 +261,13 @@ struct ZakAnswers {
     // The corrected document as loaded, or as another user saved it when the user agreed to
     // write over it.
     lists::RowVersion loaded;
+    // The user agreed to a save that keeps another user's settlement made since the document was
+    // loaded.
+    bool keepsSettlement = false;
     void accept(const ZakQuestion &q)
     {
+        if (q.kind == ZakQuestion::Kind::SavedSince && lists::settledSince(loaded, q.version))
+            keepsSettlement = true;
         if (q.kind == ZakQuestion::Kind::SameDocument)
             sameNumber = q.sameNumber;
         else if (q.kind == ZakQuestion::Kind::EarlierDate)
@@ -292,7 +297,7 @@ bool ask(const Messages &m, const ZakQuestion &q, const ZakDocument &doc, const 
 {
     if (q.kind == ZakQuestion::Kind::SavedSince)
         return lists::askWriteOver(m.dialogs(), ctx.title, lists::RowKind::Document, doc.staryNumer, a.loaded, q.version,
-                                   ctx.userSymbol);
+                                   ctx.userSymbol, doc.uwagi == doc.uwagiLoaded);
     if (q.kind == ZakQuestion::Kind::Deleted)
         return lists::askSaveDeleted(m.dialogs(), ctx.title, lists::RowKind::Document, doc.staryNumer);
     if (q.kind == ZakQuestion::Kind::SameDocument)
@@ -439,7 +444,10 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         add(QStringLiteral("Adrkon"), doc.kontrAdrkon);
         add(QStringLiteral("Idekon"), doc.kontrIdekon);
         add(QStringLiteral("Indkom"), doc.indkom.isValid() ? doc.indkom : QVariant());
-        add(QStringLiteral("Uwagi"), doc.uwagi);
+        // A correction that keeps another user's settlement keeps the remarks it wrote, unless the
+        // user changed them here (the question said which).
+        if (!(correction && answers.keepsSettlement && doc.uwagi == doc.uwagiLoaded))
+            add(QStringLiteral("Uwagi"), doc.uwagi);
         add(QStringLiteral("Indoso"), ctx.userSymbol);
         add(QStringLiteral("Datazap"), db::storedDateTime(ctx.now));
         add(QStringLiteral("ZatwMer"), doc.zatwMer);

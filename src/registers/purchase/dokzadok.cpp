@@ -548,6 +548,7 @@ void dokZADOK::showDocument(const ZakDocument &d)
     m_vatMonth->setValue(d.okresVat.isEmpty() ? QVariant() : QVariant(d.okresVat));
     m_department->setValue(d.indkom);
     m_remarks->setPlainText(d.uwagi);
+    m_kept.uwagiLoaded = m_remarks->toPlainText();
     m_approvalMerit->setChecked(!d.zatwMer.isEmpty());
     m_approvalMeritLabel->setText(d.zatwMer);
     m_approvalPayment->setChecked(!d.zatwZap.isEmpty());

@@ -1,5 +1,6 @@
 #include "registers/purchase/dokzazap.h"
 
+#include "core/locked_retry.h"
 #include "core/rights.h"
 #include "lists/form_helpers.h"
 #include "platform/controls/drvcombo.h"
@@ -7,6 +8,7 @@
 #include "platform/controls/drvnumber.h"
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
+#include "registers/purchase/document.h"
 #include "shell/list_fillers.h"
 #include "shell/list_fillers_combo.h"
 
@@ -192,6 +194,8 @@ void dokZAZAP::LoadSettlement()
             if (m_documentKind->Exists(m_parameters.parInddok))
                 m_documentKind->setValue(m_parameters.parInddok);
         }
+        // The version before the fields: a save in between is asked about once too often, never missed.
+        m_version = readDocumentVersion(database, m_parameters.parIndrza, m_parameters.parNumer);
         const std::optional<SettlementDocument> document =
             readSettlementDocument(database, m_parameters.parIndrza, m_parameters.parInddok, m_parameters.parNumer);
         if (document) {
@@ -201,7 +205,9 @@ void dokZAZAP::LoadSettlement()
             m_paymentMethod->setText(document->formaNazwa);
         } else {
             m_paymentMethod->clear();
+            m_version = {};
         }
+        m_remarksRead = m_remarks->toPlainText();
         {
             const QSignalBlocker block(m_datawyst);
             m_datawyst->setValue(document ? dateValue(document->Datawyst) : QVariant());
@@ -295,25 +301,44 @@ void dokZAZAP::Zapisz()
     w.paid = m_paid->number();
     w.paymentDate = m_paymentDate->date();
     w.uwagi = m_remarks->toPlainText();
+    w.uwagiRead = m_remarksRead;
     w.userSymbol = m_services.userSymbol ? m_services.userSymbol() : QString();
     w.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
     w.now = m_services.clock->now();
     ui::DialogService &dialogs = *m_services.dialogs;
-    try {
-        switch (saveSettlement(*m_services.database, w)) {
-        case SettlementResult::Missing:
-            dialogs.message(settlementMissingMessage(w.number), m_services.title, ui::Buttons::Ok, ui::Icon::Information);
+    // Each question is asked with the write lock given back; the next try checks again.
+    for (bool saved = false; !saved;) {
+        w.expected = m_version;
+        lists::RowVersion stored;
+        try {
+            switch (saveSettlement(*m_services.database, w, &stored)) {
+            case SettlementResult::Missing:
+                dialogs.message(settlementMissingMessage(w.number), m_services.title, ui::Buttons::Ok, ui::Icon::Information);
+                return;
+            case SettlementResult::NotOwn:
+                dialogs.message(settlementNotOwnMessage(), m_services.title, ui::Buttons::Ok, ui::Icon::Warning);
+                return;
+            case SettlementResult::SavedSince:
+                if (dialogs.message(settlementSavedSinceQuestion(w, stored), m_services.title, ui::Buttons::YesNo,
+                                    ui::Icon::Question, ui::Button::No)
+                    != ui::Button::Yes)
+                    return;
+                m_version = stored;
+                break;
+            case SettlementResult::Saved:
+                saved = true;
+                break;
+            }
+        } catch (const std::exception &e) {
+            if (core::lockedByAnotherUser(e)) {
+                if (core::askRetryLocked(dialogs, m_services.title))
+                    continue;
+                return;
+            }
+            if (m_services.errorShow)
+                m_services.errorShow(kCaption + QStringLiteral(":Zapisz"));
             return;
-        case SettlementResult::NotOwn:
-            dialogs.message(settlementNotOwnMessage(), m_services.title, ui::Buttons::Ok, ui::Icon::Warning);
-            return;
-        case SettlementResult::Saved:
-            break;
         }
-    } catch (const std::exception &) {
-        if (m_services.errorShow)
-            m_services.errorShow(kCaption + QStringLiteral(":Zapisz"));
-        return;
     }
     if (m_services.refreshList)
         m_services.refreshList(w.number, m_parameters.parData);

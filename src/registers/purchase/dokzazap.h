@@ -55,7 +55,8 @@ public:
 
     // Reads the register's kinds and the document into the boxes.
     void LoadSettlement();
-    // OK: writes the payment; closes on success.
+    // OK: writes the payment, asking first when another user saved the document since it was
+    // read; closes on success.
     void Zapisz();
 
     const SettlementValues &values() const { return m_values; }
@@ -91,6 +92,10 @@ private:
     shell::PurchaseSettlement m_parameters;
     SettlementValues m_values;
     bool m_loaded = false;
+    // The document as read, or as another user saved it when the user agreed to write over that
+    // save; the remarks as the box showed them when the document was read.
+    lists::RowVersion m_version;
+    QString m_remarksRead;
 
     controls::DrvCombo *m_documentKind = nullptr;
     QLineEdit *m_number = nullptr;

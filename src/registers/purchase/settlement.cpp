@@ -1,6 +1,7 @@
 #include "registers/purchase/settlement.h"
 
 #include "platform/db/database.h"
+#include "registers/purchase/document.h"
 #include "registers/purchase/register_rules.h"
 
 namespace kv::registers {
@@ -66,14 +67,17 @@ void remainingStep(SettlementValues &v, const QDate &today)
     else
         v.remaining.reset();
     const bool all = v.gross && v.paid && *v.gross <= *v.paid;
-    if (all != v.settleAll) {
-        v.settleAll = all;
-        settleAllStep(v, today);
-    }
+    // Not the steps of a click: those would put the gross in place of an overpayment, or zero a
+    // part payment typed over a full one.
+    if (all && !v.settleAll)
+        v.paymentDate = today;
+    v.settleAll = all;
 }
 
 void settleAllStep(SettlementValues &v, const QDate &today)
 {
+    if (!v.settleAll && v.gross && *v.gross <= Money())
+        v.settleAll = true;
     if (v.settleAll) {
         v.paid = v.gross;
         v.paymentDate = today;
@@ -126,9 +130,10 @@ SettlementValues settlementStart(const std::optional<SettlementDocument> &docume
     return v;
 }
 
-SettlementResult saveSettlement(db::Database &database, const SettlementWrite &w)
+SettlementResult saveSettlement(db::Database &database, const SettlementWrite &w, lists::RowVersion *stored)
 {
     const db::Params where = {w.indrza, w.inddok, w.number};
+    db::Transaction transaction(database);
     if (w.editOwnOnly) {
         const QVariant owner =
             database.scalar(QStringLiteral("SELECT IFNULL(Indoso, '') FROM zadok WHERE Indrza = ? AND Inddok = ? AND Numer = ?"), where);
@@ -137,14 +142,42 @@ SettlementResult saveSettlement(db::Database &database, const SettlementWrite &w
         if (owner.toString() != w.userSymbol)
             return SettlementResult::NotOwn;
     }
+    const lists::RowVersion now = readDocumentVersion(database, w.indrza, w.number);
+    if (lists::savedSince(w.expected, now)) {
+        if (stored)
+            *stored = now;
+        return SettlementResult::SavedSince;
+    }
+    // The remarks only when the user changed them here: another user's remarks saved since stay.
+    QString sets = QStringLiteral("Zaplacono = ?, Datazaplaty = ?, Indoso = ?, Datazap = ?");
+    db::Params params{w.paid ? QVariant(w.paid->raw()) : QVariant(),
+                      w.paymentDate.isValid() ? QVariant(w.paymentDate.toString(Qt::ISODate)) : QVariant(), w.userSymbol,
+                      w.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+    if (w.writesRemarks()) {
+        sets += QStringLiteral(", Uwagi = ?");
+        params << w.uwagi;
+    }
     const int changed = database.execute(
-        QStringLiteral("UPDATE zadok SET Zaplacono = ?, Datazaplaty = ?, Uwagi = ?, Indoso = ?, Datazap = ? "
-                       "WHERE Indrza = ? AND Inddok = ? AND Numer = ?"),
-        db::Params{w.paid ? QVariant(w.paid->raw()) : QVariant(),
-                   w.paymentDate.isValid() ? QVariant(w.paymentDate.toString(Qt::ISODate)) : QVariant(), w.uwagi,
-                   w.userSymbol, w.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))} +
-            where);
-    return changed > 0 ? SettlementResult::Saved : SettlementResult::Missing;
+        QStringLiteral("UPDATE zadok SET ") + sets + QStringLiteral(" WHERE Indrza = ? AND Inddok = ? AND Numer = ?"), params + where);
+    if (changed == 0)
+        return SettlementResult::Missing;
+    transaction.commit();
+    return SettlementResult::Saved;
+}
+
+QString settlementSavedSinceQuestion(const SettlementWrite &w, const lists::RowVersion &stored)
+{
+    const bool settled = lists::settledSince(w.expected, stored);
+    const bool saved = w.expected.own() != stored.own();
+    const bool remarks = w.writesRemarks() && w.expected.shared() != stored.shared();
+    const char16_t *written = settled && saved ? u"został zapisany i rozliczony" : settled ? u"został rozliczony" : u"został zapisany";
+    bool byUser = false;
+    QString text = lists::savedSinceStatement(lists::RowKind::Document, w.number, w.expected, stored, w.userSymbol,
+                                              QStringView(written), &byUser);
+    text += settled ? QStringLiteral("Zapisać to rozliczenie w miejsce tamtego") : QStringLiteral("Zapisać rozliczenie");
+    if (remarks)
+        text += byUser ? QStringLiteral(" i zastąpić tamte uwagi") : QStringLiteral(" i zastąpić uwagi tego użytkownika");
+    return text + u'?';
 }
 
 QString settlementMissingMessage(const QString &number)

@@ -5,6 +5,7 @@
 // another, and the write of the payment. No widgets here: the window keeps its boxes in a
 // SettlementValues and runs the steps below on it.
 
+#include "lists/row_version.h"
 #include "platform/db/money.h"
 
 #include <QDate>
@@ -53,12 +54,12 @@ struct SettlementValues {
 };
 
 // Remaining = gross − paid (an empty paid amount counts as 0; an empty gross leaves it empty); the
-// box is ticked while gross ≤ paid (either empty clears it), and a change of the box runs its steps
-// as a user's click does.
+// box is ticked while gross ≤ paid (either empty clears it). The amount stays as typed: the box
+// ticked by it sets the payment date to today, the box cleared by it leaves the date alone.
 void remainingStep(SettlementValues &v, const QDate &today);
-// The box was ticked or cleared: ticked, paid = gross and the payment date today; cleared, paid =
-// 0 and no payment date; then the remaining-amount step. A document of gross 0 or less cannot stay
-// cleared.
+// The user ticked or cleared the box: ticked, paid = gross and the payment date today; cleared,
+// paid = 0 and no payment date; then the remaining-amount step. A document of gross 0 or less
+// cannot stay cleared: it is ticked again at once.
 void settleAllStep(SettlementValues &v, const QDate &today);
 // The user typed the remaining amount: paid = gross − remaining (empty counting as 0); the box is
 // left alone until the paid box loses the focus.
@@ -78,17 +79,28 @@ struct SettlementWrite {
     std::optional<Money> paid;  // Null when empty
     QDate paymentDate;          // Null when invalid
     QString uwagi;
+    QString uwagiRead;          // the remarks as the window showed them when it read the document
     QString userSymbol;
     bool editOwnOnly = false;   // the user may change only the documents he entered
     QDateTime now;
+    // The document as the window read it, or as another user saved it when the user agreed to
+    // write over that save; null: no check (the window found no document).
+    lists::RowVersion expected;
+    bool writesRemarks() const { return uwagi != uwagiRead; }
 };
 
-enum class SettlementResult { Saved, Missing, NotOwn };
+enum class SettlementResult { Saved, Missing, NotOwn, SavedSince };
 
-// Writes the payment, the remarks and the audit stamp of the document in one statement. A user
-// limited to his own documents is refused another user's document, and nothing is written.
-// Throws db::Error.
-SettlementResult saveSettlement(db::Database &database, const SettlementWrite &write);
+// Writes the payment, the remarks when the user changed them and the audit stamp of the document
+// in one statement, under the write lock. A user limited to his own documents is refused another
+// user's document; a document another user saved since `expected` gives SavedSince with its
+// stored version in `stored`: nothing is written in either case. Throws db::Error.
+SettlementResult saveSettlement(db::Database &database, const SettlementWrite &write, lists::RowVersion *stored = nullptr);
+
+// The question asked when another user saved the document since the window read it: what that
+// user did (saved it, settled it, or both), and what OK writes over (that settlement, and the
+// remarks when the user changed them here and so did the other user).
+QString settlementSavedSinceQuestion(const SettlementWrite &write, const lists::RowVersion &stored);
 
 // "Brak dokumentu nr <numer> w kartotece dokumentów zakupu. Sprawdź numer dokumentu i spróbuj ponownie."
 QString settlementMissingMessage(const QString &number);

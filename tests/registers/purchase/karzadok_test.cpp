@@ -370,6 +370,43 @@ TEST_F(DokZazapTest, OpensOnTheDocumentAndFollowsTheBoxes)
     EXPECT_EQ(str(rs.field(2).toString()), "rata");
 }
 
+// The amount typed into the paid box stays when the box is left, whichever way it moves the
+// "settle all" box: a part paid on a fully paid document clears it and keeps its payment date,
+// and OK stores that part; an overpayment ticks it.
+TEST_F(DokZazapTest, TheAmountTypedStaysWhenTheSettleAllBoxFollowsIt)
+{
+    const struct {
+        const char *paid;
+        const char *paidOn;
+        const char *typed;
+        bool all;
+        const char *remaining;
+        const char *shownDate;
+    } cases[] = {
+        {"12300000", "'2024-03-10'", "1 000,00", false, "230,00", "10.03.2024"},
+        {"0", "NULL", "1 300,00", true, "-70,00", "20.03.2024"},
+    };
+    for (const auto &c : cases) {
+        d.execute(QStringLiteral("UPDATE zadok SET Zaplacono = %1, Datazaplaty = %2 WHERE Numer = '7'")
+                      .arg(QLatin1StringView(c.paid), QLatin1StringView(c.paidOn)));
+        auto w = settle(QStringLiteral("7"));
+        w->paidBox()->setFocus();
+        w->paidBox()->setNumberText(QString::fromUtf8(c.typed));
+        QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w->paidBox(), &left);
+        EXPECT_EQ(str(w->paidBox()->text()), c.typed);
+        EXPECT_EQ(w->settleAllBox()->isChecked(), c.all) << c.typed;
+        EXPECT_EQ(str(w->remainingBox()->text()), c.remaining);
+        EXPECT_EQ(str(w->paymentDateBox()->text()), c.shownDate);
+
+        w->okButton()->click();
+        EXPECT_FALSE(w->isVisible()) << c.typed;
+        db::Recordset rs = d.openRecordset(QStringLiteral("SELECT Zaplacono, Datazaplaty FROM zadok WHERE Numer = '7'"));
+        EXPECT_EQ(rs.field(0).toLongLong(), w->paidBox()->number()->raw()) << c.typed;
+        EXPECT_EQ(QDate::fromString(rs.field(1).toString(), Qt::ISODate), w->paymentDateBox()->date()) << c.typed;
+    }
+}
+
 TEST_F(DokZazapTest, OkOnAMissingOrAnotherUsersDocumentWritesNothingAndStaysOpen)
 {
     auto w = settle(QStringLiteral("7"));
