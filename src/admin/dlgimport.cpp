@@ -29,6 +29,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -344,9 +345,12 @@ void dlgImport::UstawSlownik()
         for (const ImportColumn &c : columns)
             headers.append(c.header);
         m_model->setColumns(headers);
+        // Each column is as wide as its header's text at least.
+        const QHeaderView *header = gridSym->horizontalHeader();
         gridSym->setColumnWidth(0, ui::twipsToPixels(kImportNumberWidth));
         for (int i = 0; i < columns.size(); ++i)
-            gridSym->setColumnWidth(i + 1, ui::twipsToPixels(columns.at(i).width));
+            gridSym->setColumnWidth(i + 1,
+                                    std::max(ui::twipsToPixels(columns.at(i).width), header->sectionSizeHint(i + 1)));
         cbRoznice->show();
     }
 }

@@ -11,10 +11,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringEncoder>
+#include <QStyle>
+#include <QTableView>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -489,6 +492,22 @@ TEST_F(ImportTest, ChoosingAnotherEncodingReadsTheFileAgain)
     dialogs.queue(ui::Button::Yes);
     w->cmdImport->click();
     EXPECT_EQ(names(), QStringList{QStringLiteral("Łódź")});
+}
+
+// The grid's headers used to be cut ("C.Symbol [1(", "H.NI"): every column is as wide as its
+// header's text at least.
+TEST_F(ImportTest, TheGridShowsEveryHeaderWhole)
+{
+    admin::dlgImport w(env);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    const QHeaderView *header = w.gridSym->horizontalHeader();
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    ASSERT_EQ(w.grid().columnCount(), admin::kImportColumns + 1);
+    for (int c = 1; c < w.grid().columnCount(); ++c) {
+        const QString text = w.grid().headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(w.gridSym->columnWidth(c), header->fontMetrics().horizontalAdvance(text) + margins)
+            << qPrintable(text);
+    }
 }
 
 TEST_F(ImportTest, SeparatorsAndTheMissingSeparatorOrFile)
