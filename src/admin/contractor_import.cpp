@@ -138,6 +138,12 @@ void readExactly(QFile &file, qint64 position, char *into, qint64 size)
         throw std::runtime_error("simulated rows unreadable");
 }
 
+// The single-byte page other than `page`.
+ImportEncoding otherPage(ImportEncoding page)
+{
+    return page == ImportEncoding::Iso88592 ? ImportEncoding::Windows1250 : ImportEncoding::Iso88592;
+}
+
 // Deletes the contractors that no document and no representative refers to; gives how many
 // stayed.
 int deleteUnusedContractors(db::Database &database)
@@ -377,8 +383,12 @@ SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QStri
             result.tooLong.add(record.line);
         } else if (record.garbled) {
             result.garbled.add(record.line);
+        } else if (record.otherPage) {
+            result.otherPage.add(record.line);
         } else if (record.unreadable) {
             result.unreadable.add(record.line);
+        } else if (record.control) {
+            result.control.add(record.line);
         } else {
             if (record.unclosed)
                 result.unclosedQuote.add(record.line);
@@ -428,6 +438,13 @@ QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encod
                          ", mają zniekształcone litery i zostały pominięte; wybierz kodowanie UTF-8 i powtórz "
                          "symulację.")
                      + numbers + listedLines(result.garbled, QStringLiteral(", ")) + u'.';
+    if (!result.otherPage.isEmpty())
+        parts << QStringLiteral("Wiersze pliku wyglądają na zapisane w kodowaniu ")
+                     + importEncodingName(otherPage(encoding)) + QStringLiteral("; czytane w kodowaniu ")
+                     + importEncodingName(encoding)
+                     + QStringLiteral(" mają zniekształcone litery i zostały pominięte. Wybierz kodowanie ")
+                     + importEncodingName(otherPage(encoding)) + QStringLiteral(" i powtórz symulację.") + numbers
+                     + listedLines(result.otherPage, QStringLiteral(", ")) + u'.';
     if (!result.withoutSeparator.isEmpty())
         parts << QStringLiteral("Wiersze pliku bez separatora danych zostały pominięte.") + numbers
                 + listedLines(result.withoutSeparator, QStringLiteral(", ")) + u'.';
@@ -435,6 +452,9 @@ QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encod
         parts << QStringLiteral("Wiersze pliku ze znakami spoza kodowania ") + importEncodingName(encoding)
                 + QStringLiteral(" zostały pominięte.") + numbers + listedLines(result.unreadable, QStringLiteral(", "))
                 + u'.';
+    if (!result.control.isEmpty())
+        parts << QStringLiteral("Wiersze pliku ze znakami sterującymi zostały pominięte.") + numbers
+                     + listedLines(result.control, QStringLiteral(", ")) + u'.';
     if (!result.tooLong.isEmpty())
         parts << QStringLiteral("Wiersze pliku dłuższe niż 1 MB zostały pominięte.") + numbers
                 + listedLines(result.tooLong, QStringLiteral(", ")) + u'.';
@@ -487,7 +507,11 @@ QString importResultMessage(const ImportResult &result, const SimulationResult &
             : QStringLiteral(
                   "ze zniekształconymi literami (plik wygląda na zapisany w kodowaniu UTF-8, a był czytany w kodowaniu ")
                   + name + u')');
+    add(simulation.otherPage, QStringLiteral("ze zniekształconymi literami (wiersze wyglądają na zapisane w kodowaniu ")
+                                  + importEncodingName(otherPage(encoding))
+                                  + QStringLiteral(", a były czytane w kodowaniu ") + name + u')');
     add(simulation.unreadable, QStringLiteral("ze znakami spoza kodowania ") + name);
+    add(simulation.control, QStringLiteral("ze znakami sterującymi"));
     add(simulation.tooLong, QStringLiteral("dłuższe niż 1 MB"));
     add(simulation.withoutSeparator, QStringLiteral("bez separatora danych"));
     QString text;

@@ -133,6 +133,11 @@ struct SimulationResult {
     // Lines that read better in another encoding than the one chosen (UTF-8 in a single-byte
     // page, a single-byte page in UTF-8): they would come out garbled, so they were skipped.
     ListedLines garbled;
+    // Lines that read in the chosen single-byte page with signs within words where the other page
+    // reads letters: lines of the other page, skipped.
+    ListedLines otherPage;
+    // Lines holding a control character (NUL and the like), which were skipped.
+    ListedLines control;
     // Lines with a quoted field that no later line closes: each was read as it stands, its
     // quote quoting nothing, and the lines after it on their own.
     ListedLines unclosedQuote;

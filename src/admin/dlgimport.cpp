@@ -420,9 +420,10 @@ void dlgImport::Symulacja()
     }
     const QString path = txtPlik->text();
     QFile file;
-    const db::ReadStatus opened = db::openForReading(file, path, db::kTextLimit);
-    if (opened == db::ReadStatus::Refused || opened == db::ReadStatus::NotAFile || opened == db::ReadStatus::TooLarge) {
-        inform(db::readFailureMessage(path, opened, db::kTextLimit));
+    // The file is read a line at a time, whatever its size.
+    const db::ReadStatus opened = db::openForReading(file, path, db::kAnySize);
+    if (opened == db::ReadStatus::Refused || opened == db::ReadStatus::NotAFile) {
+        inform(db::readFailureMessage(path, opened, db::kAnySize));
         txtPlik->setFocus();
         return;
     }

@@ -4,6 +4,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -14,55 +16,37 @@ namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
-// The bytes of the letters ą, ś, ź, Ą, Ś and Ź in Windows-1250 and in ISO-8859-2: the letters
-// in which the two pages differ, each page reading the other's bytes as other characters.
-constexpr std::array<unsigned char, 6> kWindows1250Letters{0xB9, 0x9C, 0x9F, 0xA5, 0x8C, 0x8F};
-constexpr std::array<unsigned char, 6> kIso88592Letters{0xB1, 0xB6, 0xBC, 0xA1, 0xA6, 0xAC};
+// The byte-order marks.
+const QByteArray kUtf16LeBom("\xFF\xFE");
+const QByteArray kUtf16BeBom("\xFE\xFF");
 
-bool among(unsigned char byte, const std::array<unsigned char, 6> &bytes)
+// What the line reader reads ahead beyond the longest line.
+constexpr qsizetype kReadChunk = 64 * 1024;
+
+bool utf16(ImportEncoding encoding)
 {
-    return std::find(bytes.begin(), bytes.end(), byte) != bytes.end();
+    return encoding == ImportEncoding::Utf16Le || encoding == ImportEncoding::Utf16Be;
 }
 
-// A byte that is a letter in both pages: an ASCII letter, Ł, ł, Ż, ż and the upper half but for
-// × and ÷; or one of the letters in which they differ.
-bool letterInEitherPage(unsigned char b)
+bool singleByte(ImportEncoding encoding)
 {
-    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == 0xA3 || b == 0xB3 || b == 0xAF || b == 0xBF
-           || (b >= 0xC0 && b != 0xD7 && b != 0xF7) || among(b, kWindows1250Letters) || among(b, kIso88592Letters);
+    return encoding == ImportEncoding::Windows1250 || encoding == ImportEncoding::Iso88592;
 }
 
-// Counts the bytes of the letters the two pages differ in that stand in a word of letters,
-// where the other page has a sign or a letter no Polish word holds. Each such byte is a sign in
-// one of the pages (ISO-8859-2's "ą" is Windows-1250's "±"): one standing alone or in a word
-// with digits ("10k±5%") is read as that sign and counts for neither page.
-void countPageLetters(QByteArrayView line, int &windows1250, int &iso88592)
+QByteArrayView byteOrderMark(ImportEncoding encoding)
 {
-    qsizetype i = 0;
-    while (i < line.size()) {
-        // One word: a run of letters and digits.
-        int letters = 0;
-        int digits = 0;
-        int windows = 0;
-        int iso = 0;
-        for (; i < line.size(); ++i) {
-            const auto b = static_cast<unsigned char>(line[i]);
-            if (b >= '0' && b <= '9') {
-                ++digits;
-            } else if (letterInEitherPage(b)) {
-                ++letters;
-                windows += among(b, kWindows1250Letters) ? 1 : 0;
-                iso += among(b, kIso88592Letters) ? 1 : 0;
-            } else {
-                break;
-            }
-        }
-        if (digits == 0 && letters > 1) {
-            windows1250 += windows;
-            iso88592 += iso;
-        }
-        ++i;
+    switch (encoding) {
+    case ImportEncoding::Utf8:
+        return kUtf8Bom;
+    case ImportEncoding::Utf16Le:
+        return kUtf16LeBom;
+    case ImportEncoding::Utf16Be:
+        return kUtf16BeBom;
+    case ImportEncoding::Windows1250:
+    case ImportEncoding::Iso88592:
+        break;
     }
+    return {};
 }
 
 bool beyondAscii(QByteArrayView line)
@@ -200,6 +184,105 @@ TextLook pageLook(QByteArrayView line, ImportEncoding page)
     return scan.look();
 }
 
+// What one single-byte page makes of the words of a line (see detectImportEncoding).
+struct PageWords {
+    bool readable = true;
+    int misplaced = 0;  // signs within words, "ą" where no Polish word has it
+    int letters = 0;    // Polish letters of the bytes the two pages read otherwise, in words
+};
+
+// A letter of a word; not a modifier such as "ˇ", which the pages hold as a sign.
+bool wordLetter(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A byte that Windows-1250 and ISO-8859-2 read as different characters.
+bool pagesDiffer(unsigned char b)
+{
+    return b >= 0x80 && tableOf(ImportEncoding::Windows1250)[b - 0x80] != tableOf(ImportEncoding::Iso88592)[b - 0x80];
+}
+
+bool inText(char32_t c, std::u16string_view chars)
+{
+    return c < 0x10000 && chars.find(char16_t(c)) != std::u16string_view::npos;
+}
+
+// Takes one word: a run of letters, digits and signs beyond ASCII. `bytes` are its bytes.
+void addWord(std::u16string_view word, QByteArrayView bytes, PageWords &words)
+{
+    int letters = 0;
+    for (const char16_t c : word) {
+        if (c >= u'0' && c <= u'9')
+            return;  // a word with digits ("10k±5%") decides nothing
+        letters += wordLetter(c) ? 1 : 0;
+    }
+    if (letters == 0)
+        return;
+    const std::size_t last = word.size() - 1;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char16_t c = word[i];
+        if (!wordLetter(c)) {
+            // Quotation marks around a word and a trade mark after it stand there in any text.
+            const bool mark = (i == 0 && inText(c, u"«»„‚‹›“‘")) || (i == last && inText(c, u"«»”’‹›“®©™°"));
+            words.misplaced += mark ? 0 : 1;
+        } else if ((c == u'ą' || c == u'Ą')
+                   && (i == 0 || inText(word[i - 1], u"aeouyąęóáéíúýůěäëöüAEOUYĄĘÓÁÉÍÚÝŮĚÄËÖÜ"))) {
+            ++words.misplaced;  // no Polish word has "ą" at its start or after a vowel but "i"
+        } else if (letters > 1 && polishLetter(c) && pagesDiffer(static_cast<unsigned char>(bytes[qsizetype(i)]))) {
+            ++words.letters;
+        }
+    }
+}
+
+PageWords pageWords(QByteArrayView line, ImportEncoding page)
+{
+    const PageTable &table = tableOf(page);
+    PageWords words;
+    std::u16string word;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        const auto b = i < line.size() ? static_cast<unsigned char>(line[i]) : 0;
+        const char16_t c = b < 0x80 ? char16_t(b) : table[b - 0x80];
+        if (c >= 0x80 && c <= 0x9F)
+            words.readable = false;
+        const bool inWord =
+            (c >= u'0' && c <= u'9') || ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') || (c >= 0x80 && !QChar::isSpace(c));
+        if (inWord) {
+            if (word.empty())
+                start = i;
+            word += c;
+        } else if (!word.empty()) {
+            addWord(word, line.sliced(start, i - start), words);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+// The single-byte page that reads a line better (see detectImportEncoding), by its signs within
+// words alone or also by its Polish letters; nothing when neither does.
+std::optional<ImportEncoding> betterSingleBytePage(QByteArrayView line, bool byLetters)
+{
+    const PageWords windows = pageWords(line, ImportEncoding::Windows1250);
+    const PageWords iso = pageWords(line, ImportEncoding::Iso88592);
+    if (windows.readable != iso.readable)
+        return windows.readable ? ImportEncoding::Windows1250 : ImportEncoding::Iso88592;
+    if (windows.misplaced != iso.misplaced)
+        return windows.misplaced < iso.misplaced ? ImportEncoding::Windows1250 : ImportEncoding::Iso88592;
+    if (byLetters && windows.letters != iso.letters)
+        return windows.letters > iso.letters ? ImportEncoding::Windows1250 : ImportEncoding::Iso88592;
+    return std::nullopt;
+}
+
 // A line valid as UTF-8 with bytes beyond ASCII reads as UTF-8 unless a single-byte page reads it
 // better: Polish capitals in either page ("ÓŁ", "ÓŻ", "ĘŚ") are valid UTF-8 by chance, as
 // letters of another alphabet amid Latin ones or letters of phonetics ("SPӣDZIELNIA", "CZʌCI").
@@ -231,6 +314,10 @@ public:
             m_decoder = QStringDecoder("windows-1250", QStringConverter::Flag::Stateless);
         else if (encoding == ImportEncoding::Iso88592)
             m_decoder = QStringDecoder("ISO-8859-2", QStringConverter::Flag::Stateless);
+        else if (encoding == ImportEncoding::Utf16Le)
+            m_decoder = QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
+        else if (encoding == ImportEncoding::Utf16Be)
+            m_decoder = QStringDecoder(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless);
     }
 
     // Fills `text` also when it gives false, with the bytes it cannot read replaced.
@@ -246,6 +333,10 @@ public:
         }
         m_decoder.resetState();
         text = m_decoder.decode(bytes);
+        // UTF-16 of whole units, its surrogates paired.
+        if (utf16(m_encoding))
+            return bytes.size() % 2 == 0 && QStringView(text).isValidUtf16()
+                   && !text.contains(QChar::ReplacementCharacter);
         // A byte the page leaves undefined comes out as a replacement or a C1 control character;
         // neither stands in a text written in that page.
         return std::none_of(text.cbegin(), text.cend(), [](QChar ch) {
@@ -331,54 +422,134 @@ QString importEncodingName(ImportEncoding encoding)
         return QStringLiteral("Windows-1250");
     case ImportEncoding::Iso88592:
         return QStringLiteral("ISO-8859-2");
+    case ImportEncoding::Utf16Le:
+        return QStringLiteral("UTF-16LE");
+    case ImportEncoding::Utf16Be:
+        return QStringLiteral("UTF-16BE");
     }
     return {};
 }
 
-ImportLineReader::ImportLineReader(QIODevice &device) : m_device(device) { m_buffer.resize(kMaxImportLine + 2); }
+ImportLineReader::ImportLineReader(QIODevice &device, ImportEncoding encoding)
+    : m_device(device), m_unit(utf16(encoding) ? 2 : 1), m_bigEndian(encoding == ImportEncoding::Utf16Be),
+      m_offset(device.pos())
+{
+    // The longest line, its line end and a read ahead.
+    m_buffer.resize(kMaxImportLine + 2 * m_unit + kReadChunk);
+}
+
+qsizetype ImportLineReader::findEnd(qsizetype from) const
+{
+    const char *data = m_buffer.constData();
+    if (m_unit == 1) {
+        for (qsizetype i = from; i < m_end; ++i) {
+            if (data[i] == '\n' || data[i] == '\r')
+                return i;
+        }
+        return -1;
+    }
+    const int low = m_bigEndian ? 1 : 0;
+    for (qsizetype i = from; i + 1 < m_end; i += 2) {
+        if (data[i + 1 - low] == 0 && (data[i + low] == '\n' || data[i + low] == '\r'))
+            return i;
+    }
+    return -1;
+}
+
+bool ImportLineReader::fill()
+{
+    if (m_begin > 0) {
+        std::memmove(m_buffer.data(), m_buffer.constData() + m_begin, std::size_t(m_end - m_begin));
+        m_end -= m_begin;
+        m_begin = 0;
+    }
+    const qint64 got = m_device.read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+    if (got <= 0)
+        return false;
+    m_end += got;
+    return true;
+}
+
+void ImportLineReader::consume(qsizetype bytes)
+{
+    m_begin += bytes;
+    m_offset += bytes;
+}
 
 bool ImportLineReader::next(QByteArrayView &line, bool &tooLong)
 {
     tooLong = false;
-    qint64 length = m_device.readLine(m_buffer.data(), m_buffer.size());
-    if (length <= 0)
-        return false;
-    m_read += length;
-    ++m_line;
-    const bool ended = m_buffer.at(length - 1) == '\n';
-    if (!ended && length >= m_buffer.size() - 1) {
-        // The rest of an overlong line is read and dropped.
-        tooLong = true;
-        char rest[4096];
-        qint64 got = 0;
-        while ((got = m_device.readLine(rest, sizeof rest)) > 0) {
-            m_read += got;
-            if (rest[got - 1] == '\n')
-                break;
-        }
+    const int low = m_bigEndian ? 1 : 0;  // the byte of a unit that holds CR or LF
+    if (m_afterCr) {
+        m_afterCr = false;
+        if (m_end - m_begin < m_unit)
+            fill();
+        if (m_end - m_begin >= m_unit && m_buffer.at(m_begin + low) == '\n'
+            && (m_unit == 1 || m_buffer.at(m_begin + 1 - low) == 0))
+            consume(m_unit);
     }
-    if (ended)
-        --length;
-    if (length > 0 && m_buffer.at(length - 1) == '\r')
-        --length;
-    line = QByteArrayView(m_buffer.constData(), length);
-    return true;
+    qsizetype from = m_begin;
+    while (true) {
+        qsizetype end = findEnd(from);
+        if (end < 0 && m_end - m_begin <= kMaxImportLine) {
+            // Reads on; what was looked through is not looked through again.
+            const qsizetype looked = (m_end - m_begin) / m_unit * m_unit;
+            if (fill()) {
+                from = m_begin + looked;
+                continue;
+            }
+            if (m_end == m_begin)
+                return false;
+            // The last line, with no line end.
+            line = QByteArrayView(m_buffer.constData() + m_begin, m_end - m_begin);
+            consume(m_end - m_begin);
+            ++m_line;
+            return true;
+        }
+        ++m_line;
+        if (end >= 0 && end - m_begin <= kMaxImportLine) {
+            line = QByteArrayView(m_buffer.constData() + m_begin, end - m_begin);
+            m_afterCr = m_buffer.at(end + low) == '\r';
+            consume(end + m_unit - m_begin);
+            return true;
+        }
+        // A line too long: read to its end and dropped.
+        tooLong = true;
+        line = {};
+        while (end < 0) {
+            consume((m_end - m_begin) / m_unit * m_unit);
+            if (!fill()) {
+                consume(m_end - m_begin);
+                return true;
+            }
+            end = findEnd(m_begin);
+        }
+        m_afterCr = m_buffer.at(end + low) == '\r';
+        consume(end + m_unit - m_begin);
+        return true;
+    }
 }
-
-ImportLineReader::Position ImportLineReader::position() const { return {m_device.pos(), m_line, m_read}; }
 
 bool ImportLineReader::restore(const Position &position)
 {
     if (m_device.isSequential() || !m_device.seek(position.offset))
         return false;
+    m_begin = 0;
+    m_end = 0;
+    m_offset = position.offset;
     m_line = position.line;
-    m_read = position.read;
+    m_afterCr = position.afterCr;
     return true;
 }
 
 ImportEncoding detectImportEncoding(QIODevice &device)
 {
     device.reset();
+    const QByteArray start = device.peek(3);
+    for (const ImportEncoding marked : {ImportEncoding::Utf8, ImportEncoding::Utf16Le, ImportEncoding::Utf16Be}) {
+        if (start.startsWith(byteOrderMark(marked)))
+            return marked;
+    }
     ImportLineReader reader(device);
     QByteArrayView line;
     bool tooLong = false;
@@ -387,19 +558,15 @@ ImportEncoding detectImportEncoding(QIODevice &device)
     int windows1250 = 0;
     int iso88592 = 0;
     while (reader.next(line, tooLong)) {
-        if (reader.lineNumber() == 1 && line.startsWith(kUtf8Bom)) {
-            device.reset();
-            return ImportEncoding::Utf8;
-        }
-        if (tooLong
-            || std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        if (tooLong || !beyondAscii(line))
             continue;
         if (line.isValidUtf8() && !aPageReadsBetter(line)) {
             ++valid;
-        } else {
-            ++invalid;
-            countPageLetters(line, windows1250, iso88592);
+            continue;
         }
+        ++invalid;
+        if (const std::optional<ImportEncoding> page = betterSingleBytePage(line, true))
+            ++(*page == ImportEncoding::Iso88592 ? iso88592 : windows1250);
     }
     device.reset();
     if (invalid == 0 || valid > invalid)
@@ -449,8 +616,8 @@ QList<ImportField> splitImportFields(const QString &line, const QString &separat
 
 struct ImportRecordReader::State {
     State(QIODevice &file, ImportEncoding encoding, const QString &separator)
-        : lines(file), decoder(encoding), encoding(encoding), scan(separator),
-          quotes(!separator.isEmpty() && !separator.contains(u'"'))
+        : lines(file, encoding), decoder(encoding), encoding(encoding), scan(separator),
+          quotes(!separator.isEmpty() && !separator.contains(u'"')), tabSeparates(separator.contains(u'\t'))
     {}
 
     void read(QByteArrayView bytes, ImportRecord &record, QString &text)
@@ -458,9 +625,21 @@ struct ImportRecordReader::State {
         const bool readable = decoder.decode(bytes, text);
         if (!readable)
             record.unreadable = true;
-        if (encoding == ImportEncoding::Utf8 ? readable && beyondAscii(bytes) && aPageReadsBetter(bytes)
-                                             : readsAsUtf8Instead(bytes, encoding))
-            record.garbled = true;
+        if (encoding == ImportEncoding::Utf8) {
+            if (readable && beyondAscii(bytes) && aPageReadsBetter(bytes))
+                record.garbled = true;
+        } else if (singleByte(encoding) && beyondAscii(bytes)) {
+            if (readsAsUtf8Instead(bytes, encoding))
+                record.garbled = true;
+            else if (readable && betterSingleBytePage(bytes, false).value_or(encoding) != encoding)
+                record.otherPage = true;
+        }
+        const bool control = std::any_of(text.cbegin(), text.cend(), [this](QChar ch) {
+            const char16_t c = ch.unicode();
+            return (c < 0x20 && !(c == u'\t' && tabSeparates)) || (c >= 0x7F && c <= 0x9F);
+        });
+        if (control)
+            record.control = true;
     }
 
     // Joins the lines the open quoted field runs over; when no line closes it, the record is its
@@ -495,6 +674,7 @@ struct ImportRecordReader::State {
     ImportEncoding encoding;
     QuoteScan scan;
     bool quotes;
+    bool tabSeparates;
     qint64 start = 0;  // the bytes read before the record in hand
     QString line;
 };
@@ -516,8 +696,8 @@ bool ImportRecordReader::next(ImportRecord &record)
     record.line = s.lines.lineNumber();
     if (record.tooLong)
         return true;
-    if (record.line == 1 && s.encoding == ImportEncoding::Utf8 && bytes.startsWith(kUtf8Bom))
-        bytes = bytes.sliced(kUtf8Bom.size());
+    if (record.line == 1 && bytes.startsWith(byteOrderMark(s.encoding)))
+        bytes = bytes.sliced(byteOrderMark(s.encoding).size());
     s.read(bytes, record, record.text);
     if (s.quotes && record.text.contains(u'"') && s.scan.first(record.text))
         s.joinLines(record);

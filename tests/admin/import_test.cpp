@@ -25,6 +25,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace kv::test {
 namespace {
 
@@ -41,6 +43,15 @@ QList<admin::ImportRow> rowsOf(const admin::dlgImport &w)
     for (int i = 0; i < w.grid().rowCount(); ++i)
         rows << w.grid().row(i);
     return rows;
+}
+
+// The first cell of each row with its line of the file: "Firma@3".
+QStringList namesAtLines(const admin::dlgImport &w)
+{
+    QStringList read;
+    for (const admin::ImportRow &row : rowsOf(w))
+        read << row.cells.at(0) + u'@' + QString::number(row.line);
+    return read;
 }
 
 QString fields(int count)
@@ -96,6 +107,27 @@ protected:
             (w.get()->*separator)->setChecked(true);
         w->cmdSymulacja->click();
         return w;
+    }
+    // Simulates the file, expecting the first cells of its rows and no message; gives the
+    // encoding found.
+    QString readQuietly(const QByteArray &file, const QStringList &firstCells)
+    {
+        auto w = simulated(file);
+        QStringList read;
+        for (const admin::ImportRow &row : rowsOf(*w))
+            read << row.cells.at(0);
+        EXPECT_EQ(read, firstCells);
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
+        dialogs.clear();
+        return w->cmbEncoding->currentText();
+    }
+    // Reads the file again in the encoding chosen, as the combo's choice does.
+    void chooseEncoding(admin::dlgImport &w, const QString &encoding)
+    {
+        const int index = w.cmbEncoding->findText(encoding);
+        ASSERT_GE(index, 0);
+        w.cmbEncoding->setCurrentIndex(index);
+        Q_EMIT w.cmbEncoding->activated(index);
     }
     void chooseParameters(admin::dlgImport &w, const QVariant &symIde = {})
     {
@@ -229,9 +261,7 @@ TEST_F(ImportTest, AUtf8FileReadInASingleBytePageIsNamedAsUtf8AndLeftOut)
         auto w = simulated(file);
         EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("UTF-8"));
         EXPECT_TRUE(dialogs.messages().isEmpty());
-        const int chosen = w->cmbEncoding->findText(QString::fromLatin1(encoding));
-        w->cmbEncoding->setCurrentIndex(chosen);
-        Q_EMIT w->cmbEncoding->activated(chosen);
+        chooseEncoding(*w, QString::fromLatin1(encoding));
         EXPECT_EQ(dialogs.messages(),
                   QStringList{QStringLiteral(
                                   "Plik wygląda na zapisany w kodowaniu UTF-8. Wiersze z polskimi znakami, czytane w "
@@ -273,14 +303,7 @@ TEST_F(ImportTest, PolishWordsReadInThePageTheyWereWrittenIn)
             return QByteArray(encoder.encode(word)) + ',' + QByteArray::number(i) + "\r\n";
         };
         const auto expectRead = [&](const QByteArray &file, const QStringList &expected) {
-            auto w = simulated(file);
-            EXPECT_EQ(w->cmbEncoding->currentText() == u"UTF-8", std::strcmp(name, "UTF-8") == 0);
-            QStringList read;
-            for (const admin::ImportRow &row : rowsOf(*w))
-                read << row.cells.at(0);
-            EXPECT_EQ(read, expected);
-            EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
-            dialogs.clear();
+            EXPECT_EQ(readQuietly(file, expected) == u"UTF-8", std::strcmp(name, "UTF-8") == 0);
         };
         QByteArray all = "Firma,0\r\n";
         for (int i = 0; i < words.size(); ++i) {
@@ -319,9 +342,7 @@ TEST_F(ImportTest, ALineOfAnotherEncodingIsNamedAndLeftOut)
                              "UTF-8): 1. Numery wierszy: 2."));
     dialogs.clear();
 
-    const int chosen = w->cmbEncoding->findText(QStringLiteral("Windows-1250"));
-    w->cmbEncoding->setCurrentIndex(chosen);
-    Q_EMIT w->cmbEncoding->activated(chosen);
+    chooseEncoding(*w, QStringLiteral("Windows-1250"));
     ASSERT_EQ(w->grid().rowCount(), 1);
     EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("SPÓŁDZIELNIA PRACY"));
     EXPECT_EQ(dialogs.messages(),
@@ -454,10 +475,8 @@ TEST_F(ImportTest, AUtf8FileWithAFewBrokenBytesReadsAsUtf8AndNamesTheLinesItSkip
                             "Gda\xC5\x84sk,d\n";
     auto w = simulated(file);
     EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("UTF-8"));
-    QStringList names;
-    for (const admin::ImportRow &row : rowsOf(*w))
-        names << row.cells.at(0) + u'@' + QString::number(row.line);
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Łódź@1"), QStringLiteral("Żółw@3"), QStringLiteral("Gdańsk@4")}));
+    EXPECT_EQ(namesAtLines(*w),
+              (QStringList{QStringLiteral("Łódź@1"), QStringLiteral("Żółw@3"), QStringLiteral("Gdańsk@4")}));
     EXPECT_EQ(dialogs.messages(),
               QStringList{QStringLiteral("Wiersze pliku ze znakami spoza kodowania UTF-8 zostały pominięte. Numery wierszy: 2.")});
     EXPECT_TRUE(w->cmdImport->isEnabled());
@@ -470,13 +489,7 @@ TEST_F(ImportTest, ChoosingAnotherEncodingReadsTheFileAgain)
     auto w = simulated("\xA3\xF3\x64\xBC,x\n\x81\x9C,y\n");
     EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("ISO-8859-2"));
     EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("Łódź"));
-    const auto choose = [&w](const QString &encoding) {
-        const int index = w->cmbEncoding->findText(encoding);
-        ASSERT_GE(index, 0);
-        w->cmbEncoding->setCurrentIndex(index);
-        Q_EMIT w->cmbEncoding->activated(index);
-    };
-    choose(QStringLiteral("Windows-1250"));
+    chooseEncoding(*w, QStringLiteral("Windows-1250"));
     ASSERT_EQ(w->grid().rowCount(), 1);
     EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("ŁódĽ"));
     EXPECT_TRUE(w->cmdImport->isEnabled());
@@ -486,12 +499,197 @@ TEST_F(ImportTest, ChoosingAnotherEncodingReadsTheFileAgain)
     // a new simulation of the same file keeps the choice
     w->cmdSymulacja->click();
     EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("Windows-1250"));
-    choose(QStringLiteral("ISO-8859-2"));
+    chooseEncoding(*w, QStringLiteral("ISO-8859-2"));
     EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("Łódź"));
     chooseParameters(*w);
     dialogs.queue(ui::Button::Yes);
     w->cmdImport->click();
     EXPECT_EQ(names(), QStringList{QStringLiteral("Łódź")});
+}
+
+// A spreadsheet saves "Unicode text" as UTF-16 after its byte-order mark, the cells separated by
+// tabs: it used to be read as Windows-1250 and every name stored as "˙ţS\0P\0…".
+TEST_F(ImportTest, ASpreadsheetsUnicodeTextIsReadAsUtf16)
+{
+    const QStringList expected{QStringLiteral("SPÓŁDZIELNIA PRACY „Łączność”"), QStringLiteral("Škoda Auto a.s."),
+                               QStringLiteral("ТОВ Київ"), QStringLiteral("Żółw 🐢")};
+    QString text;
+    for (int i = 0; i < expected.size(); ++i)
+        text += expected.at(i) + QStringLiteral("\tS%1\r\n").arg(i);
+    const struct {
+        const char *name;
+        QStringConverter::Encoding encoding;
+        QByteArray mark;
+    } cases[] = {
+        {"UTF-16LE", QStringConverter::Utf16LE, "\xFF\xFE"},
+        {"UTF-16BE", QStringConverter::Utf16BE, "\xFE\xFF"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        database.execute(QStringLiteral("DELETE FROM swkon"));
+        QStringEncoder encoder(c.encoding);
+        auto w = simulated(c.mark + QByteArray(encoder.encode(text)), &admin::dlgImport::rbTabulator);
+        EXPECT_EQ(w->cmbEncoding->currentText(), QString::fromLatin1(c.name));
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
+        ASSERT_EQ(w->grid().rowCount(), 4);
+        EXPECT_EQ(cells(w->grid().row(3), 2), (QStringList{QStringLiteral("Żółw 🐢"), QStringLiteral("S3")}));
+        chooseParameters(*w);
+        dialogs.queue(ui::Button::Yes);
+        w->cmdImport->click();
+        EXPECT_EQ(names(), expected);
+        EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Dane zostały poprawnie zaimportowane."));
+        dialogs.clear();
+    }
+}
+
+// NUL and other control characters used to be stored in the names: a line holding one is named
+// and left out, as a line with a byte outside its page is. Neither the tab that separates the
+// fields nor a line break within a quoted cell is such a character.
+TEST_F(ImportTest, ALineHoldingAControlCharacterIsNamedAndLeftOut)
+{
+    const char bytes[] = "Firma A,x\n"
+                         "Fir\0ma B,y\n"
+                         "\x01"
+                         "Firma C,z\n"
+                         "Firma\tD,w\n"
+                         "\"Firma\nE\",v\n"
+                         "\"Firma\nF\x7F\",u\n"
+                         "Firma G,t\n";
+    auto w = simulated(QByteArray(bytes, sizeof bytes - 1));
+    EXPECT_EQ(namesAtLines(*w),
+              (QStringList{QStringLiteral("Firma A@1"), QStringLiteral("Firma\nE@5"), QStringLiteral("Firma G@9")}));
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral(
+                  "Wiersze pliku ze znakami sterującymi zostały pominięte. Numery wierszy: 2, 3, 4, 7.")});
+    chooseParameters(*w);
+    dialogs.queue(ui::Button::Yes);
+    w->cmdImport->click();
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Firma A"), QStringLiteral("Firma\nE"), QStringLiteral("Firma G")}));
+    EXPECT_EQ(dialogs.messages().last(),
+              QStringLiteral("Zaimportowano rekordów: 3.\nPominięto wiersze pliku ze znakami sterującymi: 4. Numery "
+                             "wierszy: 2, 3, 4, 7."));
+    dialogs.clear();
+
+    // with the tab as the separator
+    w = simulated("Firma H\tx\n\"Firma\tI\"\ty\n", &admin::dlgImport::rbTabulator);
+    EXPECT_EQ(w->grid().rowCount(), 2);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
+}
+
+// Older spreadsheet programs end the lines of a CSV file with CR alone: such a file used to give
+// one contractor. CR alone, LF and CR LF each end a line, also mixed in one file, and a quoted
+// cell runs over any of them.
+TEST_F(ImportTest, ALineEndsWithCrLfOrBoth)
+{
+    const struct {
+        const char *name;
+        QByteArray file;
+    } cases[] = {
+        {"CR alone", "Alfa,a\r\"Beta\rdruga\",b\r\rGamma,c\rDelta,d"},
+        {"LF", "Alfa,a\n\"Beta\ndruga\",b\n\nGamma,c\nDelta,d\n"},
+        {"CR LF", "Alfa,a\r\n\"Beta\r\ndruga\",b\r\n\r\nGamma,c\r\nDelta,d\r\n"},
+        {"mixed", "Alfa,a\r\"Beta\r\ndruga\",b\n\r\nGamma,c\r\nDelta,d\r"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = simulated(c.file);
+        EXPECT_EQ(namesAtLines(*w), (QStringList{QStringLiteral("Alfa@1"), QStringLiteral("Beta\ndruga@2"),
+                                                 QStringLiteral("Gamma@5"), QStringLiteral("Delta@6")}));
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
+    }
+}
+
+// A file over 64 MB used to be refused, though the import reads it a line at a time; a folder or
+// a named pipe is still refused at once.
+TEST_F(ImportTest, AFileOfAnySizeIsReadButNoFolderOrPipe)
+{
+    const QString large = dir.file(QStringLiteral("duzy.csv"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Firma,x\n");
+        ASSERT_TRUE(file.resize((qint64(64) << 20) + 1));  // sparse: a line of NUL bytes
+        ASSERT_TRUE(file.seek(file.size()));
+        file.write("\nKoniec,y\n");
+    }
+    const QString pipe = dir.file(QStringLiteral("potok.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    auto w = std::make_unique<admin::dlgImport>(env);
+    w->txtPlik->setText(large);
+    w->cmdSymulacja->click();
+    EXPECT_EQ(namesAtLines(*w), (QStringList{QStringLiteral("Firma@1"), QStringLiteral("Koniec@3")}));
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("Wiersze pliku dłuższe niż 1 MB zostały pominięte. Numery wierszy: 2.")});
+    EXPECT_TRUE(w->cmdImport->isEnabled());
+    for (const QString &path : {pipe, dir.path()}) {
+        dialogs.clear();
+        w->txtPlik->setText(path);
+        w->cmdSymulacja->click();
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{QStringLiteral("%1 nie jest zwykłym plikiem (to folder, potok lub "
+                                             "urządzenie) i nie może być wczytany. Wskaż inny plik.")
+                                  .arg(path)});
+        EXPECT_EQ(w->grid().rowCount(), 2);
+    }
+}
+
+// Czech names in ISO-8859-2 used to be found as Windows-1250 ("©koda", "®iľka", "Peąek"): a sign
+// within a word, or "ą" after a vowel, is not what an office writes, and the page that reads
+// letters there wins, for a file of one name and for the names together.
+TEST_F(ImportTest, CzechNamesInIso88592AreFoundAsIso88592)
+{
+    const QStringList czech{QStringLiteral("Škoda Auto a.s."), QStringLiteral("Žižka"), QStringLiteral("Pešek"),
+                            QStringLiteral("Kuťák"), QStringLiteral("Šťastný a syn")};
+    QStringEncoder iso("ISO-8859-2");
+    const auto expectRead = [&](const QByteArray &file, const QStringList &expected) {
+        EXPECT_EQ(readQuietly(file, expected), QStringLiteral("ISO-8859-2"));
+    };
+    QByteArray all;
+    for (const QString &name : czech) {
+        SCOPED_TRACE(qPrintable(name));
+        const QByteArray line = QByteArray(iso.encode(name)) + ",CZ\r\n";
+        expectRead(line, {name});
+        all += line;
+    }
+    expectRead(all, czech);
+}
+
+// Read in Windows-1250, the bytes ISO-8859-2 writes ą, ś, Ś and Ź with are signs within words
+// ("CZĘ¦CI", "¬RÓDŁO", "gę¶l±"), which used to be stored: such a line is named and left out, in
+// a file of ISO-8859-2 read in Windows-1250 by hand and in a file of Windows-1250 that holds a
+// line of ISO-8859-2.
+TEST_F(ImportTest, ALineThatReadsAsSignsWithinWordsIsNamedAndLeftOut)
+{
+    QStringEncoder iso("ISO-8859-2");
+    QStringEncoder windows("windows-1250");
+    auto w = simulated(iso.encode(QStringLiteral("CZĘŚCI SAMOCHODOWE,a\r\nŹRÓDŁO,b\r\nKraków,c\r\n")));
+    EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("ISO-8859-2"));
+    ASSERT_EQ(w->grid().rowCount(), 3);
+    chooseEncoding(*w, QStringLiteral("Windows-1250"));
+    ASSERT_EQ(w->grid().rowCount(), 1);
+    EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("Kraków"));
+    const QString leftOut = QStringLiteral(
+        "Wiersze pliku wyglądają na zapisane w kodowaniu ISO-8859-2; czytane w kodowaniu Windows-1250 mają "
+        "zniekształcone litery i zostały pominięte. Wybierz kodowanie ISO-8859-2 i powtórz symulację. Numery "
+        "wierszy: %1.");
+    EXPECT_EQ(dialogs.messages(), QStringList{leftOut.arg(QStringLiteral("1, 2"))});
+    dialogs.clear();
+
+    w = simulated(QByteArray(windows.encode(QStringLiteral("Świętochłowice,a\r\nŹródło,b\r\n")))
+                  + QByteArray(iso.encode(QStringLiteral("gęślą,c\r\n")))
+                  + QByteArray(windows.encode(QStringLiteral("Zażółć,d\r\n"))));
+    EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("Windows-1250"));
+    EXPECT_EQ(dialogs.messages(), QStringList{leftOut.arg(3)});
+    chooseParameters(*w);
+    dialogs.queue(ui::Button::Yes);
+    w->cmdImport->click();
+    EXPECT_EQ(names(),
+              (QStringList{QStringLiteral("Świętochłowice"), QStringLiteral("Źródło"), QStringLiteral("Zażółć")}));
+    EXPECT_EQ(
+        dialogs.messages().last(),
+        QStringLiteral("Zaimportowano rekordów: 3.\nPominięto wiersze pliku ze zniekształconymi literami (wiersze "
+                       "wyglądają na zapisane w kodowaniu ISO-8859-2, a były czytane w kodowaniu Windows-1250): 1. "
+                       "Numery wierszy: 3."));
 }
 
 // The grid's headers used to be cut ("C.Symbol [1(", "H.NI"): every column is as wide as its
