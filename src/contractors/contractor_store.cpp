@@ -83,6 +83,19 @@ FieldValues representativeFields(const RepresentativeRecord &r, const StoreServi
     };
 }
 
+// The fields the contractor editor writes of a representative; a new one takes its contractor
+// besides.
+FieldValues inlineFields(const InlineRepresentative &entry, const StoreServices &services)
+{
+    return {{QStringLiteral("Imie"), text(entry.imie)},
+            {QStringLiteral("nazwisko"), text(entry.nazwisko)},
+            {QStringLiteral("Stanowisko"), text(entry.stanowisko)},
+            {QStringLiteral("Telefon"), text(entry.telefon)},
+            {QStringLiteral("Email"), text(entry.email)},
+            {QStringLiteral("Indoso"), text(services.userSymbol)},
+            {QStringLiteral("Datazap"), stamp(services)}};
+}
+
 // Inserts the row, or updates the row of that key; returns the row's key. Names come from the
 // fixed field lists above; every value is bound.
 qint32 writeRow(db::Database &database, const QString &table, const QString &keyField, qint32 key,
@@ -141,42 +154,89 @@ const lists::VersionedTable kContractorVersions{
 const lists::VersionedTable kRepresentativeVersions{
     QStringLiteral("swpko"), {QStringLiteral("Indpko")}, QStringLiteral("Indoso"), QStringLiteral("Datazap"), {}};
 
-// Writes the row (a new one for `key` 0) in a transaction of its own. A stored row that another
-// user saved since `loaded` is written over only when the user agrees, asked once the write lock
-// is given back; the row is checked again before the next try. A row deleted meanwhile is
-// written again as a new row, under a new key, only when the user agrees.
-SaveResult writeChecked(const StoreServices &services, const lists::VersionedTable &versions, qint32 key,
-                        const FieldValues &fields, lists::RowVersion loaded, lists::RowKind kind, ui::BusyCursor &busy)
+// One row of a save: its table, its key (0 for a new row), its fields and the version it was
+// loaded in.
+struct RowWrite {
+    const lists::VersionedTable *versions;
+    qint32 key;
+    FieldValues fields;
+    lists::RowVersion loaded;
+    lists::RowKind kind;
+    // Set to the first row's key when this row is inserted: a representative added with its
+    // contractor, or saved again as a new one, belongs to it.
+    QString ownerField = {};
+    bool savedAsNew = false;
+    lists::RowVersion written = {};
+};
+
+// Writes the rows (a new one for `key` 0) in order, in one transaction of their own. A stored
+// row that another user saved since `loaded` is written over only when the user agrees, asked
+// once the write lock is given back; every row is checked again before the next try. A row
+// deleted meanwhile is written again as a new row, under a new key, only when the user agrees.
+// An answer No writes none of them. The rows' keys and versions are those written, or those the
+// user agreed to write over.
+SaveOutcome writeChecked(const StoreServices &services, QList<RowWrite> &rows, ui::BusyCursor &busy)
 {
-    const qint32 loadedKey = key;
     for (;;) {
+        qsizetype moved = -1;
         lists::RowVersion stored;
-        bool deleted = false;
         {
             db::Transaction transaction(services.database);
-            if (key > 0) {
-                stored = lists::readRowVersion(services.database, versions, {key});
-                deleted = stored.isNull();
+            for (qsizetype i = 0; i < rows.size() && moved < 0; ++i) {
+                const RowWrite &row = rows.at(i);
+                if (row.key <= 0)
+                    continue;
+                stored = lists::readRowVersion(services.database, *row.versions, {row.key});
+                if (stored.isNull() || lists::savedSince(row.loaded, stored))
+                    moved = i;
             }
-            if (!deleted && !lists::savedSince(loaded, stored)) {
-                const qint32 id = writeRow(services.database, versions.table, versions.key.first(), key, fields);
-                const lists::RowVersion written = lists::readRowVersion(services.database, versions, {id});
+            if (moved < 0) {
+                QList<qint32> keys;
+                QList<lists::RowVersion> written;
+                for (const RowWrite &row : rows) {
+                    FieldValues fields = row.fields;
+                    if (row.key <= 0 && !row.ownerField.isEmpty())
+                        fields.prepend({row.ownerField, keys.first()});
+                    keys << writeRow(services.database, row.versions->table, row.versions->key.first(), row.key,
+                                     fields);
+                    written << lists::readRowVersion(services.database, *row.versions, {keys.last()});
+                }
                 transaction.commit();
-                return {SaveOutcome::Saved, id, written, key != loadedKey};
+                for (qsizetype i = 0; i < rows.size(); ++i) {
+                    rows[i].key = keys.at(i);
+                    rows[i].written = written.at(i);
+                }
+                return SaveOutcome::Saved;
             }
         }
         busy.restore();
-        if (deleted) {
-            if (!lists::askSaveDeleted(services.dialogs, QString(), kind, QString::number(key)))
-                return {SaveOutcome::Declined, 0, loaded};
-            key = 0;
-            loaded = {};
+        RowWrite &row = rows[moved];
+        if (stored.isNull()) {
+            if (!lists::askSaveDeleted(services.dialogs, QString(), row.kind, QString::number(row.key)))
+                return SaveOutcome::Declined;
+            row.key = 0;
+            row.loaded = {};
+            row.savedAsNew = true;
             continue;
         }
-        if (!lists::askWriteOver(services.dialogs, QString(), kind, QString::number(key), loaded, stored, services.userSymbol))
-            return {SaveOutcome::Declined, 0, loaded};
-        loaded = stored;
+        if (!lists::askWriteOver(services.dialogs, QString(), row.kind, QString::number(row.key), row.loaded, stored,
+                                 services.userSymbol))
+            return SaveOutcome::Declined;
+        row.loaded = stored;
     }
+}
+
+// The save's result for its first row, the saved representative as the second.
+SaveResult resultOf(SaveOutcome outcome, const QList<RowWrite> &rows)
+{
+    const bool saved = outcome == SaveOutcome::Saved;
+    SaveResult result{outcome, saved ? rows.first().key : 0, saved ? rows.first().written : rows.first().loaded,
+                      rows.first().savedAsNew};
+    if (rows.size() > 1) {
+        result.representativeId = saved ? rows.at(1).key : 0;
+        result.representativeLoaded = saved ? rows.at(1).written : rows.at(1).loaded;
+    }
+    return result;
 }
 
 bool confirmDuplicate(const StoreServices &services, const QString &text)
@@ -209,7 +269,7 @@ QString paymentTermOf(const QString &text)
 }
 
 SaveResult saveContractor(const StoreServices &services, const ContractorRecord &record,
-                          const std::function<void()> &openGroups)
+                          const std::function<void()> &openGroups, const std::optional<InlineWrite> &representative)
 {
     const QString procedure = services.caption + QStringLiteral(":KarZapisz");
     if (!record.indgko.isValid() || record.indgko.isNull()) {
@@ -231,12 +291,20 @@ SaveResult saveContractor(const StoreServices &services, const ContractorRecord 
                 return {SaveOutcome::Declined, 0, record.loaded};
         }
         ui::BusyCursor busy;
-        const FieldValues fields = contractorFields(record, services);
+        QList<RowWrite> rows{{&kContractorVersions, record.indkon, contractorFields(record, services), record.loaded,
+                              lists::RowKind::Contractor}};
+        if (representative)
+            rows.append({&kRepresentativeVersions, representative->indpko,
+                         inlineFields(representative->entry, services), representative->loaded,
+                         lists::RowKind::Representative, QStringLiteral("Indkon")});
         const db::Catalog *catalog = services.database.catalog();
-        if (catalog == nullptr || !lists::RstCheck(*catalog, QStringLiteral("SWKON"), fields, services.dialogs))
+        if (catalog == nullptr
+            || !lists::RstCheck(*catalog, QStringLiteral("SWKON"), rows.first().fields, services.dialogs))
             return {SaveOutcome::Refused, 0, record.loaded};
-        return writeChecked(services, kContractorVersions, record.indkon, fields, record.loaded,
-                            lists::RowKind::Contractor, busy);
+        // Checked before anything is written; a new one's contractor, a key, is never refused.
+        if (representative && !lists::RstCheck(*catalog, QStringLiteral("SWPKO"), rows.last().fields, services.dialogs))
+            return {SaveOutcome::Refused, 0, record.loaded};
+        return resultOf(writeChecked(services, rows, busy), rows);
     } catch (const std::exception &) {
         core::ErrorShow(procedure);
         return {SaveOutcome::Failed, 0, record.loaded};
@@ -248,12 +316,13 @@ SaveResult saveRepresentative(const StoreServices &services, const Representativ
 {
     try {
         ui::BusyCursor busy;
-        const FieldValues fields = representativeFields(record, services);
+        QList<RowWrite> rows{{&kRepresentativeVersions, record.indpko, representativeFields(record, services),
+                              record.loaded, lists::RowKind::Representative}};
         const db::Catalog *catalog = services.database.catalog();
-        if (catalog == nullptr || !lists::RstCheck(*catalog, QStringLiteral("SWPKO"), fields, services.dialogs))
+        if (catalog == nullptr
+            || !lists::RstCheck(*catalog, QStringLiteral("SWPKO"), rows.first().fields, services.dialogs))
             return {SaveOutcome::Refused, 0, record.loaded};
-        return writeChecked(services, kRepresentativeVersions, record.indpko, fields, record.loaded,
-                            lists::RowKind::Representative, busy);
+        return resultOf(writeChecked(services, rows, busy), rows);
     } catch (const std::exception &) {
         core::ErrorShow(services.caption + procedure);
         return {SaveOutcome::Failed, 0, record.loaded};
@@ -333,54 +402,24 @@ std::optional<RepresentativeRecord> readRepresentative(db::Database &database, q
     return r;
 }
 
-InlineResult saveInlineRepresentative(const StoreServices &services, qint32 indpko, qint32 indkon,
-                                      const InlineRepresentative &entry)
+InlineResult saveInlineRepresentative(const StoreServices &services, qint32 indkon, const InlineRepresentative &entry)
 {
     if (entry.imie.isEmpty() && entry.nazwisko.isEmpty())
         return {InlineOutcome::Dropped, 0};
     // A representative without its contractor would be lost to the contractor's list.
-    if (indpko <= 0 && indkon <= 0)
+    if (indkon <= 0)
         return {InlineOutcome::Waiting, 0};
     try {
         ui::BusyCursor busy;
-        FieldValues fields;
-        if (indpko <= 0)
-            fields.append({QStringLiteral("Indkon"), indkon});
-        fields.append({{QStringLiteral("Imie"), text(entry.imie)},
-                       {QStringLiteral("nazwisko"), text(entry.nazwisko)},
-                       {QStringLiteral("Stanowisko"), text(entry.stanowisko)},
-                       {QStringLiteral("Telefon"), text(entry.telefon)},
-                       {QStringLiteral("Email"), text(entry.email)},
-                       {QStringLiteral("Indoso"), text(services.userSymbol)},
-                       {QStringLiteral("Datazap"), stamp(services)}});
+        FieldValues fields = inlineFields(entry, services);
+        fields.prepend({QStringLiteral("Indkon"), indkon});
         const db::Catalog *catalog = services.database.catalog();
         if (catalog == nullptr || !lists::RstCheck(*catalog, QStringLiteral("SWPKO"), fields, services.dialogs))
             return {InlineOutcome::Refused, 0};
-        // A representative deleted since it was chosen is written again as a new one of this
-        // contractor only when the user agrees, asked with the write lock given back.
-        qint32 key = indpko;
-        for (;;) {
-            {
-                db::Transaction transaction(services.database);
-                const bool stored =
-                    key <= 0
-                    || services.database
-                           .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM swpko WHERE Indpko = ?)"), {key})
-                           .toBool();
-                if (stored) {
-                    const qint32 id =
-                        writeRow(services.database, QStringLiteral("swpko"), QStringLiteral("Indpko"), key, fields);
-                    transaction.commit();
-                    return {InlineOutcome::Written, id};
-                }
-            }
-            busy.restore();
-            if (!lists::askSaveDeleted(services.dialogs, QString(), lists::RowKind::Representative,
-                                       QString::number(key)))
-                return {InlineOutcome::Declined, 0};
-            key = 0;
-            fields.prepend({QStringLiteral("Indkon"), indkon});
-        }
+        db::Transaction transaction(services.database);
+        const qint32 id = writeRow(services.database, QStringLiteral("swpko"), QStringLiteral("Indpko"), 0, fields);
+        transaction.commit();
+        return {InlineOutcome::Written, id};
     } catch (const std::exception &) {
         core::ErrorShow(services.caption + QStringLiteral(":ZapiszPrzed"));
         return {InlineOutcome::Failed, 0};

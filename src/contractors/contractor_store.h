@@ -112,7 +112,28 @@ struct SaveResult {
     // A correction of a row deleted meanwhile, written again as a new row under `id` when the
     // user agreed.
     bool savedAsNew = false;
+    // The representative saved with its contractor (saveContractor given one): the written row's
+    // key, and the version of it the editor holds from here on, as `loaded` above.
+    qint32 representativeId = 0;
+    lists::RowVersion representativeLoaded = {};
     bool saved() const { return outcome == SaveOutcome::Saved; }
+};
+
+// The entry boxes of the inline list: first name, surname, title, telephone, e-mail.
+struct InlineRepresentative {
+    QString imie;
+    QString nazwisko;
+    QString stanowisko;
+    QString telefon;
+    QString email;
+};
+
+// The representative the contractor editor's boxes hold, to be written with the contractor.
+struct InlineWrite {
+    qint32 indpko = 0;  // 0: a new representative of the contractor
+    InlineRepresentative entry;
+    // The stored representative as the boxes were filled (readRepresentativeVersion).
+    lists::RowVersion loaded;
 };
 
 // Writes a contractor in its own transaction. Without a group the user is asked whether to edit
@@ -120,8 +141,14 @@ struct SaveResult {
 // identification number, then name, another contractor already has is written only when the
 // user confirms. A correction of a contractor that another user saved since the editor loaded it
 // writes nothing until the user agrees to write over that user's save.
+// With `representative`, the same transaction writes it too: a new one belongs to the contractor;
+// of a stored one the five fields of the boxes are written (its contractor, group and notes
+// stay), checked as the representative editor's save checks them: one another user saved or
+// deleted since is written over, or saved again as a new one, only when the user agrees, and an
+// answer No writes nothing, the contractor included.
 SaveResult saveContractor(const StoreServices &services, const ContractorRecord &record,
-                          const std::function<void()> &openGroups = {});
+                          const std::function<void()> &openGroups = {},
+                          const std::optional<InlineWrite> &representative = std::nullopt);
 
 // Writes a representative, asking as saveContractor does when another user saved it since the
 // editor loaded it; errors are reported under caption + `procedure`.
@@ -139,22 +166,12 @@ lists::RowVersion readRepresentativeVersion(db::Database &database, qint32 indpk
 
 // ---- the representatives inside the contractor editor ----
 
-// The entry boxes of the inline list: first name, surname, title, telephone, e-mail.
-struct InlineRepresentative {
-    QString imie;
-    QString nazwisko;
-    QString stanowisko;
-    QString telefon;
-    QString email;
-};
-
 enum class InlineOutcome {
     Written,
-    Dropped,   // neither first name nor surname: nothing written
-    Waiting,   // a new entry of a contractor not yet saved: kept until the contractor has an id
-    Refused,   // refused by the table's definition (already told)
-    Failed,    // a database error (already reported)
-    Declined,  // the representative was deleted since it was chosen, and the user would not save it again
+    Dropped,  // neither first name nor surname: nothing written
+    Waiting,  // a new entry of a contractor not yet saved: kept until the contractor has an id
+    Refused,  // refused by the table's definition (already told)
+    Failed,   // a database error (already reported)
 };
 
 struct InlineResult {
@@ -162,11 +179,9 @@ struct InlineResult {
     qint32 id = 0;  // the written row's key
 };
 
-// Writes the entry: a new representative of the contractor `indkon` when `indpko` is 0, else the
-// five fields of the stored one (its contractor, group and notes stay). Errors are reported
+// Writes the entry as a new representative of the contractor `indkon`. Errors are reported
 // under caption + ":ZapiszPrzed".
-InlineResult saveInlineRepresentative(const StoreServices &services, qint32 indpko, qint32 indkon,
-                                      const InlineRepresentative &entry);
+InlineResult saveInlineRepresentative(const StoreServices &services, qint32 indkon, const InlineRepresentative &entry);
 
 // The inline list's rows: key and "surname first-name", by surname.
 QString inlineListSql();

@@ -271,13 +271,17 @@ void dokSWKON::populateTerms()
     lists::ComboPopulate(*cmbTerDni, *m_env.list.database, QStringLiteral("SELECT inddni FROM swdni ORDER BY inddni"), QString());
 }
 
-void dokSWKON::openRecord(shell::EditorMode mode, qint32 id, QWidget *opener, QWidget *owner)
+bool dokSWKON::openRecord(shell::EditorMode mode, qint32 id, QWidget *opener, QWidget *owner)
 {
+    const bool isNew = mode == shell::EditorMode::New || id <= 0;
+    // A request for the contractor shown already keeps what was typed; one for another stored
+    // contractor settles the changes first (a save tells the opener that asked before).
+    const bool shown = isVisible() && !isNew && m_mode == shell::EditorMode::Edit && id == m_id;
+    if (!shown && !isNew && isVisible() && !askChanges())
+        return false;
     makeEditorWindow(this, owner);
     m_opener = opener;
-    const bool isNew = mode == shell::EditorMode::New || id <= 0;
-    // A request for the contractor shown already keeps what was typed.
-    if (!(isVisible() && !isNew && m_mode == shell::EditorMode::Edit && id == m_id)) {
+    if (!shown) {
         if (isNew) {
             m_mode = shell::EditorMode::New;
             KarOdczyt(QStringLiteral("Nowy"));
@@ -290,6 +294,7 @@ void dokSWKON::openRecord(shell::EditorMode mode, qint32 id, QWidget *opener, QW
     showEditorWindow(this, owner);
     if (isNew)
         txtSymbol->setFocus();
+    return true;
 }
 
 void dokSWKON::presetGroup(const QVariant &group)
@@ -414,17 +419,33 @@ bool dokSWKON::KarZapisz(QString &opcja)
     ContractorRecord r = record();
     if (opcja == u"Nowy")
         r.indkon = 0;
-    const SaveResult result =
-        saveContractor(services(), r, [this] { openDictionary(QStringLiteral("sloSWGKO")); });
+    // The representative in the boxes goes with the contractor where it is new or was changed;
+    // one without a name is dropped.
+    std::optional<InlineWrite> representative;
+    bool dropped = false;
+    const QVariant selected = lstSWPKO->Value();
+    if (m_entryNew || (selected.isValid() && !selected.isNull() && entryChanged())) {
+        const InlineRepresentative entry = typedEntry();
+        dropped = entry.imie.isEmpty() && entry.nazwisko.isEmpty();
+        if (!dropped)
+            representative =
+                InlineWrite{m_entryNew ? 0 : selected.toInt(), entry, m_entryNew ? lists::RowVersion() : m_entryLoaded};
+    }
+    const SaveResult result = saveContractor(
+        services(), r, [this] { openDictionary(QStringLiteral("sloSWGKO")); }, representative);
     m_loaded = result.loaded;
+    if (representative)
+        m_entryLoaded = result.representativeLoaded;
     if (!result.saved())
         return false;
     if (result.savedAsNew)
         opcja = QStringLiteral("Nowy");
     m_id = result.id;
     txtIndkon->setText(QString::number(m_id));
-    // Outside the contractor's transaction: a failure here leaves the contractor written.
-    ZapiszPrzed();
+    if (representative)
+        representativeWritten(result.representativeId);
+    else if (dropped)
+        representativeChosen();
     m_mode = shell::EditorMode::Edit;
     setWindowTitle(caption(txtSymbol->text()));
     if (auto *list = dynamic_cast<shell::Kartoteka *>(m_opener.data()))
@@ -541,10 +562,14 @@ bool dokSWKON::entryChanged() const
 void dokSWKON::representativeChosen()
 {
     std::optional<RepresentativeRecord> r;
+    m_entryLoaded = {};
     try {
         const QVariant key = lstSWPKO->Value();
-        if (key.isValid() && !key.isNull())
+        if (key.isValid() && !key.isNull()) {
+            // The version before the fields, as the editors load a record.
+            m_entryLoaded = readRepresentativeVersion(*m_env.list.database, key.toInt());
             r = readRepresentative(*m_env.list.database, key.toInt());
+        }
     } catch (const std::exception &) {
         r.reset();
     }
@@ -587,28 +612,26 @@ void dokSWKON::PNowy()
     txtPImie->setFocus();
 }
 
+InlineRepresentative dokSWKON::typedEntry() const
+{
+    return {txtPImie->text(), txtPNazwisko->text(), txtPStanowisko->text(), txtPTelefon->text(), txtPEmail->Text()};
+}
+
 void dokSWKON::ZapiszPrzed()
 {
-    const QVariant selected = lstSWPKO->Value();
-    const bool hasSelection = selected.isValid() && !selected.isNull();
-    if (!m_entryNew && !hasSelection)
+    if (!m_entryNew)
         return;
-    const InlineRepresentative entry{txtPImie->text(), txtPNazwisko->text(), txtPStanowisko->text(), txtPTelefon->text(),
-                                     txtPEmail->Text()};
-    const bool changed = entryChanged();
-    const qint32 indpko = m_entryNew ? 0 : selected.toInt();
-    const InlineResult result = saveInlineRepresentative(services(), indpko, m_id, entry);
-    if (result.outcome == InlineOutcome::Dropped) {
+    const InlineResult result = saveInlineRepresentative(services(), m_id, typedEntry());
+    if (result.outcome == InlineOutcome::Dropped)
         representativeChosen();
-        return;
-    }
-    // The window stays open with what was typed.
-    if (result.outcome == InlineOutcome::Declined)
-        m_closeAfterSave = false;
-    if (result.outcome != InlineOutcome::Written)
-        return;
-    if (m_entryNew || changed)
-        m_closeAfterSave = false;
+    else if (result.outcome == InlineOutcome::Written)
+        representativeWritten(result.id);
+}
+
+void dokSWKON::representativeWritten(qint32 indpko)
+{
+    // A representative added or changed keeps the window open on the result.
+    m_closeAfterSave = false;
     try {
         lstSWPKO->setSql(inlineListSql(), {m_id});
         lstSWPKO->Refresh();
@@ -619,9 +642,11 @@ void dokSWKON::ZapiszPrzed()
     if (m_env.dictionaryChanged)
         m_env.dictionaryChanged(QStringLiteral("SWPKO"));
     refreshRepresentativeList(m_env.windows);
-    // The written row by its key: two representatives may share a name.
-    lstSWPKO->setValue(result.id);
+    // The written row by its key: two representatives may share a name. The boxes show it as
+    // stored, unchanged.
+    lstSWPKO->setValue(indpko);
     lstSWPKO->setDataChanged(false);
+    representativeChosen();
 }
 
 void dokSWKON::PUsun()

@@ -33,7 +33,7 @@ public:
     explicit dokSWKON(ContractorEnvironment env, QWidget *parent = nullptr);
 
     // ---- the record editor protocol ----
-    void openRecord(shell::EditorMode mode, qint32 id, QWidget *opener, QWidget *owner) override;
+    bool openRecord(shell::EditorMode mode, qint32 id, QWidget *opener, QWidget *owner) override;
     // The changes question, then the editor closes; false when it stays open.
     bool closeWithQuestion() override { return close(); }
     // Another database is open: the editor closes without a question and saves nothing.
@@ -43,8 +43,8 @@ public:
 
     // Fills the window for a new contractor ("Nowy") or for the stored one of `m_id`.
     void KarOdczyt(const QString &opcja);
-    // Saves the shown contractor, then its representative, and tells the opener; `opcja` becomes
-    // "Nowy" when the contractor has no id yet.
+    // Saves the shown contractor, with its representative where that was added or changed in the
+    // boxes, and tells the opener; `opcja` becomes "Nowy" when the contractor has no id yet.
     bool KarZapisz(QString &opcja);
     // "&Zapisz" and Ctrl+Enter.
     void Zapisz();
@@ -84,7 +84,8 @@ public:
     void representativeChosen();
     void PNowy();
     void PUsun();
-    // Writes the representative shown in the boxes (after the contractor's commit).
+    // Writes the new representative typed in the boxes, of the stored contractor (a stored one
+    // changed in the boxes is written with the contractor's save).
     void ZapiszPrzed();
 
 protected:
@@ -101,6 +102,9 @@ private:
     void hideWindow();
     bool readOnly() const;
     bool entryChanged() const;
+    InlineRepresentative typedEntry() const;
+    // The representative just written: the list read again, on it, and the boxes showing it.
+    void representativeWritten(qint32 indpko);
     // The changes question; true when the window may go.
     bool askChanges();
     StoreServices services() const;
@@ -113,6 +117,7 @@ private:
     shell::EditorMode m_mode = shell::EditorMode::New;
     qint32 m_id = 0;
     lists::RowVersion m_loaded;  // the contractor as loaded, for the save's check
+    lists::RowVersion m_entryLoaded;  // the representative in the boxes as loaded, likewise
     bool m_closeAfterSave = true;
     bool m_entryNew = false;  // the frame shows "Nowy wpis"
     bool m_silentClose = false;

@@ -153,12 +153,17 @@ void dokSWPKO::load()
     lists::DataChangedSet(*this, false);
 }
 
-void dokSWPKO::openRecord(shell::EditorMode mode, qint32 id, QWidget *opener, QWidget *owner)
+bool dokSWPKO::openRecord(shell::EditorMode mode, qint32 id, QWidget *opener, QWidget *owner)
 {
+    const bool isNew = mode == shell::EditorMode::New || id <= 0;
+    // As the contractor editor: the shown representative keeps what was typed, another stored
+    // one is taken once the changes are settled.
+    const bool shown = isVisible() && !isNew && m_mode == shell::EditorMode::Edit && id == m_id;
+    if (!shown && !isNew && isVisible() && !askChanges())
+        return false;
     makeEditorWindow(this, owner);
     m_opener = opener;
-    const bool isNew = mode == shell::EditorMode::New || id <= 0;
-    if (!(isVisible() && !isNew && m_mode == shell::EditorMode::Edit && id == m_id)) {
+    if (!shown) {
         if (isNew) {
             m_mode = shell::EditorMode::New;
             KarOdczyt(QStringLiteral("Nowy"));
@@ -177,6 +182,7 @@ void dokSWPKO::openRecord(shell::EditorMode mode, qint32 id, QWidget *opener, QW
         tabSWPKO->setCurrentIndex(0);
         txtStanowisko->setFocus();
     }
+    return true;
 }
 
 void dokSWPKO::startEmpty(const QVariant &group)
@@ -294,14 +300,19 @@ void dokSWPKO::Zapisz()
         hideWindow();
 }
 
-void dokSWPKO::Anuluj()
+bool dokSWPKO::askChanges()
 {
     // Asked also when the rights were taken since the editor opened for editing: the save then
     // tells the user, and the typing stays.
-    if (cmdZapisz->isEnabled() && lists::DataChangedGet(*this) && !settleChanges(*m_env.dialogs, [this] {
-            QString opcja = saveOption(m_mode);
-            return KarZapisz(opcja);
-        }))
+    return !cmdZapisz->isEnabled() || !lists::DataChangedGet(*this) || settleChanges(*m_env.dialogs, [this] {
+        QString opcja = saveOption(m_mode);
+        return KarZapisz(opcja);
+    });
+}
+
+void dokSWPKO::Anuluj()
+{
+    if (!askChanges())
         return;
     hideWindow();
     m_aktIndkon = 0;

@@ -31,7 +31,7 @@ public:
 
     // ---- the record editor protocol ----
     // A new representative belongs to no contractor until one is chosen.
-    void openRecord(shell::EditorMode mode, qint32 id, QWidget *opener, QWidget *owner) override;
+    bool openRecord(shell::EditorMode mode, qint32 id, QWidget *opener, QWidget *owner) override;
     // The editor closes without a question.
     bool closeWithQuestion() override { return close(); }
     void BaseChange() override { close(); }
@@ -72,6 +72,8 @@ private:
     void load();
     void showContractor();
     void hideWindow();
+    // The changes question; true when the changes may go.
+    bool askChanges();
     bool readOnly() const;
     StoreServices services() const;
 

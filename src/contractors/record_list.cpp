@@ -123,7 +123,8 @@ RecordListBase::RecordListBase(ContractorEnvironment env, RecordListSpec spec, Q
         disconnect(grid(), &QAbstractItemView::doubleClicked, nullptr, nullptr);
         connect(grid(), &QAbstractItemView::doubleClicked, this, [this] { Wpisz(); });
     }
-    connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { followRow(); });
+    connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &, const QModelIndex &previous) { followRow(previous.row()); });
     applyRights();
 }
 
@@ -290,12 +291,37 @@ void RecordListBase::cmdPopraw_Click()
     openEditor(false);
 }
 
-void RecordListBase::followRow()
+void RecordListBase::followRow(int previous)
 {
-    auto *record = dynamic_cast<shell::RecordEditor *>(m_editor.data());
-    if (m_rereading > 0 || record == nullptr || !m_editor->isVisible() || currentId() <= 0)
+    if (m_rereading > 0 || m_editor.isNull() || !m_editor->isVisible())
         return;
-    record->openRecord(shell::EditorMode::Edit, currentId(), this, m_spec.picker ? static_cast<QWidget *>(this) : window());
+    // Followed once the click or key that moved the row is done with: the editor may ask about
+    // its changes first. Moves until then are one move, from the row the editor shows.
+    if (m_followPending)
+        return;
+    m_followPending = true;
+    m_followFrom = previous;
+    QMetaObject::invokeMethod(
+        this, [this] { followNow(); }, Qt::QueuedConnection);
+}
+
+void RecordListBase::followNow()
+{
+    m_followPending = false;
+    const int from = m_followFrom;
+    auto *record = dynamic_cast<shell::RecordEditor *>(m_editor.data());
+    const qint32 target = currentId();
+    if (m_rereading > 0 || record == nullptr || !m_editor->isVisible() || target <= 0)
+        return;
+    const bool followed = record->openRecord(shell::EditorMode::Edit, target, this,
+                                             m_spec.picker ? static_cast<QWidget *>(this) : window());
+    // The editor's moves of the list (a save reads it again) and the list's way back are not
+    // followed.
+    const Rereading back(m_rereading);
+    if (!followed)
+        markCurrent(from);  // the editor stays on its record, and the list with it
+    else if (currentId() != target)
+        KarSetRow(target);  // a save read the list again on the saved row
 }
 
 void RecordListBase::cmdUsun_Click()

@@ -154,7 +154,9 @@ private:
     QPushButton *addButton(const QString &text);
     void applyRights() override;
     void openEditor(bool fresh);
-    void followRow();
+    // The current row moved from `previous`: a shown editor this window opened follows it.
+    void followRow(int previous);
+    void followNow();
     void placePicker();
 
     ContractorEnvironment m_cenv;
@@ -173,6 +175,9 @@ private:
     // Above 0 while the list is read again: its row moves then are no choice of the user's, and
     // an open editor does not follow them.
     int m_rereading = 0;
+    // An editor's following waits to run, from that row (-1: none was current).
+    bool m_followPending = false;
+    int m_followFrom = -1;
     // The requests the picker was given since it was made.
     int m_requests = 0;
     shell::PickerReceiver *m_receiver = nullptr;

@@ -86,10 +86,13 @@ public:
     virtual void BaseChange() {}
     // Shows the editor owned by `owner` for a new record (`id` 0) or for the stored record `id`.
     // `opener`, a window offering Kartoteka, receives KarRefreshRow after a save; the editor
-    // serves the opener that asked last. A shown editor takes another record at once.
-    virtual void openRecord(EditorMode mode, qint32 id, QWidget *opener, QWidget *owner)
+    // serves the opener that asked last. A shown editor holding changes asks its save question
+    // before it takes another stored record; false when it stays on its record (the user
+    // cancelled, or the save failed).
+    virtual bool openRecord(EditorMode mode, qint32 id, QWidget *opener, QWidget *owner)
     {
         (void)mode, (void)id, (void)opener, (void)owner;
+        return true;
     }
 };
 

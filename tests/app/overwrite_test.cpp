@@ -139,6 +139,15 @@ public:
             .toString();
     }
 
+    // A click on the button with the first question answered so: the questions asked.
+    std::string clickAnswering(QPushButton *button, ui::Button answer)
+    {
+        dialogs.clear();
+        dialogs.queue(answer);
+        button->click();
+        return dialogs.messages().join(u'\n').toStdString();
+    }
+
     // The document editor of a register list, on its only document.
     QWidget *openFromList(const char *keys, const char *editor)
     {
@@ -277,9 +286,9 @@ TEST_P(EveryEditor, AsksBeforeSavingAgainARowAnotherUserDeleted)
     EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 
-// The same for a representative corrected in its contractor's editor: the contractor is saved,
-// and the representative another user deleted is saved again only when the user agrees; "Nie"
-// keeps the editor open with what was typed.
+// The same for a representative corrected in its contractor's editor: the representative
+// another user deleted is saved again, with the contractor, only when the user agrees; "Nie"
+// writes nothing, the contractor included, and keeps the editor open with what was typed.
 TEST_F(OverwriteTest, AsksBeforeSavingAgainAContractorsRepresentativeAnotherUserDeleted)
 {
     start();
@@ -287,26 +296,89 @@ TEST_F(OverwriteTest, AsksBeforeSavingAgainAContractorsRepresentativeAnotherUser
     ASSERT_NE(editor, nullptr);
     editor->representatives()->setValue(8);
     ASSERT_EQ(editor->entrySurname()->text(), u"Nowak");
+    editor->nameBox()->setPlainText(QStringLiteral("Hurtownia AD"));
     editor->entryTitle()->setText(QStringLiteral("Poprawka AD"));
     editor->entryTitle()->setModified(true);
     ASSERT_NO_FATAL_FAILURE(runInAnotherProgram(QStringLiteral("DELETE FROM swpko WHERE Indpko = 8")));
     const std::string question = "Przedstawiciel nr 8 został usunięty (przez innego użytkownika lub w innym oknie) po "
                                  "otwarciu go w tym oknie. Zapisać go ponownie jako nowego przedstawiciela?";
     const QString count = QStringLiteral("SELECT COUNT(*) FROM swpko WHERE Stanowisko = 'Poprawka AD' AND Indkon = 7");
+    const QString contractor = QStringLiteral("SELECT Nazwa FROM swkon WHERE indkon = 7");
 
-    dialogs.clear();
-    dialogs.queue(ui::Button::No);
-    editor->saveButton()->click();
-    EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), question);
+    EXPECT_EQ(clickAnswering(editor->saveButton(), ui::Button::No), question);
     EXPECT_EQ(database().scalar(count).toInt(), 0);
+    EXPECT_EQ(database().scalar(contractor).toString(), u"Hurtownia");
     ASSERT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->entryTitle()->text(), u"Poprawka AD");
 
-    dialogs.clear();
-    dialogs.queue(ui::Button::Yes);
-    editor->saveButton()->click();
-    EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), question);
+    EXPECT_EQ(clickAnswering(editor->saveButton(), ui::Button::Yes), question);
     EXPECT_EQ(database().scalar(count).toInt(), 1);
+    EXPECT_EQ(database().scalar(contractor).toString(), u"Hurtownia AD");
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+// Another user corrects a representative in the representative editor while its contractor is
+// open here. A save of the contractor that left the representative's boxes as they were writes
+// the contractor alone, and that user's correction stays. One that changed them asks as the
+// representative editor does: "Nie" writes nothing, the contractor included; "Tak" writes both.
+TEST_F(OverwriteTest, AContractorsSaveKeepsItsRepresentativeAsAnotherUserSavedIt)
+{
+    start();
+    const auto open = [this] {
+        auto *editor = dynamic_cast<contractors::dokSWKON *>(openRecord("dokSWKON", 7));
+        if (editor != nullptr)
+            editor->representatives()->setValue(8);
+        return editor;
+    };
+    const auto representative = [this] {
+        QStringList values;
+        database().forEachRow(QStringLiteral("SELECT Stanowisko, Telefon, Indoso, Datazap FROM swpko WHERE Indpko = 8"),
+                              {}, [&values](const QList<QVariant> &row) {
+                                  for (const QVariant &v : row)
+                                      values << v.toString();
+                                  return true;
+                              });
+        return values.join(u'|').toStdString();
+    };
+    const QString contractor = QStringLiteral("SELECT Nazwa FROM swkon WHERE indkon = 7");
+    contractors::dokSWKON *editor = open();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->entrySurname()->text(), u"Nowak");
+    editor->nameBox()->setPlainText(QStringLiteral("Hurtownia AD"));
+    ASSERT_NO_FATAL_FAILURE(runInAnotherProgram(QStringLiteral(
+        "UPDATE swpko SET Telefon = '600100200', Indoso = 'JK', Datazap = '2026-03-12 10:15:00' WHERE Indpko = 8")));
+
+    dialogs.clear();
+    editor->saveButton()->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'\n').toStdString();
+    EXPECT_EQ(database().scalar(contractor).toString(), u"Hurtownia AD");
+    EXPECT_EQ(representative(), "Kierownik|600100200|JK|2026-03-12 10:15:00");
+
+    // Opened again, the representative's title typed; the other user saves the telephone again.
+    editor = open();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->entryPhone()->text(), u"600100200");
+    editor->nameBox()->setPlainText(QStringLiteral("Hurtownia AD 2"));
+    editor->entryTitle()->setText(QStringLiteral("Dyrektor"));
+    editor->entryTitle()->setModified(true);
+    ASSERT_NO_FATAL_FAILURE(runInAnotherProgram(QStringLiteral(
+        "UPDATE swpko SET Telefon = '700100200', Indoso = 'JK', Datazap = '2026-03-12 10:20:00' WHERE Indpko = 8")));
+    const std::string question =
+        "Przedstawiciel nr 8 został zapisany przez innego użytkownika (JK) dnia 12.03.2026 o "
+        "godz. 10:20, po otwarciu go w tym oknie. Zapisać przedstawiciela i zastąpić zmiany tego "
+        "użytkownika?";
+
+    EXPECT_EQ(clickAnswering(editor->saveButton(), ui::Button::No), question);
+    EXPECT_EQ(database().scalar(contractor).toString(), u"Hurtownia AD");
+    EXPECT_EQ(representative(), "Kierownik|700100200|JK|2026-03-12 10:20:00");
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->entryTitle()->text(), u"Dyrektor");
+
+    EXPECT_EQ(clickAnswering(editor->saveButton(), ui::Button::Yes), question);
+    EXPECT_EQ(database().scalar(contractor).toString(), u"Hurtownia AD 2");
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT Stanowisko || ' ' || Indoso FROM swpko WHERE Indpko = 8")).toString(),
+        u"Dyrektor AD");
     EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 

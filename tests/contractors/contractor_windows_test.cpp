@@ -29,10 +29,11 @@ namespace {
 class FakeEditor : public QWidget, public shell::RecordEditor {
 public:
     bool closeWithQuestion() override { return close(); }
-    void openRecord(shell::EditorMode mode, qint32 id, QWidget *, QWidget *) override
+    bool openRecord(shell::EditorMode mode, qint32 id, QWidget *, QWidget *) override
     {
         opened << (mode == shell::EditorMode::New ? 0 : id);
         show();
+        return true;
     }
     QList<qint32> opened;
 };

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace kv::contractors {
@@ -187,10 +188,94 @@ TEST_F(EditorsTest, RepresentativeOfASharedNameIsRewrittenByItsKey)
     EXPECT_EQ(editor->representatives()->Value().toInt(), 2);
     EXPECT_EQ(editor->entryPhone()->text(), "333");
 
-    // Saved once more unchanged: the same row, new stamps, and the editor closes.
+    // Saved once more by another user, the representative unchanged: the contractor alone is
+    // written, and the editor closes.
+    symbol = "JK";
     editor->Zapisz();
-    EXPECT_EQ(rows("SELECT Indpko, Telefon FROM swpko ORDER BY Indpko"), QList<QVariantList>({{1, "111"}, {2, "333"}}));
+    EXPECT_EQ(rows("SELECT Indpko, Telefon, Indoso FROM swpko ORDER BY Indpko"),
+              QList<QVariantList>({{1, "111", "AD"}, {2, "333", "AD"}}));
+    EXPECT_EQ(d.scalar("SELECT Indoso FROM swkon WHERE indkon = 1").toString(), "JK");
     EXPECT_FALSE(editor->isVisible());
+}
+
+// An editor shown from a list or picker follows the row the user moves to there. Holding
+// changes, it asks first: "Anuluj" keeps the editor and the list on the edited row, "Nie"
+// follows and writes nothing, "Tak" saves, then follows.
+TEST_F(EditorsTest, AnEditorHoldingChangesAsksBeforeFollowingTheListsRow)
+{
+    const auto contractor = [](QWidget &w) -> dokSWKON & { return dynamic_cast<dokSWKON &>(w); };
+    const auto representative = [](QWidget &w) -> dokSWPKO & { return dynamic_cast<dokSWPKO &>(w); };
+    const struct {
+        const char *window;
+        std::function<std::unique_ptr<RecordListBase>()> make;
+        const char *editor;
+        std::function<qint32(QWidget &)> id;
+        std::function<QLineEdit *(QWidget &)> box;  // a box the user types into
+        const char *stored;                         // that box's field of row 1
+    } cases[] = {
+        {"karSWKON", [this] { return std::make_unique<karSWKON>(env); }, "dokSWKON",
+         [contractor](QWidget &w) { return contractor(w).id(); },
+         [contractor](QWidget &w) { return contractor(w).symbolBox(); }, "SELECT symbol FROM swkon WHERE indkon = 1"},
+        {"dajSWKON", [this] { return std::make_unique<dajSWKON>(env); }, "dokSWKON",
+         [contractor](QWidget &w) { return contractor(w).id(); },
+         [contractor](QWidget &w) { return contractor(w).symbolBox(); }, "SELECT symbol FROM swkon WHERE indkon = 1"},
+        {"karSWPKO", [this] { return std::make_unique<karSWPKO>(env); }, "dokSWPKO",
+         [representative](QWidget &w) { return representative(w).id(); },
+         [representative](QWidget &w) { return representative(w).surnameBox(); },
+         "SELECT nazwisko FROM swpko WHERE Indpko = 1"},
+        {"dajSWPKO", [this] { return std::make_unique<dajSWPKO>(env); }, "dokSWPKO",
+         [representative](QWidget &w) { return representative(w).id(); },
+         [representative](QWidget &w) { return representative(w).surnameBox(); },
+         "SELECT nazwisko FROM swpko WHERE Indpko = 1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        const std::unique_ptr<RecordListBase> list = c.make();
+        list->show();
+        list->KarSetRow(1);
+        list->cmdPopraw_Click();
+        QWidget *editor = windows.find(c.editor);
+        ASSERT_TRUE(editor != nullptr && editor->isVisible());
+        ASSERT_EQ(c.id(*editor), 1);
+        const QString before = d.scalar(c.stored).toString();
+        // A click on the row of that key, the events run; the questions asked meanwhile, the
+        // first answered so.
+        const auto click = [this, &list](qint32 id, ui::Button answer = ui::Button::Cancel) {
+            dialogs.clear();
+            dialogs.queue(answer);
+            list->markCurrent(list->model()->findRow({id}));
+            QCoreApplication::processEvents();
+            return dialogs.messages().join(u'\n').toStdString();
+        };
+        const std::string question = "Dane zostały zmienione. Zapisać zmiany?";
+
+        c.box(*editor)->setText("Poprawka");
+        EXPECT_EQ(click(2, ui::Button::Cancel), question);
+        EXPECT_EQ(c.id(*editor), 1);
+        EXPECT_EQ(c.box(*editor)->text(), "Poprawka");
+        EXPECT_EQ(list->currentId(), 1);
+
+        EXPECT_EQ(click(2, ui::Button::No), question);
+        EXPECT_EQ(c.id(*editor), 2);
+        EXPECT_EQ(list->currentId(), 2);
+        EXPECT_EQ(d.scalar(c.stored).toString(), before);
+
+        // Unchanged, the editor follows without a question.
+        EXPECT_EQ(click(1), "");
+        EXPECT_EQ(c.id(*editor), 1);
+
+        c.box(*editor)->setText("Poprawka");
+        EXPECT_EQ(click(2, ui::Button::Yes), question);
+        EXPECT_EQ(d.scalar(c.stored).toString(), "Poprawka");
+        EXPECT_EQ(c.id(*editor), 2);
+        EXPECT_NE(c.box(*editor)->text(), "Poprawka");
+        EXPECT_EQ(list->currentId(), 2);
+        d.execute(QStringLiteral("UPDATE swkon SET symbol = 'ACM' WHERE indkon = 1"));
+        d.execute(QStringLiteral("UPDATE swpko SET nazwisko = 'Nowak' WHERE Indpko = 1"));
+        editor->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(EditorsTest, NewContractorInAVisibleEditorShowsNoRepresentatives)
