@@ -7,6 +7,7 @@
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "shell/editors.h"
+#include "support/count_gates.h"
 #include "support/test_dirs.h"
 #include "support/keys.h"
 
@@ -268,6 +269,50 @@ TEST_F(ContractorWindowsTest, KeptPickerReadsItsListAgainForEachRequestAndAtF5)
     EXPECT_EQ(current(picker), "Opal");
     picker.Wpisz();
     EXPECT_EQ(second.received, QList<qint32>{6});
+}
+
+// A long list is shown at once with an upper bound of its rows (here every contractor, inactive
+// ones too) until its count comes from the background. Opened on a contractor deep in it, or asked
+// again with one current there, the picker marks that contractor from the first screen and hands
+// it over, with no count delivered in between.
+TEST_F(ContractorWindowsTest, PickerMarksAndHandsOverTheAskedContractorBeforeTheListIsCounted)
+{
+    d.execute("WITH RECURSIVE s(i) AS (SELECT 6 UNION ALL SELECT i + 1 FROM s WHERE i < 60) "
+              "INSERT INTO swkon (indkon, nazwa, Aktywny, Indgko, Indoso, Datazap) "
+              "SELECT i, 'Firma ' || i, CASE WHEN i % 4 = 0 THEN 0 ELSE -1 END, 1, 'AD', '2026-01-01 10:00:00' FROM s");
+    dajSWKON picker(env);
+    picker.model()->setPageSize(3);
+    picker.model()->setCountLaterFrom(10);
+    ContractorReceiver receiver;
+    picker.setParentWindow(&receiver);
+    picker.show();
+    const struct {
+        const char *name;
+        bool askedAgain;
+        qint32 contractor;
+    } cases[] = {
+        {"opened on a contractor", false, 55},
+        {"asked again", true, 51},
+    };
+    for (const auto &c : cases) {
+        if (c.askedAgain) {
+            // The contractor made current in a list counted, then the picker asked again.
+            ASSERT_TRUE(test::waitFor([&] { return !picker.model()->countPending() && !picker.model()->orderPending(); }));
+            picker.KarSetRow(c.contractor);
+            ASSERT_EQ(picker.model()->value(picker.currentRow(), 0).toInt(), c.contractor);
+            picker.setParentWindow(&receiver);
+        } else {
+            picker.KarRefresh(true);
+            picker.KarSetRow(c.contractor);
+        }
+        ASSERT_TRUE(picker.model()->countPending()) << c.name;
+        const int row = picker.currentRow();
+        EXPECT_EQ(picker.model()->value(row, 0).toInt(), c.contractor) << c.name;
+        EXPECT_EQ(picker.grid()->selectionModel()->selectedRows().value(0).row(), row) << c.name;
+        picker.Wpisz();
+        EXPECT_EQ(receiver.received.value(receiver.received.size() - 1), c.contractor) << c.name;
+        picker.show();
+    }
 }
 
 TEST_F(ContractorWindowsTest, PickerWidthIsKeptOrComputedFromTheMainWindow)

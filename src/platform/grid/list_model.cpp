@@ -443,11 +443,56 @@ int ListModel::findRow(const QVariantList &key)
         db::Params countParams;
         const QString countText = counted.countSql(m_query.seekCondition(order, true), countParams);
         const qint64 before = m_database.scalar(countText, countParams).toLongLong();
-        return before < m_count ? int(before) : -1;
+        if (before >= m_count)
+            return -1;
+        // Until the list is counted, a page read from its end stands where the upper bound puts it,
+        // not where the rows before this one do: the row's page is read around the row itself.
+        if (m_countPending && !m_pages.contains(int(before / m_pageSize)))
+            readPageAround(int(before), key, order);
+        return int(before);
     } catch (const std::exception &e) {
         m_lastError = QString::fromLocal8Bit(e.what());
         return -1;
     }
+}
+
+void ListModel::readPageAround(int row, const QVariantList &key, const QVariantList &order) const
+{
+    const int index = row / m_pageSize;
+    const qint64 first = qint64(index) * m_pageSize;
+    const int size = int(qMin<qint64>(m_pageSize, m_count - first));
+    const int at = row - int(first);
+    const int items = int(m_items.size());
+    Page page = takeSparePage();
+    page.cells.assign(size_t(size) * size_t(items), 0);  // Null until read
+    page.bytes.reserve(m_bytesHint);
+    // Reads up to `limit` rows of `q` into the page from `start` on, `step` apart; gives how many.
+    const auto read = [&](const ListQuery &q, const ListQuery::Read &how, int start, int step) {
+        if (how.limit <= 0)
+            return 0;
+        db::Params params;
+        sqlite3_stmt *stmt = m_database.prepare(q.readSql(m_items, how, params));
+        const ResetOnExit reset{stmt};
+        m_database.bind(stmt, params);
+        int n = 0;
+        int rc = SQLITE_DONE;
+        while (n < how.limit && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            readRow(stmt, items, page, size_t(start + step * n++));
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            m_database.fail(rc);
+        return n;
+    };
+    // The row itself by its key, the rows before it in the page read backwards from it, nearest
+    // first, and those after it.
+    ListQuery byKey = m_query;
+    byKey.conditions << keyCondition(m_query.key, key);
+    if (read(byKey, ListQuery::Read{false, {}, false, 0, 1}, at, 1) == 0)
+        return;
+    read(m_query, ListQuery::Read{true, order, true, 0, at}, at - 1, -1);
+    const int after = read(m_query, ListQuery::Read{true, order, false, 0, size - at - 1}, at + 1, 1);
+    page.rows = at + 1 + after;
+    page.cells.resize(size_t(page.rows) * size_t(items));
+    holdPage(index, std::move(page));
 }
 
 void ListModel::walk(const std::function<bool(const QVariantList &row)> &visit) const

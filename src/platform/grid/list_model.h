@@ -140,6 +140,9 @@ private:
     // failed.
     const Page *pageOf(int row) const;
     const Page &readPage(int index) const;
+    // Reads and holds the page of `row`, the row of that key and order values, around the row:
+    // the rows before it in the page sought backwards from it, those after it forwards.
+    void readPageAround(int row, const QVariantList &key, const QVariantList &order) const;
     // The buffers of pages no longer held, kept for the next pages read by the models of this
     // thread: a page read into memory touched before costs no page faults, which on a virtual
     // machine cost more than reading the page. Bounded in number and size.

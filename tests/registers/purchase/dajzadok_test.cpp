@@ -5,6 +5,7 @@
 #include "platform/grid/list_model.h"
 #include "platform/ui/twips.h"
 #include "shell/window_registry.h"
+#include "support/count_gates.h"
 #include "support/keys.h"
 
 #include "purchase_fixture.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <memory>
 #include <stdexcept>
 
 namespace kv::registers::test {
@@ -216,7 +218,8 @@ TEST_F(DocumentPickerTest, TheChosenDocumentIsHandedOverWithItsRows)
 {
     DocumentReceiver asking;
     auto picker = open<dajZADOK>(&asking);
-    auto *search = new QWidget;  // the search dialog open over the picker
+    const auto searchWindow = std::make_unique<QWidget>();  // the search dialog open over the picker
+    QWidget *search = searchWindow.get();
     windows.add(QStringLiteral("dlgZnajdz"), search);
     search->show();
     const QPointer<QWidget> searchAlive(search);
@@ -296,6 +299,31 @@ TEST_F(DocumentPickerTest, AKeptPickerReadsItsListAgainForEachRequestAndAtF5)
         EXPECT_EQ(current(), QStringLiteral("2"));
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+}
+
+// Asked again with a document deep in a long list current, the picker shows the list at once
+// with an upper bound of its rows (every register's documents) until it is counted in the
+// background: the document stays marked and is the one handed over, with no count delivered.
+TEST_F(DocumentPickerTest, AskedAgainThePickerHandsOverTheMarkedDocumentBeforeTheListIsCounted)
+{
+    for (int n = 10; n < 40; ++n)
+        addDocument(n % 3 == 0 ? 2 : 1, QString::number(n));
+    DocumentReceiver asking;
+    auto picker = open<dajZADOK>(&asking);
+    picker->model()->setPageSize(3);
+    picker->model()->setCountLaterFrom(10);
+    picker->registerCombo()->setValue(1);
+    ASSERT_TRUE(kv::test::waitFor([&] { return !picker->model()->countPending(); }));
+    goTo(*picker, QStringLiteral("35"), PpNumer);
+    const auto current = [&picker] { return picker->model()->value(picker->currentRow(), PpNumer).toString(); };
+    ASSERT_EQ(current(), QStringLiteral("35"));
+
+    picker->setParentWindow(&asking);
+    ASSERT_TRUE(picker->model()->countPending());
+    EXPECT_EQ(current(), QStringLiteral("35"));
+    picker->handOverButton()->click();
+    ASSERT_EQ(asking.handed.size(), 1);
+    EXPECT_EQ(asking.handed[0].number, QStringLiteral("35"));
 }
 
 TEST_F(DocumentPickerTest, TheSalesPickerListsTheSuitesSalesDocuments)
