@@ -10,6 +10,7 @@
 
 #include "program_fixture.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QGuiApplication>
 #include <QScopeGuard>
@@ -314,8 +315,8 @@ TEST_F(WindowManagerTest, AWindowComesBackWithTheWindowItWorksFor)
     QRect documentFrame;
     QRect dictionaryFrame;
     bool looked = false;
-    // Brought back once its run ended (well after the list opened), then closed: chosen in
-    // "Okno" itself, and, once it stepped aside again, with the editor it stands over.
+    // Brought back once its run ended (below), then closed: chosen in "Okno" itself, and, once it
+    // stepped aside again, with the editor it stands over.
     const auto bringBack = [&] {
         const auto done = qScopeGuard([&looked] { looked = true; });
         for (QWidget *chosen : {static_cast<QWidget *>(dictionary.data()), static_cast<QWidget *>(document)}) {
@@ -344,7 +345,12 @@ TEST_F(WindowManagerTest, AWindowComesBackWithTheWindowItWorksFor)
         openLetters();
         ASSERT_TRUE(x.sync());
         EXPECT_FALSE(x.viewable(*document) || x.viewable(shown));
-        QTimer::singleShot(300, bringBack);
+        // Its run ends once this returns: the run's loop sees the hiding and ends, and the
+        // dictionary, still open, is waited for in a run of its own. The first wait for events
+        // after this one is that run's (the waits above look for events without waiting).
+        QObject::connect(
+            QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &shown,
+            [&bringBack] { QTimer::singleShot(0, bringBack); }, Qt::SingleShotConnection);
     });
     // Insert in the payment form's box opens its dictionary; the call returns once it is closed.
     auto *insert = document->paymentFormBox()->findChild<QShortcut *>();
