@@ -275,7 +275,7 @@ void RecordListBase::cmdNowy_Click()
     // The rights as they stand now: another user may have taken them since the list applied them.
     if (!mayEdit()) {
         if (m_cenv.dialogs)
-            m_cenv.dialogs->message(core::viewOnlySaveMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
+            m_cenv.dialogs->message(core::viewOnlyMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
     openEditor(true);

@@ -64,17 +64,14 @@ bool UserEditOwnOnly(const RightsContext &rights)
 
 bool UserCanPrint(const RightsContext &rights) { return rights.Poziom.contains(u'W'); }
 
-QString viewOnlySaveMessage()
+QString viewOnlyMessage()
 {
-    return QStringLiteral("Twoje uprawnienia do tego rejestru pozwalają tylko na przeglądanie danych. Nic nie zostało "
-                          "zapisane.");
+    return QStringLiteral("Twoje uprawnienia do tego rejestru pozwalają tylko na przeglądanie danych.");
 }
 
-QString viewOnlyDeleteMessage()
-{
-    return QStringLiteral("Twoje uprawnienia do tego rejestru pozwalają tylko na przeglądanie danych. Nic nie zostało "
-                          "usunięte.");
-}
+QString viewOnlySaveMessage() { return viewOnlyMessage() + QStringLiteral(" Nic nie zostało zapisane."); }
+
+QString viewOnlyDeleteMessage() { return viewOnlyMessage() + QStringLiteral(" Nic nie zostało usunięte."); }
 
 bool UserReadOnly(const QString &table, qint32 id) { return UserReadOnly(currentRights(), table, id); }
 

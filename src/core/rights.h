@@ -48,7 +48,9 @@ bool UserEditOwnOnly(const RightsContext &rights);
 // True when the user's level holds the letter "W".
 bool UserCanPrint(const RightsContext &rights);
 
-// What a save or a delete refused because the user may only view tells the user.
+// What a command refused because the user may only view tells the user: a new document asked for
+// (nothing typed yet, nothing to lose), and a save or a delete.
+QString viewOnlyMessage();
 QString viewOnlySaveMessage();
 QString viewOnlyDeleteMessage();
 

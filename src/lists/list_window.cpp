@@ -321,7 +321,7 @@ bool ListWindow::refusedAsViewOnly() const
     if (id <= 0 || !registerReadOnly(id))
         return false;
     if (m_env.dialogs)
-        m_env.dialogs->message(core::viewOnlySaveMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
+        m_env.dialogs->message(core::viewOnlyMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
     return true;
 }
 

@@ -236,7 +236,7 @@ protected:
     // The titles the refusals by the rights were shown with, the program's title for an empty one.
     void noteRefusal(const ui::ScriptedDialogs::Shown &shown)
     {
-        if (shown.text == core::viewOnlySaveMessage() || shown.text == core::viewOnlyDeleteMessage())
+        if (shown.text.startsWith(u"Twoje uprawnienia do tego rejestru pozwalają tylko na przeglądanie danych."))
             refusalTitles << (shown.title.isEmpty() ? core::programTitle() : shown.title);
     }
     QString distinctRefusalTitles() const
@@ -701,7 +701,8 @@ TEST_F(RegisterRightsTest, F5AppliesTheRightsWhereverTheFocusStandsInTheWindow)
 
 // The administrator takes the user's rights while the user works, and the user, without F5,
 // asks for a new document or a duplicate: each list that still offers the command tells that his
-// rights allow viewing only, as the saves do, and opens no editor that would take his typing.
+// rights allow viewing only, and no more, as nothing was typed that was not saved, and opens no
+// editor that would take his typing.
 TEST_F(RegisterRightsTest, NewAndDuplicateWithTheRightsTakenMeanwhileSaySo)
 {
     ASSERT_NO_FATAL_FAILURE(
@@ -741,7 +742,8 @@ TEST_F(RegisterRightsTest, NewAndDuplicateWithTheRightsTakenMeanwhileSaySo)
         } else {
             pressKey(list, Qt::Key_Insert);
         }
-        EXPECT_EQ(dialogs.messages().join(u'|').toStdString(), core::viewOnlySaveMessage().toStdString());
+        EXPECT_EQ(dialogs.messages().join(u'|').toStdString(),
+                  "Twoje uprawnienia do tego rejestru pozwalają tylko na przeglądanie danych.");
         QWidget *editor = window().windows().find(QString::fromLatin1(c.editor));
         EXPECT_TRUE(!editor || !editor->isVisible() || lists::lockedForViewing(*editor));
         delete editor;

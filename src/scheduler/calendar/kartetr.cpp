@@ -424,7 +424,7 @@ void karTETER::cmdNowy_Click()
         return;
     if (readOnly() && rejestr() > 0) {
         // The rights were taken since the calendar applied them to its buttons.
-        tellViewOnly(core::viewOnlySaveMessage());
+        tellViewOnly(core::viewOnlyMessage());
         return;
     }
     if (m_e.s.checkRegister && !m_e.s.checkRegister())
