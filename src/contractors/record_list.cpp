@@ -81,20 +81,23 @@ RecordListBase::RecordListBase(ContractorEnvironment env, RecordListSpec spec, Q
     for (const auto &[label, minTwips] : m_spec.boxes) {
         auto *box = new QLineEdit(m_bands);
         m_boxes << box;
-        m_bands->addBand(labelled(label, box, m_bands, m_spec.picker), minTwips);
+        // A box designed wider takes a larger share of the room to spare.
+        m_bands->addBand(labelled(label, box, m_bands, m_spec.picker), minTwips, std::max(1, minTwips / 1000));
         connect(box, &QLineEdit::returnPressed, this, [this] { Wybierz(); });
     }
-    topLayout()->addWidget(m_bands);
     // A picker is narrow: its buttons take a second row under the fields.
-    auto *buttonPane = new QWidget(m_spec.picker ? static_cast<QWidget *>(this) : m_bands);
+    auto *buttonPane = new QWidget(this);
     m_buttons = new QHBoxLayout(buttonPane);
     m_buttons->setContentsMargins(2, 0, 2, 2);
     m_buttons->setSpacing(3);
     if (m_spec.picker) {
+        topLayout()->addWidget(m_bands);
         topLayout()->addWidget(buttonPane);
         m_bands->setApartBand(buttonPane);
-    } else
-        m_bands->addBand(buttonPane, m_spec.buttonsMinTwips);
+    } else {
+        buttonPane->setMinimumWidth(ui::twipsToPixels(m_spec.buttonsMinTwips));
+        topLayout()->addWidget(m_bands->withButtons(buttonPane));
+    }
 
     m_choose = addButton(QStringLiteral("Wybierz"));
     // A list stands in the main window's area and leaves the menus' letters to them; a picker is a

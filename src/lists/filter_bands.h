@@ -1,7 +1,8 @@
 #pragma once
 
 // The filter bar of a list window or picker: one band per field and one for the buttons, side by
-// side; the user drags their widths, which are remembered per caption and screen width.
+// side; the user drags their widths, which are remembered per caption and screen width. A band
+// never grows narrower than its label and a box that still shows a few characters.
 
 #include "shell/layout_memory.h"
 
@@ -15,10 +16,15 @@ namespace kv::lists {
 class FilterBands final : public QSplitter, public shell::BandBar {
 public:
     explicit FilterBands(QWidget *parent);
-    // Adds a band with its minimum width in twips (0: none). The bands share the bar's width by
-    // their stretch; without one, a field's band stretches and the buttons' band (5000 twips and
-    // more) keeps its width.
+    // Adds a band with its minimum width in twips (0: as its label and box need). The bands share
+    // the bar's width by their stretch; without one, a field's band stretches and the buttons'
+    // band (5000 twips and more) keeps its width.
     void addBand(QWidget *pane, int minTwips, int stretch = -1);
+    // The bar as it goes into the window's layout: the bands in a strip that scrolls sideways
+    // where the window is narrower than they need, and the buttons' band beside it at the right,
+    // or under it where the bar has no room for both, in sight at any width (counted and
+    // remembered as the last band, its width not changed).
+    QWidget *withButtons(QWidget *buttons);
     // The last band laid out apart, in a row of its own (the pickers' buttons): counted and
     // remembered with the others, its width not changed.
     void setApartBand(QWidget *pane) { m_apart = pane; }

@@ -200,15 +200,16 @@ QHBoxLayout *ListWindow::newFilterBar()
     return bar;
 }
 
-FilterBands *ListWindow::filterBands(QHBoxLayout *bar)
+FilterBands *ListWindow::filterBands()
 {
     if (m_bands == nullptr) {
         m_bands = new FilterBands(this);
-        bar->addWidget(m_bands, 1);
         setFilterBandBar(m_bands, 1);
     }
     return m_bands;
 }
+
+void ListWindow::finishFilterBands(QHBoxLayout *bar, QWidget *buttons) { bar->addWidget(filterBands()->withButtons(buttons), 1); }
 
 void ListWindow::setFilterBandBar(shell::BandBar *bar, int rowLimit)
 {
@@ -216,7 +217,7 @@ void ListWindow::setFilterBandBar(shell::BandBar *bar, int rowLimit)
     m_bandRows = rowLimit;
 }
 
-QLabel *ListWindow::addFilterField(QHBoxLayout *bar, const QString &objectName, const QString &caption, QWidget *field, int stretch)
+QLabel *ListWindow::addFilterField(QHBoxLayout * /*bar: the bands go into it at finishFilterBar*/, const QString &objectName, const QString &caption, QWidget *field, int stretch)
 {
     auto *pane = new QWidget(this);
     auto *box = new QVBoxLayout(pane);
@@ -230,7 +231,7 @@ QLabel *ListWindow::addFilterField(QHBoxLayout *bar, const QString &objectName, 
     box->addWidget(field);
     box->addStretch(1);
     // The band is at least as wide as its field needs.
-    filterBands(bar)->addBand(pane, ui::pixelsToTwips(pane->minimumSizeHint().width()), stretch);
+    filterBands()->addBand(pane, ui::pixelsToTwips(pane->minimumSizeHint().width()), stretch);
     return label;
 }
 
@@ -258,7 +259,7 @@ ListWindow::FilterButtons ListWindow::finishFilterBar(QHBoxLayout *bar, QWidget 
     band->setContentsMargins(0, 0, 0, 0);
     band->addStretch();
     band->addLayout(row);
-    filterBands(bar)->addBand(pane, ui::pixelsToTwips(pane->minimumSizeHint().width()), 0);
+    finishFilterBands(bar, pane);
     m_top->addLayout(bar);
 
     const auto shortcut = [this](const QKeySequence &key, auto &&slot) {

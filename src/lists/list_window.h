@@ -236,9 +236,12 @@ protected:
     // ---- the filter bar of a register's list ----
     // The row of the bar's fields, put above the grid by finishFilterBar.
     static QHBoxLayout *newFilterBar();
-    // The bands of the window's filter bar, made at the first call and put into `bar`: the user
-    // drags their widths, which KarLoad restores and KarSaveParam stores under the caption.
-    FilterBands *filterBands(QHBoxLayout *bar);
+    // The bands of the window's filter bar, made at the first call: the user drags their widths,
+    // which KarLoad restores and KarSaveParam stores under the caption.
+    FilterBands *filterBands();
+    // Puts the bands into `bar` with the buttons' band beside them, which stays in sight however
+    // narrow the window (FilterBands::withButtons).
+    void finishFilterBands(QHBoxLayout *bar, QWidget *buttons);
     // A filter bar the window lays out itself, remembered as the bands are; `rowLimit` the rows
     // it may take.
     void setFilterBandBar(shell::BandBar *bar, int rowLimit);

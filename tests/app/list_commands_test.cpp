@@ -15,7 +15,11 @@
 
 #include "program_fixture.h"
 
+#include <QLabel>
 #include <QMdiArea>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSplitterHandle>
 #include <QMdiSubWindow>
 #include <QToolButton>
 
@@ -311,7 +315,11 @@ TEST_F(ListCommandsTest, ListsKeepTheWidthsOfTheirFilterBands)
 {
     addRows();
     start();
-    // The program runs on a screen 2400 pixels wide (wide_screen.json): the bands have room to spare.
+    // The program runs on a screen 2400 pixels wide (wide_screen.json), its window as wide: the
+    // bands have room to spare.
+    window().showNormal();
+    window().resize(2400, 900);
+    QApplication::processEvents();
     for (const auto &[command, name] : {std::pair{"mnuKarKores", "karKVKOR"}, std::pair{"mnuKarFaktury", "karZADOK"},
                                         std::pair{"mnuKarUpowaz", "karKVUPO"}, std::pair{"mnuKarTerkar", "karKVTER"},
                                         std::pair{"mnuSloKontrah", "karSWKON"}, std::pair{"mnuSloPrzedstaw", "karSWPKO"}}) {
@@ -359,6 +367,129 @@ TEST_F(ListCommandsTest, ListsKeepTheWidthsOfTheirFilterBands)
         for (int band : {from, from + 1})
             EXPECT_NEAR(rows.at(1)->sizes().at(band), kept.at(band), 2) << name << " band " << band + 4;
         picker->close();
+    }
+}
+
+// What is wrong with a list's filter bar as it stands in the main window's area: a caption cut
+// or a box too narrow to read in a band, anything drawn over anything else, a button of the bar
+// not wholly in sight.
+QStringList filterBarFaults(QWidget &list, const QWidget &area)
+{
+    // The part of the widget in sight, in the area's coordinates.
+    const auto seen = [&area](const QWidget &w) {
+        QRect r(w.mapTo(&area, QPoint(0, 0)), w.size());
+        for (const QWidget *p = w.parentWidget(); p != nullptr && p != &area; p = p->parentWidget())
+            r &= QRect(p->mapTo(&area, QPoint(0, 0)), p->size());
+        return r & area.rect();
+    };
+    const auto named = [](const QWidget &w) {
+        const auto *label = qobject_cast<const QLabel *>(&w);
+        return label != nullptr ? label->text() : w.objectName().isEmpty() ? QString::fromLatin1(w.metaObject()->className()) : w.objectName();
+    };
+    auto *bands = list.findChild<lists::FilterBands *>();
+    if (bands == nullptr)
+        return {QStringLiteral("no bands")};
+    QStringList faults;
+    QList<QWidget *> drawn;
+    int inSight = 0;  // boxes wholly in sight
+    for (int i = 0; i < bands->count(); ++i) {
+        for (QLabel *label : bands->widget(i)->findChildren<QLabel *>()) {
+            if (label->width() < label->sizeHint().width())
+                faults << QStringLiteral("\"%1\" cut to %2 pixels").arg(label->text()).arg(label->width());
+            drawn << label;
+            if (QWidget *box = label->buddy()) {
+                if (box->width() < box->fontMetrics().averageCharWidth() * 6)
+                    faults << QStringLiteral("the box of \"%1\" %2 pixels wide").arg(label->text()).arg(box->width());
+                drawn << box;
+                inSight += seen(*box).size() == box->size() ? 1 : 0;
+            }
+        }
+    }
+    // The others are scrolled to.
+    if (inSight == 0)
+        faults << QStringLiteral("no box in sight");
+    for (QPushButton *button : list.findChildren<QPushButton *>()) {
+        if (!button->isVisible() || !button->isVisibleTo(&list))
+            continue;
+        if (seen(*button).size() != button->size())
+            faults << QStringLiteral("\"%1\" out of sight").arg(button->text());
+        drawn << button;
+    }
+    for (qsizetype i = 0; i < drawn.size(); ++i) {
+        for (qsizetype j = i + 1; j < drawn.size(); ++j) {
+            if (seen(*drawn.at(i)).intersects(seen(*drawn.at(j))))
+                faults << named(*drawn.at(i)) + QStringLiteral(" and ") + named(*drawn.at(j)) + QStringLiteral(" drawn over each other");
+        }
+    }
+    return faults;
+}
+
+// The bars of the lists stay usable at any width: in a window 700 pixels wide, with three lists
+// side by side in 1200 pixels ("Podziel pionowo"), and with a band dragged as far as it goes
+// either way. Where the bands need more room than the window has, they scroll sideways and the
+// buttons stay in sight.
+TEST_F(ListCommandsTest, FilterBarsStayUsableAtAnyWidth)
+{
+    addRows();
+    start();
+    window().showNormal();
+    QMdiArea *area = window().mdiArea();
+    window().resize(window().width() - area->viewport()->width() + 1200, 800);
+    QApplication::processEvents();
+    ASSERT_EQ(area->viewport()->width(), 1200);
+    const struct {
+        const char *command;
+        const char *name;
+        bool tiled;  // one of the three tiled at the end
+    } lists[] = {
+        {"mnuKarKores", "karKVKOR", true},   {"mnuKarFaktury", "karZADOK", true},  {"mnuKarUpowaz", "karKVUPO", true},
+        {"mnuKarTerkar", "karKVTER", false}, {"mnuSloKontrah", "karSWKON", false}, {"mnuSloPrzedstaw", "karSWPKO", false},
+    };
+    // A drag of the band's right edge by so many pixels.
+    const auto drag = [](lists::FilterBands &bands, int band, int by) {
+        QSplitterHandle *handle = bands.handle(band + 1);
+        const QPoint from = handle->rect().center();
+        const QPoint to = from + QPoint(by, 0);
+        QMouseEvent press(QEvent::MouseButtonPress, from, handle->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, handle->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        for (QMouseEvent *event : {&press, &move, &release})
+            QCoreApplication::sendEvent(handle, event);
+    };
+    for (const auto &[command, name, tiled] : lists) {
+        SCOPED_TRACE(name);
+        QWidget *list = open(command, name);
+        ASSERT_NE(list, nullptr);
+        auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        sub->showNormal();
+        sub->setGeometry(0, 0, 1200, 600);
+        QApplication::processEvents();
+        auto *bands = list->findChild<lists::FilterBands *>();
+        ASSERT_NE(bands, nullptr);
+        for (const int by : {2000, -2000}) {
+            for (int band = 0; band + 1 < bands->count(); ++band) {
+                drag(*bands, band, by);
+                QApplication::processEvents();
+                EXPECT_EQ(filterBarFaults(*list, *area->viewport()).join(u"; ").toStdString(), "")
+                    << "band " << band + 1 << " dragged by " << by;
+            }
+        }
+        sub->setGeometry(0, 0, 700, 600);
+        QApplication::processEvents();
+        EXPECT_EQ(filterBarFaults(*list, *area->viewport()).join(u"; ").toStdString(), "") << "700 pixels";
+        if (!tiled)
+            sub->close();
+    }
+    QApplication::processEvents();
+    window().runCommand(QStringLiteral("mnuOknoPionowo"));
+    QApplication::processEvents();
+    for (const char *name : {"karKVKOR", "karZADOK", "karKVUPO"}) {
+        SCOPED_TRACE(name);
+        QWidget *list = window().windows().find(QString::fromLatin1(name));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->parentWidget()->width(), 400);
+        EXPECT_EQ(filterBarFaults(*list, *area->viewport()).join(u"; ").toStdString(), "");
     }
 }
 

@@ -96,7 +96,7 @@ void karKVTER::buildBar()
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(2, 2, 2, 2);
-    lists::FilterBands *bands = filterBands(bar);
+    lists::FilterBands *bands = filterBands();
     // Each band at least as wide as its field needs.
     const auto addField = [bands](QWidget *pane, int stretch) {
         bands->addBand(pane, ui::pixelsToTwips(pane->minimumSizeHint().width()), stretch);
@@ -111,7 +111,7 @@ void karKVTER::buildBar()
     v->setContentsMargins(0, 0, 0, 0);
     v->addStretch(1);
     v->addWidget(buttons);
-    addField(buttonBand, 0);
+    finishFilterBands(bar, buttonBand);
     topLayout()->addLayout(bar);
 
     setTabOrder(cmbRodzaj, cmbStatus);
