@@ -12,16 +12,14 @@ namespace kv::registers {
 
 namespace {
 
-// A date part may be empty. By default its Null value is the combo's own empty choice "(brak)",
-// so that an empty part never shows a blank combo; with `emptyAsEntry` "(brak)" is an entry of
-// its own (an empty code) and a part set to nothing shows a blank box.
-void fillDateParts(controls::DrvCombo &combo, bool emptyAsEntry)
+// "(brak)" is a date part of its own to choose (an empty code, adding nothing to the template);
+// a part set to nothing, as one the shown template lacks, shows a blank box.
+void fillDateParts(controls::DrvCombo &combo)
 {
     combo.Clear();
-    combo.setCanbenull(!emptyAsEntry);
-    combo.setNullstring(emptyAsEntry ? QString() : QStringLiteral("(brak)"));
-    if (emptyAsEntry)
-        combo.AddEntry(QString(), QStringLiteral("(brak)"));
+    combo.setCanbenull(false);
+    combo.setNullstring(QString());
+    combo.AddEntry(QString(), QStringLiteral("(brak)"));
     combo.AddEntry(QStringLiteral("/Miesiąc"), QStringLiteral("Miesiąc"));
     combo.AddEntry(QStringLiteral("/Rok[2]"), QStringLiteral("Rok [2]"));
     combo.AddEntry(QStringLiteral("/Rok[4]"), QStringLiteral("Rok [4]"));
@@ -59,8 +57,8 @@ NumberForm::NumberForm(QWidget *parent) : QGroupBox(QStringLiteral("Postać nume
     m_s1->AddEntry(QStringLiteral("Numer"), QStringLiteral("Numer"));
     m_s1->setValue(QStringLiteral("Numer"));
     m_s1->setEnabled(false);
-    fillDateParts(*m_s2, false);
-    fillDateParts(*m_s3, false);
+    fillDateParts(*m_s2);
+    fillDateParts(*m_s3);
     connect(m_s2, &controls::DrvCombo::valueChanged, this, &NumberForm::changed);
     connect(m_s3, &controls::DrvCombo::valueChanged, this, &NumberForm::changed);
     connect(m_text, &QLineEdit::textChanged, this, &NumberForm::changed);
@@ -92,12 +90,6 @@ void NumberForm::showTemplate(const QString &numberTemplate)
         m_s3->setValue(*parts.third);
     if (parts.text)
         m_text->setText(*parts.text);
-}
-
-void NumberForm::offerEmptyPartAsEntry()
-{
-    fillDateParts(*m_s2, true);
-    fillDateParts(*m_s3, true);
 }
 
 bool NumberForm::hasMonthPart() const { return code(*m_s2) == u"/Miesiąc" || code(*m_s3) == u"/Miesiąc"; }

@@ -31,11 +31,9 @@ public:
     QString numberTemplate() const;
     // The parts as they stand, a "/" before a non-empty text, nothing folded.
     QString rawTemplate() const;
-    // Empties both date parts and the text, then shows the template's parts.
+    // Empties both date parts and the text, then shows the template's parts: a date part the
+    // template lacks shows a blank box, no entry chosen.
     void showTemplate(const QString &numberTemplate);
-    // "(brak)" becomes an entry of its own (an empty code) before the three date parts, and a
-    // part the template lacks shows a blank box, no entry chosen. Empties both date parts.
-    void offerEmptyPartAsEntry();
     // Whether either date part is the month.
     bool hasMonthPart() const;
     // The shown texts of the three parts joined.

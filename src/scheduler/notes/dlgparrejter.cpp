@@ -162,10 +162,7 @@ QWidget *dlgParRejTer::numberingPage()
     continuity->addWidget(obNumRoczna);
 
     cbNumAuto = new QCheckBox(QStringLiteral("Numeruj automatycznie"));
-    // "(brak)" is a date part of its own to choose; a part the register's template lacks shows a
-    // blank box.
     fraSposob = new registers::NumberForm;
-    fraSposob->offerEmptyPartAsEntry();
     cmbNumS1 = fraSposob->part1();
     cmbNumS2 = fraSposob->part2();
     cmbNumS3 = fraSposob->part3();
