@@ -364,7 +364,7 @@ void dlgBazaFirma::OdczytFirma()
     UstawOsoba();
     QString logo;
     if (m_env.database)
-        shell::LogoRead(*m_env.database, m_env.workingFolder, logo);
+        shell::LogoRead(*m_env.database, m_env.workingFolder, logo, m_env.dialogs);
     picLogo->setPixmap(logoPicture(logo));
     cmdZastosuj->setEnabled(false);
 }

@@ -260,7 +260,7 @@ void wireReports(core::Session &session, shell::mdiMenu &window, shell::WindowRe
     env.desktop = &session.mailDesktop();
     env.logoPath = [&session] {
         QString path;
-        shell::LogoRead(session.database(), session.program.settings.FolderRoboczy, path);
+        shell::LogoRead(session.database(), session.program.settings.FolderRoboczy, path, session.dialogs);
         return path;
     };
     reports::registerReportWindows(env);

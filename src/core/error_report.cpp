@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/sys_reg.h"
 #include "platform/db/error.h"
+#include "platform/db/own_files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/mail/mailto.h"
 #include "platform/ui/busy_cursor.h"
@@ -158,9 +159,11 @@ QString errorLogPath() { return QDir(stateFolder()).filePath(QStringLiteral("Err
 
 bool WriteErrorLog(const ErrorReport &report, const QDateTime &now)
 {
-    const QString path = errorLogPath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    // Into the program's own folder, which only the user can write: no one else can have put a link
+    // of the log's name there.
+    if (!db::OwnFolder::open(stateFolder(), db::OwnFolder::Mode::Private).isOpen())
         return false;
+    const QString path = errorLogPath();
     const QString base = now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     // Appended: a report costs one reading of the log and the writing of its own lines.
     return ini::appendSection(path, base,

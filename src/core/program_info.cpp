@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QtGlobal>
 
@@ -55,8 +54,6 @@ QString cacheFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/korvelin");
 }
-
-bool folderOpenToOthers(const QString &folder) { return QFileInfo(folder).permission(QFileDevice::WriteOther); }
 
 QString errorReportAddress() { return QStringLiteral("bledy@korvelin.pl"); }
 

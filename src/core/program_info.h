@@ -25,10 +25,6 @@ QString programIconPath();
 QString stateFolder();
 // Temporary files of the program: $XDG_CACHE_HOME/korvelin. Not created here.
 QString cacheFolder();
-// Whether users other than its owner may write into the folder (the system's temporary folder,
-// which an unset working folder falls back to): a file of a fixed name there may be a link another
-// user planted, and writing the file would write wherever the link points.
-bool folderOpenToOthers(const QString &folder);
 
 // The address that receives error reports and the program's web page.
 QString errorReportAddress();

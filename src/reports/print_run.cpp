@@ -4,6 +4,7 @@
 #include "core/program_info.h"
 #include "platform/controls/drvupdown.h"
 #include "platform/db/database.h"
+#include "platform/db/own_files.h"
 #include "platform/db/recordset.h"
 #include "platform/mail/desktop_mail.h"
 #include "platform/reportview/report_viewer.h"
@@ -25,17 +26,13 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
-#include <QFileInfo>
 #include <QProgressBar>
 #include <QToolButton>
 
 #include <exception>
 #include <stdexcept>
 
-#include <unistd.h>
-
 namespace kv::reports {
-
 
 namespace {
 
@@ -228,43 +225,25 @@ void PrintPipeline::Export(rapPrint &dialog)
     } while (window.comesBack());
 }
 
-namespace {
-
-// The folder of the program's files that only the user may enter: made when missing, refused when
-// it is a link, another user's or open to anyone else.
-QString ownFolder()
-{
-    const QString folder = QDir(core::cacheFolder()).filePath(QStringLiteral("poczta"));
-    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, ownerOnly))
-        throw std::runtime_error("no folder of the user's own");
-    const QFileInfo info(folder);
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (info.isSymLink() || !info.isDir() || info.ownerId() != uint(geteuid()) || (info.permissions() & others))
-        throw std::runtime_error("the folder of the user's own is not theirs alone");
-    return folder;
-}
-
-// Where the mailed PDF is written: the working folder, unless none is set or others may write
-// into it; then the user's own folder. The file keeps its name either way.
-QString mailFolder(const PrintEnvironment &env)
-{
-    const QString working = env.workingFolder ? env.workingFolder() : QString();
-    if (!working.isEmpty() && !core::folderOpenToOthers(working))
-        return working;
-    return ownFolder();
-}
-
-}  // namespace
-
 void PrintPipeline::WyslijPDF(rapPrint &dialog)
 {
     const PrintEnvironment &env = dialog.environment();
     try {
         const QString fileName =
             dialog.toolRap[0]->isChecked() ? QStringLiteral("Dokument.pdf") : QStringLiteral("Raport.pdf");
-        const QString path = QDir(mailFolder(env)).filePath(fileName);
+        // The working folder when it is the user's alone, else a folder of the program's that only
+        // the user may enter; the file keeps its name either way.
+        db::OwnFolder folder = db::OwnFolder::preferring(env.workingFolder ? env.workingFolder() : QString(),
+                                                         QDir(core::cacheFolder()).filePath(QStringLiteral("poczta")));
+        // The file of the name before, or whatever else holds it, goes; the export makes it new.
+        if (!folder.isOpen() || !folder.remove(fileName)) {
+            const QString refusal = folder.isOpen()
+                                        ? QStringLiteral("Nie można zastąpić pliku %1.").arg(folder.filePath(fileName))
+                                        : folder.refusal();
+            message(env, refusal, QString(), ui::Icon::Warning);
+            return;
+        }
+        const QString path = folder.filePath(fileName);
         ui::BusyCursor busy;
         if (env.report == nullptr)
             throw std::runtime_error("no export settings");

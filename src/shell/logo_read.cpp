@@ -2,27 +2,13 @@
 
 #include "core/error_report.h"
 #include "core/program_info.h"
-#include "core/sys_reg.h"
 #include "platform/db/database.h"
-
-#include <QDir>
-#include <QFile>
+#include "platform/db/own_files.h"
+#include "platform/ui/dialogs.h"
 
 namespace kv::shell {
 
-namespace {
-
-constexpr qsizetype kPiece = 16384;
-
-// The working folder, unless none is set or others may write into it.
-QString workingFolder(const QString &configured)
-{
-    return configured.isEmpty() || core::folderOpenToOthers(configured) ? core::cacheFolder() : configured;
-}
-
-}  // namespace
-
-void LogoRead(db::Database &database, const QString &configuredFolder, QString &path)
+void LogoRead(db::Database &database, const QString &configuredFolder, QString &path, ui::DialogService *dialogs)
 {
     try {
         db::Recordset rs = database.openRecordset(QStringLiteral("SELECT Logo FROM dbfir"));
@@ -32,20 +18,18 @@ void LogoRead(db::Database &database, const QString &configuredFolder, QString &
         const QByteArray bytes = logo.toBytes();
         if (bytes.isEmpty())
             return;
-        const QString folder = workingFolder(configuredFolder);
-        QDir().mkpath(folder);
-        const QString file = QDir(folder).filePath(QStringLiteral("~logo.tmp"));
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw core::RuntimeError(75, QStringLiteral("Nie można zapisać pliku %1.").arg(file));
-        // The remainder first, then whole pieces.
-        qsizetype offset = bytes.size() % kPiece;
-        bool written = offset == 0 || out.write(bytes.constData(), offset) == offset;
-        for (; written && offset < bytes.size(); offset += kPiece)
-            written = out.write(bytes.constData() + offset, kPiece) == kPiece;
-        if (!written || !out.flush())
-            throw core::RuntimeError(75, QStringLiteral("Nie można zapisać pliku %1.").arg(file));
-        path = file;
+        const QString name = QStringLiteral("~logo.tmp");
+        db::OwnFolder folder = db::OwnFolder::preferring(configuredFolder, core::cacheFolder());
+        if (!folder.isOpen() || !folder.write(name, bytes)) {
+            path.clear();
+            // A folder refused, or a file that could not be written there, is told as it is.
+            if (dialogs)
+                dialogs->message(folder.refusal(), QString(), ui::Buttons::Ok, ui::Icon::Warning);
+            else
+                throw core::RuntimeError(75, folder.refusal());
+            return;
+        }
+        path = folder.filePath(name);
     } catch (const std::exception &) {
         path.clear();
         core::ErrorShow(QStringLiteral("LogoRead"));

@@ -144,6 +144,32 @@ TEST_F(ErrorTest, EveryReportInTheLogKeepsASectionOfItsOwn)
     EXPECT_EQ(doc->value(QStringLiteral("05.03.2024 14:07:30"), QStringLiteral("Numer")), QStringLiteral("3022"));
 }
 
+// The log is written only into the program's folder when it is the user's alone: with the state
+// folder inside a folder others may write into, a link of the log's name that another user left
+// there is not written through.
+TEST_F(ErrorTest, TheLogIsNotWrittenThroughALinkInAFolderOthersMayWriteInto)
+{
+    const QString victim = dir.file(QStringLiteral("cudzy.txt"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("cudze dane");
+    }
+    const QString shared = dir.file(QStringLiteral("wspolny"));
+    ASSERT_TRUE(QDir().mkpath(shared + QStringLiteral("/korvelin")));
+    for (const QString &folder : QStringList{shared, shared + QStringLiteral("/korvelin")})
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+    ASSERT_TRUE(QFile::link(victim, shared + QStringLiteral("/korvelin/Error.log")));
+    const QByteArray stateBefore = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(shared));
+    const bool written = WriteErrorLog(reportOf(3022), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 30)));
+    qputenv("XDG_STATE_HOME", stateBefore);
+    EXPECT_FALSE(written);
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("cudze dane"));
+}
+
 // ---- the dialog ----
 
 TEST_F(ErrorTest, DialogOpensCompactAndShowsDetailsOnce)

@@ -1,5 +1,6 @@
 #include "core/core_fixture.h"
 #include "core/maintenance.h"
+#include "core/program_info.h"
 #include "core/sys_reg.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcombo.h"
@@ -39,6 +40,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -522,27 +524,40 @@ TEST_F(PrintOutputTest, PdfIsMailedFromTheWorkingFolder)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
 }
 
-// Without a working folder of the user's own the PDF does not go into a folder others can
-// write to, where a link of its fixed name could send it over another file: it goes, under the
-// same name, into a folder only the user can enter.
+// Without a working folder that is the user's alone the PDF does not go into a folder others can
+// write to or swap, where a link of its fixed name could send it over another file: it goes, under
+// the same name, into a folder only the user can enter, made new there. Where that folder cannot be
+// the user's alone the send is refused with a message that says why, and nothing is changed.
 TEST_F(PrintOutputTest, MailedPdfGoesToAPrivateFolderWhenTheWorkingFolderIsShared)
 {
     addNotes(3);
     std::function<QString()> workingFolder;
     env.workingFolder = [&workingFolder] { return workingFolder(); };
     open();
-    // The system's temporary folder, open to every user, with links of both names planted.
-    const QString shared = dir.file(QStringLiteral("tmp"));
-    ASSERT_TRUE(QDir().mkpath(shared));
-    ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), 01777), 0);
     const QString victim = dir.file(QStringLiteral("cudzy.txt"));
     {
         QFile f(victim);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("cudze dane");
     }
-    for (const char *name : {"Dokument.pdf", "Raport.pdf"})
-        ASSERT_TRUE(QFile::link(victim, QDir(shared).filePath(QString::fromLatin1(name))));
+    // A folder with links of both names planted.
+    const auto planted = [&victim](const QString &folder, mode_t mode) {
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_EQ(chmod(QFile::encodeName(folder).constData(), mode), 0);
+        for (const char *name : {"Dokument.pdf", "Raport.pdf"}) {
+            QFile::remove(QDir(folder).filePath(QString::fromLatin1(name)));
+            EXPECT_TRUE(QFile::link(victim, QDir(folder).filePath(QString::fromLatin1(name))));
+        }
+        return folder;
+    };
+    // The system's temporary folder, open to every user; a folder the user's group may write into;
+    // the user's folder inside another user's, who may swap it; the private folder, found open.
+    const QString shared = planted(dir.file(QStringLiteral("tmp")), 01777);
+    const QString group = planted(dir.file(QStringLiteral("grupa")), 0770);
+    const QString other = dir.file(QStringLiteral("obcy"));
+    const QString underOther = planted(other + QStringLiteral("/roboczy"), 0700);
+    ASSERT_EQ(chown(QFile::encodeName(other).constData(), 4242, 4242), 0);
+    planted(QDir(core::cacheFolder()).filePath(QStringLiteral("poczta")), 0777);
     const QByteArray tmpBefore = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(shared));
     core::ProgramSettings settings;  // no working folder set
@@ -556,6 +571,8 @@ TEST_F(PrintOutputTest, MailedPdfGoesToAPrivateFolderWhenTheWorkingFolderIsShare
         {"unset: the temporary folder", [&settings] { return core::workingFolder(settings, QString()); }, 0, "Dokument.pdf"},
         {"unset: the temporary folder", [&settings] { return core::workingFolder(settings, QString()); }, 1, "Raport.pdf"},
         {"a folder open to everyone", [shared] { return shared; }, 1, "Raport.pdf"},
+        {"a folder the group may write into", [group] { return group; }, 0, "Dokument.pdf"},
+        {"a folder inside another user's", [underOther] { return underOther; }, 1, "Raport.pdf"},
         {"none", [] { return QString(); }, 0, "Dokument.pdf"},
     };
     for (const auto &c : cases) {
@@ -564,13 +581,13 @@ TEST_F(PrintOutputTest, MailedPdfGoesToAPrivateFolderWhenTheWorkingFolderIsShare
         workingFolder = c.workingFolder;
         dialog->toolRap.at(c.button)->setChecked(true);
         pipeline.WyslijPDF(*dialog);
-        ASSERT_EQ(desktop.urls.size(), 1u);
+        ASSERT_EQ(desktop.urls.size(), 1u) << dialogs.messages().join(u' ').toStdString();
         const QUrlQuery query(desktop.urls.back());
         EXPECT_EQ(query.queryItemValue(QStringLiteral("Subject"), QUrl::FullyDecoded), QString::fromUtf8(c.file));
         const QString path = QUrl(query.queryItemValue(QStringLiteral("attachment"), QUrl::FullyDecoded)).toLocalFile();
         const QFileInfo written(path);
         EXPECT_EQ(written.fileName(), QString::fromUtf8(c.file));
-        EXPECT_NE(written.absolutePath().toStdString(), shared.toStdString());
+        EXPECT_EQ(written.absolutePath(), QDir(core::cacheFolder()).filePath(QStringLiteral("poczta")));
         EXPECT_FALSE(written.isSymLink());
         EXPECT_TRUE(contents(path).startsWith("%PDF"));
         const QFileInfo folder(written.absolutePath());
@@ -585,6 +602,30 @@ TEST_F(PrintOutputTest, MailedPdfGoesToAPrivateFolderWhenTheWorkingFolderIsShare
     else
         qputenv("TMPDIR", tmpBefore);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u' ').toStdString();
+
+    // The cache folder in a folder open to all, where another user's link leads the program's
+    // folder into one of the user's folders.
+    const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
+    const auto restore = qScopeGuard([&cacheBefore] { qputenv("XDG_CACHE_HOME", cacheBefore); });
+    const QString open = dir.file(QStringLiteral("wspolny"));
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_EQ(chmod(QFile::encodeName(open).constData(), 0777), 0);
+    const QString documents = dir.file(QStringLiteral("dokumenty"));
+    ASSERT_TRUE(QDir().mkpath(documents + QStringLiteral("/poczta")));
+    ASSERT_TRUE(QFile::link(documents, open + QStringLiteral("/korvelin")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(open));
+    desktop.urls.clear();
+    workingFolder = [shared] { return shared; };
+    pipeline.WyslijPDF(*dialog);
+    EXPECT_TRUE(desktop.urls.isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().front().contains(QStringLiteral("mogą zapisywać także inni użytkownicy")))
+        << dialogs.messages().front().toStdString();
+    EXPECT_EQ(QFileInfo(documents + QStringLiteral("/poczta")).permissions() & QFileDevice::ExeOther,
+              QFileDevice::ExeOther);
+    EXPECT_TRUE(QDir(documents + QStringLiteral("/poczta")).isEmpty());
 }
 
 // The calendar's registers view shows a column per register; its printout holds each of them,

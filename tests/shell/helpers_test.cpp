@@ -18,9 +18,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kv::shell;
 namespace core = kv::core;
@@ -120,6 +124,7 @@ protected:
         kv::schema::createDatabase(path);
         database.open(path);
         database.setCatalog(&kv::schema::catalog());
+        QDir().mkpath(roboczy);
     }
     db::Database database;
     const QString roboczy = dir.file(QStringLiteral("roboczy"));
@@ -155,28 +160,55 @@ TEST_F(LogoTest, TheLogoIsWrittenWholeWhateverItsSize)
     }
 }
 
-// A working folder everyone may write into (the system's temporary folder) may hold a link of the
-// logo's fixed name that another user planted: the logo goes to the program's own folder instead.
-TEST_F(LogoTest, TheLogoIsNotWrittenIntoAFolderOpenToOthers)
+// A working folder others may write into (the system's temporary folder, one the user's group
+// shares) or one inside another user's folder may hold a link of the logo's fixed name that another
+// user planted: the logo goes into the program's own folder instead. A cache folder where others
+// may write is refused with a message that says why; nothing is written through the link.
+TEST_F(LogoTest, TheLogoIsWrittenOnlyIntoAFolderThatIsTheUsersAlone)
 {
     database.execute(QStringLiteral("INSERT INTO dbfir (nazwa, Logo) VALUES ('Firma', ?)"), {QByteArray("logo")});
-    const QString shared = dir.file(QStringLiteral("tmp"));
-    ASSERT_TRUE(QDir().mkpath(shared));
-    ASSERT_TRUE(QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                                  QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
     const QString victim = dir.file(QStringLiteral("cudzy.txt"));
+    const auto plantLink = [&victim](const QString &folder, mode_t mode) {
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+        EXPECT_TRUE(QFile::link(victim, QDir(folder).filePath(QStringLiteral("~logo.tmp"))));
+        return folder;
+    };
+    const auto contents = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
     {
         QFile f(victim);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("cudze dane");
     }
-    ASSERT_TRUE(QFile::link(victim, QDir(shared).filePath(QStringLiteral("~logo.tmp"))));
-    QString path;
-    LogoRead(database, shared, path);
-    EXPECT_EQ(path, QDir(core::cacheFolder()).filePath(QStringLiteral("~logo.tmp")));
-    QFile f(victim);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("cudze dane"));
+    const QString other = dir.file(QStringLiteral("obcy"));
+    const QString underOther = plantLink(other + QStringLiteral("/roboczy"), 0700);
+    ASSERT_EQ(::chown(QFile::encodeName(other).constData(), 4242, 4242), 0);
+    for (const QString &working : {plantLink(dir.file(QStringLiteral("tmp")), 0707),
+                                   plantLink(dir.file(QStringLiteral("grupa")), 0770), underOther}) {
+        SCOPED_TRACE(working.toStdString());
+        QString path;
+        LogoRead(database, working, path, &dialogs);
+        EXPECT_EQ(path, QDir(core::cacheFolder()).filePath(QStringLiteral("~logo.tmp")));
+        EXPECT_EQ(contents(path), QByteArray("logo"));
+        EXPECT_EQ(contents(victim), QByteArray("cudze dane"));
+    }
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+
+    const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
+    const auto restore = qScopeGuard([&cacheBefore] { qputenv("XDG_CACHE_HOME", cacheBefore); });
+    const QString shared = plantLink(dir.file(QStringLiteral("wspolny")), 0777);
+    plantLink(shared + QStringLiteral("/korvelin"), 0777);
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(shared));
+    QString path = QStringLiteral("poprzedni");
+    LogoRead(database, dir.file(QStringLiteral("tmp")), path, &dialogs);
+    EXPECT_EQ(path, QString());
+    EXPECT_EQ(contents(victim), QByteArray("cudze dane"));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().front().contains(QStringLiteral("mogą zapisywać także inni użytkownicy")))
+        << dialogs.messages().front().toStdString();
     EXPECT_TRUE(errors.procedures.isEmpty());
 }
 

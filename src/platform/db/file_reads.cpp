@@ -1,6 +1,7 @@
 #include "platform/db/file_reads.h"
 
 #include "platform/db/open_files.h"
+#include "platform/db/system_calls.h"
 
 #include <QFile>
 
@@ -13,6 +14,8 @@ namespace kv::db {
 
 namespace {
 
+using detail::retried;
+
 // Whether a file of that kind and size may be read.
 ReadStatus kindOf(const struct stat &info, qint64 maxSize)
 {
@@ -21,16 +24,6 @@ ReadStatus kindOf(const struct stat &info, qint64 maxSize)
     if (maxSize >= 0 && info.st_size > maxSize)
         return ReadStatus::TooLarge;
     return ReadStatus::Read;
-}
-
-// What the file at `path` is, looked at by its name (no descriptor is opened): a device is never
-// opened, as opening one may do something of itself.
-ReadStatus kindOf(const QString &path, qint64 maxSize)
-{
-    struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return ReadStatus::Failed;
-    return kindOf(info, maxSize);
 }
 
 // The limits are whole megabytes.
@@ -43,27 +36,37 @@ QString megabytes(qint64 bytes)
 
 ReadStatus openForReading(QFile &file, const QString &path, qint64 maxSize)
 {
+    if (path.isEmpty())
+        return ReadStatus::Failed;
     if (isOpenDatabaseFile(path))
         return ReadStatus::Refused;
-    if (const ReadStatus kind = kindOf(path, maxSize); kind != ReadStatus::Read)
-        return kind;
-    // The name may have become a pipe since it was looked at: opened without waiting for a
-    // writer, and looked at again through the descriptor.
-    int fd = -1;
-    do {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    // The name is resolved once, into a descriptor that reads nothing (O_PATH): it is what is
+    // looked at and then read, whatever the name becomes meanwhile, and closing it drops none of
+    // the process's locks, even on a file of an open database.
+    const int look = retried([&path] { return ::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC); });
+    if (look < 0)
         return ReadStatus::Failed;
-    struct stat info {};
-    ReadStatus status = ::fstat(fd, &info) != 0 ? ReadStatus::Failed : kindOf(info, maxSize);
+    struct stat seen {};
+    ReadStatus status = ::fstat(look, &seen) != 0 ? ReadStatus::Failed
+                        : isOpenDatabaseFile(look)  ? ReadStatus::Refused
+                                                    : kindOf(seen, maxSize);
+    // A regular file, opened through the descriptor that looked at it; never one that waits.
+    int fd = -1;
+    if (status == ReadStatus::Read) {
+        const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(look);
+        fd = retried([&self] { return ::open(self.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_dev != seen.st_dev || info.st_ino != seen.st_ino)
+            status = ReadStatus::Failed;
+    }
+    ::close(look);
     const int flags = status == ReadStatus::Read ? ::fcntl(fd, F_GETFL) : -1;
     if (status == ReadStatus::Read && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0))
         status = ReadStatus::Failed;
     file.setFileName(path);
     if (status == ReadStatus::Read && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         status = ReadStatus::Failed;
-    if (status != ReadStatus::Read)
+    if (status != ReadStatus::Read && fd >= 0)
         ::close(fd);
     return status;
 }
@@ -106,13 +109,6 @@ QString readFailureMessage(const QString &path, ReadStatus status, qint64 maxSiz
         return QStringLiteral("Nie można odczytać pliku %1: brak pliku lub brak dostępu do niego.").arg(path);
     }
     return QString();
-}
-
-std::optional<QUrl> readableUrl(const QString &path, qint64 maxSize)
-{
-    if (isOpenDatabaseFile(path) || kindOf(path, maxSize) != ReadStatus::Read)
-        return std::nullopt;
-    return QUrl::fromLocalFile(path);
 }
 
 }  // namespace kv::db

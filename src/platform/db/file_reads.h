@@ -11,12 +11,13 @@
 // waits for a writer) is refused without waiting on it. Every read says how much it takes at
 // most; a larger file is refused before it is read.
 //
-// A test of the sources keeps other file reads out of the program; a reader that must name a
-// file to a library that opens it itself asks readableUrl for the name.
+// The name is resolved once: the file looked at is the very file then read, however the name is
+// turned meanwhile (to the database, to a pipe). A library that would open a file by its name
+// itself (a sound player) is handed what was read here instead, never the name. A test of the
+// sources keeps other file reads out of the program.
 
 #include <QByteArray>
 #include <QString>
-#include <QUrl>
 
 #include <optional>
 
@@ -54,9 +55,5 @@ std::optional<QByteArray> readFile(const QString &path, qint64 maxSize, ReadStat
 // What the user is told of a file not read for `status` (of a read allowing `maxSize`); empty
 // for Read.
 QString readFailureMessage(const QString &path, ReadStatus status, qint64 maxSize);
-
-// The name of the file at `path` for a library that opens it itself (a sound player), unless
-// refused as openForReading would; nothing then.
-std::optional<QUrl> readableUrl(const QString &path, qint64 maxSize);
 
 }  // namespace kv::db

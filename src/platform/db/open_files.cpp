@@ -41,14 +41,28 @@ bool fileId(const QString &path, FileId &id)
     return true;
 }
 
-bool marked(const QString &path)
+bool marked(const FileId &id)
 {
-    FileId id;
-    if (!fileId(path, id))
-        return false;
     OpenFiles &files = openFiles();
     const std::lock_guard lock(files.mutex);
     return files.marks.count(id) > 0;
+}
+
+bool marked(const QString &path)
+{
+    FileId id;
+    return fileId(path, id) && marked(id);
+}
+
+// Whether `name` is a file beside a database open here, as its name says.
+bool besideOpenDatabase(const QString &name)
+{
+    for (const char *suffix : {"-journal", "-wal", "-shm", "-lock"}) {
+        const QString side = QLatin1String(suffix);
+        if (name.endsWith(side) && marked(name.chopped(side.size())))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -60,15 +74,19 @@ bool isOpenDatabaseFile(const QString &path)
     if (marked(path))
         return true;
     // A file beside the database by its own name, or by a link to it (the name it links to).
-    const QString linked = QFileInfo(path).canonicalFilePath();
-    for (const char *suffix : {"-journal", "-wal", "-shm", "-lock"}) {
-        const QString side = QLatin1String(suffix);
-        for (const QString &name : {path, linked}) {
-            if (name.endsWith(side) && marked(name.chopped(side.size())))
-                return true;
-        }
-    }
-    return false;
+    return besideOpenDatabase(path) || besideOpenDatabase(QFileInfo(path).canonicalFilePath());
+}
+
+bool isOpenDatabaseFile(int fd)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return false;
+    if (S_ISREG(st.st_mode) && marked(FileId{st.st_dev, st.st_ino}))
+        return true;
+    // The name the file has now, as the system keeps it for the descriptor.
+    const QString name = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+    return !name.isEmpty() && besideOpenDatabase(name);
 }
 
 QString openDatabaseFileMessage(const QString &path)

@@ -15,6 +15,10 @@ namespace kv::db {
 // exists or not. Looks at no file's content.
 bool isOpenDatabaseFile(const QString &path);
 
+// The same of the file open as the descriptor `fd` (one opened with O_PATH too): the very file,
+// however it was reached, or, by the name it has, a file beside one.
+bool isOpenDatabaseFile(int fd);
+
 // The message that refuses such a file to a command that would read or write it.
 QString openDatabaseFileMessage(const QString &path);
 

@@ -1,6 +1,7 @@
 #include "platform/report/exporters.h"
 
 #include "platform/db/file_reads.h"
+#include "platform/db/open_files.h"
 #include "platform/db/money.h"
 #include "platform/report/error.h"
 #include "platform/report/pdf_join.h"
@@ -688,6 +689,10 @@ QByteArray xlsxData(const Document &doc, const ExportOptionSet &options)
 
 void writeFileAtomically(const QString &path, const QByteArray &data)
 {
+    // Replaced, the file of an open database would leave its users writing into a file nobody
+    // else opens any more.
+    if (db::isOpenDatabaseFile(path))
+        throw ReportError(db::openDatabaseFileMessage(path));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, file.errorString()));

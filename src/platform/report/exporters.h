@@ -50,6 +50,7 @@ QByteArray odtData(const Document &doc);
 QByteArray xlsxData(const Document &doc, const ExportOptionSet &options);
 
 // Writes data to path atomically: a failure leaves no partial file and an existing file as it was.
+// A file of an open database is refused.
 void writeFileAtomically(const QString &path, const QByteArray &data);
 
 }  // namespace kv::report

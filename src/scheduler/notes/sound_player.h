@@ -1,7 +1,8 @@
 #pragma once
 
-// Playing the reminder sound. The sound library opens the file itself, by a name that only
-// db::readableUrl gives: a file of the open database is never handed to it.
+// Playing the reminder sound. The sound library opens a file itself, by its name: it is given a
+// copy of what db::readFile read, in a folder of the program's own, never the name the user
+// chose, so that a file of the open database, or a name turned meanwhile, never reaches it.
 
 #include <QString>
 

@@ -13,10 +13,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <set>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -85,7 +88,6 @@ TEST_F(OpenFilesTest, AFileOfAnOpenDatabaseIsRefusedByEveryNameThatReachesIt)
         const bool read = readFile(c.path, kAnySize, &status).has_value();
         EXPECT_EQ(read, status == ReadStatus::Read);
         EXPECT_EQ(status == ReadStatus::Refused, c.refused);
-        EXPECT_EQ(readableUrl(c.path, kAnySize).has_value(), read);
         EXPECT_EQ(file.isOpen(), read);
     }
     ASSERT_TRUE(QDir::setCurrent(current));
@@ -93,7 +95,7 @@ TEST_F(OpenFilesTest, AFileOfAnOpenDatabaseIsRefusedByEveryNameThatReachesIt)
     // The file is the database's only while it is open.
     database.close();
     EXPECT_FALSE(isOpenDatabaseFile(path));
-    EXPECT_TRUE(readableUrl(path, kAnySize));
+    EXPECT_TRUE(readFile(path, kAnySize));
 }
 
 // Only a regular file within the size a read allows is read, and that whole. A named pipe with no
@@ -138,13 +140,49 @@ TEST_F(OpenFilesTest, OnlyARegularFileWithinTheLimitIsReadAndWhole)
             EXPECT_EQ(bytes, QByteArray("{\\rtf1 list}"));
         else
             EXPECT_FALSE(bytes);
-        EXPECT_EQ(readableUrl(c.path, c.limit).has_value(), c.status == ReadStatus::Read);
         const QString message = readFailureMessage(c.path, c.status, c.limit);
         EXPECT_EQ(message.isEmpty(), c.status == ReadStatus::Read);
         EXPECT_TRUE(message.isEmpty() || message.contains(c.path)) << message.toStdString();
     }
     EXPECT_EQ(readFailureMessage(large, ReadStatus::TooLarge, kPictureLimit),
               QStringLiteral("Plik %1 jest za duży: wczytać można plik najwyżej 32 MB. Wskaż inny plik.").arg(large));
+}
+
+// A name turned back and forth between a harmless file and the database while it is read: what is
+// read is the very file that was looked at, never the database, whose locks a read would drop.
+TEST_F(OpenFilesTest, ANameTurnedToTheDatabaseWhileItIsReadNeverReachesIt)
+{
+    const QByteArray name = QFile::encodeName(dir.file(QStringLiteral("dzwiek.wav")));
+    const QByteArray turning = QFile::encodeName(dir.file(QStringLiteral("dzwiek.tmp")));
+    const QByteArray targets[] = {QFile::encodeName(dir.file(QStringLiteral("list.rtf"))), QFile::encodeName(path)};
+    ASSERT_EQ(::symlink(targets[0].constData(), name.constData()), 0);
+    std::atomic<bool> stop{false};
+    std::thread turner([&] {
+        for (unsigned n = 0; !stop.load(); ++n) {
+            ::symlink(targets[n % 2].constData(), turning.constData());
+            ::rename(turning.constData(), name.constData());
+        }
+    });
+    int harmless = 0;
+    int refused = 0;
+    int database = 0;
+    for (int n = 0; n < 50000 && (n < 2000 || harmless == 0 || refused == 0); ++n) {
+        ReadStatus status = ReadStatus::Failed;
+        const std::optional<QByteArray> bytes = readFile(QFile::decodeName(name), kAnySize, &status);
+        // Anything else read is the database's (empty yet).
+        if (bytes && *bytes == "{\\rtf1 list}")
+            ++harmless;
+        else if (bytes)
+            ++database;
+        else if (status == ReadStatus::Refused)
+            ++refused;
+    }
+    stop = true;
+    turner.join();
+    EXPECT_EQ(database, 0);
+    // Both files were met.
+    EXPECT_GT(harmless, 0);
+    EXPECT_GT(refused, 0);
 }
 
 // A database still open when the program ends is closed after every other static of the
@@ -298,7 +336,9 @@ TEST(FileReadsInTheSourcesTest, EveryReadOfANamedFileGoesThroughTheOneThatRefuse
         {"src/admin/contractor_import.cpp", "opens a file for reading",
          "reads back the temporary files it wrote itself"},
         {"src/scheduler/notes/sound_player.cpp", "plays a sound from a file's name",
-         "takes the name from db::readableUrl"},
+         "plays a copy of what db::readFile read, made in a folder of the program's own"},
+        {"src/platform/db/own_files.cpp", "opens a file through the system or the C library",
+         "makes new files only (O_CREAT | O_EXCL) and opens folders without reading them"},
         {"src/platform/controls/drvcolor.cpp", "decodes a picture from a file's name",
          "an icon of a picture drawn in memory"},
         {"src/platform/controls/drvdate.cpp", "decodes a picture from a file's name",

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QSoundEffect>
@@ -750,6 +751,32 @@ TEST_F(RemindersTest, ASoundThatIsNoRegularFileOrTooLargeIsNotPlayed)
         window.setAttribute(Qt::WA_DeleteOnClose, false);
         EXPECT_EQ(window.findChild<QSoundEffect *>(), nullptr);
     }
+}
+
+// The sound library is handed a copy of what was read, never the name: the name turned meanwhile
+// into a named pipe (or the database) cannot reach it. The copy goes with the window.
+TEST_F(RemindersTest, TheSoundLibraryIsHandedWhatWasReadNeverTheName)
+{
+    const QString sound = dir.file(QStringLiteral("dzwiek.wav"));
+    test::writeFile(sound, test::waveBytes());
+    TerminarzUstawienia chosen = settings;
+    chosen.PrzypominajPlik = sound;
+    ReminderCountdown countdown;
+    QString played;
+    {
+        dlgPrzypo window(s, chosen, countdown, {});
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        const auto *effect = window.findChild<QSoundEffect *>();
+        ASSERT_NE(effect, nullptr);
+        played = effect->source().toLocalFile();
+        ASSERT_TRUE(QFile::remove(sound));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(sound).constData(), 0600), 0);
+        EXPECT_NE(QFileInfo(played).absoluteFilePath(), QFileInfo(sound).absoluteFilePath());
+        QFile copy(played);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), test::waveBytes());
+    }
+    EXPECT_FALSE(QFileInfo::exists(played));
 }
 
 TEST_F(RemindersTest, AStatusOutsideTheRulesEmptiesTheWindow)

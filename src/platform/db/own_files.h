@@ -1,0 +1,70 @@
+#pragma once
+
+// The files the program writes for itself outside the database: the logo it shows in reports, the
+// PDF it mails, the copy of a sound it hands to the sound library, the error log. Each goes into a
+// folder that only the user owns and can write, looked at from the root one name at a time without
+// following a link that another user could have planted, before anything in it changes; a file is
+// made new there, relative to the folder's descriptor, and put in place of its name by a rename,
+// never written through whatever holds the name before.
+//
+// A folder is the user's alone when it belongs to the user and neither the group nor others may
+// write into it, and none of the folders on the way can be changed by another user: each belongs
+// to the user or to the system, and one that others may write into (as /tmp) keeps them from
+// replacing what is not theirs (its sticky bit), and what is on the way there is the user's or the
+// system's. A link on the way is followed only where it lies in such a folder, and what it names is
+// looked at the same way.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace kv::db {
+
+class OwnFolder {
+public:
+    // How a folder is opened: as it is, or made when missing (with the folders missing above it)
+    // and kept for the user alone, unreadable by others (0700).
+    enum class Mode { Existing, Private };
+
+    OwnFolder() = default;
+    ~OwnFolder();
+    OwnFolder(OwnFolder &&other) noexcept;
+    OwnFolder &operator=(OwnFolder &&other) noexcept;
+    OwnFolder(const OwnFolder &) = delete;
+    OwnFolder &operator=(const OwnFolder &) = delete;
+
+    // The folder at `path` when it is the user's alone; otherwise a folder that is not open, whose
+    // refusal() says why.
+    static OwnFolder open(const QString &path, Mode mode = Mode::Existing);
+    // `preferred` (a working folder the user set) when it is the user's alone, else `fallback`
+    // opened private; the refusal, if any, is the fallback's.
+    static OwnFolder preferring(const QString &preferred, const QString &fallback);
+
+    bool isOpen() const { return m_fd >= 0; }
+    QString path() const { return m_path; }
+    QString filePath(const QString &name) const;
+    // Why the folder is not open, or why the last write failed; a plain sentence for the user.
+    QString refusal() const { return m_refusal; }
+
+    // Writes `bytes` as the file `name` of the folder: made new under a name of its own, then put
+    // in place of `name` (a file or a link of that name is replaced, never written through). A
+    // name of a file of an open database is refused.
+    bool write(const QString &name, const QByteArray &bytes);
+    // Writes `bytes` into a new file whose name begins with `prefix` and ends with `suffix`; the
+    // name it got.
+    std::optional<QString> writeNew(const QString &prefix, const QString &suffix, const QByteArray &bytes);
+    // Takes the name `name` out of the folder (a file or a link, never what a link names); true
+    // when nothing of that name is left.
+    bool remove(const QString &name);
+
+private:
+    OwnFolder(int fd, QString path) : m_fd(fd), m_path(std::move(path)) {}
+    bool fail(const QString &name);
+
+    int m_fd = -1;
+    QString m_path;
+    QString m_refusal;
+};
+
+}  // namespace kv::db
