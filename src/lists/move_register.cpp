@@ -39,7 +39,7 @@ struct Replacement {
 
 // INSERT INTO table (every stored column) SELECT the same columns, with the replacements bound
 // in place of their columns, FROM table WHERE `where`. Column names come from the program's
-// own table definitions.
+// own table definitions. A copy is a row of its own: the engine gives it its own identity.
 int copyRows(db::Database &database, const QString &table, const QList<Replacement> &replacements, const QString &where,
              const db::Params &whereValues, const QStringList &skipped = {})
 {
@@ -49,7 +49,7 @@ int copyRows(db::Database &database, const QString &table, const QList<Replaceme
     QStringList columns, items;
     db::Params values;
     for (const db::ColumnDef &c : def->columns) {
-        if (c.isGenerated() || skipped.contains(c.name, Qt::CaseInsensitive))
+        if (c.isGenerated() || c.type == db::ColumnType::Identity || skipped.contains(c.name, Qt::CaseInsensitive))
             continue;
         columns << db::quoteIdentifier(c.name);
         const auto replaced = std::find_if(replacements.cbegin(), replacements.cend(), [&c](const Replacement &r) {

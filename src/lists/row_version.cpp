@@ -2,6 +2,7 @@
 
 #include "platform/db/recordset.h"
 #include "platform/ui/dialogs.h"
+#include "schema/table_builders.h"
 
 #include <QVarLengthArray>
 
@@ -17,7 +18,7 @@ namespace {
 
 // Whether a column the engine names, `length` bytes long, is the table's column `name`, told
 // apart as SQLite tells names apart (ASCII letters in either case). Most names differ in length.
-bool named(const char *column, qsizetype length, const QString &name)
+bool named(const char *column, qsizetype length, QStringView name)
 {
     if (name.size() != length)
         return false;
@@ -83,22 +84,24 @@ struct KindWords {
     const char16_t *deleted;  // "został usunięty"
     const char16_t *itAgain;  // "go", "ją": the object of "Zapisać … ponownie"
     const char16_t *asNew;    // "nowy dokument"
+    const char16_t *newOne;   // "nowy", "nowa": saved again as what
 };
 
 KindWords wordsOf(RowKind kind)
 {
     switch (kind) {
     case RowKind::Note:
-        return {u"Notatka nr", u"została zapisana", u"jej", u"notatkę", u"została usunięta", u"ją", u"nową notatkę"};
+        return {u"Notatka nr", u"została zapisana", u"jej", u"notatkę", u"została usunięta", u"ją", u"nową notatkę", u"nowa"};
     case RowKind::Contractor:
-        return {u"Kontrahent nr", u"został zapisany", u"go", u"kontrahenta", u"został usunięty", u"go", u"nowego kontrahenta"};
+        return {u"Kontrahent nr", u"został zapisany", u"go", u"kontrahenta", u"został usunięty", u"go", u"nowego kontrahenta",
+                u"nowy"};
     case RowKind::Representative:
         return {u"Przedstawiciel nr", u"został zapisany", u"go", u"przedstawiciela", u"został usunięty", u"go",
-                u"nowego przedstawiciela"};
+                u"nowego przedstawiciela", u"nowy"};
     case RowKind::Document:
         break;
     }
-    return {u"Dokument nr", u"został zapisany", u"go", u"dokument", u"został usunięty", u"go", u"nowy dokument"};
+    return {u"Dokument nr", u"został zapisany", u"go", u"dokument", u"został usunięty", u"go", u"nowy dokument", u"nowy"};
 }
 
 // The version of the row the statement text finds with `params`.
@@ -134,6 +137,12 @@ RowVersion versionOf(db::Database &database, const VersionedTable &table, const 
     for (int i = 0; i < columns; ++i) {
         const char *column = sqlite3_column_name(stmt, i);
         const qsizetype length = qsizetype(std::strlen(column));
+        // The identity tells the row from another, not one save of it from another: kept apart.
+        if (named(column, length, schema::kRowIdentity)) {
+            if (sqlite3_column_type(stmt, i) == SQLITE_INTEGER)
+                version.identity = sqlite3_column_int64(stmt, i);
+            continue;
+        }
         if (among(column, length, table.leftOut))
             continue;
         const bool by = !table.savedBy.isEmpty() && named(column, length, table.savedBy);
@@ -193,14 +202,19 @@ QDateTime RowVersion::savedAt() const
     return stamp.isEmpty() ? QDateTime() : db::Field(QString(), stamp, nullptr).toDateTime();
 }
 
+bool anotherRow(const RowVersion &loaded, const RowVersion &stored)
+{
+    return !loaded.isNull() && !stored.isNull() && loaded.identity != stored.identity;
+}
+
 bool savedSince(const RowVersion &loaded, const RowVersion &stored)
 {
-    return !loaded.isNull() && !stored.isNull() && loaded.fingerprint != stored.fingerprint;
+    return !loaded.isNull() && !stored.isNull() && !anotherRow(loaded, stored) && loaded.fingerprint != stored.fingerprint;
 }
 
 bool settledSince(const RowVersion &loaded, const RowVersion &stored)
 {
-    return !loaded.isNull() && !stored.isNull() && loaded.settlement() != stored.settlement();
+    return !loaded.isNull() && !stored.isNull() && !anotherRow(loaded, stored) && loaded.settlement() != stored.settlement();
 }
 
 QString savedSinceStatement(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored,
@@ -264,7 +278,17 @@ bool askWriteOver(ui::DialogService &dialogs, const QString &title, RowKind kind
            == ui::Button::Yes;
 }
 
-bool deletedSince(const RowVersion &loaded, const RowVersion &stored) { return !loaded.isNull() && stored.isNull(); }
+bool deletedSince(const RowVersion &loaded, const RowVersion &stored)
+{
+    return !loaded.isNull() && (stored.isNull() || anotherRow(loaded, stored));
+}
+
+RowVersion savedAgainAsNew()
+{
+    RowVersion version;
+    version.againAsNew = true;
+    return version;
+}
 
 QString deletedSinceQuestion(RowKind kind, const QString &number)
 {
@@ -273,6 +297,20 @@ QString deletedSinceQuestion(RowKind kind, const QString &number)
            + QStringLiteral(" (przez innego użytkownika lub w innym oknie) po otwarciu ") + QString::fromUtf16(w.it)
            + QStringLiteral(" w tym oknie. Zapisać ") + QString::fromUtf16(w.itAgain)
            + QStringLiteral(" ponownie jako ") + QString::fromUtf16(w.asNew) + u'?';
+}
+
+QString savedAgainMessage(RowKind kind, const QString &loadedNumber, const QString &number)
+{
+    const KindWords w = wordsOf(kind);
+    return QString::fromUtf16(w.subject) + u' ' + loadedNumber + u' ' + QString::fromUtf16(w.saved)
+           + QStringLiteral(" ponownie jako ") + QString::fromUtf16(w.newOne) + QStringLiteral(" pod numerem ") + number + u'.';
+}
+
+void tellSavedAgain(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &loadedNumber,
+                    const QString &number)
+{
+    if (number != loadedNumber)
+        dialogs.message(savedAgainMessage(kind, loadedNumber, number), title, ui::Buttons::Ok, ui::Icon::Information);
 }
 
 bool askSaveDeleted(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number)

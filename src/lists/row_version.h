@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace kv::ui {
 class DialogService;
 }
@@ -28,6 +30,13 @@ struct RowVersion {
     QByteArray fingerprint;
     QString savedBy;  // the user's symbol as the row holds it; empty where it holds none
     QString stamp;    // the moment of that save as the row holds it; empty where it holds none
+    // The row's identity (schema::kRowIdentity), where its table keeps one: given at the row's
+    // insert and never to another row, where a number can come back after a delete.
+    std::optional<qint64> identity = {};
+    // Held in place of a version once the user agreed to save again, as a new row, the row
+    // deleted since it was loaded (savedAgainAsNew): the save writes a new row under a new number
+    // of its register, whatever is stored under the loaded number.
+    bool againAsNew = false;
     qsizetype ownSize = 0;         // the bytes of the row's own values, first in the fingerprint
     qsizetype sharedSize = 0;      // the bytes of the values shared with the settlement, after them
     qsizetype settlementSize = 0;  // the bytes of the settlement's values, after those
@@ -66,8 +75,9 @@ RowVersion readRowVersion(db::Database &database, const VersionedTable &table, c
 // lookup by its key.
 RowVersion readRowVersionAt(db::Database &database, const VersionedTable &table, qint64 rowid);
 
-// True when the row stored now is not the one `loaded` was read from: another user saved it
-// since. Nothing was loaded (a new record), or nothing is stored (a row gone), is no such case.
+// True when the row stored now is the one `loaded` was read from, changed: another user saved it
+// since. Nothing was loaded (a new record), nothing is stored (a row gone), or another row is
+// stored under its key (anotherRow), is no such case.
 bool savedSince(const RowVersion &loaded, const RowVersion &stored);
 
 // True when another user settled the row since `loaded` was read.
@@ -96,12 +106,27 @@ bool askWriteOver(ui::DialogService &dialogs, const QString &title, RowKind kind
 QString savedSinceStatement(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored,
                             const QString &userSymbol, QStringView written, bool *byUser = nullptr);
 
-// True when a stored row was loaded and none is stored now: it was deleted since.
+// True when the row stored now under the key `loaded` was read by is another row: the loaded one
+// was deleted, and its number given to a new row, since. Told by the rows' identities.
+bool anotherRow(const RowVersion &loaded, const RowVersion &stored);
+
+// True when a stored row was loaded and it is stored no more: none is stored under its key now,
+// or another row is.
 bool deletedSince(const RowVersion &loaded, const RowVersion &stored);
+
+// What the editor holds once its user agreed to save the deleted row again as a new one.
+RowVersion savedAgainAsNew();
 
 // The question asked when the row was deleted since it was loaded (by whom and when the tables do
 // not keep): whether to save it again as a new row.
 QString deletedSinceQuestion(RowKind kind, const QString &number);
+
+// What is told after the deleted row was saved again as a new one under `number`, where it
+// differs from the number it was loaded under.
+QString savedAgainMessage(RowKind kind, const QString &loadedNumber, const QString &number);
+// Tells it (information icon) where the numbers differ.
+void tellSavedAgain(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &loadedNumber,
+                    const QString &number);
 
 // Asks it (question icon, Yes and No, No the default): true for Yes.
 bool askSaveDeleted(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number);

@@ -19,7 +19,9 @@ constexpr int kStructureMinor = KORVELIN_VERSION_MINOR;
 // brought up to it by the structure update:
 //   1  the date order of the register lists: indexes on register, date, number value and
 //      number, over every month and within a month.
-constexpr int kStructureStep = 1;
+//   2  the row identity (kRowIdentity) of correspondence entries, purchase documents, other
+//      documents and notes, given to every row the tables hold.
+constexpr int kStructureStep = 2;
 
 // The tables, by owner (each group in its own source file).
 QList<db::TableDef> systemTables();        // dbpar, dbprg, dboso, dbupr, dblnk, dbfir, swusk, rptmp

@@ -32,10 +32,11 @@ QSet<QString> indexNames(db::Database &database)
     return lowerSet(names);
 }
 
-// A column that ALTER TABLE cannot add: the table is rebuilt with its rows instead.
+// A column that ALTER TABLE cannot add: the table is rebuilt with its rows instead. A row
+// identity's default is no constant: each row copied into the rebuilt table is given its own.
 bool needsRebuild(const db::ColumnDef &c)
 {
-    return c.type == db::ColumnType::Counter || (c.required && c.defaultValue.isNull());
+    return c.type == db::ColumnType::Counter || c.type == db::ColumnType::Identity || (c.required && c.defaultValue.isNull());
 }
 
 void rebuildTable(db::Database &database, const db::TableDef &table, const QStringList &existing)

@@ -2,6 +2,8 @@
 
 namespace kv::schema {
 
+db::ColumnDef rowIdentity() { return db::col::identity(QString::fromUtf16(kRowIdentity)); }
+
 db::ColumnDef numberValue() { return db::col::generatedInteger(QString::fromUtf16(kNumberValue), QStringLiteral("val(Numer)")); }
 
 QList<db::IndexDef> documentIndexes(const QString &table, const QString &registerColumn)

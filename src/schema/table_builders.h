@@ -14,6 +14,12 @@ namespace kv::schema {
 inline constexpr const char16_t *kNumberValue = u"NumerVal";
 db::ColumnDef numberValue();
 
+// The column that tells a register's document from another stored since under its number: given
+// once, at the row's insert, carried over by the document's own saves, never given to another
+// row (db::ColumnType::Identity). Numbers, and rowids, come back after a delete; this does not.
+inline constexpr const char16_t *kRowIdentity = u"Ident";
+db::ColumnDef rowIdentity();
+
 // The indexes of a register's documents: the list of a register (newest first, on the whole
 // list key, so a page deep in a month is sought as fast as the first), with the last number of
 // a month and the closed-month test; the last number of a year; the highest number of the

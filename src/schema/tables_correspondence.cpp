@@ -77,6 +77,7 @@ TableDef kvkor()
         col::integer(QStringLiteral("Zalacznik")),  // Null when no attachment
         col::yesNo(QStringLiteral("wskzam")),
         numberValue(),
+        rowIdentity(),
     };
     t.primaryKey = {QStringLiteral("Indrko"), QStringLiteral("Numer")};
     // The list of a register, newest first, the last number of a month or a year, the date

@@ -68,6 +68,7 @@ TableDef kvupo()
         col::longInt(QStringLiteral("Zalacznik")),  // Null when no file is attached
         col::yesNo(QStringLiteral("wskzam")),
         numberValue(),
+        rowIdentity(),
     };
     t.primaryKey = {QStringLiteral("Indrup"), QStringLiteral("Numer")};
     t.indexes = documentIndexes(t.name, QStringLiteral("Indrup"));

@@ -95,6 +95,7 @@ TableDef zadok()
         col::dateTime(QStringLiteral("Datazap")),
         col::yesNo(QStringLiteral("wskzam")),
         numberValue(),
+        rowIdentity(),
     };
     t.primaryKey = {QStringLiteral("Indrza"), QStringLiteral("Numer")};
     t.indexes = documentIndexes(t.name, QStringLiteral("Indrza"));

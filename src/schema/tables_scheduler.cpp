@@ -62,6 +62,7 @@ TableDef kvter()
         col::dateTime(QStringLiteral("Datazap")),
         col::yesNo(QStringLiteral("wskzam")),
         numberValue(),
+        rowIdentity(),
     };
     t.primaryKey = {QStringLiteral("Indrte"), QStringLiteral("Numer")};
     t.indexes = documentIndexes(t.name, QStringLiteral("Indrte"));

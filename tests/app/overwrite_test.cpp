@@ -3,6 +3,7 @@
 // meanwhile, and then this program's save asks before writing over it (or saving it again).
 // Every editor that corrects a row another user can correct behaves alike.
 #include "contractors/dokswkon.h"
+#include "core/program_info.h"
 #include "contractors/dokswpko.h"
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvnumber.h"
@@ -62,6 +63,7 @@ const QString kDocumentQuestion = QStringLiteral(
 const char *const kDocumentDeleted =
     "Dokument nr 1 został usunięty (przez innego użytkownika lub w innym oknie) po otwarciu go w tym oknie. Zapisać go "
     "ponownie jako nowy dokument?";
+std::string deletedQuestion(const Kind &k) { return k.deleted ? k.deleted : kDocumentDeleted; }
 const char *const kByJK = "Indoso = 'JK', Datazap = '2026-03-12 10:15:00'";
 
 class OverwriteTest : public ProgramTest {
@@ -99,7 +101,7 @@ public:
                       "VALUES (?, '1', ?, ?, ?, ?, 'Umowa', 'AD', 0, 5)"),
                   db::Params{ids[2]} + when);
         d.execute(QStringLiteral("INSERT INTO swrte (nazwa, rodzaj, Indoso, NumAuto, NumSzablon) "
-                                 "VALUES ('Biuro', 'P', '--;', 0, 'Numer')"));
+                                 "VALUES ('Biuro', 'P', '--;', -1, 'Numer')"));
         scheduler = qint32(d.lastInsertId());
         d.execute(
             QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Rok, Miesiac, Datazap, Tresc, Indstt, Indoso) "
@@ -121,6 +123,65 @@ public:
         runInAnotherProgram(QStringLiteral("UPDATE %1 SET %2 = 'Poprawka JK', %3 WHERE %4")
                                 .arg(QString::fromLatin1(k.table), QString::fromLatin1(k.column),
                                      QString::fromLatin1(k.stamp), QString::fromLatin1(k.where)));
+    }
+    // The program started, the row opened for correction and "Poprawka AD" typed in; then another
+    // user's program deletes the row.
+    QWidget *openTypeAndDeleteInAnotherProgram(const Kind &k)
+    {
+        start();
+        QWidget *editor = k.open(*this);
+        if (editor == nullptr)
+            return nullptr;
+        k.type(*editor, QStringLiteral("Poprawka AD"));
+        runInAnotherProgram(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QString::fromLatin1(k.table), QString::fromLatin1(k.where)));
+        return editor;
+    }
+    // "Nie" to the question whether to save the deleted row again: nothing is written, and the
+    // editor stays open with what was typed.
+    void refuseToSaveAgain(const Kind &k, QWidget &editor)
+    {
+        dialogs.clear();
+        dialogs.queue(ui::Button::No);
+        k.save(editor);
+        EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), deletedQuestion(k));
+        EXPECT_EQ(rowsHolding(k, QStringLiteral("Poprawka AD")), 0);
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(k.typed(editor), u"Poprawka AD");
+    }
+    // It saves a new row of the kind under number 1, in the register of the fixture's row, with
+    // `text` in the changed column: a number freed by a delete is taken again.
+    void saveNewRowInAnotherProgram(const Kind &k, const QString &text)
+    {
+        const QDate today = QDate::currentDate();
+        const QString table = QString::fromLatin1(k.table);
+        QString columns, values;
+        if (table == u"kvkor") {
+            columns = QStringLiteral("Indrko, Indoso, wskzam, Indkom");
+            values = QStringLiteral("%1, 'JK', 0, (SELECT MIN(Indkom) FROM swkom)").arg(ids[0]);
+        } else if (table == u"zadok") {
+            columns = QStringLiteral("Indrza, Indoso, Wskzam, Inddok, Numdok, Datawyst, Indkon, Indwal");
+            values = QStringLiteral("%1, 'JK', 0, 'FV', 'FV 2', '%2', 7, 'PLN'").arg(ids[1]).arg(today.toString(Qt::ISODate));
+        } else if (table == u"kvupo") {
+            columns = QStringLiteral("Indrup, Indoso, wskzam, Indszu");
+            values = QStringLiteral("%1, 'JK', 0, 5").arg(ids[2]);
+        } else {
+            columns = QStringLiteral("Indrte, Indoso, Indstt");
+            values = QStringLiteral("%1, 'JK', (SELECT MIN(Indstt) FROM swstt)").arg(scheduler);
+        }
+        runInAnotherProgram(QStringLiteral("INSERT INTO %1 (%2, Numer, Data, Rok, Miesiac, Datazap, %3) "
+                                           "VALUES (%4, '1', '%5', %6, %7, '2026-03-12 10:15:00', '%8')")
+                                .arg(table, columns, QString::fromLatin1(k.column), values, today.toString(Qt::ISODate))
+                                .arg(today.year())
+                                .arg(today.month())
+                                .arg(text));
+    }
+    // The number of the row holding the text in the changed column.
+    QString numberHolding(const Kind &k, const QString &text)
+    {
+        return database()
+            .scalar(QStringLiteral("SELECT Numer FROM %1 WHERE %2 = ?").arg(QString::fromLatin1(k.table), QString::fromLatin1(k.column)),
+                    {text})
+            .toString();
     }
     // The rows of the table holding the text in the changed column.
     int rowsHolding(const Kind &k, const QString &text)
@@ -262,27 +323,84 @@ TEST_P(EveryEditor, AsksBeforeWritingOverAnotherUsersSaveOfItsRow)
 TEST_P(EveryEditor, AsksBeforeSavingAgainARowAnotherUserDeleted)
 {
     const Kind &k = GetParam();
-    start();
-    QWidget *editor = k.open(*this);
+    QWidget *editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(editor = openTypeAndDeleteInAnotherProgram(k));
     ASSERT_NE(editor, nullptr);
-    k.type(*editor, QStringLiteral("Poprawka AD"));
-    ASSERT_NO_FATAL_FAILURE(runInAnotherProgram(
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(QString::fromLatin1(k.table), QString::fromLatin1(k.where))));
-    const std::string question = k.deleted ? k.deleted : kDocumentDeleted;
-
-    dialogs.clear();
-    dialogs.queue(ui::Button::No);
-    k.save(*editor);
-    EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), question);
-    EXPECT_EQ(rowsHolding(k, QStringLiteral("Poprawka AD")), 0);
-    ASSERT_TRUE(editor->isVisible());
-    EXPECT_EQ(k.typed(*editor), u"Poprawka AD");
+    const std::string question = deletedQuestion(k);
+    refuseToSaveAgain(k, *editor);
 
     dialogs.clear();
     dialogs.queue(ui::Button::Yes);
     k.save(*editor);
     EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), question);
     EXPECT_EQ(rowsHolding(k, QStringLiteral("Poprawka AD")), 1);
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+// The editors of rows keyed by a number that a delete frees for the next row of the register.
+class EveryDocumentEditor : public EveryEditor {};
+
+// What the save says after it saved the document again as a new one, under number 2.
+std::string savedAgainUnderTwo(const Kind &k)
+{
+    return QString::fromLatin1(k.table) == u"kvter" ? "Notatka nr 1 została zapisana ponownie jako nowa pod numerem 2."
+                                                    : "Dokument nr 1 został zapisany ponownie jako nowy pod numerem 2.";
+}
+
+// Three users: A deletes the row open here for correction, and while this user is asked whether to
+// save it again C saves a new row, which takes the number freed. "Tak" saves the document as a
+// new one under a number of its own, and says so: C's row stays as C saved it.
+TEST_P(EveryDocumentEditor, SavingAgainAsNewLeavesTheRowThatTookTheNumberWhileAsked)
+{
+    const Kind &k = GetParam();
+    QWidget *editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(editor = openTypeAndDeleteInAnotherProgram(k));
+    ASSERT_NE(editor, nullptr);
+    const std::string question = deletedQuestion(k);
+
+    dialogs.clear();
+    bool taken = false;
+    dialogs.onShown([&](const ui::ScriptedDialogs::Shown &shown) {
+        if (!taken && shown.text.toStdString() == question) {
+            taken = true;
+            saveNewRowInAnotherProgram(k, QStringLiteral("Nowy JK"));
+        }
+    });
+    dialogs.queue(ui::Button::Yes);
+    k.save(*editor);
+    dialogs.onShown({});
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), question + '\n' + savedAgainUnderTwo(k));
+    EXPECT_EQ(stored(k), u"Nowy JK");
+    EXPECT_EQ(numberHolding(k, QStringLiteral("Poprawka AD")), u"2");
+    // The question bears the program's title, as every other.
+    ASSERT_FALSE(dialogs.shown().isEmpty());
+    const QString title = dialogs.shown().first().title;
+    EXPECT_TRUE(title.isEmpty() || title == core::programTitle()) << title.toStdString();
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+// Two users: the other deletes the row open here and saves a new one, which takes its number. The
+// save here tells that row apart from the one it loaded: it asks about the loaded row as deleted,
+// never whether to write over the other user's "change". "Nie" writes nothing; "Tak" saves the
+// document as a new one beside the other user's.
+TEST_P(EveryDocumentEditor, ARowUnderTheLoadedNumberSinceADeleteIsAnotherRow)
+{
+    const Kind &k = GetParam();
+    QWidget *editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(editor = openTypeAndDeleteInAnotherProgram(k));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NO_FATAL_FAILURE(saveNewRowInAnotherProgram(k, QStringLiteral("Nowy JK")));
+    const std::string question = deletedQuestion(k);
+    refuseToSaveAgain(k, *editor);
+    EXPECT_EQ(stored(k), u"Nowy JK");
+
+    dialogs.clear();
+    dialogs.queue(ui::Button::Yes);
+    k.save(*editor);
+    EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), question + '\n' + savedAgainUnderTwo(k));
+    EXPECT_EQ(stored(k), u"Nowy JK");
+    EXPECT_EQ(numberHolding(k, QStringLiteral("Poprawka AD")), u"2");
     EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 
@@ -501,11 +619,16 @@ TEST_F(OverwriteTest, TheSettlementAsksBeforeWritingOverAnotherUsersSave)
     EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, EveryEditor, ::testing::ValuesIn(kKinds), [](const ::testing::TestParamInfo<Kind> &p) {
+std::string kindName(const ::testing::TestParamInfo<Kind> &p)
+{
     std::string name = p.param.name;
     std::replace(name.begin(), name.end(), ' ', '_');
     return name;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryEditor, ::testing::ValuesIn(kKinds), kindName);
+// The first four: correspondence, purchase and other documents, notes.
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryDocumentEditor, ::testing::ValuesIn(kKinds, kKinds + 4), kindName);
 
 }  // namespace
 }  // namespace kv::app

@@ -99,6 +99,8 @@ TEST_F(MoveTest, CopyTakesTheNextNumberTodayAndItsOwnAttachmentRows)
     EXPECT_EQ(count("SELECT count(*) FROM dblnk WHERE tablica = 'KVKOR' AND rejestr = 1 AND Numer = '5/2025'"), 3);
     EXPECT_EQ(count("SELECT count(DISTINCT serial) FROM dblnk WHERE tablica = 'KVKOR'"), 6);
     EXPECT_EQ(count("SELECT count(*) FROM dblnk WHERE tablica = 'KVKOR' AND rejestr = 2 AND plik = '<Dokumenty>\\umowa.pdf'"), 1);
+    // The copy is a row of its own: another identity than its source's.
+    EXPECT_EQ(count("SELECT count(DISTINCT Ident) FROM kvkor WHERE Dotyczy = 'Umowa'"), 2);
     // A second copy continues the numbering.
     EXPECT_EQ(PrzeniesDoRejestru(d, request(DocumentList::Correspondence, "5/2025", false)).newNumber, "2/2026");
 }

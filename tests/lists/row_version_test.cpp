@@ -1,6 +1,7 @@
 #include "lists/row_version.h"
 
 #include "platform/db/database.h"
+#include "schema/table_builders.h"
 
 #include "support/test_dirs.h"
 
@@ -66,6 +67,47 @@ TEST_F(RowVersionTest, TellsASaveSinceTheRowWasLoaded)
     EXPECT_TRUE(deletedSince(loaded, version(QStringLiteral("1"))));
     EXPECT_FALSE(deletedSince(RowVersion(), version(QStringLiteral("1"))));
     EXPECT_FALSE(deletedSince(second, version(QStringLiteral("2"))));
+}
+
+// A row stored under the loaded key since the loaded one was deleted is another row, even with
+// every value and the rowid alike: told by its identity, it is the loaded row deleted, never the
+// loaded row saved since. Once the user agreed to save the deleted row again as a new one,
+// nothing stored is asked about.
+TEST_F(RowVersionTest, TellsAnotherRowUnderTheLoadedKeyByItsIdentity)
+{
+    db.execute(QStringLiteral("CREATE TABLE dokumenty (Rej INTEGER, Numer TEXT, Tresc TEXT, %1 INTEGER NOT NULL DEFAULT (random()))")
+                   .arg(QString::fromUtf16(schema::kRowIdentity)));
+    const QString insert = QStringLiteral("INSERT INTO dokumenty (Rej, Numer, Tresc) VALUES (1, '1', 'Aneks')");
+    db.execute(insert);
+    const VersionedTable dokumenty{QStringLiteral("dokumenty"), {QStringLiteral("Rej"), QStringLiteral("Numer")}, QString(),
+                                   QString(), {}};
+    const auto stored = [this, &dokumenty] { return readRowVersion(db, dokumenty, {1, QStringLiteral("1")}); };
+    const RowVersion loaded = stored();
+    ASSERT_TRUE(loaded.identity.has_value());
+    db.execute(QStringLiteral("UPDATE dokumenty SET Tresc = 'Umowa'"));
+    EXPECT_TRUE(savedSince(loaded, stored()));
+    EXPECT_FALSE(anotherRow(loaded, stored()));
+    EXPECT_FALSE(deletedSince(loaded, stored()));
+
+    const qint64 rowid = db.scalar(QStringLiteral("SELECT rowid FROM dokumenty")).toLongLong();
+    db.execute(QStringLiteral("DELETE FROM dokumenty"));
+    db.execute(insert);
+    ASSERT_EQ(db.scalar(QStringLiteral("SELECT rowid FROM dokumenty")).toLongLong(), rowid);
+    const RowVersion other = stored();
+    EXPECT_EQ(other.fingerprint, loaded.fingerprint) << "every value alike";
+    EXPECT_TRUE(anotherRow(loaded, other));
+    EXPECT_TRUE(deletedSince(loaded, other));
+    EXPECT_FALSE(savedSince(loaded, other));
+    EXPECT_FALSE(settledSince(loaded, other));
+
+    const RowVersion again = savedAgainAsNew();
+    EXPECT_TRUE(again.isNull());
+    EXPECT_FALSE(deletedSince(again, other));
+    EXPECT_FALSE(savedSince(again, other));
+    EXPECT_EQ(savedAgainMessage(RowKind::Document, QStringLiteral("1/03/2024"), QStringLiteral("4/03/2024")).toStdString(),
+              "Dokument nr 1/03/2024 został zapisany ponownie jako nowy pod numerem 4/03/2024.");
+    EXPECT_EQ(savedAgainMessage(RowKind::Note, QStringLiteral("1"), QStringLiteral("2")).toStdString(),
+              "Notatka nr 1 została zapisana ponownie jako nowa pod numerem 2.");
 }
 
 // A value is told changed by what the file holds, whatever its type: values that read alike as

@@ -2,6 +2,7 @@
 #include "platform/db/ddl.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
+#include "schema/table_builders.h"
 
 #include "support/test_dirs.h"
 
@@ -173,4 +174,41 @@ TEST_F(StructureTest, ADatabaseWithoutTheLatestStepIsOlderAndTheUpdateTakesItThe
     EXPECT_EQ(*schema::storedVersion(database), schema::currentVersion());
     EXPECT_EQ(schema::currentVersion().toString(),
               QStringLiteral("%1.%2.%3").arg(schema::kStructureMajor).arg(schema::kStructureMinor).arg(schema::kStructureStep));
+}
+
+// A database of the step before the row identity: the update gives every stored document an
+// identity of its own and keeps the rows. A row inserted later gets one too, and a new one where
+// it takes the number and the rowid of a row deleted.
+TEST_F(StructureTest, UpdateGivesEveryStoredDocumentAnIdentityOfItsOwn)
+{
+    db::Database database;
+    database.open(newDatabase());
+    database.execute(QStringLiteral("INSERT INTO swrup (Indrup, nazwa, rodzaj) VALUES (1, 'Umowy', 'U')"));
+    database.execute(QStringLiteral("INSERT INTO kvupo (Indrup, Numer, Data, Miesiac, Rok, Indszu) "
+                                    "VALUES (1, '1', '2024-03-01', 3, 2024, 1), (1, '2', '2024-03-02', 3, 2024, 1)"));
+    const QString identity = QString::fromUtf16(schema::kRowIdentity);
+    for (const char *table : {"kvkor", "zadok", "kvupo", "kvter"})
+        database.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QString::fromLatin1(table), identity));
+    database.execute(QStringLiteral("UPDATE dbpar SET wartosc = '1' WHERE Indpar = ?"), {QString::fromUtf16(schema::kStructureStepParameter)});
+    EXPECT_LT(*schema::storedVersion(database), schema::currentVersion());
+    EXPECT_EQ(schema::structureDifferences(database).size(), 4);
+
+    database.setCatalog(&schema::catalog());
+    schema::updateDatabase(database);
+    EXPECT_TRUE(schema::structureDifferences(database).isEmpty());
+    EXPECT_EQ(*schema::storedVersion(database), schema::currentVersion());
+    const QString distinct = QStringLiteral("SELECT count(DISTINCT %1) FROM kvupo").arg(identity);
+    EXPECT_EQ(database.scalar(QStringLiteral("SELECT count(*) FROM kvupo")).toInt(), 2);
+    EXPECT_EQ(database.scalar(distinct).toInt(), 2);
+
+    const auto rowOf = [&database, &identity] {
+        return database.scalar(QStringLiteral("SELECT rowid || ':' || %1 FROM kvupo WHERE Numer = '2'").arg(identity)).toString();
+    };
+    const QString before = rowOf();
+    database.execute(QStringLiteral("DELETE FROM kvupo WHERE Numer = '2'"));
+    database.execute(QStringLiteral("INSERT INTO kvupo (Indrup, Numer, Data, Miesiac, Rok, Indszu) VALUES (1, '2', '2024-03-02', 3, 2024, 1)"));
+    const QString after = rowOf();
+    EXPECT_EQ(after.section(u':', 0, 0), before.section(u':', 0, 0)) << "the rowid came back";
+    EXPECT_NE(after, before);
+    EXPECT_EQ(database.scalar(distinct).toInt(), 2);
 }

@@ -43,6 +43,7 @@ QString declaredType(const ColumnDef &c)
     case ColumnType::DateTime:
     case ColumnType::Time: return QStringLiteral("TEXT");  // text affinity: never read back as a number
     case ColumnType::Binary: return QStringLiteral("BLOB");
+    case ColumnType::Identity: return QStringLiteral("BIGINT");
     }
     return QStringLiteral("TEXT");
 }
@@ -70,6 +71,9 @@ QString columnSql(const TableDef &table, const ColumnDef &c)
     QString sql = name + u' ' + declaredType(c);
     if (c.type == ColumnType::Counter)
         return sql + QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+    // The engine's own random numbers (a server engine has its own expression for them).
+    if (c.type == ColumnType::Identity)
+        return sql + QStringLiteral(" NOT NULL DEFAULT (random())");
     // Virtual, so that a structure update can add it to a table with rows.
     if (c.isGenerated())
         return sql + QStringLiteral(" GENERATED ALWAYS AS (") + c.generatedAs + QStringLiteral(") VIRTUAL");

@@ -62,6 +62,7 @@ ColumnDef date(const QString &name, bool required) { return make(name, ColumnTyp
 ColumnDef dateTime(const QString &name, bool required) { return make(name, ColumnType::DateTime, required); }
 ColumnDef time(const QString &name, bool required) { return make(name, ColumnType::Time, required); }
 ColumnDef binary(const QString &name) { return make(name, ColumnType::Binary, false); }
+ColumnDef identity(const QString &name) { return make(name, ColumnType::Identity, false); }
 ColumnDef withDefault(ColumnDef c, const QVariant &value)
 {
     c.defaultValue = value;

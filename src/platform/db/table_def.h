@@ -24,6 +24,11 @@ enum class ColumnType {
     DateTime,  // TEXT 'YYYY-MM-DD HH:MM:SS'
     Time,      // TEXT 'HH:MM:SS'
     Binary,    // BLOB (long binary)
+    // INTEGER, never Null: a random 64-bit number the engine gives each row as it is inserted and
+    // a save of the row carries over, so that a row stored since under a number (or a rowid) that
+    // came back after a delete is told apart from the row deleted. Not a key: nothing looks rows
+    // up by it.
+    Identity,
 };
 
 struct ColumnDef {
@@ -90,6 +95,7 @@ ColumnDef date(const QString &name, bool required = false);
 ColumnDef dateTime(const QString &name, bool required = false);
 ColumnDef time(const QString &name, bool required = false);
 ColumnDef binary(const QString &name);
+ColumnDef identity(const QString &name);
 ColumnDef withDefault(ColumnDef c, const QVariant &value);
 ColumnDef withRule(ColumnDef c, const QString &rule, const QString &text);
 // A whole number computed from an expression of the program's own.

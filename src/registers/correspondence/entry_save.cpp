@@ -8,6 +8,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/held_messages.h"
 #include "registers/correspondence/entry_rules.h"
+#include "schema/table_builders.h"
 
 namespace kv::registers {
 
@@ -161,13 +162,18 @@ struct KorProbe {
     QDate lastDate;  // new entries only; invalid when the period has none
 };
 
+// `loaded`: the version of the entry loaded for correction. Another entry stored under its number
+// since it was deleted is none of this save's: the loaded entry is gone.
 KorProbe probeEntry(db::Database &database, const KorSaveRegister &reg, const QDate &data, const QString &oldNumber,
-                    const shell::NumberingReport &report)
+                    const lists::RowVersion &loaded, const shell::NumberingReport &report)
 {
     KorProbe p;
     if (!oldNumber.isEmpty()) {
         p.version = readKorEntryVersion(database, reg.Indrko, oldNumber);
-        p.stored = readKorEntry(database, reg.Indrko, oldNumber);
+        if (lists::anotherRow(loaded, p.version))
+            p.version = {};
+        if (!p.version.isNull())
+            p.stored = readKorEntry(database, reg.Indrko, oldNumber);
     }
     if (p.stored && p.stored->wskzam)
         p.closedText = shell::closedDocumentMessage(database, RegisterKind::Correspondence, reg.Indrko, oldNumber);
@@ -213,11 +219,11 @@ struct KorAnswers {
             return;
         }
         // Writing over another user's save is saving the changed entry too; an entry deleted
-        // meanwhile is saved again as a new one, with nothing stored left to ask about.
+        // meanwhile is saved again as a new one, never over what is stored under its number.
         if (q.kind == KorQuestion::Kind::SavedSince)
             loaded = q.version;
         if (q.kind == KorQuestion::Kind::Deleted)
-            loaded = {};
+            loaded = lists::savedAgainAsNew();
         changed = true;
     }
 };
@@ -282,7 +288,7 @@ KorAttempt writeEntry(const KorSaveServices &s, const KorSaveRegister &reg, cons
     };
     try {
         db::Transaction transaction(database);
-        KorProbe p = probeEntry(database, reg, data, oldNumber, report);
+        KorProbe p = probeEntry(database, reg, data, oldNumber, answers.loaded, report);
         if (refusalOf(p, s) || questionOf(p, form, data, answers)) {
             a.step = KorAttempt::Step::Recheck;
             a.probe = std::move(p);
@@ -291,7 +297,8 @@ KorAttempt writeEntry(const KorSaveServices &s, const KorSaveRegister &reg, cons
         const std::optional<KorEntry> &stored = p.stored;
         QString current = form.entry.Numer;
         if (!stored) {
-            if (retakesNumber(reg))
+            // A deleted entry saved again takes a new number as a new entry does.
+            if (retakesNumber(reg) || (answers.loaded.againAsNew && reg.NumAuto))
                 current = shell::NumerNastepny(database, RegisterKind::Correspondence, reg.Indrko, data, report);
             a.mode = QStringLiteral("Nowy");
         } else {
@@ -330,7 +337,10 @@ KorAttempt writeEntry(const KorSaveServices &s, const KorSaveRegister &reg, cons
                 a.held.message(korNumberMissingMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information, std::nullopt);
                 return refused(KorSaveFocus::Numer);
             }
-            const lists::FieldValues fields = rowFields(reg, one, stored, current, s.now, s.userSymbol);
+            lists::FieldValues fields = rowFields(reg, one, stored, current, s.now, s.userSymbol);
+            // The corrected entry stays the row it was.
+            if (stored && p.version.identity)
+                fields.append({QString::fromUtf16(schema::kRowIdentity), *p.version.identity});
             if (s.catalog && !lists::RstCheck(*s.catalog, kKvkor, fields, a.held))
                 return refused();
             insertRow(database, fields);
@@ -438,12 +448,15 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
     }
 
     // 10-18: the questions first, then one transaction that checks again what they rested on.
-    const QString oldNumber = correction ? (form.staryNumer.isEmpty() ? number : form.staryNumer) : QString();
+    const QString loadedNumber = correction ? (form.staryNumer.isEmpty() ? number : form.staryNumer) : QString();
+    // The number of the stored entry the save corrects; none once the user agreed to save a
+    // deleted entry again as a new one.
+    const auto oldNumber = [&answers, &loadedNumber] { return answers.loaded.againAsNew ? QString() : loadedNumber; };
     std::optional<KorProbe> seen;
     for (;;) {
         if (!seen) {
             try {
-                seen = probeEntry(database, reg, data, oldNumber, s.numbering);
+                seen = probeEntry(database, reg, data, oldNumber(), answers.loaded, s.numbering);
             } catch (const std::exception &) {
                 if (s.errorShow)
                     s.errorShow();
@@ -455,7 +468,7 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
             return refuse();
         }
         if (const std::optional<KorQuestion> question = questionOf(*seen, form, data, answers)) {
-            if (!ask(messages, *question, oldNumber, answers, s.userSymbol))
+            if (!ask(messages, *question, loadedNumber, answers, s.userSymbol))
                 return refuse(question->kind == KorQuestion::Kind::EarlierDate ? KorSaveFocus::Data : KorSaveFocus::None);
             answers.accept(*question);
         }
@@ -463,7 +476,7 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
         shell::HeldNumberingReport numbering(s.numbering);
         {
             Hourglass busy(s.hourglass);
-            attempt = writeEntry(s, reg, form, data, oldNumber, serial, recipients, answers, numbering.report());
+            attempt = writeEntry(s, reg, form, data, oldNumber(), serial, recipients, answers, numbering.report());
         }
         attempt.held.showOn(*s.dialogs);
         numbering.release();
@@ -475,6 +488,8 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
             result.written = true;
             result.number = result.numbers.last();
             result.loaded = attempt.version;
+            if (answers.loaded.againAsNew)
+                lists::tellSavedAgain(*s.dialogs, QString(), lists::RowKind::Document, loadedNumber, result.number);
             return result;
         case KorAttempt::Step::Recheck:
             seen = attempt.probe;

@@ -5,6 +5,7 @@
 #include "lists/records.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
+#include "schema/table_builders.h"
 
 #include <QStringList>
 
@@ -121,10 +122,15 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
         return refused(Kind::Told);
 
     db::Transaction t(database);
-    const lists::RowVersion version =
-        in.isNew ? lists::RowVersion() : readUpoDocumentVersion(database, in.Indrup, in.staryNumer);
+    // Once the user agreed to save a deleted document again, it is a new one; another document
+    // stored under its number since it was deleted is none of this save's.
+    const bool again = in.loaded.againAsNew;
+    lists::RowVersion version =
+        in.isNew || again ? lists::RowVersion() : readUpoDocumentVersion(database, in.Indrup, in.staryNumer);
+    if (lists::anotherRow(in.loaded, version))
+        version = {};
     const std::optional<UpoDocument> stored =
-        in.isNew ? std::nullopt : readUpoDocument(database, in.Indrup, in.staryNumer);
+        version.isNull() ? std::nullopt : readUpoDocument(database, in.Indrup, in.staryNumer);
     UpoSaveResult result;
     QString number = in.doc.Numer;
     if (!stored) {
@@ -140,7 +146,7 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
         }
         shell::NumerSzablon settings;
         if (shell::NumerSzablonOdczyt(database, kOther, in.Indrup, settings, report) && settings.NumAuto &&
-            !settings.NumEdycja)
+            (!settings.NumEdycja || again))
             number = shell::NumerNastepny(database, kOther, in.Indrup, in.doc.Data, report);
         result.path = QStringLiteral("Nowy");
     } else {
@@ -170,7 +176,10 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
     PlaceholderValues values = in.placeholders;
     values.UpowaznienieNumer = number;
     const QString content = in.fillContent ? FillPlaceholders(in.doc.Tresc, values) : in.doc.Tresc;
-    const lists::FieldValues fields = rowFields(in, number, content);
+    lists::FieldValues fields = rowFields(in, number, content);
+    // The corrected document stays the row it was.
+    if (stored && version.identity)
+        fields.append({QString::fromUtf16(schema::kRowIdentity), *version.identity});
     QStringList names, marks;
     db::Params params;
     for (const auto &[name, value] : fields) {

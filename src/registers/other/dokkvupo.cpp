@@ -656,7 +656,7 @@ bool dokKVUPO::ZapiszDokument()
             if (result.askDeleted) {
                 if (!lists::askSaveDeleted(dialogs(), m_s.title, lists::RowKind::Document, in.staryNumer))
                     return false;
-                in.loaded = m_loaded = {};
+                in.loaded = m_loaded = lists::savedAgainAsNew();
                 continue;
             }
             if (!result.askEarlier.isValid())
@@ -670,6 +670,8 @@ bool dokKVUPO::ZapiszDokument()
             return false;
         }
         txtNumer->setText(result.number);
+        if (in.loaded.againAsNew)
+            lists::tellSavedAgain(dialogs(), m_s.title, lists::RowKind::Document, in.staryNumer, result.number);
         if (m_s.windows)
             if (auto *list = m_s.windows->findAs<shell::Kartoteka>(QStringLiteral("karKVUPO"))) {
                 m_parentList = QStringLiteral("karKVUPO");

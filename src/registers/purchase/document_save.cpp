@@ -194,12 +194,19 @@ QString nextNumber(db::Database &database, const ZakDocument &doc, const ZakSave
     return next;
 }
 
-ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const ZakSaveContext &ctx)
+// `loaded`: the version of the document loaded for correction. Another document stored under its
+// number since it was deleted is none of this save's: the loaded document is gone. Once the user
+// agreed to save a deleted document again, it is a new one.
+ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const ZakSaveContext &ctx, const lists::RowVersion &loaded)
 {
     ZakProbe p;
     const qint32 reg = ctx.reg.Indrza;
-    if (!doc.staryNumer.isEmpty()) {
+    if (!doc.staryNumer.isEmpty() && !loaded.againAsNew) {
         p.version = readDocumentVersion(database, reg, doc.staryNumer);
+        if (lists::anotherRow(loaded, p.version))
+            p.version = {};
+    }
+    if (!p.version.isNull()) {
         database.forEachRow(QStringLiteral("SELECT wskzam, IFNULL(Indoso, '') FROM zadok WHERE Indrza = ? AND Numer = ?"),
                             {reg, doc.staryNumer}, [&p](const QVariantList &row) {
                                 p.correction = true;
@@ -219,7 +226,7 @@ ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const Zak
                             p.sameIssued = QDate::fromString(row.at(1).toString().left(10), Qt::ISODate);
                             return false;
                         });
-    if (takesNumber(doc, ctx)) {
+    if (takesNumber(doc, ctx) || (loaded.againAsNew && ctx.reg.NumAuto)) {
         // Taken under the write lock: another user may save meanwhile.
         p.next = nextNumber(database, doc, ctx, shell::FreeNumber::ByKey, p.lastDate);
     } else {
@@ -272,8 +279,10 @@ struct ZakAnswers {
             sameNumber = q.sameNumber;
         else if (q.kind == ZakQuestion::Kind::EarlierDate)
             earlierThan = q.date;
+        else if (q.kind == ZakQuestion::Kind::Deleted)
+            loaded = lists::savedAgainAsNew();  // never over what is stored under its number
         else
-            loaded = q.version;  // deleted: none, the document is saved again as a new one
+            loaded = q.version;
     }
 };
 
@@ -405,7 +414,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
                 return a;
             }
         }
-        ZakProbe p = probeDocument(database, doc, ctx);
+        ZakProbe p = probeDocument(database, doc, ctx, answers.loaded);
         ui::Icon icon = ui::Icon::None;
         if (closedOrNotOwn(p, doc, ctx, icon) || questionOf(p, doc, answers)) {
             a.step = ZakAttempt::Step::Recheck;
@@ -611,6 +620,8 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
         switch (attempt.step) {
         case ZakAttempt::Step::Written:
             result.operation = attempt.probe.correction ? QStringLiteral("Popraw") : QStringLiteral("Nowy");
+            if (answers.loaded.againAsNew)
+                lists::tellSavedAgain(m.dialogs(), ctx.title, lists::RowKind::Document, doc.staryNumer, attempt.number);
             doc.number = attempt.number;
             doc.staryNumer = doc.number;
             answers.loaded = attempt.version;

@@ -699,9 +699,9 @@ bool dokKVTER::Zapisz()
         // given back.
         if (result.askDeleted) {
             busy.restore();
-            if (!lists::askSaveDeleted(*m_s.dialogs, windowTitle(), lists::RowKind::Note, n.loadedNumber))
+            if (!lists::askSaveDeleted(*m_s.dialogs, QString(), lists::RowKind::Note, n.loadedNumber))
                 return false;
-            n.loaded = m_loaded = {};
+            n.loaded = m_loaded = lists::savedAgainAsNew();
             continue;
         }
         if (result.askWriteOver.isNull())
@@ -722,6 +722,8 @@ bool dokKVTER::Zapisz()
             showRefusal(*result.refusal);
         return false;
     }
+    if (n.loaded.againAsNew)
+        lists::tellSavedAgain(*m_s.dialogs, QString(), lists::RowKind::Note, n.loadedNumber, result.numer);
     afterSave(result);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/rights.h"
 #include "platform/db/database.h"
+#include "schema/table_builders.h"
 #include "scheduler/notes/recurrence.h"
 
 #include <cmath>
@@ -162,13 +163,19 @@ SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rig
 
     db::Transaction transaction(database);
 
-    // The stored note: a copy or a new note has none.
-    const QString loaded = n.mode == NoteMode::Correction ? (n.loadedNumber.isEmpty() ? n.numer : n.loadedNumber)
-                                                            : QString();
+    // The stored note: a copy or a new note has none, nor a deleted note the user agreed to save
+    // again as a new one. Another note stored under its number since it was deleted is none of
+    // this save's.
+    const QString loaded = n.mode == NoteMode::Correction && !n.loaded.againAsNew
+                               ? (n.loadedNumber.isEmpty() ? n.numer : n.loadedNumber)
+                               : QString();
+    lists::RowVersion version = loaded.isEmpty() ? lists::RowVersion() : readNoteVersion(database, n.indrte, loaded);
+    if (lists::anotherRow(n.loaded, version))
+        version = {};
     const QVariant closedNote =
-        loaded.isEmpty() ? QVariant()
-                           : database.scalar(QStringLiteral("SELECT wskzam FROM kvter WHERE Indrte = ? AND Numer = ?"),
-                                         {n.indrte, loaded});
+        version.isNull() ? QVariant()
+                         : database.scalar(QStringLiteral("SELECT wskzam FROM kvter WHERE Indrte = ? AND Numer = ?"),
+                                           {n.indrte, loaded});
     shell::NumerSzablon numbering;
     shell::NumerSzablonOdczyt(database, RegisterKind::Scheduler, n.indrte, numbering, report);
     // A register that does not number automatically keeps the number typed by the user.
@@ -193,7 +200,7 @@ SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rig
     QString numer = n.numer;
     if (closedNote.isNull()) {
         // A corrected note deleted since it was loaded is saved again only when the user agrees.
-        if (!loaded.isEmpty() && lists::deletedSince(n.loaded, readNoteVersion(database, n.indrte, loaded))) {
+        if (!loaded.isEmpty() && lists::deletedSince(n.loaded, version)) {
             result.askDeleted = true;
             return result;
         }
@@ -204,7 +211,6 @@ SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rig
         if (closedNote.toLongLong() != 0)
             return refusal(warning(
                 shell::closedDocumentMessage(database, RegisterKind::Scheduler, n.indrte, loaded, QStringLiteral("Notatka"))));
-        const lists::RowVersion version = readNoteVersion(database, n.indrte, loaded);
         if (lists::savedSince(n.loaded, version)) {
             result.askWriteOver = version;
             return result;
@@ -238,6 +244,9 @@ SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rig
         if (numberTaken(database, n.indrte, numer))
             return refusal(info(takenNumberMessage(numer), NoteFocus::Number));
         Row w = row(n, numer, data, now);
+        // The corrected note stays the row it was.
+        if (!version.isNull() && version.identity)
+            w.append({QString::fromUtf16(schema::kRowIdentity), *version.identity});
         for (auto &column : w) {
             for (const auto &stored : std::as_const(locked)) {
                 if (column.first.compare(stored.first, Qt::CaseInsensitive) == 0)
