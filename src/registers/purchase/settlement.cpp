@@ -143,6 +143,9 @@ SettlementResult saveSettlement(db::Database &database, const SettlementWrite &w
             return SettlementResult::NotOwn;
     }
     const lists::RowVersion now = readDocumentVersion(database, w.indrza, w.number);
+    // Another document stored under the number since the one read was deleted is not it.
+    if (lists::anotherRow(w.expected, now))
+        return SettlementResult::Missing;
     if (lists::savedSince(w.expected, now)) {
         if (stored)
             *stored = now;

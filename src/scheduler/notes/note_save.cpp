@@ -244,8 +244,8 @@ SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rig
         if (numberTaken(database, n.indrte, numer))
             return refusal(info(takenNumberMessage(numer), NoteFocus::Number));
         Row w = row(n, numer, data, now);
-        // The corrected note stays the row it was.
-        if (!version.isNull() && version.identity)
+        // The corrected note stays the row it was (the first row written; a series adds new ones).
+        if (!version.isNull() && version.identity && result.rows == 0)
             w.append({QString::fromUtf16(schema::kRowIdentity), *version.identity});
         for (auto &column : w) {
             for (const auto &stored : std::as_const(locked)) {

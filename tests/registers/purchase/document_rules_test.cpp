@@ -1,6 +1,7 @@
 #include "lists/saved_filter.h"
 #include "platform/grid/list_model.h"
 #include "platform/grid/list_query.h"
+#include "registers/purchase/document.h"
 #include "registers/purchase/settlement.h"
 #include "registers/purchase/document_list.h"
 #include "registers/purchase/register_rules.h"
@@ -635,6 +636,18 @@ TEST_F(SettlementSaveTest, ReadsTheDocumentWritesThePaymentAndHonoursTheOwnDocum
         EXPECT_EQ(saveSettlement(d, write(QStringLiteral("77"), QStringLiteral("AD"), ownOnly)), SettlementResult::Missing);
     EXPECT_EQ(str(settlementMissingMessage(QStringLiteral("77"))),
               "Brak dokumentu nr 77 w kartotece dokumentów zakupu. Sprawdź numer dokumentu i spróbuj ponownie.");
+}
+
+// The document the window read was deleted, and another one stored under its number since: that
+// is not the document settled, and the settlement writes nothing into it.
+TEST_F(SettlementSaveTest, WritesNothingIntoAnotherDocumentStoredUnderTheNumberSince)
+{
+    SettlementWrite w = write(QStringLiteral("1"), QStringLiteral("AD"), false);
+    w.expected = readDocumentVersion(d, 1, QStringLiteral("1"));
+    d.execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = 1 AND Numer = '1'"));
+    addDocument(1, QStringLiteral("1"), {{"Indoso", "AD"}, {"Terplat", "2024-03-15"}, {"Indfpl", 1}});
+    EXPECT_EQ(saveSettlement(d, w), SettlementResult::Missing);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT Zaplacono FROM zadok WHERE Indrza = 1 AND Numer = '1'")).toLongLong(), 0);
 }
 
 }  // namespace
