@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/db/database_lock.h"
 #include "platform/db/open_files.h"
+#include "platform/db/own_files.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/held_messages.h"
 
@@ -227,6 +228,18 @@ std::optional<QString> workingFolderMessage(const QString &work)
     return std::nullopt;
 }
 
+// The folder that keeps the version of a database before its compacting or renaming: the working
+// folder when it is the user's alone (the unset one is the system's temporary folder, open to
+// all), else the program's own folder; nothing, and the user told why, when neither can be.
+std::optional<QString> keptVersionFolder(MaintenanceHost &host, const QString &title)
+{
+    const db::OwnFolder folder = db::OwnFolder::preferring(workingFolder(*host.settings, stateFolder()), stateFolder());
+    if (folder.isOpen())
+        return folder.path();
+    say(host, folder.refusal(), title, ui::Icon::Warning);
+    return std::nullopt;
+}
+
 // The schedule's questions and values; nothing when the operation does not run now.
 std::optional<MaintenanceDecision> scheduled(const EntryValues &entry, const QString &prefix, bool onDemand,
                                              MaintenanceHost &host)
@@ -317,8 +330,12 @@ void BaseDefrag(const QString &path, const QString &password, bool onDemand, Mai
         return;
     status(host, QStringLiteral("Defragmentacja bazy ") + name + QStringLiteral("..."));
     const QString title = QStringLiteral("Błąd defragmentacji bazy");
-    const QString work = workingFolder(*host.settings, stateFolder());
-    const QString before = QDir(work).filePath(name + QStringLiteral(" przed defrag") + kExt);
+    const std::optional<QString> work = keptVersionFolder(host, title);
+    if (!work) {
+        status(host, QString());
+        return;
+    }
+    const QString before = QDir(*work).filePath(name + QStringLiteral(" przed defrag") + kExt);
     const QString fresh = besideName(path, "defrag");
     Alone alone;
     if (!alone.open(path, password)) {
@@ -536,8 +553,10 @@ bool BaseRename(const QString &path, const QString &password, const QString &old
         return false;
     }
     const QString newPath = QFileInfo(path).dir().filePath(newShortName + kExt);
-    const QString work = workingFolder(*host.settings, stateFolder());
-    const QString before = QDir(work).filePath(oldShortName + QStringLiteral(" przed zmianą nazwy") + kExt);
+    const std::optional<QString> work = keptVersionFolder(host, title);
+    if (!work)
+        return false;
+    const QString before = QDir(*work).filePath(oldShortName + QStringLiteral(" przed zmianą nazwy") + kExt);
     removeDatabaseFiles(before);
     if (QFileInfo::exists(newPath) &&
         !ask(host,
@@ -612,6 +631,10 @@ void BaseFromArchiw(const QString &path, const QString &password, MaintenanceHos
     const QString work = host.settings->FolderRoboczy;
     if (const std::optional<QString> wrong = workingFolderMessage(work)) {
         say(host, *wrong, QStringLiteral("Komunikat"), ui::Icon::Warning);
+        return;
+    }
+    if (const db::OwnFolder own = db::OwnFolder::open(work); !own.isOpen()) {
+        say(host, own.refusal(), QStringLiteral("Komunikat"), ui::Icon::Warning);
         return;
     }
     if (host.closeWindows &&

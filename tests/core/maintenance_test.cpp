@@ -1,6 +1,7 @@
 #include "core/maintenance.h"
 
 #include "core/base_list.h"
+#include "core/program_info.h"
 #include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "schema/structure.h"
@@ -295,6 +296,42 @@ TEST_F(MaintenanceTest, RenameAsksBeforeReplacingAndMovesTheEntry)
     EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("/firma przed zmianą nazwy.kvb")));
     EXPECT_TRUE(core::RegKeyExists(core::DatabasesKey() + QStringLiteral("\\firma 2027")));
     EXPECT_FALSE(core::RegKeyExists(core::DatabasesKey() + QStringLiteral("\\firma")));
+}
+
+// The version before a compacting is kept in the working folder only when it is the user's alone:
+// in one others may write into (the system's temporary folder, a folder the group shares) a link of
+// its fixed name could send the copy over another file, so it goes into the program's own folder.
+// A restore, which keeps the replaced version in the working folder, refuses such a folder before
+// anything is asked or closed.
+TEST_F(MaintenanceTest, TheReplacedVersionIsKeptOnlyInAFolderThatIsTheUsersAlone)
+{
+    const QString victim = dir.file(QStringLiteral("cudzy.txt"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("cudze dane");
+    }
+    ASSERT_TRUE(QFile::link(victim, work + QStringLiteral("/firma przed defrag.kvb")));
+    ASSERT_TRUE(QFile::setPermissions(work, QFileDevice::Permissions(0x7770)));  // the group writes too
+    dialogs.queue(ui::Button::Yes);
+    core::BaseDefrag(path, QString(), true, host);
+    EXPECT_TRUE(errors.reports.isEmpty());
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("cudze dane"));
+    EXPECT_TRUE(usable(QDir(core::stateFolder()).filePath(QStringLiteral("firma przed defrag.kvb"))));
+    EXPECT_TRUE(usable(path));
+
+    const QString copy = copies + QStringLiteral("/Kopia firma.kvb");
+    db::copyDatabase(path, copy);
+    dialogs.clear();
+    dialogs.queueText(copy);
+    const int before = disconnects;
+    core::BaseFromArchiw(path, QString(), host);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().front().contains(QStringLiteral("mogą zapisywać także inni użytkownicy")))
+        << dialogs.messages().front().toStdString();
+    EXPECT_EQ(disconnects, before);
 }
 
 // A wrong working folder (missing, or relative to wherever the program started) is found before
