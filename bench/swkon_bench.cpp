@@ -1,11 +1,13 @@
 // The contractor list on many contractors: the window's first screen (the list read, its first
 // 50 rows shown with every cell's text), a name-prefix filter from the filter bar and the same
-// on the representative list. The name filter is set beside the best statement a person would
+// on the representative list; the picker's first opening on a contractor deep in the list and its
+// asking again with that contractor current. The name filter is set beside the best statement a person would
 // write for the same screen (a range on the name index, read through the plain SQLite API),
 // interleaved, medians of many runs.
 //   bench_swkon [contractors] [database file]   (default 100000; a file is kept for a look)
 #include "contractors/contractor_windows.h"
 #include "contractors/representative_windows.h"
+#include "picker_bench.h"
 #include "platform/db/database.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "schema/schema.h"
@@ -174,5 +176,28 @@ int main(int argc, char **argv)
     std::printf("raw range on the name index, its count and first screen (%lld rows): median %.2f ms; list / raw %.2f\n",
                 static_cast<long long>(rawFound), median(raw), median(filter) / median(raw));
     std::printf("karSWPKO surname prefix \"Sok\": median %.1f ms\n", median(reps));
+
+    // The picker as an editor opens it: made, asked with the editor's contractor, shown; then,
+    // kept, asked again with the same contractor.
+    struct Receiver : shell::PickerReceiver {
+        void WpiszSWKON(qint32) override {}
+    } receiver;
+    const qint32 deep = contractors / 2 + contractors / 30;
+    const bench::PickerTimes picker = bench::timePicker(
+        15,
+        [&]() -> std::unique_ptr<lists::ListWindow> {
+            auto p = std::make_unique<contractors::dajSWKON>(env);
+            p->setParentWindow(&receiver);
+            p->KarSetRow(deep);
+            return p;
+        },
+        [&](lists::ListWindow &) {},
+        [&](lists::ListWindow &w) {
+            auto &p = static_cast<contractors::dajSWKON &>(w);
+            p.setParentWindow(&receiver);
+            p.KarSetRow(deep);
+        },
+        [&] { d.execute(QStringLiteral("UPDATE swkon SET Telefon = Telefon || '1' WHERE indkon = 1")); });
+    bench::printPicker(QByteArrayLiteral("dajSWKON on contractor ") + QByteArray::number(deep), picker);
     return 0;
 }

@@ -3,16 +3,20 @@
 // the pages of every order the window offers, the first screen and the jumps against the statement
 // a person would write (register_list_bench.h) and the memory after every page.
 //   QT_QPA_PLATFORM=offscreen bench_zalist [documents] [folder]   (default 1000000, the temporary folder)
-// KV_BENCH_PARTS chooses the parts to run (register_list_bench.h).
+// KV_BENCH_PARTS chooses the parts to run (register_list_bench.h; "picker": the document picker's
+// first opening and its asking again, picker_bench.h).
 #include "core/clock.h"
 #include "platform/db/database.h"
 #include "platform/grid/list_model.h"
+#include "picker_bench.h"
 #include "register_list_bench.h"
 #include "platform/grid/sums_row.h"
+#include "registers/purchase/dajzadok.h"
 #include "registers/purchase/karzadok.h"
 #include "registers/purchase/document_list.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
+#include "shell/window_registry.h"
 #include "shell/working_state.h"
 
 #include <QApplication>
@@ -189,6 +193,29 @@ int main(int argc, char **argv)
                         static_cast<long long>(listed));
             return 1;
         }
+    }
+    if (bench::benchPart("picker")) {
+        // "Wczytaj dokument zakupu" as a document's editor opens it: made, asked, shown; then, kept
+        // with a document deep in the list current, asked again. Its own order as stored.
+        struct Receiver : QWidget, shell::PickerReceiver {
+        } receiver;
+        shell::WindowRegistry windows;
+        registers::DocumentPickerServices pickerServices;
+        pickerServices.list = env;
+        pickerServices.list.readOption = [](const QString &, const QString &fallback) { return fallback; };
+        pickerServices.windows = &windows;
+        const bench::PickerTimes picker = bench::timePicker(
+            9,
+            [&]() -> std::unique_ptr<lists::ListWindow> {
+                auto p = std::make_unique<registers::dajZADOK>(pickerServices);
+                p->setAttribute(Qt::WA_DeleteOnClose, false);
+                p->setParentWindow(&receiver);
+                return p;
+            },
+            [](lists::ListWindow &w) { w.setCurrentRow(int(w.model()->totalCount() * 7 / 10)); },
+            [&](lists::ListWindow &w) { static_cast<registers::dajZADOK &>(w).setParentWindow(&receiver); },
+            [&] { d.execute(QStringLiteral("UPDATE zadok SET Uwagi = IFNULL(Uwagi, '') || '1' WHERE rowid = 1")); });
+        bench::printPicker("dajZADOK", picker);
     }
     const auto query = [&](int month, int year) {
         return registers::zakListQuery(reg, month, year, registers::zakListLayout(reg, false, {}), today);

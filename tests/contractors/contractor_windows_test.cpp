@@ -300,6 +300,9 @@ TEST_F(ContractorWindowsTest, PickerMarksAndHandsOverTheAskedContractorBeforeThe
             ASSERT_TRUE(test::waitFor([&] { return !picker.model()->countPending() && !picker.model()->orderPending(); }));
             picker.KarSetRow(c.contractor);
             ASSERT_EQ(picker.model()->value(picker.currentRow(), 0).toInt(), c.contractor);
+            // A contractor added since: the list is read again.
+            d.execute("INSERT INTO swkon (indkon, nazwa, Aktywny, Indgko, Indoso, Datazap) "
+                      "VALUES (61, 'Firma 61', -1, 1, 'AD', '2026-01-01 10:00:00')");
             picker.setParentWindow(&receiver);
         } else {
             picker.KarRefresh(true);

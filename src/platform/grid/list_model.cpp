@@ -155,6 +155,7 @@ void ListModel::setQuery(const ListQuery &query)
     m_noneLeftOut = noneLeftOut;
     m_firstTableCount = -1;
     m_queryVersion = version;
+    m_queryCountLaterFrom = m_countLaterFrom;
     m_count = 0;
     m_countPending = false;
     ++m_queryNumber;
@@ -265,11 +266,39 @@ QString ListModel::shapeText(std::optional<QString> &text, const std::function<Q
 
 int ListModel::setQueryFinding(const ListQuery &query, const QVariantList &key)
 {
+    // The same list of a file nobody has written to since it was read (a picker asked again, a
+    // list refreshed with nothing new): its count, its order and its pages stand, and the row is
+    // found among them instead of being counted again on a list read anew.
+    // The views are reset as after a reading.
+    if (unchanged(query)) {
+        beginResetModel();
+        endResetModel();
+        return findRow(key);
+    }
     {
         const QScopedValueRollback<bool> keepFirst(m_keepFirst, !key.isEmpty());
         setQuery(query);
     }
     return findRow(key);
+}
+
+bool ListModel::unchanged(const ListQuery &query) const
+{
+    // An empty condition (no saved filter kept) adds nothing to the statements.
+    const auto stated = [](ListQuery q) {
+        q.conditions.removeIf([](const Condition &c) { return c.isEmpty(); });
+        return q;
+    };
+    if (!m_shapeHandle || m_shapeHandle != m_database.handle() || !m_lastError.isEmpty()
+        || m_queryCountLaterFrom != m_countLaterFrom || !sameShape(stated(query), stated(m_query)))
+        return false;
+    const Condition now = query.where();
+    if (now.sql != m_where.sql || now.values != m_where.values)
+        return false;
+    // A statement begun on the file sees what other programs wrote since; the data version then
+    // tells.
+    m_database.scalar(QStringLiteral("PRAGMA schema_version"));
+    return m_database.dataVersion() == m_queryVersion;
 }
 
 int ListModel::rowCount(const QModelIndex &parent) const

@@ -140,6 +140,9 @@ private:
     // failed.
     const Page *pageOf(int row) const;
     const Page &readPage(int index) const;
+    // Whether `query` lists what the query in force listed when it was set: the same statements
+    // and values on a file not written to since.
+    bool unchanged(const ListQuery &query) const;
     // Reads and holds the page of `row`, the row of that key and order values, around the row:
     // the rows before it in the page sought backwards from it, those after it forwards.
     void readPageAround(int row, const QVariantList &key, const QVariantList &order) const;
@@ -316,8 +319,10 @@ private:
     bool m_skipWhenNoneLeftOut = false;
     quint32 m_noneLeftOutVersion = 0;
     qint64 m_firstTableCount = -1;
-    // The file's data version when the query was set.
+    // The file's data version when the query was set, and the length from which it was counted in
+    // the background.
     quint32 m_queryVersion = 0;
+    qint64 m_queryCountLaterFrom = 0;
     // The first table's row id span and rows (-1 until counted), as of a data version of the file
     // on a connection.
     struct Bounds {

@@ -318,6 +318,7 @@ TEST_F(DocumentPickerTest, AskedAgainThePickerHandsOverTheMarkedDocumentBeforeTh
     const auto current = [&picker] { return picker->model()->value(picker->currentRow(), PpNumer).toString(); };
     ASSERT_EQ(current(), QStringLiteral("35"));
 
+    addDocument(1, QStringLiteral("40"));  // saved since: the list is read again
     picker->setParentWindow(&asking);
     ASSERT_TRUE(picker->model()->countPending());
     EXPECT_EQ(current(), QStringLiteral("35"));
