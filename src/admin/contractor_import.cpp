@@ -4,9 +4,9 @@
 #include "core/error_report.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
+#include "platform/db/own_files.h"
 #include "platform/db/statement.h"
 
-#include <QDir>
 #include <QTemporaryFile>
 #include <QTime>
 
@@ -237,8 +237,12 @@ void SimulatedRows::clear()
 void SimulatedRows::append(const ImportRow &row)
 {
     if (!m_data) {
-        QDir().mkpath(m_folder);
-        const QString pattern = QDir(m_folder).filePath(QStringLiteral("import-XXXXXX.tmp"));
+        // Made for the user alone, and looked at before anything is written into it: the files
+        // are made new there under names of their own.
+        const db::OwnFolder folder = db::OwnFolder::open(m_folder, db::OwnFolder::Mode::Private);
+        if (!folder.isOpen())
+            throw FolderRefused(folder.refusal());
+        const QString pattern = folder.filePath(QStringLiteral("import-XXXXXX.tmp"));
         auto data = std::make_unique<QTemporaryFile>(pattern);
         auto index = std::make_unique<QTemporaryFile>(pattern);
         if (!data->open() || !index->open())

@@ -20,6 +20,7 @@
 #include <QVariant>
 
 #include <array>
+#include <stdexcept>
 #include <functional>
 #include <memory>
 
@@ -71,9 +72,17 @@ struct ImportRow {
 
 // The rows of a simulation, kept in a temporary file beside an index of where each row starts.
 // The grid reads them back a page at a time (a few pages stay in memory), the import in order.
+// The folder for the simulated rows is not the user's alone; what() says why, in UTF-8.
+class FolderRefused : public std::runtime_error {
+public:
+    explicit FolderRefused(const QString &why) : std::runtime_error(why.toStdString()) {}
+    QString why() const { return QString::fromUtf8(what()); }
+};
+
 class SimulatedRows {
 public:
-    // The temporary files go into `folder`, which is made when missing.
+    // The temporary files go into `folder`, which is made when missing; one that another user
+    // could change is refused (FolderRefused).
     explicit SimulatedRows(const QString &folder);
     ~SimulatedRows();
     SimulatedRows(const SimulatedRows &) = delete;

@@ -483,6 +483,10 @@ void dlgImport::Symulacja()
     SimulationResult result;
     try {
         result = admin::Symulacja(file, readAs, sep, hooks);
+    } catch (const FolderRefused &refused) {
+        if (m_env.dialogs)
+            m_env.dialogs->message(refused.why(), QString(), ui::Buttons::Ok, ui::Icon::Warning);
+        result.complete = false;
     } catch (const std::exception &) {
         if (m_env.errorShow)
             m_env.errorShow(kCaption + QStringLiteral(":Symulacja"));

@@ -10,7 +10,9 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -972,6 +974,27 @@ TEST_F(ImportTest, SimulatedRowsReadBackAsTheyWereAdded)
     store.clear();
     EXPECT_EQ(store.size(), 0);
     EXPECT_TRUE(store.at(0).cells.isEmpty());
+}
+
+// The simulated rows are kept in files of the cache folder; where another user could change that
+// folder, they went into it all the same, and a planted link there would have taken them.
+TEST_F(ImportTest, TheSimulatedRowsAreKeptOnlyInAFolderThatIsTheUsersAlone)
+{
+    const QString open = dir.file(QStringLiteral("otwarty"));
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    const QString cache = open + QStringLiteral("/cache");
+    EnvOverride sharedCache{"XDG_CACHE_HOME", cache};
+    auto w = simulated("Firma,x\nDruga,y\n");
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("Program nie zapisze pliku w folderze %1/korvelin: do folderu %2 mogą zapisywać "
+                                         "także inni użytkownicy. Swoje pliki program zapisuje tylko w folderze, który "
+                                         "należy do użytkownika i do którego nikt inny nie może zapisywać.")
+                              .arg(cache, open)});
+    EXPECT_TRUE(reported.isEmpty()) << qPrintable(reported.join(u'\n'));
+    EXPECT_EQ(w->grid().rowCount(), 0);
+    EXPECT_FALSE(w->cmdImport->isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(cache));
 }
 
 }  // namespace
