@@ -61,7 +61,10 @@ void mdiMenu::AutoRefreshTick()
     if (!m_refresh.tick(minutes, isMinimized(), listActive))
         return;
     try {
+        // The refresh leaves the focus where the user left it: in the control of the active
+        // window that had it (the calendar's notes grid), not on the window itself.
         QPointer<QWidget> remembered = activeWindow();
+        QPointer<QWidget> focused = remembered ? remembered->focusWidget() : nullptr;
         for (const LoadedWindow &w : windows.windows()) {
             if (w.window.isNull() || !w.name.startsWith(u"kar"))
                 continue;
@@ -76,7 +79,9 @@ void mdiMenu::AutoRefreshTick()
             }
         }
         QApplication::processEvents();
-        if (remembered)
+        if (focused && focused->isVisibleTo(remembered) && focused->isEnabled())
+            focused->setFocus();
+        else if (remembered)
             remembered->setFocus();
         m_refresh.done();
     } catch (const std::exception &) {

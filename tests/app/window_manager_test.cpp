@@ -3,9 +3,12 @@
 // connection of the test's own, as the window manager leaves the windows.
 #include "dictionaries/dictionary_window.h"
 #include "platform/controls/drvcombo.h"
+#include "platform/controls/drvdate.h"
 #include "registers/correspondence/dokkvkor.h"
 #include "registers/purchase/dokzadok.h"
 #include "scheduler/calendar/kartetr.h"
+#include "scheduler/notes/dlgprzypo.h"
+#include "scheduler/notes/dokkvter.h"
 #include "shell/dlgparpakiet.h"
 
 #include "program_fixture.h"
@@ -19,6 +22,7 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTest>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -417,6 +421,73 @@ TEST_F(WindowManagerTest, TheCalendarGridFillsItsAreaAfterTheWindowComesBack)
         EXPECT_TRUE(waitFor([&fills, calendar] { return fills(*calendar->gridTERMI); }))
             << "the grid's area is " << calendar->gridTERMI->viewport()->width() << " by "
             << calendar->gridTERMI->viewport()->height();
+    }
+}
+
+// The calendar keeps the focus where the user left it, in the notes grid beside an overdue list
+// holding a note, through the automatic refresh's ticks and the reminder's "« Program", with
+// the main window on the screen or minimised: "Nowy" then proposes the day of the chosen cell.
+TEST_F(WindowManagerTest, TheCalendarKeepsItsFocusThroughTheRefreshAndTheReminder)
+{
+    {
+        db::Database d;
+        d.open(path);
+        d.setCatalog(&schema::catalog());
+        const QString status = d.scalar(QStringLiteral("SELECT MIN(Indstt) FROM swstt")).toString();
+        core::RegValueSave(core::ProgKey() + QStringLiteral("\\Kolory Terminarz"), QStringLiteral("Zalegle - status"),
+                           status + u';');
+    }
+    startShown();
+    session.program.settings.AutoRefresh = QStringLiteral("1");
+    createRegister(QStringLiteral("mnuNarzKreTermin"), QStringLiteral("Spotkania"));
+    // An overdue note of yesterday and a note of today whose time has come.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const auto &[numer, day] : {std::pair{"1", now.date().addDays(-1)}, std::pair{"2", now.date()}}) {
+        database().execute(
+            QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Rok, Miesiac, Datazap, Tresc, Indstt, Indoso) "
+                           "VALUES ((SELECT MAX(Indrte) FROM swrte), ?, ?, '00:00:00', ?, ?, ?, 'Spotkanie', "
+                           "(SELECT MIN(Indstt) FROM swstt), 'AD')"),
+            {QString::fromLatin1(numer), day, day.year(), day.month(), now});
+    }
+    openCalendar();
+    auto *calendar = window().windows().findAs<scheduler::karTETER>(QStringLiteral("karTETER"));
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_FALSE(calendar->overdue().rows.isEmpty());
+    const QDate chosen = calendar->aktDatapocz().addDays(2);
+
+    for (const bool minimised : {false, true}) {
+        SCOPED_TRACE(minimised ? "minimised" : "on the screen");
+        calendar->gridTERMI->setFocus();
+        calendar->gridTERMI->setCurrentCell(3, 3);
+        ASSERT_TRUE(x.settle());
+        ASSERT_EQ(QApplication::focusWidget(), calendar->gridTERMI);
+        // The refresh comes every other tick of a one-minute setting.
+        for (int tick = 0; tick < 2; ++tick)
+            window().AutoRefreshTick();
+        EXPECT_EQ(QApplication::focusWidget(), calendar->gridTERMI) << "after the refresh";
+
+        if (minimised) {
+            x.minimise(window());
+            ASSERT_TRUE(waitFor([this] { return x.iconic(window()) && window().isMinimized(); }));
+        }
+        window().minuteTick();
+        auto *reminder = window().windows().findAs<scheduler::dlgPrzypo>(QStringLiteral("dlgPrzypo"));
+        ASSERT_NE(reminder, nullptr);
+        ASSERT_TRUE(waitFor([this, reminder] { return shownByManager(*reminder); }));
+        x.activate(*reminder);
+        ASSERT_TRUE(waitFor([reminder] { return QApplication::activeWindow() == reminder; }));
+        QTest::mouseClick(reminder->cmdProgram, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == &window(); }));
+        ASSERT_TRUE(x.settle());
+        EXPECT_EQ(calendar->focusWidget(), calendar->gridTERMI);
+        EXPECT_EQ(QApplication::focusWidget(), calendar->gridTERMI);
+
+        QTest::mouseClick(calendar->cmdNowy, Qt::LeftButton);
+        auto *editor = window().windows().findAs<scheduler::dokKVTER>(QStringLiteral("dokKVTER"));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->txtData->date(), chosen);
+        editor->close();
+        ASSERT_TRUE(x.settle());
     }
 }
 
