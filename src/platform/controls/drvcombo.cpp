@@ -1,7 +1,10 @@
 #include "platform/controls/drvcombo.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 namespace kv::controls {
 
@@ -12,6 +15,22 @@ DrvCombo::DrvCombo(QWidget *parent) : QComboBox(parent)
     setMinimumContentsLength(10);
     connect(this, &QComboBox::currentIndexChanged, this, &DrvCombo::onIndexChanged);
     connect(this, &QComboBox::activated, this, [this] { m_dataChanged = true; });
+}
+
+void DrvCombo::paintEvent(QPaintEvent *event)
+{
+    const QColor own = palette().color(QPalette::Disabled, QPalette::Button);
+    if (isEnabled() || isEditable() || own == QApplication::palette(this).color(QPalette::Disabled, QPalette::Button)) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.fillRect(style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this), own);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 void DrvCombo::setSql(const QString &sql, const db::Params &params)

@@ -83,6 +83,10 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // A locked list given a button colour of its own (the read-only colour of locked fields)
+    // shows it flat in its field, as a locked text box shows it; the style would draw a lightened
+    // button over it, near white, most plainly in a box without a text.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void rebuild(const QVariant &keep);

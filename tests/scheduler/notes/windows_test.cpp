@@ -30,10 +30,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QSoundEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -44,6 +46,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -449,6 +453,42 @@ TEST_F(WindowsTest, RegisterParametersShowEveryNumberPartAndTurnTheirPagesFromTh
     for (const auto &k : keys) {
         QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
         EXPECT_EQ(dialog->tabRej->currentIndex(), k.page) << k.key;
+    }
+    dialog->close();
+}
+
+// Every locked part of the number is filled with the read-only colour, as the locked text box
+// beside them is, the blank one of a part the template lacks too.
+TEST_F(WindowsTest, LockedNumberPartsAreFilledWithTheReadOnlyColour)
+{
+    s.lockedBackground = [] { return QStringLiteral("-2147483624"); };
+    const qint32 yearly = addRegister(QStringLiteral("Dom"), QStringLiteral("Numer/Rok[2]"), false);
+    scheduler::Note held = note(QDate(2024, 3, 4));
+    held.indrte = yearly;
+    ASSERT_TRUE(saveNote(database, held, {false, QStringLiteral("AB"), false}, QDateTime(QDate(2024, 3, 4), QTime(8, 0))).saved);
+    dlgParRejTer *dialog = registerParameters(yearly);
+    dialog->tabRej->setCurrentIndex(1);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    ASSERT_EQ(dialog->cmbNumS3->currentIndex(), -1);
+    // The colour that most of a box's inside, its frame left out, is drawn in.
+    const auto fill = [](QWidget *box) {
+        const QImage image = box->grab().toImage();
+        QMap<QRgb, int> counts;
+        for (int y = 4; y < image.height() - 4; ++y) {
+            for (int x = 4; x < image.width() - 4; ++x)
+                ++counts[image.pixel(x, y)];
+        }
+        const auto most = std::max_element(counts.cbegin(), counts.cend());
+        return most == counts.cend() ? std::string() : QColor(most.key()).name().toStdString();
+    };
+    ASSERT_FALSE(dialog->txtNumPo->isEnabled());
+    const std::string readOnly = fill(dialog->txtNumPo);
+    for (QWidget *part : {static_cast<QWidget *>(dialog->cmbNumS1), static_cast<QWidget *>(dialog->cmbNumS2),
+                          static_cast<QWidget *>(dialog->cmbNumS3)}) {
+        SCOPED_TRACE(part->objectName().toStdString());
+        EXPECT_FALSE(part->isEnabled());
+        EXPECT_EQ(fill(part), readOnly);
     }
     dialog->close();
 }
