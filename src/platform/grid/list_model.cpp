@@ -158,6 +158,7 @@ void ListModel::setQuery(const ListQuery &query)
     m_queryCountLaterFrom = m_countLaterFrom;
     m_count = 0;
     m_countPending = false;
+    m_placed.reset();
     ++m_queryNumber;
     m_lastError.clear();
     QList<db::BackgroundRow::Query> later;
@@ -270,19 +271,22 @@ int ListModel::setQueryFinding(const ListQuery &query, const QVariantList &key)
     // list refreshed with nothing new): its count, its order and its pages stand, and the row is
     // found among them instead of being counted again on a list read anew.
     // The views are reset as after a reading.
-    if (unchanged(query)) {
+    if (sameList(query) && unwritten()) {
         beginResetModel();
         endResetModel();
         return findRow(key);
     }
+    // The same list of a file written to since: where the row stood among the pages held.
+    const int stood = sameList(query) ? heldRow(key) : -1;
     {
         const QScopedValueRollback<bool> keepFirst(m_keepFirst, !key.isEmpty());
         setQuery(query);
     }
-    return findRow(key);
+    const int placed = stood >= 0 ? placeWhereItStood(stood, key) : -1;
+    return placed >= 0 ? placed : findRow(key);
 }
 
-bool ListModel::unchanged(const ListQuery &query) const
+bool ListModel::sameList(const ListQuery &query) const
 {
     // An empty condition (no saved filter kept) adds nothing to the statements.
     const auto stated = [](ListQuery q) {
@@ -293,12 +297,69 @@ bool ListModel::unchanged(const ListQuery &query) const
         || m_queryCountLaterFrom != m_countLaterFrom || !sameShape(stated(query), stated(m_query)))
         return false;
     const Condition now = query.where();
-    if (now.sql != m_where.sql || now.values != m_where.values)
-        return false;
+    return now.sql == m_where.sql && now.values == m_where.values;
+}
+
+bool ListModel::unwritten() const
+{
     // A statement begun on the file sees what other programs wrote since; the data version then
     // tells.
     m_database.scalar(QStringLiteral("PRAGMA schema_version"));
     return m_database.dataVersion() == m_queryVersion;
+}
+
+int ListModel::placeWhereItStood(int stood, const QVariantList &key)
+{
+    // Only a list counted on its index in the background: its count settles the row's place.
+    if (!m_countPending || m_countAfterFirstPage || m_sorts || m_kept || m_keptRead || m_keptScheduled
+        || stood >= m_count)
+        return -1;
+    const int held = heldRow(key);
+    if (held >= 0 || m_pages.contains(stood / m_pageSize))
+        return held;
+    try {
+        const std::optional<QVariantList> order = orderOf(key);
+        if (!order)
+            return -1;
+        readPageAround(stood, key, *order);
+        if (!m_pages.contains(stood / m_pageSize))
+            return -1;
+        m_placed = Placed{*order, stood};
+        return stood;
+    } catch (const std::exception &e) {
+        m_lastError = QString::fromLocal8Bit(e.what());
+        return -1;
+    }
+}
+
+void ListModel::settlePlaced()
+{
+    if (!m_placed)
+        return;
+    const Placed placed = *std::exchange(m_placed, std::nullopt);
+    qint64 row = 0;
+    try {
+        row = rowsBefore(placed.order);
+    } catch (const std::exception &e) {
+        m_lastError = QString::fromLocal8Bit(e.what());
+        return;
+    }
+    if (row == placed.row || row >= m_count)
+        return;
+    // The views' current row and selection go with the row to its place.
+    Q_EMIT layoutAboutToBeChanged();
+    QModelIndexList from;
+    QModelIndexList to;
+    const QModelIndexList persistent = persistentIndexList();
+    for (const QModelIndex &i : persistent) {
+        if (i.row() == placed.row) {
+            from << i;
+            to << index(int(row), i.column());
+        }
+    }
+    changePersistentIndexList(from, to);
+    dropPages();
+    Q_EMIT layoutChanged();
 }
 
 int ListModel::rowCount(const QModelIndex &parent) const
@@ -414,20 +475,57 @@ QVariantList ListModel::rowByKey(const QVariantList &key) const
     return out;
 }
 
-int ListModel::findRow(const QVariantList &key)
+int ListModel::heldRow(const QVariantList &key) const
 {
     if (key.isEmpty() || key.size() != m_query.key.size())
         return -1;
     for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
         for (int r = 0; r < it->rows; ++r) {
-            const int row = it.key() * m_pageSize + r;
             QVariantList k;
             for (int item : std::as_const(m_keyItems))
                 k << cellValue(*it, r, item);
             if (sameKey(k, key))
-                return row;
+                return it.key() * m_pageSize + r;
         }
     }
+    return -1;
+}
+
+std::optional<QVariantList> ListModel::orderOf(const QVariantList &key) const
+{
+    ListQuery q = m_query;
+    q.conditions << keyCondition(m_query.key, key);
+    QStringList terms;
+    for (const OrderTerm &t : m_query.orderTerms())
+        terms << t.expression;
+    db::Params params;
+    const QString sql = q.readSql(terms, ListQuery::Read{false, {}, false, 0, 1}, params);
+    std::optional<QVariantList> order;
+    m_database.forEachRow(sql, params, [&](const QVariantList &row) {
+        order = row;
+        return false;
+    });
+    return order;
+}
+
+qint64 ListModel::rowsBefore(const QVariantList &order) const
+{
+    // Where the joins leave out none of the first table's rows, those rows alone give the place
+    // (on the order's index, without the joins).
+    ListQuery counted = m_query;
+    counted.joinsKeepRows = m_query.joinsKeepRows || (m_noneLeftOut && m_database.dataVersion() == m_noneLeftOutVersion);
+    db::Params params;
+    const QString sql = counted.countSql(m_query.seekCondition(order, true), params);
+    return m_database.scalar(sql, params).toLongLong();
+}
+
+int ListModel::findRow(const QVariantList &key)
+{
+    if (key.isEmpty() || key.size() != m_query.key.size())
+        return -1;
+    const int held = heldRow(key);
+    if (held >= 0)
+        return held;
     try {
         // In a kept order: the row's place among the kept ids.
         if (!m_kept && m_keptRead && m_keptRead->done.load(std::memory_order_acquire))
@@ -449,35 +547,16 @@ int ListModel::findRow(const QVariantList &key)
             return at != m_keptRows.cend() && row < m_count ? int(row) : -1;
         }
         // Elsewhere: the row's order values, then the rows before it counted on the list's order.
-        ListQuery q = m_query;
-        q.conditions << keyCondition(m_query.key, key);
-        QStringList terms;
-        for (const OrderTerm &t : m_query.orderTerms())
-            terms << t.expression;
-        db::Params params;
-        const QString sql = q.readSql(terms, ListQuery::Read{false, {}, false, 0, 1}, params);
-        QVariantList order;
-        bool found = false;
-        m_database.forEachRow(sql, params, [&](const QVariantList &row) {
-            order = row;
-            found = true;
-            return false;
-        });
-        if (!found)
+        const std::optional<QVariantList> order = orderOf(key);
+        if (!order)
             return -1;
-        // Where the joins leave out none of the first table's rows, those rows alone give the place
-        // (on the order's index, without the joins).
-        ListQuery counted = m_query;
-        counted.joinsKeepRows = m_query.joinsKeepRows || (m_noneLeftOut && m_database.dataVersion() == m_noneLeftOutVersion);
-        db::Params countParams;
-        const QString countText = counted.countSql(m_query.seekCondition(order, true), countParams);
-        const qint64 before = m_database.scalar(countText, countParams).toLongLong();
+        const qint64 before = rowsBefore(*order);
         if (before >= m_count)
             return -1;
         // Until the list is counted, a page read from its end stands where the upper bound puts it,
         // not where the rows before this one do: the row's page is read around the row itself.
         if (m_countPending && !m_pages.contains(int(before / m_pageSize)))
-            readPageAround(int(before), key, order);
+            readPageAround(int(before), key, *order);
         return int(before);
     } catch (const std::exception &e) {
         m_lastError = QString::fromLocal8Bit(e.what());

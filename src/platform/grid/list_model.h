@@ -53,7 +53,8 @@ public:
     void requery() { setQuery(m_query); }
     // Takes the query as setQuery() does and gives the row of `key` in it as findRow() does. In an
     // order no index gives, the rows are then kept before the first page, which is read from them:
-    // the list is read once, not sorted for the first page and read whole again for the row.
+    // the list is read once, not sorted for the first page and read whole again for the row. The
+    // same list read again after a write holds the row where it stood until it is counted.
     int setQueryFinding(const ListQuery &query, const QVariantList &key);
 
     int pageSize() const { return m_pageSize; }
@@ -140,9 +141,22 @@ private:
     // failed.
     const Page *pageOf(int row) const;
     const Page &readPage(int index) const;
-    // Whether `query` lists what the query in force listed when it was set: the same statements
-    // and values on a file not written to since.
-    bool unchanged(const ListQuery &query) const;
+    // Whether `query` has the statements and values of the query in force, and whether the file
+    // was not written to since that was set.
+    bool sameList(const ListQuery &query) const;
+    bool unwritten() const;
+    // The row of that key among the pages held; -1 when none holds it.
+    int heldRow(const QVariantList &key) const;
+    // The values of the order's terms of the row of that key; none when the list has no such row.
+    std::optional<QVariantList> orderOf(const QVariantList &key) const;
+    // The listed rows before a row of those order values.
+    qint64 rowsBefore(const QVariantList &order) const;
+    // A list read again after a write, to be counted in the background: the row of that key is
+    // placed where it stood, its page read around it, and moved to its place once the list is
+    // counted (settlePlaced), instead of the rows before it being counted first. Gives the row,
+    // or -1 when it is to be found otherwise.
+    int placeWhereItStood(int stood, const QVariantList &key);
+    void settlePlaced();
     // Reads and holds the page of `row`, the row of that key and order values, around the row:
     // the rows before it in the page sought backwards from it, those after it forwards.
     void readPageAround(int row, const QVariantList &key, const QVariantList &order) const;
@@ -323,6 +337,12 @@ private:
     // the background.
     quint32 m_queryVersion = 0;
     qint64 m_queryCountLaterFrom = 0;
+    // A row placed where it stood before a write (placeWhereItStood): its order values and row.
+    struct Placed {
+        QVariantList order;
+        int row = 0;
+    };
+    std::optional<Placed> m_placed;
     // The first table's row id span and rows (-1 until counted), as of a data version of the file
     // on a connection.
     struct Bounds {

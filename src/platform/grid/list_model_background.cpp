@@ -249,22 +249,24 @@ void ListModel::settleCount()
 
 void ListModel::applyCount(qint64 exact)
 {
-    if (exact == m_count)
-        return;
-    // The rows past the exact end (or a page read from the top beyond it) are read again.
-    if (exact < m_count) {
-        beginRemoveRows({}, int(exact), int(m_count - 1));
-        m_count = exact;
-        dropPages();
-        endRemoveRows();
-    } else {
-        beginInsertRows({}, int(m_count), int(exact - 1));
-        m_count = exact;
-        dropPages();
-        endInsertRows();
+    if (exact != m_count) {
+        // The rows past the exact end (or a page read from the top beyond it) are read again.
+        if (exact < m_count) {
+            beginRemoveRows({}, int(exact), int(m_count - 1));
+            m_count = exact;
+            dropPages();
+            endRemoveRows();
+        } else {
+            beginInsertRows({}, int(m_count), int(exact - 1));
+            m_count = exact;
+            dropPages();
+            endInsertRows();
+        }
+        if (m_count > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     }
-    if (m_count > 0)
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    if (!m_countPending)
+        settlePlaced();
 }
 
 bool ListModel::startKeptRead(quint32 version)

@@ -4,7 +4,10 @@
 #include "support/count_gates.h"
 #include "support/test_dirs.h"
 
+#include <QPersistentModelIndex>
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <limits>
@@ -656,6 +659,68 @@ TEST_F(ListPaging, ALongListOpensWithItsWholeTableAndEndsAtItsExactCount)
         for (int row = 0; row < model.rowCount(); ++row)
             rows << model.value(row, 0).toString();
         EXPECT_EQ(rows, expected) << c.name;
+    }
+}
+
+// A long list read again after a write (a picker asked again once a document was saved) shows
+// its row where it stood, counting no rows before it, and moves the row to its place, the views'
+// current row with it, once the list is counted.
+TEST_F(ListPaging, AListReadAgainAfterAWriteHoldsItsRowWhereItStoodUntilCounted)
+{
+    const struct {
+        const char *name;
+        const char *added;  // sorts before the row, or after it
+        int row;           // where the row is once counted
+    } cases[] = {
+        {"a row added before it", "INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Wartosc, Indkom) VALUES (1, '99', 2025, 1, 5, 1)", 9},
+        {"a row added after it", "INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Wartosc, Indkom) VALUES (1, '0', 2000, 1, 5, 1)", 8},
+    };
+    // The list's order is given by an index: its count is the list's (no kept order counts it).
+    d.execute("CREATE INDEX kvkor_order ON kvkor (Indrko, rok DESC, miesiac DESC, NumerVal DESC, Numer DESC)");
+    for (const auto &c : cases) {
+        d.execute("DELETE FROM kvkor WHERE Numer IN ('99', '0')");
+        ListQuery q = query(kDefault);
+        q.joinsKeepRows = true;
+        const QString key = wholeList(q).at(8);
+        test::CountGates gates;
+        ListModel model(d);
+        model.setPageSize(3);
+        model.setCountLaterFrom(12);
+        model.setCountGate(gates.gate());
+        model.setQuery(q);
+        ASSERT_TRUE(gates.entered(1)) << c.name;
+        gates.open(0);
+        ASSERT_TRUE(test::waitFor([&] { return !model.countPending(); })) << c.name;
+        ASSERT_EQ(model.findRow({key}), 8) << c.name;
+        ASSERT_EQ(model.value(8, 0).toString(), key) << c.name;  // shown
+
+        d.execute(c.added);
+        QStringList counts;
+        sqlite3_trace_v2(
+            d.handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void *out, void *stmt, void *) {
+                const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt)));
+                if (sql.contains(QStringLiteral("count("), Qt::CaseInsensitive))
+                    static_cast<QStringList *>(out)->append(sql);
+                return 0;
+            },
+            &counts);
+        const QPersistentModelIndex current = model.index(model.setQueryFinding(q, {key}), 0);
+        sqlite3_trace_v2(d.handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(current.row(), 8) << c.name;
+        EXPECT_TRUE(counts.isEmpty()) << c.name << ": " << qPrintable(counts.join(u'\n'));
+        ASSERT_TRUE(model.countPending()) << c.name;
+        EXPECT_EQ(model.value(8, 0).toString(), key) << c.name;
+
+        ASSERT_TRUE(gates.entered(2)) << c.name;
+        gates.open(1);
+        ASSERT_TRUE(test::waitFor([&] { return !model.countPending(); })) << c.name;
+        EXPECT_EQ(current.row(), c.row) << c.name;
+        QStringList rows;
+        for (int row = 0; row < model.rowCount(); ++row)
+            rows << model.value(row, 0).toString();
+        EXPECT_EQ(rows, wholeList(q)) << c.name;
+        EXPECT_EQ(rows.value(current.row()), key) << c.name;
     }
 }
 
