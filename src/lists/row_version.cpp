@@ -245,6 +245,13 @@ QString savedSinceStatement(RowKind kind, const QString &number, const RowVersio
     return text + QStringLiteral(" po otwarciu ") + QString::fromUtf16(w.it) + QStringLiteral(" w tym oknie. ");
 }
 
+QStringView documentWrittenSince(const RowVersion &loaded, const RowVersion &stored)
+{
+    if (!settledSince(loaded, stored))
+        return u"został zapisany";
+    return loaded.own() != stored.own() ? u"został zapisany i rozliczony" : u"został rozliczony";
+}
+
 QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored,
                            const QString &userSymbol, bool keepsShared)
 {
@@ -255,9 +262,9 @@ QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion
     const bool settled = kind == RowKind::Document && settledSince(loaded, stored);
     const bool ownChanged = loaded.own() != stored.own();
     const bool sharedReplaced = !keepsShared && loaded.shared() != stored.shared();
-    const char16_t *saved = !settled ? w.saved : ownChanged ? u"został zapisany i rozliczony" : u"został rozliczony";
+    const QStringView saved = kind == RowKind::Document ? documentWrittenSince(loaded, stored) : QStringView(w.saved);
     bool own = false;
-    const QString text = savedSinceStatement(kind, number, loaded, stored, userSymbol, QStringView(saved), &own);
+    const QString text = savedSinceStatement(kind, number, loaded, stored, userSymbol, saved, &own);
     if (settled && !ownChanged) {
         return text + (sharedReplaced ? QString::fromUtf16(u"Zapis zachowa kwotę i datę zapłaty z tego rozliczenia, a jego uwagi "
                                                            u"zastąpi uwagami z tego okna. ")

@@ -100,6 +100,10 @@ QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion
 bool askWriteOver(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number,
                   const RowVersion &loaded, const RowVersion &stored, const QString &userSymbol, bool keepsShared = true);
 
+// How another user wrote a document since it was loaded: "został zapisany", "został rozliczony",
+// or both where the settlement came with other changes.
+QStringView documentWrittenSince(const RowVersion &loaded, const RowVersion &stored);
+
 // The question's first sentence, for a question of its own: the row, how it was written since it
 // was loaded (`written`, "został rozliczony"), by whom and when, ending in a blank. `byUser` tells
 // whether it was written under `userSymbol`.

@@ -171,12 +171,10 @@ SettlementResult saveSettlement(db::Database &database, const SettlementWrite &w
 QString settlementSavedSinceQuestion(const SettlementWrite &w, const lists::RowVersion &stored)
 {
     const bool settled = lists::settledSince(w.expected, stored);
-    const bool saved = w.expected.own() != stored.own();
     const bool remarks = w.writesRemarks() && w.expected.shared() != stored.shared();
-    const char16_t *written = settled && saved ? u"został zapisany i rozliczony" : settled ? u"został rozliczony" : u"został zapisany";
     bool byUser = false;
     QString text = lists::savedSinceStatement(lists::RowKind::Document, w.number, w.expected, stored, w.userSymbol,
-                                              QStringView(written), &byUser);
+                                              lists::documentWrittenSince(w.expected, stored), &byUser);
     text += settled ? QStringLiteral("Zapisać to rozliczenie w miejsce tamtego") : QStringLiteral("Zapisać rozliczenie");
     if (remarks)
         text += byUser ? QStringLiteral(" i zastąpić tamte uwagi") : QStringLiteral(" i zastąpić uwagi tego użytkownika");
