@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/sys_reg.h"
 #include "platform/db/error.h"
+#include "platform/db/file_reads.h"
 #include "platform/db/own_files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/mail/mailto.h"
@@ -45,6 +46,8 @@ QString adviceText()
 }
 
 QString saveErrorsName() { return QStringLiteral("Zapisz błędy"); }
+
+QString errorLogName() { return QStringLiteral("Error.log"); }
 
 }  // namespace
 
@@ -155,24 +158,28 @@ void ErrorShow(const ErrorInfo &error, const QString &procedure)
 
 // ---- what the dialog does ----
 
-QString errorLogPath() { return QDir(stateFolder()).filePath(QStringLiteral("Error.log")); }
+QString errorLogPath() { return QDir(stateFolder()).filePath(errorLogName()); }
 
 bool WriteErrorLog(const ErrorReport &report, const QDateTime &now)
 {
-    // Into the program's own folder, which only the user can write: no one else can have put a link
-    // of the log's name there.
-    if (!db::OwnFolder::open(stateFolder(), db::OwnFolder::Mode::Private).isOpen())
+    // Into the program's own folder, kept for the user alone; the log is added to only when it is
+    // the user's own file with no other name, else made new: a link or a second name that another
+    // user left there while the folder was open to others takes nothing.
+    db::OwnFolder folder = db::OwnFolder::open(stateFolder(), db::OwnFolder::Mode::Private);
+    if (!folder.isOpen())
         return false;
-    const QString path = errorLogPath();
-    const QString base = now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    const QString section = now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    const QList<ini::IniDocument::Entry> entries = {
+        {QStringLiteral("Program"), programTitle() + QStringLiteral(" ver. ") + versionText()},
+        {QStringLiteral("Źródło"), report.source},
+        {QStringLiteral("Numer"), report.numberText()},
+        {QStringLiteral("Obiekt"), report.procedure},
+        {QStringLiteral("Opis"), report.description}};
     // Appended: a report costs one reading of the log and the writing of its own lines.
-    return ini::appendSection(path, base,
-                              {{QStringLiteral("Program"), programTitle() + QStringLiteral(" ver. ") + versionText()},
-                               {QStringLiteral("Źródło"), report.source},
-                               {QStringLiteral("Numer"), report.numberText()},
-                               {QStringLiteral("Obiekt"), report.procedure},
-                               {QStringLiteral("Opis"), report.description}})
-        .has_value();
+    return folder.append(errorLogName(), db::kTextLimit, [&](const QByteArray &held) {
+        const ini::SectionAddition addition = ini::sectionAddition(held, section, entries);
+        return db::OwnFolder::Addition{addition.bytes, addition.whole};
+    });
 }
 
 void ErrorReportClosed(const ErrorReport &report, bool saveToLog, const QDateTime &now)

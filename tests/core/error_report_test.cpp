@@ -17,6 +17,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <functional>
+
+#include <unistd.h>
+
 using namespace kv::core;
 namespace db = kv::db;
 namespace ini = kv::ini;
@@ -168,6 +172,58 @@ TEST_F(ErrorTest, TheLogIsNotWrittenThroughALinkInAFolderOthersMayWriteInto)
     QFile f(victim);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("cudze dane"));
+}
+
+// The user's own state folder was open to all (0777) while another user left "Error.log" there:
+// a link to a file of theirs, or a second name of one. The folder is kept for the user alone again
+// and the report goes into a new log of the user's; the file the planted name reached keeps its
+// bytes.
+TEST_F(ErrorTest, ALogPlantedInTheOpenStateFolderIsReplacedNotWrittenThrough)
+{
+    const QString state = stateFolder();
+    const QString planted = QDir(state).filePath(QStringLiteral("Error.log"));
+    struct Case {
+        const char *name;
+        std::function<bool(const QString &victim)> plant;
+    };
+    const Case cases[] = {
+        {"a link", [&](const QString &victim) { return QFile::link(victim, planted); }},
+        {"a second name", [&](const QString &victim) {
+             return ::link(QFile::encodeName(victim).constData(), QFile::encodeName(planted).constData()) == 0;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString victim = dir.file(QStringLiteral("cudzy-%1.txt").arg(QString::fromUtf8(c.name)));
+        {
+            QFile f(victim);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[cudze]\nx=1\n");
+        }
+        ASSERT_TRUE(QDir().mkpath(state));
+        ASSERT_TRUE(QFile::setPermissions(state, QFileDevice::Permissions(0x7777)));
+        QFile::remove(planted);
+        ASSERT_TRUE(c.plant(victim));
+
+        ASSERT_TRUE(WriteErrorLog(reportOf(3022), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 30))));
+
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("[cudze]\nx=1\n"));
+        EXPECT_EQ(QFileInfo(state).permissions() & QFileDevice::Permissions(0x0077), QFileDevice::Permissions());
+        const QFileInfo log(planted);
+        EXPECT_FALSE(log.isSymLink());
+        EXPECT_EQ(log.permissions() & QFileDevice::Permissions(0x0077), QFileDevice::Permissions());
+        const std::optional<ini::IniDocument> doc = this->log();
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->sections(), QStringList{QStringLiteral("05.03.2024 14:07:30")});
+        EXPECT_EQ(doc->value(QStringLiteral("05.03.2024 14:07:30"), QStringLiteral("Numer")), QStringLiteral("3022"));
+
+        // The new log is the user's own: the next report is added to it.
+        ASSERT_TRUE(WriteErrorLog(reportOf(3031), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 30))));
+        EXPECT_EQ(this->log()->sections(),
+                  (QStringList{QStringLiteral("05.03.2024 14:07:30"), QStringLiteral("05.03.2024 14:07:30 (2)")}));
+    }
 }
 
 // ---- the dialog ----

@@ -302,6 +302,65 @@ bool OwnFolder::write(const QString &name, const QByteArray &bytes)
     return true;
 }
 
+bool OwnFolder::append(const QString &name, qint64 maxSize,
+                       const std::function<Addition(const QByteArray &held)> &addition)
+{
+    if (m_fd < 0)
+        return false;
+    const QString path = filePath(name);
+    if (isOpenDatabaseFile(path)) {
+        m_refusal = openDatabaseFileMessage(path);
+        return false;
+    }
+    const QByteArray encoded = QFile::encodeName(name);
+    struct stat seen {};
+    if (::fstatat(m_fd, encoded.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? write(name, addition({}).bytes) : fail(name);
+    // Not the folder's own file: whatever holds the name gives way to a new file.
+    if (!S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid() || seen.st_nlink != 1)
+        return write(name, addition({}).bytes);
+    const int fd = retried([&] {
+        return ::openat(m_fd, encoded.constData(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    });
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_dev != seen.st_dev || st.st_ino != seen.st_ino || st.st_nlink != 1
+        || (maxSize >= 0 && st.st_size > maxSize)) {
+        if (fd >= 0)
+            ::close(fd);
+        return fail(name);
+    }
+    QByteArray held(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < held.size()) {
+        const ssize_t n = ::pread(fd, held.data() + done, size_t(held.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (done < held.size()) {
+        ::close(fd);
+        return fail(name);
+    }
+    const Addition added = addition(held);
+    if (added.whole) {
+        ::close(fd);
+        return write(name, added.bytes);
+    }
+    qsizetype written = 0;
+    while (written < added.bytes.size()) {
+        const ssize_t n = ::write(fd, added.bytes.constData() + written, size_t(added.bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    const bool synced = written == added.bytes.size() && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced ? true : fail(name);
+}
+
 bool OwnFolder::remove(const QString &name)
 {
     if (m_fd < 0)

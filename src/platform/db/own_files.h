@@ -5,7 +5,9 @@
 // folder that only the user owns and can write, looked at from the root one name at a time without
 // following a link that another user could have planted, before anything in it changes; a file is
 // made new there, relative to the folder's descriptor, and put in place of its name by a rename,
-// never written through whatever holds the name before.
+// never written through whatever holds the name before. A file added to (the error log) is added
+// to only when it is the user's own regular file with no other name, opened without following a
+// link; anything else of its name is replaced by a new file.
 //
 // A folder is the user's alone when it belongs to the user and neither the group nor others may
 // write into it, and none of the folders on the way can be changed by another user: each belongs
@@ -17,6 +19,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace kv::db {
@@ -54,6 +57,19 @@ public:
     // Writes `bytes` into a new file whose name begins with `prefix` and ends with `suffix`; the
     // name it got.
     std::optional<QString> writeNew(const QString &prefix, const QString &suffix, const QByteArray &bytes);
+    // What an addition to a file puts there, given what the file holds: bytes appended after it,
+    // or, when `whole`, the file's whole new content.
+    struct Addition {
+        QByteArray bytes;
+        bool whole = false;
+    };
+    // Adds to the file `name` of the folder what `addition` gives for its content (read up to
+    // `maxSize` bytes; a larger file is not added to). Only the user's own regular file with no
+    // other name is added to, opened without following a link. Anything else of that name (a
+    // link, a file with another name elsewhere, another user's file, a pipe) is not taken for the
+    // folder's file and is neither read nor written: a new file holding the addition to nothing
+    // takes its name. A name of a file of an open database is refused.
+    bool append(const QString &name, qint64 maxSize, const std::function<Addition(const QByteArray &held)> &addition);
     // Takes the name `name` out of the folder (a file or a link, never what a link names); true
     // when nothing of that name is left.
     bool remove(const QString &name);

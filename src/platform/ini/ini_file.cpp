@@ -11,7 +11,6 @@
 #include <QStringEncoder>
 #include <QtGlobal>
 
-#include <unistd.h>
 
 namespace kv::ini {
 
@@ -464,22 +463,11 @@ bool writeSection(const QString &path, const QString &section,
     return doc->save(path);
 }
 
-std::optional<QString> appendSection(const QString &path, const QString &section,
-                                     const QList<IniDocument::Entry> &entries)
+SectionAddition sectionAddition(const QByteArray &held, const QString &section,
+                                const QList<IniDocument::Entry> &entries)
 {
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        return std::nullopt;
-    QFile file(info.absoluteFilePath());
-    QByteArray bytes;
-    if (file.exists()) {
-        std::optional<QByteArray> read = db::readFile(file.fileName(), db::kTextLimit);
-        if (!read)
-            return std::nullopt;
-        bytes = std::move(*read);
-    }
     TextEncoding encoding = TextEncoding::Utf8;
-    const QString text = decodeText(bytes, &encoding);
+    const QString text = decodeText(held, &encoding);
 
     // Only the names that could clash are kept: those starting as the new one does.
     const QString wanted = section.trimmed();
@@ -491,9 +479,10 @@ std::optional<QString> appendSection(const QString &path, const QString &section
         if (name && name->startsWith(wanted, Qt::CaseInsensitive))
             taken.insert(name->toString().toCaseFolded());
     });
-    QString chosen = wanted;
-    for (int n = 2; taken.contains(chosen.toCaseFolded()); ++n)
-        chosen = wanted + QStringLiteral(" (%1)").arg(n);
+    SectionAddition addition;
+    addition.name = wanted;
+    for (int n = 2; taken.contains(addition.name.toCaseFolded()); ++n)
+        addition.name = wanted + QStringLiteral(" (%1)").arg(n);
 
     const QString lineEnd = lineEndOf(text);
     QString added;
@@ -501,21 +490,18 @@ std::optional<QString> appendSection(const QString &path, const QString &section
         added += lineEnd;  // the last line gets its end
     if (!lastLine.trimmed().isEmpty())
         added += lineEnd;  // a blank line before the new section
-    added += QLatin1Char('[') + chosen + QLatin1Char(']') + lineEnd;
+    added += QLatin1Char('[') + addition.name + QLatin1Char(']') + lineEnd;
     for (const IniDocument::Entry &e : entries)
         added += e.first.trimmed() + QLatin1Char('=') + oneLine(e.second) + lineEnd;
 
-    const std::optional<QByteArray> body = encodeBody(added, encoding);
-    if (!body) {
+    if (std::optional<QByteArray> body = encodeBody(added, encoding)) {
+        addition.bytes = std::move(*body);
+    } else {
         // The file's code page cannot hold the new text: the whole file turns into UTF-8.
-        IniDocument doc = IniDocument::fromText(text + added);
-        return doc.save(path) ? std::optional<QString>(chosen) : std::nullopt;
+        addition.bytes = (text + added).toUtf8();
+        addition.whole = true;
     }
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return std::nullopt;
-    if (file.write(*body) != body->size() || !file.flush() || ::fsync(file.handle()) != 0)
-        return std::nullopt;
-    return chosen;
+    return addition;
 }
 
 }  // namespace kv::ini

@@ -115,13 +115,17 @@ bool writeString(const QString &path, const QString &section, const QString &key
 bool writeSection(const QString &path, const QString &section,
                   const QList<IniDocument::Entry> &entries);
 
-// Adds a section of its own at the end of the file, under `section`, or when a section of that
-// name is there already under the first free of `section` + " (2)", " (3)", ...; the entries as
-// given, in that order. Only the new lines are written (appended in the file's encoding and
-// line ends), so the time does not grow with what the file holds beyond one reading of it; when
-// the file's code page cannot hold them, the whole file is written anew in UTF-8. The name
-// used, or nothing when the file cannot be read or written.
-std::optional<QString> appendSection(const QString &path, const QString &section,
-                                     const QList<IniDocument::Entry> &entries);
+// A section of its own added at the end of a file that holds `held`: under `section`, or when a
+// section of that name is there already under the first free of `section` + " (2)", " (3)", ...;
+// the entries as given, in that order. Only the new lines are given (in the file's encoding and
+// line ends), to be appended, so the time does not grow with what the file holds beyond one
+// reading of it; when the file's code page cannot hold them, the whole file anew in UTF-8.
+struct SectionAddition {
+    QString name;      // the section's name
+    QByteArray bytes;  // appended after what the file holds, or, when `whole`, all it holds
+    bool whole = false;
+};
+SectionAddition sectionAddition(const QByteArray &held, const QString &section,
+                                const QList<IniDocument::Entry> &entries);
 
 }  // namespace kv::ini

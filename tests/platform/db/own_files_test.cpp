@@ -199,5 +199,64 @@ TEST_F(OwnFilesTest, AFileIsMadeNewAndPutInPlaceOfItsNameNeverWrittenThroughALin
     EXPECT_TRUE(isOpenDatabaseFile(own + QStringLiteral("/firma.kvb")));
 }
 
+// A file added to is added to only when it is the user's own regular file with no other name,
+// reached without following a link: whatever else holds its name is neither read nor written, and
+// a new file holding the addition alone takes the name.
+TEST_F(OwnFilesTest, OnlyTheUsersOwnFileWithOneNameIsAddedToAnythingElseIsMadeNew)
+{
+    const QString own = dir.file(QStringLiteral("stan"));
+    ASSERT_TRUE(makeFolder(own, 0700));
+    const QString log = own + QStringLiteral("/Error.log");
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    struct Case {
+        const char *name;
+        std::function<bool()> plant;  // what holds the name before
+        QByteArray held;              // what the addition is given
+    };
+    const Case cases[] = {
+        {"no file", [] { return true; }, QByteArray()},
+        {"the user's own log", [&] { return write(log, "[A]\n"); }, "[A]\n"},
+        {"a link", [&] { return QFile::link(victim, log); }, QByteArray()},
+        {"a second name of another file",
+         [&] { return ::link(native(victim).constData(), native(log).constData()) == 0; }, QByteArray()},
+        {"a file of another user",
+         [&] { return write(log, "[obce]\n") && ::chown(native(log).constData(), kOtherUser, kOtherUser) == 0; },
+         QByteArray()},
+        {"a named pipe", [&] { return ::mkfifo(native(log).constData(), 0666) == 0; }, QByteArray()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log);
+        ASSERT_TRUE(c.plant());
+        OwnFolder folder = OwnFolder::open(own);
+        ASSERT_TRUE(folder.isOpen());
+        QByteArray given = "(nic)";
+        ASSERT_TRUE(folder.append(QStringLiteral("Error.log"), 1 << 20, [&given](const QByteArray &held) {
+            given = held;
+            return OwnFolder::Addition{"[B]\n"};
+        })) << folder.refusal().toStdString();
+        EXPECT_EQ(given, c.held);
+        EXPECT_EQ(contents(log), c.held + "[B]\n");
+        EXPECT_EQ(contents(victim), QByteArray("cudze dane"));
+        struct stat st {};
+        ASSERT_EQ(::lstat(native(log).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_nlink, nlink_t(1));
+    }
+
+    // An addition that rewrites the whole file replaces it; a file larger than the read allows is
+    // left as it is.
+    OwnFolder folder = OwnFolder::open(own);
+    ASSERT_TRUE(folder.append(QStringLiteral("Error.log"), 1 << 20,
+                              [](const QByteArray &held) { return OwnFolder::Addition{held + "[C]\n", true}; }));
+    EXPECT_EQ(contents(log), QByteArray("[B]\n[C]\n"));
+    EXPECT_FALSE(folder.append(QStringLiteral("Error.log"), 4, [](const QByteArray &) { return OwnFolder::Addition{"[D]\n"}; }));
+    EXPECT_EQ(contents(log), QByteArray("[B]\n[C]\n"));
+}
+
 }  // namespace
 }  // namespace kv::db

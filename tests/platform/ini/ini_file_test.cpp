@@ -312,24 +312,24 @@ TEST_F(IniTest, AppendedSectionTakesAFreeNameAndLeavesTheFileAsItWas)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(path);
-        if (!c.before.isNull())
-            writeBytes(path, c.before);
-        const std::optional<QString> name = ini::appendSection(path, QString::fromUtf8(c.section), entries);
-        ASSERT_TRUE(name);
-        EXPECT_EQ(readBytes(path), c.before + c.added);
-        EXPECT_EQ(ini::readString(path, *name, QStringLiteral("Opis")), QStringLiteral("Błąd w dwóch liniach"));
+        const ini::SectionAddition addition = ini::sectionAddition(c.before, QString::fromUtf8(c.section), entries);
+        EXPECT_FALSE(addition.whole);
+        EXPECT_EQ(addition.bytes, c.added);
+        const ini::IniDocument after = ini::IniDocument::fromText(ini::decodeText(c.before + addition.bytes));
+        EXPECT_EQ(after.value(addition.name, QStringLiteral("Opis")), QStringLiteral("Błąd w dwóch liniach"));
     }
 
     // UTF-16 gets UTF-16 lines after its mark; a code page that cannot hold the text gives way to
     // UTF-8 for the whole file.
-    writeBytes(path, QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(QStringLiteral("[A]\nx=1\n"))));
-    ASSERT_TRUE(ini::appendSection(path, QStringLiteral("a"), entries));
-    EXPECT_EQ(readBytes(path), QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(
-                                                 QStringLiteral("[A]\nx=1\n\n[a (2)]\nNumer=3021\nOpis=Błąd w dwóch liniach\n"))));
-    writeBytes(path, "[Inna]\nTemat=\xbf\xf3\xb3ty\n");
-    ASSERT_TRUE(ini::appendSection(path, QStringLiteral("S"), {{QStringLiteral("Kwota"), QStringLiteral("5 ₴")}}));
-    EXPECT_EQ(readBytes(path), QStringLiteral("[Inna]\nTemat=żółty\n\n[S]\nKwota=5 ₴\n").toUtf8());
+    const auto utf16 = [](const QString &text) { return QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(text)); };
+    const ini::SectionAddition toUtf16 =
+        ini::sectionAddition(QByteArray("\xFF\xFE") + utf16(QStringLiteral("[A]\nx=1\n")), QStringLiteral("a"), entries);
+    EXPECT_FALSE(toUtf16.whole);
+    EXPECT_EQ(toUtf16.bytes, utf16(QStringLiteral("\n[a (2)]\nNumer=3021\nOpis=Błąd w dwóch liniach\n")));
+    const ini::SectionAddition anew = ini::sectionAddition("[Inna]\nTemat=\xbf\xf3\xb3ty\n", QStringLiteral("S"),
+                                                           {{QStringLiteral("Kwota"), QStringLiteral("5 ₴")}});
+    EXPECT_TRUE(anew.whole);
+    EXPECT_EQ(anew.bytes, QStringLiteral("[Inna]\nTemat=żółty\n\n[S]\nKwota=5 ₴\n").toUtf8());
 }
 
 }  // namespace
