@@ -214,28 +214,27 @@ QString copyFailure(const db::Error &e)
     }
 }
 
-// What is wrong with the working folder a restore keeps the replaced version in; nothing when it
-// can be used.
+// What is wrong with a working folder the user set; nothing when it is an existing folder the
+// user may write into.
 std::optional<QString> workingFolderMessage(const QString &work)
 {
     const QFileInfo info(work);
     const QString where =
         QStringLiteral(" Ustaw folder roboczy: Menu Narzędzia polecenie Parametry programu, zakładka Foldery.");
-    // A folder given relative to wherever the program was started is no place either. An empty
-    // one is named as it stands: "Błędny folder roboczy: .".
-    if (work.isEmpty() || info.isRelative() || !info.isDir() || !info.isWritable())
+    // A folder given relative to wherever the program was started is no place either.
+    if (info.isRelative() || !info.isDir() || !info.isWritable())
         return QStringLiteral("Błędny folder roboczy: ") + work + u'.' + where;
     return std::nullopt;
 }
 
-// The folder that keeps the version of a database before its compacting or renaming: the working
-// folder when it is the user's alone (the unset one is the system's temporary folder, open to
-// all), else the program's own folder; nothing, and the user told why, when neither can be.
-std::optional<QString> keptVersionFolder(MaintenanceHost &host, const QString &title)
+// The folder that keeps the version of a database before its compacting, renaming or restore: the
+// working folder when it is the user's alone (the unset one is the system's temporary folder, open
+// to all), else the program's own folder; nothing, and the user told why, when neither can be.
+std::optional<db::OwnFolder> keptVersionFolder(MaintenanceHost &host, const QString &title)
 {
-    const db::OwnFolder folder = db::OwnFolder::preferring(workingFolder(*host.settings, stateFolder()), stateFolder());
+    db::OwnFolder folder = db::OwnFolder::preferring(workingFolder(*host.settings, stateFolder()), stateFolder());
     if (folder.isOpen())
-        return folder.path();
+        return folder;
     say(host, folder.refusal(), title, ui::Icon::Warning);
     return std::nullopt;
 }
@@ -330,12 +329,12 @@ void BaseDefrag(const QString &path, const QString &password, bool onDemand, Mai
         return;
     status(host, QStringLiteral("Defragmentacja bazy ") + name + QStringLiteral("..."));
     const QString title = QStringLiteral("Błąd defragmentacji bazy");
-    const std::optional<QString> work = keptVersionFolder(host, title);
+    const std::optional<db::OwnFolder> work = keptVersionFolder(host, title);
     if (!work) {
         status(host, QString());
         return;
     }
-    const QString before = QDir(*work).filePath(name + QStringLiteral(" przed defrag") + kExt);
+    const QString before = work->filePath(name + QStringLiteral(" przed defrag") + kExt);
     const QString fresh = besideName(path, "defrag");
     Alone alone;
     if (!alone.open(path, password)) {
@@ -553,10 +552,10 @@ bool BaseRename(const QString &path, const QString &password, const QString &old
         return false;
     }
     const QString newPath = QFileInfo(path).dir().filePath(newShortName + kExt);
-    const std::optional<QString> work = keptVersionFolder(host, title);
+    const std::optional<db::OwnFolder> work = keptVersionFolder(host, title);
     if (!work)
         return false;
-    const QString before = QDir(*work).filePath(oldShortName + QStringLiteral(" przed zmianą nazwy") + kExt);
+    const QString before = work->filePath(oldShortName + QStringLiteral(" przed zmianą nazwy") + kExt);
     removeDatabaseFiles(before);
     if (QFileInfo::exists(newPath) &&
         !ask(host,
@@ -626,17 +625,19 @@ void BaseFromArchiw(const QString &path, const QString &password, MaintenanceHos
         say(host, QStringLiteral("Baza archiwalna nie może być aktualną wersją bazy: ") + path, QString(), ui::Icon::Information);
         return;
     }
-    // The working folder that receives the current version is checked before anything is
-    // asked or closed.
-    const QString work = host.settings->FolderRoboczy;
-    if (const std::optional<QString> wrong = workingFolderMessage(work)) {
-        say(host, *wrong, QStringLiteral("Komunikat"), ui::Icon::Warning);
-        return;
+    // The folder that receives the current version is found before anything is asked or closed:
+    // a working folder the user set that is no folder is told; the unset one, or one that is not
+    // the user's alone, gives way to the program's own folder, as for compacting.
+    if (const QString set = host.settings->FolderRoboczy; !set.isEmpty()) {
+        if (const std::optional<QString> wrong = workingFolderMessage(set)) {
+            say(host, *wrong, QStringLiteral("Komunikat"), ui::Icon::Warning);
+            return;
+        }
     }
-    if (const db::OwnFolder own = db::OwnFolder::open(work); !own.isOpen()) {
-        say(host, own.refusal(), QStringLiteral("Komunikat"), ui::Icon::Warning);
+    const std::optional<db::OwnFolder> kept = keptVersionFolder(host, QStringLiteral("Komunikat"));
+    if (!kept)
         return;
-    }
+    const QString work = kept->path();
     if (host.closeWindows &&
         !host.closeWindows(QStringLiteral("Przed odtworzeniem bazy wymagane jest zamknięcie wszystkich okien programu. "
                                           "Zamknąć okna i kontynuować?")))
@@ -657,12 +658,19 @@ void BaseFromArchiw(const QString &path, const QString &password, MaintenanceHos
         return;
     }
     const QString copyDate = QFileInfo(copy).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    // The working folder as the question has always named it; the program's own folder with why.
+    QString keptWhere;
+    if (kept->isFallback() && work != QDir::cleanPath(host.settings->FolderRoboczy))
+        keptWhere = QStringLiteral(". Przed zastąpieniem aktualna wersja bazy zostanie skopiowana do katalogu: ") + work
+                    + QStringLiteral(" (folder roboczy ") + host.settings->FolderRoboczy
+                    + QStringLiteral(" nie należy tylko do użytkownika)");
+    else
+        keptWhere = QStringLiteral(". Przed zastąpieniem aktualna wersja bazy zostanie skopiowana do katalogu roboczego: ")
+                    + work;
     if (!ask(host,
              QStringLiteral("Aktualna wersja bazy: ") + path + QStringLiteral(" zostanie zastąpiona kopią: ") + copy
-                 + QStringLiteral(" z dnia ") + copyDate
-                 + QStringLiteral(
-                     ". Przed zastąpieniem aktualna wersja bazy zostanie skopiowana do katalogu roboczego: ")
-                 + work + QStringLiteral(". Zastąpić aktualną wersję bazy kopią?"),
+                 + QStringLiteral(" z dnia ") + copyDate + keptWhere
+                 + QStringLiteral(". Zastąpić aktualną wersję bazy kopią?"),
              QStringLiteral("Komunikat"), ui::Button::No)) {
         reopen();
         return;

@@ -989,8 +989,11 @@ TEST_F(ImportTest, TheSimulatedRowsAreKeptOnlyInAFolderThatIsTheUsersAlone)
     EXPECT_EQ(dialogs.messages(),
               QStringList{QStringLiteral("Program nie zapisze pliku w folderze %1/korvelin: do folderu %2 mogą zapisywać "
                                          "także inni użytkownicy. Swoje pliki program zapisuje tylko w folderze, który "
-                                         "należy do użytkownika i do którego nikt inny nie może zapisywać.")
-                              .arg(cache, open)});
+                                         "należy do użytkownika i do którego nikt inny nie może zapisywać. Ten folder "
+                                         "wskazuje zmienna środowiskowa XDG_CACHE_HOME (gdy nie jest ustawiona: "
+                                         "%3/.cache): ustaw w niej inny folder albo popraw właściciela i prawa dostępu "
+                                         "folderów na tej ścieżce.")
+                              .arg(cache, open, QDir::homePath())});
     EXPECT_TRUE(reported.isEmpty()) << qPrintable(reported.join(u'\n'));
     EXPECT_EQ(w->grid().rowCount(), 0);
     EXPECT_FALSE(w->cmdImport->isEnabled());

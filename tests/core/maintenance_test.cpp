@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace kv::test {
@@ -104,6 +106,30 @@ protected:
     QString get(const char *name)
     {
         return core::RegValueRead(core::DatabasesKey() + QStringLiteral("\\firma"), QString::fromUtf8(name), QStringLiteral("?"));
+    }
+    // A copy of `file` in the copy folder, and then a change to `file` the copy lacks.
+    QString copyBeforeAChange(const QString &file)
+    {
+        const QString copy = copies + QStringLiteral("/Kopia ") + QFileInfo(file).fileName();
+        db::copyDatabase(file, copy);
+        db::Database database;
+        database.open(file);
+        database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES ('PO KOPII', '1')"));
+        return copy;
+    }
+    bool holdsTheChange(const QString &file)
+    {
+        db::Database database;
+        database.open(file);
+        return database.scalar(QStringLiteral("SELECT 1 FROM dbpar WHERE Indpar = 'PO KOPII'")).isValid();
+    }
+    // How the restore's question ends when the version it replaces goes into the program's own
+    // folder, the working folder not being the user's alone.
+    static QString keptInTheStateFolder(const QString &working)
+    {
+        return QStringLiteral(". Przed zastąpieniem aktualna wersja bazy zostanie skopiowana do katalogu: ")
+               + core::stateFolder() + QStringLiteral(" (folder roboczy ") + working
+               + QStringLiteral(" nie należy tylko do użytkownika). Zastąpić aktualną wersję bazy kopią?");
     }
     // The database opens and answers.
     bool usable(const QString &file)
@@ -298,11 +324,10 @@ TEST_F(MaintenanceTest, RenameAsksBeforeReplacingAndMovesTheEntry)
     EXPECT_FALSE(core::RegKeyExists(core::DatabasesKey() + QStringLiteral("\\firma")));
 }
 
-// The version before a compacting is kept in the working folder only when it is the user's alone:
-// in one others may write into (the system's temporary folder, a folder the group shares) a link of
-// its fixed name could send the copy over another file, so it goes into the program's own folder.
-// A restore, which keeps the replaced version in the working folder, refuses such a folder before
-// anything is asked or closed.
+// The version before a compacting or a restore is kept in the working folder only when it is the
+// user's alone: in one others may write into (the system's temporary folder, a folder the group
+// shares) a link of its fixed name could send the copy over another file, so it goes into the
+// program's own folder, and the restore's question names that folder.
 TEST_F(MaintenanceTest, TheReplacedVersionIsKeptOnlyInAFolderThatIsTheUsersAlone)
 {
     const QString victim = dir.file(QStringLiteral("cudzy.txt"));
@@ -312,30 +337,97 @@ TEST_F(MaintenanceTest, TheReplacedVersionIsKeptOnlyInAFolderThatIsTheUsersAlone
         f.write("cudze dane");
     }
     ASSERT_TRUE(QFile::link(victim, work + QStringLiteral("/firma przed defrag.kvb")));
+    ASSERT_TRUE(QFile::link(victim, work + QStringLiteral("/firma.kvb")));
     ASSERT_TRUE(QFile::setPermissions(work, QFileDevice::Permissions(0x7770)));  // the group writes too
     dialogs.queue(ui::Button::Yes);
     core::BaseDefrag(path, QString(), true, host);
     EXPECT_TRUE(errors.reports.isEmpty());
-    QFile f(victim);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("cudze dane"));
     EXPECT_TRUE(usable(QDir(core::stateFolder()).filePath(QStringLiteral("firma przed defrag.kvb"))));
     EXPECT_TRUE(usable(path));
 
-    const QString copy = copies + QStringLiteral("/Kopia firma.kvb");
-    db::copyDatabase(path, copy);
+    const QString copy = copyBeforeAChange(path);
     dialogs.clear();
     dialogs.queueText(copy);
-    const int before = disconnects;
+    dialogs.queue(ui::Button::Yes);
     core::BaseFromArchiw(path, QString(), host);
-    ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(dialogs.messages().front().contains(QStringLiteral("mogą zapisywać także inni użytkownicy")))
-        << dialogs.messages().front().toStdString();
-    EXPECT_EQ(disconnects, before);
+    ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.messages().front().endsWith(keptInTheStateFolder(work))) << dialogs.messages().front().toStdString();
+    EXPECT_EQ(fullReopens, 1);
+    EXPECT_TRUE(holdsTheChange(QDir(core::stateFolder()).filePath(QStringLiteral("firma.kvb"))));
+
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("cudze dane"));
 }
 
-// A wrong working folder (missing, or relative to wherever the program started) is found before
-// any question: nothing is closed, asked or disconnected, and the database stays open as it was.
+// A newcomer's folders as installed: no working folder set, and the system's temporary folder open
+// to all (its sticky bit set). Compacting, renaming and the restore all work, each keeping the
+// version it replaces in the program's own folder, and the restore's question says where.
+TEST_F(MaintenanceTest, CompactRenameAndRestoreWorkWithTheFoldersAsInstalled)
+{
+    const QString temp = dir.file(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    ASSERT_EQ(::chmod(QFile::encodeName(temp).constData(), 01777), 0);
+    const EnvOverride tempHome{"TMPDIR", temp};
+    core::programSettings().FolderRoboczy.clear();
+    const QDir state(core::stateFolder());
+
+    dialogs.queue(ui::Button::Yes);
+    core::BaseDefrag(path, QString(), true, host);
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Defragmentacja bazy: firma została wykonana pomyślnie."));
+    EXPECT_TRUE(usable(state.filePath(QStringLiteral("firma przed defrag.kvb"))));
+
+    core::programSettings().FolderRoboczy.clear();
+    ASSERT_TRUE(core::BaseRename(path, QString(), QStringLiteral("firma"), QStringLiteral("nowa"), host));
+    EXPECT_TRUE(usable(state.filePath(QStringLiteral("firma przed zmianą nazwy.kvb"))));
+    const QString renamed = dir.file(QStringLiteral("nowa.kvb"));
+
+    core::programSettings().FolderRoboczy.clear();
+    const QString copy = copyBeforeAChange(renamed);
+    dialogs.clear();
+    dialogs.queueText(copy);
+    dialogs.queue(ui::Button::Yes);
+    core::BaseFromArchiw(renamed, QString(), host);
+    ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("Komunikat"));
+    EXPECT_TRUE(dialogs.last().text.endsWith(keptInTheStateFolder(temp))) << dialogs.last().text.toStdString();
+    EXPECT_EQ(core::programSettings().FolderRoboczy, temp);
+    EXPECT_EQ(fullReopens, 1);
+    EXPECT_FALSE(holdsTheChange(renamed));
+    EXPECT_TRUE(holdsTheChange(state.filePath(QStringLiteral("nowa.kvb"))));
+    EXPECT_TRUE(errors.reports.isEmpty());
+}
+
+// Where neither the working folder nor the program's own folder can keep the replaced version,
+// the restore says so before it asks or closes anything, and names the setting that chooses a
+// working folder that would serve.
+TEST_F(MaintenanceTest, ARestoreWithNoFolderToKeepTheVersionNamesTheSettingToChange)
+{
+    const QString open = dir.file(QStringLiteral("wspolny"));
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_TRUE(QFile::setPermissions(open, QFileDevice::Permissions(0x7777)));
+    ASSERT_TRUE(QFile::setPermissions(work, QFileDevice::Permissions(0x7770)));
+    const EnvOverride sharedState{"XDG_STATE_HOME", open};
+    const QString copy = copies + QStringLiteral("/Kopia firma.kvb");
+    db::copyDatabase(path, copy);
+    dialogs.queueText(copy);
+    core::BaseFromArchiw(path, QString(), host);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().front(),
+              QStringLiteral("Program nie zapisze pliku ani w folderze roboczym %1 (do folderu %1 mogą zapisywać także "
+                             "inni użytkownicy), ani w folderze %2/korvelin (do folderu %2 mogą zapisywać także inni "
+                             "użytkownicy). Swoje pliki program zapisuje tylko w folderze, który należy do użytkownika i "
+                             "do którego nikt inny nie może zapisywać. Wskaż taki folder roboczy: Menu Narzędzia, "
+                             "Parametry programu, zakładka Foldery.")
+                  .arg(work, open));
+    EXPECT_EQ(disconnects, 0);
+    EXPECT_EQ(fullReopens, 0);
+    EXPECT_TRUE(usable(path));
+}
+
+// A working folder the user set that is no folder (missing, or relative to wherever the program
+// started) is found before any question: nothing is closed, asked or disconnected, and the
+// database stays open as it was.
 TEST_F(MaintenanceTest, RestoreChecksTheWorkingFolderBeforeItAsksOrClosesAnything)
 {
     const QString copy = copies + QStringLiteral("/Kopia firma.kvb");
@@ -354,7 +446,6 @@ TEST_F(MaintenanceTest, RestoreChecksTheWorkingFolderBeforeItAsksOrClosesAnythin
     } cases[] = {
         {missing, QStringLiteral("Błędny folder roboczy: ") + missing + u'.' + where},
         {QStringLiteral("."), QStringLiteral("Błędny folder roboczy: ..") + where},
-        {QString(), QStringLiteral("Błędny folder roboczy: .") + where},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.folder.toStdString());
@@ -374,35 +465,30 @@ TEST_F(MaintenanceTest, RestoreChecksTheWorkingFolderBeforeItAsksOrClosesAnythin
 // log) replaces the database, and nothing the new file's making left stays beside it.
 TEST_F(MaintenanceTest, RestoreReplacesTheDatabaseAndKeepsTheReplacedVersion)
 {
-    const QString copy = copies + QStringLiteral("/Kopia firma.kvb");
-    db::copyDatabase(path, copy);
+    const QString copy = copyBeforeAChange(path);
     {
         db::Database old;
         old.open(copy);
         old.executeScript(QStringLiteral("PRAGMA journal_mode = WAL"));
     }
     QFile::remove(db::lockFilePath(copy));  // made by this test's own opening
-    {
-        db::Database database;
-        database.open(path);
-        database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES ('PO KOPII', '1')"));
-    }
     set("Kopia folder", copies);
     core::programSettings().FolderArchiwum = dir.file(QStringLiteral("archiwum"));
     dialogs.queueText(copy);
     dialogs.queue(ui::Button::Yes);
     core::BaseFromArchiw(path, QString(), host);
     EXPECT_EQ(dialogs.shown().first().folder, copies);
+    // The working folder, the user's alone, takes the replaced version, and the question names it.
+    EXPECT_TRUE(dialogs.last().text.endsWith(
+        QStringLiteral(". Przed zastąpieniem aktualna wersja bazy zostanie skopiowana do katalogu roboczego: ") + work
+        + QStringLiteral(". Zastąpić aktualną wersję bazy kopią?")))
+        << dialogs.last().text.toStdString();
     EXPECT_EQ(fullReopens, 1);
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".firma*")}, QDir::Files | QDir::Hidden), QStringList());
     // Reading the copy leaves no lock file beside it.
     EXPECT_EQ(QDir(copies).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Kopia firma.kvb")});
-    db::Database restored;
-    restored.open(path);
-    EXPECT_FALSE(restored.scalar(QStringLiteral("SELECT 1 FROM dbpar WHERE Indpar = 'PO KOPII'")).isValid());
-    db::Database kept;
-    kept.open(work + QStringLiteral("/firma.kvb"));
-    EXPECT_TRUE(kept.scalar(QStringLiteral("SELECT 1 FROM dbpar WHERE Indpar = 'PO KOPII'")).isValid());
+    EXPECT_FALSE(holdsTheChange(path));
+    EXPECT_TRUE(holdsTheChange(work + QStringLiteral("/firma.kvb")));
 }
 
 // The repair tells its outcome once it has given the file back: nobody else waits for the file

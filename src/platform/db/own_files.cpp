@@ -31,11 +31,42 @@ bool openToOthers(const struct stat &st) { return (st.st_mode & (S_IWGRP | S_IWO
 
 bool userOrSystem(const struct stat &st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
 
-QString refusalOf(const QString &folder, const QString &why)
+QString ownOnly()
 {
-    return QStringLiteral("Program nie zapisze pliku w folderze %1: %2. Swoje pliki program zapisuje tylko w folderze, "
-                          "który należy do użytkownika i do którego nikt inny nie może zapisywać.")
-        .arg(folder, why);
+    return QStringLiteral(" Swoje pliki program zapisuje tylko w folderze, który należy do użytkownika i do którego "
+                          "nikt inny nie może zapisywać.");
+}
+
+// The program's own folders lie under the user's base folders, each chosen by an environment
+// variable: told with a refusal, so that the user knows what to change.
+QString baseFolderAdvice(const QString &path)
+{
+    const QString home = QDir::homePath();
+    const struct {
+        const char *variable;
+        QString unset;
+    } bases[] = {
+        {"XDG_CACHE_HOME", home + QStringLiteral("/.cache")},
+        {"XDG_STATE_HOME", home + QStringLiteral("/.local/state")},
+        {"XDG_DATA_HOME", home + QStringLiteral("/.local/share")},
+        {"XDG_CONFIG_HOME", home + QStringLiteral("/.config")},
+    };
+    for (const auto &base : bases) {
+        const QString set = qEnvironmentVariable(base.variable);
+        const QString folder = QDir::isAbsolutePath(set) ? QDir::cleanPath(set) : base.unset;
+        if (path == folder || path.startsWith(folder + u'/'))
+            return QStringLiteral(" Ten folder wskazuje zmienna środowiskowa %1 (gdy nie jest ustawiona: %2): ustaw w "
+                                  "niej inny folder albo popraw właściciela i prawa dostępu folderów na tej ścieżce.")
+                .arg(QString::fromLatin1(base.variable), base.unset);
+    }
+    return QString();
+}
+
+// Where the user chooses the working folder, which takes the program's files when it is the
+// user's alone.
+QString workingFolderAdvice()
+{
+    return QStringLiteral(" Wskaż taki folder roboczy: Menu Narzędzia, Parametry programu, zakładka Foldery.");
 }
 
 // The folders from the root down to the one reached, each opened without reading it (O_PATH) and
@@ -189,7 +220,8 @@ OwnFolder::~OwnFolder()
 }
 
 OwnFolder::OwnFolder(OwnFolder &&other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)), m_refusal(std::move(other.m_refusal))
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)), m_refusal(std::move(other.m_refusal)),
+      m_reason(std::move(other.m_reason)), m_fallback(other.m_fallback)
 {
 }
 
@@ -201,6 +233,8 @@ OwnFolder &OwnFolder::operator=(OwnFolder &&other) noexcept
         m_fd = std::exchange(other.m_fd, -1);
         m_path = std::move(other.m_path);
         m_refusal = std::move(other.m_refusal);
+        m_reason = std::move(other.m_reason);
+        m_fallback = other.m_fallback;
     }
     return *this;
 }
@@ -210,10 +244,14 @@ OwnFolder OwnFolder::open(const QString &path, Mode mode)
     const QString absolute = path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     OwnFolder folder;
     folder.m_path = absolute;
-    if (absolute.isEmpty()) {
-        folder.m_refusal = refusalOf(path, QStringLiteral("folder nie został podany"));
-        return folder;
-    }
+    const auto refuse = [&folder](const QString &why) {
+        folder.m_reason = why;
+        folder.m_refusal = QStringLiteral("Program nie zapisze pliku w folderze %1: %2.").arg(folder.m_path, why)
+                           + ownOnly() + baseFolderAdvice(folder.m_path);
+        return std::move(folder);
+    };
+    if (absolute.isEmpty())
+        return refuse(QStringLiteral("folder nie został podany"));
     const bool make = mode == Mode::Private;
     Walk walk;
     QStringList pending = absolute.split(u'/', Qt::SkipEmptyParts);
@@ -221,22 +259,31 @@ OwnFolder OwnFolder::open(const QString &path, Mode mode)
     while (walked && !pending.isEmpty())
         walked = walk.step(pending.takeFirst(), make, pending);
     const int fd = walked ? walk.finish(make) : -1;
-    if (fd < 0) {
-        folder.m_refusal = refusalOf(absolute, walk.refusal());
-        return folder;
-    }
+    if (fd < 0)
+        return refuse(walk.refusal());
     folder.m_fd = fd;
     return folder;
 }
 
 OwnFolder OwnFolder::preferring(const QString &preferred, const QString &fallback)
 {
+    OwnFolder working;
     if (!preferred.isEmpty()) {
-        OwnFolder folder = open(preferred);
-        if (folder.isOpen())
-            return folder;
+        working = open(preferred);
+        if (working.isOpen())
+            return working;
     }
-    return open(fallback, Mode::Private);
+    OwnFolder own = open(fallback, Mode::Private);
+    own.m_fallback = true;
+    if (own.isOpen())
+        return own;
+    // Neither serves: a working folder of the user's alone would.
+    own.m_refusal = preferred.isEmpty()
+                        ? QStringLiteral("Program nie zapisze pliku w folderze %1: %2.").arg(own.m_path, own.m_reason)
+                        : QStringLiteral("Program nie zapisze pliku ani w folderze roboczym %1 (%2), ani w folderze %3 (%4).")
+                              .arg(working.m_path, working.m_reason, own.m_path, own.m_reason);
+    own.m_refusal += ownOnly() + workingFolderAdvice();
+    return own;
 }
 
 QString OwnFolder::filePath(const QString &name) const { return QDir(m_path).filePath(name); }

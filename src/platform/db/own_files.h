@@ -38,16 +38,22 @@ public:
     OwnFolder &operator=(const OwnFolder &) = delete;
 
     // The folder at `path` when it is the user's alone; otherwise a folder that is not open, whose
-    // refusal() says why.
+    // refusal() says why, and for a folder under one of the user's base folders (the cache, the
+    // state) which environment variable chooses it.
     static OwnFolder open(const QString &path, Mode mode = Mode::Existing);
-    // `preferred` (a working folder the user set) when it is the user's alone, else `fallback`
-    // opened private; the refusal, if any, is the fallback's.
+    // `preferred` (the working folder, "Folder roboczy") when it is the user's alone, else
+    // `fallback` opened private. When neither can be, the refusal says why for both and names the
+    // setting of the working folder, where the user can choose one that serves.
     static OwnFolder preferring(const QString &preferred, const QString &fallback);
 
     bool isOpen() const { return m_fd >= 0; }
     QString path() const { return m_path; }
     QString filePath(const QString &name) const;
-    // Why the folder is not open, or why the last write failed; a plain sentence for the user.
+    // Whether preferring() took the fallback: the preferred folder is not the user's alone (or
+    // none was given).
+    bool isFallback() const { return m_fallback; }
+    // Why the folder is not open, or why the last write failed; plain sentences for the user,
+    // ending with what to change.
     QString refusal() const { return m_refusal; }
 
     // Writes `bytes` as the file `name` of the folder: made new under a name of its own, then put
@@ -81,6 +87,8 @@ private:
     int m_fd = -1;
     QString m_path;
     QString m_refusal;
+    QString m_reason;  // the clause of the refusal that says what is wrong with the folder
+    bool m_fallback = false;
 };
 
 }  // namespace kv::db

@@ -258,5 +258,46 @@ TEST_F(OwnFilesTest, OnlyTheUsersOwnFileWithOneNameIsAddedToAnythingElseIsMadeNe
     EXPECT_EQ(contents(log), QByteArray("[B]\n[C]\n"));
 }
 
+// A refused folder says what to change: a folder under the user's base folders names the
+// environment variable that chooses it, and where neither the working folder nor the program's
+// own folder can take a file, the refusal names both and the setting of the working folder.
+TEST_F(OwnFilesTest, ARefusalNamesWhatChoosesTheFolder)
+{
+    const QString open = dir.file(QStringLiteral("otwarty"));
+    ASSERT_TRUE(makeFolder(open, 0777));
+    const QString cache = open + QStringLiteral("/cache");
+    const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", native(cache));
+    const OwnFolder own = OwnFolder::open(cache + QStringLiteral("/korvelin"), OwnFolder::Mode::Private);
+    const OwnFolder neither = OwnFolder::preferring(open, cache + QStringLiteral("/korvelin"));
+    const OwnFolder unset = OwnFolder::preferring(QString(), cache + QStringLiteral("/korvelin"));
+    qputenv("XDG_CACHE_HOME", cacheBefore);
+
+    EXPECT_FALSE(own.isOpen());
+    EXPECT_EQ(own.refusal(),
+              QStringLiteral("Program nie zapisze pliku w folderze %1/korvelin: do folderu %2 mogą zapisywać także inni "
+                             "użytkownicy. Swoje pliki program zapisuje tylko w folderze, który należy do użytkownika i do "
+                             "którego nikt inny nie może zapisywać. Ten folder wskazuje zmienna środowiskowa "
+                             "XDG_CACHE_HOME (gdy nie jest ustawiona: %3/.cache): ustaw w niej inny folder albo popraw "
+                             "właściciela i prawa dostępu folderów na tej ścieżce.")
+                  .arg(cache, open, QDir::homePath()));
+    const QString advice = QStringLiteral(" Swoje pliki program zapisuje tylko w folderze, który należy do użytkownika "
+                                          "i do którego nikt inny nie może zapisywać. Wskaż taki folder roboczy: Menu "
+                                          "Narzędzia, Parametry programu, zakładka Foldery.");
+    EXPECT_EQ(neither.refusal(),
+              QStringLiteral("Program nie zapisze pliku ani w folderze roboczym %1 (do folderu %1 mogą zapisywać także "
+                             "inni użytkownicy), ani w folderze %2/korvelin (do folderu %1 mogą zapisywać także inni "
+                             "użytkownicy).")
+                      .arg(open, cache)
+                  + advice);
+    EXPECT_EQ(unset.refusal(),
+              QStringLiteral("Program nie zapisze pliku w folderze %1/korvelin: do folderu %2 mogą zapisywać także inni "
+                             "użytkownicy.")
+                      .arg(cache, open)
+                  + advice);
+    EXPECT_TRUE(neither.isFallback());
+    EXPECT_FALSE(OwnFolder::preferring(dir.path(), cache).isFallback());
+}
+
 }  // namespace
 }  // namespace kv::db
