@@ -422,7 +422,7 @@ void dlgImport::Symulacja()
     QFile file;
     // The file is read a line at a time, whatever its size.
     const db::ReadStatus opened = db::openForReading(file, path, db::kAnySize);
-    if (opened == db::ReadStatus::Refused || opened == db::ReadStatus::NotAFile) {
+    if (opened == db::ReadStatus::Refused || opened == db::ReadStatus::NotAFile || opened == db::ReadStatus::NoProc) {
         inform(db::readFailureMessage(path, opened, db::kAnySize));
         txtPlik->setFocus();
         return;

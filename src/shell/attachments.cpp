@@ -137,6 +137,7 @@ std::optional<QString> copyFile(const QString &source, const QString &target, Pl
     case db::ReadStatus::Refused:
     case db::ReadStatus::NotAFile:
     case db::ReadStatus::TooLarge:
+    case db::ReadStatus::NoProc:
         return db::readFailureMessage(source, status, db::kAnySize);
     case db::ReadStatus::Failed:
         return in.errorString();

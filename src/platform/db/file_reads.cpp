@@ -6,6 +6,8 @@
 #include <QFile>
 
 #include <cerrno>
+#include <utility>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,9 @@ namespace kv::db {
 namespace {
 
 using detail::retried;
+
+// Where the process finds its open descriptors by number.
+QByteArray g_descriptorFolder = QByteArrayLiteral("/proc/self/fd");
 
 // Whether a file of that kind and size may be read.
 ReadStatus kindOf(const struct stat &info, qint64 maxSize)
@@ -51,12 +56,16 @@ ReadStatus openForReading(QFile &file, const QString &path, qint64 maxSize)
                         : isOpenDatabaseFile(look)  ? ReadStatus::Refused
                                                     : kindOf(seen, maxSize);
     // A regular file, opened through the descriptor that looked at it; never one that waits.
+    // Without the descriptor's entry there is no other safe way to it: opening the name again
+    // could reach another file, the database's among them.
     int fd = -1;
     if (status == ReadStatus::Read) {
-        const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(look);
+        const QByteArray self = g_descriptorFolder + '/' + QByteArray::number(look);
         fd = retried([&self] { return ::open(self.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
         struct stat info {};
-        if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_dev != seen.st_dev || info.st_ino != seen.st_ino)
+        if (fd < 0 && errno == ENOENT && ::access(g_descriptorFolder.constData(), F_OK) != 0)
+            status = ReadStatus::NoProc;
+        else if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_dev != seen.st_dev || info.st_ino != seen.st_ino)
             status = ReadStatus::Failed;
     }
     ::close(look);
@@ -107,8 +116,24 @@ QString readFailureMessage(const QString &path, ReadStatus status, qint64 maxSiz
             .arg(path, megabytes(maxSize));
     case ReadStatus::Failed:
         return QStringLiteral("Nie można odczytać pliku %1: brak pliku lub brak dostępu do niego.").arg(path);
+    case ReadStatus::NoProc:
+        return QStringLiteral("Nie można odczytać pliku %1: system plików /proc nie jest zamontowany, a program "
+                              "potrzebuje go do odczytu plików. Poproś administratora o zamontowanie /proc i spróbuj "
+                              "ponownie.")
+            .arg(path);
     }
     return QString();
 }
+
+namespace detail {
+
+DescriptorFolderOverride::DescriptorFolderOverride(const QByteArray &folder)
+    : m_previous(std::exchange(g_descriptorFolder, folder))
+{
+}
+
+DescriptorFolderOverride::~DescriptorFolderOverride() { g_descriptorFolder = m_previous; }
+
+}  // namespace detail
 
 }  // namespace kv::db

@@ -12,9 +12,11 @@
 // most; a larger file is refused before it is read.
 //
 // The name is resolved once: the file looked at is the very file then read, however the name is
-// turned meanwhile (to the database, to a pipe). A library that would open a file by its name
-// itself (a sound player) is handed what was read here instead, never the name. A test of the
-// sources keeps other file reads out of the program.
+// turned meanwhile (to the database, to a pipe). It is read through the process's own entry for
+// that descriptor under /proc; where /proc is not mounted no file is read, and the user is told
+// so, never that the file is missing. A library that would open a file by its name itself (a
+// sound player) is handed what was read here instead, never the name. A test of the sources keeps
+// other file reads out of the program.
 
 #include <QByteArray>
 #include <QString>
@@ -31,6 +33,7 @@ enum class ReadStatus {
     NotAFile,  // a folder, a named pipe or a device: nothing was read
     TooLarge,  // larger than the read allows: nothing was read
     Failed,    // no such file, no access, or an error while reading
+    NoProc,    // the /proc file system is not mounted: no file can be read
 };
 
 // The most read of a file of each kind: a picture (a logo, a scan), a sound, a text (a document
@@ -55,5 +58,22 @@ std::optional<QByteArray> readFile(const QString &path, qint64 maxSize, ReadStat
 // What the user is told of a file not read for `status` (of a read allowing `maxSize`); empty
 // for Read.
 QString readFailureMessage(const QString &path, ReadStatus status, qint64 maxSize);
+
+namespace detail {
+
+// Points the gate at another folder of the process's descriptors than "/proc/self/fd" while it
+// lives: a missing folder shows the gate as on a system where /proc is not mounted.
+class DescriptorFolderOverride {
+public:
+    explicit DescriptorFolderOverride(const QByteArray &folder);
+    ~DescriptorFolderOverride();
+    DescriptorFolderOverride(const DescriptorFolderOverride &) = delete;
+    DescriptorFolderOverride &operator=(const DescriptorFolderOverride &) = delete;
+
+private:
+    QByteArray m_previous;
+};
+
+}  // namespace detail
 
 }  // namespace kv::db

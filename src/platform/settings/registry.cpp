@@ -375,6 +375,8 @@ struct Registry::Store {
     bool fileDamaged = false;    // the file exists but holds no readable registry
     bool backupDamaged = false;  // likewise its backup
     bool recovered = false;      // the tree comes from the backup
+    QString unreadable;          // why the file, which is there, could not be read; never written then
+    QString unreadableLogged;    // the last such reason logged: it is read again at every access
     int newerVersion = 0;        // the format version of a newer program's file; 0 otherwise
     QString lastError;
 
@@ -383,6 +385,7 @@ struct Registry::Store {
         root.clear();
         fileDamaged = backupDamaged = recovered = false;
         newerVersion = 0;
+        unreadable.clear();
     }
 
     // Reads one file into the tree; false when it is damaged (the tree is then empty).
@@ -412,8 +415,13 @@ struct Registry::Store {
         // No file is no settings yet, or settings removed on purpose: the backup is not used.
         if (!now.first.exists)
             return;
-        const std::optional<QByteArray> bytes = db::readFile(path, db::kTextLimit);
+        db::ReadStatus status = db::ReadStatus::Failed;
+        const std::optional<QByteArray> bytes = db::readFile(path, db::kTextLimit, &status);
         if (!bytes) {
+            // Not settings that are empty: the file holds them still, and a write would lose them.
+            unreadable = db::readFailureMessage(path, status, db::kTextLimit);
+            if (std::exchange(unreadableLogged, unreadable) != unreadable)
+                qCWarning(lcSettings).noquote() << unreadable;
             loaded.reset();  // try again on the next access
             return;
         }
@@ -490,6 +498,10 @@ struct Registry::Store {
         if (!lock.locked())
             return fail(path + QStringLiteral(".lock: ") + systemError(lock.error()));
         refresh();
+        if (!unreadable.isEmpty()) {
+            lastError = unreadable;
+            return false;
+        }
         if (newerVersion > 0) {
             // Said once through problem(), not at every refused write.
             lastError = path + QStringLiteral(": plik nowszej wersji programu, tylko do odczytu");
@@ -555,6 +567,10 @@ bool Registry::isReadOnly() const
 QString Registry::problem() const
 {
     d->refresh();
+    if (!d->unreadable.isEmpty())
+        return d->unreadable
+               + QStringLiteral(" Do tego czasu program działa na ustawieniach domyślnych i nie zapisze w tym pliku "
+                                "żadnej zmiany ustawień.");
     if (d->newerVersion > 0)
         return QStringLiteral("Plik ustawień %1 został zapisany przez nowszą wersję programu. Ustawienia są odczytywane, "
                               "ale żadna zmiana ustawień nie zostanie w nim zapisana.")

@@ -72,6 +72,8 @@ ReminderSound checkReminderSound(const QString &path)
         return ReminderSound::TooLarge;
     case db::ReadStatus::Failed:
         return ReminderSound::Missing;
+    case db::ReadStatus::NoProc:
+        return ReminderSound::NoProc;
     case db::ReadStatus::Read:
         break;
     }
@@ -91,6 +93,8 @@ QString reminderSoundMessage(const QString &path, ReminderSound sound)
         return db::readFailureMessage(path, db::ReadStatus::TooLarge, db::kSoundLimit);
     case ReminderSound::Missing:
         return QStringLiteral("Brak pliku dźwiękowego %1 lub brak dostępu do niego.").arg(path);
+    case ReminderSound::NoProc:
+        return db::readFailureMessage(path, db::ReadStatus::NoProc, db::kSoundLimit);
     case ReminderSound::NotSound:
         return QStringLiteral("Plik %1 nie jest plikiem dźwiękowym WAV i nie może być odtworzony. Wskaż inny plik.")
             .arg(path);

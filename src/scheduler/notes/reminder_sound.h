@@ -13,6 +13,7 @@ enum class ReminderSound {
     NotAFile,  // a folder, a named pipe or a device: never read
     TooLarge,  // larger than a sound the program plays
     Missing,   // no such file, or none that can be read
+    NoProc,    // the /proc file system is not mounted: no file can be read
     NotSound,  // a file that holds no sound the program plays
 };
 

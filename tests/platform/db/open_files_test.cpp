@@ -148,6 +148,37 @@ TEST_F(OpenFilesTest, OnlyARegularFileWithinTheLimitIsReadAndWhole)
               QStringLiteral("Plik %1 jest za duży: wczytać można plik najwyżej 32 MB. Wskaż inny plik.").arg(large));
 }
 
+// Where /proc is not mounted, no named file can be read safely: the gate reads none, the
+// database's included, and says what is missing, not that the file is; a file that is really
+// missing is still told as missing.
+TEST_F(OpenFilesTest, WithoutProcNothingIsReadAndTheMessageSaysWhatIsMissing)
+{
+    const QString text = dir.file(QStringLiteral("list.rtf"));
+    const detail::DescriptorFolderOverride noProc(QFile::encodeName(dir.file(QStringLiteral("brak-proc/self/fd"))));
+    const struct {
+        const char *name;
+        QString path;
+        ReadStatus status;
+    } cases[] = {
+        {"a file there", text, ReadStatus::NoProc},
+        {"no such file", dir.file(QStringLiteral("brak.rtf")), ReadStatus::Failed},
+        {"the open database's file", path, ReadStatus::Refused},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file;
+        EXPECT_EQ(openForReading(file, c.path, kTextLimit), c.status);
+        EXPECT_FALSE(file.isOpen());
+        ReadStatus status = ReadStatus::Read;
+        EXPECT_FALSE(readFile(c.path, kTextLimit, &status));
+        EXPECT_EQ(status, c.status);
+    }
+    EXPECT_EQ(readFailureMessage(text, ReadStatus::NoProc, kTextLimit),
+              QStringLiteral("Nie można odczytać pliku %1: system plików /proc nie jest zamontowany, a program potrzebuje "
+                             "go do odczytu plików. Poproś administratora o zamontowanie /proc i spróbuj ponownie.")
+                  .arg(text));
+}
+
 // A name turned back and forth between a harmless file and the database while it is read: what is
 // read is the very file that was looked at, never the database, whose locks a read would drop.
 TEST_F(OpenFilesTest, ANameTurnedToTheDatabaseWhileItIsReadNeverReachesIt)

@@ -1,5 +1,7 @@
 #include "platform/settings/registry.h"
 
+#include "platform/db/file_reads.h"
+
 #include "../../support/test_dirs.h"
 
 #include <QDir>
@@ -338,6 +340,40 @@ TEST_F(RegistryTest, DamagedFileWithoutBackupIsKeptAsideOnTheNextWrite)
     EXPECT_EQ(filesStartingWith(dir.path(), QStringLiteral("registry.json.damaged-")).values(),
               QList<QByteArray>{QByteArray("{ not json")});
     EXPECT_EQ(Registry(file).value(kSuite, QStringLiteral("A")), QStringLiteral("1"));
+}
+
+// A file that is there but cannot be read (here the system has no /proc, through which every
+// named file is read) is not taken for empty settings written over at the first change, which
+// lost every database entry: no change is written, problem() says why, and once the file can be
+// read again all it held is there.
+TEST_F(RegistryTest, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    const QString entry = kSuite + QStringLiteral("\\Bazy danych\\Firma");
+    {
+        Registry reg(file);
+        ASSERT_TRUE(reg.setValue(entry, QStringLiteral("Folder"), QStringLiteral("/dane/firma.kvb")));
+    }
+    const QByteArray before = bytesOf(file);
+    const QByteArray backupBefore = bytesOf(file + QStringLiteral(".bak"));
+    {
+        const kv::db::detail::DescriptorFolderOverride noProc(QFile::encodeName(dir.file(QStringLiteral("brak-proc"))));
+        Registry reg(file);
+        EXPECT_FALSE(reg.keyExists(entry));
+        EXPECT_FALSE(reg.setValue(kSuite, QStringLiteral("Folder baza"), QStringLiteral("/dane")));
+        EXPECT_FALSE(reg.createKey(kSuite + QStringLiteral("\\Nowa")));
+        EXPECT_FALSE(reg.lastError().isEmpty());
+        EXPECT_EQ(reg.problem(),
+                  QStringLiteral("Nie można odczytać pliku %1: system plików /proc nie jest zamontowany, a program "
+                                 "potrzebuje go do odczytu plików. Poproś administratora o zamontowanie /proc i spróbuj "
+                                 "ponownie. Do tego czasu program działa na ustawieniach domyślnych i nie zapisze w tym "
+                                 "pliku żadnej zmiany ustawień.")
+                      .arg(file));
+    }
+    EXPECT_EQ(bytesOf(file), before);
+    EXPECT_EQ(bytesOf(file + QStringLiteral(".bak")), backupBefore);
+    Registry reg(file);
+    EXPECT_EQ(reg.value(entry, QStringLiteral("Folder")), QStringLiteral("/dane/firma.kvb"));
+    EXPECT_TRUE(reg.problem().isEmpty());
 }
 
 // A newer program's file is read as far as it is understood and never written.
