@@ -61,7 +61,7 @@ ReportQuery RepBuildSql(rapPrint &dialog, const QString &t)
     };
     input.today = env.clock->today();
     ReportQuery q = RepStatement(input, t);
-    if ((t == u"rapPRTED1" || t == u"rapPRTER1") && !CalendarGridToTab(env))
+    if ((t == u"rapPRTED1" || t == u"rapPRTER1") && !CalendarGridToTab(env, t, dialog.parRap(2).toDate()))
         q.sql.clear();
     return q;
 }

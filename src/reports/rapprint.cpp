@@ -669,13 +669,16 @@ void installReportPrintService(shell::WindowRegistry &windows, PrintEnvironment 
 
 // ---- the calendar's grid for its printouts ----
 
-bool CalendarGridToTab(const PrintEnvironment &env)
+bool CalendarGridToTab(const PrintEnvironment &env, const QString &templateName, const QDate &first)
 {
     try {
         auto *calendar = env.windows ? env.windows->findAs<shell::CalendarView>(QStringLiteral("karTETER")) : nullptr;
         if (env.database == nullptr)
             return false;
-        GridPRTERToTab(*env.database, calendar ? calendar->KarGridContents() : QList<QStringList>());
+        QList<QStringList> grid;
+        if (calendar)
+            grid = templateName == u"rapPRTER1" ? calendar->KarWeekContents(first) : calendar->KarGridContents();
+        GridPRTERToTab(*env.database, grid);
         return true;
     } catch (const std::exception &) {
         if (env.errorShow)

@@ -11,6 +11,7 @@
 #include "shell/pickers.h"
 #include "shell/report_service.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QVariant>
 
@@ -155,8 +156,9 @@ rapPrint *ReportPrint(PrintEnvironment env, QWidget *owner, const shell::ReportR
 void installReportPrintService(shell::WindowRegistry &windows, PrintEnvironment env);
 
 // Copies the open calendar window's grid into the table its printouts read (an empty table when
-// no calendar is open); false, reported as "GridPRTERToTab", when the copy failed.
-bool CalendarGridToTab(const PrintEnvironment &env);
+// no calendar is open): for the weekly printout the grid of the week that holds `first`, in
+// whichever view the calendar shows; false, reported as "GridPRTERToTab", when the copy failed.
+bool CalendarGridToTab(const PrintEnvironment &env, const QString &templateName, const QDate &first);
 // The open calendar window's column headers after the band labels' column; none when no
 // calendar is open.
 QStringList CalendarColumnHeaders(const PrintEnvironment &env);

@@ -134,6 +134,13 @@ public:
     // The texts of the calendar grid's cells, row by row: row 0 the headers, column 0 the band
     // labels (the calendar printouts read them).
     virtual QList<QStringList> KarGridContents() const { return {}; }
+    // The same texts for the week, Monday to Sunday, that holds the day, as the week view shows
+    // them whichever view is shown (the weekly printout reads them).
+    virtual QList<QStringList> KarWeekContents(const QDate &day) const
+    {
+        (void)day;
+        return KarGridContents();
+    }
 };
 
 // The scheduler card list's members besides Kartoteka.

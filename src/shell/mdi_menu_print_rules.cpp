@@ -52,7 +52,10 @@ std::optional<ReportRequest> printRequest(const QString &caption, const Kartotek
         ReportRequest r = request(QString(), registersView ? QStringLiteral("PRTED") : QStringLiteral("PRTER"),
                                   QStringLiteral(" Terminarz"));
         r.parRap[0] = QString();
-        r.parRap[1] = calendar ? calendar->aktDatapocz() : QDate();
+        // The weekly printout covers the week from Monday that holds the first day shown: the day
+        // view shows one day of it.
+        const QDate shown = calendar ? calendar->aktDatapocz() : QDate();
+        r.parRap[1] = registersView || !shown.isValid() ? shown : shown.addDays(1 - shown.dayOfWeek());
         return r;
     }
     if (caption == u"Korespondencja") {

@@ -9,6 +9,7 @@
 #include "platform/controls/drvlist.h"
 #include "platform/db/database.h"
 #include "reports/rapprint.h"
+#include "scheduler/calendar/kartetr.h"
 #include "shell/mdi_menu.h"
 #include "schema/schema.h"
 #include "shell/window_registry.h"
@@ -187,6 +188,136 @@ TEST_F(ListCommandsTest, CardListAndCalendarPrintThroughTheMainWindow)
     window().mdiArea()->setActiveSubWindow(nullptr);
     for (const QString &command : listCommands)
         EXPECT_FALSE(window().isEnabled(command)) << command.toStdString();
+}
+
+// The calendar's printout as "Drukuj..." makes it from the view shown: its period line, its day
+// captions left to right, and each row holding a note as its band and its notes by column ("Pn"
+// to "Nd", the registers view's columns in their order).
+struct CalendarSheet {
+    QString period;
+    QStringList captions;
+    QStringList rows;
+};
+
+CalendarSheet printedCalendar(shell::mdiMenu &window)
+{
+    CalendarSheet sheet;
+    if (!pressShortcut(window, QKeySequence(QStringLiteral("Ctrl+P")))) {
+        ADD_FAILURE() << "Ctrl+P is disabled";
+        return sheet;
+    }
+    reports::rapPrint *print = shownPrintDialog();
+    if (print == nullptr) {
+        ADD_FAILURE() << "no print dialog";
+        return sheet;
+    }
+    const auto [pages, failure] = previewOf(*print);
+    EXPECT_EQ(pages, 1) << failure.toStdString();
+    if (print->objReport) {
+        QList<const report::PageItem *> items;
+        for (const report::PageItem &item : print->objReport->page(0).items)
+            items.append(&item);
+        std::stable_sort(items.begin(), items.end(), [](const report::PageItem *a, const report::PageItem *b) {
+            return a->rect.top() < b->rect.top() || (a->rect.top() == b->rect.top() && a->rect.left() < b->rect.left());
+        });
+        QMap<double, QString> band;
+        QMap<double, QStringList> notes;
+        for (const report::PageItem *item : std::as_const(items)) {
+            const QString text = item->text.trimmed();
+            if (text.isEmpty())
+                continue;
+            if (item->name == u"rapFiltr")
+                sheet.period = text;
+            else if (item->name.startsWith(u"kol") && item->name != u"kolNazwa")
+                sheet.captions << text;
+            else if (item->name == u"txtNazwa")
+                band[item->rect.top()] = text;
+            else if (item->name.startsWith(u"txt"))
+                notes[item->rect.top()] << item->name.mid(3) + u'=' + text;
+        }
+        for (auto it = notes.begin(); it != notes.end(); ++it)
+            sheet.rows << band.value(it.key()) + u' ' + it.value().join(u' ');
+    }
+    print->close();
+    return sheet;
+}
+
+// "Drukuj..." from the calendar's day view on a Wednesday prints the whole week that holds it, as
+// the week view prints it: every caption names its own weekday and date and no note of the week
+// is left out, where the sheet named the Wednesday "Poniedziałek", gave the next six days the
+// following weekday names and left out Thursday's note. The registers view still prints its day.
+TEST_F(ListCommandsTest, TheCalendarsWeeklyPrintNamesEachDayTrulyInEveryView)
+{
+    session.clock.setMoment(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
+    {
+        db::Database d;
+        d.open(path);
+        d.setCatalog(&schema::catalog());
+        const QString note = QStringLiteral(
+            "INSERT INTO kvter (Indrte, Numer, Data, Godz, Rok, Miesiac, Datazap, Tresc, Indstt, Indoso) "
+            "VALUES (?, ?, ?, ?, 2026, 12, '2026-12-01 08:00:00', ?, (SELECT MIN(Indstt) FROM swstt), 'AD')");
+        qint32 office = 0;
+        for (const char *name : {"Biuro", "Szef"}) {
+            d.execute(QStringLiteral("INSERT INTO swrte (nazwa, rodzaj, Indoso, NumAuto, NumSzablon) "
+                                     "VALUES (?, 'P', '--;', 0, 'Numer')"),
+                      {QString::fromUtf8(name)});
+            office = office ? office : qint32(d.lastInsertId());
+        }
+        const struct {
+            qint32 rejestr;
+            const char *numer;
+            QDate data;
+            const char *godz;
+            const char *tresc;
+        } notes[] = {
+            {office, "1", QDate(2026, 12, 14), "09:00:00", "Narada tygodniowa"},
+            {office, "2", QDate(2026, 12, 16), "10:00:00", "Przegląd poczty"},
+            {office, "3", QDate(2026, 12, 17), "14:00:00", "Spotkanie z bankiem"},
+            {office, "4", QDate(2026, 12, 20), "11:00:00", "Dyżur"},
+            {office, "5", QDate(2026, 12, 21), "09:00:00", "Następny tydzień"},
+            {office + 1, "1", QDate(2026, 12, 16), "11:00:00", "Rozmowa z audytorem"},
+        };
+        for (const auto &n : notes)
+            d.execute(note, {n.rejestr, QString::fromUtf8(n.numer), n.data, QString::fromUtf8(n.godz),
+                             QString::fromUtf8(n.tresc)});
+    }
+    start();
+    auto *calendar = dynamic_cast<scheduler::karTETER *>(open("mnuKarTerkal", "karTETER"));
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_EQ(state().TerRejestr.nazwa, QStringLiteral("Biuro"));
+
+    const std::string week = "Poniedziałek 14.12.2026|Wtorek 15.12.2026|Środa 16.12.2026|Czwartek 17.12.2026|"
+                             "Piątek 18.12.2026|Sobota 19.12.2026|Niedziela 20.12.2026";
+    const std::string weekNotes = "9:00 Pn=Narada tygodniowa [Zaplanowana]|10:00 Sr=Przegląd poczty [Zaplanowana]|"
+                                  "11:00 Nd=Dyżur [Zaplanowana]|14:00 Cz=Spotkanie z bankiem [Zaplanowana]";
+
+    calendar->toolTERMI_Click(QStringLiteral("dzien"));
+    ASSERT_EQ(calendar->view(), scheduler::ViewKind::Day);
+    ASSERT_EQ(calendar->aktDatapocz(), QDate(2026, 12, 16));
+    const CalendarSheet fromDay = printedCalendar(window());
+    EXPECT_EQ(fromDay.period.toStdString(), "za okres 14.12.2026 - 20.12.2026");
+    EXPECT_EQ(fromDay.captions.join(u'|').toStdString(), week);
+    EXPECT_EQ(fromDay.rows.join(u'|').toStdString(), weekNotes);
+    // The day view itself is left as it was.
+    EXPECT_EQ(calendar->view(), scheduler::ViewKind::Day);
+    EXPECT_EQ(calendar->KarGridContents().first().size(), 2);
+
+    calendar->toolTERMI_Click(QStringLiteral("tydzien"));
+    ASSERT_EQ(calendar->aktDatapocz(), QDate(2026, 12, 14));
+    const CalendarSheet fromWeek = printedCalendar(window());
+    EXPECT_EQ(fromWeek.period.toStdString(), "za okres 14.12.2026 - 20.12.2026");
+    EXPECT_EQ(fromWeek.captions.join(u'|').toStdString(), week);
+    EXPECT_EQ(fromWeek.rows.join(u'|').toStdString(), weekNotes);
+
+    calendar->toolTERMI_Click(QStringLiteral("rejestry"));
+    ASSERT_TRUE(calendar->registersView());
+    const CalendarSheet fromRegisters = printedCalendar(window());
+    EXPECT_EQ(fromRegisters.period.toStdString(), "z dnia 16.12.2026");
+    EXPECT_EQ(fromRegisters.captions.join(u'|').toStdString(),
+              "Biuro\nśroda, 16 grudnia 2026|Szef\nśroda, 16 grudnia 2026");
+    EXPECT_EQ(fromRegisters.rows.join(u'|').toStdString(),
+              "10:00 Pn=Przegląd poczty [Zaplanowana]|11:00 Wt=Rozmowa z audytorem [Zaplanowana]");
+    EXPECT_TRUE(errors.procedures().isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 
 // Every list window, opened through the main window's menu, switches the main window's list

@@ -244,15 +244,11 @@ void karTETER::KarRefreshCalendar(bool useFilter, bool setWidth)
         }
         if (m_view == ViewKind::Registers)
             m_registers = available;
-        CalendarParams p;
+        CalendarParams p = shownParams();
         p.view = m_view;
         p.first = m_shownStart;
         p.registers = m_registers;
-        p.hours = hours();
-        p.indrte = rejestr();
-        p.look = {m_e.settings, backgroundRegister(), m_e.s.state ? m_e.s.state->TerRejestr.TerPodKolor : 1, user()};
         p.holidays = m_holidays;
-        p.now = m_e.s.clock->now();
         m_grid = scheduler::KarRefreshCalendar(*m_e.s.database, p);
     } catch (const std::exception &) {
         report(QStringLiteral("KarRefresh"));
@@ -275,6 +271,16 @@ void karTETER::KarRefreshCalendar(bool useFilter, bool setWidth)
     if (row > 0 && column > 0 && row < rows && column < columns)
         gridTERMI->setCurrentCell(row, column);
     fillOverdue();
+}
+
+CalendarParams karTETER::shownParams() const
+{
+    CalendarParams p;
+    p.hours = hours();
+    p.indrte = rejestr();
+    p.look = {m_e.settings, backgroundRegister(), m_e.s.state ? m_e.s.state->TerRejestr.TerPodKolor : 1, user()};
+    p.now = m_e.s.clock->now();
+    return p;
 }
 
 void karTETER::KarSaveParam(const QString &opcja)
@@ -597,16 +603,40 @@ void karTETER::openOverdue()
 }
 
 
-QList<QStringList> karTETER::KarGridContents() const
+namespace {
+
+QList<QStringList> gridContents(const CalendarGrid &grid)
 {
     QList<QStringList> cells;
-    for (int r = 0; r < m_grid.rows(); ++r) {
+    for (int r = 0; r < grid.rows(); ++r) {
         QStringList row;
-        for (int c = 0; c < m_grid.columns; ++c)
-            row << m_grid.at(r, c).text;
+        for (int c = 0; c < grid.columns; ++c)
+            row << grid.at(r, c).text;
         cells << row;
     }
     return cells;
+}
+
+}  // namespace
+
+QList<QStringList> karTETER::KarGridContents() const
+{
+    return gridContents(m_grid);
+}
+
+QList<QStringList> karTETER::KarWeekContents(const QDate &day) const
+{
+    const ViewRange week = viewRange(ViewKind::Week, day);
+    if (m_view == ViewKind::Week && week.first == m_shownStart)
+        return KarGridContents();
+    if (!week.first.isValid() || !m_e.s.database || !m_e.s.database->isOpen())
+        return {};
+    // Another view, or another week: the week's notes as the week view would show them. Only
+    // the texts are read, so the holidays, which colour the days, are not looked up.
+    CalendarParams p = shownParams();
+    p.view = ViewKind::Week;
+    p.first = week.first;
+    return gridContents(scheduler::KarRefreshCalendar(*m_e.s.database, p));
 }
 
 // ---------------------------------------------------------------- toolbar and month view

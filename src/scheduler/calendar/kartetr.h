@@ -58,6 +58,7 @@ public:
     QString drag_icon() const override { return m_dragIcon; }
     void showNoDropIcon() override { m_dragIcon = QStringLiteral("no"); }
     QList<QStringList> KarGridContents() const override;
+    QList<QStringList> KarWeekContents(const QDate &day) const override;
 
     // ---- the window's own members ----
     void UstawWidokGrid(const QDate &data);
@@ -107,6 +108,8 @@ private:
     QDate cellDate() const;
     QString cellHour() const;
     CalendarHours hours() const;
+    // What every grid of the window is built with: the register, its hours and looks, the moment.
+    CalendarParams shownParams() const;
     qint32 rejestr() const;
     qint32 backgroundRegister() const;
     bool readOnly() const;
