@@ -24,6 +24,7 @@
 #include "shell/kartoteka.h"
 #include "shell/window_registry.h"
 #include "support/test_dirs.h"
+#include "platform/report/zip_read.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,6 +34,7 @@
 #include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -772,6 +774,59 @@ TEST_F(PrintOutputTest, ExportChecksTheFileAndReplacesItOnlyAfterSuccess)
     EXPECT_EQ(remembered.folder, dir.path());
     EXPECT_TRUE(remembered.mail);
     EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+}
+
+// The word-processor document of a report carries the company logo as the PDF of the same report
+// does, on every page, unless "Nie załączaj logo firmy" is ticked: the picture is an entry of the
+// package, listed in its manifest and framed in its content at the size the printout gives it,
+// where the document held the texts alone.
+TEST_F(PrintOutputTest, TheWordProcessorExportCarriesTheLogoUnlessItIsLeftOut)
+{
+    addNotes(300);
+    db.execute(QStringLiteral("INSERT INTO dbfir (nazwa, Naglowek1) VALUES ('Firma', 'Hurtownia Papieru')"));
+    const QString logoFile = dir.file(QStringLiteral("logo.png"));
+    QImage logo(170, 65, QImage::Format_RGB32);
+    logo.fill(QColor(200, 30, 30));
+    ASSERT_TRUE(logo.save(logoFile));
+    env.logoPath = [logoFile] { return logoFile; };
+    open();
+
+    const auto exported = [this](int format, const QString &name, bool withoutLogo) {
+        rapExport window(*dialog);
+        window.cmbFormat->setValue(format);
+        window.txtPlik->setText(dir.file(name));
+        window.cbBezLogo->setChecked(withoutLogo);
+        window.cmdOK_Click();
+        EXPECT_EQ(window.result(), QDialog::Accepted) << dialogs.messages().join(u'|').toStdString();
+        return dir.file(name);
+    };
+    EXPECT_TRUE(contents(exported(31, QStringLiteral("z-logo.pdf"), false)).contains("/Subtype /Image"));
+    EXPECT_FALSE(contents(exported(31, QStringLiteral("bez-logo.pdf"), true)).contains("/Subtype /Image"));
+
+    const QString withLogo = exported(14, QStringLiteral("z-logo.odt"), false);
+    ASSERT_TRUE(dialog->objReport);
+    const int pages = dialog->objReport->pageCount();
+    ASSERT_GT(pages, 5);
+    const QByteArray manifest = test::zipEntry(withLogo, QStringLiteral("META-INF/manifest.xml"));
+    const QRegularExpressionMatch listed =
+        QRegularExpression(QStringLiteral("full-path=\"(Pictures/[^\"]+)\"")).match(QString::fromUtf8(manifest));
+    ASSERT_TRUE(listed.hasMatch()) << manifest.constData();
+    const QString picture = listed.captured(1);
+    EXPECT_EQ(manifest.count("Pictures/"), 1) << manifest.constData();
+    EXPECT_EQ(QImage::fromData(test::zipEntry(withLogo, picture)).convertToFormat(QImage::Format_RGB32), logo);
+    // Every page shows that one file, 1700 by 650 twips as in the printout's box of 1700 by 1300.
+    const QString content = QString::fromUtf8(test::zipEntry(withLogo, QStringLiteral("content.xml")));
+    EXPECT_EQ(content.count(QStringLiteral("xlink:href=\"") + picture + u'"'), pages);
+    EXPECT_TRUE(content.contains(QStringLiteral("svg:width=\"85pt\" svg:height=\"32.5pt\"")))
+        << content.left(2000).toStdString();
+    EXPECT_EQ(content.count(QStringLiteral("Hurtownia Papieru")), pages);
+
+    const QString withoutLogo = exported(14, QStringLiteral("bez-logo.odt"), true);
+    EXPECT_FALSE(test::zipEntry(withoutLogo, QStringLiteral("META-INF/manifest.xml")).contains("Pictures/"));
+    const QString plain = QString::fromUtf8(test::zipEntry(withoutLogo, QStringLiteral("content.xml")));
+    EXPECT_FALSE(plain.contains(QStringLiteral("draw:image")));
+    EXPECT_EQ(plain.count(QStringLiteral("Hurtownia Papieru")), pages);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
 }
 

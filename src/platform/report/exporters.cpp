@@ -4,6 +4,7 @@
 #include "platform/db/open_files.h"
 #include "platform/db/money.h"
 #include "platform/report/error.h"
+#include "platform/report/odt_package.h"
 #include "platform/report/pdf_join.h"
 #include "platform/report/render.h"
 #include "platform/report/report.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMap>
 #include <QPainter>
 #include <QPalette>
@@ -26,6 +28,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+#include <QTextImageFormat>
+#include <QUrl>
 #include <QThread>
 
 #include <xlsxwriter.h>
@@ -75,26 +79,43 @@ QString cellText(QString text)
     return text;
 }
 
-// The text lines of a page: items grouped by their top edge, left to right.
-QStringList pageLines(const Page &page, bool tabs)
+// A line of a page's text, or one of its pictures, which stands in a paragraph of its own.
+struct PageBlock {
+    QString text;
+    const PageItem *picture = nullptr;
+};
+
+// The text lines of a page: items grouped by their top edge, left to right. With `pictures` the
+// page's pictures come too, each before the line of the row its top edge lies in.
+QList<PageBlock> pageBlocks(const Page &page, bool tabs, bool pictures)
 {
-    QMap<int, QList<const PageItem *>> rows;  // top in whole lines of 120 twips
+    struct Row {
+        QList<const PageItem *> texts;
+        QList<const PageItem *> pictures;
+    };
+    QMap<int, Row> rows;  // top in whole lines of 120 twips
     for (const PageItem &item : page.items) {
-        if (item.text.isEmpty())
-            continue;
-        if (item.kind != ObjectKind::Text && item.kind != ObjectKind::Field)
-            continue;
-        rows[int(item.rect.top() / 120.0)].append(&item);
+        const int row = int(item.rect.top() / 120.0);
+        if (item.kind == ObjectKind::Picture && pictures && !item.picture.isNull())
+            rows[row].pictures.append(&item);
+        else if ((item.kind == ObjectKind::Text || item.kind == ObjectKind::Field) && !item.text.isEmpty())
+            rows[row].texts.append(&item);
     }
-    QStringList lines;
+    const auto leftToRight = [](const PageItem *a, const PageItem *b) { return a->rect.left() < b->rect.left(); };
+    QList<PageBlock> blocks;
     int lastRow = -1;
     for (auto it = rows.begin(); it != rows.end(); ++it) {
-        QList<const PageItem *> items = it.value();
-        std::stable_sort(items.begin(), items.end(),
-                         [](const PageItem *a, const PageItem *b) { return a->rect.left() < b->rect.left(); });
+        QList<const PageItem *> pictured = it.value().pictures;
+        std::stable_sort(pictured.begin(), pictured.end(), leftToRight);
+        for (const PageItem *item : std::as_const(pictured))
+            blocks.append(PageBlock{QString(), item});
+        QList<const PageItem *> items = it.value().texts;
+        if (items.isEmpty())
+            continue;
+        std::stable_sort(items.begin(), items.end(), leftToRight);
         if (!tabs && lastRow >= 0)
             for (int gap = lastRow + 1; gap < it.key() && gap < lastRow + 3; ++gap)
-                lines.append(QString());
+                blocks.append(PageBlock{});
         lastRow = it.key();
         QString line;
         for (const PageItem *item : items) {
@@ -113,8 +134,16 @@ QStringList pageLines(const Page &page, bool tabs)
                 line += text;
             }
         }
-        lines.append(line);
+        blocks.append(PageBlock{line});
     }
+    return blocks;
+}
+
+QStringList pageLines(const Page &page, bool tabs)
+{
+    QStringList lines;
+    for (const PageBlock &block : pageBlocks(page, tabs, false))
+        lines.append(block.text);
     return lines;
 }
 
@@ -589,27 +618,64 @@ QList<std::pair<QString, QByteArray>> htmlFiles(const Document &doc, const QStri
     return files;
 }
 
-void fillTextDocument(QTextDocument &target, const Document &doc, const QList<int> &pages)
+namespace {
+
+// Twips as the pixels of 96 to the inch in which a text document measures its pictures.
+double documentPixels(double twips)
+{
+    return twips / 15.0;
+}
+
+void fillDocument(QTextDocument &target, const Document &doc, const QList<int> &pages, bool pictures)
 {
     target.clear();
     QTextCursor cursor(&target);
+    QHash<qint64, QUrl> named;  // each picture once in the document's resources, by its cache key
     bool firstBlock = true;
     bool pageStart = false;
     for (int index : pages) {
         pageStart = true;
-        for (const QString &line : pageLines(doc.pages.at(index), true)) {
+        for (const PageBlock &block : pageBlocks(doc.pages.at(index), true, pictures)) {
             QTextBlockFormat format;
             if (pageStart && !firstBlock)
                 format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            if (block.picture) {
+                // Where the page has it: a picture in the right half of the page stays on the right.
+                if (block.picture->rect.center().x() > doc.pageSize.width() / 2)
+                    format.setAlignment(Qt::AlignRight);
+            }
             if (firstBlock)
                 cursor.setBlockFormat(format);
             else
-                cursor.insertBlock(format);
-            cursor.insertText(line);
+                cursor.insertBlock(format, QTextCharFormat());
+            if (block.picture) {
+                const QImage &picture = block.picture->picture;
+                QUrl &name = named[picture.cacheKey()];
+                if (name.isEmpty()) {
+                    name = QUrl(QStringLiteral("obraz%1.png").arg(named.size()));
+                    target.addResource(QTextDocument::ImageResource, name, picture);
+                }
+                // As large as the printout draws it: the picture fitted into its box.
+                const QSizeF fitted = QSizeF(picture.size()).scaled(block.picture->rect.normalized().size(), Qt::KeepAspectRatio);
+                QTextImageFormat image;
+                image.setName(name.toString());
+                image.setWidth(documentPixels(fitted.width()));
+                image.setHeight(documentPixels(fitted.height()));
+                cursor.insertImage(image);
+            } else {
+                cursor.insertText(block.text);
+            }
             firstBlock = false;
             pageStart = false;
         }
     }
+}
+
+}  // namespace
+
+void fillTextDocument(QTextDocument &target, const Document &doc, const QList<int> &pages)
+{
+    fillDocument(target, doc, pages, false);
 }
 
 QByteArray odtData(const Document &doc)
@@ -618,14 +684,17 @@ QByteArray odtData(const Document &doc)
     QList<int> all;
     for (int i = 0; i < doc.pages.size(); ++i)
         all.append(i);
-    fillTextDocument(text, doc, all);
+    // The pictures of the pages too (the company logo in the page header), where the printout
+    // has them.
+    fillDocument(text, doc, all, true);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     QTextDocumentWriter writer(&buffer, "odf");
     if (!writer.write(&text))
         throw ReportError(QStringLiteral("Nie można utworzyć dokumentu ODT"));
-    return data;
+    buffer.close();
+    return sharedPictures(data);
 }
 
 QByteArray xlsxData(const Document &doc, const ExportOptionSet &options)

@@ -46,6 +46,8 @@ QList<std::pair<QString, QByteArray>> htmlFiles(const Document &doc, const QStri
                                                bool navigator, const QString &title);
 // The pages' texts as a rich-text document: one paragraph per line, a page break between pages.
 void fillTextDocument(QTextDocument &target, const Document &doc, const QList<int> &pages);
+// The word-processor document of every page: its texts as above, and its pictures (the company
+// logo among them), each in a paragraph of its own at the size the printout gives it.
 QByteArray odtData(const Document &doc);
 QByteArray xlsxData(const Document &doc, const ExportOptionSet &options);
 
