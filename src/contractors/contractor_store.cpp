@@ -173,21 +173,23 @@ struct RowWrite {
 // row that another user saved since `loaded` is written over only when the user agrees, asked
 // once the write lock is given back; every row is checked again before the next try. A row
 // deleted meanwhile is written again as a new row, under a new key, only when the user agrees.
-// An answer No writes none of them. The rows' keys and versions are those written, or those the
-// user agreed to write over.
+// An answer No, or a cancel while another user's write lock holds the save up, writes none of
+// them. The rows' keys and versions are those written, or those loaded with the user's Yes to
+// writing over another user's save kept (it covers that save alone).
 SaveOutcome writeChecked(const StoreServices &services, QList<RowWrite> &rows, ui::BusyCursor &busy)
 {
     for (;;) {
         qsizetype moved = -1;
         lists::RowVersion stored;
-        {
+        try {
             db::Transaction transaction(services.database);
             for (qsizetype i = 0; i < rows.size() && moved < 0; ++i) {
                 const RowWrite &row = rows.at(i);
                 if (row.key <= 0)
                     continue;
                 stored = lists::readRowVersion(services.database, *row.versions, {row.key});
-                if (stored.isNull() || lists::savedSince(row.loaded, stored))
+                if (stored.isNull()
+                    || lists::mustAskWriteOver(row.kind, QString::number(row.key), row.loaded, stored, services.userSymbol))
                     moved = i;
             }
             if (moved < 0) {
@@ -208,6 +210,13 @@ SaveOutcome writeChecked(const StoreServices &services, QList<RowWrite> &rows, u
                 }
                 return SaveOutcome::Saved;
             }
+        } catch (const std::exception &e) {
+            if (!core::lockedByAnotherUser(e))
+                throw;
+            busy.restore();
+            if (!core::askRetryLocked(services.dialogs))
+                return SaveOutcome::Declined;
+            continue;
         }
         busy.restore();
         RowWrite &row = rows[moved];
@@ -222,7 +231,6 @@ SaveOutcome writeChecked(const StoreServices &services, QList<RowWrite> &rows, u
         if (!lists::askWriteOver(services.dialogs, QString(), row.kind, QString::number(row.key), row.loaded, stored,
                                  services.userSymbol))
             return SaveOutcome::Declined;
-        row.loaded = stored;
     }
 }
 

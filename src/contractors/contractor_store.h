@@ -65,8 +65,8 @@ struct ContractorRecord {
     QString www;
     QString email;
     QString uwagi;
-    // The stored contractor as the editor loaded it (readContractorVersion), or as another user
-    // saved it when the user agreed to write over that save.
+    // The stored contractor as the editor loaded it (readContractorVersion), with the user's Yes
+    // to writing over another user's save since where given (lists::askWriteOver).
     lists::RowVersion loaded;
 };
 
@@ -98,7 +98,9 @@ qint32 insertContractor(db::Database &database, const lists::FieldValues &fields
 enum class SaveOutcome {
     Saved,
     NoGroup,   // the group is missing: the question was asked, nothing written
-    Declined,  // a duplicate question, or whether to write over another user's save, was answered No
+    // A duplicate question, or whether to write over another user's save, was answered No; or
+    // the user cancelled a save that another user's write lock held up.
+    Declined,
     Refused,   // the table's definition refused the record (already told)
     Failed,    // a database error (already reported)
 };
@@ -107,7 +109,7 @@ struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Failed;
     qint32 id = 0;  // the written row's key
     // The version the editor holds from here on: the row written, or (nothing written) the
-    // record's `loaded`, moved on to the version the user agreed to write over.
+    // record's `loaded`, with the user's Yes to writing over another user's save kept.
     lists::RowVersion loaded;
     // A correction of a row deleted meanwhile, written again as a new row under `id` when the
     // user agreed.

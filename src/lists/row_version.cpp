@@ -277,12 +277,35 @@ QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion
            + (own ? (settled ? changes : QStringLiteral("tamte zmiany")) : changes + QStringLiteral(" tego użytkownika")) + u'?';
 }
 
-bool askWriteOver(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number,
-                  const RowVersion &loaded, const RowVersion &stored, const QString &userSymbol, bool keepsShared)
+bool agreedTo(const RowVersion &loaded, const RowVersion &stored, const QString &question)
 {
-    return dialogs.message(savedSinceQuestion(kind, number, loaded, stored, userSymbol, keepsShared), title, ui::Buttons::YesNo,
-                           ui::Icon::Question, ui::Button::No)
-           == ui::Button::Yes;
+    return loaded.agreed && !stored.isNull() && loaded.agreed->identity == stored.identity
+           && loaded.agreed->fingerprint == stored.fingerprint && loaded.agreed->question == question;
+}
+
+void keepAgreement(RowVersion &loaded, const RowVersion &stored, const QString &question)
+{
+    loaded.agreed = Agreement{stored.fingerprint, stored.identity, question};
+}
+
+bool mustAskWriteOver(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored,
+                      const QString &userSymbol, bool keepsShared)
+{
+    // The question's words are made only where a Yes is kept to be compared with.
+    return savedSince(loaded, stored)
+           && !(loaded.agreed && agreedTo(loaded, stored, savedSinceQuestion(kind, number, loaded, stored, userSymbol, keepsShared)));
+}
+
+bool askWriteOver(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number, RowVersion &loaded,
+                  const RowVersion &stored, const QString &userSymbol, bool keepsShared)
+{
+    const QString question = savedSinceQuestion(kind, number, loaded, stored, userSymbol, keepsShared);
+    if (agreedTo(loaded, stored, question))
+        return true;
+    if (dialogs.message(question, title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) != ui::Button::Yes)
+        return false;
+    keepAgreement(loaded, stored, question);
+    return true;
 }
 
 bool deletedSince(const RowVersion &loaded, const RowVersion &stored)

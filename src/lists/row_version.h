@@ -3,8 +3,10 @@
 // Two users can hold one stored row in two editors. The editor keeps the version of the row it
 // loaded; its save reads the row's version again inside its transaction and, when another user
 // saved the row since, writes nothing, ends the transaction and asks whether to write over the
-// other user's changes. A Yes saves again, checking again against the version the user agreed
-// to write over. No widgets here.
+// other user's changes. A Yes is kept with the loaded version and covers the stored version it
+// was asked about and what the question said: the save, and any later save of the editor (after
+// one that failed or was cancelled), writes without asking while the row is still stored so and
+// the question would say the same, and asks again otherwise. No widgets here.
 
 #include "platform/db/database.h"
 
@@ -20,6 +22,14 @@ class DialogService;
 }
 
 namespace kv::lists {
+
+// The user's Yes to the question about another user's save of a row, as the editor keeps it
+// with the version it loaded: the stored version asked about, and the question answered.
+struct Agreement {
+    QByteArray fingerprint;
+    std::optional<qint64> identity;
+    QString question;
+};
 
 // A stored row as it was read: its values as the file holds them, and who saved it last and
 // when, as far as the table keeps them.
@@ -37,6 +47,9 @@ struct RowVersion {
     // deleted since it was loaded (savedAgainAsNew): the save writes a new row under a new number
     // of its register, whatever is stored under the loaded number.
     bool againAsNew = false;
+    // Held with the version loaded once the user agreed to write over another user's save of the
+    // row since (askWriteOver); cleared by a save that wrote.
+    std::optional<Agreement> agreed = {};
     qsizetype ownSize = 0;         // the bytes of the row's own values, first in the fingerprint
     qsizetype sharedSize = 0;      // the bytes of the values shared with the settlement, after them
     qsizetype settlementSize = 0;  // the bytes of the settlement's values, after those
@@ -96,9 +109,21 @@ enum class RowKind { Document, Note, Contractor, Representative };
 QString savedSinceQuestion(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored,
                            const QString &userSymbol, bool keepsShared = true);
 
-// Asks it (question icon, Yes and No, No the default): true for Yes.
+// True when the user's Yes kept with `loaded` covers `question` about the row stored as `stored`:
+// asked about that very version, in the same words.
+bool agreedTo(const RowVersion &loaded, const RowVersion &stored, const QString &question);
+// Keeps the user's Yes to `question` about the row stored as `stored` with `loaded`.
+void keepAgreement(RowVersion &loaded, const RowVersion &stored, const QString &question);
+
+// True when a save must ask before it writes over the row stored as `stored`: another user saved
+// it since `loaded` was read, and no Yes kept with `loaded` covers the question due now.
+bool mustAskWriteOver(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored,
+                      const QString &userSymbol, bool keepsShared = true);
+
+// Asks it (question icon, Yes and No, No the default) unless a Yes kept with `loaded` covers it;
+// a Yes is kept there. True for Yes: the save may write over `stored`.
 bool askWriteOver(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number,
-                  const RowVersion &loaded, const RowVersion &stored, const QString &userSymbol, bool keepsShared = true);
+                  RowVersion &loaded, const RowVersion &stored, const QString &userSymbol, bool keepsShared = true);
 
 // How another user wrote a document since it was loaded: "został zapisany", "został rozliczony",
 // or both where the settlement came with other changes.

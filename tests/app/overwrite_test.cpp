@@ -3,6 +3,7 @@
 // meanwhile, and then this program's save asks before writing over it (or saving it again).
 // Every editor that corrects a row another user can correct behaves alike.
 #include "contractors/dokswkon.h"
+#include "core/locked_retry.h"
 #include "core/program_info.h"
 #include "contractors/dokswpko.h"
 #include "platform/controls/drvlist.h"
@@ -64,6 +65,7 @@ const char *const kDocumentDeleted =
     "Dokument nr 1 został usunięty (przez innego użytkownika lub w innym oknie) po otwarciu go w tym oknie. Zapisać go "
     "ponownie jako nowy dokument?";
 std::string deletedQuestion(const Kind &k) { return k.deleted ? k.deleted : kDocumentDeleted; }
+QString writeOverQuestion(const Kind &k) { return k.question ? QString::fromUtf8(k.question) : kDocumentQuestion; }
 const char *const kByJK = "Indoso = 'JK', Datazap = '2026-03-12 10:15:00'";
 
 class OverwriteTest : public ProgramTest {
@@ -109,6 +111,14 @@ public:
             db::Params{scheduler} + when);
     }
 
+    ~OverwriteTest() override
+    {
+        if (holder.state() != QProcess::NotRunning) {
+            holder.closeWriteChannel();
+            holder.waitForFinished(60000);
+        }
+    }
+
     // Another user's program writes into the file.
     void runInAnotherProgram(const QString &sql)
     {
@@ -117,24 +127,39 @@ public:
         ASSERT_TRUE(other.waitForFinished(60000));
         ASSERT_EQ(other.readAllStandardOutput().trimmed(), QByteArray("done"));
     }
-    // It saves its change of the row.
-    void saveInAnotherProgram(const Kind &k)
+    // It saves its change of the row, "Poprawka JK" at 10:15 unless told otherwise.
+    void saveInAnotherProgram(const Kind &k, const QString &text = QStringLiteral("Poprawka JK"),
+                              const QString &at = QStringLiteral("10:15"))
     {
-        runInAnotherProgram(QStringLiteral("UPDATE %1 SET %2 = 'Poprawka JK', %3 WHERE %4")
-                                .arg(QString::fromLatin1(k.table), QString::fromLatin1(k.column),
-                                     QString::fromLatin1(k.stamp), QString::fromLatin1(k.where)));
+        runInAnotherProgram(QStringLiteral("UPDATE %1 SET %2 = '%3', %4 WHERE %5")
+                                .arg(QString::fromLatin1(k.table), QString::fromLatin1(k.column), text,
+                                     QString::fromLatin1(k.stamp).replace(QStringLiteral("10:15"), at),
+                                     QString::fromLatin1(k.where)));
     }
     // The program started, the row opened for correction and "Poprawka AD" typed in; then another
-    // user's program deletes the row.
-    QWidget *openTypeAndDeleteInAnotherProgram(const Kind &k)
+    // user's program does `other` to the row.
+    QWidget *openTypeAndInAnotherProgram(const Kind &k, const std::function<void()> &other)
     {
         start();
         QWidget *editor = k.open(*this);
         if (editor == nullptr)
             return nullptr;
         k.type(*editor, QStringLiteral("Poprawka AD"));
-        runInAnotherProgram(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QString::fromLatin1(k.table), QString::fromLatin1(k.where)));
+        other();
         return editor;
+    }
+    // It saves its change of the row.
+    QWidget *openTypeAndSaveInAnotherProgram(const Kind &k)
+    {
+        return openTypeAndInAnotherProgram(k, [this, &k] { saveInAnotherProgram(k); });
+    }
+    // It deletes the row.
+    QWidget *openTypeAndDeleteInAnotherProgram(const Kind &k)
+    {
+        return openTypeAndInAnotherProgram(k, [this, &k] {
+            runInAnotherProgram(
+                QStringLiteral("DELETE FROM %1 WHERE %2").arg(QString::fromLatin1(k.table), QString::fromLatin1(k.where)));
+        });
     }
     // "Nie" to the question whether to save the deleted row again: nothing is written, and the
     // editor stays open with what was typed.
@@ -192,6 +217,47 @@ public:
                     {text})
             .toInt();
     }
+    // Another user's program, open on the file, that takes the write lock and holds it until
+    // released ("pisz", "koniec"): a save here meanwhile waits past its busy time and is told the
+    // data is locked. The program's wait is cut short for the test.
+    void holdWriteLock()
+    {
+        if (holder.state() == QProcess::NotRunning) {
+            database().setBusyTimeout(100);
+            holder.start(QStringLiteral(KORVELIN_HOLDDATABASE), {path});
+            ASSERT_TRUE(holder.waitForReadyRead(60000));
+            ASSERT_EQ(holder.readLine().trimmed(), QByteArray("open"));
+        }
+        ASSERT_EQ(tellHolder("pisz\n"), QByteArray("held"));
+    }
+    void releaseWriteLock() { ASSERT_EQ(tellHolder("koniec\n"), QByteArray("free")); }
+    QByteArray tellHolder(const char *line)
+    {
+        holder.write(line);
+        if (!holder.canReadLine() && !holder.waitForReadyRead(60000))
+            return {};
+        return holder.readLine().trimmed();
+    }
+    // The save, its first question answered "Tak" and taken as the cue for the lock: the write then
+    // waits past its busy time, and "Anuluj" to the lock's message ends the save. The messages shown.
+    std::string saveYesThenLockedOut(const std::function<void()> &save)
+    {
+        dialogs.clear();
+        bool held = false;
+        dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
+            if (!held) {
+                held = true;
+                holdWriteLock();
+            }
+        });
+        dialogs.queue(ui::Button::Yes);
+        dialogs.queue(ui::Button::Cancel);
+        save();
+        dialogs.onShown({});
+        releaseWriteLock();
+        return dialogs.messages().join(u'\n').toStdString();
+    }
+
     QString stored(const Kind &k)
     {
         return database()
@@ -238,6 +304,7 @@ public:
 
     std::array<qint32, 3> ids{};
     qint32 scheduler = 0;
+    QProcess holder;
 };
 
 const Kind kKinds[] = {
@@ -294,12 +361,10 @@ class EveryEditor : public OverwriteTest, public ::testing::WithParamInterface<K
 TEST_P(EveryEditor, AsksBeforeWritingOverAnotherUsersSaveOfItsRow)
 {
     const Kind &k = GetParam();
-    start();
-    QWidget *editor = k.open(*this);
+    QWidget *editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(editor = openTypeAndSaveInAnotherProgram(k));
     ASSERT_NE(editor, nullptr);
-    k.type(*editor, QStringLiteral("Poprawka AD"));
-    ASSERT_NO_FATAL_FAILURE(saveInAnotherProgram(k));
-    const QString question = k.question ? QString::fromUtf8(k.question) : kDocumentQuestion;
+    const QString question = writeOverQuestion(k);
 
     dialogs.clear();
     dialogs.queue(ui::Button::No);
@@ -334,6 +399,37 @@ TEST_P(EveryEditor, AsksBeforeSavingAgainARowAnotherUserDeleted)
     k.save(*editor);
     EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), question);
     EXPECT_EQ(rowsHolding(k, QStringLiteral("Poprawka AD")), 1);
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+// "Tak" to the question covers the other user's save it was asked about, and no later one. The
+// write after it waits past its busy time on another user's lock, and the user cancels: nothing
+// is written. The other user saves again, and the next save asks again, naming that save; "Tak",
+// the lock, the cancel again; the next save, with the row still as it was asked about, writes
+// without asking.
+TEST_P(EveryEditor, AnAnswerCoversTheSaveItWasAskedAboutAlone)
+{
+    const Kind &k = GetParam();
+    QWidget *editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(editor = openTypeAndSaveInAnotherProgram(k));
+    ASSERT_NE(editor, nullptr);
+    const QString question = writeOverQuestion(k);
+    const std::string locked = core::lockedMessage().toStdString();
+
+    EXPECT_EQ(saveYesThenLockedOut([&] { k.save(*editor); }), question.toStdString() + '\n' + locked);
+    EXPECT_EQ(stored(k), u"Poprawka JK");
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(k.typed(*editor), u"Poprawka AD");
+
+    ASSERT_NO_FATAL_FAILURE(saveInAnotherProgram(k, QStringLiteral("Poprawka JK 2"), QStringLiteral("10:20")));
+    const QString again = QString(question).replace(QStringLiteral("10:15"), QStringLiteral("10:20"));
+    EXPECT_EQ(saveYesThenLockedOut([&] { k.save(*editor); }), again.toStdString() + '\n' + locked);
+    EXPECT_EQ(stored(k), u"Poprawka JK 2");
+
+    dialogs.clear();
+    k.save(*editor);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'\n').toStdString();
+    EXPECT_EQ(stored(k), u"Poprawka AD");
     EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 
@@ -557,6 +653,79 @@ TEST_F(OverwriteTest, ACorrectionKeepsASettlementMadeMeanwhile)
     }
 }
 
+// Another user settles the purchase document with the remark "UWAGA-A" while it is corrected
+// here; "Tak" to the question, which says the save keeps that settlement, and the write waits past
+// its busy time on a third user's lock and is cancelled. The next save keeps what the question
+// said it keeps: with the document still as it was asked about it asks nothing and keeps the
+// remark; a remark typed here since, or another settlement since, is asked about again.
+TEST_F(OverwriteTest, AfterYesAndAFailedSaveTheNextSaveKeepsTheSettlementItWasAskedAbout)
+{
+    const QString settled = QStringLiteral(
+        "Dokument nr 1 został rozliczony przez innego użytkownika (JK) dnia 12.03.2026 o godz. %1, po otwarciu go w tym "
+        "oknie. %2Zapisać dokument?");
+    const QString keeps = QStringLiteral("Zapis zachowa to rozliczenie. ");
+    const struct {
+        const char *name;
+        const char *remark;  // typed here after the cancel; nullptr: none
+        const char *settledAgain;  // the remark of a second settlement after the cancel; nullptr: none
+        std::string question;  // asked by the next save; empty: none
+        const char *storedRemark;
+    } cases[] = {
+        {"nothing since", nullptr, nullptr, "", "UWAGA-A"},
+        {"a remark typed since", "Uwaga B", nullptr,
+         settled.arg(QStringLiteral("10:15"),
+                     QStringLiteral("Zapis zachowa kwotę i datę zapłaty z tego rozliczenia, a jego uwagi zastąpi uwagami z "
+                                    "tego okna. "))
+             .toStdString(),
+         "Uwaga B"},
+        {"settled again since", nullptr, "UWAGA-A2", settled.arg(QStringLiteral("10:20"), keeps).toStdString(), "UWAGA-A2"},
+    };
+    start();
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+D"))));
+    QWidget *list = activeChild();
+    ASSERT_NE(list, nullptr);
+    const auto stored = [this](const char *column) {
+        return database().scalar(QStringLiteral("SELECT %1 FROM zadok WHERE Numer = '1'").arg(QLatin1StringView(column)));
+    };
+    const auto settle = [this](const char *remark, const char *at) {
+        runInAnotherProgram(QStringLiteral("UPDATE zadok SET Zaplacono = 1230000, Datazaplaty = '2026-03-12', Uwagi = '%1', "
+                                           "Indoso = 'JK', Datazap = '2026-03-12 %2:00' WHERE Numer = '1'")
+                                .arg(QString::fromUtf8(remark), QString::fromLatin1(at)));
+    };
+    for (const auto &c : cases) {
+        database().execute(QStringLiteral("UPDATE zadok SET Dotyczy = 'Faktura', Uwagi = NULL, Zaplacono = 0, "
+                                          "Datazaplaty = NULL, Indoso = 'AD', Datazap = '2026-03-01 09:00:00' WHERE Numer = '1'"));
+        pressKey(list, Qt::Key_F4);
+        auto *editor = dynamic_cast<registers::dokZADOK *>(window().windows().find(QStringLiteral("dokZADOK")));
+        ASSERT_NE(editor, nullptr) << c.name;
+        editor->subjectBox()->setEditText(QStringLiteral("Poprawka B"));
+        ASSERT_NO_FATAL_FAILURE(settle("UWAGA-A", "10:15"));
+
+        EXPECT_EQ(saveYesThenLockedOut([editor] { editor->saveButton()->click(); }),
+                  settled.arg(QStringLiteral("10:15"), keeps).toStdString() + '\n' + core::lockedMessage().toStdString())
+            << c.name;
+        EXPECT_EQ(stored("Dotyczy").toString(), u"Faktura") << c.name;
+        ASSERT_TRUE(editor->isVisible()) << c.name;
+
+        if (c.remark)
+            editor->remarksBox()->setPlainText(QString::fromUtf8(c.remark));
+        if (c.settledAgain) {
+            ASSERT_NO_FATAL_FAILURE(settle(c.settledAgain, "10:20"));
+        }
+        dialogs.clear();
+        if (!c.question.empty())
+            dialogs.queue(ui::Button::Yes);
+        editor->saveButton()->click();
+        EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), c.question) << c.name;
+        EXPECT_EQ(stored("Dotyczy").toString(), u"Poprawka B") << c.name;
+        EXPECT_EQ(stored("Uwagi").toString().toStdString(), c.storedRemark) << c.name;
+        EXPECT_EQ(stored("Zaplacono").toLongLong(), 1230000) << c.name;
+        EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+        if (editor->isVisible())
+            editor->close();
+    }
+}
+
 // Another user saves the purchase document while it is being settled here ("Rozliczenie
 // zakupu"). OK asks before it writes anything: "Nie" keeps the window open with what was typed,
 // "Tak" writes the payment and leaves what the window did not change (the remark) as the other
@@ -616,6 +785,39 @@ TEST_F(OverwriteTest, TheSettlementAsksBeforeWritingOverAnotherUsersSave)
         EXPECT_EQ(stored("Uwagi").toString().toStdString(), c.storedRemark) << c.name;
         EXPECT_EQ(stored("Indoso").toString(), u"AD") << c.name;
     }
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+// The settlement window's "Tak" covers what its question said: another user's save of the document,
+// and the remark that user wrote kept. The write is locked out and cancelled; a remark typed here
+// since makes the next OK ask again, now saying it writes over that user's remark.
+TEST_F(OverwriteTest, TheSettlementsAnswerCoversWhatItsQuestionSaid)
+{
+    const std::string head = "Dokument nr 1 został zapisany przez innego użytkownika (JK) dnia 12.03.2026 o godz. 10:15, po "
+                             "otwarciu go w tym oknie. Zapisać rozliczenie";
+    start();
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+D"))));
+    database().execute(QStringLiteral("UPDATE zadok SET WartBrutto = 1230000 WHERE Numer = '1'"));
+    bool shown = false;
+    whenModal<registers::dokZAZAP>([&](registers::dokZAZAP &settlement) {
+        shown = true;
+        settlement.paidBox()->setNumberText(QStringLiteral("100,00"));
+        runInAnotherProgram(QStringLiteral("UPDATE zadok SET Uwagi = 'Uwaga JK', %1 WHERE Numer = '1'").arg(QLatin1StringView(kByJK)));
+        EXPECT_EQ(saveYesThenLockedOut([&] { settlement.okButton()->click(); }),
+                  head + "?\n" + core::lockedMessage().toStdString());
+        ASSERT_TRUE(settlement.isVisible());
+
+        settlement.remarksBox()->setPlainText(QStringLiteral("Uwaga AD"));
+        dialogs.clear();
+        dialogs.queue(ui::Button::Yes);
+        settlement.okButton()->click();
+        EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), head + " i zastąpić uwagi tego użytkownika?");
+        if (settlement.isVisible())
+            settlement.reject();
+    });
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+R"))));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT Uwagi FROM zadok WHERE Numer = '1'")).toString(), u"Uwaga AD");
     EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 

@@ -198,6 +198,31 @@ TEST_F(RowVersionTest, TellsASettlementSinceTheRowWasLoaded)
     }
 }
 
+// The user's Yes to the question covers the stored version it was asked about and what it said:
+// the save asks again once the row was written again, or when the question would say something
+// else (the save now writes its own remark over the settlement's).
+TEST_F(RowVersionTest, AnAnswerCoversTheVersionAndTheWordsItWasGivenTo)
+{
+    settlement = QStringList{QStringLiteral("wartosc")};
+    shared = QStringList{QStringLiteral("uwagi")};
+    RowVersion loaded = version(QStringLiteral("1"));
+    const auto mustAsk = [&loaded](const RowVersion &stored, bool keepsShared) {
+        return mustAskWriteOver(RowKind::Document, QStringLiteral("1"), loaded, stored, QStringLiteral("AD"), keepsShared);
+    };
+    EXPECT_FALSE(mustAsk(loaded, true)) << "nothing written since";
+    db.execute(QStringLiteral("UPDATE wpisy SET Wartosc = 12300, Uwagi = 'Przelew', Indoso = 'JK', Datazap = '2024-03-12 14:07:30'"
+                              " WHERE Numer = '1'"));
+    const RowVersion settled = version(QStringLiteral("1"));
+    ASSERT_TRUE(mustAsk(settled, true));
+    keepAgreement(loaded, settled, savedSinceQuestion(RowKind::Document, QStringLiteral("1"), loaded, settled, QStringLiteral("AD")));
+    EXPECT_FALSE(mustAsk(settled, true));
+    EXPECT_TRUE(savedSince(loaded, settled)) << "the version loaded stays what it was";
+    EXPECT_TRUE(mustAsk(settled, false));
+
+    db.execute(QStringLiteral("UPDATE wpisy SET Uwagi = 'Przelew 2' WHERE Numer = '1'"));
+    EXPECT_TRUE(mustAsk(version(QStringLiteral("1")), true));
+}
+
 // The question names the row by its number and the other user and the moment of the save as far
 // as the row holds them and they moved since the row was loaded. A save under the asking user's
 // own symbol came from another window of this user, not from another user.

@@ -210,7 +210,8 @@ struct KorQuestion {
 struct KorAnswers {
     QDate earlierThan;  // saving before the last entry of this date (or an earlier one)
     bool changed = false;
-    // The entry as loaded, or as another user saved it when the user agreed to write over it.
+    // The entry as loaded, with the user's Yes to writing over another user's save since
+    // (lists::askWriteOver keeps it).
     lists::RowVersion loaded;
     void accept(const KorQuestion &q)
     {
@@ -220,15 +221,15 @@ struct KorAnswers {
         }
         // Writing over another user's save is saving the changed entry too; an entry deleted
         // meanwhile is saved again as a new one, never over what is stored under its number.
-        if (q.kind == KorQuestion::Kind::SavedSince)
-            loaded = q.version;
         if (q.kind == KorQuestion::Kind::Deleted)
             loaded = lists::savedAgainAsNew();
         changed = true;
     }
 };
 
-std::optional<KorQuestion> questionOf(const KorProbe &p, const KorEntryForm &form, const QDate &data, const KorAnswers &a)
+// `number`: the number the entry was loaded under; `userSymbol`: the user who saves.
+std::optional<KorQuestion> questionOf(const KorProbe &p, const KorEntryForm &form, const QDate &data, const KorAnswers &a,
+                                      const QString &number, const QString &userSymbol)
 {
     if (!p.stored) {
         if (form.correction && lists::deletedSince(a.loaded, p.version))
@@ -237,15 +238,19 @@ std::optional<KorQuestion> questionOf(const KorProbe &p, const KorEntryForm &for
             return KorQuestion{KorQuestion::Kind::EarlierDate, p.lastDate, {}};
         return std::nullopt;
     }
-    if (lists::savedSince(a.loaded, p.version))
-        return KorQuestion{KorQuestion::Kind::SavedSince, {}, p.version};
+    if (lists::savedSince(a.loaded, p.version)) {
+        if (lists::mustAskWriteOver(lists::RowKind::Document, number, a.loaded, p.version, userSymbol))
+            return KorQuestion{KorQuestion::Kind::SavedSince, {}, p.version};
+        // The user's Yes to writing over that save, kept since, is saving the changed entry too.
+        return std::nullopt;
+    }
     if (form.changed && !a.changed)
         return KorQuestion{KorQuestion::Kind::Changed, {}, {}};
     return std::nullopt;
 }
 
-bool ask(Messages &messages, const KorQuestion &q, const QString &oldNumber, const KorAnswers &a,
-         const QString &userSymbol)
+// A Yes to writing over another user's save is kept with `a.loaded`.
+bool ask(Messages &messages, const KorQuestion &q, const QString &oldNumber, KorAnswers &a, const QString &userSymbol)
 {
     if (q.kind == KorQuestion::Kind::SavedSince)
         return lists::askWriteOver(messages.dialogs(), QString(), lists::RowKind::Document, oldNumber, a.loaded,
@@ -289,7 +294,7 @@ KorAttempt writeEntry(const KorSaveServices &s, const KorSaveRegister &reg, cons
     try {
         db::Transaction transaction(database);
         KorProbe p = probeEntry(database, reg, data, oldNumber, answers.loaded, report);
-        if (refusalOf(p, s) || questionOf(p, form, data, answers)) {
+        if (refusalOf(p, s) || questionOf(p, form, data, answers, oldNumber, s.userSymbol)) {
             a.step = KorAttempt::Step::Recheck;
             a.probe = std::move(p);
             return a;
@@ -467,7 +472,7 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
             messages.tell(*text, seen->stored && !seen->stored->wskzam ? ui::Icon::Information : ui::Icon::Warning);
             return refuse();
         }
-        if (const std::optional<KorQuestion> question = questionOf(*seen, form, data, answers)) {
+        if (const std::optional<KorQuestion> question = questionOf(*seen, form, data, answers, loadedNumber, s.userSymbol)) {
             if (!ask(messages, *question, loadedNumber, answers, s.userSymbol))
                 return refuse(question->kind == KorQuestion::Kind::EarlierDate ? KorSaveFocus::Data : KorSaveFocus::None);
             answers.accept(*question);

@@ -79,7 +79,8 @@ struct KorSaveResult {
     QString number;          // the number the number box holds afterwards
     KorSaveFocus focus = KorSaveFocus::None;
     // The version the editor holds from now on: the entry written, or (nothing written) the
-    // version of the entry that the user agreed to write over another user's save in.
+    // version loaded, with the user's Yes to writing over another user's save since where given
+    // (it covers that save alone: a later save asks again when the entry was written since).
     lists::RowVersion loaded;
 };
 

@@ -154,7 +154,7 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
             return refused(Kind::Exclamation, shell::closedDocumentMessage(database, kOther, in.Indrup, in.staryNumer));
         if (in.editOwnOnly && stored->Indoso != in.doc.Indoso)
             return refused(Kind::Information, upoNotOwnMessage());
-        if (lists::savedSince(in.loaded, version)) {
+        if (lists::mustAskWriteOver(lists::RowKind::Document, in.staryNumer, in.loaded, version, in.doc.Indoso)) {
             result.askWriteOver = version;
             return result;
         }

@@ -53,8 +53,8 @@ struct UpoSaveInput {
     QString registerName;  // the Kartoteka of the attachment rows
     bool isNew = true;     // a new document (also a duplicate); otherwise a correction
     QString staryNumer;    // the number of the corrected row
-    // The corrected row as the editor loaded it (readUpoDocumentVersion), or as another user saved
-    // it when the user agreed to write over that save.
+    // The corrected row as the editor loaded it (readUpoDocumentVersion), with the user's Yes to
+    // writing over another user's save since where given (lists::askWriteOver).
     lists::RowVersion loaded;
     UpoDocument doc;       // Indoso: the user who saves
     // While false the content is stored as given; while true its "@" fields are filled first,
@@ -101,7 +101,8 @@ struct UpoSaveResult {
 
 // Saves the document; for a user who may only view the register it writes nothing, and its
 // refusal says why. A correction of a document that another user saved since `loaded` writes
-// nothing and gives that save's version in `askWriteOver`. A database failure rolls everything
+// nothing and gives that save's version in `askWriteOver`, unless the user's Yes kept with
+// `loaded` covers it. A database failure rolls everything
 // back and is thrown as db::Error.
 UpoSaveResult saveUpoDocument(db::Database &database, ui::DialogService &dialogs, const UpoSaveInput &in,
                               const shell::NumberingReport &report = {});

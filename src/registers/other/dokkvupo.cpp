@@ -647,10 +647,12 @@ bool dokKVUPO::ZapiszDokument()
             // Asked after the lock is given back: another user saved the document since it was
             // loaded, or another user's later document came meanwhile.
             if (!result.askWriteOver.isNull()) {
-                if (!lists::askWriteOver(dialogs(), m_s.title, lists::RowKind::Document, in.staryNumer, in.loaded,
-                                         result.askWriteOver, userSymbol()))
+                // The Yes is kept with the version loaded, for the next try and any later save.
+                const bool agreed = lists::askWriteOver(dialogs(), m_s.title, lists::RowKind::Document, in.staryNumer, in.loaded,
+                                                        result.askWriteOver, userSymbol());
+                m_loaded = in.loaded;
+                if (!agreed)
                     return false;
-                in.loaded = m_loaded = result.askWriteOver;
                 continue;
             }
             if (result.askDeleted) {

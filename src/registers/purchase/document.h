@@ -78,8 +78,8 @@ struct ZakDocument {
     // The remarks as the editor showed them when it loaded the document: a correction that keeps
     // another user's settlement keeps the remarks it wrote unless the user changed them here.
     QString uwagiLoaded;
-    // The stored document as the editor loaded it, or as another user saved it when the user
-    // agreed to write over that save; the save tells another user's save since by it.
+    // The stored document as the editor loaded it, with the user's Yes to writing over another
+    // user's save since where given; the save tells another user's save since by it.
     lists::RowVersion loaded;
 };
 

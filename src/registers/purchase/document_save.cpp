@@ -261,35 +261,33 @@ struct ZakQuestion {
     lists::RowVersion version;  // SavedSince: the stored row's
 };
 
+// Whether a correction keeps the remarks stored (another user's settlement's) where it writes over
+// another user's save: unless the user changed them here.
+bool keepsRemarks(const ZakDocument &doc) { return doc.uwagi == doc.uwagiLoaded; }
+
 // What the user has agreed to so far.
 struct ZakAnswers {
     QString sameNumber;  // saving beside the same seller's document of this register number
     QDate earlierThan;   // saving before the last document of this date (or an earlier one)
-    // The corrected document as loaded, or as another user saved it when the user agreed to
-    // write over it.
+    // The corrected document as loaded, with the user's Yes to writing over another user's save
+    // since (lists::askWriteOver keeps it).
     lists::RowVersion loaded;
-    // The user agreed to a save that keeps another user's settlement made since the document was
-    // loaded.
-    bool keepsSettlement = false;
     void accept(const ZakQuestion &q)
     {
-        if (q.kind == ZakQuestion::Kind::SavedSince && lists::settledSince(loaded, q.version))
-            keepsSettlement = true;
         if (q.kind == ZakQuestion::Kind::SameDocument)
             sameNumber = q.sameNumber;
         else if (q.kind == ZakQuestion::Kind::EarlierDate)
             earlierThan = q.date;
         else if (q.kind == ZakQuestion::Kind::Deleted)
             loaded = lists::savedAgainAsNew();  // never over what is stored under its number
-        else
-            loaded = q.version;
     }
 };
 
-std::optional<ZakQuestion> questionOf(const ZakProbe &p, const ZakDocument &doc, const ZakAnswers &a)
+std::optional<ZakQuestion> questionOf(const ZakProbe &p, const ZakDocument &doc, const ZakAnswers &a, const ZakSaveContext &ctx)
 {
     if (p.correction) {
-        if (lists::savedSince(a.loaded, p.version))
+        if (lists::mustAskWriteOver(lists::RowKind::Document, doc.staryNumer, a.loaded, p.version, ctx.userSymbol,
+                                    keepsRemarks(doc)))
             return ZakQuestion{ZakQuestion::Kind::SavedSince, {}, {}, p.version};
         return std::nullopt;
     }
@@ -302,11 +300,12 @@ std::optional<ZakQuestion> questionOf(const ZakProbe &p, const ZakDocument &doc,
     return std::nullopt;
 }
 
-bool ask(const Messages &m, const ZakQuestion &q, const ZakDocument &doc, const ZakAnswers &a, const ZakSaveContext &ctx)
+// A Yes to writing over another user's save is kept with `a.loaded`.
+bool ask(const Messages &m, const ZakQuestion &q, const ZakDocument &doc, ZakAnswers &a, const ZakSaveContext &ctx)
 {
     if (q.kind == ZakQuestion::Kind::SavedSince)
         return lists::askWriteOver(m.dialogs(), ctx.title, lists::RowKind::Document, doc.staryNumer, a.loaded, q.version,
-                                   ctx.userSymbol, doc.uwagi == doc.uwagiLoaded);
+                                   ctx.userSymbol, keepsRemarks(doc));
     if (q.kind == ZakQuestion::Kind::Deleted)
         return lists::askSaveDeleted(m.dialogs(), ctx.title, lists::RowKind::Document, doc.staryNumer);
     if (q.kind == ZakQuestion::Kind::SameDocument)
@@ -416,7 +415,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         }
         ZakProbe p = probeDocument(database, doc, ctx, answers.loaded);
         ui::Icon icon = ui::Icon::None;
-        if (closedOrNotOwn(p, doc, ctx, icon) || questionOf(p, doc, answers)) {
+        if (closedOrNotOwn(p, doc, ctx, icon) || questionOf(p, doc, answers, ctx)) {
             a.step = ZakAttempt::Step::Recheck;
             a.probe = std::move(p);
             return a;
@@ -453,9 +452,10 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         add(QStringLiteral("Adrkon"), doc.kontrAdrkon);
         add(QStringLiteral("Idekon"), doc.kontrIdekon);
         add(QStringLiteral("Indkom"), doc.indkom.isValid() ? doc.indkom : QVariant());
-        // A correction that keeps another user's settlement keeps the remarks it wrote, unless the
-        // user changed them here (the question said which).
-        if (!(correction && answers.keepsSettlement && doc.uwagi == doc.uwagiLoaded))
+        // A correction that keeps another user's settlement made since the document was loaded
+        // keeps the remarks it wrote, unless the user changed them here (the question said which,
+        // and the user's Yes covers this very version of the row).
+        if (!(correction && lists::settledSince(answers.loaded, p.version) && keepsRemarks(doc)))
             add(QStringLiteral("Uwagi"), doc.uwagi);
         add(QStringLiteral("Indoso"), ctx.userSymbol);
         add(QStringLiteral("Datazap"), db::storedDateTime(ctx.now));
@@ -590,8 +590,8 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
     // it rested on, asking again when that changed.
     ZakAnswers answers;
     answers.loaded = doc.loaded;
-    // Whatever the outcome, the editor holds from here on the version the user agreed to write
-    // over, or the one written.
+    // Whatever the outcome, the editor holds from here on the version it loaded with the user's
+    // Yes to writing over another user's save, if given, or the one written.
     struct HandBack {
         ZakDocument &doc;
         const ZakAnswers &answers;
@@ -606,7 +606,7 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
                 icon == ui::Icon::Warning ? m.warn(*text) : m.info(*text);
                 return result;
             }
-            if (const std::optional<ZakQuestion> question = questionOf(*seen, doc, answers)) {
+            if (const std::optional<ZakQuestion> question = questionOf(*seen, doc, answers, ctx)) {
                 if (!ask(m, *question, doc, answers, ctx)) {
                     if (question->kind != ZakQuestion::Kind::SavedSince && question->kind != ZakQuestion::Kind::Deleted)
                         result.focus = ZakField::Data;

@@ -68,9 +68,11 @@ struct ZakSaveResult {
 
 // Saves the document. The number box may get a number taken afresh (a register that numbers by
 // itself and lets nobody edit numbers). A new or duplicated document never replaces a stored
-// row: only a document under correction (its old number kept) does. A correction of a document that another user
-// saved since the editor loaded it (`loaded`) writes nothing until the user agrees to write over
-// that user's save; `loaded` then holds the version agreed to, and after a save the one written.
+// row: only a document under correction (its old number kept) does. A correction of a document
+// that another user saved since the editor loaded it (`loaded`) writes nothing until the user
+// agrees to write over that user's save; `loaded` then keeps that Yes, which covers the stored
+// version asked about and what the question said (a later save asks again when either changed),
+// and after a save holds the version written.
 ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx);
 
 // The current row of the list as the delete needs it.

@@ -318,13 +318,16 @@ void dokZAZAP::Zapisz()
             case SettlementResult::NotOwn:
                 dialogs.message(settlementNotOwnMessage(), m_services.title, ui::Buttons::Ok, ui::Icon::Warning);
                 return;
-            case SettlementResult::SavedSince:
-                if (dialogs.message(settlementSavedSinceQuestion(w, stored), m_services.title, ui::Buttons::YesNo,
-                                    ui::Icon::Question, ui::Button::No)
+            case SettlementResult::SavedSince: {
+                // The Yes is kept with the version read: it covers that save and this question, for
+                // the next try and any later OK.
+                const QString question = settlementSavedSinceQuestion(w, stored);
+                if (dialogs.message(question, m_services.title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
                     != ui::Button::Yes)
                     return;
-                m_version = stored;
+                lists::keepAgreement(m_version, stored, question);
                 break;
+            }
             case SettlementResult::Saved:
                 saved = true;
                 break;

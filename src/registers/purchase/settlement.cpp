@@ -146,7 +146,8 @@ SettlementResult saveSettlement(db::Database &database, const SettlementWrite &w
     // Another document stored under the number since the one read was deleted is not it.
     if (lists::anotherRow(w.expected, now))
         return SettlementResult::Missing;
-    if (lists::savedSince(w.expected, now)) {
+    // Asked unless the user's Yes kept with the version read covers this very question.
+    if (lists::savedSince(w.expected, now) && !lists::agreedTo(w.expected, now, settlementSavedSinceQuestion(w, now))) {
         if (stored)
             *stored = now;
         return SettlementResult::SavedSince;

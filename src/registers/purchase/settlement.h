@@ -83,8 +83,8 @@ struct SettlementWrite {
     QString userSymbol;
     bool editOwnOnly = false;   // the user may change only the documents he entered
     QDateTime now;
-    // The document as the window read it, or as another user saved it when the user agreed to
-    // write over that save; null: no check (the window found no document).
+    // The document as the window read it, with the user's Yes to writing over another user's save
+    // since where given (lists::keepAgreement); null: no check (the window found no document).
     lists::RowVersion expected;
     bool writesRemarks() const { return uwagi != uwagiRead; }
 };
@@ -94,7 +94,8 @@ enum class SettlementResult { Saved, Missing, NotOwn, SavedSince };
 // Writes the payment, the remarks when the user changed them and the audit stamp of the document
 // in one statement, under the write lock. A user limited to his own documents is refused another
 // user's document; a document another user saved since `expected` gives SavedSince with its
-// stored version in `stored`: nothing is written in either case. Throws db::Error.
+// stored version in `stored`, unless the user's Yes kept with `expected` covers that version and
+// the question due: nothing is written in either case. Throws db::Error.
 SettlementResult saveSettlement(db::Database &database, const SettlementWrite &write, lists::RowVersion *stored = nullptr);
 
 // The question asked when another user saved the document since the window read it: what that

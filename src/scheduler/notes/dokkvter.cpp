@@ -707,10 +707,12 @@ bool dokKVTER::Zapisz()
         if (result.askWriteOver.isNull())
             break;
         busy.restore();
-        if (!lists::askWriteOver(*m_s.dialogs, windowTitle(), lists::RowKind::Note, n.loadedNumber, n.loaded,
-                                 result.askWriteOver, symbol()))
+        // The Yes is kept with the version loaded, for the next try and any later save.
+        const bool agreed = lists::askWriteOver(*m_s.dialogs, windowTitle(), lists::RowKind::Note, n.loadedNumber, n.loaded,
+                                                result.askWriteOver, symbol());
+        m_loaded = n.loaded;
+        if (!agreed)
             return false;
-        n.loaded = m_loaded = result.askWriteOver;
     }
     for (const auto &[procedure, failure] : numberingErrors)
         report().error(procedure, failure);

@@ -42,8 +42,8 @@ struct Note {
     QDate dateFrom;
     QDate dateTo;
     std::optional<int> dayCode;
-    // The corrected note as the editor loaded it (readNoteVersion), or as another user saved it
-    // when the user agreed to write over that save.
+    // The corrected note as the editor loaded it (readNoteVersion), with the user's Yes to writing
+    // over another user's save since where given (lists::askWriteOver).
     lists::RowVersion loaded;
 };
 

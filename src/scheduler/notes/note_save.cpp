@@ -211,7 +211,7 @@ SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rig
         if (closedNote.toLongLong() != 0)
             return refusal(warning(
                 shell::closedDocumentMessage(database, RegisterKind::Scheduler, n.indrte, loaded, QStringLiteral("Notatka"))));
-        if (lists::savedSince(n.loaded, version)) {
+        if (lists::mustAskWriteOver(lists::RowKind::Note, n.loadedNumber, n.loaded, version, rights.user)) {
             result.askWriteOver = version;
             return result;
         }

@@ -91,7 +91,7 @@ struct SaveRights {
 // is told why. The stored note of another user, for one who is no administrator, keeps its date,
 // hour, duration, content, description and owner: only its status, kind, remarks and number
 // change. A correction of a note that another user saved since `Note::loaded` writes nothing and
-// gives that save's version in `askWriteOver`. A database failure rolls everything back and is
+// gives that save's version in `askWriteOver`, unless the user's Yes kept with `loaded` covers it. A database failure rolls everything back and is
 // thrown to the caller as db::Error.
 SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rights, const QDateTime &now,
                     const RowCheck &check = {}, const shell::NumberingReport &report = {});
