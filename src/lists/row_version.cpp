@@ -85,23 +85,27 @@ struct KindWords {
     const char16_t *itAgain;  // "go", "ją": the object of "Zapisać … ponownie"
     const char16_t *asNew;    // "nowy dokument"
     const char16_t *newOne;   // "nowy", "nowa": saved again as what
+    const char16_t *moved;    // "został przeniesiony"
+    const char16_t *asWhat;   // "dokumentem", "notatką": what it is now
 };
 
 KindWords wordsOf(RowKind kind)
 {
     switch (kind) {
     case RowKind::Note:
-        return {u"Notatka nr", u"została zapisana", u"jej", u"notatkę", u"została usunięta", u"ją", u"nową notatkę", u"nowa"};
+        return {u"Notatka nr",   u"została zapisana", u"jej", u"notatkę", u"została usunięta", u"ją", u"nową notatkę", u"nowa",
+                u"została przeniesiona", u"notatką"};
     case RowKind::Contractor:
         return {u"Kontrahent nr", u"został zapisany", u"go", u"kontrahenta", u"został usunięty", u"go", u"nowego kontrahenta",
-                u"nowy"};
+                u"nowy", u"został przeniesiony", u"kontrahentem"};
     case RowKind::Representative:
         return {u"Przedstawiciel nr", u"został zapisany", u"go", u"przedstawiciela", u"został usunięty", u"go",
-                u"nowego przedstawiciela", u"nowy"};
+                u"nowego przedstawiciela", u"nowy", u"został przeniesiony", u"przedstawicielem"};
     case RowKind::Document:
         break;
     }
-    return {u"Dokument nr", u"został zapisany", u"go", u"dokument", u"został usunięty", u"go", u"nowy dokument", u"nowy"};
+    return {u"Dokument nr", u"został zapisany", u"go", u"dokument", u"został usunięty", u"go", u"nowy dokument", u"nowy",
+            u"został przeniesiony", u"dokumentem"};
 }
 
 // The version of the row the statement text finds with `params`.
@@ -341,6 +345,40 @@ void tellSavedAgain(ui::DialogService &dialogs, const QString &title, RowKind ki
 {
     if (number != loadedNumber)
         dialogs.message(savedAgainMessage(kind, loadedNumber, number), title, ui::Buttons::Ok, ui::Icon::Information);
+}
+
+std::optional<RowPlace> findMovedRow(db::Database &database, const VersionedTable &table, const RowVersion &loaded)
+{
+    if (table.registers.isEmpty() || table.key.size() < 2 || !loaded.identity)
+        return std::nullopt;
+    // The table, the registers and their columns are the program's own names. The identity has no
+    // index: this runs only for a row gone from its key, which a save meets rarely.
+    const QString &reg = table.key.at(0);
+    const QString sql = QStringLiteral("SELECT d.%1, d.%2, r.nazwa FROM %3 d LEFT JOIN %4 r ON r.%1 = d.%1 WHERE d.%5 = ? LIMIT 1")
+                            .arg(reg, table.key.at(1), table.table, table.registers, QString::fromUtf16(schema::kRowIdentity));
+    std::optional<RowPlace> place;
+    database.forEachRow(sql, {*loaded.identity}, [&place](const QVariantList &row) {
+        place = RowPlace{row.at(0).toInt(), row.at(2).toString(), row.at(1).toString()};
+        return false;
+    });
+    return place;
+}
+
+QString movedSinceMessage(RowKind kind, const QString &number, const RowPlace &place)
+{
+    const KindWords w = wordsOf(kind);
+    return QString::fromUtf16(w.subject) + u' ' + number + u' ' + QString::fromUtf16(w.moved)
+           + QStringLiteral(" (przez innego użytkownika lub w innym oknie) po otwarciu ") + QString::fromUtf16(w.it)
+           + QStringLiteral(" w tym oknie i jest teraz ") + QString::fromUtf16(w.asWhat) + QStringLiteral(" nr ") + place.number
+           + QStringLiteral(" w rejestrze „") + place.registerName
+           + QStringLiteral("”. Zmiany z tego okna nie zostały zapisane: otwórz ") + QString::fromUtf16(w.itAgain)
+           + QStringLiteral(" tam i wprowadź je ponownie.");
+}
+
+void tellMovedSince(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number,
+                    const RowPlace &place)
+{
+    dialogs.message(movedSinceMessage(kind, number, place), title, ui::Buttons::Ok, ui::Icon::Information);
 }
 
 bool askSaveDeleted(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number)

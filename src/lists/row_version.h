@@ -6,7 +6,9 @@
 // other user's changes. A Yes is kept with the loaded version and covers the stored version it
 // was asked about and what the question said: the save, and any later save of the editor (after
 // one that failed or was cancelled), writes without asking while the row is still stored so and
-// the question would say the same, and asks again otherwise. No widgets here.
+// the question would say the same, and asks again otherwise. A row moved into another register
+// (or given another number) since it was loaded is found by its identity and named. No widgets
+// here.
 
 #include "platform/db/database.h"
 
@@ -78,6 +80,9 @@ struct VersionedTable {
     // Columns the row's own save and its settlement both write (a remark), kept apart from the
     // row's other values: a settlement that wrote them is still a settlement alone.
     QStringList shared = {};
+    // The table of the registers the key's first column names, where rows move between registers
+    // (and their numbers change) keeping their identity; empty where rows never move.
+    QString registers = {};
 };
 
 // The stored row's version, read in one statement; a null version when there is no such row.
@@ -139,8 +144,8 @@ QString savedSinceStatement(RowKind kind, const QString &number, const RowVersio
 // was deleted, and its number given to a new row, since. Told by the rows' identities.
 bool anotherRow(const RowVersion &loaded, const RowVersion &stored);
 
-// True when a stored row was loaded and it is stored no more: none is stored under its key now,
-// or another row is.
+// True when a stored row was loaded and it is stored no more under its key: none is stored there
+// now, or another row is. It may have been moved (findMovedRow).
 bool deletedSince(const RowVersion &loaded, const RowVersion &stored);
 
 // What the editor holds once its user agreed to save the deleted row again as a new one.
@@ -156,6 +161,26 @@ QString savedAgainMessage(RowKind kind, const QString &loadedNumber, const QStri
 // Tells it (information icon) where the numbers differ.
 void tellSavedAgain(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &loadedNumber,
                     const QString &number);
+
+// Where a row is stored now, found by its identity: its register and number.
+struct RowPlace {
+    qint32 registerId = 0;
+    QString registerName;
+    QString number;
+};
+
+// The row `loaded` was read from, found by its identity once it is no longer stored under the key
+// it was read by: moved into another register, or given another number, since. Nothing where no
+// row holds that identity (the row was deleted), or where the table's rows never move. Looked up
+// only when the loaded key holds it no more. Database errors are thrown.
+std::optional<RowPlace> findMovedRow(db::Database &database, const VersionedTable &table, const RowVersion &loaded);
+
+// What is told when the row was moved since it was loaded: where it is now, and that nothing of
+// the window was saved.
+QString movedSinceMessage(RowKind kind, const QString &number, const RowPlace &place);
+// Tells it (information icon).
+void tellMovedSince(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number,
+                    const RowPlace &place);
 
 // Asks it (question icon, Yes and No, No the default): true for Yes.
 bool askSaveDeleted(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number);

@@ -1,6 +1,6 @@
 // Another user's program writing into a company database: opens it as the program does, runs
-// the one statement given in a transaction of its own, waiting up to a minute for the write
-// lock, and prints "done"; exits 1 when it failed.
+// the statements given (separated by ";") in one transaction of their own, waiting up to a minute
+// for the write lock, and prints "done"; exits 1 when it failed.
 #include "platform/db/database.h"
 
 #include <QCoreApplication>
@@ -19,7 +19,7 @@ int main(int argc, char **argv)
         database.open(args[1]);
         database.setBusyTimeout(60000);
         kv::db::Transaction transaction(database);
-        database.execute(args[2]);
+        database.executeScript(args[2]);
         transaction.commit();
         std::printf("done\n");
         return 0;

@@ -821,6 +821,88 @@ TEST_F(OverwriteTest, TheSettlementsAnswerCoversWhatItsQuestionSaid)
     EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 
+// The table of a kind's registers and the column naming a row's register.
+std::pair<QString, QString> registersOf(const Kind &k)
+{
+    const QString table = QString::fromLatin1(k.table);
+    if (table == u"kvkor")
+        return {QStringLiteral("swrko"), QStringLiteral("Indrko")};
+    if (table == u"zadok")
+        return {QStringLiteral("swrza"), QStringLiteral("Indrza")};
+    if (table == u"kvupo")
+        return {QStringLiteral("swrup"), QStringLiteral("Indrup")};
+    return {QStringLiteral("swrte"), QStringLiteral("Indrte")};
+}
+
+// Another user moves the row open here into another register of its kind ("Przenieś do
+// rejestru" of the lists, a drag in the calendar's registers view), where it takes number 2;
+// the row keeps its identity. The save here stores no second copy: it says where the row went and
+// that nothing of the window was saved, and keeps what was typed.
+TEST_P(EveryDocumentEditor, ARowMovedMeanwhileIsNamedWhereItWentAndNotSavedTwice)
+{
+    const Kind &k = GetParam();
+    const QString table = QString::fromLatin1(k.table);
+    const auto [registers, column] = registersOf(k);
+    QWidget *editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(editor = openTypeAndInAnotherProgram(k, [&] {
+                                runInAnotherProgram(
+                                    QStringLiteral("INSERT INTO %1 (%2, nazwa, rodzaj) SELECT %2 + 100, nazwa || ' 2', rodzaj "
+                                                   "FROM %1; UPDATE %3 SET %2 = %2 + 100, Numer = '2' WHERE Numer = '1'")
+                                        .arg(registers, column, table));
+                            }));
+    ASSERT_NE(editor, nullptr);
+    const qint64 identity = database().scalar(QStringLiteral("SELECT Ident FROM %1 WHERE Numer = '2'").arg(table)).toLongLong();
+    const QString name = database().scalar(QStringLiteral("SELECT nazwa FROM %1 WHERE %2 > 100").arg(registers, column)).toString();
+    const bool note = table == u"kvter";
+    const QString moved =
+        (note ? QStringLiteral("Notatka nr 1 została przeniesiona (przez innego użytkownika lub w innym oknie) po otwarciu jej w "
+                               "tym oknie i jest teraz notatką nr 2 w rejestrze „%1”. Zmiany z tego okna nie zostały zapisane: "
+                               "otwórz ją tam i wprowadź je ponownie.")
+              : QStringLiteral("Dokument nr 1 został przeniesiony (przez innego użytkownika lub w innym oknie) po otwarciu go w "
+                               "tym oknie i jest teraz dokumentem nr 2 w rejestrze „%1”. Zmiany z tego okna nie zostały "
+                               "zapisane: otwórz go tam i wprowadź je ponownie."))
+            .arg(name);
+
+    // "Tak" is what a user answered when the moved row was taken for a deleted one.
+    dialogs.clear();
+    dialogs.queue(ui::Button::Yes);
+    k.save(*editor);
+    EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), moved.toStdString());
+    EXPECT_EQ(rowsHolding(k, QStringLiteral("Poprawka AD")), 0);
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 1);
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT Ident FROM %1").arg(table)).toLongLong(), identity);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(k.typed(*editor), u"Poprawka AD");
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+// The settlement window of a purchase document that another user moved into another register
+// meanwhile writes nothing and says where the document went.
+TEST_F(OverwriteTest, TheSettlementOfADocumentMovedMeanwhileSaysWhereItWent)
+{
+    start();
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+D"))));
+    bool shown = false;
+    whenModal<registers::dokZAZAP>([&](registers::dokZAZAP &settlement) {
+        shown = true;
+        settlement.paidBox()->setNumberText(QStringLiteral("100,00"));
+        runInAnotherProgram(QStringLiteral("INSERT INTO swrza (Indrza, nazwa, rodzaj) VALUES (900, 'Zakupy 2', 'R'); "
+                                           "UPDATE zadok SET Indrza = 900, Numer = '2' WHERE Numer = '1'"));
+        dialogs.clear();
+        settlement.okButton()->click();
+        EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(),
+                  "Dokument nr 1 został przeniesiony (przez innego użytkownika lub w innym oknie) po otwarciu go w tym oknie i "
+                  "jest teraz dokumentem nr 2 w rejestrze „Zakupy 2”. Zmiany z tego okna nie zostały zapisane: otwórz go tam "
+                  "i wprowadź je ponownie.");
+        EXPECT_TRUE(settlement.isVisible());
+        settlement.reject();
+    });
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+R"))));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT Zaplacono FROM zadok WHERE Numer = '2'")).toLongLong(), 0);
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
 std::string kindName(const ::testing::TestParamInfo<Kind> &p)
 {
     std::string name = p.param.name;

@@ -105,12 +105,17 @@ TEST_F(MoveTest, CopyTakesTheNextNumberTodayAndItsOwnAttachmentRows)
     EXPECT_EQ(PrzeniesDoRejestru(d, request(DocumentList::Correspondence, "5/2025", false)).newNumber, "2/2026");
 }
 
+// A moved document is the same document: it keeps its identity, by which an editor that holds it
+// finds where it went.
 TEST_F(MoveTest, MovedPurchaseDocumentTakesItsAmountsAndAttachments)
 {
+    const qint64 identity = d.scalar("SELECT Ident FROM zadok WHERE Numer = '7/2025'").toLongLong();
     const MoveResult r = PrzeniesDoRejestru(d, request(DocumentList::Purchase, "7/2025", true));
     ASSERT_TRUE(r.done) << r.error.toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM zadok WHERE Indrza = 1"), 0);
-    EXPECT_EQ(count("SELECT count(*) FROM zadok WHERE Indrza = 2 AND Numer = '1/2026' AND Data = '2026-12-14' AND Indoso = 'AD'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM zadok WHERE Indrza = 2 AND Numer = '1/2026' AND Data = '2026-12-14' AND Indoso = 'AD' "
+                    "AND Ident = ?", {identity}),
+              1);
     EXPECT_EQ(count("SELECT count(*) FROM zapoz WHERE Indrza = 2 AND Numer = '1/2026' AND Data = '2026-12-14' AND Miesiac = 12 AND "
                     "Rok = 2026"),
               2);

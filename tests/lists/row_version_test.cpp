@@ -110,6 +110,40 @@ TEST_F(RowVersionTest, TellsAnotherRowUnderTheLoadedKeyByItsIdentity)
               "Notatka nr 1 została zapisana ponownie jako nowa pod numerem 2.");
 }
 
+// A row moved into another register, or given another number, keeps its identity: the save of
+// an editor that loaded it finds where it is now. A row deleted is found nowhere, and a table whose
+// rows never move is not looked through.
+TEST_F(RowVersionTest, FindsARowMovedSinceItWasLoadedByItsIdentity)
+{
+    db.execute(QStringLiteral("CREATE TABLE rejestry (Rej INTEGER PRIMARY KEY, nazwa TEXT)"));
+    db.execute(QStringLiteral("INSERT INTO rejestry VALUES (1, 'Biuro'), (2, 'Zarząd')"));
+    db.execute(QStringLiteral("CREATE TABLE dokumenty (Rej INTEGER, Numer TEXT, Tresc TEXT, %1 INTEGER NOT NULL DEFAULT (random()))")
+                   .arg(QString::fromUtf16(schema::kRowIdentity)));
+    db.execute(QStringLiteral("INSERT INTO dokumenty (Rej, Numer, Tresc) VALUES (1, '1', 'Aneks'), (1, '2', 'Umowa')"));
+    VersionedTable dokumenty{QStringLiteral("dokumenty"), {QStringLiteral("Rej"), QStringLiteral("Numer")}, QString(), QString(), {}};
+    dokumenty.registers = QStringLiteral("rejestry");
+    const RowVersion loaded = readRowVersion(db, dokumenty, {1, QStringLiteral("1")});
+    const auto place = [&] {
+        const std::optional<RowPlace> p = findMovedRow(db, dokumenty, loaded);
+        return p ? QStringLiteral("%1 %2 %3").arg(p->registerId).arg(p->registerName, p->number).toStdString() : std::string();
+    };
+
+    db.execute(QStringLiteral("UPDATE dokumenty SET Rej = 2, Numer = '5' WHERE Numer = '1'"));
+    EXPECT_TRUE(deletedSince(loaded, readRowVersion(db, dokumenty, {1, QStringLiteral("1")})));
+    EXPECT_EQ(place(), "2 Zarząd 5");
+    db.execute(QStringLiteral("UPDATE dokumenty SET Rej = 1, Numer = '3' WHERE Numer = '5'"));
+    EXPECT_EQ(place(), "1 Biuro 3");
+    EXPECT_EQ(findMovedRow(db, VersionedTable{dokumenty.table, dokumenty.key, QString(), QString(), {}}, loaded), std::nullopt);
+    db.execute(QStringLiteral("DELETE FROM dokumenty WHERE Numer = '3'"));
+    EXPECT_EQ(place(), "");
+
+    const RowPlace there{2, QStringLiteral("Zarząd"), QStringLiteral("5")};
+    EXPECT_EQ(movedSinceMessage(RowKind::Note, QStringLiteral("1"), there).toStdString(),
+              "Notatka nr 1 została przeniesiona (przez innego użytkownika lub w innym oknie) po otwarciu jej w tym oknie i "
+              "jest teraz notatką nr 5 w rejestrze „Zarząd”. Zmiany z tego okna nie zostały zapisane: otwórz ją tam i wprowadź "
+              "je ponownie.");
+}
+
 // A value is told changed by what the file holds, whatever its type: values that read alike as
 // text are still two values. The saver and the moment are read from the forms the row may hold.
 TEST_F(RowVersionTest, TellsValuesOfEveryTypeAndReadsTheStamp)

@@ -65,7 +65,10 @@ const lists::VersionedTable kEntryVersions{kKvkor,
                                            QStringLiteral("Datazap"),
                                            {QStringLiteral("OdpIndrko"), QStringLiteral("OdpNumer"),
                                             QStringLiteral("WymIndrko"), QStringLiteral("WymNumer"),
-                                            QStringLiteral("wskzam")}};
+                                            QStringLiteral("wskzam")},
+                                           {},
+                                           {},
+                                           QStringLiteral("swrko")};
 
 struct Target {
     qint32 indrko = 0;
@@ -158,12 +161,16 @@ bool retakesNumber(const KorSaveRegister &reg) { return reg.NumAuto && !reg.NumE
 struct KorProbe {
     std::optional<KorEntry> stored;
     lists::RowVersion version;  // the stored entry's
+    // The corrected entry, moved into another register or given another number since it was
+    // loaded: where it is now. Nothing is written then.
+    std::optional<lists::RowPlace> movedTo;
     QString closedText;  // the refusal of a closed stored entry, naming its closed day or month
     QDate lastDate;  // new entries only; invalid when the period has none
 };
 
 // `loaded`: the version of the entry loaded for correction. Another entry stored under its number
-// since it was deleted is none of this save's: the loaded entry is gone.
+// since it was deleted is none of this save's: the loaded entry is gone, or moved (found by its
+// identity).
 KorProbe probeEntry(db::Database &database, const KorSaveRegister &reg, const QDate &data, const QString &oldNumber,
                     const lists::RowVersion &loaded, const shell::NumberingReport &report)
 {
@@ -172,6 +179,11 @@ KorProbe probeEntry(db::Database &database, const KorSaveRegister &reg, const QD
         p.version = readKorEntryVersion(database, reg.Indrko, oldNumber);
         if (lists::anotherRow(loaded, p.version))
             p.version = {};
+        if (lists::deletedSince(loaded, p.version)) {
+            p.movedTo = lists::findMovedRow(database, kEntryVersions, loaded);
+            if (p.movedTo)
+                return p;
+        }
         if (!p.version.isNull())
             p.stored = readKorEntry(database, reg.Indrko, oldNumber);
     }
@@ -294,7 +306,7 @@ KorAttempt writeEntry(const KorSaveServices &s, const KorSaveRegister &reg, cons
     try {
         db::Transaction transaction(database);
         KorProbe p = probeEntry(database, reg, data, oldNumber, answers.loaded, report);
-        if (refusalOf(p, s) || questionOf(p, form, data, answers, oldNumber, s.userSymbol)) {
+        if (p.movedTo || refusalOf(p, s) || questionOf(p, form, data, answers, oldNumber, s.userSymbol)) {
             a.step = KorAttempt::Step::Recheck;
             a.probe = std::move(p);
             return a;
@@ -467,6 +479,10 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
                     s.errorShow();
                 return refuse();
             }
+        }
+        if (seen->movedTo) {
+            lists::tellMovedSince(*s.dialogs, QString(), lists::RowKind::Document, loadedNumber, *seen->movedTo);
+            return refuse();
         }
         if (const std::optional<QString> text = refusalOf(*seen, s)) {
             messages.tell(*text, seen->stored && !seen->stored->wskzam ? ui::Icon::Information : ui::Icon::Warning);

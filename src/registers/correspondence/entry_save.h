@@ -110,7 +110,8 @@ lists::RowVersion readKorEntryVersion(db::Database &database, qint32 indrko, con
 
 // Checks and saves. Messages and questions go through the services' dialogs. A correction of an
 // entry that another user saved since the editor loaded it writes nothing until the user agrees
-// to write over that user's changes.
+// to write over that user's changes; one moved into another register since says where it is and
+// writes nothing.
 KorSaveResult ZapiszDokument(const KorSaveServices &services, const KorSaveRegister &reg, const KorEntryForm &form);
 
 }  // namespace kv::registers

@@ -23,13 +23,21 @@ const lists::VersionedTable kDocumentVersions{QStringLiteral("kvupo"),
                                               {QStringLiteral("Indrup"), QStringLiteral("Numer")},
                                               QStringLiteral("Indoso"),
                                               QStringLiteral("Datazap"),
-                                              {QStringLiteral("wskzam")}};
+                                              {QStringLiteral("wskzam")},
+                                              {},
+                                              {},
+                                              QStringLiteral("swrup")};
 
 }  // namespace
 
 lists::RowVersion readUpoDocumentVersion(db::Database &database, qint32 indrup, const QString &number)
 {
     return lists::readRowVersion(database, kDocumentVersions, {indrup, number});
+}
+
+std::optional<lists::RowPlace> findMovedUpoDocument(db::Database &database, const lists::RowVersion &loaded)
+{
+    return lists::findMovedRow(database, kDocumentVersions, loaded);
 }
 
 std::optional<UpoDocument> readUpoDocument(db::Database &database, qint32 indrup, const QString &number)

@@ -134,9 +134,11 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
     UpoSaveResult result;
     QString number = in.doc.Numer;
     if (!stored) {
-        // A corrected document deleted since it was loaded is saved again only when the user agrees.
+        // A corrected document moved since it was loaded is not saved here again; one deleted is
+        // saved again only when the user agrees.
         if (lists::deletedSince(in.loaded, version)) {
-            result.askDeleted = true;
+            result.movedTo = findMovedUpoDocument(database, in.loaded);
+            result.askDeleted = !result.movedTo;
             return result;
         }
         // What the question before the save rested on, read again under the write lock.

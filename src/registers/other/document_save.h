@@ -96,6 +96,9 @@ struct UpoSaveResult {
     // Nothing written: the corrected document was deleted since `loaded`, and the user is asked
     // whether to save it again as a new document (saved so with `loaded` null).
     bool askDeleted = false;
+    // Nothing written: the corrected document was moved into another register, or given another
+    // number, since `loaded`; where it is now, which the user is told.
+    std::optional<lists::RowPlace> movedTo;
     lists::RowVersion version;  // saved: the document written
 };
 

@@ -655,6 +655,10 @@ bool dokKVUPO::ZapiszDokument()
                     return false;
                 continue;
             }
+            if (result.movedTo) {
+                lists::tellMovedSince(dialogs(), m_s.title, lists::RowKind::Document, in.staryNumer, *result.movedTo);
+                return false;
+            }
             if (result.askDeleted) {
                 if (!lists::askSaveDeleted(dialogs(), m_s.title, lists::RowKind::Document, in.staryNumer))
                     return false;

@@ -197,7 +197,8 @@ const lists::VersionedTable kDocumentVersions{QStringLiteral("zadok"),
                                               QStringLiteral("Datazap"),
                                               {QStringLiteral("wskzam")},
                                               {QStringLiteral("Zaplacono"), QStringLiteral("Datazaplaty")},
-                                              {QStringLiteral("Uwagi")}};
+                                              {QStringLiteral("Uwagi")},
+                                              QStringLiteral("swrza")};
 
 }  // namespace
 
@@ -209,6 +210,11 @@ lists::RowVersion readDocumentVersion(db::Database &database, qint32 indrza, con
 lists::RowVersion readDocumentVersionAt(db::Database &database, qint64 rowid)
 {
     return lists::readRowVersionAt(database, kDocumentVersions, rowid);
+}
+
+std::optional<lists::RowPlace> findMovedDocument(db::Database &database, const lists::RowVersion &loaded)
+{
+    return lists::findMovedRow(database, kDocumentVersions, loaded);
 }
 
 std::optional<ZakDocument> readDocument(db::Database &database, qint32 indrza, const QString &number, QList<ZakRateRow> rates)

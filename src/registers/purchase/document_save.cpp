@@ -162,6 +162,9 @@ void insertRow(db::Database &database, const QString &table, const lists::FieldV
 struct ZakProbe {
     bool correction = false;
     lists::RowVersion version;  // the stored row's
+    // The corrected document, moved into another register or given another number since it was
+    // loaded: where it is now. Nothing is written then.
+    std::optional<lists::RowPlace> movedTo;
     bool closed = false;
     QString closedText;  // the refusal of a closed stored row, naming its closed day or month
     QString owner;
@@ -195,8 +198,8 @@ QString nextNumber(db::Database &database, const ZakDocument &doc, const ZakSave
 }
 
 // `loaded`: the version of the document loaded for correction. Another document stored under its
-// number since it was deleted is none of this save's: the loaded document is gone. Once the user
-// agreed to save a deleted document again, it is a new one.
+// number since it was deleted is none of this save's: the loaded document is gone, or moved (found
+// by its identity). Once the user agreed to save a deleted document again, it is a new one.
 ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const ZakSaveContext &ctx, const lists::RowVersion &loaded)
 {
     ZakProbe p;
@@ -205,6 +208,11 @@ ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const Zak
         p.version = readDocumentVersion(database, reg, doc.staryNumer);
         if (lists::anotherRow(loaded, p.version))
             p.version = {};
+        if (lists::deletedSince(loaded, p.version)) {
+            p.movedTo = findMovedDocument(database, loaded);
+            if (p.movedTo)
+                return p;
+        }
     }
     if (!p.version.isNull()) {
         database.forEachRow(QStringLiteral("SELECT wskzam, IFNULL(Indoso, '') FROM zadok WHERE Indrza = ? AND Numer = ?"),
@@ -415,7 +423,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         }
         ZakProbe p = probeDocument(database, doc, ctx, answers.loaded);
         ui::Icon icon = ui::Icon::None;
-        if (closedOrNotOwn(p, doc, ctx, icon) || questionOf(p, doc, answers, ctx)) {
+        if (p.movedTo || closedOrNotOwn(p, doc, ctx, icon) || questionOf(p, doc, answers, ctx)) {
             a.step = ZakAttempt::Step::Recheck;
             a.probe = std::move(p);
             return a;
@@ -601,6 +609,10 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
     for (;;) {
         if (seen) {
             result.operation = seen->correction ? QStringLiteral("Popraw") : QStringLiteral("Nowy");
+            if (seen->movedTo) {
+                lists::tellMovedSince(m.dialogs(), ctx.title, lists::RowKind::Document, doc.staryNumer, *seen->movedTo);
+                return result;
+            }
             ui::Icon icon = ui::Icon::None;
             if (const std::optional<QString> text = closedOrNotOwn(*seen, doc, ctx, icon)) {
                 icon == ui::Icon::Warning ? m.warn(*text) : m.info(*text);

@@ -72,7 +72,8 @@ struct ZakSaveResult {
 // that another user saved since the editor loaded it (`loaded`) writes nothing until the user
 // agrees to write over that user's save; `loaded` then keeps that Yes, which covers the stored
 // version asked about and what the question said (a later save asks again when either changed),
-// and after a save holds the version written.
+// and after a save holds the version written. A correction of a document moved into another
+// register since says where it is and writes nothing.
 ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx);
 
 // The current row of the list as the delete needs it.

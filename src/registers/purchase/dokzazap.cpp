@@ -310,10 +310,14 @@ void dokZAZAP::Zapisz()
     for (bool saved = false; !saved;) {
         w.expected = m_version;
         lists::RowVersion stored;
+        lists::RowPlace movedTo;
         try {
-            switch (saveSettlement(*m_services.database, w, &stored)) {
+            switch (saveSettlement(*m_services.database, w, &stored, &movedTo)) {
             case SettlementResult::Missing:
                 dialogs.message(settlementMissingMessage(w.number), m_services.title, ui::Buttons::Ok, ui::Icon::Information);
+                return;
+            case SettlementResult::Moved:
+                lists::tellMovedSince(dialogs, m_services.title, lists::RowKind::Document, w.number, movedTo);
                 return;
             case SettlementResult::NotOwn:
                 dialogs.message(settlementNotOwnMessage(), m_services.title, ui::Buttons::Ok, ui::Icon::Warning);

@@ -130,10 +130,22 @@ SettlementValues settlementStart(const std::optional<SettlementDocument> &docume
     return v;
 }
 
-SettlementResult saveSettlement(db::Database &database, const SettlementWrite &w, lists::RowVersion *stored)
+SettlementResult saveSettlement(db::Database &database, const SettlementWrite &w, lists::RowVersion *stored,
+                                lists::RowPlace *movedTo)
 {
     const db::Params where = {w.indrza, w.inddok, w.number};
     db::Transaction transaction(database);
+    const lists::RowVersion now = readDocumentVersion(database, w.indrza, w.number);
+    // Another document stored under the number since the one read was deleted is not it; the one
+    // read may have been moved into another register (found by its identity).
+    if (lists::deletedSince(w.expected, now)) {
+        if (const std::optional<lists::RowPlace> place = findMovedDocument(database, w.expected)) {
+            if (movedTo)
+                *movedTo = *place;
+            return SettlementResult::Moved;
+        }
+        return SettlementResult::Missing;
+    }
     if (w.editOwnOnly) {
         const QVariant owner =
             database.scalar(QStringLiteral("SELECT IFNULL(Indoso, '') FROM zadok WHERE Indrza = ? AND Inddok = ? AND Numer = ?"), where);
@@ -142,10 +154,6 @@ SettlementResult saveSettlement(db::Database &database, const SettlementWrite &w
         if (owner.toString() != w.userSymbol)
             return SettlementResult::NotOwn;
     }
-    const lists::RowVersion now = readDocumentVersion(database, w.indrza, w.number);
-    // Another document stored under the number since the one read was deleted is not it.
-    if (lists::anotherRow(w.expected, now))
-        return SettlementResult::Missing;
     // Asked unless the user's Yes kept with the version read covers this very question.
     if (lists::savedSince(w.expected, now) && !lists::agreedTo(w.expected, now, settlementSavedSinceQuestion(w, now))) {
         if (stored)

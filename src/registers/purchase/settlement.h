@@ -89,14 +89,16 @@ struct SettlementWrite {
     bool writesRemarks() const { return uwagi != uwagiRead; }
 };
 
-enum class SettlementResult { Saved, Missing, NotOwn, SavedSince };
+enum class SettlementResult { Saved, Missing, Moved, NotOwn, SavedSince };
 
 // Writes the payment, the remarks when the user changed them and the audit stamp of the document
 // in one statement, under the write lock. A user limited to his own documents is refused another
 // user's document; a document another user saved since `expected` gives SavedSince with its
 // stored version in `stored`, unless the user's Yes kept with `expected` covers that version and
-// the question due: nothing is written in either case. Throws db::Error.
-SettlementResult saveSettlement(db::Database &database, const SettlementWrite &write, lists::RowVersion *stored = nullptr);
+// the question due; a document moved into another register since gives Moved with where it is in
+// `movedTo`: nothing is written in any of these cases. Throws db::Error.
+SettlementResult saveSettlement(db::Database &database, const SettlementWrite &write, lists::RowVersion *stored = nullptr,
+                                lists::RowPlace *movedTo = nullptr);
 
 // The question asked when another user saved the document since the window read it: what that
 // user did (saved it, settled it, or both), and what OK writes over (that settlement, and the

@@ -704,6 +704,11 @@ bool dokKVTER::Zapisz()
             n.loaded = m_loaded = lists::savedAgainAsNew();
             continue;
         }
+        if (result.movedTo) {
+            busy.restore();
+            lists::tellMovedSince(*m_s.dialogs, QString(), lists::RowKind::Note, n.loadedNumber, *result.movedTo);
+            return false;
+        }
         if (result.askWriteOver.isNull())
             break;
         busy.restore();

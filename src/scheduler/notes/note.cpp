@@ -20,13 +20,21 @@ const lists::VersionedTable kNoteVersions{QStringLiteral("kvter"),
                                           {QStringLiteral("Indrte"), QStringLiteral("Numer")},
                                           QString(),
                                           QStringLiteral("Datazap"),
-                                          {QStringLiteral("wskzam")}};
+                                          {QStringLiteral("wskzam")},
+                                          {},
+                                          {},
+                                          QStringLiteral("swrte")};
 
 }  // namespace
 
 lists::RowVersion readNoteVersion(db::Database &database, qint32 indrte, const QString &numer)
 {
     return lists::readRowVersion(database, kNoteVersions, {indrte, numer});
+}
+
+std::optional<lists::RowPlace> findMovedNote(db::Database &database, const lists::RowVersion &loaded)
+{
+    return lists::findMovedRow(database, kNoteVersions, loaded);
 }
 
 bool noteLocked(NoteMode mode, const QVariant &owner, const QString &userSymbol,

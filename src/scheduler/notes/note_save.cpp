@@ -199,9 +199,11 @@ SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rig
 
     QString numer = n.numer;
     if (closedNote.isNull()) {
-        // A corrected note deleted since it was loaded is saved again only when the user agrees.
+        // A corrected note moved since it was loaded (into another register from the calendar) is
+        // not saved here again; one deleted is saved again only when the user agrees.
         if (!loaded.isEmpty() && lists::deletedSince(n.loaded, version)) {
-            result.askDeleted = true;
+            result.movedTo = findMovedNote(database, n.loaded);
+            result.askDeleted = !result.movedTo;
             return result;
         }
         result.mode = QStringLiteral("Nowy");

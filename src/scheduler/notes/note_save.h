@@ -76,6 +76,9 @@ struct SaveResult {
     // Nothing written: the corrected note was deleted since `Note::loaded`, and the user is asked
     // whether to save it again as a new note (saved so with `loaded` null).
     bool askDeleted = false;
+    // Nothing written: the corrected note was moved into another register, or given another
+    // number, since `Note::loaded`; where it is now, which the user is told.
+    std::optional<lists::RowPlace> movedTo;
     lists::RowVersion version;  // saved: the (first) note written
 };
 

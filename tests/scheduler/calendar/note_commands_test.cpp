@@ -42,14 +42,19 @@ TEST_F(NoteCommandsTest, AMovedNoteTakesTheDayBandAndMonth)
     EXPECT_FALSE(MoveNote(database, {{rejestr, QStringLiteral("nie ma")}, QDate(2025, 3, 6), {}, 0}, hours).moved);
 }
 
+// The note moved is the same note: it keeps its identity, by which an editor holding it finds
+// where it went.
 TEST_F(NoteCommandsTest, AMoveIntoAnotherRegisterKeepsTheNumberUnlessItIsTaken)
 {
     const qint32 second = addRegister(QStringLiteral("Drugi"), QStringLiteral("Numer"), false);
     add(QStringLiteral("7"), QDate(2025, 3, 3), QStringLiteral("10:00:00"), QStringLiteral("a"));
     add(QStringLiteral("8"), QDate(2025, 3, 3), QStringLiteral("10:00:00"), QStringLiteral("b"));
     add(QStringLiteral("8"), QDate(2025, 3, 3), QStringLiteral("10:00:00"), QStringLiteral("zajęty"), {}, {}, second);
+    const QString identity = field("Ident", QStringLiteral("7"));
+    ASSERT_FALSE(identity.isEmpty());
     EXPECT_TRUE(MoveNote(database, {{rejestr, QStringLiteral("7")}, QDate(2025, 3, 3), QStringLiteral("11:00"), second}, hours).moved);
     EXPECT_EQ(str(field("Tresc", QStringLiteral("7"), second)), "a");
+    EXPECT_EQ(field("Ident", QStringLiteral("7"), second), identity);
     EXPECT_FALSE(MoveNote(database, {{rejestr, QStringLiteral("8")}, QDate(2025, 3, 4), QStringLiteral("11:00"), second}, hours).moved);
     EXPECT_EQ(str(field("Data", QStringLiteral("8"))), "2025-03-03");
     EXPECT_EQ(str(field("Tresc", QStringLiteral("8"), second)), "zajęty");
