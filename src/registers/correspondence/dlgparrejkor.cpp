@@ -66,7 +66,7 @@ dlgParRejKor::dlgParRejKor(KorDialogServices services, QWidget *parent)
     g->addWidget(note);
     m_tabs->addTab(general, QStringLiteral("Ogólne"));
 
-    m_num = addNumberingTab(m_tabs, NumberFormPlace::AfterAuto);
+    m_num = addNumberingTab(m_tabs, NumberFormPlace::AfterAuto, m_services.readOnlyBackground);
 
     // "Ustawienia początkowe dokumentu"
     auto *start = new QWidget;

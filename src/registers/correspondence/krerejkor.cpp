@@ -77,7 +77,8 @@ kreRejkor::kreRejkor(KorDialogServices services, QWidget *parent)
     l->addWidget(m_receiptBox);
     l->addStretch();
     m_frame.pages->addWidget(p);
-    addNumberingPages(m_frame.pages, true, {m_services.clock, m_services.dialogs, m_services.title});
+    addNumberingPages(m_frame.pages, true,
+                      {m_services.clock, m_services.dialogs, m_services.title, m_services.readOnlyBackground});
     // Poczatkowe
     p = wizardPage(QStringLiteral("pboxPocz"), l);
     l->addWidget(wrappedLabel(QStringLiteral("Ustawienia początkowe dokumentu"), p));

@@ -173,11 +173,11 @@ WizardContinuity addWizardContinuityPage(QStackedWidget *pages, bool continuityF
     return c;
 }
 
-WizardNumberPage addWizardNumberPage(QStackedWidget *pages)
+WizardNumberPage addWizardNumberPage(QStackedWidget *pages, const QString &readOnlyBackground)
 {
     QVBoxLayout *l = nullptr;
     QWidget *p = stackPage(pages, QStringLiteral("pboxNumSklad"), l);
-    const WizardNumberPage page{new NumberForm(p), wrappedLabel(QStringLiteral("Przykład numeracji: "), p)};
+    const WizardNumberPage page{new NumberForm(readOnlyBackground, p), wrappedLabel(QStringLiteral("Przykład numeracji: "), p)};
     page.example->setObjectName(QStringLiteral("labPrzykNum"));
     page.example->setTextFormat(Qt::PlainText);  // the numbers show the template's own text
     l->addWidget(page.form);
@@ -349,7 +349,7 @@ QLineEdit *addRegisterNameRow(QWidget *dialog, QVBoxLayout *layout)
     return name;
 }
 
-NumberingTab addNumberingTab(QTabWidget *tabs, NumberFormPlace place)
+NumberingTab addNumberingTab(QTabWidget *tabs, NumberFormPlace place, const QString &readOnlyBackground)
 {
     NumberingTab tab;
     auto *page = new QWidget;
@@ -368,7 +368,7 @@ NumberingTab addNumberingTab(QTabWidget *tabs, NumberFormPlace place)
     tab.autoNumbering = namedBox(QStringLiteral("cbNumAuto"), QStringLiteral("Numeruj automatycznie"), page);
     tab.autoNumbering->setChecked(true);
     n->addWidget(tab.autoNumbering);
-    tab.form = new NumberForm(page);
+    tab.form = new NumberForm(readOnlyBackground, page);
     if (place == NumberFormPlace::AfterAuto)
         n->addWidget(tab.form);
     tab.numbersEditable = namedBox(QStringLiteral("cbNumEdycja"), QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), page);

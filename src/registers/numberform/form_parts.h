@@ -106,12 +106,13 @@ struct WizardContinuity {
 };
 WizardContinuity addWizardContinuityPage(QStackedWidget *pages, bool continuityFirst);
 
-// "NumSklad": the number form and the examples of numbers under it.
+// "NumSklad": the number form and the examples of numbers under it; `readOnlyBackground` the
+// colour code of locked fields.
 struct WizardNumberPage {
     NumberForm *form;
     QLabel *example;
 };
-WizardNumberPage addWizardNumberPage(QStackedWidget *pages);
+WizardNumberPage addWizardNumberPage(QStackedWidget *pages, const QString &readOnlyBackground);
 
 // The row "Podpowiedzi w polu Dotyczy" (0 to 100 lines, 10 at first) of the start values' page.
 controls::DrvUpDown *addWizardStartLines(QVBoxLayout *layout, QWidget *page);
@@ -177,7 +178,8 @@ struct RegisterDialogTop {
 RegisterDialogTop addRegisterDialogTop(QWidget *dialog, QVBoxLayout *layout);
 
 // The tab "Numeracja": the continuity (yearly at first), the automatic numbering (ticked), the
-// number form and the permission to change a number.
+// number form and the permission to change a number; `readOnlyBackground` the colour code of
+// locked fields.
 struct NumberingTab {
     QGroupBox *continuity = nullptr;
     QRadioButton *monthly = nullptr;
@@ -188,7 +190,7 @@ struct NumberingTab {
 };
 // Where the number form stands: under "Numeruj automatycznie" or at the end of the tab.
 enum class NumberFormPlace { AfterAuto, Last };
-NumberingTab addNumberingTab(QTabWidget *tabs, NumberFormPlace place);
+NumberingTab addNumberingTab(QTabWidget *tabs, NumberFormPlace place, const QString &readOnlyBackground);
 // The position of the tab "Numeracja" among a parameters dialog's tabs.
 inline constexpr int kNumberingTab = 1;
 

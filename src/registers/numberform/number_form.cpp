@@ -30,7 +30,7 @@ QString code(const controls::DrvCombo &combo) { return combo.Value().toString();
 
 }  // namespace
 
-NumberForm::NumberForm(QWidget *parent) : QGroupBox(QStringLiteral("Postać numeru"), parent)
+NumberForm::NumberForm(const QString &readOnlyBackground, QWidget *parent) : QGroupBox(QStringLiteral("Postać numeru"), parent)
 {
     setObjectName(QStringLiteral("fraSposob"));
     auto *grid = new QGridLayout(this);
@@ -56,7 +56,7 @@ NumberForm::NumberForm(QWidget *parent) : QGroupBox(QStringLiteral("Postać nume
     }
     m_s1->AddEntry(QStringLiteral("Numer"), QStringLiteral("Numer"));
     m_s1->setValue(QStringLiteral("Numer"));
-    m_s1->setEnabled(false);
+    lists::ControlEnable(*m_s1, false, readOnlyBackground);
     fillDateParts(*m_s2);
     fillDateParts(*m_s3);
     connect(m_s2, &controls::DrvCombo::valueChanged, this, &NumberForm::changed);

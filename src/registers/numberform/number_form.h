@@ -20,7 +20,9 @@ class NumberForm : public QGroupBox {
     Q_OBJECT
 
 public:
-    explicit NumberForm(QWidget *parent = nullptr);
+    // The first part, "Numer", is never changed: it is locked from the start and shows the
+    // read-only colour (the setting's colour code) as the other parts do once they lock.
+    explicit NumberForm(const QString &readOnlyBackground, QWidget *parent = nullptr);
 
     controls::DrvCombo *part1() const { return m_s1; }
     controls::DrvCombo *part2() const { return m_s2; }

@@ -45,7 +45,7 @@ void RegisterWizard::addNumberingPages(QStackedWidget *pages, bool continuityFir
 {
     m_numbering = std::move(services);
     m_continuity = addWizardContinuityPage(pages, continuityFirst);
-    m_number = addWizardNumberPage(pages);
+    m_number = addWizardNumberPage(pages, m_numbering.readOnlyBackground);
     m_number.form->part2()->setValue(QStringLiteral("/Miesiąc"));
     m_number.form->part3()->setValue(QStringLiteral("/Rok[2]"));
     connect(m_number.form, &NumberForm::changed, this, [this] { ShowNumberExamples(); });

@@ -64,12 +64,13 @@ protected:
     // After Next showed a page: what the page shows of the choices so far.
     virtual void pageReached() = 0;
 
-    // What the numbering pages work with: today for the examples, and the messages of the form's
-    // check under the program's title.
+    // What the numbering pages work with: today for the examples, the messages of the form's
+    // check under the program's title, and the colour code of locked fields.
     struct NumberingServices {
         const core::Clock *clock;
         ui::DialogService *dialogs;
         QString title;
+        QString readOnlyBackground;
     };
     // Adds "NumCiaglosc" (see addWizardContinuityPage) and "NumSklad" to the pages. The number is
     // proposed as "Numer/Miesiąc/Rok[2]"; its examples follow the form and are shown again when

@@ -86,7 +86,7 @@ void dlgParRejUpo::build()
     g->setColumnStretch(1, 1);
     tabRej->addTab(general, QStringLiteral("Ogólne"));
 
-    m_num = addNumberingTab(tabRej, NumberFormPlace::Last);
+    m_num = addNumberingTab(tabRej, NumberFormPlace::Last, m_s.readOnlyBackground);
     fraCiaglosc = m_num.continuity;
     obNumMiesieczna = m_num.monthly;
     obNumRoczna = m_num.yearly;

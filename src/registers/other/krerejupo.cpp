@@ -132,7 +132,7 @@ void kreRejupo::build()
     defineButton->setAutoDefault(false);
     l->addWidget(defineButton, 0, Qt::AlignRight);
     m_pages->addWidget(p);
-    addNumberingPages(m_pages, true, {m_s.clock, m_s.dialogs, m_s.title});
+    addNumberingPages(m_pages, true, {m_s.clock, m_s.dialogs, m_s.title, m_s.readOnlyBackground});
     // Poczatkowe
     p = wizardPage(QStringLiteral("pboxPocz"), l);
     l->addWidget(label(QStringLiteral("Ustawienia początkowe dokumentu"), p));

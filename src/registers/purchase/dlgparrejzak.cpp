@@ -80,7 +80,7 @@ dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
             label->setBuddy(g->itemAt(row, QFormLayout::FieldRole)->widget());
     m_tabs->addTab(general, QStringLiteral("Ogólne"));
 
-    m_num = addNumberingTab(m_tabs, NumberFormPlace::AfterAuto);
+    m_num = addNumberingTab(m_tabs, NumberFormPlace::AfterAuto, m_services.readOnlyBackground);
 
     // "Ustawienia początkowe dokumentu"
     auto *start = new QWidget;

@@ -101,7 +101,8 @@ kreRejzak::kreRejzak(RegisterDialogServices services, QWidget *parent)
         l->addWidget(b);
     l->addStretch();
     m_frame.pages->addWidget(p);
-    addNumberingPages(m_frame.pages, false, {m_services.clock, m_services.dialogs, m_services.title});
+    addNumberingPages(m_frame.pages, false,
+                      {m_services.clock, m_services.dialogs, m_services.title, m_services.readOnlyBackground});
     // Poczatkowe
     p = wizardPage(QStringLiteral("pboxPocz"), l);
     l->addWidget(wrappedLabel(QStringLiteral("Ustawienia początkowe dokumentu"), p));

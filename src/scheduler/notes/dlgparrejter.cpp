@@ -162,7 +162,7 @@ QWidget *dlgParRejTer::numberingPage()
     continuity->addWidget(obNumRoczna);
 
     cbNumAuto = new QCheckBox(QStringLiteral("Numeruj automatycznie"));
-    fraSposob = new registers::NumberForm;
+    fraSposob = new registers::NumberForm(m_s.lockedBackground ? m_s.lockedBackground() : QStringLiteral("1"));
     cmbNumS1 = fraSposob->part1();
     cmbNumS2 = fraSposob->part2();
     cmbNumS3 = fraSposob->part3();

@@ -271,7 +271,7 @@ void kreRejter::build()
 
     // NumSklad
     u = addPage(pages, QStringLiteral("pboxNumSklad"));
-    fraSposob = named(new registers::NumberForm, QStringLiteral("fraSposob"));
+    fraSposob = named(new registers::NumberForm(m_s.lockedBackground ? m_s.lockedBackground() : QString()), QStringLiteral("fraSposob"));
     u->addWidget(fraSposob);
     labPrzykNum = named(label(QStringLiteral("Przykład numeracji: ")), QStringLiteral("labPrzykNum"));
     labPrzykNum->setTextFormat(Qt::PlainText);  // the numbers show the template's own text

@@ -34,8 +34,11 @@ protected:
         clock.setMoment(QDateTime(QDate(2024, 3, 15), QTime(12, 0)));
         s.clock = &clock;
         s.title = QStringLiteral("Korvelin");
+        s.readOnlyBackground = kReadOnly;
         return s;
     }
+    // The read-only colour of locked fields: the system's tooltip background.
+    const QString kReadOnly = QStringLiteral("-2147483624");
     std::unique_ptr<kreRejkor> wizard()
     {
         auto w = std::make_unique<kreRejkor>(services());
@@ -233,6 +236,24 @@ TEST_F(KorDialogsTest, ParametersLockTheNumberingOfARegisterWithEntriesAndSplitT
     EXPECT_EQ(str(row->NumSzablon), "Numer/Rok[4]");
     EXPECT_EQ(written, 1);
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// "Składnik 1", locked always, shows the read-only colour in the wizard and in the dialog, as the
+// parts locked beside it do.
+TEST_F(KorDialogsTest, TheFirstNumberPartShowsTheReadOnlyColour)
+{
+    addEntry(1, QStringLiteral("1"));
+    dlgParRejKor dialog(services());
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog.setNumRejestr(1);
+    dialog.RejestrChange();
+    auto w = wizard();
+    const QColor readOnly = ui::colourFromSetting(kReadOnly, QApplication::palette());
+    const auto fill = [](const QWidget *part) { return part->palette().color(QPalette::Disabled, QPalette::Button); };
+    EXPECT_EQ(fill(dialog.numberForm()->part2()), readOnly);
+    EXPECT_EQ(fill(dialog.numberForm()->part1()), readOnly);
+    EXPECT_FALSE(w->numberForm()->part1()->isEnabled());
+    EXPECT_EQ(fill(w->numberForm()->part1()), readOnly);
 }
 
 TEST_F(KorDialogsTest, ParametersKeepTheLockedFieldsWhenEntriesCameAfterLoading)

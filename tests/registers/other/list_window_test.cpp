@@ -9,6 +9,7 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlistcheck.h"
 #include "platform/grid/list_model.h"
+#include "platform/ui/colours.h"
 #include "platform/ui/placement.h"
 #include "registers/numberform/number_form.h"
 #include "shell/window_registry.h"
@@ -16,6 +17,7 @@
 #include "other_fixture.h"
 #include "support/text.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -263,6 +265,7 @@ TEST_F(UpoListWindowTest, TheEditorOpensOverTheMainWindowWholeOnTheScreen)
 
 TEST_F(UpoListWindowTest, TheWizardCreatesARegisterWithItsProposals)
 {
+    s.readOnlyBackground = QStringLiteral("-2147483624");  // the system's tooltip background
     kreRejupo *w = wizard();
     w->cmdDalej_Click();
     ASSERT_EQ(w->page(), u"Nowy");
@@ -277,6 +280,10 @@ TEST_F(UpoListWindowTest, TheWizardCreatesARegisterWithItsProposals)
     w->cmdDalej_Click();
     ASSERT_EQ(w->page(), u"NumSklad");
     EXPECT_EQ(w->examples()->text(), u"Przykładowe numery:\r\n1/12/26; 2/12/26; 3/01/27; 4/01/27");
+    // "Składnik 1", never to be changed, shows the read-only colour of locked fields.
+    EXPECT_FALSE(w->numberForm()->part1()->isEnabled());
+    EXPECT_EQ(w->numberForm()->part1()->palette().color(QPalette::Disabled, QPalette::Button),
+              ui::colourFromSetting(s.readOnlyBackground, QApplication::palette()));
     w->cmdDalej_Click();
     w->cmdDalej_Click();
     ASSERT_EQ(w->page(), u"Sprawdz");

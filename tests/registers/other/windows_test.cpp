@@ -11,6 +11,7 @@
 #include "platform/controls/drvlistcheck.h"
 #include "platform/mail/desktop_mail.h"
 #include "platform/richtext/rich_text_edit.h"
+#include "platform/ui/colours.h"
 #include "registers/numberform/number_form.h"
 #include "shell/kartoteka.h"
 #include "shell/window_registry.h"
@@ -194,10 +195,15 @@ TEST_F(UpoWindowsTest, ARegisterWithDocumentsLocksWhatItsNumbersDependOn)
 {
     d.execute(QStringLiteral("UPDATE swrup SET NumSzablon = 'Numer/Rok[4' WHERE Indrup = 1"));
     addDocument(1, QStringLiteral("1"));
+    s.readOnlyBackground = QStringLiteral("-2147483624");  // the system's tooltip background
     dlgParRejUpo *p = params(1);
     EXPECT_FALSE(p->cmbRodzaj->isEnabled());
     EXPECT_FALSE(p->fraSposob->part2()->isEnabled());
     EXPECT_FALSE(p->fraSposob->part3()->isEnabled());
+    // "Składnik 1" shows the read-only colour as the parts locked beside it do.
+    const QColor readOnly = ui::colourFromSetting(s.readOnlyBackground, QApplication::palette());
+    for (QWidget *part : {static_cast<QWidget *>(p->fraSposob->part1()), static_cast<QWidget *>(p->fraSposob->part2())})
+        EXPECT_EQ(part->palette().color(QPalette::Disabled, QPalette::Button), readOnly) << str(part->objectName());
     EXPECT_FALSE(p->fraCiaglosc->isEnabled());
     EXPECT_FALSE(p->cbRoboczy->isEnabled());
     EXPECT_EQ(p->fraSposob->text()->text(), u"Rok[4");

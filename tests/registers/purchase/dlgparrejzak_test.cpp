@@ -2,6 +2,7 @@
 
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlistcheck.h"
+#include "platform/ui/colours.h"
 #include "registers/numberform/number_form.h"
 #include "registers/purchase/register_row.h"
 
@@ -32,6 +33,7 @@ protected:
         s.registersWritten = [this] { ++written; };
         s.errorShow = [this](const QString &procedure) { errors << procedure; };
         s.title = QStringLiteral("Korvelin");
+        s.readOnlyBackground = kReadOnly;
         auto w = std::make_unique<dlgParRejZak>(s);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->setNumRejestr(id);
@@ -44,6 +46,8 @@ protected:
         QCoreApplication::sendEvent(w.tabs()->tabBar(), &press);
     }
 
+    // The read-only colour of locked fields: the system's tooltip background.
+    const QString kReadOnly = QStringLiteral("-2147483624");
     int written = 0;
     QStringList errors;
 };
@@ -105,6 +109,12 @@ TEST_F(DlgParRejZakTest, ARegisterWithDocumentsLocksItsNumberingUntilCtrlQ)
     EXPECT_FALSE(w->numberForm()->part2()->isEnabled());
     EXPECT_FALSE(w->workingBox()->isEnabled());
     EXPECT_TRUE(w->currencyField()->isEnabled());
+    // "Składnik 1" shows the read-only colour as the parts locked beside it do, and keeps it when
+    // they are unlocked.
+    const QColor readOnly = ui::colourFromSetting(kReadOnly, QApplication::palette());
+    const auto fill = [](const QWidget *part) { return part->palette().color(QPalette::Disabled, QPalette::Button); };
+    EXPECT_EQ(fill(w->numberForm()->part2()), readOnly);
+    EXPECT_EQ(fill(w->numberForm()->part1()), readOnly);
 
     pressCtrlQ(*w);  // not on the numbering page: nothing
     EXPECT_FALSE(w->kindField()->isEnabled());
@@ -114,6 +124,8 @@ TEST_F(DlgParRejZakTest, ARegisterWithDocumentsLocksItsNumberingUntilCtrlQ)
     EXPECT_TRUE(w->continuityFrame()->isEnabled());
     EXPECT_TRUE(w->numberForm()->part2()->isEnabled());
     EXPECT_FALSE(w->workingBox()->isEnabled());
+    EXPECT_FALSE(w->numberForm()->part1()->isEnabled());
+    EXPECT_EQ(fill(w->numberForm()->part1()), readOnly);
 
     w->RejestrChange();  // the next read locks them again
     EXPECT_FALSE(w->kindField()->isEnabled());

@@ -3,6 +3,7 @@
 
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlistcheck.h"
+#include "platform/ui/colours.h"
 #include "registers/numberform/number_form.h"
 #include "registers/purchase/dlgparrejzak.h"
 #include "shell/window_registry.h"
@@ -41,6 +42,7 @@ protected:
         clock.setMoment(QDateTime(QDate(2026, 12, 13), QTime(12, 0)));
         s.clock = &clock;
         s.title = QStringLiteral("Korvelin");
+        s.readOnlyBackground = QStringLiteral("-2147483624");  // the system's tooltip background
         return s;
     }
     std::unique_ptr<kreRejzak> wizard()
@@ -175,6 +177,10 @@ TEST_F(KreRejzakTest, ExamplesAndSummaryFollowTheNumberForm)
 {
     auto w = wizard();
     toNumberForm(*w, QStringLiteral("Zakupy"));
+    // "Składnik 1", never to be changed, shows the read-only colour of locked fields.
+    EXPECT_FALSE(w->numberForm()->part1()->isEnabled());
+    EXPECT_EQ(w->numberForm()->part1()->palette().color(QPalette::Disabled, QPalette::Button),
+              ui::colourFromSetting(services().readOnlyBackground, QApplication::palette()));
     EXPECT_EQ(str(w->examples()->text()), "Przykładowe numery:\r\n1/12/26; 2/12/26; 3/01/27; 4/01/27");
     w->cmdWstecz_Click();
     w->monthlyButton()->setChecked(true);

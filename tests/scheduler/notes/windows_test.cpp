@@ -21,6 +21,7 @@
 #include "shell/working_state.h"
 
 #include "notes_fixture.h"
+#include "support/drawn_colour.h"
 #include "support/file_opens.h"
 #include "support/keys.h"
 #include "support/text.h"
@@ -30,12 +31,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFocusEvent>
-#include <QImage>
 #include <QKeyEvent>
 #include <QSoundEffect>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMap>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -46,8 +45,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
-
-#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -471,24 +468,13 @@ TEST_F(WindowsTest, LockedNumberPartsAreFilledWithTheReadOnlyColour)
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     ASSERT_EQ(dialog->cmbNumS3->currentIndex(), -1);
-    // The colour that most of a box's inside, its frame left out, is drawn in.
-    const auto fill = [](QWidget *box) {
-        const QImage image = box->grab().toImage();
-        QMap<QRgb, int> counts;
-        for (int y = 4; y < image.height() - 4; ++y) {
-            for (int x = 4; x < image.width() - 4; ++x)
-                ++counts[image.pixel(x, y)];
-        }
-        const auto most = std::max_element(counts.cbegin(), counts.cend());
-        return most == counts.cend() ? std::string() : QColor(most.key()).name().toStdString();
-    };
     ASSERT_FALSE(dialog->txtNumPo->isEnabled());
-    const std::string readOnly = fill(dialog->txtNumPo);
+    const std::string readOnly = mostDrawnColour(*dialog->txtNumPo);
     for (QWidget *part : {static_cast<QWidget *>(dialog->cmbNumS1), static_cast<QWidget *>(dialog->cmbNumS2),
                           static_cast<QWidget *>(dialog->cmbNumS3)}) {
         SCOPED_TRACE(part->objectName().toStdString());
         EXPECT_FALSE(part->isEnabled());
-        EXPECT_EQ(fill(part), readOnly);
+        EXPECT_EQ(mostDrawnColour(*part), readOnly);
     }
     dialog->close();
 }
