@@ -1,17 +1,12 @@
 #include "lists/filter_bands.h"
 
+#include "platform/ui/button_rows.h"
 #include "platform/ui/twips.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QEvent>
-#include <QResizeEvent>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 
@@ -47,106 +42,6 @@ int usableBoxWidth(const QWidget &box)
     return line->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, line).width();
 }
 
-// The filter bar: the bands in a strip that scrolls sideways and the buttons' band. The buttons
-// stand beside the bands at the right while the bar has room for both, else in a row of their own
-// under them at the right; the bands scroll only where the bar is narrower than they need.
-class ButtonsBesideBands final : public QWidget {
-public:
-    ButtonsBesideBands(FilterBands *bands, QWidget *buttons, QWidget *parent) : QWidget(parent), m_bands(bands), m_buttons(buttons)
-    {
-        m_strip = new QScrollArea(this);
-        m_strip->setFrameShape(QFrame::NoFrame);
-        m_strip->setWidgetResizable(true);
-        m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        m_strip->setBackgroundRole(QPalette::Window);
-        m_strip->viewport()->setBackgroundRole(QPalette::Window);
-        m_strip->setWidget(bands);
-        buttons->setParent(this);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override
-    {
-        const int width = m_bands->sizeHint().width() + kSpacing + buttonsSize().width();
-        return {width, heightForWidth(width)};
-    }
-    QSize minimumSizeHint() const override
-    {
-        const int width = m_buttons->minimumSizeHint().expandedTo(m_buttons->minimumSize()).width();
-        return {width, heightForWidth(width)};
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(width, false); }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        arrange(width(), true);
-    }
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::Polish) {
-            // A narrow bar narrows its buttons as far as their captions let it.
-            for (QPushButton *button : m_buttons->findChildren<QPushButton *>()) {
-                QStyleOptionButton option;
-                option.initFrom(button);
-                const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
-                const QString caption = QString(button->text()).remove(u'&');
-                button->setMinimumWidth(button->fontMetrics().horizontalAdvance(caption) + 2 * margin);
-                button->setSizePolicy(QSizePolicy::Preferred, button->sizePolicy().verticalPolicy());
-            }
-        }
-        if (event->type() == QEvent::LayoutRequest) {
-            updateGeometry();
-            arrange(width(), true);
-        }
-        return QWidget::event(event);
-    }
-
-private:
-    static constexpr int kSpacing = 6;
-
-    // The buttons' band of a designed width keeps it, the buttons narrowed to it; else the
-    // buttons are as wide as they would be.
-    QSize buttonsSize() const
-    {
-        const QSize hint = m_buttons->sizeHint();
-        if (m_buttons->minimumWidth() > 0)
-            return {std::max(m_buttons->minimumWidth(), m_buttons->minimumSizeHint().width()), hint.height()};
-        return hint;
-    }
-
-    // Lays the strip and the buttons out in `width` (when `place`); the height they take.
-    int arrange(int width, bool place) const
-    {
-        const int needed = m_bands->minimumSizeHint().width();
-        const int high = m_bands->sizeHint().height();
-        const QSize buttons = buttonsSize();
-        if (width >= needed + kSpacing + buttons.width()) {
-            const int height = std::max(high, buttons.height());
-            if (place) {
-                m_strip->setGeometry(0, 0, width - kSpacing - buttons.width(), height);
-                m_buttons->setGeometry(width - buttons.width(), height - buttons.height(), buttons.width(), buttons.height());
-            }
-            return height;
-        }
-        const int strip = high + (width < needed ? m_strip->horizontalScrollBar()->sizeHint().height() : 0);
-        if (place) {
-            // Narrower than they would be, down to their minimum.
-            const int wide = std::clamp(width, m_buttons->minimumSizeHint().expandedTo(m_buttons->minimumSize()).width(), buttons.width());
-            m_strip->setGeometry(0, 0, width, strip);
-            m_buttons->setGeometry(std::max(width - wide, 0), strip + kSpacing, wide, buttons.height());
-        }
-        return strip + kSpacing + buttons.height();
-    }
-
-    FilterBands *m_bands;
-    QWidget *m_buttons;
-    QScrollArea *m_strip = nullptr;
-};
-
 }  // namespace
 
 FilterBands::FilterBands(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
@@ -173,7 +68,7 @@ void FilterBands::addBand(QWidget *pane, int minTwips, int stretch)
 QWidget *FilterBands::withButtons(QWidget *buttons)
 {
     m_apart = buttons;
-    return new ButtonsBesideBands(this, buttons, parentWidget());
+    return ui::withButtonsBeside(this, buttons, parentWidget());
 }
 
 int FilterBands::bandWidth(int band) const

@@ -2,6 +2,7 @@
 #include "scheduler/calendar/kartetr.h"
 
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/button_rows.h"
 #include "platform/ui/colours.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/updates_frozen.h"
@@ -12,7 +13,6 @@
 #include <QActionGroup>
 #include <QCalendarWidget>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -122,7 +122,8 @@ void karTETER::build()
     cmdZamknij = new QPushButton(QString::fromUtf16(shell::kAreaButtonClose));
     auto *pboxButtons = new QWidget;
     pboxButtons->setObjectName(QStringLiteral("pboxButtons"));
-    auto *h = new QHBoxLayout(pboxButtons);
+    // In a narrow window the buttons wrap into further rows.
+    auto *h = new ui::ButtonFlow(pboxButtons);
     h->setContentsMargins(2, 2, 2, 2);
     for (QPushButton *b : {cmdNowy, cmdPopraw, cmdUsun, cmdZamknij}) {
         b->setAutoDefault(false);
@@ -139,17 +140,13 @@ void karTETER::build()
             close();
     });
 
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->addWidget(toolTERMI, 1);
-    bar->addWidget(pboxButtons, 0);
-
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     grid->addWidget(kalData, 0, 0, 2, 1, Qt::AlignTop);
     grid->addWidget(gridZALEG, 2, 0);
-    grid->addLayout(bar, 0, 1);
+    // The buttons stand beside the tool bar, or under it where the window is too narrow for both.
+    grid->addWidget(ui::withButtonsBeside(toolTERMI, pboxButtons, this), 0, 1);
     grid->addWidget(gridTERMI, 1, 1, 2, 1);
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(1, 1);

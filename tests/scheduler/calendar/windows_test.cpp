@@ -22,10 +22,13 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <optional>
@@ -157,6 +160,54 @@ TEST_F(CalendarWindowsTest, NewProposesTheCellsDayAndBand)
         EXPECT_EQ(editor.focus, shell::NoteField::Kind);
     }
     EXPECT_EQ(editor.registers.last(), rejestr);
+}
+
+// The buttons stay whole and apart however narrow the calendar: in the main window's area, at
+// full width they stand in one row beside the tool bar; squeezed to 300 pixels (windows tiled
+// side by side) they move under it and wrap, none drawn over another or over the tool bar, each
+// wholly in sight and as wide as its caption.
+TEST_F(CalendarWindowsTest, TheButtonsStayWholeAndApartInANarrowWindow)
+{
+    QMdiArea area;
+    area.resize(1200, 760);
+    area.show();
+    karTETER *k = calendar().release();
+    k->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *frame = area.addSubWindow(k);
+    frame->show();
+    const QList<QPushButton *> buttons = {k->cmdNowy, k->cmdPopraw, k->cmdUsun, k->cmdZamknij};
+    // The part of a widget in sight, in the calendar's coordinates.
+    const auto seen = [k](const QWidget *w) {
+        QRect r(w->mapTo(k, QPoint(0, 0)), w->size());
+        for (const QWidget *p = w->parentWidget(); p != nullptr && p != k; p = p->parentWidget())
+            r &= QRect(p->mapTo(k, QPoint(0, 0)), p->size());
+        return r & k->rect();
+    };
+    for (const int width : {1200, 500, 300}) {
+        SCOPED_TRACE(width);
+        frame->setGeometry(0, 0, width, 700);
+        QCoreApplication::processEvents();
+        QList<const QWidget *> drawn = {k->toolTERMI};
+        QStringList names = {QStringLiteral("the tool bar")};
+        for (QPushButton *b : buttons) {
+            const QString caption = QString(b->text()).remove(u'&');
+            EXPECT_EQ(seen(b), QRect(b->mapTo(k, QPoint(0, 0)), b->size())) << str(caption) << " out of sight";
+            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(caption) + 8) << str(caption) << " cut";
+            drawn << b;
+            names << caption;
+        }
+        for (qsizetype i = 0; i < drawn.size(); ++i) {
+            for (qsizetype j = i + 1; j < drawn.size(); ++j)
+                EXPECT_FALSE(seen(drawn.at(i)).intersects(seen(drawn.at(j))))
+                    << str(names.at(i)) << " and " << str(names.at(j)) << " drawn over each other";
+        }
+        if (width == 1200) {
+            for (QPushButton *b : buttons) {
+                EXPECT_EQ(seen(b).top(), seen(k->cmdNowy).top()) << "in one row";
+                EXPECT_GT(seen(b).left(), seen(k->toolTERMI).right()) << "beside the tool bar";
+            }
+        }
+    }
 }
 
 // Before a cell is clicked, and on the header's first cell, a new note takes the first day shown,
