@@ -474,7 +474,7 @@ bool dokSWKON::askChanges()
     // rights were taken meanwhile, so that the save tells the user and the typing stays.
     if (!cmdZapisz->isEnabled() || !lists::DataChangedGet(*this))
         return true;
-    return settleChanges(*m_env.dialogs, [this] {
+    return settleChanges(*this, *m_env.dialogs, [this] {
         QString opcja = saveOption(m_mode);
         return KarZapisz(opcja);
     });

@@ -304,7 +304,7 @@ bool dokSWPKO::askChanges()
 {
     // Asked also when the rights were taken since the editor opened for editing: the save then
     // tells the user, and the typing stays.
-    return !cmdZapisz->isEnabled() || !lists::DataChangedGet(*this) || settleChanges(*m_env.dialogs, [this] {
+    return !cmdZapisz->isEnabled() || !lists::DataChangedGet(*this) || settleChanges(*this, *m_env.dialogs, [this] {
         QString opcja = saveOption(m_mode);
         return KarZapisz(opcja);
     });

@@ -2,6 +2,7 @@
 
 #include "contractors/contractor_store.h"
 #include "contractors/record_list.h"
+#include "platform/ui/qt_dialogs.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,8 +22,9 @@ ui::Button askSaveChanges(ui::DialogService &dialogs)
                            ui::Icon::Question, ui::Button::Yes);
 }
 
-bool settleChanges(ui::DialogService &dialogs, const std::function<bool()> &save)
+bool settleChanges(QWidget &editor, ui::DialogService &dialogs, const std::function<bool()> &save)
 {
+    const ui::AskingWindow asking(editor);
     switch (askSaveChanges(dialogs)) {
     case ui::Button::Yes: return save();
     case ui::Button::No: return true;

@@ -24,9 +24,10 @@ struct StoreServices;
 // "Dane zostały zmienione. Zapisać zmiany?" with Yes, No and Cancel, Yes the default.
 ui::Button askSaveChanges(ui::DialogService &dialogs);
 
-// Before changes are left unsaved: asks whether to save them (Yes runs `save`). True to go on:
-// saved, or not wanted; false when the user cancelled or the save failed.
-bool settleChanges(ui::DialogService &dialogs, const std::function<bool()> &save);
+// Before the changes in `editor` are left unsaved: asks whether to save them (Yes runs `save`).
+// True to go on: saved, or not wanted; false when the user cancelled or the save failed. The
+// questions, of the save's too, stand over the editor, also where its list or picker made it ask.
+bool settleChanges(QWidget &editor, ui::DialogService &dialogs, const std::function<bool()> &save);
 
 // The save option of the editor's mode: "Popraw" for a record being edited, else "Nowy".
 QString saveOption(shell::EditorMode mode);

@@ -1,9 +1,12 @@
 // The main window and the windows over it under a real window manager: the program on an X
 // server of its own with openbox (with_window_manager.sh starts both), looked at through a
 // connection of the test's own, as the window manager leaves the windows.
+#include "contractors/contractor_windows.h"
+#include "contractors/dokswkon.h"
 #include "dictionaries/dictionary_window.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
+#include "platform/ui/qt_dialogs.h"
 #include "registers/correspondence/dokkvkor.h"
 #include "registers/purchase/dokzadok.h"
 #include "scheduler/calendar/kartetr.h"
@@ -12,6 +15,7 @@
 #include "shell/dlgparpakiet.h"
 
 #include "program_fixture.h"
+#include "support/text.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -19,14 +23,19 @@
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -112,6 +121,8 @@ public:
         std::free(reply);
         return found;
     }
+    // The windows the window manager manages, from the bottom of its stack to the top.
+    std::vector<quint32> stacking() { return property(m_root, atom("_NET_CLIENT_LIST_STACKING")); }
     // Asks the window manager to minimise the window, as its title bar's button does, and to
     // bring it back, as its task list does.
     void minimise(const QWidget &window) { send(window.winId(), atom("WM_CHANGE_STATE"), {3}); }
@@ -130,7 +141,7 @@ private:
     {
         auto *reply = xcb_get_property_reply(
             m_connection,
-            xcb_get_property(m_connection, 0, xcb_window_t(window), name, XCB_GET_PROPERTY_TYPE_ANY, 0, 16), nullptr);
+            xcb_get_property(m_connection, 0, xcb_window_t(window), name, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
         std::vector<quint32> values;
         if (reply && reply->format == 32) {
             const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply));
@@ -187,6 +198,15 @@ protected:
     }
     void openLetters() { ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+L")))); }
     void openCalendar() { ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+T")))); }
+    // A new letter's editor, opened from the correspondence list and shown by the window manager;
+    // null when it did not show.
+    registers::dokKVKOR *newLetter()
+    {
+        openLetters();
+        pressKey(window().windows().find(QStringLiteral("karKVKOR")), Qt::Key_Insert);
+        auto *letter = window().windows().findAs<registers::dokKVKOR>(QStringLiteral("dokKVKOR"));
+        return letter != nullptr && waitFor([this, letter] { return shownByManager(*letter); }) ? letter : nullptr;
+    }
 
     // The item of "Okno" that ends with the caption, as the menu lists it when it opens.
     QAction *windowMenuItem(const QString &caption)
@@ -282,11 +302,8 @@ TEST_F(WindowManagerTest, AWindowComesBackWithTheWindowItWorksFor)
     startShown();
 
     // The contractor picker of a letter's editor.
-    openLetters();
-    pressKey(window().windows().find(QStringLiteral("karKVKOR")), Qt::Key_Insert);
-    auto *letter = window().windows().findAs<registers::dokKVKOR>(QStringLiteral("dokKVKOR"));
+    registers::dokKVKOR *letter = newLetter();
     ASSERT_NE(letter, nullptr);
-    ASSERT_TRUE(waitFor([this, letter] { return shownByManager(*letter); }));
     letter->cmdWpiszKon->click();
     QWidget *picker = window().windows().find(QStringLiteral("dajSWKON"));
     ASSERT_NE(picker, nullptr);
@@ -489,6 +506,111 @@ TEST_F(WindowManagerTest, TheCalendarKeepsItsFocusThroughTheRefreshAndTheReminde
         editor->close();
         ASSERT_TRUE(x.settle());
     }
+}
+
+// A picker's editor and the questions it asks stay in front of the window the picker works for:
+// in "Wpisz kontrahenta" of a letter, a contractor corrected, another row of the picker clicked,
+// "Tak" to saving the changes and then the question about another user's save of the contractor.
+// Each question stands over the contractor's editor, and the window manager keeps the picker and
+// its editor above the letter's editor, where they dropped behind it, out of sight.
+TEST_F(WindowManagerTest, APickersEditorStaysInFrontThroughItsQuestions)
+{
+    createDocumentRegisters();
+    {
+        db::Database d;
+        d.open(path);
+        d.setCatalog(&schema::catalog());
+        for (const auto &[id, name] : {std::pair{7, "Hurtownia"}, std::pair{8, "Drukarnia"}})
+            d.execute(QStringLiteral("INSERT INTO swkon (indkon, Nazwa, Indoso, Datazap, Indgko) "
+                                     "VALUES (?, ?, 'AD', ?, (SELECT MIN(Indgko) FROM swgko))"),
+                      {id, QString::fromLatin1(name), QDateTime::currentDateTime()});
+    }
+    // The questions in Qt's message boxes, as the program asks them.
+    ui::QtDialogService boxes;
+    program.reset();
+    session.dialogs = &boxes;
+    program = std::make_unique<app::Program>(session);
+    startShown();
+
+    registers::dokKVKOR *letter = newLetter();
+    ASSERT_NE(letter, nullptr);
+    letter->cmdWpiszKon->click();
+    auto *picker = window().windows().findAs<contractors::dajSWKON>(QStringLiteral("dajSWKON"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(waitFor([this, picker] { return shownByManager(*picker); }));
+    picker->KarSetRow(7);
+    picker->cmdPopraw_Click();
+    auto *editor = window().windows().findAs<contractors::dokSWKON>(QStringLiteral("dokSWKON"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(waitFor([this, editor] { return shownByManager(*editor); }));
+    ASSERT_EQ(editor->id(), 7);
+    editor->nameBox()->setPlainText(QStringLiteral("Hurtownia Nowak"));
+    // Another user saves the contractor meanwhile.
+    QProcess other;
+    other.start(QStringLiteral(KV_OTHER_USER),
+                {path, QStringLiteral("UPDATE swkon SET Nazwa = 'Hurtownia JK', Indoso = 'JK', "
+                                      "Datazap = '2026-03-12 10:15:00' WHERE indkon = 7")});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    ASSERT_EQ(other.readAllStandardOutput().trimmed(), QByteArray("done"));
+
+    // The windows from the bottom of the window manager's stack to the top: whether the picker
+    // and the editor stand above the letter.
+    const auto inFront = [this, letter, picker, editor] {
+        const std::vector<quint32> stack = x.stacking();
+        const auto at = [&stack](const QWidget *w) {
+            return std::find(stack.begin(), stack.end(), quint32(w->winId())) - stack.begin();
+        };
+        return at(picker) > at(letter) && at(editor) > at(letter) && at(editor) < qsizetype(stack.size());
+    };
+    // Each question as it shows: what it asks, the window it stands over, the picker and the
+    // editor in front meanwhile; "Tak" to both.
+    struct Asked {
+        QString text;
+        QWidget *over;
+        bool inFront;
+    };
+    std::vector<Asked> asked;
+    QPointer<QMessageBox> seen;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr || box == seen || !box->isVisible())
+            return;
+        seen = box;
+        const bool managed = waitFor([this, box] { return shownByManager(*box); }) && x.settle();
+        asked.push_back({box->text(), box->parentWidget() ? box->parentWidget()->window() : nullptr, managed && inFront()});
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == u"&Tak")
+                button->click();
+        }
+    });
+    answer.start();
+
+    // The click on the other row makes the picker the active window, as the window manager does.
+    x.activate(*picker);
+    ASSERT_TRUE(waitFor([picker] { return QApplication::activeWindow() == picker; }));
+    QTableView *rows = picker->grid();
+    const QRect row = rows->visualRect(picker->model()->index(picker->model()->findRow({8}), 1));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    ASSERT_TRUE(waitFor([editor] { return editor->id() == 8; }));
+    answer.stop();
+
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(str(asked[0].text), "Dane zostały zmienione. Zapisać zmiany?");
+    EXPECT_TRUE(asked[1].text.startsWith(QStringLiteral("Kontrahent nr 7 został zapisany przez innego użytkownika (JK)")))
+        << str(asked[1].text);
+    for (const Asked &a : asked) {
+        SCOPED_TRACE(str(a.text));
+        EXPECT_EQ(a.over, editor) << "over " << (a.over ? str(a.over->windowTitle()) : "no window");
+        EXPECT_TRUE(a.inFront) << "the picker or its editor behind the letter";
+    }
+    ASSERT_TRUE(x.settle());
+    EXPECT_TRUE(inFront()) << "the picker or its editor behind the letter once the questions were answered";
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT Nazwa FROM swkon WHERE indkon = 7")).toString(), u"Hurtownia Nowak");
+    editor->close();
+    picker->close();
+    letter->close();
 }
 
 }  // namespace

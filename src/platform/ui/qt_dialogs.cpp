@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -168,15 +169,75 @@ private:
 
 }  // namespace
 
-QWidget *dialogOwner()
+namespace {
+
+// The windows asking, the innermost last.
+QList<QPointer<QWidget>> &askingWindows()
 {
-    if (QWidget *active = QApplication::activeWindow())
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+// The window the last dialog stood over.
+QPointer<QWidget> &lastOwner()
+{
+    static QPointer<QWidget> owner;
+    return owner;
+}
+
+bool onScreen(const QWidget *window) { return window != nullptr && window->isVisible() && !window->isMinimized(); }
+
+// The window is `owner` or one of the windows it owns.
+bool ownedBy(const QWidget *window, const QWidget *owner)
+{
+    for (; window != nullptr; window = window->parentWidget()) {
+        if (window == owner)
+            return true;
+    }
+    return false;
+}
+
+QWidget *chooseOwner()
+{
+    // A modal window blocks every window but those it owns: a dialog over a blocked one would
+    // stand behind it.
+    QWidget *modal = QApplication::activeModalWidget();
+    const auto free = [modal](const QWidget *window) { return modal == nullptr || ownedBy(window, modal); };
+    if (!askingWindows().isEmpty()) {
+        QWidget *asking = askingWindows().constLast().data();
+        if (asking != nullptr && onScreen(asking->window()) && free(asking->window()))
+            return asking->window();
+    }
+    if (QWidget *active = QApplication::activeWindow(); active != nullptr && free(active))
         return active;
+    if (modal != nullptr)
+        return modal;
+    if (onScreen(lastOwner()))
+        return lastOwner();
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (top->isVisible() && qobject_cast<QMainWindow *>(top) != nullptr)
             return top;
     }
     return nullptr;
+}
+
+}  // namespace
+
+QWidget *dialogOwner()
+{
+    QWidget *owner = chooseOwner();
+    lastOwner() = owner;
+    return owner;
+}
+
+AskingWindow::AskingWindow(QWidget &window)
+{
+    askingWindows().append(&window);
+}
+
+AskingWindow::~AskingWindow()
+{
+    askingWindows().removeLast();
 }
 
 Button QtDialogService::message(const QString &text, const QString &title, Buttons buttons,

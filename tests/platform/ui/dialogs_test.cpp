@@ -5,6 +5,7 @@
 #include "support/file_opens.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -243,6 +244,43 @@ TEST(QtDialogServiceTest, ABoxAskedWithNoActiveWindowStandsOverTheMainWindow)
     service.message(QStringLiteral("Dodać bazę: firma do podręcznej listy baz?"), QString(), Buttons::YesNo,
                     Icon::Question, Button::Yes);
     EXPECT_EQ(owner, &main);
+}
+
+// A dialog stands over the window that asks, so that the window manager keeps that window and
+// the windows over it in front: an editor its picker made ask, a question that follows another
+// before the desktop made a window active again; a modal window of another stands in the way.
+TEST(QtDialogServiceTest, ADialogStandsOverTheWindowThatAsks)
+{
+    QMainWindow main;
+    main.show();
+    QWidget letter(&main, Qt::Window);
+    QWidget picker(&main, Qt::Window);
+    QWidget editor(&picker, Qt::Dialog);
+    for (QWidget *w : {&letter, &picker, &editor})
+        w->show();
+    QApplication::setActiveWindow(&picker);
+    EXPECT_EQ(dialogOwner(), &picker);
+    // The question after it, once the first closed and before another window is active.
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_EQ(dialogOwner(), &picker);
+    {
+        const AskingWindow asking(editor);
+        EXPECT_EQ(dialogOwner(), &editor);
+        QApplication::setActiveWindow(&picker);
+        EXPECT_EQ(dialogOwner(), &editor);
+        QDialog modal(&letter);
+        modal.setModal(true);
+        modal.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+        EXPECT_EQ(dialogOwner(), &modal);
+        modal.hide();
+        editor.hide();
+        QApplication::setActiveWindow(&picker);
+        EXPECT_EQ(dialogOwner(), &picker) << "an editor gone from the screen";
+    }
+    picker.hide();
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_EQ(dialogOwner(), &main) << "the window the last dialog stood over is gone from the screen";
 }
 
 // A letter key answers the box: the underlined letter of each answer, Esc for Cancel.
