@@ -7,9 +7,17 @@
 //   bench_import --memory [megabytes]   (default 100)
 //     The simulation (every line tested against the stored external numbers) and the import of a
 //     file of that size, with the peak resident memory of each.
+//   bench_import --reader [lines] [runs]   (defaults 200000 and 7)
+//     The reading of one file of contractors saved in UTF-8, Windows-1250 and ISO-8859-2: the
+//     encoding found and every record read and split, as the simulation reads it (no grid, no
+//     database), the three interleaved; medians, and each page against UTF-8.
+//   bench_import --quotes [lines] [runs]   (defaults 200000 and 3)
+//     The window's simulation of a file whose every line opens a quote that no line closes,
+//     against the same file without the quotes, interleaved; medians.
 //
 // Run with QT_QPA_PLATFORM=offscreen.
 #include "admin/dlgimport.h"
+#include "admin/import_file.h"
 #include "core/clock.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
@@ -26,6 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -34,6 +43,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace kv;
@@ -284,6 +294,111 @@ int memory(int megabytes)
     return stored == simulated ? 0 : 1;
 }
 
+// Every record of the file read in the encoding found and split at ";"; gives the records.
+int readAll(const QString &path, admin::ImportEncoding &found)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    found = admin::detectImportEncoding(file);
+    admin::ImportRecordReader reader(file, found, QStringLiteral(";"));
+    admin::ImportRecord record;
+    int records = 0;
+    qsizetype fields = 0;
+    while (reader.next(record)) {
+        fields += admin::splitImportFields(record.text, QStringLiteral(";")).size();
+        ++records;
+    }
+    return fields > 0 ? records : 0;
+}
+
+int reader(int lines, int runs)
+{
+    QTemporaryDir dir;
+    QString text;
+    for (int i = 1; i <= lines; ++i)
+        text += QString::fromUtf8(line(i));
+    struct Page {
+        const char *name;
+        admin::ImportEncoding encoding;
+        QString path;
+        std::vector<double> seconds;
+    };
+    std::vector<Page> pages{{"UTF-8", admin::ImportEncoding::Utf8, {}, {}},
+                            {"windows-1250", admin::ImportEncoding::Windows1250, {}, {}},
+                            {"ISO-8859-2", admin::ImportEncoding::Iso88592, {}, {}}};
+    for (Page &page : pages) {
+        page.path = dir.filePath(QString::fromLatin1(page.name) + QStringLiteral(".csv"));
+        QStringEncoder encoder(page.name);
+        QFile out(page.path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(encoder.encode(text)) < 0)
+            return 1;
+    }
+    QElapsedTimer timer;
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            Page &page = pages[(i + std::size_t(run)) % pages.size()];
+            admin::ImportEncoding found = admin::ImportEncoding::Utf8;
+            timer.start();
+            const int records = readAll(page.path, found);
+            page.seconds.push_back(double(timer.nsecsElapsed()) / 1e9);
+            if (records != lines || found != page.encoding) {
+                std::fprintf(stderr, "%s: %d records of %d, read as %s\n", page.name, records, lines,
+                             qPrintable(admin::importEncodingName(found)));
+                return 1;
+            }
+        }
+    }
+    const double utf8 = median(pages[0].seconds);
+    std::printf("lines:                 %d, %d interleaved runs each\n", lines, runs);
+    for (const Page &page : pages)
+        std::printf("%-22s %.3f s (median), %.2fx UTF-8\n", (std::string(page.name) + ':').c_str(),
+                    median(page.seconds), median(page.seconds) / utf8);
+    return 0;
+}
+
+int quotes(int lines, int runs)
+{
+    Setup s;
+    prepare(s);
+    const QString quoted = s.dir.filePath(QStringLiteral("cudzyslowy.csv"));
+    const QString plain = s.dir.filePath(QStringLiteral("bez.csv"));
+    {
+        QFile a(quoted);
+        QFile b(plain);
+        if (!a.open(QIODevice::WriteOnly) || !b.open(QIODevice::WriteOnly))
+            return 1;
+        for (int i = 1; i <= lines; ++i) {
+            const QByteArray rest = "Firma " + QByteArray::number(i) + " sp. z o.o.,Warszawa,ul. D\xC5\x82uga\r\n";
+            a.write('"' + rest);
+            b.write(rest);
+        }
+    }
+    ui::ScriptedDialogs dialogs;
+    admin::dlgImport window(environment(s, dialogs));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    std::vector<double> times[2];
+    int rows[2] = {0, 0};
+    QElapsedTimer timer;
+    for (int run = 0; run < runs; ++run) {
+        for (int side = 0; side < 2; ++side) {
+            const int which = (side + run) % 2;
+            window.txtPlik->setText(which == 0 ? quoted : plain);
+            timer.start();
+            window.cmdSymulacja->click();
+            times[which].push_back(double(timer.nsecsElapsed()) / 1e9);
+            rows[which] = window.grid().rowCount();
+        }
+    }
+    std::printf("lines:                 %d, %.1f MB, %d interleaved runs each\n", lines,
+                double(QFileInfo(quoted).size()) / (1024 * 1024), runs);
+    std::printf("unclosed quotes:       %.2f s (median), %d rows\n", median(times[0]), rows[0]);
+    std::printf("without the quotes:    %.2f s (median), %d rows\n", median(times[1]), rows[1]);
+    std::printf("quotes / without:      %.2f\n", median(times[0]) / median(times[1]));
+    return rows[0] == lines && rows[1] == lines ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -291,5 +406,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--memory") == 0)
         return memory(argc > 2 ? std::max(1, atoi(argv[2])) : 100);
+    const auto number = [argc, argv](int i, int fallback) { return argc > i ? std::max(1, atoi(argv[i])) : fallback; };
+    if (argc > 1 && std::strcmp(argv[1], "--reader") == 0)
+        return reader(number(2, 200000), number(3, 7));
+    if (argc > 1 && std::strcmp(argv[1], "--quotes") == 0)
+        return quotes(number(2, 200000), number(3, 3));
     return speed(argc > 1 ? std::max(1, atoi(argv[1])) : 100000, argc > 2 ? std::max(1, atoi(argv[2])) : 7);
 }
