@@ -379,6 +379,10 @@ SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QStri
     SimulationResult result;
     const QList<ImportColumn> columns = contractorImportColumns();
     const QString &numberHeader = columns.at(kImportColumns - 1).header;
+    if ((encoding == ImportEncoding::Utf16Le || encoding == ImportEncoding::Utf16Be) && !readsAsUtf16(file, encoding)) {
+        result.notUtf16 = true;
+        return result;
+    }
     ImportRecordReader reader(file, encoding, separator);
     ImportRecord record;
     while (reader.next(record)) {
@@ -393,6 +397,7 @@ SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QStri
             result.unreadable.add(record.line);
         } else if (record.control) {
             result.control.add(record.line);
+            result.zeroBytes |= record.zeroBytes;
         } else {
             if (record.unclosed)
                 result.unclosedQuote.add(record.line);
@@ -417,6 +422,7 @@ SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QStri
                 }
             }
         }
+        result.strayMark = reader.strayMark();
         if (hooks.afterLine && hooks.afterLine(reader.lineNumber(), reader.bytesRead()))
             return result;
     }
@@ -428,6 +434,16 @@ QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encod
 {
     QStringList parts;
     const QString numbers = QStringLiteral(" Numery wierszy: ");
+    if (result.notUtf16)
+        parts << QStringLiteral("Plik nie jest zapisany w kodowaniu ") + importEncodingName(encoding)
+                     + QStringLiteral(
+                         ": nie ma w nim końców wierszy tego kodowania, są za to końce wierszy tekstu 8-bitowego. "
+                         "Wybierz inne kodowanie i powtórz symulację.");
+    if (result.strayMark)
+        parts << QStringLiteral(
+                     "Plik zaczyna się znacznikiem kodowania UTF-16, choć nie jest w nim zapisany: znacznik "
+                     "pominięto, a plik odczytano w kodowaniu ")
+                     + importEncodingName(encoding) + u'.';
     if (!result.garbled.isEmpty() && encoding == ImportEncoding::Utf8)
         parts << QStringLiteral(
                      "Wiersze z polskimi znakami wyglądają na zapisane w kodowaniu Windows-1250 lub ISO-8859-2; "
@@ -458,7 +474,11 @@ QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encod
                 + u'.';
     if (!result.control.isEmpty())
         parts << QStringLiteral("Wiersze pliku ze znakami sterującymi zostały pominięte.") + numbers
-                     + listedLines(result.control, QStringLiteral(", ")) + u'.';
+                     + listedLines(result.control, QStringLiteral(", ")) + u'.'
+                     + (result.zeroBytes ? QStringLiteral(
+                            " Bajty zerowe w tych wierszach wskazują na plik zapisany w kodowaniu UTF-16: wybierz "
+                            "kodowanie UTF-16LE lub UTF-16BE i powtórz symulację.")
+                                         : QString());
     if (!result.tooLong.isEmpty())
         parts << QStringLiteral("Wiersze pliku dłuższe niż 1 MB zostały pominięte.") + numbers
                 + listedLines(result.tooLong, QStringLiteral(", ")) + u'.';

@@ -147,6 +147,13 @@ struct SimulationResult {
     ListedLines otherPage;
     // Lines holding a control character (NUL and the like), which were skipped.
     ListedLines control;
+    // Some of those hold zero bytes in a quarter of their bytes at least: UTF-16 read as 8-bit text.
+    bool zeroBytes = false;
+    // The file was not read: it has no line ends of the UTF-16 it was to be read in, and line ends
+    // of 8-bit text.
+    bool notUtf16 = false;
+    // A UTF-16 byte-order mark stood before the 8-bit text of the file and was dropped.
+    bool strayMark = false;
     // Lines with a quoted field that no later line closes: each was read as it stands, its
     // quote quoting nothing, and the lines after it on their own.
     ListedLines unclosedQuote;
@@ -156,7 +163,9 @@ struct SimulationResult {
 // several characters as a whole, empty fields count; a field in double quotes keeps the
 // separators in it, and a doubled quote in it stands for one) and hands each line of at least
 // two fields that passes the difference test over as a row; fields after column Q are ignored.
-// A UTF-8 byte-order mark before the first line is dropped.
+// A byte-order mark before the first line is dropped, and so is a UTF-16 mark before 8-bit text.
+// A file to be read in UTF-16 that has no line ends of UTF-16 but those of 8-bit text is not
+// read (`notUtf16`).
 // A quoted field runs over line ends to its closing quote, as spreadsheets write a cell of
 // several lines: the lines it joins make one row, named by its first line, and the cell keeps
 // its line breaks as "\n". A quote that finds no closing quote within kMaxImportLine bytes, or

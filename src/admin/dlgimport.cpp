@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -348,11 +349,22 @@ void dlgImport::UstawSlownik()
         // Each column is as wide as its header's text at least.
         const QHeaderView *header = gridSym->horizontalHeader();
         gridSym->setColumnWidth(0, ui::twipsToPixels(kImportNumberWidth));
+        fitNumberColumn();
         for (int i = 0; i < columns.size(); ++i)
             gridSym->setColumnWidth(i + 1,
                                     std::max(ui::twipsToPixels(columns.at(i).width), header->sectionSizeHint(i + 1)));
         cbRoznice->show();
     }
+}
+
+void dlgImport::fitNumberColumn()
+{
+    // The column shows the highest number whole ("12345", where it showed "1…").
+    const int margin = gridSym->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, gridSym) + 1;
+    const int needed =
+        gridSym->fontMetrics().horizontalAdvance(QString::number(std::max(1, m_model->rowCount()))) + 2 * margin + 2;
+    if (gridSym->columnWidth(0) < needed)
+        gridSym->setColumnWidth(0, needed);
 }
 
 void dlgImport::applyDifferences()
@@ -459,6 +471,7 @@ void dlgImport::Symulacja()
     timer.start();
     const auto flush = [this] {
         m_model->showAdded();
+        fitNumberColumn();
         gridSym->scrollToBottom();
     };
     SimulationHooks hooks;

@@ -109,6 +109,8 @@ private:
     ImportEncoding encoding() const;
     void encodingChosen();
     void showCounter(const ImportRow *last);
+    // Widens the row number's column to the highest number shown.
+    void fitNumberColumn();
     void inform(const QString &text);
     bool ask(const QString &text);
 

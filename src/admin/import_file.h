@@ -29,7 +29,8 @@ inline constexpr qsizetype kMaxImportLine = 1 << 20;
 
 // The lines of a file one at a time, without their line ends, never more than one line in
 // memory. CR LF, LF and CR alone each end a line (older spreadsheet programs end a line with CR);
-// in UTF-16 they are the two-byte units of those characters.
+// in UTF-16 they are the two-byte units of those characters. A DOS end-of-file mark (Ctrl-Z) that
+// ends the file, after the last line end or right after the last line's text, is no text.
 class ImportLineReader {
 public:
     explicit ImportLineReader(QIODevice &device, ImportEncoding encoding = ImportEncoding::Utf8);
@@ -39,6 +40,10 @@ public:
     bool next(QByteArrayView &line, bool &tooLong);
     int lineNumber() const { return m_line; }
     qint64 bytesRead() const { return m_offset; }
+    // In UTF-16, the last line given ended with a line end out of step with its units (a byte of
+    // the file missing or added within the line): what follows it is read in step again, and the
+    // line itself is not the text it was.
+    bool outOfStep() const { return m_outOfStep; }
 
     // Where the reader stands, to read on from there again.
     struct Position {
@@ -47,8 +52,16 @@ public:
         bool afterCr = false;
     };
     Position position() const { return {m_offset, m_line, m_afterCr}; }
-    // Reads on from `position` again; false when the device cannot go back.
+    // Reads on from `position` again, without reading the file again where its bytes are still in
+    // hand; false when the device cannot go back.
     bool restore(const Position &position);
+    // Keeps the bytes from `position` (where the reader stands or before) in hand until release(),
+    // so that restore() to them reads nothing again. While they fill the reader's buffer, next()
+    // gives false with full() set: the lines read on from `position` are longer than
+    // kMaxImportLine.
+    void keep(const Position &position);
+    void release();
+    bool full() const { return m_full; }
 
 private:
     // The first line end in the bytes read from `from` on; -1 when none.
@@ -56,6 +69,10 @@ private:
     // Reads more after the bytes in hand, keeping the line begun; false at the end of the file.
     bool fill();
     void consume(qsizetype bytes);
+    // Gives the line [m_begin, end) and steps over its line end.
+    void take(QByteArrayView &line, qsizetype end);
+    // The line without a DOS end-of-file mark that ends the file.
+    QByteArrayView withoutEndMark(QByteArrayView line) const;
 
     QIODevice &m_device;
     int m_unit = 1;  // the bytes of one character of the line ends
@@ -64,28 +81,38 @@ private:
     qsizetype m_begin = 0;  // the bytes in hand: [m_begin, m_end)
     qsizetype m_end = 0;
     qint64 m_offset = 0;  // the file's offset of m_begin
+    qint64 m_kept = -1;   // the file's offset from which the bytes stay in hand; -1 for none
     int m_line = 0;
     // The last line ended with CR: an LF right after it ends no line of its own.
     bool m_afterCr = false;
+    bool m_outOfStep = false;
+    bool m_full = false;
 };
 
 // The encoding a file is read in: the one its byte-order mark names (UTF-8, UTF-16 in either
-// byte order); else UTF-8 when its lines are valid UTF-8 but for fewer lines than those holding
-// UTF-8 letters beyond ASCII. A line counts as UTF-8 only where no single-byte page reads it
-// better: Polish capitals such as "ÓŁ" or "ĘŚ" are valid
-// UTF-8 by chance, but read as UTF-8 they give letters of another alphabet amid Latin ones or
-// letters of phonetics ("SPӣDZIELNIA", "CZʌCI"), which no text of a Polish office holds. Else
-// ISO-8859-2 when more lines read better in it than in Windows-1250, else Windows-1250.
-// One single-byte page reads a line better than the other when it reads every byte and the other
-// does not; else when it puts fewer signs within words, which no text of an office holds ("©koda",
-// "CZĘ¦CI", "gę¶l±" where the other reads "Škoda", "CZĘŚCI", "gęślą"), nor "ą" where no Polish word
-// has it (at a word's start, after a vowel: "Peąek" for "Pešek"); else when more of the Polish
-// letters the two write differently (ą, ś, ź and their capitals) stand in its words. Only words
-// of letters count: a byte standing alone or in a word with digits ("± 2 mm", "10k±5%") is taken
-// for a sign, which decides nothing, and so are a trade mark after a word ("Firma®") and quotation
-// marks around one ("»Firma«").
+// byte order), unless the text after a UTF-16 mark has the line ends of 8-bit text and none of
+// UTF-16; else UTF-16 without a mark where one byte of each two is zero in its first megabyte
+// (text of Latin letters and signs in UTF-16) and the file has line ends in step with it; else
+// UTF-8 when its lines are valid UTF-8 but for fewer lines than those holding UTF-8 letters beyond
+// ASCII. A line counts as UTF-8 only where no single-byte page reads it better: Polish capitals
+// such as "ÓŁ" or "ĘŚ" are valid UTF-8 by chance, but read as UTF-8 they give letters of another
+// alphabet amid Latin ones or letters of phonetics ("SPӣDZIELNIA", "CZʌCI"), which no text of a
+// Polish office holds.
+// Else Windows-1250 or ISO-8859-2, judged for the whole file: the page more of its lines can be
+// text in (bytes 0x80-0x9F are none in ISO-8859-2; "±", "¶", "¦", "¬", "©", "®", "«", "»" within
+// words, and "ˇ" anywhere, are none in Windows-1250, which reads them where ISO-8859-2 has
+// letters); where as many lines allow either, the page whose letters for the bytes the two read
+// otherwise ("ą", "Ą" or "š", "Ľ"; "Ľ" or "ź") fit the language of the letters both write alike
+// (Polish "ł ę ń ć ż", Czech and Slovak "ř ě ů ň ô č á í ý") and the places such letters stand
+// in words ("ą" after a vowel stands only at the end of a Polish word, never before a vowel);
+// Windows-1250 where nothing tells.
 // Reads the device from its start and leaves it there.
 ImportEncoding detectImportEncoding(QIODevice &device);
+
+// True when the device, read in UTF-16 of that byte order, has line ends of UTF-16 or no line
+// ends of 8-bit text in its first megabyte: 8-bit text after a UTF-16 byte-order mark has the
+// one and not the other. Reads the device from its start and leaves it there.
+bool readsAsUtf16(QIODevice &device, ImportEncoding encoding);
 
 // A field of a record and whether it stood in double quotes.
 struct ImportField {
@@ -108,19 +135,23 @@ struct ImportRecord {
     // Its letters come out garbled: read in a single-byte page, it reads as UTF-8 at least as well;
     // read as UTF-8, a single-byte page reads it better.
     bool garbled = false;
-    // Read in a single-byte page, it has signs within words where the other page reads fewer (see
-    // detectImportEncoding): a line of the other page.
+    // Read in Windows-1250, it has signs within words where ISO-8859-2 reads letters ("gę¶l±" for
+    // "gęślą"): a line of ISO-8859-2, which no text in Windows-1250 holds.
     bool otherPage = false;
-    // A control character (NUL, U+0001, a tab that does not separate); a tab separator and the
-    // line breaks within a quoted cell are none.
+    // A control character: NUL, the other C0 controls but the tab, DEL or a C1 control. A tab is
+    // text, also within a quoted cell, and so are the line breaks a quoted cell runs over.
     bool control = false;
+    // At least a quarter of its bytes are zero, as where UTF-16 is read as 8-bit text.
+    bool zeroBytes = false;
     bool unclosed = false;    // a quote in it that no later line closes: the line alone
 };
 
 // The records of a file read in `encoding` with fields split at `separator`. A quoted field runs
 // over line ends to its closing quote; a quote that finds none within kMaxImportLine bytes, or
 // whose closing quote on a later line is followed by anything but a separator or the line end,
-// quotes nothing, and the record is its line alone. A byte-order mark is dropped.
+// quotes nothing, and the record is its line alone. A byte-order mark is dropped, and so is a
+// UTF-16 mark before 8-bit text (strayMark()). A line that opens a quote costs about as much as
+// reading it: what one look for the closing quote learned of the lines after it serves the next.
 class ImportRecordReader {
 public:
     ImportRecordReader(QIODevice &file, ImportEncoding encoding, const QString &separator);
@@ -133,6 +164,8 @@ public:
     // The last line read and the bytes read so far.
     int lineNumber() const;
     qint64 bytesRead() const;
+    // The file is read in an 8-bit encoding after a UTF-16 byte-order mark, which was dropped.
+    bool strayMark() const;
 
 private:
     struct State;

@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <utility>
 #include <memory>
 
 #include <sys/stat.h>
@@ -55,6 +57,8 @@ QStringList namesAtLines(const admin::dlgImport &w)
         read << row.cells.at(0) + u'@' + QString::number(row.line);
     return read;
 }
+
+QByteArray encoded(QStringEncoder &&encoder, const QString &text) { return encoder.encode(text); }
 
 QString fields(int count)
 {
@@ -545,8 +549,8 @@ TEST_F(ImportTest, ASpreadsheetsUnicodeTextIsReadAsUtf16)
 }
 
 // NUL and other control characters used to be stored in the names: a line holding one is named
-// and left out, as a line with a byte outside its page is. Neither the tab that separates the
-// fields nor a line break within a quoted cell is such a character.
+// and left out, as a line with a byte outside its page is. A tab is text, in a quoted cell and
+// out of one, and so is a line break within a quoted cell.
 TEST_F(ImportTest, ALineHoldingAControlCharacterIsNamedAndLeftOut)
 {
     const char bytes[] = "Firma A,x\n"
@@ -558,24 +562,56 @@ TEST_F(ImportTest, ALineHoldingAControlCharacterIsNamedAndLeftOut)
                          "\"Firma\nF\x7F\",u\n"
                          "Firma G,t\n";
     auto w = simulated(QByteArray(bytes, sizeof bytes - 1));
-    EXPECT_EQ(namesAtLines(*w),
-              (QStringList{QStringLiteral("Firma A@1"), QStringLiteral("Firma\nE@5"), QStringLiteral("Firma G@9")}));
+    EXPECT_EQ(namesAtLines(*w), (QStringList{QStringLiteral("Firma A@1"), QStringLiteral("Firma\tD@4"),
+                                             QStringLiteral("Firma\nE@5"), QStringLiteral("Firma G@9")}));
     EXPECT_EQ(dialogs.messages(),
               QStringList{QStringLiteral(
-                  "Wiersze pliku ze znakami sterującymi zostały pominięte. Numery wierszy: 2, 3, 4, 7.")});
+                  "Wiersze pliku ze znakami sterującymi zostały pominięte. Numery wierszy: 2, 3, 7.")});
     chooseParameters(*w);
     dialogs.queue(ui::Button::Yes);
     w->cmdImport->click();
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("Firma A"), QStringLiteral("Firma\nE"), QStringLiteral("Firma G")}));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Firma A"), QStringLiteral("Firma\tD"), QStringLiteral("Firma\nE"),
+                                    QStringLiteral("Firma G")}));
     EXPECT_EQ(dialogs.messages().last(),
-              QStringLiteral("Zaimportowano rekordów: 3.\nPominięto wiersze pliku ze znakami sterującymi: 4. Numery "
-                             "wierszy: 2, 3, 4, 7."));
+              QStringLiteral("Zaimportowano rekordów: 4.\nPominięto wiersze pliku ze znakami sterującymi: 3. Numery "
+                             "wierszy: 2, 3, 7."));
     dialogs.clear();
 
     // with the tab as the separator
     w = simulated("Firma H\tx\n\"Firma\tI\"\ty\n", &admin::dlgImport::rbTabulator);
     EXPECT_EQ(w->grid().rowCount(), 2);
     EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
+}
+
+// A spreadsheet saved as CSV puts a cell holding a tab in quotes: the record used to be named as
+// holding a control character and left out, in every page, where the same cell in a tab-separated
+// file was stored.
+TEST_F(ImportTest, ATabInAQuotedCellIsTheCellsText)
+{
+    const QString sheet = QStringLiteral("\"Hurtownia\tŁąka\"%1\"Źródlana\t5\"%1x\r\n"
+                                         "Gęśla Jaźń%1\"ulica\"%1y\r\n"
+                                         "\"Zażółć\t\"\"gęślą\"\"\"%1Żółw%1z\r\n");
+    const QStringList expected{QStringLiteral("Hurtownia\tŁąka"), QStringLiteral("Gęśla Jaźń"),
+                               QStringLiteral("Zażółć\t\"gęślą\"")};
+    for (const char *page : {"UTF-8", "windows-1250", "ISO-8859-2"}) {
+        for (const char *separator : {",", ";"}) {
+            SCOPED_TRACE(std::string(page) + " " + separator);
+            database.execute(QStringLiteral("DELETE FROM swkon"));
+            QStringEncoder encoder(page);
+            auto w = simulated(encoder.encode(sheet.arg(QLatin1String(separator))),
+                               *separator == ';' ? &admin::dlgImport::rbSrednik : nullptr);
+            EXPECT_EQ(w->cmbEncoding->currentText().toLower(), QString::fromLatin1(page).toLower());
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
+            ASSERT_EQ(w->grid().rowCount(), 3);
+            EXPECT_EQ(w->grid().row(0).cells.at(1), QStringLiteral("Źródlana\t5"));
+            chooseParameters(*w);
+            dialogs.queue(ui::Button::Yes);
+            w->cmdImport->click();
+            EXPECT_EQ(names(), expected);
+            EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Dane zostały poprawnie zaimportowane."));
+            dialogs.clear();
+        }
+    }
 }
 
 // Older spreadsheet programs end the lines of a CSV file with CR alone: such a file used to give
@@ -998,6 +1034,296 @@ TEST_F(ImportTest, TheSimulatedRowsAreKeptOnlyInAFolderThatIsTheUsersAlone)
     EXPECT_EQ(w->grid().rowCount(), 0);
     EXPECT_FALSE(w->cmdImport->isEnabled());
     EXPECT_FALSE(QFileInfo::exists(cache));
+}
+
+// The Polish words whose "ą" follows a vowel ("Ideą", "Koreą", "statuą", "nieąkły"), begins them
+// ("ąkły", "Ą") or whose "ź" stands before a vowel ("Dźina") used to be taken for ISO-8859-2 in
+// Windows-1250 ("Fundacja z Ideš", "Wšska" stored with a success message) and the other way
+// round, and to be left out when the page was chosen by hand. Each reads exactly in both pages:
+// in a file of contractors, alone in its file, and in the page chosen by hand.
+TEST_F(ImportTest, PolishWordFormsReadExactlyInBothPages)
+{
+    QFile sample(QStringLiteral(KV_IMPORT_SAMPLES "/polish_forms.txt"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QStringList forms = QString::fromUtf8(sample.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GT(forms.size(), 300);
+    const QStringList contractors{QStringLiteral("Przedsiębiorstwo Budowlane"), QStringLiteral("Hurtownia Żółw"),
+                                  QStringLiteral("Usługi Transportowe Bełchatów")};
+    for (const char *page : {"Windows-1250", "ISO-8859-2"}) {
+        SCOPED_TRACE(page);
+        QStringEncoder encoder(page);
+        const auto file = [&encoder](const QStringList &names) {
+            QString text;
+            for (const QString &name : names)
+                text += u'"' + name + QStringLiteral("\";x\r\n");
+            return QByteArray(encoder.encode(text));
+        };
+        const auto read = [&](const QByteArray &bytes, admin::ImportEncoding encoding) {
+            QByteArray copy = bytes;
+            QBuffer buffer(&copy);
+            EXPECT_TRUE(buffer.open(QIODevice::ReadOnly));
+            QStringList names;
+            admin::SimulationHooks hooks;
+            hooks.rowAdded = [&names](const admin::ImportRow &row) { names << row.cells.at(0); };
+            const admin::SimulationResult result = admin::Symulacja(buffer, encoding, QStringLiteral(";"), hooks);
+            EXPECT_EQ(admin::skippedLinesMessage(result, encoding), QString());
+            return names;
+        };
+        const admin::ImportEncoding encoding =
+            *page == 'W' ? admin::ImportEncoding::Windows1250 : admin::ImportEncoding::Iso88592;
+        const auto found = [](const QByteArray &bytes) {
+            QByteArray copy = bytes;
+            QBuffer buffer(&copy);
+            EXPECT_TRUE(buffer.open(QIODevice::ReadOnly));
+            return admin::detectImportEncoding(buffer);
+        };
+        QStringList wrong;
+        for (const QString &form : forms) {
+            const QByteArray alone = file({form});
+            const QByteArray amid = file(contractors.mid(0, 1) + QStringList{form} + contractors.mid(1));
+            if (found(alone) != encoding || found(amid) != encoding || read(alone, encoding) != QStringList{form})
+                wrong << form;
+        }
+        EXPECT_TRUE(wrong.isEmpty()) << qPrintable(wrong.join(u' '));
+        EXPECT_EQ(found(file(forms)), encoding);
+        EXPECT_EQ(read(file(forms), encoding), forms);
+    }
+    // The two lines of the report, through the window, stored exactly with the success message.
+    const QString lines = QStringLiteral("\"Fundacja z Ideą\";\"FzI\";;\"00-950\";\"Wąska\"\r\n\"Ą\";;;;\"Ąą\"\r\n");
+    for (const char *page : {"Windows-1250", "ISO-8859-2"}) {
+        SCOPED_TRACE(page);
+        database.execute(QStringLiteral("DELETE FROM swkon"));
+        auto w = simulated(encoded(QStringEncoder(page), lines), &admin::dlgImport::rbSrednik);
+        EXPECT_EQ(w->cmbEncoding->currentText(), QString::fromLatin1(page));
+        ASSERT_EQ(w->grid().rowCount(), 2);
+        EXPECT_EQ(w->grid().row(0).cells.at(4), QStringLiteral("Wąska"));
+        EXPECT_EQ(w->grid().row(1).cells.at(4), QStringLiteral("Ąą"));
+        chooseParameters(*w);
+        dialogs.queue(ui::Button::Yes);
+        w->cmdImport->click();
+        EXPECT_EQ(names(), (QStringList{QStringLiteral("Fundacja z Ideą"), QStringLiteral("Ą")}));
+        EXPECT_EQ(dialogs.messages().size(), 2);  // the question and the success
+        EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Dane zostały poprawnie zaimportowane."));
+        dialogs.clear();
+    }
+}
+
+// Czech and Slovak sheets read exactly in both pages, each name alone in its file and the
+// names together, by the letters both pages write alike ("á", "č", "ř", "ů") where the pages'
+// own letters do not tell.
+TEST_F(ImportTest, CzechAndSlovakNamesReadInTheirPage)
+{
+    const QStringList names{
+        QStringLiteral("Škoda Auto a.s."),  QStringLiteral("Růžička"),         QStringLiteral("Pešek"),
+        QStringLiteral("Aleš Novák"),       QStringLiteral("Kuťák"),           QStringLiteral("Ľubica Kováčová"),
+        QStringLiteral("Poľana"),           QStringLiteral("Ľudovít Štúr"),    QStringLiteral("Žilina"),
+        QStringLiteral("Dvořák a syn"),     QStringLiteral("Tomáš Baťa"),      QStringLiteral("Košice"),
+    };
+    for (const char *page : {"Windows-1250", "ISO-8859-2"}) {
+        SCOPED_TRACE(page);
+        QStringEncoder encoder(page);
+        QByteArray all;
+        for (const QString &name : names) {
+            SCOPED_TRACE(qPrintable(name));
+            const QByteArray line = QByteArray(encoder.encode(name)) + ",CZ\r\n";
+            const QString encoding = readQuietly(line, {name});
+            // a name without a letter the pages write otherwise reads alike in both
+            if (QString::fromLatin1(page) != encoding) {
+                EXPECT_EQ(encoded(QStringEncoder("windows-1250"), name), encoded(QStringEncoder("ISO-8859-2"), name));
+            }
+            all += line;
+        }
+        EXPECT_EQ(readQuietly(all, names), QString::fromLatin1(page));
+    }
+}
+
+// A UTF-16 file without a byte-order mark had every line named as holding control characters:
+// it is found by its zero bytes, and read in a single-byte page by hand the message says to
+// choose UTF-16. A UTF-16 mark before 8-bit text used to make the file one line: the text is
+// read in its own encoding without the mark, and UTF-16 chosen by hand says the file is not
+// UTF-16. A byte missing from UTF-16 used to garble every line after it: the line that lost it
+// is named and the lines after it read.
+TEST_F(ImportTest, Utf16WithoutAMarkOrWithABrokenOneIsToldApart)
+{
+    const QString text = QStringLiteral("Spółdzielnia „Łączność”\tS1\r\nŽižka a syn\tS2\r\nГрупа Київ\tS3\r\n");
+    const QStringList expected{QStringLiteral("Spółdzielnia „Łączność”"), QStringLiteral("Žižka a syn"),
+                               QStringLiteral("Група Київ")};
+    for (const auto &[name, encoding] : {std::pair{"UTF-16LE", QStringConverter::Utf16LE},
+                                         std::pair{"UTF-16BE", QStringConverter::Utf16BE}}) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = encoded(QStringEncoder(encoding), text);
+        auto w = simulated(bytes, &admin::dlgImport::rbTabulator);
+        EXPECT_EQ(w->cmbEncoding->currentText(), QString::fromLatin1(name));
+        EXPECT_EQ(namesAtLines(*w), (QStringList{expected.at(0) + QStringLiteral("@1"),
+                                                 expected.at(1) + QStringLiteral("@2"),
+                                                 expected.at(2) + QStringLiteral("@3")}));
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
+        chooseEncoding(*w, QStringLiteral("Windows-1250"));
+        EXPECT_EQ(w->grid().rowCount(), 0);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(dialogs.messages().at(0).endsWith(
+            QStringLiteral("Bajty zerowe w tych wierszach wskazują na plik zapisany w kodowaniu UTF-16: wybierz "
+                           "kodowanie UTF-16LE lub UTF-16BE i powtórz symulację.")))
+            << qPrintable(dialogs.messages().at(0));
+        dialogs.clear();
+
+        // the second line of the file a spreadsheet saved, after its byte-order mark, loses a byte
+        QByteArray broken = (encoding == QStringConverter::Utf16LE ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF")) + bytes;
+        broken.remove(broken.indexOf(encoded(QStringEncoder(encoding), QStringLiteral("Žižka"))) + 3, 1);
+        w = simulated(broken, &admin::dlgImport::rbTabulator);
+        EXPECT_EQ(w->cmbEncoding->currentText(), QString::fromLatin1(name));
+        EXPECT_EQ(namesAtLines(*w),
+                  (QStringList{expected.at(0) + QStringLiteral("@1"), expected.at(2) + QStringLiteral("@3")}));
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{QStringLiteral("Wiersze pliku ze znakami spoza kodowania %1 zostały pominięte. "
+                                             "Numery wierszy: 2.")
+                                  .arg(QString::fromLatin1(name))});
+        dialogs.clear();
+    }
+
+    for (const QByteArray &mark : {QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
+        auto w = simulated(mark + encoded(QStringEncoder("windows-1250"), QStringLiteral("Źródło,a\r\nŚwidnik,b\r\n")));
+        EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("Windows-1250"));
+        EXPECT_EQ(namesAtLines(*w), (QStringList{QStringLiteral("Źródło@1"), QStringLiteral("Świdnik@2")}));
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{QStringLiteral("Plik zaczyna się znacznikiem kodowania UTF-16, choć nie jest w nim "
+                                             "zapisany: znacznik pominięto, a plik odczytano w kodowaniu "
+                                             "Windows-1250.")});
+        EXPECT_TRUE(w->cmdImport->isEnabled());
+        dialogs.clear();
+        const QString utf16 = mark.at(0) == '\xFF' ? QStringLiteral("UTF-16LE") : QStringLiteral("UTF-16BE");
+        chooseEncoding(*w, utf16);
+        EXPECT_EQ(w->grid().rowCount(), 0);
+        EXPECT_FALSE(w->cmdImport->isEnabled());
+        EXPECT_EQ(dialogs.messages(),
+                  QStringList{QStringLiteral("Plik nie jest zapisany w kodowaniu %1: nie ma w nim końców wierszy tego "
+                                             "kodowania, są za to końce wierszy tekstu 8-bitowego. Wybierz inne "
+                                             "kodowanie i powtórz symulację.")
+                                  .arg(utf16)});
+        dialogs.clear();
+    }
+}
+
+// A DOS end-of-file mark (Ctrl-Z) at the end of the file used to be a line of its own, named as
+// holding a control character, or to be stored at the end of the last contractor's field.
+TEST_F(ImportTest, ADosEndOfFileMarkEndsTheFile)
+{
+    const struct {
+        const char *name;
+        QByteArray file;
+    } cases[] = {
+        {"after the last line end", "Alfa,a\r\nBeta,b\r\n\x1A"},
+        {"glued to the last line", "Alfa,a\r\nBeta,b\x1A"},
+        {"before the last line end", "Alfa,a\r\nBeta,b\x1A\r\n"},
+        {"in UTF-16", "\xFF\xFE" + encoded(QStringEncoder(QStringConverter::Utf16LE), QStringLiteral("Alfa,a\r\nBeta,b\x1A"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = simulated(c.file);
+        EXPECT_EQ(namesAtLines(*w), (QStringList{QStringLiteral("Alfa@1"), QStringLiteral("Beta@2")}));
+        EXPECT_EQ(w->grid().row(1).cells.at(1), QStringLiteral("b"));
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
+    }
+    // amid the file it is a control character like any other
+    auto w = simulated("Alfa,a\x1A\r\nBeta,b\r\n");
+    EXPECT_EQ(namesAtLines(*w), QStringList{QStringLiteral("Beta@2")});
+}
+
+// Every line that opens a quote no line closes used to be looked ahead to the longest record and
+// the file read again from the next line: what one look learned serves the lines after it, and
+// gives the records the looks one by one gave.
+TEST_F(ImportTest, LooksForAClosingQuoteShareWhatTheyLearned)
+{
+    const QByteArray filler = "Kowal " + QByteArray(600, 'k') + ",y\n";
+    QByteArray file = "\"Alfa,x\n";  // looks past the longest record
+    for (int i = 0; i < 1000; ++i)
+        file += filler;
+    file += "Beta\",b,\"Gamma\n";  // line 1002: leaves the quote open, and opens one itself
+    for (int i = 0; i < 800; ++i)
+        file += filler;
+    file += "koniec\",z\n";  // closes the quote line 1002 opened, within the longest record from it
+    for (int i = 0; i < 3; ++i)
+        file += "\"Delta,d\n";  // each closes the quote before it with text after it
+    QBuffer buffer(&file);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    QList<admin::ImportRow> rows;
+    admin::SimulationHooks hooks;
+    hooks.rowAdded = [&rows](const admin::ImportRow &row) { rows << row; };
+    const admin::SimulationResult result = admin::Symulacja(buffer, admin::ImportEncoding::Utf8, QStringLiteral(","), hooks);
+    ASSERT_EQ(rows.size(), 1001 + 1 + 3);
+    EXPECT_EQ(rows.at(0).line, 1);
+    EXPECT_EQ(rows.at(1000).line, 1001);
+    EXPECT_EQ(rows.at(1001).line, 1002);
+    EXPECT_EQ(cells(rows.at(1001), 4), (QStringList{QStringLiteral("Beta"), QStringLiteral("b"),
+                                                    QStringLiteral("Gamma\nKowa"), QStringLiteral("z")}));
+    EXPECT_EQ(rows.at(1002).line, 1804);
+    EXPECT_EQ(rows.at(1004).line, 1806);
+    EXPECT_EQ(result.unclosedQuote.first, (QList<int>{1, 1804, 1805, 1806}));
+}
+
+// The row number's column cut five-digit numbers ("1…"): it widens to the highest number shown.
+TEST_F(ImportTest, TheRowNumbersShowWhole)
+{
+    QByteArray file;
+    for (int i = 0; i < 10000; ++i)
+        file += "F,x\n";
+    auto w = simulated(file);
+    ASSERT_EQ(w->grid().rowCount(), 10000);
+    const int margins = 2 * (w->gridSym->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w->gridSym) + 1);
+    EXPECT_GE(w->gridSym->columnWidth(0), w->gridSym->fontMetrics().horizontalAdvance(QStringLiteral("10000")) + margins);
+}
+
+// Every word of a Polish word list reads exactly in both pages, the list as one file and each word
+// amid contractors. Run where the list is given: KV_POLISH_WORDS=/usr/share/dict/polish.
+TEST_F(ImportTest, EveryWordOfAPolishWordListReadsExactly)
+{
+    const QByteArray path = qgetenv("KV_POLISH_WORDS");
+    if (path.isEmpty())
+        GTEST_SKIP() << "KV_POLISH_WORDS names no word list";
+    QFile list(QString::fromLocal8Bit(path));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QStringList words = QString::fromUtf8(list.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QString contractors = QStringLiteral("Przedsiębiorstwo Budowlane,x\r\nHurtownia Żółw,y\r\n");
+    for (const auto &[page, encoding] : {std::pair{"Windows-1250", admin::ImportEncoding::Windows1250},
+                                         std::pair{"ISO-8859-2", admin::ImportEncoding::Iso88592}}) {
+        SCOPED_TRACE(page);
+        QStringEncoder encoder(page);
+        const auto readAs = [](QByteArray bytes, admin::ImportEncoding as, admin::ImportEncoding &found) {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            found = admin::detectImportEncoding(buffer);
+            admin::ImportRecordReader reader(buffer, as, QStringLiteral(","));
+            admin::ImportRecord record;
+            QStringList read;
+            while (reader.next(record)) {
+                if (!record.garbled && !record.otherPage && !record.unreadable && !record.control)
+                    read << record.text;
+            }
+            return read;
+        };
+        admin::ImportEncoding found = admin::ImportEncoding::Utf8;
+        const QStringList whole = readAs(encoder.encode(words.join(QStringLiteral("\r\n"))), encoding, found);
+        EXPECT_EQ(found, encoding);
+        EXPECT_EQ(whole.size(), words.size());
+        EXPECT_TRUE(whole == words);
+        int amidWrong = 0;
+        int aloneWrong = 0;
+        QStringList examples;
+        for (const QString &word : words) {
+            const QByteArray line = encoder.encode(word);
+            const QStringList amid = readAs(QByteArray(encoder.encode(contractors)) + line + "\r\n", encoding, found);
+            if (found != encoding || amid.value(2) != word) {
+                ++amidWrong;
+                if (examples.size() < 20)
+                    examples << word;
+            }
+            readAs(line, encoding, found);
+            aloneWrong += found != encoding ? 1 : 0;
+        }
+        EXPECT_EQ(amidWrong, 0) << qPrintable(examples.join(u' '));
+        std::printf("%s: %lld words, amid contractors read otherwise: %d, alone in a file found in the other page: %d\n",
+                    page, static_cast<long long>(words.size()), amidWrong, aloneWrong);
+    }
 }
 
 }  // namespace
