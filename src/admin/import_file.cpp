@@ -231,7 +231,7 @@ enum ByteTrait : quint16 {
     kDigit = 1 << 3,
     kVowel = 1 << 4,        // a vowel that "ą" follows only at the end of a Polish word ("Ideą")
     kVowelI = 1 << 5,       // "i", which "ą" follows anywhere ("związek")
-    kForeignVowel = 1 << 6, // a vowel Polish does not write ("á", "ě"), which "ą" never follows
+    kForeignVowel = 1 << 6, // a vowel Polish does not write ("á", "ě"): "ą" follows it at a word's end alone ("Brasílią")
     kPolish = 1 << 7,       // a Polish letter both pages write alike
     kCzechSlovak = 1 << 8,  // a Czech or Slovak letter both pages write alike
     kCzech = 1 << 9,        // "ř", "ě", "ů": Czech alone
@@ -348,15 +348,21 @@ void weighWord(const unsigned char *at, const unsigned char *end, PageEvidence &
             // quotation marks around a word and a trade mark after it stand in any text.
             const bool first = p == at;
             const bool last = p + 1 == end;
-            const bool stands = letters == 0 || (b == 0xB5 && !(before & kLetter))
+            const bool alone = b != 0xA6 && b != 0xAC && b != 0xB6;  // "¦", "¬", "¶" stand alone in no text
+            const bool stands = (letters == 0 && alone) || (b == 0xB5 && !(before & kLetter))
                                 || ((b == 0xAB || b == 0xBB) && (first || last)) || ((b == 0xA9 || b == 0xAE) && last);
             signs += stands ? 0 : 1;
         } else if (t & kAorS) {
             ++e.aOrS;
-            // The prefix "nie" before a word beginning with "ą" ("nieąkły") is Polish.
+            // No Polish word begins with "ą" but the forms of "ąkły", also after the prefix "nie".
+            const auto akly = [end](const unsigned char *a) {
+                return end - a >= 3 && (a[1] | 0x20) == 'k' && (a[2] == 0xB3 || a[2] == 0xA3 || (a[2] | 0x20) == 'l');
+            };
             const bool afterNie = p - at == 3 && (at[0] | 0x20) == 'n' && (at[1] | 0x20) == 'i' && (at[2] | 0x20) == 'e';
+            const bool first = p == at || (afterNie && akly(p));
             const bool misplaced = (after & (kVowel | kVowelI | kForeignVowel))
-                                   || ((before & kVowel) && (after & kLetter) && !afterNie) || (before & kForeignVowel);
+                                   || ((before & (kVowel | kForeignVowel)) && (after & kLetter) && !first)
+                                   || (first && (after & kLetter) && !(after & kAorS) && !akly(p));
             e.aMisplaced += misplaced ? 1 : 0;
         } else if (t & kLOrZ) {
             // "Ľ" begins a Slovak word before a vowel, or stands among capitals; "ź" follows a
@@ -412,14 +418,13 @@ ImportEncoding singleBytePageOf(const PageEvidence &e)
                                                          : Language::Unknown;
     int windows = 0;
     int iso = 0;
-    // 0xA5, 0xB9: "Ą", "ą" in a Polish text, "Ľ", "š" in a Czech or Slovak one; where the language
-    // does not tell, "ą" where no Polish word has it.
-    if (language == Language::Polish)
-        windows += e.aOrS;
-    else if (language == Language::CzechSlovak)
-        iso += e.aOrS;
+    // 0xA5, 0xB9: "Ľ", "š" where no Polish word has "ą"; else "Ą", "ą" but in a Czech or Slovak
+    // text.
+    iso += e.aMisplaced;
+    if (language == Language::CzechSlovak)
+        iso += e.aOrS - e.aMisplaced;
     else
-        iso += e.aMisplaced, windows += e.aOrS - e.aMisplaced;
+        windows += e.aOrS - e.aMisplaced;
     // 0xBC: "ź" in a Polish text, "Ľ" in a Slovak one; else by where it stands.
     iso += e.zPlaced;
     windows += e.lPlaced;
@@ -852,14 +857,16 @@ QList<ImportField> splitImportFields(const QString &line, const QString &separat
             qsizetype i = at + 1;
             bool closed = false;
             while (i < line.size()) {
-                if (line.at(i) != u'"') {
-                    text += line.at(i++);
-                } else if (i + 1 < line.size() && line.at(i + 1) == u'"') {
+                const qsizetype quote = line.indexOf(u'"', i);
+                if (quote < 0)
+                    break;
+                text += QStringView(line).sliced(i, quote - i);
+                if (quote + 1 < line.size() && line.at(quote + 1) == u'"') {
                     text += u'"';
-                    i += 2;
+                    i = quote + 2;
                 } else {
                     closed = true;
-                    ++i;
+                    i = quote + 1;
                     break;
                 }
             }

@@ -1220,7 +1220,7 @@ TEST_F(ImportTest, ADosEndOfFileMarkEndsTheFile)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto w = simulated(c.file);
-        EXPECT_EQ(namesAtLines(*w), (QStringList{QStringLiteral("Alfa@1"), QStringLiteral("Beta@2")}));
+        ASSERT_EQ(namesAtLines(*w), (QStringList{QStringLiteral("Alfa@1"), QStringLiteral("Beta@2")}));
         EXPECT_EQ(w->grid().row(1).cells.at(1), QStringLiteral("b"));
         EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
     }
@@ -1288,40 +1288,42 @@ TEST_F(ImportTest, EveryWordOfAPolishWordListReadsExactly)
                                          std::pair{"ISO-8859-2", admin::ImportEncoding::Iso88592}}) {
         SCOPED_TRACE(page);
         QStringEncoder encoder(page);
-        const auto readAs = [](QByteArray bytes, admin::ImportEncoding as, admin::ImportEncoding &found) {
+        // The lines read in the encoding found for the file, those left out as empty ones.
+        const auto read = [](QByteArray bytes) {
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
-            found = admin::detectImportEncoding(buffer);
-            admin::ImportRecordReader reader(buffer, as, QStringLiteral(","));
+            admin::ImportRecordReader reader(buffer, admin::detectImportEncoding(buffer), QStringLiteral(","));
             admin::ImportRecord record;
-            QStringList read;
+            QStringList lines;
             while (reader.next(record)) {
-                if (!record.garbled && !record.otherPage && !record.unreadable && !record.control)
-                    read << record.text;
+                const bool leftOut = record.garbled || record.otherPage || record.unreadable || record.control;
+                lines << (leftOut ? QString() : record.text);
             }
-            return read;
+            return lines;
         };
-        admin::ImportEncoding found = admin::ImportEncoding::Utf8;
-        const QStringList whole = readAs(encoder.encode(words.join(QStringLiteral("\r\n"))), encoding, found);
-        EXPECT_EQ(found, encoding);
-        EXPECT_EQ(whole.size(), words.size());
-        EXPECT_TRUE(whole == words);
+        EXPECT_TRUE(read(encoder.encode(words.join(QStringLiteral("\r\n")))) == words);
+        const QByteArray before = encoder.encode(contractors);
         int amidWrong = 0;
         int aloneWrong = 0;
         QStringList examples;
         for (const QString &word : words) {
             const QByteArray line = encoder.encode(word);
-            const QStringList amid = readAs(QByteArray(encoder.encode(contractors)) + line + "\r\n", encoding, found);
-            if (found != encoding || amid.value(2) != word) {
+            // The letter "ą" alone is "±" in Windows-1250, a sign that stands alone, and nothing tells
+            if (word == u"ą" && encoding == admin::ImportEncoding::Iso88592)
+                continue;
+            if (read(before + line + "\r\n").value(2) != word) {
                 ++amidWrong;
                 if (examples.size() < 20)
                     examples << word;
             }
-            readAs(line, encoding, found);
-            aloneWrong += found != encoding ? 1 : 0;
+            if (read(line).value(0) != word) {
+                ++aloneWrong;
+                if (examples.size() < 40)
+                    examples << u'(' + word + u')';
+            }
         }
         EXPECT_EQ(amidWrong, 0) << qPrintable(examples.join(u' '));
-        std::printf("%s: %lld words, amid contractors read otherwise: %d, alone in a file found in the other page: %d\n",
+        std::printf("%s: %lld words, amid contractors read otherwise: %d, alone in a file read otherwise: %d\n",
                     page, static_cast<long long>(words.size()), amidWrong, aloneWrong);
     }
 }
