@@ -658,7 +658,7 @@ bool ImportLineReader::fill()
 {
     qsizetype from = m_begin;
     if (m_kept >= 0)
-        from = std::min(from, qsizetype(m_kept - (m_offset - m_begin)));
+        from = std::clamp(qsizetype(m_kept - (m_offset - m_begin)), qsizetype(0), from);
     if (from > 0) {
         std::memmove(m_buffer.data(), m_buffer.constData() + from, std::size_t(m_end - from));
         m_end -= from;
