@@ -11,6 +11,17 @@
 
 namespace kv::bench {
 
+// The register 1 ("Przychodząca", incoming, with post, cases, replies and acceptance), the
+// departments 1 to 3 and the kinds of post 1 and 2.
+inline void insertCorrespondenceRegister(db::Database &d)
+{
+    d.execute(QStringLiteral(
+        "INSERT INTO swkom (Indkom, nazwa) VALUES (1, 'Sekretariat'), (2, 'Księgowość'), (3, 'Archiwum')"));
+    d.execute(QStringLiteral("INSERT INTO swrpp (Indrpp, nazwa) VALUES (1, 'Polecony'), (2, 'Zwykły')"));
+    d.execute(QStringLiteral("INSERT INTO swrko (Indrko, nazwa, rodzaj, Poczta, Sprawa, Odpowiedz, Akceptacja) "
+                             "VALUES (1, 'Przychodząca', 'O', -1, -1, -1, -1)"));
+}
+
 inline void insertCorrespondence(db::Database &d, int rows, qint32 registerId, const QString &user)
 {
     db::Transaction t(d);

@@ -30,11 +30,7 @@ namespace {
 // One register of entries (correspondence_rows.h) with the dictionaries its list joins.
 void generate(db::Database &d, int rows)
 {
-    d.execute(QStringLiteral(
-        "INSERT INTO swkom (Indkom, nazwa) VALUES (1, 'Sekretariat'), (2, 'Księgowość'), (3, 'Archiwum')"));
-    d.execute(QStringLiteral("INSERT INTO swrpp (Indrpp, nazwa) VALUES (1, 'Polecony'), (2, 'Zwykły')"));
-    d.execute(QStringLiteral("INSERT INTO swrko (Indrko, nazwa, rodzaj, Poczta, Sprawa, Odpowiedz, Akceptacja) "
-                             "VALUES (1, 'Przychodząca', 'O', -1, -1, -1, -1)"));
+    bench::insertCorrespondenceRegister(d);
     bench::insertCorrespondence(d, rows, 1, QStringLiteral("AD"));
 }
 

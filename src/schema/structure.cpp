@@ -4,6 +4,7 @@
 #include "platform/db/ddl.h"
 #include "schema/schema.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QSet>
 
@@ -33,13 +34,73 @@ QSet<QString> indexNames(db::Database &database)
 }
 
 // A column that ALTER TABLE cannot add: the table is rebuilt with its rows instead. A row
-// identity's default is no constant: each row copied into the rebuilt table is given its own.
+// identity is added in place (addIdentity).
 bool needsRebuild(const db::ColumnDef &c)
 {
-    return c.type == db::ColumnType::Counter || c.type == db::ColumnType::Identity || (c.required && c.defaultValue.isNull());
+    return c.type == db::ColumnType::Counter || (c.required && c.defaultValue.isNull());
 }
 
-void rebuildTable(db::Database &database, const db::TableDef &table, const QStringList &existing)
+// The rows of a table are worked on in ranges of this many, one statement each, with the
+// progress told between two of them.
+constexpr qint64 kRowsAtOnce = 20000;
+
+// Runs `sql` over every row of a table, in ranges of rowids: the statement takes the first and
+// the last rowid of a range as ?1 and ?2 and gives the number of rows it wrote. `done` is told the
+// rows done after each range, from 0 to every row of the table (nothing for a table without rows).
+void overRowRanges(db::Database &database, const QString &table, const QString &sql,
+                   const std::function<void(qint64 done, qint64 total)> &done)
+{
+    const QString from = QStringLiteral(" FROM ") + db::quoteIdentifier(table);
+    const qint64 total = database.scalar(QStringLiteral("SELECT count(*)") + from).toLongLong();
+    if (total == 0)
+        return;
+    // The last rowid of the next range: the range's last row, or the table's last. Rowids may lie
+    // far apart, so a range is counted in rows, never in rowids.
+    const QString rangeEnd = QStringLiteral("SELECT rowid") + from
+                             + QStringLiteral(" WHERE rowid >= ? ORDER BY rowid LIMIT 1 OFFSET ")
+                             + QString::number(kRowsAtOnce - 1);
+    const QString lastRowid = QStringLiteral("SELECT max(rowid)") + from;
+    const QString firstRowid = QStringLiteral("SELECT min(rowid)") + from + QStringLiteral(" WHERE rowid > ?");
+    qint64 written = 0;
+    done(0, total);
+    QVariant first = database.scalar(QStringLiteral("SELECT min(rowid)") + from);
+    while (!first.isNull()) {
+        QVariant last = database.scalar(rangeEnd, {first});
+        if (last.isNull())
+            last = database.scalar(lastRowid);
+        written += database.execute(sql, {first, last});
+        done(std::min(written, total), total);
+        first = database.scalar(firstRowid, {last});
+    }
+}
+
+QString tableCaption(const QString &table)
+{
+    // The documents' tables, the large ones, by the names of their registers.
+    static const std::pair<const char16_t *, const char16_t *> captions[] = {
+        {u"kvkor", u"Korespondencja"},
+        {u"zadok", u"Dokumenty zakupu"},
+        {u"kvupo", u"Dokumenty inne"},
+        {u"kvter", u"Notatki terminarza"},
+    };
+    for (const auto &[name, caption] : captions) {
+        if (table.compare(QStringView(name), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf16(caption) + QStringLiteral(" (") + table + u')';
+    }
+    return table;
+}
+
+// Tells the rows done of one table.
+std::function<void(qint64, qint64)> rowsOf(const QString &table, const UpdateProgressFn &progress)
+{
+    return [table, progress](qint64 done, qint64 total) {
+        if (progress)
+            progress({UpdateProgress::Work::Rows, table, done, total});
+    };
+}
+
+void rebuildTable(db::Database &database, const db::TableDef &table, const QStringList &existing,
+                  const UpdateProgressFn &progress)
 {
     // Rows already there would get no value for a required column without a default.
     if (database.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + db::quoteIdentifier(table.name) + u')').toBool()) {
@@ -61,11 +122,91 @@ void rebuildTable(db::Database &database, const db::TableDef &table, const QStri
             common << db::quoteIdentifier(c.name);
     }
     const QString cols = common.join(QStringLiteral(", "));
-    database.execute(QStringLiteral("INSERT INTO ") + db::quoteIdentifier(temp) + QStringLiteral(" (") + cols + QStringLiteral(") SELECT ") +
-                     cols + QStringLiteral(" FROM ") + db::quoteIdentifier(table.name));
+    // In the order of the rows' rowids, so the rebuilt table keeps it. Its indexes are built
+    // afterwards, from the rows all at once.
+    overRowRanges(database, table.name,
+                  QStringLiteral("INSERT INTO ") + db::quoteIdentifier(temp) + QStringLiteral(" (") + cols
+                      + QStringLiteral(") SELECT ") + cols + QStringLiteral(" FROM ") + db::quoteIdentifier(table.name)
+                      + QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2"),
+                  rowsOf(table.name, progress));
     database.execute(QStringLiteral("DROP TABLE ") + db::quoteIdentifier(table.name));
     database.execute(QStringLiteral("ALTER TABLE ") + db::quoteIdentifier(temp) + QStringLiteral(" RENAME TO ") +
                      db::quoteIdentifier(table.name));
+}
+
+// An engine setting changed for a part of the update and put back as it was afterwards (also
+// after a failure; inside a caller's transaction the engine keeps some as they are).
+class EngineSetting {
+public:
+    EngineSetting(db::Database &database, const char *name, qint64 value)
+        : m_database(database), m_name(QString::fromLatin1(name)),
+          m_before(database.scalar(QStringLiteral("PRAGMA ") + m_name).toLongLong())
+    {
+        set(value);
+    }
+    ~EngineSetting()
+    {
+        try {
+            set(m_before);
+        } catch (const db::Error &e) {
+            // The connection is being closed after a failure.
+            qWarning().noquote() << m_name << "back:" << e.message();
+        }
+    }
+    EngineSetting(const EngineSetting &) = delete;
+    EngineSetting &operator=(const EngineSetting &) = delete;
+
+private:
+    void set(qint64 value) { m_database.execute(QStringLiteral("PRAGMA %1 = %2").arg(m_name).arg(value)); }
+
+    db::Database &m_database;
+    QString m_name;
+    qint64 m_before;
+};
+
+// A row identity added to a table with rows, in place: ALTER TABLE adds a column only with a
+// constant default, so the column comes in with 0, every stored row is given a number of its
+// own, and the default in the table's stored definition then becomes the engine's random
+// numbers. A default is part of the definition alone, never of a stored row, and the engine
+// allows this one change of a definition in place (with the definitions' version moved on, so
+// that every connection reads them again). The rows are written once and the indexes, which
+// hold no identity, stay as they are: a rebuild would copy every row and build every index
+// again.
+void addIdentity(db::Database &database, const db::TableDef &table, const db::ColumnDef &column,
+                 const UpdateProgressFn &progress)
+{
+    const QString definition = db::columnSql(table, column);
+    const QString constant = definition.section(QStringLiteral(" DEFAULT "), 0, 0) + QStringLiteral(" DEFAULT 0");
+    const QString name = db::quoteIdentifier(table.name);
+    database.execute(QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ADD COLUMN ") + constant);
+    overRowRanges(database, table.name,
+                  QStringLiteral("UPDATE ") + name + QStringLiteral(" SET ") + db::quoteIdentifier(column.name)
+                      + QStringLiteral(" = random() WHERE rowid BETWEEN ?1 AND ?2"),
+                  rowsOf(table.name, progress));
+
+    const QString ofTable = QStringLiteral(" WHERE type = 'table' AND name = ?");
+    const QString stored =
+        database.scalar(QStringLiteral("SELECT sql FROM sqlite_master") + ofTable, {table.name}).toString();
+    // The column added is written into the definition as it was given.
+    if (stored.count(constant) != 1)
+        throw db::Error(
+            db::ErrorCode::Other,
+            QStringLiteral("Nie można ustalić definicji pola %1 w tabeli %2.").arg(column.name, table.name));
+    const int version = database.scalar(QStringLiteral("PRAGMA schema_version")).toInt();
+    {
+        EngineSetting writable(database, "writable_schema", 1);
+        database.execute(QStringLiteral("UPDATE sqlite_master SET sql = ?") + ofTable,
+                         {QString(stored).replace(constant, definition), table.name});
+        database.execute(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+    }
+    const QString given = database
+                              .scalar(QStringLiteral("SELECT dflt_value FROM pragma_table_xinfo(?) WHERE name = ?"),
+                                      {table.name, column.name})
+                              .toString();
+    if (given.compare(QStringLiteral("random()"), Qt::CaseInsensitive) != 0)
+        throw db::Error(
+            db::ErrorCode::Other,
+            QStringLiteral("Pole %1 w tabeli %2 nie otrzymało wartości domyślnej.").arg(column.name, table.name));
 }
 
 void writeProgramRow(db::Database &database)
@@ -83,6 +224,60 @@ void writeProgramRow(db::Database &database)
 }  // namespace
 
 Version currentVersion() { return {kStructureMajor, kStructureMinor, kStructureStep}; }
+
+namespace {
+
+const QString kProgressMark = QStringLiteral("kv-postep");
+
+// A count grouped by threes with blanks, as the program shows amounts: "1 000 000".
+QString count(qint64 n)
+{
+    QString digits = QString::number(n);
+    for (qsizetype at = digits.size() - 3; at > 0 && digits.at(at - 1).isDigit(); at -= 3)
+        digits.insert(at, u' ');
+    return digits;
+}
+
+}  // namespace
+
+QString progressText(const UpdateProgress &progress)
+{
+    const QString of = count(progress.done) + QStringLiteral(" z ") + count(progress.total);
+    if (progress.work == UpdateProgress::Work::Indexes)
+        return QStringLiteral("Tworzenie indeksów: ") + of;
+    return tableCaption(progress.table) + QStringLiteral(": ") + of
+           + (progress.total == 1 ? QStringLiteral(" wiersza") : QStringLiteral(" wierszy"));
+}
+
+QString progressLine(const UpdateProgress &progress)
+{
+    return QStringList{kProgressMark,
+                       progress.work == UpdateProgress::Work::Indexes ? QStringLiteral("indeksy")
+                                                                      : QStringLiteral("wiersze"),
+                       QString::number(progress.done), QString::number(progress.total), progress.table}
+        .join(u'\t');
+}
+
+std::optional<UpdateProgress> parseProgressLine(QStringView line)
+{
+    while (line.endsWith(u'\n') || line.endsWith(u'\r'))
+        line.chop(1);
+    const QList<QStringView> parts = line.split(u'\t');
+    if (parts.size() != 5 || parts.at(0) != kProgressMark)
+        return std::nullopt;
+    UpdateProgress progress;
+    if (parts.at(1) == u"indeksy")
+        progress.work = UpdateProgress::Work::Indexes;
+    else if (parts.at(1) != u"wiersze")
+        return std::nullopt;
+    bool doneRead = false, totalRead = false;
+    progress.done = parts.at(2).toLongLong(&doneRead);
+    progress.total = parts.at(3).toLongLong(&totalRead);
+    if (!doneRead || !totalRead)
+        return std::nullopt;
+    progress.table = parts.at(4).toString();
+    return progress;
+}
 
 std::optional<Version> storedVersion(db::Database &database, const QString &program)
 {
@@ -123,46 +318,21 @@ QStringList structureDifferences(db::Database &database)
     return out;
 }
 
-namespace {
-
-// The engine's foreign keys are off while the structure changes: rebuilding a table drops it,
-// and a drop would otherwise delete or clear the rows that point at it. The keys are checked as a
-// whole before the commit instead. (Inside a caller's transaction the switch cannot change; the
-// checks are then only deferred to the commit.)
-class ForeignKeysOff {
-public:
-    explicit ForeignKeysOff(db::Database &database) : m_database(database), m_switched(database.transactionDepth() == 0)
-    {
-        if (m_switched)
-            m_database.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    }
-    ~ForeignKeysOff()
-    {
-        if (!m_switched)
-            return;
-        try {
-            m_database.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-        } catch (const db::Error &e) {
-            // The connection is being closed after a failure.
-            qWarning().noquote() << "foreign keys back on:" << e.message();
-        }
-    }
-    ForeignKeysOff(const ForeignKeysOff &) = delete;
-    ForeignKeysOff &operator=(const ForeignKeysOff &) = delete;
-
-private:
-    db::Database &m_database;
-    bool m_switched;
-};
-
-}  // namespace
-
-void updateDatabase(db::Database &database)
+void updateDatabase(db::Database &database, const UpdateProgressFn &progress)
 {
-    ForeignKeysOff keysOff(database);
+    // The engine's foreign keys are off while the structure changes: rebuilding a table drops it,
+    // and a drop would otherwise delete or clear the rows that point at it. The keys are checked
+    // as a whole before the commit instead. (Inside a caller's transaction the switch cannot
+    // change; the checks are then only deferred to the commit.)
+    EngineSetting keysOff(database, "foreign_keys", 0);
     db::Transaction transaction(database);
     database.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+    // A larger page cache (64 MB): the pages the update changes stay in memory longer, and the
+    // engine writes them out before the commit, each time after syncing the journal, far fewer
+    // times.
+    EngineSetting cache(database, "cache_size", -65536);
     const QSet<QString> tables = lowerSet(database.tableNames());
+    bool rebuilt = false;
     for (const db::TableDef &t : catalog().tables()) {
         if (!tables.contains(t.name.toLower())) {
             database.execute(db::createTableSql(t));
@@ -176,29 +346,49 @@ void updateDatabase(db::Database &database)
                 missing << c;
         }
         if (std::any_of(missing.cbegin(), missing.cend(), needsRebuild)) {
-            rebuildTable(database, t, existing);
+            rebuildTable(database, t, existing, progress);
+            rebuilt = true;
             continue;
         }
-        for (const db::ColumnDef &c : missing)
-            database.execute(QStringLiteral("ALTER TABLE ") + db::quoteIdentifier(t.name) + QStringLiteral(" ADD COLUMN ") + db::columnSql(t, c));
+        for (const db::ColumnDef &c : missing) {
+            if (c.type == db::ColumnType::Identity)
+                addIdentity(database, t, c, progress);
+            else
+                database.execute(QStringLiteral("ALTER TABLE ") + db::quoteIdentifier(t.name)
+                                 + QStringLiteral(" ADD COLUMN ") + db::columnSql(t, c));
+        }
     }
     const QSet<QString> indexes = indexNames(database);
+    QStringList newIndexes;
     for (const db::TableDef &t : catalog().tables()) {
         for (const db::IndexDef &i : t.indexes) {
             if (!indexes.contains(i.name.toLower()))
-                database.execute(db::createIndexSql(t, i));
+                newIndexes << db::createIndexSql(t, i);
         }
     }
-    const QStringList broken = [&] {
-        QStringList out;
-        db::Recordset fk = database.openRecordset(QStringLiteral("PRAGMA foreign_key_check"));
-        for (; !fk.eof(); fk.moveNext())
-            out << fk.field(0).toString();
-        return out;
-    }();
-    if (!broken.isEmpty())
-        throw db::Error(db::ErrorCode::ForeignKey,
-                        QStringLiteral("Dane tabel %1 wskazują na brakujące rekordy; struktura nie została zmieniona.").arg(broken.join(QStringLiteral(", "))));
+    for (qsizetype i = 0; i < newIndexes.size(); ++i) {
+        if (progress)
+            progress({UpdateProgress::Work::Indexes, {}, i, newIndexes.size()});
+        database.execute(newIndexes.at(i));
+    }
+    if (progress && !newIndexes.isEmpty())
+        progress({UpdateProgress::Work::Indexes, {}, newIndexes.size(), newIndexes.size()});
+    // A table rebuilt was dropped and made again with the engine's keys off: they are checked as
+    // a whole. Nothing else of the update can break them.
+    if (rebuilt) {
+        const QStringList broken = [&] {
+            QStringList out;
+            db::Recordset fk = database.openRecordset(QStringLiteral("PRAGMA foreign_key_check"));
+            for (; !fk.eof(); fk.moveNext())
+                out << fk.field(0).toString();
+            return out;
+        }();
+        if (!broken.isEmpty())
+            throw db::Error(
+                db::ErrorCode::ForeignKey,
+                QStringLiteral("Dane tabel %1 wskazują na brakujące rekordy; struktura nie została zmieniona.")
+                    .arg(broken.join(QStringLiteral(", "))));
+    }
     writeProgramRow(database);
     transaction.commit();
 }

@@ -4,11 +4,14 @@
 #include "schema/structure.h"
 #include "schema/table_builders.h"
 
+#include "support/earlier_structure.h"
 #include "support/test_dirs.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace kv;
 
@@ -16,14 +19,33 @@ namespace {
 
 class StructureTest : public ::testing::Test {
 protected:
-    QString newDatabase()
+    QString newDatabase(const QString &name = QStringLiteral("firma.kvb"))
     {
-        const QString path = dir.file(QStringLiteral("firma.kvb"));
+        const QString path = dir.file(name);
         schema::createDatabase(path);
         return path;
     }
     test::TempDir dir;
 };
+
+// The rows of a query, a line each, as a failure prints them.
+std::string rows(db::Database &database, const QString &sql, const db::Params &params = {})
+{
+    QStringList out;
+    for (db::Recordset rs = database.openRecordset(sql, params); !rs.eof(); rs.moveNext()) {
+        QStringList fields;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            fields << rs.field(i).toString();
+        out << fields.join(u'|');
+    }
+    return out.join(u'\n').toStdString();
+}
+
+// What the engine knows of a table's columns: names, types, Null, defaults, key, computed.
+std::string columnsOf(db::Database &database, const QString &table)
+{
+    return rows(database, QStringLiteral("SELECT * FROM pragma_table_xinfo(?)"), {table});
+}
 
 }  // namespace
 
@@ -141,11 +163,16 @@ TEST_F(StructureTest, UpdateGivesOlderRegistersTheNumberValueAndItsIndexes)
     database.execute(QStringLiteral("DROP INDEX kvupo_datanum"));
     database.execute(QStringLiteral("DROP INDEX kvupo_miesdata"));
     database.execute(QStringLiteral("ALTER TABLE kvupo DROP COLUMN NumerVal"));
-    EXPECT_EQ(schema::structureDifferences(database).size(), 7);
+    // Nor the row identity, which came later.
+    database.execute(QStringLiteral("ALTER TABLE kvupo DROP COLUMN Ident"));
+    EXPECT_EQ(schema::structureDifferences(database).size(), 8);
 
     database.setCatalog(&schema::catalog());
     schema::updateDatabase(database);
     EXPECT_TRUE(schema::structureDifferences(database).isEmpty());
+    db::Database fresh;
+    fresh.open(newDatabase(QStringLiteral("nowa.kvb")));
+    EXPECT_EQ(columnsOf(database, QStringLiteral("kvupo")), columnsOf(fresh, QStringLiteral("kvupo")));
     EXPECT_EQ(database.scalar(QStringLiteral("SELECT NumerVal FROM kvupo WHERE Numer = '12/2024'")).toInt(), 12);
     // The value follows the number; nothing writes it.
     database.execute(QStringLiteral("UPDATE kvupo SET Numer = '7a' WHERE Indrup = 1"));
@@ -187,9 +214,7 @@ TEST_F(StructureTest, UpdateGivesEveryStoredDocumentAnIdentityOfItsOwn)
     database.execute(QStringLiteral("INSERT INTO kvupo (Indrup, Numer, Data, Miesiac, Rok, Indszu) "
                                     "VALUES (1, '1', '2024-03-01', 3, 2024, 1), (1, '2', '2024-03-02', 3, 2024, 1)"));
     const QString identity = QString::fromUtf16(schema::kRowIdentity);
-    for (const char *table : {"kvkor", "zadok", "kvupo", "kvter"})
-        database.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QString::fromLatin1(table), identity));
-    database.execute(QStringLiteral("UPDATE dbpar SET wartosc = '1' WHERE Indpar = ?"), {QString::fromUtf16(schema::kStructureStepParameter)});
+    test::backToEarlierStructure(database);
     EXPECT_LT(*schema::storedVersion(database), schema::currentVersion());
     EXPECT_EQ(schema::structureDifferences(database).size(), 4);
 
@@ -211,4 +236,113 @@ TEST_F(StructureTest, UpdateGivesEveryStoredDocumentAnIdentityOfItsOwn)
     EXPECT_EQ(after.section(u':', 0, 0), before.section(u':', 0, 0)) << "the rowid came back";
     EXPECT_NE(after, before);
     EXPECT_EQ(database.scalar(distinct).toInt(), 2);
+}
+
+
+// The identity comes into a table of many rows in place: every row keeps its rowid and gets a
+// number of its own, the indexes stay where they were, the table ends as a new database has it,
+// and the update tells how far it is, in ranges of rows counted as rows (rowids with gaps and
+// one far away), up to every row.
+TEST_F(StructureTest, TheIdentityIsGivenInPlaceWithTheRowsCountedAsTheyGo)
+{
+    db::Database fresh;
+    fresh.open(newDatabase());
+    db::Database database;
+    database.open(newDatabase(QStringLiteral("stara.kvb")));
+    test::addOtherDocuments(database, 45000);
+    database.execute(QStringLiteral("DELETE FROM kvupo WHERE rowid % 3 = 0"));
+    database.execute(QStringLiteral("INSERT INTO kvupo (rowid, Indrup, Numer, Data, Miesiac, Rok, Indszu) "
+                                    "VALUES (4611686018427387904, 1, 'daleki', '2024-03-01', 3, 2024, 1)"));
+    test::backToEarlierStructure(database);
+    const QString rowsAndNumbers =
+        QStringLiteral("SELECT count(*), total(rowid % 1000003), total(length(Numer) * (rowid % 7)) FROM kvupo");
+    const QString indexPages =
+        QStringLiteral("SELECT name, rootpage FROM sqlite_master WHERE type = 'index' ORDER BY name");
+    const std::string before = rows(database, rowsAndNumbers);
+    const std::string pages = rows(database, indexPages);
+    const qint64 count = database.scalar(QStringLiteral("SELECT count(*) FROM kvupo")).toLongLong();
+
+    QList<schema::UpdateProgress> told;
+    database.setCatalog(&schema::catalog());
+    schema::updateDatabase(database, [&told](const schema::UpdateProgress &p) { told << p; });
+
+    EXPECT_EQ(rows(database, rowsAndNumbers), before);
+    EXPECT_EQ(rows(database, indexPages), pages);
+    const QString identity = QString::fromUtf16(schema::kRowIdentity);
+    EXPECT_EQ(database.scalar(QStringLiteral("SELECT count(DISTINCT %1) FROM kvupo WHERE %1 <> 0").arg(identity))
+                  .toLongLong(),
+              count);
+    for (const QString &table : test::identityTables())
+        EXPECT_EQ(columnsOf(database, table), columnsOf(fresh, table)) << table.toStdString();
+
+    QList<qint64> done;
+    for (const schema::UpdateProgress &p : told) {
+        EXPECT_EQ(schema::parseProgressLine(schema::progressLine(p)), p);
+        if (p.table == u"kvupo") {
+            EXPECT_EQ(p.total, count);
+            done << p.done;
+        }
+    }
+    ASSERT_GE(done.size(), 3);
+    EXPECT_EQ(done.first(), 0);
+    EXPECT_EQ(done.last(), count);
+    EXPECT_TRUE(std::is_sorted(done.cbegin(), done.cend())
+                && std::adjacent_find(done.cbegin(), done.cend()) == done.cend());
+    EXPECT_EQ(done.size(), told.size()) << "a table without rows is worked on at once, untold";
+}
+
+// The rows are given their identities range by range in the one transaction: an update that
+// fails after some of them leaves the table, its definition and the structure's version as
+// they were, and the connection as it found it.
+TEST_F(StructureTest, AnUpdateFailingHalfWayLeavesEverythingAsItWas)
+{
+    db::Database database;
+    database.open(newDatabase());
+    test::addOtherDocuments(database, 45000);
+    test::backToEarlierStructure(database);
+    database.execute(QStringLiteral("CREATE TRIGGER przerwij BEFORE UPDATE ON kvupo WHEN old.rowid > 30000 "
+                                    "BEGIN SELECT RAISE(ABORT, 'przerwane'); END"));
+    const QString definition = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'kvupo'");
+    const std::string before = rows(database, definition);
+    const std::string settings =
+        rows(database, QStringLiteral("SELECT * FROM pragma_cache_size, pragma_foreign_keys, pragma_writable_schema"));
+    qint64 done = 0;
+    database.setCatalog(&schema::catalog());
+    EXPECT_THROW(
+        schema::updateDatabase(database, [&done](const schema::UpdateProgress &p) { done = std::max(done, p.done); }),
+        db::Error);
+    EXPECT_GT(done, 0);
+    EXPECT_EQ(database.transactionDepth(), 0);
+    EXPECT_EQ(rows(database, definition), before);
+    EXPECT_FALSE(database.columnNames(QStringLiteral("kvupo")).contains(QString::fromUtf16(schema::kRowIdentity)));
+    EXPECT_EQ(schema::storedVersion(database)->step, 1);
+    EXPECT_EQ(
+        rows(database, QStringLiteral("SELECT * FROM pragma_cache_size, pragma_foreign_keys, pragma_writable_schema")),
+        settings);
+    EXPECT_FALSE(QFile::exists(database.path() + QStringLiteral("-journal")));
+}
+
+TEST(UpdateProgressTest, WhatTheWindowsShowAndTheLinesBetweenThePrograms)
+{
+    using Work = schema::UpdateProgress::Work;
+    const struct {
+        schema::UpdateProgress progress;
+        QString text;
+    } shown[] = {
+        {{Work::Rows, QStringLiteral("kvkor"), 350000, 1000000},
+         QStringLiteral("Korespondencja (kvkor): 350 000 z 1 000 000 wierszy")},
+        {{Work::Rows, QStringLiteral("swkon"), 1, 1}, QStringLiteral("swkon: 1 z 1 wiersza")},
+        {{Work::Indexes, {}, 3, 12}, QStringLiteral("Tworzenie indeksów: 3 z 12")},
+        {{Work::Rows, QStringLiteral("zadok"), 0, 4500}, QStringLiteral("Dokumenty zakupu (zadok): 0 z 4 500 wierszy")},
+    };
+    for (const auto &c : shown) {
+        EXPECT_EQ(schema::progressText(c.progress), c.text);
+        EXPECT_EQ(schema::parseProgressLine(QString(schema::progressLine(c.progress) + QStringLiteral("\r\n"))),
+                  c.progress);
+    }
+    // The wizard's other output is no progress.
+    for (const char *line :
+         {"", "Struktura bazy /dane/firma.kvb została zaktualizowana z wersji 2.26 do wersji 2.26.2.",
+          "kv-postep\twiersze\tdużo\t10\tkvkor", "kv-postep\tstrony\t1\t10\tkvkor", "kv-postep\twiersze\t1\t10"})
+        EXPECT_FALSE(schema::parseProgressLine(QString::fromUtf8(line)).has_value()) << line;
 }

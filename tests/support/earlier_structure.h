@@ -1,0 +1,51 @@
+#pragma once
+
+// Company databases of the structure before the documents' row identity, for the tests of its
+// update. Header only: the tests that include it link the schema.
+
+#include "platform/db/database.h"
+#include "schema/structure.h"
+#include "schema/table_builders.h"
+
+#include <QStringList>
+
+namespace kv::test {
+
+// The tables of documents that were given the row identity.
+inline QStringList identityTables()
+{
+    return {QStringLiteral("kvkor"), QStringLiteral("zadok"), QStringLiteral("kvupo"), QStringLiteral("kvter")};
+}
+
+// Takes the row identity out of those tables and the structure's step back to the one before, as
+// a file of that structure had them.
+inline void backToEarlierStructure(db::Database &database)
+{
+    for (const QString &table : identityTables())
+        database.execute(
+            QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, QString::fromUtf16(schema::kRowIdentity)));
+    database.execute(QStringLiteral("UPDATE dbpar SET wartosc = '1' WHERE Indpar = ?"),
+                     {QString::fromUtf16(schema::kStructureStepParameter)});
+}
+
+// `count` other documents, numbered from 1, in the register 1 (made when missing).
+inline void addOtherDocuments(db::Database &database, int count)
+{
+    database.execute(QStringLiteral("INSERT OR IGNORE INTO swrup (Indrup, nazwa, rodzaj) VALUES (1, 'Umowy', 'U')"));
+    database.execute(QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
+                                    "INSERT INTO kvupo (Indrup, Numer, Data, Miesiac, Rok, Indszu, Dotyczy) "
+                                    "SELECT 1, n || '/2024', '2024-03-01', 3, 2024, 1, 'Umowa ' || n FROM s"),
+                     {count});
+}
+
+// A new company database of that structure at `path`, with `otherDocuments` other documents.
+inline void createEarlierStructure(const QString &path, int otherDocuments)
+{
+    schema::createDatabase(path);
+    db::Database database;
+    database.open(path);
+    addOtherDocuments(database, otherDocuments);
+    backToEarlierStructure(database);
+}
+
+}  // namespace kv::test
