@@ -1,6 +1,8 @@
 // The database wizard: creates company databases and brings them up to this program's
 // structure. With "A|<path>" or "N|<path>" it works without a window and tells the outcome in
-// the registry value "Aktualizacja status"; without arguments it opens a small window.
+// the registry value "Aktualizacja status" (and the message on its standard output, or its
+// error output when it failed), and how far an update is in lines of its standard output
+// (schema::progressLine); without arguments it opens a small window.
 #include "zudidov/wizard.h"
 #include "zudidov/wizard_window.h"
 
@@ -12,6 +14,7 @@
 #include <QDate>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdlib>
 
 int main(int argc, char **argv)
@@ -28,10 +31,18 @@ int main(int argc, char **argv)
             err << "Użycie: zudidov \"A|<ścieżka bazy>\" (aktualizacja) lub zudidov \"N|<ścieżka bazy>\" (nowa baza)\n";
             return 2;
         }
+        // How far an update is, a line at a time, for the program that started the wizard. An
+        // update once begun runs to its end also when that program no longer reads them.
+        std::signal(SIGPIPE, SIG_IGN);
+        QTextStream out(stdout);
+        const auto progress = [&out](const kv::schema::UpdateProgress &step) {
+            out << kv::schema::progressLine(step) << '\n';
+            out.flush();
+        };
         const auto outcome = kv::zudidov::run(*command, qEnvironmentVariable(kv::zudidov::kPasswordVariable), registry,
-                                                QDate::currentDate());
+                                              QDate::currentDate(), progress);
         if (outcome.ok)
-            QTextStream(stdout) << outcome.message << '\n';
+            out << outcome.message << '\n';
         else
             err << outcome.message << '\n';
         return outcome.ok ? 0 : 1;

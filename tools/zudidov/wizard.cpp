@@ -31,7 +31,7 @@ std::optional<Command> parseCommand(const QString &argument)
 
 namespace {
 
-Outcome update(const QString &path, const QString &password)
+Outcome update(const QString &path, const QString &password, const schema::UpdateProgressFn &progress)
 {
     // The file is looked at read-only first: only a database of this program, of this
     // structure or an older one, is changed; anything else stays as it was, to the byte.
@@ -65,7 +65,19 @@ Outcome update(const QString &path, const QString &password)
                     .arg(path)};
     }
     database.setCatalog(&schema::catalog());
-    schema::updateDatabase(database);
+    try {
+        schema::updateDatabase(database, progress);
+    } catch (const db::Error &e) {
+        // One transaction: nothing of it stays.
+        QString reason = e.message().trimmed();
+        if (!reason.endsWith(u'.'))
+            reason += u'.';
+        throw db::Error(
+            e.code(),
+            QStringLiteral("Aktualizacja struktury bazy %1 nie powiodła się: %2 Baza nie została zmieniona.")
+                .arg(path, reason),
+            e.engineCode());
+    }
     return {true, false, QStringLiteral("Struktura bazy %1 została zaktualizowana z wersji %2 do wersji %3.")
                              .arg(path, before->toString(), current.toString())};
 }
@@ -95,18 +107,30 @@ Outcome create(const QString &path, const QString &password, const QDate &today)
 
 }  // namespace
 
-Outcome run(const Command &command, const QString &password, settings::Registry &registry, const QDate &today)
+Outcome carryOut(const Command &command, const QString &password, const QDate &today,
+                 const schema::UpdateProgressFn &progress)
 {
-    Outcome outcome;
     try {
-        outcome = command.action == Action::Update ? update(command.path, password) : create(command.path, password, today);
+        return command.action == Action::Update ? update(command.path, password, progress)
+                                                : create(command.path, password, today);
     } catch (const db::Error &e) {
-        outcome = {false, e.code() == db::ErrorCode::WrongPassword, e.message()};
+        return {false, e.code() == db::ErrorCode::WrongPassword, e.message()};
     } catch (const std::exception &e) {
-        outcome = {false, false, QString::fromLocal8Bit(e.what())};
+        return {false, false, QString::fromLocal8Bit(e.what())};
     }
+}
+
+void writeStatus(settings::Registry &registry, const Outcome &outcome)
+{
     registry.setValue(QString::fromUtf16(kStatusKey), QString::fromUtf16(kStatusValue),
                       outcome.ok ? QStringLiteral("Ok") : QStringLiteral("Error"));
+}
+
+Outcome run(const Command &command, const QString &password, settings::Registry &registry, const QDate &today,
+            const schema::UpdateProgressFn &progress)
+{
+    const Outcome outcome = carryOut(command, password, today, progress);
+    writeStatus(registry, outcome);
     return outcome;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schema/structure.h"
+
 #include <QDate>
 #include <QString>
 
@@ -35,10 +37,17 @@ struct Outcome {
     QString message;             // for the user, in Polish
 };
 
-// Carries out the command and writes "Ok" or "Error" to the status value. An update changes only
-// a database of this program ("KV" row in dbprg) whose structure is not newer than the
-// program's; any other file is refused and left untouched. A new database gets its starter
-// dictionaries, with the accounting periods of the year of `today`.
-Outcome run(const Command &command, const QString &password, settings::Registry &registry, const QDate &today);
+// Carries out the command. An update changes only a database of this program ("KV" row in
+// dbprg) whose structure is not newer than the program's; any other file is refused and left
+// untouched, and so is the database when its update fails. `progress` is told how far an update
+// is. A new database gets its starter dictionaries, with the accounting periods of the year of
+// `today`. Touches no settings: it may run in a thread of its own.
+Outcome carryOut(const Command &command, const QString &password, const QDate &today,
+                 const schema::UpdateProgressFn &progress = {});
+// Writes "Ok" or "Error" for the outcome to the status value.
+void writeStatus(settings::Registry &registry, const Outcome &outcome);
+// Both.
+Outcome run(const Command &command, const QString &password, settings::Registry &registry, const QDate &today,
+            const schema::UpdateProgressFn &progress = {});
 
 }  // namespace kv::zudidov

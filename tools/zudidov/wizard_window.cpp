@@ -7,15 +7,21 @@
 #include "platform/ui/placement.h"
 #include "schema/structure.h"
 
+#include <QCloseEvent>
 #include <QDate>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <thread>
 
 namespace kv::zudidov {
 
@@ -35,20 +41,24 @@ QString fileFilter()
 }  // namespace
 
 WizardWindow::WizardWindow(settings::Registry &registry, ui::DialogService &dialogs, QWidget *parent)
-    : QWidget(parent), m_registry(registry), m_dialogs(dialogs), m_path(new QLineEdit(this)), m_status(new QLabel(this))
+    : QWidget(parent), m_registry(registry), m_dialogs(dialogs), m_path(new QLineEdit(this)),
+      m_status(new QLabel(this)), m_progressText(new QLabel(this)), m_progress(new QProgressBar(this)),
+      m_buttons(new QWidget(this)), m_choose(new QPushButton(QStringLiteral("&Wybierz..."), this))
 {
     setWindowTitle(QStringLiteral("Zudidov bazy"));
-    auto *choose = new QPushButton(QStringLiteral("&Wybierz..."), this);
-    auto *update = new QPushButton(QStringLiteral("&Aktualizuj, napraw bazę"), this);
-    auto *create = new QPushButton(QStringLiteral("&Nowa baza"), this);
-    auto *close = new QPushButton(QStringLiteral("&Zamknij"), this);
+    auto *update = new QPushButton(QStringLiteral("&Aktualizuj, napraw bazę"), m_buttons);
+    auto *create = new QPushButton(QStringLiteral("&Nowa baza"), m_buttons);
+    auto *close = new QPushButton(QStringLiteral("&Zamknij"), m_buttons);
     m_status->setWordWrap(true);
+    m_progressText->hide();
+    m_progress->hide();
 
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(new QLabel(QStringLiteral("Plik bazy:"), this));
     fileRow->addWidget(m_path, 1);
-    fileRow->addWidget(choose);
-    auto *buttons = new QHBoxLayout;
+    fileRow->addWidget(m_choose);
+    auto *buttons = new QHBoxLayout(m_buttons);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addWidget(update);
     buttons->addWidget(create);
     buttons->addStretch(1);
@@ -56,10 +66,12 @@ WizardWindow::WizardWindow(settings::Registry &registry, ui::DialogService &dial
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fileRow);
     layout->addWidget(m_status);
-    layout->addLayout(buttons);
+    layout->addWidget(m_progressText);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_buttons);
     resize(560, 140);
 
-    connect(choose, &QPushButton::clicked, this, &WizardWindow::choose);
+    connect(m_choose, &QPushButton::clicked, this, &WizardWindow::choose);
     connect(update, &QPushButton::clicked, this, &WizardWindow::updateDatabase);
     connect(create, &QPushButton::clicked, this, &WizardWindow::createDatabase);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -72,6 +84,14 @@ void WizardWindow::showEvent(QShowEvent *event)
         ui::centreOver(*this, nullptr);
     }
     QWidget::showEvent(event);
+}
+
+void WizardWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_working)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }
 
 QString WizardWindow::startFolder() const
@@ -117,7 +137,7 @@ bool WizardWindow::runAction(bool create)
     for (;;) {
         ui::BusyCursor busy;
         m_status->setText(create ? QStringLiteral("Tworzenie bazy...") : QStringLiteral("Aktualizacja struktury bazy..."));
-        outcome = run({create ? Action::Create : Action::Update, path}, password, m_registry, QDate::currentDate());
+        outcome = carryOutAside({create ? Action::Create : Action::Update, path}, password);
         if (outcome.ok || create || !outcome.wrongPassword)
             break;
         const auto given = m_dialogs.inputPassword(QStringLiteral("Podaj hasło bazy danych:"), QStringLiteral("Zudidov bazy"));
@@ -125,10 +145,49 @@ bool WizardWindow::runAction(bool create)
             break;
         password = *given;
     }
+    writeStatus(m_registry, outcome);
     m_status->setText(outcome.message);
     m_dialogs.message(outcome.message, QStringLiteral("Zudidov bazy"), ui::Buttons::Ok,
                           outcome.ok ? ui::Icon::Information : ui::Icon::Critical);
     return outcome.ok;
+}
+
+Outcome WizardWindow::carryOutAside(const Command &command, const QString &password)
+{
+    m_working = true;
+    m_buttons->setEnabled(false);
+    m_choose->setEnabled(false);
+    m_path->setReadOnly(true);
+    const QDate today = QDate::currentDate();
+    Outcome outcome;
+    QEventLoop loop;
+    std::thread worker([&] {
+        outcome = carryOut(command, password, today, [this](const schema::UpdateProgress &step) {
+            QMetaObject::invokeMethod(
+                this, [this, step] { showProgress(step); }, Qt::QueuedConnection);
+        });
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // The window draws and shows the progress; a click or a key starts nothing meanwhile.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    m_progressText->hide();
+    m_progress->hide();
+    m_path->setReadOnly(false);
+    m_choose->setEnabled(true);
+    m_buttons->setEnabled(true);
+    m_working = false;
+    return outcome;
+}
+
+void WizardWindow::showProgress(const schema::UpdateProgress &progress)
+{
+    m_progressText->setText(schema::progressText(progress));
+    m_progressText->show();
+    m_progress->show();
+    // In thousandths: a table of any size fits the bar's range.
+    m_progress->setRange(0, 1000);
+    m_progress->setValue(progress.total > 0 ? int(std::min(progress.done, progress.total) * 1000 / progress.total) : 0);
 }
 
 }  // namespace kv::zudidov

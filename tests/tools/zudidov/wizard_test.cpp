@@ -9,15 +9,19 @@
 #include "platform/settings/registry.h"
 #include "schema/structure.h"
 
+#include "support/earlier_structure.h"
 #include "support/test_dirs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -157,7 +161,7 @@ TEST(ZudidovTest, NewDatabaseIsReadyForItsFirstDocumentAndAnUpdateAddsNothing)
 }
 
 // An update changes only a database of this program whose structure it knows; every other file
-// is refused and stays as it was, to the byte.
+// is refused and stays as it was, to the byte, and so does a database whose update fails.
 TEST(ZudidovTest, UpdateRefusesFilesItMustNotChange)
 {
     test::TempDir dir;
@@ -177,6 +181,15 @@ TEST(ZudidovTest, UpdateRefusesFilesItMustNotChange)
         database.execute(QStringLiteral("CREATE TABLE notes (body TEXT)"));
         database.execute(QStringLiteral("INSERT INTO notes VALUES ('cudze dane')"));
     }
+    // Two registers of one name: the unique index on the name cannot be built again.
+    const QString failing = dir.file(QStringLiteral("nieudana.kvb"));
+    test::createEarlierStructure(failing, 100);
+    {
+        db::Database database;
+        database.open(failing);
+        database.execute(QStringLiteral("DROP INDEX swrko_nazwa"));
+        database.execute(QStringLiteral("INSERT INTO swrko (nazwa, rodzaj) VALUES ('Poczta', 'O'), ('POCZTA', 'W')"));
+    }
     const auto bytes = [](const QString &path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<brak>");
@@ -190,6 +203,7 @@ TEST(ZudidovTest, UpdateRefusesFilesItMustNotChange)
         {"newer structure", newer, "99.5"},
         {"empty file", empty, "nie jest bazą danych programu"},
         {"another program's database", foreign, "nie jest bazą danych programu"},
+        {"an update that fails", failing, "nie powiodła się"},
     };
     settings::Registry registry;
     for (const Case &c : cases) {
@@ -200,7 +214,10 @@ TEST(ZudidovTest, UpdateRefusesFilesItMustNotChange)
         EXPECT_TRUE(outcome.message.contains(QString::fromUtf8(c.inMessage))) << outcome.message.toStdString();
         EXPECT_EQ(status(), QStringLiteral("Error"));
         EXPECT_EQ(bytes(c.path), before);
+        EXPECT_FALSE(QFile::exists(c.path + QStringLiteral("-journal")));
     }
+    EXPECT_TRUE(zudidov::run({zudidov::Action::Update, failing}, QString(), registry, QDate(2026, 3, 5))
+                    .message.endsWith(QStringLiteral("Baza nie została zmieniona.")));
     EXPECT_TRUE(zudidov::run({zudidov::Action::Update, newer}, QString(), registry, QDate(2026, 3, 5)).message.contains(
         schema::currentVersion().toString()));
 }
@@ -307,4 +324,55 @@ TEST(ZudidovTest, TheWindowOpensInTheMiddleOfTheScreen)
     const QRect available = window.screen()->availableGeometry();
     EXPECT_LE((window.frameGeometry().center() - available.center()).manhattanLength(), 20)
         << window.frameGeometry().x() << "," << window.frameGeometry().y();
+}
+
+// The window updates in a thread of its own: it goes on drawing, shows each table's rows done on
+// a bar while its commands are locked, and says when the update is done.
+TEST(ZudidovTest, WindowShowsHowFarTheUpdateIsAndSaysWhenItIsDone)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("stara.kvb"));
+    test::createEarlierStructure(path, 45000);
+    ui::ScriptedDialogs dialogs;
+    settings::Registry registry;
+    zudidov::WizardWindow window(registry, dialogs);
+    window.show();
+    window.pathEdit()->setText(path);
+    QPushButton *update = nullptr;
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        if (button->text() == u"&Aktualizuj, napraw bazę")
+            update = button;
+    }
+    ASSERT_NE(update, nullptr);
+
+    QStringList shown;
+    QList<int> values;
+    bool lockedMeanwhile = true;
+    QObject::connect(window.progressBar(), &QProgressBar::valueChanged, [&](int value) {
+        values << value;
+        shown << window.progressLabel()->text();
+        lockedMeanwhile = lockedMeanwhile && !update->isEnabled() && window.progressBar()->isVisible();
+    });
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(1);
+    window.updateDatabase();
+    ticker.stop();
+
+    EXPECT_GT(ticks, 0) << "the window's events waited for the update";
+    EXPECT_TRUE(lockedMeanwhile);
+    EXPECT_GE(values.size(), 3);
+    EXPECT_EQ(values.last(), 1000);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Dokumenty inne (kvupo): 45 000 z 45 000 wierszy")))
+        << shown.join(u'\n').toStdString();
+    EXPECT_FALSE(window.progressBar()->isVisible());
+    EXPECT_TRUE(update->isEnabled());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().first().contains(QStringLiteral("została zaktualizowana")))
+        << dialogs.messages().first().toStdString();
+    EXPECT_EQ(status(), QStringLiteral("Ok"));
+    db::Database database;
+    database.open(path);
+    EXPECT_EQ(*schema::storedVersion(database), schema::currentVersion());
 }
