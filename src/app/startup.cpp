@@ -16,6 +16,7 @@
 #include "core/login_dialogs.h"
 #include "core/menu_switch.h"
 #include "core/program_info.h"
+#include "core/progress_window.h"
 #include "core/rights.h"
 #include "core/session.h"
 #include "core/sys_reg.h"
@@ -363,6 +364,8 @@ int Main(QApplication &app)
     session.prompter = &loginDialogs;
     core::DialogErrorPresenter errorDialog(session);
     session.errors = &errorDialog;
+    core::ProgressWindow progressWindow(session);
+    session.progress = &progressWindow;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     frmSplash splash;

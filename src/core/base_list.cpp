@@ -6,12 +6,14 @@
 #include "core/main_link.h"
 #include "core/menu_switch.h"
 #include "core/program_info.h"
+#include "core/progress_display.h"
 #include "core/session.h"
 #include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "schema/schema.h"
+#include "schema/structure.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -158,6 +160,12 @@ QString structureUpdateQuestion(const QString &fileName, const schema::Version &
                             "przerywać. Chcesz aktualizować strukture bazy teraz?");
 }
 
+QString structureUpdatedMessage(const QString &fileName, const schema::Version &version)
+{
+    return QStringLiteral("Struktura bazy: ") + fileName + QStringLiteral(" została zaktualizowana do wersji: ")
+           + version.toString() + QStringLiteral(".");
+}
+
 QString structureNewerWarning(const QString &fileName, const schema::Version &stored, const schema::Version &program)
 {
     return QStringLiteral("Baza: ") + fileName + QStringLiteral(" posiada strukturę danych w wersji: ") + stored.toString()
@@ -228,6 +236,9 @@ bool BaseCheck(Session &session, const QString &path, QString &password, bool &r
                                         + productName() + QStringLiteral(".stb"),
                                     QString(), ui::Buttons::Ok, ui::Icon::Critical);
                     result = false;
+                } else if (stored && result) {
+                    dialogs.message(structureUpdatedMessage(fileName, *stored), QString(), ui::Buttons::Ok,
+                                    ui::Icon::Information);
                 }
             }
         }
@@ -291,7 +302,9 @@ bool BaseStructUpdate(Session &session, const QString &databasePath, const QStri
     link.setStatusMessage(QStringLiteral("Aktualizacja struktury bazy: ") + fileName
                                 + QStringLiteral("... (proszę nie przerywać działania programu)"));
     ui::BusyCursor busy;
+    ProgressDisplay &display = session.progressDisplay();
     bool ok = false;
+    QString reason;  // what the wizard said of its failure
     try {
         RegValueSave(wizardKey(), statusValue(), QStringLiteral("?"));
         QProcess process;
@@ -310,6 +323,17 @@ bool BaseStructUpdate(Session &session, const QString &databasePath, const QStri
             if (error == QProcess::FailedToStart)
                 loop.quit();
         });
+        // The wizard tells how far it is, a line of its output at a time.
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
+            while (process.canReadLine()) {
+                if (const auto step = schema::parseProgressLine(QString::fromUtf8(process.readLine())))
+                    display.step(schema::progressText(*step), step->done, step->total);
+            }
+        });
+        display.begin(QStringLiteral("Aktualizacja struktury bazy"),
+                      QStringLiteral("Baza: ") + fileName
+                          + QStringLiteral(". Struktura bazy jest aktualizowana do wersji ")
+                          + schema::currentVersion().toString() + QStringLiteral(". Nie przerywaj pracy programu."));
         process.start();
         // The window keeps drawing while the wizard works, but takes no clicks or keys: no
         // command (a second update, closing the program) may start in the middle of this one.
@@ -321,18 +345,24 @@ bool BaseStructUpdate(Session &session, const QString &databasePath, const QStri
             process.waitForFinished(-1);
         ok = process.error() != QProcess::FailedToStart
              && RegValueRead(wizardKey(), statusValue(), QString()) == u"Ok";
+        // Its message is its last line there; warnings of its libraries may come before it.
+        reason = QString::fromUtf8(process.readAllStandardError()).trimmed().section(u'\n', -1).trimmed();
     } catch (const std::exception &) {
+        display.end();
         busy.restore();
         link.setStatusMessage(QString());
         ErrorShow(QStringLiteral("BaseStructUpdate:0"));
         return false;
     }
+    display.end();
     busy.restore();
     if (!ok)
-        session.dialogService().message(QStringLiteral("Aktualizacja bazy: ") + fileName
-                                            + QStringLiteral(" nie powiodła się. Aby sprawdzić przyczynę błędu uruchom "
-                                                             "program Zudidov bazy, wybierz opcję: Aktualizuj, napraw bazę."),
-                                        QString(), ui::Buttons::Ok, ui::Icon::Critical);
+        session.dialogService().message(
+            QStringLiteral("Aktualizacja bazy: ") + fileName
+                + QStringLiteral(" nie powiodła się. Aby sprawdzić przyczynę błędu uruchom "
+                                 "program Zudidov bazy, wybierz opcję: Aktualizuj, napraw bazę.")
+                + (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason),
+            QString(), ui::Buttons::Ok, ui::Icon::Critical);
     link.setStatusMessage(QString());
     return ok;
 }

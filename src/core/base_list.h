@@ -24,6 +24,8 @@ bool StructureOlder(const schema::Version &stored, const schema::Version &progra
 // The question asked before an update of an older structure.
 QString structureUpdateQuestion(const QString &fileName, const schema::Version &stored,
                                 const schema::Version &program);
+// Told once an update has brought the structure to the program's version.
+QString structureUpdatedMessage(const QString &fileName, const schema::Version &version);
 // The warning before a database of a newer structure is opened read-only: this program must not
 // change a structure it does not know.
 QString structureNewerWarning(const QString &fileName, const schema::Version &stored, const schema::Version &program);
@@ -46,8 +48,10 @@ bool BaseCheck(Session &session, const QString &path, QString &password, bool &r
                bool reportNoProgram, bool requireProgram);
 
 // Hands the database to the wizard program for an update of its structure and waits, with the
-// hourglass and the status text, until the wizard ends; then reads its answer. The password goes
-// to the wizard through its environment. True when the wizard answered "Ok".
+// hourglass, the status text and the session's progress window showing how far the wizard is,
+// until the wizard ends; then reads its answer. A failure is told with what the wizard said of
+// it. The password goes to the wizard through its environment. True when the wizard answered
+// "Ok".
 bool BaseStructUpdate(Session &session, const QString &databasePath, const QString &fileName,
                       const QString &password = {});
 // The folders the suite's companion programs are looked for in, in this order: "Folder pakiet"

@@ -7,6 +7,7 @@
 #include "core/current_user.h"
 #include "core/login.h"
 #include "core/main_link.h"
+#include "core/progress_display.h"
 #include "core/rights.h"
 #include "core/sys_reg.h"
 #include "platform/settings/registry.h"
@@ -25,11 +26,13 @@ class ErrorPresenter;
 // What the program shares, built once by the start procedure and by each test: the open
 // database and its state, the current user, the settings, and the services the rules reach
 // (the main window's link, database chooser and commands, the login windows, the error dialog,
-// the dialog and mail services). Pass it, or the part a unit needs, by reference.
+// the progress window, the dialog and mail services). Pass it, or the part a unit needs, by
+// reference.
 //
 // A service left null has a stand-in: a link and commands that keep states in memory, no login
 // window (every question cancelled), reports to the log only, dialogs that show no window (each
-// text logged, each question answered as Enter or Cancel would) and the system's desktop.
+// text logged, each question answered as Enter or Cancel would), no progress window and the
+// system's desktop.
 class Session {
 public:
     Session();
@@ -52,6 +55,7 @@ public:
     LoginPrompter *prompter = nullptr;
     ErrorPresenter *errors = nullptr;
     ui::DialogService *dialogs = nullptr;
+    ProgressDisplay *progress = nullptr;
     mail::Desktop *desktop = nullptr;
 
     db::Database &database() { return base.database; }
@@ -61,6 +65,7 @@ public:
     CommandSet &mainCommands() { return commands ? *commands : m_commandStates; }
     LoginPrompter &loginPrompter() { return prompter ? *prompter : m_noPrompter; }
     ui::DialogService &dialogService() { return dialogs ? *dialogs : m_noDialogs; }
+    ProgressDisplay &progressDisplay() { return progress ? *progress : m_noProgress; }
     mail::Desktop &mailDesktop();
     // An option the program remembers during a run (RegParProgRead on this session).
     QString option(const QString &name, const QString &defaultValue = {})
@@ -76,6 +81,7 @@ private:
     CommandStates m_commandStates;
     NoLoginPrompter m_noPrompter;
     ui::NoWindowDialogs m_noDialogs;
+    ProgressDisplay m_noProgress;
 };
 
 // The session the procedures of the program read (BaseDatabase, CurrentUser, ...): the one made

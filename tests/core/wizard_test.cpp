@@ -2,11 +2,15 @@
 #include "core_fixture.h"
 
 #include "core/base_list.h"
+#include "core/login.h"
 #include "core/main_link.h"
+#include "core/progress_display.h"
 #include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
+
+#include "support/earlier_structure.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,16 +34,87 @@ public:
     std::function<void(const QString &text)> shown;
 };
 
+// What the progress window was given.
+class RecordingProgress final : public core::ProgressDisplay {
+public:
+    void begin(const QString &title, const QString &text) override { begun << title + QStringLiteral(": ") + text; }
+    void step(const QString &text, qint64 done, qint64 total) override
+    {
+        steps << text;
+        lastDone = done;
+        lastTotal = total;
+    }
+    void end() override { ++ended; }
+
+    QStringList begun, steps;
+    qint64 lastDone = -1, lastTotal = -1;
+    int ended = 0;
+};
+
+// The administrator chosen at the login.
+class AdministratorPrompter final : public core::LoginPrompter {
+public:
+    std::optional<QString> chooseUser(db::Database &, const QString &) override { return QStringLiteral("AD"); }
+    std::optional<QString> newPassword(const QString &) override { return std::nullopt; }
+    std::optional<QString> databasePassword(const QString &) override { return std::nullopt; }
+};
+
 // The wizard writes its answer to the store of the user, so the test reads that store too.
 class WizardTest : public CoreTest {
 protected:
-    WizardTest() { session.link = &link; }
+    WizardTest()
+    {
+        session.link = &link;
+        session.progress = &progress;
+    }
 
     settings::Registry userRegistry;
     core::RegistryOverride userOverride{userRegistry};
     StatusLink link;
+    RecordingProgress progress;
     QString path = dir.file(QStringLiteral("stara baza.kvb"));
 };
+
+// "Tak" to the question on a file of the earlier structure: the progress window shows the update
+// from its start, table by table up to every row, and closes; then the user is told the structure
+// is up to date, and the login follows.
+TEST_F(WizardTest, TheUpdateAskedForShowsHowFarItIsAndTellsWhenItIsDone)
+{
+    test::createEarlierStructure(path, 3);
+    {
+        db::Database database;
+        database.open(path);
+        database.execute(QStringLiteral(
+            "INSERT INTO dboso (Indoso, Imie, Nazwisko, Admin, Aktywny) VALUES ('AD', 'Anna', 'Nowak', -1, -1)"));
+        ASSERT_TRUE(core::ZapiszHaslo(database, QStringLiteral("AD"), QStringLiteral("x")));
+    }
+    AdministratorPrompter prompter;
+    session.prompter = &prompter;
+    core::programSettings().FolderPakiet = QStringLiteral(KORVELIN_WIZARD_DIR);
+    dialogs.queue(ui::Button::Yes);
+
+    QString password, user;
+    bool readOnly = true;
+    EXPECT_TRUE(core::BaseCheck(session, path, password, readOnly, user, true, false, true));
+    const schema::Version current = schema::currentVersion();
+    EXPECT_EQ(progress.begun,
+              QStringList{QStringLiteral("Aktualizacja struktury bazy: Baza: stara baza.kvb. Struktura bazy jest "
+                                         "aktualizowana do wersji %1. Nie przerywaj pracy programu.")
+                              .arg(current.toString())});
+    EXPECT_TRUE(progress.steps.contains(QStringLiteral("Dokumenty inne (kvupo): 0 z 3 wierszy")))
+        << progress.steps.join(u'\n').toStdString();
+    EXPECT_TRUE(progress.steps.contains(QStringLiteral("Dokumenty inne (kvupo): 3 z 3 wierszy")));
+    EXPECT_EQ(progress.lastDone, progress.lastTotal);
+    EXPECT_EQ(progress.ended, 1);
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(dialogs.messages().at(1), core::structureUpdatedMessage(QStringLiteral("stara baza.kvb"), current));
+    EXPECT_EQ(dialogs.last().icon, ui::Icon::Information);
+    EXPECT_EQ(user, QStringLiteral("AD"));
+    EXPECT_FALSE(readOnly);
+    db::Database database;
+    database.open(path);
+    EXPECT_EQ(schema::storedVersion(database), current);
+}
 
 TEST_F(WizardTest, AnOlderDatabaseIsUpdatedAndTheAnswerRead)
 {
@@ -75,6 +150,10 @@ TEST_F(WizardTest, AFailedUpdateIsReported)
               QStringLiteral("Error"));
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages().at(0).startsWith(QStringLiteral("Aktualizacja bazy: stara baza.kvb nie powiodła się.")));
+    // With what the wizard said of it.
+    EXPECT_TRUE(dialogs.messages().at(0).contains(QStringLiteral("nie jest bazą danych")))
+        << dialogs.messages().at(0).toStdString();
+    EXPECT_EQ(progress.ended, 1);
 }
 
 // Quitting the program while the wizard works (its main window closed) must not end the wizard
