@@ -14,6 +14,7 @@
 // orders no index gives), "month" (one month only, with "orders" or "sorted"), "memory" (every
 // page shown) and "filters".
 
+#include "event_loop_bench.h"
 #include "page_bench.h"
 
 #include "lists/saved_filter.h"
@@ -289,35 +290,6 @@ inline double residentMb()
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
-}
-
-// Runs the event loop, as a window's thread would, until `done`, with a timer ticking every
-// millisecond: how long it took and the longest pause between two ticks (how long the window
-// would not have answered).
-struct LoopRun {
-    double ms = 0;
-    double longestPauseMs = 0;
-};
-inline LoopRun runLoopUntil(const std::function<bool()> &done)
-{
-    QElapsedTimer total, sinceTick;
-    total.start();
-    sinceTick.start();
-    LoopRun run;
-    const auto tick = [&] {
-        run.longestPauseMs = std::max(run.longestPauseMs, double(sinceTick.nsecsElapsed()) / 1e6);
-        sinceTick.restart();
-    };
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, tick);
-    ticker.start();
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    tick();
-    run.ms = double(total.nsecsElapsed()) / 1e6;
-    return run;
 }
 
 // A long list counted exactly, and its order kept where no index gives it, once the window has

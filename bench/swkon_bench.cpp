@@ -197,7 +197,8 @@ int main(int argc, char **argv)
             p.setParentWindow(&receiver);
             p.KarSetRow(deep);
         },
-        [&] { d.execute(QStringLiteral("UPDATE swkon SET Telefon = Telefon || '1' WHERE indkon = 1")); });
+        {{"after an UPDATE",
+          [&] { d.execute(QStringLiteral("UPDATE swkon SET Telefon = Telefon || '1' WHERE indkon = 1")); }}});
     bench::printPicker(QByteArrayLiteral("dajSWKON on contractor ") + QByteArray::number(deep), picker);
     return 0;
 }

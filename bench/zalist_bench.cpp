@@ -170,7 +170,10 @@ int main(int argc, char **argv)
     }
     if (bench::benchPart("picker")) {
         // "Wczytaj dokument zakupu" as a document's editor opens it: made, asked, shown; then, kept
-        // with a document deep in the list current, asked again. Its own order as stored.
+        // with the document in the middle of the list current, asked again: with nothing written,
+        // after a document changed, and after a new document that sorts before the current one in
+        // the picker's own order as stored (by register and number): one numbered in the middle of
+        // the numbers before it, and one dated as the latest, the first of a new year's numbers.
         struct Receiver : QWidget, shell::PickerReceiver {
         } receiver;
         shell::WindowRegistry windows;
@@ -178,6 +181,17 @@ int main(int argc, char **argv)
         pickerServices.list = env;
         pickerServices.list.readOption = [](const QString &, const QString &fallback) { return fallback; };
         pickerServices.windows = &windows;
+        int added = 0;
+        const auto addDocument = [&](int number, const QDate &date) {
+            d.execute(
+                QStringLiteral(
+                    "INSERT INTO zadok (Indrza, Numer, Data, Rok, Miesiac, Inddok, Numdok, Datawyst, Dotyczy, "
+                    "WartNetto, WartVAT, WartBrutto, Indwal, Zaplacono, Indfpl, TerPlat, Indkon, Nazkon, Indkom, "
+                    "Indoso, Datazap) VALUES (1, ?1, ?2, ?3, ?4, 'FV', 'FV/' || ?1, ?2, 'Zakup', 1000000, 230000, "
+                    "1230000, 'PLN', 0, 1, ?2, 7, 'Hurtownia 7', 1, 'AD', '2026-12-14 10:00:00')"),
+                {QString(QString::number(number) + u'/' + QString::number(date.year())), date.toString(Qt::ISODate),
+                 date.year(), date.month()});
+        };
         const bench::PickerTimes picker = bench::timePicker(
             9,
             [&]() -> std::unique_ptr<lists::ListWindow> {
@@ -186,9 +200,12 @@ int main(int argc, char **argv)
                 p->setParentWindow(&receiver);
                 return p;
             },
-            [](lists::ListWindow &w) { w.setCurrentRow(int(w.model()->totalCount() * 7 / 10)); },
+            [](lists::ListWindow &w) { w.setCurrentRow(int(w.model()->totalCount() / 2)); },
             [&](lists::ListWindow &w) { static_cast<registers::dajZADOK &>(w).setParentWindow(&receiver); },
-            [&] { d.execute(QStringLiteral("UPDATE zadok SET Uwagi = IFNULL(Uwagi, '') || '1' WHERE rowid = 1")); });
+            {{"after an UPDATE",
+              [&] { d.execute(QStringLiteral("UPDATE zadok SET Uwagi = IFNULL(Uwagi, '') || '1' WHERE rowid = 1")); }},
+             {"after an INSERT before the current row", [&] { addDocument(rows / 4 + ++added, QDate(2025, 6, 28)); }},
+             {"after an INSERT dated as the latest", [&] { addDocument(++added, QDate(2027, 1, 2)); }}});
         bench::printPicker("dajZADOK", picker);
     }
     const auto query = [&](int month, int year) {
