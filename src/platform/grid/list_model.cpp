@@ -156,6 +156,7 @@ void ListModel::setQuery(const ListQuery &query)
     m_firstTableCount = -1;
     m_queryVersion = version;
     m_queryCountLaterFrom = m_countLaterFrom;
+    m_queryLastRowId = -1;
     m_count = 0;
     m_countPending = false;
     m_placed.reset();
@@ -164,6 +165,10 @@ void ListModel::setQuery(const ListQuery &query)
     QList<db::BackgroundRow::Query> later;
     try {
         later = countRows();
+        // The first table's last row id, where the count looked at it on the file as it is.
+        if (m_bounds.handle == m_database.handle() && m_bounds.table == m_query.from
+            && m_bounds.version == m_database.dataVersion())
+            m_queryLastRowId = m_bounds.last;
         m_sorts = false;
         // A filter that reads the rows of a long table: the list is read whole once in the
         // background and kept in order, and counted so. When the first page takes long to find
@@ -276,13 +281,15 @@ int ListModel::setQueryFinding(const ListQuery &query, const QVariantList &key)
         endResetModel();
         return findRow(key);
     }
-    // The same list of a file written to since: where the row stood among the pages held.
+    // The same list of a file written to since: where the row stood among the pages held, and the
+    // first table's last row id then, after which the rows added since come.
     const int stood = sameList(query) ? heldRow(key) : -1;
+    const qint64 lastRowId = m_queryLastRowId;
     {
         const QScopedValueRollback<bool> keepFirst(m_keepFirst, !key.isEmpty());
         setQuery(query);
     }
-    const int placed = stood >= 0 ? placeWhereItStood(stood, key) : -1;
+    const int placed = stood >= 0 ? placeWhereItStood(stood, key, lastRowId) : -1;
     return placed >= 0 ? placed : findRow(key);
 }
 
@@ -308,45 +315,58 @@ bool ListModel::unwritten() const
     return m_database.dataVersion() == m_queryVersion;
 }
 
-int ListModel::placeWhereItStood(int stood, const QVariantList &key)
+int ListModel::placeWhereItStood(int stood, const QVariantList &key, qint64 lastRowId)
 {
     // Only a list counted on its index in the background: its count settles the row's place.
     if (!m_countPending || m_countAfterFirstPage || m_sorts || m_kept || m_keptRead || m_keptScheduled
         || stood >= m_count)
         return -1;
     const int held = heldRow(key);
-    if (held >= 0 || m_pages.contains(stood / m_pageSize))
+    if (held >= 0)
         return held;
     try {
         const std::optional<QVariantList> order = orderOf(key);
         if (!order)
             return -1;
-        readPageAround(stood, key, *order);
-        if (!m_pages.contains(stood / m_pageSize))
+        // Rows added since (a new document, the write users make most) come before the row or after
+        // it: the row moves down by those before it, the rows before it as they were counted.
+        const qint64 row = stood + addedBefore(*order, lastRowId);
+        if (row >= m_count || m_pages.contains(int(row / m_pageSize)))
             return -1;
-        m_placed = Placed{*order, stood};
-        return stood;
+        readPageAround(int(row), key, *order);
+        if (!m_pages.contains(int(row / m_pageSize)))
+            return -1;
+        m_placed = Placed{key, *order, int(row)};
+        return int(row);
     } catch (const std::exception &e) {
         m_lastError = QString::fromLocal8Bit(e.what());
         return -1;
     }
 }
 
-void ListModel::settlePlaced()
+qint64 ListModel::addedBefore(const QVariantList &order, qint64 lastRowId) const
+{
+    // Rows added beyond this many (an import) are left to the count in the background: looking at
+    // each of them would keep the window waiting.
+    constexpr qint64 kAddedLooked = 10000;
+    const bool known = lastRowId >= 0 && m_bounds.handle == m_database.handle() && m_bounds.table == m_query.from
+                       && m_bounds.version == m_database.dataVersion();
+    if (!known || m_bounds.last <= lastRowId || m_bounds.last - lastRowId > kAddedLooked)
+        return 0;
+    db::Params params;
+    const QString sql = m_query.countAddedSql(m_query.seekCondition(order, true), lastRowId, params);
+    return m_database.scalar(sql, params).toLongLong();
+}
+
+void ListModel::settlePlaced(qint64 row)
 {
     if (!m_placed)
         return;
     const Placed placed = *std::exchange(m_placed, std::nullopt);
-    qint64 row = 0;
-    try {
-        row = rowsBefore(placed.order);
-    } catch (const std::exception &e) {
-        m_lastError = QString::fromLocal8Bit(e.what());
-        return;
-    }
     if (row == placed.row || row >= m_count)
         return;
-    // The views' current row and selection go with the row to its place.
+    // The views' current row and selection go with the row to its place, where its page is read
+    // around it: the pages read around where it stood are not where they show.
     Q_EMIT layoutAboutToBeChanged();
     QModelIndexList from;
     QModelIndexList to;
@@ -359,6 +379,11 @@ void ListModel::settlePlaced()
     }
     changePersistentIndexList(from, to);
     dropPages();
+    try {
+        readPageAround(int(row), placed.key, placed.order);
+    } catch (const std::exception &e) {
+        m_lastError = QString::fromLocal8Bit(e.what());
+    }
     Q_EMIT layoutChanged();
 }
 
@@ -510,13 +535,18 @@ std::optional<QVariantList> ListModel::orderOf(const QVariantList &key) const
 
 qint64 ListModel::rowsBefore(const QVariantList &order) const
 {
+    db::Params params;
+    const QString sql = rowsBeforeSql(order, params);
+    return m_database.scalar(sql, params).toLongLong();
+}
+
+QString ListModel::rowsBeforeSql(const QVariantList &order, db::Params &params) const
+{
     // Where the joins leave out none of the first table's rows, those rows alone give the place
     // (on the order's index, without the joins).
     ListQuery counted = m_query;
     counted.joinsKeepRows = m_query.joinsKeepRows || (m_noneLeftOut && m_database.dataVersion() == m_noneLeftOutVersion);
-    db::Params params;
-    const QString sql = counted.countSql(m_query.seekCondition(order, true), params);
-    return m_database.scalar(sql, params).toLongLong();
+    return counted.countSql(m_query.seekCondition(order, true), params);
 }
 
 int ListModel::findRow(const QVariantList &key)
@@ -574,6 +604,7 @@ void ListModel::readPageAround(int row, const QVariantList &key, const QVariantL
     Page page = takeSparePage();
     page.cells.assign(size_t(size) * size_t(items), 0);  // Null until read
     page.bytes.reserve(m_bytesHint);
+    page.fromEnd = false;
     // Reads up to `limit` rows of `q` into the page from `start` on, `step` apart; gives how many.
     const auto read = [&](const ListQuery &q, const ListQuery::Read &how, int start, int step) {
         if (how.limit <= 0)

@@ -54,7 +54,8 @@ public:
     // Takes the query as setQuery() does and gives the row of `key` in it as findRow() does. In an
     // order no index gives, the rows are then kept before the first page, which is read from them:
     // the list is read once, not sorted for the first page and read whole again for the row. The
-    // same list read again after a write holds the row where it stood until it is counted.
+    // same list read again after a write holds the row where it stood, moved down by the rows added
+    // since that sort before it, until it is counted.
     int setQueryFinding(const ListQuery &query, const QVariantList &key);
 
     int pageSize() const { return m_pageSize; }
@@ -105,7 +106,8 @@ public:
     // the joins may drop rows, first its first table under the conditions (a close bound soon),
     // then exactly; the rows that are not there go as each count comes. A count of an earlier query (another filter, month or order, a refresh)
     // is cancelled and never applied. Until then the pages near the end are read from the end
-    // and shown at the places the upper bound gives.
+    // and shown at the places the upper bound gives. A row held where it stood (setQueryFinding)
+    // is pending too until the rows before it are counted there as well and it is at its place.
     bool countPending() const { return m_countPending; }
     // From how many rows of the first table on the list counts in the background (also the
     // length from which a window reads its sums row there).
@@ -135,6 +137,9 @@ private:
         std::vector<Cell> cells;  // rows * the items read
         std::vector<char> bytes;
         quint64 used = 0;
+        // Placed from the end of the list (or from a page so placed): where an upper bound of its
+        // count puts it.
+        bool fromEnd = false;
     };
 
     // The page of the row, read when it is not held; null outside the list or when the read
@@ -149,14 +154,20 @@ private:
     int heldRow(const QVariantList &key) const;
     // The values of the order's terms of the row of that key; none when the list has no such row.
     std::optional<QVariantList> orderOf(const QVariantList &key) const;
-    // The listed rows before a row of those order values.
+    // The listed rows before a row of those order values, and the statement that counts them.
     qint64 rowsBefore(const QVariantList &order) const;
+    QString rowsBeforeSql(const QVariantList &order, db::Params &params) const;
+    // The listed rows added since `lastRowId` was the first table's last row id that sort before a
+    // row of those order values; 0 when that is not known or too many rows were added to look.
+    qint64 addedBefore(const QVariantList &order, qint64 lastRowId) const;
     // A list read again after a write, to be counted in the background: the row of that key is
-    // placed where it stood, its page read around it, and moved to its place once the list is
-    // counted (settlePlaced), instead of the rows before it being counted first. Gives the row,
-    // or -1 when it is to be found otherwise.
-    int placeWhereItStood(int stood, const QVariantList &key);
-    void settlePlaced();
+    // placed where it stood, moved down by the rows added since that sort before it (the first
+    // table's last row id then was `lastRowId`), its page read around it; the rows before it are
+    // counted in the background after the list, and the row moves to its place if that differs
+    // (settlePlaced), instead of the rows before it being counted first. Gives the row, or -1 when
+    // it is to be found otherwise.
+    int placeWhereItStood(int stood, const QVariantList &key, qint64 lastRowId);
+    void settlePlaced(qint64 row);
     // Reads and holds the page of `row`, the row of that key and order values, around the row:
     // the rows before it in the page sought backwards from it, those after it forwards.
     void readPageAround(int row, const QVariantList &key, const QVariantList &order) const;
@@ -173,6 +184,9 @@ private:
     void finalizeReads() const;
     QVariant cellValue(const Page &page, int rowInPage, int item) const;
     void dropPages() const;
+    // Once the list is counted anew: the pages placed from its end, and those that reach past its
+    // count or end short of it, go; the others stay where they are.
+    void dropPagesOffCount() const;
     // Counts the list of a short table exactly; for a long table whose joins never add rows, sets
     // an upper bound and gives the counts for the background, each closer, the exact one last. A count that
     // would read the rows themselves (a filter on them) waits for the first page
@@ -225,13 +239,14 @@ private:
     const Page &holdPage(int index, Page &&page) const;
     // Counts the listed rows exactly on the model's own connection and settles the count.
     void settleCount();
-    // Counts in the background, each count read closer (see countRows).
-    void startCount(const QList<db::BackgroundRow::Query> &later);
+    // Counts in the background, each count read closer (see countRows), then the rows before a
+    // row held where it stood.
+    void startCount(QList<db::BackgroundRow::Query> later);
     void setNoneLeftOut(bool noneLeftOut);
     // Rows passed over on the first table alone (see m_skipOnFirstTable), now.
     bool skipsOnFirstTable() const;
-    // Takes the rows beyond the exact count away (or adds those missing); the pages are read
-    // again.
+    // Takes the rows beyond the exact count away (or adds those missing); the pages that the count
+    // may have moved are read again.
     void applyCount(qint64 exact);
     QVariantList values(int row, const QList<int> &items) const;
 
@@ -333,23 +348,26 @@ private:
     bool m_skipWhenNoneLeftOut = false;
     quint32 m_noneLeftOutVersion = 0;
     qint64 m_firstTableCount = -1;
-    // The file's data version when the query was set, and the length from which it was counted in
-    // the background.
+    // The file's data version when the query was set, the length from which it was counted in
+    // the background, and the first table's last row id then (-1 when not looked at).
     quint32 m_queryVersion = 0;
     qint64 m_queryCountLaterFrom = 0;
-    // A row placed where it stood before a write (placeWhereItStood): its order values and row.
+    qint64 m_queryLastRowId = -1;
+    // A row placed where it stood before a write (placeWhereItStood): its key, order values and row.
     struct Placed {
+        QVariantList key;
         QVariantList order;
         int row = 0;
     };
     std::optional<Placed> m_placed;
-    // The first table's row id span and rows (-1 until counted), as of a data version of the file
-    // on a connection.
+    // The first table's row id span, last row id and rows (-1 until counted), as of a data version
+    // of the file on a connection.
     struct Bounds {
         sqlite3 *handle = nullptr;
         quint32 version = 0;
         QString table;
         qint64 span = 0;
+        qint64 last = 0;
         qint64 rows = -1;
     } m_bounds;
 };

@@ -69,24 +69,35 @@ void ListModel::setNoneLeftOut(bool noneLeftOut)
     m_noneLeftOutVersion = m_queryVersion;
 }
 
-void ListModel::startCount(const QList<db::BackgroundRow::Query> &later)
+void ListModel::startCount(QList<db::BackgroundRow::Query> later)
 {
-    // Each count read closes in on the list: a closer upper bound, then the exact count.
-    const auto counted = [this, number = m_queryNumber, last = int(later.size()) - 1](int index, const QVariantList &row,
-                                                                                        const QString &error) {
+    // Each count read closes in on the list: a closer upper bound, then the exact count; then, for
+    // a row held where it stood, the rows before it, which place it.
+    const int exactAt = int(later.size()) - 1;
+    if (m_placed) {
+        later.append(db::BackgroundRow::Query{});
+        later.back().sql = rowsBeforeSql(m_placed->order, later.back().params);
+    }
+    const auto counted = [this, number = m_queryNumber, exactAt,
+                          last = int(later.size()) - 1](int index, const QVariantList &row, const QString &error) {
         if (number != m_queryNumber || !m_countPending)
             return;
         if (!error.isEmpty()) {
             m_countPending = false;
+            m_placed.reset();
             m_lastError = error;
             return;
         }
         m_countPending = index < last;
         const qint64 count = row.value(0).toLongLong();
+        if (index > exactAt) {
+            settlePlaced(count);
+            return;
+        }
         // Without joins that keep every row, the first count is of the first table alone.
-        if (index == 0 && last > 0)
+        if (index == 0 && exactAt > 0)
             m_firstTableCount = count;
-        if (index == last && last > 0)
+        if (index == exactAt && exactAt > 0)
             setNoneLeftOut(count == m_firstTableCount);
         applyCount(count);
     };
@@ -158,7 +169,16 @@ qint64 ListModel::tableSpan()
     // Only a write changes it: kept while the file is at the same data version.
     const quint32 version = m_database.dataVersion();
     if (m_bounds.handle != m_database.handle() || m_bounds.version != version || m_bounds.table != m_query.from) {
-        m_bounds = {m_database.handle(), version, m_query.from, m_database.scalar(m_query.tableSpanSql()).toLongLong(), -1};
+        qint64 last = 0;
+        qint64 span = 0;
+        m_database.forEachRow(m_query.tableEndsSql(), {}, [&](const QVariantList &ends) {
+            if (!ends.value(0).isNull()) {
+                last = ends.value(0).toLongLong();
+                span = last - ends.value(1).toLongLong() + 1;
+            }
+            return false;
+        });
+        m_bounds = {m_database.handle(), version, m_query.from, span, last, -1};
     }
     return m_bounds.span;
 }
@@ -236,37 +256,41 @@ void ListModel::settleCount()
 {
     m_countPending = false;
     qint64 exact = 0;
+    std::optional<qint64> placedAt;
     try {
         db::Params params;
         const QString sql = countSql(params);
         exact = m_database.scalar(sql, params).toLongLong();
+        if (m_placed)
+            placedAt = rowsBefore(m_placed->order);
     } catch (const std::exception &e) {
+        m_placed.reset();
         m_lastError = QString::fromLocal8Bit(e.what());
         return;
     }
     applyCount(exact);
+    if (placedAt)
+        settlePlaced(*placedAt);
 }
 
 void ListModel::applyCount(qint64 exact)
 {
-    if (exact != m_count) {
-        // The rows past the exact end (or a page read from the top beyond it) are read again.
-        if (exact < m_count) {
-            beginRemoveRows({}, int(exact), int(m_count - 1));
-            m_count = exact;
-            dropPages();
-            endRemoveRows();
-        } else {
-            beginInsertRows({}, int(m_count), int(exact - 1));
-            m_count = exact;
-            dropPages();
-            endInsertRows();
-        }
-        if (m_count > 0)
-            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    if (exact == m_count)
+        return;
+    // The rows past the exact end, and the pages placed from the old end, are read again.
+    if (exact < m_count) {
+        beginRemoveRows({}, int(exact), int(m_count - 1));
+        m_count = exact;
+        dropPagesOffCount();
+        endRemoveRows();
+    } else {
+        beginInsertRows({}, int(m_count), int(exact - 1));
+        m_count = exact;
+        dropPagesOffCount();
+        endInsertRows();
     }
-    if (!m_countPending)
-        settlePlaced();
+    if (m_count > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 bool ListModel::startKeptRead(quint32 version)

@@ -126,6 +126,7 @@ void ListModel::keepSparePage(Page &&page)
         return;
     page.rows = 0;
     page.used = 0;
+    page.fromEnd = false;
     page.cells.clear();
     page.bytes.clear();
     spares->push_back(std::move(page));
@@ -214,6 +215,21 @@ void ListModel::dropPages() const
     for (Page &p : m_pages)
         keepSparePage(std::move(p));
     m_pages.clear();
+    m_wholeRow = -1;
+    m_wholeValues.clear();
+}
+
+void ListModel::dropPagesOffCount() const
+{
+    for (auto it = m_pages.begin(); it != m_pages.end();) {
+        const qint64 end = qint64(it.key()) * m_pageSize + it->rows;
+        if (it->fromEnd || it->rows == 0 || end > m_count || (it->rows < m_pageSize && end != m_count)) {
+            keepSparePage(std::move(*it));
+            it = m_pages.erase(it);
+        } else {
+            ++it;
+        }
+    }
     m_wholeRow = -1;
     m_wholeValues.clear();
 }
@@ -418,6 +434,7 @@ const ListModel::Page &ListModel::readPage(int index) const
         }
     };
     Page page = takeSparePage();
+    page.fromEnd = from ? from->fromEnd : backwards;
     Race race(const_cast<ListModel *>(this), m_racing ? m_database.handle() : nullptr, &page.rows);
     // Every row goes straight to its place: a page read backwards comes newest first, so its rows
     // fill the page from its end, and a short one lacks its first rows (Null), not its last.

@@ -236,11 +236,15 @@ QList<OrderTerm> ListQuery::orderTerms() const
     return terms;
 }
 
-QString ListQuery::fromSql() const
+QString ListQuery::fromSql(bool firstTableAlone, bool byRowId) const
 {
     QString sql = QStringLiteral(" FROM ") + from;
-    for (const QString &j : joins)
-        sql += u' ' + j;
+    if (byRowId)
+        sql += QStringLiteral(" NOT INDEXED");
+    if (!firstTableAlone) {
+        for (const QString &j : joins)
+            sql += u' ' + j;
+    }
     return sql;
 }
 
@@ -371,8 +375,7 @@ QString ListQuery::readSql(const QStringList &items, const Read &read, db::Param
     QStringList orderBy;
     for (const OrderTerm &t : orderTerms())
         orderBy << t.expression + (t.descending != read.backwards ? QStringLiteral(" DESC") : QString());
-    QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", "))
-                  + (read.firstTableAlone ? QStringLiteral(" FROM ") + from : fromSql());
+    QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + fromSql(read.firstTableAlone);
     QList<Condition> all = conditions;
     if (read.hasAfter)
         all << seekCondition(read.after, read.backwards);
@@ -426,10 +429,10 @@ bool ListQuery::namesJoinedTable(const Condition &condition, const QString &join
     return table.isEmpty() || condition.sql.contains(table + u'.', Qt::CaseInsensitive);
 }
 
-QString ListQuery::countFromSql(const Condition &condition, bool firstTableAlone) const
+QString ListQuery::countFromSql(const Condition &condition, bool firstTableAlone, bool byRowId) const
 {
     const QString filter = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition.sql;
-    return (firstTableAlone ? QStringLiteral(" FROM ") + from : fromSql()) + filter;
+    return fromSql(firstTableAlone, byRowId) + filter;
 }
 
 bool ListQuery::firstTableBounds(const Condition &condition) const
@@ -483,9 +486,9 @@ QString ListQuery::joinedRowsSql(QList<qsizetype> &counted) const
 
 QString ListQuery::tableCountSql() const { return QStringLiteral("SELECT count(*) FROM ") + from; }
 
-QString ListQuery::tableSpanSql() const
+QString ListQuery::tableEndsSql() const
 {
-    return QStringLiteral("SELECT (SELECT max(rowid) FROM %1) - (SELECT min(rowid) FROM %1) + 1").arg(from);
+    return QStringLiteral("SELECT (SELECT max(rowid) FROM %1), (SELECT min(rowid) FROM %1)").arg(from);
 }
 
 QString ListQuery::countSql(db::Params &params) const
@@ -502,6 +505,15 @@ QString ListQuery::countSql(const Condition &extra, db::Params &params) const
     const Condition w = allOf(all);
     params += w.values;
     return QStringLiteral("SELECT count(*)") + countFromSql(w, joinsKeepRows && !namesJoinedTable(w));
+}
+
+QString ListQuery::countAddedSql(const Condition &extra, qint64 rowId, db::Params &params) const
+{
+    QList<Condition> all = conditions;
+    all << extra << Condition{from + QStringLiteral(".rowid > ?"), {rowId}};
+    const Condition w = allOf(all);
+    params += w.values;
+    return QStringLiteral("SELECT count(*)") + countFromSql(w, joinsKeepRows && !namesJoinedTable(w), true);
 }
 
 QString GridSort(const QString &order, int column, int selectionStart, int selectionEnd, bool ctrl, int defaultColumn,

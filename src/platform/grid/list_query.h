@@ -177,20 +177,25 @@ public:
     // joins never add rows, which SQLite counts page by page over the table's smallest index
     // without stepping through its rows.
     QString tableCountSql() const;
-    // The span of the first table's row ids (the last one less the first, plus one; Null for an
-    // empty table): at least its rows, found at once from both ends of the table (which must have
-    // row ids). Rows deleted leave it above them.
-    QString tableSpanSql() const;
+    // The first table's last and first row ids (Null for an empty table), found at once from both
+    // ends of the table (which must have row ids): their span (the last less the first, plus one)
+    // is at least its rows, and rows deleted leave it above them.
+    QString tableEndsSql() const;
     // The number of the listed rows that `extra` leaves.
     QString countSql(const Condition &extra, db::Params &params) const;
+    // The same among the first table's rows of row ids above `rowId` alone (the rows added since
+    // it was the last), read by their row ids whatever the indexes.
+    QString countAddedSql(const Condition &extra, qint64 rowId, db::Params &params) const;
 
     int orderItemStart() const { return int(columns.size()); }
     int keyItemStart() const { return int(columns.size() + orderTerms().size()); }
 
 private:
-    QString fromSql() const;
-    // FROM and WHERE of a count of the rows the condition leaves.
-    QString countFromSql(const Condition &condition, bool firstTableAlone) const;
+    // FROM with the joins, or of the first table alone; `byRowId`: the first table read by its row
+    // ids alone, whatever its indexes.
+    QString fromSql(bool firstTableAlone = false, bool byRowId = false) const;
+    // FROM and WHERE of a count of the rows the condition leaves (see fromSql).
+    QString countFromSql(const Condition &condition, bool firstTableAlone, bool byRowId = false) const;
     // Whether the first table alone under the condition gives an upper bound of the count.
     bool firstTableBounds(const Condition &condition) const;
     // Whether a condition names one of the joined tables, or the table of that join (a join whose

@@ -2,12 +2,13 @@
 #include "platform/grid/list_model.h"
 #include "platform/grid/list_query.h"
 #include "support/count_gates.h"
+#include "support/query_plan.h"
+#include "support/statement_log.h"
 #include "support/test_dirs.h"
 
 #include <QPersistentModelIndex>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <limits>
@@ -522,6 +523,29 @@ TEST_F(ListPaging, TheFirstTablePlacesRowsWhenTheJoinsKeepThemAndNothingNamesAJo
     }
 }
 
+// The rows added since a row id was the table's last that sort before a row are counted from
+// those rows alone, found by their row ids, even where an index gives the list's order (on it the
+// count would walk every row before the row).
+TEST_F(ListPaging, TheRowsAddedSinceARowIdAreCountedFromThoseRowsAlone)
+{
+    d.execute("CREATE INDEX kvkor_order ON kvkor (Indrko, rok DESC, miesiac DESC, NumerVal DESC, Numer DESC)");
+    const qint64 last = d.scalar("SELECT max(rowid) FROM kvkor").toLongLong();
+    // One before the row, one after it, one of another register.
+    d.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Wartosc, Indkom) VALUES "
+              "(1, '99', 2025, 1, 5, 1), (1, '0', 2000, 1, 5, 2), (2, '98', 2025, 1, 5, 1)");
+    for (const bool keepRows : {false, true}) {
+        ListQuery q = query(kDefault);
+        q.joinsKeepRows = keepRows;
+        ListModel model(d);
+        model.setQuery(q);
+        db::Params params;
+        const QString sql = q.countAddedSql(q.seekCondition(model.orderValues(8), true), last, params);
+        EXPECT_EQ(d.scalar(sql, params).toLongLong(), 1) << keepRows;
+        EXPECT_TRUE(test::queryPlan(d, sql, params).value(0).startsWith("SEARCH kvkor USING INTEGER PRIMARY KEY"))
+            << keepRows << ": " << qPrintable(test::queryPlan(d, sql, params).join(u'|'));
+    }
+}
+
 TEST_F(ListPaging, NumbersSortByValueWithTheFixedTermsLeftOut)
 {
     // The register is held by a condition, so an order on it is no order; the numbers then come
@@ -663,25 +687,38 @@ TEST_F(ListPaging, ALongListOpensWithItsWholeTableAndEndsAtItsExactCount)
 }
 
 // A long list read again after a write (a picker asked again once a document was saved) shows
-// its row where it stood, counting no rows before it, and moves the row to its place, the views'
-// current row with it, once the list is counted.
-TEST_F(ListPaging, AListReadAgainAfterAWriteHoldsItsRowWhereItStoodUntilCounted)
+// its row at once, reading only the pages around it: where it stood, moved down by the rows added
+// since that sort before it. The rows before it are counted in the background with the list, and a
+// row that another change moved (a row before it deleted, or changed to sort before it) goes to
+// its place then, the views' current row with it, its page read there: asked again after another
+// new row, the list still reads only around the row.
+TEST_F(ListPaging, AListReadAgainAfterAWriteShowsItsRowAtOnceAndSettlesItInTheBackground)
 {
     const struct {
         const char *name;
-        const char *added;  // sorts before the row, or after it
-        int row;           // where the row is once counted
+        const char *write;
+        int named;   // the row of the list the write names (bound to its "?"), -1 none
+        bool added;  // a new row: the row is at its place at once
     } cases[] = {
-        {"a row added before it", "INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Wartosc, Indkom) VALUES (1, '99', 2025, 1, 5, 1)", 9},
-        {"a row added after it", "INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Wartosc, Indkom) VALUES (1, '0', 2000, 1, 5, 1)", 8},
+        {"a row added before it",
+         "INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Wartosc, Indkom) VALUES (1, '99', 2025, 1, 5, 1)", -1, true},
+        {"a row added after it",
+         "INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Wartosc, Indkom) VALUES (1, '0', 2000, 1, 5, 1)", -1, true},
+        {"a row after it changed to sort before it", "UPDATE kvkor SET rok = 2025 WHERE Indrko = 1 AND Numer = ?", 10,
+         false},
+        {"a row before it deleted", "DELETE FROM kvkor WHERE Indrko = 1 AND Numer = ?", 2, false},
     };
     // The list's order is given by an index: its count is the list's (no kept order counts it).
     d.execute("CREATE INDEX kvkor_order ON kvkor (Indrko, rok DESC, miesiac DESC, NumerVal DESC, Numer DESC)");
+    d.execute("CREATE TABLE kvkor_first AS SELECT rowid AS id, * FROM kvkor");
     for (const auto &c : cases) {
-        d.execute("DELETE FROM kvkor WHERE Numer IN ('99', '0')");
+        d.execute("DELETE FROM kvkor");
+        d.execute("INSERT INTO kvkor (rowid, Indrko, Numer, rok, miesiac, Termin, Wartosc, Indkom) "
+                  "SELECT id, Indrko, Numer, rok, miesiac, Termin, Wartosc, Indkom FROM kvkor_first");
         ListQuery q = query(kDefault);
         q.joinsKeepRows = true;
-        const QString key = wholeList(q).at(8);
+        const QStringList first = wholeList(q);
+        const QString key = first.at(8);
         test::CountGates gates;
         ListModel model(d);
         model.setPageSize(3);
@@ -694,28 +731,41 @@ TEST_F(ListPaging, AListReadAgainAfterAWriteHoldsItsRowWhereItStoodUntilCounted)
         ASSERT_EQ(model.findRow({key}), 8) << c.name;
         ASSERT_EQ(model.value(8, 0).toString(), key) << c.name;  // shown
 
-        d.execute(c.added);
-        QStringList counts;
-        sqlite3_trace_v2(
-            d.handle(), SQLITE_TRACE_STMT,
-            [](unsigned, void *out, void *stmt, void *) {
-                const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt)));
-                if (sql.contains(QStringLiteral("count("), Qt::CaseInsensitive))
-                    static_cast<QStringList *>(out)->append(sql);
-                return 0;
-            },
-            &counts);
-        const QPersistentModelIndex current = model.index(model.setQueryFinding(q, {key}), 0);
-        sqlite3_trace_v2(d.handle(), 0, nullptr, nullptr);
-        EXPECT_EQ(current.row(), 8) << c.name;
-        EXPECT_TRUE(counts.isEmpty()) << c.name << ": " << qPrintable(counts.join(u'\n'));
+        d.execute(c.write, c.named >= 0 ? db::Params{first.at(c.named)} : db::Params{});
+        const int place = int(wholeList(q).indexOf(key));
+        QPersistentModelIndex current;
+        {
+            const test::StatementLog log(d);
+            current = model.index(model.setQueryFinding(q, {key}), 0);
+            EXPECT_EQ(log.walks("kvkor").join(u'\n').toStdString(), "") << c.name;
+        }
         ASSERT_TRUE(model.countPending()) << c.name;
-        EXPECT_EQ(model.value(8, 0).toString(), key) << c.name;
+        EXPECT_EQ(current.row(), c.added ? place : 8) << c.name;
+        EXPECT_EQ(model.value(current.row(), 0).toString(), key) << c.name;
 
         ASSERT_TRUE(gates.entered(2)) << c.name;
-        gates.open(1);
+        {
+            const test::StatementLog log(d);
+            gates.open(1);
+            ASSERT_TRUE(test::waitFor([&] { return !model.countPending(); })) << c.name;
+            EXPECT_EQ(log.walks("kvkor").join(u'\n').toStdString(), "") << c.name;
+        }
+        EXPECT_EQ(current.row(), place) << c.name;
+
+        // Asked again after another new row, hidden meanwhile (nothing painted), as a window asks:
+        // the current row's key, then the list.
+        d.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Wartosc, Indkom) VALUES (1, '98', 2026, 1, 5, 1)");
+        {
+            const test::StatementLog log(d);
+            const QVariantList currentKey = model.rowKey(current.row());
+            ASSERT_EQ(currentKey, QVariantList{key}) << c.name;
+            current = model.index(model.setQueryFinding(q, currentKey), 0);
+            EXPECT_EQ(log.walks("kvkor").join(u'\n').toStdString(), "") << c.name;
+        }
+        EXPECT_EQ(current.row(), place + 1) << c.name;
+        ASSERT_TRUE(gates.entered(3)) << c.name;
+        gates.open(2);
         ASSERT_TRUE(test::waitFor([&] { return !model.countPending(); })) << c.name;
-        EXPECT_EQ(current.row(), c.row) << c.name;
         QStringList rows;
         for (int row = 0; row < model.rowCount(); ++row)
             rows << model.value(row, 0).toString();

@@ -7,6 +7,7 @@
 #include "shell/window_registry.h"
 #include "support/count_gates.h"
 #include "support/keys.h"
+#include "support/statement_log.h"
 
 #include "purchase_fixture.h"
 
@@ -302,9 +303,12 @@ TEST_F(DocumentPickerTest, AKeptPickerReadsItsListAgainForEachRequestAndAtF5)
 }
 
 // Asked again with a document deep in a long list current, the picker shows the list at once
-// with an upper bound of its rows (every register's documents) until it is counted in the
-// background: the document stays marked and is the one handed over, with no count delivered.
-TEST_F(DocumentPickerTest, AskedAgainThePickerHandsOverTheMarkedDocumentBeforeTheListIsCounted)
+// with an upper bound of its rows until it is counted in the background. After each document
+// saved since (numbered after the current one or before it, or dated as the latest and numbered
+// first in its year), the current document is marked at its place in the list at once, the rows
+// around it read alone, and is the one handed over; the count moves it nowhere. Hidden after each
+// hand-over, the picker is asked again after the next save.
+TEST_F(DocumentPickerTest, AskedAgainAfterADocumentIsSavedThePickerMarksAndHandsOverThatDocumentAtItsPlace)
 {
     for (int n = 10; n < 40; ++n)
         addDocument(n % 3 == 0 ? 2 : 1, QString::number(n));
@@ -317,14 +321,49 @@ TEST_F(DocumentPickerTest, AskedAgainThePickerHandsOverTheMarkedDocumentBeforeTh
     goTo(*picker, QStringLiteral("35"), PpNumer);
     const auto current = [&picker] { return picker->model()->value(picker->currentRow(), PpNumer).toString(); };
     ASSERT_EQ(current(), QStringLiteral("35"));
+    // Where document 35 stands in the list as stored.
+    const auto place = [&] {
+        const grid::ListQuery &q = picker->model()->query();
+        int row = 0;
+        for (db::Recordset rs = d.openRecordset(q.selectSql(), q.where().values); !rs.eof(); rs.moveNext(), ++row)
+            if (rs.field(PpNumer).toString() == u"35")
+                return row;
+        return -1;
+    };
 
-    addDocument(1, QStringLiteral("40"));  // saved since: the list is read again
-    picker->setParentWindow(&asking);
-    ASSERT_TRUE(picker->model()->countPending());
-    EXPECT_EQ(current(), QStringLiteral("35"));
-    picker->handOverButton()->click();
-    ASSERT_EQ(asking.handed.size(), 1);
-    EXPECT_EQ(asking.handed[0].number, QStringLiteral("35"));
+    const struct {
+        const char *name;
+        QString number;
+        QMap<QString, QVariant> fields;
+    } saves[] = {
+        {"a document numbered after it", QStringLiteral("40"), {}},
+        {"a document numbered before it", QStringLiteral("12/2024"), {}},
+        {"a document dated as the latest",
+         QStringLiteral("1/2025"),
+         {{QStringLiteral("Data"), QStringLiteral("2025-01-02")},
+          {QStringLiteral("Datawyst"), QStringLiteral("2025-01-02")},
+          {QStringLiteral("Rok"), 2025},
+          {QStringLiteral("Miesiac"), 1}}},
+    };
+    for (const auto &save : saves) {
+        addDocument(1, save.number, save.fields);
+        {
+            const kv::test::StatementLog log(d);
+            picker->setParentWindow(&asking);
+            EXPECT_EQ(log.walks(QStringLiteral("zadok")).join(u'\n').toStdString(), "") << save.name;
+        }
+        ASSERT_TRUE(picker->model()->countPending()) << save.name;
+        EXPECT_EQ(current(), QStringLiteral("35")) << save.name;
+        EXPECT_EQ(picker->currentRow(), place()) << save.name;
+        EXPECT_EQ(picker->grid()->selectionModel()->selectedRows().value(0).row(), picker->currentRow()) << save.name;
+        const qsizetype handed = asking.handed.size();
+        picker->handOverButton()->click();
+        ASSERT_EQ(asking.handed.size(), handed + 1) << save.name;
+        EXPECT_EQ(asking.handed.last().number, QStringLiteral("35")) << save.name;
+        EXPECT_FALSE(picker->isVisible()) << save.name;
+        ASSERT_TRUE(kv::test::waitFor([&] { return !picker->model()->countPending(); })) << save.name;
+        EXPECT_EQ(picker->currentRow(), place()) << save.name;
+    }
 }
 
 TEST_F(DocumentPickerTest, TheSalesPickerListsTheSuitesSalesDocuments)
