@@ -31,6 +31,21 @@ bool openToOthers(const struct stat &st) { return (st.st_mode & (S_IWGRP | S_IWO
 
 bool userOrSystem(const struct stat &st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
 
+// Writes every byte to the descriptor where it stands; false when the system takes fewer.
+bool writeWhole(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
 QString ownOnly()
 {
     return QStringLiteral(" Swoje pliki program zapisuje tylko w folderze, który należy do użytkownika i do którego "
@@ -313,17 +328,9 @@ std::optional<QString> OwnFolder::writeNew(const QString &prefix, const QString 
         fail(prefix + suffix);
         return std::nullopt;
     }
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
+    const bool written = writeWhole(fd, bytes);
     const bool closed = ::close(fd) == 0;
-    if (done < bytes.size() || !closed) {
+    if (!written || !closed) {
         remove(name);
         fail(name);
         return std::nullopt;
@@ -395,16 +402,7 @@ bool OwnFolder::append(const QString &name, qint64 maxSize,
         ::close(fd);
         return write(name, added.bytes);
     }
-    qsizetype written = 0;
-    while (written < added.bytes.size()) {
-        const ssize_t n = ::write(fd, added.bytes.constData() + written, size_t(added.bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    const bool synced = written == added.bytes.size() && ::fsync(fd) == 0;
+    const bool synced = writeWhole(fd, added.bytes) && ::fsync(fd) == 0;
     return ::close(fd) == 0 && synced ? true : fail(name);
 }
 
