@@ -166,8 +166,7 @@ void ListModel::setQuery(const ListQuery &query)
     try {
         later = countRows();
         // The first table's last row id, where the count looked at it on the file as it is.
-        if (m_bounds.handle == m_database.handle() && m_bounds.table == m_query.from
-            && m_bounds.version == m_database.dataVersion())
+        if (boundsHeld(m_database.dataVersion()))
             m_queryLastRowId = m_bounds.last;
         m_sorts = false;
         // A filter that reads the rows of a long table: the list is read whole once in the
@@ -349,9 +348,8 @@ qint64 ListModel::addedBefore(const QVariantList &order, qint64 lastRowId) const
     // Rows added beyond this many (an import) are left to the count in the background: looking at
     // each of them would keep the window waiting.
     constexpr qint64 kAddedLooked = 10000;
-    const bool known = lastRowId >= 0 && m_bounds.handle == m_database.handle() && m_bounds.table == m_query.from
-                       && m_bounds.version == m_database.dataVersion();
-    if (!known || m_bounds.last <= lastRowId || m_bounds.last - lastRowId > kAddedLooked)
+    if (lastRowId < 0 || !boundsHeld(m_database.dataVersion()) || m_bounds.last <= lastRowId
+        || m_bounds.last - lastRowId > kAddedLooked)
         return 0;
     db::Params params;
     const QString sql = m_query.countAddedSql(m_query.seekCondition(order, true), lastRowId, params);

@@ -207,6 +207,9 @@ private:
     qint64 upperBound();
     // The span of the first table's row ids, from its first and last row.
     qint64 tableSpan();
+    // Whether the first table's bounds held were read of this table on this connection, at the
+    // file's data version `version`.
+    bool boundsHeld(quint32 version) const;
     // The rows of the list by their first table's row ids, as kept_order.h reads them, and the
     // terms of the order the way they compare; empty when the rows cannot be kept so.
     QString keptSql(db::Params &params) const;

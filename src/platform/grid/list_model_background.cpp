@@ -168,7 +168,7 @@ qint64 ListModel::tableSpan()
 {
     // Only a write changes it: kept while the file is at the same data version.
     const quint32 version = m_database.dataVersion();
-    if (m_bounds.handle != m_database.handle() || m_bounds.version != version || m_bounds.table != m_query.from) {
+    if (!boundsHeld(version)) {
         qint64 last = 0;
         qint64 span = 0;
         m_database.forEachRow(m_query.tableEndsSql(), {}, [&](const QVariantList &ends) {
@@ -181,6 +181,11 @@ qint64 ListModel::tableSpan()
         m_bounds = {m_database.handle(), version, m_query.from, span, last, -1};
     }
     return m_bounds.span;
+}
+
+bool ListModel::boundsHeld(quint32 version) const
+{
+    return m_bounds.handle == m_database.handle() && m_bounds.table == m_query.from && m_bounds.version == version;
 }
 
 qint64 ListModel::upperBound()
