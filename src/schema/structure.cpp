@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/ddl.h"
+#include "platform/ui/formats.h"
 #include "schema/schema.h"
 
 #include <QDebug>
@@ -229,20 +230,11 @@ namespace {
 
 const QString kProgressMark = QStringLiteral("kv-postep");
 
-// A count grouped by threes with blanks, as the program shows amounts: "1 000 000".
-QString count(qint64 n)
-{
-    QString digits = QString::number(n);
-    for (qsizetype at = digits.size() - 3; at > 0 && digits.at(at - 1).isDigit(); at -= 3)
-        digits.insert(at, u' ');
-    return digits;
-}
-
 }  // namespace
 
 QString progressText(const UpdateProgress &progress)
 {
-    const QString of = count(progress.done) + QStringLiteral(" z ") + count(progress.total);
+    const QString of = ui::formatCount(progress.done) + QStringLiteral(" z ") + ui::formatCount(progress.total);
     if (progress.work == UpdateProgress::Work::Indexes)
         return QStringLiteral("Tworzenie indeksów: ") + of;
     return tableCaption(progress.table) + QStringLiteral(": ") + of

@@ -11,6 +11,22 @@ bool isGroupBlank(QChar c)
     return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F);
 }
 
+// The digits with a blank before each group of three from the right.
+void appendGrouped(QString &text, const QString &digits)
+{
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += QLatin1Char(' ');
+        text += digits[i];
+    }
+}
+
+// The magnitude in unsigned arithmetic, so that the most negative value has one too.
+quint64 magnitudeOf(qint64 value)
+{
+    return value < 0 ? quint64(0) - static_cast<quint64>(value) : static_cast<quint64>(value);
+}
+
 }  // namespace
 
 QString formatDate(const QDate &date)
@@ -26,9 +42,7 @@ QString formatTime(const QTime &time)
 QString formatMoney(qint64 tenThousandths)
 {
     const bool negative = tenThousandths < 0;
-    // The magnitude in unsigned arithmetic, so that the most negative value has one too.
-    const quint64 magnitude = negative ? quint64(0) - static_cast<quint64>(tenThousandths)
-                                       : static_cast<quint64>(tenThousandths);
+    const quint64 magnitude = magnitudeOf(tenThousandths);
     const quint64 cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
 
     const QString whole = QString::number(cents / 100);
@@ -36,15 +50,20 @@ QString formatMoney(qint64 tenThousandths)
     text.reserve(whole.size() + whole.size() / 3 + 5);
     if (negative && cents != 0)
         text += QLatin1Char('-');
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            text += QLatin1Char(' ');
-        text += whole[i];
-    }
+    appendGrouped(text, whole);
     const quint64 fraction = cents % 100;
     text += QLatin1Char(',');
     text += QLatin1Char(char('0' + fraction / 10));
     text += QLatin1Char(char('0' + fraction % 10));
+    return text;
+}
+
+QString formatCount(qint64 count)
+{
+    QString text;
+    if (count < 0)
+        text += QLatin1Char('-');
+    appendGrouped(text, QString::number(magnitudeOf(count)));
     return text;
 }
 

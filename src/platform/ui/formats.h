@@ -21,6 +21,9 @@ QString formatTime(const QTime &time);
 // comma and a leading "-" for a negative amount ("-0,01"; an amount that rounds to zero is "0,00").
 QString formatMoney(qint64 tenThousandths);
 
+// A whole number with its thousands grouped as in an amount: "1 000 000", "-4 500".
+QString formatCount(qint64 count);
+
 // An amount typed by a user or read from a text, in ten-thousandths: optional blanks around it,
 // an optional sign, digits (the whole part either ungrouped or grouped by threes with single
 // blanks, no-break spaces included), at most one decimal separator ("," or ".") and any number of

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 using namespace kv::ui;
 
@@ -78,6 +79,16 @@ TEST(MoneyRoundTripTest, TextReadsBackToTheRoundedAmount)
         EXPECT_EQ(formatMoney(*back), formatMoney(value));
         EXPECT_LT(std::abs(*back - value), 51) << value;
     }
+}
+
+TEST(FormatCountTest, GroupsThousandsAsAnAmountDoes)
+{
+    const std::pair<qint64, const char *> cases[] = {
+        {0, "0"}, {999, "999"}, {1000, "1 000"}, {-1234567, "-1 234 567"},
+        {std::numeric_limits<qint64>::min(), "-9 223 372 036 854 775 808"},
+    };
+    for (const auto &[count, text] : cases)
+        EXPECT_EQ(formatCount(count), QString::fromUtf8(text)) << count;
 }
 
 TEST(FormatDateTimeTest, FixedFormats)
