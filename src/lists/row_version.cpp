@@ -352,7 +352,8 @@ std::optional<RowPlace> findMovedRow(db::Database &database, const VersionedTabl
     if (table.registers.isEmpty() || table.key.size() < 2 || !loaded.identity)
         return std::nullopt;
     // The table, the registers and their columns are the program's own names. The identity has no
-    // index: this runs only for a row gone from its key, which a save meets rarely.
+    // index: this reads the whole table, and runs only for a row gone from its key, which a save
+    // meets rarely, after the save's transaction (findGoneRow).
     const QString &reg = table.key.at(0);
     const QString sql = QStringLiteral("SELECT d.%1, d.%2, r.nazwa FROM %3 d LEFT JOIN %4 r ON r.%1 = d.%1 WHERE d.%5 = ? LIMIT 1")
                             .arg(reg, table.key.at(1), table.table, table.registers, QString::fromUtf16(schema::kRowIdentity));
@@ -362,6 +363,18 @@ std::optional<RowPlace> findMovedRow(db::Database &database, const VersionedTabl
         return false;
     });
     return place;
+}
+
+GoneRow findGoneRow(db::Database &database, const VersionedTable &table, const RowVersion &loaded, const db::Params &key)
+{
+    GoneRow gone;
+    const std::optional<RowPlace> place = findMovedRow(database, table, loaded);
+    if (!place)
+        return gone;
+    const bool back = key.size() >= 2 && place->registerId == key.at(0).toInt() && place->number == key.at(1).toString();
+    gone.fate = back ? GoneRow::Fate::Back : GoneRow::Fate::Moved;
+    gone.place = *place;
+    return gone;
 }
 
 QString movedSinceMessage(RowKind kind, const QString &number, const RowPlace &place)

@@ -7,8 +7,8 @@
 // was asked about and what the question said: the save, and any later save of the editor (after
 // one that failed or was cancelled), writes without asking while the row is still stored so and
 // the question would say the same, and asks again otherwise. A row moved into another register
-// (or given another number) since it was loaded is found by its identity and named. No widgets
-// here.
+// (or given another number) since it was loaded is found by its identity, once the save's
+// transaction has ended, and named. No widgets here.
 
 #include "platform/db/database.h"
 
@@ -145,7 +145,7 @@ QString savedSinceStatement(RowKind kind, const QString &number, const RowVersio
 bool anotherRow(const RowVersion &loaded, const RowVersion &stored);
 
 // True when a stored row was loaded and it is stored no more under its key: none is stored there
-// now, or another row is. It may have been moved (findMovedRow).
+// now, or another row is. It may have been moved (findGoneRow).
 bool deletedSince(const RowVersion &loaded, const RowVersion &stored);
 
 // What the editor holds once its user agreed to save the deleted row again as a new one.
@@ -184,5 +184,25 @@ void tellMovedSince(ui::DialogService &dialogs, const QString &title, RowKind ki
 
 // Asks it (question icon, Yes and No, No the default): true for Yes.
 bool askSaveDeleted(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number);
+
+// What became of the row `loaded` was read from, once a save found it gone from the key it was
+// loaded by.
+struct GoneRow {
+    enum class Fate {
+        Deleted,  // no row holds its identity
+        Moved,    // it is stored under another register or number: `place`
+        Back,     // it is stored under the key it was loaded by again (moved away and back)
+    };
+    Fate fate = Fate::Deleted;
+    RowPlace place;  // Moved: where it is now
+};
+
+// A save that finds the row it corrects gone from the key it was loaded by (`key`, the values of
+// the table's key) writes nothing and ends its transaction, as it does for a question; this looks
+// the row up by its identity then, with a plain read, and the save tells where it went, asks
+// whether to save it again as a new one, or (Back) tries again. The identity has no index: the
+// lookup reads the whole table, and under the write lock every other user's save would wait for
+// it. Database errors are thrown.
+GoneRow findGoneRow(db::Database &database, const VersionedTable &table, const RowVersion &loaded, const db::Params &key);
 
 }  // namespace kv::lists

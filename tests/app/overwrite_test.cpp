@@ -16,6 +16,7 @@
 #include "shell/editors.h"
 
 #include "program_fixture.h"
+#include "support/statement_log.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -834,6 +835,32 @@ std::pair<QString, QString> registersOf(const Kind &k)
     return {QStringLiteral("swrte"), QStringLiteral("Indrte")};
 }
 
+// What another user's program runs to move the row into another register of its kind, made for
+// it (with the id of the row's register and 100), where it takes number 2.
+QString moveStatements(const Kind &k)
+{
+    const auto [registers, column] = registersOf(k);
+    return QStringLiteral("INSERT INTO %1 (%2, nazwa, rodzaj) SELECT %2 + 100, nazwa || ' 2', rodzaj FROM %1; "
+                          "UPDATE %3 SET %2 = %2 + 100, Numer = '2' WHERE Numer = '1'")
+        .arg(registers, column, QString::fromLatin1(k.table));
+}
+
+// What the save says of the row so moved: where it went, and that nothing of the window was saved.
+std::string movedMessage(const Kind &k, db::Database &database)
+{
+    const auto [registers, column] = registersOf(k);
+    const QString name = database.scalar(QStringLiteral("SELECT nazwa FROM %1 WHERE %2 > 100").arg(registers, column)).toString();
+    const bool note = QString::fromLatin1(k.table) == u"kvter";
+    return (note ? QStringLiteral("Notatka nr 1 została przeniesiona (przez innego użytkownika lub w innym oknie) po otwarciu jej "
+                                  "w tym oknie i jest teraz notatką nr 2 w rejestrze „%1”. Zmiany z tego okna nie zostały "
+                                  "zapisane: otwórz ją tam i wprowadź je ponownie.")
+                 : QStringLiteral("Dokument nr 1 został przeniesiony (przez innego użytkownika lub w innym oknie) po otwarciu go "
+                                  "w tym oknie i jest teraz dokumentem nr 2 w rejestrze „%1”. Zmiany z tego okna nie zostały "
+                                  "zapisane: otwórz go tam i wprowadź je ponownie."))
+        .arg(name)
+        .toStdString();
+}
+
 // Another user moves the row open here into another register of its kind ("Przenieś do
 // rejestru" of the lists, a drag in the calendar's registers view), where it takes number 2;
 // the row keeps its identity. The save here stores no second copy: it says where the row went and
@@ -842,32 +869,16 @@ TEST_P(EveryDocumentEditor, ARowMovedMeanwhileIsNamedWhereItWentAndNotSavedTwice
 {
     const Kind &k = GetParam();
     const QString table = QString::fromLatin1(k.table);
-    const auto [registers, column] = registersOf(k);
     QWidget *editor = nullptr;
-    ASSERT_NO_FATAL_FAILURE(editor = openTypeAndInAnotherProgram(k, [&] {
-                                runInAnotherProgram(
-                                    QStringLiteral("INSERT INTO %1 (%2, nazwa, rodzaj) SELECT %2 + 100, nazwa || ' 2', rodzaj "
-                                                   "FROM %1; UPDATE %3 SET %2 = %2 + 100, Numer = '2' WHERE Numer = '1'")
-                                        .arg(registers, column, table));
-                            }));
+    ASSERT_NO_FATAL_FAILURE(editor = openTypeAndInAnotherProgram(k, [&] { runInAnotherProgram(moveStatements(k)); }));
     ASSERT_NE(editor, nullptr);
     const qint64 identity = database().scalar(QStringLiteral("SELECT Ident FROM %1 WHERE Numer = '2'").arg(table)).toLongLong();
-    const QString name = database().scalar(QStringLiteral("SELECT nazwa FROM %1 WHERE %2 > 100").arg(registers, column)).toString();
-    const bool note = table == u"kvter";
-    const QString moved =
-        (note ? QStringLiteral("Notatka nr 1 została przeniesiona (przez innego użytkownika lub w innym oknie) po otwarciu jej w "
-                               "tym oknie i jest teraz notatką nr 2 w rejestrze „%1”. Zmiany z tego okna nie zostały zapisane: "
-                               "otwórz ją tam i wprowadź je ponownie.")
-              : QStringLiteral("Dokument nr 1 został przeniesiony (przez innego użytkownika lub w innym oknie) po otwarciu go w "
-                               "tym oknie i jest teraz dokumentem nr 2 w rejestrze „%1”. Zmiany z tego okna nie zostały "
-                               "zapisane: otwórz go tam i wprowadź je ponownie."))
-            .arg(name);
 
     // "Tak" is what a user answered when the moved row was taken for a deleted one.
     dialogs.clear();
     dialogs.queue(ui::Button::Yes);
     k.save(*editor);
-    EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), moved.toStdString());
+    EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), movedMessage(k, database()));
     EXPECT_EQ(rowsHolding(k, QStringLiteral("Poprawka AD")), 0);
     EXPECT_EQ(database().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 1);
     EXPECT_EQ(database().scalar(QStringLiteral("SELECT Ident FROM %1").arg(table)).toLongLong(), identity);
@@ -900,6 +911,85 @@ TEST_F(OverwriteTest, TheSettlementOfADocumentMovedMeanwhileSaysWhereItWent)
     ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+R"))));
     ASSERT_TRUE(shown);
     EXPECT_EQ(database().scalar(QStringLiteral("SELECT Zaplacono FROM zadok WHERE Numer = '2'")).toLongLong(), 0);
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+// The statements of the program's connection that look a row of the table up by its identity.
+QString identityLookup(const char *table) { return QStringLiteral("\\bFROM %1\\b.*\\bIdent = ").arg(QLatin1StringView(table)); }
+
+// The identity by which a save finds the row gone from the number it was loaded under has no
+// index: the lookup reads the whole table. The save reads it once it has given the write lock
+// back, so that other users' saves do not wait for it, and says what it said before. The row
+// moves as the save takes the lock, after anything the save read or asked before (the
+// correspondence editor asks whether to save the changed entry): the save names where it went.
+// The row is deleted there: the next save asks whether to save it again.
+TEST_P(EveryDocumentEditor, ARowGoneFromItsNumberIsLookedUpAfterTheWriteLockIsGivenBack)
+{
+    const Kind &k = GetParam();
+    QWidget *editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(editor = openTypeAndInAnotherProgram(k, [] {}));
+    ASSERT_NE(editor, nullptr);
+    const QString lookup = identityLookup(k.table);
+    const std::string asked = QString::fromLatin1(k.table) == u"kvkor"
+                                  ? "Dokument nr 1 został zmieniony. Zapisać aktualną wersję dokumentu?\n"
+                                  : "";
+    {
+        test::StatementLog log(database());
+        log.before(QStringLiteral("^BEGIN IMMEDIATE"), [&] { runInAnotherProgram(moveStatements(k)); });
+        dialogs.clear();
+        dialogs.queue(ui::Button::Yes);
+        k.save(*editor);
+        EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), asked + movedMessage(k, database()));
+        EXPECT_EQ(log.matching(lookup, true).join(u'\n').toStdString(), "");
+        EXPECT_EQ(log.matching(lookup, false).size(), 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(
+        runInAnotherProgram(QStringLiteral("DELETE FROM %1 WHERE Numer = '2'").arg(QLatin1StringView(k.table))));
+    {
+        const test::StatementLog log(database());
+        refuseToSaveAgain(k, *editor);
+        EXPECT_EQ(log.matching(lookup, true).join(u'\n').toStdString(), "");
+        EXPECT_EQ(log.matching(lookup, false).size(), 1);
+    }
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+// The same for the settlement window: its document moved meanwhile is named where it went, and,
+// deleted there, is missing; the lookup by its identity waits until the write lock is given back.
+TEST_F(OverwriteTest, TheSettlementLooksADocumentGoneFromItsNumberUpAfterTheWriteLockIsGivenBack)
+{
+    start();
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+D"))));
+    const QString lookup = identityLookup("zadok");
+    bool shown = false;
+    whenModal<registers::dokZAZAP>([&](registers::dokZAZAP &settlement) {
+        shown = true;
+        settlement.paidBox()->setNumberText(QStringLiteral("100,00"));
+        const struct {
+            const char *other;  // what another user's program runs first
+            std::string said;
+        } cases[] = {
+            {"INSERT INTO swrza (Indrza, nazwa, rodzaj) VALUES (900, 'Zakupy 2', 'R'); "
+             "UPDATE zadok SET Indrza = 900, Numer = '2' WHERE Numer = '1'",
+             "Dokument nr 1 został przeniesiony (przez innego użytkownika lub w innym oknie) po otwarciu go w tym oknie i jest "
+             "teraz dokumentem nr 2 w rejestrze „Zakupy 2”. Zmiany z tego okna nie zostały zapisane: otwórz go tam i wprowadź "
+             "je ponownie."},
+            {"DELETE FROM zadok WHERE Numer = '2'",
+             "Brak dokumentu nr 1 w kartotece dokumentów zakupu. Sprawdź numer dokumentu i spróbuj ponownie."},
+        };
+        for (const auto &c : cases) {
+            runInAnotherProgram(QString::fromUtf8(c.other));
+            const test::StatementLog log(database());
+            dialogs.clear();
+            settlement.okButton()->click();
+            EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), c.said);
+            EXPECT_EQ(log.matching(lookup, true).join(u'\n').toStdString(), "");
+            EXPECT_EQ(log.matching(lookup, false).size(), 1);
+        }
+        settlement.reject();
+    });
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+R"))));
+    ASSERT_TRUE(shown);
     EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 

@@ -22,6 +22,21 @@ protected:
         db.execute(QStringLiteral("INSERT INTO wpisy VALUES (1, '1', 'Umowa', NULL, 'AD', '2024-03-05 10:00:00', NULL, NULL), "
                                   "(1, '2', 'Umowa', NULL, 'AD', '2024-03-05 10:00:00', NULL, NULL)"));
     }
+    // Documents of two registers ("Biuro" and "Zarząd"), 1 and 2 in the first, moving between
+    // them with their identities.
+    VersionedTable movingDocuments()
+    {
+        db.execute(QStringLiteral("CREATE TABLE rejestry (Rej INTEGER PRIMARY KEY, nazwa TEXT)"));
+        db.execute(QStringLiteral("INSERT INTO rejestry VALUES (1, 'Biuro'), (2, 'Zarząd')"));
+        db.execute(
+            QStringLiteral("CREATE TABLE dokumenty (Rej INTEGER, Numer TEXT, Tresc TEXT, %1 INTEGER NOT NULL DEFAULT (random()))")
+                .arg(QString::fromUtf16(schema::kRowIdentity)));
+        db.execute(QStringLiteral("INSERT INTO dokumenty (Rej, Numer, Tresc) VALUES (1, '1', 'Aneks'), (1, '2', 'Umowa')"));
+        VersionedTable dokumenty{
+            QStringLiteral("dokumenty"), {QStringLiteral("Rej"), QStringLiteral("Numer")}, QString(), QString(), {}};
+        dokumenty.registers = QStringLiteral("rejestry");
+        return dokumenty;
+    }
     RowVersion version(const QString &numer)
     {
         const VersionedTable wpisy{QStringLiteral("wpisy"),
@@ -115,13 +130,7 @@ TEST_F(RowVersionTest, TellsAnotherRowUnderTheLoadedKeyByItsIdentity)
 // rows never move is not looked through.
 TEST_F(RowVersionTest, FindsARowMovedSinceItWasLoadedByItsIdentity)
 {
-    db.execute(QStringLiteral("CREATE TABLE rejestry (Rej INTEGER PRIMARY KEY, nazwa TEXT)"));
-    db.execute(QStringLiteral("INSERT INTO rejestry VALUES (1, 'Biuro'), (2, 'Zarząd')"));
-    db.execute(QStringLiteral("CREATE TABLE dokumenty (Rej INTEGER, Numer TEXT, Tresc TEXT, %1 INTEGER NOT NULL DEFAULT (random()))")
-                   .arg(QString::fromUtf16(schema::kRowIdentity)));
-    db.execute(QStringLiteral("INSERT INTO dokumenty (Rej, Numer, Tresc) VALUES (1, '1', 'Aneks'), (1, '2', 'Umowa')"));
-    VersionedTable dokumenty{QStringLiteral("dokumenty"), {QStringLiteral("Rej"), QStringLiteral("Numer")}, QString(), QString(), {}};
-    dokumenty.registers = QStringLiteral("rejestry");
+    const VersionedTable dokumenty = movingDocuments();
     const RowVersion loaded = readRowVersion(db, dokumenty, {1, QStringLiteral("1")});
     const auto place = [&] {
         const std::optional<RowPlace> p = findMovedRow(db, dokumenty, loaded);
@@ -142,6 +151,24 @@ TEST_F(RowVersionTest, FindsARowMovedSinceItWasLoadedByItsIdentity)
               "Notatka nr 1 została przeniesiona (przez innego użytkownika lub w innym oknie) po otwarciu jej w tym oknie i "
               "jest teraz notatką nr 5 w rejestrze „Zarząd”. Zmiany z tego okna nie zostały zapisane: otwórz ją tam i wprowadź "
               "je ponownie.");
+}
+
+// What a save finds, once its transaction has ended, of the row it found gone from the key it was
+// loaded by: moved elsewhere (named), moved back under that key (the save tries again), deleted.
+TEST_F(RowVersionTest, TellsWhatBecameOfARowGoneFromItsKey)
+{
+    const VersionedTable dokumenty = movingDocuments();
+    const db::Params key{1, QStringLiteral("1")};
+    const RowVersion loaded = readRowVersion(db, dokumenty, key);
+
+    db.execute(QStringLiteral("UPDATE dokumenty SET Rej = 2, Numer = '5' WHERE Numer = '1'"));
+    const GoneRow moved = findGoneRow(db, dokumenty, loaded, key);
+    EXPECT_EQ(moved.fate, GoneRow::Fate::Moved);
+    EXPECT_EQ(QStringLiteral("%1 %2").arg(moved.place.registerName, moved.place.number), u"Zarząd 5");
+    db.execute(QStringLiteral("UPDATE dokumenty SET Rej = 1, Numer = '1' WHERE Numer = '5'"));
+    EXPECT_EQ(findGoneRow(db, dokumenty, loaded, key).fate, GoneRow::Fate::Back);
+    db.execute(QStringLiteral("DELETE FROM dokumenty WHERE Numer = '1'"));
+    EXPECT_EQ(findGoneRow(db, dokumenty, loaded, key).fate, GoneRow::Fate::Deleted);
 }
 
 // A value is told changed by what the file holds, whatever its type: values that read alike as

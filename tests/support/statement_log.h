@@ -2,15 +2,20 @@
 
 // The statements a connection runs while a log is kept, with their values: for tests that a
 // window's connection reads no more of a long list than it must (read again, the list neither
-// counts the rows before a row nor passes over rows to reach a page).
+// counts the rows before a row nor passes over rows to reach a page), and that a save reads
+// what it may read without the write lock once it has given the lock back.
 
 #include "platform/db/database.h"
 
+#include <QList>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
 #include <sqlite3.h>
+
+#include <functional>
+#include <utility>
 
 namespace kv::test {
 
@@ -32,28 +37,60 @@ public:
         const QRegularExpression over(QStringLiteral("\\bFROM ") + table + QStringLiteral("\\b"),
                                       QRegularExpression::CaseInsensitiveOption);
         QStringList out;
-        for (const QString &s : m_statements) {
-            if (!over.match(s).hasMatch())
+        for (const Statement &s : m_statements) {
+            if (!over.match(s.sql).hasMatch())
                 continue;
             const bool counts =
-                s.contains(QStringLiteral("count("), Qt::CaseInsensitive) && !s.contains(QStringLiteral("NOT INDEXED"));
-            if (counts || passesOver.match(s).hasMatch())
-                out << s;
+                s.sql.contains(QStringLiteral("count("), Qt::CaseInsensitive) && !s.sql.contains(QStringLiteral("NOT INDEXED"));
+            if (counts || passesOver.match(s.sql).hasMatch())
+                out << s.sql;
         }
         return out;
     }
 
+    // The statements matching `pattern` (case aside) that ran inside a transaction of the
+    // connection (`inside`), or outside any.
+    QStringList matching(const QString &pattern, bool inside) const
+    {
+        const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption);
+        QStringList out;
+        for (const Statement &s : m_statements) {
+            if (s.inTransaction == inside && re.match(s.sql).hasMatch())
+                out << s.sql;
+        }
+        return out;
+    }
+
+    // Runs `action` once, just before the connection runs the next statement matching `pattern`
+    // (case aside): the statement runs when it returns.
+    void before(const QString &pattern, std::function<void()> action)
+    {
+        m_before = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+        m_action = std::move(action);
+    }
+
 private:
+    struct Statement {
+        QString sql;
+        bool inTransaction = false;
+    };
+
     static int noted(unsigned, void *log, void *stmt, void *)
     {
+        auto *self = static_cast<StatementLog *>(log);
         char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
-        static_cast<StatementLog *>(log)->m_statements << QString::fromUtf8(sql ? sql : "");
+        const QString text = QString::fromUtf8(sql ? sql : "");
         sqlite3_free(sql);
+        self->m_statements << Statement{text, sqlite3_get_autocommit(self->m_handle) == 0};
+        if (self->m_action && self->m_before.match(text).hasMatch())
+            std::exchange(self->m_action, {})();
         return 0;
     }
 
     sqlite3 *m_handle;
-    QStringList m_statements;
+    QList<Statement> m_statements;
+    QRegularExpression m_before;
+    std::function<void()> m_action;
 };
 
 }  // namespace kv::test

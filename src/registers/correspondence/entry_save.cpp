@@ -161,16 +161,16 @@ bool retakesNumber(const KorSaveRegister &reg) { return reg.NumAuto && !reg.NumE
 struct KorProbe {
     std::optional<KorEntry> stored;
     lists::RowVersion version;  // the stored entry's
-    // The corrected entry, moved into another register or given another number since it was
-    // loaded: where it is now. Nothing is written then.
-    std::optional<lists::RowPlace> movedTo;
+    // The corrected entry is no longer stored under the number it was loaded by: moved into
+    // another register, given another number or deleted since. Nothing is written; it is looked
+    // up by its identity once the transaction has ended (lists::findGoneRow).
+    bool gone = false;
     QString closedText;  // the refusal of a closed stored entry, naming its closed day or month
     QDate lastDate;  // new entries only; invalid when the period has none
 };
 
 // `loaded`: the version of the entry loaded for correction. Another entry stored under its number
-// since it was deleted is none of this save's: the loaded entry is gone, or moved (found by its
-// identity).
+// since it was deleted is none of this save's: the loaded entry is gone.
 KorProbe probeEntry(db::Database &database, const KorSaveRegister &reg, const QDate &data, const QString &oldNumber,
                     const lists::RowVersion &loaded, const shell::NumberingReport &report)
 {
@@ -180,9 +180,8 @@ KorProbe probeEntry(db::Database &database, const KorSaveRegister &reg, const QD
         if (lists::anotherRow(loaded, p.version))
             p.version = {};
         if (lists::deletedSince(loaded, p.version)) {
-            p.movedTo = lists::findMovedRow(database, kEntryVersions, loaded);
-            if (p.movedTo)
-                return p;
+            p.gone = true;
+            return p;
         }
         if (!p.version.isNull())
             p.stored = readKorEntry(database, reg.Indrko, oldNumber);
@@ -306,7 +305,7 @@ KorAttempt writeEntry(const KorSaveServices &s, const KorSaveRegister &reg, cons
     try {
         db::Transaction transaction(database);
         KorProbe p = probeEntry(database, reg, data, oldNumber, answers.loaded, report);
-        if (p.movedTo || refusalOf(p, s) || questionOf(p, form, data, answers, oldNumber, s.userSymbol)) {
+        if (p.gone || refusalOf(p, s) || questionOf(p, form, data, answers, oldNumber, s.userSymbol)) {
             a.step = KorAttempt::Step::Recheck;
             a.probe = std::move(p);
             return a;
@@ -471,17 +470,23 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
     const auto oldNumber = [&answers, &loadedNumber] { return answers.loaded.againAsNew ? QString() : loadedNumber; };
     std::optional<KorProbe> seen;
     for (;;) {
-        if (!seen) {
-            try {
+        lists::GoneRow gone;
+        try {
+            if (!seen)
                 seen = probeEntry(database, reg, data, oldNumber(), answers.loaded, s.numbering);
-            } catch (const std::exception &) {
-                if (s.errorShow)
-                    s.errorShow();
-                return refuse();
-            }
+            if (seen->gone)
+                gone = lists::findGoneRow(database, kEntryVersions, answers.loaded, {reg.Indrko, loadedNumber});
+        } catch (const std::exception &) {
+            if (s.errorShow)
+                s.errorShow();
+            return refuse();
         }
-        if (seen->movedTo) {
-            lists::tellMovedSince(*s.dialogs, QString(), lists::RowKind::Document, loadedNumber, *seen->movedTo);
+        if (seen->gone && gone.fate == lists::GoneRow::Fate::Back) {
+            seen.reset();
+            continue;
+        }
+        if (seen->gone && gone.fate == lists::GoneRow::Fate::Moved) {
+            lists::tellMovedSince(*s.dialogs, QString(), lists::RowKind::Document, loadedNumber, gone.place);
             return refuse();
         }
         if (const std::optional<QString> text = refusalOf(*seen, s)) {

@@ -35,9 +35,10 @@ lists::RowVersion readUpoDocumentVersion(db::Database &database, qint32 indrup, 
     return lists::readRowVersion(database, kDocumentVersions, {indrup, number});
 }
 
-std::optional<lists::RowPlace> findMovedUpoDocument(db::Database &database, const lists::RowVersion &loaded)
+lists::GoneRow findGoneUpoDocument(db::Database &database, const lists::RowVersion &loaded, qint32 indrup,
+                                   const QString &number)
 {
-    return lists::findMovedRow(database, kDocumentVersions, loaded);
+    return lists::findGoneRow(database, kDocumentVersions, loaded, {indrup, number});
 }
 
 std::optional<UpoDocument> readUpoDocument(db::Database &database, qint32 indrup, const QString &number)

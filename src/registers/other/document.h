@@ -54,9 +54,11 @@ std::optional<UpoDocument> readUpoDocument(db::Database &database, qint32 indrup
 // The stored document's version, which the editor keeps when it loads the document for correction
 // (before its fields); null when there is none. Fails (db::Error) on a database error.
 lists::RowVersion readUpoDocumentVersion(db::Database &database, qint32 indrup, const QString &number);
-// Where the document `loaded` was read from is stored now, gone from its register and number
-// since: moved into another register, or given another number. Nothing for a deleted document.
-std::optional<lists::RowPlace> findMovedUpoDocument(db::Database &database, const lists::RowVersion &loaded);
+// What became of the document `loaded` was read from, gone since from the register and number it
+// was loaded by (lists::findGoneRow): run after the save's transaction. Fails (db::Error) on a
+// database error.
+lists::GoneRow findGoneUpoDocument(db::Database &database, const lists::RowVersion &loaded, qint32 indrup,
+                                   const QString &number);
 
 // The RTF source of a template; empty for an id not above 0, a missing template and a failing read.
 QString TemplateText(db::Database &database, const QVariant &indszu);

@@ -112,8 +112,10 @@ std::optional<QDate> earlierThanLast(db::Database &database, const UpoSaveInput 
 
 namespace {
 
+// `gone`: set when the corrected document is no longer stored under its loaded number (moved or
+// deleted since); nothing is written then.
 UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialogs, const UpoSaveInput &in,
-                               const shell::NumberingReport &report)
+                               const shell::NumberingReport &report, bool &gone)
 {
     // The record check asks nothing of the database: it runs before the write lock is taken, on
     // the row as it will be written (a number taken at the save is never empty).
@@ -134,11 +136,9 @@ UpoSaveResult writeUpoDocument(db::Database &database, ui::DialogService &dialog
     UpoSaveResult result;
     QString number = in.doc.Numer;
     if (!stored) {
-        // A corrected document moved since it was loaded is not saved here again; one deleted is
-        // saved again only when the user agrees.
+        // Looked up by its identity once the transaction has ended.
         if (lists::deletedSince(in.loaded, version)) {
-            result.movedTo = findMovedUpoDocument(database, in.loaded);
-            result.askDeleted = !result.movedTo;
+            gone = true;
             return result;
         }
         // What the question before the save rested on, read again under the write lock.
@@ -213,7 +213,21 @@ UpoSaveResult saveUpoDocument(db::Database &database, ui::DialogService &dialogs
     shell::HeldNumberingReport held(report);
     UpoSaveResult result;
     try {
-        result = writeUpoDocument(database, dialogs, in, held.report());
+        for (;;) {
+            bool goneFromNumber = false;
+            result = writeUpoDocument(database, dialogs, in, held.report(), goneFromNumber);
+            if (!goneFromNumber)
+                break;
+            // A document moved since it was loaded is not saved here again; one deleted is saved
+            // again only when the user agrees.
+            const lists::GoneRow gone = findGoneUpoDocument(database, in.loaded, in.Indrup, in.staryNumer);
+            if (gone.fate == lists::GoneRow::Fate::Back)
+                continue;
+            if (gone.fate == lists::GoneRow::Fate::Moved)
+                result.movedTo = gone.place;
+            result.askDeleted = !result.movedTo;
+            break;
+        }
     } catch (...) {
         held.release();
         throw;

@@ -212,9 +212,9 @@ lists::RowVersion readDocumentVersionAt(db::Database &database, qint64 rowid)
     return lists::readRowVersionAt(database, kDocumentVersions, rowid);
 }
 
-std::optional<lists::RowPlace> findMovedDocument(db::Database &database, const lists::RowVersion &loaded)
+lists::GoneRow findGoneDocument(db::Database &database, const lists::RowVersion &loaded, qint32 indrza, const QString &number)
 {
-    return lists::findMovedRow(database, kDocumentVersions, loaded);
+    return lists::findGoneRow(database, kDocumentVersions, loaded, {indrza, number});
 }
 
 std::optional<ZakDocument> readDocument(db::Database &database, qint32 indrza, const QString &number, QList<ZakRateRow> rates)

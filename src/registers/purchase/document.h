@@ -150,8 +150,8 @@ std::optional<ZakDocument> readDocument(db::Database &database, qint32 indrza, c
 lists::RowVersion readDocumentVersion(db::Database &database, qint32 indrza, const QString &number);
 // The version of the document of that rowid, as its save reads the row it has just inserted.
 lists::RowVersion readDocumentVersionAt(db::Database &database, qint64 rowid);
-// Where the document `loaded` was read from is stored now, gone from its register and number
-// since: moved into another register, or given another number. Nothing for a deleted document.
-std::optional<lists::RowPlace> findMovedDocument(db::Database &database, const lists::RowVersion &loaded);
+// What became of the document `loaded` was read from, gone since from the register and number it
+// was loaded by (lists::findGoneRow): run after the save's transaction. Throws db::Error.
+lists::GoneRow findGoneDocument(db::Database &database, const lists::RowVersion &loaded, qint32 indrza, const QString &number);
 
 }  // namespace kv::registers

@@ -162,9 +162,10 @@ void insertRow(db::Database &database, const QString &table, const lists::FieldV
 struct ZakProbe {
     bool correction = false;
     lists::RowVersion version;  // the stored row's
-    // The corrected document, moved into another register or given another number since it was
-    // loaded: where it is now. Nothing is written then.
-    std::optional<lists::RowPlace> movedTo;
+    // The corrected document is no longer stored under the number it was loaded by: moved into
+    // another register, given another number or deleted since. Nothing is written; it is looked
+    // up by its identity once the transaction has ended (lists::findGoneRow).
+    bool gone = false;
     bool closed = false;
     QString closedText;  // the refusal of a closed stored row, naming its closed day or month
     QString owner;
@@ -198,8 +199,8 @@ QString nextNumber(db::Database &database, const ZakDocument &doc, const ZakSave
 }
 
 // `loaded`: the version of the document loaded for correction. Another document stored under its
-// number since it was deleted is none of this save's: the loaded document is gone, or moved (found
-// by its identity). Once the user agreed to save a deleted document again, it is a new one.
+// number since it was deleted is none of this save's: the loaded document is gone. Once the user
+// agreed to save a deleted document again, it is a new one.
 ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const ZakSaveContext &ctx, const lists::RowVersion &loaded)
 {
     ZakProbe p;
@@ -209,9 +210,8 @@ ZakProbe probeDocument(db::Database &database, const ZakDocument &doc, const Zak
         if (lists::anotherRow(loaded, p.version))
             p.version = {};
         if (lists::deletedSince(loaded, p.version)) {
-            p.movedTo = findMovedDocument(database, loaded);
-            if (p.movedTo)
-                return p;
+            p.gone = true;
+            return p;
         }
     }
     if (!p.version.isNull()) {
@@ -423,7 +423,7 @@ ZakAttempt writeDocument(const ZakDocument &doc, const ZakSaveContext &ctx, cons
         }
         ZakProbe p = probeDocument(database, doc, ctx, answers.loaded);
         ui::Icon icon = ui::Icon::None;
-        if (p.movedTo || closedOrNotOwn(p, doc, ctx, icon) || questionOf(p, doc, answers, ctx)) {
+        if (p.gone || closedOrNotOwn(p, doc, ctx, icon) || questionOf(p, doc, answers, ctx)) {
             a.step = ZakAttempt::Step::Recheck;
             a.probe = std::move(p);
             return a;
@@ -609,9 +609,27 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
     for (;;) {
         if (seen) {
             result.operation = seen->correction ? QStringLiteral("Popraw") : QStringLiteral("Nowy");
-            if (seen->movedTo) {
-                lists::tellMovedSince(m.dialogs(), ctx.title, lists::RowKind::Document, doc.staryNumer, *seen->movedTo);
-                return result;
+            if (seen->gone) {
+                lists::GoneRow gone;
+                try {
+                    gone = findGoneDocument(*ctx.database, answers.loaded, ctx.reg.Indrza, doc.staryNumer);
+                } catch (const std::exception &e) {
+                    if (!core::lockedByAnotherUser(e)) {
+                        result.error = QString::fromUtf8(e.what());
+                        return result;
+                    }
+                    if (!core::askRetryLocked(m.dialogs(), ctx.title))
+                        return result;
+                    continue;
+                }
+                if (gone.fate == lists::GoneRow::Fate::Back) {
+                    seen.reset();
+                    continue;
+                }
+                if (gone.fate == lists::GoneRow::Fate::Moved) {
+                    lists::tellMovedSince(m.dialogs(), ctx.title, lists::RowKind::Document, doc.staryNumer, gone.place);
+                    return result;
+                }
             }
             ui::Icon icon = ui::Icon::None;
             if (const std::optional<QString> text = closedOrNotOwn(*seen, doc, ctx, icon)) {

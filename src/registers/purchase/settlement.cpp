@@ -130,22 +130,18 @@ SettlementValues settlementStart(const std::optional<SettlementDocument> &docume
     return v;
 }
 
-SettlementResult saveSettlement(db::Database &database, const SettlementWrite &w, lists::RowVersion *stored,
-                                lists::RowPlace *movedTo)
+namespace {
+
+// One try under the write lock; nothing when the document read is no longer stored under its
+// register and number (moved or deleted since), to be looked up once the lock is given back.
+std::optional<SettlementResult> writeSettlement(db::Database &database, const SettlementWrite &w, lists::RowVersion *stored)
 {
     const db::Params where = {w.indrza, w.inddok, w.number};
     db::Transaction transaction(database);
     const lists::RowVersion now = readDocumentVersion(database, w.indrza, w.number);
-    // Another document stored under the number since the one read was deleted is not it; the one
-    // read may have been moved into another register (found by its identity).
-    if (lists::deletedSince(w.expected, now)) {
-        if (const std::optional<lists::RowPlace> place = findMovedDocument(database, w.expected)) {
-            if (movedTo)
-                *movedTo = *place;
-            return SettlementResult::Moved;
-        }
-        return SettlementResult::Missing;
-    }
+    // Another document stored under the number since the one read was deleted is not it.
+    if (lists::deletedSince(w.expected, now))
+        return std::nullopt;
     if (w.editOwnOnly) {
         const QVariant owner =
             database.scalar(QStringLiteral("SELECT IFNULL(Indoso, '') FROM zadok WHERE Indrza = ? AND Inddok = ? AND Numer = ?"), where);
@@ -175,6 +171,26 @@ SettlementResult saveSettlement(db::Database &database, const SettlementWrite &w
         return SettlementResult::Missing;
     transaction.commit();
     return SettlementResult::Saved;
+}
+
+}  // namespace
+
+SettlementResult saveSettlement(db::Database &database, const SettlementWrite &w, lists::RowVersion *stored,
+                                lists::RowPlace *movedTo)
+{
+    for (;;) {
+        if (const std::optional<SettlementResult> result = writeSettlement(database, w, stored))
+            return *result;
+        // The document read may have been moved into another register (found by its identity).
+        const lists::GoneRow gone = findGoneDocument(database, w.expected, w.indrza, w.number);
+        if (gone.fate == lists::GoneRow::Fate::Back)
+            continue;
+        if (gone.fate == lists::GoneRow::Fate::Deleted)
+            return SettlementResult::Missing;
+        if (movedTo)
+            *movedTo = gone.place;
+        return SettlementResult::Moved;
+    }
 }
 
 QString settlementSavedSinceQuestion(const SettlementWrite &w, const lists::RowVersion &stored)

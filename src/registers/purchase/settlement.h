@@ -96,7 +96,8 @@ enum class SettlementResult { Saved, Missing, Moved, NotOwn, SavedSince };
 // user's document; a document another user saved since `expected` gives SavedSince with its
 // stored version in `stored`, unless the user's Yes kept with `expected` covers that version and
 // the question due; a document moved into another register since gives Moved with where it is in
-// `movedTo`: nothing is written in any of these cases. Throws db::Error.
+// `movedTo`, found by its identity once the write lock is given back: nothing is written in any of
+// these cases. Throws db::Error.
 SettlementResult saveSettlement(db::Database &database, const SettlementWrite &write, lists::RowVersion *stored = nullptr,
                                 lists::RowPlace *movedTo = nullptr);
 

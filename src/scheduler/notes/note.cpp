@@ -32,9 +32,9 @@ lists::RowVersion readNoteVersion(db::Database &database, qint32 indrte, const Q
     return lists::readRowVersion(database, kNoteVersions, {indrte, numer});
 }
 
-std::optional<lists::RowPlace> findMovedNote(db::Database &database, const lists::RowVersion &loaded)
+lists::GoneRow findGoneNote(db::Database &database, const lists::RowVersion &loaded, qint32 indrte, const QString &numer)
 {
-    return lists::findMovedRow(database, kNoteVersions, loaded);
+    return lists::findGoneRow(database, kNoteVersions, loaded, {indrte, numer});
 }
 
 bool noteLocked(NoteMode mode, const QVariant &owner, const QString &userSymbol,

@@ -50,10 +50,10 @@ struct Note {
 // The stored note's version, which the editor keeps when it loads the note for correction (before
 // its fields); null when there is none. Throws db::Error.
 lists::RowVersion readNoteVersion(db::Database &database, qint32 indrte, const QString &numer);
-// Where the note `loaded` was read from is stored now, gone from its register and number since:
-// moved into another register (from the calendar), or given another number. Nothing for a
-// deleted note. Throws db::Error.
-std::optional<lists::RowPlace> findMovedNote(db::Database &database, const lists::RowVersion &loaded);
+// What became of the note `loaded` was read from, gone since from the register and number it was
+// loaded by (moved into another register from the calendar, given another number, or deleted;
+// lists::findGoneRow): run after the save's transaction. Throws db::Error.
+lists::GoneRow findGoneNote(db::Database &database, const lists::RowVersion &loaded, qint32 indrte, const QString &numer);
 
 // The note of another user is locked for a user who is no administrator: only its status, kind,
 // remarks and number may change, and it keeps its owner. A copy is never locked.

@@ -147,8 +147,15 @@ std::optional<Refusal> checkNote(db::Database &database, const Note &n, const sh
     return std::nullopt;
 }
 
-SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rights, const QDateTime &now,
-                    const RowCheck &check, const shell::NumberingReport &report)
+namespace {
+
+// The number the corrected note was loaded under.
+QString loadedNumberOf(const Note &n) { return n.loadedNumber.isEmpty() ? n.numer : n.loadedNumber; }
+
+// One try under the write lock. `gone`: set when the corrected note is no longer stored under its
+// loaded number (moved or deleted since); nothing is written then.
+SaveResult writeNote(db::Database &database, const Note &n, const SaveRights &rights, const QDateTime &now,
+                     const RowCheck &check, const shell::NumberingReport &report, bool &gone)
 {
     SaveResult result;
     result.numberInBox = n.numer;
@@ -166,9 +173,7 @@ SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rig
     // The stored note: a copy or a new note has none, nor a deleted note the user agreed to save
     // again as a new one. Another note stored under its number since it was deleted is none of
     // this save's.
-    const QString loaded = n.mode == NoteMode::Correction && !n.loaded.againAsNew
-                               ? (n.loadedNumber.isEmpty() ? n.numer : n.loadedNumber)
-                               : QString();
+    const QString loaded = n.mode == NoteMode::Correction && !n.loaded.againAsNew ? loadedNumberOf(n) : QString();
     lists::RowVersion version = loaded.isEmpty() ? lists::RowVersion() : readNoteVersion(database, n.indrte, loaded);
     if (lists::anotherRow(n.loaded, version))
         version = {};
@@ -199,11 +204,9 @@ SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rig
 
     QString numer = n.numer;
     if (closedNote.isNull()) {
-        // A corrected note moved since it was loaded (into another register from the calendar) is
-        // not saved here again; one deleted is saved again only when the user agrees.
+        // Looked up by its identity once the transaction has ended.
         if (!loaded.isEmpty() && lists::deletedSince(n.loaded, version)) {
-            result.movedTo = findMovedNote(database, n.loaded);
-            result.askDeleted = !result.movedTo;
+            gone = true;
             return result;
         }
         result.mode = QStringLiteral("Nowy");
@@ -267,6 +270,28 @@ SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rig
     transaction.commit();
     result.saved = true;
     return result;
+}
+
+}  // namespace
+
+SaveResult saveNote(db::Database &database, const Note &n, const SaveRights &rights, const QDateTime &now,
+                    const RowCheck &check, const shell::NumberingReport &report)
+{
+    for (;;) {
+        bool goneFromNumber = false;
+        SaveResult result = writeNote(database, n, rights, now, check, report, goneFromNumber);
+        if (!goneFromNumber)
+            return result;
+        // A corrected note moved since it was loaded (into another register from the calendar) is
+        // not saved here again; one deleted is saved again only when the user agrees.
+        const lists::GoneRow gone = findGoneNote(database, n.loaded, n.indrte, loadedNumberOf(n));
+        if (gone.fate == lists::GoneRow::Fate::Back)
+            continue;
+        if (gone.fate == lists::GoneRow::Fate::Moved)
+            result.movedTo = gone.place;
+        result.askDeleted = !result.movedTo;
+        return result;
+    }
 }
 
 }  // namespace kv::scheduler
