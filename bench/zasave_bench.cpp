@@ -9,8 +9,16 @@
 // document against 16.1 alone).
 // The two run interleaved in rounds; the figure is the median of the rounds' ratios.
 //   bench_zasave [documents] [folder]      (default 10000, the system's temporary folder)
+// With --gone, corrections of documents another user deleted after the editor loaded them, on one
+// large register: how long each save holds the write lock (from its BEGIN to the COMMIT or
+// ROLLBACK that ends it; every other user's save waits meanwhile), and the whole save, answered
+// "Nie" to the question whether to save the document again.
+//   QT_QPA_PLATFORM=offscreen bench_zasave --gone [documents] [file]
+//       (default 1000000 and a temporary file; a file that exists is used as it stands, less the
+//       documents each run deletes)
 #include "platform/db/database.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "purchase_rows.h"
 #include "registers/purchase/document_save.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
@@ -20,12 +28,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -70,6 +81,19 @@ registers::ZakDocument document(int n, const QList<registers::ZakRateRow> &rates
         registers::rateRowChanged(r, true);
     registers::rateTotals(doc);
     return doc;
+}
+
+// The save of the editor of register 1 ("Zakupy", with rates and payment terms, numbering by
+// itself), by the user "AD" at `now`.
+registers::ZakSaveContext saveContext(db::Database &d, ui::DialogService &dialogs, const QDateTime &now)
+{
+    registers::ZakSaveContext ctx;
+    ctx.database = &d;
+    ctx.dialogs = &dialogs;
+    ctx.reg = {1, QStringLiteral("Zakupy"), true, true, false, false, true, false};
+    ctx.userSymbol = QStringLiteral("AD");
+    ctx.now = now;
+    return ctx;
 }
 
 // The plain inserts a person would write for the same rows: prepared once, bound, stepped.
@@ -158,10 +182,113 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// The write lock a connection holds: from each BEGIN to the COMMIT or ROLLBACK that ends it (the
+// engine traces a statement as it starts it), the longest since the last reset.
+class LockWatch {
+public:
+    explicit LockWatch(sqlite3 *handle) : m_handle(handle)
+    {
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &LockWatch::noted, this);
+    }
+    ~LockWatch() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
+    LockWatch(const LockWatch &) = delete;
+    LockWatch &operator=(const LockWatch &) = delete;
+
+    void reset() { m_longestMs = 0; }
+    double longestMs() const { return m_longestMs; }
+
+private:
+    static int noted(unsigned, void *watch, void *stmt, void *)
+    {
+        auto *self = static_cast<LockWatch *>(watch);
+        const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(stmt));
+        if (std::strncmp(sql, "BEGIN", 5) == 0) {
+            self->m_held.start();
+        } else if ((std::strcmp(sql, "COMMIT") == 0 || std::strcmp(sql, "ROLLBACK") == 0) && self->m_held.isValid()) {
+            self->m_longestMs = std::max(self->m_longestMs, double(self->m_held.nsecsElapsed()) / 1e6);
+            self->m_held.invalidate();
+        }
+        return 0;
+    }
+
+    sqlite3 *m_handle;
+    QElapsedTimer m_held;
+    double m_longestMs = 0;
+};
+
+// Corrections of documents deleted by another user since they were loaded, in the middle of one
+// register of `rows` documents (purchase_rows.h) kept in `path`.
+int goneCorrections(int rows, const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        schema::createDatabase(path);
+        db::Database made;
+        made.open(path);
+        bench::insertPurchaseRegister(made);
+        made.execute(QStringLiteral("INSERT INTO swkom (Indkom, Nazwa) VALUES (1, 'Księgowość'), (2, 'Zarząd')"));
+        made.execute(QStringLiteral("WITH RECURSIVE m(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM m WHERE n < 47) "
+                                    "INSERT INTO dboko (Miesiac, Rok) SELECT 1 + n % 12, 2023 + n / 12 FROM m"));
+        bench::insertPurchaseDocuments(made, rows, 1);
+    }
+    db::Database d, other;
+    d.open(path);
+    d.setCatalog(&schema::catalog());
+    other.open(path);
+    const int documents = d.scalar(QStringLiteral("SELECT COUNT(*) FROM zadok")).toInt();
+    const qint64 middle = d.scalar(QStringLiteral("SELECT MAX(rowid) FROM zadok")).toLongLong() / 2;
+    const QList<registers::ZakRateRow> rates = registers::zakRateRows(d);
+
+    ui::ScriptedDialogs dialogs;
+    const registers::ZakSaveContext ctx = saveContext(d, dialogs, QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    LockWatch watch(d.handle());
+    const int corrections = 7;
+    std::vector<double> lockMs, saveMs;
+    for (int i = 0; i < corrections; ++i) {
+        const QString number = d.scalar(QStringLiteral("SELECT Numer FROM zadok WHERE rowid >= ? ORDER BY rowid LIMIT 1"),
+                                        {middle + 97 * i})
+                                   .toString();
+        std::optional<registers::ZakDocument> doc = registers::readDocument(d, 1, number, rates);
+        if (!doc) {
+            std::printf("no document %s\n", qPrintable(number));
+            return 1;
+        }
+        doc->subject += QStringLiteral(" (poprawka)");
+        other.execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = 1 AND Numer = ?"), {number});
+
+        dialogs.clear();
+        dialogs.queue(ui::Button::No);
+        watch.reset();
+        QElapsedTimer timer;
+        timer.start();
+        const registers::ZakSaveResult result = registers::ZapiszDokument(*doc, ctx);
+        saveMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        lockMs.push_back(watch.longestMs());
+        if (result.saved || dialogs.messages().size() != 1 || !dialogs.messages().first().contains(QStringLiteral("usunięty"))) {
+            std::printf("the save of %s said: %s\n", qPrintable(number), qPrintable(dialogs.messages().join(u" | ")));
+            return 1;
+        }
+    }
+    std::printf("correction of a purchase document deleted since it was loaded: %d documents in the register, %d corrections\n",
+                documents, corrections);
+    std::printf("  the write lock held   median %8.1f ms (longest %.1f ms)\n", median(lockMs),
+                *std::max_element(lockMs.begin(), lockMs.end()));
+    std::printf("  the whole save        median %8.1f ms\n", median(saveMs));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--gone") == 0) {
+        // The editor's read of a document shows the hourglass.
+        QGuiApplication app(argc, argv);
+        const int rows = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1000000;
+        if (argc > 3)
+            return goneCorrections(rows, QString::fromLocal8Bit(argv[3]));
+        QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/kvzagone-XXXXXX"));
+        return goneCorrections(rows, temp.filePath(QStringLiteral("zakupy.kvb")));
+    }
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
     QTemporaryDir temp(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/kvzasave-XXXXXX")
@@ -177,12 +304,7 @@ int main(int argc, char **argv)
     const QList<registers::ZakRateRow> rates = registers::zakRateRows(d);
 
     ui::ScriptedDialogs dialogs;
-    registers::ZakSaveContext ctx;
-    ctx.database = &d;
-    ctx.dialogs = &dialogs;
-    ctx.reg = {1, QStringLiteral("Zakupy"), true, true, false, false, true, false};
-    ctx.userSymbol = QStringLiteral("AD");
-    ctx.now = QDateTime(QDate(2026, 3, 14), QTime(10, 0));
+    registers::ZakSaveContext ctx = saveContext(d, dialogs, QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
     shell::NumberingMemo numbering;  // kept by the editor between its saves
     shell::OpenMonthMemo openMonth;
     ctx.numbering = &numbering;
