@@ -160,6 +160,18 @@ void ErrorShow(const ErrorInfo &error, const QString &procedure)
 
 QString errorLogPath() { return QDir(stateFolder()).filePath(errorLogName()); }
 
+namespace {
+
+// A log in UTF-16 of an odd number of bytes has lost or gained a byte (a copy or a write cut
+// short): whatever is added to it would stand one byte out of step with its characters.
+bool damagedLog(const QByteArray &held)
+{
+    const bool utf16 = held.startsWith("\xFF\xFE") || held.startsWith("\xFE\xFF");
+    return utf16 && held.size() % 2 != 0;
+}
+
+}  // namespace
+
 bool WriteErrorLog(const ErrorReport &report, const QDateTime &now)
 {
     // Into the program's own folder, kept for the user alone; the log is added to only when it is
@@ -176,10 +188,20 @@ bool WriteErrorLog(const ErrorReport &report, const QDateTime &now)
         {QStringLiteral("Obiekt"), report.procedure},
         {QStringLiteral("Opis"), report.description}};
     // Appended: a report costs one reading of the log and the writing of its own lines.
-    return folder.append(errorLogName(), db::kTextLimit, [&](const QByteArray &held) {
-        const ini::SectionAddition addition = ini::sectionAddition(held, section, entries);
-        return db::OwnFolder::Addition{addition.bytes, addition.whole};
+    bool keptAside = true;
+    const bool written = folder.append(errorLogName(), db::kTextLimit, [&](const QByteArray &held) {
+        if (!damagedLog(held)) {
+            const ini::SectionAddition addition = ini::sectionAddition(held, section, entries);
+            return db::OwnFolder::Addition{addition.bytes, addition.whole};
+        }
+        // Nothing of the damaged log is lost: it is kept as it is before a new log takes its name.
+        if (!folder.writeNew(QStringLiteral("Error uszkodzony "), QStringLiteral(".log"), held)) {
+            keptAside = false;
+            return db::OwnFolder::Addition{};
+        }
+        return db::OwnFolder::Addition{ini::sectionAddition({}, section, entries).bytes, true};
     });
+    return written && keptAside;
 }
 
 void ErrorReportClosed(const ErrorReport &report, bool saveToLog, const QDateTime &now)

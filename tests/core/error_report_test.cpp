@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStringEncoder>
 
 #include <functional>
 
@@ -146,6 +148,60 @@ TEST_F(ErrorTest, EveryReportInTheLogKeepsASectionOfItsOwn)
     EXPECT_EQ(doc->value(s, QStringLiteral("Obiekt")), QStringLiteral("Proc"));
     EXPECT_EQ(doc->value(s, QStringLiteral("Opis")), QStringLiteral("Opis silnika [Proc]"));
     EXPECT_EQ(doc->value(QStringLiteral("05.03.2024 14:07:30"), QStringLiteral("Numer")), QStringLiteral("3022"));
+}
+
+// A log in UTF-16 of an odd number of bytes has lost or gained a byte: what is added to it would
+// stand one byte out of step. The report starts a new log, and the damaged one is kept as it was
+// under another name; a whole UTF-16 log is added to in its own encoding.
+TEST_F(ErrorTest, ADamagedUtf16LogIsKeptAsideAndANewOneStarted)
+{
+    const QString state = stateFolder();
+    ASSERT_TRUE(QDir().mkpath(state));
+    const QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 30));
+    const auto utf16 = [](const char *bom, QStringConverter::Encoding encoding) -> QByteArray {
+        QStringEncoder encoder(encoding);
+        return QByteArray(bom, 2) + QByteArray(encoder.encode(QStringLiteral("[01.03.2024 10:00:00]\r\nNumer=3001\r\n")));
+    };
+    struct Case {
+        const char *name;
+        QByteArray held;
+        QStringList sections;  // of the log after the report
+        bool keptAside;
+    };
+    const QByteArray le = utf16("\xFF\xFE", QStringConverter::Utf16LE);
+    const QByteArray be = utf16("\xFE\xFF", QStringConverter::Utf16BE);
+    const QStringList both = {QStringLiteral("01.03.2024 10:00:00"), QStringLiteral("05.03.2024 14:07:30")};
+    const QStringList fresh = {QStringLiteral("05.03.2024 14:07:30")};
+    const Case cases[] = {
+        {"whole, little-endian", le, both, false},
+        {"whole, big-endian", be, both, false},
+        {"a byte short", le.chopped(1), fresh, true},
+        {"a byte over", be + QByteArray(1, '\n'), fresh, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &old : QDir(state).entryList({QStringLiteral("Error*")}, QDir::Files))
+            QFile::remove(QDir(state).filePath(old));
+        {
+            QFile f(errorLogPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.held);
+        }
+        ASSERT_TRUE(WriteErrorLog(reportOf(3022), now));
+        const std::optional<ini::IniDocument> doc = log();
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->sections(), c.sections);
+        EXPECT_EQ(doc->value(QStringLiteral("05.03.2024 14:07:30"), QStringLiteral("Numer")), QStringLiteral("3022"));
+        const QStringList aside = QDir(state).entryList({QStringLiteral("Error*")}, QDir::Files).filter(
+            QRegularExpression(QStringLiteral("^(?!Error\\.log$)")));
+        ASSERT_EQ(aside.size(), c.keptAside ? 1 : 0) << aside.join(u' ').toStdString();
+        if (c.keptAside) {
+            QFile kept(QDir(state).filePath(aside.first()));
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), c.held);
+            EXPECT_TRUE(aside.first().endsWith(QStringLiteral(".log")));
+        }
+    }
 }
 
 // The log is written only into the program's folder when it is the user's alone: with the state
