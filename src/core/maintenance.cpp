@@ -3,6 +3,7 @@
 #include "core/base_list.h"
 #include "core/error_report.h"
 #include "core/program_info.h"
+#include "core/progress_display.h"
 #include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "platform/db/database_lock.h"
@@ -15,6 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -89,12 +93,31 @@ void discardOwnFile(const QString &file)
     removeSideFiles(file);
 }
 
+// Writes what the system holds of a file or a folder to the disk.
+bool syncToDisk(const QString &path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 // Moves `from` onto `to` in one step, replacing `to`; the old file stays until the new one is in.
+// The new file is on the disk before it takes the name, and the new name once this returns: a
+// machine that stops meanwhile leaves the one file or the other under the name, never a part.
 bool renameOver(const QString &from, const QString &to)
 {
+    if (!syncToDisk(from, 0))
+        return false;
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
-    return !error;
+    if (error)
+        return false;
+    // A folder that cannot be synced (some network folders) keeps the rename all the same.
+    syncToDisk(QFileInfo(to).absolutePath(), O_DIRECTORY);
+    return true;
 }
 
 // A new file beside `target`, in the same folder so that it can replace it in one step.
@@ -104,18 +127,78 @@ QString besideName(const QString &target, const char *what)
     return info.dir().filePath(u'.' + info.fileName() + u'.' + QString::fromLatin1(what));
 }
 
-// Copies a database (open or closed elsewhere) to `target`, replacing it only when the copy
-// is complete.
-void copyOver(const QString &source, const QString &password, const QString &target, const db::CopyProgress &progress = {})
+// Writes a copy to `target` through `copy`, which writes the new file under the name it is given:
+// the copy is made under a name of its own beside the target (never "*.kvb", so that no chooser
+// offers it as a database) and replaces the target only when it is complete. A program ended in
+// the middle of the copy leaves the target as it was; what it left under the other name goes at
+// the next copy.
+void copyOver(const QString &target, const std::function<void(const QString &temp)> &copy)
 {
     const QString temp = besideName(target, "kopia");
-    removeDatabaseFiles(temp);
-    copyDatabase(source, temp, password, progress);
+    discardOwnFile(temp);
+    try {
+        copy(temp);
+    } catch (...) {
+        discardOwnFile(temp);
+        throw;
+    }
+    // The engine's files beside the replaced file belong to it: left there, they would be read
+    // into the new one.
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(target + suffix);
     if (!renameOver(temp, target)) {
-        removeDatabaseFiles(temp);
+        discardOwnFile(temp);
         throw db::Error(db::ErrorCode::Io, QStringLiteral("Nie można zapisać pliku %1.").arg(target));
     }
 }
+
+// Copies a database (open or closed elsewhere) to `target` as above.
+void copyOver(const QString &source, const QString &password, const QString &target, const db::CopyProgress &progress = {})
+{
+    copyOver(target, [&](const QString &temp) { copyDatabase(source, temp, password, progress); });
+}
+
+// Copies the database open here to `target` as above.
+void copyOver(db::Database &from, const QString &target, const db::CopyProgress &progress = {})
+{
+    copyOver(target, [&](const QString &temp) { copyDatabase(from, temp, progress); });
+}
+
+// The progress window of a long operation, shown while this object lives. The windows of the
+// program are drawn anew at each step (the host's progress), so that they keep painting while the
+// work holds every command back.
+class ShownProgress {
+public:
+    ShownProgress(MaintenanceHost &host, const QString &title, const QString &text) : m_host(host)
+    {
+        if (m_host.display)
+            m_host.display->begin(title, text);
+    }
+    ~ShownProgress()
+    {
+        if (m_host.display)
+            m_host.display->end();
+    }
+    ShownProgress(const ShownProgress &) = delete;
+    ShownProgress &operator=(const ShownProgress &) = delete;
+
+    // Where the work is: a line and the part done of the total (a total of 0: not counted).
+    void step(const QString &text, qint64 done, qint64 total)
+    {
+        if (m_host.display)
+            m_host.display->step(text, done, total);
+        if (m_host.progress)
+            m_host.progress(done, total);
+    }
+    // The progress of a copy, told under `text`.
+    db::CopyProgress copying(const QString &text)
+    {
+        return [this, text](qint64 done, qint64 total) { step(text, done, total); };
+    }
+
+private:
+    MaintenanceHost &m_host;
+};
 
 // The messages of a step that has the database alone, shown once the step has given it back:
 // every other user waits for the file meanwhile, and nobody waits for a person. Made before the
@@ -158,10 +241,16 @@ public:
     db::Database &database() { return m_db; }
 
     // Puts the checked file `fresh` in place of the database. Throws when `fresh` is not sound or
-    // cannot be moved; the database is then as it was.
-    void replaceWith(const QString &fresh, const QString &password)
+    // cannot be moved; the database is then as it was. `step`, when given, is called now and then
+    // while the check reads the file.
+    void replaceWith(const QString &fresh, const QString &password, const std::function<void()> &step = {})
     {
-        const QStringList problems = checkDatabase(fresh, password);
+        QStringList problems;
+        {
+            db::Database checked;
+            checked.open(fresh, {password, true, false});
+            problems = checkDatabase(checked, step);
+        }
         if (!problems.isEmpty())
             throw db::Error(db::ErrorCode::Corrupt, problems.join(u'\n'));
         const QString path = m_db.path();
@@ -346,8 +435,7 @@ void BaseDefrag(const QString &path, const QString &password, bool onDemand, Mai
     }
     try {
         // The database as it was stays in the working folder until the next compacting.
-        removeDatabaseFiles(before);
-        copyDatabase(alone.database(), before);
+        copyOver(alone.database(), before);
         removeDatabaseFiles(fresh);
         compactDatabase(alone.database(), fresh);
         alone.replaceWith(fresh, password);
@@ -577,7 +665,7 @@ bool BaseRename(const QString &path, const QString &password, const QString &old
                 title, ui::Icon::Warning);
         } else {
             try {
-                copyDatabase(alone.database(), before);
+                copyOver(alone.database(), before);
                 removeDatabaseFiles(fresh);
                 copyDatabase(alone.database(), fresh);
                 const QStringList problems = checkDatabase(fresh, password);
@@ -687,13 +775,21 @@ void BaseFromArchiw(const QString &path, const QString &password, MaintenanceHos
             else
                 say(host, QStringLiteral("Błąd kopiowania pliku bazy: ") + path, alone.errorMessage(), ui::Icon::None);
         } else {
+            // Copying a large database takes a while: the progress window says how far it is.
+            ShownProgress progress(host, QStringLiteral("Odtwarzanie bazy z kopii"),
+                                   QStringLiteral("Baza: ") + file
+                                       + QStringLiteral(" jest zastępowana kopią. Nie przerywaj pracy programu."));
             try {
-                removeDatabaseFiles(saved);
-                copyDatabase(alone.database(), saved);
+                // The version kept before stays whole until this one is complete.
+                copyOver(alone.database(), saved,
+                         progress.copying(QStringLiteral("Kopiowanie aktualnej wersji bazy do katalogu: ") + work));
                 try {
                     removeDatabaseFiles(fresh);
-                    copyDatabase(copy, fresh, password);
-                    alone.replaceWith(fresh, password);
+                    copyDatabase(copy, fresh, password, progress.copying(QStringLiteral("Kopiowanie kopii: ") + copy));
+                    const QString checking = QStringLiteral("Sprawdzanie kopii bazy");
+                    const auto check = [&progress, &checking] { progress.step(checking, 0, 0); };
+                    check();
+                    alone.replaceWith(fresh, password, check);
                 } catch (const db::Error &e) {
                     discardOwnFile(fresh);
                     say(host, QStringLiteral("Błąd kopiowania pliku z archiwum: ") + copy +

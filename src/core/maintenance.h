@@ -11,6 +11,7 @@ class DialogService;
 
 namespace kv::core {
 
+class ProgressDisplay;
 struct ProgramSettings;
 
 // ---- the schedule of compacting and copying ----
@@ -48,6 +49,9 @@ struct MaintenanceHost {
     // A total of 0 tells long work whose measure is not known, such as the check of the whole
     // file: the window draws meanwhile.
     std::function<void(qint64 done, qint64 total)> progress;
+    // The progress window of an operation that holds the program for long (the restore's copies);
+    // none shows nothing.
+    ProgressDisplay *display = nullptr;
     // Asks `question` when other windows are open and closes them; false when the user said No.
     std::function<bool(const QString &question)> closeWindows;
     std::function<void()> disconnect;  // closes the open database

@@ -61,6 +61,7 @@ core::MaintenanceHost mdiMenu::maintenanceHost()
         m_progress->setValue(done >= total || total <= 0 ? 0 : int(done * 1000 / total));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    host.display = &m_session.progressDisplay();
     host.closeWindows = [this](const QString &question) {
         if (!otherWindowsOpen())
             return true;

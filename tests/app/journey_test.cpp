@@ -10,6 +10,7 @@
 #include "core/db_users.h"
 #include "core/dlgbazahaslo.h"
 #include "core/login.h"
+#include "core/progress_display.h"
 #include "core/sys_reg.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
@@ -546,7 +547,16 @@ TEST_F(JourneyTest, AdministrationWithAListWindowOpen)
     dialogs.queue(ui::Button::Yes);  // replace?
     login.databasePasswords << QStringLiteral("Tajne-7");
     login.users << QStringLiteral("AD");
+    // Its copies show in the program's progress window, closed before the login.
+    struct Shown final : core::ProgressDisplay {
+        void begin(const QString &title, const QString &) override { titles << title; }
+        void end() override { titles << QStringLiteral("end"); }
+        QStringList titles;
+    } shown;
+    session.progress = &shown;
     window().runCommand(QStringLiteral("mnuNarzOdtworz"));
+    session.progress = nullptr;
+    EXPECT_EQ(shown.titles, (QStringList{QStringLiteral("Odtwarzanie bazy z kopii"), QStringLiteral("end")}));
     menusWork();
     EXPECT_EQ(database().scalar(QStringLiteral("SELECT COUNT(*) FROM swkom WHERE nazwa = 'Po kopii'")).toInt(), 0);
     EXPECT_EQ(session.user.Indoso, QStringLiteral("AD"));

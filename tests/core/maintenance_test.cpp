@@ -2,6 +2,7 @@
 
 #include "core/base_list.h"
 #include "core/program_info.h"
+#include "core/progress_display.h"
 #include "core/sys_reg.h"
 #include "platform/db/database.h"
 #include "schema/structure.h"
@@ -13,7 +14,15 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -489,6 +498,154 @@ TEST_F(MaintenanceTest, RestoreReplacesTheDatabaseAndKeepsTheReplacedVersion)
     EXPECT_EQ(QDir(copies).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Kopia firma.kvb")});
     EXPECT_FALSE(holdsTheChange(path));
     EXPECT_TRUE(holdsTheChange(work + QStringLiteral("/firma.kvb")));
+}
+
+// A database larger than one step of a copy, so that a copy tells its progress before it ends.
+void enlarge(const QString &file)
+{
+    db::Database database;
+    database.open(file);
+    database.executeScript(QStringLiteral("CREATE TABLE balast (dane BLOB)"));
+    database.execute(QStringLiteral("INSERT INTO balast VALUES (randomblob(?))"), {32 * 1024 * 1024});
+}
+
+// The file's number on its disk.
+ino_t fileNumber(const QString &file)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Ends this process at once, as a kill does, once a new file of at least 4 MB is being written
+// into `folder`: one that is none of the files `kept`.
+void killWhileWritingInto(const QString &folder, const QStringList &kept)
+{
+    std::vector<ino_t> keptNumbers;
+    for (const QString &file : kept)
+        keptNumbers.push_back(fileNumber(file));
+    std::thread([folder = QFile::encodeName(folder).toStdString(), keptNumbers] {
+        for (;;) {
+            std::error_code error;
+            for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
+                struct stat st {};
+                if (::stat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 4 * 1024 * 1024
+                    && std::find(keptNumbers.begin(), keptNumbers.end(), st.st_ino) == keptNumbers.end())
+                    ::raise(SIGKILL);
+            }
+            ::usleep(100);
+        }
+    }).detach();
+}
+
+// A restore whose process ends at once in the middle of a copy (killed, or the machine stopped)
+// leaves each file it was replacing whole: the version an earlier restore kept in the working
+// folder, the database. What it left under other names is no "*.kvb" and goes at the next
+// restore, which keeps the replaced version and restores the copy.
+TEST_F(MaintenanceTest, ARestoreEndedInTheMiddleOfACopyLeavesEveryFileWhole)
+{
+    enlarge(path);
+    const QString copy = copyBeforeAChange(path);
+    const QString saved = work + QStringLiteral("/firma.kvb");
+    db::copyDatabase(copy, saved);  // kept by an earlier restore
+    const QByteArray savedBefore = fileHash(saved);
+    const QByteArray databaseBefore = fileHash(path);
+    set("Kopia folder", copies);
+    struct Case {
+        const char *name;
+        int killedAt;  // the copy ended: the one into the working folder, the chosen copy's
+        bool savedReplaced;
+    };
+    const Case cases[] = {
+        {"the current version copied into the working folder", 1, false},
+        {"the chosen copy copied beside the database", 2, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Ended in the middle of the copy: by the new file seen growing, or at the copy's
+            // first step at the latest.
+            killWhileWritingInto(c.killedAt == 1 ? work : dir.path(), {saved, path});
+            int copies = 0;
+            host.progress = [&copies, &c](qint64 done, qint64 total) {
+                if (done > 0 && done < total && done <= 1024 && ++copies == c.killedAt)
+                    ::raise(SIGKILL);
+            };
+            dialogs.queueText(copy);
+            dialogs.queue(ui::Button::Yes);
+            core::BaseFromArchiw(path, QString(), host);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the restore ended before it was stopped";
+        EXPECT_EQ(fileHash(path), databaseBefore);
+        if (c.savedReplaced) {
+            EXPECT_TRUE(holdsTheChange(saved));
+        } else {
+            EXPECT_EQ(fileHash(saved), savedBefore);
+            EXPECT_FALSE(QFileInfo::exists(saved + QStringLiteral("-journal")));
+        }
+        EXPECT_TRUE(usable(saved));
+        // Nothing else a chooser would take for a database, nor an engine's file beside one.
+        for (const QString &folder : {work, dir.path()})
+            EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.kvb"), QStringLiteral("*.kvb-*")}, QDir::Files),
+                      (QStringList{QStringLiteral("firma.kvb"), QStringLiteral("firma.kvb-lock")}));
+    }
+
+    dialogs.queueText(copy);
+    dialogs.queue(ui::Button::Yes);
+    core::BaseFromArchiw(path, QString(), host);
+    EXPECT_EQ(fullReopens, 1);
+    EXPECT_FALSE(holdsTheChange(path));
+    EXPECT_TRUE(holdsTheChange(saved));
+    EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("firma.kvb"), QStringLiteral("firma.kvb-lock")}));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".firma*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// What the progress window was given.
+class RecordingProgress final : public core::ProgressDisplay {
+public:
+    void begin(const QString &title, const QString &) override { events << QStringLiteral("begin ") + title; }
+    void step(const QString &text, qint64 done, qint64 total) override
+    {
+        events << text;
+        if (total > 0 && done > 0 && done < total)
+            ++counted;
+    }
+    void end() override { events << QStringLiteral("end"); }
+
+    QStringList events;
+    int counted = 0;  // steps part of the way through a copy
+};
+
+// The restore of a large database shows its progress window while it copies and checks, with
+// the program's windows drawn at each step, and closes it before it tells its outcome.
+TEST_F(MaintenanceTest, ARestoreShowsHowFarItsCopiesAre)
+{
+    enlarge(path);
+    const QString copy = copyBeforeAChange(path);
+    set("Kopia folder", copies);
+    RecordingProgress display;
+    host.display = &display;
+    int drawn = 0;
+    host.progress = [&drawn](qint64, qint64) { ++drawn; };
+    dialogs.queueText(copy);
+    dialogs.queue(ui::Button::Yes);
+    core::BaseFromArchiw(path, QString(), host);
+    EXPECT_FALSE(holdsTheChange(path));
+
+    QStringList phases = display.events;
+    phases.removeDuplicates();
+    ASSERT_EQ(phases, (QStringList{QStringLiteral("begin Odtwarzanie bazy z kopii"),
+                                   QStringLiteral("Kopiowanie aktualnej wersji bazy do katalogu: ") + work,
+                                   QStringLiteral("Kopiowanie kopii: ") + copy, QStringLiteral("Sprawdzanie kopii bazy"),
+                                   QStringLiteral("end")}));
+    EXPECT_EQ(display.events.last(), QStringLiteral("end"));
+    EXPECT_GE(display.counted, 2) << "no step part of the way through the copies";
+    EXPECT_EQ(drawn, display.events.size() - 2);
 }
 
 // The repair tells its outcome once it has given the file back: nobody else waits for the file
