@@ -453,7 +453,9 @@ void ListWindow::KarRefresh(bool useFilter, const grid::Condition &query, const 
             restorePosition(qMax(0, found - qMax(0, line)));
         if (m_sums->isShown())
             computeSums();
-        if (m_env.filterStatus)
+        // The status bar shows the active list's filter: a list refreshed behind it (the
+        // automatic refresh goes through every list) leaves it as it stands.
+        if (m_env.filterStatus && (m_active || m_subWindow == nullptr))
             m_env.filterStatus(m_keptName, this);
     } catch (const std::exception &) {
         busy.restore();

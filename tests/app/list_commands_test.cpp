@@ -10,6 +10,7 @@
 #include "platform/db/database.h"
 #include "reports/rapprint.h"
 #include "scheduler/calendar/kartetr.h"
+#include "shell/kartoteka.h"
 #include "shell/mdi_menu.h"
 #include "schema/schema.h"
 #include "shell/window_registry.h"
@@ -162,6 +163,34 @@ TEST_F(ListCommandsTest, ContractorAndRepresentativeListsPrintEveryTemplate)
     // Back to the contractors from the representatives: printing comes with it.
     window().activateChild(window().windows().find(QStringLiteral("karSWKON")));
     EXPECT_EQ(previewEveryTemplate().size(), 8);
+}
+
+// A list filtered by a saved filter keeps "Filtr: <name>" and the lit "FILTR" mark through the
+// automatic refresh, which goes through every open list, the unfiltered ones behind it too.
+TEST_F(ListCommandsTest, TheActiveListsSavedFilterStaysShownThroughTheAutomaticRefresh)
+{
+    addRows();
+    start();
+    session.program.settings.AutoRefresh = QStringLiteral("1");
+    auto *contractors = dynamic_cast<shell::Kartoteka *>(open("mnuSloKontrah", "karSWKON"));
+    ASSERT_NE(contractors, nullptr);
+    ASSERT_NE(open("mnuSloPrzedstaw", "karSWPKO"), nullptr);
+    window().activateChild(window().windows().find(QStringLiteral("karSWKON")));
+    contractors->KarRefresh(true, grid::Condition{QStringLiteral("swkon.Symbol = ?"), {QStringLiteral("HURT")}}, QString(),
+                            QStringLiteral("Symbol = HURT"), QStringLiteral("Hurtownie"));
+    ASSERT_EQ(window().statusPanel(1)->text(), u"Filtr: Hurtownie");
+    ASSERT_TRUE(window().statusPanel(4)->isEnabled());
+
+    for (int tick = 0; tick < 2; ++tick)
+        window().AutoRefreshTick();
+    EXPECT_EQ(window().statusPanel(1)->text(), u"Filtr: Hurtownie");
+    EXPECT_TRUE(window().statusPanel(4)->isEnabled());
+    EXPECT_EQ(activeChild(), dynamic_cast<QWidget *>(contractors));
+
+    // The representatives' list, unfiltered, shows no filter once it is active.
+    window().activateChild(window().windows().find(QStringLiteral("karSWPKO")));
+    EXPECT_EQ(window().statusPanel(1)->text(), QString());
+    EXPECT_FALSE(window().statusPanel(4)->isEnabled());
 }
 
 // The scheduler's card list switches the list commands on and prints both its templates through

@@ -249,12 +249,11 @@ std::optional<KorQuestion> questionOf(const KorProbe &p, const KorEntryForm &for
             return KorQuestion{KorQuestion::Kind::EarlierDate, p.lastDate, {}};
         return std::nullopt;
     }
-    if (lists::savedSince(a.loaded, p.version)) {
-        if (lists::mustAskWriteOver(lists::RowKind::Document, number, a.loaded, p.version, userSymbol))
-            return KorQuestion{KorQuestion::Kind::SavedSince, {}, p.version};
-        // The user's Yes to writing over that save, kept since, is saving the changed entry too.
-        return std::nullopt;
-    }
+    if (lists::savedSince(a.loaded, p.version) &&
+        lists::mustAskWriteOver(lists::RowKind::Document, number, a.loaded, p.version, userSymbol))
+        return KorQuestion{KorQuestion::Kind::SavedSince, {}, p.version};
+    // A Yes kept from an earlier save of the editor covers the other user's save alone: the
+    // user's own changes are asked about as by any save.
     if (form.changed && !a.changed)
         return KorQuestion{KorQuestion::Kind::Changed, {}, {}};
     return std::nullopt;

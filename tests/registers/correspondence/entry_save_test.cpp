@@ -288,6 +288,47 @@ TEST_F(EntrySaveTest, ACorrectionSavedByAnotherUserSinceItWasLoadedIsWrittenOver
     EXPECT_EQ(dialogs.messages(), QStringList{ownQuestion});
 }
 
+// A Yes to writing over another user's save, kept after the save failed (here under another
+// program's lock), covers that save alone: the next save of the changed entry asks about the
+// user's own change as every save does.
+TEST_F(EntrySaveTest, AYesKeptFromAFailedSaveStillAsksAboutTheUsersOwnChange)
+{
+    addEntry(1, QStringLiteral("1"), {{"Dotyczy", "Umowa"}});
+    KorEntryForm mine = correction(QStringLiteral("1"));
+    mine.entry.Dotyczy = QStringLiteral("Poprawka AD");
+    db::Database other;
+    other.open(d.path());
+    d.setBusyTimeout(50);
+    other.execute(QStringLiteral("UPDATE kvkor SET Dotyczy = 'Poprawka JK', Indoso = 'JK' WHERE Numer = '1'"));
+
+    dialogs.onShown([&other](const ui::ScriptedDialogs::Shown &shown) {
+        if (shown.text.contains(u"przez innego użytkownika (JK)"))
+            other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    });
+    dialogs.queue(Button::Yes);
+    dialogs.queue(Button::Cancel);
+    const KorSaveResult failed = save(1, mine);
+    ASSERT_FALSE(failed.ok);
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
+    other.execute(QStringLiteral("ROLLBACK"));
+
+    mine.loaded = failed.loaded;
+    dialogs.clear();
+    dialogs.onShown({});
+    dialogs.queue(Button::No);
+    EXPECT_FALSE(save(1, mine).written);
+    EXPECT_EQ(dialogs.messages(),
+              QStringList{QStringLiteral("Dokument nr 1 został zmieniony. Zapisać aktualną wersję dokumentu?")});
+    EXPECT_EQ(field(1, "1", "Dotyczy").toString(), u"Poprawka JK");
+
+    dialogs.clear();
+    dialogs.queue(Button::Yes);
+    EXPECT_TRUE(save(1, mine).written);
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(field(1, "1", "Dotyczy").toString(), u"Poprawka AD");
+}
+
 TEST_F(EntrySaveTest, RepliesLinkBothWaysAndSurviveResavesAndDuplicates)
 {
     setOptions(1, QStringLiteral("Odpowiedz = -1"));
