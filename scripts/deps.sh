@@ -8,7 +8,7 @@ packages=(
     libsqlite3-dev libssl-dev libgif-dev libsane-dev sane-utils libxlsxwriter-dev zlib1g-dev
     xdg-utils fonts-liberation2
     googletest libgtest-dev libgmock-dev
-    xvfb openbox libxcb1-dev
+    xvfb openbox libxcb1-dev libxcb-xtest0-dev
 )
 
 missing=()

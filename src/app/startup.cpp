@@ -137,6 +137,7 @@ void wireScheduler(shell::mdiMenu &window, scheduler::Scheduler &scheduler, core
         e.saveOption = [](const QString &name, const QString &value) { core::RegParProgSave(name, value); };
         e.doubleClickOpens = [&session] { return session.program.settings.Popraw2Click; };
         e.statusText = [](const QString &text) { shell::StatusText(text); };
+        e.mayPrint = [&session] { return core::PrintAllowed(session); };
         // Printing comes on with the calendar; leaving it switches every list command off.
         e.activation = [&session](bool active) {
             if (active)

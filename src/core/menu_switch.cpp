@@ -86,13 +86,15 @@ void RecordListMenuEnable(Session &session, bool enabled)
     FilterEnable(commands, enabled);
 }
 
+bool PrintAllowed(Session &session)
+{
+    return !UserReadOnly(session.rights(), QString(), 1) || session.user.Poziom == u"P+W";
+}
+
 void PrintEnable(Session &session, bool enabled)
 {
-    bool value = enabled;
-    if (UserReadOnly(session.rights(), QString(), 1))
-        value = false;
-    if (session.user.Poziom == u"P+W")
-        value = true;
+    // The level "P+W" keeps printing on without a window.
+    const bool value = session.user.Poziom == u"P+W" || (enabled && PrintAllowed(session));
     CommandSet &commands = session.mainCommands();
     commands.setEnabled(QStringLiteral("mnuBazaDrukuj"), value);
     commands.setEnabled(QStringLiteral("mnuRSDrukuj"), value);

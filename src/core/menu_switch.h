@@ -17,6 +17,8 @@ void KarMenuEnable(Session &session, bool enabled, bool sumsShown);
 void RecordListMenuEnable(Session &session, bool enabled);
 // Printing: off for a view-only user or database, always on for the level "P+W".
 void PrintEnable(Session &session, bool enabled);
+// Whether the user may print now: the rule by which printing comes on with a window.
+bool PrintAllowed(Session &session);
 void FilterEnable(CommandSet &commands, bool enabled);
 // The sums commands; when off, the button is released and the check marks cleared.
 void SumEnable(CommandSet &commands, bool enabled, bool tick);

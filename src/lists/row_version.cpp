@@ -108,23 +108,10 @@ KindWords wordsOf(RowKind kind)
             u"został przeniesiony", u"dokumentem"};
 }
 
-// The version of the row the statement text finds with `params`.
-RowVersion versionOf(db::Database &database, const VersionedTable &table, const QString &sql, const db::Params &params)
+// The version of the row the statement stands on, read from its first `columns` columns (-1: all).
+RowVersion versionOfRow(sqlite3_stmt *stmt, const VersionedTable &table, int columns = -1)
 {
-    sqlite3_stmt *stmt = database.prepare(sql);
-    // Left reset, so that the statement holds nothing between two reads.
-    const struct Reset {
-        sqlite3_stmt *s;
-        ~Reset() { sqlite3_reset(s); }
-    } reset{stmt};
-    database.bind(stmt, params);
-    const int rc = sqlite3_step(stmt);
     RowVersion version;
-    if (rc == SQLITE_DONE)
-        return version;
-    if (rc != SQLITE_ROW)
-        database.fail(rc);
-
     // Each value as the file holds it, with its type and length, in the order of the table's
     // columns: no two rows give the same bytes, and nothing is converted on the way. The bytes are
     // kept as they are: a row of a few hundred bytes is compared faster than it is hashed. The
@@ -137,7 +124,8 @@ RowVersion versionOf(db::Database &database, const VersionedTable &table, const 
     QVarLengthArray<int, 2> shared;
     QVarLengthArray<int, 4> settled;
     QVarLengthArray<std::pair<int, QString *>, 2> stamps;
-    const int columns = sqlite3_column_count(stmt);
+    if (columns < 0)
+        columns = sqlite3_column_count(stmt);
     for (int i = 0; i < columns; ++i) {
         const char *column = sqlite3_column_name(stmt, i);
         const qsizetype length = qsizetype(std::strlen(column));
@@ -178,6 +166,38 @@ RowVersion versionOf(db::Database &database, const VersionedTable &table, const 
     return version;
 }
 
+// Steps through the rows the statement text finds with `params`; `row` returns false to stop.
+void stepRows(db::Database &database, const QString &sql, const db::Params &params, const std::function<bool(sqlite3_stmt *)> &row)
+{
+    sqlite3_stmt *stmt = database.prepare(sql);
+    // Left reset, so that the statement holds nothing between two reads.
+    const struct Reset {
+        sqlite3_stmt *s;
+        ~Reset() { sqlite3_reset(s); }
+    } reset{stmt};
+    database.bind(stmt, params);
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return;
+        if (rc != SQLITE_ROW)
+            database.fail(rc);
+        if (!row(stmt))
+            return;
+    }
+}
+
+// The version of the row the statement text finds with `params`.
+RowVersion versionOf(db::Database &database, const VersionedTable &table, const QString &sql, const db::Params &params)
+{
+    RowVersion version;
+    stepRows(database, sql, params, [&](sqlite3_stmt *stmt) {
+        version = versionOfRow(stmt, table);
+        return false;
+    });
+    return version;
+}
+
 }  // namespace
 
 RowVersion readRowVersion(db::Database &database, const VersionedTable &table, const db::Params &key)
@@ -199,6 +219,29 @@ RowVersion readRowVersion(db::Database &database, const VersionedTable &table, c
 RowVersion readRowVersionAt(db::Database &database, const VersionedTable &table, qint64 rowid)
 {
     return versionOf(database, table, QStringLiteral("SELECT * FROM ") + table.table + QStringLiteral(" WHERE rowid = ?"), {rowid});
+}
+
+void forEachRowVersion(db::Database &database, const VersionedTable &table, const QString &where, const db::Params &params,
+                       const std::function<void(const db::Params &key, RowVersion &&version)> &row)
+{
+    // The key's values come after the row's own columns, where the version does not read them.
+    QString sql = QStringLiteral("SELECT *");
+    for (const QString &column : table.key)
+        sql += u", " + column;
+    sql += QStringLiteral(" FROM ") + table.table + QStringLiteral(" WHERE ") + where;
+    stepRows(database, sql, params, [&](sqlite3_stmt *stmt) {
+        const int columns = sqlite3_column_count(stmt);
+        const int first = columns - int(table.key.size());
+        db::Params key;
+        for (int i = first; i < columns; ++i) {
+            if (sqlite3_column_type(stmt, i) == SQLITE_INTEGER)
+                key << QVariant(qint64(sqlite3_column_int64(stmt, i)));
+            else
+                key << QVariant(columnText(stmt, i));
+        }
+        row(key, versionOfRow(stmt, table, first));
+        return true;
+    });
 }
 
 QDateTime RowVersion::savedAt() const
@@ -324,12 +367,18 @@ RowVersion savedAgainAsNew()
     return version;
 }
 
-QString deletedSinceQuestion(RowKind kind, const QString &number)
+QString deletedSinceStatement(RowKind kind, const QString &number)
 {
     const KindWords w = wordsOf(kind);
     return QString::fromUtf16(w.subject) + u' ' + number + u' ' + QString::fromUtf16(w.deleted)
            + QStringLiteral(" (przez innego użytkownika lub w innym oknie) po otwarciu ") + QString::fromUtf16(w.it)
-           + QStringLiteral(" w tym oknie. Zapisać ") + QString::fromUtf16(w.itAgain)
+           + QStringLiteral(" w tym oknie. ");
+}
+
+QString deletedSinceQuestion(RowKind kind, const QString &number)
+{
+    const KindWords w = wordsOf(kind);
+    return deletedSinceStatement(kind, number) + QStringLiteral("Zapisać ") + QString::fromUtf16(w.itAgain)
            + QStringLiteral(" ponownie jako ") + QString::fromUtf16(w.asNew) + u'?';
 }
 
@@ -377,15 +426,20 @@ GoneRow findGoneRow(db::Database &database, const VersionedTable &table, const R
     return gone;
 }
 
-QString movedSinceMessage(RowKind kind, const QString &number, const RowPlace &place)
+QString movedSinceStatement(RowKind kind, const QString &number, const RowPlace &place)
 {
     const KindWords w = wordsOf(kind);
     return QString::fromUtf16(w.subject) + u' ' + number + u' ' + QString::fromUtf16(w.moved)
            + QStringLiteral(" (przez innego użytkownika lub w innym oknie) po otwarciu ") + QString::fromUtf16(w.it)
            + QStringLiteral(" w tym oknie i jest teraz ") + QString::fromUtf16(w.asWhat) + QStringLiteral(" nr ") + place.number
-           + QStringLiteral(" w rejestrze „") + place.registerName
-           + QStringLiteral("”. Zmiany z tego okna nie zostały zapisane: otwórz ") + QString::fromUtf16(w.itAgain)
-           + QStringLiteral(" tam i wprowadź je ponownie.");
+           + QStringLiteral(" w rejestrze „") + place.registerName + QStringLiteral("”. ");
+}
+
+QString movedSinceMessage(RowKind kind, const QString &number, const RowPlace &place)
+{
+    const KindWords w = wordsOf(kind);
+    return movedSinceStatement(kind, number, place) + QStringLiteral("Zmiany z tego okna nie zostały zapisane: otwórz ")
+           + QString::fromUtf16(w.itAgain) + QStringLiteral(" tam i wprowadź je ponownie.");
 }
 
 void tellMovedSince(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number,

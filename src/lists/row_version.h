@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <optional>
 
 namespace kv::ui {
@@ -92,6 +94,11 @@ RowVersion readRowVersion(db::Database &database, const VersionedTable &table, c
 // The same for the row of that rowid, as a save reads the row it has just inserted, without a
 // lookup by its key.
 RowVersion readRowVersionAt(db::Database &database, const VersionedTable &table, qint64 rowid);
+// The versions of the rows of the table that `where` (a condition on its columns) chooses, read in
+// one statement, each with the values of its key: a window that shows many rows reads them before
+// it reads the rows' fields. Database errors are thrown.
+void forEachRowVersion(db::Database &database, const VersionedTable &table, const QString &where, const db::Params &params,
+                       const std::function<void(const db::Params &key, RowVersion &&version)> &row);
 
 // True when the row stored now is the one `loaded` was read from, changed: another user saved it
 // since. Nothing was loaded (a new record), nothing is stored (a row gone), or another row is
@@ -154,6 +161,8 @@ RowVersion savedAgainAsNew();
 // The question asked when the row was deleted since it was loaded (by whom and when the tables do
 // not keep): whether to save it again as a new row.
 QString deletedSinceQuestion(RowKind kind, const QString &number);
+// Its first sentence, for a message of its own, ending in a blank.
+QString deletedSinceStatement(RowKind kind, const QString &number);
 
 // What is told after the deleted row was saved again as a new one under `number`, where it
 // differs from the number it was loaded under.
@@ -178,6 +187,8 @@ std::optional<RowPlace> findMovedRow(db::Database &database, const VersionedTabl
 // What is told when the row was moved since it was loaded: where it is now, and that nothing of
 // the window was saved.
 QString movedSinceMessage(RowKind kind, const QString &number, const RowPlace &place);
+// Its first sentence, for a message of its own, ending in a blank.
+QString movedSinceStatement(RowKind kind, const QString &number, const RowPlace &place);
 // Tells it (information icon).
 void tellMovedSince(ui::DialogService &dialogs, const QString &title, RowKind kind, const QString &number,
                     const RowPlace &place);

@@ -4,6 +4,7 @@
 #include "shell/mdi_menu.h"
 
 #include "core/error_report.h"
+#include "core/menu_switch.h"
 #include "core/program_info.h"
 #include "core/session.h"
 #include "platform/ui/busy_cursor.h"
@@ -156,6 +157,9 @@ QWidget *mdiMenu::activeChild() const
 bool mdiMenu::runListCommand(const QString &name)
 {
     if (name == u"mnuBazaDrukuj" || name == u"mnuRSDrukuj" || name == u"mnuRTDrukuj") {
+        // The calendar's pop-up prints for whom the main window's "Drukuj..." prints.
+        if (name == u"mnuRTDrukuj" && !core::PrintAllowed(m_session))
+            return true;
         printActiveChild();
         return true;
     }

@@ -439,6 +439,14 @@ TEST_F(ListCommandsTest, EveryListWindowSwitchesTheListCommandsByTheUsersRights)
             const QStringList on = expected(lists, user.prints, lists, it->kind == Kind::Register);
             window().activateChild(window().windows().find(QString::fromLatin1(it->name)));
             EXPECT_EQ(states(), on) << it->name << " active";
+            if (it->kind == Kind::Calendar) {
+                // The calendar's pop-up "Drukuj..." prints for the same users.
+                window().runCommand(QStringLiteral("mnuRTDrukuj"));
+                reports::rapPrint *print = shownPrintDialog();
+                EXPECT_EQ(print != nullptr, user.prints) << "the calendar's pop-up";
+                if (print != nullptr)
+                    print->close();
+            }
             window().mdiArea()->setActiveSubWindow(nullptr);
             EXPECT_EQ(states(), off) << it->name << " left";
             window().activateChild(window().windows().find(QString::fromLatin1(it->name)));

@@ -34,6 +34,8 @@ struct CalendarEnvironment {
     // The window became the main window's active child window (true) or stopped being it, also by
     // going away while active: the main window's print and list commands follow.
     std::function<void(bool active)> activation;
+    // The user may print now, as the main window's "Drukuj..." allows it; unset: always.
+    std::function<bool()> mayPrint;
 };
 
 }  // namespace kv::scheduler

@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "scheduler/notes/hours_minutes.h"
+#include "scheduler/notes/note.h"
 #include "scheduler/notes/scheduler_settings.h"
 
 #include <QJsonArray>
@@ -54,6 +55,8 @@ public:
     void headers(const QDate &today);
     void group(const BandGroup &g, const QList<QList<CalendarNote>> &columns);
     void shade();
+
+    NoteVersions versions;  // of the notes shown
 
 private:
     int addRow(const QString &label);
@@ -108,7 +111,7 @@ void GridBuilder::place(int row, int column, const CalendarNote &n, const QStrin
     CalendarCell &k = m_s.at(row, column);
     if (m_p.look.settings)
         k.text = NoteCellText(n, label, *m_p.look.settings);
-    k.key = {n.indrte, n.numer};
+    k.key = {n.indrte, n.numer, versions.value({n.indrte, n.numer})};
     k.status = n.statusName.toString();
     k.czasTrw = FormatNoteCell(k.look, n, m_p.look);
 }
@@ -188,6 +191,15 @@ QString idsJson(const QList<ColumnRegister> &registers)
 
 }  // namespace
 
+NoteVersions readNoteVersions(db::Database &database, const QString &where, const db::Params &params)
+{
+    NoteVersions versions;
+    forEachNoteVersion(database, where, params, [&versions](qint32 indrte, const QString &numer, lists::RowVersion &&version) {
+        versions.insert({indrte, numer}, std::move(version));
+    });
+    return versions;
+}
+
 QList<ColumnRegister> calendarRegisters(db::Database &database, const QString &user)
 {
     QList<ColumnRegister> registers;
@@ -244,8 +256,10 @@ CalendarGrid KarRefreshCalendar(db::Database &database, const CalendarParams &p)
             condition = QStringLiteral("(kvter.Indrte = ? OR kvter.Indrte = ?)");
             values << p.indrte << p.look.backgroundRegister;
         }
-        const QString sql = noteQuery() + QStringLiteral("WHERE kvter.Data >= ? AND kvter.Data <= ? AND ") + condition +
-                            QStringLiteral(" ORDER BY kvter.Data, kvter.Godz, val(kvter.Numer)");
+        const QString where = QStringLiteral("kvter.Data >= ? AND kvter.Data <= ? AND ") + condition;
+        // The versions first: a note saved between the two reads is taken for changed since.
+        b.versions = readNoteVersions(database, where, values);
+        const QString sql = noteQuery() + QStringLiteral("WHERE ") + where + QStringLiteral(" ORDER BY kvter.Data, kvter.Godz, val(kvter.Numer)");
         ++s.noteQueries;
         database.forEachRow(sql, values, [&](const QList<QVariant> &w) {
             const CalendarNote n = noteFromRow(w);

@@ -11,7 +11,10 @@
 #include "scheduler/calendar/view_layout.h"
 #include "scheduler/calendar/cell_look.h"
 
+#include "lists/row_version.h"
+
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -23,12 +26,20 @@ class Database;
 
 namespace kv::scheduler {
 
-// The note a cell or a row shows: register id 0 or an empty number mean none.
+// The note a cell or a row shows: register id 0 or an empty number mean none. Its version is the
+// stored row as the window read it, by which a command tells that the note it acts on is still the
+// one shown, as shown.
 struct NoteKey {
     qint32 indrte = 0;
     QString numer;
+    lists::RowVersion version = {};
     bool isEmpty() const { return indrte == 0 || numer.isEmpty(); }
 };
+
+// The versions of the notes a window shows, by register and number.
+using NoteVersions = QHash<std::pair<qint32, QString>, lists::RowVersion>;
+// Those of the notes `where` chooses (a condition on kvter's columns), read before the notes.
+NoteVersions readNoteVersions(db::Database &database, const QString &where, const db::Params &params);
 
 struct CalendarCell {
     QString text;

@@ -1,6 +1,7 @@
 #include "scheduler/calendar/kartetr.h"
 
 #include "core/current_user.h"
+#include "core/locked_retry.h"
 #include "core/rights.h"
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
@@ -150,6 +151,32 @@ void karTETER::report(const QString &procedure)
 void karTETER::tellViewOnly(const QString &text)
 {
     showAll(UserMessage{text, QString(), UserMessage::Icon::Information});
+}
+
+void karTETER::tellResult(const std::optional<UserMessage> &message, bool stale)
+{
+    showAll(message);
+    if (stale)
+        refreshLocked();
+}
+
+bool karTETER::writeRetrying(const QString &procedure, const std::function<void()> &write)
+{
+    for (;;) {
+        try {
+            write();
+            return true;
+        } catch (const std::exception &error) {
+            if (core::lockedByAnotherUser(error)) {
+                if (m_e.s.dialogs && core::askRetryLocked(*m_e.s.dialogs, kTitle))
+                    continue;
+                return false;
+            }
+            if (!procedure.isEmpty())
+                report(procedure);
+            return false;
+        }
+    }
 }
 
 void karTETER::showAll(const std::optional<UserMessage> &k)
@@ -549,28 +576,29 @@ void karTETER::UsunDok(const QString &opcja)
     }
     if (text.isEmpty())
         return;
-    // The key is taken now: a refresh while the question is open rebuilds the grid under it.
+    // The key is taken now, with the version of the note shown: a refresh while the question is
+    // open rebuilds the grid under it.
+    CommandResult check;
     try {
-        if (const std::optional<UserMessage> refusal = calendarDeleteRefusal(*m_e.s.database, key, user())) {
-            showAll(refusal);
-            return;
-        }
+        check = calendarDeleteRefusal(*m_e.s.database, key, user());
     } catch (const std::exception &) {
-        showAll(UserMessage{QStringLiteral("Notatka została wpisana przez innego użytkownika. Możesz usunąć tylko własne notatki."),
-                        QStringLiteral("Komunikat")});
+        check.message = UserMessage{QStringLiteral("Notatka została wpisana przez innego użytkownika. Możesz usunąć tylko "
+                                                   "własne notatki."),
+                                    QStringLiteral("Komunikat")};
+    }
+    if (!check.done) {
+        tellResult(check.message, check.stale);
         return;
     }
     const QString question = QStringLiteral("Notatka: ") + text + QStringLiteral(" - zostanie usunięta. Usunąć notatkę?");
     if (m_e.s.dialogs->message(question, QStringLiteral("Komunikat"), ui::Buttons::YesNoCancel, ui::Icon::Question,
                                ui::Button::Yes) != ui::Button::Yes)
         return;
-    try {
-        if (!deleteNote(*m_e.s.database, key.indrte, key.numer)) {
-            showAll(UserMessage{*deleteRefusal(false, true, {}, {}), QStringLiteral("Komunikat"), UserMessage::Icon::Information});
-            return;
-        }
-    } catch (const std::exception &) {
-        report(QStringLiteral("UsunDok"));
+    CommandResult deleted;
+    if (!writeRetrying(QStringLiteral("UsunDok"), [&] { deleted = deleteFromCalendar(*m_e.s.database, key, user()); }))
+        return;
+    if (!deleted.done) {
+        tellResult(deleted.message, deleted.stale);
         return;
     }
     refreshLocked();

@@ -11,9 +11,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QActionGroup;
 class QCalendarWidget;
+class QGridLayout;
 class QPushButton;
 class QTableWidget;
 class QToolBar;
@@ -86,11 +89,15 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     // Shown in a frame of the main window's area: the window follows whether it is the active one.
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     enum class GridKind { None, Notes, Overdue };
 
     void build();
+    // The tool bar with the buttons beside the month view, or over it where the window is too
+    // narrow for both side by side.
+    void placeToolBar();
     void Load();
     void KarRefreshLocked();
     void refreshLocked(bool setWidth = false);
@@ -124,6 +131,11 @@ private:
     bool drop(QTableWidget *target, QDropEvent *event);
     QDate dateUnderMouse(const QPoint &pos) const;
     void showAll(const std::optional<UserMessage> &k);
+    // A command's outcome told; a note not stored as shown reads the calendar again.
+    void tellResult(const std::optional<UserMessage> &message, bool stale);
+    // Runs a write, offering "Ponów" while another user holds the write lock. False when the user
+    // gave up, or when it failed otherwise (reported under `procedure` unless it is empty).
+    bool writeRetrying(const QString &procedure, const std::function<void()> &write);
     // A change refused because the user may only view: the shared message of a save or a delete.
     void tellViewOnly(const QString &text);
     void report(const QString &procedure);
@@ -143,6 +155,9 @@ private:
     OverdueList m_overdue;
     QList<QDate> m_marked;
     QAction *m_registersAction = nullptr;
+    QGridLayout *m_layout = nullptr;
+    QWidget *m_bar = nullptr;  // the tool bar with the buttons
+    std::optional<bool> m_barOver;  // the bar spans the month view's column too
     QActionGroup *m_views = nullptr;
     QPoint m_press;
     QPointer<QTableWidget> m_pressed;

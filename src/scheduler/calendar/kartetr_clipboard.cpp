@@ -45,13 +45,11 @@ void karTETER::RTWklej()
         w.rejestr = m_grid.columnRegisters.value(gridTERMI->currentColumn());
     w.user = user();
     PasteResult result;
-    try {
-        ui::BusyCursor busy;
-        result = scheduler::RTWklej(*m_e.s.database, *m_e.clipboard, w, m_e.s.dialogs ? checkAgainstSchema(*m_e.s.dialogs) : RowCheck{});
-    } catch (const std::exception &) {
-        report(QStringLiteral("RTWklej"));
+    if (!writeRetrying(QStringLiteral("RTWklej"), [&] {
+            ui::BusyCursor busy;
+            result = scheduler::RTWklej(*m_e.s.database, *m_e.clipboard, w, m_e.s.dialogs ? checkAgainstSchema(*m_e.s.dialogs) : RowCheck{});
+        }))
         return;
-    }
     showAll(result.message);
     if (result.pasted)
         refreshLocked();

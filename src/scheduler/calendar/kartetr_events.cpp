@@ -221,8 +221,12 @@ bool karTETER::eventFilter(QObject *watched, QEvent *event)
         if (calendar && watched == calendarView->viewport()) {
             auto *e = static_cast<QDragMoveEvent *>(event);
             m_dragIcon = QStringLiteral("move");
+            // The chosen day follows the pointer within the month shown. A day of the month
+            // before or after (drawn grey) is not chosen: choosing it would turn the page under
+            // the pointer, while the drop takes the day under the pointer all the same.
             const QDate d = dateUnderMouse(e->position().toPoint());
-            if (d.isValid() && d != kalData->selectedDate()) {
+            if (d.isValid() && d != kalData->selectedDate() && d.month() == kalData->monthShown() &&
+                d.year() == kalData->yearShown()) {
                 const QSignalBlocker quiet(kalData);
                 kalData->setSelectedDate(d);
             }
@@ -244,8 +248,8 @@ bool karTETER::eventFilter(QObject *watched, QEvent *event)
         }
         if (calendar && watched == calendarView->viewport()) {
             auto *e = static_cast<QDropEvent *>(event);
-            const QDate d = kalData->selectedDate();
-            if (drag_wiersz > 0 && drag_kolumna > 0 && d != drag_data &&
+            const QDate d = dateUnderMouse(e->position().toPoint());
+            if (d.isValid() && drag_wiersz > 0 && drag_kolumna > 0 && d != drag_data &&
                 MoveNote(m_dragged, d, QString(), m_dragged.indrte)) {
                 drag_wiersz = 0;
                 drag_kolumna = 0;
@@ -302,11 +306,21 @@ QDate karTETER::dateUnderMouse(const QPoint &pos) const
     if (!view)
         return {};
     const QModelIndex target = view->indexAt(pos);
-    const QModelIndex current = view->currentIndex();
-    if (!target.isValid() || !current.isValid() || !target.data().toString().toInt())
+    if (!target.isValid() || target.data().toString().toInt() <= 0)
         return {};
-    const QDate d = kalData->selectedDate().addDays((target.row() - current.row()) * 7 + (target.column() - current.column()));
-    return d.day() == target.data().toInt() ? d : QDate();
+    // The days run row by row; the first day numbered 1 is the first of the month shown (the
+    // days of the month before, drawn ahead of it, are its last days).
+    const QAbstractItemModel *model = view->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (model->index(r, c).data().toString() != u"1")
+                continue;
+            const QDate d = QDate(kalData->yearShown(), kalData->monthShown(), 1)
+                                .addDays((target.row() - r) * 7 + (target.column() - c));
+            return d.day() == target.data().toInt() ? d : QDate();
+        }
+    }
+    return {};
 }
 
 bool karTETER::MoveNote(const NoteKey &key, const QDate &data, const QString &label, qint32 rejestr)
@@ -318,12 +332,10 @@ bool karTETER::MoveNote(const NoteKey &key, const QDate &data, const QString &la
         return false;
     }
     MoveResult w;
-    try {
-        w = scheduler::MoveNote(*m_e.s.database, {key, data, label, rejestr}, hours());
-    } catch (const std::exception &) {
-        return false;  // the database refused: the note stays where it was
-    }
-    showAll(w.message);
+    // The database refusing the move leaves the note where it was, unreported.
+    if (!writeRetrying(QString(), [&] { w = scheduler::MoveNote(*m_e.s.database, {key, data, label, rejestr}, hours(), user()); }))
+        return false;
+    tellResult(w.message, w.stale);
     return w.moved;
 }
 
@@ -331,12 +343,15 @@ bool karTETER::drop(QTableWidget *target, QDropEvent *event)
 {
     if (target != gridTERMI || drag_wiersz <= 0 || drag_kolumna <= 0)
         return false;
+    // The cell under the pointer where the button was released, which the drag made current.
+    const QPoint at = event->position().toPoint();
+    if (const int r = gridTERMI->rowAt(at.y()), c = gridTERMI->columnAt(at.x()); r >= 0 && c >= 0)
+        gridTERMI->setCurrentCell(r, c);
     const int r = gridTERMI->currentRow();
     const int c = gridTERMI->currentColumn();
     if (r == drag_wiersz && c == drag_kolumna)
         return false;
     const qint32 targetRegister = m_view == ViewKind::Registers ? m_grid.columnRegisters.value(c) : 0;
-    (void)event;
     if (!MoveNote(m_dragged, columnDate(m_view, m_shownStart, c), m_grid.label(r), targetRegister))
         return false;
     drag_wiersz = 0;

@@ -35,10 +35,11 @@ QTableWidget *newGrid(const QString &name)
     t->setSelectionBehavior(QAbstractItemView::SelectItems);
     t->setWordWrap(true);
     t->setTabKeyNavigation(false);
-    t->setDragEnabled(false);
+    // The window starts and takes the drags of notes itself; the view's own drag and drop stays
+    // off, and its area takes drops (the mode set after would switch them off again).
+    t->setDragDropMode(QAbstractItemView::NoDragDrop);
     t->setAcceptDrops(true);
     t->viewport()->setAcceptDrops(true);
-    t->setDragDropMode(QAbstractItemView::NoDragDrop);
     t->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     t->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     return t;
@@ -141,12 +142,13 @@ void karTETER::build()
     });
 
     auto *grid = new QGridLayout(this);
+    m_layout = grid;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    grid->addWidget(kalData, 0, 0, 2, 1, Qt::AlignTop);
     grid->addWidget(gridZALEG, 2, 0);
     // The buttons stand beside the tool bar, or under it where the window is too narrow for both.
-    grid->addWidget(ui::withButtonsBeside(toolTERMI, pboxButtons, this), 0, 1);
+    m_bar = ui::withButtonsBeside(toolTERMI, pboxButtons, this);
+    placeToolBar();
     grid->addWidget(gridTERMI, 1, 1, 2, 1);
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(1, 1);
@@ -165,6 +167,33 @@ void karTETER::build()
     setTabOrder(cmdNowy, cmdPopraw);
     setTabOrder(cmdPopraw, cmdUsun);
     setTabOrder(cmdUsun, cmdZamknij);
+}
+
+void karTETER::placeToolBar()
+{
+    // Beside the month view the bar has what the month view leaves of the window's width; where
+    // that is less than the bar needs, the bar goes over the month view and takes the whole width,
+    // and what it still has no room for its "»" offers.
+    const int beside = width() - kalData->sizeHint().width();
+    const bool over = beside < toolTERMI->sizeHint().width();
+    if (m_barOver == over)
+        return;
+    m_barOver = over;
+    m_layout->removeWidget(kalData);
+    m_layout->removeWidget(m_bar);
+    if (over) {
+        m_layout->addWidget(m_bar, 0, 0, 1, 2);
+        m_layout->addWidget(kalData, 1, 0, Qt::AlignTop);
+    } else {
+        m_layout->addWidget(kalData, 0, 0, 2, 1, Qt::AlignTop);
+        m_layout->addWidget(m_bar, 0, 1);
+    }
+}
+
+void karTETER::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeToolBar();
 }
 
 void karTETER::fillGrid()
@@ -210,6 +239,17 @@ void karTETER::fillOverdue()
     if (notes > 0) {
         gridZALEG->setItem(notes + 1, 0, new QTableWidgetItem);
         gridZALEG->setItem(notes + 1, 1, new QTableWidgetItem);
+    }
+    // The filler row under the notes, which takes the rest of the list's height, is never marked
+    // as chosen: a note chosen in a row the list no longer holds leaves no mark.
+    const int filler = notes + 1;
+    for (int c = 0; c < gridZALEG->columnCount(); ++c) {
+        if (QTableWidgetItem *item = gridZALEG->item(filler, c))
+            item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
+    }
+    if (gridZALEG->currentRow() >= filler) {
+        gridZALEG->clearSelection();
+        gridZALEG->setCurrentItem(nullptr);
     }
     if (!m_overdue.disabled)
         UstawWymiarZalegGrid();

@@ -66,6 +66,7 @@ void karTETER::ShowCalendarMenu(QTableWidget *grid, const QPoint &globalPos, boo
         enable(n, text && editable);
     enable(QStringLiteral("mnuRTKopiuj"), text);
     enable(QStringLiteral("mnuRTKopiujWiersze"), item && item->data(Qt::UserRole).toBool());
+    enable(QStringLiteral("mnuRTDrukuj"), !m_e.mayPrint || m_e.mayPrint());
     QList<NoteStatus> durations;
     if (statuses) {
         try {
@@ -95,17 +96,21 @@ void karTETER::ZmienRTStatus(int index)
     if (index < 0 || index >= entries.size() || !entries.at(index)->data().isValid())
         return;
     const NoteKey key = keyUnderCursor();
-    bool exists = false;
-    try {
-        exists = setStatusFromCalendar(*m_e.s.database, key, entries.at(index)->data().toInt(),
-                                      m_e.s.clock->now());
-    } catch (const std::exception &) {
-        exists = true;  // a failed update leaves the note as it was and is not reported
-    }
-    if (!exists) {
+    if (key.isEmpty()) {
         if (m_e.s.dialogs)
             m_e.s.dialogs->message(QStringLiteral("Brak notatki w kartotece. Zmiana statusu niewykonalna."), QString(),
                                    ui::Buttons::Ok, ui::Icon::Information);
+        return;
+    }
+    CommandResult result;
+    // A failed update leaves the note as it was and is not reported; a write lock held by another
+    // user is told, with "Ponów".
+    if (!writeRetrying(QString(), [&] {
+            result = setStatusFromCalendar(*m_e.s.database, key, entries.at(index)->data().toInt(), m_e.s.clock->now(), user());
+        }))
+        return;
+    if (!result.done) {
+        tellResult(result.message, result.stale);
         return;
     }
     refreshLocked();

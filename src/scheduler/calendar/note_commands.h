@@ -28,12 +28,26 @@ struct UserMessage {
     Icon icon = Icon::Information;
 };
 
-// Why the note may not be deleted from the calendar: another user's note (also one that is no
-// longer stored) or a note of a closed month. Nothing when it may go.
-std::optional<UserMessage> calendarDeleteRefusal(db::Database &database, const NoteKey &key, const QString &user);
+// Every command acts on the note the calendar showed: the row of the key's identity, as the key's
+// version holds it. A note deleted since (another one perhaps stored under its number), moved into
+// another register or saved since is left as it is; the user is told what became of it, and the
+// calendar is read again (`stale`).
+struct CommandResult {
+    bool done = false;
+    std::optional<UserMessage> message;
+    bool stale = false;  // the note is not stored as shown
+};
 
-// The note's new status, stamped with the moment; false when no such note is stored.
-bool setStatusFromCalendar(db::Database &database, const NoteKey &key, qint32 indstt, const QDateTime &now);
+// Whether the note may be deleted from the calendar (done): refused for a note not stored as shown,
+// another user's note or a note of a closed month. Read before the user is asked.
+CommandResult calendarDeleteRefusal(db::Database &database, const NoteKey &key, const QString &user);
+// Deletes the note in one transaction that checks it as calendarDeleteRefusal does. A database
+// failure is thrown.
+CommandResult deleteFromCalendar(db::Database &database, const NoteKey &key, const QString &user);
+
+// The note's new status, stamped with the moment, in one transaction. A database failure is thrown.
+CommandResult setStatusFromCalendar(db::Database &database, const NoteKey &key, qint32 indstt, const QDateTime &now,
+                                    const QString &user);
 
 // A note moved to another day (and band, and register). `label` is the band's label, empty to
 // keep the hour; `rejestr` above 0 moves the note into that register under its number.
@@ -46,11 +60,13 @@ struct NoteMove {
 struct MoveResult {
     bool moved = false;
     std::optional<UserMessage> message;
+    bool stale = false;  // the note is not stored as shown
 };
-// Writes the date with its month and year, the hour and the register. Refused, writing nothing:
-// no such note, a note of a closed month, a date outside the accounting periods, a closed month
-// of the target register, a number the target register holds already.
-MoveResult MoveNote(db::Database &database, const NoteMove &p, const CalendarHours &hours);
+// Writes the date with its month and year, the hour and the register, in one transaction.
+// Refused, writing nothing: a note not stored as shown, a note of a closed month, a date outside
+// the accounting periods, a closed month of the target register, a number the target register
+// holds already.
+MoveResult MoveNote(db::Database &database, const NoteMove &p, const CalendarHours &hours, const QString &user = {});
 
 // The program's one-note clipboard of the calendar; a register id above 0 means it holds a note.
 struct TerSchowek {
@@ -63,7 +79,7 @@ struct TerSchowek {
 };
 
 // Copies the note into the clipboard; a key of no note leaves it as it was, a note no longer
-// stored empties it.
+// stored (another one perhaps under its number) empties it.
 void RTKopiuj(db::Database &database, const NoteKey &key, TerSchowek &clipboard);
 
 // Where a paste goes and who pastes.

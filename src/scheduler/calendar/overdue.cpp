@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/ui/formats.h"
+#include "scheduler/notes/note.h"
 #include "scheduler/notes/scheduler_settings.h"
 
 #include <QJsonArray>
@@ -41,7 +42,7 @@ OverdueList KarRefreshZal(db::Database &database, qint32 indrte, const LookConte
         return durations;
     }
     const TerminarzUstawienia &u = *k.settings;
-    QString condition = QStringLiteral("WHERE kvter.Data < ? ");
+    QString condition = QStringLiteral("kvter.Data < ? ");
     db::Params values{today};
     if (k.backgroundRegister >= 1) {
         condition += QStringLiteral("AND (kvter.Indrte = ? OR kvter.Indrte = ?) ");
@@ -58,7 +59,9 @@ OverdueList KarRefreshZal(db::Database &database, qint32 indrte, const LookConte
         condition += QStringLiteral("AND kvter.Indrnt IN (SELECT value FROM json_each(?)) ");
         values << json(settingIds(u.ZalegleRodzaj));
     }
-    database.forEachRow(noteQuery() + condition + QStringLiteral("ORDER BY kvter.Data DESC, kvter.Godz"), values,
+    // The versions first: a note saved between the two reads is taken for changed since.
+    const NoteVersions versions = readNoteVersions(database, condition, values);
+    database.forEachRow(noteQuery() + QStringLiteral("WHERE ") + condition + QStringLiteral("ORDER BY kvter.Data DESC, kvter.Godz"), values,
                     [&](const QList<QVariant> &w) {
                         const CalendarNote n = noteFromRow(w);
                         OverdueRow z;
@@ -67,7 +70,7 @@ OverdueList KarRefreshZal(db::Database &database, qint32 indrte, const LookConte
                         z.look = CellLook{kWindowTextColour, std::nullopt};
                         z.look.alignLeft = true;
                         FormatNoteCell(z.look, n, k);
-                        z.key = {n.indrte, n.numer};
+                        z.key = {n.indrte, n.numer, versions.value({n.indrte, n.numer})};
                         z.status = n.statusName.toString();
                         z.data = n.data;
                         durations.rows.append(z);

@@ -54,6 +54,10 @@ lists::RowVersion readNoteVersion(db::Database &database, qint32 indrte, const Q
 // loaded by (moved into another register from the calendar, given another number, or deleted;
 // lists::findGoneRow): run after the save's transaction. Throws db::Error.
 lists::GoneRow findGoneNote(db::Database &database, const lists::RowVersion &loaded, qint32 indrte, const QString &numer);
+// The versions of the notes `where` (a condition on kvter's columns) chooses, each with its
+// register and number, read in one statement before the notes are shown. Throws db::Error.
+void forEachNoteVersion(db::Database &database, const QString &where, const db::Params &params,
+                        const std::function<void(qint32 indrte, const QString &numer, lists::RowVersion &&version)> &note);
 
 // The note of another user is locked for a user who is no administrator: only its status, kind,
 // remarks and number may change, and it keeps its owner. A copy is never locked.

@@ -4,6 +4,7 @@
 #include "scheduler/calendar/note_commands.h"
 
 #include "core/current_user.h"
+#include "core/locked_retry.h"
 #include "core/rights.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcolor.h"
@@ -15,7 +16,7 @@
 #include "shell/window_registry.h"
 #include "shell/working_state.h"
 
-#include "calendar_fixture.h"
+#include "calendar_windows_fixture.h"
 #include "support/keys.h"
 #include "support/text.h"
 
@@ -25,10 +26,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <optional>
@@ -37,111 +40,29 @@
 
 using namespace kv;
 using namespace kv::scheduler;
+using kv::test::CalendarWindowsTest;
 
 namespace {
 
+// The part of a widget in sight, in the window's coordinates.
+QRect seenIn(const QWidget *window, const QWidget *w)
+{
+    QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    for (const QWidget *p = w->parentWidget(); p != nullptr && p != window; p = p->parentWidget())
+        r &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    return r & window->rect();
+}
 
-// A note editor that remembers what the calendar prepared.
-class FakeEditor final : public QWidget, public shell::NoteEditor {
-public:
-    bool closeWithQuestion() override { return true; }
-    void UstawDokument(qint32 indrte) override { registers << indrte; }
-    void PoprawKVTER(qint32 indrte, const QString &numer) override { correction = QString::number(indrte) + u' ' + numer; }
-    void copyNote(qint32, const QString &, const QDate &) override {}
-    void setData(const QDate &d) override { data = d; }
-    void setHour(const QString &g) override { hour = g; }
-    void setbZmiana(bool) override {}
-    void focusField(shell::NoteField f) override { focus = f; }
-    QList<qint32> registers;
-    QString correction;
-    QDate data;
-    QString hour;
-    std::optional<shell::NoteField> focus;
-};
-
-// Answers every question through the queue, and may run something first (a refresh that comes
-// in while the question is open).
-class Questions final : public ui::DialogService {
-public:
-    ui::Button message(const QString &text, const QString &title, ui::Buttons buttons, ui::Icon icon,
-                       std::optional<ui::Button> defaultButton) override
-    {
-        if (before)
-            std::exchange(before, {})();
-        return script.message(text, title, buttons, icon, defaultButton);
-    }
-    std::optional<QString> inputText(const QString &p, const QString &t, const QString &d) override { return script.inputText(p, t, d); }
-    std::optional<QString> inputPassword(const QString &p, const QString &t) override { return script.inputPassword(p, t); }
-    std::optional<QString> openFileName(const QString &t, const QString &f, const QString &n, const QString &fl) override
-    {
-        return script.openFileName(t, f, n, fl);
-    }
-    std::optional<QString> saveFileName(const QString &t, const QString &f, const QString &n, const QString &fl) override
-    {
-        return script.saveFileName(t, f, n, fl);
-    }
-    std::optional<QString> folder(const QString &t, const QString &s) override { return script.folder(t, s); }
-    ui::ScriptedDialogs script;
-    std::function<void()> before;
-};
-
-class CalendarWindowsTest : public test::CalendarFixture {
-protected:
-    core::Clock clock;
-    void SetUp() override
-    {
-        CalendarFixture::SetUp();
-        user.Indoso = QStringLiteral("AB");
-        state.setDatabase(&database);
-        state.setWindows(&windows);
-        state.TerRejestr.Indrte = rejestr;
-        state.TerRejestr.Godzod = 8;
-        state.TerRejestr.Godzdo = 16;
-        state.TerRejestr.Godzodstep = 1;
-        statuses.setObjectName(QStringLiteral("mnuRTStatus"));
-        e.s.database = &database;
-        e.s.state = &state;
-        e.s.windows = &windows;
-        e.s.dialogs = &questions;
-        e.s.user = &user;
-        e.s.readOnly = [this] { return readOnly; };
-        clock.setMoment(QDateTime(QDate(2025, 3, 5), QTime(12, 0)));
-        e.s.clock = &clock;
-        e.s.menu = [this](const QString &nazwa) -> QMenu * { return nazwa == u"mnuRTStatus" ? &statuses : nullptr; };
-        e.settings = &settings;
-        e.clipboard = &clipboard;
-        e.doubleClickOpens = [] { return QStringLiteral("1"); };
-        windows.add(QStringLiteral("dokKVTER"), &editor);
-    }
-
-    std::unique_ptr<karTETER> calendar()
-    {
-        auto k = std::make_unique<karTETER>(e);
-        k->setAttribute(Qt::WA_DeleteOnClose, false);
-        k->resize(1000, 700);
-        k->KarRefreshCalendar(false, false);
-        return k;
-    }
-
-    int labelRow(const karTETER &k, const QString &label)
-    {
-        for (int r = 1; r < k.grid().rows(); ++r) {
-            if (k.grid().label(r) == label)
-                return r;
-        }
-        return -1;
-    }
-
-    core::CurrentUserRecord user;
-    shell::WindowRegistry windows;
-    shell::WorkingState state;
-    Questions questions;
-    QMenu statuses;
-    TerSchowek clipboard;
-    FakeEditor editor;
-    CalendarEnvironment e;
-    bool readOnly = false;
-};
+// The calendar in a frame of a main window's area of that size.
+karTETER *inArea(QMdiArea &area, const QSize &size, std::unique_ptr<karTETER> calendar)
+{
+    area.resize(size);
+    area.show();
+    karTETER *k = calendar.release();
+    k->setAttribute(Qt::WA_DeleteOnClose);
+    area.addSubWindow(k)->show();
+    return k;
+}
 
 TEST_F(CalendarWindowsTest, NewProposesTheCellsDayAndBand)
 {
@@ -169,20 +90,10 @@ TEST_F(CalendarWindowsTest, NewProposesTheCellsDayAndBand)
 TEST_F(CalendarWindowsTest, TheButtonsStayWholeAndApartInANarrowWindow)
 {
     QMdiArea area;
-    area.resize(1200, 760);
-    area.show();
-    karTETER *k = calendar().release();
-    k->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow *frame = area.addSubWindow(k);
-    frame->show();
+    karTETER *k = inArea(area, {1200, 760}, calendar());
+    QWidget *frame = k->parentWidget();
     const QList<QPushButton *> buttons = {k->cmdNowy, k->cmdPopraw, k->cmdUsun, k->cmdZamknij};
-    // The part of a widget in sight, in the calendar's coordinates.
-    const auto seen = [k](const QWidget *w) {
-        QRect r(w->mapTo(k, QPoint(0, 0)), w->size());
-        for (const QWidget *p = w->parentWidget(); p != nullptr && p != k; p = p->parentWidget())
-            r &= QRect(p->mapTo(k, QPoint(0, 0)), p->size());
-        return r & k->rect();
-    };
+    const auto seen = [k](const QWidget *w) { return seenIn(k, w); };
     for (const int width : {1200, 500, 300}) {
         SCOPED_TRACE(width);
         frame->setGeometry(0, 0, width, 700);
@@ -208,6 +119,39 @@ TEST_F(CalendarWindowsTest, TheButtonsStayWholeAndApartInANarrowWindow)
             }
         }
     }
+}
+
+// In a window 320 pixels wide every command of the tool bar stays in reach: its button wholly in
+// sight, or else the tool bar's "»" wholly in sight, whose menu offers it.
+TEST_F(CalendarWindowsTest, EveryToolBarCommandIsInReachInANarrowWindow)
+{
+    QMdiArea area;
+    karTETER *k = inArea(area, {800, 600}, calendar());
+    k->parentWidget()->setGeometry(0, 0, 320, 600);
+    QCoreApplication::processEvents();
+    const auto whole = [k](const QWidget *w) {
+        return w != nullptr && w->isVisible() && seenIn(k, w) == QRect(w->mapTo(k, QPoint(0, 0)), w->size());
+    };
+    QStringList hidden;
+    for (QAction *a : k->toolTERMI->actions()) {
+        if (!a->isSeparator() && !whole(k->toolTERMI->widgetForAction(a)))
+            hidden << a->text();
+    }
+    EXPECT_FALSE(whole(k->toolTERMI->widgetForAction(k->toolTERMI->actions().constLast()))) << "the window is wide enough";
+    auto *more = k->toolTERMI->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_TRUE(whole(more)) << "the tool bar's \"»\" is out of sight";
+    QStringList offered;
+    QTimer::singleShot(0, [&offered] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *a : menu->actions()) {
+                if (!a->isSeparator())
+                    offered << a->text();
+            }
+            menu->close();
+        }
+    });
+    more->click();
+    EXPECT_EQ(str(offered.join(u'|')), str(hidden.join(u'|')));
 }
 
 // Before a cell is clicked, and on the header's first cell, a new note takes the first day shown,
@@ -330,6 +274,70 @@ TEST_F(CalendarWindowsTest, AViewOnlyUserOpensNoNewNote)
     k->RejestrChange();
     for (QPushButton *b : {k->cmdNowy, k->cmdPopraw, k->cmdUsun})
         EXPECT_TRUE(b->isEnabled()) << str(b->text());
+}
+
+// Another desk deleted the note shown and stored a new one under its number: "Usuń" says so and
+// deletes nothing, the calendar shows the notes as they stand, and the next question names the
+// note now shown. A status change while another desk holds the write lock says so and offers
+// "Ponów", which writes once the lock is given back.
+TEST_F(CalendarWindowsTest, CommandsTellWhatAnotherDeskDidToTheNoteShown)
+{
+    add(QStringLiteral("1"), QDate(2025, 3, 3), QStringLiteral("10:00:00"), QStringLiteral("pokazana"));
+    auto k = calendar();
+    const int r = labelRow(*k, QStringLiteral("10:00"));
+    k->gridTERMI->setFocus();
+    k->gridTERMI->setCurrentCell(r, 1);
+    db::Database deskA;
+    deskA.open(path);
+    deskA.executeScript(QStringLiteral("DELETE FROM kvter; INSERT INTO kvter (Indrte, Numer, Data, Godz, Indstt, Tresc, Miesiac, "
+                                       "Rok, Indoso) VALUES (%1, '1', '2025-03-03', '10:00:00', 1, 'nowa', 3, 2025, 'AB')")
+                            .arg(rejestr));
+    k->UsunDok(QStringLiteral("termi"));
+    EXPECT_EQ(count(QStringLiteral("Tresc = 'nowa'")), 1);
+    EXPECT_EQ(str(questions.script.last().text), "Notatka nr 1 została usunięta (przez innego użytkownika lub w innym oknie) po "
+                                                 "otwarciu jej w tym oknie. Nic nie zostało usunięte.");
+    EXPECT_TRUE(k->grid().at(r, 1).text.contains(u"nowa")) << str(k->grid().at(r, 1).text);
+    questions.script.queue(ui::Button::No);
+    k->UsunDok(QStringLiteral("termi"));
+    EXPECT_TRUE(questions.script.last().text.contains(u"nowa")) << str(questions.script.last().text);
+
+    QAction *zrobione = statuses.addAction(QStringLiteral("Zrobione"));
+    zrobione->setData(2);
+    database.setBusyTimeout(50);
+    deskA.beginTrans();
+    questions.before = [&deskA] { deskA.commitTrans(); };
+    questions.script.queue(ui::Button::Retry);
+    k->ZmienRTStatus(0);
+    EXPECT_EQ(str(questions.script.last().text), str(core::lockedMessage()));
+    EXPECT_EQ(count(QStringLiteral("Indstt = 2")), 1);
+}
+
+// The pop-up's "Drukuj..." follows the user's right to print, as the main window's does.
+TEST_F(CalendarWindowsTest, ThePopUpPrintsOnlyForAUserWhoMayPrint)
+{
+    QMenu popup;
+    QAction *print = popup.addAction(QStringLiteral("Drukuj..."));
+    print->setObjectName(QStringLiteral("mnuRTDrukuj"));
+    e.s.menu = [this, &popup](const QString &nazwa) -> QMenu * {
+        return nazwa == u"mnuRTStatus" ? &statuses : nazwa == u"mnuRTerminarz" ? &popup : nullptr;
+    };
+    int shown = 0;
+    e.s.showMenu = [&shown](QMenu *, const QPoint &) { ++shown; };
+    bool mayPrint = false;
+    e.mayPrint = [&mayPrint] { return mayPrint; };
+    auto k = calendar();
+    const auto rightClick = [&k] {
+        const QPoint at = k->gridTERMI->visualItemRect(k->gridTERMI->item(1, 1)).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, k->gridTERMI->viewport()->mapToGlobal(at), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(k->gridTERMI->viewport(), &press);
+    };
+    rightClick();
+    EXPECT_FALSE(print->isEnabled());
+    mayPrint = true;
+    rightClick();
+    EXPECT_TRUE(print->isEnabled());
+    EXPECT_EQ(shown, 2);
 }
 
 // "Dzienny" shows the day chosen in the month view, also when the week view was shown; a week on

@@ -1,0 +1,162 @@
+// Notes dragged as a user drags them: the button pressed, the pointer moved and the button
+// released by real pointer events of the X server (its test extension), under a window manager,
+// so that Qt's own drag loop runs between the press and the release.
+#include "calendar_windows_fixture.h"
+#include "support/text.h"
+
+#include <QCalendarWidget>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using namespace kv;
+using namespace kv::scheduler;
+using kv::test::CalendarWindowsTest;
+
+namespace {
+
+// Presses the left button at the first point, moves the pointer through the others in small
+// steps and releases it at the last one, from a thread of its own with a connection of its own to
+// the X server, while the test's thread runs the program's events (and the drag loop among them).
+void dragAlong(const QList<QPoint> &path)
+{
+    std::atomic<bool> done = false;
+    std::thread pointer([&path, &done] {
+        xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+        const auto move = [c, root](const QPoint &p) {
+            xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, qint16(p.x()), qint16(p.y()), 0);
+            xcb_flush(c);
+        };
+        const auto button = [c](bool down) {
+            xcb_test_fake_input(c, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            xcb_flush(c);
+        };
+        move(path.first());
+        pause(150);
+        button(true);
+        pause(150);
+        QPoint at = path.first();
+        for (const QPoint &next : path.mid(1)) {
+            const int steps = std::max(1, int(std::hypot(next.x() - at.x(), next.y() - at.y()) / 8));
+            for (int i = 1; i <= steps; ++i) {
+                move(at + (next - at) * i / steps);
+                pause(15);
+            }
+            at = next;
+            pause(100);
+        }
+        pause(200);
+        button(false);
+        pause(200);
+        xcb_disconnect(c);
+        done = true;
+    });
+    const QDeadlineTimer limit(20000);
+    while (!done && !limit.hasExpired())
+        QTest::qWait(10);
+    pointer.join();
+    QTest::qWait(200);
+}
+
+class CalendarDragTest : public CalendarWindowsTest {
+protected:
+    void SetUp() override
+    {
+        CalendarWindowsTest::SetUp();
+        settings.ZalegleStatus = QStringLiteral("1;");
+    }
+
+    // The calendar shown as a window of its own, placed by the window manager.
+    std::unique_ptr<karTETER> shown()
+    {
+        auto k = calendar();
+        k->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(k.get()));
+        QTest::qWait(300);
+        k->KarRefreshCalendar(false, false);
+        return k;
+    }
+
+    // The middle of a cell on the screen.
+    static QPoint at(QTableWidget *t, int row, int column)
+    {
+        return t->viewport()->mapToGlobal(t->visualRect(t->model()->index(row, column)).center());
+    }
+
+    QString stored(const QString &numer)
+    {
+        return database
+            .scalar(QStringLiteral("SELECT Data || ' ' || Godz FROM kvter WHERE Indrte = ? AND Numer = ?"), {rejestr, numer})
+            .toString();
+    }
+};
+
+// A note dragged to another day and band of the week, and a note of the overdue list dragged onto
+// the week: each takes the day and band it was dropped on; the list emptied marks nothing.
+TEST_F(CalendarDragTest, NotesDraggedOntoTheWeekTakeTheDayAndBand)
+{
+    add(QStringLiteral("1"), QDate(2025, 3, 6), QStringLiteral("10:00:00"), QStringLiteral("w tygodniu"));
+    add(QStringLiteral("2"), QDate(2025, 2, 20), QStringLiteral("10:00:00"), QStringLiteral("zaległa"));
+    auto k = shown();
+    ASSERT_EQ(k->aktDatapocz(), QDate(2025, 3, 3));
+    ASSERT_EQ(k->overdue().rows.size(), 1);
+
+    dragAlong({at(k->gridTERMI, labelRow(*k, QStringLiteral("10:00")), 4), at(k->gridTERMI, labelRow(*k, QStringLiteral("12:00")), 5)});
+    EXPECT_EQ(str(stored(QStringLiteral("1"))), "2025-03-07 12:00:00");
+
+    dragAlong({at(k->gridZALEG, 1, 1), at(k->gridTERMI, labelRow(*k, QStringLiteral("9:00")), 3)});
+    EXPECT_EQ(str(stored(QStringLiteral("2"))), "2025-03-05 09:00:00");
+    EXPECT_TRUE(k->overdue().rows.isEmpty());
+    EXPECT_TRUE(k->gridZALEG->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_TRUE(str(questions.script.messages().join(u'|')).empty()) << str(questions.script.messages().join(u'|'));
+}
+
+// A note dragged onto the month view lands on the day under the pointer: a day of the month shown,
+// and a day of the next month (drawn grey) reached across other grey days, the month shown staying
+// as it was all the while.
+TEST_F(CalendarDragTest, NotesDroppedOnTheMonthViewTakeTheDayUnderThePointer)
+{
+    add(QStringLiteral("3"), QDate(2025, 3, 6), QStringLiteral("10:00:00"), QStringLiteral("na 20 marca"));
+    add(QStringLiteral("4"), QDate(2025, 3, 7), QStringLiteral("11:00:00"), QStringLiteral("na 4 kwietnia"));
+    auto k = shown();
+    auto *month = k->kalData->findChild<QTableView *>();
+    ASSERT_NE(month, nullptr);
+    ASSERT_EQ(k->kalData->monthShown(), 3);
+    // The days by their numbers: those of March, then (in the last row) those of April.
+    const auto day = [month](int number, bool lastRow) {
+        const QAbstractItemModel *m = month->model();
+        for (int r = lastRow ? m->rowCount() - 1 : 0; r < m->rowCount(); ++r) {
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (m->index(r, c).data().toString() == QString::number(number))
+                    return month->viewport()->mapToGlobal(month->visualRect(m->index(r, c)).center());
+            }
+        }
+        ADD_FAILURE() << "no day " << number;
+        return QPoint();
+    };
+    int pages = 0;
+    QObject::connect(k->kalData, &QCalendarWidget::currentPageChanged, k.get(), [&pages] { ++pages; });
+
+    dragAlong({at(k->gridTERMI, labelRow(*k, QStringLiteral("10:00")), 4), day(13, false), day(20, false)});
+    EXPECT_EQ(str(stored(QStringLiteral("3"))), "2025-03-20 10:00:00");
+
+    dragAlong({at(k->gridTERMI, labelRow(*k, QStringLiteral("11:00")), 5), day(27, false), day(1, true), day(2, true),
+               day(5, true), day(4, true)});
+    EXPECT_EQ(str(stored(QStringLiteral("4"))), "2025-04-04 11:00:00");
+    EXPECT_EQ(pages, 0);
+    EXPECT_EQ(k->kalData->monthShown(), 3);
+    EXPECT_TRUE(str(questions.script.messages().join(u'|')).empty()) << str(questions.script.messages().join(u'|'));
+}
+
+}  // namespace
