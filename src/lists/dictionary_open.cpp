@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -72,6 +73,49 @@ private:
     QEventLoop &m_loop;
 };
 
+// While the window waits over its owner, the owner and the windows above it take no input: one of
+// them made active (a click on it) hands the input on to the window, which the window manager
+// keeps in front of them. Keys given to them would be lost, Esc and "Zamknij" doing nothing.
+class InputKeeper final : public QObject {
+public:
+    explicit InputKeeper(QWidget &window) : m_window(&window)
+    {
+        for (QWidget *owner = window.parentWidget(); owner != nullptr; owner = owner->parentWidget()) {
+            if (owner->isWindow()) {
+                owner->installEventFilter(this);
+                m_owners.append(owner);
+            }
+        }
+    }
+    ~InputKeeper() override
+    {
+        for (const QPointer<QWidget> &owner : std::as_const(m_owners)) {
+            if (!owner.isNull())
+                owner->removeEventFilter(this);
+        }
+    }
+    InputKeeper(const InputKeeper &) = delete;
+    InputKeeper &operator=(const InputKeeper &) = delete;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Not while the window stepped aside for a list window: it is hidden then.
+        if (event->type() == QEvent::WindowActivate && !m_window.isNull() && m_window->isVisible()) {
+            QTimer::singleShot(0, m_window.data(), [window = m_window] {
+                if (!window.isNull() && window->isVisible() && QApplication::activeWindow() != window) {
+                    window->raise();
+                    window->activateWindow();
+                }
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QList<QPointer<QWidget>> m_owners;
+};
+
 // Shows the window modally over its owner in the normal state and waits until it is closed. A
 // dialog is done once it is hidden, except while it only stepped aside for a list window: it is
 // still open then, with what the user typed in it, and is waited for until "Okno" brought it
@@ -81,11 +125,20 @@ void showModal(QWidget *window, QWidget *owner, const shell::WindowRegistry &win
 {
     QPointer<QWidget> guard(window);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (owner != nullptr && window->parentWidget() != owner)
-        window->setParent(owner, window->windowFlags() | Qt::Window);
-    else
+    if (owner != nullptr) {
+        // A dialog to the window manager, which then keeps it above its owner and gives it the
+        // input a click on the owner asks for: a plain window over a blocked owner goes behind
+        // it at one click, out of sight, and the owner takes no input until it is found again.
+        const Qt::WindowFlags flags = (window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog;
+        if (window->parentWidget() != owner)
+            window->setParent(owner, flags);
+        else
+            window->setWindowFlags(flags);
+    } else {
         window->setWindowFlags(window->windowFlags() | Qt::Window);
+    }
     window->setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    const InputKeeper keeper(*window);
     if (qobject_cast<QDialog *>(window) != nullptr) {
         window->showNormal();
         do {

@@ -3,11 +3,17 @@
 // connection of the test's own, as the window manager leaves the windows.
 #include "contractors/contractor_windows.h"
 #include "contractors/dokswkon.h"
+#include "core/dlgbazahaslo.h"
+#include "core/dlguserhaslo.h"
+#include "core/dlguserlista.h"
+#include "core/login_dialogs.h"
+#include "core/progress_window.h"
 #include "dictionaries/dictionary_window.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/ui/qt_dialogs.h"
 #include "registers/correspondence/dokkvkor.h"
+#include "registers/other/dokkvupo.h"
 #include "registers/purchase/dokzadok.h"
 #include "scheduler/calendar/kartetr.h"
 #include "scheduler/notes/dlgprzypo.h"
@@ -20,6 +26,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QMenu>
@@ -34,6 +41,7 @@
 #include <QWindow>
 
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -127,6 +135,16 @@ public:
     // bring it back, as its task list does.
     void minimise(const QWidget &window) { send(window.winId(), atom("WM_CHANGE_STATE"), {3}); }
     void activate(const QWidget &window) { send(window.winId(), atom("_NET_ACTIVE_WINDOW"), {2, XCB_CURRENT_TIME, 0}); }
+    // A click of the mouse's left button at a point of the screen, as the user's mouse gives it:
+    // the window manager sees it first.
+    void click(const QPoint &global)
+    {
+        xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, qint16(global.x()),
+                            qint16(global.y()), 0);
+        xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_connection);
+    }
 
 private:
     xcb_atom_t atom(const char *name)
@@ -218,6 +236,25 @@ protected:
                 return item;
         }
         return nullptr;
+    }
+
+    // The window is above the other in the window manager's stack.
+    bool above(const QWidget &upper, const QWidget &lower)
+    {
+        const std::vector<quint32> stack = x.stacking();
+        const auto at = [&stack](const QWidget &w) {
+            return std::find(stack.begin(), stack.end(), quint32(w.winId())) - stack.begin();
+        };
+        return at(upper) > at(lower) && at(upper) < qsizetype(stack.size());
+    }
+    // The window becomes the active one soon: the window manager answers at once.
+    static bool activeSoon(const QWidget *window)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (QApplication::activeWindow() != window && clock.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return QApplication::activeWindow() == window;
     }
 
     // The window stands where it stood, its frame and all, once the window manager placed it.
@@ -380,6 +417,185 @@ TEST_F(WindowManagerTest, AWindowComesBackWithTheWindowItWorksFor)
     EXPECT_TRUE(waitFor([&looked] { return looked; }));
     EXPECT_TRUE(dictionary.isNull());
     document->close();
+}
+
+// A dictionary opened modally from a window stands over that window: a click on the window behind
+// leaves the dictionary in front with the input, and a click on its "Zamknij" closes it. So for
+// Insert on "Przekazano do" of the other documents' editor (which stays in front of the main
+// window itself) and for "Definiuj dokumenty..." of the register wizards.
+TEST_F(WindowManagerTest, ADictionaryStaysInFrontOfTheWindowThatOpenedIt)
+{
+    createDocumentRegisters();
+    startShown();
+    struct Case {
+        const char *name;
+        std::function<QWidget *()> open;          // the window the dictionary is opened from
+        std::function<void(QWidget &)> dictionary;  // opens it
+    };
+    const auto wizard = [this](const char *command, const char *name) {
+        return [this, command, name]() -> QWidget * {
+            window().runCommand(QString::fromLatin1(command));
+            for (QWidget *shown : QApplication::topLevelWidgets()) {
+                if (shown->isVisible() && shown->objectName() == QLatin1String(name))
+                    return shown;
+            }
+            return nullptr;
+        };
+    };
+    const auto defineDocuments = [](QWidget &opened) {
+        auto *button = opened.findChild<QPushButton *>(QStringLiteral("cmdDokumenty"));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    };
+    const Case cases[] = {
+        {"Insert on \"Przekazano do\" of the other documents' editor",
+         [this]() -> QWidget * {
+             EXPECT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+I"))));
+             pressKey(window().windows().find(QStringLiteral("karKVUPO")), Qt::Key_Insert);
+             return window().windows().find(QStringLiteral("dokKVUPO"));
+         },
+         [](QWidget &editor) { QTest::keyClick(static_cast<registers::dokKVUPO &>(editor).cmbIndkom, Qt::Key_Insert); }},
+        {"\"Definiuj dokumenty...\" of the purchase register wizard", wizard("mnuNarzKreDokzak", "kreRejzak"),
+         defineDocuments},
+        {"\"Definiuj dokumenty...\" of the other documents' register wizard", wizard("mnuNarzKreUpowaz", "kreRejupo"),
+         defineDocuments},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *owner = c.open();
+        ASSERT_NE(owner, nullptr);
+        ASSERT_TRUE(waitFor([this, owner] { return shownByManager(*owner); }));
+        // The main window, clicked, stays behind the window that it opened.
+        ASSERT_TRUE(x.settle());
+        x.click(window().mapToGlobal(QPoint(window().width() - 20, window().height() / 2)));
+        ASSERT_TRUE(x.settle());
+        EXPECT_TRUE(above(*owner, window())) << "behind the main window";
+        x.activate(*owner);
+        ASSERT_TRUE(activeSoon(owner));
+
+        bool looked = false;
+        whenModal<dictionaries::DictionaryWindow>([&](dictionaries::DictionaryWindow &dictionary) {
+            const QPointer<QWidget> open(&dictionary);
+            const auto done = qScopeGuard([&] {
+                looked = true;
+                if (!open.isNull() && open->isVisible())
+                    open->close();
+            });
+            ASSERT_TRUE(waitFor([&] { return shownByManager(dictionary); }));
+            ASSERT_TRUE(x.settle());
+            // A point of the window behind that the dictionary leaves free.
+            const QRect covered = dictionary.frameGeometry();
+            const QRect behind = owner->geometry();
+            std::optional<QPoint> free;
+            for (const QPoint &p : {behind.topLeft() + QPoint(8, 8), behind.bottomLeft() + QPoint(8, -8),
+                                    behind.topRight() + QPoint(-8, 8), behind.bottomRight() + QPoint(-8, -8)}) {
+                if (!covered.contains(p) && !free)
+                    free = p;
+            }
+            ASSERT_TRUE(free.has_value()) << "the dictionary covers the whole window";
+            x.click(*free);
+            ASSERT_TRUE(x.settle());
+            EXPECT_TRUE(above(dictionary, *owner)) << "the dictionary went behind";
+            EXPECT_TRUE(activeSoon(&dictionary))
+                << "the dictionary lost the input to "
+                << (QApplication::activeWindow() ? str(QApplication::activeWindow()->windowTitle()) : std::string("none"));
+            QPushButton *close = dictionary.button(QStringLiteral("cmdZamknij"));
+            const QPointer<QWidget> shown(&dictionary);
+            x.click(close->mapToGlobal(close->rect().center()));
+            EXPECT_TRUE(waitFor([&] { return shown.isNull() || !shown->isVisible(); })) << "\"Zamknij\" does nothing";
+        });
+        c.dictionary(*owner);
+        EXPECT_TRUE(waitFor([&looked] { return looked; }));
+        ASSERT_TRUE(x.settle());
+        EXPECT_TRUE(activeSoon(owner)) << "the window does not take input again";
+        owner->close();
+    }
+}
+
+// After the login that follows a restore, and after "Zmień użytkownika" to a user without a
+// password, the main window is active, as after the start's login: its keys work at once, Ctrl+K
+// opening the contractors. The login list is the program's own, clicked as a user clicks.
+TEST_F(WindowManagerTest, TheMainWindowIsActiveAfterALogin)
+{
+    startShown();
+    database().execute(QStringLiteral("INSERT INTO dboso (Indoso, Imie, Nazwisko, Admin, Aktywny) "
+                                      "VALUES ('JK', 'Jan', 'Kowalski', 0, -1)"));
+    database().execute(QStringLiteral("INSERT INTO dbupr (Indoso, Indprg, Poziom) VALUES ('JK', 'KV', 'E+W')"));
+    const QString copies = dir.file(QStringLiteral("kopie"));
+    QDir().mkpath(copies);
+    const QString copy = QDir(copies).filePath(QStringLiteral("Kopia firma.kvb"));
+    db::copyDatabase(path, copy);
+    core::RegValueSave(core::DatabasesKey() + QStringLiteral("\\firma"), QStringLiteral("Kopia folder"), copies);
+    core::DialogLoginPrompter prompter(session);
+    session.prompter = &prompter;
+    core::ProgressWindow progress(session);
+    session.progress = &progress;
+    const auto atExit = qScopeGuard([this] {
+        session.prompter = &login;
+        session.progress = nullptr;
+    });
+    // The user chosen in the login list, each "OK" clicked; the administrator of the restored copy,
+    // who has no password there, sets a new one.
+    const auto clickWhenShown = [this](QWidget &dialog, QPushButton *button) {
+        ASSERT_TRUE(waitFor([&] { return shownByManager(dialog); }));
+        ASSERT_TRUE(x.settle());
+        x.click(button->mapToGlobal(button->rect().center()));
+    };
+    const auto logIn = [this, clickWhenShown](const QString &symbol) {
+        whenModal<core::dlgUserLista>([this, symbol, clickWhenShown](core::dlgUserLista &list) {
+            ASSERT_TRUE(waitFor([&] { return shownByManager(list); }));
+            for (int row = 0; row < list.lstUzyt->count(); ++row) {
+                if (list.lstUzyt->item(row)->data(Qt::UserRole).toString() == symbol)
+                    list.lstUzyt->setCurrentRow(row);
+            }
+            whenModal<core::dlgUserHaslo>([symbol, clickWhenShown](core::dlgUserHaslo &password) {
+                if (symbol == u"AD") {
+                    whenModal<core::dlgBazaHaslo>([clickWhenShown](core::dlgBazaHaslo &newPassword) {
+                        newPassword.txtOpis->setText(QStringLiteral("Hasło-2"));
+                        newPassword.txtHaslo->setText(QStringLiteral("Hasło-2"));
+                        clickWhenShown(newPassword, newPassword.cmdOk);
+                    });
+                }
+                password.txtHaslo->setText(symbol == u"AD" ? QStringLiteral("Hasło-1") : QString());
+                clickWhenShown(password, password.cmdOk);
+            });
+            ASSERT_TRUE(x.settle());
+            x.click(list.cmdOk->mapToGlobal(list.cmdOk->rect().center()));
+        });
+    };
+    struct Case {
+        const char *name;
+        const char *user;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"the restore", "AD",
+         [this, &copy] {
+             window().closeAllWindows();
+             dialogs.queueText(copy);
+             dialogs.queue(ui::Button::Yes);  // replace?
+             window().runCommand(QStringLiteral("mnuNarzOdtworz"));
+         }},
+        {"\"Zmień użytkownika\"", "JK", [this] { window().runCommand(QStringLiteral("mnuNarzZmienUzyt")); }},
+    };
+    for (const Case &c : cases) {
+        // A race lost now and then: each is done a few times.
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            SCOPED_TRACE(std::string(c.name) + ", attempt " + std::to_string(attempt));
+            logIn(QString::fromUtf8(c.user));
+            c.run();
+            ASSERT_EQ(session.user.Indoso, QString::fromUtf8(c.user));
+            ASSERT_TRUE(x.settle());
+            EXPECT_TRUE(activeSoon(&window()))
+                << "active: "
+                << (QApplication::activeWindow() ? str(QApplication::activeWindow()->windowTitle()) : std::string("none"));
+            QTest::keyClick(&window(), Qt::Key_K, Qt::ControlModifier);
+            QWidget *contractors = window().windows().find(QStringLiteral("karSWKON"));
+            EXPECT_NE(contractors, nullptr) << "Ctrl+K did nothing";
+            if (contractors != nullptr)
+                contractors->close();
+        }
+    }
 }
 
 // OK in "Parametry programu" leaves the maximised window as the window manager keeps it: the

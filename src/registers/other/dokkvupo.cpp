@@ -85,11 +85,13 @@ const KindLayout &kindLayout(const QString &kind)
 
 }  // namespace
 
-dokKVUPO::dokKVUPO(UpoServices services, QWidget *parent) : QWidget(parent, Qt::Window), m_s(std::move(services))
+// A dialog to the window manager, as the other editors: it stays in front of the main window that
+// owns it.
+dokKVUPO::dokKVUPO(UpoServices services, QWidget *parent) : QWidget(parent, Qt::Dialog), m_s(std::move(services))
 {
     setObjectName(QStringLiteral("dokKVUPO"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     build();
     connectAll();
     Load();
