@@ -10,6 +10,14 @@
 // the calendar's printout. The list reports print their list of every month.
 // With a samples folder, the PDF of every report is written there, the correspondence list report
 // in every other export format too, and the generated database is kept there.
+//   bench_report --saves [entries] [file]    (100000 entries)
+// Another process saves a row every 20 ms while the correspondence list report of `entries`
+// entries is previewed: built in the viewer page after page as the window does, to its last page;
+// then opened and closed after its first page. The saves' waits (median and longest) and failures
+// in each part. A file given keeps the generated database for the next run.
+//   bench_report --logo [rows] [runs]    (10000 rows, 3 runs)
+// The correspondence list report exported to ODT and RTF with the company logo in its page header
+// and without it (elapsed time, medians).
 #include "contractors/contractor_store.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -31,15 +39,25 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPixmap>
 #include <QTemporaryDir>
 
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kv;
 
@@ -248,8 +266,11 @@ public:
         layout->SetDataSource(std::move(rows));
         reports::StyleContext styleContext;
         styleContext.programLine = QStringLiteral("Welkar");
+        const QString logo = m_logoPath;
+        if (!logo.isEmpty())
+            styleContext.logoPath = [logo] { return logo; };
         reports::RepSetStyle(*layout, m_style, query.headerLines, query.filterText, m.entry.columns, m.entry.paper, QVariant(),
-                             false, styleContext);
+                             logo.isEmpty(), styleContext);
         reports::FinishContext finish;
         finish.params = &params;
         finish.parRap1 = parRap.value(1);
@@ -326,8 +347,12 @@ public:
         }
     }
 
+    // The company logo the page header shows; none when empty.
+    void setLogo(const QString &path) { m_logoPath = path; }
+
 private:
     db::Database &m_db;
+    QString m_logoPath;
     reports::ReportStyle m_style;
     QHash<QString, reports::ListSource> m_lists;
     reports::ReportParams m_params;
@@ -374,12 +399,282 @@ std::vector<Source> sources()
     };
 }
 
+// The templates of the catalogue whose names start with `only` (that one alone when `only` is a
+// whole name), each once with the paper the catalogue first offers it on.
+std::vector<Measured> chosen(const QString &only)
+{
+    std::vector<Measured> reports;
+    for (const Source &source : sources()) {
+        const QString code = QString::fromLatin1(source.code);
+        for (const reports::TemplateEntry &entry : reports::RepCatalogue(code, source.context).templates) {
+            const bool seen = std::any_of(reports.begin(), reports.end(), [&entry](const Measured &m) {
+                return m.entry.name == entry.name && m.entry.paper == entry.paper;
+            });
+            if (!seen && entry.name.startsWith(only))
+                reports.push_back({code, entry, source, {}, {}, 0, 0});
+        }
+    }
+    if (std::any_of(reports.begin(), reports.end(), [&only](const Measured &m) { return m.entry.name == only; }))
+        reports.erase(std::remove_if(reports.begin(), reports.end(), [&only](const Measured &m) { return m.entry.name != only; }),
+                      reports.end());
+    return reports;
+}
+
+// A database of `rows` documents a register in `path`, made unless the file is there.
+void makeDatabase(const QString &path, int rows)
+{
+    if (QFile::exists(path))
+        return;
+    schema::createDatabase(path);
+    db::Database db;
+    db.open(path);
+    db.setCatalog(&schema::catalog());
+    fill(db, rows);
+}
+
+double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The other desk, in a process of its own: from each 'g' on `commands` to the next byte there, a
+// row of a dictionary saved every 20 ms (the write lock taken, the row changed, the commit), and
+// then the number of saves, of those that failed and the time of each written to `results`.
+[[noreturn]] void saver(const QString &path, int commands, int results)
+{
+    db::Database db;
+    db.open(path);
+    char command = 0;
+    int n = 0;
+    while (read(commands, &command, 1) == 1 && command == 'g') {
+        fcntl(commands, F_SETFL, O_NONBLOCK);
+        std::vector<double> waits;
+        int failed = 0;
+        auto next = std::chrono::steady_clock::now();
+        char stop = 0;
+        while (read(commands, &stop, 1) != 1) {
+            const auto start = std::chrono::steady_clock::now();
+            try {
+                db::Transaction t(db);
+                db.execute(QStringLiteral("UPDATE swkom SET nazwa = ? WHERE Indkom = 3"), {QStringLiteral("Zarząd %1").arg(++n)});
+                t.commit();
+            } catch (const std::exception &) {
+                ++failed;
+            }
+            waits.push_back(msSince(start));
+            next = std::max(next + std::chrono::milliseconds(20), std::chrono::steady_clock::now());
+            std::this_thread::sleep_until(next);
+        }
+        fcntl(commands, F_SETFL, 0);
+        const int head[2] = {int(waits.size()), failed};
+        if (write(results, head, sizeof head) != ssize_t(sizeof head)
+            || write(results, waits.data(), waits.size() * sizeof(double)) != ssize_t(waits.size() * sizeof(double)))
+            _exit(1);
+    }
+    _exit(0);
+}
+
+struct Saves {
+    std::vector<double> waits;
+    int failed = 0;
+};
+
+bool readAll(int fd, void *to, size_t size)
+{
+    auto *at = static_cast<char *>(to);
+    while (size > 0) {
+        const ssize_t got = read(fd, at, size);
+        if (got <= 0)
+            return false;
+        at += got;
+        size -= size_t(got);
+    }
+    return true;
+}
+
+Saves takeSaves(int commands, int results)
+{
+    Saves s;
+    int head[2] = {0, 0};
+    if (write(commands, "s", 1) != 1 || !readAll(results, head, sizeof head))
+        return s;
+    s.waits.resize(size_t(head[0]));
+    s.failed = head[1];
+    if (!readAll(results, s.waits.data(), s.waits.size() * sizeof(double)))
+        s.waits.clear();
+    return s;
+}
+
+void printSaves(const char *part, double ms, const Saves &s)
+{
+    const double longest = s.waits.empty() ? 0 : *std::max_element(s.waits.begin(), s.waits.end());
+    std::printf("%-34s %9.0f %6zu %7d %12.1f %12.1f\n", part, ms, s.waits.size(), s.failed, median(s.waits), longest);
+}
+
+int savesMode(int argc, char **argv)
+{
+    const int rows = argc > 2 ? std::atoi(argv[2]) : 100000;
+    QTemporaryDir dir;
+    const QString path = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QDir(dir.path()).filePath(QStringLiteral("raport.kvb"));
+    makeDatabase(path, rows);
+    int toSaver[2], fromSaver[2];
+    if (pipe(toSaver) != 0 || pipe(fromSaver) != 0)
+        return 1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(toSaver[1]);
+        close(fromSaver[0]);
+        saver(path, toSaver[0], fromSaver[1]);
+    }
+    close(toSaver[0]);
+    close(fromSaver[1]);
+    const int commands = toSaver[1], results = fromSaver[0];
+
+    QApplication app(argc, argv);
+    db::Database db;
+    db.open(path);
+    db.setCatalog(&schema::catalog());
+    Bench bench(db, rows);
+    std::vector<Measured> list = chosen(QStringLiteral("rapKVKOR1"));
+    if (list.empty())
+        return 1;
+    Measured &m = list.front();
+    const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); };
+
+    std::printf("%d entries a register; another process saves every 20 ms; waits in ms\n", rows);
+    std::printf("%-34s %9s %6s %7s %12s %12s\n", "while", "ms", "saves", "failed", "wait median", "wait longest");
+    // The whole preview, laid out page after page behind its first one as the window does.
+    if (write(commands, "g", 1) != 1)
+        return 1;
+    settle();
+    auto start = std::chrono::steady_clock::now();
+    int pages = 0;
+    {
+        std::unique_ptr<reports::ReportLayout> layout = bench.prepare(m, QStringLiteral("Podglad"));
+        reportview::ReportViewer viewer;
+        viewer.resize(900, 1200);
+        viewer.setReportSource(layout.get());
+        viewer.ViewReport();
+        while (!viewer.pageCountKnown() && viewer.lastError().isEmpty())
+            app.processEvents();
+        pages = viewer.pageCount();
+    }
+    double ms = msSince(start);
+    settle();
+    printSaves(qPrintable(QStringLiteral("preview to its last page (%1)").arg(pages)), ms, takeSaves(commands, results));
+
+    // The preview closed as soon as its first page shows.
+    if (write(commands, "g", 1) != 1)
+        return 1;
+    settle();
+    start = std::chrono::steady_clock::now();
+    {
+        std::unique_ptr<reports::ReportLayout> layout = bench.prepare(m, QStringLiteral("Podglad"));
+        reportview::ReportViewer viewer;
+        viewer.resize(900, 1200);
+        viewer.setReportSource(layout.get());
+        viewer.ViewReport();
+        viewer.grab();
+        const double shown = msSince(start);
+        const auto closing = std::chrono::steady_clock::now();
+        viewer.setReportSource(nullptr);
+        layout.reset();
+        std::printf("first page shown after %.0f ms, closed in %.0f ms\n", shown, msSince(closing));
+    }
+    ms = msSince(start);
+    settle();
+    printSaves("preview closed after its first page", ms, takeSaves(commands, results));
+    close(commands);
+    waitpid(child, nullptr, 0);
+    return 0;
+}
+
+// The company logo of the page header: a picture of a logo's usual size with shades and a name.
+QString writeLogo(const QString &folder)
+{
+    QImage logo(900, 300, QImage::Format_RGB32);
+    QPainter p(&logo);
+    for (int x = 0; x < logo.width(); ++x) {
+        p.setPen(QColor::fromHsv(x * 300 / logo.width(), 160, 230));
+        p.drawLine(x, 0, x, logo.height());
+    }
+    p.setPen(Qt::black);
+    QFont font = p.font();
+    font.setPixelSize(90);
+    p.setFont(font);
+    p.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("Żuraw S.A."));
+    p.end();
+    const QString path = QDir(folder).filePath(QStringLiteral("logo.png"));
+    logo.save(path, "PNG");
+    return path;
+}
+
+int logoMode(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int rows = argc > 2 ? std::atoi(argv[2]) : 10000;
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("raport.kvb"));
+    makeDatabase(path, rows);
+    db::Database db;
+    db.open(path);
+    db.setCatalog(&schema::catalog());
+    // The company header, which holds the logo.
+    db.execute(QStringLiteral("INSERT INTO dbfir (nazwa, Naglowek1, Naglowek2) VALUES ('Żuraw S.A.', "
+                              "'Przedsiębiorstwo Handlowe „Żuraw” S.A.', 'ul. Świętokrzyska 1, 00-950 Warszawa')"));
+    Bench bench(db, rows);
+    std::vector<Measured> list = chosen(QStringLiteral("rapKVKOR1"));
+    if (list.empty())
+        return 1;
+    Measured &m = list.front();
+    const QString logo = writeLogo(dir.path());
+    const struct {
+        int format;
+        const char *name;
+    } formats[] = {{14, "odt"}, {35, "rtf"}};
+    std::map<std::pair<int, bool>, std::vector<double>> times;
+    std::map<std::pair<int, bool>, qint64> sizes;
+    int pages = 0;
+    for (int run = 0; run < runs; ++run) {
+        for (const auto &f : formats) {
+            for (const bool withLogo : {false, true}) {
+                bench.setLogo(withLogo ? logo : QString());
+                std::unique_ptr<reports::ReportLayout> layout = bench.prepare(m, QStringLiteral("Export"));
+                pages = layout->pageCount();  // laid out before the clock starts: the writer alone is timed
+                report::ExportOptionSet &o = layout->ExportOptions();
+                o.FormatType = f.format;
+                o.DestinationType = 1;
+                o.DiskFileName = QDir(dir.path()).filePath(QStringLiteral("raport.") + QString::fromLatin1(f.name));
+                QElapsedTimer timer;
+                timer.start();
+                layout->Export(false);
+                times[{f.format, withLogo}].push_back(double(timer.nsecsElapsed()) / 1e6);
+                sizes[{f.format, withLogo}] = QFileInfo(o.DiskFileName).size();
+            }
+        }
+    }
+    std::printf("%s, %d rows, %d pages; export alone (pages laid out before), medians of %d runs\n",
+                qPrintable(m.entry.name), rows, pages, runs);
+    std::printf("%-6s %-8s %12s %12s\n", "format", "logo", "elapsed ms", "file bytes");
+    for (const auto &f : formats) {
+        for (const bool withLogo : {false, true})
+            std::printf("%-6s %-8s %12.1f %12lld\n", f.name, withLogo ? "with" : "without", median(times[{f.format, withLogo}]),
+                        static_cast<long long>(sizes[{f.format, withLogo}]));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && QByteArray(argv[1]) == "--saves")
+        return savesMode(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--logo")
+        return logoMode(argc, argv);
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 10000;
     const QString samples = argc > 2 && QByteArray(argv[2]) != "-" ? QString::fromLocal8Bit(argv[2]) : QString();
@@ -398,21 +693,7 @@ int main(int argc, char **argv)
     fill(db, rows);
 
     // Every template once, with the paper the catalogue first offers it on.
-    std::vector<Measured> reports;
-    for (const Source &source : sources()) {
-        const QString code = QString::fromLatin1(source.code);
-        for (const reports::TemplateEntry &entry : reports::RepCatalogue(code, source.context).templates) {
-            const bool seen = std::any_of(reports.begin(), reports.end(), [&entry](const Measured &m) {
-                return m.entry.name == entry.name && m.entry.paper == entry.paper;
-            });
-            if (!seen && entry.name.startsWith(only))
-                reports.push_back({code, entry, source, {}, {}, 0, 0});
-        }
-    }
-    // A whole template name picks that template alone.
-    if (std::any_of(reports.begin(), reports.end(), [&only](const Measured &m) { return m.entry.name == only; }))
-        reports.erase(std::remove_if(reports.begin(), reports.end(), [&only](const Measured &m) { return m.entry.name != only; }),
-                      reports.end());
+    std::vector<Measured> reports = chosen(only);
 
     Bench bench(db, rows);
     for (int run = 0; run < runs; ++run) {

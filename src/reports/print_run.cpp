@@ -102,23 +102,29 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
             return false;
         }
         progress(dialog, 10);
-        // Read as the pages need them: the preview's first page waits only for its own rows.
+        // The template's identifier, which its first print stores, before the rows are opened: a
+        // store waiting for another user's save while this desk holds a read would fail at once,
+        // and the read would then hold that user's saves up for as long as the failure is shown.
+        const QVariant identifier = core::BaseParRead(*env.database, templateName, QString());
+        progress(dialog, 20);
+        // The report reads the rows whole and lets the statement go when they are bound, so that
+        // no read of this desk outlives the binding (a preview, a message, a dialog).
         db::Recordset rows = env.database->openRecordset(query.sql, query.values, db::RecordsetType::ForwardOnly);
         if (rows.eof()) {
             // The report of an earlier run stays for its preview.
             progress(dialog, 0);
+            rows.close();
             message(env, QStringLiteral("Brak danych  - nie można utworzyć raportu."), QStringLiteral("Błąd tworzenia raportu"),
                     ui::Icon::Information);
             return false;
         }
-        progress(dialog, 20);
-        const QVariant identifier = core::BaseParRead(*env.database, templateName, QString());
         progress(dialog, 30);
         dialog.objReport.reset();
         const ReportParams &params = dialog.params;
         dialog.objReport =
             RepCreateDesigner(templateName, {env.database, [&params](int position) { return params.value(position); }});
         if (!dialog.objReport) {
+            rows.close();
             message(env, QStringLiteral("Szablon raportu nie został załadowany. Operacja wydruku zostanie przerwana."),
                     QString(), ui::Icon::Warning);
             return false;
@@ -197,9 +203,10 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
         return true;
     } catch (const std::exception &) {
         progress(dialog, 0);
+        // The report goes before the failure is shown, with whatever it still holds.
+        dialog.objReport.reset();
         if (env.errorShow)
             env.errorShow(QStringLiteral("RepPrint:") + action);
-        dialog.objReport.reset();
         return false;
     }
 }

@@ -1,4 +1,5 @@
 #include "core/clock.h"
+#include "core/error_report.h"
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
@@ -6,6 +7,7 @@
 #include "platform/ui/scripted_dialogs.h"
 #include "registers/correspondence/entry_list.h"
 #include "reports/rapprint.h"
+#include "reports/report_style.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "shell/grid_selection.h"
@@ -22,6 +24,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <stdexcept>
 
@@ -570,6 +574,108 @@ TEST_F(PrintRunTest, CorrespondenceListPrintsFromTheOpenListWindow)
     EXPECT_TRUE(pipeline.RepPrint(*dialog, QStringLiteral("Podglad"), QStringLiteral("rapKVKOR1")));
     EXPECT_EQ(previews.size(), 1);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+class RecordedErrors : public core::ErrorPresenter {
+public:
+    void present(const core::ErrorReport &report) override
+    {
+        procedures.append(report.procedure);
+        if (onPresent)
+            onPresent();
+    }
+    QStringList procedures;
+    std::function<void()> onPresent;
+};
+
+// Another desk saving while this desk prints: its own connection to the company file, which
+// takes the write lock and commits without waiting for anyone.
+class AnotherDesk {
+public:
+    explicit AnotherDesk(const QString &path)
+    {
+        m_db.open(path);
+        m_db.setBusyTimeout(0);
+    }
+    void beginSave()
+    {
+        m_db.beginTrans();
+        m_db.execute(QStringLiteral("UPDATE swstt SET nazwa = nazwa || '.' WHERE Indstt = 1"));
+    }
+    bool saving() const { return m_db.transactionDepth() > 0; }
+    // Commits the save begun, or makes a whole one; false when a read of another desk stopped it.
+    bool commit()
+    {
+        try {
+            if (!saving())
+                beginSave();
+            m_db.commitTrans();
+            return true;
+        } catch (const std::exception &) {
+            m_db.rollback();
+            return false;
+        }
+    }
+
+private:
+    db::Database m_db;
+};
+
+// The print's reads and stores where another desk saves at the same time: every box shown and
+// the preview leave that desk free to save, and a template's first print stores its identifier
+// once the other save is done.
+TEST_F(PrintRunTest, AnotherDeskSavesWhileAPrintStoresItsIdentifierAndShowsItsPreview)
+{
+    for (int i = 4; i <= 300; ++i) {
+        db.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Indstt, Miesiac, Rok, Tresc, Indoso, Datazap) "
+                                  "VALUES (1, ?, '2024-03-15', 1, 3, 2024, 'Spotkanie', 'AD', '2024-03-01 10:00:00')"),
+                   {QString::number(i)});
+    }
+    AnotherDesk desk(db.path());
+    QStringList blocked;  // what was shown while the other desk could not save
+    const auto check = [&](const QString &what) {
+        if (!desk.commit())
+            blocked.append(what);
+    };
+    RecordedErrors errorBoxes;
+    errorBoxes.onPresent = [&] { check(QStringLiteral("Błąd programu")); };
+    core::ErrorPresenterOverride presenter(errorBoxes);
+    dialogs.onShown([&](const ui::ScriptedDialogs::Shown &shown) { check(shown.text); });
+    env.showPreview = [&](QDialog &preview) {
+        previews.append(preview.windowTitle());
+        check(QStringLiteral("podgląd"));
+    };
+    // The other desk's save holds the write lock when the print begins and ends as soon as the
+    // print waits for it.
+    sqlite3_busy_handler(
+        db.handle(),
+        [](void *waiting, int) {
+            auto *other = static_cast<AnotherDesk *>(waiting);
+            return other->saving() && other->commit() ? 1 : 0;
+        },
+        &desk);
+
+    ASSERT_TRUE(open("", "RPTER", "Raport - Terminarz"));
+    dialog->parParam->setValue(2, QDate(2024, 3, 15));
+    const QString templateName = dialog->selectedTemplate();
+    RepStyleRead(db, report.style);  // read once a session, storing what is missing
+    desk.beginSave();
+    dialog->cmdPodglad->click();
+    EXPECT_FALSE(desk.saving());
+    EXPECT_TRUE(errorBoxes.procedures.isEmpty()) << errorBoxes.procedures.join(u' ').toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM dbpar WHERE Indpar = ?"), {templateName}).toInt(), 1);
+    EXPECT_EQ(previews, QStringList{QStringLiteral("Podgląd wydruku")});
+
+    // A box of the run: no rows.
+    dialog->parParam->setValue(2, QDate(2025, 1, 1));
+    dialog->cmdPodglad->click();
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("Brak danych  - nie można utworzyć raportu."));
+    EXPECT_TRUE(blocked.isEmpty()) << blocked.join(u'\n').toStdString();
+    sqlite3_busy_timeout(db.handle(), db.busyTimeout());
 }
 
 }  // namespace

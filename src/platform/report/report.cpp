@@ -81,14 +81,29 @@ void Report::checkObjects() const
 
 // ---- data ----
 
+namespace {
+
+// The values of the record set's current row, as read.
+QList<QVariant> rowValues(const db::Recordset &records, int columns)
+{
+    QList<QVariant> row;
+    row.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        row.append(records.field(i).value());
+    return row;
+}
+
+}  // namespace
+
 void Report::SetDataSource(db::Recordset &records)
 {
     const int columns = records.fieldCount();
     startBinding(columns);
+    m_sourceNames = records.fieldNames();
     QList<QList<QVariant>> rows;
     if (!records.isEmpty()) {
         for (records.moveFirst(); !records.eof(); records.moveNext())
-            rows.append(normalizedRow(records, columns));
+            rows.append(normalizedRow(rowValues(records, columns), columns));
     }
     m_rows = std::move(rows);
 }
@@ -99,14 +114,21 @@ void Report::SetDataSource(db::Recordset &&records)
         SetDataSource(records);
         return;
     }
-    // The first rows at once, so that a source that does not suit at all fails here.
-    constexpr int kFirstRows = 64;
-    auto source = std::make_unique<db::Recordset>(std::move(records));
-    const int columns = source->fieldCount();
+    const int columns = records.fieldCount();
     startBinding(columns);
     m_sourceColumns = columns;
-    if (!source->eof())
-        m_source = std::move(source);
+    m_sourceNames = records.fieldNames();
+    // Every row read as it stands and the record set closed at once: another user's commit waits
+    // for this read, so it never outlasts the statement's own run, whatever the layout, a viewer
+    // or a message does next. The values are converted for the layout as it reaches them.
+    QList<QList<QVariant>> pending;
+    for (; !records.eof(); records.moveNext())
+        pending.append(rowValues(records, columns));
+    records.close();
+    m_pending = std::move(pending);
+    m_pendingNext = 0;
+    // The first rows at once, so that a source that does not suit at all fails here.
+    constexpr int kFirstRows = 64;
     try {
         readRows(kFirstRows);
     } catch (...) {
@@ -120,7 +142,8 @@ void Report::startBinding(int columns)
 {
     touch();
     m_rows.clear();
-    m_source.reset();
+    m_pending.clear();
+    m_pendingNext = 0;
     m_readFailure = nullptr;
     for (int i = columns; i < m_def.fields.size(); ++i) {
         if (!m_def.fields.at(i).optional)
@@ -130,7 +153,7 @@ void Report::startBinding(int columns)
     m_lastDates = QList<std::pair<QString, QVariant>>(m_def.fields.size());
 }
 
-QList<QVariant> Report::normalizedRow(db::Recordset &records, int columns)
+QList<QVariant> Report::normalizedRow(const QList<QVariant> &values, int columns)
 {
     QList<QVariant> row;
     row.reserve(m_def.fields.size());
@@ -140,7 +163,7 @@ QList<QVariant> Report::normalizedRow(db::Recordset &records, int columns)
             row.append(QVariant());
             continue;
         }
-        const QVariant raw = records.field(i).value();
+        const QVariant &raw = values.at(i);
         // A date converts to a local date and time at some cost; the same text as the row
         // before takes that row's value.
         const bool date = f.type == FieldType::DateTime && raw.typeId() == QMetaType::QString;
@@ -151,7 +174,7 @@ QList<QVariant> Report::normalizedRow(db::Recordset &records, int columns)
         std::optional<QVariant> v = normalizeValue(raw, f.type);
         if (!v)
             throw ReportError(QStringLiteral("Kolumna %1 (%2) nie pasuje do pola %3 raportu %4: wartość \"%5\"")
-                                  .arg(i + 1).arg(records.fieldName(i), f.name, m_def.name, raw.toString()));
+                                  .arg(i + 1).arg(m_sourceNames.value(i), f.name, m_def.name, raw.toString()));
         if (date)
             m_lastDates[i] = {raw.toString(), *v};
         row.append(std::move(*v));
@@ -163,26 +186,30 @@ bool Report::readRows(int count)
 {
     if (m_readFailure)
         std::rethrow_exception(m_readFailure);
-    for (int n = 0; m_source && n < count; ++n) {
+    for (int n = 0; m_pendingNext < m_pending.size() && n < count; ++n) {
         try {
-            m_rows.append(normalizedRow(*m_source, m_sourceColumns));
-            m_source->moveNext();
+            m_rows.append(normalizedRow(m_pending.at(m_pendingNext), m_sourceColumns));
         } catch (...) {
-            // The record set is given up; the report stays short of its rows and says so each
+            // The rows left are given up; the report stays short of its rows and says so each
             // time it is asked for them.
-            m_source.reset();
+            m_pending.clear();
+            m_pendingNext = 0;
             m_readFailure = std::current_exception();
             throw;
         }
-        if (m_source->eof())
-            m_source.reset();
+        // Each row's values are let go once converted.
+        m_pending[m_pendingNext++] = QList<QVariant>();
     }
-    return m_source == nullptr;
+    if (m_pendingNext >= m_pending.size()) {
+        m_pending.clear();
+        m_pendingNext = 0;
+    }
+    return rowsComplete();
 }
 
 bool Report::hasRow(int index)
 {
-    while (index >= m_rows.size() && (m_source || m_readFailure))
+    while (index >= m_rows.size() && (!rowsComplete() || m_readFailure))
         readRows(int(std::min<qsizetype>(256, index + 1 - m_rows.size())));
     return index < m_rows.size();
 }

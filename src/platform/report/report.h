@@ -15,6 +15,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <exception>
@@ -91,18 +92,18 @@ public:
     // n-th column; a column whose values do not suit the field's type, or a missing column
     // for a field that is not optional, throws ReportError and leaves the report without rows.
     void SetDataSource(db::Recordset &records);
-    // The same, except that a forward-only record set is taken over and read in steps: the first
-    // rows now, the others as the layout reaches them or readRows asks; it is closed once its
-    // last row is read. A later row that does not suit throws ReportError when it is read.
+    // The same, except that a forward-only record set is taken over: all its rows are read and it
+    // is closed before this returns, so that no read of the report holds other users' commits up;
+    // the values of the first rows are converted now, the others as the layout reaches them or
+    // readRows asks. A later row that does not suit throws ReportError when it is converted.
     void SetDataSource(db::Recordset &&records);
-    // Every row; reads those not read yet.
+    // Every row; converts those not converted yet.
     int recordCount();
-    // Reads up to `count` more rows of a record set taken over; true once every row is read (the
-    // record set then closed, its statement done).
+    // Converts up to `count` more rows of a record set taken over; true once every row is.
     bool readRows(int count);
-    // Whether row `index` (from 0) exists, reading up to it from a record set taken over.
+    // Whether row `index` (from 0) exists, converting up to it the rows of a record set taken over.
     bool hasRow(int index);
-    bool rowsComplete() const { return m_source == nullptr; }
+    bool rowsComplete() const { return m_pending.isEmpty(); }
     int rowsRead() const { return int(m_rows.size()); }
     const QList<FieldDef> &fields() const { return m_def.fields; }
     // The value of field n (from 1) of the record being formatted; Null outside the details.
@@ -188,14 +189,17 @@ private:
     void checkObjects() const;
     // Drops the rows and checks that the source has a column for each field that needs one.
     void startBinding(int columns);
-    QList<QVariant> normalizedRow(db::Recordset &records, int columns);
+    QList<QVariant> normalizedRow(const QList<QVariant> &values, int columns);
 
     ReportDefinition m_design;  // as designed, for the colours kept by the value 1
     ReportDefinition m_def;
     QString m_printer;
     QList<QList<QVariant>> m_rows;
-    std::unique_ptr<db::Recordset> m_source;  // a forward-only record set still being read
+    // The rows of a record set taken over whose values are not converted yet, from m_pendingNext.
+    QList<QList<QVariant>> m_pending;
+    qsizetype m_pendingNext = 0;
     int m_sourceColumns = 0;
+    QStringList m_sourceNames;  // the columns of the record set bound, for the messages
     std::exception_ptr m_readFailure;  // a row of the record set that did not suit
     // The last date text converted per field: neighbouring rows often share a date.
     QList<std::pair<QString, QVariant>> m_lastDates;

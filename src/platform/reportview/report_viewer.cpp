@@ -29,8 +29,6 @@ ReportViewer::ReportViewer(QWidget *parent) : QAbstractScrollArea(parent)
 void ReportViewer::setReportSource(report::Report *report)
 {
     m_background.stop();
-    if (report != m_report)
-        finishReading();
     m_report = report;
     m_page = 0;
     m_pages = 0;
@@ -38,23 +36,7 @@ void ReportViewer::setReportSource(report::Report *report)
     viewport()->update();
 }
 
-ReportViewer::~ReportViewer()
-{
-    finishReading();
-}
-
-void ReportViewer::finishReading()
-{
-    // Rows of a record set still being read are read to the end, so that its statement does not
-    // stay open behind a preview that is closed or shows another report.
-    if (!m_report)
-        return;
-    try {
-        m_report->recordCount();
-    } catch (const std::exception &) {
-        // Told when the layout reaches the row that failed.
-    }
-}
+ReportViewer::~ReportViewer() = default;
 
 void ReportViewer::fail(const QString &message)
 {
@@ -93,7 +75,7 @@ void ReportViewer::layOutSlice()
     // About a frame's time, so that the window keeps drawing and answering keys.
     QElapsedTimer slice;
     slice.start();
-    // The rows first: the record set's statement is done with as soon as it can be.
+    // The rows first: one that does not suit the report is told before pages are laid out up to it.
     while (m_report && !m_report->rowsComplete() && slice.elapsed() < 30) {
         try {
             m_report->readRows(200);

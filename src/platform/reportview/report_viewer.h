@@ -1,10 +1,10 @@
 #pragma once
 
 // The report viewer: shows one page of a loaded report at a time, zoomed to the page width, the
-// whole page or a percentage. Showing a report lays out its first page only; the rows not read yet
-// and then the other pages are read and laid out behind it in short slices while the window stays
-// responsive, or at once when the user goes to a page not laid out yet. A page is drawn only while
-// it is on screen.
+// whole page or a percentage. Showing a report lays out its first page only; the rows not taken
+// yet and then the other pages are taken and laid out behind it in short slices while the window
+// stays responsive, or at once when the user goes to a page not laid out yet. A page is drawn only
+// while it is on screen; a viewer closed early takes nothing more.
 
 #include <QAbstractScrollArea>
 #include <QTimer>
@@ -70,7 +70,6 @@ private:
     bool layOut(int count);
     void layOutSlice();
     void fail(const QString &message);
-    void finishReading();
 
     report::Report *m_report = nullptr;
     int m_zoom = WholePage;

@@ -127,15 +127,20 @@ protected:
                                 {n});
     }
 
-    // The same rows read as the layout needs them; Lp of row `bad` a text that does not suit.
+    // The same rows, of a table, read as the layout needs them; Lp of row `bad` a text that does
+    // not suit.
     std::unique_ptr<Report> boundLazily(int n, int bad = 0)
     {
+        db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS numbers (i INTEGER PRIMARY KEY)"));
+        db.execute(QStringLiteral("DELETE FROM numbers"));
+        db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                  "INSERT INTO numbers SELECT i FROM n"),
+                   {n});
         auto r = std::make_unique<Report>(fixtureLayout());
-        r->SetDataSource(db.openRecordset(QStringLiteral(
-                                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                                              "SELECT CASE WHEN i = ? THEN 'x' ELSE i END, 'Nazwa ' || i, 'G' || ((i - 1) / 50), "
-                                              "i * 10000, printf('2026-03-%02d', i % 28 + 1) FROM n"),
-                                          {n, bad}, db::RecordsetType::ForwardOnly));
+        r->SetDataSource(db.openRecordset(QStringLiteral("SELECT CASE WHEN i = ? THEN 'x' ELSE i END, 'Nazwa ' || i, "
+                                                         "'G' || ((i - 1) / 50), i * 10000, printf('2026-03-%02d', i % 28 + 1) "
+                                                         "FROM numbers ORDER BY i"),
+                                          {bad}, db::RecordsetType::ForwardOnly));
         return r;
     }
 
@@ -937,8 +942,8 @@ TEST_F(ReportTest, ViewerShowsTheFirstPageWhileTheRestIsLaidOut)
     EXPECT_EQ(counted, (QList<int>{3, 3}));
 }
 
-// A forward-only source is read as far as the first page needs, the rest behind it; the layout
-// is that of the rows read at once. A late row that does not suit is said when it is read, and
+// A forward-only source is converted as far as the first page needs, the rest behind it; the
+// layout is that of the rows bound at once. A late row that does not suit is said when it is read, and
 // the report never passes for complete without it.
 TEST_F(ReportTest, ForwardOnlySourceIsReadAsThePagesNeedIt)
 {
@@ -967,15 +972,19 @@ TEST_F(ReportTest, ForwardOnlySourceIsReadAsThePagesNeedIt)
         EXPECT_EQ(texts(report->document(), QString::fromLatin1(name)), texts(whole, QString::fromLatin1(name))) << name;
     EXPECT_EQ(report->document().rows.size(), n);
 
-    // A preview closed before the rows are read reads them to the end: no statement stays open.
+    // The record set is done with once bound: another connection commits while the preview
+    // shows its first page, and the preview closed then takes none of the rows left.
     auto closed = boundLazily(n);
+    db::Database other;
+    other.open(db.path());
+    other.setBusyTimeout(0);
     {
         reportview::ReportViewer viewer;
         viewer.setReportSource(closed.get());
         ASSERT_TRUE(viewer.ViewReport());
-        EXPECT_FALSE(closed->rowsComplete());
+        EXPECT_NO_THROW(other.execute(QStringLiteral("CREATE TABLE saved (a)")));
     }
-    EXPECT_TRUE(closed->rowsComplete());
+    EXPECT_LT(closed->rowsRead(), 200);
     EXPECT_EQ(closed->recordCount(), n);
 
     // Row 1500 does not suit: the first page shows, the failure comes behind it, once.
