@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-multimedia-dev
     libsqlite3-dev libssl-dev libgif-dev libsane-dev sane-utils libxlsxwriter-dev zlib1g-dev
     xdg-utils fonts-liberation2
+    wpolish
     googletest libgtest-dev libgmock-dev
     xvfb openbox libxcb1-dev libxcb-xtest0-dev
 )

@@ -385,7 +385,9 @@ SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QStri
     }
     ImportRecordReader reader(file, encoding, separator);
     ImportRecord record;
+    result.noData = true;
     while (reader.next(record)) {
+        result.noData = result.noData && !record.tooLong && record.text.trimmed().isEmpty();
         // A line that is not what the file holds is left out and named.
         if (record.tooLong) {
             result.tooLong.add(record.line);
@@ -395,6 +397,8 @@ SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QStri
             result.otherPage.add(record.line);
         } else if (record.unreadable) {
             result.unreadable.add(record.line);
+        } else if (record.otherOrder) {
+            result.otherOrder.add(record.line);
         } else if (record.control) {
             result.control.add(record.line);
             result.zeroBytes |= record.zeroBytes;
@@ -439,6 +443,8 @@ QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encod
                      + QStringLiteral(
                          ": nie ma w nim końców wierszy tego kodowania, są za to końce wierszy tekstu 8-bitowego. "
                          "Wybierz inne kodowanie i powtórz symulację.");
+    if (result.noData && result.complete)
+        parts << QStringLiteral("Plik importu nie zawiera danych.");
     if (result.strayMark)
         parts << QStringLiteral(
                      "Plik zaczyna się znacznikiem kodowania UTF-16, choć nie jest w nim zapisany: znacznik "
@@ -472,6 +478,13 @@ QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encod
         parts << QStringLiteral("Wiersze pliku ze znakami spoza kodowania ") + importEncodingName(encoding)
                 + QStringLiteral(" zostały pominięte.") + numbers + listedLines(result.unreadable, QStringLiteral(", "))
                 + u'.';
+    if (!result.otherOrder.isEmpty())
+        parts << QStringLiteral("Wiersze pliku czytane w kodowaniu ") + importEncodingName(encoding)
+                     + QStringLiteral(
+                         " mają znaki pisma, którego w pliku nie ma: bajty każdego znaku stoją w odwrotnej kolejności "
+                         "(plik jest zapisany w drugiej kolejności bajtów albo zgubił bajt). Wiersze zostały "
+                         "pominięte.")
+                     + numbers + listedLines(result.otherOrder, QStringLiteral(", ")) + u'.';
     if (!result.control.isEmpty())
         parts << QStringLiteral("Wiersze pliku ze znakami sterującymi zostały pominięte.") + numbers
                      + listedLines(result.control, QStringLiteral(", ")) + u'.'
@@ -488,6 +501,20 @@ QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encod
                      "osobno.")
                      + numbers + listedLines(result.unclosedQuote, QStringLiteral(", ")) + u'.';
     return parts.join(u'\n');
+}
+
+QString doubtfulPageMessage(const ImportEncodingFound &found)
+{
+    QStringList pairs;
+    for (qsizetype i = 0; i < found.windowsWords.size() && i < found.isoWords.size(); ++i)
+        pairs << QStringLiteral("„") + found.windowsWords.at(i) + QStringLiteral("” lub „") + found.isoWords.at(i)
+                     + QStringLiteral("”");
+    return QStringLiteral(
+               "Nie można rozpoznać, czy plik jest zapisany w kodowaniu Windows-1250, czy ISO-8859-2. Te słowa "
+               "czyta się w nich różnie (Windows-1250 lub ISO-8859-2): ")
+           + pairs.join(QStringLiteral(", ")) + (found.moreWords ? QStringLiteral(" i inne") : QString())
+           + QStringLiteral(
+               ". Wybierz kodowanie pliku w polu „Kodowanie pliku”; import będzie możliwy po tym wyborze.");
 }
 
 bool SprawdzRoznice(db::Database &database, const QString &number)
@@ -535,11 +562,15 @@ QString importResultMessage(const ImportResult &result, const SimulationResult &
                                   + importEncodingName(otherPage(encoding))
                                   + QStringLiteral(", a były czytane w kodowaniu ") + name + u')');
     add(simulation.unreadable, QStringLiteral("ze znakami spoza kodowania ") + name);
+    add(simulation.otherOrder, QStringLiteral("czytane w kodowaniu ") + name
+                                   + QStringLiteral(" ze znakami pisma, którego w pliku nie ma"));
     add(simulation.control, QStringLiteral("ze znakami sterującymi"));
     add(simulation.tooLong, QStringLiteral("dłuższe niż 1 MB"));
     add(simulation.withoutSeparator, QStringLiteral("bez separatora danych"));
     QString text;
-    if (leftOut.isEmpty()) {
+    if (simulation.noData && result.stored == 0) {
+        text = QStringLiteral("Plik importu nie zawiera danych: nie zaimportowano żadnego rekordu.");
+    } else if (leftOut.isEmpty()) {
         text = result.refusedCount == 0 ? importSuccessMessage()
                                         : importRefusedMessage(result.stored, result.refused, result.refusedCount);
     } else {

@@ -145,6 +145,9 @@ struct SimulationResult {
     // Lines that read in the chosen single-byte page with signs within words where the other page
     // reads letters: lines of the other page, skipped.
     ListedLines otherPage;
+    // Lines read in UTF-16 whose letters read as CJK and the like, as where the other byte order is
+    // read or a byte of the file was lost: skipped.
+    ListedLines otherOrder;
     // Lines holding a control character (NUL and the like), which were skipped.
     ListedLines control;
     // Some of those hold zero bytes in a quarter of their bytes at least: UTF-16 read as 8-bit text.
@@ -154,6 +157,9 @@ struct SimulationResult {
     bool notUtf16 = false;
     // A UTF-16 byte-order mark stood before the 8-bit text of the file and was dropped.
     bool strayMark = false;
+    // The file holds no line of any text: it is empty, or holds only a byte-order mark, line ends
+    // or blank lines.
+    bool noData = false;
     // Lines with a quoted field that no later line closes: each was read as it stands, its
     // quote quoting nothing, and the lines after it on their own.
     ListedLines unclosedQuote;
@@ -174,9 +180,12 @@ struct SimulationResult {
 SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QString &separator,
                            const SimulationHooks &hooks);
 
-// The message on the lines the simulation skipped or read without their quotes; empty when
-// there were none.
+// The message on the lines the simulation skipped or read without their quotes, and on a file
+// that holds no data; empty when there were none.
 QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encoding);
+// The message on a file whose page the simulation could not tell: the words that read otherwise
+// in Windows-1250 and in ISO-8859-2, and where to choose the page.
+QString doubtfulPageMessage(const ImportEncodingFound &found);
 
 // True when the line is to be simulated: an empty number, no difference test asked for, or no
 // contractor whose external number (NumZew) is `number`. Database errors are thrown.

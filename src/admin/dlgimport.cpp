@@ -25,7 +25,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -308,9 +307,13 @@ ImportEncoding dlgImport::encoding() const { return ImportEncoding(cmbEncoding->
 
 void dlgImport::encodingChosen()
 {
-    // The grid shows the file as it reads in the chosen encoding.
+    // The encoding chosen is kept: for the file simulated, which is read again in it, or for the
+    // next file simulated, whose encoding is then not looked for.
+    m_doubtful = false;
     if (!m_running && !m_encodingFile.isEmpty() && m_encodingFile == txtPlik->text())
         Symulacja();
+    else
+        m_encodingChosen = true;
 }
 
 void dlgImport::UstawSlownik()
@@ -359,10 +362,12 @@ void dlgImport::UstawSlownik()
 
 void dlgImport::fitNumberColumn()
 {
-    // The column shows the highest number whole ("12345", where it showed "1…").
-    const int margin = gridSym->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, gridSym) + 1;
-    const int needed =
-        gridSym->fontMetrics().horizontalAdvance(QString::number(std::max(1, m_model->rowCount()))) + 2 * margin + 2;
+    // The column shows the highest number whole ("12345", where it showed "1…"): as wide as its
+    // cell needs and the grid line beside it.
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return;
+    const int needed = gridSym->sizeHintForIndex(m_model->index(rows - 1, 0)).width() + (gridSym->showGrid() ? 1 : 0);
     if (gridSym->columnWidth(0) < needed)
         gridSym->setColumnWidth(0, needed);
 }
@@ -445,9 +450,14 @@ void dlgImport::Symulacja()
         return;
     }
     if (path != m_encodingFile) {
-        ui::BusyCursor busy;
-        const ImportEncoding found = detectImportEncoding(file);
-        cmbEncoding->setCurrentIndex(cmbEncoding->findData(int(found)));
+        m_doubtful = false;
+        if (!m_encodingChosen) {
+            ui::BusyCursor busy;
+            m_found = findImportEncoding(file);
+            m_doubtful = m_found.doubtful;
+            cmbEncoding->setCurrentIndex(cmbEncoding->findData(int(m_found.encoding)));
+        }
+        m_encodingChosen = false;
         m_encodingFile = path;
     }
     const ImportEncoding readAs = encoding();
@@ -512,7 +522,8 @@ void dlgImport::Symulacja()
     progress->setValue(result.complete ? progress->maximum() : progress->value());
     showCounter(last.number > 0 ? &last : nullptr);
     m_running = false;
-    cmdImport->setEnabled(result.complete);
+    // A page in doubt is the user's to choose before anything is stored.
+    cmdImport->setEnabled(result.complete && !m_doubtful);
     cmdStop->setEnabled(false);
     cmdSymulacja->setEnabled(true);
     cmbSlownik->setEnabled(true);
@@ -522,9 +533,13 @@ void dlgImport::Symulacja()
         QDialog::reject();
         return;
     }
-    const QString skipped = skippedLinesMessage(result, readAs);
-    if (!skipped.isEmpty())
-        inform(skipped);
+    QStringList told;
+    if (m_doubtful)
+        told << doubtfulPageMessage(m_found);
+    if (const QString skipped = skippedLinesMessage(result, readAs); !skipped.isEmpty())
+        told << skipped;
+    if (!told.isEmpty())
+        inform(told.join(u'\n'));
 }
 
 void dlgImport::runImport()

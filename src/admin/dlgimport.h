@@ -80,8 +80,8 @@ public:
     QRadioButton *rbInny = nullptr;
     QLineEdit *txtSeparator = nullptr;
     QTabWidget *SSTab1 = nullptr;
-    // The encoding the file is read in: found when a file is first simulated, changed by the
-    // user (which simulates the file again).
+    // The encoding the file is read in: found when a file is first simulated unless the user chose
+    // it before, changed by the user (which simulates the file again).
     QComboBox *cmbEncoding = nullptr;
     controls::DrvParam *tabParam = nullptr;
     QCheckBox *cbRoznice = nullptr;
@@ -118,6 +118,10 @@ private:
     std::unique_ptr<SimulatedRows> m_rows;
     ImportGridModel *m_model = nullptr;
     QString m_encodingFile;  // the file whose encoding the combo shows
+    bool m_encodingChosen = false;  // chosen by the user for the next file simulated
+    // What was found of that file's encoding; whether its page is in doubt until the user chooses.
+    ImportEncodingFound m_found;
+    bool m_doubtful = false;
     // The lines the last simulation left out, named again when its rows are imported.
     SimulationResult m_simulated;
     ImportEncoding m_simulatedEncoding = ImportEncoding::Utf8;

@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -89,24 +90,37 @@ private:
     bool m_full = false;
 };
 
+// The encoding found for a file, and where the two single-byte pages both fit it, the words that
+// read otherwise in each.
+struct ImportEncodingFound {
+    ImportEncoding encoding = ImportEncoding::Utf8;
+    // Nothing in the file tells Windows-1250 from ISO-8859-2 for certain, or what it tells points
+    // both ways: the page is the user's to choose.
+    bool doubtful = false;
+    QStringList windowsWords;  // the first few such words as Windows-1250 reads them
+    QStringList isoWords;      // and as ISO-8859-2 reads them
+    bool moreWords = false;
+};
+
 // The encoding a file is read in: the one its byte-order mark names (UTF-8, UTF-16 in either
 // byte order), unless the text after a UTF-16 mark has the line ends of 8-bit text and none of
 // UTF-16; else UTF-16 without a mark where one byte of each two is zero in its first megabyte
-// (text of Latin letters and signs in UTF-16) and the file has line ends in step with it; else
-// UTF-8 when its lines are valid UTF-8 but for fewer lines than those holding UTF-8 letters beyond
-// ASCII. A line counts as UTF-8 only where no single-byte page reads it better: Polish capitals
-// such as "ÓŁ" or "ĘŚ" are valid UTF-8 by chance, but read as UTF-8 they give letters of another
-// alphabet amid Latin ones or letters of phonetics ("SPӣDZIELNIA", "CZʌCI"), which no text of a
-// Polish office holds.
-// Else Windows-1250 or ISO-8859-2, judged for the whole file: the page more of its lines can be
-// text in (bytes 0x80-0x9F are none in ISO-8859-2; "±", "¶", "¦", "¬", "©", "®", "«", "»" within
-// words, and "ˇ" anywhere, are none in Windows-1250, which reads them where ISO-8859-2 has
-// letters); where as many lines allow either, the page whose letters for the bytes the two read
-// otherwise ("ą", "Ą" or "š", "Ľ"; "Ľ" or "ź") fit the language of the letters both write alike
-// (Polish "ł ę ń ć ż", Czech and Slovak "ř ě ů ň ô č á í ý") and the places such letters stand
-// in words ("ą" after a vowel stands only at the end of a Polish word, never before a vowel);
-// Windows-1250 where nothing tells.
+// (text of Latin letters and signs in UTF-16), the file has line ends in step with it, is of
+// whole units, and its text reads in that byte order as letters of its own scripts, not as CJK
+// and the like (a file that lost a byte near its start reads well in neither order); else UTF-8
+// when its lines are valid UTF-8 but for fewer lines than those holding UTF-8 letters beyond
+// ASCII (a line that holds UTF-8's byte patterns but for a broken byte or two counts as UTF-8).
+// A line counts as UTF-8 only where no single-byte page reads it better: Polish capitals such as
+// "ÓŁ" or "ĘŚ" are valid UTF-8 by chance, but read as UTF-8 they give letters of another alphabet
+// amid Latin ones or letters of phonetics ("SPӣDZIELNIA", "CZʌCI"), which no text of a Polish
+// office holds.
+// Else Windows-1250 or ISO-8859-2, judged from the bytes the two pages read otherwise, each in the
+// word it stands in (import_text.h): the page of the lines only it reads as text; else the page
+// the spelling and the language of the words point to; else Windows-1250. Where they point both
+// ways, or nothing but a byte both read as a letter of a Czech, Slovak or foreign word tells, the
+// page found is doubtful. Bytes after a DOS end-of-file mark are not judged.
 // Reads the device from its start and leaves it there.
+ImportEncodingFound findImportEncoding(QIODevice &device);
 ImportEncoding detectImportEncoding(QIODevice &device);
 
 // True when the device, read in UTF-16 of that byte order, has line ends of UTF-16 or no line
@@ -135,9 +149,13 @@ struct ImportRecord {
     // Its letters come out garbled: read in a single-byte page, it reads as UTF-8 at least as well;
     // read as UTF-8, a single-byte page reads it better.
     bool garbled = false;
-    // Read in Windows-1250, it has signs within words where ISO-8859-2 reads letters ("gę¶l±" for
-    // "gęślą"): a line of ISO-8859-2, which no text in Windows-1250 holds.
+    // Read in one single-byte page, it reads as no text does where the other page reads letters
+    // (signs within words, "gę¶l±" for "gęślą" in Windows-1250; a control character or a capital
+    // after a small letter in ISO-8859-2): a line of the other page.
     bool otherPage = false;
+    // Read in UTF-16, its letters read as CJK and the like, which their bytes swapped read as
+    // letters of the file's own scripts: the other byte order, or a byte lost or added before it.
+    bool otherOrder = false;
     // A control character: NUL, the other C0 controls but the tab, DEL or a C1 control. A tab is
     // text, also within a quoted cell, and so are the line breaks a quoted cell runs over.
     bool control = false;

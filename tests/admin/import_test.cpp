@@ -1,5 +1,6 @@
 #include "admin/contractor_import.h"
 #include "admin/dlgimport.h"
+#include "admin/import_text.h"
 
 #include "core/clock.h"
 #include "core/core_fixture.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -490,14 +492,15 @@ TEST_F(ImportTest, AUtf8FileWithAFewBrokenBytesReadsAsUtf8AndNamesTheLinesItSkip
 
 TEST_F(ImportTest, ChoosingAnotherEncodingReadsTheFileAgain)
 {
-    // "Łódź" in ISO-8859-2, whose bytes Windows-1250 reads otherwise; the second line holds a
-    // byte Windows-1250 leaves undefined and one ISO-8859-2 reads as a control character
-    auto w = simulated("\xA3\xF3\x64\xBC,x\n\x81\x9C,y\n");
+    // "Pešek" in ISO-8859-2, whose "š" Windows-1250 reads as "ą", which no word has before a vowel;
+    // the second line holds a byte Windows-1250 leaves undefined and one ISO-8859-2 reads as a
+    // control character
+    auto w = simulated("Pe\xB9\x65k,x\n\x81\x9C,y\n");
     EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("ISO-8859-2"));
-    EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("Łódź"));
+    EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("Pešek"));
     chooseEncoding(*w, QStringLiteral("Windows-1250"));
     ASSERT_EQ(w->grid().rowCount(), 1);
-    EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("ŁódĽ"));
+    EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("Peąek"));
     EXPECT_TRUE(w->cmdImport->isEnabled());
     EXPECT_EQ(dialogs.messages(),
               (QStringList{QStringLiteral("Wiersze pliku ze znakami spoza kodowania ISO-8859-2 zostały pominięte. Numery wierszy: 2."),
@@ -506,11 +509,27 @@ TEST_F(ImportTest, ChoosingAnotherEncodingReadsTheFileAgain)
     w->cmdSymulacja->click();
     EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("Windows-1250"));
     chooseEncoding(*w, QStringLiteral("ISO-8859-2"));
-    EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("Łódź"));
+    EXPECT_EQ(w->grid().row(0).cells.at(0), QStringLiteral("Pešek"));
     chooseParameters(*w);
     dialogs.queue(ui::Button::Yes);
     w->cmdImport->click();
-    EXPECT_EQ(names(), QStringList{QStringLiteral("Łódź")});
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Pešek")});
+}
+
+// A page chosen before the file was first simulated used to be replaced by the page found: the
+// choice is kept, and the file is read in it.
+TEST_F(ImportTest, APageChosenBeforeTheFirstSimulationIsKept)
+{
+    auto w = std::make_unique<admin::dlgImport>(env);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    // "Gąska" in Windows-1250 amid a Czech line, which ISO-8859-2 would read "Gška"
+    w->txtPlik->setText(writeFile(encoded(QStringEncoder("windows-1250"), QStringLiteral("Gąska,a\r\nDvořák,b\r\n"))));
+    chooseEncoding(*w, QStringLiteral("Windows-1250"));
+    w->cmdSymulacja->click();
+    EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("Windows-1250"));
+    EXPECT_EQ(namesAtLines(*w), (QStringList{QStringLiteral("Gąska@1"), QStringLiteral("Dvořák@2")}));
+    EXPECT_TRUE(w->cmdImport->isEnabled());
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
 }
 
 // A spreadsheet saves "Unicode text" as UTF-16 after its byte-order mark, the cells separated by
@@ -1109,31 +1128,53 @@ TEST_F(ImportTest, PolishWordFormsReadExactlyInBothPages)
 }
 
 // Czech and Slovak sheets read exactly in both pages, each name alone in its file and the
-// names together, by the letters both pages write alike ("á", "č", "ř", "ů") where the pages'
-// own letters do not tell.
+// names together, by the bytes the pages read otherwise and the letters both write alike ("č",
+// "ř", "ý"); where nothing tells ("Poľana": "ľ" or "ž", "Aleš Novák": "š" or "ą"), the window
+// names the words and reads the file in the page the user chooses.
 TEST_F(ImportTest, CzechAndSlovakNamesReadInTheirPage)
 {
-    const QStringList names{
-        QStringLiteral("Škoda Auto a.s."),  QStringLiteral("Růžička"),         QStringLiteral("Pešek"),
-        QStringLiteral("Aleš Novák"),       QStringLiteral("Kuťák"),           QStringLiteral("Ľubica Kováčová"),
-        QStringLiteral("Poľana"),           QStringLiteral("Ľudovít Štúr"),    QStringLiteral("Žilina"),
-        QStringLiteral("Dvořák a syn"),     QStringLiteral("Tomáš Baťa"),      QStringLiteral("Košice"),
+    const struct {
+        QString name;
+        const char *askedIn;  // the page in which the name alone leaves its page in doubt
+    } names[] = {
+        {QStringLiteral("Škoda Auto a.s."), nullptr}, {QStringLiteral("Růžička"), nullptr},
+        {QStringLiteral("Pešek"), nullptr},           {QStringLiteral("Aleš Novák"), "ISO-8859-2"},
+        {QStringLiteral("Kuťák"), nullptr},           {QStringLiteral("Ľubica Kováčová"), nullptr},
+        {QStringLiteral("Poľana"), "Windows-1250"},   {QStringLiteral("Ľudovít Štúr"), nullptr},
+        {QStringLiteral("Žilina"), nullptr},          {QStringLiteral("Dvořák a syn"), nullptr},
+        {QStringLiteral("Tomáš Baťa"), nullptr},      {QStringLiteral("Košice"), nullptr},
+        {QStringLiteral("Liptovský Mikuláš"), nullptr},
     };
     for (const char *page : {"Windows-1250", "ISO-8859-2"}) {
         SCOPED_TRACE(page);
         QStringEncoder encoder(page);
         QByteArray all;
-        for (const QString &name : names) {
-            SCOPED_TRACE(qPrintable(name));
-            const QByteArray line = QByteArray(encoder.encode(name)) + ",CZ\r\n";
-            const QString encoding = readQuietly(line, {name});
-            // a name without a letter the pages write otherwise reads alike in both
-            if (QString::fromLatin1(page) != encoding) {
-                EXPECT_EQ(encoded(QStringEncoder("windows-1250"), name), encoded(QStringEncoder("ISO-8859-2"), name));
-            }
+        QStringList expected;
+        for (const auto &n : names) {
+            SCOPED_TRACE(qPrintable(n.name));
+            const QByteArray line = QByteArray(encoder.encode(n.name)) + ",CZ\r\n";
             all += line;
+            expected << n.name;
+            if (n.askedIn == nullptr || std::strcmp(n.askedIn, page) != 0) {
+                const QString encoding = readQuietly(line, {n.name});
+                // a name without a byte the pages read otherwise reads alike in both
+                if (QString::fromLatin1(page) != encoding) {
+                    EXPECT_EQ(encoded(QStringEncoder("windows-1250"), n.name), encoded(QStringEncoder("ISO-8859-2"), n.name));
+                }
+                continue;
+            }
+            auto w = simulated(line);
+            EXPECT_FALSE(w->cmdImport->isEnabled());
+            ASSERT_EQ(dialogs.messages().size(), 1);
+            EXPECT_TRUE(dialogs.messages().at(0).startsWith(QStringLiteral(
+                "Nie można rozpoznać, czy plik jest zapisany w kodowaniu Windows-1250, czy ISO-8859-2.")));
+            dialogs.clear();
+            chooseEncoding(*w, QString::fromLatin1(page));
+            EXPECT_EQ(namesAtLines(*w), QStringList{n.name + QStringLiteral("@1")});
+            EXPECT_TRUE(w->cmdImport->isEnabled());
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
         }
-        EXPECT_EQ(readQuietly(all, names), QString::fromLatin1(page));
+        EXPECT_EQ(readQuietly(all, expected), QString::fromLatin1(page));
     }
 }
 
@@ -1261,7 +1302,8 @@ TEST_F(ImportTest, LooksForAClosingQuoteShareWhatTheyLearned)
     EXPECT_EQ(result.unclosedQuote.first, (QList<int>{1, 1804, 1805, 1806}));
 }
 
-// The row number's column cut five-digit numbers ("1…"): it widens to the highest number shown.
+// The row number's column cut five-digit numbers ("1…"): the highest number shown fits its cell
+// as the grid draws it.
 TEST_F(ImportTest, TheRowNumbersShowWhole)
 {
     QByteArray file;
@@ -1269,62 +1311,213 @@ TEST_F(ImportTest, TheRowNumbersShowWhole)
         file += "F,x\n";
     auto w = simulated(file);
     ASSERT_EQ(w->grid().rowCount(), 10000);
-    const int margins = 2 * (w->gridSym->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w->gridSym) + 1);
-    EXPECT_GE(w->gridSym->columnWidth(0), w->gridSym->fontMetrics().horizontalAdvance(QStringLiteral("10000")) + margins);
+    const QModelIndex last = w->grid().index(9999, 0);
+    ASSERT_EQ(last.data().toString(), QStringLiteral("10000"));
+    // the cell's own size for its text, and the grid line the column gives up
+    const int needed = w->gridSym->sizeHintForIndex(last).width() + (w->gridSym->showGrid() ? 1 : 0);
+    EXPECT_GE(w->gridSym->columnWidth(0), needed);
 }
 
-// Every word of a Polish word list reads exactly in both pages, the list as one file and each word
-// amid contractors. Run where the list is given: KV_POLISH_WORDS=/usr/share/dict/polish.
-TEST_F(ImportTest, EveryWordOfAPolishWordListReadsExactly)
+// The page found for a file, its rows as read in that page (each with its line) and what the
+// simulation said of the lines it left out.
+struct ReadFile {
+    admin::ImportEncodingFound found;
+    QStringList rows;  // "name@line"
+    QString skipped;
+};
+
+ReadFile readFile(QByteArray bytes, const QString &separator = QStringLiteral(","))
 {
-    const QByteArray path = qgetenv("KV_POLISH_WORDS");
-    if (path.isEmpty())
-        GTEST_SKIP() << "KV_POLISH_WORDS names no word list";
-    QFile list(QString::fromLocal8Bit(path));
-    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-    const QStringList words = QString::fromUtf8(list.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    const QString contractors = QStringLiteral("Przedsiębiorstwo Budowlane,x\r\nHurtownia Żółw,y\r\n");
-    for (const auto &[page, encoding] : {std::pair{"Windows-1250", admin::ImportEncoding::Windows1250},
-                                         std::pair{"ISO-8859-2", admin::ImportEncoding::Iso88592}}) {
+    QBuffer buffer(&bytes);
+    EXPECT_TRUE(buffer.open(QIODevice::ReadOnly));
+    ReadFile read;
+    read.found = admin::findImportEncoding(buffer);
+    admin::SimulationHooks hooks;
+    hooks.rowAdded = [&read](const admin::ImportRow &row) {
+        read.rows << row.cells.at(0) + u'@' + QString::number(row.line);
+    };
+    const admin::SimulationResult result = admin::Symulacja(buffer, read.found.encoding, separator, hooks);
+    read.skipped = admin::skippedLinesMessage(result, read.found.encoding);
+    return read;
+}
+
+// A file of names, one a line, each followed by a field.
+QByteArray namesFile(const QStringList &names, const char *page)
+{
+    QString text;
+    for (const QString &name : names)
+        text += name + QStringLiteral(",x\r\n");
+    return encoded(QStringEncoder(page), text);
+}
+
+// One foreign name among Polish ones used to turn every "ą" of the file: Czech and Hungarian
+// letters both pages read alike counted for ISO-8859-2. Each file the reports named is read in
+// its page, or where nothing tells, the page is asked for with the words that read otherwise.
+TEST_F(ImportTest, TheFilesOfTheReportsAreReadInTheirPageOrAskedAbout)
+{
+    const struct {
+        const char *file;
+        const char *page;
+        QStringList first;  // the first cells, in the page of the file
+        QString asked;      // the words named where the page is in doubt
+    } cases[] = {
+        {"zajac_dvorak.windows-1250.csv", "Windows-1250",
+         {QStringLiteral("Hurtownia Mięsna Zając"), QStringLiteral("Dvořák s.r.o.")}, {}},
+        {"zajac_szabo.windows-1250.csv", "Windows-1250",
+         {QStringLiteral("Hurtownia Mięsna Zając"), QStringLiteral("Szabó és Társa Kft.")}, {}},
+        {"mikulas.iso-8859-2.csv", "ISO-8859-2", {QStringLiteral("Drevona s.r.o.")}, {}},
+        {"dolezal.iso-8859-2.csv", "ISO-8859-2", {QStringLiteral("Josef Doležal")}, QStringLiteral("„Doleľal” lub „Doležal”")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        database.execute(QStringLiteral("DELETE FROM swkon"));
+        QFile sample(QStringLiteral(KV_IMPORT_SAMPLES "/") + QString::fromLatin1(c.file));
+        ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+        auto w = simulated(sample.readAll(), &admin::dlgImport::rbSrednik);
+        if (!c.asked.isEmpty()) {
+            // nothing is stored before the user chooses the page
+            EXPECT_FALSE(w->cmdImport->isEnabled());
+            ASSERT_EQ(dialogs.messages().size(), 1);
+            EXPECT_EQ(dialogs.messages().at(0),
+                      QStringLiteral("Nie można rozpoznać, czy plik jest zapisany w kodowaniu Windows-1250, czy "
+                                     "ISO-8859-2. Te słowa czyta się w nich różnie (Windows-1250 lub ISO-8859-2): ")
+                          + c.asked
+                          + QStringLiteral(". Wybierz kodowanie pliku w polu „Kodowanie pliku”; import będzie "
+                                           "możliwy po tym wyborze."));
+            dialogs.clear();
+            chooseEncoding(*w, QString::fromLatin1(c.page));
+        }
+        EXPECT_EQ(w->cmbEncoding->currentText(), QString::fromLatin1(c.page));
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
+        QStringList first;
+        for (const admin::ImportRow &row : rowsOf(*w))
+            first << row.cells.at(0);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(w->grid().row(0).cells.at(4).isEmpty(), false);
+        chooseParameters(*w);
+        dialogs.queue(ui::Button::Yes);
+        w->cmdImport->click();
+        EXPECT_EQ(names(), c.first);
+        EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Dane zostały poprawnie zaimportowane."));
+        dialogs.clear();
+    }
+}
+
+// Files made of Polish contractors with one Czech, Slovak, Hungarian or German name among them,
+// and of Czech and Slovak names alone, in both pages: no Polish row is read garbled, no file is
+// read garbled without a word (a row read otherwise than written is left out and named, or the
+// page is asked for), and no file of Polish names alone is asked about.
+TEST_F(ImportTest, MixedFilesAreReadExactlyOrTheirPageIsAsked)
+{
+    const QStringList polish{
+        QStringLiteral("Hurtownia Mięsna Zając"), QStringLiteral("Gąska i Syn"),       QStringLiteral("MĄCZNY MŁYN"),
+        QStringLiteral("Świętokrzyska Spółdzielnia"), QStringLiteral("Źródło Sp. z o.o."), QStringLiteral("Piekarnia Wąsowicz"),
+        QStringLiteral("Zakład Usług Leśnych"), QStringLiteral("Gwoździe Ślązak"), QStringLiteral("Dąbrowa Górnicza"),
+        QStringLiteral("Kowalski"),
+    };
+    const QStringList foreign{
+        QStringLiteral("Dvořák s.r.o."),   QStringLiteral("Josef Doležal"),   QStringLiteral("Škoda Auto a.s."),
+        QStringLiteral("Pešek a syn"),     QStringLiteral("Liptovský Mikuláš"), QStringLiteral("Ľubica Kováčová"),
+        QStringLiteral("Poľana"),          QStringLiteral("Aleš Novák"),      QStringLiteral("Žilina"),
+        QStringLiteral("Szabó és Társa Kft."), QStringLiteral("Kárász utca"), QStringLiteral("Gödöllő"),
+        QStringLiteral("Müller & Söhne"),  QStringLiteral("Bäckerei Groß"),
+    };
+    const QStringList czechSlovak = foreign.mid(0, 9);
+    // The rows read are the names at their lines, or some left out and named.
+    const auto check = [](const QStringList &names, const char *page, bool askable) {
+        SCOPED_TRACE(qPrintable(names.join(u'|')));
+        const ReadFile read = readFile(namesFile(names, page));
+        if (read.found.doubtful) {
+            EXPECT_TRUE(askable) << "asked about " << qPrintable(names.join(u'|'));
+            return;
+        }
+        QStringList expected;
+        for (int i = 0; i < names.size(); ++i)
+            expected << names.at(i) + u'@' + QString::number(i + 1);
+        for (const QString &row : read.rows)
+            EXPECT_TRUE(expected.contains(row)) << "read garbled: " << qPrintable(row);
+        if (!askable) {
+            EXPECT_EQ(read.rows, expected) << page;
+        } else if (read.rows.size() < names.size()) {
+            EXPECT_FALSE(read.skipped.isEmpty()) << qPrintable(names.join(u'|'));
+        }
+    };
+    for (const char *page : {"Windows-1250", "ISO-8859-2"}) {
         SCOPED_TRACE(page);
-        QStringEncoder encoder(page);
-        // The lines read in the encoding found for the file, those left out as empty ones.
-        const auto read = [](QByteArray bytes) {
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            admin::ImportRecordReader reader(buffer, admin::detectImportEncoding(buffer), QStringLiteral(","));
-            admin::ImportRecord record;
-            QStringList lines;
-            while (reader.next(record)) {
-                const bool leftOut = record.garbled || record.otherPage || record.unreadable || record.control;
-                lines << (leftOut ? QString() : record.text);
-            }
-            return lines;
-        };
-        EXPECT_TRUE(read(encoder.encode(words.join(QStringLiteral("\r\n")))) == words);
-        const QByteArray before = encoder.encode(contractors);
-        int amidWrong = 0;
-        int aloneWrong = 0;
-        QStringList examples;
-        for (const QString &word : words) {
-            const QByteArray line = encoder.encode(word);
-            // The letter "ą" alone is "±" in Windows-1250, a sign that stands alone, and nothing tells
-            if (word == u"ą" && encoding == admin::ImportEncoding::Iso88592)
-                continue;
-            if (read(before + line + "\r\n").value(2) != word) {
-                ++amidWrong;
-                if (examples.size() < 20)
-                    examples << word;
-            }
-            if (read(line).value(0) != word) {
-                ++aloneWrong;
-                if (examples.size() < 40)
-                    examples << u'(' + word + u')';
+        for (const int rows : {2, 3, 5, 10, 100}) {
+            QStringList names;
+            for (int i = 0; i < rows; ++i)
+                names << polish.at(i % polish.size());
+            check(names, page, false);
+            for (const QString &name : foreign) {
+                QStringList mixed = names;
+                mixed[rows / 2] = name;
+                check(mixed, page, true);
             }
         }
-        EXPECT_EQ(amidWrong, 0) << qPrintable(examples.join(u' '));
-        std::printf("%s: %lld words, amid contractors read otherwise: %d, alone in a file read otherwise: %d\n",
-                    page, static_cast<long long>(words.size()), amidWrong, aloneWrong);
+        for (int count = 1; count <= 3; ++count) {
+            for (int first = 0; first < czechSlovak.size(); ++first) {
+                QStringList names;
+                for (int i = 0; i < count; ++i)
+                    names << czechSlovak.at((first + i) % czechSlovak.size());
+                check(names, page, true);
+            }
+        }
+    }
+}
+
+// Every word of a Polish word list (the Debian package wpolish, which the dependencies install)
+// reads as written in both pages: no word reads as no text in its page nor tells of the other page
+// by its spelling or language, the lines of its words are left out as no other encoding's, and the
+// list as one file, four Hungarian names among its words, is found in its page without a doubt.
+TEST_F(ImportTest, EveryWordOfAPolishWordListReadsExactly)
+{
+    const QByteArray path = qEnvironmentVariableIsSet("KV_POLISH_WORDS") ? qgetenv("KV_POLISH_WORDS")
+                                                                         : QByteArray("/usr/share/dict/polish");
+    QFile list(QString::fromLocal8Bit(path));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly)) << path.constData() << ": install wpolish (scripts/deps.sh)";
+    QString text = QString::fromUtf8(list.readAll());
+    const qsizetype words = text.count(u'\n');
+    ASSERT_GT(words, 1000000);
+    text += QStringLiteral("Szabó és Társa Kft.\nKárász utca 5\nGödöllő\nKovács Béla\n");
+    for (const auto &[page, index] : {std::pair{"Windows-1250", 0}, std::pair{"ISO-8859-2", 1}}) {
+        SCOPED_TRACE(page);
+        const QByteArray bytes = encoded(QStringEncoder(page), text);
+        const admin::ImportEncoding encoding = index == 0 ? admin::ImportEncoding::Windows1250 : admin::ImportEncoding::Iso88592;
+        admin::text::PageJudgement file;
+        QByteArrayList against;  // words that tell of the other page
+        QByteArrayList open;     // words that leave the page open
+        qsizetype start = 0;
+        while (start < bytes.size()) {
+            const qsizetype end = bytes.indexOf('\n', start);
+            const QByteArrayView word = QByteArrayView(bytes).sliced(start, end - start);
+            start = end + 1;
+            if (!std::any_of(word.begin(), word.end(), [](char c) { return c & 0x80; }))
+                continue;  // nothing the pages read otherwise
+            admin::text::PageJudgement alone;
+            alone.weigh(word);
+            for (int p : {0, 1}) {
+                file.textLines[p] += alone.textLines[p];
+                file.votes[p] += alone.votes[p];
+            }
+            file.open += alone.open;
+            if (alone.textLines[1 - index] > 0 || alone.votes[1 - index] > 0 || admin::text::readsAsUtf8Instead(word, encoding))
+                against << word.toByteArray();
+            else if (alone.open > 0)
+                open << word.toByteArray();
+        }
+        const auto shown = [page](const QByteArrayList &told) {
+            QStringList read;
+            for (const QByteArray &word : told.mid(0, 40))
+                read << QStringDecoder(page).decode(word);
+            return read.join(u' ');
+        };
+        EXPECT_TRUE(against.isEmpty()) << against.size() << ": " << qPrintable(shown(against));
+        // Only Polish forms of foreign names hold letters of other languages beside "ą" ("Bélą").
+        EXPECT_LE(open.size(), 50) << qPrintable(shown(open));
+        const admin::ImportEncodingFound found = file.found();
+        EXPECT_EQ(found.encoding, encoding);
+        EXPECT_FALSE(found.doubtful) << qPrintable(found.windowsWords.join(u' '));
     }
 }
 

@@ -1,0 +1,194 @@
+#include "admin/import_file.h"
+#include "admin/import_text.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kv::admin {
+
+namespace {
+
+// What the line reader reads ahead beyond the longest line.
+constexpr qsizetype kReadChunk = 64 * 1024;
+
+using text::kEndMark;
+using text::utf16;
+
+}  // namespace
+
+ImportLineReader::ImportLineReader(QIODevice &device, ImportEncoding encoding)
+    : m_device(device), m_unit(utf16(encoding) ? 2 : 1), m_bigEndian(encoding == ImportEncoding::Utf16Be),
+      m_offset(device.pos())
+{
+    // The longest line, its line end and a read ahead.
+    m_buffer.resize(kMaxImportLine + 2 * m_unit + kReadChunk);
+}
+
+qsizetype ImportLineReader::findEnd(qsizetype from) const
+{
+    const char *data = m_buffer.constData();
+    if (m_unit == 1) {
+        for (qsizetype i = from; i < m_end; ++i) {
+            if (data[i] == '\n' || data[i] == '\r')
+                return i;
+        }
+        return -1;
+    }
+    // A unit of CR or LF, looked for at every byte: one out of step with the line's start tells a
+    // byte missing or added within the line.
+    const int low = m_bigEndian ? 1 : 0;
+    for (qsizetype i = from; i + 1 < m_end; ++i) {
+        if (data[i + 1 - low] == 0 && (data[i + low] == '\n' || data[i + low] == '\r'))
+            return i;
+    }
+    return -1;
+}
+
+bool ImportLineReader::fill()
+{
+    qsizetype from = m_begin;
+    if (m_kept >= 0)
+        from = std::clamp(qsizetype(m_kept - (m_offset - m_begin)), qsizetype(0), from);
+    if (from > 0) {
+        std::memmove(m_buffer.data(), m_buffer.constData() + from, std::size_t(m_end - from));
+        m_end -= from;
+        m_begin -= from;
+    }
+    if (m_end == m_buffer.size()) {
+        m_full = true;
+        return false;
+    }
+    const qint64 got = m_device.read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+    if (got <= 0)
+        return false;
+    m_end += got;
+    return true;
+}
+
+void ImportLineReader::consume(qsizetype bytes)
+{
+    m_begin += bytes;
+    m_offset += bytes;
+}
+
+QByteArrayView ImportLineReader::withoutEndMark(QByteArrayView line) const
+{
+    // Only line ends and end-of-file marks may follow, up to the end of the file.
+    const int low = m_bigEndian ? 1 : 0;
+    for (qsizetype i = m_begin; i + m_unit <= m_end; i += m_unit) {
+        const char c = m_buffer.at(i + low);
+        if ((c != '\r' && c != '\n' && c != kEndMark) || (m_unit == 2 && m_buffer.at(i + 1 - low) != 0))
+            return line;
+    }
+    if ((m_end - m_begin) % m_unit != 0 || !m_device.atEnd())
+        return line;
+    while (line.size() >= m_unit && line.at(line.size() - m_unit + low) == kEndMark
+           && (m_unit == 1 || line.at(line.size() - 1 - low) == 0))
+        line.chop(m_unit);
+    return line;
+}
+
+void ImportLineReader::take(QByteArrayView &line, qsizetype end)
+{
+    const int low = m_bigEndian ? 1 : 0;
+    m_outOfStep = (end - m_begin) % m_unit != 0;
+    line = QByteArrayView(m_buffer.constData() + m_begin, end - m_begin);
+    m_afterCr = m_buffer.at(end + low) == '\r';
+    consume(end + m_unit - m_begin);
+    line = withoutEndMark(line);
+}
+
+bool ImportLineReader::next(QByteArrayView &line, bool &tooLong)
+{
+    tooLong = false;
+    m_outOfStep = false;
+    const int low = m_bigEndian ? 1 : 0;  // the byte of a unit that holds CR or LF
+    if (m_afterCr) {
+        if (m_end - m_begin < m_unit && !fill() && m_full)
+            return false;
+        m_afterCr = false;
+        if (m_end - m_begin >= m_unit && m_buffer.at(m_begin + low) == '\n'
+            && (m_unit == 1 || m_buffer.at(m_begin + 1 - low) == 0))
+            consume(m_unit);
+    }
+    qsizetype from = m_begin;
+    while (true) {
+        qsizetype end = findEnd(from);
+        if (end < 0 && m_end - m_begin <= kMaxImportLine) {
+            // Reads on; what was looked through is not looked through again.
+            const qsizetype looked = std::max<qsizetype>(0, m_end - m_begin - (m_unit - 1));
+            if (fill()) {
+                from = m_begin + looked;
+                continue;
+            }
+            if (m_full)
+                return false;
+            if (m_end == m_begin)
+                return false;
+            // The last line, with no line end; a DOS end-of-file mark alone after the last line
+            // end is no line.
+            const QByteArrayView last(m_buffer.constData() + m_begin, m_end - m_begin);
+            m_outOfStep = last.size() % m_unit != 0;
+            consume(m_end - m_begin);
+            line = withoutEndMark(last);
+            if (line.isEmpty() && !last.isEmpty())
+                return false;
+            ++m_line;
+            return true;
+        }
+        if (end >= 0 && end - m_begin <= kMaxImportLine) {
+            ++m_line;
+            take(line, end);
+            return true;
+        }
+        // A line too long: read to its end and dropped.
+        while (end < 0) {
+            consume(std::max<qsizetype>(0, m_end - m_begin - (m_unit - 1)));
+            if (!fill()) {
+                if (m_full)
+                    return false;
+                consume(m_end - m_begin);
+                ++m_line;
+                tooLong = true;
+                line = {};
+                return true;
+            }
+            end = findEnd(m_begin);
+        }
+        ++m_line;
+        tooLong = true;
+        take(line, end);
+        line = {};
+        return true;
+    }
+}
+
+bool ImportLineReader::restore(const Position &position)
+{
+    m_full = false;
+    const qint64 start = m_offset - m_begin;  // the file's offset of the buffer's first byte
+    if (position.offset >= start && position.offset <= start + m_end) {
+        m_begin = qsizetype(position.offset - start);
+    } else {
+        if (m_device.isSequential() || !m_device.seek(position.offset))
+            return false;
+        m_begin = 0;
+        m_end = 0;
+    }
+    m_offset = position.offset;
+    m_line = position.line;
+    m_afterCr = position.afterCr;
+    return true;
+}
+
+void ImportLineReader::keep(const Position &position) { m_kept = position.offset; }
+
+void ImportLineReader::release()
+{
+    m_kept = -1;
+    m_full = false;
+}
+
+}  // namespace kv::admin

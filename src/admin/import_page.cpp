@@ -1,0 +1,448 @@
+// Telling Windows-1250 from ISO-8859-2 by the bytes the two pages read otherwise, each judged in
+// the word it stands in.
+
+#include "admin/import_text.h"
+
+#include <QChar>
+#include <QVarLengthArray>
+
+#include <string_view>
+
+namespace kv::admin::text {
+
+namespace {
+
+constexpr int kWindows = 0;
+constexpr int kIso = 1;
+
+// What a byte is as one page reads it.
+enum ReadTrait : quint8 {
+    kLetter = 1 << 0,
+    kLower = 1 << 1,
+    kUpper = 1 << 2,
+    kVowel = 1 << 3,
+    kDigit = 1 << 4,
+};
+
+// What a byte is whichever page reads it.
+enum ByteTrait : quint16 {
+    kInWord = 1 << 0,     // a letter or a digit in either page, or a byte the pages read otherwise
+    kDiffers = 1 << 1,    // 0xA1-0xBE: a letter in one page at least, and another character in the other
+    kNoIsoText = 1 << 2,  // 0x80-0x9F: a character of Windows-1250, a C1 control in ISO-8859-2
+    kNoText = 1 << 3,     // 0x81, 0x83, 0x88, 0x90, 0x98: undefined in Windows-1250, a control in ISO-8859-2
+    kPolish = 1 << 4,     // a letter of Polish alone that both pages write alike: ł ę ń ć ż
+    kCzechSlovak = 1 << 5,  // one of Czech or Slovak alone: ř ě ů č ň ď ĺ ŕ ô ä ý
+    kForeign = 1 << 6,    // any other letter Polish does not write (á é í ú ö ü ő ű ç ë...)
+};
+
+struct Traits {
+    std::array<std::array<quint8, 256>, 2> read{};  // by page
+    std::array<quint16, 256> byte{};
+};
+
+char16_t readingOf(int page, int b)
+{
+    if (b < 0x80)
+        return char16_t(b);
+    return tableOf(page == kWindows ? ImportEncoding::Windows1250 : ImportEncoding::Iso88592)[std::size_t(b - 0x80)];
+}
+
+Traits makeTraits()
+{
+    static constexpr std::u16string_view kVowels = u"aeiouyAEIOUYóÓáÁéÉíÍúÚýÝôÔäÄěĚůŮöÖüÜőŐűŰëË";
+    static constexpr std::u16string_view kPolishLetters = u"łŁęĘńŃćĆżŻ";
+    static constexpr std::u16string_view kCzechSlovakLetters = u"řŘěĚůŮčČňŇďĎĺĹŕŔôÔäÄýÝ";
+    static constexpr std::u16string_view kNeutral = u"óÓ";
+    Traits t;
+    for (int b = 0; b < 256; ++b) {
+        bool letter = false;
+        for (int page : {kWindows, kIso}) {
+            const char16_t c = readingOf(page, b);
+            quint8 &r = t.read[std::size_t(page)][std::size_t(b)];
+            if (c >= '0' && c <= '9')
+                r |= kDigit;
+            if (c != 0 && QChar::isLetter(c)) {
+                r |= kLetter;
+                letter = true;
+                if (QChar::isLower(c))
+                    r |= kLower;
+                if (QChar::isUpper(c))
+                    r |= kUpper;
+                if (kVowels.find(c) != std::u16string_view::npos)
+                    r |= kVowel;
+            }
+        }
+        quint16 &bt = t.byte[std::size_t(b)];
+        const char16_t windows = readingOf(kWindows, b);
+        const char16_t iso = readingOf(kIso, b);
+        if ((b < 0x80 && (t.read[0][std::size_t(b)] & (kLetter | kDigit))) || (b >= 0x80 && letter))
+            bt |= kInWord;
+        if (b >= 0x80 && b <= 0x9F)
+            bt |= windows != 0 ? kNoIsoText : kNoText;
+        if (b >= 0xA1 && b <= 0xBE && windows != iso && letter)
+            bt |= kDiffers | kInWord;
+        if (b >= 0xC0 && windows == iso && letter) {
+            if (kPolishLetters.find(windows) != std::u16string_view::npos)
+                bt |= kPolish;
+            else if (kCzechSlovakLetters.find(windows) != std::u16string_view::npos)
+                bt |= kCzechSlovak;
+            else if (kNeutral.find(windows) == std::u16string_view::npos)
+                bt |= kForeign;
+        }
+    }
+    // Ł, ł, Ż, ż stand below 0xC0 alike in both pages.
+    for (const int b : {0xA3, 0xB3, 0xAF, 0xBF})
+        t.byte[std::size_t(b)] |= kPolish;
+    return t;
+}
+
+const Traits &traits()
+{
+    static const Traits t = makeTraits();
+    return t;
+}
+
+enum class Language { None, Polish, CzechSlovak, Foreign };
+
+struct LetterCount {
+    int polish = 0;
+    int czechSlovak = 0;
+    int foreign = 0;
+    void add(quint16 byteTrait)
+    {
+        polish += (byteTrait & kPolish) ? 1 : 0;
+        czechSlovak += (byteTrait & kCzechSlovak) ? 1 : 0;
+        foreign += (byteTrait & kForeign) ? 1 : 0;
+    }
+    Language language() const
+    {
+        if (polish > 0 && czechSlovak == 0)
+            return Language::Polish;
+        if (czechSlovak > 0 && polish == 0)
+            return Language::CzechSlovak;
+        if (foreign > 0 && polish == 0 && czechSlovak == 0)
+            return Language::Foreign;
+        return Language::None;
+    }
+};
+
+// What one byte the pages read otherwise tells.
+enum class Verdict { None, Windows, Iso, Open };
+
+// The word [at, end) of a line, and what the line as a whole holds.
+struct Word {
+    const unsigned char *at;
+    const unsigned char *end;
+    bool digit = false;
+    bool letters[2] = {false, false};  // by page, beside the byte judged
+    Language language = Language::None;
+};
+
+struct LineFacts {
+    bool pairedGuillemets = false;  // "«" and "»" both in the line: quotation marks
+    Language language = Language::None;
+};
+
+quint8 readAt(int page, const unsigned char *p, const Word &w)
+{
+    return p >= w.at && p < w.end ? traits().read[std::size_t(page)][*p] : quint8(0);
+}
+
+// A reading no text has at `p` in the page: a capital after a small letter, a small letter
+// before a capital, or in Windows-1250 (whose such capitals are Slovak "Ľ" and Polish "Ą", of no
+// acronym) a capital amid a word between a capital and a small letter ("DĽina").
+bool caseBreak(int page, const unsigned char *p, const Word &w)
+{
+    const quint8 self = readAt(page, p, w);
+    const quint8 before = readAt(page, p - 1, w);
+    const quint8 after = readAt(page, p + 1, w);
+    return ((self & kUpper) && (before & kLower)) || ((self & kLower) && (after & kUpper))
+           || (page == kWindows && (self & kUpper) && (before & kUpper) && (after & kLower));
+}
+
+// Windows-1250 reads a sign at `p` where no text has one.
+bool signInWord(const unsigned char *p, const Word &w, const LineFacts &line)
+{
+    const bool letters = w.letters[kWindows];
+    const bool last = p + 1 == w.end;
+    switch (*p) {
+    case 0xA1:  // "ˇ"
+        return true;
+    case 0xA6:  // "¦"
+    case 0xAC:  // "¬"
+    case 0xB6:  // "¶"
+        return letters;
+    case 0xA9:  // "©", "®": a trade mark after a name
+    case 0xAE:
+        return letters && !(last && (readAt(kWindows, p - 1, w) & kLetter));
+    case 0xAB:  // "«", "»": quotation marks where the line holds both
+    case 0xBB:
+        return letters && !line.pairedGuillemets;
+    case 0xB1:  // "±", "µ": signs of numbers ("10k±5%", "100µF")
+    case 0xB5:
+        return letters && !w.digit;
+    default:
+        return false;
+    }
+}
+
+bool nextIs(const unsigned char *p, const Word &w, std::string_view letters)
+{
+    return p + 1 < w.end && letters.find(char(p[1] | 0x20)) != std::string_view::npos;
+}
+
+// A spelling no Polish or Slovak word has, in the reading of `page`.
+bool noSpelling(int page, const unsigned char *p, const Word &w)
+{
+    const bool beforeVowel = (readAt(page, p + 1, w) & kVowel) != 0;
+    const unsigned char b = *p;
+    if (page == kWindows) {
+        // "ą" before a vowel, or starting a word before a consonant but in the forms of "ąkły" (also
+        // after "nie"); "Ľ"
+        // starting a word before r, d, g, l; "ľ" before e or i.
+        const bool start = p == w.at || (p - w.at == 3 && (w.at[0] | 0x20) == 'n' && (w.at[1] | 0x20) == 'i'
+                                          && (w.at[2] | 0x20) == 'e');
+        const bool akly = w.end - p >= 3 && (p[1] | 0x20) == 'k'
+                          && (p[2] == 0xB3 || p[2] == 0xA3 || (p[2] | 0x20) == 'l');
+        const bool beforeConsonant = p + 1 < w.end && p[1] < 0x80 && (readAt(page, p + 1, w) & kLetter) && !beforeVowel;
+        return ((b == 0xB9 || b == 0xA5) && (beforeVowel || (start && beforeConsonant && !akly)))
+               || (b == 0xBC && p == w.at && nextIs(p, w, "rdgl")) || (b == 0xBE && nextIs(p, w, "ei"));
+    }
+    // "ą", "ś", "ź" before a vowel, but "dź" of borrowed words ("Dźakarta", "Dźina"), and capitals,
+    // which acronyms write before anything ("NFOŚiGW"); "ą", "ľ" amid digits.
+    const bool afterD = p > w.at && (p[-1] | 0x20) == 'd';
+    return ((b == 0xB1 || b == 0xB6) && beforeVowel) || (b == 0xBC && beforeVowel && !afterD)
+           || ((b == 0xB1 || b == 0xB5) && w.digit);
+}
+
+Verdict byLanguage(unsigned char b, Language language)
+{
+    switch (b) {
+    case 0xB9:  // "ą", "Ą" or "š", "Ľ"
+    case 0xA5:
+        return language == Language::Polish        ? Verdict::Windows
+               : language == Language::CzechSlovak ? Verdict::Iso
+               : language == Language::Foreign     ? Verdict::Open
+                                                   : Verdict::None;
+    case 0xBC:  // "Ľ" or "ź"
+        return language == Language::Polish        ? Verdict::Iso
+               : language == Language::CzechSlovak ? Verdict::Windows
+               : language == Language::Foreign     ? Verdict::Open
+                                                   : Verdict::None;
+    case 0xB1:  // signs or "ą", "Ą", "ś", "Ś", "Ź"
+    case 0xA1:
+    case 0xB6:
+    case 0xA6:
+    case 0xAC:
+        return language == Language::Polish ? Verdict::Iso : Verdict::None;
+    case 0xBE:  // "ľ" or "ž": Slovak writes both
+        return Verdict::Open;
+    default:  // signs or "Š", "Ž", "Ť", "ť", "ľ"
+        return language == Language::CzechSlovak ? Verdict::Iso : Verdict::None;
+    }
+}
+
+// What a line tells, by the strongest evidence of each of its bytes.
+struct LineWeight {
+    bool noText[2] = {false, false};  // a reading of the page no text has
+    int votes[2] = {0, 0};
+    int open = 0;
+};
+
+template <typename OnWord>
+LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
+{
+    const Traits &t = traits();
+    const auto *begin = reinterpret_cast<const unsigned char *>(line.data());
+    const auto *end = begin + line.size();
+    LineWeight weight;
+    LineFacts facts;
+    LetterCount lineLetters;
+    bool differs = false;
+    bool guillemets[2] = {false, false};
+    for (const unsigned char *p = begin; p < end; ++p) {
+        const unsigned char b = *p;
+        if (b < 0x80)
+            continue;
+        const quint16 bt = t.byte[b];
+        if (bt & kNoText) {
+            // A byte neither page reads: the line tells nothing.
+            weight.noText[kWindows] = weight.noText[kIso] = true;
+            return weight;
+        }
+        if (bt & kNoIsoText)
+            weight.noText[kIso] = true;
+        if (b == 0xB7)  // "ˇ" in ISO-8859-2, stands in no text
+            weight.noText[kIso] = true;
+        differs |= (bt & kDiffers) != 0;
+        guillemets[0] |= b == 0xAB;
+        guillemets[1] |= b == 0xBB;
+        lineLetters.add(bt);
+    }
+    if (!differs)
+        return weight;
+    facts.pairedGuillemets = guillemets[0] && guillemets[1];
+    facts.language = lineLetters.language();
+
+    LineWeight lower;  // what spelling and language tell, counted where no reading is impossible
+    const unsigned char *p = begin;
+    while (p < end) {
+        if (!(t.byte[*p] & kInWord)) {
+            ++p;
+            continue;
+        }
+        Word w{p, p};
+        LetterCount letters;
+        bool judged = false;
+        int letterCount[2] = {0, 0};
+        while (w.end < end && (t.byte[*w.end] & kInWord)) {
+            const quint16 bt = t.byte[*w.end];
+            letters.add(bt);
+            w.digit |= (t.read[0][*w.end] & kDigit) != 0;
+            judged |= (bt & kDiffers) != 0;
+            for (int page : {kWindows, kIso})
+                letterCount[page] += (t.read[std::size_t(page)][*w.end] & kLetter) ? 1 : 0;
+            ++w.end;
+        }
+        p = w.end;
+        if (!judged)
+            continue;
+        // The word's language where its letters tell Polish, Czech or Slovak, else its line's; letters
+        // of other languages tell only where nothing else does.
+        w.language = letters.language();
+        Language language = w.language;
+        if (language == Language::None || language == Language::Foreign) {
+            if (facts.language != Language::None && facts.language != Language::Foreign)
+                language = facts.language;
+            else if (language == Language::None)
+                language = facts.language;
+        }
+        int told = -1;  // the last verdict: kWindows, kIso, or 2 for open
+        for (const unsigned char *q = w.at; q < w.end; ++q) {
+            if (!(t.byte[*q] & kDiffers))
+                continue;
+            // The letters of the word beside this byte, in each reading.
+            for (int page : {kWindows, kIso})
+                w.letters[page] = letterCount[page] - ((t.read[std::size_t(page)][*q] & kLetter) ? 1 : 0) > 0;
+            const bool notWindows = signInWord(q, w, facts) || caseBreak(kWindows, q, w);
+            const bool notIso = caseBreak(kIso, q, w);
+            if (notWindows != notIso) {
+                weight.noText[notWindows ? kWindows : kIso] = true;
+                continue;
+            }
+            const bool spellsNotWindows = noSpelling(kWindows, q, w);
+            const bool spellsNotIso = noSpelling(kIso, q, w);
+            Verdict verdict = Verdict::None;
+            if (spellsNotWindows != spellsNotIso)
+                verdict = spellsNotWindows ? Verdict::Iso : Verdict::Windows;
+            else
+                verdict = byLanguage(*q, language);
+            switch (verdict) {
+            case Verdict::Windows:
+                ++lower.votes[kWindows];
+                told = kWindows;
+                break;
+            case Verdict::Iso:
+                ++lower.votes[kIso];
+                told = kIso;
+                break;
+            case Verdict::Open:
+                ++lower.open;
+                told = told < 0 ? 2 : told;
+                break;
+            case Verdict::None:
+                break;
+            }
+        }
+        if (told >= 0)
+            onWord(QByteArrayView(reinterpret_cast<const char *>(w.at), w.end - w.at), told);
+    }
+    // A line one page cannot read is that page's other's, whatever its other bytes say.
+    if (!weight.noText[kWindows] && !weight.noText[kIso]) {
+        weight.votes[kWindows] = lower.votes[kWindows];
+        weight.votes[kIso] = lower.votes[kIso];
+        weight.open = lower.open;
+    }
+    return weight;
+}
+
+}  // namespace
+
+void PageJudgement::weigh(QByteArrayView line)
+{
+    struct Told {
+        QByteArrayView word;
+        int verdict;
+    };
+    QVarLengthArray<Told, 4> told;
+    const LineWeight w = weighLine(line, [&told](QByteArrayView word, int verdict) {
+        if (told.size() < kPageWords)
+            told.append({word, verdict});
+    });
+    // A line neither page reads tells nothing.
+    if (w.noText[kWindows] != w.noText[kIso]) {
+        ++textLines[w.noText[kWindows] ? kIso : kWindows];
+        return;
+    }
+    if (w.noText[kWindows])
+        return;
+    votes[kWindows] += w.votes[kWindows];
+    votes[kIso] += w.votes[kIso];
+    open += w.open;
+    for (const Told &t : told) {
+        QList<QByteArray> &list = t.verdict == 2 ? openWords : votedWords[t.verdict];
+        if (list.size() >= kPageWords) {
+            moreWords = true;
+        } else {
+            const QByteArray word = t.word.toByteArray();
+            if (!list.contains(word))
+                list.append(word);
+        }
+    }
+}
+
+ImportEncodingFound PageJudgement::found() const
+{
+    ImportEncodingFound found;
+    found.encoding = ImportEncoding::Windows1250;
+    QList<QByteArray> named;
+    if (textLines[kWindows] > 0 || textLines[kIso] > 0) {
+        const int page = textLines[kIso] > textLines[kWindows] ? kIso : kWindows;
+        found.encoding = page == kIso ? ImportEncoding::Iso88592 : ImportEncoding::Windows1250;
+        found.doubtful = votes[1 - page] > 0;
+        named = votedWords[1 - page];
+    } else if (votes[kWindows] > 0 || votes[kIso] > 0) {
+        found.doubtful = votes[kWindows] > 0 && votes[kIso] > 0;
+        if (!found.doubtful && votes[kIso] > 0)
+            found.encoding = ImportEncoding::Iso88592;
+        named = votedWords[kWindows] + votedWords[kIso];
+    } else {
+        found.doubtful = open > 0;
+        named = openWords;
+    }
+    if (!found.doubtful)
+        return found;
+    found.moreWords = moreWords || named.size() > kPageWords;
+    for (const QByteArray &word : named.mid(0, kPageWords)) {
+        QString windows(word.size(), Qt::Uninitialized);
+        QString iso(word.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            const auto b = static_cast<unsigned char>(word.at(i));
+            windows[i] = b < 0x80 ? QChar(b) : QChar(readingOf(kWindows, b));
+            iso[i] = b < 0x80 ? QChar(b) : QChar(readingOf(kIso, b));
+        }
+        found.windowsWords.append(windows);
+        found.isoWords.append(iso);
+    }
+    return found;
+}
+
+int textPageOf(QByteArrayView line)
+{
+    const LineWeight w = weighLine(line, [](QByteArrayView, int) {});
+    if (w.noText[kWindows] == w.noText[kIso])
+        return -1;
+    return w.noText[kWindows] ? kIso : kWindows;
+}
+
+}  // namespace kv::admin::text

@@ -1,0 +1,485 @@
+// The encodings of an import file: the single-byte pages, how a line reads in each, UTF-16 and the
+// encoding a file is found to be in.
+
+#include "admin/import_text.h"
+
+#include <QBuffer>
+#include <QChar>
+#include <QIODevice>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+namespace kv::admin {
+
+namespace text {
+
+const QByteArray kUtf16LeBom("\xFF\xFE");
+const QByteArray kUtf16BeBom("\xFE\xFF");
+
+namespace {
+
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+// What tells UTF-16 without a mark, and 8-bit text after one: the file's first megabyte.
+constexpr qsizetype kUtf16Sample = 1 << 20;
+
+// The characters of the upper half of the two single-byte pages; 0 where Windows-1250 leaves a
+// byte undefined. ISO-8859-2 reads 0x80-0x9F as the C1 controls.
+constexpr PageTable kWindows1250 = {
+    0x20AC, 0x0000, 0x201A, 0x0000, 0x201E, 0x2026, 0x2020, 0x2021, 0x0000, 0x2030, 0x0160, 0x2039, 0x015A,
+    0x0164, 0x017D, 0x0179, 0x0000, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0000, 0x2122,
+    0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A, 0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6,
+    0x00A7, 0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B, 0x00B0, 0x00B1, 0x02DB, 0x0142,
+    0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C, 0x0154,
+    0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7, 0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD,
+    0x00CE, 0x010E, 0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, 0x0158, 0x016E, 0x00DA,
+    0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, 0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, 0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4,
+    0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
+};
+constexpr PageTable kIso88592 = {
+    0x0080, 0x0081, 0x0082, 0x0083, 0x0084, 0x0085, 0x0086, 0x0087, 0x0088, 0x0089, 0x008A, 0x008B, 0x008C,
+    0x008D, 0x008E, 0x008F, 0x0090, 0x0091, 0x0092, 0x0093, 0x0094, 0x0095, 0x0096, 0x0097, 0x0098, 0x0099,
+    0x009A, 0x009B, 0x009C, 0x009D, 0x009E, 0x009F, 0x00A0, 0x0104, 0x02D8, 0x0141, 0x00A4, 0x013D, 0x015A,
+    0x00A7, 0x00A8, 0x0160, 0x015E, 0x0164, 0x0179, 0x00AD, 0x017D, 0x017B, 0x00B0, 0x0105, 0x02DB, 0x0142,
+    0x00B4, 0x013E, 0x015B, 0x02C7, 0x00B8, 0x0161, 0x015F, 0x0165, 0x017A, 0x02DD, 0x017E, 0x017C, 0x0154,
+    0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7, 0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD,
+    0x00CE, 0x010E, 0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, 0x0158, 0x016E, 0x00DA,
+    0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, 0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, 0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4,
+    0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
+};
+
+
+}  // namespace
+
+const PageTable &tableOf(ImportEncoding page) { return page == ImportEncoding::Iso88592 ? kIso88592 : kWindows1250; }
+
+QByteArrayView byteOrderMark(ImportEncoding encoding)
+{
+    switch (encoding) {
+    case ImportEncoding::Utf8:
+        return kUtf8Bom;
+    case ImportEncoding::Utf16Le:
+        return kUtf16LeBom;
+    case ImportEncoding::Utf16Be:
+        return kUtf16BeBom;
+    case ImportEncoding::Windows1250:
+    case ImportEncoding::Iso88592:
+        break;
+    }
+    return {};
+}
+
+bool beyondAscii(QByteArrayView line)
+{
+    return std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+namespace {
+
+// How one reading of a line reads as the text a Polish office writes. Such a text holds Latin
+// letters, Polish and other European ones, other alphabets in words of their own, and common
+// signs; `plausible` is false for a character no such text holds (a control character, a letter
+// of phonetics or of the rarer Latin alphabets, a letter of another alphabet within a Latin word).
+// `odd` counts the characters beyond ASCII that are not Polish letters nor letters of a word in
+// another alphabet: the fewer, the likelier the reading.
+struct TextLook {
+    bool plausible = true;
+    int odd = 0;
+};
+
+// True when reading `a` reads better than reading `b`.
+bool readsBetter(const TextLook &a, const TextLook &b) { return a.plausible && (!b.plausible || a.odd < b.odd); }
+
+bool polishLetter(char32_t c)
+{
+    static constexpr std::u16string_view kLetters = u"ĄąĆćĘęŁłŃńÓóŚśŹźŻż";
+    return c < 0x180 && kLetters.find(char16_t(c)) != std::u16string_view::npos;
+}
+
+// Takes the characters of one reading in order.
+class TextLookScan {
+public:
+    void add(char32_t c)
+    {
+        if (c < 0x80) {
+            if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')
+                latinLetter();
+            else
+                m_word = Word::None;
+        } else if (c < 0xA0) {
+            m_look.plausible = false;  // a control character
+        } else if (c < 0xC0 || c == 0xD7 || c == 0xF7) {
+            sign();
+        } else if (c < 0x180 || (c >= 0x218 && c <= 0x21B)) {  // Latin-1, Latin Extended-A, Romanian ș ț
+            latinLetter();
+            if (!polishLetter(c))
+                ++m_look.odd;
+        } else if (c >= 0x300 && c < 0x370) {  // a diacritic written after its letter
+            ++m_look.odd;
+        } else if (c < 0x370) {
+            m_look.plausible = false;  // phonetics, the rarer Latin letters, spacing modifiers
+        } else if (c < 0x800) {
+            // Greek, Cyrillic and the alphabets after them: a letter in a word of its own alphabet.
+            if (QChar::isLetter(c)) {
+                if (m_word == Word::Latin)
+                    m_look.plausible = false;
+                m_word = Word::Other;
+            } else {
+                sign();
+            }
+        } else {
+            sign();  // signs of three bytes and more (–, „, €, №), other scripts, pictures
+        }
+    }
+    TextLook look() const { return m_look; }
+
+private:
+    enum class Word { None, Latin, Other };
+    void latinLetter()
+    {
+        if (m_word == Word::Other)
+            m_look.plausible = false;
+        m_word = Word::Latin;
+    }
+    void sign()
+    {
+        ++m_look.odd;
+        m_word = Word::None;
+    }
+    TextLook m_look;
+    Word m_word = Word::None;
+};
+
+// The reading of a line as UTF-8; a byte that begins no valid sequence reads as an odd sign.
+struct Utf8Look {
+    TextLook look;
+    int sequences = 0;  // valid sequences of two bytes or more
+    int broken = 0;     // bytes of no valid sequence
+};
+
+Utf8Look utf8Look(QByteArrayView line)
+{
+    Utf8Look result;
+    TextLookScan scan;
+    const auto *at = reinterpret_cast<const unsigned char *>(line.data());
+    const auto *end = at + line.size();
+    while (at < end) {
+        const unsigned char lead = *at;
+        if (lead < 0x80) {
+            scan.add(lead);
+            ++at;
+            continue;
+        }
+        const int more = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2 : lead >= 0xF0 && lead <= 0xF4 ? 3 : -1;
+        // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
+        const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        bool valid = more > 0 && end - at > more && at[1] >= low && at[1] <= high;
+        for (int i = 2; valid && i <= more; ++i)
+            valid = (at[i] & 0xC0) == 0x80;
+        if (!valid) {
+            scan.add(0xFFFD);  // an odd sign
+            ++result.broken;
+            ++at;
+            continue;
+        }
+        char32_t c = lead & (0x3F >> more);
+        for (int i = 1; i <= more; ++i)
+            c = (c << 6) | (at[i] & 0x3F);
+        scan.add(c);
+        ++result.sequences;
+        at += more + 1;
+    }
+    result.look = scan.look();
+    return result;
+}
+
+// The reading of a line in a single-byte page; a byte the page leaves undefined reads as a
+// control character.
+TextLook pageLook(QByteArrayView line, ImportEncoding page)
+{
+    const PageTable &table = tableOf(page);
+    TextLookScan scan;
+    for (const char ch : line) {
+        const auto b = static_cast<unsigned char>(ch);
+        const char16_t c = b < 0x80 ? char16_t(b) : table[b - 0x80];
+        scan.add(c == 0 ? char32_t(0x80) : char32_t(c));
+    }
+    return scan.look();
+}
+
+// The reading of UTF-16 text.
+TextLook stringLook(QStringView text)
+{
+    TextLookScan scan;
+    for (const QChar ch : text)
+        scan.add(ch.isSurrogate() ? char32_t(0x1F600) : char32_t(ch.unicode()));
+    return scan.look();
+}
+
+// UTF-8's byte patterns, but for a few broken bytes.
+bool utf8Patterns(const Utf8Look &utf8) { return utf8.sequences > 0 && utf8.broken <= utf8.sequences; }
+
+// Characters of the scripts a file of Latin, Greek or Cyrillic text holds, and its common signs.
+bool commonScript(char16_t c)
+{
+    return (c >= 0x20 && c < 0x530) || c == u'\t' || (c >= 0x1E00 && c <= 0x1EFF) || (c >= 0x2000 && c <= 0x206F)
+           || (c >= 0x20A0 && c <= 0x20CF) || (c >= 0x2100 && c <= 0x218F);
+}
+
+// Letters of no script such a file holds: CJK, Hangul, Yi, private use, unassigned.
+bool noScriptOfTheFile(char16_t c)
+{
+    return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7AF)
+           || (c >= 0xE000 && c <= 0xF8FF) || QChar::category(char32_t(c)) == QChar::Other_NotAssigned;
+}
+
+}  // namespace
+
+bool aPageReadsBetter(QByteArrayView line)
+{
+    const TextLook utf8 = utf8Look(line).look;
+    if (utf8.plausible && utf8.odd == 0)
+        return false;
+    return readsBetter(pageLook(line, ImportEncoding::Windows1250), utf8)
+           || readsBetter(pageLook(line, ImportEncoding::Iso88592), utf8);
+}
+
+bool readsAsUtf8Instead(QByteArrayView line, ImportEncoding page)
+{
+    const Utf8Look utf8 = utf8Look(line);
+    return utf8Patterns(utf8) && utf8.look.plausible && !readsBetter(pageLook(line, page), utf8.look);
+}
+
+bool brokenUtf8(QByteArrayView line)
+{
+    const Utf8Look utf8 = utf8Look(line);
+    return utf8.broken > 0 && utf8Patterns(utf8) && utf8.look.plausible
+           && !readsBetter(pageLook(line, ImportEncoding::Windows1250), utf8.look)
+           && !readsBetter(pageLook(line, ImportEncoding::Iso88592), utf8.look);
+}
+
+bool readsInOtherByteOrder(QByteArrayView bytes, ImportEncoding order, QStringView text)
+{
+    // Most of the letters beyond the common scripts read as such with their bytes swapped.
+    int beyond = 0;
+    int swapped = 0;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (commonScript(c) || ch.isSurrogate())
+            continue;
+        ++beyond;
+        swapped += noScriptOfTheFile(c) && commonScript(char16_t((c << 8) | (c >> 8))) ? 1 : 0;
+    }
+    if (swapped > 0 && swapped * 2 >= beyond)
+        return true;
+    // After a byte lost before the line, its text in the other order is one byte on: the letters
+    // whose both bytes are not zero come out as others ("SPÓAŋA" for "SPÓŁKA").
+    const TextLook look = stringLook(text);
+    if (look.odd == 0 || bytes.size() < 3)
+        return false;
+    const QByteArrayView shifted = bytes.sliced(1, (bytes.size() - 1) & ~qsizetype(1));
+    const QString other = QStringDecoder(order == ImportEncoding::Utf16Le ? QStringConverter::Utf16BE
+                                                                        : QStringConverter::Utf16LE)
+                              .decode(shifted);
+    // Only Polish letters and nothing odd tell: a line read in step garbles its own letters one
+    // byte on ("`koda" for "Škoda", "}ũ~ka" for "Žižka").
+    const TextLook otherLook = stringLook(other);
+    const bool polish = std::any_of(other.begin(), other.end(), [](QChar c) { return polishLetter(c.unicode()) && c.unicode() > 0xFF; });
+    return polish && otherLook.plausible && otherLook.odd == 0;
+}
+
+namespace {
+
+// What the first megabyte of a file tells of UTF-16.
+struct Utf16Look {
+    qint64 units = 0;
+    qint64 zeros[2] = {0, 0};  // zero bytes at even and at odd offsets
+    qint64 endsLe = 0;         // CR and LF as units of UTF-16LE, in step with the file's start
+    qint64 endsBe = 0;         // and of UTF-16BE
+    qint64 byteEnds = 0;       // LF bytes amid bytes that are not zero: line ends of 8-bit text
+    bool wholeUnits = true;    // the file's size is a whole number of units
+    // The lines of the sample that read badly in UTF-16LE, in UTF-16BE (out of step with their
+    // line ends, or as the other order), and the lines read; counted only where zero bytes stand
+    // in a quarter of the units at least.
+    int badLines[2] = {0, 0};
+    int lines[2] = {0, 0};
+};
+
+// Reads the lines of the sample in the order and counts those that read badly.
+void weighUtf16Lines(QByteArray sample, ImportEncoding order, int &lines, int &bad)
+{
+    QBuffer buffer(&sample);
+    buffer.open(QIODevice::ReadOnly);
+    ImportLineReader reader(buffer, order);
+    QStringDecoder decoder(order == ImportEncoding::Utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                           QStringConverter::Flag::Stateless);
+    QByteArrayView line;
+    bool tooLong = false;
+    while (reader.next(line, tooLong)) {
+        ++lines;
+        if (reader.outOfStep()) {
+            ++bad;
+            continue;
+        }
+        decoder.resetState();
+        const QString text = decoder.decode(line);
+        bad += readsInOtherByteOrder(line, order, text) ? 1 : 0;
+    }
+}
+
+Utf16Look utf16Look(QIODevice &device)
+{
+    Utf16Look look;
+    device.reset();
+    const QByteArray sample = device.read(kUtf16Sample);
+    device.reset();
+    const auto *b = reinterpret_cast<const unsigned char *>(sample.constData());
+    const qsizetype n = sample.size();
+    look.units = n / 2;
+    // A DOS end-of-file mark may end a file of 8-bit text.
+    const qint64 size = device.size();
+    look.wholeUnits = size % 2 == 0 || (sample.size() == size && sample.endsWith(kEndMark));
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = b[i];
+        if (c == 0) {
+            ++look.zeros[i % 2];
+            continue;
+        }
+        if (c != '\n' && c != '\r')
+            continue;
+        const bool zeroBefore = i > 0 && b[i - 1] == 0;
+        const bool zeroAfter = i + 1 < n && b[i + 1] == 0;
+        if (i % 2 == 0 && zeroAfter)
+            ++look.endsLe;
+        else if (i % 2 == 1 && zeroBefore)
+            ++look.endsBe;
+        else if (c == '\n' && !zeroBefore && !zeroAfter)
+            ++look.byteEnds;
+    }
+    // Only text with zero bytes in a quarter of its units may be UTF-16 without a mark.
+    if (look.units > 0 && std::max(look.zeros[0], look.zeros[1]) * 4 >= look.units) {
+        weighUtf16Lines(sample, ImportEncoding::Utf16Le, look.lines[0], look.badLines[0]);
+        weighUtf16Lines(sample, ImportEncoding::Utf16Be, look.lines[1], look.badLines[1]);
+    }
+    return look;
+}
+
+bool fitsUtf16(const Utf16Look &look, ImportEncoding encoding)
+{
+    return (encoding == ImportEncoding::Utf16Le ? look.endsLe : look.endsBe) > 0 || look.byteEnds == 0;
+}
+
+// UTF-16 without a byte-order mark: text of Latin letters and signs has a zero byte in most of
+// its units, on the one side of each unit alone, and line ends in step with them. Where a byte
+// was lost or added near the file's start, the zero bytes stand on the other side of most units:
+// the order is then the one in which fewer lines read badly (in the other order the lines before
+// the lost byte read as CJK, those after it with their letters garbled), if few do. A file that
+// reads well in neither order is no UTF-16 to be read without a mark.
+std::optional<ImportEncoding> unmarkedUtf16(const Utf16Look &look)
+{
+    for (const ImportEncoding encoding : {ImportEncoding::Utf16Le, ImportEncoding::Utf16Be}) {
+        const int side = encoding == ImportEncoding::Utf16Le ? 0 : 1;
+        const qint64 high = look.zeros[1 - side];
+        const qint64 low = look.zeros[side];
+        if (look.units == 0 || high * 4 < look.units || low * 8 > high || !fitsUtf16(look, encoding))
+            continue;
+        if (look.wholeUnits && look.badLines[side] == 0)
+            return encoding;
+        const int best = look.badLines[0] <= look.badLines[1] ? 0 : 1;
+        if (look.badLines[best] * 4 > look.lines[best])
+            return std::nullopt;
+        return best == 0 ? ImportEncoding::Utf16Le : ImportEncoding::Utf16Be;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+}  // namespace text
+
+QString importEncodingName(ImportEncoding encoding)
+{
+    switch (encoding) {
+    case ImportEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case ImportEncoding::Windows1250:
+        return QStringLiteral("Windows-1250");
+    case ImportEncoding::Iso88592:
+        return QStringLiteral("ISO-8859-2");
+    case ImportEncoding::Utf16Le:
+        return QStringLiteral("UTF-16LE");
+    case ImportEncoding::Utf16Be:
+        return QStringLiteral("UTF-16BE");
+    }
+    return {};
+}
+
+bool readsAsUtf16(QIODevice &device, ImportEncoding encoding)
+{
+    return text::fitsUtf16(text::utf16Look(device), encoding);
+}
+
+ImportEncodingFound findImportEncoding(QIODevice &device)
+{
+    using text::kUtf16BeBom;
+    using text::kUtf16LeBom;
+    ImportEncodingFound found;
+    device.reset();
+    const QByteArray start = device.peek(3);
+    if (start.startsWith(text::byteOrderMark(ImportEncoding::Utf8)))
+        return found;
+    const text::Utf16Look look = text::utf16Look(device);
+    qint64 from = 0;
+    for (const ImportEncoding marked : {ImportEncoding::Utf16Le, ImportEncoding::Utf16Be}) {
+        if (start.startsWith(text::byteOrderMark(marked))) {
+            if (text::fitsUtf16(look, marked)) {
+                found.encoding = marked;
+                return found;
+            }
+            from = 2;  // 8-bit text after the mark
+        }
+    }
+    if (from == 0) {
+        if (const std::optional<ImportEncoding> unmarked = text::unmarkedUtf16(look)) {
+            found.encoding = *unmarked;
+            return found;
+        }
+    }
+    device.seek(from);
+    ImportLineReader reader(device);
+    QByteArrayView line;
+    bool tooLong = false;
+    int valid = 0;
+    int invalid = 0;
+    text::PageJudgement judgement;
+    while (reader.next(line, tooLong)) {
+        // Bytes after a DOS end-of-file mark are no text of the file.
+        const qsizetype endMark = line.indexOf(text::kEndMark);
+        if (endMark >= 0)
+            line = line.first(endMark);
+        if (!tooLong && text::beyondAscii(line)) {
+            if ((line.isValidUtf8() && !text::aPageReadsBetter(line)) || text::brokenUtf8(line)) {
+                ++valid;
+            } else {
+                ++invalid;
+                judgement.weigh(line);
+            }
+        }
+        if (endMark >= 0)
+            break;
+    }
+    device.reset();
+    if (invalid == 0 || valid > invalid)
+        return found;
+    return judgement.found();
+}
+
+ImportEncoding detectImportEncoding(QIODevice &device) { return findImportEncoding(device).encoding; }
+
+}  // namespace kv::admin

@@ -1,0 +1,97 @@
+#pragma once
+
+// What the readers of an import file share and no caller sees: the two single-byte pages, how a
+// line reads in an encoding, and the judgement of which single-byte page a line was written in.
+
+#include "admin/import_file.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QStringView>
+
+#include <array>
+
+namespace kv::admin::text {
+
+// The DOS end-of-file mark, Ctrl-Z.
+inline constexpr char kEndMark = '\x1A';
+
+inline bool utf16(ImportEncoding encoding)
+{
+    return encoding == ImportEncoding::Utf16Le || encoding == ImportEncoding::Utf16Be;
+}
+
+inline bool singleByte(ImportEncoding encoding)
+{
+    return encoding == ImportEncoding::Windows1250 || encoding == ImportEncoding::Iso88592;
+}
+
+// The byte-order mark of the encoding; empty for the single-byte pages.
+QByteArrayView byteOrderMark(ImportEncoding encoding);
+extern const QByteArray kUtf16LeBom;
+extern const QByteArray kUtf16BeBom;
+
+bool beyondAscii(QByteArrayView line);
+
+// The characters of the upper half of a single-byte page; 0 where Windows-1250 leaves a byte
+// undefined. ISO-8859-2 reads 0x80-0x9F as the C1 controls.
+using PageTable = std::array<char16_t, 128>;
+const PageTable &tableOf(ImportEncoding page);
+
+// A line valid as UTF-8 with bytes beyond ASCII reads as UTF-8 unless a single-byte page reads it
+// better: Polish capitals in either page ("ÓŁ", "ÓŻ", "ĘŚ") are valid UTF-8 by chance, as
+// letters of another alphabet amid Latin ones or letters of phonetics ("SPӣDZIELNIA", "CZʌCI").
+bool aPageReadsBetter(QByteArrayView line);
+
+// A line of a single-byte page that holds UTF-8's byte patterns and reads as UTF-8 text at least
+// as well as in that page: a UTF-8 line read in the wrong encoding, its letters garbled
+// ("GÄ™Ĺ›lÄ…"), also where a byte of it is broken.
+bool readsAsUtf8Instead(QByteArrayView line, ImportEncoding page);
+// A line that holds UTF-8's byte patterns, but for a few broken bytes, and reads better as
+// UTF-8 than in either page.
+bool brokenUtf8(QByteArrayView line);
+
+// A line of UTF-16 read in the wrong byte order: its letters read as characters of no script a
+// file of Latin, Greek or Cyrillic text holds (CJK, unassigned) whose bytes swapped read as ones
+// of that text; or, after a byte lost or added before it, its text one byte on in the other order
+// reads better ("SPÓŁKA" where "SPÓAŋA" was read).
+bool readsInOtherByteOrder(QByteArrayView bytes, ImportEncoding order, QStringView text);
+
+// ---- telling Windows-1250 from ISO-8859-2 ----
+
+// What the bytes the two pages read otherwise tell of a file's page, line by line. A byte is
+// judged in its word, the strongest evidence first: a reading no text has (a control character, a
+// sign within a word, a capital after a small letter); a spelling no Polish or Slovak word has;
+// the language of the word, or else of its line, told by the letters both pages write alike.
+struct PageJudgement {
+    // Lines that only one page reads as text, Windows-1250 first.
+    int textLines[2] = {0, 0};
+    // In the other lines: bytes a spelling or a language tells, for each page.
+    int votes[2] = {0, 0};
+    // Bytes that both pages read as letters and nothing tells: "ľ" or "ž" in a Czech or Slovak
+    // word, "ą" or "š" in a word of foreign letters.
+    int open = 0;
+    // The words whose bytes voted for each page, and those left open, as they stand in the file:
+    // the first few, and whether there were more.
+    QList<QByteArray> votedWords[2];
+    QList<QByteArray> openWords;
+    bool moreWords = false;
+
+    // Weighs one line of the file.
+    void weigh(QByteArrayView line);
+    // The page of the file: the page of the lines only it reads as text, where there are any (the
+    // lines of the other page are left out and named when the file is read), in doubt when
+    // spelling or language points to the other page in any other line; else the page spelling
+    // and language point to, in doubt when they point both ways; else Windows-1250, in doubt when
+    // a byte was left open. A page in doubt names the words that told or were left open.
+    ImportEncodingFound found() const;
+};
+
+// What one line alone tells: whether one page reads it as no text (0 Windows-1250, 1 ISO-8859-2
+// as the page it must be in; -1 when neither or both).
+int textPageOf(QByteArrayView line);
+
+inline constexpr int kPageWords = 10;  // the words a judgement keeps to name
+
+}  // namespace kv::admin::text
