@@ -1466,6 +1466,80 @@ TEST_F(ImportTest, MixedFilesAreReadExactlyOrTheirPageIsAsked)
     }
 }
 
+// Files the import used to store garbled, or to call imported with nothing in them.
+TEST_F(ImportTest, AFileThatLostAByteOrHoldsBrokenUtf8OrNothingIsNamedNotStored)
+{
+    // UTF-16LE without a mark that lost a byte of its first line was read as UTF-16BE ("SPÓAŋA
+    // JAWNA 1"): it is read in its order, the line that lost the byte named; the wrong order,
+    // chosen by hand, names its lines instead of storing them.
+    QStringList spolki;
+    QString text;
+    for (int i = 1; i <= 400; ++i) {
+        spolki << QStringLiteral("SPÓŁKA JAWNA %1").arg(i);
+        text += spolki.last() + QStringLiteral("\tx\r\n");
+    }
+    QByteArray lost = encoded(QStringEncoder(QStringConverter::Utf16LE), text);
+    lost.remove(5, 1);
+    auto w = simulated(lost, &admin::dlgImport::rbTabulator);
+    EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("UTF-16LE"));
+    EXPECT_EQ(w->grid().rowCount(), 399);
+    for (const admin::ImportRow &row : rowsOf(*w))
+        ASSERT_EQ(row.cells.at(0), spolki.at(row.line - 1));
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Wiersze pliku ze znakami spoza kodowania UTF-16LE "
+                                                             "zostały pominięte. Numery wierszy: 1.")});
+    dialogs.clear();
+    chooseEncoding(*w, QStringLiteral("UTF-16BE"));
+    for (const admin::ImportRow &row : rowsOf(*w))
+        ASSERT_EQ(row.cells.at(0), spolki.at(row.line - 1));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().at(0).contains(QStringLiteral(
+        "Wiersze pliku czytane w kodowaniu UTF-16BE mają znaki pisma, którego w pliku nie ma")))
+        << qPrintable(dialogs.messages().at(0));
+    dialogs.clear();
+
+    // UTF-8 with one broken byte in each line was read as Windows-1250 ("Firma 0 ŔŻĂłĹ‚Ä‡")
+    QByteArray broken;
+    for (int i = 0; i < 5; ++i)
+        broken += "Firma " + QByteArray::number(i) + " \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87 \xC3,x\r\n";
+    w = simulated(broken);
+    EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("UTF-8"));
+    EXPECT_EQ(w->grid().rowCount(), 0);
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Wiersze pliku ze znakami spoza kodowania UTF-8 zostały "
+                                                             "pominięte. Numery wierszy: 1, 2, 3, 4, 5.")});
+    dialogs.clear();
+    chooseEncoding(*w, QStringLiteral("Windows-1250"));
+    EXPECT_EQ(w->grid().rowCount(), 0);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().at(0).startsWith(QStringLiteral("Plik wygląda na zapisany w kodowaniu UTF-8.")));
+    dialogs.clear();
+
+    // Nothing to import: said at the simulation and at the import.
+    for (const QByteArray &empty : {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"), QByteArray("\r\n \r\n")}) {
+        SCOPED_TRACE(empty.toHex().constData());
+        w = simulated(empty);
+        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Plik importu nie zawiera danych.")});
+        chooseParameters(*w);
+        dialogs.queue(ui::Button::Yes);
+        w->cmdImport->click();
+        EXPECT_EQ(dialogs.messages().last(),
+                  QStringLiteral("Plik importu nie zawiera danych: nie zaimportowano żadnego rekordu."));
+        dialogs.clear();
+    }
+}
+
+// Bytes after a DOS end-of-file mark, which tools of that time left behind it, used to count for
+// the page: it is judged from the text before the mark.
+TEST_F(ImportTest, ThePageIsJudgedFromTheBytesBeforeADosEndOfFileMark)
+{
+    const QByteArray before = encoded(QStringEncoder("ISO-8859-2"), QStringLiteral("Pešek,a\r\nKošice,b\r\n"));
+    for (const QByteArray &after : {QByteArray("\x9C\x9F\x8C\x8F\x9C"), QByteArray("\xB9\x61\xB9\x65 \x9C\r\n\x9Cx")}) {
+        QByteArray file = before + '\x1A' + after;
+        QBuffer buffer(&file);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        EXPECT_EQ(admin::detectImportEncoding(buffer), admin::ImportEncoding::Iso88592);
+    }
+}
+
 // Every word of a Polish word list (the Debian package wpolish, which the dependencies install)
 // reads as written in both pages: no word reads as no text in its page nor tells of the other page
 // by its spelling or language, the lines of its words are left out as no other encoding's, and the
