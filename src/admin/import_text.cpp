@@ -155,6 +155,35 @@ private:
     Word m_word = Word::None;
 };
 
+// The length of the valid UTF-8 sequence of two bytes or more at `at`; 0 for none.
+int sequenceAt(const unsigned char *at, const unsigned char *end)
+{
+    const unsigned char lead = *at;
+    const int more = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2 : lead >= 0xF0 && lead <= 0xF4 ? 3 : -1;
+    // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
+    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (more < 0 || end - at <= more || at[1] < low || at[1] > high)
+        return 0;
+    for (int i = 2; i <= more; ++i) {
+        if ((at[i] & 0xC0) != 0x80)
+            return 0;
+    }
+    return more + 1;
+}
+
+// Where the line holds no valid UTF-8 sequence it needs no closer look.
+bool anySequence(QByteArrayView line)
+{
+    const auto *at = reinterpret_cast<const unsigned char *>(line.data());
+    const auto *end = at + line.size();
+    for (; at < end; ++at) {
+        if (*at >= 0xC2 && sequenceAt(at, end) > 0)
+            return true;
+    }
+    return false;
+}
+
 // The reading of a line as UTF-8; a byte that begins no valid sequence reads as an odd sign.
 struct Utf8Look {
     TextLook look;
@@ -175,25 +204,20 @@ Utf8Look utf8Look(QByteArrayView line)
             ++at;
             continue;
         }
-        const int more = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2 : lead >= 0xF0 && lead <= 0xF4 ? 3 : -1;
-        // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
-        const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-        bool valid = more > 0 && end - at > more && at[1] >= low && at[1] <= high;
-        for (int i = 2; valid && i <= more; ++i)
-            valid = (at[i] & 0xC0) == 0x80;
-        if (!valid) {
+        const int length = sequenceAt(at, end);
+        if (length == 0) {
             scan.add(0xFFFD);  // an odd sign
             ++result.broken;
             ++at;
             continue;
         }
+        const int more = length - 1;
         char32_t c = lead & (0x3F >> more);
         for (int i = 1; i <= more; ++i)
             c = (c << 6) | (at[i] & 0x3F);
         scan.add(c);
         ++result.sequences;
-        at += more + 1;
+        at += length;
     }
     result.look = scan.look();
     return result;
@@ -225,6 +249,7 @@ TextLook stringLook(QStringView text)
 // UTF-8's byte patterns, but for a few broken bytes.
 bool utf8Patterns(const Utf8Look &utf8) { return utf8.sequences > 0 && utf8.broken <= utf8.sequences; }
 
+
 // Characters of the scripts a file of Latin, Greek or Cyrillic text holds, and its common signs.
 bool commonScript(char16_t c)
 {
@@ -252,12 +277,16 @@ bool aPageReadsBetter(QByteArrayView line)
 
 bool readsAsUtf8Instead(QByteArrayView line, ImportEncoding page)
 {
+    if (!anySequence(line))
+        return false;
     const Utf8Look utf8 = utf8Look(line);
     return utf8Patterns(utf8) && utf8.look.plausible && !readsBetter(pageLook(line, page), utf8.look);
 }
 
 bool brokenUtf8(QByteArrayView line)
 {
+    if (!anySequence(line))
+        return false;
     const Utf8Look utf8 = utf8Look(line);
     return utf8.broken > 0 && utf8Patterns(utf8) && utf8.look.plausible
            && !readsBetter(pageLook(line, ImportEncoding::Windows1250), utf8.look)

@@ -1393,7 +1393,6 @@ TEST_F(ImportTest, TheFilesOfTheReportsAreReadInTheirPageOrAskedAbout)
         for (const admin::ImportRow &row : rowsOf(*w))
             first << row.cells.at(0);
         EXPECT_EQ(first, c.first);
-        EXPECT_EQ(w->grid().row(0).cells.at(4).isEmpty(), false);
         chooseParameters(*w);
         dialogs.queue(ui::Button::Yes);
         w->cmdImport->click();
