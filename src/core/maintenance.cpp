@@ -782,10 +782,10 @@ void BaseFromArchiw(const QString &path, const QString &password, MaintenanceHos
             try {
                 // The version kept before stays whole until this one is complete.
                 copyOver(alone.database(), saved,
-                         progress.copying(QStringLiteral("Kopiowanie aktualnej wersji bazy do katalogu: ") + work));
+                         progress.copying(QStringLiteral("Kopiowanie aktualnej wersji bazy do katalogu roboczego")));
                 try {
                     removeDatabaseFiles(fresh);
-                    copyDatabase(copy, fresh, password, progress.copying(QStringLiteral("Kopiowanie kopii: ") + copy));
+                    copyDatabase(copy, fresh, password, progress.copying(QStringLiteral("Kopiowanie kopii bazy")));
                     const QString checking = QStringLiteral("Sprawdzanie kopii bazy");
                     const auto check = [&progress, &checking] { progress.step(checking, 0, 0); };
                     check();

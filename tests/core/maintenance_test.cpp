@@ -640,8 +640,8 @@ TEST_F(MaintenanceTest, ARestoreShowsHowFarItsCopiesAre)
     QStringList phases = display.events;
     phases.removeDuplicates();
     ASSERT_EQ(phases, (QStringList{QStringLiteral("begin Odtwarzanie bazy z kopii"),
-                                   QStringLiteral("Kopiowanie aktualnej wersji bazy do katalogu: ") + work,
-                                   QStringLiteral("Kopiowanie kopii: ") + copy, QStringLiteral("Sprawdzanie kopii bazy"),
+                                   QStringLiteral("Kopiowanie aktualnej wersji bazy do katalogu roboczego"),
+                                   QStringLiteral("Kopiowanie kopii bazy"), QStringLiteral("Sprawdzanie kopii bazy"),
                                    QStringLiteral("end")}));
     EXPECT_EQ(display.events.last(), QStringLiteral("end"));
     EXPECT_GE(display.counted, 2) << "no step part of the way through the copies";
