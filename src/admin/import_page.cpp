@@ -35,9 +35,10 @@ enum ByteTrait : quint16 {
     kForeign = 1 << 6,    // any other letter Polish does not write (á é í ú ö ü ő ű ç ë...)
 };
 
+// Plain arrays: the judgement looks a byte up several times, also in builds that do not inline.
 struct Traits {
-    std::array<std::array<quint8, 256>, 2> read{};  // by page
-    std::array<quint16, 256> byte{};
+    quint8 read[2][256] = {};  // by page
+    quint16 byte[256] = {};
 };
 
 char16_t readingOf(int page, int b)
@@ -58,7 +59,7 @@ Traits makeTraits()
         bool letter = false;
         for (int page : {kWindows, kIso}) {
             const char16_t c = readingOf(page, b);
-            quint8 &r = t.read[std::size_t(page)][std::size_t(b)];
+            quint8 &r = t.read[page][b];
             if (c >= '0' && c <= '9')
                 r |= kDigit;
             if (c != 0 && QChar::isLetter(c)) {
@@ -72,10 +73,10 @@ Traits makeTraits()
                     r |= kVowel;
             }
         }
-        quint16 &bt = t.byte[std::size_t(b)];
+        quint16 &bt = t.byte[b];
         const char16_t windows = readingOf(kWindows, b);
         const char16_t iso = readingOf(kIso, b);
-        if ((b < 0x80 && (t.read[0][std::size_t(b)] & (kLetter | kDigit))) || (b >= 0x80 && letter))
+        if ((b < 0x80 && (t.read[0][b] & (kLetter | kDigit))) || (b >= 0x80 && letter))
             bt |= kInWord;
         if (b >= 0x80 && b <= 0x9F)
             bt |= windows != 0 ? kNoIsoText : kNoText;
@@ -92,7 +93,7 @@ Traits makeTraits()
     }
     // Ł, ł, Ż, ż stand below 0xC0 alike in both pages.
     for (const int b : {0xA3, 0xB3, 0xAF, 0xBF})
-        t.byte[std::size_t(b)] |= kPolish;
+        t.byte[b] |= kPolish;
     return t;
 }
 
@@ -143,9 +144,11 @@ struct LineFacts {
     Language language = Language::None;
 };
 
+const Traits &kTraits = traits();
+
 quint8 readAt(int page, const unsigned char *p, const Word &w)
 {
-    return p >= w.at && p < w.end ? traits().read[std::size_t(page)][*p] : quint8(0);
+    return p >= w.at && p < w.end ? kTraits.read[page][*p] : quint8(0);
 }
 
 // A reading no text has at `p` in the page: a capital after a small letter, a small letter
@@ -301,7 +304,7 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
             w.digit |= (t.read[0][*w.end] & kDigit) != 0;
             judged |= (bt & kDiffers) != 0;
             for (int page : {kWindows, kIso})
-                letterCount[page] += (t.read[std::size_t(page)][*w.end] & kLetter) ? 1 : 0;
+                letterCount[page] += (t.read[page][*w.end] & kLetter) ? 1 : 0;
             ++w.end;
         }
         p = w.end;
@@ -323,7 +326,7 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
                 continue;
             // The letters of the word beside this byte, in each reading.
             for (int page : {kWindows, kIso})
-                w.letters[page] = letterCount[page] - ((t.read[std::size_t(page)][*q] & kLetter) ? 1 : 0) > 0;
+                w.letters[page] = letterCount[page] - ((t.read[page][*q] & kLetter) ? 1 : 0) > 0;
             const bool notWindows = signInWord(q, w, facts) || caseBreak(kWindows, q, w);
             const bool notIso = caseBreak(kIso, q, w);
             if (notWindows != notIso) {

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <utility>
 #include <memory>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -1553,7 +1554,8 @@ TEST_F(ImportTest, EveryWordOfAPolishWordListReadsExactly)
     const qsizetype words = text.count(u'\n');
     ASSERT_GT(words, 1000000);
     text += QStringLiteral("Szabó és Társa Kft.\nKárász utca 5\nGödöllő\nKovács Béla\n");
-    for (const auto &[page, index] : {std::pair{"Windows-1250", 0}, std::pair{"ISO-8859-2", 1}}) {
+    // Each page on a thread of its own.
+    const auto judge = [&text](const char *page, int index) {
         SCOPED_TRACE(page);
         const QByteArray bytes = encoded(QStringEncoder(page), text);
         const admin::ImportEncoding encoding = index == 0 ? admin::ImportEncoding::Windows1250 : admin::ImportEncoding::Iso88592;
@@ -1591,7 +1593,10 @@ TEST_F(ImportTest, EveryWordOfAPolishWordListReadsExactly)
         const admin::ImportEncodingFound found = file.found();
         EXPECT_EQ(found.encoding, encoding);
         EXPECT_FALSE(found.doubtful) << qPrintable(found.windowsWords.join(u' '));
-    }
+    };
+    std::thread iso(judge, "ISO-8859-2", 1);
+    judge("Windows-1250", 0);
+    iso.join();
 }
 
 }  // namespace
