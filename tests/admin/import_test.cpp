@@ -1352,9 +1352,9 @@ QByteArray namesFile(const QStringList &names, const char *page)
 }
 
 // One foreign name among Polish ones used to turn every "ą" of the file: Czech and Hungarian
-// letters both pages read alike counted for ISO-8859-2. Each file the reports named is read in
+// letters both pages read alike counted for ISO-8859-2. Each sample file is read in
 // its page, or where nothing tells, the page is asked for with the words that read otherwise.
-TEST_F(ImportTest, TheFilesOfTheReportsAreReadInTheirPageOrAskedAbout)
+TEST_F(ImportTest, SampleFilesMixingLanguagesAreReadInTheirPageOrAskedAbout)
 {
     const struct {
         const char *file;
