@@ -400,9 +400,10 @@ std::optional<RowPlace> findMovedRow(db::Database &database, const VersionedTabl
 {
     if (table.registers.isEmpty() || table.key.size() < 2 || !loaded.identity)
         return std::nullopt;
-    // The table, the registers and their columns are the program's own names. The identity has no
-    // index: this reads the whole table, and runs only for a row gone from its key, which a save
-    // meets rarely, after the save's transaction (findGoneRow).
+    // The table, the registers and their columns are the program's own names. The identity's index
+    // finds the row by one seek (a file without the index is brought up to the structure before
+    // the program works on it). Runs only for a row gone from its key, after the save's
+    // transaction (findGoneRow).
     const QString &reg = table.key.at(0);
     const QString sql = QStringLiteral("SELECT d.%1, d.%2, r.nazwa FROM %3 d LEFT JOIN %4 r ON r.%1 = d.%1 WHERE d.%5 = ? LIMIT 1")
                             .arg(reg, table.key.at(1), table.table, table.registers, QString::fromUtf16(schema::kRowIdentity));

@@ -21,7 +21,8 @@ constexpr int kStructureMinor = KORVELIN_VERSION_MINOR;
 //      number, over every month and within a month.
 //   2  the row identity (kRowIdentity) of correspondence entries, purchase documents, other
 //      documents and notes, given to every row the tables hold.
-constexpr int kStructureStep = 2;
+//   3  an index on that identity in each of those tables.
+constexpr int kStructureStep = 3;
 
 // The tables, by owner (each group in its own source file).
 QList<db::TableDef> systemTables();        // dbpar, dbprg, dboso, dbupr, dblnk, dbfir, swusk, rptmp

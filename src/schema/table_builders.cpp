@@ -4,6 +4,12 @@ namespace kv::schema {
 
 db::ColumnDef rowIdentity() { return db::col::identity(QString::fromUtf16(kRowIdentity)); }
 
+db::IndexDef identityIndex(const QString &table)
+{
+    // Not unique: the identities are drawn at random, and a repeat must not refuse a save.
+    return {table + QStringLiteral("_ident"), {QString::fromUtf16(kRowIdentity)}, false};
+}
+
 db::ColumnDef numberValue() { return db::col::generatedInteger(QString::fromUtf16(kNumberValue), QStringLiteral("val(Numer)")); }
 
 QList<db::IndexDef> documentIndexes(const QString &table, const QString &registerColumn)

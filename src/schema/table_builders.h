@@ -19,6 +19,9 @@ db::ColumnDef numberValue();
 // row (db::ColumnType::Identity). Numbers, and rowids, come back after a delete; this does not.
 inline constexpr const char16_t *kRowIdentity = u"Ident";
 db::ColumnDef rowIdentity();
+// The documents of a table by their identity: a save finds a document moved to another register
+// since it was loaded, or learns that it is gone, by one seek.
+db::IndexDef identityIndex(const QString &table);
 
 // The indexes of a register's documents: the list of a register (newest first, on the whole
 // list key, so a page deep in a month is sought as fast as the first), with the last number of

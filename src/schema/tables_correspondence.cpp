@@ -83,6 +83,7 @@ TableDef kvkor()
     // The list of a register, newest first, the last number of a month or a year, the date
     // (closing and reopening a day).
     t.indexes = documentIndexes(t.name, QStringLiteral("Indrko"));
+    t.indexes << identityIndex(t.name);
     t.indexes << numberOrderIndex(t.name, QStringLiteral("Indrko"));
     t.indexes += dateOrderIndexes(t.name, QStringLiteral("Indrko"));
     t.indexes += {

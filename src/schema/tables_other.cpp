@@ -72,6 +72,7 @@ TableDef kvupo()
     };
     t.primaryKey = {QStringLiteral("Indrup"), QStringLiteral("Numer")};
     t.indexes = documentIndexes(t.name, QStringLiteral("Indrup"));
+    t.indexes << identityIndex(t.name);
     t.indexes << numberOrderIndex(t.name, QStringLiteral("Indrup"));
     t.indexes += dateOrderIndexes(t.name, QStringLiteral("Indrup"));
     // The list of one month in the order of its numbers: the month sought at once, its documents

@@ -99,6 +99,7 @@ TableDef zadok()
     };
     t.primaryKey = {QStringLiteral("Indrza"), QStringLiteral("Numer")};
     t.indexes = documentIndexes(t.name, QStringLiteral("Indrza"));
+    t.indexes << identityIndex(t.name);
     t.indexes << numberOrderIndex(t.name, QStringLiteral("Indrza"));
     t.indexes += dateOrderIndexes(t.name, QStringLiteral("Indrza"));
     // The contractor join and reports, the check for the same seller's document; payment lists

@@ -66,6 +66,7 @@ TableDef kvter()
     };
     t.primaryKey = {QStringLiteral("Indrte"), QStringLiteral("Numer")};
     t.indexes = documentIndexes(t.name, QStringLiteral("Indrte"));
+    t.indexes << identityIndex(t.name);
     // The calendar's days and bands, the overdue list, the reminders and date ranges.
     t.indexes << IndexDef{.name = QStringLiteral("kvter_kal"),
                           .columns = {QStringLiteral("Indrte"), QStringLiteral("Data"), QStringLiteral("Godz")}};

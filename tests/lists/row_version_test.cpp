@@ -1,8 +1,11 @@
 #include "lists/row_version.h"
 
 #include "platform/db/database.h"
+#include "schema/structure.h"
 #include "schema/table_builders.h"
 
+#include "support/query_plan.h"
+#include "support/statement_log.h"
 #include "support/test_dirs.h"
 
 #include <QSet>
@@ -151,6 +154,35 @@ TEST_F(RowVersionTest, FindsARowMovedSinceItWasLoadedByItsIdentity)
               "Notatka nr 1 została przeniesiona (przez innego użytkownika lub w innym oknie) po otwarciu jej w tym oknie i "
               "jest teraz notatką nr 5 w rejestrze „Zarząd”. Zmiany z tego okna nie zostały zapisane: otwórz ją tam i wprowadź "
               "je ponownie.");
+}
+
+// In a company database the row moved is found by one seek on its identity's index in every table
+// of documents, never by reading the whole table (which holds other users' saves while it lasts).
+TEST(RowVersionLookup, FindsAMovedDocumentBySeekingItsIdentity)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("firma.kvb"));
+    schema::createDatabase(path);
+    db::Database db;
+    db.open(path);
+    const struct {
+        const char *table, *registerColumn, *registers;
+    } tables[] = {{"kvkor", "Indrko", "swrko"}, {"zadok", "Indrza", "swrza"}, {"kvupo", "Indrup", "swrup"},
+                  {"kvter", "Indrte", "swrte"}};
+    for (const auto &t : tables) {
+        const QString table = QString::fromLatin1(t.table);
+        VersionedTable documents{table, {QString::fromLatin1(t.registerColumn), QStringLiteral("Numer")}, QString(), QString(), {}};
+        documents.registers = QString::fromLatin1(t.registers);
+        RowVersion loaded;
+        loaded.identity = 77;
+        test::StatementLog log(db);
+        EXPECT_EQ(findMovedRow(db, documents, loaded), std::nullopt);
+        const QStringList lookups = log.matching(QStringLiteral("\\bFROM ") + table + QStringLiteral("\\b"), false);
+        ASSERT_EQ(lookups.size(), 1) << t.table;
+        const QStringList plan = test::queryPlan(db, lookups.first(), {});
+        EXPECT_TRUE(test::seeksOnAnIndex(plan, QStringLiteral("d"))) << plan.join(u'\n').toStdString();
+        EXPECT_TRUE(plan.join(u'\n').contains(table + QStringLiteral("_ident"))) << plan.join(u'\n').toStdString();
+    }
 }
 
 // What a save finds, once its transaction has ended, of the row it found gone from the key it was

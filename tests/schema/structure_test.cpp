@@ -163,9 +163,10 @@ TEST_F(StructureTest, UpdateGivesOlderRegistersTheNumberValueAndItsIndexes)
     database.execute(QStringLiteral("DROP INDEX kvupo_datanum"));
     database.execute(QStringLiteral("DROP INDEX kvupo_miesdata"));
     database.execute(QStringLiteral("ALTER TABLE kvupo DROP COLUMN NumerVal"));
-    // Nor the row identity, which came later.
+    // Nor the row identity and its index, which came later.
+    database.execute(QStringLiteral("DROP INDEX kvupo_ident"));
     database.execute(QStringLiteral("ALTER TABLE kvupo DROP COLUMN Ident"));
-    EXPECT_EQ(schema::structureDifferences(database).size(), 8);
+    EXPECT_EQ(schema::structureDifferences(database).size(), 9);
 
     database.setCatalog(&schema::catalog());
     schema::updateDatabase(database);
@@ -216,7 +217,7 @@ TEST_F(StructureTest, UpdateGivesEveryStoredDocumentAnIdentityOfItsOwn)
     const QString identity = QString::fromUtf16(schema::kRowIdentity);
     test::backToEarlierStructure(database);
     EXPECT_LT(*schema::storedVersion(database), schema::currentVersion());
-    EXPECT_EQ(schema::structureDifferences(database).size(), 4);
+    EXPECT_EQ(schema::structureDifferences(database).size(), 8) << "the identities and their indexes";
 
     database.setCatalog(&schema::catalog());
     schema::updateDatabase(database);
@@ -256,8 +257,8 @@ TEST_F(StructureTest, TheIdentityIsGivenInPlaceWithTheRowsCountedAsTheyGo)
     test::backToEarlierStructure(database);
     const QString rowsAndNumbers =
         QStringLiteral("SELECT count(*), total(rowid % 1000003), total(length(Numer) * (rowid % 7)) FROM kvupo");
-    const QString indexPages =
-        QStringLiteral("SELECT name, rootpage FROM sqlite_master WHERE type = 'index' ORDER BY name");
+    const QString indexPages = QStringLiteral(
+        "SELECT name, rootpage FROM sqlite_master WHERE type = 'index' AND name NOT LIKE '%\\_ident' ESCAPE '\\' ORDER BY name");
     const std::string before = rows(database, rowsAndNumbers);
     const std::string pages = rows(database, indexPages);
     const qint64 count = database.scalar(QStringLiteral("SELECT count(*) FROM kvupo")).toLongLong();
@@ -276,8 +277,10 @@ TEST_F(StructureTest, TheIdentityIsGivenInPlaceWithTheRowsCountedAsTheyGo)
         EXPECT_EQ(columnsOf(database, table), columnsOf(fresh, table)) << table.toStdString();
 
     QList<qint64> done;
+    qsizetype rowsTold = 0;
     for (const schema::UpdateProgress &p : told) {
         EXPECT_EQ(schema::parseProgressLine(schema::progressLine(p)), p);
+        rowsTold += p.work == schema::UpdateProgress::Work::Rows ? 1 : 0;
         if (p.table == u"kvupo") {
             EXPECT_EQ(p.total, count);
             done << p.done;
@@ -288,7 +291,39 @@ TEST_F(StructureTest, TheIdentityIsGivenInPlaceWithTheRowsCountedAsTheyGo)
     EXPECT_EQ(done.last(), count);
     EXPECT_TRUE(std::is_sorted(done.cbegin(), done.cend())
                 && std::adjacent_find(done.cbegin(), done.cend()) == done.cend());
-    EXPECT_EQ(done.size(), told.size()) << "a table without rows is worked on at once, untold";
+    EXPECT_EQ(done.size(), rowsTold) << "a table without rows is worked on at once, untold";
+}
+
+// A file of the structure before the identity's index gets the index in every table of documents
+// through the structure update, told as indexes built, with the rows as they were. (A new file has
+// it from the start: it matches the structure.)
+TEST_F(StructureTest, AFileWithoutTheIdentityIndexGetsItTold)
+{
+    db::Database database;
+    database.open(newDatabase());
+    test::addOtherDocuments(database, 3000);
+    test::backToStructureWithoutIdentityIndex(database);
+    EXPECT_EQ(schema::storedVersion(database)->step, 2);
+    EXPECT_LT(*schema::storedVersion(database), schema::currentVersion());
+    QStringList missing;
+    for (const QString &table : test::identityTables())
+        missing << QStringLiteral("brak indeksu %1_ident").arg(table);
+    EXPECT_EQ(schema::structureDifferences(database), missing);
+    const QString rowsAndIdentities = QStringLiteral("SELECT count(*), total(Ident % 1000003) FROM kvupo");
+    const std::string before = rows(database, rowsAndIdentities);
+
+    QList<schema::UpdateProgress> told;
+    database.setCatalog(&schema::catalog());
+    schema::updateDatabase(database, [&told](const schema::UpdateProgress &p) { told << p; });
+
+    EXPECT_TRUE(schema::structureDifferences(database).isEmpty());
+    EXPECT_EQ(*schema::storedVersion(database), schema::currentVersion());
+    EXPECT_EQ(rows(database, rowsAndIdentities), before);
+    using Work = schema::UpdateProgress::Work;
+    const QList<schema::UpdateProgress> indexes{
+        {Work::Indexes, {}, 0, 4}, {Work::Indexes, {}, 1, 4}, {Work::Indexes, {}, 2, 4}, {Work::Indexes, {}, 3, 4},
+        {Work::Indexes, {}, 4, 4}};
+    EXPECT_EQ(told, indexes) << "no row is rewritten";
 }
 
 // The rows are given their identities range by range in the one transaction: an update that

@@ -17,15 +17,30 @@ inline QStringList identityTables()
     return {QStringLiteral("kvkor"), QStringLiteral("zadok"), QStringLiteral("kvupo"), QStringLiteral("kvter")};
 }
 
-// Takes the row identity out of those tables and the structure's step back to the one before, as
-// a file of that structure had them.
+inline void setStructureStep(db::Database &database, int step)
+{
+    database.execute(QStringLiteral("UPDATE dbpar SET wartosc = ? WHERE Indpar = ?"),
+                     {QString::number(step), QString::fromUtf16(schema::kStructureStepParameter)});
+}
+
+// Takes the index on the row identity out of those tables and the structure's step back to the
+// one before it, as a file of that structure had them.
+inline void backToStructureWithoutIdentityIndex(db::Database &database)
+{
+    for (const QString &table : identityTables())
+        database.execute(QStringLiteral("DROP INDEX ") + schema::identityIndex(table).name);
+    setStructureStep(database, 2);
+}
+
+// Takes the row identity (and its index) out of those tables and the structure's step back to the
+// one before, as a file of that structure had them.
 inline void backToEarlierStructure(db::Database &database)
 {
+    backToStructureWithoutIdentityIndex(database);
     for (const QString &table : identityTables())
         database.execute(
             QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, QString::fromUtf16(schema::kRowIdentity)));
-    database.execute(QStringLiteral("UPDATE dbpar SET wartosc = '1' WHERE Indpar = ?"),
-                     {QString::fromUtf16(schema::kStructureStepParameter)});
+    setStructureStep(database, 1);
 }
 
 // `count` other documents, numbered from 1, in the register 1 (made when missing).
