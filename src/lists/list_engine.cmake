@@ -2,7 +2,7 @@
 korvelin_add_library(kv_lists_move
     SOURCES
         move_register.cpp move_register.h
-    LIBS kv_shell_numbering kv_core kv_schema Qt6::Core)
+    LIBS kv_lists_records kv_shell_numbering kv_core kv_schema Qt6::Core)
 
 # The list window all lists and pickers are made from.
 korvelin_add_library(kv_lists_window

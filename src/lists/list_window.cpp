@@ -10,6 +10,7 @@
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
+#include "schema/table_builders.h"
 #include "shell/area_buttons.h"
 #include "shell/child_activation.h"
 #include "shell/layout_memory.h"
@@ -790,6 +791,19 @@ QVariant ListWindow::KarCurrentValue(const QString &field) const
     return row < 0 || column < 0 ? QVariant() : m_model->value(row, column);
 }
 
+std::optional<qint64> ListWindow::shownIdentity(int row) const
+{
+    const QStringList &carried = m_model->query().carried;
+    for (qsizetype i = 0; i < carried.size(); ++i) {
+        if (carried.at(i).section(u'.', -1).compare(QString::fromUtf16(schema::kRowIdentity), Qt::CaseInsensitive) != 0)
+            continue;
+        bool ok = false;
+        const qint64 identity = m_model->carriedValues(row).value(i).toLongLong(&ok);
+        return ok ? std::optional<qint64>(identity) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 QStringList ListWindow::KarSelectedTexts(int column) const
 {
     QStringList out;
@@ -858,11 +872,23 @@ void ListWindow::moveToRegister(qint32 targetRegister, bool move)
     request.editOwnOnly = ctx->editOwnOnly;
     request.mayEditRegister = ctx->mayEditRegister;
     request.periodDefined = ctx->periodDefined;
+    request.identity = shownIdentity(row);
     // The neighbour is read before the list changes: the row after, or before the last one.
     const int neighbour = row + 1 < m_model->rowCount() ? row + 1 : row - 1;
     const QVariantList neighbourKey = m_model->rowKey(neighbour);
     const auto attempt = [&] {
         ui::BusyCursor busy;
+        try {
+            // The document as the command found it, once: a try after "Ponów" finds it so or
+            // writes nothing.
+            if (request.version.isEmpty())
+                request.version = readMoveVersion(*m_env.database, request);
+        } catch (const std::exception &e) {
+            MoveResult failed;
+            failed.error = QString::fromLocal8Bit(e.what());
+            failed.locked = core::lockedByAnotherUser(e);
+            return failed;
+        }
         return PrzeniesDoRejestru(*m_env.database, request);
     };
     MoveResult result = attempt();
@@ -870,6 +896,11 @@ void ListWindow::moveToRegister(qint32 targetRegister, bool move)
         if (!core::askRetryLocked(*m_env.dialogs, QStringLiteral("Komunikat")))
             return;
         result = attempt();
+    }
+    if (!result.stale.isEmpty()) {
+        m_env.dialogs->message(result.stale, QStringLiteral("Komunikat"), ui::Buttons::Ok, ui::Icon::Information);
+        KarRefreshRow(QStringLiteral("popraw"), m_model->rowKey(row), request.today);
+        return;
     }
     if (!result.refusal.isEmpty()) {
         m_env.dialogs->message(result.refusal, QStringLiteral("Komunikat"), ui::Buttons::Ok, ui::Icon::Warning);

@@ -143,6 +143,7 @@ public:
     void moveToRegister(qint32 targetRegister, bool move) override;
     QString KarCurrentText(int column) const override;
     QVariant KarCurrentValue(const QString &field) const override;
+    std::optional<qint64> KarCurrentIdentity() const override { return shownIdentity(currentRow()); }
     QStringList KarSelectedTexts(int column) const override;
 
     // ---- the grid ----
@@ -156,6 +157,9 @@ public:
     QString keptFilterName() const { return m_keptName; }
     // The current row, -1 without one; its line among the rows on the screen, -1 off the screen.
     int currentRow() const;
+    // The identity of the row's document as its page read it (the query's carried "Ident");
+    // nothing outside the list or where the query carries none.
+    std::optional<qint64> shownIdentity(int row) const;
     int currentScreenLine() const;
     void setCurrentRow(int row);
     // Makes the row current and the only marked one, as a click on it does.

@@ -31,6 +31,15 @@ const ListTables &tablesOf(DocumentList list) { return kTables.at(static_cast<si
 
 QString str(const char16_t *s) { return QString::fromUtf16(s); }
 
+// The list's documents as their versions are read: by register and number, moving between
+// registers with their identity. The closing mark is left out: a closed document is refused on
+// its own.
+VersionedTable versionsOf(const ListTables &t)
+{
+    return VersionedTable{str(t.document), {str(t.key), QStringLiteral("Numer")}, QStringLiteral("Indoso"), QStringLiteral("Datazap"),
+                          {QStringLiteral("wskzam")}, {}, {}, str(t.registers)};
+}
+
 // The values a moved or copied row takes in place of its own, by column name.
 struct Replacement {
     QString column;
@@ -98,6 +107,11 @@ QString noTargetNumberMessage()
                           "polecenie Parametry rejestru.");
 }
 
+QByteArray readMoveVersion(db::Database &database, const MoveRequest &request)
+{
+    return readRowVersion(database, versionsOf(tablesOf(request.list)), {request.sourceRegister, request.number}).fingerprint;
+}
+
 MoveResult PrzeniesDoRejestru(db::Database &database, const MoveRequest &r)
 {
     MoveResult result;
@@ -108,31 +122,43 @@ MoveResult PrzeniesDoRejestru(db::Database &database, const MoveRequest &r)
         return result;
     const ListTables &t = tablesOf(r.list);
     const QString document = str(t.document), key = str(t.key);
-    try {
+    const VersionedTable versions = versionsOf(t);
+    std::optional<ListedDocumentFate> fate;
+    RowVersion stored;
+    // Rolled back unless it commits; a document not the one the list showed gives its fate.
+    const auto write = [&] {
         db::Transaction transaction(database);
+        // The document the list showed, as the command found it: what is stored under its number
+        // now is read under the write lock, and the rights and rules below are read from it.
+        stored = readRowVersion(database, versions, {r.sourceRegister, r.number});
+        if (listedDocumentGone(stored, r.identity)) {
+            fate = ListedDocumentFate{stored.isNull() ? ListedDocumentFate::Kind::Deleted : ListedDocumentFate::Kind::Replaced, {}};
+        } else if (!r.version.isEmpty() && stored.fingerprint != r.version) {
+            fate = ListedDocumentFate{ListedDocumentFate::Kind::Saved, {}};
+        }
+        if (fate)
+            return;
         db::Recordset source = database.openRecordset(QStringLiteral("SELECT wskzam, Indoso FROM ") + document + QStringLiteral(" WHERE ") +
                                                           key + QStringLiteral(" = ? AND Numer = ?"),
                                                       {r.sourceRegister, r.number});
-        if (source.eof())
-            throw db::Error(db::ErrorCode::NoCurrentRecord, QStringLiteral("Nie znaleziono dokumentu %1.").arg(r.number));
         if (source.field(0).toBool()) {
             result.refusal = closedDocumentMessage();
-            return result;
+            return;
         }
         if (r.editOwnOnly && source.field(1).toString() != r.userSymbol) {
             result.refusal = otherUsersDocumentMessage();
-            return result;
+            return;
         }
         source.close();
         if (shell::ZamknietyRejestr(database, t.kind, r.targetRegister, quint8(r.today.month()), qint16(r.today.year()))) {
             result.refusal = shell::closedPeriodMessage(database, t.kind, r.targetRegister, r.today);
-            return result;
+            return;
         }
         // Taken under the write lock: nobody else can take it before the commit.
         const QString number = shell::NumerNastepny(database, t.kind, r.targetRegister, r.today);
         if (!shell::isValidNumber(number)) {
             result.refusal = noTargetNumberMessage();
-            return result;
+            return;
         }
         const QList<Replacement> dated = {{key, r.targetRegister},
                                           {QStringLiteral("Numer"), number},
@@ -175,9 +201,23 @@ MoveResult PrzeniesDoRejestru(db::Database &database, const MoveRequest &r)
         transaction.commit();
         result.done = true;
         result.newNumber = number;
+    };
+    try {
+        write();
     } catch (const std::exception &e) {
         result.error = QString::fromLocal8Bit(e.what());
         result.locked = core::lockedByAnotherUser(e);
+    }
+    // Where the document went is looked up with the write lock given back.
+    if (fate) {
+        try {
+            if (fate->kind != ListedDocumentFate::Kind::Saved)
+                fate = findListedDocument(database, versions, r.identity, stored, {r.sourceRegister, r.number});
+        } catch (const std::exception &) {
+            // Where it went could not be read: told as gone from its number, as found.
+        }
+        result.stale = listedDocumentMessage(r.number, *fate, r.move ? QStringLiteral("Dokumentu nie przeniesiono.")
+                                                                      : QStringLiteral("Dokumentu nie skopiowano."));
     }
     return result;
 }

@@ -7,8 +7,10 @@
 // takes the write lock at its start, so two users never take one number, and a failure anywhere
 // leaves the document whole where it was.
 
+#include "lists/listed_row.h"
 #include "shell/numbering.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -44,6 +46,12 @@ struct MoveRequest {
     std::function<bool(qint32 registerId)> mayEditRegister;
     // Whether today lies in a defined accounting period; shows its own warning when not.
     std::function<bool(const QDate &)> periodDefined;
+    // The identity of the document as the list showed it: nothing is moved or copied unless the
+    // document under `number` is that one. Empty: the document under `number`.
+    std::optional<qint64> identity;
+    // The document's version as the command found it when it started (readMoveVersion): a try
+    // (again after "Ponów") moves or copies it only while it is stored so. Empty: not compared.
+    QByteArray version;
 };
 
 struct MoveResult {
@@ -55,12 +63,20 @@ struct MoveResult {
     QString error;
     // The failure was another user's write lock held past the wait: the user may try again.
     bool locked = false;
+    // The document the list showed is not stored so any more: nothing was written, this tells
+    // the user what became of it (information icon), and the list is to be read again. Empty
+    // when not so.
+    QString stale;
 };
 
 // The refusals.
 QString closedDocumentMessage();
 QString otherUsersDocumentMessage();
 QString noTargetNumberMessage();
+
+// The version of the document stored under the request's register and number now, for
+// MoveRequest::version. Throws db::Error.
+QByteArray readMoveVersion(db::Database &database, const MoveRequest &request);
 
 MoveResult PrzeniesDoRejestru(db::Database &database, const MoveRequest &request);
 

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include <optional>
+
 class QWidget;
 
 namespace kv::shell {
@@ -117,12 +119,14 @@ public:
 // ---- settling a purchase document ----
 
 // What the settlement window dokZAZAP is given before it shows: the purchase register, the
-// document's kind and number and its registration date.
+// document's kind and number and its registration date, and the document's identity as the list
+// showed it: the window opens on that document alone.
 struct PurchaseSettlement {
     qint32 parIndrza = 0;
     QString parInddok;
     QString parNumer;
     QDate parData;
+    std::optional<qint64> parIdent = {};
 };
 
 // The settlement window as its opener sees it.

@@ -83,6 +83,9 @@ public:
         (void)field;
         return {};
     }
+    // The identity of the document in the grid's current row as the list read it (a document
+    // stored under its number since is another); nothing without a current row or an identity.
+    virtual std::optional<qint64> KarCurrentIdentity() const { return std::nullopt; }
     // The text of a column in every selected row, in the order of the grid's selection.
     virtual QStringList KarSelectedTexts(int column) const
     {

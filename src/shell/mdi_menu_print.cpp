@@ -436,7 +436,7 @@ void mdiMenu::settlePurchaseDocument()
     if (!data.isValid())
         data = QDate::fromString(list->KarCurrentText(2), Qt::ISODate);
     RozliczDokZak(QString::fromUtf16(kColumnPaid), list->KarCurrentText(8), list->KarCurrentText(1), data,
-                  m_state, m_session.dialogService());
+                  m_state, m_session.dialogService(), list->KarCurrentIdentity());
 }
 
 void mdiMenu::toolMenu_DragOver(QObject *source)

@@ -92,7 +92,7 @@ bool SprawdzTerRejestr(const WorkingState &state, ui::DialogService &dialogs)
 }
 
 bool RozliczDokZak(const QString &column, const QString &inddok, const QString &numer, const QDate &data,
-                   const WorkingState &state, ui::DialogService &dialogs)
+                   const WorkingState &state, ui::DialogService &dialogs, std::optional<qint64> identity)
 {
     if (column != QStringView(kColumnPaid) && column != QStringView(kColumnToPay))
         return false;
@@ -107,7 +107,7 @@ bool RozliczDokZak(const QString &column, const QString &inddok, const QString &
     try {
         window = factory();
         if (window)
-            window->setParameters({state.ZakRejestr.Indrza, inddok, numer, data});
+            window->setParameters({state.ZakRejestr.Indrza, inddok, numer, data, identity});
     } catch (const std::exception &) {
         // A window that cannot be loaded is not shown; the list stays as it was.
         window.reset();

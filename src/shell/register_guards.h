@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kv::ui {
 class DialogService;
@@ -54,8 +55,9 @@ inline constexpr const char16_t *kColumnToPay = u"Do zapłaty";
 // Opens the settlement window for a document of the active purchase register when the column
 // caption is "Zapłacono" or "Do zapłaty"; any other column does nothing. The hourglass shows while
 // the window loads. True when the window was shown. Nothing is reported: a window that fails to
-// load is simply not shown.
+// load is simply not shown. `identity`: the document's as the list showed it, where the window
+// opens on that document alone.
 bool RozliczDokZak(const QString &column, const QString &inddok, const QString &numer, const QDate &data,
-                   const WorkingState &state, ui::DialogService &dialogs);
+                   const WorkingState &state, ui::DialogService &dialogs, std::optional<qint64> identity = {});
 
 }  // namespace kv::shell

@@ -8,7 +8,9 @@
 #include "lists/filter_bands.h"
 #include "platform/controls/drvlist.h"
 #include "platform/db/database.h"
+#include "registers/purchase/dokzazap.h"
 #include "reports/rapprint.h"
+#include "shell/kartoteka.h"
 #include "scheduler/calendar/kartetr.h"
 #include "shell/kartoteka.h"
 #include "shell/mdi_menu.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QSplitterHandle>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -659,6 +662,213 @@ TEST_F(ListCommandsTest, FilterBarsStayUsableAtAnyWidth)
         EXPECT_EQ(list->parentWidget()->width(), 400);
         EXPECT_EQ(filterBarFaults(*list, *area->viewport()).join(u"; ").toStdString(), "");
     }
+}
+
+
+// A register list of documents as another desk writes into it: its command and window, its
+// table and register column, the insert of a document (register, number, date, year, month and
+// "Dotyczy" bound in that order) and the writes of a second register of its kind.
+struct DeskCase {
+    const char *command;
+    const char *list;
+    const char *table;
+    const char *registerColumn;
+    const char *insert;
+};
+
+const DeskCase kDeskCases[] = {
+    {"mnuKarKores", "karKVKOR", "kvkor", "Indrko",
+     "INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Dotyczy, Indoso, wskzam, Indkom, Datazap) "
+     "VALUES (?, ?, ?, ?, ?, ?, 'XY', 0, (SELECT MIN(Indkom) FROM swkom), datetime('now'))"},
+    {"mnuKarFaktury", "karZADOK", "zadok", "Indrza",
+     "INSERT INTO zadok (Indrza, Numer, Data, Rok, Miesiac, Dotyczy, Inddok, Numdok, Datawyst, Indoso, Wskzam, Indkon, "
+     "Indwal, Datazap) VALUES (?, ?, ?, ?, ?, ?, 'RA', 'R 1', date('now'), 'XY', 0, 7, 'PLN', datetime('now'))"},
+    {"mnuKarUpowaz", "karKVUPO", "kvupo", "Indrup",
+     "INSERT INTO kvupo (Indrup, Numer, Data, Rok, Miesiac, Dotyczy, Indoso, wskzam, Indszu, Datazap) "
+     "VALUES (?, ?, ?, ?, ?, ?, 'XY', 0, (SELECT MAX(Indszu) FROM swszu), datetime('now'))"},
+};
+
+class TwoDesksTest : public ListCommandsTest {
+protected:
+    // The rows of addRows, a second register of each document kind ("Archiwum") and today's
+    // period; the registers' ids by kind, the first one, then the second.
+    void addRegisters()
+    {
+        addRows();
+        db::Database d;
+        d.open(path);
+        d.setCatalog(&schema::catalog());
+        const QDate today = QDate::currentDate();
+        d.execute(QStringLiteral("INSERT OR IGNORE INTO dboko (Rok, Miesiac) VALUES (?, ?)"), {today.year(), today.month()});
+        d.execute(QStringLiteral("INSERT INTO swszu (Nazwa) VALUES ('Umowa')"));
+        d.execute(QStringLiteral("INSERT INTO dboso (Indoso, Nazwisko) SELECT 'XY', 'Inny' WHERE NOT EXISTS "
+                                 "(SELECT 1 FROM dboso WHERE Indoso = 'XY')"));
+        const std::array<qint32, 3> first{d.scalar(QStringLiteral("SELECT MIN(Indrko) FROM swrko")).toInt(),
+                                          d.scalar(QStringLiteral("SELECT MIN(Indrza) FROM swrza")).toInt(),
+                                          d.scalar(QStringLiteral("SELECT MIN(Indrup) FROM swrup")).toInt()};
+        const std::array<qint32, 3> second = createDocumentRegisters(d, dialogs, QStringLiteral("Archiwum"));
+        for (int i = 0; i < 3; ++i)
+            registerIds[i] = {first[i], second[i]};
+    }
+
+    // The other desk: a connection of its own to the company's file.
+    db::Database &otherDesk()
+    {
+        if (!other.isOpen()) {
+            other.open(path);
+            other.setCatalog(&schema::catalog());
+        }
+        return other;
+    }
+    // The other desk saves a document under the number into the register.
+    void storeDocument(const DeskCase &c, qint32 registerId, const QString &number, const QString &text)
+    {
+        const QDate today = QDate::currentDate();
+        otherDesk().execute(QString::fromLatin1(c.insert), {registerId, number, today, today.year(), today.month(), text});
+    }
+    void deleteDocument(const DeskCase &c, qint32 registerId, const QString &number)
+    {
+        otherDesk().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND Numer = ?").arg(QString::fromLatin1(c.table), QString::fromLatin1(c.registerColumn)),
+                            {registerId, number});
+    }
+    // The "Dotyczy" of every document of the register, by number ("1=Pismo").
+    QStringList documents(const DeskCase &c, qint32 registerId)
+    {
+        QStringList out;
+        database().forEachRow(QStringLiteral("SELECT Numer || '=' || Dotyczy FROM %1 WHERE %2 = ? ORDER BY Numer")
+                                  .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.registerColumn)),
+                              {registerId}, [&out](const QVariantList &row) {
+                                  out << row.at(0).toString();
+                                  return true;
+                              });
+        return out;
+    }
+    // The list window read again, as F5 reads it; its current row's "Dotyczy".
+    QString refreshed(QWidget *list)
+    {
+        pressKey(list, Qt::Key_F5);
+        return dynamic_cast<shell::Kartoteka &>(*list).KarCurrentValue(QStringLiteral("Dotyczy")).toString();
+    }
+
+    // The active register of the kind (kDeskCases' order), and the other one.
+    std::pair<qint32, qint32> activeAndOther(int kind)
+    {
+        const qint32 active = std::array{state().KorRejestr.Indrko, state().ZakRejestr.Indrza, state().UpoRejestr.Indrup}[kind];
+        const auto [first, second] = registerIds[kind];
+        EXPECT_TRUE(active == first || active == second) << active;
+        return {active, active == first ? second : first};
+    }
+    // A register's name.
+    QString nameOf(int kind, qint32 id)
+    {
+        const char *tables[] = {"swrko", "swrza", "swrup"};
+        const char *keys[] = {"Indrko", "Indrza", "Indrup"};
+        return database().scalar(QStringLiteral("SELECT nazwa FROM %1 WHERE %2 = ?").arg(QString::fromLatin1(tables[kind]), QString::fromLatin1(keys[kind])), {id}).toString();
+    }
+
+    std::array<std::pair<qint32, qint32>, 3> registerIds{};
+    db::Database other;
+};
+
+// Another desk deletes the document a list row shows and stores a new one under its number, or
+// deletes it, or moves it away: "Przenieś do rejestru" and "Kopiuj do rejestru" of that row write
+// nothing, say what became of the document the row showed (no program error for a row simply
+// gone), and the list shows the documents as they stand. The document the row shows is moved.
+TEST_F(TwoDesksTest, MoveAndCopyActOnTheDocumentTheRowShowed)
+{
+    addRegisters();
+    start();
+    for (int k = 0; k < 3; ++k) {
+        const DeskCase &c = kDeskCases[k];
+        SCOPED_TRACE(c.list);
+        QWidget *list = open(c.command, c.list);
+        ASSERT_NE(list, nullptr);
+        const auto [from, to] = activeAndOther(k);
+        auto &rows = dynamic_cast<shell::Kartoteka &>(*list);
+        const auto tell = [this, &rows, to](bool move) {
+            dialogs.clear();
+            rows.moveToRegister(to, move);
+            return dialogs.messages().join(u'\n');
+        };
+
+        storeDocument(c, from, QStringLiteral("1"), QStringLiteral("Pierwszy"));
+        ASSERT_EQ(refreshed(list), QStringLiteral("Pierwszy"));
+        // Deleted and its number given to another document since the list was read.
+        for (const bool move : {true, false}) {
+            const QString text = move ? QStringLiteral("Drugi") : QStringLiteral("Trzeci");
+            deleteDocument(c, from, QStringLiteral("1"));
+            storeDocument(c, from, QStringLiteral("1"), text);
+            const QString told = tell(move);
+            EXPECT_TRUE(told.contains(QStringLiteral("Dokument nr 1 został usunięty"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("pod jego numerem zapisano inny dokument"))) << told.toStdString();
+            EXPECT_EQ(documents(c, from), QStringList{QStringLiteral("1=") + text});
+            EXPECT_TRUE(documents(c, to).isEmpty());
+            // The list reads the document stored now.
+            EXPECT_EQ(rows.KarCurrentValue(QStringLiteral("Dotyczy")).toString(), text);
+        }
+        // Moved into the other register since.
+        otherDesk().execute(QStringLiteral("UPDATE %1 SET %2 = ?, Numer = '7' WHERE %2 = ? AND Numer = '1'")
+                                .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.registerColumn)),
+                            {to, from});
+        QString told = tell(true);
+        EXPECT_TRUE(told.contains(QStringLiteral("Dokument nr 1 został przeniesiony"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("jest teraz dokumentem nr 7 w rejestrze „") + nameOf(k, to) + u'”')) << told.toStdString();
+        EXPECT_EQ(documents(c, to), QStringList{QStringLiteral("7=Trzeci")});
+        // Simply deleted.
+        storeDocument(c, from, QStringLiteral("2"), QStringLiteral("Czwarty"));
+        ASSERT_EQ(refreshed(list), QStringLiteral("Czwarty"));
+        deleteDocument(c, from, QStringLiteral("2"));
+        told = tell(true);
+        EXPECT_TRUE(told.contains(QStringLiteral("Dokument nr 2 został usunięty"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("inny dokument"))) << told.toStdString();
+        EXPECT_EQ(documents(c, to), QStringList{QStringLiteral("7=Trzeci")});
+        EXPECT_TRUE(errors.procedures().isEmpty()) << errors.procedures().join(u'|').toStdString();
+        // The document the row shows goes.
+        storeDocument(c, from, QStringLiteral("3"), QStringLiteral("Piąty"));
+        ASSERT_EQ(refreshed(list), QStringLiteral("Piąty"));
+        EXPECT_EQ(tell(true), QString());
+        EXPECT_TRUE(documents(c, from).isEmpty());
+        EXPECT_EQ(documents(c, to).size(), 2);
+    }
+}
+
+// "Rozlicz" of the purchase list's row opens the settlement of the document the row showed: one
+// another desk deleted and whose number it gave to a new document since is told about, with no
+// window, and the list reads the new one, which "Rozlicz" then opens.
+TEST_F(TwoDesksTest, SettlementOpensOnTheDocumentTheRowShowed)
+{
+    addRegisters();
+    start();
+    const DeskCase &c = kDeskCases[1];
+    QWidget *list = open(c.command, c.list);
+    ASSERT_NE(list, nullptr);
+    const qint32 from = activeAndOther(1).first;
+    storeDocument(c, from, QStringLiteral("1"), QStringLiteral("Pierwszy"));
+    ASSERT_EQ(refreshed(list), QStringLiteral("Pierwszy"));
+    deleteDocument(c, from, QStringLiteral("1"));
+    storeDocument(c, from, QStringLiteral("1"), QStringLiteral("Drugi"));
+
+    // The settlement window shown is noted and closed at once.
+    QStringList settled;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&settled] {
+        if (auto *window = dynamic_cast<registers::dokZAZAP *>(QApplication::activeModalWidget())) {
+            settled << window->numberBox()->text();
+            window->reject();
+        }
+    });
+    watch.start(5);
+    dialogs.clear();
+    window().runCommand(QStringLiteral("mnuKarRozlicz"));
+    const QString told = dialogs.messages().join(u'\n');
+    EXPECT_TRUE(settled.isEmpty()) << settled.join(u'|').toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Dokument nr 1 został usunięty"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Dokumentu nie rozliczono."))) << told.toStdString();
+    EXPECT_EQ(dynamic_cast<shell::Kartoteka &>(*list).KarCurrentValue(QStringLiteral("Dotyczy")).toString(), QStringLiteral("Drugi"));
+
+    window().runCommand(QStringLiteral("mnuKarRozlicz"));
+    EXPECT_EQ(settled, QStringList{QStringLiteral("R 1")});
+    EXPECT_TRUE(errors.procedures().isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 
 }  // namespace

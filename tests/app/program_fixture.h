@@ -149,20 +149,20 @@ inline void pressKey(QWidget *list, int key, Qt::KeyboardModifiers modifiers = Q
 
 // One register of each document kind, written as their wizards write them: the correspondence
 // register "Przychodząca", the purchase register "Zakupy" of kind "R" and the other documents'
-// register "Umowy"; their ids in that order.
-inline std::array<qint32, 3> createDocumentRegisters(db::Database &d, ui::DialogService &dialogs)
+// register "Umowy" (or each named `name`); their ids in that order.
+inline std::array<qint32, 3> createDocumentRegisters(db::Database &d, ui::DialogService &dialogs, const QString &name = {})
 {
     std::array<qint32, 3> ids{};
     registers::KorRegisterRow kor;
-    kor.nazwa = QStringLiteral("Przychodząca");
+    kor.nazwa = name.isEmpty() ? QStringLiteral("Przychodząca") : name;
     kor.rodzaj = QStringLiteral("O");
     EXPECT_EQ(registers::createKorRegister(d, kor, dialogs, &ids[0]), registers::KorWrite::Done);
     registers::ZakRegisterRow zak;
-    zak.nazwa = QStringLiteral("Zakupy");
+    zak.nazwa = name.isEmpty() ? QStringLiteral("Zakupy") : name;
     zak.rodzaj = QStringLiteral("R");
     EXPECT_EQ(registers::createZakRegister(d, zak, dialogs, &ids[1]), registers::ZakWrite::Done);
     registers::UpoRegisterRow upo;
-    upo.nazwa = QStringLiteral("Umowy");
+    upo.nazwa = name.isEmpty() ? QStringLiteral("Umowy") : name;
     upo.rodzaj = QStringLiteral("U");
     EXPECT_EQ(registers::createUpoRegister(d, upo, dialogs, &ids[2]), registers::UpoWrite::Done);
     return ids;

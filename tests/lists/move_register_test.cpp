@@ -141,6 +141,7 @@ TEST_F(MoveTest, RefusalsAndFailuresLeaveTheDocumentWhereItWas)
         std::function<void(db::Database &, MoveRequest &)> prepare;
         QString refusal;
         bool error;
+        bool gone = false;  // told as gone from its number
     };
     const QList<Case> cases = {
         {"closed document", [](db::Database &db, MoveRequest &) { db.execute("UPDATE kvkor SET wskzam = -1 WHERE Numer = '5/2025'"); },
@@ -162,7 +163,7 @@ TEST_F(MoveTest, RefusalsAndFailuresLeaveTheDocumentWhereItWas)
              db.execute("CREATE TRIGGER nie_wolno BEFORE UPDATE ON dblnk BEGIN SELECT RAISE(ABORT, 'zablokowane'); END");
          },
          {}, true},
-        {"no such document", [](db::Database &, MoveRequest &r) { r.number = "99/2025"; }, {}, true},
+        {"no such document", [](db::Database &, MoveRequest &r) { r.number = "99/2025"; }, {}, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,11 +179,39 @@ TEST_F(MoveTest, RefusalsAndFailuresLeaveTheDocumentWhereItWas)
         EXPECT_FALSE(r.done);
         EXPECT_EQ(r.refusal, c.refusal);
         EXPECT_EQ(!r.error.isEmpty(), c.error) << r.error.toStdString();
+        EXPECT_EQ(r.stale.contains(QStringLiteral("został usunięty")), c.gone) << r.stale.toStdString();
         EXPECT_EQ(count("SELECT count(*) FROM kvkor WHERE Indrko = 1 AND Numer = '5/2025' AND Data = '2025-03-03'"), 1);
         EXPECT_EQ(count("SELECT count(*) FROM dblnk WHERE rejestr = 1 AND Numer = '5/2025'"), 3);
         EXPECT_EQ(count("SELECT count(*) FROM kvkor WHERE OdpIndrko = 1 AND OdpNumer = '5/2025'"), 1);
         EXPECT_EQ(d.transactionDepth(), 0);
     }
+}
+
+// Another desk saves the document after the command found it (while "Ponów" waited), then holds
+// the write lock: nothing is moved, the first told as a save by another user, the second as a
+// lock to try again; once free, the document as found again moves.
+TEST_F(MoveTest, ADocumentSavedSinceTheCommandFoundItStaysWhereItIs)
+{
+    db::Database other;
+    other.open(path);
+    MoveRequest req = request(DocumentList::Correspondence, "5/2025", true);
+    req.identity = d.scalar("SELECT Ident FROM kvkor WHERE Numer = '5/2025'").toLongLong();
+    req.version = readMoveVersion(d, req);
+    other.execute("UPDATE kvkor SET Dotyczy = 'Aneks' WHERE Numer = '5/2025'");
+    MoveResult r = PrzeniesDoRejestru(d, req);
+    EXPECT_FALSE(r.done);
+    EXPECT_TRUE(r.stale.startsWith(QStringLiteral("Dokument nr 5/2025 został zapisany przez innego użytkownika"))) << r.stale.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM kvkor WHERE Indrko = 2"), 0);
+
+    req.version = readMoveVersion(d, req);
+    other.execute("BEGIN IMMEDIATE");
+    d.setBusyTimeout(50);
+    r = PrzeniesDoRejestru(d, req);
+    EXPECT_TRUE(r.locked);
+    EXPECT_TRUE(r.stale.isEmpty());
+    other.execute("ROLLBACK");
+    EXPECT_TRUE(PrzeniesDoRejestru(d, req).done);
+    EXPECT_EQ(count("SELECT count(*) FROM kvkor WHERE Indrko = 2 AND Dotyczy = 'Aneks'"), 1);
 }
 
 TEST_F(MoveTest, RegisterChoicesAreTheOtherRegistersOfTheKindTheUserMayEdit)

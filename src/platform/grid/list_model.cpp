@@ -37,7 +37,7 @@ bool sameShape(const ListQuery &a, const ListQuery &b)
         return x.expression == y.expression && x.visible == y.visible && x.notNull == y.notNull && x.orderBy == y.orderBy;
     };
     const auto sameCondition = [](const Condition &x, const Condition &y) { return x.sql == y.sql; };
-    return a.from == b.from && a.joins == b.joins && a.key == b.key && a.keyOrder == b.keyOrder && a.fixed == b.fixed
+    return a.from == b.from && a.joins == b.joins && a.key == b.key && a.keyOrder == b.keyOrder && a.carried == b.carried && a.fixed == b.fixed
            && a.defaultOrder == b.defaultOrder && a.order == b.order && a.joinsKeepRows == b.joinsKeepRows
            && a.joinsOnlyDrop == b.joinsOnlyDrop
            && std::equal(a.columns.cbegin(), a.columns.cend(), b.columns.cbegin(), b.columns.cend(), sameColumn)
@@ -134,6 +134,9 @@ void ListModel::setQuery(const ListQuery &query)
             m_orderItems << itemOf(t.expression);
         for (const QString &k : m_query.key)
             m_keyItems << itemOf(k);
+        m_carriedItems.clear();
+        for (const QString &c : m_query.carried)
+            m_carriedItems << itemOf(c);
         m_skipOnFirstTable = m_rowSeek && m_query.placedByFirstTable();
         // Joins that were counted to leave none of the rows out place them as the first table does.
         ListQuery keepingRows = m_query;
@@ -472,6 +475,8 @@ QVariant ListModel::value(int row, int column) const
 }
 
 QVariantList ListModel::rowKey(int row) const { return values(row, m_keyItems); }
+
+QVariantList ListModel::carriedValues(int row) const { return values(row, m_carriedItems); }
 
 QVariantList ListModel::orderValues(int row) const { return values(row, m_orderItems); }
 

@@ -83,6 +83,9 @@ public:
     QVariant value(int row, int column) const;
     // The key of a row (the values of the query's key); empty outside the list.
     QVariantList rowKey(int row) const;
+    // The values of the query's carried expressions of the row, as its page read them; empty
+    // outside the list.
+    QVariantList carriedValues(int row) const;
     // The values of the row's order terms, from which the rows after it are sought.
     QVariantList orderValues(int row) const;
     // The values of every column of the row of that key, read with one query; empty when the
@@ -263,11 +266,13 @@ private:
     quint64 m_queryNumber = 0;  // tells a late count of an earlier query from the one in force
     db::BackgroundRow m_exactCount;
     db::BackgroundRow m_keptReader;
-    // What a page reads: the shown columns, then the order terms and the key not among them.
+    // What a page reads: the shown columns, then the order terms, the key and the carried
+    // expressions not among them.
     QStringList m_items;
     QList<int> m_columnItem;  // per column: its item, -1 when not read
     QList<int> m_orderItems;
     QList<int> m_keyItems;
+    QList<int> m_carriedItems;
     QList<OrderTerm> m_terms;
     // Every order term is not Null and read in one direction: a seek is one row comparison
     // whatever the values, so its statement is prepared once.

@@ -86,6 +86,10 @@ public:
     // The terms, not Null, that end every order in place of the key, when the key alone would
     // give the wrong order: {"kvkor.NumerVal", "kvkor.Numer"}. They must end with the key.
     QStringList keyOrder;
+    // Expressions read with every row beside the columns and shown nowhere: what a command on a
+    // row needs of it as the list read it, such as the row's identity ("kvkor.Ident"), where the
+    // stored row under the same key may have been replaced since.
+    QStringList carried;
     // The expressions the conditions hold to one value ("kvkor.Indrko", and "kvkor.Rok" and
     // "kvkor.Miesiac" in a list of one month): an order skips them, so the index seeks on the
     // terms that still vary.

@@ -106,6 +106,8 @@ grid::ListQuery korListQuery(const KorListRegister &reg, int month, int year, co
     q.columns[KorOplata].sum = QStringLiteral("sum(kvkor.Oplata)");
 
     q.key = {QStringLiteral("kvkor.Numer")};
+    // The document the row showed, told from one stored under its number since.
+    q.carried = {QStringLiteral("kvkor.Ident")};
     q.defaultOrder = korDefaultOrder();
     q.conditions = {{QStringLiteral("kvkor.Indrko = ?"), {reg.Indrko}}};
     if (month > 0 && year > 0)

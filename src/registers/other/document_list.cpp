@@ -77,6 +77,8 @@ grid::ListQuery upoListQuery(const UpoListRegister &reg, int month, int year)
     q.columns[UpoNumer].sum = QStringLiteral("count(*)");
 
     q.key = {QStringLiteral("kvupo.Numer")};
+    // The document the row showed, told from one stored under its number since.
+    q.carried = {QStringLiteral("kvupo.Ident")};
     q.defaultOrder = upoDefaultOrder();
     q.conditions = {{QStringLiteral("kvupo.Indrup = ?"), {reg.Indrup}}};
     if (month > 0 && year > 0)

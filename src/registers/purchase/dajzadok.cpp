@@ -341,12 +341,22 @@ void DocumentPicker::Wpisz(const QString &mode)
         return;
     ui::BusyCursor busy;
     bool accepted = false;
+    std::optional<lists::ListedDocumentFate> gone;
+    // The document's own register: the list may hold every register's documents.
+    const qint32 registerId = model()->value(row, 0).toInt();
+    const QString number = model()->value(row, documentPickerNumberColumn(m_pickerKind)).toString();
     if (shell::PickerReceiver *asking = receiver()) {
         try {
-            // The document's own register: the list may hold every register's documents.
-            std::optional<PickedDocument> picked =
-                readPickedDocument(*environment().database, m_pickerKind, model()->value(row, 0).toInt(),
-                                   model()->value(row, documentPickerNumberColumn(m_pickerKind)).toString());
+            // The document the row showed: a purchase document by its identity, a sales document
+            // (which keeps none) by what the row shows of it.
+            const std::optional<qint64> identity = shownIdentity(row);
+            gone = purchase() ? std::nullopt : salesRowChanged(row);
+            std::optional<PickedDocument> picked;
+            if (!gone)
+                picked = readPickedDocument(*environment().database, m_pickerKind, registerId, number, identity);
+            if (!picked && !gone)
+                gone = purchase() && identity ? pickedDocumentFate(*environment().database, registerId, number, identity)
+                                              : lists::ListedDocumentFate{};
             if (picked) {
                 QString handedMode = mode;
                 try {
@@ -363,9 +373,29 @@ void DocumentPicker::Wpisz(const QString &mode)
             // A document that cannot be read is not handed over.
         }
     }
+    if (gone) {
+        busy.restore();
+        environment().dialogs->message(lists::listedDocumentMessage(number, *gone, u"Dokumentu nie wpisano."), windowTitle(),
+                                       ui::Buttons::Ok, ui::Icon::Information);
+        KarRefreshRow(QStringLiteral("popraw"), QVariant(model()->rowKey(row)));
+        return;
+    }
     if (accepted)
         hide();
     closeSearch();
+}
+
+std::optional<lists::ListedDocumentFate> DocumentPicker::salesRowChanged(int row) const
+{
+    const QVariantList stored = model()->rowByKey(model()->rowKey(row));
+    if (stored.isEmpty())
+        return lists::ListedDocumentFate{};
+    const QList<grid::ListColumn> &columns = model()->query().columns;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns.at(c).visible && model()->value(row, c).toString() != stored.value(c).toString())
+            return lists::ListedDocumentFate{lists::ListedDocumentFate::Kind::Saved, {}};
+    }
+    return std::nullopt;
 }
 
 void DocumentPicker::closeSearch()

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -67,7 +68,9 @@ public:
 
     // Hands the current document over in the mode "dokument" or "pozycje": read again with its
     // rows, given to the asking window, and the picker hides when it accepts. Nothing without a
-    // current document, an asking window or a document still there.
+    // current document or an asking window. The document the row showed alone is handed over:
+    // one deleted, replaced, moved or (a sales document) changed since the list was read is told
+    // about instead, and the list read again.
     void Wpisz(const QString &mode);
     // The rows of the current document in the lower list.
     void PozRefresh();
@@ -108,6 +111,10 @@ private:
     void closeSearch();
     shell::PickerReceiver *receiver() const;
     bool purchase() const { return m_pickerKind == DocumentPickerKind::Purchase; }
+    // A sales document keeps no identity: what became of the row's document when the row stored
+    // under its key now shows otherwise than the list read it (or none is stored); nothing when
+    // it shows the same.
+    std::optional<lists::ListedDocumentFate> salesRowChanged(int row) const;
 
     DocumentPickerKind m_pickerKind;
     DocumentPickerServices m_services;

@@ -138,6 +138,8 @@ grid::ListQuery zakListQuery(const ZakListRegister &reg, int month, int year, co
     q.columns[ZakDoZaplaty].sum = u"sum" + remaining;
 
     q.key = {QStringLiteral("zadok.Numer")};
+    // The document the row showed, told from one stored under its number since.
+    q.carried = {QStringLiteral("zadok.Ident")};
     q.defaultOrder = zakDefaultOrder();
     q.conditions = {{QStringLiteral("zadok.Indrza = ?"), {reg.Indrza}}};
     if (month > 0 && year > 0)

@@ -1,6 +1,7 @@
 #include "registers/purchase/document_pickers.h"
 
 #include "platform/db/database.h"
+#include "registers/purchase/document.h"
 #include "registers/purchase/document_list.h"
 
 namespace kv::registers {
@@ -60,6 +61,8 @@ grid::ListQuery purchaseQuery()
     q.columns[PpNazkon].width = 200;
     // Every register's documents may be listed: the register is part of the key.
     q.key = {QStringLiteral("zadok.Indrza"), QStringLiteral("zadok.Numer")};
+    // The document the row showed, told from one stored under its number since.
+    q.carried = {QStringLiteral("zadok.Ident")};
     q.keyOrder = {QStringLiteral("zadok.NumerVal"), QStringLiteral("zadok.Indrza"), QStringLiteral("zadok.Numer")};
     q.columns[PpNumer].orderBy = q.keyOrder;
     q.defaultOrder = zakDefaultOrder();
@@ -222,13 +225,18 @@ SalesPickerLayout salesPickerLayout(db::Database &database, qint32 registerId)
 bool salesCorrectionShown(const QString &documentKind) { return documentKind.startsWith(QStringLiteral("KF")); }
 
 std::optional<PickedDocument> readPickedDocument(db::Database &database, DocumentPickerKind kind, qint32 registerId,
-                                                 const QString &number)
+                                                 const QString &number, std::optional<qint64> identity)
 {
     const bool purchase = kind == DocumentPickerKind::Purchase;
     PickedDocument picked;
-    picked.document = database.openRecordset(purchase ? QStringLiteral("SELECT * FROM zadok WHERE Indrza = ? AND Numer = ?")
-                                                      : QStringLiteral("SELECT * FROM fadok WHERE Indrsp = ? AND Numer = ?"),
-                                             {registerId, number}, db::RecordsetType::Snapshot);
+    if (purchase && identity) {
+        picked.document = database.openRecordset(QStringLiteral("SELECT * FROM zadok WHERE Indrza = ? AND Numer = ? AND Ident = ?"),
+                                                 {registerId, number, *identity}, db::RecordsetType::Snapshot);
+    } else {
+        picked.document = database.openRecordset(purchase ? QStringLiteral("SELECT * FROM zadok WHERE Indrza = ? AND Numer = ?")
+                                                          : QStringLiteral("SELECT * FROM fadok WHERE Indrsp = ? AND Numer = ?"),
+                                                 {registerId, number}, db::RecordsetType::Snapshot);
+    }
     if (picked.document.isEmpty())
         return std::nullopt;
     picked.items = database.openRecordset(
@@ -236,6 +244,15 @@ std::optional<PickedDocument> readPickedDocument(db::Database &database, Documen
                  : QStringLiteral("SELECT * FROM fapoz WHERE indrsp = ? AND Numer = ? ORDER BY Wskkor DESC, Pozycja"),
         {registerId, number}, db::RecordsetType::Snapshot);
     return picked;
+}
+
+lists::ListedDocumentFate pickedDocumentFate(db::Database &database, qint32 registerId, const QString &number,
+                                             std::optional<qint64> identity)
+{
+    const lists::RowVersion stored = readDocumentVersion(database, registerId, number);
+    lists::RowVersion listed;
+    listed.identity = identity;
+    return lists::listedDocumentFate(findGoneDocument(database, listed, registerId, number), stored);
 }
 
 }  // namespace kv::registers

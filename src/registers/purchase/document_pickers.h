@@ -6,6 +6,7 @@
 // Their upper lists, the conditions of their filter bars, the rows of one document, which columns
 // a register shows, and the document with its rows as the asking window receives them.
 
+#include "lists/listed_row.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/list_query.h"
 
@@ -103,12 +104,18 @@ bool salesCorrectionShown(const QString &documentKind);
 // A chosen document as the asking window receives it: its row and its rows (the purchase
 // document's rows per VAT rate by rate, or the sales document's lines by "Wskkor" descending,
 // then by position), both read-only snapshots with every field. Nothing when the document is
-// gone. Throws db::Error.
+// gone; a purchase document, when the one stored under its number is not of the identity given
+// (the one the picker's list showed). Throws db::Error.
 struct PickedDocument {
     db::Recordset document;
     db::Recordset items;
 };
 std::optional<PickedDocument> readPickedDocument(db::Database &database, DocumentPickerKind kind, qint32 registerId,
-                                                 const QString &number);
+                                                 const QString &number, std::optional<qint64> identity = {});
+
+// What became of the purchase document of that identity, which readPickedDocument found under
+// its register and number no more. Throws db::Error.
+lists::ListedDocumentFate pickedDocumentFate(db::Database &database, qint32 registerId, const QString &number,
+                                             std::optional<qint64> identity);
 
 }  // namespace kv::registers

@@ -175,6 +175,13 @@ void dokZAZAP::showModal()
     // The document is read once: coming back from another window keeps what the user typed.
     if (!m_loaded)
         LoadSettlement();
+    if (m_gone) {
+        m_services.dialogs->message(lists::listedDocumentMessage(m_parameters.parNumer, *m_gone, u"Dokumentu nie rozliczono."),
+                                    m_services.title, ui::Buttons::Ok, ui::Icon::Information);
+        if (m_services.refreshList)
+            m_services.refreshList(m_parameters.parNumer, m_parameters.parData);
+        return;
+    }
     m_paid->setFocus();
     exec();
 }
@@ -196,6 +203,13 @@ void dokZAZAP::LoadSettlement()
         }
         // The version before the fields: a save in between is asked about once too often, never missed.
         m_version = readDocumentVersion(database, m_parameters.parIndrza, m_parameters.parNumer);
+        if (m_parameters.parIdent && lists::listedDocumentGone(m_version, m_parameters.parIdent)) {
+            lists::RowVersion listed;
+            listed.identity = m_parameters.parIdent;
+            m_gone = lists::listedDocumentFate(
+                findGoneDocument(database, listed, m_parameters.parIndrza, m_parameters.parNumer), m_version);
+            return;
+        }
         const std::optional<SettlementDocument> document =
             readSettlementDocument(database, m_parameters.parIndrza, m_parameters.parInddok, m_parameters.parNumer);
         if (document) {

@@ -6,6 +6,7 @@
 // remarks are typed, and the delay in days follows. The rules are in settlement.h.
 
 #include "core/clock.h"
+#include "lists/listed_row.h"
 #include "registers/purchase/settlement.h"
 #include "shell/register_guards.h"
 
@@ -50,7 +51,8 @@ public:
 
     // ---- shell::SettlementWindow ----
     void setParameters(const shell::PurchaseSettlement &parameters) override;
-    // Reads the document once, then shows the window modally.
+    // Reads the document once, then shows the window modally; a document the list showed and
+    // another user deleted, replaced or moved since is told about instead, and the list read again.
     void showModal() override;
 
     // Reads the register's kinds and the document into the boxes.
@@ -96,6 +98,9 @@ private:
     // save; the remarks as the box showed them when the document was read.
     lists::RowVersion m_version;
     QString m_remarksRead;
+    // What became of the document the list showed, found gone from its number: the window is not
+    // shown.
+    std::optional<lists::ListedDocumentFate> m_gone;
 
     controls::DrvCombo *m_documentKind = nullptr;
     QLineEdit *m_number = nullptr;

@@ -371,7 +371,7 @@ void karZADOK::gridDoubleClicked(int column)
     if (row < 0 || !m_services.settle)
         return;
     m_services.settle(model()->headerData(column, Qt::Horizontal).toString(), model()->value(row, ZakInddok).toString(),
-                      currentNumber(), currentDate());
+                      currentNumber(), currentDate(), shownIdentity(row));
 }
 
 void karZADOK::windowActivated(bool active)

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -52,7 +53,10 @@ struct ZakListServices {
     std::function<bool()> checkRegister;
     std::function<void()> openVatRates;
     std::function<void(shell::EditorMode mode, const QString &number)> openEditor;
-    std::function<void(const QString &column, const QString &inddok, const QString &number, const QDate &data)> settle;
+    // `identity`: the document's as the list showed it.
+    std::function<void(const QString &column, const QString &inddok, const QString &number, const QDate &data,
+                       std::optional<qint64> identity)>
+        settle;
 };
 
 class karZADOK : public lists::ListWindow {

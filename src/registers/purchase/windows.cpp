@@ -119,8 +119,9 @@ ZakListServices listServices(shell::mdiMenu &main, shell::WindowRegistry &window
     s.checkRegister = [&main, &session] { return shell::SprawdzZakRejestr(main.state(), session.dialogService()); };
     s.openVatRates = [&main] { main.mnuSloStawkiVAT_Click(); };
     s.openEditor = [&main, &windows](shell::EditorMode mode, const QString &number) { openPurchaseEditor(windows, &main, mode, number); };
-    s.settle = [&main, &session](const QString &column, const QString &inddok, const QString &number, const QDate &data) {
-        shell::RozliczDokZak(column, inddok, number, data, main.state(), session.dialogService());
+    s.settle = [&main, &session](const QString &column, const QString &inddok, const QString &number, const QDate &data,
+                                 std::optional<qint64> identity) {
+        shell::RozliczDokZak(column, inddok, number, data, main.state(), session.dialogService(), identity);
     };
     return s;
 }

@@ -269,6 +269,59 @@ TEST_F(DocumentPickerTest, TheChosenDocumentIsHandedOverWithItsRows)
     EXPECT_TRUE(picker->isVisible());
 }
 
+// Another desk deletes the document a picker's row shows and stores a new one under its number,
+// moves it into another register, or changes the sales document a row shows: "Wpisz" hands
+// nothing over, says what became of the document the row showed, and the list shows the
+// documents as they stand, from which the one shown now is handed over.
+TEST_F(DocumentPickerTest, WpiszHandsOverOnlyTheDocumentTheRowShowed)
+{
+    db::Database other;
+    other.open(dir.file(QStringLiteral("firma.kvb")));
+    DocumentReceiver asking;
+    auto picker = open<dajZADOK>(&asking);
+    const auto handOver = [&] {
+        dialogs.clear();
+        picker->handOverButton()->click();
+        return dialogs.messages().join(u'\n');
+    };
+
+    goTo(*picker, QStringLiteral("2"), PpNumer);
+    other.execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = 1 AND Numer = '2'"));
+    other.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Data, Rok, Miesiac, Inddok, Numdok, Datawyst, Indkon, Nazkon, "
+                                 "Indwal, Indoso) VALUES (1, '2', '2024-03-05', 2024, 3, 'FV', 'FV/nowa', '2024-03-04', 1, "
+                                 "'Acme Sp. z o.o.', 'PLN', 'XY')"));
+    QString told = handOver();
+    EXPECT_TRUE(asking.handed.isEmpty());
+    EXPECT_TRUE(told.contains(QStringLiteral("Dokument nr 2 został usunięty"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("pod jego numerem zapisano inny dokument"))) << told.toStdString();
+    EXPECT_EQ(picker->model()->value(picker->currentRow(), PpNumdok).toString(), QStringLiteral("FV/nowa"));
+    // The row shows the new document now: it is handed over.
+    EXPECT_EQ(handOver(), QString());
+    ASSERT_EQ(asking.handed.size(), 1);
+    EXPECT_EQ(asking.handed[0].number, QStringLiteral("2"));
+
+    picker->show();
+    goTo(*picker, QStringLiteral("1"), PpNumer);
+    other.execute(QStringLiteral("UPDATE zadok SET Indrza = 2, Numer = '9' WHERE Indrza = 1 AND Numer = '1'"));
+    told = handOver();
+    EXPECT_EQ(asking.handed.size(), 1);
+    EXPECT_TRUE(told.contains(QStringLiteral("jest teraz dokumentem nr 9 w rejestrze „Rachunki”"))) << told.toStdString();
+
+    // A sales document keeps no identity: a change of what its row shows tells it apart.
+    auto sales = open<dajFADOK>(&asking);
+    goTo(*sales, QStringLiteral("1"), SpNumer);
+    other.execute(QStringLiteral("UPDATE fadok SET WartBrutto = 1240000 WHERE Indrsp = 1 AND Numer = '1'"));
+    dialogs.clear();
+    sales->handOverButton()->click();
+    told = dialogs.messages().join(u'\n');
+    EXPECT_EQ(asking.handed.size(), 1);
+    EXPECT_TRUE(told.contains(QStringLiteral("Dokument nr 1 został zapisany przez innego użytkownika"))) << told.toStdString();
+    sales->handOverButton()->click();
+    ASSERT_EQ(asking.handed.size(), 2);
+    EXPECT_EQ(asking.handed[1].number, QStringLiteral("1"));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 // A picker kept loaded between requests reads its list again for each new request and at F5,
 // from its fields or its lists, its filters and current document kept: documents saved since are
 // offered.

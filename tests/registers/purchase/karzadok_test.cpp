@@ -74,7 +74,9 @@ protected:
         s.title = QStringLiteral("Korvelin");
         s.readOnly = [](qint32 id) { return id <= 0; };
         s.openEditor = [this](shell::EditorMode mode, const QString &number) { opened << std::pair{mode, number}; };
-        s.settle = [this](const QString &column, const QString &, const QString &number, const QDate &) { settled << column + u' ' + number; };
+        s.settle = [this](const QString &column, const QString &, const QString &number, const QDate &, std::optional<qint64>) {
+            settled << column + u' ' + number;
+        };
         s.clearMonth = [this] {
             state.AktMiesiac = 0;
             state.AktRok = 0;
