@@ -777,11 +777,11 @@ TEST_F(PrintOutputTest, ExportChecksTheFileAndReplacesItOnlyAfterSuccess)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
 }
 
-// The word-processor document of a report carries the company logo as the PDF of the same report
-// does, on every page, unless "Nie załączaj logo firmy" is ticked: the picture is an entry of the
-// package, listed in its manifest and framed in its content at the size the printout gives it,
-// where the document held the texts alone.
-TEST_F(PrintOutputTest, TheWordProcessorExportCarriesTheLogoUnlessItIsLeftOut)
+// The word-processor document and the RTF of a report carry the company logo as the PDF of the
+// same report does, on every page, unless "Nie załączaj logo firmy" is ticked: in the document the
+// picture is one entry of the package, listed in its manifest and framed in its content at the
+// size the printout gives it; in the RTF a picture of that size on each page.
+TEST_F(PrintOutputTest, TheWordProcessorExportsCarryTheLogoUnlessItIsLeftOut)
 {
     addNotes(300);
     db.execute(QStringLiteral("INSERT INTO dbfir (nazwa, Naglowek1) VALUES ('Firma', 'Hurtownia Papieru')"));
@@ -827,6 +827,19 @@ TEST_F(PrintOutputTest, TheWordProcessorExportCarriesTheLogoUnlessItIsLeftOut)
     const QString plain = QString::fromUtf8(test::zipEntry(withoutLogo, QStringLiteral("content.xml")));
     EXPECT_FALSE(plain.contains(QStringLiteral("draw:image")));
     EXPECT_EQ(plain.count(QStringLiteral("Hurtownia Papieru")), pages);
+
+    // The RTF shows it on every page as a PNG picture of the same size.
+    const QString rtf = QString::fromLatin1(contents(exported(35, QStringLiteral("z-logo.rtf"), false)));
+    const QRegularExpression pictureGroup(
+        QStringLiteral(R"(\{\\pict\\pngblip\\picw170\\pich65\\picwgoal1700\\pichgoal650([0-9a-f\r\n]+)\})"));
+    EXPECT_EQ(rtf.count(pictureGroup), pages) << rtf.left(2000).toStdString();
+    QString hex = pictureGroup.match(rtf).captured(1);
+    hex.remove(u'\r').remove(u'\n');
+    EXPECT_EQ(QImage::fromData(QByteArray::fromHex(hex.toLatin1())).convertToFormat(QImage::Format_RGB32), logo);
+    EXPECT_EQ(rtf.count(QStringLiteral("Hurtownia Papieru")), pages);
+    const QByteArray rtfWithout = contents(exported(35, QStringLiteral("bez-logo.rtf"), true));
+    EXPECT_FALSE(rtfWithout.contains("\\pict"));
+    EXPECT_EQ(rtfWithout.count("Hurtownia Papieru"), pages);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/report/report.h"
 #include "platform/report/values.h"
 #include "platform/richtext/code_page.h"
+#include "platform/richtext/rtf_writer.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -23,6 +24,7 @@
 #include <QPalette>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -626,16 +628,20 @@ double documentPixels(double twips)
     return twips / 15.0;
 }
 
-void fillDocument(QTextDocument &target, const Document &doc, const QList<int> &pages, bool pictures)
+// Puts a picture of a page in the paragraph at the cursor, at its size on the page in twips.
+using PicturePlacer = std::function<void(QTextCursor &cursor, const QImage &picture, const QSizeF &twips)>;
+
+// The pages' texts, a paragraph a line, and with a placer their pictures, each in a paragraph of
+// its own on the side of the page it stands on.
+void fillDocument(QTextDocument &target, const Document &doc, const QList<int> &pages, const PicturePlacer &place)
 {
     target.clear();
     QTextCursor cursor(&target);
-    QHash<qint64, QUrl> named;  // each picture once in the document's resources, by its cache key
     bool firstBlock = true;
     bool pageStart = false;
     for (int index : pages) {
         pageStart = true;
-        for (const PageBlock &block : pageBlocks(doc.pages.at(index), true, pictures)) {
+        for (const PageBlock &block : pageBlocks(doc.pages.at(index), true, bool(place))) {
             QTextBlockFormat format;
             if (pageStart && !firstBlock)
                 format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
@@ -650,18 +656,8 @@ void fillDocument(QTextDocument &target, const Document &doc, const QList<int> &
                 cursor.insertBlock(format, QTextCharFormat());
             if (block.picture) {
                 const QImage &picture = block.picture->picture;
-                QUrl &name = named[picture.cacheKey()];
-                if (name.isEmpty()) {
-                    name = QUrl(QStringLiteral("obraz%1.png").arg(named.size()));
-                    target.addResource(QTextDocument::ImageResource, name, picture);
-                }
                 // As large as the printout draws it: the picture fitted into its box.
-                const QSizeF fitted = QSizeF(picture.size()).scaled(block.picture->rect.normalized().size(), Qt::KeepAspectRatio);
-                QTextImageFormat image;
-                image.setName(name.toString());
-                image.setWidth(documentPixels(fitted.width()));
-                image.setHeight(documentPixels(fitted.height()));
-                cursor.insertImage(image);
+                place(cursor, picture, QSizeF(picture.size()).scaled(block.picture->rect.normalized().size(), Qt::KeepAspectRatio));
             } else {
                 cursor.insertText(block.text);
             }
@@ -671,11 +667,107 @@ void fillDocument(QTextDocument &target, const Document &doc, const QList<int> &
     }
 }
 
+QByteArray pngBytes(const QImage &picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG"))
+        throw ReportError(QStringLiteral("Nie można zapisać obrazu raportu"));
+    return bytes;
+}
+
+// The pictures of the pages, each encoded once however many pages show it.
+class PictureSet {
+public:
+    // The number of the picture, from 0, and whether it is new here.
+    std::pair<int, bool> add(const QImage &picture)
+    {
+        const auto found = m_numbers.constFind(picture.cacheKey());
+        if (found != m_numbers.constEnd())
+            return {*found, false};
+        const int number = int(m_pictures.size());
+        m_numbers.insert(picture.cacheKey(), number);
+        m_pictures.append(picture);
+        return {number, true};
+    }
+    const QList<QImage> &pictures() const { return m_pictures; }
+
+private:
+    QHash<qint64, int> m_numbers;  // by the picture's cache key
+    QList<QImage> m_pictures;
+};
+
+// Whether the control word at `at` in RTF source is one: an escaped backslash before it makes it text.
+bool controlWordAt(const QByteArray &rtf, qsizetype at)
+{
+    qsizetype backslashes = 0;
+    while (at - backslashes - 1 >= 0 && rtf.at(at - backslashes - 1) == '\\')
+        ++backslashes;
+    return backslashes % 2 == 0;
+}
+
 }  // namespace
 
 void fillTextDocument(QTextDocument &target, const Document &doc, const QList<int> &pages)
 {
-    fillDocument(target, doc, pages, false);
+    fillDocument(target, doc, pages, {});
+}
+
+QByteArray rtfData(const Document &doc, const QList<int> &pages)
+{
+    // Each picture stands in the document as a character of the private use area that no text of
+    // the pages holds, which the rich-text writer writes as "\uN?"; the picture's group then
+    // takes its place, the picture encoded once.
+    QSet<char16_t> used;
+    for (int index : pages)
+        for (const PageItem &item : doc.pages.at(index).items)
+            for (const QChar c : item.text)
+                if (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF)
+                    used.insert(c.unicode());
+    PictureSet set;
+    QList<char16_t> marks;
+    QList<QSizeF> sizes;
+    QTextDocument text;
+    fillDocument(text, doc, pages, [&](QTextCursor &cursor, const QImage &picture, const QSizeF &twips) {
+        const auto [number, added] = set.add(picture);
+        if (added) {
+            char16_t mark = marks.isEmpty() ? char16_t(0xE000) : char16_t(marks.last() + 1);
+            while (used.contains(mark))
+                ++mark;
+            if (mark > 0xF8FF)
+                throw ReportError(QStringLiteral("Zbyt wiele obrazów w raporcie"));
+            marks.append(mark);
+            sizes.append(twips);
+        }
+        cursor.insertText(QString(QChar(marks.at(number))));
+    });
+    QByteArray rtf = richtext::writeRtf(text);
+    for (int number = 0; number < set.pictures().size(); ++number) {
+        const QImage &picture = set.pictures().at(number);
+        const QByteArray hex = pngBytes(picture).toHex();
+        QByteArray group = "{\\pict\\pngblip\\picw" + QByteArray::number(picture.width()) + "\\pich" +
+                           QByteArray::number(picture.height()) + "\\picwgoal" +
+                           QByteArray::number(qRound(sizes.at(number).width())) + "\\pichgoal" +
+                           QByteArray::number(qRound(sizes.at(number).height()));
+        for (qsizetype at = 0; at < hex.size(); at += 128)
+            group += "\r\n" + hex.mid(at, 128);
+        group += '}';
+        const QByteArray mark = "\\u" + QByteArray::number(int(marks.at(number)) - 0x10000) + '?';
+        QByteArray out;
+        out.reserve(rtf.size());
+        qsizetype from = 0;
+        for (qsizetype at = rtf.indexOf(mark); at >= 0; at = rtf.indexOf(mark, at + 1)) {
+            if (!controlWordAt(rtf, at))
+                continue;
+            out += QByteArrayView(rtf).sliced(from, at - from);
+            out += group;
+            from = at + mark.size();
+        }
+        out += QByteArrayView(rtf).sliced(from);
+        rtf = std::move(out);
+    }
+    return rtf;
 }
 
 QByteArray odtData(const Document &doc)
@@ -685,8 +777,27 @@ QByteArray odtData(const Document &doc)
     for (int i = 0; i < doc.pages.size(); ++i)
         all.append(i);
     // The pictures of the pages too (the company logo in the page header), where the printout
-    // has them.
-    fillDocument(text, doc, all, true);
+    // has them. Each stands in the document as a small picture of its own, which the writer packs
+    // as it is wherever it stands; the package then keeps one file of each, which holds the
+    // picture encoded once.
+    PictureSet set;
+    QHash<QByteArray, QByteArray> standIns;  // the stand-in's bytes -> the picture's
+    fillDocument(text, doc, all, [&](QTextCursor &cursor, const QImage &picture, const QSizeF &twips) {
+        const auto [number, added] = set.add(picture);
+        const QUrl name(QStringLiteral("obraz%1.png").arg(number + 1));
+        if (added) {
+            QImage standIn(number + 1, 1, QImage::Format_Mono);
+            standIn.fill(0);
+            const QByteArray bytes = pngBytes(standIn);
+            standIns.insert(bytes, pngBytes(picture));
+            text.addResource(QTextDocument::ImageResource, name, bytes);
+        }
+        QTextImageFormat image;
+        image.setName(name.toString());
+        image.setWidth(documentPixels(twips.width()));
+        image.setHeight(documentPixels(twips.height()));
+        cursor.insertImage(image);
+    });
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -694,7 +805,12 @@ QByteArray odtData(const Document &doc)
     if (!writer.write(&text))
         throw ReportError(QStringLiteral("Nie można utworzyć dokumentu ODT"));
     buffer.close();
-    return sharedPictures(data);
+    if (standIns.isEmpty())
+        return data;
+    std::optional<QByteArray> package = sharedPictures(data, standIns);
+    if (!package)
+        throw ReportError(QStringLiteral("Nie można utworzyć dokumentu ODT"));
+    return *package;
 }
 
 QByteArray xlsxData(const Document &doc, const ExportOptionSet &options)

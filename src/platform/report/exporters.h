@@ -2,7 +2,7 @@
 
 // The writers of the export formats, by format code: 31 PDF; 24, 25, 32 HTML; 8 plain text;
 // 5 CSV, 6 TSV, 7 character-separated, 9 TTX (tab-separated text), 2 DIF; 35 RTF (through the
-// rich-text writer); 22, 28, 30
+// rich-text writer, the pictures added); 22, 28, 30
 // Excel (written as .xlsx); 14 a word-processor document (written as .odt). The record formats
 // write one line per record: the details' field and text objects left to right, after the
 // "kol..." column headings when asked. CSV, TSV and the character-separated text are UTF-8
@@ -46,8 +46,11 @@ QList<std::pair<QString, QByteArray>> htmlFiles(const Document &doc, const QStri
                                                bool navigator, const QString &title);
 // The pages' texts as a rich-text document: one paragraph per line, a page break between pages.
 void fillTextDocument(QTextDocument &target, const Document &doc, const QList<int> &pages);
-// The word-processor document of every page: its texts as above, and its pictures (the company
-// logo among them), each in a paragraph of its own at the size the printout gives it.
+// The pages as RTF: their texts as above, and their pictures (the company logo among them), each
+// in a paragraph of its own at the size the printout gives it, as PNG.
+QByteArray rtfData(const Document &doc, const QList<int> &pages);
+// The word-processor document of every page: its texts and pictures as above; the package holds
+// one file of each picture, however many pages show it.
 QByteArray odtData(const Document &doc);
 QByteArray xlsxData(const Document &doc, const ExportOptionSet &options);
 

@@ -282,11 +282,11 @@ std::optional<QByteArray> writePackage(const QList<Entry> &entries)
 
 }  // namespace
 
-QByteArray sharedPictures(const QByteArray &package)
+std::optional<QByteArray> sharedPictures(const QByteArray &package, const QHash<QByteArray, QByteArray> &standIns)
 {
     std::optional<QList<Entry>> entries = readPackage(package);
     if (!entries)
-        return package;
+        return std::nullopt;
     QHash<QByteArray, QByteArray> kept;     // a picture file left out -> the earlier one with its bytes
     QHash<quint32, QList<qsizetype>> byCrc;  // the pictures kept, by their checksum
     QList<Entry> remaining;
@@ -308,20 +308,32 @@ QByteArray sharedPictures(const QByteArray &package)
         }
         remaining.append(e);
     }
-    if (kept.isEmpty())
-        return package;
     for (Entry &e : remaining) {
-        if (e.name != "content.xml" && e.name != "META-INF/manifest.xml")
+        if (!e.name.startsWith("Pictures/") || standIns.isEmpty())
+            continue;
+        const std::optional<QByteArray> bytes = contentOf(e);
+        if (!bytes)
+            return std::nullopt;
+        const auto picture = standIns.constFind(*bytes);
+        if (picture == standIns.constEnd())
+            continue;
+        // Stored as it is: the picture's own format is packed already.
+        e.method = kStored;
+        if (!replaceContent(e, *picture))
+            return std::nullopt;
+    }
+    for (Entry &e : remaining) {
+        if (kept.isEmpty() || (e.name != "content.xml" && e.name != "META-INF/manifest.xml"))
             continue;
         const std::optional<QByteArray> xml = contentOf(e);
         if (!xml)
-            return package;
+            return std::nullopt;
         const QByteArray changed =
             e.name == "content.xml" ? renamed(*xml, "xlink:href", kept) : withoutEntries(*xml, kept);
         if (!replaceContent(e, changed))
-            return package;
+            return std::nullopt;
     }
-    return writePackage(remaining).value_or(package);
+    return writePackage(remaining);
 }
 
 }  // namespace kv::report

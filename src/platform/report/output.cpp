@@ -4,11 +4,9 @@
 #include "platform/report/exporters.h"
 #include "platform/report/render.h"
 #include "platform/report/report.h"
-#include "platform/richtext/rtf_writer.h"
 
 #include <QPainter>
 #include <QPrinter>
-#include <QTextDocument>
 
 namespace kv::report {
 
@@ -62,12 +60,9 @@ void Report::Export(bool prompt)
     case 2:
         writeFileAtomically(path, difText(doc, o.CharHasColumnHeadings, record));
         return;
-    case 35: {
-        QTextDocument text;
-        fillTextDocument(text, doc, pageRange(doc, o.RTFExportAllPages, o.RTFFirstPageNumber, o.RTFLastPageNumber));
-        writeFileAtomically(path, richtext::writeRtf(text));
+    case 35:
+        writeFileAtomically(path, rtfData(doc, pageRange(doc, o.RTFExportAllPages, o.RTFFirstPageNumber, o.RTFLastPageNumber)));
         return;
-    }
     case 22:
     case 28:
     case 30:
