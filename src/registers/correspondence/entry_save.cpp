@@ -387,6 +387,8 @@ lists::RowVersion readKorEntryVersion(db::Database &database, qint32 indrko, con
     return lists::readRowVersion(database, kEntryVersions, {indrko, numer});
 }
 
+const lists::VersionedTable &korEntryVersions() { return kEntryVersions; }
+
 KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &reg, const KorEntryForm &form)
 {
     KorSaveResult result;

@@ -223,7 +223,6 @@ void karKVKOR::cmdUsun_Click()
     KorDeleteServices s;
     s.database = environment().database;
     s.dialogs = environment().dialogs;
-    s.indrko = reg.Indrko;
     // The rights as they stand now: another user may have changed them since the list was read.
     s.readOnly = viewOnly();
     s.numbersEditable = reg.NumEdycja;
@@ -236,10 +235,7 @@ void karKVKOR::cmdUsun_Click()
     s.numbering.warning = [this](const QString &message) {
         environment().dialogs->message(message, QString(), ui::Buttons::Ok, ui::Icon::Warning);
     };
-    KorDeleteRow entry;
-    entry.number = model()->value(row, KorNumer).toString();
-    entry.data = model()->value(row, KorData).toDate();
-    entry.wskzam = model()->value(row, KorWskzam).toLongLong() != 0;
+    const lists::ShownRow entry{reg.Indrko, model()->value(row, KorNumer).toString(), shownIdentity(row)};
     // The neighbour is read before the list changes.
     const int neighbour = rowAfterDelete();
     const QVariant neighbourKey = neighbour >= 0 ? model()->value(neighbour, KorNumer) : QVariant();
@@ -249,6 +245,7 @@ void karKVKOR::cmdUsun_Click()
         KarRefreshRow(QStringLiteral("Usun"), neighbourKey);
         break;
     }
+    case KorDeleteOutcome::Changed: KarRefreshRow(QStringLiteral("Popraw"), entry.number); break;
     case KorDeleteOutcome::EditInstead: cmdPopraw_Click(); break;
     case KorDeleteOutcome::Nothing: break;
     }

@@ -35,6 +35,8 @@ lists::RowVersion readUpoDocumentVersion(db::Database &database, qint32 indrup, 
     return lists::readRowVersion(database, kDocumentVersions, {indrup, number});
 }
 
+const lists::VersionedTable &upoDocumentVersions() { return kDocumentVersions; }
+
 lists::GoneRow findGoneUpoDocument(db::Database &database, const lists::RowVersion &loaded, qint32 indrup,
                                    const QString &number)
 {

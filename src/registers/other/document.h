@@ -54,6 +54,8 @@ std::optional<UpoDocument> readUpoDocument(db::Database &database, qint32 indrup
 // The stored document's version, which the editor keeps when it loads the document for correction
 // (before its fields); null when there is none. Fails (db::Error) on a database error.
 lists::RowVersion readUpoDocumentVersion(db::Database &database, qint32 indrup, const QString &number);
+// How the versions of stored documents are told apart (what readUpoDocumentVersion reads).
+const lists::VersionedTable &upoDocumentVersions();
 // What became of the document `loaded` was read from, gone since from the register and number it
 // was loaded by (lists::findGoneRow): run after the save's transaction. Fails (db::Error) on a
 // database error.

@@ -236,59 +236,30 @@ UpoSaveResult saveUpoDocument(db::Database &database, ui::DialogService &dialogs
     return result;
 }
 
-QString upoDeleteClosedMessage()
-{
-    return QStringLiteral("Dokument należy do zamkniętego miesiąca. Otwórz miesiąc (menu Narzędzia, polecenie Zamknięcie "
-                          "miesiąca) i spróbuj ponownie.");
-}
-QString upoDeleteNotOwnMessage()
-{
-    return QStringLiteral("Nie masz uprawnień do usuwania dokumentów wprowadzonych przez innych użytkowników. Usunięcie "
-                          "zabronione.");
-}
 QString upoDeleteNotLastQuestion()
 {
     return QStringLiteral("Usunięte może zostać tylko ostatnie upoważnienie. Możesz poprawić dokument z niezamkniętego "
                           "miesiąca. Chcesz poprawić dokument teraz?");
 }
-QString upoDeleteEditableQuestion()
-{
-    return QStringLiteral("Ustawiona jest opcja edycji numeru przez użytkownika. Program nie może stwierdzić czy usuwany "
-                          "dokument jest ostatnim dokumentem w rejestrze. Usunąć dokument?");
-}
-QString upoDeleteQuestion(const QString &number)
-{
-    return QStringLiteral("Dokument: ") + number + QStringLiteral(" zostanie usunięty. Usunąć dokument?");
-}
 
-bool isLastUpoNumber(db::Database &database, qint32 indrup, const QString &number, const QDate &data,
-                     const shell::NumberingReport &report)
+DocumentDeleteOutcome deleteUpoDocument(const UpoDeleteServices &s, const lists::ShownRow &shown)
 {
-    qint32 sequence = 0;
-    QDate last;
-    return shell::NumerOstatni(database, kOther, indrup, data, sequence, last, report) == number;
-}
-
-UpoDocumentDelete deleteUpoDocument(db::Database &database, qint32 indrup, const QString &number,
-                                    const UpoDeleteRights &rights)
-{
-    if (rights.readOnly)
-        return UpoDocumentDelete::ViewOnly;
-    db::Transaction t(database);
-    db::Recordset row = database.openRecordset(
-        QStringLiteral("SELECT IFNULL(wskzam, 0), Indoso FROM kvupo WHERE Indrup = ? AND Numer = ?"), {indrup, number});
-    if (row.eof())
-        return UpoDocumentDelete::Missing;
-    if (row.field(0).toLongLong() != 0)
-        return UpoDocumentDelete::Closed;
-    if (rights.editOwnOnly && row.field(1).toString() != rights.userSymbol)
-        return UpoDocumentDelete::NotOwn;
-    row.close();
-    database.execute(QStringLiteral("DELETE FROM kvupo WHERE Indrup = ? AND Numer = ?"), {indrup, number});
-    // The links go with their document, so a later document of that number starts without them.
-    shell::ZrodloKasuj(database, {QStringLiteral("KVUPO"), indrup, number, 0});
-    t.commit();
-    return UpoDocumentDelete::Done;
+    DocumentDelete d;
+    d.database = s.database;
+    d.dialogs = s.dialogs;
+    d.table = &upoDocumentVersions();
+    d.kind = kOther;
+    d.readOnly = s.readOnly;
+    d.numbersEditable = s.numbersEditable;
+    d.editOwnOnly = s.editOwnOnly;
+    d.userSymbol = s.userSymbol;
+    d.notLastQuestion = [](const QString &) { return upoDeleteNotLastQuestion(); };
+    d.deleteRows = [](db::Database &database, const lists::ShownRow &row) {
+        database.execute(QStringLiteral("DELETE FROM kvupo WHERE Indrup = ? AND Numer = ?"), row.key());
+        // The links go with their document, so a later document of that number starts without them.
+        shell::ZrodloKasuj(database, {QStringLiteral("KVUPO"), row.registerId, row.number, 0});
+    };
+    return deleteShownDocument(d, shown);
 }
 
 }  // namespace kv::registers

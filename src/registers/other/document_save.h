@@ -6,6 +6,7 @@
 // attachment rows. Nothing of the save remains unless all of it was written; the questions are
 // the window's, asked before the save begins.
 
+#include "registers/common/document_delete.h"
 #include "registers/other/document.h"
 #include "shell/attachments.h"
 #include "shell/numbering.h"
@@ -112,28 +113,20 @@ UpoSaveResult saveUpoDocument(db::Database &database, ui::DialogService &dialogs
 
 // ---- deleting a document from the list ----
 
-QString upoDeleteClosedMessage();
-QString upoDeleteNotOwnMessage();
+// The question offering a correction of a document that is not the register's last.
 QString upoDeleteNotLastQuestion();
-QString upoDeleteEditableQuestion();
-QString upoDeleteQuestion(const QString &number);
 
-// True when the document is its register's last number in the numbering period of its date.
-bool isLastUpoNumber(db::Database &database, qint32 indrup, const QString &number, const QDate &data,
-                     const shell::NumberingReport &report = {});
-
-// The user's rights on the register of a document to delete.
-struct UpoDeleteRights {
-    bool readOnly = true;      // the user may only view the register
-    bool editOwnOnly = false;  // the user may delete only the documents he saved
+struct UpoDeleteServices {
+    db::Database *database = nullptr;
+    ui::DialogService *dialogs = nullptr;
+    bool readOnly = true;          // the user may only view the register: told so, nothing is deleted
+    bool numbersEditable = false;  // users may edit the register's numbers
+    bool editOwnOnly = false;      // the user may delete only the documents he saved
     QString userSymbol;
 };
 
-enum class UpoDocumentDelete { Done, Closed, Missing, ViewOnly, NotOwn };
-// Deletes the document and its attachment rows in one transaction; a document whose month was
-// closed meanwhile, of a register the user may only view, or of another user for one who deletes
-// only his own, is not touched. Fails (db::Error) on a database error, with nothing deleted.
-UpoDocumentDelete deleteUpoDocument(db::Database &database, qint32 indrup, const QString &number,
-                                    const UpoDeleteRights &rights);
+// Deletes the document the list showed and its attachment rows (registers/common/document_delete.h).
+// Fails (db::Error) on a database error of its transaction, with nothing deleted.
+DocumentDeleteOutcome deleteUpoDocument(const UpoDeleteServices &services, const lists::ShownRow &shown);
 
 }  // namespace kv::registers

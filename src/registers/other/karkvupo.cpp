@@ -26,7 +26,6 @@ namespace kv::registers {
 namespace {
 
 const QString kCaption = QStringLiteral("Dokumenty inne");
-const QString kTitle = QStringLiteral("Komunikat");
 
 }  // namespace
 
@@ -217,78 +216,41 @@ void karKVUPO::mnuDuplikuj_Click()
 void karKVUPO::cmdUsun_Click()
 {
     // A register the user may only view deletes nothing, however the command is reached.
-    if (!cmdUsun->isEnabled() || currentRow() < 0)
+    const int row = currentRow();
+    if (!cmdUsun->isEnabled() || row < 0)
         return;
-    db::Database &database = *environment().database;
     const qint32 id = activeRegister();
-    const QString number = currentNumber();
-    const QDate data = KarCurrentValue(QStringLiteral("kvupo.Data")).toDate();
-    ui::DialogService &d = dialogs();
+    UpoDeleteServices s;
+    s.database = environment().database;
+    s.dialogs = &dialogs();
     // The rights as they stand now: another user may have changed them since the list was read.
-    if (registerReadOnly(id)) {
-        d.message(core::viewOnlyDeleteMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
-        return;
-    }
-    if (KarCurrentValue(QStringLiteral("kvupo.wskzam")).toLongLong() != 0) {
-        d.message(upoDeleteClosedMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Warning);
-        return;
-    }
-    const QString author = KarCurrentValue(QStringLiteral("kvupo.Indoso")).toString();
-    if (m_services.editOwnOnly && m_services.editOwnOnly() && m_services.userSymbol && author != m_services.userSymbol()) {
-        d.message(upoDeleteNotOwnMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Information);
-        return;
-    }
-    bool last = false;
-    try {
-        last = isLastUpoNumber(database, id, number, data);
-    } catch (const std::exception &) {
-        last = false;
-    }
-    if (!last) {
-        const bool numbersEditable = m_services.state && m_services.state->UpoRejestr.NumEdycja;
-        if (!numbersEditable) {
-            if (d.message(upoDeleteNotLastQuestion(), kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) ==
-                ui::Button::Yes)
-                cmdPopraw_Click();
-            return;
-        }
-        if (d.message(upoDeleteEditableQuestion(), kTitle, ui::Buttons::YesNo, ui::Icon::Information, ui::Button::No) !=
-            ui::Button::Yes)
-            return;
-    }
-    if (d.message(upoDeleteQuestion(number), kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) !=
-        ui::Button::Yes)
-        return;
+    s.readOnly = !m_services.readOnly || m_services.readOnly(id);
+    s.numbersEditable = m_services.state && m_services.state->UpoRejestr.NumEdycja;
+    s.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
+    s.userSymbol = m_services.userSymbol ? m_services.userSymbol() : QString();
+    const lists::ShownRow shown{id, currentNumber(), shownIdentity(row)};
     // The row the list moves to: the next one, or the one before when the document is the last.
     const int neighbour = rowAfterDelete();
     const QString next =
         neighbour >= 0 ? model()->index(neighbour, UpoNumer).data(Qt::EditRole).toString() : QString();
-    UpoDeleteRights rights;
-    rights.readOnly = !m_services.readOnly || m_services.readOnly(id);
-    rights.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
-    rights.userSymbol = m_services.userSymbol ? m_services.userSymbol() : QString();
-    UpoDocumentDelete result = UpoDocumentDelete::Missing;
+    DocumentDeleteOutcome outcome = DocumentDeleteOutcome::Nothing;
     try {
-        ui::BusyCursor busy;
-        result = deleteUpoDocument(database, id, number, rights);
+        outcome = deleteUpoDocument(s, shown);
     } catch (const std::exception &) {
         if (m_services.errorShow)
             m_services.errorShow(kCaption + QStringLiteral(":UsunClick"));
         return;
     }
-    if (result == UpoDocumentDelete::Closed) {
-        d.message(upoDeleteClosedMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Warning);
-        return;
+    switch (outcome) {
+    case DocumentDeleteOutcome::Deleted: {
+        ui::BusyCursor busy;
+        KarRefreshRow(QStringLiteral("Usun"), next);
+        break;
     }
-    if (result == UpoDocumentDelete::NotOwn) {
-        d.message(upoDeleteNotOwnMessage(), kTitle, ui::Buttons::Ok, ui::Icon::Information);
-        return;
+    case DocumentDeleteOutcome::Changed: KarRefreshRow(QStringLiteral("Popraw"), shown.number); break;
+    case DocumentDeleteOutcome::EditInstead: cmdPopraw_Click(); break;
+    case DocumentDeleteOutcome::Nothing: break;
     }
-    if (result == UpoDocumentDelete::ViewOnly) {
-        d.message(core::viewOnlyDeleteMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
-        return;
-    }
-    KarRefreshRow(QStringLiteral("Usun"), next);
 }
 
 bool karKVUPO::eventFilter(QObject *watched, QEvent *event)

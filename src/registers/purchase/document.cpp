@@ -207,6 +207,8 @@ lists::RowVersion readDocumentVersion(db::Database &database, qint32 indrza, con
     return lists::readRowVersion(database, kDocumentVersions, {indrza, number});
 }
 
+const lists::VersionedTable &zakDocumentVersions() { return kDocumentVersions; }
+
 lists::RowVersion readDocumentVersionAt(db::Database &database, qint64 rowid)
 {
     return lists::readRowVersionAt(database, kDocumentVersions, rowid);

@@ -148,6 +148,8 @@ QStringList subjectHints(db::Database &database, qint32 indrza, int count);
 std::optional<ZakDocument> readDocument(db::Database &database, qint32 indrza, const QString &number, QList<ZakRateRow> rates);
 // The stored document's version; null when there is none. Throws db::Error.
 lists::RowVersion readDocumentVersion(db::Database &database, qint32 indrza, const QString &number);
+// How the versions of stored documents are told apart (what readDocumentVersion reads).
+const lists::VersionedTable &zakDocumentVersions();
 // The version of the document of that rowid, as its save reads the row it has just inserted.
 lists::RowVersion readDocumentVersionAt(db::Database &database, qint64 rowid);
 // What became of the document `loaded` was read from, gone since from the register and number it

@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/held_messages.h"
+#include "registers/common/document_delete.h"
 #include "schema/schema.h"
 #include "shell/numbering.h"
 
@@ -675,91 +676,42 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
     }
 }
 
-ZakDeleteResult deleteDocument(const ZakDeleteRow &row, const ZakSaveContext &ctx, QString *error)
+ZakDeleteResult deleteDocument(const lists::ShownRow &row, const ZakSaveContext &ctx, QString *error)
 {
     const Messages m(ctx);
-    if (row.number.isEmpty())
-        return ZakDeleteResult::Nothing;
-    const QString title = QStringLiteral("Komunikat");
-    ui::DialogService &dialogs = m.dialogs();
-    if (ctx.readOnly) {
-        m.info(core::viewOnlyDeleteMessage());
-        return ZakDeleteResult::Nothing;
-    }
-    const auto refuseClosed = [&dialogs, &title] {
-        dialogs.message(QString::fromUtf16(u"Dokument należy do zamkniętego miesiąca. Otwórz miesiąc (menu Narzędzia, polecenie "
-                                           u"Zamknięcie miesiąca) i spróbuj ponownie."),
-                        title, ui::Buttons::Ok, ui::Icon::Warning);
-        return ZakDeleteResult::Nothing;
+    DocumentDelete d;
+    d.database = ctx.database;
+    d.dialogs = &m.dialogs();
+    d.table = &zakDocumentVersions();
+    d.kind = RegisterKind::Purchase;
+    d.readOnly = ctx.readOnly;
+    d.numbersEditable = ctx.reg.NumEdycja;
+    d.editOwnOnly = ctx.editOwnOnly;
+    d.userSymbol = ctx.userSymbol;
+    d.notLastQuestion = [](const QString &) {
+        return QString::fromUtf16(u"Usunięty może zostać tylko ostatni dokument. Możesz poprawić dokument z niezamkniętego miesiąca. "
+                                  u"Chcesz poprawić dokument teraz?");
     };
-    if (row.wskzam)
-        return refuseClosed();
-    if (ctx.editOwnOnly && row.indoso != ctx.userSymbol) {
-        dialogs.message(QString::fromUtf16(
-                            u"Nie masz uprawnień do usuwania dokumentów wprowadzonych przez innych użytkowników. Usunięcie zabronione."),
-                        title, ui::Buttons::Ok, ui::Icon::Warning);
-        return ZakDeleteResult::Nothing;
-    }
-    shell::NumberingReport report;
-    report.warning = [&m](const QString &text) { m.warn(text); };
-    const auto isLast = [&ctx, &row](const shell::NumberingReport &r) {
-        qint32 lastSequence = 0;
-        QDate lastDate;
-        return shell::NumerOstatni(*ctx.database, shell::RegisterKind::Purchase, ctx.reg.Indrza, row.data, lastSequence, lastDate,
-                                   r) == row.number;
+    d.notOwnIcon = ui::Icon::Warning;
+    d.numbering.warning = [&m](const QString &text) { m.warn(text); };
+    d.deleteRows = [](db::Database &database, const lists::ShownRow &shown) {
+        database.execute(QStringLiteral("DELETE FROM zapoz WHERE Indrza = ? AND Numer = ?"), shown.key());
+        database.execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = ? AND Numer = ?"), shown.key());
+        shell::ZrodloKasuj(database, {QStringLiteral("ZADOK"), shown.registerId, shown.number, 0});
     };
-    const auto notLast = [&] {
-        const bool edit = dialogs.message(QString::fromUtf16(u"Usunięty może zostać tylko ostatni dokument. Możesz poprawić dokument "
-                                                             u"z niezamkniętego miesiąca. Chcesz poprawić dokument teraz?"),
-                                          title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) == ui::Button::Yes;
-        return edit ? ZakDeleteResult::EditInstead : ZakDeleteResult::Nothing;
-    };
-    const bool last = isLast(report);
-    if (!last) {
-        if (!ctx.reg.NumEdycja)
-            return notLast();
-        if (dialogs.message(QString::fromUtf16(u"Ustawiona jest opcja edycji numeru przez użytkownika. Program nie może stwierdzić "
-                                               u"czy usuwany dokument jest ostatnim dokumentem w rejestrze. Usunąć dokument?"),
-                            title, ui::Buttons::YesNo, ui::Icon::Information, ui::Button::No) != ui::Button::Yes)
-            return ZakDeleteResult::Nothing;
-    }
-    if (dialogs.message(QStringLiteral("Dokument: ") + row.number + QString::fromUtf16(u" zostanie usunięty. Usunąć dokument?"), title,
-                        ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) != ui::Button::Yes)
-        return ZakDeleteResult::Nothing;
-    // Under the write lock the answers are checked again: the month may have been closed, or a
-    // later document saved, since the list was read. What is said waits for the rollback.
-    enum class Outcome { Deleted, Closed, NoLongerLast };
-    for (;;) {
-        Outcome outcome = Outcome::Deleted;
-        try {
-            db::Transaction transaction(*ctx.database);
-            if (shell::documentClosed(*ctx.database, shell::RegisterKind::Purchase, ctx.reg.Indrza, row.number)) {
-                outcome = Outcome::Closed;
-            } else if (last && !ctx.reg.NumEdycja && !isLast({})) {
-                outcome = Outcome::NoLongerLast;
-            } else {
-                ctx.database->execute(QStringLiteral("DELETE FROM zapoz WHERE Indrza = ? AND Numer = ?"), {ctx.reg.Indrza, row.number});
-                ctx.database->execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = ? AND Numer = ?"), {ctx.reg.Indrza, row.number});
-                shell::ZrodloKasuj(*ctx.database, {QStringLiteral("ZADOK"), ctx.reg.Indrza, row.number, 0});
-                transaction.commit();
-            }
-        } catch (const std::exception &e) {
-            if (core::lockedByAnotherUser(e)) {
-                if (core::askRetryLocked(dialogs, title))
-                    continue;
-                return ZakDeleteResult::Nothing;
-            }
-            if (error)
-                *error = QString::fromUtf8(e.what());
-            return ZakDeleteResult::Failed;
+    try {
+        switch (deleteShownDocument(d, row)) {
+        case DocumentDeleteOutcome::Deleted: return ZakDeleteResult::Deleted;
+        case DocumentDeleteOutcome::EditInstead: return ZakDeleteResult::EditInstead;
+        case DocumentDeleteOutcome::Changed: return ZakDeleteResult::Changed;
+        case DocumentDeleteOutcome::Nothing: break;
         }
-        if (outcome == Outcome::Closed)
-            return refuseClosed();
-        if (outcome == Outcome::NoLongerLast)
-            return notLast();
-        break;
+    } catch (const std::exception &e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return ZakDeleteResult::Failed;
     }
-    return ZakDeleteResult::Deleted;
+    return ZakDeleteResult::Nothing;
 }
 
 }  // namespace kv::registers

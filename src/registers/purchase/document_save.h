@@ -6,6 +6,7 @@
 // removes a document with its rate rows and links under the closed-month and last-number rules.
 // No widgets here: questions and messages go through the dialog service.
 
+#include "lists/list_row_check.h"
 #include "registers/purchase/document.h"
 
 #include <QDateTime>
@@ -76,18 +77,17 @@ struct ZakSaveResult {
 // register since says where it is and writes nothing.
 ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx);
 
-// The current row of the list as the delete needs it.
-struct ZakDeleteRow {
-    QString number;
-    QDate data;
-    bool wskzam = false;
-    QString indoso;  // the user who saved it last
+enum class ZakDeleteResult {
+    Nothing,
+    Deleted,
+    EditInstead,  // the user chose to correct the document instead
+    Failed,       // a database failure: nothing deleted
+    Changed,      // the document is not stored as the list showed it: told, nothing deleted
 };
 
-enum class ZakDeleteResult { Nothing, Deleted, EditInstead, Failed };
-
-// Deletes the document after the questions; EditInstead when the user chose to correct it. A
-// failure (error text in `error`) rolls everything back.
-ZakDeleteResult deleteDocument(const ZakDeleteRow &row, const ZakSaveContext &ctx, QString *error = nullptr);
+// Deletes the document the list showed (registers/common/document_delete.h) with its rate rows
+// and attachment rows; EditInstead when the user chose to correct it. A failure (error text in
+// `error`) rolls everything back.
+ZakDeleteResult deleteDocument(const lists::ShownRow &row, const ZakSaveContext &ctx, QString *error = nullptr);
 
 }  // namespace kv::registers

@@ -324,11 +324,8 @@ void karZADOK::cmdUsun_Click()
     const int row = currentRow();
     if (!s || row < 0 || !m_buttons.cmdUsun->isEnabled())
         return;
-    ZakDeleteRow doc;
-    doc.number = currentNumber();
-    doc.data = currentDate();
-    doc.wskzam = model()->value(row, ZakWskzam).toLongLong() != 0;
-    doc.indoso = model()->value(row, ZakIndoso).toString();
+    const lists::ShownRow doc{reg, currentNumber(), shownIdentity(row)};
+    const QDate data = currentDate();
     ZakSaveContext ctx;
     ctx.database = environment().database;
     ctx.dialogs = m_services.dialogs;
@@ -344,8 +341,11 @@ void karZADOK::cmdUsun_Click()
     const QString neighbourNumber = neighbour >= 0 ? model()->value(neighbour, ZakNumer).toString() : QString();
     switch (deleteDocument(doc, ctx)) {
     case ZakDeleteResult::Deleted:
-        KarRefreshRow(QStringLiteral("Usun"), neighbourNumber, doc.data);
+        KarRefreshRow(QStringLiteral("Usun"), neighbourNumber, data);
         shell::PoZapisieDokumentu();
+        break;
+    case ZakDeleteResult::Changed:
+        KarRefreshRow(QStringLiteral("Popraw"), doc.number, data);
         break;
     case ZakDeleteResult::EditInstead:
         cmdPopraw_Click();

@@ -22,16 +22,14 @@ protected:
         f.changed = true;
         return f;
     }
-    KorDeleteOutcome remove(int reg, const QString &numer, const QDate &data)
+    KorDeleteOutcome remove(int reg, const QString &numer)
     {
         KorDeleteServices s;
         s.database = &d;
         s.dialogs = &dialogs;
-        s.indrko = reg;
         s.userSymbol = QStringLiteral("AD");
         dialogs.queue(Button::Yes);
-        // The row as the list read it before the day was closed.
-        return korDeleteEntry(s, {numer, data, false});
+        return korDeleteEntry(s, shownRow(reg, numer));
     }
 };
 
@@ -49,7 +47,7 @@ TEST_F(KorClosingTest, AClosedDayStopsNewEntriesEditsAndDeletesOfItsMonthInEvery
     dialogs.queue(Button::Yes);
     EXPECT_FALSE(save(1, moved).ok);
     EXPECT_EQ(dialogs.last().text, closing::closedEditText(QStringLiteral("Dokument"), QStringLiteral("1")));
-    EXPECT_EQ(remove(1, QStringLiteral("1"), kMarch5), KorDeleteOutcome::Nothing);
+    EXPECT_EQ(remove(1, QStringLiteral("1")), KorDeleteOutcome::Nothing);
     EXPECT_EQ(dialogs.last().text, closing::kClosedDelete);
     EXPECT_EQ(count(QStringLiteral("kvkor")), 2);
     EXPECT_EQ(field(1, QStringLiteral("1"), QStringLiteral("Data")).toString(), u"2024-03-05");
@@ -60,7 +58,7 @@ TEST_F(KorClosingTest, AClosedDayStopsNewEntriesEditsAndDeletesOfItsMonthInEvery
     EXPECT_TRUE(save(1, moved).ok);
     EXPECT_EQ(field(1, QStringLiteral("1"), QStringLiteral("Data")).toString(), u"2024-04-02");
     EXPECT_TRUE(save(2, form(QStringLiteral("2"), QDate(2024, 3, 20))).ok);
-    EXPECT_EQ(remove(2, QStringLiteral("2"), QDate(2024, 3, 20)), KorDeleteOutcome::Deleted);
+    EXPECT_EQ(remove(2, QStringLiteral("2")), KorDeleteOutcome::Deleted);
     EXPECT_EQ(count(QStringLiteral("kvkor")), 2);
 }
 

@@ -44,8 +44,8 @@ TEST_F(UpoClosingTest, AClosedDayStopsNewDocumentsEditsAndDeletesOfItsMonthUntil
     refusal = save(moved());
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->text, closing::closedEditText(QStringLiteral("Dokument"), QStringLiteral("1")));
-    EXPECT_EQ(deleteUpoDocument(d, 1, QStringLiteral("1"), {false, false, {}}), UpoDocumentDelete::Closed);
-    EXPECT_EQ(upoDeleteClosedMessage(), closing::kClosedDelete);
+    EXPECT_EQ(remove(QStringLiteral("1")), DocumentDeleteOutcome::Nothing);
+    EXPECT_EQ(dialogs.last().text, closing::kClosedDelete);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kvupo WHERE Data = '2024-03-05'")), 2);
 
     closing::setDayClosed(d, QStringLiteral("U"), QDate(2024, 3, 5), false);
@@ -53,7 +53,7 @@ TEST_F(UpoClosingTest, AClosedDayStopsNewDocumentsEditsAndDeletesOfItsMonthUntil
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT Data FROM kvupo WHERE Indrup = 1 AND Numer = '1'")).toString(), u"2024-04-02");
     fresh.earlierAgreed = QDate(2024, 4, 2);  // before the document just moved: the user said yes
     EXPECT_FALSE(save(fresh));
-    EXPECT_EQ(deleteUpoDocument(d, 1, QStringLiteral("2"), {false, false, {}}), UpoDocumentDelete::Done);
+    EXPECT_EQ(remove(QStringLiteral("2")), DocumentDeleteOutcome::Deleted);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kvupo")), 2);
 }
 

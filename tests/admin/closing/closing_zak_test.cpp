@@ -33,11 +33,10 @@ protected:
         doc.kontrIndkon = 1;
         return doc;
     }
-    ZakDeleteResult remove(const QString &numer, const QDate &data)
+    ZakDeleteResult remove(const QString &numer)
     {
         dialogs.queue(ui::Button::Yes);
-        // The row as the list read it before the day was closed.
-        return deleteDocument({numer, data, false, QStringLiteral("AD")}, ctx);
+        return deleteDocument(shownRow(1, numer), ctx);
     }
 
     ZakSaveContext ctx;
@@ -56,7 +55,7 @@ TEST_F(ZakClosingTest, AClosedDayStopsNewDocumentsEditsAndDeletesOfItsMonthUntil
     moved.data = QDate(2024, 4, 2);
     EXPECT_FALSE(ZapiszDokument(moved, ctx).saved);
     EXPECT_EQ(dialogs.last().text, closing::closedEditText(QStringLiteral("Dokument"), QStringLiteral("1")));
-    EXPECT_EQ(remove(QStringLiteral("1"), QDate(2024, 3, 5)), ZakDeleteResult::Nothing);
+    EXPECT_EQ(remove(QStringLiteral("1")), ZakDeleteResult::Nothing);
     EXPECT_EQ(dialogs.last().text, closing::kClosedDelete);
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM zadok WHERE Data = '2024-03-05'")).toInt(), 2);
 
@@ -67,7 +66,7 @@ TEST_F(ZakClosingTest, AClosedDayStopsNewDocumentsEditsAndDeletesOfItsMonthUntil
     fresh = newDocument(QStringLiteral("FV/20"));
     dialogs.queue(ui::Button::Yes);  // dated before the document moved into April
     ASSERT_TRUE(ZapiszDokument(fresh, ctx).saved) << dialogs.messages().join(u'|').toStdString();
-    EXPECT_EQ(remove(fresh.number, fresh.data), ZakDeleteResult::Deleted);
+    EXPECT_EQ(remove(fresh.number), ZakDeleteResult::Deleted);
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM zadok")).toInt(), 2);
 }
 

@@ -3,6 +3,7 @@
 // A company database with three departments, one postal kind and correspondence registers, and
 // a helper that adds entries with only the fields a test cares about.
 
+#include "lists/list_row_check.h"
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -59,6 +60,29 @@ protected:
         }
         d.execute(QStringLiteral("INSERT INTO kvkor (") + row.keys().join(u", ") + QStringLiteral(") VALUES (") + marks.join(u", ") + u')',
                   values);
+    }
+
+    QVariant field(int regId, const QString &numer, const QString &name)
+    {
+        return d.scalar(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM kvkor WHERE Indrko = ? AND Numer = ?"), {regId, numer});
+    }
+    QStringList column(const QString &sql, const db::Params &params = {})
+    {
+        QStringList out;
+        d.forEachRow(sql, params, [&out](const QList<QVariant> &r) {
+            out << r.at(0).toString();
+            return true;
+        });
+        return out;
+    }
+    qint64 count(const QString &table) { return d.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong(); }
+
+
+    // The entry as a list read now shows it: its register, number and identity.
+    lists::ShownRow shownRow(qint32 reg, const QString &number)
+    {
+        const QVariant identity = d.scalar(QStringLiteral("SELECT Ident FROM kvkor WHERE Indrko = ? AND Numer = ?"), {reg, number});
+        return {reg, number, identity.isNull() ? std::nullopt : std::optional<qint64>(identity.toLongLong())};
     }
 
     kv::test::TempDir dir;

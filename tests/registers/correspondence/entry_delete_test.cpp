@@ -24,18 +24,18 @@ protected:
                                  "('R', 'KVKOR', 1, '3', 0, 'a', '/tmp/a'), ('R', 'KVKOR', 2, '3', 0, 'b', '/tmp/b')"));
     }
 
-    KorDeleteOutcome remove(const QString &number, bool numbersEditable = false, bool wskzam = false)
+    // The entry of register 1 as a list read now shows it.
+    KorDeleteOutcome remove(const QString &number, bool numbersEditable = false)
     {
         KorDeleteServices s;
         s.database = &d;
         s.dialogs = &dialogs;
-        s.indrko = 1;
         s.numbersEditable = numbersEditable;
         s.userSymbol = QStringLiteral("AD");
         s.readOnly = readOnly;
         s.editOwnOnly = editOwnOnly;
         s.errorShow = [this] { ++errors; };
-        return korDeleteEntry(s, {number, kMarch5, wskzam});
+        return korDeleteEntry(s, shownRow(1, number));
     }
     QStringList numbers() { return column(QStringLiteral("SELECT Indrko || ':' || Numer FROM kvkor ORDER BY Indrko, Numer")); }
 
@@ -86,9 +86,11 @@ TEST_F(EntryDeleteTest, AnEarlierNumberOffersACorrectionOrWithEditableNumbersAsk
 
 TEST_F(EntryDeleteTest, RefusalsAndFailuresDeleteNothing)
 {
-    EXPECT_EQ(remove(QStringLiteral("3"), false, true), KorDeleteOutcome::Nothing);
+    d.execute(QStringLiteral("UPDATE kvkor SET wskzam = -1 WHERE Indrko = 1 AND Numer = '3'"));
+    EXPECT_EQ(remove(QStringLiteral("3")), KorDeleteOutcome::Nothing);
     EXPECT_EQ(dialogs.last().text, u"Dokument należy do zamkniętego miesiąca. Otwórz miesiąc (menu Narzędzia, polecenie Zamknięcie "
                                    u"miesiąca) i spróbuj ponownie.");
+    d.execute(QStringLiteral("UPDATE kvkor SET wskzam = 0"));
 
     editOwnOnly = true;
     EXPECT_EQ(remove(QStringLiteral("3")), KorDeleteOutcome::Nothing);

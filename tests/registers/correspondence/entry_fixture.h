@@ -84,21 +84,6 @@ protected:
 
     KorSaveResult save(int regId, const KorEntryForm &f) { return ZapiszDokument(services(), reg(regId), f); }
 
-    QVariant field(int regId, const QString &numer, const QString &name)
-    {
-        return d.scalar(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM kvkor WHERE Indrko = ? AND Numer = ?"), {regId, numer});
-    }
-    QStringList column(const QString &sql, const db::Params &params = {})
-    {
-        QStringList out;
-        d.forEachRow(sql, params, [&out](const QList<QVariant> &r) {
-            out << r.at(0).toString();
-            return true;
-        });
-        return out;
-    }
-    qint64 count(const QString &table) { return d.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong(); }
-
     int errors = 0;
     int departmentsOpened = 0;
 };

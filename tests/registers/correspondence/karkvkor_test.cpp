@@ -263,6 +263,74 @@ TEST_F(KarKvkorTest, DeleteTakesTheLastNumberAndTheRowBeforeBecomesCurrent)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+// Another desk replaced, moved or saved the entry the list shows (12, the last), before Delete or
+// while its question waited: nothing is deleted, the user is told what became of it, and the list
+// shows the entries as they are stored now.
+TEST_F(KarKvkorTest, DeleteActsOnlyOnTheEntryTheListShowed)
+{
+    const QString replace = QStringLiteral(
+        "DELETE FROM kvkor WHERE Indrko = 1 AND Numer = '12'; INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, "
+        "Indoso, Datazap, Dotyczy) VALUES (1, '12', '2024-03-05', 2024, 3, 1, 'JK', '2024-03-15 11:40:00', 'Nowy list')");
+    const QString replaced = QStringLiteral("Dokument nr 12 został usunięty (przez innego użytkownika lub w innym oknie) po "
+                                            "odczytaniu listy, a pod jego numerem zapisano inny dokument. Nic nie zostało "
+                                            "usunięte. Lista pokazuje teraz dokumenty takie, jakie są zapisane.");
+    const struct {
+        const char *name;
+        QString change;
+        bool whileAsked;
+        QString told;
+    } cases[] = {
+        {"replaced before the command", replace, false, replaced},
+        {"replaced while asked", replace, true, replaced},
+        {"moved while asked", QStringLiteral("UPDATE kvkor SET Indrko = 2, Numer = '2' WHERE Indrko = 1 AND Numer = '12'"), true,
+         QStringLiteral("Dokument nr 12 został przeniesiony (przez innego użytkownika lub w innym oknie) po odczytaniu listy i "
+                        "jest teraz dokumentem nr 2 w rejestrze „Wychodzące”. Nic nie zostało usunięte. Lista pokazuje teraz "
+                        "dokumenty takie, jakie są zapisane.")},
+        {"saved while asked",
+         QStringLiteral("UPDATE kvkor SET Dotyczy = 'Poprawione', Indoso = 'JK', Datazap = '2024-03-15 11:40:00' "
+                        "WHERE Indrko = 1 AND Numer = '12'"),
+         true,
+         QStringLiteral("Dokument nr 12 został zapisany przez innego użytkownika (lub w innym oknie) po odczytaniu listy. Nic "
+                        "nie zostało usunięte. Lista pokazuje teraz dokumenty takie, jakie są zapisane.")},
+    };
+    d.execute(QStringLiteral("DELETE FROM kvkor WHERE Numer = '40'"));  // 12 is the year's last number
+    db::Database otherDesk;
+    otherDesk.open(d.path());
+    const auto stored = [this] {
+        return column(QStringLiteral("SELECT Indrko || ':' || Numer || ':' || IFNULL(Dotyczy, '') FROM kvkor ORDER BY 1"));
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        d.execute(QStringLiteral("DELETE FROM kvkor WHERE (Indrko = 1 AND Numer = '12') OR (Indrko = 2 AND Numer = '2')"));
+        addEntry(1, QStringLiteral("12"));
+        open();
+        list->setCurrentRow(int(numbers().indexOf(QStringLiteral("12"))));
+        dialogs.clear();
+        if (!c.whileAsked)
+            otherDesk.executeScript(c.change);
+        dialogs.onShown([&](const ui::ScriptedDialogs::Shown &shown) {
+            if (shown.text.startsWith(u"Dokument: 12 zostanie usunięty"))
+                otherDesk.executeScript(c.change);
+        });
+        const QStringList before = c.whileAsked ? QStringList() : stored();
+        dialogs.queue(ui::Button::Yes);
+        press(list->grid(), Qt::Key_Delete);
+        dialogs.onShown({});
+        EXPECT_EQ(str(dialogs.last().text), str(c.told));
+        EXPECT_EQ(dialogs.shown().size(), c.whileAsked ? 2 : 1);
+        if (!c.whileAsked) {
+            EXPECT_EQ(stored(), before);
+        }
+        EXPECT_EQ(count("kvkor"), 13);
+        // The list shows each entry as it is stored now.
+        const QStringList listed = numbers();
+        EXPECT_EQ(listed.size(), column(QStringLiteral("SELECT Numer FROM kvkor WHERE Indrko = 1 AND Miesiac = 3")).size());
+        for (int r = 0; r < listed.size(); ++r)
+            EXPECT_EQ(str(list->model()->value(r, KorDotyczy).toString()),
+                      str(field(1, listed.at(r), "Dotyczy").toString()));
+    }
+}
+
 // In a view-only register the keys and commands change nothing; F4 opens the current entry for
 // viewing only.
 TEST_F(KarKvkorTest, InAViewOnlyRegisterTheKeysAndCommandsChangeNothing)

@@ -127,47 +127,38 @@ TEST_F(UpoListTest, TheDescriptionNamesTheDepartmentAsItsColumnDoes)
 
 // ---- deleting ----
 
-// The delete itself refuses a user who may only view the register, and another user's document
-// to one who deletes only his own, whoever calls it.
-TEST_F(UpoListTest, DeletingChecksTheUsersRights)
-{
-    addDocument(1, QStringLiteral("1"));
-    addLink(1, QStringLiteral("1"), QStringLiteral("/tmp/a.pdf"));
-    struct Case {
-        const char *name;
-        UpoDeleteRights rights;
-        UpoDocumentDelete result;
-    };
-    const Case cases[] = {
-        {"view only", {true, false, QStringLiteral("AB")}, UpoDocumentDelete::ViewOnly},
-        {"rights not given", {}, UpoDocumentDelete::ViewOnly},
-        {"another user's document", {false, true, QStringLiteral("CD")}, UpoDocumentDelete::NotOwn},
-        {"own document", {false, true, QStringLiteral("AB")}, UpoDocumentDelete::Done},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(deleteUpoDocument(d, 1, QStringLiteral("1"), c.rights), c.result);
-        const int left = c.result == UpoDocumentDelete::Done ? 0 : 1;
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kvupo")), left);
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dblnk")), left);
-        EXPECT_EQ(d.transactionDepth(), 0);
-    }
-}
-
-TEST_F(UpoListTest, DeletingADocumentTakesItsLinksAlong)
+// The delete itself refuses another user's document to one who deletes only his own, a document
+// of a closed month and, in a register numbered by the program, a number that is not the last,
+// reading them from the stored document whoever calls it; a document deleted takes its links along.
+TEST_F(UpoListTest, DeletingChecksTheRulesOfTheStoredDocument)
 {
     addDocument(1, QStringLiteral("1"));
     addDocument(1, QStringLiteral("2"), {{QStringLiteral("wskzam"), -1}});
-    addLink(1, QStringLiteral("1"), QStringLiteral("/tmp/a.pdf"));
-    const UpoDeleteRights editor{false, false, {}};
-    EXPECT_EQ(deleteUpoDocument(d, 1, QStringLiteral("1"), editor), UpoDocumentDelete::Done);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kvupo WHERE Numer = '1'")), 0);
+    addDocument(1, QStringLiteral("3"));
+    addLink(1, QStringLiteral("3"), QStringLiteral("/tmp/a.pdf"));
+    const struct {
+        const char *name;
+        QString number;
+        bool editOwnOnly;
+        QString told;
+    } cases[] = {
+        {"another user's document", QStringLiteral("3"), true, notOwnDocumentDeleteMessage()},
+        {"a closed month", QStringLiteral("2"), false, closedDocumentDeleteMessage()},
+        {"not the last", QStringLiteral("1"), false, upoDeleteNotLastQuestion()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        dialogs.queue(ui::Button::No);
+        EXPECT_EQ(remove(c.number, c.editOwnOnly, QStringLiteral("CD")), DocumentDeleteOutcome::Nothing);
+        EXPECT_EQ(dialogs.shown().first().text, c.told);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kvupo")), 3);
+        EXPECT_EQ(d.transactionDepth(), 0);
+    }
+    dialogs.clear();
+    EXPECT_EQ(remove(QStringLiteral("3"), true), DocumentDeleteOutcome::Deleted);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kvupo WHERE Numer = '3'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dblnk")), 0);
-    EXPECT_EQ(deleteUpoDocument(d, 1, QStringLiteral("2"), editor), UpoDocumentDelete::Closed);
-    EXPECT_EQ(deleteUpoDocument(d, 1, QStringLiteral("9"), editor), UpoDocumentDelete::Missing);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kvupo")), 1);
-    EXPECT_TRUE(isLastUpoNumber(d, 1, QStringLiteral("2"), QDate(2024, 3, 5)));
-    EXPECT_FALSE(isLastUpoNumber(d, 1, QStringLiteral("1"), QDate(2024, 3, 5)));
 }
 
 // ---- the register wizard's writes ----

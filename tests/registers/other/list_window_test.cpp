@@ -157,7 +157,7 @@ TEST_F(UpoListWindowTest, DeletingANumberThatIsNotTheLastOffersTheCorrection)
     ASSERT_EQ(selected(l), u"3");
     dialogs.queue(ui::Button::Yes);
     l->cmdUsun_Click();
-    EXPECT_EQ(dialogs.last().text, upoDeleteQuestion(QStringLiteral("3")));
+    EXPECT_EQ(dialogs.last().text, documentDeleteQuestion(QStringLiteral("3")));
     EXPECT_EQ(dialogs.last().defaultButton, ui::Button::Yes);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kvupo")), 2);
     EXPECT_EQ(selected(l), u"2");
@@ -170,9 +170,72 @@ TEST_F(UpoListWindowTest, DeletingANumberThatIsNotTheLastOffersTheCorrection)
     dialogs.queue(ui::Button::Yes);
     dialogs.queue(ui::Button::Yes);
     l->cmdUsun_Click();
-    EXPECT_EQ(dialogs.shown().at(dialogs.shown().size() - 2).text, upoDeleteEditableQuestion());
+    EXPECT_EQ(dialogs.shown().at(dialogs.shown().size() - 2).text, editableNumbersDeleteQuestion());
     EXPECT_EQ(rows(l), 1);
     EXPECT_EQ(selected(l), u"2");
+}
+
+// Another desk at work while Delete runs: its write lock offers "Ponów" and the delete then
+// goes on; a document it saved while the question waited, after the one asked about, keeps that
+// one as not the last; one it put under the number the list shows is not deleted.
+TEST_F(UpoListWindowTest, DeleteWaitsForAnotherDesksLockAndChecksWhatItSavedMeanwhile)
+{
+    for (const QString &n : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
+        addDocument(1, n);
+    db::Database otherDesk;
+    otherDesk.open(path);
+    karKVUPO *l = list();
+    const auto kvupo = [this] {
+        QStringList out;
+        d.forEachRow(QStringLiteral("SELECT Numer || ':' || IFNULL(Dotyczy, '') FROM kvupo ORDER BY Numer"), {},
+                     [&out](const QVariantList &row) {
+                         out << row.at(0).toString();
+                         return true;
+                     });
+        return out;
+    };
+
+    d.setBusyTimeout(50);
+    otherDesk.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    dialogs.onShown([&](const ui::ScriptedDialogs::Shown &shown) {
+        if (shown.buttons == ui::Buttons::RetryCancel)
+            otherDesk.execute(QStringLiteral("ROLLBACK"));
+    });
+    select(l, QStringLiteral("3"));
+    dialogs.queue(ui::Button::Yes);
+    dialogs.queue(ui::Button::Retry);
+    l->cmdUsun_Click();
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"Dane są zablokowane przez innego użytkownika.")) << str(dialogs.last().text);
+    EXPECT_TRUE(reported.isEmpty()) << str(reported.join(u'|'));
+    EXPECT_EQ(kvupo(), (QStringList{"1:", "2:"}));
+
+    dialogs.clear();
+    dialogs.onShown([&](const ui::ScriptedDialogs::Shown &shown) {
+        if (shown.text == documentDeleteQuestion(QStringLiteral("2")))
+            otherDesk.execute(QStringLiteral("INSERT INTO kvupo (Indrup, Numer, Data, Rok, Miesiac, Indszu, Indoso, Datazap) "
+                                             "VALUES (1, '3', '2024-03-06', 2024, 3, 1, 'JK', '2024-03-06 10:00:00')"));
+    });
+    select(l, QStringLiteral("2"));
+    dialogs.queue(ui::Button::Yes);
+    dialogs.queue(ui::Button::No);
+    l->cmdUsun_Click();
+    EXPECT_EQ(dialogs.last().text, upoDeleteNotLastQuestion());
+    EXPECT_EQ(kvupo(), (QStringList{"1:", "2:", "3:"}));
+
+    dialogs.clear();
+    dialogs.onShown({});
+    l->KarRefresh(false);
+    select(l, QStringLiteral("3"));
+    otherDesk.executeScript(QStringLiteral(
+        "DELETE FROM kvupo WHERE Indrup = 1 AND Numer = '3'; INSERT INTO kvupo (Indrup, Numer, Data, Rok, Miesiac, Indszu, "
+        "Indoso, Datazap, Dotyczy) VALUES (1, '3', '2024-03-06', 2024, 3, 1, 'JK', '2024-03-06 11:00:00', 'Nowa umowa')"));
+    dialogs.queue(ui::Button::Yes);
+    l->cmdUsun_Click();
+    EXPECT_EQ(dialogs.last().text, u"Dokument nr 3 został usunięty (przez innego użytkownika lub w innym oknie) po odczytaniu "
+                                   u"listy, a pod jego numerem zapisano inny dokument. Nic nie zostało usunięte. Lista pokazuje "
+                                   u"teraz dokumenty takie, jakie są zapisane.");
+    EXPECT_EQ(kvupo(), (QStringList{"1:", "2:", "3:Nowa umowa"}));
+    EXPECT_TRUE(reported.isEmpty());
 }
 
 TEST_F(UpoListWindowTest, ClosedForeignAndViewOnlyDocumentsAreNotDeleted)
@@ -183,13 +246,13 @@ TEST_F(UpoListWindowTest, ClosedForeignAndViewOnlyDocumentsAreNotDeleted)
     select(l, QStringLiteral("1"));
     ASSERT_EQ(selected(l), u"1");
     l->cmdUsun_Click();
-    EXPECT_EQ(dialogs.last().text, upoDeleteClosedMessage());
+    EXPECT_EQ(dialogs.last().text, closedDocumentDeleteMessage());
     EXPECT_EQ(dialogs.last().icon, ui::Icon::Warning);
 
     ownOnly = true;
     select(l, QStringLiteral("2"));
     l->cmdUsun_Click();
-    EXPECT_EQ(dialogs.last().text, upoDeleteNotOwnMessage());
+    EXPECT_EQ(dialogs.last().text, notOwnDocumentDeleteMessage());
     EXPECT_EQ(dialogs.last().icon, ui::Icon::Information);
     EXPECT_EQ(dialogs.last().title, u"Komunikat");
 

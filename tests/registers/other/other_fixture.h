@@ -81,6 +81,20 @@ protected:
 
     int count(const QString &sql, const db::Params &params = {}) { return d.scalar(sql, params).toInt(); }
 
+    // The document as a list read now shows it: its register, number and identity.
+    lists::ShownRow shownRow(qint32 reg, const QString &number)
+    {
+        const QVariant identity = d.scalar(QStringLiteral("SELECT Ident FROM kvupo WHERE Indrup = ? AND Numer = ?"), {reg, number});
+        return {reg, number, identity.isNull() ? std::nullopt : std::optional<qint64>(identity.toLongLong())};
+    }
+    // Deletes the document of register 1, answering Yes to its question, by a user who may edit the
+    // register.
+    DocumentDeleteOutcome remove(const QString &number, bool editOwnOnly = false, const QString &user = QStringLiteral("AB"))
+    {
+        dialogs.queue(ui::Button::Yes);
+        return deleteUpoDocument({&d, &dialogs, false, false, editOwnOnly, user}, shownRow(1, number));
+    }
+
     // A new document of register 1 dated 5 March 2024 saved by "AB".
     UpoSaveInput input(const QString &number = QStringLiteral("1")) const
     {

@@ -399,11 +399,13 @@ TEST_F(ZakSaveTest, DeleteWarnsAsksAndRemovesTheRowsTogether)
         shell::ZrodloDodajPozycje(doc.attachments, 0, QStringLiteral("skan"), QStringLiteral("/tmp/skan.pdf"));
         ASSERT_TRUE(ZapiszDokument(doc, ctx).saved);
     }
-    const ZakDeleteRow first{QStringLiteral("1/03/2024"), QDate(2024, 3, 10), false, QStringLiteral("AD")};
-    const ZakDeleteRow last{QStringLiteral("2/03/2024"), QDate(2024, 3, 10), false, QStringLiteral("AD")};
+    const lists::ShownRow first = shownRow(1, QStringLiteral("1/03/2024"));
+    const lists::ShownRow last = shownRow(1, QStringLiteral("2/03/2024"));
 
-    EXPECT_EQ(deleteDocument({first.number, first.data, true, QStringLiteral("AD")}, ctx), ZakDeleteResult::Nothing);
+    d.execute(QStringLiteral("UPDATE zadok SET wskzam = -1 WHERE Numer = '1/03/2024'"));
+    EXPECT_EQ(deleteDocument(first, ctx), ZakDeleteResult::Nothing);
     EXPECT_TRUE(dialogs.last().text.startsWith("Dokument należy do zamkniętego miesiąca."));
+    d.execute(QStringLiteral("UPDATE zadok SET wskzam = 0"));
 
     dialogs.clear();
     EXPECT_EQ(deleteDocument(first, ctx), ZakDeleteResult::Nothing);  // not the last: No by default
@@ -736,7 +738,7 @@ TEST_F(ZakSaveTest, DataLockedByAnotherProgramOffersRetryOrCancel)
     other.execute(QStringLiteral("BEGIN IMMEDIATE"));
     dialogs.queue(ui::Button::Yes);
     dialogs.queue(ui::Button::Cancel);
-    EXPECT_EQ(deleteDocument({doc.number, doc.data, false, QStringLiteral("AD")}, ctx), ZakDeleteResult::Nothing);
+    EXPECT_EQ(deleteDocument(shownRow(1, doc.number), ctx), ZakDeleteResult::Nothing);
     EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
     other.execute(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(count(QStringLiteral("zadok")), 1);

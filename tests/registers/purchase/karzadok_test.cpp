@@ -73,6 +73,7 @@ protected:
         s.dialogs = &dialogs;
         s.title = QStringLiteral("Korvelin");
         s.readOnly = [](qint32 id) { return id <= 0; };
+        s.editOwnOnly = [this] { return editOwnOnly; };
         s.openEditor = [this](shell::EditorMode mode, const QString &number) { opened << std::pair{mode, number}; };
         s.settle = [this](const QString &column, const QString &, const QString &number, const QDate &, std::optional<qint64>) {
             settled << column + u' ' + number;
@@ -97,6 +98,7 @@ protected:
     QList<std::pair<shell::EditorMode, QString>> opened;
     QStringList settled;
     QString popraw2Click = QStringLiteral("1");
+    bool editOwnOnly = false;
 };
 
 TEST_F(KarZadokTest, WithoutARegisterTheListIsEmptyAndOnlyNewIsOn)
@@ -258,6 +260,53 @@ TEST_F(KarZadokTest, RowRefreshKeepsTheScreenLineAndSwitchesTheMonthForAnotherMo
     EXPECT_EQ(str(list->KarCurrentText(ZakNumer)), "41");
     EXPECT_TRUE(list->keptFilterName().isEmpty());
     EXPECT_EQ(list->model()->findRow({QStringLiteral("1")}) >= 0, true);  // every month listed
+}
+
+// Delete acts on the document the list showed, by the rules of the document as stored: one another
+// desk replaced since is not deleted, nor, for a user who deletes only his own documents, one
+// another user saved since.
+TEST_F(KarZadokTest, DeleteActsOnTheDocumentTheListShowedByItsStoredOwner)
+{
+    state.AktMiesiac = 0;
+    state.AktRok = 0;
+    db::Database otherDesk;
+    otherDesk.open(d.path());
+    const struct {
+        const char *name;
+        bool editOwnOnly;
+        QString change;
+        QString told;
+    } cases[] = {
+        {"replaced", false,
+         QStringLiteral("DELETE FROM zadok WHERE Indrza = 1 AND Numer = '41'; INSERT INTO zadok (Indrza, Numer, Data, Rok, Miesiac, "
+                        "Inddok, Numdok, Datawyst, Indkon, Indwal, Indoso, Datazap) VALUES (1, '41', '2024-04-02', 2024, 4, 'FV', 'FV/nowa', '2024-04-01', "
+                        "1, 'PLN', 'JK', '2024-04-02 09:00:00')"),
+         QStringLiteral("Dokument nr 41 został usunięty (przez innego użytkownika lub w innym oknie) po odczytaniu listy, a pod "
+                        "jego numerem zapisano inny dokument. Nic nie zostało usunięte. Lista pokazuje teraz dokumenty takie, "
+                        "jakie są zapisane.")},
+        {"saved by another user", true,
+         QStringLiteral("UPDATE zadok SET Numdok = 'FV/nowa', Indoso = 'JK', Datazap = '2024-04-02 09:00:00' "
+                        "WHERE Indrza = 1 AND Numer = '41'"),
+         QStringLiteral("Nie masz uprawnień do usuwania dokumentów wprowadzonych przez innych użytkowników. Usunięcie zabronione.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        d.execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = 1 AND Numer = '41'"));
+        addDocument(1, QStringLiteral("41"), {{"Data", "2024-04-02"}, {"Miesiac", 4}});
+        editOwnOnly = c.editOwnOnly;
+        open();
+        const int row = list->model()->findRow({QStringLiteral("41")});
+        list->setCurrentRow(row);
+        otherDesk.executeScript(c.change);
+        dialogs.clear();
+        dialogs.queue(ui::Button::Yes);
+        list->cmdUsun_Click();
+        EXPECT_EQ(str(dialogs.last().text), str(c.told));
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT Numdok FROM zadok WHERE Indrza = 1 AND Numer = '41'")).toString(), u"FV/nowa");
+        if (!c.editOwnOnly) {
+            EXPECT_EQ(list->model()->value(list->model()->findRow({QStringLiteral("41")}), ZakNumdok).toString(), u"FV/nowa");
+        }
+    }
 }
 
 TEST_F(KarZadokTest, DocumentCommandsOfTheListKeysAndDoubleClick)

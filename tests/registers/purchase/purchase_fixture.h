@@ -4,6 +4,7 @@
 // purchase registers ("V" with rates and terms, "R", "O"), and a helper that adds documents with
 // only the fields a test cares about.
 
+#include "lists/list_row_check.h"
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -86,6 +87,13 @@ protected:
         d.execute(QStringLiteral("INSERT INTO zapoz (Indrza, Numer, Indvat, Inddok, Data, Miesiac, Rok, WartNetto, WartVAT, WartBrutto) "
                                  "VALUES (?, ?, ?, 'FV', '2024-03-05', 3, 2024, ?, ?, ?)"),
                   {reg, number, indvat, net, vat, net + vat});
+    }
+
+    // The document as a list read now shows it: its register, number and identity.
+    lists::ShownRow shownRow(qint32 reg, const QString &number)
+    {
+        const QVariant identity = d.scalar(QStringLiteral("SELECT Ident FROM zadok WHERE Indrza = ? AND Numer = ?"), {reg, number});
+        return {reg, number, identity.isNull() ? std::nullopt : std::optional<qint64>(identity.toLongLong())};
     }
 
     kv::test::TempDir dir;
