@@ -238,14 +238,36 @@ QList<OrderTerm> ListQuery::orderTerms() const
 
 QString ListQuery::fromSql(bool firstTableAlone, bool byRowId) const
 {
+    return fromSql(firstTableAlone ? QStringList() : joins, byRowId);
+}
+
+QString ListQuery::fromSql(const QStringList &withJoins, bool byRowId) const
+{
     QString sql = QStringLiteral(" FROM ") + from;
     if (byRowId)
         sql += QStringLiteral(" NOT INDEXED");
-    if (!firstTableAlone) {
-        for (const QString &j : joins)
-            sql += u' ' + j;
-    }
+    for (const QString &j : withJoins)
+        sql += u' ' + j;
     return sql;
+}
+
+QStringList ListQuery::joinsNamed(const QString &names) const
+{
+    if (!joinsKeepRows && !joinsOnlyDrop)
+        return joins;
+    static const QRegularExpression leftJoin(QStringLiteral("^\\s*LEFT\\s+(OUTER\\s+)?JOIN\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    // From the last join back: a join kept may name the table of one before it in its ON.
+    QStringList kept;
+    Condition naming{names, {}};
+    for (qsizetype i = joins.size(); i-- > 0;) {
+        const QString &j = joins.at(i);
+        if (!leftJoin.match(j).hasMatch() || namesJoinedTable(naming, j)) {
+            kept.prepend(j);
+            naming.sql += u' ' + j;
+        }
+    }
+    return kept;
 }
 
 QString ListQuery::whereSql(db::Params &params) const
@@ -414,7 +436,9 @@ QString ListQuery::sumSql(db::Params &params) const
     QStringList items;
     for (const ListColumn &c : columns)
         items << (c.sum.isEmpty() ? QStringLiteral("NULL") : c.sum);
-    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + fromSql() + whereSql(params);
+    const QString where = whereSql(params);
+    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + fromSql(joinsNamed(items.join(u' ') + where))
+           + where;
 }
 
 bool ListQuery::namesJoinedTable(const Condition &condition) const
@@ -432,7 +456,7 @@ bool ListQuery::namesJoinedTable(const Condition &condition, const QString &join
 QString ListQuery::countFromSql(const Condition &condition, bool firstTableAlone, bool byRowId) const
 {
     const QString filter = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition.sql;
-    return fromSql(firstTableAlone, byRowId) + filter;
+    return fromSql(firstTableAlone ? QStringList() : joinsNamed(condition.sql), byRowId) + filter;
 }
 
 bool ListQuery::firstTableBounds(const Condition &condition) const

@@ -198,7 +198,13 @@ private:
     // FROM with the joins, or of the first table alone; `byRowId`: the first table read by its row
     // ids alone, whatever its indexes.
     QString fromSql(bool firstTableAlone = false, bool byRowId = false) const;
-    // FROM and WHERE of a count of the rows the condition leaves (see fromSql).
+    QString fromSql(const QStringList &withJoins, bool byRowId = false) const;
+    // The joins a count or a sum of the listed rows needs, where the joins never add rows: a left
+    // join then finds exactly one row for each row and cannot change what is counted, and is left
+    // out unless `names` (the condition, the items) or a join kept names its table; an inner join
+    // may leave rows out and stays. Every join where they may add rows.
+    QStringList joinsNamed(const QString &names) const;
+    // FROM and WHERE of a count of the rows the condition leaves (see fromSql, joinsNamed).
     QString countFromSql(const Condition &condition, bool firstTableAlone, bool byRowId = false) const;
     // Whether the first table alone under the condition gives an upper bound of the count.
     bool firstTableBounds(const Condition &condition) const;

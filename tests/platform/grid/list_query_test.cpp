@@ -809,6 +809,60 @@ TEST_F(ListPaging, SumsCoverExactlyTheListedRows)
     EXPECT_TRUE(none.field(3).isNull());
 }
 
+// Where the joins never add rows, a count and the sums row leave out a left join that no filter or
+// sum names: it finds one row for each row and cannot change them, but read through it, a count
+// reads every row of the first table (a long read holding other users' saves). A join a filter
+// names, and an inner join that leaves rows out, stay; the rows counted are the rows listed,
+// with or without the statistics gathered.
+TEST_F(ListPaging, CountsAndSumsLeaveOutTheLeftJoinsThatCannotChangeThem)
+{
+    d.execute("CREATE TABLE swrpp (Indrpp INTEGER PRIMARY KEY, Nazwa TEXT)");
+    d.execute("INSERT INTO swrpp VALUES (1, 'Poczta'), (2, 'Kurier')");
+    d.execute("ALTER TABLE kvkor ADD COLUMN Indrpp INTEGER");
+    // One way of sending missing, one entry of a department missing (left out of the list).
+    d.execute("UPDATE kvkor SET Indrpp = 1 + rowid % 3");
+    d.execute("UPDATE kvkor SET Indkom = 9 WHERE Numer = '4'");
+    d.execute("CREATE INDEX kvkor_kom ON kvkor (Indkom)");
+    const struct {
+        const char *name;
+        QList<Condition> filters;
+        bool sendingJoined;
+    } cases[] = {
+        {"no filter", {}, false},
+        {"a filter on the entries", {{"kvkor.Wartosc > ?", {40000}}}, false},
+        {"a filter on the department", {likeCondition("swkom.Nazwa", "Kad*")}, false},
+        {"a filter on the way of sending", {likeCondition("swrpp.Nazwa", "Kur*")}, true},
+    };
+    for (const bool analyzed : {false, true}) {
+        if (analyzed)
+            d.execute("ANALYZE");
+        for (const auto &c : cases) {
+            const std::string name = std::string(c.name) + (analyzed ? ", analyzed" : "");
+            ListQuery q = query("1");
+            q.joins << "LEFT JOIN swrpp ON swrpp.Indrpp = kvkor.Indrpp";
+            q.columns.append(ListColumn("swrpp.Nazwa", "Sposób"));
+            q.joinsOnlyDrop = true;
+            q.conditions += c.filters;
+            const qint64 listed = wholeList(q).size();
+            db::Params params;
+            const QString count = q.countSql(params);
+            EXPECT_EQ(count.contains("swrpp"), c.sendingJoined) << name << ": " << count.toStdString();
+            EXPECT_TRUE(count.contains("INNER JOIN swkom")) << name;
+            EXPECT_EQ(d.scalar(count, params).toLongLong(), listed) << name;
+            params.clear();
+            const QString sums = q.sumSql(params);
+            EXPECT_EQ(sums.contains("swrpp"), c.sendingJoined) << name << ": " << sums.toStdString();
+            EXPECT_EQ(d.scalar(sums, params).toLongLong(), listed) << name;
+
+            ListModel model(d);
+            model.setCountLaterFrom(1);
+            model.setQuery(q);
+            ASSERT_TRUE(test::waitFor([&] { return !model.countPending() && !model.orderPending(); })) << name;
+            EXPECT_EQ(model.totalCount(), listed) << name;
+        }
+    }
+}
+
 // The cell texts of the scheduler's formats: a weekday, a time of day, hours, a Yes/No.
 TEST(FormatValueTest, SchedulerFormats)
 {
