@@ -48,4 +48,15 @@ inline void insertPurchaseDocuments(db::Database &d, int rows, qint32 registerId
     t.commit();
 }
 
+// The register above with `rows` documents over its 48 months, each month defined, and the
+// departments 1 and 2.
+inline void insertLargeRegister(db::Database &d, int rows)
+{
+    insertPurchaseRegister(d);
+    d.execute(QStringLiteral("INSERT INTO swkom (Indkom, Nazwa) VALUES (1, 'Księgowość'), (2, 'Zarząd')"));
+    d.execute(QStringLiteral("WITH RECURSIVE m(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM m WHERE n < 47) "
+                             "INSERT INTO dboko (Miesiac, Rok) SELECT 1 + n % 12, 2023 + n / 12 FROM m"));
+    insertPurchaseDocuments(d, rows, 1);
+}
+
 }  // namespace kv::bench

@@ -18,6 +18,7 @@
 //       documents each run deletes)
 #include "platform/db/database.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "purchase_document.h"
 #include "purchase_rows.h"
 #include "registers/purchase/document_save.h"
 #include "schema/schema.h"
@@ -55,32 +56,6 @@ void prepare(db::Database &d)
     d.execute(QStringLiteral("INSERT INTO dboko (Miesiac, Rok) VALUES (3, 2026)"));
     d.execute(QStringLiteral("INSERT INTO swrza (Indrza, nazwa, rodzaj, Dokumenty, StawkiVAT, termin, NumAuto, NumSzablon) "
                              "VALUES (1, 'Zakupy', 'V', 'FV;', -1, -1, -1, 'Numer/Rok[4]')"));
-}
-
-registers::ZakDocument document(int n, const QList<registers::ZakRateRow> &rates)
-{
-    registers::ZakDocument doc;
-    doc.number = QStringLiteral("0/2026");
-    doc.data = QDate(2026, 3, 14);
-    doc.inddok = QStringLiteral("FV");
-    doc.numdok = QStringLiteral("FV/") + QString::number(n);
-    doc.datawyst = doc.data;
-    doc.datasprz = doc.data;
-    doc.subject = QStringLiteral("Materiały biurowe");
-    doc.indfpl = 1;
-    doc.dni = QStringLiteral("14");
-    doc.terplat = doc.data.addDays(14);
-    doc.indwal = QStringLiteral("PLN");
-    doc.kontrIndkon = 1;
-    doc.kontrNazkon = QStringLiteral("Acme");
-    doc.rates = rates;
-    shell::ZrodloDodajPozycje(doc.attachments, 0, QStringLiteral("skan"), QStringLiteral("/srv/dokumenty/skan%1.pdf").arg(n));
-    doc.rates[0].net = Money::fromUnits(100 + n % 900);
-    doc.rates[1].net = Money::fromUnits(10 + n % 90);
-    for (registers::ZakRateRow &r : doc.rates)
-        registers::rateRowChanged(r, true);
-    registers::rateTotals(doc);
-    return doc;
 }
 
 // The save of the editor of register 1 ("Zakupy", with rates and payment terms, numbering by
@@ -224,11 +199,7 @@ int goneCorrections(int rows, const QString &path)
         schema::createDatabase(path);
         db::Database made;
         made.open(path);
-        bench::insertPurchaseRegister(made);
-        made.execute(QStringLiteral("INSERT INTO swkom (Indkom, Nazwa) VALUES (1, 'Księgowość'), (2, 'Zarząd')"));
-        made.execute(QStringLiteral("WITH RECURSIVE m(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM m WHERE n < 47) "
-                                    "INSERT INTO dboko (Miesiac, Rok) SELECT 1 + n % 12, 2023 + n / 12 FROM m"));
-        bench::insertPurchaseDocuments(made, rows, 1);
+        bench::insertLargeRegister(made, rows);
     }
     db::Database d, other;
     d.open(path);
@@ -319,7 +290,7 @@ int main(int argc, char **argv)
         const int end = std::min(count, start + round);
         std::vector<registers::ZakDocument> docs;
         for (int n = start; n < end; ++n)
-            docs.push_back(document(n, rates));
+            docs.push_back(bench::purchaseDocument(n, rates));
         double s = 0, p = 0;
         for (int turn = 0; turn < 2; ++turn) {
             QElapsedTimer timer;
