@@ -3,6 +3,7 @@
 #include "core/rights.h"
 #include "platform/db/database.h"
 #include "platform/ui/formats.h"
+#include "scheduler/notes/note.h"
 #include "shell/numbering.h"
 
 namespace kv::scheduler {
@@ -33,6 +34,8 @@ grid::ListQuery cardListDefinition(qint32 indrte)
         q.columns[i].notNull = true;
     q.columns[ColNumber].sum = QStringLiteral("count(*)");
     q.key = {QStringLiteral("kvter.Numer")};
+    // Read with the page: the note a row showed, told from a note stored under its number later.
+    q.carried = {QStringLiteral("kvter.Ident")};
     q.defaultOrder = QString::fromLatin1(kDefaultOrder);
     q.conditions = {{QStringLiteral("kvter.Indrte = ?"), {indrte}}};
     return q;
@@ -117,6 +120,119 @@ bool setNoteDate(db::Database &database, qint32 indrte, const QString &numer, co
 {
     return database.execute(QStringLiteral("UPDATE kvter SET Data = ?, Miesiac = ?, Rok = ? WHERE Indrte = ? AND Numer = ?"),
                         {data, data.month(), data.year(), indrte, numer}) > 0;
+}
+
+namespace {
+
+// The shown note as stored under its number now, read with its version in one statement; nothing
+// where the number holds another note or none.
+std::optional<StoredNote> storedShownNote(db::Database &database, const ShownNote &shown)
+{
+    StoredNote stored;
+    stored.version = readNoteVersion(database, shown.indrte, shown.numer);
+    if (stored.version.isNull() || stored.version.identity != shown.identity)
+        return std::nullopt;
+    database.forEachRow(QStringLiteral("SELECT Tresc, Indoso, wskzam FROM kvter WHERE Indrte = ? AND Numer = ?"),
+                        {shown.indrte, shown.numer}, [&stored](const QVariantList &row) {
+                            stored.tresc = row.at(0).toString();
+                            stored.owner = row.at(1).toString();
+                            stored.closed = row.at(2).toLongLong() != 0;
+                            return false;
+                        });
+    return stored;
+}
+
+// Inside the write's transaction: whether the note stored under the shown number is the shown one
+// as `asked` read it; the stored note in `stored`.
+NoteChange checkShownNote(db::Database &database, const ShownNote &shown, const lists::RowVersion &asked,
+                          std::optional<StoredNote> &stored)
+{
+    stored = storedShownNote(database, shown);
+    if (!stored)
+        return NoteChange::Gone;
+    return stored->version.fingerprint == asked.fingerprint ? NoteChange::Done : NoteChange::Changed;
+}
+
+// Writes `sql` (its last two parameters the register and the number, after `values`) on the shown
+// note, once it is found as `asked` read it.
+NoteChange updateShownNote(db::Database &database, const ShownNote &shown, const lists::RowVersion &asked,
+                           const QString &sql, db::Params values)
+{
+    db::Transaction transaction(database);
+    std::optional<StoredNote> stored;
+    if (const NoteChange found = checkShownNote(database, shown, asked, stored); found != NoteChange::Done)
+        return found;
+    values << shown.indrte << shown.numer;
+    database.execute(sql, values);
+    transaction.commit();
+    return NoteChange::Done;
+}
+
+}  // namespace
+
+std::optional<StoredNote> readShownNote(db::Database &database, const ShownNote &shown)
+{
+    return storedShownNote(database, shown);
+}
+
+NoteChange deleteShownNote(db::Database &database, const ShownNote &shown, const lists::RowVersion &asked,
+                           const QString &user)
+{
+    db::Transaction transaction(database);
+    std::optional<StoredNote> stored;
+    if (const NoteChange found = checkShownNote(database, shown, asked, stored); found != NoteChange::Done)
+        return found;
+    // The closed mark is no part of the version: a closing since the question is read here.
+    if (stored->closed)
+        return NoteChange::Closed;
+    if (!stored->owner.isEmpty() && stored->owner != user)
+        return NoteChange::NotOwn;
+    database.execute(QStringLiteral("DELETE FROM kvter WHERE Indrte = ? AND Numer = ?"), {shown.indrte, shown.numer});
+    transaction.commit();
+    return NoteChange::Done;
+}
+
+NoteChange setShownNoteStatus(db::Database &database, const ShownNote &shown, const lists::RowVersion &asked,
+                              qint32 indstt)
+{
+    return updateShownNote(database, shown, asked, QStringLiteral("UPDATE kvter SET Indstt = ? WHERE Indrte = ? AND Numer = ?"),
+                           {indstt});
+}
+
+NoteChange setShownNoteDate(db::Database &database, const ShownNote &shown, const lists::RowVersion &asked,
+                            const QDate &data)
+{
+    return updateShownNote(database, shown, asked,
+                           QStringLiteral("UPDATE kvter SET Data = ?, Miesiac = ?, Rok = ? WHERE Indrte = ? AND Numer = ?"),
+                           {data, data.month(), data.year()});
+}
+
+QString shownNoteGoneMessage(db::Database &database, const ShownNote &shown)
+{
+    const QString subject = QStringLiteral("Notatka nr ") + shown.numer;
+    const QString since = QStringLiteral(" (przez innego użytkownika lub w innym oknie) po odczytaniu listy");
+    const QString nothing = QStringLiteral(" Nic nie zostało zmienione.");
+    lists::RowVersion loaded;
+    loaded.identity = shown.identity;
+    if (shown.identity) {
+        // Where the note went, by its identity: once the transaction is over.
+        const lists::GoneRow gone = findGoneNote(database, loaded, shown.indrte, shown.numer);
+        if (gone.fate == lists::GoneRow::Fate::Moved) {
+            return subject + QStringLiteral(" została przeniesiona") + since + QStringLiteral(" i jest teraz notatką nr ")
+                   + gone.place.number + QStringLiteral(" w rejestrze „") + gone.place.registerName + QStringLiteral("”.")
+                   + nothing;
+        }
+        if (gone.fate == lists::GoneRow::Fate::Back)
+            return shownNoteChangedMessage(shown.numer);
+    }
+    return subject + QStringLiteral(" została usunięta") + since + u'.' + nothing;
+}
+
+QString shownNoteChangedMessage(const QString &numer)
+{
+    return QStringLiteral("Notatka nr ") + numer
+           + QStringLiteral(" została zapisana przez innego użytkownika po odczytaniu listy. Nic nie zostało zmienione: "
+                            "sprawdź ją na liście i spróbuj ponownie.");
 }
 
 QString missingNoteMessage(const QString &numer)

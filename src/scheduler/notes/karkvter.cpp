@@ -1,6 +1,7 @@
 #include "scheduler/notes/karkvter.h"
 
 #include "core/current_user.h"
+#include "core/locked_retry.h"
 #include "platform/controls/drvcombo.h"
 #include "scheduler/notes/status_menu.h"
 #include "platform/ui/busy_cursor.h"
@@ -280,38 +281,101 @@ void karKVTER::mnuDuplikuj_Click()
     }
 }
 
+ShownNote karKVTER::shownNote(int row) const
+{
+    return ShownNote{rejestr(), model()->value(row, ColNumber).toString(), shownIdentity(row)};
+}
+
+std::optional<StoredNote> karKVTER::readShown(const ShownNote &shown)
+{
+    std::optional<StoredNote> stored;
+    try {
+        stored = readShownNote(*m_s.database, shown);
+        if (!stored)
+            tellNotAsShown(shown, NoteChange::Gone);
+    } catch (const std::exception &) {
+        if (m_s.reportError)
+            m_s.reportError(windowTitle() + QStringLiteral(":OdczytNotatki"));
+    }
+    return stored;
+}
+
+void karKVTER::tellNotAsShown(const ShownNote &shown, NoteChange outcome)
+{
+    QString text;
+    try {
+        text = outcome == NoteChange::Gone ? shownNoteGoneMessage(*m_s.database, shown) : shownNoteChangedMessage(shown.numer);
+    } catch (const std::exception &) {
+        text = shownNoteChangedMessage(shown.numer);
+    }
+    if (m_s.dialogs)
+        m_s.dialogs->message(text, kMessage, ui::Buttons::Ok, ui::Icon::Information);
+    // The list shows the notes as they stand now.
+    afterChange(shown.numer);
+}
+
+bool karKVTER::writeShown(const QString &procedure, const std::function<NoteChange()> &write, NoteChange &outcome)
+{
+    for (;;) {
+        try {
+            ui::BusyCursor busy;
+            outcome = write();
+            return true;
+        } catch (const std::exception &e) {
+            // Another desk's write lock: nothing was written, and the user may try again.
+            if (core::lockedByAnotherUser(e)) {
+                if (m_s.dialogs && core::askRetryLocked(*m_s.dialogs, kMessage))
+                    continue;
+                return false;
+            }
+            if (m_s.reportError)
+                m_s.reportError(windowTitle() + u':' + procedure);
+            return false;
+        }
+    }
+}
+
 void karKVTER::cmdUsun_Click()
 {
     const int row = currentRow();
-    if (row < 0 || !m_s.dialogs || !cmdUsun->isEnabled())
+    if (row < 0 || !m_s.dialogs || !m_s.database || !cmdUsun->isEnabled())
         return;
-    const QString numer = model()->value(row, ColNumber).toString();
     const QString user = m_s.user ? m_s.user->Indoso : QString();
     const bool viewOnly = readOnly();
-    if (const std::optional<QString> refusal = deleteRefusal(viewOnly, model()->value(row, ColClosed).toLongLong() != 0,
-                                                                model()->value(row, ColEnteredBy).toString(), user)) {
-        const bool closed = refusal->startsWith(u"Dokument");
+    if (viewOnly) {
         // The refusal by the rights bears the program's title, as every save and delete gives it.
-        m_s.dialogs->message(*refusal, viewOnly ? QString() : kMessage, ui::Buttons::Ok,
-                             closed ? ui::Icon::Warning : ui::Icon::Information);
+        m_s.dialogs->message(*deleteRefusal(true, false, {}, {}), QString(), ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
-    const QString question = QStringLiteral("Notatka: ") + model()->value(row, ColContent).toString() +
-                            QStringLiteral(" - zostanie usunięta. Usunąć notatkę?");
+    const ShownNote shown = shownNote(row);
+    // The note as stored now: the question names it, and the rules judge it.
+    const std::optional<StoredNote> stored = readShown(shown);
+    if (!stored)
+        return;
+    const auto refuse = [this](const QString &refusal) {
+        const bool closed = refusal.startsWith(u"Dokument");
+        m_s.dialogs->message(refusal, kMessage, ui::Buttons::Ok, closed ? ui::Icon::Warning : ui::Icon::Information);
+    };
+    if (const std::optional<QString> refusal = deleteRefusal(false, stored->closed, stored->owner, user)) {
+        refuse(*refusal);
+        return;
+    }
+    const QString question = QStringLiteral("Notatka: ") + stored->tresc + QStringLiteral(" - zostanie usunięta. Usunąć notatkę?");
     if (m_s.dialogs->message(question, kMessage, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) != ui::Button::Yes)
         return;
     // The neighbour is read before the list changes: the row after, or before the last one.
     const int neighbour = row + 1 < model()->rowCount() ? row + 1 : row - 1;
     const QString neighbourNumber = neighbour >= 0 ? model()->value(neighbour, ColNumber).toString() : QString();
-    try {
-        if (!deleteNote(*m_s.database, rejestr(), numer)) {
-            m_s.dialogs->message(*deleteRefusal(false, true, {}, {}), kMessage, ui::Buttons::Ok, ui::Icon::Warning);
-            return;
-        }
-    } catch (const std::exception &) {
-        if (m_s.reportError)
-            m_s.reportError(windowTitle() + QStringLiteral(":UsunClick"));
+    NoteChange outcome = NoteChange::Done;
+    if (!writeShown(QStringLiteral("UsunClick"),
+                    [&] { return deleteShownNote(*m_s.database, shown, stored->version, user); }, outcome))
         return;
+    switch (outcome) {
+    case NoteChange::Done: break;
+    case NoteChange::Gone:
+    case NoteChange::Changed: tellNotAsShown(shown, outcome); return;
+    case NoteChange::Closed: refuse(*deleteRefusal(false, true, {}, {})); return;
+    case NoteChange::NotOwn: refuse(*deleteRefusal(false, false, QStringLiteral("?"), user)); return;  // another author
     }
     KarRefreshRow(QStringLiteral("Usun"), neighbourNumber);
     if (m_s.windows) {
@@ -329,46 +393,49 @@ void karKVTER::afterChange(const QString &numer)
     }
 }
 
+void karKVTER::changeShown(const QString &procedure,
+                           const std::function<NoteChange(const ShownNote &, const lists::RowVersion &)> &write)
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    const ShownNote shown = shownNote(row);
+    const std::optional<StoredNote> stored = readShown(shown);
+    if (!stored)
+        return;
+    NoteChange outcome = NoteChange::Done;
+    if (!writeShown(procedure, [&] { return write(shown, stored->version); }, outcome))
+        return;
+    if (outcome != NoteChange::Done) {
+        tellNotAsShown(shown, outcome);
+        return;
+    }
+    afterChange(shown.numer);
+}
+
 void karKVTER::ZmienStatus(int index)
 {
     if (readOnly() || !m_s.database)
         return;
     QMenu *menu = m_s.menu ? m_s.menu(QStringLiteral("mnuStatus")) : nullptr;
     const QList<QAction *> entries = menu ? menu->actions() : QList<QAction *>();
-    const QString numer = currentNumber();
-    bool exists = true;
-    try {
-        if (index < 0 || index >= entries.size() || !entries.at(index)->data().isValid())
-            throw std::out_of_range("no status item");
-        exists = setNoteStatus(*m_s.database, rejestr(), numer, entries.at(index)->data().toInt());
-    } catch (const std::exception &) {
-        // A refused update leaves the note as it was; the list is read again all the same.
-    }
-    if (!exists) {
-        if (m_s.dialogs)
-            m_s.dialogs->message(missingNoteMessage(numer), QString(), ui::Buttons::Ok, ui::Icon::Information);
+    // An item without a status changes nothing.
+    if (index < 0 || index >= entries.size() || !entries.at(index)->data().isValid())
         return;
-    }
-    afterChange(numer);
+    const qint32 indstt = entries.at(index)->data().toInt();
+    changeShown(QStringLiteral("ZmienStatus"), [this, indstt](const ShownNote &shown, const lists::RowVersion &asked) {
+        return setShownNoteStatus(*m_s.database, shown, asked, indstt);
+    });
 }
 
 void karKVTER::ZmienDate(int days)
 {
     if (readOnly() || !m_s.database)
         return;
-    const QString numer = currentNumber();
-    bool exists = true;
-    try {
-        exists = setNoteDate(*m_s.database, rejestr(), numer, m_s.clock->today().addDays(days));
-    } catch (const std::exception &) {
-        // As for a status.
-    }
-    if (!exists) {
-        if (m_s.dialogs)
-            m_s.dialogs->message(missingNoteMessage(numer), QString(), ui::Buttons::Ok, ui::Icon::Information);
-        return;
-    }
-    afterChange(numer);
+    const QDate data = m_s.clock->today().addDays(days);
+    changeShown(QStringLiteral("ZmienDate"), [this, data](const ShownNote &shown, const lists::RowVersion &asked) {
+        return setShownNoteDate(*m_s.database, shown, asked, data);
+    });
 }
 
 void karKVTER::PokazMenuStatus(const QPoint &where)

@@ -7,6 +7,7 @@
 #include "scheduler/notes/hour_box.h"
 #include "scheduler/notes/table_layout_grid.h"
 #include "scheduler/notes/scheduler_settings.h"
+#include "scheduler/notes/status_menu.h"
 
 #include "core/current_user.h"
 #include "platform/controls/drvcombo.h"
@@ -633,13 +634,126 @@ TEST_F(CardsTest, TheStatusPopUpOffersTheDictionaryAndSetsTheStatus)
     // A note gone meanwhile.
     database.execute(QStringLiteral("DELETE FROM kvter"));
     cards->ZmienDate(1);
-    EXPECT_EQ(str(dialogs.last().text), "Brak notatki nr 7 w kartotece dokumentów. Sprawdź numer dokumentu i spróbuj ponownie.");
+    EXPECT_EQ(str(dialogs.last().text), "Notatka nr 7 została usunięta (przez innego użytkownika lub w innym oknie) po "
+                                        "odczytaniu listy. Nic nie zostało zmienione.");
 
     // No statuses at all: one disabled "(brak)".
     database.execute(QStringLiteral("DELETE FROM swstt"));
     shownMenus.clear();
     cards->PokazMenuStatus({});
     EXPECT_EQ(shownMenus, QStringList{QStringLiteral("(brak)-")});
+}
+
+// Another desk deletes the note the list shows and saves a new note of another user under its
+// number: "Usuń", the status and "Przesuń" leave the new note as it is, say what became of the
+// shown one, and the list shows the new note; one moved to another register is named there.
+TEST_F(CardsTest, CommandsActOnlyOnTheNoteTheListShowed)
+{
+    db::Database desk;
+    desk.open(path);
+    const qint32 other = addRegister(QStringLiteral("Sekretariat"), QStringLiteral("Numer"), false, false);
+    const QString gone = QStringLiteral("Notatka nr 5 została usunięta (przez innego użytkownika lub w innym oknie) po "
+                                        "odczytaniu listy. Nic nie zostało zmienione.");
+    const struct {
+        const char *name;
+        std::function<void()> command;
+        bool moved;  // the desk moves the shown note to another register instead of deleting it
+        QString told;
+    } cases[] = {
+        {"delete", [this] { cards->cmdUsun_Click(); }, false, gone},
+        {"status", [this] { cards->ZmienStatus(1); }, false, gone},
+        {"move", [this] { cards->ZmienDate(1); }, false, gone},
+        {"status of a moved note", [this] { cards->ZmienStatus(1); }, true,
+         QStringLiteral("Notatka nr 5 została przeniesiona (przez innego użytkownika lub w innym oknie) po odczytaniu "
+                        "listy i jest teraz notatką nr 5 w rejestrze „Sekretariat”. Nic nie zostało zmienione.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        delete cards;
+        database.execute(QStringLiteral("DELETE FROM kvter"));
+        add(QStringLiteral("5"), QStringLiteral("Moja"), QStringLiteral("AB"));
+        open();
+        selectNumber(QStringLiteral("5"));
+        fillStatusMenu(status, noteStatuses(database), QString());
+        if (c.moved)
+            desk.execute(QStringLiteral("UPDATE kvter SET Indrte = ?"), {other});
+        else
+            desk.execute(QStringLiteral("DELETE FROM kvter"));
+        desk.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Indstt, Tresc, Miesiac, Rok, Indoso, wskzam) "
+                                    "VALUES (?, '5', '2024-03-05', '10:00:00', 1, 'Cudza', 3, 2024, 'CD', 0)"),
+                     {rejestr});
+        const QString before = column(QStringLiteral("SELECT Indrte || ' ' || Data || ' ' || Indstt || ' ' || Tresc FROM kvter ORDER BY Indrte")).join(u'|');
+        const qsizetype asked = dialogs.shown().size();
+        c.command();
+        EXPECT_EQ(column(QStringLiteral("SELECT Indrte || ' ' || Data || ' ' || Indstt || ' ' || Tresc FROM kvter ORDER BY Indrte")).join(u'|'),
+                  before);
+        ASSERT_EQ(dialogs.shown().size(), asked + 1) << "no question about a note the list did not show";
+        EXPECT_EQ(str(dialogs.last().text), str(c.told));
+        EXPECT_EQ(str(cards->KarCurrentText(ColContent)), "Cudza");
+        EXPECT_TRUE(reported.isEmpty());
+    }
+}
+
+// The delete's question names the note as stored when it is asked; a change saved by another
+// desk while it waits, a closing of its month, or another desk's write lock delete nothing, and
+// the lock is told as such with "Ponów", which deletes once the lock is free.
+TEST_F(CardsTest, DeleteWritesOnlyTheVersionItAskedAboutAndOffersRetryUnderALock)
+{
+    db::Database desk;
+    desk.open(path);
+    add(QStringLiteral("5"), QStringLiteral("Moja"), QStringLiteral("AB"));
+    open();
+    selectNumber(QStringLiteral("5"));
+    desk.execute(QStringLiteral("UPDATE kvter SET Tresc = 'Moja poprawiona'"));
+
+    dialogs.onShown([&desk](const ui::ScriptedDialogs::Shown &shown) {
+        if (shown.buttons == ui::Buttons::YesNo)
+            desk.execute(QStringLiteral("UPDATE kvter SET Uwagi = 'w trakcie'"));
+    });
+    dialogs.queue(ui::Button::Yes);
+    cards->cmdUsun_Click();
+    ASSERT_GE(dialogs.shown().size(), 2);
+    EXPECT_EQ(str(dialogs.shown().at(dialogs.shown().size() - 2).text),
+              "Notatka: Moja poprawiona - zostanie usunięta. Usunąć notatkę?");
+    EXPECT_EQ(str(dialogs.last().text), "Notatka nr 5 została zapisana przez innego użytkownika po odczytaniu listy. Nic nie "
+                                        "zostało zmienione: sprawdź ją na liście i spróbuj ponownie.");
+    EXPECT_EQ(count(), 1);
+
+    dialogs.onShown([&desk](const ui::ScriptedDialogs::Shown &shown) {
+        if (shown.buttons == ui::Buttons::YesNo)
+            desk.execute(QStringLiteral("UPDATE kvter SET wskzam = -1"));
+    });
+    dialogs.queue(ui::Button::Yes);
+    cards->cmdUsun_Click();
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"Dokument należy do zamkniętego miesiąca"));
+    EXPECT_EQ(count(), 1);
+    desk.execute(QStringLiteral("UPDATE kvter SET wskzam = 0"));
+
+    database.setBusyTimeout(50);
+    dialogs.onShown([&desk](const ui::ScriptedDialogs::Shown &shown) {
+        if (shown.buttons == ui::Buttons::YesNo)
+            desk.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    });
+    dialogs.queue(ui::Button::Yes);
+    dialogs.queue(ui::Button::Cancel);
+    cards->cmdUsun_Click();
+    EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"Dane są zablokowane przez innego użytkownika."));
+    EXPECT_TRUE(reported.isEmpty());
+    EXPECT_EQ(count(), 1);
+    desk.execute(QStringLiteral("ROLLBACK"));
+
+    dialogs.onShown([&desk](const ui::ScriptedDialogs::Shown &shown) {
+        if (shown.buttons == ui::Buttons::RetryCancel)
+            desk.execute(QStringLiteral("ROLLBACK"));
+        else if (shown.buttons == ui::Buttons::YesNo)
+            desk.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    });
+    dialogs.queue(ui::Button::Yes);
+    dialogs.queue(ui::Button::Retry);
+    cards->cmdUsun_Click();
+    EXPECT_EQ(count(), 0);
+    EXPECT_TRUE(reported.isEmpty());
 }
 
 TEST_F(CardsTest, AMoveWritesTheDayWithItsMonthAndTheViewerGetsNoPopUp)
