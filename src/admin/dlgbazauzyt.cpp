@@ -5,6 +5,7 @@
 #include "core/db_users.h"
 #include "core/dlgbazahaslo.h"
 #include "core/error_report.h"
+#include "core/locked_retry.h"
 #include "core/login.h"
 #include "lists/form_helpers.h"
 #include "lists/records.h"
@@ -30,6 +31,27 @@ namespace {
 
 const QString kCaption = QStringLiteral("Użytkownicy");
 const QString kProgram = QString::fromUtf16(core::kProgramCode);
+// What the window shows and writes of a database user: the version a save and a delete must find.
+const QString kShownColumns = QStringLiteral("Indoso, Imie, Nazwisko, Telefon, Email, Aktywny, Admin, Indkom");
+
+lists::ShownRow readShownUser(db::Database &database, const QString &symbol)
+{
+    return lists::readShownRow(database, QStringLiteral("dboso"), QStringLiteral("Indoso = ?"), {symbol}, kShownColumns);
+}
+
+// Inside a write's transaction: what became of the user shown, where he is not stored as shown
+// and the user did not agree to write over that version (`agreed`); the stored row in `stored`.
+std::optional<lists::ShownFate> notAsShown(db::Database &database, const lists::ShownRow &shown,
+                                           const lists::ShownRow &agreed, lists::ShownRow &stored)
+{
+    if (shown.isNull())
+        return std::nullopt;
+    stored = lists::readShownRowAgain(database, QStringLiteral("dboso"), shown);
+    const lists::ShownFate fate = lists::shownFate(shown, stored);
+    if (fate == lists::ShownFate::Same || (fate == lists::ShownFate::Changed && stored == agreed))
+        return std::nullopt;
+    return fate;
+}
 
 QLineEdit *textBox(QWidget *parent, int length)
 {
@@ -273,7 +295,11 @@ void dlgBazaUzyt::OdczytUzytBazy()
 {
     ui::BusyCursor busy;
     const QVariant code = lstUzytBazy->Value();
+    m_shown = {};
     try {
+        // The version first: a save between the two reads is asked about once too often, never missed.
+        if (code.isValid() && m_env.database)
+            m_shown = readShownUser(*m_env.database, code.toString());
         const std::optional<core::DbUser> user =
             code.isValid() && m_env.database ? core::readDbUser(*m_env.database, code.toString()) : std::nullopt;
         cmdUsun->setEnabled(user.has_value());
@@ -341,19 +367,45 @@ bool dlgBazaUzyt::DodajUzytBazy()
     }
 
     ui::BusyCursor busy;
-    try {
-        if (core::saveDbUser(*m_env.database, user, m_new) == core::UserChange::LastAdministrator) {
-            busy.restore();
+    lists::ShownRow agreed;  // the stored version the user agreed to write over
+    for (;;) {
+        ShownWrite done;
+        lists::ShownRow written;
+        if (!writeShown(QStringLiteral("DodajUzytBazy"), m_new ? lists::ShownRow() : m_shown, agreed, done,
+                        [&](db::Database &database) {
+                            const core::UserChange change = core::saveDbUser(database, user, m_new);
+                            written = readShownUser(database, user.Indoso);
+                            return change;
+                        }))
+            return false;
+        busy.restore();
+        if (done.fate == lists::ShownFate::Gone) {
+            m_env.dialogs->message(lists::shownDeletedMessage(QStringLiteral("Użytkownik ") + user.Indoso), kCaption,
+                                   ui::Buttons::Ok, ui::Icon::Information);
+            showUsersAsStored();
+            return false;
+        }
+        if (done.fate == lists::ShownFate::Changed) {
+            if (m_env.dialogs->message(lists::shownSavedQuestion(QStringLiteral("Użytkownik ") + user.Indoso), kCaption,
+                                       ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
+                != ui::Button::Yes)
+                return false;
+            agreed = done.stored;
+            continue;
+        }
+        if (done.change == core::UserChange::LastAdministrator) {
             m_env.dialogs->message(lastAdministratorMessage(QStringLiteral("Dane nie mogą zostać zmienione.")),
                                    QString(), ui::Buttons::Ok);
             OdczytUzytBazy();
             return false;
         }
-        {
-            const QSignalBlocker block(lstUzytBazy);
-            lstUzytBazy->Refresh();
-            lstUzytBazy->setValue(user.Indoso);
-        }
+        m_shown = written;
+        break;
+    }
+    try {
+        const QSignalBlocker block(lstUzytBazy);
+        lstUzytBazy->Refresh();
+        lstUzytBazy->setValue(user.Indoso);
     } catch (const std::exception &) {
         reportError(QStringLiteral("DodajUzytBazy"));
         return false;
@@ -375,20 +427,70 @@ void dlgBazaUzyt::UsunUzytBazy()
     if (!code.isValid() || !m_env.database)
         return;
     ui::BusyCursor busy;
+    ShownWrite done;
+    if (!writeShown(QStringLiteral("UsunUzytBazy"), m_shown, {}, done,
+                    [&code](db::Database &database) { return core::deleteDbUser(database, code.toString()); }))
+        return;
+    busy.restore();
+    if (done.fate) {
+        const QString subject = QStringLiteral("Użytkownik ") + code.toString();
+        m_env.dialogs->message(*done.fate == lists::ShownFate::Gone ? lists::shownDeletedMessage(subject)
+                                                                     : lists::shownSavedMessage(subject),
+                               kCaption, ui::Buttons::Ok, ui::Icon::Information);
+        showUsersAsStored();
+        return;
+    }
+    if (done.change == core::UserChange::LastAdministrator) {
+        m_env.dialogs->message(lastAdministratorMessage(QStringLiteral("Użytkownik nie może zostać usunięty.")),
+                               QString(), ui::Buttons::Ok);
+        return;
+    }
     try {
-        if (core::deleteDbUser(*m_env.database, code.toString()) == core::UserChange::LastAdministrator) {
-            busy.restore();
-            m_env.dialogs->message(lastAdministratorMessage(QStringLiteral("Użytkownik nie może zostać usunięty.")),
-                                   QString(), ui::Buttons::Ok);
-            return;
-        }
-        {
-            const QSignalBlocker block(lstUzytBazy);
-            lstUzytBazy->Refresh();
-        }
+        const QSignalBlocker block(lstUzytBazy);
+        lstUzytBazy->Refresh();
     } catch (const std::exception &) {
         reportError(QStringLiteral("UsunUzytBazy"));
         return;
+    }
+    OdczytUzytBazy();
+    refreshUserLists();
+}
+
+bool dlgBazaUzyt::writeShown(const QString &procedure, const lists::ShownRow &shown, const lists::ShownRow &agreed,
+                             ShownWrite &done, const std::function<core::UserChange(db::Database &)> &write)
+{
+    for (;;) {
+        done = {};
+        try {
+            db::Transaction transaction(*m_env.database);
+            done.fate = notAsShown(*m_env.database, shown, agreed, done.stored);
+            if (!done.fate) {
+                done.change = write(*m_env.database);
+                if (done.change == core::UserChange::Done)
+                    transaction.commit();
+            }
+            return true;
+        } catch (const std::exception &e) {
+            if (core::lockedByAnotherUser(e)) {
+                if (core::askRetryLocked(*m_env.dialogs, kCaption))
+                    continue;
+                return false;
+            }
+            reportError(procedure);
+            return false;
+        }
+    }
+}
+
+void dlgBazaUzyt::showUsersAsStored()
+{
+    try {
+        const QSignalBlocker block(lstUzytBazy);
+        const QVariant code = lstUzytBazy->Value();
+        lstUzytBazy->Refresh();
+        lstUzytBazy->setValue(code);
+    } catch (const std::exception &) {
+        reportError(QStringLiteral("UstawListyUzyt"));
     }
     OdczytUzytBazy();
     refreshUserLists();

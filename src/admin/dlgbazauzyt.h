@@ -1,9 +1,14 @@
 #pragma once
 
 #include "admin/admin_environment.h"
+#include "core/db_users.h"
+#include "lists/shown_row.h"
 
 #include <QDialog>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -88,10 +93,27 @@ private:
     bool selectedProgramUserIsAdmin() const;
     void reportError(const QString &procedure);
     void refreshUserLists();
+    // The users as stored now, the shown user's changes dropped: after a save or delete that found
+    // him gone or changed.
+    void showUsersAsStored();
+    // One write on the user `shown` (null: none, a new user) in one transaction: nothing where he
+    // is not stored as shown nor as `agreed` (`done.fate`), else `write` and its result. "Ponów"
+    // is offered while another user holds the write lock. False when it did not run to its end
+    // (cancelled, or a failure reported under `procedure`).
+    struct ShownWrite {
+        std::optional<lists::ShownFate> fate;
+        lists::ShownRow stored;  // the user as stored, where he was not as shown
+        core::UserChange change = core::UserChange::Done;
+    };
+    bool writeShown(const QString &procedure, const lists::ShownRow &shown, const lists::ShownRow &agreed,
+                    ShownWrite &done, const std::function<core::UserChange(db::Database &)> &write);
 
     AdminEnvironment m_env;
     QLabel *m_departmentLabel = nullptr;
     bool m_new = false;
+    // The stored user the boxes show, as read when they were filled; a save and a delete act on
+    // him alone.
+    lists::ShownRow m_shown;
 };
 
 }  // namespace kv::admin

@@ -2,6 +2,7 @@
 
 #include "core/error_report.h"
 #include "core/rights.h"
+#include "core/locked_retry.h"
 #include "lists/records.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
@@ -17,6 +18,9 @@
 namespace kv::dictionaries {
 
 namespace {
+
+// A write that found the entry shown no longer stored as shown: it ends its transaction and tells.
+struct NotAsShown {};
 
 bool sameKey(const QVariant &a, const QVariant &b)
 {
@@ -152,6 +156,9 @@ void DictionaryStore::Odczyt()
         const QString where = m_current < 0 && d.firstRowWithoutCurrent
                                   ? QString()
                                   : QStringLiteral(" WHERE ") + keyWhere(listValue(), params);
+        // The version first: a save between the two reads is asked about once too often, never missed.
+        m_shown = lists::readShownRow(m_services.database, d.table,
+                                      where.isEmpty() ? QStringLiteral("1 = 1 LIMIT 1") : where.mid(7), params);
         db::Recordset rs = m_services.database.openRecordset(
             QStringLiteral("SELECT * FROM ") + d.table + where + (where.isEmpty() ? QStringLiteral(" LIMIT 1") : QString()),
             params);
@@ -206,6 +213,42 @@ QVariant DictionaryStore::keyToSave() const
     return {};
 }
 
+void DictionaryStore::setRecordFields(db::Recordset &rs) const
+{
+    const DictionaryDescription &d = m_description;
+    const db::TableDef *table = m_services.database.catalog() ? m_services.database.catalog()->table(d.table) : nullptr;
+    for (int i = 0; i < d.fields.size(); ++i) {
+        const DictionaryField &f = d.fields.at(i);
+        const QVariant &shown = m_values.at(i + 1);
+        if (i < d.keyFieldCount && compound()) {
+            // A key field is written once, when the entry is added.
+            if (m_newEntry)
+                rs.setValue(f.field, shown.isValid() ? d.keyParam(shown) : QVariant());
+            continue;
+        }
+        QVariant value;
+        switch (f.kind) {
+        case FieldKind::Text: value = lists::TextToRst(shown.toString()); break;
+        case FieldKind::Check: value = shown.toInt() != 0; break;
+        case FieldKind::RichText:
+            // Never Null: an empty box is the RTF of an empty document.
+            value = shown.toString().isEmpty() ? QVariant(richtext::writeRtfText(QTextDocument()))
+                                               : QVariant(shown.toString());
+            break;
+        case FieldKind::Date: value = shown.toDate().isValid() ? QVariant(shown.toDate()) : QVariant(); break;
+        case FieldKind::Number: {
+            const db::ColumnDef *column = table ? table->column(f.field) : nullptr;
+            if (shown.isValid() && column && column->type == db::ColumnType::Currency)
+                value = shown;
+            else if (shown.isValid())
+                value = shown.value<Money>().toDouble();
+            break;
+        }
+        }
+        rs.setValue(f.field, value);
+    }
+}
+
 bool DictionaryStore::Zapisz()
 {
     if (readOnly()) {
@@ -245,80 +288,98 @@ bool DictionaryStore::Zapisz()
             m_values[i + 1] = m_values.at(i + 1).toString().toUpper();
     }
     QVariant savedKey;
-    try {
-        const QVariant key = compound() ? d.joinKey(fieldValues()) : keyToSave();
-        db::Params params;
-        const QString where = compound() ? compoundWhere(fieldValues().mid(0, d.keyFieldCount), params)
-                                         : d.key.field + QStringLiteral(" = ?");
-        if (!compound())
-            params = {key};
-        const QString inSet = where + setCondition(params);
-        db::Recordset rs = database.openTable(d.table, inSet, params);
-        if (m_newEntry) {
-            rs.addNew();
-            if (!d.setField.isEmpty())
-                rs.setValue(d.setField, m_set);
-            if (d.keyKind != KeyKind::Counter && !compound())
-                rs.setValue(d.key.field, lists::TextToRst(key));
-        } else {
-            if (rs.eof())
-                throw core::RuntimeError(3021, QStringLiteral("Brak bieżącego rekordu."),
-                                         QString::fromUtf16(core::kDatabaseErrorSource));
-            rs.edit();
-        }
-        const db::TableDef *table = database.catalog() ? database.catalog()->table(d.table) : nullptr;
-        for (int i = 0; i < d.fields.size(); ++i) {
-            const DictionaryField &f = d.fields.at(i);
-            const QVariant &shown = m_values.at(i + 1);
-            if (i < d.keyFieldCount && compound()) {
-                // A key field is written once, when the entry is added.
-                if (m_newEntry)
-                    rs.setValue(f.field, shown.isValid() ? d.keyParam(shown) : QVariant());
-                continue;
+    // The stored version the user agreed to write over, once asked.
+    lists::ShownRow agreed;
+    for (;;) {
+        // What the transaction found instead of the entry shown: nothing written.
+        std::optional<lists::ShownFate> notAsShown;
+        lists::ShownRow stored;
+        try {
+            const QVariant key = compound() ? d.joinKey(fieldValues()) : keyToSave();
+            db::Params params;
+            const QString where = compound() ? compoundWhere(fieldValues().mid(0, d.keyFieldCount), params)
+                                             : d.key.field + QStringLiteral(" = ?");
+            if (!compound())
+                params = {key};
+            const QString inSet = where + setCondition(params);
+            db::Recordset rs = database.openTable(d.table, inSet, params);
+            if (m_newEntry) {
+                rs.addNew();
+                if (!d.setField.isEmpty())
+                    rs.setValue(d.setField, m_set);
+                if (d.keyKind != KeyKind::Counter && !compound())
+                    rs.setValue(d.key.field, lists::TextToRst(key));
+            } else {
+                if (rs.eof() && !m_shown.isNull()) {
+                    notAsShown = lists::ShownFate::Gone;
+                    throw NotAsShown();
+                }
+                if (rs.eof())
+                    throw core::RuntimeError(3021, QStringLiteral("Brak bieżącego rekordu."),
+                                             QString::fromUtf16(core::kDatabaseErrorSource));
+                rs.edit();
             }
-            QVariant stored;
-            switch (f.kind) {
-            case FieldKind::Text: stored = lists::TextToRst(shown.toString()); break;
-            case FieldKind::Check: stored = shown.toInt() != 0; break;
-            case FieldKind::RichText:
-                // Never Null: an empty box is the RTF of an empty document.
-                stored = shown.toString().isEmpty() ? QVariant(richtext::writeRtfText(QTextDocument()))
-                                                    : QVariant(shown.toString());
-                break;
-            case FieldKind::Date: stored = shown.toDate().isValid() ? QVariant(shown.toDate()) : QVariant(); break;
-            case FieldKind::Number: {
-                const db::ColumnDef *column = table ? table->column(f.field) : nullptr;
-                if (shown.isValid() && column && column->type == db::ColumnType::Currency)
-                    stored = shown;
-                else if (shown.isValid())
-                    stored = shown.value<Money>().toDouble();
-                break;
+            setRecordFields(rs);
+            // Checked before the write lock is taken: its message waits on nobody's save.
+            if (database.catalog() == nullptr
+                || !lists::RstCheck(*database.catalog(), d.dictionary(), rs, m_services.dialogs)) {
+                rs.cancelUpdate();
+                return false;
             }
+            db::Transaction transaction(database);
+            // The entry shown, as it was shown: not another entry saved under its key since it was
+            // deleted, nor a change saved since by another user that the user was not asked about.
+            if (!m_newEntry && !m_shown.isNull()) {
+                stored = lists::readShownRowAgain(database, d.table, m_shown);
+                const lists::ShownFate fate = lists::shownFate(m_shown, stored);
+                if (fate == lists::ShownFate::Gone || (fate == lists::ShownFate::Changed && stored != agreed)) {
+                    notAsShown = fate;
+                    throw NotAsShown();
+                }
             }
-            rs.setValue(f.field, stored);
-        }
-        if (database.catalog() == nullptr
-            || !lists::RstCheck(*database.catalog(), d.dictionary(), rs, m_services.dialogs)) {
-            rs.cancelUpdate();
+            rs.update();
+            if (!m_newEntry)
+                m_shown = lists::readShownRowAgain(database, d.table, m_shown);
+            transaction.commit();
+            savedKey = m_newEntry && !compound() ? rs.value(d.key.field) : key;
+        } catch (const NotAsShown &) {
+            // Told once the transaction is over.
+        } catch (const db::Error &error) {
+            if (core::lockedByAnotherUser(error)) {
+                busy.restore();
+                if (core::askRetryLocked(m_services.dialogs, m_description.caption))
+                    continue;
+                return false;
+            }
+            if (error.code() != db::ErrorCode::Duplicate) {
+                core::ErrorShow(procedure("Zapisz"));
+                return false;
+            }
+            // A key or name the dictionary holds already is the user's to change: the entry stays as
+            // typed for a correction.
+            busy.restore();
+            m_services.dialogs.message(core::ErrorText(core::ErrorSection(QString::fromUtf16(core::kDatabaseErrorSource)),
+                                                       error.number()),
+                                       QString(), ui::Buttons::Ok, ui::Icon::Warning);
             return false;
-        }
-        rs.update();
-        savedKey = m_newEntry && !compound() ? rs.value(d.key.field) : key;
-    } catch (const db::Error &error) {
-        if (error.code() != db::ErrorCode::Duplicate) {
+        } catch (const std::exception &) {
             core::ErrorShow(procedure("Zapisz"));
             return false;
         }
-        // A key or name the dictionary holds already is the user's to change: the entry stays as
-        // typed for a correction.
+        if (!notAsShown)
+            break;
         busy.restore();
-        m_services.dialogs.message(core::ErrorText(core::ErrorSection(QString::fromUtf16(core::kDatabaseErrorSource)),
-                                                   error.number()),
-                                   QString(), ui::Buttons::Ok, ui::Icon::Warning);
-        return false;
-    } catch (const std::exception &) {
-        core::ErrorShow(procedure("Zapisz"));
-        return false;
+        if (*notAsShown == lists::ShownFate::Gone) {
+            m_services.dialogs.message(lists::shownDeletedMessage(shownSubject()), m_description.caption, ui::Buttons::Ok,
+                                       ui::Icon::Information);
+            showAsStored();
+            return false;
+        }
+        if (m_services.dialogs.message(lists::shownSavedQuestion(shownSubject()), m_description.caption, ui::Buttons::YesNo,
+                                       ui::Icon::Question, ui::Button::No)
+            != ui::Button::Yes)
+            return false;
+        agreed = stored;
     }
     m_saveEnabled = false;
     const bool wasNew = m_newEntry;
@@ -356,22 +417,51 @@ void DictionaryStore::Usun()
     if (m_current < 0 && !shownOnly)
         return;
     const QVariant key = shownOnly ? d.joinKey(fieldValues()) : listValue();
-    try {
-        if (d.deleteGuard) {
-            if (const std::optional<QString> refusal = d.deleteGuard(m_services.database, key)) {
+    for (;;) {
+        std::optional<QString> refusal;
+        std::optional<lists::ShownFate> notAsShown;
+        try {
+            db::Transaction transaction(m_services.database);
+            // The entry shown, as it was shown, and the rules read from it as it is stored.
+            if (!m_shown.isNull()) {
+                const lists::ShownFate fate =
+                    lists::shownFate(m_shown, lists::readShownRowAgain(m_services.database, d.table, m_shown));
+                if (fate != lists::ShownFate::Same)
+                    notAsShown = fate;
+            }
+            if (!notAsShown && d.deleteGuard)
+                refusal = d.deleteGuard(m_services.database, key);
+            if (!notAsShown && !refusal) {
+                db::Params params;
+                const QString where =
+                    shownOnly ? compoundWhere(fieldValues().mid(0, d.keyFieldCount), params) : keyWhere(key, params);
+                m_services.database.execute(QStringLiteral("DELETE FROM ") + d.table + QStringLiteral(" WHERE ") + where,
+                                            params);
+                transaction.commit();
+            }
+        } catch (const std::exception &e) {
+            if (core::lockedByAnotherUser(e)) {
                 busy.restore();
-                m_services.dialogs.message(*refusal, QString(), ui::Buttons::Ok, ui::Icon::Information);
+                if (core::askRetryLocked(m_services.dialogs, m_description.caption))
+                    continue;
                 return;
             }
+            core::ErrorShow(procedure("Usun"));
+            return;
         }
-        db::Params params;
-        const QString where =
-            shownOnly ? compoundWhere(fieldValues().mid(0, d.keyFieldCount), params) : keyWhere(key, params);
-        m_services.database.execute(QStringLiteral("DELETE FROM ") + d.table + QStringLiteral(" WHERE ") + where,
-                                    params);
-    } catch (const std::exception &) {
-        core::ErrorShow(procedure("Usun"));
-        return;
+        busy.restore();
+        if (refusal) {
+            m_services.dialogs.message(*refusal, QString(), ui::Buttons::Ok, ui::Icon::Information);
+            return;
+        }
+        if (notAsShown) {
+            m_services.dialogs.message(*notAsShown == lists::ShownFate::Gone ? lists::shownDeletedMessage(shownSubject())
+                                                                             : lists::shownSavedMessage(shownSubject()),
+                                       m_description.caption, ui::Buttons::Ok, ui::Icon::Information);
+            showAsStored();
+            return;
+        }
+        break;
     }
     try {
         // The next entry takes the deleted one's place.
@@ -381,6 +471,23 @@ void DictionaryStore::Usun()
     }
     if (m_services.dictionaryChanged)
         m_services.dictionaryChanged(d.dictionary());
+    m_saveEnabled = false;
+    Odczyt();
+}
+
+QString DictionaryStore::shownSubject() const
+{
+    const QString key = compound() ? m_description.joinKey(fieldValues()).toString() : m_values.at(0).toString();
+    return QStringLiteral("Wpis ") + key;
+}
+
+void DictionaryStore::showAsStored()
+{
+    try {
+        reloadRows(m_current);
+    } catch (const std::exception &) {
+        core::ErrorShow(procedure("Odczyt"));
+    }
     m_saveEnabled = false;
     Odczyt();
 }
@@ -519,8 +626,9 @@ void DictionaryStore::chooseRow(int row)
         // current row itself.
         if (Zapisz())
             Odczyt();
-        else
-            m_current = previous;
+        else if (m_saveEnabled)
+            m_current = previous;  // the changes stay, with the entry they were made to
+        // (Dropped: the entry was gone since it was shown, and the frame shows the list as stored.)
     } else if (answer == ui::Button::No) {
         Odczyt();
     } else {

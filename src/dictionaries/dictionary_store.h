@@ -15,6 +15,7 @@
 // store never reaches the state changed and never asks a question.
 
 #include "dictionaries/dictionary.h"
+#include "lists/shown_row.h"
 
 #include <QList>
 #include <QString>
@@ -26,6 +27,7 @@
 
 namespace kv::db {
 class Database;
+class Recordset;
 }
 namespace kv::ui {
 class DialogService;
@@ -143,6 +145,8 @@ private:
     QString keyWhere(const QVariant &listKey, QList<QVariant> &params) const;
     QString compoundWhere(const QList<QVariant> &keyValues, QList<QVariant> &params) const;
     QList<QVariant> fieldValues() const;
+    // The boxes' values into the record about to be written (a key field only into a new one).
+    void setRecordFields(db::Recordset &rs) const;
     // " AND Indprg = ?" for a dictionary of sets, its value appended to `params`.
     QString setCondition(QList<QVariant> &params) const;
     void setFieldValues(const QList<QVariant> &fields);
@@ -150,6 +154,11 @@ private:
     void applyRights();
     bool readOnly() const;
     ui::Button askToSave();
+    // "Wpis " and the key of the entry the frame shows, for what the user is told about it.
+    QString shownSubject() const;
+    // The list and the frame as stored now, the frame's changes dropped: after a save or delete
+    // that found the entry shown gone or changed.
+    void showAsStored();
     QString procedure(const char *name) const;
 
     DictionaryDescription m_description;
@@ -157,6 +166,9 @@ private:
     QList<ListRow> m_rows;
     int m_current = -1;
     QList<QVariant> m_values;
+    // The stored entry the frame shows, as read when it was shown; a save and a delete act on it
+    // alone. Null for a new entry or none.
+    lists::ShownRow m_shown;
     bool m_newEntry = false;
     bool m_saveEnabled = false;
     bool m_deleteEnabled = false;

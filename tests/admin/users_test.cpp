@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace kv::test {
@@ -107,6 +108,84 @@ TEST_F(UsersWindowTest, TheLastAdministratorCanNeitherLoseTheRightsNorBeDeleted)
     w->reject();
     EXPECT_FALSE(w->isVisible());
     EXPECT_NE(value(QStringLiteral("SELECT Aktywny FROM dboso WHERE Indoso = 'AD'")).toInt(), 0);
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
+}
+
+// Another desk deletes the user shown and adds another under his symbol, or saves a change of
+// him: "Zapisz" and "Usuń" write nothing over the row they did not show, say what happened and
+// show the user as stored now; a save asks before it writes over a change, and another desk's
+// write lock is told with "Ponów".
+TEST_F(UsersWindowTest, SaveAndDeleteActOnlyOnTheUserShown)
+{
+    db::Database desk;
+    desk.open(dir.file(QStringLiteral("firma.kvb")));
+    const auto replace = [&desk] {
+        desk.execute(QStringLiteral("DELETE FROM dboso WHERE Indoso = 'JK'"));
+        desk.execute(QStringLiteral("INSERT INTO dboso (Indoso, Nazwisko, Imie, Aktywny, Admin) "
+                                    "VALUES ('JK', 'Kwiatkowska', 'Anna', -1, -1)"));
+    };
+    const auto change = [&desk] { desk.execute(QStringLiteral("UPDATE dboso SET Nazwisko = 'Kowalczyk' WHERE Indoso = 'JK'")); };
+    const QString deleted = QStringLiteral("Użytkownik JK został usunięty (przez innego użytkownika lub w innym oknie) po "
+                                           "otwarciu go w tym oknie. Nic nie zostało zmienione.");
+    const QString saved = QStringLiteral("Użytkownik JK został zapisany przez innego użytkownika (lub w innym oknie) po "
+                                         "otwarciu go w tym oknie. ");
+    const struct {
+        const char *name;
+        std::function<void()> desk;
+        bool save;
+        QString told;
+        const char *stored;  // JK's surname afterwards
+    } cases[] = {
+        {"delete of a replaced user", replace, false, deleted, "Kwiatkowska"},
+        {"save of a replaced user", replace, true, deleted, "Kwiatkowska"},
+        {"delete of a changed user", change, false,
+         saved + QStringLiteral("Nic nie zostało zmienione: sprawdź go i spróbuj ponownie."), "Kowalczyk"},
+        {"save of a changed user, declined", change, true,
+         saved + QStringLiteral("Zapisać zmiany z tego okna i zastąpić zmiany tego użytkownika?"), "Kowalczyk"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // JK stored anew, not as the last row: a row added after the last one would take its rowid again.
+        database.execute(QStringLiteral("DELETE FROM dboso WHERE Indoso IN ('JK', 'BB')"));
+        addUser(QStringLiteral("JK"), QStringLiteral("Kowalski"), false);
+        addUser(QStringLiteral("BB"), QStringLiteral("Nowak"), false);
+        auto w = open();
+        w->lstUzytBazy->setValue(QStringLiteral("JK"));
+        ASSERT_EQ(w->txtNazwisko->text(), QStringLiteral("Kowalski"));
+        w->txtTelefon->setText(QStringLiteral("555"));
+        Q_EMIT w->txtTelefon->textEdited(w->txtTelefon->text());
+        c.desk();
+        dialogs.queue(ui::Button::No);
+        (c.save ? w->cmdDodaj : w->cmdUsun)->click();
+        EXPECT_EQ(dialogs.last().text, c.told);
+        EXPECT_EQ(value(QStringLiteral("SELECT group_concat(Nazwisko || '/' || IFNULL(Telefon, '')) FROM dboso WHERE Indoso = 'JK'")).toString(),
+                  QString::fromUtf8(c.stored) + u'/');
+        EXPECT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
+        dialogs.clear();
+        w->cmdDodaj->setEnabled(false);  // closes without a question
+    }
+
+    // "Tak" writes over the change asked about.
+    auto w = open();
+    w->lstUzytBazy->setValue(QStringLiteral("JK"));
+    w->txtTelefon->setText(QStringLiteral("555"));
+    Q_EMIT w->txtTelefon->textEdited(w->txtTelefon->text());
+    desk.execute(QStringLiteral("UPDATE dboso SET Email = 'jk@firma.pl' WHERE Indoso = 'JK'"));
+    dialogs.queue(ui::Button::Yes);
+    w->cmdDodaj->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT Telefon || ' ' || IFNULL(Email, '-') FROM dboso WHERE Indoso = 'JK'")).toString(),
+              QStringLiteral("555 -"));
+
+    // Another desk's write lock: "Anuluj" deletes nothing, and no error is reported.
+    database.setBusyTimeout(50);
+    desk.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    dialogs.queue(ui::Button::Cancel);
+    w->cmdUsun->click();
+    desk.execute(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"Dane są zablokowane przez innego użytkownika."));
+    EXPECT_TRUE(core::readDbUser(database, QStringLiteral("JK")).has_value());
     EXPECT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
 }
 

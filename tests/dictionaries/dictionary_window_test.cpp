@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace kv::dictionaries::test {
@@ -193,6 +194,81 @@ TEST_F(WindowTest, TypedKeysAndTheRateLimit)
     Q_EMIT rate->editingFinished();
     EXPECT_EQ(rate->text(), QStringLiteral("100"));
     EXPECT_TRUE(rates->button(QStringLiteral("cmdZapisz"))->isEnabled());
+}
+
+// Another desk deletes the currency shown and saves a new one under its symbol, or saves a change
+// of it: "Usuń" and "Zapisz" write nothing over the row they did not show, say what happened and
+// show the row as stored now; a save asks before it writes over a change, and another desk's
+// write lock is told with "Ponów".
+TEST_F(WindowTest, SaveAndDeleteActOnlyOnTheEntryShown)
+{
+    db.execute(QStringLiteral("INSERT INTO swwal (Indwal, nazwa) VALUES ('EUR', 'Euro'), ('USD', 'Dolar')"));
+    db::Database desk;
+    desk.open(path);
+    const auto replace = [&desk] {
+        desk.execute(QStringLiteral("DELETE FROM swwal WHERE Indwal = 'EUR'"));
+        desk.execute(QStringLiteral("INSERT INTO swwal (Indwal, nazwa) VALUES ('EUR', 'Euro nowe')"));
+    };
+    const auto change = [&desk] { desk.execute(QStringLiteral("UPDATE swwal SET nazwa = 'Euro B' WHERE Indwal = 'EUR'")); };
+    const QString deleted = QStringLiteral("Wpis EUR został usunięty (przez innego użytkownika lub w innym oknie) po "
+                                           "otwarciu go w tym oknie. Nic nie zostało zmienione.");
+    const QString saved = QStringLiteral("Wpis EUR został zapisany przez innego użytkownika (lub w innym oknie) po "
+                                         "otwarciu go w tym oknie. ");
+    const struct {
+        const char *name;
+        std::function<void()> desk;
+        const char *button;
+        QString told;
+        const char *stored;  // the name of EUR afterwards
+    } cases[] = {
+        {"delete of a replaced entry", replace, "cmdUsun", deleted, "Euro nowe"},
+        {"save of a replaced entry", replace, "cmdZapisz", deleted, "Euro nowe"},
+        {"delete of a changed entry", change, "cmdUsun",
+         saved + QStringLiteral("Nic nie zostało zmienione: sprawdź go i spróbuj ponownie."), "Euro B"},
+        {"save of a changed entry, declined", change, "cmdZapisz",
+         saved + QStringLiteral("Zapisać zmiany z tego okna i zastąpić zmiany tego użytkownika?"), "Euro B"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // EUR stored anew, not as the last row: a row added after the last one would take its rowid again.
+        db.execute(QStringLiteral("DELETE FROM swwal"));
+        db.execute(QStringLiteral("INSERT INTO swwal (Indwal, nazwa) VALUES ('EUR', 'Euro'), ('USD', 'Dolar')"));
+        auto window = open(QStringLiteral("sloSWWAL"));
+        ASSERT_EQ(window->keyBox()->text(), QStringLiteral("EUR"));
+        auto *name = static_cast<QLineEdit *>(window->control(QStringLiteral("txtNazwa")));
+        name->setText(QStringLiteral("Euro z okna"));
+        Q_EMIT name->textEdited(name->text());
+        c.desk();
+        dialogs.queue(ui::Button::No);
+        window->button(QString::fromLatin1(c.button))->click();
+        EXPECT_EQ(dialogs.last().text, c.told);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(nazwa) FROM swwal WHERE Indwal = 'EUR'")).toString(),
+                  QString::fromUtf8(c.stored));
+        EXPECT_TRUE(errors.procedures().isEmpty()) << errors.procedures().join(u',').toStdString();
+        dialogs.clear();
+    }
+
+    // "Tak" writes over the change asked about.
+    auto window = open(QStringLiteral("sloSWWAL"));
+    auto *name = static_cast<QLineEdit *>(window->control(QStringLiteral("txtNazwa")));
+    name->setText(QStringLiteral("Euro z okna"));
+    Q_EMIT name->textEdited(name->text());
+    desk.execute(QStringLiteral("UPDATE swwal SET nazwa = 'Euro C' WHERE Indwal = 'EUR'"));
+    dialogs.queue(ui::Button::Yes);
+    window->button(QStringLiteral("cmdZapisz"))->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT nazwa FROM swwal WHERE Indwal = 'EUR'")).toString(), QStringLiteral("Euro z okna"));
+
+    // Another desk's write lock: "Anuluj" deletes nothing, and no error is reported.
+    db.setBusyTimeout(50);
+    desk.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    dialogs.queue(ui::Button::Cancel);
+    window->button(QStringLiteral("cmdUsun"))->click();
+    desk.execute(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"Dane są zablokowane przez innego użytkownika."));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM swwal")).toInt(), 2);
+    EXPECT_TRUE(errors.procedures().isEmpty());
 }
 
 TEST_F(WindowTest, PeriodTypedOnlyWhenNewAndNamedWhenTheMonthIsLeft)
