@@ -3,6 +3,7 @@
 #include "core/error_report.h"
 #include "core/locked_retry.h"
 #include "lists/records.h"
+#include "lists/shown_row.h"
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
 #include "platform/ui/busy_cursor.h"
@@ -440,27 +441,140 @@ QString inlineListSql()
                           "ORDER BY nazwisko, Imie, Indpko");
 }
 
-bool deleteRepresentativeNow(const StoreServices &services, qint32 indpko, const QString &procedure)
+namespace {
+
+// The stored row a list's delete asks about, read before it asks: its version, which the delete
+// must still find in its transaction, and the name the question gives it.
+struct RowAsked {
+    lists::RowVersion version;
+    QString name;
+};
+
+// Nothing where the row is gone. Database errors are thrown.
+std::optional<RowAsked> readRowAsked(db::Database &database, const lists::VersionedTable &table, qint32 id,
+                                     const QString &nameSql)
 {
-    try {
-        ui::BusyCursor busy;
-        services.database.execute(QStringLiteral("DELETE FROM swpko WHERE Indpko = ?"), {indpko});
-        return true;
-    } catch (const std::exception &) {
-        core::ErrorShow(services.caption + procedure);
-        return false;
+    RowAsked row{lists::readRowVersion(database, table, {id}), {}};
+    if (row.version.isNull())
+        return std::nullopt;
+    row.name = database.scalar(nameSql, {id}).toString();
+    return row;
+}
+
+// "Kontrahent nr 7", "Przedstawiciel nr 8": as the editors name them.
+QString subjectOf(const lists::VersionedTable &table, qint32 id)
+{
+    return (&table == &kContractorVersions ? QStringLiteral("Kontrahent nr ") : QStringLiteral("Przedstawiciel nr "))
+           + QString::number(id);
+}
+
+// Tells that the row is no longer stored as the delete read it: gone, or saved since.
+void tellNotAsAsked(const StoreServices &services, const lists::VersionedTable &table, qint32 id, bool gone)
+{
+    const QString subject = subjectOf(table, id);
+    services.dialogs.message(gone ? lists::shownDeletedMessage(subject) : lists::shownSavedMessage(subject),
+                             QStringLiteral("Komunikat"), ui::Buttons::Ok, ui::Icon::Information);
+}
+
+// Runs a delete's transaction, offering "Ponów" while another user holds the write lock; false
+// when it did not run to its end (cancelled, or a failure reported under caption + `procedure`).
+bool runDelete(const StoreServices &services, const QString &procedure, const std::function<void()> &step)
+{
+    for (;;) {
+        try {
+            ui::BusyCursor busy;
+            step();
+            return true;
+        } catch (const std::exception &e) {
+            if (core::lockedByAnotherUser(e)) {
+                if (core::askRetryLocked(services.dialogs, QStringLiteral("Komunikat")))
+                    continue;
+                return false;
+            }
+            core::ErrorShow(services.caption + procedure);
+            return false;
+        }
     }
 }
 
-bool deleteRepresentative(const StoreServices &services, qint32 indpko, const QString &name)
+// Inside the delete's transaction: the row's version as stored now against the one asked about.
+std::optional<DeleteOutcome> notAsAsked(db::Database &database, const lists::VersionedTable &table, qint32 id,
+                                        const lists::RowVersion &asked)
 {
-    if (indpko <= 0)
-        return false;
-    if (services.dialogs.message(QStringLiteral("Przedstawiciel: ") + name + QStringLiteral("  zostanie usunięty. Usunąć przedstawiciela?"),
-                                 QStringLiteral("Komunikat"), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
+    const lists::RowVersion stored = lists::readRowVersion(database, table, {id});
+    if (stored.isNull())
+        return DeleteOutcome::Gone;
+    if (stored.fingerprint != asked.fingerprint)
+        return DeleteOutcome::Changed;
+    return std::nullopt;
+}
+
+const QString kRepresentativeName =
+    QStringLiteral("SELECT IFNULL(nazwisko, '') || ' ' || IFNULL(Imie, '') FROM swpko WHERE Indpko = ?");
+const QString kContractorName = QStringLiteral("SELECT nazwa FROM swkon WHERE indkon = ?");
+
+// A list's delete: reads the row as stored, asks `question` about it by its stored name (given in
+// `name`), then, in one transaction where the row is still as asked about, runs `remove`, which
+// gives false where a rule keeps the row (Refused, nothing written).
+DeleteOutcome deleteAsAsked(const StoreServices &services, const lists::VersionedTable &table, qint32 id,
+                            const QString &nameSql, const std::function<QString(const QString &)> &question,
+                            const std::function<bool(db::Database &)> &remove, QString *name = nullptr)
+{
+    if (id <= 0)
+        return DeleteOutcome::Kept;
+    std::optional<RowAsked> asked;
+    if (!runDelete(services, QStringLiteral(":UsunClick"), [&] { asked = readRowAsked(services.database, table, id, nameSql); }))
+        return DeleteOutcome::Kept;
+    if (!asked) {
+        tellNotAsAsked(services, table, id, true);
+        return DeleteOutcome::Gone;
+    }
+    if (name)
+        *name = asked->name;
+    if (services.dialogs.message(question(asked->name), QStringLiteral("Komunikat"), ui::Buttons::YesNo, ui::Icon::Question,
+                                 ui::Button::No)
         != ui::Button::Yes)
-        return false;
-    return deleteRepresentativeNow(services, indpko, QStringLiteral(":UsunClick"));
+        return DeleteOutcome::Kept;
+    std::optional<DeleteOutcome> notAsked;
+    bool removed = false;
+    if (!runDelete(services, QStringLiteral(":UsunClick"), [&] {
+            removed = false;
+            db::Transaction transaction(services.database);
+            notAsked = notAsAsked(services.database, table, id, asked->version);
+            if (notAsked)
+                return;
+            removed = remove(services.database);
+            if (removed)
+                transaction.commit();
+        }))
+        return DeleteOutcome::Kept;
+    if (notAsked) {
+        tellNotAsAsked(services, table, id, *notAsked == DeleteOutcome::Gone);
+        return *notAsked;
+    }
+    return removed ? DeleteOutcome::Deleted : DeleteOutcome::Refused;
+}
+
+}  // namespace
+
+bool deleteRepresentativeNow(const StoreServices &services, qint32 indpko, const QString &procedure)
+{
+    return runDelete(services, procedure, [&] {
+        services.database.execute(QStringLiteral("DELETE FROM swpko WHERE Indpko = ?"), {indpko});
+    });
+}
+
+DeleteOutcome deleteRepresentative(const StoreServices &services, qint32 indpko)
+{
+    return deleteAsAsked(
+        services, kRepresentativeVersions, indpko, kRepresentativeName,
+        [](const QString &name) -> QString {
+            return QStringLiteral("Przedstawiciel: ") + name + QStringLiteral("  zostanie usunięty. Usunąć przedstawiciela?");
+        },
+        [indpko](db::Database &database) {
+            database.execute(QStringLiteral("DELETE FROM swpko WHERE Indpko = ?"), {indpko});
+            return true;
+        });
 }
 
 QStringList tablesReferringToContractors(db::Database &database)
@@ -479,47 +593,32 @@ QStringList tablesReferringToContractors(db::Database &database)
     return tables;
 }
 
-bool deleteContractor(const StoreServices &services, qint32 indkon, const QString &nazwa)
+DeleteOutcome deleteContractor(const StoreServices &services, qint32 indkon)
 {
-    if (indkon <= 0)
-        return false;
-    if (services.dialogs.message(QStringLiteral("Kontrahent: ") + nazwa + QStringLiteral(" zostanie usunięty. Usunąć kontrahenta?"),
-                                 QStringLiteral("Komunikat"), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
-        != ui::Button::Yes)
-        return false;
-    for (;;) {
-        bool named = false;
-        try {
-            db::Transaction transaction(services.database);
+    QString name;
+    const DeleteOutcome outcome = deleteAsAsked(
+        services, kContractorVersions, indkon, kContractorName,
+        [](const QString &stored) -> QString { return QStringLiteral("Kontrahent: ") + stored + QStringLiteral(" zostanie usunięty. Usunąć kontrahenta?"); },
+        [indkon](db::Database &database) {
             // A document that names the contractor keeps it: its seller would be lost, and the
             // purchase list, which joins the contractors, would hide it.
-            for (const QString &table : tablesReferringToContractors(services.database)) {
-                if (named || !services.database.tableExists(table))
-                    continue;
-                named = services.database
-                            .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE Indkon = ?)").arg(table), {indkon})
-                            .toBool();
+            for (const QString &table : tablesReferringToContractors(database)) {
+                if (database.tableExists(table)
+                    && database.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE Indkon = ?)").arg(table), {indkon})
+                           .toBool())
+                    return false;
             }
-            if (!named) {
-                services.database.execute(QStringLiteral("DELETE FROM swkon WHERE indkon = ?"), {indkon});
-                transaction.commit();
-                return true;
-            }
-        } catch (const std::exception &e) {
-            if (core::lockedByAnotherUser(e)) {
-                if (core::askRetryLocked(services.dialogs, QStringLiteral("Komunikat")))
-                    continue;
-                return false;
-            }
-            core::ErrorShow(services.caption + QStringLiteral(":UsunClick"));
-            return false;
-        }
-        // Said once the write lock is given back.
-        services.dialogs.message(QStringLiteral("Kontrahent: ") + nazwa
-                                     + QStringLiteral(" występuje w dokumentach i nie może zostać usunięty."),
+            database.execute(QStringLiteral("DELETE FROM swkon WHERE indkon = ?"), {indkon});
+            return true;
+        },
+        &name);
+    // Said once the write lock is given back.
+    if (outcome == DeleteOutcome::Refused) {
+        services.dialogs.message(QStringLiteral("Kontrahent: ") + name + QStringLiteral(" występuje w dokumentach i nie może zostać usunięty."),
                                  QStringLiteral("Komunikat"), ui::Buttons::Ok, ui::Icon::Information);
-        return false;
+        return DeleteOutcome::Kept;
     }
+    return outcome;
 }
 
 grid::ListQuery contractorListQuery(bool activeOnly)

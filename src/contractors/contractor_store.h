@@ -188,16 +188,28 @@ InlineResult saveInlineRepresentative(const StoreServices &services, qint32 indk
 // The inline list's rows: key and "surname first-name", by surname.
 QString inlineListSql();
 
-// Deletes a representative at once (the inline list). Errors are reported under caption +
-// `procedure`; true when the row is gone.
+// Deletes a representative at once (the inline list), offering "Ponów" while another user holds
+// the write lock. Errors are reported under caption + `procedure`; true when the row is gone.
 bool deleteRepresentativeNow(const StoreServices &services, qint32 indpko, const QString &procedure);
 
-// Asks whether to delete the representative (No by default), then deletes it.
-bool deleteRepresentative(const StoreServices &services, qint32 indpko, const QString &name);
+// What a list's delete did.
+enum class DeleteOutcome {
+    Deleted,
+    Kept,     // declined, refused or failed (the user told)
+    Gone,     // the row was deleted by another user since: the user told, nothing deleted
+    Changed,  // another user saved it while the question waited: the user told, nothing deleted
+    Refused,  // kept by a rule read in the delete's transaction (used inside the store)
+};
 
-// Asks whether to delete the contractor (No by default) and deletes it. A contractor that a
-// document refers to stays, and the user is told so. True when the row was deleted.
-bool deleteContractor(const StoreServices &services, qint32 indkon, const QString &nazwa);
+// Asks whether to delete the representative (No by default), naming it as stored, then deletes it
+// in one transaction where it is still stored as asked about; another user's write lock offers
+// "Ponów".
+DeleteOutcome deleteRepresentative(const StoreServices &services, qint32 indpko);
+
+// Asks whether to delete the contractor (No by default), naming it as stored, and deletes it in
+// one transaction where it is still stored as asked about. A contractor that a document refers to
+// stays, and the user is told so; another user's write lock offers "Ponów".
+DeleteOutcome deleteContractor(const StoreServices &services, qint32 indkon);
 
 // The tables other than the contractors' own that hold a contractor's id in "Indkon".
 QStringList tablesReferringToContractors(db::Database &database);

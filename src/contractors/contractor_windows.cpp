@@ -77,7 +77,12 @@ karSWKON::karSWKON(ContractorEnvironment env, QWidget *parent) : ContractorListB
 
 bool karSWKON::deleteRow(int row)
 {
-    return deleteContractor(storeServices(), model()->value(row, 0).toInt(), model()->value(row, 6).toString());
+    const qint32 id = model()->value(row, 0).toInt();
+    const DeleteOutcome outcome = deleteContractor(storeServices(), id);
+    // Gone or changed since the list was read: the list shows the rows as they stand now.
+    if (outcome == DeleteOutcome::Gone || outcome == DeleteOutcome::Changed)
+        KarRefreshRow(QStringLiteral("popraw"), id);
+    return outcome == DeleteOutcome::Deleted;
 }
 
 std::optional<QStringList> karSWKON::addressFields(const QVariantList &row) const

@@ -65,7 +65,12 @@ karSWPKO::karSWPKO(ContractorEnvironment env, QWidget *parent)
 
 bool karSWPKO::deleteRow(int row)
 {
-    return deleteRepresentative(storeServices(), model()->value(row, 0).toInt(), model()->value(row, 3).toString());
+    const qint32 id = model()->value(row, 0).toInt();
+    const DeleteOutcome outcome = deleteRepresentative(storeServices(), id);
+    // Gone or changed since the list was read: the list shows the rows as they stand now.
+    if (outcome == DeleteOutcome::Gone || outcome == DeleteOutcome::Changed)
+        KarRefreshRow(QStringLiteral("popraw"), id);
+    return outcome == DeleteOutcome::Deleted;
 }
 
 std::optional<QStringList> karSWPKO::addressFields(const QVariantList &row) const

@@ -217,7 +217,7 @@ TEST_F(ContractorStoreTest, DeleteAsksAndRefusesContractorsInDocuments)
     db.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, indkon) VALUES (1, 'F/1', ?)"), {used});
 
     dialogs.queue(ui::Button::No);
-    EXPECT_FALSE(deleteContractor(services(), free, QStringLiteral("Wolny")));
+    EXPECT_EQ(deleteContractor(services(), free), DeleteOutcome::Kept);
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Kontrahent: Wolny zostanie usunięty. Usunąć kontrahenta?"));
     EXPECT_EQ(dialogs.last().defaultButton, ui::Button::No);
     EXPECT_EQ(count(), 2);
@@ -225,14 +225,14 @@ TEST_F(ContractorStoreTest, DeleteAsksAndRefusesContractorsInDocuments)
     // The refusal is said after the write lock is given back.
     dialogs.onShown([this](const ui::ScriptedDialogs::Shown &) { EXPECT_EQ(db.transactionDepth(), 0); });
     dialogs.queue(ui::Button::Yes);
-    EXPECT_FALSE(deleteContractor(services(), used, QStringLiteral("Używany")));
+    EXPECT_EQ(deleteContractor(services(), used), DeleteOutcome::Kept);
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Kontrahent: Używany występuje w dokumentach i nie może zostać usunięty."));
     EXPECT_EQ(dialogs.last().icon, ui::Icon::Information);
     EXPECT_EQ(count(), 2);
 
     // Representatives do not hold a contractor back; they keep its id.
     dialogs.queue(ui::Button::Yes);
-    EXPECT_TRUE(deleteContractor(services(), free, QStringLiteral("Wolny")));
+    EXPECT_EQ(deleteContractor(services(), free), DeleteOutcome::Deleted);
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Indkon FROM swpko")).toInt(), free);
     EXPECT_EQ(db.transactionDepth(), 0);

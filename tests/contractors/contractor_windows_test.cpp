@@ -171,6 +171,57 @@ TEST_F(ContractorWindowsTest, DeleteMovesToTheNeighbourAndAsksFirst)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+// Another desk renames the contractor the list shows, saves it while the question waits, deletes
+// it, or holds the write lock: the question names the contractor as stored, the delete removes
+// only the contractor asked about, as asked about, the user is told what happened and the list
+// shows the rows as they stand, and the lock offers "Ponów".
+TEST_F(ContractorWindowsTest, DeleteNamesAndRemovesOnlyTheStoredContractorAskedAbout)
+{
+    db::Database desk;
+    desk.open(dir.file("firma.kvb"));
+    auto list = makeList();
+    list->setCurrentRow(1);  // Beta
+    desk.execute("UPDATE swkon SET nazwa = 'Beta Sp. z o.o.', Datazap = '2026-01-02 10:00:00' WHERE indkon = 2");
+    dialogs.onShown([&desk](const ui::ScriptedDialogs::Shown &shown) {
+        if (shown.buttons == ui::Buttons::YesNo)
+            desk.execute("UPDATE swkon SET Telefon = '123' WHERE indkon = 2");
+    });
+    dialogs.queue(ui::Button::Yes);
+    list->cmdUsun_Click();
+    ASSERT_GE(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown().at(dialogs.shown().size() - 2).text,
+              "Kontrahent: Beta Sp. z o.o. zostanie usunięty. Usunąć kontrahenta?");
+    EXPECT_EQ(dialogs.last().text, "Kontrahent nr 2 został zapisany przez innego użytkownika (lub w innym oknie) po "
+                                   "otwarciu go w tym oknie. Nic nie zostało zmienione: sprawdź go i spróbuj ponownie.");
+    EXPECT_EQ(names(*list), QStringList({"Acme", "Beta Sp. z o.o.", "Gamma", "Delta", "Omega"}));
+    EXPECT_EQ(current(*list), "Beta Sp. z o.o.");
+    dialogs.onShown([](const ui::ScriptedDialogs::Shown &) {});
+
+    // Deleted by the other desk: nothing is asked, and the list loses the row.
+    list->setCurrentRow(2);  // Gamma
+    desk.execute("DELETE FROM swkon WHERE indkon = 3");
+    const qsizetype shown = dialogs.shown().size();
+    list->cmdUsun_Click();
+    EXPECT_EQ(dialogs.shown().size(), shown + 1);
+    EXPECT_EQ(dialogs.last().text, "Kontrahent nr 3 został usunięty (przez innego użytkownika lub w innym oknie) po "
+                                   "otwarciu go w tym oknie. Nic nie zostało zmienione.");
+    EXPECT_EQ(names(*list), QStringList({"Acme", "Beta Sp. z o.o.", "Delta", "Omega"}));
+
+    // The other desk's write lock: "Anuluj" deletes nothing and reports no error.
+    d.setBusyTimeout(50);
+    desk.execute("BEGIN IMMEDIATE");
+    list->setCurrentRow(3);  // Omega
+    dialogs.queue(ui::Button::Yes);
+    dialogs.queue(ui::Button::Cancel);
+    list->cmdUsun_Click();
+    desk.execute("ROLLBACK");
+    EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"Dane są zablokowane przez innego użytkownika."));
+    EXPECT_EQ(names(*list).size(), 4);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(reports.procedures().isEmpty());
+}
+
 TEST_F(ContractorWindowsTest, ViewOnlyUserMayOnlyLook)
 {
     viewOnly = true;

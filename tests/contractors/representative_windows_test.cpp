@@ -161,6 +161,35 @@ TEST_F(RepresentativeWindowsTest, DeleteAsksWithTheNameAndMovesOn)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+// The question names the representative as stored when another desk renamed it, and another
+// desk's write lock offers "Ponów", which deletes once the lock is free, where it was a program
+// error.
+TEST_F(RepresentativeWindowsTest, DeleteNamesTheStoredRepresentativeAndOffersRetryUnderALock)
+{
+    db::Database desk;
+    desk.open(dir.file("firma.kvb"));
+    karSWPKO list(env);
+    list.show();
+    list.setCurrentRow(0);
+    desk.execute("UPDATE swpko SET nazwisko = 'Nowakowski' WHERE Indpko = 1");
+    d.setBusyTimeout(50);
+    dialogs.onShown([&desk](const ui::ScriptedDialogs::Shown &shown) {
+        if (shown.buttons == ui::Buttons::YesNo)
+            desk.execute("BEGIN IMMEDIATE");
+        else if (shown.buttons == ui::Buttons::RetryCancel)
+            desk.execute("ROLLBACK");
+    });
+    dialogs.queue(ui::Button::Yes);
+    dialogs.queue(ui::Button::Retry);
+    list.cmdUsun_Click();
+    ASSERT_GE(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown().at(0).text, "Przedstawiciel: Nowakowski Jan  zostanie usunięty. Usunąć przedstawiciela?");
+    EXPECT_TRUE(dialogs.shown().at(1).text.startsWith(u"Dane są zablokowane przez innego użytkownika."));
+    EXPECT_EQ(names(list), QStringList({"Nowak Anna", "Kowal Ewa"}));
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(reports.procedures().isEmpty());
+}
+
 TEST_F(RepresentativeWindowsTest, PickerHandsOverAnyRepresentative)
 {
     dajSWPKO picker(env);
