@@ -637,6 +637,7 @@ bool dokKVKOR::ZapiszDokument()
     s.readOnly = m_s.readOnly && m_s.readOnly(m_reg.Indrko);
     s.editOwnOnly = m_s.editOwnOnly && m_s.editOwnOnly();
     s.now = m_s.clock->now();
+    s.clock = m_s.clock;
     s.openDepartments = [this] {
         if (m_s.command)
             m_s.command(QStringLiteral("mnuSloKomorki"));

@@ -503,7 +503,10 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
         shell::HeldNumberingReport numbering(s.numbering);
         {
             Hourglass busy(s.hourglass);
-            attempt = writeEntry(s, reg, form, data, oldNumber(), serial, recipients, answers, numbering.report());
+            KorSaveServices tried = s;
+            if (s.clock)
+                tried.now = s.clock->now();
+            attempt = writeEntry(tried, reg, form, data, oldNumber(), serial, recipients, answers, numbering.report());
         }
         attempt.held.showOn(*s.dialogs);
         numbering.release();

@@ -7,6 +7,7 @@
 // number. Either all of it is written or nothing. No widgets here: the editor gathers its
 // controls into a KorEntryForm and shows the outcome.
 
+#include "core/clock.h"
 #include "lists/row_version.h"
 #include "registers/correspondence/entry.h"
 #include "shell/attachments.h"
@@ -93,6 +94,9 @@ struct KorSaveServices {
     bool readOnly = false;     // the user may only view the register: told so, nothing is written
     bool editOwnOnly = false;  // the user may save only his own entries
     QDateTime now;             // Datazap
+    // Where given, each try of the save takes the moment it writes at from it, in place of `now`:
+    // a save tried again after another user's write lock is stamped when it wrote.
+    const core::Clock *clock = nullptr;
     std::function<void()> openDepartments;  // the departments dictionary
     // Reports a failure under "<caption>:ZapiszDokument"; the caption comes from the editor.
     std::function<void()> errorShow;

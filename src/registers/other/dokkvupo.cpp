@@ -635,6 +635,8 @@ bool dokKVUPO::ZapiszDokument()
         in.placeholders = placeholders();
         UpoSaveResult result;
         for (;;) {
+            // The moment of the try that writes, also after "Ponów".
+            in.now = m_s.clock->now();
             try {
                 ui::BusyCursor busy;
                 result = saveUpoDocument(*m_s.database, dialogs(), in, report());

@@ -1,5 +1,6 @@
 #include "registers/purchase/document_save.h"
 
+#include "core/clock.h"
 #include "core/locked_retry.h"
 #include "core/period_check.h"
 #include "core/rights.h"
@@ -646,7 +647,10 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
                 answers.accept(*question);
             }
         }
-        ZakAttempt attempt = writeDocument(doc, ctx, answers, periodChecked);
+        ZakSaveContext tried = ctx;
+        if (ctx.clock)
+            tried.now = ctx.clock->now();
+        ZakAttempt attempt = writeDocument(doc, tried, answers, periodChecked);
         attempt.held.showOn(m.dialogs());
         switch (attempt.step) {
         case ZakAttempt::Step::Written:

@@ -20,6 +20,9 @@ class Database;
 namespace kv::ui {
 class DialogService;
 }
+namespace kv::core {
+class Clock;
+}
 namespace kv::shell {
 class NumberingMemo;
 class OpenMonthMemo;
@@ -48,6 +51,9 @@ struct ZakSaveContext {
     bool readOnly = false;     // the user may only view the register: told so, nothing is written
     bool editOwnOnly = false;  // the user may change only the documents he saved
     QDateTime now;
+    // Where given, each try of the save takes the moment it writes at from it, in place of `now`:
+    // a save tried again after another user's write lock is stamped when it wrote.
+    const core::Clock *clock = nullptr;
     // The editor's numbering settings kept between its saves; may be null (read every time).
     shell::NumberingMemo *numbering = nullptr;
     // The month the editor's last save found defined and open, kept the same way; may be null.

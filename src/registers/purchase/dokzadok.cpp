@@ -674,6 +674,7 @@ ZakSaveContext dokZADOK::saveContext() const
     c.readOnly = m_services.readOnly && m_services.readOnly(c.reg.Indrza);
     c.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
     c.now = m_services.clock->now();
+    c.clock = m_services.clock;
     c.numbering = &m_numbering;
     c.openMonth = &m_openMonth;
     c.openKinds = [this] {

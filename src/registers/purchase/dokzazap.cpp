@@ -318,10 +318,11 @@ void dokZAZAP::Zapisz()
     w.uwagiRead = m_remarksRead;
     w.userSymbol = m_services.userSymbol ? m_services.userSymbol() : QString();
     w.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
-    w.now = m_services.clock->now();
     ui::DialogService &dialogs = *m_services.dialogs;
     // Each question is asked with the write lock given back; the next try checks again.
     for (bool saved = false; !saved;) {
+        // The moment of the try that writes, also after "Ponów".
+        w.now = m_services.clock->now();
         w.expected = m_version;
         lists::RowVersion stored;
         lists::RowPlace movedTo;

@@ -474,14 +474,23 @@ TEST_F(EntrySaveTest, DataLockedByAnotherProgramOffersRetryOrCancel)
     EXPECT_TRUE(dialogs.last().text.startsWith(u"Dane są zablokowane przez innego użytkownika."));
     EXPECT_EQ(errors, 0);
 
+    // The user answers a minute later: the entry is stamped when it was written.
+    core::Clock clock;
+    clock.setMoment(kNow);
     dialogs.clear();
-    dialogs.onShown([&other](const ui::ScriptedDialogs::Shown &) { other.execute(QStringLiteral("ROLLBACK")); });
+    dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
+        other.execute(QStringLiteral("ROLLBACK"));
+        clock.setMoment(kNow.addSecs(60));
+    });
     dialogs.queue(ui::Button::Retry);
-    const KorSaveResult r = save(1, form(QStringLiteral("1")));
+    KorSaveServices s = services();
+    s.clock = &clock;
+    const KorSaveResult r = ZapiszDokument(s, reg(1), form(QStringLiteral("1")));
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.number, u"1");
     EXPECT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(count("kvkor"), 1);
+    EXPECT_EQ(field(1, QStringLiteral("1"), QStringLiteral("Datazap")).toString(), u"2024-03-20 14:06:00");
 }
 
 }  // namespace

@@ -291,10 +291,15 @@ TEST_F(UpoWindowsTest, DataLockedByAnotherProgramOffersRetryOrCancel)
     EXPECT_TRUE(dialogs.last().text.startsWith(u"Dane są zablokowane przez innego użytkownika."));
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM kvupo")).toInt(), 0);
 
-    dialogs.onShown([&other](const ui::ScriptedDialogs::Shown &) { other.execute(QStringLiteral("ROLLBACK")); });
+    // The user answers a minute later: the document is stamped when it was written.
+    dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
+        other.execute(QStringLiteral("ROLLBACK"));
+        clock.setMoment(QDateTime(QDate(2024, 3, 5), QTime(14, 8)));
+    });
     dialogs.queue(ui::Button::Retry);
     EXPECT_TRUE(e->ZapiszDokument());
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM kvupo")).toInt(), 1);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT Datazap FROM kvupo")).toString(), u"2024-03-05 14:08:00");
 }
 
 // A date before the register's last document is asked about; when another user saves a later

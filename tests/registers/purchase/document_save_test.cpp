@@ -1,5 +1,7 @@
 // The editor's amounts and dates, the save, the delete and the notice of a purchase document.
 #include "registers/purchase/document_save.h"
+
+#include "core/clock.h"
 #include "core/period_check.h"
 #include "registers/purchase/document.h"
 #include "registers/purchase/document_notice.h"
@@ -726,12 +728,21 @@ TEST_F(ZakSaveTest, DataLockedByAnotherProgramOffersRetryOrCancel)
     EXPECT_TRUE(dialogs.last().text.startsWith(u"Dane są zablokowane przez innego użytkownika."));
     EXPECT_EQ(count(QStringLiteral("zadok")), 0);
 
+    // The user answers a minute later: the document is stamped when it was written.
+    core::Clock clock;
+    clock.setMoment(ctx.now);
+    ctx.clock = &clock;
     dialogs.clear();
     dialogs.queue(ui::Button::Retry);
-    dialogs.onShown([&other](const ui::ScriptedDialogs::Shown &) { other.execute(QStringLiteral("ROLLBACK")); });
+    dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
+        other.execute(QStringLiteral("ROLLBACK"));
+        clock.setMoment(ctx.now.addSecs(60));
+    });
     ASSERT_TRUE(ZapiszDokument(doc, ctx).saved);
     EXPECT_EQ(count(QStringLiteral("zadok")), 1);
     EXPECT_EQ(count(QStringLiteral("zapoz")), 1);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT Datazap FROM zadok")).toString(), u"2024-03-20 10:01:00");
+    ctx.clock = nullptr;
 
     dialogs.clear();
     dialogs.onShown({});
