@@ -126,7 +126,8 @@ QWidget *topOwner(QWidget *owner)
     return owner;
 }
 
-constexpr Qt::WindowFlags kPickerFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+// A dialog to the window manager, as the editors: it stays in front of the window that asked.
+constexpr Qt::WindowFlags kPickerFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
     | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint;
 
 // A window made once and given again while it lives.

@@ -356,6 +356,8 @@ void RecordListBase::setReceiver(shell::PickerReceiver *receiver)
     m_receiver = receiver;
     m_receiverAlive = dynamic_cast<QObject *>(receiver);
     m_receiverTracked = !m_receiverAlive.isNull();
+    if (isWindow())
+        shell::keepInFrontOf(*this, receiverWindow());
     // A request after the first finds the kept picker's list read again, with its filter and its
     // current row: what was added or changed since, here or by another user, is offered.
     if (m_requests++ > 0)

@@ -75,9 +75,10 @@ QPushButton *makeButton(const QString &name, const QString &text, QWidget *paren
 
 }  // namespace
 
+// A dialog to the window manager, which keeps it in front of its owner, the window that opened it.
 DictionaryWindow::DictionaryWindow(DictionaryDescription description, DictionaryServices services,
                                    QString readOnlyBackground, QWidget *owner)
-    : QDialog(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_store(std::move(description), std::move(services)),
       m_readOnlyBackground(std::move(readOnlyBackground))

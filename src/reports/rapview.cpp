@@ -79,7 +79,9 @@ QIcon icon(const QWidget &window, const char *theme, std::optional<QStyle::Stand
 
 }  // namespace
 
-rapView::rapView(QWidget *owner) : QDialog(owner, Qt::Window | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+// A dialog to the window manager, which keeps it in front of the window that opened it; it keeps
+// its maximise button.
+rapView::rapView(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Podgląd wydruku"));
     setModal(true);

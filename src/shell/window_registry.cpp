@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QWindow>
 
 namespace kv::shell {
 
@@ -61,7 +62,59 @@ QWidget *worksFor(QWidget &window)
     return owner != nullptr ? owner->window() : nullptr;
 }
 
+constexpr const char16_t *kOwnerWatch = u"ownerWatch";
+
+// Rides on a window kept in front of an asking window until it asks no more: when that window
+// goes, the window's parent owns it again.
+class OwnerWatch final : public QObject {
+public:
+    OwnerWatch(QWidget &window, QWidget &owner) : QObject(&window)
+    {
+        setObjectName(QString::fromUtf16(kOwnerWatch));
+        m_gone = connect(&owner, &QObject::destroyed, this, [this] {
+            auto *watched = static_cast<QWidget *>(parent());
+            deleteLater();
+            setObjectName(QString());
+            keepInFrontOf(*watched, nullptr);
+        });
+    }
+    ~OwnerWatch() override { disconnect(m_gone); }
+    OwnerWatch(const OwnerWatch &) = delete;
+    OwnerWatch &operator=(const OwnerWatch &) = delete;
+
+private:
+    QMetaObject::Connection m_gone;
+};
+
 }  // namespace
+
+void keepInFrontOf(QWidget &window, QWidget *asking)
+{
+    QWidget *owner = asking != nullptr ? asking->window() : nullptr;
+    if (owner == nullptr && window.parentWidget() != nullptr)
+        owner = window.parentWidget()->window();
+    if (owner == nullptr || owner == &window || !window.isWindow())
+        return;
+    delete window.findChild<QObject *>(QString::fromUtf16(kOwnerWatch), Qt::FindDirectChildrenOnly);
+    if (asking != nullptr)
+        new OwnerWatch(window, *owner);
+    // Both have their native windows from here on.
+    (void)window.winId();
+    (void)owner->winId();
+    QWindow *handle = window.windowHandle();
+    QWindow *ownerHandle = owner->windowHandle();
+    if (handle == nullptr || ownerHandle == nullptr || handle->transientParent() == ownerHandle)
+        return;
+    handle->setTransientParent(ownerHandle);
+    // The window manager reads the owner when the window is mapped; it is mapped again where it
+    // stood.
+    if (window.isVisible()) {
+        const QPoint stood = window.pos();
+        window.hide();
+        window.move(stood);
+        window.show();
+    }
+}
 
 void WindowRegistry::registerWindow(const QString &name, WindowFactory factory)
 {

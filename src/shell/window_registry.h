@@ -188,6 +188,12 @@ QWidget *openDocumentEditor(WindowRegistry &registry, const QString &name, QWidg
 
 class PickerReceiver;
 
+// Makes `asking` (its window) the owner that the window manager keeps the floating `window` in
+// front of, and remaps a shown window for the window manager to learn it; with no asking window,
+// or once the asking window is gone, the owner is `window`'s parent's window. For a window kept
+// between requests (a picker): its parent, the main window, outlives the windows that ask it.
+void keepInFrontOf(QWidget &window, QWidget *asking);
+
 // The contractor picker "dajSWKON" of an editor: found among the open windows or made by `create`
 // and registered (`registry` may be null), told to hand the chosen contractor to `receiver`, put
 // on the contractor `current`, and shown in front. Nothing when no picker can be made.

@@ -11,14 +11,18 @@
 #include "dictionaries/dictionary_window.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
+#include "platform/controls/drvlist.h"
 #include "platform/ui/qt_dialogs.h"
 #include "registers/correspondence/dokkvkor.h"
 #include "registers/other/dokkvupo.h"
 #include "registers/purchase/dokzadok.h"
+#include "reports/rapprint.h"
+#include "reports/rapview.h"
 #include "scheduler/calendar/kartetr.h"
 #include "scheduler/notes/dlgprzypo.h"
 #include "scheduler/notes/dokkvter.h"
 #include "shell/dlgparpakiet.h"
+#include "shell/pickers.h"
 
 #include "program_fixture.h"
 #include "support/text.h"
@@ -128,6 +132,12 @@ public:
         const QSize found = reply ? QSize(reply->width, reply->height) : QSize();
         std::free(reply);
         return found;
+    }
+    // The window manager offers the action on the window ("_NET_WM_ACTION_MAXIMIZE_VERT").
+    bool allows(const QWidget &window, const char *action)
+    {
+        const std::vector<quint32> actions = property(window.winId(), atom("_NET_WM_ALLOWED_ACTIONS"));
+        return std::find(actions.begin(), actions.end(), quint32(atom(action))) != actions.end();
     }
     // The windows the window manager manages, from the bottom of its stack to the top.
     std::vector<quint32> stacking() { return property(m_root, atom("_NET_CLIENT_LIST_STACKING")); }
@@ -246,6 +256,26 @@ protected:
             return std::find(stack.begin(), stack.end(), quint32(w.winId())) - stack.begin();
         };
         return at(upper) > at(lower) && at(upper) < qsizetype(stack.size());
+    }
+    // A point of the window behind that the window over it leaves free: near one of its corners,
+    // or on the main window's status bar, where a click runs nothing.
+    std::optional<QPoint> freePoint(const QWidget &behind, const QWidget &over)
+    {
+        const QRect covered = over.frameGeometry();
+        const QRect frame = behind.geometry();
+        std::vector<QPoint> points{frame.topLeft() + QPoint(8, 8), frame.bottomLeft() + QPoint(8, -8),
+                                   frame.topRight() + QPoint(-8, 8), frame.bottomRight() + QPoint(-8, -8)};
+        if (&behind == &window()) {
+            const QStatusBar *bar = window().statusBar();
+            points.clear();
+            for (const int x : {20, bar->width() / 2, bar->width() - 40})
+                points.push_back(bar->mapToGlobal(QPoint(x, bar->height() / 2)));
+        }
+        for (const QPoint &p : points) {
+            if (!covered.contains(p))
+                return p;
+        }
+        return std::nullopt;
     }
     // The window becomes the active one soon: the window manager answers at once.
     static bool activeSoon(const QWidget *window)
@@ -483,15 +513,7 @@ TEST_F(WindowManagerTest, ADictionaryStaysInFrontOfTheWindowThatOpenedIt)
             });
             ASSERT_TRUE(waitFor([&] { return shownByManager(dictionary); }));
             ASSERT_TRUE(x.settle());
-            // A point of the window behind that the dictionary leaves free.
-            const QRect covered = dictionary.frameGeometry();
-            const QRect behind = owner->geometry();
-            std::optional<QPoint> free;
-            for (const QPoint &p : {behind.topLeft() + QPoint(8, 8), behind.bottomLeft() + QPoint(8, -8),
-                                    behind.topRight() + QPoint(-8, 8), behind.bottomRight() + QPoint(-8, -8)}) {
-                if (!covered.contains(p) && !free)
-                    free = p;
-            }
+            const std::optional<QPoint> free = freePoint(*owner, dictionary);
             ASSERT_TRUE(free.has_value()) << "the dictionary covers the whole window";
             x.click(*free);
             ASSERT_TRUE(x.settle());
@@ -509,6 +531,130 @@ TEST_F(WindowManagerTest, ADictionaryStaysInFrontOfTheWindowThatOpenedIt)
         ASSERT_TRUE(x.settle());
         EXPECT_TRUE(activeSoon(owner)) << "the window does not take input again";
         owner->close();
+    }
+}
+
+// A window opened over another stays in front of the window that opened it, and of the main
+// window: a click on either leaves it shown above them, and a modal one keeps the input. So for a
+// dictionary of the main menu, the pickers of the editors (a picker kept between requests follows
+// the window that asks it) and the report preview, which keeps its maximise button.
+TEST_F(WindowManagerTest, AWindowStaysInFrontOfTheWindowThatOpenedIt)
+{
+    createDocumentRegisters();
+    startShown();
+    createRegister(QStringLiteral("mnuNarzKreTermin"), QStringLiteral("Spotkania"));
+    // Clicks the opener, then the main window, beside the window; it stays in front of both.
+    const auto staysInFront = [this](QWidget &opener, QWidget &over, bool modal) {
+        ASSERT_TRUE(waitFor([&] { return shownByManager(over); }));
+        for (QWidget *behind : {&opener, static_cast<QWidget *>(&window())}) {
+            ASSERT_TRUE(x.settle());
+            const std::optional<QPoint> free = freePoint(*behind, over);
+            ASSERT_TRUE(free.has_value()) << "the window covers the one behind";
+            x.click(*free);
+            ASSERT_TRUE(x.settle());
+            EXPECT_TRUE(above(over, *behind)) << "behind " << str(behind->windowTitle());
+            EXPECT_TRUE(shownByManager(over));
+            if (modal) {
+                EXPECT_TRUE(activeSoon(&over)) << "the input went to "
+                    << (QApplication::activeWindow() ? str(QApplication::activeWindow()->windowTitle()) : std::string("none"));
+            }
+        }
+    };
+    const auto picker = [this, staysInFront](QWidget &asking, const QString &name, const std::function<void()> &ask) {
+        ask();
+        QWidget *shown = window().windows().find(name);
+        ASSERT_NE(shown, nullptr);
+        staysInFront(asking, *shown, false);
+        shown->close();
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"a dictionary of the main menu",
+         [&] {
+             window().runCommand(QStringLiteral("mnuSloGrupyKon"));
+             QWidget *dictionary = window().windows().find(QStringLiteral("sloSWGKO"));
+             ASSERT_NE(dictionary, nullptr);
+             staysInFront(window(), *dictionary, false);
+             dictionary->close();
+         }},
+        {"the contractor picker of a letter's editor, asked again by a second editor",
+         [&] {
+             registers::dokKVKOR *letter = newLetter();
+             ASSERT_NE(letter, nullptr);
+             picker(*letter, QStringLiteral("dajSWKON"), [letter] { letter->cmdWpiszKon->click(); });
+             ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+D"))));
+             pressKey(window().windows().find(QStringLiteral("karZADOK")), Qt::Key_Insert);
+             auto *document = window().windows().findAs<registers::dokZADOK>(QStringLiteral("dokZADOK"));
+             ASSERT_NE(document, nullptr);
+             ASSERT_TRUE(waitFor([this, document] { return shownByManager(*document); }));
+             picker(*document, QStringLiteral("dajSWKON"), [document] {
+                 for (QPushButton *button : document->findChildren<QPushButton *>()) {
+                     if (button->toolTip() == QStringLiteral("Wybierz kontrahenta"))
+                         button->click();
+                 }
+             });
+             document->close();
+             letter->close();
+         }},
+        {"the representative picker of a note's editor",
+         [&] {
+             openCalendar();
+             window().windows().findAs<scheduler::karTETER>(QStringLiteral("karTETER"))->cmdNowy->click();
+             auto *note = window().windows().findAs<scheduler::dokKVTER>(QStringLiteral("dokKVTER"));
+             ASSERT_NE(note, nullptr);
+             ASSERT_TRUE(waitFor([this, note] { return shownByManager(*note); }));
+             picker(*note, QStringLiteral("dajSWPKO"), [note] { note->cmdWpiszPrzed->click(); });
+             note->close();
+         }},
+        {"the purchase document picker asked by a letter's editor",
+         [&] {
+             registers::dokKVKOR *letter = newLetter();
+             ASSERT_NE(letter, nullptr);
+             picker(*letter, QStringLiteral("dajZADOK"), [this, letter] {
+                 QWidget *shown = window().windows().findOrCreate(QStringLiteral("dajZADOK"), letter);
+                 ASSERT_NE(dynamic_cast<shell::Picker *>(shown), nullptr);
+                 dynamic_cast<shell::Picker *>(shown)->setParentWindow(letter);
+                 shown->showNormal();
+             });
+             letter->close();
+         }},
+        {"the report preview of the print dialog of the contractors",
+         [&] {
+             database().execute(QStringLiteral("INSERT INTO swkon (Indgko, nazwa, Indoso, Datazap) SELECT MIN(Indgko), "
+                                               "'Hurtownia Papieru', 'AD', CURRENT_TIMESTAMP FROM swgko"));
+             ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+K"))));
+             ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+P"))));
+             reports::rapPrint *print = nullptr;
+             for (QWidget *w : QApplication::topLevelWidgets()) {
+                 if (auto *found = dynamic_cast<reports::rapPrint *>(w); found && w->isVisible())
+                     print = found;
+             }
+             ASSERT_NE(print, nullptr) << dialogs.messages().join(u'|').toStdString();
+             bool looked = false;
+             whenModal<reports::rapView>([&](reports::rapView &preview) {
+                 const auto done = qScopeGuard([&] {
+                     looked = true;
+                     preview.reject();
+                 });
+                 // Made smaller, as a user makes it, to leave the windows behind to click on.
+                 ASSERT_TRUE(waitFor([&] { return shownByManager(preview); }));
+                 preview.setGeometry(QRect(QPoint(0, 0), QSize(360, 280)));
+                 staysInFront(*print, preview, true);
+                 EXPECT_TRUE(x.allows(preview, "_NET_WM_ACTION_MAXIMIZE_VERT")) << "the preview lost its maximise button";
+             });
+             ASSERT_GT(print->lstSzablon->ListCount(), 0);
+             print->lstSzablon->setListIndex(0);
+             print->cmdPodglad->click();
+             EXPECT_TRUE(waitFor([&looked] { return looked; })) << dialogs.messages().join(u'|').toStdString();
+             print->close();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
     }
 }
 

@@ -42,7 +42,8 @@ QString sectionOf(DocumentPickerKind kind)
     return kind == DocumentPickerKind::Purchase ? QStringLiteral("Dokumenty zakupu") : QString::fromUtf16(u"Dokumenty sprzedaży");
 }
 
-constexpr Qt::WindowFlags kPickerFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+// A dialog to the window manager, as the editors: it stays in front of the window that asked.
+constexpr Qt::WindowFlags kPickerFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
     | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint;
 
 }  // namespace
@@ -322,6 +323,7 @@ void DocumentPicker::setParentWindow(shell::PickerReceiver *receiver)
     m_receiver = receiver;
     m_receiverAlive = dynamic_cast<QObject *>(receiver);
     m_receiverTracked = !m_receiverAlive.isNull();
+    shell::keepInFrontOf(*this, askingWindow());
     // A request after the first finds the kept picker's list read again, with its filters and
     // its current document: documents saved since, here or by another user, are offered.
     if (m_requests++ > 0)
