@@ -34,15 +34,15 @@ const QString kProgram = QString::fromUtf16(core::kProgramCode);
 // What the window shows and writes of a database user: the version a save and a delete must find.
 const QString kShownColumns = QStringLiteral("Indoso, Imie, Nazwisko, Telefon, Email, Aktywny, Admin, Indkom");
 
-lists::ShownRow readShownUser(db::Database &database, const QString &symbol)
+lists::ShownValues readShownUser(db::Database &database, const QString &symbol)
 {
     return lists::readShownRow(database, QStringLiteral("dboso"), QStringLiteral("Indoso = ?"), {symbol}, kShownColumns);
 }
 
 // Inside a write's transaction: what became of the user shown, where he is not stored as shown
 // and the user did not agree to write over that version (`agreed`); the stored row in `stored`.
-std::optional<lists::ShownFate> notAsShown(db::Database &database, const lists::ShownRow &shown,
-                                           const lists::ShownRow &agreed, lists::ShownRow &stored)
+std::optional<lists::ShownFate> notAsShown(db::Database &database, const lists::ShownValues &shown,
+                                           const lists::ShownValues &agreed, lists::ShownValues &stored)
 {
     if (shown.isNull())
         return std::nullopt;
@@ -367,11 +367,11 @@ bool dlgBazaUzyt::DodajUzytBazy()
     }
 
     ui::BusyCursor busy;
-    lists::ShownRow agreed;  // the stored version the user agreed to write over
+    lists::ShownValues agreed;  // the stored version the user agreed to write over
     for (;;) {
         ShownWrite done;
-        lists::ShownRow written;
-        if (!writeShown(QStringLiteral("DodajUzytBazy"), m_new ? lists::ShownRow() : m_shown, agreed, done,
+        lists::ShownValues written;
+        if (!writeShown(QStringLiteral("DodajUzytBazy"), m_new ? lists::ShownValues() : m_shown, agreed, done,
                         [&](db::Database &database) {
                             const core::UserChange change = core::saveDbUser(database, user, m_new);
                             written = readShownUser(database, user.Indoso);
@@ -456,7 +456,7 @@ void dlgBazaUzyt::UsunUzytBazy()
     refreshUserLists();
 }
 
-bool dlgBazaUzyt::writeShown(const QString &procedure, const lists::ShownRow &shown, const lists::ShownRow &agreed,
+bool dlgBazaUzyt::writeShown(const QString &procedure, const lists::ShownValues &shown, const lists::ShownValues &agreed,
                              ShownWrite &done, const std::function<core::UserChange(db::Database &)> &write)
 {
     for (;;) {

@@ -102,10 +102,10 @@ private:
     // (cancelled, or a failure reported under `procedure`).
     struct ShownWrite {
         std::optional<lists::ShownFate> fate;
-        lists::ShownRow stored;  // the user as stored, where he was not as shown
+        lists::ShownValues stored;  // the user as stored, where he was not as shown
         core::UserChange change = core::UserChange::Done;
     };
-    bool writeShown(const QString &procedure, const lists::ShownRow &shown, const lists::ShownRow &agreed,
+    bool writeShown(const QString &procedure, const lists::ShownValues &shown, const lists::ShownValues &agreed,
                     ShownWrite &done, const std::function<core::UserChange(db::Database &)> &write);
 
     AdminEnvironment m_env;
@@ -113,7 +113,7 @@ private:
     bool m_new = false;
     // The stored user the boxes show, as read when they were filled; a save and a delete act on
     // him alone.
-    lists::ShownRow m_shown;
+    lists::ShownValues m_shown;
 };
 
 }  // namespace kv::admin

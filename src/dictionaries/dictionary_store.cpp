@@ -289,11 +289,11 @@ bool DictionaryStore::Zapisz()
     }
     QVariant savedKey;
     // The stored version the user agreed to write over, once asked.
-    lists::ShownRow agreed;
+    lists::ShownValues agreed;
     for (;;) {
         // What the transaction found instead of the entry shown: nothing written.
         std::optional<lists::ShownFate> notAsShown;
-        lists::ShownRow stored;
+        lists::ShownValues stored;
         try {
             const QVariant key = compound() ? d.joinKey(fieldValues()) : keyToSave();
             db::Params params;

@@ -168,7 +168,7 @@ private:
     QList<QVariant> m_values;
     // The stored entry the frame shows, as read when it was shown; a save and a delete act on it
     // alone. Null for a new entry or none.
-    lists::ShownRow m_shown;
+    lists::ShownValues m_shown;
     bool m_newEntry = false;
     bool m_saveEnabled = false;
     bool m_deleteEnabled = false;

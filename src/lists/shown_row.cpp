@@ -4,9 +4,9 @@ namespace kv::lists {
 
 namespace {
 
-ShownRow firstRow(db::Database &database, const QString &columns, const QString &sql, const db::Params &params)
+ShownValues firstRow(db::Database &database, const QString &columns, const QString &sql, const db::Params &params)
 {
-    ShownRow row;
+    ShownValues row;
     row.columns = columns;
     database.forEachRow(sql, params, [&row](const QVariantList &values) {
         row.values = values;
@@ -19,7 +19,7 @@ const QString kSince = QStringLiteral(" po otwarciu go w tym oknie.");
 
 }  // namespace
 
-ShownRow readShownRow(db::Database &database, const QString &table, const QString &where, const db::Params &params,
+ShownValues readShownRow(db::Database &database, const QString &table, const QString &where, const db::Params &params,
                       const QString &columns)
 {
     return firstRow(database, columns, QStringLiteral("SELECT rowid, ") + columns + QStringLiteral(" FROM ") + table
@@ -27,7 +27,7 @@ ShownRow readShownRow(db::Database &database, const QString &table, const QStrin
                     params);
 }
 
-ShownRow readShownRowAgain(db::Database &database, const QString &table, const ShownRow &shown)
+ShownValues readShownRowAgain(db::Database &database, const QString &table, const ShownValues &shown)
 {
     if (shown.isNull())
         return {};
@@ -37,7 +37,7 @@ ShownRow readShownRowAgain(db::Database &database, const QString &table, const S
                     {shown.rowid()});
 }
 
-ShownFate shownFate(const ShownRow &shown, const ShownRow &stored)
+ShownFate shownFate(const ShownValues &shown, const ShownValues &stored)
 {
     if (stored.isNull())
         return ShownFate::Gone;

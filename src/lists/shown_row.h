@@ -14,29 +14,29 @@
 
 namespace kv::lists {
 
-struct ShownRow {
+struct ShownValues {
     QString columns;      // the columns read: "*" for all, or those the window shows and writes
     QVariantList values;  // the rowid, then those columns of the row; empty: no row
     bool isNull() const { return values.isEmpty(); }
     qint64 rowid() const { return values.isEmpty() ? 0 : values.constFirst().toLongLong(); }
-    bool operator==(const ShownRow &) const = default;
+    bool operator==(const ShownValues &) const = default;
 };
 
 // The row of `table` that "WHERE ..." (`where`, the program's own text, with its values in
 // `params`) finds first, with its `columns` (the program's own list); null when none. Read before
 // the window reads the fields it shows: a save between the two reads is told once too often, never
 // missed. Database errors are thrown.
-ShownRow readShownRow(db::Database &database, const QString &table, const QString &where, const db::Params &params,
+ShownValues readShownRow(db::Database &database, const QString &table, const QString &where, const db::Params &params,
                       const QString &columns = QStringLiteral("*"));
 // The row stored now under the rowid of `shown`; null when none. Database errors are thrown.
-ShownRow readShownRowAgain(db::Database &database, const QString &table, const ShownRow &shown);
+ShownValues readShownRowAgain(db::Database &database, const QString &table, const ShownValues &shown);
 
 enum class ShownFate {
     Same,     // stored as shown
     Gone,     // deleted since (another row may hold its key now)
     Changed,  // saved since by another user or in another window
 };
-ShownFate shownFate(const ShownRow &shown, const ShownRow &stored);
+ShownFate shownFate(const ShownValues &shown, const ShownValues &stored);
 
 // What the user is told, in the words of the editors, about the row named by `subject` ("Wpis
 // VAT", "Użytkownik AB": a masculine noun): deleted since it was shown, nothing changed;
