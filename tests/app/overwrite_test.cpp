@@ -6,6 +6,8 @@
 #include "core/locked_retry.h"
 #include "core/program_info.h"
 #include "contractors/dokswpko.h"
+#include "lists/list_window.h"
+#include "platform/grid/list_model.h"
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvnumber.h"
 #include "registers/correspondence/dokkvkor.h"
@@ -884,6 +886,30 @@ TEST_P(EveryDocumentEditor, ARowMovedMeanwhileIsNamedWhereItWentAndNotSavedTwice
     EXPECT_EQ(database().scalar(QStringLiteral("SELECT Ident FROM %1").arg(table)).toLongLong(), identity);
     ASSERT_TRUE(editor->isVisible());
     EXPECT_EQ(k.typed(*editor), u"Poprawka AD");
+    EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+// Another user moves the row open here, unchanged, into another register: "Zapisz" says where it
+// went, as for a changed row, and the register's list behind the editor shows it there no more.
+TEST_P(EveryDocumentEditor, AnUnchangedRowMovedMeanwhileIsNamedWhereItWentAndLeavesTheList)
+{
+    const Kind &k = GetParam();
+    const QString table = QString::fromLatin1(k.table);
+    start();
+    QWidget *editor = k.open(*this);
+    ASSERT_NE(editor, nullptr);
+    runInAnotherProgram(moveStatements(k));
+    dialogs.clear();
+    k.save(*editor);
+    EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(), movedMessage(k, database()));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 1);
+    const char *listName = table == u"kvkor" ? "karKVKOR" : table == u"zadok" ? "karZADOK" : table == u"kvupo" ? "karKVUPO" : nullptr;
+    if (listName != nullptr) {
+        auto *list = dynamic_cast<lists::ListWindow *>(window().windows().find(QString::fromLatin1(listName)));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->model()->rowCount(), 0);
+    }
     EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
 }
 

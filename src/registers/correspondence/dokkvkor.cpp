@@ -661,6 +661,10 @@ bool dokKVKOR::ZapiszDokument()
     case KorSaveFocus::Dotyczy: txtDotyczy->setFocus(); break;
     case KorSaveFocus::None: break;
     }
+    if (result.moved && m_s.windows && !m_parentList.isEmpty()) {
+        if (auto *list = m_s.windows->findAs<shell::Kartoteka>(m_parentList))
+            list->KarRefreshRow(QStringLiteral("Popraw"), form.staryNumer);
+    }
     if (!result.ok)
         return false;
     if (result.written)

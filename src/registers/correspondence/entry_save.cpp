@@ -414,9 +414,19 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
         messages.tell(core::viewOnlySaveMessage(), ui::Icon::Information);
         return refuse();
     }
+    // An unchanged entry is not written, unless it was moved or deleted since it was loaded: the
+    // save then says where it went or asks about it.
     if (correction && !form.changed && !form.controlsChanged) {
-        result.ok = true;
-        return result;
+        bool gone = false;
+        try {
+            gone = !form.loaded.isNull() && lists::deletedSince(form.loaded, readKorEntryVersion(database, reg.Indrko, form.staryNumer));
+        } catch (const std::exception &) {
+            gone = false;
+        }
+        if (!gone) {
+            result.ok = true;
+            return result;
+        }
     }
     const QString &number = form.entry.Numer;
     if (number.isEmpty() || (!shell::isValidNumber(number) && !retakesNumber(reg))) {
@@ -488,6 +498,7 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
         }
         if (seen->gone && gone.fate == lists::GoneRow::Fate::Moved) {
             lists::tellMovedSince(*s.dialogs, QString(), lists::RowKind::Document, loadedNumber, gone.place);
+            result.moved = true;
             return refuse();
         }
         if (const std::optional<QString> text = refusalOf(*seen, s)) {

@@ -79,6 +79,7 @@ struct KorSaveResult {
     QStringList numbers;    // the numbers written, in order
     QString number;          // the number the number box holds afterwards
     KorSaveFocus focus = KorSaveFocus::None;
+    bool moved = false;     // the entry was moved since it was loaded: the user was told where
     // The version the editor holds from now on: the entry written, or (nothing written) the
     // version loaded, with the user's Yes to writing over another user's save since where given
     // (it covers that save alone: a later save asks again when the entry was written since).

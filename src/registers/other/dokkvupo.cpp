@@ -572,13 +572,26 @@ void dokKVUPO::refuse(const UpoRefusal &refusal)
         txtNumer->setFocus();
 }
 
+bool dokKVUPO::goneSinceLoaded() const
+{
+    if (m_mode != shell::EditorMode::Edit || m_loaded.isNull())
+        return false;
+    try {
+        return lists::deletedSince(m_loaded, readUpoDocumentVersion(*m_s.database, registerId(), m_previousNumber));
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 bool dokKVUPO::ZapiszDokument()
 {
     if (m_s.readOnly && m_s.readOnly(registerId())) {
         refuse({UpoRefusal::Kind::Information, core::viewOnlySaveMessage(), UpoField::None});
         return false;
     }
-    if (!isChanged())
+    // A document moved or deleted since it was loaded is saved, unchanged, so that the save says
+    // where it went or asks about it.
+    if (!isChanged() && !goneSinceLoaded())
         return true;
     UpoSaveInput in;
     in.Indrup = registerId();
@@ -661,6 +674,9 @@ bool dokKVUPO::ZapiszDokument()
             }
             if (result.movedTo) {
                 lists::tellMovedSince(dialogs(), m_s.title, lists::RowKind::Document, in.staryNumer, *result.movedTo);
+                if (m_s.windows)
+                    if (auto *list = m_s.windows->findAs<shell::Kartoteka>(QStringLiteral("karKVUPO")))
+                        list->KarRefreshRow(QStringLiteral("Popraw"), in.staryNumer);
                 return false;
             }
             if (result.askDeleted) {

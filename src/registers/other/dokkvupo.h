@@ -66,6 +66,8 @@ public:
     // Loads the stored document for correction.
     void PoprawKVUPO(const QString &number);
     // Checks and saves the document; true when it was saved or there was nothing to save.
+    // True when the document loaded for correction is no longer stored under its number.
+    bool goneSinceLoaded() const;
     bool ZapiszDokument();
     // Empties the editor for the next new document, keeping the date.
     void ResetForNext();

@@ -630,6 +630,7 @@ ZakSaveResult ZapiszDokument(ZakDocument &doc, const ZakSaveContext &ctx)
                 }
                 if (gone.fate == lists::GoneRow::Fate::Moved) {
                     lists::tellMovedSince(m.dialogs(), ctx.title, lists::RowKind::Document, doc.staryNumer, gone.place);
+                    result.moved = true;
                     return result;
                 }
             }

@@ -71,6 +71,7 @@ struct ZakSaveResult {
     QString operation;  // "Nowy" or "Popraw"
     ZakField focus = ZakField::None;
     QString error;      // a database failure, for the error reporter; empty otherwise
+    bool moved = false;  // the document was moved since it was loaded: the user was told where
 };
 
 // Saves the document. The number box may get a number taken afresh (a register that numbers by

@@ -711,6 +711,8 @@ bool dokZADOK::ZapiszDokument()
         const QScopedValueRollback<int> filling(m_filling, m_filling + 1);
         m_number->setText(doc.number);
     }
+    if (result.moved && m_services.refreshList)
+        m_services.refreshList(QStringLiteral("Popraw"), doc.staryNumer, doc.data);
     if (!result.saved) {
         if (!result.error.isEmpty() && m_services.errorShow)
             m_services.errorShow(windowTitle() + QStringLiteral(":ZapiszDokument:") + doc.staryNumer + u':');

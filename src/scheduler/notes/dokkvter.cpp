@@ -647,13 +647,26 @@ void dokKVTER::showRefusal(const Refusal &refusal)
         field->setFocus();
 }
 
+bool dokKVTER::goneSinceLoaded() const
+{
+    // A note moved or deleted since it was loaded is saved, unchanged, so that the save says where
+    // it went or asks about it.
+    if (m_loaded.isNull())
+        return false;
+    try {
+        return lists::deletedSince(m_loaded, readNoteVersion(*m_s.database, m_activeRegister, m_loadedNumber));
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 bool dokKVTER::Zapisz()
 {
     if (viewOnly()) {
         showRefusal({Refusal::Rodzaj::Information, core::viewOnlySaveMessage(), {}, NoteFocus::None});
         return false;
     }
-    if (!m_changed)
+    if (!m_changed && !goneSinceLoaded())
         return true;
     if (!txtGodz->commit())
         return false;

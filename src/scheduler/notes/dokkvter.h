@@ -54,6 +54,8 @@ public:
     bool bZmiana() const { return m_changed; }
     NoteMode noteMode() const { return m_mode; }
     // Checks and saves the note; true when it was saved or there was nothing to save.
+    // True when the note loaded for correction is no longer stored under its number.
+    bool goneSinceLoaded() const;
     bool Zapisz();
     // Empties the editor for a next note, keeping the date.
     void WyczyscDokument();
