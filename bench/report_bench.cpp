@@ -11,13 +11,14 @@
 // With a samples folder, the PDF of every report is written there, the correspondence list report
 // in every other export format too, and the generated database is kept there.
 //   bench_report --saves [entries] [file]    (100000 entries)
-// Another process saves a row every 20 ms while the correspondence list report of `entries`
-// entries is previewed: built in the viewer page after page as the window does, to its last page;
-// then opened and closed after its first page. The saves' waits (median and longest) and failures
-// in each part. A file given keeps the generated database for the next run.
-//   bench_report --logo [rows] [runs]    (10000 rows, 3 runs)
+// Another process saves a row every 20 ms: with nothing read (the disk's own pace), beside the
+// statement of the correspondence list report of `entries` entries run alone, while that report
+// is previewed, built in the viewer page after page as the window does, to its last page, and
+// while it is opened and closed after its first page. The saves' waits (median and
+// longest) and failures in each part. A file given keeps the generated database for the next run.
+//   bench_report --logo [rows] [runs] [folder]    (10000 rows, 3 runs)
 // The correspondence list report exported to ODT and RTF with the company logo in its page header
-// and without it (elapsed time, medians).
+// and without it (elapsed time, medians); the files stay in a folder given.
 #include "contractors/contractor_store.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -230,8 +231,8 @@ public:
         Q_UNUSED(rows)
     }
 
-    // The report laid out for its first pages, ready for the preview or an export.
-    std::unique_ptr<reports::ReportLayout> prepare(Measured &m, const QString &action)
+    // The statement of the report, as the print run makes it; the parameters stay for the layout.
+    reports::ReportQuery statement(Measured &m)
     {
         // The parameters stay while the layout does: its handlers read them as the pages are laid out.
         m_params.clear();
@@ -256,9 +257,17 @@ public:
             return m_lists.value(key);
         };
         input.today = kToday;
-        const reports::ReportQuery query = reports::RepStatement(input, m.entry.name);
+        return reports::RepStatement(input, m.entry.name);
+    }
+
+    // The report laid out for its first pages, ready for the preview or an export.
+    std::unique_ptr<reports::ReportLayout> prepare(Measured &m, const QString &action)
+    {
+        const reports::ReportQuery query = statement(m);
         if (query.sql.isEmpty())
             return nullptr;
+        reports::ReportParams &params = m_params;
+        const QHash<int, QVariant> parRap = m.source.parRap;
         db::Recordset rows = m_db.openRecordset(query.sql, query.values, db::RecordsetType::ForwardOnly);
         auto layout = reports::RepCreateDesigner(m.entry.name, {&m_db, [&params](int p) { return params.value(p); }});
         if (!layout)
@@ -543,11 +552,28 @@ int savesMode(int argc, char **argv)
 
     std::printf("%d entries a register; another process saves every 20 ms; waits in ms\n", rows);
     std::printf("%-34s %9s %6s %7s %12s %12s\n", "while", "ms", "saves", "failed", "wait median", "wait longest");
-    // The whole preview, laid out page after page behind its first one as the window does.
+    // The saves alone, for the disk's own pace; then beside the report's statement alone, run to
+    // its end on this process's connection.
+    if (write(commands, "g", 1) != 1)
+        return 1;
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    printSaves("nothing read", 5000, takeSaves(commands, results));
     if (write(commands, "g", 1) != 1)
         return 1;
     settle();
     auto start = std::chrono::steady_clock::now();
+    const reports::ReportQuery query = bench.statement(m);
+    int read = 0;
+    db.forEachRow(query.sql, query.values, [&read](const QList<QVariant> &) { return ++read > 0; });
+    double ms = msSince(start);
+    settle();
+    printSaves(qPrintable(QStringLiteral("the statement alone (%1 rows)").arg(read)), ms, takeSaves(commands, results));
+
+    // The whole preview, laid out page after page behind its first one as the window does.
+    if (write(commands, "g", 1) != 1)
+        return 1;
+    settle();
+    start = std::chrono::steady_clock::now();
     int pages = 0;
     {
         std::unique_ptr<reports::ReportLayout> layout = bench.prepare(m, QStringLiteral("Podglad"));
@@ -559,7 +585,7 @@ int savesMode(int argc, char **argv)
             app.processEvents();
         pages = viewer.pageCount();
     }
-    double ms = msSince(start);
+    ms = msSince(start);
     settle();
     printSaves(qPrintable(QStringLiteral("preview to its last page (%1)").arg(pages)), ms, takeSaves(commands, results));
 
@@ -615,6 +641,9 @@ int logoMode(int argc, char **argv)
     const int rows = argc > 2 ? std::atoi(argv[2]) : 10000;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     QTemporaryDir dir;
+    // The files of the last run stay in a folder given.
+    const QString folder = argc > 4 ? QString::fromLocal8Bit(argv[4]) : dir.path();
+    QDir().mkpath(folder);
     const QString path = QDir(dir.path()).filePath(QStringLiteral("raport.kvb"));
     makeDatabase(path, rows);
     db::Database db;
@@ -645,7 +674,8 @@ int logoMode(int argc, char **argv)
                 report::ExportOptionSet &o = layout->ExportOptions();
                 o.FormatType = f.format;
                 o.DestinationType = 1;
-                o.DiskFileName = QDir(dir.path()).filePath(QStringLiteral("raport.") + QString::fromLatin1(f.name));
+                o.DiskFileName = QDir(folder).filePath((withLogo ? QStringLiteral("z-logo.") : QStringLiteral("bez-logo.")) +
+                                                       QString::fromLatin1(f.name));
                 QElapsedTimer timer;
                 timer.start();
                 layout->Export(false);

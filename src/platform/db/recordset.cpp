@@ -798,4 +798,39 @@ void Recordset::requery()
     d->load();
 }
 
+QList<QList<QVariant>> Recordset::takeRows()
+{
+    if (!d)
+        throw closed();
+    if (d->mode != Impl::EditMode::None)
+        cancelUpdate();
+    QList<QList<QVariant>> out;
+    if (d->type != RecordsetType::ForwardOnly) {
+        for (; !eof(); moveNext())
+            out.append(d->currentRow().values);
+        return out;
+    }
+    if (!d->rows.isEmpty())
+        out.append(std::move(d->rows.first().values));
+    d->rows.clear();
+    d->pos = 0;
+    d->live = 0;
+    if (d->forwardDone)
+        return out;
+    // Straight from the statement, without a row of the record set's own between.
+    const int columns = int(d->names.size());
+    int rc;
+    while ((rc = sqlite3_step(d->forward)) == SQLITE_ROW) {
+        QList<QVariant> row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(detail::columnValue(d->forward, i));
+        out.append(std::move(row));
+    }
+    d->forwardDone = true;
+    if (rc != SQLITE_DONE)
+        d->db->fail(rc);
+    return out;
+}
+
 }  // namespace kv::db

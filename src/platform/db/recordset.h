@@ -128,6 +128,11 @@ public:
     // Reads the rows again.
     void requery();
 
+    // The values of the rows from the current one to the last, read at once, each row's as
+    // value() gives them; the record set is left at its end, a forward-only one with its
+    // statement done.
+    QList<QList<QVariant>> takeRows();
+
 private:
     friend class Database;
     struct Impl;

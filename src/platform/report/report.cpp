@@ -121,11 +121,12 @@ void Report::SetDataSource(db::Recordset &&records)
     // Every row read as it stands and the record set closed at once: another user's commit waits
     // for this read, so it never outlasts the statement's own run, whatever the layout, a viewer
     // or a message does next. The values are converted for the layout as it reaches them.
-    QList<QList<QVariant>> pending;
-    for (; !records.eof(); records.moveNext())
-        pending.append(rowValues(records, columns));
+    {
+        // The rows fill fresh memory: made ready ahead, the read does not wait for it page by page.
+        MemoryAhead ahead;
+        m_pending = records.takeRows();
+    }
     records.close();
-    m_pending = std::move(pending);
     m_pendingNext = 0;
     // The first rows at once, so that a source that does not suit at all fails here.
     constexpr int kFirstRows = 64;
