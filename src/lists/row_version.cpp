@@ -36,8 +36,9 @@ bool among(const char *column, qsizetype length, const QStringList &names)
 }
 
 // Column values written one after another as the file holds them, each with its type and length.
+// Kept for all the rows of a statement: each version takes a copy of its own bytes.
 struct ValueBytes {
-    QByteArray bytes;
+    QByteArray bytes = QByteArray(1024, Qt::Uninitialized);
     qsizetype used = 0;
 
     void append(const void *data, qsizetype size)
@@ -108,61 +109,72 @@ KindWords wordsOf(RowKind kind)
             u"został przeniesiony", u"dokumentem"};
 }
 
-// The version of the row the statement stands on, read from its first `columns` columns (-1: all).
-RowVersion versionOfRow(sqlite3_stmt *stmt, const VersionedTable &table, int columns = -1)
-{
-    RowVersion version;
+// Where the columns of a statement go in a row's version, told by their names once for all the
+// rows it finds.
+struct VersionColumns {
+    int identity = -1;
     // Each value as the file holds it, with its type and length, in the order of the table's
     // columns: no two rows give the same bytes, and nothing is converted on the way. The bytes are
     // kept as they are: a row of a few hundred bytes is compared faster than it is hashed. The
     // settlement's values and the stamps of the last save go after the row's own values, so that
     // the question can tell which of them changed.
-    ValueBytes bytes;
-    bytes.bytes.resize(1024);
-    // The columns shared with the settlement, the settlement's, then those of who saved the row
-    // and when, written after the row's own values.
-    QVarLengthArray<int, 2> shared;
-    QVarLengthArray<int, 4> settled;
-    QVarLengthArray<std::pair<int, QString *>, 2> stamps;
-    if (columns < 0)
-        columns = sqlite3_column_count(stmt);
-    for (int i = 0; i < columns; ++i) {
+    QVarLengthArray<int, 32> own;
+    QVarLengthArray<int, 2> shared;   // the columns shared with the settlement
+    QVarLengthArray<int, 4> settled;  // the settlement's
+    // Those of who saved the row (true) and when (false), written last.
+    QVarLengthArray<std::pair<int, bool>, 2> stamps;
+};
+
+// The statement's columns from `first` to before `end` as the table's row.
+VersionColumns versionColumns(sqlite3_stmt *stmt, const VersionedTable &table, int first, int end)
+{
+    VersionColumns columns;
+    for (int i = first; i < end; ++i) {
         const char *column = sqlite3_column_name(stmt, i);
         const qsizetype length = qsizetype(std::strlen(column));
         // The identity tells the row from another, not one save of it from another: kept apart.
         if (named(column, length, schema::kRowIdentity)) {
-            if (sqlite3_column_type(stmt, i) == SQLITE_INTEGER)
-                version.identity = sqlite3_column_int64(stmt, i);
+            columns.identity = i;
             continue;
         }
         if (among(column, length, table.leftOut))
             continue;
         const bool by = !table.savedBy.isEmpty() && named(column, length, table.savedBy);
         const bool at = !by && !table.savedAt.isEmpty() && named(column, length, table.savedAt);
-        if (by || at) {
-            stamps.append({i, by ? &version.savedBy : &version.stamp});
-        } else if (among(column, length, table.settlement)) {
-            settled.append(i);
-        } else if (among(column, length, table.shared)) {
-            shared.append(i);
-        } else {
-            bytes.put(stmt, i);
-        }
+        if (by || at)
+            columns.stamps.append({i, by});
+        else if (among(column, length, table.settlement))
+            columns.settled.append(i);
+        else if (among(column, length, table.shared))
+            columns.shared.append(i);
+        else
+            columns.own.append(i);
     }
+    return columns;
+}
+
+// The version of the row the statement stands on; `bytes` is worked in.
+RowVersion versionOfRow(sqlite3_stmt *stmt, const VersionColumns &columns, ValueBytes &bytes)
+{
+    RowVersion version;
+    if (columns.identity >= 0 && sqlite3_column_type(stmt, columns.identity) == SQLITE_INTEGER)
+        version.identity = sqlite3_column_int64(stmt, columns.identity);
+    bytes.used = 0;
+    for (const int i : columns.own)
+        bytes.put(stmt, i);
     version.ownSize = bytes.used;
-    for (const int i : shared)
+    for (const int i : columns.shared)
         bytes.put(stmt, i);
     version.sharedSize = bytes.used - version.ownSize;
-    for (const int i : settled)
+    for (const int i : columns.settled)
         bytes.put(stmt, i);
     version.settlementSize = bytes.used - version.ownSize - version.sharedSize;
-    for (const auto &[i, text] : stamps) {
+    for (const auto &[i, by] : columns.stamps) {
         // As text too, once the value is in the fingerprint as the file holds it.
         if (bytes.put(stmt, i) != SQLITE_NULL)
-            *text = columnText(stmt, i);
+            (by ? version.savedBy : version.stamp) = columnText(stmt, i);
     }
-    version.fingerprint = std::move(bytes.bytes);
-    version.fingerprint.truncate(bytes.used);
+    version.fingerprint = QByteArray(bytes.bytes.constData(), bytes.used);
     return version;
 }
 
@@ -192,7 +204,8 @@ RowVersion versionOf(db::Database &database, const VersionedTable &table, const 
 {
     RowVersion version;
     stepRows(database, sql, params, [&](sqlite3_stmt *stmt) {
-        version = versionOfRow(stmt, table);
+        ValueBytes bytes;
+        version = versionOfRow(stmt, versionColumns(stmt, table, 0, sqlite3_column_count(stmt)), bytes);
         return false;
     });
     return version;
@@ -221,25 +234,20 @@ RowVersion readRowVersionAt(db::Database &database, const VersionedTable &table,
     return versionOf(database, table, QStringLiteral("SELECT * FROM ") + table.table + QStringLiteral(" WHERE rowid = ?"), {rowid});
 }
 
-void forEachRowVersion(db::Database &database, const VersionedTable &table, const QString &where, const db::Params &params,
-                       const std::function<void(const db::Params &key, RowVersion &&version)> &row)
+void forEachRowWithVersion(db::Database &database, const VersionedTable &table, const QString &sql, const db::Params &params,
+                           int values, const std::function<void(const QList<QVariant> &values, RowVersion &&version)> &row)
 {
-    // The key's values come after the row's own columns, where the version does not read them.
-    QString sql = QStringLiteral("SELECT *");
-    for (const QString &column : table.key)
-        sql += u", " + column;
-    sql += QStringLiteral(" FROM ") + table.table + QStringLiteral(" WHERE ") + where;
+    std::optional<VersionColumns> columns;
+    ValueBytes bytes;
+    QList<QVariant> read;
     stepRows(database, sql, params, [&](sqlite3_stmt *stmt) {
-        const int columns = sqlite3_column_count(stmt);
-        const int first = columns - int(table.key.size());
-        db::Params key;
-        for (int i = first; i < columns; ++i) {
-            if (sqlite3_column_type(stmt, i) == SQLITE_INTEGER)
-                key << QVariant(qint64(sqlite3_column_int64(stmt, i)));
-            else
-                key << QVariant(columnText(stmt, i));
-        }
-        row(key, versionOfRow(stmt, table, first));
+        if (!columns)
+            columns = versionColumns(stmt, table, values, sqlite3_column_count(stmt));
+        read.clear();
+        read.reserve(values);
+        for (int i = 0; i < values; ++i)
+            read << db::columnValue(stmt, i);
+        row(read, versionOfRow(stmt, *columns, bytes));
         return true;
     });
 }

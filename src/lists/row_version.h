@@ -94,11 +94,14 @@ RowVersion readRowVersion(db::Database &database, const VersionedTable &table, c
 // The same for the row of that rowid, as a save reads the row it has just inserted, without a
 // lookup by its key.
 RowVersion readRowVersionAt(db::Database &database, const VersionedTable &table, qint64 rowid);
-// The versions of the rows of the table that `where` (a condition on its columns) chooses, read in
-// one statement, each with the values of its key: a window that shows many rows reads them before
-// it reads the rows' fields. Database errors are thrown.
-void forEachRowVersion(db::Database &database, const VersionedTable &table, const QString &where, const db::Params &params,
-                       const std::function<void(const db::Params &key, RowVersion &&version)> &row);
+// The rows `sql` finds with `params`, each with the values of its first `values` columns (as
+// db::Database::forEachRow gives them) and the version of the table's row it stands on, read from
+// all the columns after those: `sql` selects the values, then the row's every column (`alias.*`).
+// A window that shows many rows reads their versions so in the statement that reads the rows,
+// each byte for byte the version readRowVersion reads of the row as stored then. Database errors
+// are thrown.
+void forEachRowWithVersion(db::Database &database, const VersionedTable &table, const QString &sql, const db::Params &params,
+                           int values, const std::function<void(const QList<QVariant> &values, RowVersion &&version)> &row);
 
 // True when the row stored now is the one `loaded` was read from, changed: another user saved it
 // since. Nothing was loaded (a new record), nothing is stored (a row gone), or another row is

@@ -40,17 +40,17 @@ protected:
         dokumenty.registers = QStringLiteral("rejestry");
         return dokumenty;
     }
-    RowVersion version(const QString &numer)
+    VersionedTable wpisy() const
     {
-        const VersionedTable wpisy{QStringLiteral("wpisy"),
-                                   {QStringLiteral("Rej"), QStringLiteral("Numer")},
-                                   QStringLiteral("Indoso"),
-                                   QStringLiteral("Datazap"),
-                                   {QStringLiteral("link")},
-                                   settlement,
-                                   shared};
-        return readRowVersion(db, wpisy, {1, numer});
+        return {QStringLiteral("wpisy"),
+                {QStringLiteral("Rej"), QStringLiteral("Numer")},
+                QStringLiteral("Indoso"),
+                QStringLiteral("Datazap"),
+                {QStringLiteral("link")},
+                settlement,
+                shared};
     }
+    RowVersion version(const QString &numer) { return readRowVersion(db, wpisy(), {1, numer}); }
 
     QStringList settlement;
     QStringList shared;
@@ -394,6 +394,53 @@ TEST(RowVersionQuestion, NamesWhatTheRowHolds)
                       .toStdString(),
                   c.text)
             << c.name;
+}
+
+// A window reads its rows with their versions in one statement, the row's columns after the values
+// it shows, joined with other tables whose columns bear the same names: each version is byte for
+// byte the one a save reads of the row, whatever its values, and the values come as forEachRow
+// gives them.
+TEST_F(RowVersionTest, RowsReadWithTheirValuesCarryTheVersionASaveReads)
+{
+    settlement = QStringList{QStringLiteral("wartosc")};
+    shared = QStringList{QStringLiteral("uwagi")};
+    db.execute(QStringLiteral("CREATE TABLE osoby (Indoso TEXT, Datazap TEXT, Uwagi TEXT)"));
+    db.execute(QStringLiteral("INSERT INTO osoby VALUES ('AD', '2020-01-01', 'kierownik')"));
+    db.execute(QStringLiteral("INSERT INTO wpisy VALUES (1, '3', x'00ff', 'l', NULL, NULL, 2.5, ''), "
+                              "(1, '4', 'Zażółć', NULL, 'XY', 'wczoraj', 7, 'uwaga'), (2, '1', NULL, NULL, NULL, NULL, NULL, NULL)"));
+    const QString sql = QStringLiteral("SELECT w.Numer, o.Uwagi, w.Wartosc, w.* FROM wpisy w LEFT JOIN osoby o ON o.Indoso = w.Indoso "
+                                       "WHERE w.Rej = ? ORDER BY w.Numer");
+    QStringList numbers;
+    forEachRowWithVersion(db, wpisy(), sql, {1}, 3, [&](const QList<QVariant> &values, RowVersion &&read) {
+        ASSERT_EQ(values.size(), 3);
+        const QString numer = values.at(0).toString();
+        numbers << numer;
+        const RowVersion stored = version(numer);
+        EXPECT_EQ(read.fingerprint, stored.fingerprint) << qPrintable(numer);
+        EXPECT_EQ(read.savedBy, stored.savedBy) << qPrintable(numer);
+        EXPECT_EQ(read.stamp, stored.stamp) << qPrintable(numer);
+        EXPECT_EQ(read.ownSize, stored.ownSize) << qPrintable(numer);
+        EXPECT_EQ(read.sharedSize, stored.sharedSize) << qPrintable(numer);
+        EXPECT_EQ(read.settlementSize, stored.settlementSize) << qPrintable(numer);
+        EXPECT_EQ(values.at(1).isNull(), read.savedBy != u"AD") << qPrintable(numer);
+        if (numer == u"3") {
+            EXPECT_EQ(values.at(2), QVariant(2.5));
+        }
+    });
+    EXPECT_EQ(numbers, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+
+    // The row's identity, kept apart from its values, comes with it too.
+    const VersionedTable dokumenty = movingDocuments();
+    int rows = 0;
+    forEachRowWithVersion(db, dokumenty, QStringLiteral("SELECT Numer, d.* FROM dokumenty d"), {}, 1,
+                          [&](const QList<QVariant> &values, RowVersion &&read) {
+                              ++rows;
+                              const RowVersion stored = readRowVersion(db, dokumenty, {1, values.at(0)});
+                              EXPECT_TRUE(read.identity);
+                              EXPECT_EQ(read.identity, stored.identity);
+                              EXPECT_EQ(read.fingerprint, stored.fingerprint);
+                          });
+    EXPECT_EQ(rows, 2);
 }
 
 }  // namespace

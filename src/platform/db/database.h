@@ -38,6 +38,10 @@ struct OpenOptions {
 // The name handed to the engine for a path of this system.
 QByteArray engineFileName(const QString &path);
 
+// The value of a column of the row a prepared statement stands on, as forEachRow gives it: for
+// code that steps a statement of its own (prepare, bind) and reads more of a row than values.
+QVariant columnValue(sqlite3_stmt *stmt, int column);
+
 // Every open database holds the advisory lock beside its file (database_lock.h): shared, or
 // exclusive when opened with `exclusive`. An open that cannot take it fails with FileLocked
 // before the file is touched.

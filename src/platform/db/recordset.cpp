@@ -184,6 +184,8 @@ QVariant columnValue(sqlite3_stmt *stmt, int column)
 
 }  // namespace detail
 
+QVariant columnValue(sqlite3_stmt *stmt, int column) { return detail::columnValue(stmt, column); }
+
 // --- Field -----------------------------------------------------------------------------------
 
 QString Field::toString() const

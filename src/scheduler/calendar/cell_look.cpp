@@ -1,5 +1,6 @@
 #include "scheduler/calendar/cell_look.h"
 
+#include "scheduler/notes/note.h"
 #include "scheduler/notes/scheduler_settings.h"
 
 #include <QTime>
@@ -22,7 +23,7 @@ QString noteQuery()
 {
     return QStringLiteral(
         "SELECT kvter.Indrte, kvter.Numer, kvter.Data, kvter.Godz, kvter.Tresc, kvter.Uwagi, kvter.Indstt, swstt.Nazwa, "
-        "kvter.Indrnt, swrnt.Nazwa, kvter.Indoso, kvter.CzasTrw "
+        "kvter.Indrnt, swrnt.Nazwa, kvter.Indoso, kvter.CzasTrw, kvter.* "
         "FROM swstt INNER JOIN (kvter LEFT JOIN swrnt ON kvter.Indrnt = swrnt.Indrnt) ON kvter.Indstt = swstt.Indstt ");
 }
 
@@ -42,6 +43,18 @@ CalendarNote noteFromRow(const QList<QVariant> &w)
     n.indoso = w.value(10);
     n.czasTrw = w.value(11);
     return n;
+}
+
+void forEachCalendarNote(db::Database &database, const QString &sql, const db::Params &params,
+                         const std::function<void(CalendarNote &&note)> &note)
+{
+    // The fields noteFromRow reads, before kvter.*.
+    constexpr int kFields = 12;
+    forEachNoteWithVersion(database, sql, params, kFields, [&note](const QList<QVariant> &row, lists::RowVersion &&version) {
+        CalendarNote n = noteFromRow(row);
+        n.version = std::move(version);
+        note(std::move(n));
+    });
 }
 
 QString NoteCellText(const CalendarNote &n, const QString &label, const TerminarzUstawienia &u)

@@ -5,12 +5,15 @@
 
 #include "scheduler/calendar/view_layout.h"
 
+#include "lists/row_version.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace kv::scheduler {
@@ -67,15 +70,22 @@ struct CalendarNote {
     QVariant kindName;
     QVariant indoso;
     QVariant czasTrw;
+    // The stored row as the query read it, by which a command tells that the note it acts on is
+    // still the one shown, as shown.
+    lists::RowVersion version = {};
 
     // The seconds of the day of the note's time; nothing without a time.
     std::optional<int> seconds() const;
 };
 
 // The select list and joins every note query of the calendar shares; notes whose status is not in
-// the dictionary never show.
+// the dictionary never show. The note's stored row comes after the fields the calendar shows.
 QString noteQuery();
 CalendarNote noteFromRow(const QList<QVariant> &row);
+// The notes `sql` (noteQuery() with its condition and order) reads with `params`, each with the
+// version of its stored row read in the same statement. Throws db::Error.
+void forEachCalendarNote(db::Database &database, const QString &sql, const db::Params &params,
+                         const std::function<void(CalendarNote &&note)> &note);
 
 // The cell text: the time "hh:mm " unless the row's label says it already (always with
 // "Zawsze godzina"), the content, " - " and the remarks, " [" status "] ".

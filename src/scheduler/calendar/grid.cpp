@@ -56,8 +56,6 @@ public:
     void group(const BandGroup &g, const QList<QList<CalendarNote>> &columns);
     void shade();
 
-    NoteVersions versions;  // of the notes shown
-
 private:
     int addRow(const QString &label);
     void place(int row, int column, const CalendarNote &n, const QString &label);
@@ -111,7 +109,7 @@ void GridBuilder::place(int row, int column, const CalendarNote &n, const QStrin
     CalendarCell &k = m_s.at(row, column);
     if (m_p.look.settings)
         k.text = NoteCellText(n, label, *m_p.look.settings);
-    k.key = {n.indrte, n.numer, versions.value({n.indrte, n.numer})};
+    k.key = {n.indrte, n.numer, n.version};
     k.status = n.statusName.toString();
     k.czasTrw = FormatNoteCell(k.look, n, m_p.look);
 }
@@ -191,15 +189,6 @@ QString idsJson(const QList<ColumnRegister> &registers)
 
 }  // namespace
 
-NoteVersions readNoteVersions(db::Database &database, const QString &where, const db::Params &params)
-{
-    NoteVersions versions;
-    forEachNoteVersion(database, where, params, [&versions](qint32 indrte, const QString &numer, lists::RowVersion &&version) {
-        versions.insert({indrte, numer}, std::move(version));
-    });
-    return versions;
-}
-
 QList<ColumnRegister> calendarRegisters(db::Database &database, const QString &user)
 {
     QList<ColumnRegister> registers;
@@ -257,20 +246,16 @@ CalendarGrid KarRefreshCalendar(db::Database &database, const CalendarParams &p)
             values << p.indrte << p.look.backgroundRegister;
         }
         const QString where = QStringLiteral("kvter.Data >= ? AND kvter.Data <= ? AND ") + condition;
-        // The versions first: a note saved between the two reads is taken for changed since.
-        b.versions = readNoteVersions(database, where, values);
         const QString sql = noteQuery() + QStringLiteral("WHERE ") + where + QStringLiteral(" ORDER BY kvter.Data, kvter.Godz, val(kvter.Numer)");
         ++s.noteQueries;
-        database.forEachRow(sql, values, [&](const QList<QVariant> &w) {
-            const CalendarNote n = noteFromRow(w);
+        forEachCalendarNote(database, sql, values, [&](CalendarNote &&n) {
             int c = 1;
             if (p.view == ViewKind::Week)
                 c = int(p.first.daysTo(n.data)) + 1;
             else if (p.view == ViewKind::Registers)
                 c = int(s.columnRegisters.indexOf(n.indrte));
             if (c >= 1 && c < s.columns)
-                columns[c].append(n);
-            return true;
+                columns[c].append(std::move(n));
         });
     }
 

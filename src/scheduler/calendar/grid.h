@@ -14,7 +14,6 @@
 #include "lists/row_version.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -35,11 +34,6 @@ struct NoteKey {
     lists::RowVersion version = {};
     bool isEmpty() const { return indrte == 0 || numer.isEmpty(); }
 };
-
-// The versions of the notes a window shows, by register and number.
-using NoteVersions = QHash<std::pair<qint32, QString>, lists::RowVersion>;
-// Those of the notes `where` chooses (a condition on kvter's columns), read before the notes.
-NoteVersions readNoteVersions(db::Database &database, const QString &where, const db::Params &params);
 
 struct CalendarCell {
     QString text;

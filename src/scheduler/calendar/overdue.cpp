@@ -59,22 +59,18 @@ OverdueList KarRefreshZal(db::Database &database, qint32 indrte, const LookConte
         condition += QStringLiteral("AND kvter.Indrnt IN (SELECT value FROM json_each(?)) ");
         values << json(settingIds(u.ZalegleRodzaj));
     }
-    // The versions first: a note saved between the two reads is taken for changed since.
-    const NoteVersions versions = readNoteVersions(database, condition, values);
-    database.forEachRow(noteQuery() + QStringLiteral("WHERE ") + condition + QStringLiteral("ORDER BY kvter.Data DESC, kvter.Godz"), values,
-                    [&](const QList<QVariant> &w) {
-                        const CalendarNote n = noteFromRow(w);
+    forEachCalendarNote(database, noteQuery() + QStringLiteral("WHERE ") + condition + QStringLiteral("ORDER BY kvter.Data DESC, kvter.Godz"), values,
+                    [&](CalendarNote &&n) {
                         OverdueRow z;
                         z.days = QString::number(qAbs(n.data.daysTo(today)));
                         z.text = ui::formatDate(n.data) + u' ' + NoteCellText(n, QString(), u);
                         z.look = CellLook{kWindowTextColour, std::nullopt};
                         z.look.alignLeft = true;
                         FormatNoteCell(z.look, n, k);
-                        z.key = {n.indrte, n.numer, versions.value({n.indrte, n.numer})};
+                        z.key = {n.indrte, n.numer, std::move(n.version)};
                         z.status = n.statusName.toString();
                         z.data = n.data;
-                        durations.rows.append(z);
-                        return true;
+                        durations.rows.append(std::move(z));
                     });
     return durations;
 }

@@ -37,12 +37,10 @@ lists::GoneRow findGoneNote(db::Database &database, const lists::RowVersion &loa
     return lists::findGoneRow(database, kNoteVersions, loaded, {indrte, numer});
 }
 
-void forEachNoteVersion(db::Database &database, const QString &where, const db::Params &params,
-                        const std::function<void(qint32 indrte, const QString &numer, lists::RowVersion &&version)> &note)
+void forEachNoteWithVersion(db::Database &database, const QString &sql, const db::Params &params, int values,
+                            const std::function<void(const QList<QVariant> &values, lists::RowVersion &&version)> &note)
 {
-    lists::forEachRowVersion(database, kNoteVersions, where, params, [&note](const db::Params &key, lists::RowVersion &&version) {
-        note(key.value(0).toInt(), key.value(1).toString(), std::move(version));
-    });
+    lists::forEachRowWithVersion(database, kNoteVersions, sql, params, values, note);
 }
 
 bool noteLocked(NoteMode mode, const QVariant &owner, const QString &userSymbol,

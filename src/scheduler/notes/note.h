@@ -54,10 +54,11 @@ lists::RowVersion readNoteVersion(db::Database &database, qint32 indrte, const Q
 // loaded by (moved into another register from the calendar, given another number, or deleted;
 // lists::findGoneRow): run after the save's transaction. Throws db::Error.
 lists::GoneRow findGoneNote(db::Database &database, const lists::RowVersion &loaded, qint32 indrte, const QString &numer);
-// The versions of the notes `where` (a condition on kvter's columns) chooses, each with its
-// register and number, read in one statement before the notes are shown. Throws db::Error.
-void forEachNoteVersion(db::Database &database, const QString &where, const db::Params &params,
-                        const std::function<void(qint32 indrte, const QString &numer, lists::RowVersion &&version)> &note);
+// The notes `sql` reads with `params`, each with the values of its first `values` columns and the
+// version of its note, which `sql` selects after them as `kvter.*`: the notes a window shows with
+// their versions read in one statement, as readNoteVersion reads them. Throws db::Error.
+void forEachNoteWithVersion(db::Database &database, const QString &sql, const db::Params &params, int values,
+                            const std::function<void(const QList<QVariant> &values, lists::RowVersion &&version)> &note);
 
 // The note of another user is locked for a user who is no administrator: only its status, kind,
 // remarks and number may change, and it keeps its owner. A copy is never locked.

@@ -169,4 +169,55 @@ TEST_F(CalendarGridTest, OverdueListTakesTheChosenStatusesAndKindsBeforeToday)
     EXPECT_TRUE(KarRefreshZal(database, rejestr, k, today).rows.isEmpty());
 }
 
+// Each note the week view and the overdue list show carries the version of its stored row that a
+// command's transaction reads again: byte for byte the same while nobody saved the note, so that
+// the command acts without asking, and another once anybody did.
+TEST_F(CalendarGridTest, ShownNotesCarryTheVersionACommandReadsOfThem)
+{
+    const qint32 second = addRegister(QStringLiteral("Tło"), QStringLiteral("Numer"), false);
+    add(QStringLiteral("1"), monday, QStringLiteral("09:00:00"), QStringLiteral("Pierwsza"), 1, 1.5);
+    add(QStringLiteral("2"), monday.addDays(-3), QVariant(), QStringLiteral("Bez godziny"));
+    add(QStringLiteral("3"), monday.addDays(1), QStringLiteral("17:30:00"), QStringLiteral("W tle"), {}, {}, second);
+    database.execute(QStringLiteral("UPDATE kvter SET Datazap = '2025-03-01 08:15:00', wskzam = 1, Uwagi = 'pilne' WHERE Numer = '1'"));
+    CalendarParams p = params(ViewKind::Week, monday.addDays(-7));
+    p.look.backgroundRegister = second;
+    settings.ZalegleStatus = QStringLiteral("1;");
+
+    const auto shownAsStored = [this](const NoteKey &k) {
+        const lists::RowVersion stored = readNoteVersion(database, k.indrte, k.numer);
+        EXPECT_FALSE(k.version.isNull()) << str(k.numer);
+        EXPECT_EQ(k.version.fingerprint, stored.fingerprint) << str(k.numer);
+        EXPECT_EQ(k.version.identity, stored.identity) << str(k.numer);
+        EXPECT_EQ(k.version.stamp, stored.stamp) << str(k.numer);
+        EXPECT_EQ(k.version.ownSize, stored.ownSize) << str(k.numer);
+        EXPECT_FALSE(lists::savedSince(k.version, stored)) << str(k.numer);
+    };
+    QList<NoteKey> shown;
+    for (const QDate &first : {monday.addDays(-7), monday}) {
+        p.first = first;
+        const CalendarGrid s = KarRefreshCalendar(database, p);
+        for (int r = 1; r < s.rows(); ++r)
+            for (int c = 1; c < s.columns; ++c)
+                if (!s.at(r, c).key.isEmpty())
+                    shown << s.at(r, c).key;
+    }
+    const OverdueList overdue = KarRefreshZal(database, rejestr, p.look, monday.addDays(2));
+    ASSERT_EQ(overdue.rows.size(), 3);
+    for (const OverdueRow &z : overdue.rows)
+        shown << z.key;
+    ASSERT_EQ(shown.size(), 6);
+    for (const NoteKey &k : shown) {
+        shownAsStored(k);
+        if (k.numer == u"1") {
+            EXPECT_EQ(str(k.version.stamp), "2025-03-01 08:15:00");
+        }
+    }
+
+    database.execute(QStringLiteral("UPDATE kvter SET Tresc = 'Zmieniona' WHERE Numer = '1'"));
+    for (const NoteKey &k : shown) {
+        const lists::RowVersion stored = readNoteVersion(database, k.indrte, k.numer);
+        EXPECT_EQ(lists::savedSince(k.version, stored), k.numer == u"1") << str(k.numer);
+    }
+}
+
 }  // namespace
