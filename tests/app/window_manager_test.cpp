@@ -560,11 +560,20 @@ TEST_F(WindowManagerTest, AWindowStaysInFrontOfTheWindowThatOpenedIt)
             }
         }
     };
-    const auto picker = [this, staysInFront](QWidget &asking, const QString &name, const std::function<void()> &ask) {
+    // The picker asked by the window; with `outlived`, the asking window closes first and the
+    // picker stays in front of the main window.
+    const auto picker = [this, staysInFront](QWidget &asking, const QString &name, const std::function<void()> &ask,
+                                             bool outlived = false) {
         ask();
         QWidget *shown = window().windows().find(name);
         ASSERT_NE(shown, nullptr);
         staysInFront(asking, *shown, false);
+        if (outlived) {
+            const QPointer<QWidget> gone(&asking);
+            asking.close();
+            ASSERT_TRUE(waitFor([&gone] { return gone.isNull(); }));
+            staysInFront(window(), *shown, false);
+        }
         shown->close();
     };
     struct Case {
@@ -580,7 +589,7 @@ TEST_F(WindowManagerTest, AWindowStaysInFrontOfTheWindowThatOpenedIt)
              staysInFront(window(), *dictionary, false);
              dictionary->close();
          }},
-        {"the contractor picker of a letter's editor, asked again by a second editor",
+        {"the contractor picker of a letter's editor, asked again by a second editor that then closes",
          [&] {
              registers::dokKVKOR *letter = newLetter();
              ASSERT_NE(letter, nullptr);
@@ -595,8 +604,7 @@ TEST_F(WindowManagerTest, AWindowStaysInFrontOfTheWindowThatOpenedIt)
                      if (button->toolTip() == QStringLiteral("Wybierz kontrahenta"))
                          button->click();
                  }
-             });
-             document->close();
+             }, true);
              letter->close();
          }},
         {"the representative picker of a note's editor",
