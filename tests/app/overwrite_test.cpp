@@ -408,8 +408,8 @@ TEST_P(EveryEditor, AsksBeforeSavingAgainARowAnotherUserDeleted)
 // "Tak" to the question covers the other user's save it was asked about, and no later one. The
 // write after it waits past its busy time on another user's lock, and the user cancels: nothing
 // is written. The other user saves again, and the next save asks again, naming that save; "Tak",
-// the lock, the cancel again; the next save, with the row still as it was asked about, writes
-// without asking.
+// the lock, the cancel again; the next save, with the row still as it was asked about, asks
+// nothing more about it.
 TEST_P(EveryEditor, AnAnswerCoversTheSaveItWasAskedAboutAlone)
 {
     const Kind &k = GetParam();
@@ -429,9 +429,15 @@ TEST_P(EveryEditor, AnAnswerCoversTheSaveItWasAskedAboutAlone)
     EXPECT_EQ(saveYesThenLockedOut([&] { k.save(*editor); }), again.toStdString() + '\n' + locked);
     EXPECT_EQ(stored(k), u"Poprawka JK 2");
 
+    // The kept Yes covers that save alone: the correspondence editor asks about the user's own
+    // change as on any save, the others ask nothing.
+    const bool asksOwnChange = QString::fromLatin1(k.table) == u"kvkor";
     dialogs.clear();
+    if (asksOwnChange)
+        dialogs.queue(ui::Button::Yes);
     k.save(*editor);
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.messages().join(u'\n').toStdString(),
+              asksOwnChange ? "Dokument nr 1 został zmieniony. Zapisać aktualną wersję dokumentu?" : "");
     EXPECT_EQ(stored(k), u"Poprawka AD");
     EXPECT_TRUE(errors.reports.isEmpty()) << errors.procedures().join(u'|').toStdString();
 }

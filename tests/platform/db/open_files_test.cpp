@@ -383,6 +383,10 @@ TEST(FileReadsInTheSourcesTest, EveryReadOfANamedFileGoesThroughTheOneThatRefuse
          "the one chooser: kinds told by names, and no file of an open database proposed"},
         {"src/platform/settings/registry.cpp", "opens a file through the system or the C library",
          "the settings folder, flushed, and the settings' own lock file"},
+        {"src/admin/import_text.cpp", "opens a file for reading",
+         "a buffer in memory over the first bytes of the file, already read"},
+        {"src/core/maintenance.cpp", "opens a file through the system or the C library",
+         "opens a file or folder it wrote only to flush it to the disk (fsync), reading nothing"},
         {"tools/manual/main.cpp", "opens a file for reading",
          "makes the manual from its source when the program is built"},
     };
