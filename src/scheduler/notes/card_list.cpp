@@ -4,7 +4,6 @@
 #include "platform/db/database.h"
 #include "platform/ui/formats.h"
 #include "scheduler/notes/note.h"
-#include "shell/numbering.h"
 
 namespace kv::scheduler {
 
@@ -99,27 +98,6 @@ std::optional<QString> deleteRefusal(bool readOnly, bool closed, const QString &
     if (!author.isEmpty() && author != user)
         return QStringLiteral("Notatka została wpisana przez innego użytkownika. Możesz usunąć tylko własne notatki.");
     return std::nullopt;
-}
-
-bool deleteNote(db::Database &database, qint32 indrte, const QString &numer)
-{
-    db::Transaction t(database);
-    if (shell::documentClosed(database, shell::RegisterKind::Scheduler, indrte, numer))
-        return false;
-    database.execute(QStringLiteral("DELETE FROM kvter WHERE Indrte = ? AND Numer = ?"), {indrte, numer});
-    t.commit();
-    return true;
-}
-
-bool setNoteStatus(db::Database &database, qint32 indrte, const QString &numer, qint32 indstt)
-{
-    return database.execute(QStringLiteral("UPDATE kvter SET Indstt = ? WHERE Indrte = ? AND Numer = ?"), {indstt, indrte, numer}) > 0;
-}
-
-bool setNoteDate(db::Database &database, qint32 indrte, const QString &numer, const QDate &data)
-{
-    return database.execute(QStringLiteral("UPDATE kvter SET Data = ?, Miesiac = ?, Rok = ? WHERE Indrte = ? AND Numer = ?"),
-                        {data, data.month(), data.year(), indrte, numer}) > 0;
 }
 
 namespace {
@@ -233,12 +211,6 @@ QString shownNoteChangedMessage(const QString &numer)
     return QStringLiteral("Notatka nr ") + numer
            + QStringLiteral(" została zapisana przez innego użytkownika po odczytaniu listy. Nic nie zostało zmienione: "
                             "sprawdź ją na liście i spróbuj ponownie.");
-}
-
-QString missingNoteMessage(const QString &numer)
-{
-    return QStringLiteral("Brak notatki nr ") + numer +
-           QStringLiteral(" w kartotece dokumentów. Sprawdź numer dokumentu i spróbuj ponownie.");
 }
 
 QList<NoteStatus> noteStatuses(db::Database &database)

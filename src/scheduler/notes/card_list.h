@@ -77,15 +77,6 @@ QList<FilterPart> filterParts(const CardFilter &filter, const QDate &today);
 // The refusal of a delete of a row of the list, or nothing when the row may go.
 std::optional<QString> deleteRefusal(bool readOnly, bool closed, const QString &author, const QString &user);
 
-// Deletes the note in one transaction; false, deleting nothing, when the note's month was closed
-// since the list was read. Throws on a database error.
-bool deleteNote(db::Database &database, qint32 indrte, const QString &numer);
-
-// Gives the note the status alone; false when the register holds no note of that number.
-bool setNoteStatus(db::Database &database, qint32 indrte, const QString &numer, qint32 indstt);
-// Moves the note to the day, with the month and year of the day; false when there is no note.
-bool setNoteDate(db::Database &database, qint32 indrte, const QString &numer, const QDate &data);
-
 // ---- the commands on the row the list showed ----
 // A command of the list acts on the note its row showed: the note stored under the row's number
 // with the row's identity. Another note stored under that number since (the shown one deleted or
@@ -136,9 +127,6 @@ NoteChange setShownNoteDate(db::Database &database, const ShownNote &shown, cons
 QString shownNoteGoneMessage(db::Database &database, const ShownNote &shown);
 // ... or saved by another user since the command read it.
 QString shownNoteChangedMessage(const QString &numer);
-
-// "Brak notatki nr " + number + " w kartotece dokumentów. ..."
-QString missingNoteMessage(const QString &numer);
 
 // The note statuses in name order: id and name.
 struct NoteStatus {

@@ -1,6 +1,7 @@
 // A closed day of the scheduler group, as the saves and deletes of its notes see it.
 
 #include "scheduler/notes/card_list.h"
+#include "scheduler/notes/note.h"
 #include "scheduler/notes/note_save.h"
 
 #include "closing_texts.h"
@@ -35,6 +36,13 @@ protected:
 
 TEST_F(TerClosingTest, AClosedDayStopsNewNotesEditsAndDeletesOfItsMonthUntilReopened)
 {
+    // The list's delete of its row, by the note's author, on the version read when it starts.
+    const auto deleteShown = [this](const QString &numer) {
+        const lists::RowVersion version = scheduler::readNoteVersion(database, rejestr, numer);
+        const scheduler::ShownNote shown{rejestr, numer, version.identity};
+        const std::optional<scheduler::StoredNote> stored = scheduler::readShownNote(database, shown);
+        return scheduler::deleteShownNote(database, shown, version, stored ? stored->owner : QString());
+    };
     ASSERT_TRUE(save(note(QDate(2024, 3, 5))).isEmpty());
     const qint32 other = addRegister(QStringLiteral("Zarząd"), QStringLiteral("Numer"), false);
     Note second = note(QDate(2024, 3, 5), QStringLiteral("1"));
@@ -45,7 +53,7 @@ TEST_F(TerClosingTest, AClosedDayStopsNewNotesEditsAndDeletesOfItsMonthUntilReop
     EXPECT_EQ(save(note(QDate(2024, 3, 20), QStringLiteral("2/03/2024"))), closing::kClosedMonthSave);
     EXPECT_EQ(save(moved()), closing::closedEditText(QStringLiteral("Notatka"), QStringLiteral("1/03/2024")));
     // The list's row was read before the closing: the delete itself finds the note closed.
-    EXPECT_FALSE(scheduler::deleteNote(database, rejestr, QStringLiteral("1/03/2024")));
+    EXPECT_EQ(deleteShown(QStringLiteral("1/03/2024")), scheduler::NoteChange::Closed);
     EXPECT_EQ(scheduler::deleteRefusal(false, true, {}, {}), closing::kClosedDelete);
     EXPECT_EQ(count(QStringLiteral("Data = '2024-03-05'")), 2);
 
@@ -55,7 +63,7 @@ TEST_F(TerClosingTest, AClosedDayStopsNewNotesEditsAndDeletesOfItsMonthUntilReop
     EXPECT_EQ(save(note(QDate(2024, 3, 20), QStringLiteral("2/03/2024"))), QString());
     const QString added =
         database.scalar(QStringLiteral("SELECT Numer FROM kvter WHERE Indrte = ? AND Data = '2024-03-20'"), {rejestr}).toString();
-    EXPECT_TRUE(scheduler::deleteNote(database, rejestr, added));
+    EXPECT_EQ(deleteShown(added), scheduler::NoteChange::Done);
     EXPECT_EQ(count(), 2);
 }
 

@@ -1,4 +1,5 @@
 #include "scheduler/notes/card_list.h"
+#include "scheduler/notes/note.h"
 
 #include "core/rights.h"
 
@@ -148,15 +149,25 @@ TEST_F(CardListTest, StatusAndDateCommandsWriteTheirFieldsAlone)
 {
     add(QStringLiteral("1/24"), QDate(2024, 3, 31), 1);
     database.execute(QStringLiteral("UPDATE kvter SET Datazap = '2024-03-01 08:00:00', wskzam = -1"));
-    EXPECT_TRUE(setNoteStatus(database, rejestr, QStringLiteral("1/24"), 2));
+    // The note as the list shows it, and as the command reads it when it starts.
+    const auto shown = [this](const QString &numer) {
+        return ShownNote{rejestr, numer, readNoteVersion(database, rejestr, numer).identity};
+    };
+    const auto asked = [this, &shown](const QString &numer) {
+        const std::optional<StoredNote> stored = readShownNote(database, shown(numer));
+        return stored ? stored->version : lists::RowVersion{};
+    };
+    EXPECT_EQ(setShownNoteStatus(database, shown(QStringLiteral("1/24")), asked(QStringLiteral("1/24")), 2), NoteChange::Done);
     EXPECT_EQ(column(QStringLiteral("SELECT Indstt || ' ' || Data || ' ' || Datazap || ' ' || Indoso FROM kvter")),
               QStringList{QStringLiteral("2 2024-03-31 2024-03-01 08:00:00 AB")});
-    EXPECT_TRUE(setNoteDate(database, rejestr, QStringLiteral("1/24"), QDate(2024, 4, 2)));
+    EXPECT_EQ(setShownNoteDate(database, shown(QStringLiteral("1/24")), asked(QStringLiteral("1/24")), QDate(2024, 4, 2)),
+              NoteChange::Done);
     EXPECT_EQ(column(QStringLiteral("SELECT Data || ' ' || Miesiac || ' ' || Rok || ' ' || Indstt FROM kvter")),
               QStringList{QStringLiteral("2024-04-02 4 2024 2")});
-    EXPECT_FALSE(setNoteStatus(database, rejestr, QStringLiteral("7"), 2));
-    EXPECT_FALSE(setNoteDate(database, rejestr, QStringLiteral("7"), QDate(2024, 4, 2)));
-    EXPECT_EQ(str(missingNoteMessage(QStringLiteral("7"))), "Brak notatki nr 7 w kartotece dokumentów. Sprawdź numer dokumentu i spróbuj ponownie.");
+    EXPECT_FALSE(readShownNote(database, shown(QStringLiteral("7"))));
+    EXPECT_EQ(setShownNoteStatus(database, shown(QStringLiteral("7")), asked(QStringLiteral("7")), 2), NoteChange::Gone);
+    EXPECT_EQ(setShownNoteDate(database, shown(QStringLiteral("7")), asked(QStringLiteral("7")), QDate(2024, 4, 2)),
+              NoteChange::Gone);
 }
 
 }  // namespace
