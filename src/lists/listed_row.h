@@ -37,8 +37,8 @@ bool listedDocumentGone(const RowVersion &stored, std::optional<qint64> shown);
 // up (findGoneRow), `stored` what the key holds now.
 ListedDocumentFate listedDocumentFate(const GoneRow &gone, const RowVersion &stored);
 // The same looked up here by the identity `shown` under the key `key` (the values of the table's
-// key), with a plain read after the command's transaction ended: the identity has no index, and
-// no other user's save waits for the read. Database errors are thrown.
+// key), with a plain read after the command's transaction ended (a seek on the identity's index),
+// so that no other user's save waits for it. Database errors are thrown.
 ListedDocumentFate findListedDocument(db::Database &database, const VersionedTable &table, std::optional<qint64> shown,
                                       const RowVersion &stored, const db::Params &key);
 

@@ -214,9 +214,9 @@ struct GoneRow {
 // A save that finds the row it corrects gone from the key it was loaded by (`key`, the values of
 // the table's key) writes nothing and ends its transaction, as it does for a question; this looks
 // the row up by its identity then, with a plain read, and the save tells where it went, asks
-// whether to save it again as a new one, or (Back) tries again. The identity has no index: the
-// lookup reads the whole table, and under the write lock every other user's save would wait for
-// it. Database errors are thrown.
+// whether to save it again as a new one, or (Back) tries again. The lookup seeks the identity's
+// index; it is still made with the write lock given back, so that no other user's save waits for
+// a read the save does not need. Database errors are thrown.
 GoneRow findGoneRow(db::Database &database, const VersionedTable &table, const RowVersion &loaded, const db::Params &key);
 
 }  // namespace kv::lists

@@ -40,7 +40,7 @@ Seen compareSeen(const lists::RowVersion &shown, const lists::RowVersion &stored
 }
 
 // What is told of a note not stored as shown, once the command's transaction has ended: the note
-// gone is looked up by its identity (a read of the whole table), where it may have been moved.
+// gone is looked up by its identity (a seek on its index), where it may have been moved.
 CommandResult notAsShown(db::Database &database, const NoteKey &k, const lists::RowVersion &stored, Seen seen,
                          const QString &user, const QString &nothingDone)
 {
