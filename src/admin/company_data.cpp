@@ -29,12 +29,6 @@ QList<QString *> texts(CompanyData &c)
 
 QVariant textOrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
-void storeParameter(db::Database &database, const QString &name, const QString &value)
-{
-    if (database.execute(QStringLiteral("UPDATE dbpar SET wartosc = ? WHERE Indpar = ?"), {value, name}) == 0)
-        database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)"), {name, value});
-}
-
 const QString kFirstRow = QStringLiteral(" WHERE rowid = (SELECT MIN(rowid) FROM dbfir)");
 
 }  // namespace
@@ -103,9 +97,9 @@ CompanySave saveCompany(db::Database &database, const CompanyData &company, cons
                              QStringLiteral(" = ?") + kFirstRow,
                          values);
     }
-    storeParameter(database, QStringLiteral("SYGOPLATY"), parameters.SYGOPLATY);
-    storeParameter(database, QStringLiteral("KVOTRZYM"), parameters.KVOTRZYM);
-    storeParameter(database, QStringLiteral("KVPRZEKAZ"), parameters.KVPRZEKAZ);
+    core::storeParameter(database, QStringLiteral("SYGOPLATY"), parameters.SYGOPLATY);
+    core::storeParameter(database, QStringLiteral("KVOTRZYM"), parameters.KVOTRZYM);
+    core::storeParameter(database, QStringLiteral("KVPRZEKAZ"), parameters.KVPRZEKAZ);
     if (clearLogo)
         database.execute(QStringLiteral("UPDATE dbfir SET Logo = NULL"));
     else if (picture)

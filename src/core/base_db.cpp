@@ -1,6 +1,7 @@
 #include "core/base_db.h"
 
 #include "core/error_report.h"
+#include "core/locked_retry.h"
 #include "core/session.h"
 #include "core/sys_reg.h"
 #include "schema/schema.h"
@@ -91,9 +92,12 @@ QString BaseParRead(db::Database &database, const QString &name, const QString &
     return BaseParTryRead(database, name, defaultValue).value_or(defaultValue);
 }
 
-std::optional<QString> BaseParTryRead(db::Database &database, const QString &name, const QString &defaultValue)
+namespace {
+
+// The parameter, a missing row stored with the default where the database takes writes. Failures
+// are thrown; a read-only file's refusal to store the default gives the default.
+QString readOrStore(db::Database &database, const QString &key, const QString &defaultValue)
 {
-    const QString key = name.left(kParNameLength);
     try {
         db::Recordset rs = database.openRecordset(kFindPar, {key});
         if (!rs.isEmpty())
@@ -109,13 +113,40 @@ std::optional<QString> BaseParTryRead(db::Database &database, const QString &nam
         // and only storing the default failed.
         if (e.code() == db::ErrorCode::ReadOnly)
             return defaultValue;
-        if (!database.isReadOnly())
-            ErrorShow(QStringLiteral("BaseParRead"));
+        throw;
+    }
+}
+
+void reportReadFailure(db::Database &database)
+{
+    if (!database.isReadOnly())
+        ErrorShow(QStringLiteral("BaseParRead"));
+}
+
+}  // namespace
+
+std::optional<QString> BaseParTryRead(db::Database &database, const QString &name, const QString &defaultValue)
+{
+    try {
+        return readOrStore(database, name.left(kParNameLength), defaultValue);
     } catch (const std::exception &) {
-        if (!database.isReadOnly())
-            ErrorShow(QStringLiteral("BaseParRead"));
+        reportReadFailure(database);
     }
     return std::nullopt;
+}
+
+std::optional<QString> BaseParReadAsking(db::Database &database, ui::DialogService &dialogs, const QString &title,
+                                         const QString &name, const QString &defaultValue)
+{
+    QString value = defaultValue;
+    try {
+        if (!retryWhileLocked(dialogs, title, [&] { value = readOrStore(database, name.left(kParNameLength), defaultValue); }))
+            return std::nullopt;
+    } catch (const std::exception &) {
+        reportReadFailure(database);
+        return defaultValue;
+    }
+    return value;
 }
 
 QString BaseParRead(const QString &name, const QString &defaultValue)
@@ -124,19 +155,18 @@ QString BaseParRead(const QString &name, const QString &defaultValue)
     return s.connected ? BaseParRead(s.database, name, defaultValue) : defaultValue;
 }
 
-bool BaseParSave(db::Database &database, const QString &name, const QString &value)
+void storeParameter(db::Database &database, const QString &name, const QString &value)
 {
     const QString key = name.left(kParNameLength);
+    const QString text = value.left(kParValueLength);
+    if (database.execute(QStringLiteral("UPDATE dbpar SET wartosc = ? WHERE Indpar = ?"), {text, key}) == 0)
+        database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)"), {key, text});
+}
+
+bool BaseParSave(db::Database &database, const QString &name, const QString &value)
+{
     try {
-        db::Recordset rs = database.openTable(QStringLiteral("dbpar"), QStringLiteral("Indpar = ?"), {key});
-        if (rs.isEmpty()) {
-            rs.addNew();
-            rs.setValue(QStringLiteral("Indpar"), key);
-        } else {
-            rs.edit();
-        }
-        rs.setValue(QStringLiteral("wartosc"), value.left(kParValueLength));
-        rs.update();
+        storeParameter(database, name, value);
         return true;
     } catch (const std::exception &) {
         ErrorShow(QStringLiteral("BaseParSave"));

@@ -7,6 +7,10 @@
 
 #include <optional>
 
+namespace kv::ui {
+class DialogService;
+}
+
 namespace kv::core {
 
 // One registered database that passed its check, or an opened replica: what the database
@@ -55,10 +59,18 @@ QString BaseParRead(db::Database &database, const QString &name, const QString &
 std::optional<QString> BaseParTryRead(db::Database &database, const QString &name, const QString &defaultValue);
 // The same on the open database; the default when none is open.
 QString BaseParRead(const QString &name, const QString &defaultValue);
+// The same for a command whose user is there to be asked: another user's write lock that keeps
+// a missing row from being stored offers "Ponów" (locked_retry.h), and nothing comes back when the
+// user gives up. Any other failure is reported as above and gives the default.
+std::optional<QString> BaseParReadAsking(db::Database &database, ui::DialogService &dialogs, const QString &title,
+                                         const QString &name, const QString &defaultValue);
 // Stores a parameter, the name cut to 50 and the value to 255 characters. False after a report
 // under "BaseParSave".
 bool BaseParSave(db::Database &database, const QString &name, const QString &value);
 bool BaseParSave(const QString &name, const QString &value);
+// Stores a parameter as BaseParSave does, in the caller's transaction where one is open; failures
+// are thrown, none reported.
+void storeParameter(db::Database &database, const QString &name, const QString &value);
 
 // True when the database's dbprg has a row of that program code; any failure gives false.
 bool BaseProgramCheck(db::Database &database, const QString &code);

@@ -11,13 +11,6 @@ QVariant textOrNull(const QString &text) { return text.isEmpty() ? QVariant() : 
 
 int yesNo(bool value) { return value ? -1 : 0; }
 
-// Writes a parameter of dbpar inside the caller's transaction.
-void storeParameter(db::Database &database, const QString &name, const QString &value)
-{
-    if (database.execute(QStringLiteral("UPDATE dbpar SET wartosc = ? WHERE Indpar = ?"), {value, name}) == 0)
-        database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)"), {name, value});
-}
-
 const QString kFullName = QStringLiteral("IFNULL(dboso.Nazwisko, '') || ' ' || IFNULL(dboso.Imie, '')");
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include <QToolButton>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 namespace kv::reports {
@@ -105,7 +106,14 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
         // The template's identifier, which its first print stores, before the rows are opened: a
         // store waiting for another user's save while this desk holds a read would fail at once,
         // and the read would then hold that user's saves up for as long as the failure is shown.
-        const QVariant identifier = core::BaseParRead(*env.database, templateName, QString());
+        // A lock held past the wait offers "Ponów"; giving up prints nothing.
+        const std::optional<QString> identifier =
+            env.dialogs ? core::BaseParReadAsking(*env.database, *env.dialogs, QString(), templateName, QString())
+                        : core::BaseParRead(*env.database, templateName, QString());
+        if (!identifier) {
+            progress(dialog, 0);
+            return false;
+        }
         progress(dialog, 20);
         // The report reads the rows whole and lets the statement go when they are bound, so that
         // no read of this desk outlives the binding (a preview, a message, a dialog).
@@ -140,7 +148,7 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
         styleContext.logoPath = env.logoPath;
         styleContext.errorShow = env.errorShow;
         RepSetStyle(layout, style, query.headerLines, query.filterText, dialog.selectedColumns(), dialog.selectedPaper(),
-                    identifier, bezlogo, styleContext);
+                    QVariant(*identifier), bezlogo, styleContext);
         progress(dialog, 80);
         FinishContext finish;
         finish.params = &dialog.params;

@@ -28,6 +28,7 @@
 #include <sqlite3.h>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace kv;
 using namespace kv::reports;
@@ -676,6 +677,46 @@ TEST_F(PrintRunTest, AnotherDeskSavesWhileAPrintStoresItsIdentifierAndShowsItsPr
     EXPECT_EQ(dialogs.last().text, QStringLiteral("Brak danych  - nie można utworzyć raportu."));
     EXPECT_TRUE(blocked.isEmpty()) << blocked.join(u'\n').toStdString();
     sqlite3_busy_timeout(db.handle(), db.busyTimeout());
+}
+
+// A template's first print while another desk holds the write lock past the wait: "Ponów" once
+// the other save is done stores the identifier and shows the preview; "Anuluj" shows nothing and
+// stores nothing. No "Błąd programu" either way.
+TEST_F(PrintRunTest, AFirstPrintUnderAnotherDesksLockOffersRetry)
+{
+    RecordedErrors errorBoxes;
+    core::ErrorPresenterOverride presenter(errorBoxes);
+    db::Database desk;
+    desk.open(db.path());
+    db.setBusyTimeout(50);
+    ASSERT_TRUE(open("", "RPTER", "Raport - Terminarz"));
+    dialog->parParam->setValue(2, QDate(2024, 3, 15));
+    const QString templateName = dialog->selectedTemplate();
+    RepStyleRead(db, report.style);
+    const auto stored = [&] {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM dbpar WHERE Indpar = ?"), {templateName}).toInt();
+    };
+    for (const ui::Button answer : {ui::Button::Cancel, ui::Button::Retry}) {
+        SCOPED_TRACE(answer == ui::Button::Retry ? "Ponów" : "Anuluj");
+        dialogs.clear();
+        desk.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        bool held = true;
+        dialogs.queue(answer);
+        // The other save ends while the user is asked.
+        dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
+            if (std::exchange(held, false))
+                desk.execute(QStringLiteral("ROLLBACK"));
+        });
+        dialog->cmdPodglad->click();
+        dialogs.onShown({});
+        ASSERT_FALSE(dialogs.shown().isEmpty());
+        EXPECT_EQ(dialogs.shown().first().buttons, ui::Buttons::RetryCancel);
+        EXPECT_TRUE(dialogs.shown().first().text.startsWith(u"Dane są zablokowane przez innego użytkownika."));
+        EXPECT_EQ(stored(), answer == ui::Button::Retry ? 1 : 0);
+        EXPECT_EQ(previews.size(), answer == ui::Button::Retry ? 1 : 0);
+    }
+    EXPECT_TRUE(errorBoxes.procedures.isEmpty()) << errorBoxes.procedures.join(u' ').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
 }
 
 }  // namespace
