@@ -232,10 +232,7 @@ QWidget *dlgBazaUzyt::buildProgram()
     connect(lstUzytBazy2, &QTreeWidget::itemDoubleClicked, this, &dlgBazaUzyt::WpiszUzytProg);
     connect(lstUzytProg, &QTreeWidget::itemDoubleClicked, this, &dlgBazaUzyt::UsunUzytProg);
     connect(lstUzytProg, &controls::DrvList::valueChanged, this, &dlgBazaUzyt::OdczytUpraw);
-    connect(cmbUpraw, &controls::DrvCombo::valueChanged, this, [this] {
-        UstawWlasne();
-        ZapiszUpraw();
-    });
+    connect(cmbUpraw, &controls::DrvCombo::valueChanged, this, &dlgBazaUzyt::levelChosen);
     connect(cbWlasne, &QCheckBox::clicked, this, &dlgBazaUzyt::ownRightsClicked);
     connect(cmdRejestry, &QPushButton::clicked, this, &dlgBazaUzyt::openRegisters);
     return page;
@@ -268,6 +265,7 @@ void dlgBazaUzyt::UstawListyUzyt()
     if (!database)
         return;
     try {
+        m_listed = readListedUsers(*database);
         lstUzytBazy->Refresh();
         lstUzytBazy2->Refresh();
         cmbIndkom->Refresh();
@@ -296,10 +294,13 @@ void dlgBazaUzyt::OdczytUzytBazy()
     ui::BusyCursor busy;
     const QVariant code = lstUzytBazy->Value();
     m_shown = {};
+    m_shownPerson = {};
     try {
         // The version first: a save between the two reads is asked about once too often, never missed.
-        if (code.isValid() && m_env.database)
+        if (code.isValid() && m_env.database) {
             m_shown = readShownUser(*m_env.database, code.toString());
+            m_shownPerson = readListedUser(*m_env.database, code.toString());
+        }
         const std::optional<core::DbUser> user =
             code.isValid() && m_env.database ? core::readDbUser(*m_env.database, code.toString()) : std::nullopt;
         cmdUsun->setEnabled(user.has_value());
@@ -366,19 +367,19 @@ bool dlgBazaUzyt::DodajUzytBazy()
         }
     }
 
-    ui::BusyCursor busy;
     lists::ShownValues agreed;  // the stored version the user agreed to write over
     for (;;) {
         ShownWrite done;
         lists::ShownValues written;
+        lists::ShownValues writtenPerson;
         if (!writeShown(QStringLiteral("DodajUzytBazy"), m_new ? lists::ShownValues() : m_shown, agreed, done,
                         [&](db::Database &database) {
                             const core::UserChange change = core::saveDbUser(database, user, m_new);
                             written = readShownUser(database, user.Indoso);
+                            writtenPerson = readListedUser(database, user.Indoso);
                             return change;
                         }))
             return false;
-        busy.restore();
         if (done.fate == lists::ShownFate::Gone) {
             m_env.dialogs->message(lists::shownDeletedMessage(QStringLiteral("Użytkownik ") + user.Indoso), kCaption,
                                    ui::Buttons::Ok, ui::Icon::Information);
@@ -400,6 +401,7 @@ bool dlgBazaUzyt::DodajUzytBazy()
             return false;
         }
         m_shown = written;
+        m_shownPerson = writtenPerson;
         break;
     }
     try {
@@ -426,12 +428,10 @@ void dlgBazaUzyt::UsunUzytBazy()
     const QVariant code = lstUzytBazy->Value();
     if (!code.isValid() || !m_env.database)
         return;
-    ui::BusyCursor busy;
     ShownWrite done;
     if (!writeShown(QStringLiteral("UsunUzytBazy"), m_shown, {}, done,
                     [&code](db::Database &database) { return core::deleteDbUser(database, code.toString()); }))
         return;
-    busy.restore();
     if (done.fate) {
         const QString subject = QStringLiteral("Użytkownik ") + code.toString();
         m_env.dialogs->message(*done.fate == lists::ShownFate::Gone ? lists::shownDeletedMessage(subject)
@@ -459,9 +459,9 @@ void dlgBazaUzyt::UsunUzytBazy()
 bool dlgBazaUzyt::writeShown(const QString &procedure, const lists::ShownValues &shown, const lists::ShownValues &agreed,
                              ShownWrite &done, const std::function<core::UserChange(db::Database &)> &write)
 {
-    for (;;) {
-        done = {};
-        try {
+    try {
+        return core::retryWhileLocked(*m_env.dialogs, kCaption, [&] {
+            done = {};
             db::Transaction transaction(*m_env.database);
             done.fate = notAsShown(*m_env.database, shown, agreed, done.stored);
             if (!done.fate) {
@@ -469,16 +469,10 @@ bool dlgBazaUzyt::writeShown(const QString &procedure, const lists::ShownValues 
                 if (done.change == core::UserChange::Done)
                     transaction.commit();
             }
-            return true;
-        } catch (const std::exception &e) {
-            if (core::lockedByAnotherUser(e)) {
-                if (core::askRetryLocked(*m_env.dialogs, kCaption))
-                    continue;
-                return false;
-            }
-            reportError(procedure);
-            return false;
-        }
+        });
+    } catch (const std::exception &) {
+        reportError(procedure);
+        return false;
     }
 }
 
@@ -498,18 +492,51 @@ void dlgBazaUzyt::showUsersAsStored()
 
 void dlgBazaUzyt::refreshUserLists()
 {
+    refreshProgramLists();
+    if (m_env.dictionaryChanged)
+        m_env.dictionaryChanged(QStringLiteral("DBOSO"));
+}
+
+void dlgBazaUzyt::refreshProgramLists()
+{
     try {
+        const QVariant selected = lstUzytProg->Value();
+        m_listed = readListedUsers(*m_env.database);
         lstUzytBazy2->Refresh();
         {
             const QSignalBlocker block(lstUzytProg);
             lstUzytProg->Refresh();
+            lstUzytProg->setValue(selected);
         }
     } catch (const std::exception &) {
-        reportError(QStringLiteral("DodajUzytBazy"));
+        reportError(QStringLiteral("UstawListyUzyt"));
     }
     OdczytUpraw();
-    if (m_env.dictionaryChanged)
-        m_env.dictionaryChanged(QStringLiteral("DBOSO"));
+}
+
+void dlgBazaUzyt::showListsAsStored()
+{
+    if (changed()) {
+        refreshProgramLists();
+        return;
+    }
+    showUsersAsStored();
+}
+
+lists::ShownValues dlgBazaUzyt::listedUser(const QString &symbol)
+{
+    const auto listed = m_listed.constFind(symbol);
+    // A user the lists got after they were read here (another window announced the users).
+    return listed != m_listed.cend() ? *listed : readListedUser(*m_env.database, symbol);
+}
+
+void dlgBazaUzyt::tellNotAsShown(UserFate fate, const QString &symbol)
+{
+    const QString subject = QStringLiteral("Użytkownik ") + symbol;
+    const QString text = fate == UserFate::Gone          ? lists::shownDeletedMessage(subject)
+                         : fate == UserFate::LeftProgram ? leftProgramMessage(symbol)
+                                                         : lists::shownSavedMessage(subject);
+    m_env.dialogs->message(text, kCaption, ui::Buttons::Ok, ui::Icon::Information);
 }
 
 void dlgBazaUzyt::setPassword()
@@ -517,11 +544,22 @@ void dlgBazaUzyt::setPassword()
     const QString symbol = txtIndoso->text();
     if (m_new || symbol.isEmpty() || !m_env.database)
         return;
+    // The person shown, as shown: another one under his symbol since is asked no password for.
     std::optional<core::PasswordOwner> owner;
+    UserFate fate = UserFate::AsShown;
     try {
+        fate = findListedUser(*m_env.database, m_shownPerson);
         owner = core::readPasswordOwner(*m_env.database, symbol);
     } catch (const std::exception &) {
         core::ErrorSkipped(QStringLiteral("OdczytHaslo"));
+    }
+    const auto tellAndShowStored = [&] {
+        tellNotAsShown(fate, symbol);
+        showListsAsStored();
+    };
+    if (fate != UserFate::AsShown) {
+        tellAndShowStored();
+        return;
     }
     const QString caption = QStringLiteral("Hasło: ") + (owner ? owner->name : QString());
     std::optional<QString> password;
@@ -538,10 +576,21 @@ void dlgBazaUzyt::setPassword()
     if (!password)
         return;
     try {
-        core::ZapiszHaslo(*m_env.database, symbol, *password);
+        if (!core::retryWhileLocked(*m_env.dialogs, kCaption, [&] {
+                db::Transaction transaction(*m_env.database);
+                fate = findListedUser(*m_env.database, m_shownPerson);
+                if (fate == UserFate::AsShown) {
+                    core::ZapiszHaslo(*m_env.database, symbol, *password);
+                    transaction.commit();
+                }
+            }))
+            return;
     } catch (const std::exception &) {
         reportError(QStringLiteral("ZapiszHaslo"));
+        return;
     }
+    if (fate != UserFate::AsShown)
+        tellAndShowStored();
 }
 
 void dlgBazaUzyt::WpiszUzytProg()
@@ -549,12 +598,34 @@ void dlgBazaUzyt::WpiszUzytProg()
     const QVariant code = lstUzytBazy2->Value();
     if (!code.isValid() || !m_env.database)
         return;
-    ui::BusyCursor busy;
+    const QString symbol = code.toString();
+    UserFate fate = UserFate::AsShown;
+    bool ran = false;
     try {
-        core::WpiszUzytProg(*m_env.database, code.toString(), kProgram);
+        // The person the list showed, as it showed him.
+        const lists::ShownValues person = listedUser(symbol);
+        ran = core::retryWhileLocked(*m_env.dialogs, kCaption, [&] {
+            db::Transaction transaction(*m_env.database);
+            fate = findListedUser(*m_env.database, person);
+            if (fate == UserFate::AsShown) {
+                core::WpiszUzytProg(*m_env.database, symbol, kProgram);
+                transaction.commit();
+            }
+        });
+    } catch (const std::exception &) {
+        reportError(QStringLiteral("WpiszUzytProg"));
+    }
+    if (ran && fate != UserFate::AsShown) {
+        tellNotAsShown(fate, symbol);
+        showListsAsStored();
+        return;
+    }
+    // Added or not, the list shows the program's users as stored.
+    try {
         const QSignalBlocker block(lstUzytProg);
         lstUzytProg->Refresh();
-        lstUzytProg->setValue(code);
+        if (ran)
+            lstUzytProg->setValue(code);
     } catch (const std::exception &) {
         reportError(QStringLiteral("WpiszUzytProg"));
     }
@@ -563,12 +634,13 @@ void dlgBazaUzyt::WpiszUzytProg()
 
 void dlgBazaUzyt::UsunUzytProg()
 {
-    const QVariant code = lstUzytProg->Value();
-    if (!code.isValid() || !m_env.database)
+    if (m_programShown.person.isNull() || !m_env.database)
         return;
-    ui::BusyCursor busy;
+    if (!writeProgramUser(QStringLiteral("UsunUzytProg"), SavedSince::Tell, [this](db::Database &database) {
+            core::UsunUzytProg(database, m_programShown.symbol(), kProgram);
+        }))
+        return;
     try {
-        core::UsunUzytProg(*m_env.database, code.toString(), kProgram);
         const QSignalBlocker block(lstUzytProg);
         lstUzytProg->Refresh();
     } catch (const std::exception &) {
@@ -577,67 +649,137 @@ void dlgBazaUzyt::UsunUzytProg()
     OdczytUpraw();
 }
 
+bool dlgBazaUzyt::writeProgramUser(const QString &procedure, SavedSince savedSince,
+                                   const std::function<void(db::Database &)> &write)
+{
+    const QString symbol = m_programShown.symbol();
+    std::optional<ProgramUserSettings> agreed;
+    for (;;) {
+        FoundUser found;
+        bool done = false;
+        try {
+            done = core::retryWhileLocked(*m_env.dialogs, kCaption, [&] {
+                db::Transaction transaction(*m_env.database);
+                found = findShownProgramUser(*m_env.database, m_programShown, kProgram, agreed);
+                if (found.fate == UserFate::AsShown) {
+                    write(*m_env.database);
+                    transaction.commit();
+                }
+            });
+        } catch (const std::exception &) {
+            reportError(procedure);
+        }
+        if (!done) {
+            OdczytUpraw();
+            return false;
+        }
+        if (found.fate == UserFate::AsShown)
+            return true;
+        if (found.fate == UserFate::SettingsSaved && savedSince == SavedSince::Ask) {
+            if (m_env.dialogs->message(lists::shownSavedQuestion(QStringLiteral("Użytkownik ") + symbol), kCaption,
+                                       ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
+                == ui::Button::Yes) {
+                agreed = found.stored;
+                continue;
+            }
+            OdczytUpraw();
+            return false;
+        }
+        tellNotAsShown(found.fate == UserFate::SettingsSaved ? UserFate::Changed : found.fate, symbol);
+        showListsAsStored();
+        return false;
+    }
+}
+
 bool dlgBazaUzyt::selectedProgramUserIsAdmin() const { return lstUzytProg->ItemText().contains(QStringLiteral("(A)")); }
 
 void dlgBazaUzyt::OdczytUpraw()
 {
     const QVariant code = lstUzytProg->Value();
     const bool selected = code.isValid() && m_env.database;
+    m_programShown = {};
     cmdRejestry->setEnabled(selected);
     if (!selected) {
         cmdUsunUrz->setEnabled(false);
         cbWlasne->setEnabled(false);
         return;
     }
+    const QString symbol = code.toString();
+    // A missing own-documents setting is stored empty, as every parameter's first read stores it.
+    core::BaseParReadAsking(*m_env.database, *m_env.dialogs, kCaption, {{QStringLiteral("USERED") + symbol, QString()}});
     ui::BusyCursor busy;
     const bool admin = selectedProgramUserIsAdmin();
     try {
-        const QString level = admin ? QStringLiteral("E+W") : core::readLevel(*m_env.database, code.toString(), kProgram);
-        const controls::BlockClickScope quiet(*cmbUpraw);
-        cmbUpraw->setValue(level);
+        m_programShown.person = listedUser(symbol);
+        m_programShown.settings = readProgramUserSettings(*m_env.database, symbol, kProgram);
     } catch (const std::exception &) {
         core::ErrorSkipped(QStringLiteral("OdczytUpraw"));
     }
+    {
+        const controls::BlockClickScope quiet(*cmbUpraw);
+        cmbUpraw->setValue(admin ? QStringLiteral("E+W") : m_programShown.settings.shownLevel());
+    }
     lists::ControlEnable(*cmbUpraw, !admin, m_env.readOnlyBackground);
     cmdUsunUrz->setEnabled(!admin);
-    cbWlasne->setChecked(core::BaseParRead(*m_env.database, QStringLiteral("USERED") + code.toString(), QString()) ==
-                         u"1");
-    UstawWlasne();
+    cbWlasne->setChecked(m_programShown.settings.ownDocumentsOnly());
+    busy.restore();
+    UstawWlasne(true);
 }
 
-void dlgBazaUzyt::UstawWlasne()
+void dlgBazaUzyt::UstawWlasne(bool stored)
 {
-    const QVariant code = lstUzytProg->Value();
     if (cmbUpraw->Value().toString().contains(u'E')) {
         cbWlasne->setEnabled(true);
         return;
     }
-    // A view-only level has no documents of its own to restrict.
-    if (cbWlasne->isChecked() && code.isValid() && m_env.database) {
-        cbWlasne->setChecked(false);
-        core::BaseParSave(*m_env.database, QStringLiteral("USERED") + code.toString(), QStringLiteral("0"));
-    }
     cbWlasne->setEnabled(false);
+    // A view-only level has no documents of its own to restrict.
+    if (!cbWlasne->isChecked() || !stored || m_programShown.person.isNull())
+        return;
+    bool cleared = false;
+    try {
+        core::retryWhileLocked(*m_env.dialogs, kCaption, [&] {
+            db::Transaction transaction(*m_env.database);
+            if (findShownProgramUser(*m_env.database, m_programShown, kProgram).fate != UserFate::AsShown)
+                return;
+            core::storeParameter(*m_env.database, QStringLiteral("USERED") + m_programShown.symbol(), QStringLiteral("0"));
+            transaction.commit();
+            cleared = true;
+        });
+    } catch (const std::exception &) {
+        reportError(QStringLiteral("UstawWlasne"));
+    }
+    // Not cleared: the box shows the setting as stored.
+    if (cleared) {
+        cbWlasne->setChecked(false);
+        m_programShown.settings.ownOnly = QStringLiteral("0");
+    }
 }
 
-void dlgBazaUzyt::ZapiszUpraw()
+void dlgBazaUzyt::levelChosen()
 {
-    const QVariant code = lstUzytProg->Value();
-    if (!code.isValid() || !m_env.database || selectedProgramUserIsAdmin())
+    const QString level = cmbUpraw->Value().toString();
+    if (m_programShown.person.isNull() || !m_env.database || selectedProgramUserIsAdmin()) {
+        UstawWlasne(false);
         return;
-    try {
-        core::ZapiszUpraw(*m_env.database, code.toString(), kProgram, cmbUpraw->Value().toString());
-    } catch (const std::exception &) {
-        reportError(QStringLiteral("ZapiszUpraw"));
     }
+    // The level and, for a level without "E", the own-documents setting cleared, in one write;
+    // then the user as stored (with what another user saved and this one agreed to keep).
+    if (writeProgramUser(QStringLiteral("ZapiszUpraw"), SavedSince::Ask, [&](db::Database &database) {
+            core::ZapiszUpraw(database, m_programShown.symbol(), kProgram, level);
+        }))
+        OdczytUpraw();
 }
 
 void dlgBazaUzyt::ownRightsClicked(bool ticked)
 {
-    const QVariant code = lstUzytProg->Value();
-    if (code.isValid() && m_env.database)
-        core::BaseParSave(*m_env.database, QStringLiteral("USERED") + code.toString(),
-                          ticked ? QStringLiteral("1") : QStringLiteral("0"));
+    if (m_programShown.person.isNull() || !m_env.database)
+        return;
+    const QString value = ticked ? QStringLiteral("1") : QStringLiteral("0");
+    if (writeProgramUser(QStringLiteral("UstawWlasne"), SavedSince::Ask, [&](db::Database &database) {
+            core::storeParameter(database, QStringLiteral("USERED") + m_programShown.symbol(), value);
+        }))
+        OdczytUpraw();
 }
 
 void dlgBazaUzyt::openRegisters()

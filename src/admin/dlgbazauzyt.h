@@ -1,10 +1,12 @@
 #pragma once
 
 #include "admin/admin_environment.h"
+#include "admin/program_users.h"
 #include "core/db_users.h"
 #include "lists/shown_row.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -45,7 +47,7 @@ public:
     // Adds the user selected in "Użytkownicy bazy" to the program, removes the selected program user.
     void WpiszUzytProg();
     void UsunUzytProg();
-    // Shows the selected program user's level and own-documents box.
+    // Shows the selected program user's level and own-documents box as stored.
     void OdczytUpraw();
     // Whether the shown database user has unsaved changes ("Zapisz" enabled).
     bool changed() const;
@@ -86,16 +88,28 @@ private:
     void UstawListyUzyt();
     void setChanged(bool changed);
     void setNewMode(bool isNew);
-    void UstawWlasne();
-    void ZapiszUpraw();
+    // The own-documents box by the level shown; `stored` clears a ticked box of a level without
+    // "E" in the database too (while a user is being shown).
+    void UstawWlasne(bool stored);
+    void levelChosen();
     void ownRightsClicked(bool ticked);
     void openRegisters();
     bool selectedProgramUserIsAdmin() const;
     void reportError(const QString &procedure);
+    // Reads what the lists show of every user, then fills the lists of the tab "Użytkownicy
+    // programu" and shows the selected program user.
     void refreshUserLists();
+    void refreshProgramLists();
     // The users as stored now, the shown user's changes dropped: after a save or delete that found
     // him gone or changed.
     void showUsersAsStored();
+    // Every list as stored now, after a command that found its user gone or changed; the shown
+    // database user is read again unless he has unsaved changes.
+    void showListsAsStored();
+    // What the lists showed of the user of that symbol.
+    lists::ShownValues listedUser(const QString &symbol);
+    // Tells what became of a user not stored as shown (`fate` other than AsShown).
+    void tellNotAsShown(UserFate fate, const QString &symbol);
     // One write on the user `shown` (null: none, a new user) in one transaction: nothing where he
     // is not stored as shown nor as `agreed` (`done.fate`), else `write` and its result. "Ponów"
     // is offered while another user holds the write lock. False when it did not run to its end
@@ -107,6 +121,14 @@ private:
     };
     bool writeShown(const QString &procedure, const lists::ShownValues &shown, const lists::ShownValues &agreed,
                     ShownWrite &done, const std::function<core::UserChange(db::Database &)> &write);
+    // One write on the program user shown, in one transaction, offering "Ponów" while another user
+    // holds the write lock: nothing where he is not stored as shown (told, and every list shown as
+    // stored); where his settings were saved since, the question whether to write over them
+    // (`asks`), else the message that nothing was changed. After any failure the tab shows him as
+    // stored. True when written.
+    enum class SavedSince { Ask, Tell };
+    bool writeProgramUser(const QString &procedure, SavedSince savedSince,
+                          const std::function<void(db::Database &)> &write);
 
     AdminEnvironment m_env;
     QLabel *m_departmentLabel = nullptr;
@@ -114,6 +136,13 @@ private:
     // The stored user the boxes show, as read when they were filled; a save and a delete act on
     // him alone.
     lists::ShownValues m_shown;
+    // What the lists show of him: "Hasło" sets the password of that person alone.
+    lists::ShownValues m_shownPerson;
+    // What the lists of the tab "Użytkownicy programu" show of each user, as read before they
+    // were filled: "->" adds the person shown.
+    QHash<QString, lists::ShownValues> m_listed;
+    // The program user the tab shows, with his level and own-documents setting as shown.
+    ShownProgramUser m_programShown;
 };
 
 }  // namespace kv::admin

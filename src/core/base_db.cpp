@@ -92,12 +92,9 @@ QString BaseParRead(db::Database &database, const QString &name, const QString &
     return BaseParTryRead(database, name, defaultValue).value_or(defaultValue);
 }
 
-namespace {
-
-// The parameter, a missing row stored with the default where the database takes writes. Failures
-// are thrown; a read-only file's refusal to store the default gives the default.
-QString readOrStore(db::Database &database, const QString &key, const QString &defaultValue)
+std::optional<QString> BaseParTryRead(db::Database &database, const QString &name, const QString &defaultValue)
 {
+    const QString key = name.left(kParNameLength);
     try {
         db::Recordset rs = database.openRecordset(kFindPar, {key});
         if (!rs.isEmpty())
@@ -113,40 +110,84 @@ QString readOrStore(db::Database &database, const QString &key, const QString &d
         // and only storing the default failed.
         if (e.code() == db::ErrorCode::ReadOnly)
             return defaultValue;
-        throw;
+        if (!database.isReadOnly())
+            ErrorShow(QStringLiteral("BaseParRead"));
+    } catch (const std::exception &) {
+        if (!database.isReadOnly())
+            ErrorShow(QStringLiteral("BaseParRead"));
     }
+    return std::nullopt;
 }
 
-void reportReadFailure(db::Database &database)
+namespace {
+
+// The stored value of a parameter (its default where the row holds none); nothing where no row
+// holds it. Failures are thrown.
+std::optional<QString> storedParameter(db::Database &database, const QString &key, const QString &defaultValue)
 {
-    if (!database.isReadOnly())
-        ErrorShow(QStringLiteral("BaseParRead"));
+    std::optional<QString> value;
+    database.forEachRow(kFindPar, {key}, [&](const QVariantList &row) {
+        value = row.constFirst().isNull() ? defaultValue : row.constFirst().toString();
+        return false;
+    });
+    return value;
 }
 
 }  // namespace
 
-std::optional<QString> BaseParTryRead(db::Database &database, const QString &name, const QString &defaultValue)
+ParametersRead BaseParReadAsking(db::Database &database, ui::DialogService &dialogs, const QString &title,
+                                 const QList<ParameterDefault> &parameters)
 {
-    try {
-        return readOrStore(database, name.left(kParNameLength), defaultValue);
-    } catch (const std::exception &) {
-        reportReadFailure(database);
+    ParametersRead read;
+    QStringList keys;
+    for (const ParameterDefault &p : parameters) {
+        keys << p.name.left(kParNameLength);
+        read.values << p.defaultValue;
     }
-    return std::nullopt;
+    try {
+        // Read first: where every one is stored, nothing waits for the write lock.
+        QList<qsizetype> missing;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            if (const std::optional<QString> value = storedParameter(database, keys.at(i), read.values.at(i)))
+                read.values[i] = *value;
+            else
+                missing << i;
+        }
+        if (missing.isEmpty() || database.isReadOnly() || isArchive(database))
+            return read;
+        read.gaveUp = !retryWhileLocked(dialogs, title, [&] {
+            db::Transaction transaction(database);
+            // Another user may have stored some of them meanwhile: those are taken as stored.
+            for (const qsizetype i : missing) {
+                const QString defaultValue = parameters.at(i).defaultValue;
+                if (const std::optional<QString> value = storedParameter(database, keys.at(i), defaultValue)) {
+                    read.values[i] = *value;
+                } else {
+                    read.values[i] = defaultValue;
+                    database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)"),
+                                     {keys.at(i), defaultValue.left(kParValueLength)});
+                }
+            }
+            transaction.commit();
+        });
+    } catch (const db::Error &e) {
+        // A file that takes no writes is read-only in effect: only storing the defaults failed.
+        if (e.code() != db::ErrorCode::ReadOnly && !database.isReadOnly())
+            ErrorShow(QStringLiteral("BaseParRead"));
+    } catch (const std::exception &) {
+        if (!database.isReadOnly())
+            ErrorShow(QStringLiteral("BaseParRead"));
+    }
+    return read;
 }
 
 std::optional<QString> BaseParReadAsking(db::Database &database, ui::DialogService &dialogs, const QString &title,
                                          const QString &name, const QString &defaultValue)
 {
-    QString value = defaultValue;
-    try {
-        if (!retryWhileLocked(dialogs, title, [&] { value = readOrStore(database, name.left(kParNameLength), defaultValue); }))
-            return std::nullopt;
-    } catch (const std::exception &) {
-        reportReadFailure(database);
-        return defaultValue;
-    }
-    return value;
+    const ParametersRead read = BaseParReadAsking(database, dialogs, title, {{name, defaultValue}});
+    if (read.gaveUp)
+        return std::nullopt;
+    return read.values.constFirst();
 }
 
 QString BaseParRead(const QString &name, const QString &defaultValue)

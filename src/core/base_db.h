@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -59,9 +60,22 @@ QString BaseParRead(db::Database &database, const QString &name, const QString &
 std::optional<QString> BaseParTryRead(db::Database &database, const QString &name, const QString &defaultValue);
 // The same on the open database; the default when none is open.
 QString BaseParRead(const QString &name, const QString &defaultValue);
-// The same for a command whose user is there to be asked: another user's write lock that keeps
-// a missing row from being stored offers "Ponów" (locked_retry.h), and nothing comes back when the
-// user gives up. Any other failure is reported as above and gives the default.
+// Parameters as BaseParRead reads them, for a command whose user is there to be asked: the
+// missing ones are stored with their defaults in one write, which offers "Ponów" while another
+// user holds the write lock (locked_retry.h). `values` in the order asked, the defaults where
+// nothing is stored; `gaveUp` when the user gave up (the missing ones stay missing). Any other
+// failure is reported as above, with the defaults for what was not read.
+struct ParameterDefault {
+    QString name;
+    QString defaultValue;
+};
+struct ParametersRead {
+    QStringList values;
+    bool gaveUp = false;
+};
+ParametersRead BaseParReadAsking(db::Database &database, ui::DialogService &dialogs, const QString &title,
+                                 const QList<ParameterDefault> &parameters);
+// The same for one parameter; nothing when the user gave up.
 std::optional<QString> BaseParReadAsking(db::Database &database, ui::DialogService &dialogs, const QString &title,
                                          const QString &name, const QString &defaultValue);
 // Stores a parameter, the name cut to 50 and the value to 255 characters. False after a report

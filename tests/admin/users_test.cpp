@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace kv::test {
 namespace {
@@ -299,6 +300,222 @@ TEST_F(UsersWindowTest, ProgramUsersLevelsAndTheOwnDocumentsBox)
         listed << e.code.toString();
     EXPECT_EQ(listed, QStringList{QStringLiteral("AD")});
     EXPECT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
+}
+
+// JK a program user of level "E+W" without the own-documents restriction, every own-documents
+// parameter stored (showing a user then writes nothing), no password; the other desk a second
+// connection to the file.
+class ProgramTabTest : public UsersWindowTest {
+protected:
+    ProgramTabTest()
+    {
+        desk.open(dir.file(QStringLiteral("firma.kvb")));
+        typedPassword = QStringLiteral("tajne");
+        reset();
+    }
+    void reset()
+    {
+        database.execute(QStringLiteral("DELETE FROM dbupr"));
+        database.execute(QStringLiteral("INSERT INTO dbupr (Indoso, Indprg, Poziom) VALUES ('JK', 'KV', 'E+W')"));
+        database.execute(QStringLiteral("DELETE FROM dbpar WHERE Indpar LIKE 'USERED%'"));
+        database.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES ('USEREDAD', '0'), ('USEREDJK', '0'), "
+                                        "('USEREDBB', '0')"));
+        database.execute(QStringLiteral("UPDATE dboso SET haslo = NULL"));
+        dialogs.clear();
+    }
+    // Deletes JK and stores another person under his symbol, not under his rowid.
+    void remake()
+    {
+        desk.execute(QStringLiteral("DELETE FROM dboso WHERE Indoso = 'JK'"));
+        desk.execute(QStringLiteral("INSERT INTO dboso (Indoso, Nazwisko, Imie, Aktywny, Admin) "
+                                    "VALUES ('JK', 'Kwiatkowska', 'Anna', -1, 0)"));
+    }
+    static QString listed(controls::DrvList *list, const char *symbol)
+    {
+        for (const controls::Entry &e : list->entries()) {
+            if (e.code.toString() == QString::fromUtf8(symbol))
+                return QStringLiteral("1");
+        }
+        return QStringLiteral("0");
+    }
+    QString stored(const char *sql) { return value(QString::fromUtf8(sql)).toString(); }
+    // The other desk's write lock, held until the first question is asked.
+    void lockUntilAsked()
+    {
+        desk.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        dialogs.onShown([this, held = std::make_shared<bool>(true)](const ui::ScriptedDialogs::Shown &) {
+            if (std::exchange(*held, false))
+                desk.execute(QStringLiteral("ROLLBACK"));
+        });
+    }
+    void noReports()
+    {
+        EXPECT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
+        EXPECT_TRUE(errors.procedures().isEmpty()) << errors.procedures().join(u',').toStdString();
+    }
+
+    db::Database desk;
+};
+
+// Another desk holds the write lock past the wait while a command of the tab "Użytkownicy
+// programu" or "Hasło" writes: "Anuluj" writes nothing and the window shows what is stored;
+// "Ponów", once the other save is done, writes once. No "Błąd programu" either way.
+TEST_F(ProgramTabTest, EveryCommandUnderAnotherDesksLockOffersRetryAndShowsWhatIsStored)
+{
+    database.setBusyTimeout(50);
+    using Window = admin::dlgBazaUzyt;
+    const struct {
+        const char *name;
+        const char *prepare;  // SQL run before the window opens
+        std::function<void(Window &)> act;
+        std::function<QString(Window &)> state;  // as stored, "/", as the window shows it
+        const char *before;
+        const char *after;
+    } cases[] = {
+        {"own documents ticked", "", [](Window &w) { w.lstUzytProg->setValue(QStringLiteral("JK")); w.cbWlasne->click(); },
+         [this](Window &w) -> QString { return stored("SELECT wartosc FROM dbpar WHERE Indpar = 'USEREDJK'") + u'/' + (w.cbWlasne->isChecked() ? u'1' : u'0'); },
+         "0/0", "1/1"},
+        {"own documents cleared", "UPDATE dbpar SET wartosc = '1' WHERE Indpar = 'USEREDJK'",
+         [](Window &w) { w.lstUzytProg->setValue(QStringLiteral("JK")); w.cbWlasne->click(); },
+         [this](Window &w) -> QString { return stored("SELECT wartosc FROM dbpar WHERE Indpar = 'USEREDJK'") + u'/' + (w.cbWlasne->isChecked() ? u'1' : u'0'); },
+         "1/1", "0/0"},
+        {"level chosen", "", [](Window &w) { w.lstUzytProg->setValue(QStringLiteral("JK")); w.cmbUpraw->setValue(QStringLiteral("P")); },
+         [this](Window &w) -> QString { return stored("SELECT Poziom || IFNULL((SELECT wartosc FROM dbpar WHERE Indpar = 'USEREDJK'), '') FROM dbupr WHERE Indoso = 'JK'") + u'/' + w.cmbUpraw->Value().toString(); },
+         "E+W0/E+W", "P0/P"},
+        {"a view-only user shown with his box ticked",
+         "UPDATE dbupr SET Poziom = 'P' WHERE Indoso = 'JK'; UPDATE dbpar SET wartosc = '1' WHERE Indpar = 'USEREDJK'",
+         [](Window &w) { w.lstUzytProg->setValue(QStringLiteral("AD")); w.lstUzytProg->setValue(QStringLiteral("JK")); },
+         [this](Window &w) -> QString { return stored("SELECT wartosc FROM dbpar WHERE Indpar = 'USEREDJK'") + u'/' + (w.cbWlasne->isChecked() ? u'1' : u'0'); },
+         "1/1", "0/0"},
+        {"->", "", [](Window &w) { w.lstUzytBazy2->setValue(QStringLiteral("BB")); w.cmdWpiszUrz->click(); },
+         [this](Window &w) -> QString { return stored("SELECT count(*) FROM dbupr WHERE Indoso = 'BB'") + u'/' + listed(w.lstUzytProg, "BB"); },
+         "0/0", "1/1"},
+        {"<-", "", [](Window &w) { w.lstUzytProg->setValue(QStringLiteral("JK")); w.cmdUsunUrz->click(); },
+         [this](Window &w) -> QString { return stored("SELECT count(*) FROM dbupr WHERE Indoso = 'JK'") + u'/' + listed(w.lstUzytProg, "JK"); },
+         "1/1", "0/0"},
+        {"Hasło", "", [](Window &w) { w.lstUzytBazy->setValue(QStringLiteral("JK")); w.cmdHaslo->click(); },
+         [this](Window &) { return stored("SELECT CASE WHEN haslo IS NULL THEN 'none' ELSE 'set' END FROM dboso WHERE Indoso = 'JK'"); },
+         "none", "set"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        if (*c.prepare)
+            database.executeScript(QString::fromUtf8(c.prepare));
+        auto w = open();
+        lockUntilAsked();
+        dialogs.queue(ui::Button::Cancel);
+        c.act(*w);
+        ASSERT_FALSE(dialogs.shown().isEmpty());
+        EXPECT_EQ(dialogs.shown().first().buttons, ui::Buttons::RetryCancel);
+        EXPECT_TRUE(dialogs.shown().first().text.startsWith(u"Dane są zablokowane przez innego użytkownika."));
+        EXPECT_EQ(c.state(*w), QString::fromUtf8(c.before));
+
+        dialogs.clear();
+        lockUntilAsked();
+        dialogs.queue(ui::Button::Retry);
+        c.act(*w);
+        EXPECT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join(u'\n').toStdString();
+        EXPECT_EQ(c.state(*w), QString::fromUtf8(c.after));
+        noReports();
+        dialogs.onShown({});
+    }
+}
+
+// Another desk deletes the user shown, makes another person under his symbol, takes him out of
+// the program or saves his level: the command writes nothing, says what happened and the lists
+// show the users as stored; "Hasło" asks no password for the new person.
+TEST_F(ProgramTabTest, CommandsOnAUserAnotherDeskRemovedRemadeOrChanged)
+{
+    using Window = admin::dlgBazaUzyt;
+    const QString deleted = QStringLiteral("Użytkownik JK został usunięty (przez innego użytkownika lub w innym oknie) po "
+                                           "otwarciu go w tym oknie. Nic nie zostało zmienione.");
+    const QString left = QStringLiteral("Użytkownik JK został usunięty z programu (przez innego użytkownika lub w innym "
+                                        "oknie) po otwarciu go w tym oknie. Nic nie zostało zmienione.");
+    const QString saved = QStringLiteral("Użytkownik JK został zapisany przez innego użytkownika (lub w innym oknie) po "
+                                         "otwarciu go w tym oknie. Nic nie zostało zmienione: sprawdź go i spróbuj ponownie.");
+    const auto ownBox = [](Window &w) { w.cbWlasne->click(); };
+    const auto level = [](Window &w) { w.cmbUpraw->setValue(QStringLiteral("EDW")); };
+    const auto password = [](Window &w) { w.cmdHaslo->click(); };
+    const auto remove = [](Window &w) { w.cmdUsunUrz->click(); };
+    const auto add = [](Window &w) { w.cmdWpiszUrz->click(); };
+    const auto deleteJK = [this] { desk.execute(QStringLiteral("DELETE FROM dboso WHERE Indoso = 'JK'")); };
+    const auto remakeJK = [this] { remake(); };
+    const auto leaveJK = [this] { desk.execute(QStringLiteral("DELETE FROM dbupr WHERE Indoso = 'JK'")); };
+    const auto levelJK = [this] { desk.execute(QStringLiteral("UPDATE dbupr SET Poziom = 'P+W' WHERE Indoso = 'JK'")); };
+    // JK's row of the program, his own-documents setting and whether a password is stored.
+    const char *state = "SELECT IFNULL((SELECT Poziom FROM dbupr WHERE Indoso = 'JK'), '-') || "
+                        "(SELECT wartosc FROM dbpar WHERE Indpar = 'USEREDJK') || "
+                        "IFNULL((SELECT CASE WHEN haslo IS NULL THEN '' ELSE ' haslo' END FROM dboso WHERE Indoso = 'JK'), '')";
+    const struct {
+        const char *name;
+        bool jkInProgram;
+        std::function<void()> desk;
+        std::function<void(Window &)> act;
+        QString told;
+        const char *stored;
+        const char *listedInProgram;  // whether the program's list shows JK afterwards
+    } cases[] = {
+        {"own documents of a deleted user", true, deleteJK, ownBox, deleted, "E+W0", "0"},
+        {"level of a user made again", true, remakeJK, level, deleted, "E+W0", "1"},
+        {"password of a user made again", true, remakeJK, password, deleted, "E+W0", "1"},
+        {"level of a user taken out of the program", true, leaveJK, level, left, "-0", "0"},
+        {"<- of a user whose level was saved", true, levelJK, remove, saved, "P+W0", "1"},
+        {"-> of a user made again", false, remakeJK, add, deleted, "-0", "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // JK stored anew, not as the last row: a row added after the last one would take its rowid again.
+        database.execute(QStringLiteral("DELETE FROM dboso WHERE Indoso IN ('JK', 'BB')"));
+        addUser(QStringLiteral("JK"), QStringLiteral("Kowalski"), false);
+        addUser(QStringLiteral("BB"), QStringLiteral("Nowak"), false);
+        reset();
+        if (!c.jkInProgram)
+            database.execute(QStringLiteral("DELETE FROM dbupr WHERE Indoso = 'JK'"));
+        captions.clear();
+        auto w = open();
+        w->lstUzytBazy->setValue(QStringLiteral("JK"));
+        w->lstUzytBazy2->setValue(QStringLiteral("JK"));
+        if (c.jkInProgram)
+            w->lstUzytProg->setValue(QStringLiteral("JK"));
+        c.desk();
+        c.act(*w);
+        ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join(u'\n').toStdString();
+        EXPECT_EQ(dialogs.last().text, c.told);
+        EXPECT_EQ(stored(state), QString::fromUtf8(c.stored));
+        EXPECT_EQ(listed(w->lstUzytProg, "JK"), QString::fromUtf8(c.listedInProgram));
+        EXPECT_TRUE(captions.isEmpty()) << captions.join(u',').toStdString();
+        noReports();
+    }
+}
+
+// Another desk saves the shown program user's own-documents setting: a level chosen asks before
+// it writes over that save; "Nie" writes nothing and shows the user as stored, "Tak" writes the
+// level and keeps the other desk's setting.
+TEST_F(ProgramTabTest, ALevelChosenAsksBeforeWritingOverAnotherDesksSave)
+{
+    auto w = open();
+    w->lstUzytProg->setValue(QStringLiteral("JK"));
+    for (const ui::Button answer : {ui::Button::No, ui::Button::Yes}) {
+        SCOPED_TRACE(answer == ui::Button::Yes ? "Tak" : "Nie");
+        desk.execute(QStringLiteral("UPDATE dbpar SET wartosc = '1' WHERE Indpar = 'USEREDJK'"));
+        dialogs.queue(answer);
+        w->cmbUpraw->setValue(QStringLiteral("EDW"));
+        EXPECT_EQ(dialogs.last().text, QStringLiteral("Użytkownik JK został zapisany przez innego użytkownika (lub w innym "
+                                                      "oknie) po otwarciu go w tym oknie. Zapisać zmiany z tego okna i "
+                                                      "zastąpić zmiany tego użytkownika?"));
+        const QString level = answer == ui::Button::Yes ? QStringLiteral("EDW") : QStringLiteral("E+W");
+        EXPECT_EQ(stored("SELECT Poziom FROM dbupr WHERE Indoso = 'JK'"), level);
+        EXPECT_EQ(w->cmbUpraw->Value().toString(), level);
+        EXPECT_TRUE(w->cbWlasne->isChecked());
+        EXPECT_EQ(stored("SELECT wartosc FROM dbpar WHERE Indpar = 'USEREDJK'"), QStringLiteral("1"));
+        desk.execute(QStringLiteral("UPDATE dbpar SET wartosc = '0' WHERE Indpar = 'USEREDJK'"));
+        desk.execute(QStringLiteral("UPDATE dbupr SET Poziom = 'E+W' WHERE Indoso = 'JK'"));
+        w->lstUzytProg->setValue(QStringLiteral("AD"));
+        w->lstUzytProg->setValue(QStringLiteral("JK"));
+        dialogs.clear();
+    }
+    noReports();
 }
 
 TEST_F(UsersWindowTest, RegisterAccessIsWrittenOnlyByOk)
