@@ -36,10 +36,12 @@ Outcome update(const QString &path, const QString &password, const schema::Updat
     // The file is looked at read-only first: only a database of this program, of this
     // structure or an older one, is changed; anything else stays as it was, to the byte.
     std::optional<schema::Version> before;
+    bool complete = false;
     {
         db::Database probe;
         probe.open(path, {password, true, false});
         before = schema::storedVersion(probe);
+        complete = before && schema::structureDifferences(probe).isEmpty();
     }
     const schema::Version current = schema::currentVersion();
     if (!before)
@@ -52,6 +54,11 @@ Outcome update(const QString &path, const QString &password, const schema::Updat
                 QStringLiteral("Baza %1 ma strukturę danych w wersji %2, nowszej niż wersja %3 tego programu. Struktura bazy "
                                "nie została zmieniona; do pracy z tą bazą użyj nowszej wersji programu.")
                     .arg(path, before->toString(), current.toString())};
+    // A file already of this structure, with every table, field and index of it, is left as it is.
+    if (*before == current && complete)
+        return {true, false,
+                QStringLiteral("Struktura bazy %1 jest aktualna (wersja %2). Baza nie została zmieniona.")
+                    .arg(path, current.toString())};
     db::Database database;
     try {
         // Alone with the file: no program may have it open while its structure changes.
@@ -78,6 +85,10 @@ Outcome update(const QString &path, const QString &password, const schema::Updat
                 .arg(path, reason),
             e.engineCode());
     }
+    // A file of this version that lacked a part of its structure got it.
+    if (*before == current)
+        return {true, false,
+                QStringLiteral("Struktura bazy %1 w wersji %2 została uzupełniona.").arg(path, current.toString())};
     return {true, false, QStringLiteral("Struktura bazy %1 została zaktualizowana z wersji %2 do wersji %3.")
                              .arg(path, before->toString(), current.toString())};
 }

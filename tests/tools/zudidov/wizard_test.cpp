@@ -222,6 +222,58 @@ TEST(ZudidovTest, UpdateRefusesFilesItMustNotChange)
         schema::currentVersion().toString()));
 }
 
+// An update of a file already of the current structure says that it is current and leaves it as
+// it is; one of the current version that lacks a part of the structure gets it and says so, and
+// an older file says from which version it was brought up.
+TEST(ZudidovTest, UpdateSaysWhetherTheFileWasCurrentCompletedOrUpdated)
+{
+    test::TempDir dir;
+    settings::Registry registry;
+    const QString current = dir.file(QStringLiteral("biezaca.kvb"));
+    schema::createDatabase(current);
+    const QString older = dir.file(QStringLiteral("starsza.kvb"));
+    test::createEarlierStructure(older, 10);
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<brak>");
+    };
+    const QString version = schema::currentVersion().toString();
+    const auto update = [&](const QString &path) {
+        return zudidov::run({zudidov::Action::Update, path}, QString(), registry, QDate(2026, 3, 5));
+    };
+
+    const QByteArray before = bytes(current);
+    zudidov::Outcome outcome = update(current);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(status(), QStringLiteral("Ok"));
+    EXPECT_EQ(outcome.message, QStringLiteral("Struktura bazy %1 jest aktualna (wersja %2). Baza nie została zmieniona.")
+                                   .arg(current, version));
+    EXPECT_EQ(bytes(current), before);
+
+    {
+        db::Database database;
+        database.open(current);
+        database.execute(QStringLiteral("DROP INDEX kvkor_dot"));
+    }
+    outcome = update(current);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.message, QStringLiteral("Struktura bazy %1 w wersji %2 została uzupełniona.").arg(current, version));
+    {
+        db::Database database;
+        database.open(current);
+        EXPECT_TRUE(schema::structureDifferences(database).isEmpty());
+    }
+
+    outcome = update(older);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.message, QStringLiteral("Struktura bazy %1 została zaktualizowana z wersji %2.%3.1 do wersji %4.")
+                                   .arg(older)
+                                   .arg(schema::kStructureMajor)
+                                   .arg(schema::kStructureMinor)
+                                   .arg(version));
+    EXPECT_TRUE(update(older).message.contains(QStringLiteral("jest aktualna")));
+}
+
 // A blank at the end of a path is part of the file's name.
 TEST(ZudidovTest, PathIsUsedAsGiven)
 {
