@@ -4,7 +4,8 @@
 // by one INSERT INTO copy (columns) SELECT columns FROM table of its stored columns: "copy" makes
 // the copy with its indexes first, "copy, indexes after" builds them from the rows copied, as a
 // rebuild of the table does. Each side works on a fresh copy of the generated file; the
-// sides run interleaved in rounds, and the figure is the median of the rounds' ratios. The
+// sides run interleaved in rounds, each in a process of its own, and the figure is the median of
+// the rounds' ratios; beside each side's time, the resident memory of its process at most. The
 // journal's largest size during the update is given beside the file's.
 //   bench_upgrade [entries] [documents] [folder] [rounds]
 //       (default 1000000 correspondence entries, 1000000 purchase documents with one rate row
@@ -18,17 +19,20 @@
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "schema/table_builders.h"
+#include "support/earlier_structure.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -36,9 +40,6 @@
 using namespace kv;
 
 namespace {
-
-const QStringList kTables = {QStringLiteral("kvkor"), QStringLiteral("zadok"), QStringLiteral("kvupo"),
-                             QStringLiteral("kvter")};
 
 bool part(const char *name)
 {
@@ -61,11 +62,7 @@ void generate(const QString &path, int entries, int documents)
     schema::createDatabase(path);
     db::Database d;
     d.open(path);
-    const QString identity = QString::fromUtf16(schema::kRowIdentity);
-    for (const QString &table : kTables)
-        d.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, identity));
-    d.execute(QStringLiteral("UPDATE dbpar SET wartosc = '1' WHERE Indpar = ?"),
-              {QString::fromUtf16(schema::kStructureStepParameter)});
+    test::backToEarlierStructure(d);
     d.execute(QStringLiteral("PRAGMA cache_size = -262144"));
 
     const QString inTables =
@@ -111,6 +108,20 @@ void generate(const QString &path, int entries, int documents)
 
 double seconds(const QElapsedTimer &timer) { return double(timer.nsecsElapsed()) / 1e9; }
 
+// A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double statusMb(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(name) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 // The largest size a file reaches while `work` runs, looked at every 20 ms.
 qint64 largestWhile(const QString &file, const std::function<void()> &work)
 {
@@ -135,18 +146,25 @@ qint64 largestWhile(const QString &file, const std::function<void()> &work)
 }
 
 // The update as the wizard makes it.
-double update(const QString &path, qint64 &journal)
+// `indexes`: the seconds from the first index built to the end of the update.
+double update(const QString &path, qint64 &journal, double &indexes)
 {
     QElapsedTimer timer;
     timer.start();
+    double indexesFrom = -1;
     journal = largestWhile(path + QStringLiteral("-journal"), [&] {
         db::Database d;
         d.open(path, {QString(), false, true});
         d.setCatalog(&schema::catalog());
-        schema::updateDatabase(d);
+        schema::updateDatabase(d, [&](const schema::UpdateProgress &progress) {
+            if (progress.work == schema::UpdateProgress::Work::Indexes && indexesFrom < 0)
+                indexesFrom = seconds(timer);
+        });
         d.close();
     });
-    return seconds(timer);
+    const double taken = seconds(timer);
+    indexes = indexesFrom < 0 ? 0 : taken - indexesFrom;
+    return taken;
 }
 
 // Each of the four tables copied into a table of the same definition, in one transaction, with
@@ -159,7 +177,7 @@ double plainCopy(const QString &path, bool indexesAfter)
     d.open(path, {QString(), false, true});
     d.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
     db::Transaction t(d);
-    for (const QString &table : kTables) {
+    for (const QString &table : test::identityTables()) {
         const QString copy = table + QStringLiteral("_kopia");
         const QString quoted = db::quoteIdentifier(table);
         QString create =
@@ -207,11 +225,29 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// One side on the file, in a process of its own, so that its memory is its own: prints its time in
+// seconds, the journal's largest size in bytes, the process's resident memory at most and
+// resident before the side began, in megabytes, and the seconds the update spent building indexes.
+int runSide(const QString &name, const QString &work)
+{
+    const double before = statusMb("VmRSS");
+    qint64 journal = 0;
+    double taken = 0, indexes = 0;
+    if (name == u"update")
+        taken = update(work, journal, indexes);
+    else
+        taken = plainCopy(work, name == u"after");
+    std::printf("%.4f %lld %.1f %.1f %.4f\n", taken, static_cast<long long>(journal), statusMb("VmHWM"), before, indexes);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--side") == 0)
+        return runSide(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     const int entries = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
     const int documents = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1000000;
     const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QDir::tempPath();
@@ -242,59 +278,71 @@ int main(int argc, char **argv)
             std::exit(1);
         }
     };
-    std::vector<double> updates, copies, afters, copyRatios, afterRatios;
+    // Per side: the time and the resident memory at most of each round.
+    struct Side {
+        const char *name;
+        const char *caption;
+        std::vector<double> seconds, peaks, indexes;
+        double before = 0;
+    };
+    std::vector<Side> sides;
+    for (const auto &[name, caption] : {std::pair{"update", "update"}, std::pair{"copy", "copy"},
+                                        std::pair{"after", "copy, indexes after"}}) {
+        if (part(name))
+            sides.push_back({name, caption, {}, {}, {}, 0});
+    }
     qint64 journal = 0;
+    std::vector<double> copyRatios, afterRatios;
     for (int round = 0; round < rounds; ++round) {
         // Each side first in turn.
-        struct Side {
-            const char *name;
-            std::function<void()> run;
-        };
-        double u = 0, c = 0, a = 0;
-        std::vector<Side> sides;
-        if (part("update"))
-            sides.push_back({"update", [&] {
-                                 qint64 j = 0;
-                                 u = update(work, j);
-                                 journal = std::max(journal, j);
-                             }});
-        if (part("copy"))
-            sides.push_back({"copy", [&] { c = plainCopy(work, false); }});
-        if (part("after"))
-            sides.push_back({"after", [&] { a = plainCopy(work, true); }});
-        std::rotate(sides.begin(), sides.begin() + round % std::max<size_t>(1, sides.size()), sides.end());
-        for (const Side &side : sides) {
+        std::vector<Side *> order;
+        for (Side &side : sides)
+            order.push_back(&side);
+        std::rotate(order.begin(), order.begin() + round % std::max<size_t>(1, order.size()), order.end());
+        for (Side *side : order) {
             fresh();
-            side.run();
+            QProcess process;
+            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process.start(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--side"), QString::fromLatin1(side->name), work});
+            if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+                std::fprintf(stderr, "the side %s failed\n", side->name);
+                return 1;
+            }
+            const QList<QByteArray> f = process.readAllStandardOutput().trimmed().split(' ');
+            if (f.size() != 5) {
+                std::fprintf(stderr, "the side %s gave no figures\n", side->name);
+                return 1;
+            }
+            side->seconds.push_back(f[0].toDouble());
+            journal = std::max(journal, f[1].toLongLong());
+            side->peaks.push_back(f[2].toDouble());
+            side->before = f[3].toDouble();
+            side->indexes.push_back(f[4].toDouble());
         }
         std::printf("round %d:", round + 1);
-        if (u > 0) {
-            updates.push_back(u);
-            std::printf(" update %.2f s", u);
-        }
-        if (c > 0) {
-            copies.push_back(c);
-            std::printf("  copy %.2f s", c);
-        }
-        if (a > 0) {
-            afters.push_back(a);
-            std::printf("  copy, indexes after %.2f s", a);
-        }
-        if (u > 0 && c > 0)
-            copyRatios.push_back(u / c);
-        if (u > 0 && a > 0)
-            afterRatios.push_back(u / a);
+        for (const Side &side : sides)
+            std::printf("  %s %.2f s, %.0f MB", side.caption, side.seconds.back(), side.peaks.back());
         std::printf("\n");
         std::fflush(stdout);
+        if (!sides.empty() && std::strcmp(sides[0].name, "update") == 0) {
+            for (size_t i = 1; i < sides.size(); ++i)
+                (std::strcmp(sides[i].name, "copy") == 0 ? copyRatios : afterRatios)
+                    .push_back(sides[0].seconds.back() / sides[i].seconds.back());
+        }
     }
-    std::printf("median: update %.2f s, copy %.2f s, copy with indexes after %.2f s\n", median(updates), median(copies),
-                median(afters));
+    std::printf("median (resident memory at most, of it resident before the side began):\n");
+    for (const Side &side : sides)
+        std::printf("    %-22s %7.2f s  %5.0f MB (%.0f MB)\n", side.caption, median(side.seconds), median(side.peaks),
+                    side.before);
     if (!copyRatios.empty())
         std::printf("update / copy: %.2fx (median of the rounds' ratios)\n", median(copyRatios));
     if (!afterRatios.empty())
         std::printf("update / copy with indexes after: %.2fx\n", median(afterRatios));
-    if (!updates.empty())
+    if (part("update")) {
+        std::printf("of the update, building the indexes %.2f s (median)\n", median(sides[0].indexes));
         std::printf("journal at most %.0f MB of the file's %.0f MB\n", double(journal) / 1048576.0, sourceMb);
+    }
     QFile::remove(work);
     QFile::remove(work + QStringLiteral("-lock"));
     if (!keep)
