@@ -3,7 +3,7 @@
 #include "core/error_report.h"
 #include "core/locked_retry.h"
 #include "lists/records.h"
-#include "lists/shown_row.h"
+#include "lists/shown_row_check.h"
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
 #include "platform/ui/busy_cursor.h"
@@ -443,41 +443,8 @@ QString inlineListSql()
 
 namespace {
 
-// The stored row a list's delete asks about, read before it asks: its version, which the delete
-// must still find in its transaction, and the name the question gives it.
-struct RowAsked {
-    lists::RowVersion version;
-    QString name;
-};
-
-// Nothing where the row is gone. Database errors are thrown.
-std::optional<RowAsked> readRowAsked(db::Database &database, const lists::VersionedTable &table, qint32 id,
-                                     const QString &nameSql)
-{
-    RowAsked row{lists::readRowVersion(database, table, {id}), {}};
-    if (row.version.isNull())
-        return std::nullopt;
-    row.name = database.scalar(nameSql, {id}).toString();
-    return row;
-}
-
-// "Kontrahent nr 7", "Przedstawiciel nr 8": as the editors name them.
-QString subjectOf(const lists::VersionedTable &table, qint32 id)
-{
-    return (&table == &kContractorVersions ? QStringLiteral("Kontrahent nr ") : QStringLiteral("Przedstawiciel nr "))
-           + QString::number(id);
-}
-
-// Tells that the row is no longer stored as the delete read it: gone, or saved since.
-void tellNotAsAsked(const StoreServices &services, const lists::VersionedTable &table, qint32 id, bool gone)
-{
-    const QString subject = subjectOf(table, id);
-    services.dialogs.message(gone ? lists::shownDeletedMessage(subject) : lists::shownSavedMessage(subject),
-                             QStringLiteral("Komunikat"), ui::Buttons::Ok, ui::Icon::Information);
-}
-
-// Runs a delete's transaction, offering "Ponów" while another user holds the write lock; false
-// when it did not run to its end (cancelled, or a failure reported under caption + `procedure`).
+// Runs a delete's step, offering "Ponów" while another user holds the write lock; false when it
+// did not run to its end (cancelled, or a failure reported under caption + `procedure`).
 bool runDelete(const StoreServices &services, const QString &procedure, const std::function<void()> &step)
 {
     for (;;) {
@@ -497,62 +464,54 @@ bool runDelete(const StoreServices &services, const QString &procedure, const st
     }
 }
 
-// Inside the delete's transaction: the row's version as stored now against the one asked about.
-std::optional<DeleteOutcome> notAsAsked(db::Database &database, const lists::VersionedTable &table, qint32 id,
-                                        const lists::RowVersion &asked)
-{
-    const lists::RowVersion stored = lists::readRowVersion(database, table, {id});
-    if (stored.isNull())
-        return DeleteOutcome::Gone;
-    if (stored.fingerprint != asked.fingerprint)
-        return DeleteOutcome::Changed;
-    return std::nullopt;
-}
+const QString kRepresentativeName = QStringLiteral("IFNULL(nazwisko, '') || ' ' || IFNULL(Imie, '')");
+const QString kContractorName = QStringLiteral("nazwa");
 
-const QString kRepresentativeName =
-    QStringLiteral("SELECT IFNULL(nazwisko, '') || ' ' || IFNULL(Imie, '') FROM swpko WHERE Indpko = ?");
-const QString kContractorName = QStringLiteral("SELECT nazwa FROM swkon WHERE indkon = ?");
-
-// A list's delete: reads the row as stored, asks `question` about it by its stored name (given in
-// `name`), then, in one transaction where the row is still as asked about, runs `remove`, which
-// gives false where a rule keeps the row (Refused, nothing written).
-DeleteOutcome deleteAsAsked(const StoreServices &services, const lists::VersionedTable &table, qint32 id,
-                            const QString &nameSql, const std::function<QString(const QString &)> &question,
+// A list's delete (lists/shown_row_check.h): reads the row as stored with its name, asks
+// `question` about it by that name (given in `name`), then, in one transaction where the row is
+// still as asked about, runs `remove`, which gives false where a rule keeps the row (Refused,
+// nothing written). A row gone or saved since is told in the editors' words.
+DeleteOutcome deleteAsAsked(const StoreServices &services, const lists::VersionedTable &table, lists::RowKind kind, qint32 id,
+                            const QString &nameColumn, const std::function<QString(const QString &)> &question,
                             const std::function<bool(db::Database &)> &remove, QString *name = nullptr)
 {
     if (id <= 0)
         return DeleteOutcome::Kept;
-    std::optional<RowAsked> asked;
-    if (!runDelete(services, QStringLiteral(":UsunClick"), [&] { asked = readRowAsked(services.database, table, id, nameSql); }))
+    lists::ShownRow shown;
+    shown.table = &table;
+    shown.kind = kind;
+    shown.key = {id};
+    shown.number = QString::number(id);
+    lists::ShownRowCommand command;
+    command.database = &services.database;
+    command.dialogs = &services.dialogs;
+    command.title = QStringLiteral("Komunikat");
+    command.notDone = QStringLiteral("Nic nie zostało usunięte.");
+    command.read = {nameColumn};
+    std::optional<lists::StoredRow> asked;
+    if (!runDelete(services, QStringLiteral(":UsunClick"), [&] { asked = lists::checkShownRow(command, shown); }))
         return DeleteOutcome::Kept;
-    if (!asked) {
-        tellNotAsAsked(services, table, id, true);
+    if (!asked)
         return DeleteOutcome::Gone;
-    }
+    const QString stored = asked->values.value(0).toString();
     if (name)
-        *name = asked->name;
-    if (services.dialogs.message(question(asked->name), QStringLiteral("Komunikat"), ui::Buttons::YesNo, ui::Icon::Question,
+        *name = stored;
+    if (services.dialogs.message(question(stored), QStringLiteral("Komunikat"), ui::Buttons::YesNo, ui::Icon::Question,
                                  ui::Button::No)
         != ui::Button::Yes)
         return DeleteOutcome::Kept;
-    std::optional<DeleteOutcome> notAsked;
-    bool removed = false;
+    lists::ShownRowWrite written = lists::ShownRowWrite::GaveUp;
     if (!runDelete(services, QStringLiteral(":UsunClick"), [&] {
-            removed = false;
-            db::Transaction transaction(services.database);
-            notAsked = notAsAsked(services.database, table, id, asked->version);
-            if (notAsked)
-                return;
-            removed = remove(services.database);
-            if (removed)
-                transaction.commit();
+            written = lists::writeShownRow(command, shown, [&](const lists::StoredRow &) { return remove(services.database); });
         }))
         return DeleteOutcome::Kept;
-    if (notAsked) {
-        tellNotAsAsked(services, table, id, *notAsked == DeleteOutcome::Gone);
-        return *notAsked;
+    switch (written) {
+    case lists::ShownRowWrite::Written: return DeleteOutcome::Deleted;
+    case lists::ShownRowWrite::Refused: return DeleteOutcome::Refused;
+    case lists::ShownRowWrite::Changed: return DeleteOutcome::Changed;
+    case lists::ShownRowWrite::GaveUp: break;
     }
-    return removed ? DeleteOutcome::Deleted : DeleteOutcome::Refused;
+    return DeleteOutcome::Kept;
 }
 
 }  // namespace
@@ -567,7 +526,7 @@ bool deleteRepresentativeNow(const StoreServices &services, qint32 indpko, const
 DeleteOutcome deleteRepresentative(const StoreServices &services, qint32 indpko)
 {
     return deleteAsAsked(
-        services, kRepresentativeVersions, indpko, kRepresentativeName,
+        services, kRepresentativeVersions, lists::RowKind::Representative, indpko, kRepresentativeName,
         [](const QString &name) -> QString {
             return QStringLiteral("Przedstawiciel: ") + name + QStringLiteral("  zostanie usunięty. Usunąć przedstawiciela?");
         },
@@ -597,7 +556,7 @@ DeleteOutcome deleteContractor(const StoreServices &services, qint32 indkon)
 {
     QString name;
     const DeleteOutcome outcome = deleteAsAsked(
-        services, kContractorVersions, indkon, kContractorName,
+        services, kContractorVersions, lists::RowKind::Contractor, indkon, kContractorName,
         [](const QString &stored) -> QString { return QStringLiteral("Kontrahent: ") + stored + QStringLiteral(" zostanie usunięty. Usunąć kontrahenta?"); },
         [indkon](db::Database &database) {
             // A document that names the contractor keeps it: its seller would be lost, and the

@@ -45,6 +45,8 @@ std::optional<qint32> wholeNumber(const QString &typed)
 DictionaryStore::DictionaryStore(DictionaryDescription description, DictionaryServices services)
     : m_description(std::move(description)), m_services(std::move(services)), m_set(m_description.defaultSet)
 {
+    m_versions.table = m_description.table;
+    m_versions.key = {QStringLiteral("rowid")};
     clearValues();
 }
 
@@ -157,8 +159,8 @@ void DictionaryStore::Odczyt()
                                   ? QString()
                                   : QStringLiteral(" WHERE ") + keyWhere(listValue(), params);
         // The version first: a save between the two reads is asked about once too often, never missed.
-        m_shown = lists::readShownRow(m_services.database, d.table,
-                                      where.isEmpty() ? QStringLiteral("1 = 1 LIMIT 1") : where.mid(7), params);
+        m_shown = lists::readRowToShow(m_services.database, m_versions, lists::RowKind::Entry,
+                                       where.isEmpty() ? QStringLiteral("1 = 1") : where.mid(7), params);
         db::Recordset rs = m_services.database.openRecordset(
             QStringLiteral("SELECT * FROM ") + d.table + where + (where.isEmpty() ? QStringLiteral(" LIMIT 1") : QString()),
             params);
@@ -289,11 +291,10 @@ bool DictionaryStore::Zapisz()
     }
     QVariant savedKey;
     // The stored version the user agreed to write over, once asked.
-    lists::ShownValues agreed;
+    lists::RowVersion agreed;
     for (;;) {
         // What the transaction found instead of the entry shown: nothing written.
-        std::optional<lists::ShownFate> notAsShown;
-        lists::ShownValues stored;
+        std::optional<lists::StoredRow> notAsShown;
         try {
             const QVariant key = compound() ? d.joinKey(fieldValues()) : keyToSave();
             db::Params params;
@@ -310,8 +311,8 @@ bool DictionaryStore::Zapisz()
                 if (d.keyKind != KeyKind::Counter && !compound())
                     rs.setValue(d.key.field, lists::TextToRst(key));
             } else {
-                if (rs.eof() && !m_shown.isNull()) {
-                    notAsShown = lists::ShownFate::Gone;
+                if (rs.eof() && m_shown) {
+                    notAsShown = lists::StoredRow{{lists::RowFate::Kind::Deleted}, {}, {}, {}};
                     throw NotAsShown();
                 }
                 if (rs.eof())
@@ -329,17 +330,20 @@ bool DictionaryStore::Zapisz()
             db::Transaction transaction(database);
             // The entry shown, as it was shown: not another entry saved under its key since it was
             // deleted, nor a change saved since by another user that the user was not asked about.
-            if (!m_newEntry && !m_shown.isNull()) {
-                stored = lists::readShownRowAgain(database, d.table, m_shown);
-                const lists::ShownFate fate = lists::shownFate(m_shown, stored);
-                if (fate == lists::ShownFate::Gone || (fate == lists::ShownFate::Changed && stored != agreed)) {
-                    notAsShown = fate;
+            if (!m_newEntry && m_shown) {
+                const lists::StoredRow stored = readShown();
+                if (stored.fate.kind != lists::RowFate::Kind::AsSeen
+                    && (stored.fate.kind != lists::RowFate::Kind::Saved || stored.version.fingerprint != agreed.fingerprint)) {
+                    notAsShown = stored;
                     throw NotAsShown();
                 }
             }
             rs.update();
-            if (!m_newEntry)
-                m_shown = lists::readShownRowAgain(database, d.table, m_shown);
+            // The entry as this save left it is the one shown now.
+            if (!m_newEntry && m_shown) {
+                m_shown->seen = {};
+                m_shown->seen = readShown().version;
+            }
             transaction.commit();
             savedKey = m_newEntry && !compound() ? rs.value(d.key.field) : key;
         } catch (const NotAsShown &) {
@@ -369,17 +373,18 @@ bool DictionaryStore::Zapisz()
         if (!notAsShown)
             break;
         busy.restore();
-        if (*notAsShown == lists::ShownFate::Gone) {
-            m_services.dialogs.message(lists::shownDeletedMessage(shownSubject()), m_description.caption, ui::Buttons::Ok,
-                                       ui::Icon::Information);
+        if (notAsShown->fate.kind != lists::RowFate::Kind::Saved) {
+            m_services.dialogs.message(notAsShownMessage(*notAsShown, QStringLiteral("Nic nie zostało zmienione.")),
+                                       m_description.caption, ui::Buttons::Ok, ui::Icon::Information);
             showAsStored();
             return false;
         }
-        if (m_services.dialogs.message(lists::shownSavedQuestion(shownSubject()), m_description.caption, ui::Buttons::YesNo,
-                                       ui::Icon::Question, ui::Button::No)
+        if (m_services.dialogs.message(notAsShownMessage(*notAsShown, QStringLiteral("Zapisać zmiany z tego okna i zastąpić zmiany tego "
+                                                                               "użytkownika?")),
+                                       m_description.caption, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
             != ui::Button::Yes)
             return false;
-        agreed = stored;
+        agreed = notAsShown->version;
     }
     m_saveEnabled = false;
     const bool wasNew = m_newEntry;
@@ -419,15 +424,14 @@ void DictionaryStore::Usun()
     const QVariant key = shownOnly ? d.joinKey(fieldValues()) : listValue();
     for (;;) {
         std::optional<QString> refusal;
-        std::optional<lists::ShownFate> notAsShown;
+        std::optional<lists::StoredRow> notAsShown;
         try {
             db::Transaction transaction(m_services.database);
             // The entry shown, as it was shown, and the rules read from it as it is stored.
-            if (!m_shown.isNull()) {
-                const lists::ShownFate fate =
-                    lists::shownFate(m_shown, lists::readShownRowAgain(m_services.database, d.table, m_shown));
-                if (fate != lists::ShownFate::Same)
-                    notAsShown = fate;
+            if (m_shown) {
+                const lists::StoredRow stored = readShown();
+                if (stored.fate.kind != lists::RowFate::Kind::AsSeen)
+                    notAsShown = stored;
             }
             if (!notAsShown && d.deleteGuard)
                 refusal = d.deleteGuard(m_services.database, key);
@@ -455,9 +459,11 @@ void DictionaryStore::Usun()
             return;
         }
         if (notAsShown) {
-            m_services.dialogs.message(*notAsShown == lists::ShownFate::Gone ? lists::shownDeletedMessage(shownSubject())
-                                                                             : lists::shownSavedMessage(shownSubject()),
-                                       m_description.caption, ui::Buttons::Ok, ui::Icon::Information);
+            m_services.dialogs.message(
+                notAsShownMessage(*notAsShown, notAsShown->fate.kind == lists::RowFate::Kind::Saved
+                                                   ? QStringLiteral("Nic nie zostało zmienione: sprawdź go i spróbuj ponownie.")
+                                                   : QStringLiteral("Nic nie zostało zmienione.")),
+                m_description.caption, ui::Buttons::Ok, ui::Icon::Information);
             showAsStored();
             return;
         }
@@ -475,10 +481,29 @@ void DictionaryStore::Usun()
     Odczyt();
 }
 
-QString DictionaryStore::shownSubject() const
+QString DictionaryStore::shownKey() const
 {
-    const QString key = compound() ? m_description.joinKey(fieldValues()).toString() : m_values.at(0).toString();
-    return QStringLiteral("Wpis ") + key;
+    return compound() ? m_description.joinKey(fieldValues()).toString() : m_values.at(0).toString();
+}
+
+lists::ShownRowCommand DictionaryStore::shownCommand(const QString &notDone) const
+{
+    lists::ShownRowCommand command;
+    command.database = &m_services.database;
+    command.dialogs = &m_services.dialogs;
+    command.title = m_description.caption;
+    command.seenIn = lists::SeenIn::Window;
+    command.notDone = notDone;
+    return command;
+}
+
+lists::StoredRow DictionaryStore::readShown() const { return lists::readShownRow(shownCommand(), *m_shown); }
+
+QString DictionaryStore::notAsShownMessage(const lists::StoredRow &stored, const QString &notDone) const
+{
+    lists::ShownRow shown = *m_shown;
+    shown.number = shownKey();
+    return lists::shownRowMessage(shownCommand(notDone), shown, stored);
 }
 
 void DictionaryStore::showAsStored()

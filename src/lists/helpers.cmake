@@ -1,8 +1,9 @@
 # Records, periods and the versions of stored rows: no widgets.
 korvelin_add_library(kv_lists_records
-    SOURCES records.h records.cpp row_version.h row_version.cpp listed_row.h listed_row.cpp list_row_check.h list_row_check.cpp
+    SOURCES records.h records.cpp row_version.h row_version.cpp
+            shown_row_check.h shown_row_check.cpp
             shown_row.h shown_row.cpp
-    LIBS kv_core kv_platform_db kv_platform_dialogs kv_platform_formats Qt6::Core)
+    LIBS kv_core kv_schema kv_platform_db kv_platform_dialogs kv_platform_formats Qt6::Core)
 # The window-wide control helpers and the dictionary binding.
 korvelin_add_library(kv_lists_helpers
     SOURCES

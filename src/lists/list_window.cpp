@@ -804,6 +804,26 @@ std::optional<qint64> ListWindow::shownIdentity(int row) const
     return std::nullopt;
 }
 
+QVariant ListWindow::shownVersion(int row, QString *expression) const
+{
+    const QStringList &carried = m_model->query().carried;
+    for (qsizetype i = 0; i < carried.size(); ++i) {
+        if (!isShownVersionExpression(carried.at(i)))
+            continue;
+        if (expression)
+            *expression = carried.at(i);
+        return m_model->carriedValues(row).value(i);
+    }
+    return {};
+}
+
+ShownRow ListWindow::shownRow(int row, const VersionedTable &table, qint32 registerId, const QString &number, RowKind kind) const
+{
+    QString expression;
+    const QVariant version = shownVersion(row, &expression);
+    return shownInRegister(table, kind, registerId, number, shownIdentity(row), version, expression);
+}
+
 QStringList ListWindow::KarSelectedTexts(int column) const
 {
     QStringList out;
@@ -873,15 +893,16 @@ void ListWindow::moveToRegister(qint32 targetRegister, bool move)
     request.mayEditRegister = ctx->mayEditRegister;
     request.periodDefined = ctx->periodDefined;
     request.identity = shownIdentity(row);
+    request.shownVersion = shownVersion(row, &request.shownVersionExpression);
     // The neighbour is read before the list changes: the row after, or before the last one.
     const int neighbour = row + 1 < m_model->rowCount() ? row + 1 : row - 1;
     const QVariantList neighbourKey = m_model->rowKey(neighbour);
+    // The document as the list's page read it (or, in a list that reads no version, as the
+    // command found it once): a try, again after "Ponów", finds it so or writes nothing.
     const auto attempt = [&] {
         ui::BusyCursor busy;
         try {
-            // The document as the command found it, once: a try after "Ponów" finds it so or
-            // writes nothing.
-            if (request.version.isEmpty())
+            if (request.shownVersion.isNull() && request.version.isNull())
                 request.version = readMoveVersion(*m_env.database, request);
         } catch (const std::exception &e) {
             MoveResult failed;

@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "lists/move_register.h"
+#include "lists/shown_row_check.h"
 #include "platform/db/background_row.h"
 #include "platform/grid/copy_text.h"
 #include "platform/grid/list_model.h"
@@ -160,6 +161,13 @@ public:
     // The identity of the row's document as its page read it (the query's carried "Ident");
     // nothing outside the list or where the query carries none.
     std::optional<qint64> shownIdentity(int row) const;
+    // The version of the row as its page read it (the query's carried shownVersionExpression),
+    // and that expression; null and empty where the query carries none.
+    QVariant shownVersion(int row, QString *expression = nullptr) const;
+    // The row as the list showed it, for a command on it: its document or note (`kind`) of
+    // `table` by its register and number, with the identity and version its page read.
+    ShownRow shownRow(int row, const VersionedTable &table, qint32 registerId, const QString &number,
+                      RowKind kind = RowKind::Document) const;
     int currentScreenLine() const;
     void setCurrentRow(int row);
     // Makes the row current and the only marked one, as a click on it does.

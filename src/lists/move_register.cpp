@@ -107,9 +107,9 @@ QString noTargetNumberMessage()
                           "polecenie Parametry rejestru.");
 }
 
-QByteArray readMoveVersion(db::Database &database, const MoveRequest &request)
+RowVersion readMoveVersion(db::Database &database, const MoveRequest &request)
 {
-    return readRowVersion(database, versionsOf(tablesOf(request.list)), {request.sourceRegister, request.number}).fingerprint;
+    return readRowVersion(database, versionsOf(tablesOf(request.list)), {request.sourceRegister, request.number});
 }
 
 MoveResult PrzeniesDoRejestru(db::Database &database, const MoveRequest &r)
@@ -123,42 +123,34 @@ MoveResult PrzeniesDoRejestru(db::Database &database, const MoveRequest &r)
     const ListTables &t = tablesOf(r.list);
     const QString document = str(t.document), key = str(t.key);
     const VersionedTable versions = versionsOf(t);
-    std::optional<ListedDocumentFate> fate;
-    RowVersion stored;
-    // Rolled back unless it commits; a document not the one the list showed gives its fate.
-    const auto write = [&] {
-        db::Transaction transaction(database);
-        // The document the list showed, as the command found it: what is stored under its number
-        // now is read under the write lock, and the rights and rules below are read from it.
-        stored = readRowVersion(database, versions, {r.sourceRegister, r.number});
-        if (listedDocumentGone(stored, r.identity)) {
-            fate = ListedDocumentFate{stored.isNull() ? ListedDocumentFate::Kind::Deleted : ListedDocumentFate::Kind::Replaced, {}};
-        } else if (!r.version.isEmpty() && stored.fingerprint != r.version) {
-            fate = ListedDocumentFate{ListedDocumentFate::Kind::Saved, {}};
-        }
-        if (fate)
-            return;
-        db::Recordset source = database.openRecordset(QStringLiteral("SELECT wskzam, Indoso FROM ") + document + QStringLiteral(" WHERE ") +
-                                                          key + QStringLiteral(" = ? AND Numer = ?"),
-                                                      {r.sourceRegister, r.number});
-        if (source.field(0).toBool()) {
+    ShownRow shown = shownInRegister(versions, RowKind::Document, r.sourceRegister, r.number, r.identity, r.shownVersion,
+                                     r.shownVersionExpression);
+    shown.seen = r.version;
+    ShownRowCommand command;
+    command.database = &database;
+    command.notDone = r.move ? QStringLiteral("Dokumentu nie przeniesiono.") : QStringLiteral("Dokumentu nie skopiowano.");
+    command.userSymbol = r.userSymbol;
+    // The rights and rules are read with the document the list showed, under the write lock.
+    command.read = {QStringLiteral("IFNULL(wskzam, 0)"), QStringLiteral("Indoso")};
+    // Rolled back unless it commits.
+    const auto write = [&](const StoredRow &source) {
+        if (source.values.at(0).toLongLong() != 0) {
             result.refusal = closedDocumentMessage();
-            return;
+            return false;
         }
-        if (r.editOwnOnly && source.field(1).toString() != r.userSymbol) {
+        if (r.editOwnOnly && source.values.at(1).toString() != r.userSymbol) {
             result.refusal = otherUsersDocumentMessage();
-            return;
+            return false;
         }
-        source.close();
         if (shell::ZamknietyRejestr(database, t.kind, r.targetRegister, quint8(r.today.month()), qint16(r.today.year()))) {
             result.refusal = shell::closedPeriodMessage(database, t.kind, r.targetRegister, r.today);
-            return;
+            return false;
         }
         // Taken under the write lock: nobody else can take it before the commit.
         const QString number = shell::NumerNastepny(database, t.kind, r.targetRegister, r.today);
         if (!shell::isValidNumber(number)) {
             result.refusal = noTargetNumberMessage();
-            return;
+            return false;
         }
         const QList<Replacement> dated = {{key, r.targetRegister},
                                           {QStringLiteral("Numer"), number},
@@ -198,26 +190,20 @@ MoveResult PrzeniesDoRejestru(db::Database &database, const MoveRequest &r)
                      {{QStringLiteral("rejestr"), r.targetRegister}, {QStringLiteral("Numer"), number}}, attachmentWhere, attachmentKey,
                      {QStringLiteral("serial")});
         }
-        transaction.commit();
-        result.done = true;
         result.newNumber = number;
+        return true;
     };
     try {
-        write();
+        const ShownRowTry tried = tryShownRow(command, shown, write);
+        result.done = tried.written;
+        if (!tried.written)
+            result.newNumber.clear();
+        if (tried.stored.fate.kind != RowFate::Kind::AsSeen)
+            result.stale = shownRowMessage(command, shown, tried.stored);
     } catch (const std::exception &e) {
+        result.newNumber.clear();
         result.error = QString::fromLocal8Bit(e.what());
         result.locked = core::lockedByAnotherUser(e);
-    }
-    // Where the document went is looked up with the write lock given back.
-    if (fate) {
-        try {
-            if (fate->kind != ListedDocumentFate::Kind::Saved)
-                fate = findListedDocument(database, versions, r.identity, stored, {r.sourceRegister, r.number});
-        } catch (const std::exception &) {
-            // Where it went could not be read: told as gone from its number, as found.
-        }
-        result.stale = listedDocumentMessage(r.number, *fate, r.move ? QStringLiteral("Dokumentu nie przeniesiono.")
-                                                                      : QStringLiteral("Dokumentu nie skopiowano."));
     }
     return result;
 }

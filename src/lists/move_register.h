@@ -7,10 +7,9 @@
 // takes the write lock at its start, so two users never take one number, and a failure anywhere
 // leaves the document whole where it was.
 
-#include "lists/listed_row.h"
+#include "lists/shown_row_check.h"
 #include "shell/numbering.h"
 
-#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -49,9 +48,13 @@ struct MoveRequest {
     // The identity of the document as the list showed it: nothing is moved or copied unless the
     // document under `number` is that one. Empty: the document under `number`.
     std::optional<qint64> identity;
-    // The document's version as the command found it when it started (readMoveVersion): a try
-    // (again after "Ponów") moves or copies it only while it is stored so. Empty: not compared.
-    QByteArray version;
+    // The document's version as the list's page read it (ListWindow::shownVersion): a try (again
+    // after "Ponów") moves or copies it only while it is stored so. Null: not compared.
+    QVariant shownVersion;
+    QString shownVersionExpression;
+    // Or its whole version as the command found it when it started (readMoveVersion). Null: not
+    // compared.
+    RowVersion version;
 };
 
 struct MoveResult {
@@ -76,7 +79,7 @@ QString noTargetNumberMessage();
 
 // The version of the document stored under the request's register and number now, for
 // MoveRequest::version. Throws db::Error.
-QByteArray readMoveVersion(db::Database &database, const MoveRequest &request);
+RowVersion readMoveVersion(db::Database &database, const MoveRequest &request);
 
 MoveResult PrzeniesDoRejestru(db::Database &database, const MoveRequest &request);
 

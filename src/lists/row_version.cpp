@@ -78,7 +78,7 @@ QString columnText(sqlite3_stmt *stmt, int column)
 }
 
 struct KindWords {
-    const char16_t *subject;  // "Dokument nr", "Kontrahent nr"
+    const char16_t *subject;  // "Dokument nr", "Kontrahent nr"; "Wpis", "Użytkownik" for a row named by its code
     const char16_t *saved;    // "został zapisany"
     const char16_t *it;       // "go", "jej"
     const char16_t *object;   // "dokument", the object of "Zapisać"
@@ -88,25 +88,85 @@ struct KindWords {
     const char16_t *newOne;   // "nowy", "nowa": saved again as what
     const char16_t *moved;    // "został przeniesiony"
     const char16_t *asWhat;   // "dokumentem", "notatką": what it is now
+    const char16_t *its;      // "jego", "jej"
+    const char16_t *keyWord;  // "numerem", "kodem", "symbolem": under what another row was stored
+    const char16_t *another;  // "inny dokument", "inną notatkę": what was stored under it
+    const char16_t *listed;   // "dokumenty takie, jakie są zapisane": how a list shows them now
 };
 
 KindWords wordsOf(RowKind kind)
 {
     switch (kind) {
     case RowKind::Note:
-        return {u"Notatka nr",   u"została zapisana", u"jej", u"notatkę", u"została usunięta", u"ją", u"nową notatkę", u"nowa",
-                u"została przeniesiona", u"notatką"};
+        return {u"Notatka nr",   u"została zapisana", u"jej", u"notatkę",  u"została usunięta", u"ją", u"nową notatkę", u"nowa",
+                u"została przeniesiona", u"notatką", u"jej", u"numerem", u"inną notatkę", u"notatki takie, jakie są zapisane"};
     case RowKind::Contractor:
         return {u"Kontrahent nr", u"został zapisany", u"go", u"kontrahenta", u"został usunięty", u"go", u"nowego kontrahenta",
-                u"nowy", u"został przeniesiony", u"kontrahentem"};
+                u"nowy", u"został przeniesiony", u"kontrahentem", u"jego", u"numerem", u"innego kontrahenta",
+                u"kontrahentów takich, jacy są zapisani"};
     case RowKind::Representative:
         return {u"Przedstawiciel nr", u"został zapisany", u"go", u"przedstawiciela", u"został usunięty", u"go",
-                u"nowego przedstawiciela", u"nowy", u"został przeniesiony", u"przedstawicielem"};
+                u"nowego przedstawiciela", u"nowy", u"został przeniesiony", u"przedstawicielem", u"jego", u"numerem",
+                u"innego przedstawiciela", u"przedstawicieli takich, jacy są zapisani"};
+    case RowKind::Entry:
+        return {u"Wpis", u"został zapisany", u"go", u"wpis", u"został usunięty", u"go", u"nowy wpis", u"nowy", u"został przeniesiony",
+                u"wpisem", u"jego", u"kodem", u"inny wpis", u"wpisy takie, jakie są zapisane"};
+    case RowKind::User:
+        return {u"Użytkownik", u"został zapisany", u"go", u"użytkownika", u"został usunięty", u"go", u"nowego użytkownika", u"nowy",
+                u"został przeniesiony", u"użytkownikiem", u"jego", u"symbolem", u"innego użytkownika",
+                u"użytkowników takich, jacy są zapisani"};
     case RowKind::Document:
         break;
     }
     return {u"Dokument nr", u"został zapisany", u"go", u"dokument", u"został usunięty", u"go", u"nowy dokument", u"nowy",
-            u"został przeniesiony", u"dokumentem"};
+            u"został przeniesiony", u"dokumentem", u"jego", u"numerem", u"inny dokument", u"dokumenty takie, jakie są zapisane"};
+}
+
+// When the user saw the row: "po odczytaniu listy", "po otwarciu go w tym oknie".
+QString sinceText(const KindWords &w, SeenIn seenIn)
+{
+    switch (seenIn) {
+    case SeenIn::List: return QStringLiteral("po odczytaniu listy");
+    case SeenIn::Calendar: return QStringLiteral("po odczytaniu kalendarza");
+    case SeenIn::Window: break;
+    }
+    return QStringLiteral("po otwarciu ") + QString::fromUtf16(w.it) + QStringLiteral(" w tym oknie");
+}
+
+QString subjectText(const KindWords &w, const QString &number) { return QString::fromUtf16(w.subject) + u' ' + number + u' '; }
+
+const QString kByAnyone = QStringLiteral(" (przez innego użytkownika lub w innym oknie) ");
+
+// Another user's save since the row was seen, by whom and when where the versions tell it.
+QString savedStatement(const KindWords &w, const QString &number, const RowVersion &seen, const RowVersion &stored,
+                       const QString &userSymbol, QStringView written, SeenIn seenIn, bool *byUser)
+{
+    // Who saved it and when, as far as the row holds them: a write that left them as they were
+    // (a status changed from a list) has no saver or moment of its own in the row. A row seen by
+    // its version alone (a list's digest), or one that keeps neither, tells nothing of them.
+    const bool known = !seen.isNull() && !stored.isNull()
+                       && !(seen.savedBy.isEmpty() && seen.stamp.isEmpty() && stored.savedBy.isEmpty() && stored.stamp.isEmpty());
+    const bool moved = known && (stored.savedBy != seen.savedBy || stored.stamp != seen.stamp);
+    // The user's own symbol (compared as the database compares symbols, whatever their case):
+    // another window of this program, or the same user at another desk.
+    const bool own = moved && !userSymbol.isEmpty() && stored.savedBy.compare(userSymbol, Qt::CaseInsensitive) == 0;
+    if (byUser)
+        *byUser = own;
+    QString text = subjectText(w, number) + written.toString()
+                   + (own     ? QStringLiteral(" w innym oknie (lub przez Ciebie na innym stanowisku)")
+                      : known ? QStringLiteral(" przez innego użytkownika")
+                              : QStringLiteral(" przez innego użytkownika (lub w innym oknie)"));
+    QString details;
+    if (moved) {
+        if (!stored.savedBy.isEmpty() && !own)
+            details += QStringLiteral(" (") + stored.savedBy + u')';
+        if (const QDateTime at = stored.savedAt(); at.isValid())
+            details += QStringLiteral(" dnia ") + at.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" o godz. ")
+                       + at.toString(QStringLiteral("HH:mm"));
+    }
+    if (!details.isEmpty())
+        text += details + u',';
+    return text + u' ' + sinceText(w, seenIn) + QStringLiteral(". ");
 }
 
 // Where the columns of a statement go in a row's version, told by their names once for all the
@@ -275,29 +335,39 @@ bool settledSince(const RowVersion &loaded, const RowVersion &stored)
 QString savedSinceStatement(RowKind kind, const QString &number, const RowVersion &loaded, const RowVersion &stored,
                             const QString &userSymbol, QStringView written, bool *byUser)
 {
+    return savedStatement(wordsOf(kind), number, loaded, stored, userSymbol, written, SeenIn::Window, byUser);
+}
+
+QString rowFateStatement(RowKind kind, const QString &number, const RowFate &fate, SeenIn seenIn, const RowVersion &seen,
+                         const RowVersion &stored, const QString &userSymbol, QStringView written)
+{
     const KindWords w = wordsOf(kind);
-    // Who saved it and when, as far as the row holds them: a write that left them as they were
-    // (a status changed from a list) has no saver or moment of its own in the row.
-    const bool moved = stored.savedBy != loaded.savedBy || stored.stamp != loaded.stamp;
-    // The user's own symbol (compared as the database compares symbols, whatever their case):
-    // another window of this program, or the same user at another desk.
-    const bool own = moved && !userSymbol.isEmpty() && stored.savedBy.compare(userSymbol, Qt::CaseInsensitive) == 0;
-    if (byUser)
-        *byUser = own;
-    QString text = QString::fromUtf16(w.subject) + u' ' + number + u' ' + written.toString()
-                   + (own ? QStringLiteral(" w innym oknie (lub przez Ciebie na innym stanowisku)")
-                          : QStringLiteral(" przez innego użytkownika"));
-    QString details;
-    if (moved) {
-        if (!stored.savedBy.isEmpty() && !own)
-            details += QStringLiteral(" (") + stored.savedBy + u')';
-        if (const QDateTime at = stored.savedAt(); at.isValid())
-            details += QStringLiteral(" dnia ") + at.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" o godz. ")
-                       + at.toString(QStringLiteral("HH:mm"));
+    const QString since = sinceText(w, seenIn);
+    switch (fate.kind) {
+    case RowFate::Kind::AsSeen: return {};
+    case RowFate::Kind::Deleted: return subjectText(w, number) + QString::fromUtf16(w.deleted) + kByAnyone + since + QStringLiteral(". ");
+    case RowFate::Kind::Replaced:
+        return subjectText(w, number) + QString::fromUtf16(w.deleted) + kByAnyone + since + QStringLiteral(", a pod ")
+               + QString::fromUtf16(w.its) + u' ' + QString::fromUtf16(w.keyWord) + QStringLiteral(" zapisano ")
+               + QString::fromUtf16(w.another) + QStringLiteral(". ");
+    case RowFate::Kind::Moved:
+        return subjectText(w, number) + QString::fromUtf16(w.moved) + kByAnyone + since + QStringLiteral(" i jest teraz ")
+               + QString::fromUtf16(w.asWhat) + QStringLiteral(" nr ") + fate.place.number + QStringLiteral(" w rejestrze „")
+               + fate.place.registerName + QStringLiteral("”. ");
+    case RowFate::Kind::Saved: break;
     }
-    if (!details.isEmpty())
-        text += details + u',';
-    return text + QStringLiteral(" po otwarciu ") + QString::fromUtf16(w.it) + QStringLiteral(" w tym oknie. ");
+    return savedStatement(w, number, seen, stored, userSymbol, written.isEmpty() ? QStringView(w.saved) : written, seenIn,
+                          nullptr);
+}
+
+QString rowFateMessage(RowKind kind, const QString &number, const RowFate &fate, SeenIn seenIn, QStringView notDone,
+                       const RowVersion &seen, const RowVersion &stored, const QString &userSymbol)
+{
+    const QString text = QString(rowFateStatement(kind, number, fate, seenIn, seen, stored, userSymbol) + notDone).trimmed();
+    if (seenIn == SeenIn::Window)
+        return text;
+    return text + (seenIn == SeenIn::List ? QStringLiteral(" Lista pokazuje teraz ") : QStringLiteral(" Kalendarz pokazuje teraz "))
+           + QString::fromUtf16(wordsOf(kind).listed) + u'.';
 }
 
 QStringView documentWrittenSince(const RowVersion &loaded, const RowVersion &stored)
@@ -377,10 +447,7 @@ RowVersion savedAgainAsNew()
 
 QString deletedSinceStatement(RowKind kind, const QString &number)
 {
-    const KindWords w = wordsOf(kind);
-    return QString::fromUtf16(w.subject) + u' ' + number + u' ' + QString::fromUtf16(w.deleted)
-           + QStringLiteral(" (przez innego użytkownika lub w innym oknie) po otwarciu ") + QString::fromUtf16(w.it)
-           + QStringLiteral(" w tym oknie. ");
+    return rowFateStatement(kind, number, {RowFate::Kind::Deleted}, SeenIn::Window);
 }
 
 QString deletedSinceQuestion(RowKind kind, const QString &number)
@@ -437,11 +504,7 @@ GoneRow findGoneRow(db::Database &database, const VersionedTable &table, const R
 
 QString movedSinceStatement(RowKind kind, const QString &number, const RowPlace &place)
 {
-    const KindWords w = wordsOf(kind);
-    return QString::fromUtf16(w.subject) + u' ' + number + u' ' + QString::fromUtf16(w.moved)
-           + QStringLiteral(" (przez innego użytkownika lub w innym oknie) po otwarciu ") + QString::fromUtf16(w.it)
-           + QStringLiteral(" w tym oknie i jest teraz ") + QString::fromUtf16(w.asWhat) + QStringLiteral(" nr ") + place.number
-           + QStringLiteral(" w rejestrze „") + place.registerName + QStringLiteral("”. ");
+    return rowFateStatement(kind, number, {RowFate::Kind::Moved, place}, SeenIn::Window);
 }
 
 QString movedSinceMessage(RowKind kind, const QString &number, const RowPlace &place)

@@ -111,8 +111,9 @@ bool savedSince(const RowVersion &loaded, const RowVersion &stored);
 // True when another user settled the row since `loaded` was read.
 bool settledSince(const RowVersion &loaded, const RowVersion &stored);
 
-// What the question calls the row.
-enum class RowKind { Document, Note, Contractor, Representative };
+// What the question calls the row: a document, a note, a contractor or a representative by its
+// number, a dictionary's entry by its code, a program user by his symbol.
+enum class RowKind { Document, Note, Contractor, Representative, Entry, User };
 
 // The question asked when another user saved the row since it was loaded, naming the row by its
 // number (a document's or note's number, a contractor's or representative's key, as its editor
@@ -180,6 +181,38 @@ struct RowPlace {
     QString registerName;
     QString number;
 };
+
+// What became of a row since its user saw it.
+struct RowFate {
+    enum class Kind {
+        AsSeen,    // stored as seen
+        Deleted,   // no row holds it any more
+        Replaced,  // deleted, and another row stored under its number (or code) since
+        Moved,     // stored under another register or number: `place`
+        Saved,     // stored where it was, saved by another user (or in another window) since
+    };
+    Kind kind = Kind::AsSeen;
+    RowPlace place = {};
+};
+
+// Where the user saw the row, which what is told of it names: opened in an editor or a window of
+// its own ("po otwarciu go w tym oknie"), in a list or a picker ("po odczytaniu listy"), or in the
+// calendar ("po odczytaniu kalendarza").
+enum class SeenIn { Window, List, Calendar };
+
+// What is told of a row that is not stored as its user saw it, in the editors' words, ending in a
+// blank: "Dokument nr 12 został usunięty (przez innego użytkownika lub w innym oknie) po
+// odczytaniu listy, a pod jego numerem zapisano inny dokument. ". A save since names who saved
+// and when where both versions are known (`seen` as the user saw the row, `stored` as it is
+// stored) and the stamps of the save moved, a save under `userSymbol` as one from another window;
+// `written` says how it was written ("został rozliczony"), empty for the kind's own word.
+QString rowFateStatement(RowKind kind, const QString &number, const RowFate &fate, SeenIn seenIn,
+                         const RowVersion &seen = {}, const RowVersion &stored = {}, const QString &userSymbol = {},
+                         QStringView written = {});
+// The whole message: the statement, then `notDone` (what the command left undone: "Nic nie
+// zostało usunięte."), then, for a list or the calendar, that it shows the rows as stored now.
+QString rowFateMessage(RowKind kind, const QString &number, const RowFate &fate, SeenIn seenIn, QStringView notDone,
+                       const RowVersion &seen = {}, const RowVersion &stored = {}, const QString &userSymbol = {});
 
 // The row `loaded` was read from, found by its identity once it is no longer stored under the key
 // it was read by: moved into another register, or given another number, since. Nothing where no

@@ -191,8 +191,8 @@ TEST_F(ContractorWindowsTest, DeleteNamesAndRemovesOnlyTheStoredContractorAskedA
     ASSERT_GE(dialogs.shown().size(), 2);
     EXPECT_EQ(dialogs.shown().at(dialogs.shown().size() - 2).text,
               "Kontrahent: Beta Sp. z o.o. zostanie usunięty. Usunąć kontrahenta?");
-    EXPECT_EQ(dialogs.last().text, "Kontrahent nr 2 został zapisany przez innego użytkownika (lub w innym oknie) po "
-                                   "otwarciu go w tym oknie. Nic nie zostało zmienione: sprawdź go i spróbuj ponownie.");
+    EXPECT_EQ(dialogs.last().text, "Kontrahent nr 2 został zapisany przez innego użytkownika po odczytaniu listy. Nic nie "
+                                   "zostało usunięte. Lista pokazuje teraz kontrahentów takich, jacy są zapisani.");
     EXPECT_EQ(names(*list), QStringList({"Acme", "Beta Sp. z o.o.", "Gamma", "Delta", "Omega"}));
     EXPECT_EQ(current(*list), "Beta Sp. z o.o.");
     dialogs.onShown([](const ui::ScriptedDialogs::Shown &) {});
@@ -204,7 +204,8 @@ TEST_F(ContractorWindowsTest, DeleteNamesAndRemovesOnlyTheStoredContractorAskedA
     list->cmdUsun_Click();
     EXPECT_EQ(dialogs.shown().size(), shown + 1);
     EXPECT_EQ(dialogs.last().text, "Kontrahent nr 3 został usunięty (przez innego użytkownika lub w innym oknie) po "
-                                   "otwarciu go w tym oknie. Nic nie zostało zmienione.");
+                                   "odczytaniu listy. Nic nie zostało usunięte. Lista pokazuje teraz kontrahentów takich, "
+                                   "jacy są zapisani.");
     EXPECT_EQ(names(*list), QStringList({"Acme", "Beta Sp. z o.o.", "Delta", "Omega"}));
 
     // The other desk's write lock: "Anuluj" deletes nothing and reports no error.

@@ -9,24 +9,21 @@ namespace {
 
 const QString kTitle = QStringLiteral("Komunikat");
 
-// The rules the delete reads from the stored document.
+// The rules the delete reads with the stored document.
 struct StoredRules {
     QDate data;
     bool closed = false;
     QString owner;
 };
 
-StoredRules readRules(db::Database &database, const lists::VersionedTable &table, const lists::ShownRow &shown)
+const QStringList kRuleColumns = {QStringLiteral("Data"), QStringLiteral("IFNULL(wskzam, 0)"), QStringLiteral("Indoso")};
+
+StoredRules rulesOf(const lists::StoredRow &stored)
 {
     StoredRules rules;
-    database.forEachRow(QStringLiteral("SELECT Data, IFNULL(wskzam, 0), Indoso FROM ") + table.table + QStringLiteral(" WHERE ")
-                            + table.key.at(0) + QStringLiteral(" = ? AND ") + table.key.at(1) + QStringLiteral(" = ?"),
-                        shown.key(), [&rules](const QVariantList &row) {
-                            rules.data = QDate::fromString(row.at(0).toString().left(10), Qt::ISODate);
-                            rules.closed = row.at(1).toLongLong() != 0;
-                            rules.owner = row.at(2).toString();
-                            return false;
-                        });
+    rules.data = QDate::fromString(stored.values.value(0).toString().left(10), Qt::ISODate);
+    rules.closed = stored.values.value(1).toLongLong() != 0;
+    rules.owner = stored.values.value(2).toString();
     return rules;
 }
 
@@ -57,9 +54,9 @@ QString documentDeleteQuestion(const QString &number)
     return QStringLiteral("Dokument: ") + number + QStringLiteral(" zostanie usunięty. Usunąć dokument?");
 }
 
-DocumentDeleteOutcome deleteShownDocument(const DocumentDelete &d, const lists::ShownRow &shown)
+DocumentDeleteOutcome deleteShownDocument(const DocumentDelete &d, lists::ShownRow shown)
 {
-    if (shown.number.isEmpty())
+    if (shown.number.isEmpty() || shown.key.size() < 2)
         return DocumentDeleteOutcome::Nothing;
     db::Database &database = *d.database;
     ui::DialogService &dialogs = *d.dialogs;
@@ -71,23 +68,26 @@ DocumentDeleteOutcome deleteShownDocument(const DocumentDelete &d, const lists::
     command.database = &database;
     command.dialogs = &dialogs;
     command.title = kTitle;
-    command.table = d.table;
     command.notDone = QStringLiteral("Nic nie zostało usunięte.");
+    command.userSymbol = d.userSymbol;
+    command.read = kRuleColumns;
 
-    std::optional<lists::RowVersion> asked;
-    StoredRules rules;
+    // The document as stored, with its rules in the same read: one deleted or moved meanwhile is
+    // told as such, never judged by the rules of no document.
+    std::optional<lists::StoredRow> asked;
     try {
-        asked = lists::readShownRow(command, shown);
+        asked = lists::checkShownRow(command, shown);
         if (!asked)
             return DocumentDeleteOutcome::Changed;
-        rules = readRules(database, *d.table, shown);
     } catch (const std::exception &) {
         return DocumentDeleteOutcome::Nothing;
     }
-    const auto lastNumber = [&d, &database, &shown](const QDate &data, const shell::NumberingReport &report) {
+    const StoredRules rules = rulesOf(*asked);
+    const qint32 registerId = shown.key.at(0).toInt();
+    const auto lastNumber = [&d, &database, registerId](const QDate &data, const shell::NumberingReport &report) {
         qint32 lastSequence = 0;
         QDate lastDate;
-        return shell::NumerOstatni(database, d.kind, shown.registerId, data, lastSequence, lastDate, report);
+        return shell::NumerOstatni(database, d.kind, registerId, data, lastSequence, lastDate, report);
     };
     const auto notLast = [&d, &dialogs](const QString &last) {
         return dialogs.message(d.notLastQuestion(last), kTitle, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No) ==
@@ -112,6 +112,14 @@ DocumentDeleteOutcome deleteShownDocument(const DocumentDelete &d, const lists::
     const QString last = lastNumber(rules.data, d.numbering);
     const bool wasLast = last == shown.number;
     if (!wasLast) {
+        // The period's last number was read after the document: one deleted or moved in between
+        // is told as such, not as a document that is not the last.
+        try {
+            if (!lists::checkShownRow(command, shown))
+                return DocumentDeleteOutcome::Changed;
+        } catch (const std::exception &) {
+            return DocumentDeleteOutcome::Nothing;
+        }
         if (!d.numbersEditable)
             return notLast(last);
         if (dialogs.message(editableNumbersDeleteQuestion(), kTitle, ui::Buttons::YesNo, ui::Icon::Information, ui::Button::No) !=
@@ -122,12 +130,12 @@ DocumentDeleteOutcome deleteShownDocument(const DocumentDelete &d, const lists::
         ui::Button::Yes)
         return DocumentDeleteOutcome::Nothing;
 
-    // Under the write lock the rules are read again from the stored document: the month may have
+    // Under the write lock the rules are read again with the stored document: the month may have
     // been closed, or a later document saved, while the questions waited.
     Broken broken = Broken::None;
     QString lastNow;
-    const lists::ShownRowWrite written = lists::writeShownRow(command, shown, *asked, [&](const lists::RowVersion &) {
-        const StoredRules now = readRules(database, *d.table, shown);
+    const lists::ShownRowWrite written = lists::writeShownRow(command, shown, [&](const lists::StoredRow &stored) {
+        const StoredRules now = rulesOf(stored);
         broken = brokenBy(now);
         if (broken == Broken::None && wasLast && !d.numbersEditable) {
             lastNow = lastNumber(now.data, {});

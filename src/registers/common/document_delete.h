@@ -1,13 +1,14 @@
 #pragma once
 
 // Deleting a register's document from its list. The document is the one the list showed (its
-// identity), and the rules are read from the stored document: the rights, its closed month, its
-// owner for a user who deletes only his own documents, and whether it is the last number of its
-// numbering period. The user confirms; then one transaction that takes the write lock deletes it
-// once it finds that document still stored as it was asked about, reading those rules again.
-// Either all of it is deleted or nothing. No widgets here.
+// identity), in the version the list read with its page, and the rules are read with the stored
+// document in one statement: its closed month, its owner for a user who deletes only his own
+// documents, and whether it is the last number of its numbering period. The user confirms; then
+// one transaction that takes the write lock deletes it once it finds that document still stored
+// as it was asked about, reading those rules again with it. A document gone meanwhile is told as
+// gone. Either all of it is deleted or nothing. No widgets here.
 
-#include "lists/list_row_check.h"
+#include "lists/shown_row_check.h"
 #include "platform/ui/dialogs.h"
 #include "shell/numbering.h"
 
@@ -20,7 +21,6 @@ namespace kv::registers {
 struct DocumentDelete {
     db::Database *database = nullptr;
     ui::DialogService *dialogs = nullptr;
-    const lists::VersionedTable *table = nullptr;  // the documents' table, keyed by register and number
     shell::RegisterKind kind = shell::RegisterKind::Correspondence;
     bool readOnly = false;         // the user may only view the register: told so, nothing is deleted
     bool numbersEditable = false;  // users may edit the register's numbers
@@ -46,7 +46,7 @@ enum class DocumentDeleteOutcome {
 // Deletes the document the list showed, after the checks and questions. Database errors of the
 // reads before the questions end the delete quietly; those of the transaction are thrown, with
 // nothing deleted.
-DocumentDeleteOutcome deleteShownDocument(const DocumentDelete &d, const lists::ShownRow &shown);
+DocumentDeleteOutcome deleteShownDocument(const DocumentDelete &d, lists::ShownRow shown);
 
 QString closedDocumentDeleteMessage();
 QString notOwnDocumentDeleteMessage();

@@ -13,7 +13,6 @@ KorDeleteOutcome korDeleteEntry(const KorDeleteServices &s, const lists::ShownRo
     DocumentDelete d;
     d.database = s.database;
     d.dialogs = s.dialogs;
-    d.table = &korEntryVersions();
     d.kind = shell::RegisterKind::Correspondence;
     d.readOnly = s.readOnly;
     d.numbersEditable = s.numbersEditable;
@@ -25,12 +24,12 @@ KorDeleteOutcome korDeleteEntry(const KorDeleteServices &s, const lists::ShownRo
                QStringLiteral("). Możesz poprawić dokument z niezamkniętego miesiąca. Chcesz poprawić dokument teraz?");
     };
     d.deleteRows = [](db::Database &database, const lists::ShownRow &shown) {
-        database.execute(QStringLiteral("DELETE FROM kvkor WHERE Indrko = ? AND Numer = ?"), shown.key());
+        database.execute(QStringLiteral("DELETE FROM kvkor WHERE Indrko = ? AND Numer = ?"), shown.key);
         database.execute(QStringLiteral("UPDATE kvkor SET OdpIndrko = NULL, OdpNumer = NULL WHERE OdpIndrko = ? AND OdpNumer = ?"),
-                         shown.key());
+                         shown.key);
         database.execute(QStringLiteral("UPDATE kvkor SET WymIndrko = NULL, WymNumer = NULL WHERE WymIndrko = ? AND WymNumer = ?"),
-                         shown.key());
-        shell::ZrodloKasuj(database, {QStringLiteral("KVKOR"), shown.registerId, shown.number, 0});
+                         shown.key);
+        shell::ZrodloKasuj(database, {QStringLiteral("KVKOR"), shown.key.at(0).toInt(), shown.number, 0});
     };
     try {
         return deleteShownDocument(d, entry);

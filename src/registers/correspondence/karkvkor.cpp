@@ -8,6 +8,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/plain_text.h"
 #include "registers/correspondence/entry_delete.h"
+#include "registers/correspondence/entry_save.h"
 #include "shell/register_guards.h"
 #include "shell/working_state.h"
 
@@ -235,7 +236,7 @@ void karKVKOR::cmdUsun_Click()
     s.numbering.warning = [this](const QString &message) {
         environment().dialogs->message(message, QString(), ui::Buttons::Ok, ui::Icon::Warning);
     };
-    const lists::ShownRow entry{reg.Indrko, model()->value(row, KorNumer).toString(), shownIdentity(row)};
+    const lists::ShownRow entry = shownRow(row, korEntryVersions(), reg.Indrko, model()->value(row, KorNumer).toString());
     // The neighbour is read before the list changes.
     const int neighbour = rowAfterDelete();
     const QVariant neighbourKey = neighbour >= 0 ? model()->value(neighbour, KorNumer) : QVariant();

@@ -247,7 +247,6 @@ DocumentDeleteOutcome deleteUpoDocument(const UpoDeleteServices &s, const lists:
     DocumentDelete d;
     d.database = s.database;
     d.dialogs = s.dialogs;
-    d.table = &upoDocumentVersions();
     d.kind = kOther;
     d.readOnly = s.readOnly;
     d.numbersEditable = s.numbersEditable;
@@ -255,9 +254,9 @@ DocumentDeleteOutcome deleteUpoDocument(const UpoDeleteServices &s, const lists:
     d.userSymbol = s.userSymbol;
     d.notLastQuestion = [](const QString &) { return upoDeleteNotLastQuestion(); };
     d.deleteRows = [](db::Database &database, const lists::ShownRow &row) {
-        database.execute(QStringLiteral("DELETE FROM kvupo WHERE Indrup = ? AND Numer = ?"), row.key());
+        database.execute(QStringLiteral("DELETE FROM kvupo WHERE Indrup = ? AND Numer = ?"), row.key);
         // The links go with their document, so a later document of that number starts without them.
-        shell::ZrodloKasuj(database, {QStringLiteral("KVUPO"), row.registerId, row.number, 0});
+        shell::ZrodloKasuj(database, {QStringLiteral("KVUPO"), row.key.at(0).toInt(), row.number, 0});
     };
     return deleteShownDocument(d, shown);
 }

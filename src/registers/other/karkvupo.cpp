@@ -6,6 +6,7 @@
 #include "platform/grid/list_model.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
+#include "registers/other/document.h"
 #include "registers/other/document_save.h"
 #include "shell/register_guards.h"
 #include "shell/working_state.h"
@@ -228,7 +229,7 @@ void karKVUPO::cmdUsun_Click()
     s.numbersEditable = m_services.state && m_services.state->UpoRejestr.NumEdycja;
     s.editOwnOnly = m_services.editOwnOnly && m_services.editOwnOnly();
     s.userSymbol = m_services.userSymbol ? m_services.userSymbol() : QString();
-    const lists::ShownRow shown{id, currentNumber(), shownIdentity(row)};
+    const lists::ShownRow shown = shownRow(row, upoDocumentVersions(), id, currentNumber());
     // The row the list moves to: the next one, or the one before when the document is the last.
     const int neighbour = rowAfterDelete();
     const QString next =

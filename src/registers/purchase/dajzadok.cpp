@@ -10,6 +10,7 @@
 #include "platform/grid/list_model.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/twips.h"
+#include "registers/purchase/document.h"
 #include "shell/mdi_menu.h"
 #include "shell/window_registry.h"
 
@@ -343,22 +344,39 @@ void DocumentPicker::Wpisz(const QString &mode)
         return;
     ui::BusyCursor busy;
     bool accepted = false;
-    std::optional<lists::ListedDocumentFate> gone;
     // The document's own register: the list may hold every register's documents.
     const qint32 registerId = model()->value(row, 0).toInt();
     const QString number = model()->value(row, documentPickerNumberColumn(m_pickerKind)).toString();
+    lists::ShownRowCommand command;
+    command.database = environment().database;
+    command.dialogs = environment().dialogs;
+    command.title = windowTitle();
+    command.notDone = QStringLiteral("Dokumentu nie wpisano.");
+    bool told = false;
     if (shell::PickerReceiver *asking = receiver()) {
         try {
-            // The document the row showed: a purchase document by its identity, a sales document
-            // (which keeps none) by what the row shows of it.
-            const std::optional<qint64> identity = shownIdentity(row);
-            gone = purchase() ? std::nullopt : salesRowChanged(row);
+            // The document the row showed: a purchase document by its identity and the version
+            // the page read, a sales document (which keeps neither) by what the row shows of it.
             std::optional<PickedDocument> picked;
-            if (!gone)
-                picked = readPickedDocument(*environment().database, m_pickerKind, registerId, number, identity);
-            if (!picked && !gone)
-                gone = purchase() && identity ? pickedDocumentFate(*environment().database, registerId, number, identity)
-                                              : lists::ListedDocumentFate{};
+            if (purchase()) {
+                lists::ShownRow shown = shownRow(row, zakDocumentVersions(), registerId, number);
+                // What is told comes without the hourglass.
+                busy.restore();
+                told = !lists::checkShownRow(command, shown);
+                if (!told)
+                    picked = readPickedDocument(*environment().database, m_pickerKind, registerId, number, shown.identity);
+                // Gone between the check and the read: told so.
+                if (!told && !picked)
+                    told = !lists::checkShownRow(command, shown);
+            } else if (const std::optional<lists::RowFate> fate = salesRowChanged(row)) {
+                busy.restore();
+                environment().dialogs->message(
+                    lists::rowFateMessage(lists::RowKind::Document, number, *fate, lists::SeenIn::List, command.notDone),
+                    windowTitle(), ui::Buttons::Ok, ui::Icon::Information);
+                told = true;
+            } else {
+                picked = readPickedDocument(*environment().database, m_pickerKind, registerId, number);
+            }
             if (picked) {
                 QString handedMode = mode;
                 try {
@@ -375,10 +393,7 @@ void DocumentPicker::Wpisz(const QString &mode)
             // A document that cannot be read is not handed over.
         }
     }
-    if (gone) {
-        busy.restore();
-        environment().dialogs->message(lists::listedDocumentMessage(number, *gone, u"Dokumentu nie wpisano."), windowTitle(),
-                                       ui::Buttons::Ok, ui::Icon::Information);
+    if (told) {
         KarRefreshRow(QStringLiteral("popraw"), QVariant(model()->rowKey(row)));
         return;
     }
@@ -387,15 +402,15 @@ void DocumentPicker::Wpisz(const QString &mode)
     closeSearch();
 }
 
-std::optional<lists::ListedDocumentFate> DocumentPicker::salesRowChanged(int row) const
+std::optional<lists::RowFate> DocumentPicker::salesRowChanged(int row) const
 {
     const QVariantList stored = model()->rowByKey(model()->rowKey(row));
     if (stored.isEmpty())
-        return lists::ListedDocumentFate{};
+        return lists::RowFate{lists::RowFate::Kind::Deleted};
     const QList<grid::ListColumn> &columns = model()->query().columns;
     for (int c = 0; c < columns.size(); ++c) {
         if (columns.at(c).visible && model()->value(row, c).toString() != stored.value(c).toString())
-            return lists::ListedDocumentFate{lists::ListedDocumentFate::Kind::Saved, {}};
+            return lists::RowFate{lists::RowFate::Kind::Saved};
     }
     return std::nullopt;
 }

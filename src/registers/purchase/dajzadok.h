@@ -114,7 +114,7 @@ private:
     // A sales document keeps no identity: what became of the row's document when the row stored
     // under its key now shows otherwise than the list read it (or none is stored); nothing when
     // it shows the same.
-    std::optional<lists::ListedDocumentFate> salesRowChanged(int row) const;
+    std::optional<lists::RowFate> salesRowChanged(int row) const;
 
     DocumentPickerKind m_pickerKind;
     DocumentPickerServices m_services;

@@ -246,13 +246,4 @@ std::optional<PickedDocument> readPickedDocument(db::Database &database, Documen
     return picked;
 }
 
-lists::ListedDocumentFate pickedDocumentFate(db::Database &database, qint32 registerId, const QString &number,
-                                             std::optional<qint64> identity)
-{
-    const lists::RowVersion stored = readDocumentVersion(database, registerId, number);
-    lists::RowVersion listed;
-    listed.identity = identity;
-    return lists::listedDocumentFate(findGoneDocument(database, listed, registerId, number), stored);
-}
-
 }  // namespace kv::registers

@@ -6,7 +6,7 @@
 // Their upper lists, the conditions of their filter bars, the rows of one document, which columns
 // a register shows, and the document with its rows as the asking window receives them.
 
-#include "lists/listed_row.h"
+#include "lists/shown_row_check.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/list_query.h"
 
@@ -112,10 +112,5 @@ struct PickedDocument {
 };
 std::optional<PickedDocument> readPickedDocument(db::Database &database, DocumentPickerKind kind, qint32 registerId,
                                                  const QString &number, std::optional<qint64> identity = {});
-
-// What became of the purchase document of that identity, which readPickedDocument found under
-// its register and number no more. Throws db::Error.
-lists::ListedDocumentFate pickedDocumentFate(db::Database &database, qint32 registerId, const QString &number,
-                                             std::optional<qint64> identity);
 
 }  // namespace kv::registers

@@ -687,7 +687,6 @@ ZakDeleteResult deleteDocument(const lists::ShownRow &row, const ZakSaveContext 
     DocumentDelete d;
     d.database = ctx.database;
     d.dialogs = &m.dialogs();
-    d.table = &zakDocumentVersions();
     d.kind = RegisterKind::Purchase;
     d.readOnly = ctx.readOnly;
     d.numbersEditable = ctx.reg.NumEdycja;
@@ -700,9 +699,9 @@ ZakDeleteResult deleteDocument(const lists::ShownRow &row, const ZakSaveContext 
     d.notOwnIcon = ui::Icon::Warning;
     d.numbering.warning = [&m](const QString &text) { m.warn(text); };
     d.deleteRows = [](db::Database &database, const lists::ShownRow &shown) {
-        database.execute(QStringLiteral("DELETE FROM zapoz WHERE Indrza = ? AND Numer = ?"), shown.key());
-        database.execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = ? AND Numer = ?"), shown.key());
-        shell::ZrodloKasuj(database, {QStringLiteral("ZADOK"), shown.registerId, shown.number, 0});
+        database.execute(QStringLiteral("DELETE FROM zapoz WHERE Indrza = ? AND Numer = ?"), shown.key);
+        database.execute(QStringLiteral("DELETE FROM zadok WHERE Indrza = ? AND Numer = ?"), shown.key);
+        shell::ZrodloKasuj(database, {QStringLiteral("ZADOK"), shown.key.at(0).toInt(), shown.number, 0});
     };
     try {
         switch (deleteShownDocument(d, row)) {

@@ -6,7 +6,7 @@
 // removes a document with its rate rows and links under the closed-month and last-number rules.
 // No widgets here: questions and messages go through the dialog service.
 
-#include "lists/list_row_check.h"
+#include "lists/shown_row_check.h"
 #include "registers/purchase/document.h"
 
 #include <QDateTime>

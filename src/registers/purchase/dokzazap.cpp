@@ -176,7 +176,8 @@ void dokZAZAP::showModal()
     if (!m_loaded)
         LoadSettlement();
     if (m_gone) {
-        m_services.dialogs->message(lists::listedDocumentMessage(m_parameters.parNumer, *m_gone, u"Dokumentu nie rozliczono."),
+        m_services.dialogs->message(lists::rowFateMessage(lists::RowKind::Document, m_parameters.parNumer, *m_gone,
+                                                          lists::SeenIn::List, u"Dokumentu nie rozliczono."),
                                     m_services.title, ui::Buttons::Ok, ui::Icon::Information);
         if (m_services.refreshList)
             m_services.refreshList(m_parameters.parNumer, m_parameters.parData);
@@ -201,14 +202,22 @@ void dokZAZAP::LoadSettlement()
             if (m_documentKind->Exists(m_parameters.parInddok))
                 m_documentKind->setValue(m_parameters.parInddok);
         }
-        // The version before the fields: a save in between is asked about once too often, never missed.
-        m_version = readDocumentVersion(database, m_parameters.parIndrza, m_parameters.parNumer);
-        if (m_parameters.parIdent && lists::listedDocumentGone(m_version, m_parameters.parIdent)) {
-            lists::RowVersion listed;
-            listed.identity = m_parameters.parIdent;
-            m_gone = lists::listedDocumentFate(
-                findGoneDocument(database, listed, m_parameters.parIndrza, m_parameters.parNumer), m_version);
-            return;
+        // The version before the fields: a save in between is asked about once too often, never
+        // missed. The document the list showed, by its identity, in whatever version it is stored.
+        lists::ShownRowCommand command;
+        command.database = &database;
+        command.anyVersion = true;
+        const lists::ShownRow shown = lists::shownInRegister(zakDocumentVersions(), lists::RowKind::Document, m_parameters.parIndrza,
+                                                             m_parameters.parNumer, m_parameters.parIdent);
+        for (;;) {
+            const lists::StoredRow stored = lists::readShownRow(command, shown);
+            m_version = stored.version;
+            if (!m_parameters.parIdent || stored.fate.kind == lists::RowFate::Kind::AsSeen)
+                break;
+            if (const std::optional<lists::RowFate> fate = lists::lookUpShownRow(database, shown, stored)) {
+                m_gone = *fate;
+                return;
+            }
         }
         const std::optional<SettlementDocument> document =
             readSettlementDocument(database, m_parameters.parIndrza, m_parameters.parInddok, m_parameters.parNumer);

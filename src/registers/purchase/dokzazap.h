@@ -6,7 +6,7 @@
 // remarks are typed, and the delay in days follows. The rules are in settlement.h.
 
 #include "core/clock.h"
-#include "lists/listed_row.h"
+#include "lists/shown_row_check.h"
 #include "registers/purchase/settlement.h"
 #include "shell/register_guards.h"
 
@@ -100,7 +100,7 @@ private:
     QString m_remarksRead;
     // What became of the document the list showed, found gone from its number: the window is not
     // shown.
-    std::optional<lists::ListedDocumentFate> m_gone;
+    std::optional<lists::RowFate> m_gone;
 
     controls::DrvCombo *m_documentKind = nullptr;
     QLineEdit *m_number = nullptr;

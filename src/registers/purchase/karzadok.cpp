@@ -6,6 +6,7 @@
 #include "platform/grid/sums_row.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
+#include "registers/purchase/document.h"
 #include "registers/purchase/document_save.h"
 #include "shell/numbering.h"
 #include "shell/working_state.h"
@@ -324,7 +325,7 @@ void karZADOK::cmdUsun_Click()
     const int row = currentRow();
     if (!s || row < 0 || !m_buttons.cmdUsun->isEnabled())
         return;
-    const lists::ShownRow doc{reg, currentNumber(), shownIdentity(row)};
+    const lists::ShownRow doc = shownRow(row, zakDocumentVersions(), reg, currentNumber());
     const QDate data = currentDate();
     ZakSaveContext ctx;
     ctx.database = environment().database;

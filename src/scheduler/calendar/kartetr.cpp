@@ -582,9 +582,9 @@ void karTETER::UsunDok(const QString &opcja)
     try {
         check = calendarDeleteRefusal(*m_e.s.database, key, user());
     } catch (const std::exception &) {
-        check.message = UserMessage{QStringLiteral("Notatka została wpisana przez innego użytkownika. Możesz usunąć tylko "
-                                                   "własne notatki."),
-                                    QStringLiteral("Komunikat")};
+        // A note that cannot be read is not judged by its owner.
+        report(QStringLiteral("UsunDok"));
+        return;
     }
     if (!check.done) {
         tellResult(check.message, check.stale);

@@ -2,6 +2,7 @@
 
 #include "core/period_check.h"
 #include "platform/db/database.h"
+#include "lists/shown_row_check.h"
 #include "scheduler/notes/note.h"
 #include "shell/numbering.h"
 
@@ -27,47 +28,46 @@ UserMessage noPeriod() { return {core::kPeriodWarning, QString(), UserMessage::I
 const QString kNothingSaved = QStringLiteral("Nic nie zostało zapisane.");
 const QString kNothingDeleted = QStringLiteral("Nic nie zostało usunięte.");
 
-// The stored note (`stored`, read under the key shown) against the note shown.
-enum class Seen { AsShown, Changed, Gone };
-
-Seen compareSeen(const lists::RowVersion &shown, const lists::RowVersion &stored)
+// The note as the calendar showed it: its key, identity and version as the calendar read them.
+lists::ShownRow shownNote(const NoteKey &k)
 {
-    if (shown.isNull())
-        return stored.isNull() ? Seen::Gone : Seen::Changed;  // a note read between the calendar's two reads
-    if (lists::deletedSince(shown, stored))
-        return Seen::Gone;
-    return lists::savedSince(shown, stored) ? Seen::Changed : Seen::AsShown;
+    lists::ShownRow shown;
+    shown.table = &noteVersions();
+    shown.kind = lists::RowKind::Note;
+    shown.key = {k.indrte, k.numer};
+    shown.number = k.numer;
+    shown.identity = k.version.identity;
+    shown.seen = k.version;
+    return shown;
 }
 
-// What is told of a note not stored as shown, once the command's transaction has ended: the note
-// gone is looked up by its identity (a seek on its index), where it may have been moved.
-CommandResult notAsShown(db::Database &database, const NoteKey &k, const lists::RowVersion &stored, Seen seen,
-                         const QString &user, const QString &nothingDone)
+// The commands' check and words; the owner and the closed mark are read with the stored note.
+lists::ShownRowCommand calendarCommand(db::Database &database, const QString &user, const QString &nothingDone)
 {
-    QString text;
-    if (seen == Seen::Gone) {
-        const lists::GoneRow gone = k.version.isNull() ? lists::GoneRow{} : findGoneNote(database, k.version, k.indrte, k.numer);
-        if (gone.fate == lists::GoneRow::Fate::Moved)
-            text = lists::movedSinceStatement(lists::RowKind::Note, k.numer, gone.place);
-        else if (gone.fate == lists::GoneRow::Fate::Deleted)
-            text = lists::deletedSinceStatement(lists::RowKind::Note, k.numer);
-    }
-    if (text.isEmpty())
-        text = lists::savedSinceStatement(lists::RowKind::Note, k.numer, k.version, stored, user, u"została zapisana");
-    return {false, UserMessage{text + nothingDone, kMessage, UserMessage::Icon::Information}, true};
+    lists::ShownRowCommand command;
+    command.database = &database;
+    command.seenIn = lists::SeenIn::Calendar;
+    command.notDone = nothingDone;
+    command.userSymbol = user;
+    command.read = {QStringLiteral("Indoso"), QStringLiteral("IFNULL(wskzam, 0)")};
+    return command;
 }
 
-// The refusals of a delete read from the stored note.
-std::optional<UserMessage> ownerOrClosedRefusal(db::Database &database, const NoteKey &k, const QString &user)
+// What is told of a note not stored as shown.
+CommandResult notAsShown(const lists::ShownRowCommand &command, const lists::ShownRow &shown, const lists::StoredRow &stored)
 {
-    db::Recordset rs = database.openRecordset(QStringLiteral("SELECT Indoso, wskzam FROM kvter WHERE Indrte = ? AND Numer = ?"),
-                                              {k.indrte, k.numer});
-    const QVariant owner = rs.eof() ? QVariant() : rs.field(0).value();
-    if (rs.eof() || (!owner.isNull() && owner.toString() != user)) {
+    return {false, UserMessage{lists::shownRowMessage(command, shown, stored), kMessage, UserMessage::Icon::Information}, true};
+}
+
+// The refusals of a delete, judged by the stored note as read with its version.
+std::optional<UserMessage> ownerOrClosedRefusal(const lists::StoredRow &stored, const QString &user)
+{
+    const QVariant owner = stored.values.value(0);
+    if (!owner.isNull() && owner.toString() != user) {
         return UserMessage{QStringLiteral("Notatka została wpisana przez innego użytkownika. Możesz usunąć tylko własne notatki."),
                            kMessage, UserMessage::Icon::Information};
     }
-    if (rs.field(1).toLongLong() != 0) {
+    if (stored.values.value(1).toLongLong() != 0) {
         return UserMessage{QStringLiteral("Dokument należy do zamkniętego miesiąca. Otwórz miesiąc (menu Narzędzia, polecenie "
                                           "Zamknięcie miesiąca) i spróbuj ponownie."),
                            kMessage, UserMessage::Icon::Information};
@@ -78,40 +78,46 @@ std::optional<UserMessage> ownerOrClosedRefusal(db::Database &database, const No
 // Runs `write` in one transaction on the note shown, where it is stored as shown; the write's
 // outcome is kept where it is done. Else nothing is written and the user is told why.
 CommandResult writeAsShown(db::Database &database, const NoteKey &k, const QString &user, const QString &nothingDone,
-                           const std::function<CommandResult()> &write)
+                           const std::function<CommandResult(const lists::StoredRow &)> &write)
 {
-    lists::RowVersion stored;
-    Seen seen = Seen::AsShown;
-    {
-        db::Transaction t(database);
-        stored = readNoteVersion(database, k.indrte, k.numer);
-        seen = compareSeen(k.version, stored);
-        if (seen == Seen::AsShown) {
-            CommandResult result = write();
-            if (result.done)
-                t.commit();
-            return result;
-        }
-    }
-    return notAsShown(database, k, stored, seen, user, nothingDone);
+    const lists::ShownRowCommand command = calendarCommand(database, user, nothingDone);
+    const lists::ShownRow shown = shownNote(k);
+    CommandResult result;
+    const lists::ShownRowTry tried = lists::tryShownRow(command, shown, [&](const lists::StoredRow &stored) {
+        result = write(stored);
+        return result.done;
+    });
+    if (tried.stored.fate.kind != lists::RowFate::Kind::AsSeen)
+        return notAsShown(command, shown, tried.stored);
+    return result;
 }
 
 }  // namespace
 
 CommandResult calendarDeleteRefusal(db::Database &database, const NoteKey &k, const QString &user)
 {
-    const lists::RowVersion stored = readNoteVersion(database, k.indrte, k.numer);
-    if (const Seen seen = compareSeen(k.version, stored); seen != Seen::AsShown)
-        return notAsShown(database, k, stored, seen, user, kNothingDeleted);
-    if (std::optional<UserMessage> refusal = ownerOrClosedRefusal(database, k, user))
-        return {false, refusal, false};
-    return {true, std::nullopt, false};
+    const lists::ShownRowCommand command = calendarCommand(database, user, kNothingDeleted);
+    const lists::ShownRow shown = shownNote(k);
+    for (;;) {
+        // The note and its owner and closed mark in one read: a note deleted meanwhile is told as
+        // deleted, not as another user's.
+        lists::StoredRow stored = lists::readShownRow(command, shown);
+        if (stored.fate.kind == lists::RowFate::Kind::AsSeen) {
+            if (std::optional<UserMessage> refusal = ownerOrClosedRefusal(stored, user))
+                return {false, refusal, false};
+            return {true, std::nullopt, false};
+        }
+        if (const std::optional<lists::RowFate> fate = lists::lookUpShownRow(database, shown, stored)) {
+            stored.fate = *fate;
+            return notAsShown(command, shown, stored);
+        }
+    }
 }
 
 CommandResult deleteFromCalendar(db::Database &database, const NoteKey &k, const QString &user)
 {
-    return writeAsShown(database, k, user, kNothingDeleted, [&]() -> CommandResult {
-        if (std::optional<UserMessage> refusal = ownerOrClosedRefusal(database, k, user))
+    return writeAsShown(database, k, user, kNothingDeleted, [&](const lists::StoredRow &stored) -> CommandResult {
+        if (std::optional<UserMessage> refusal = ownerOrClosedRefusal(stored, user))
             return {false, refusal, false};
         database.execute(QStringLiteral("DELETE FROM kvter WHERE Indrte = ? AND Numer = ?"), {k.indrte, k.numer});
         return {true, std::nullopt, false};
@@ -121,7 +127,7 @@ CommandResult deleteFromCalendar(db::Database &database, const NoteKey &k, const
 CommandResult setStatusFromCalendar(db::Database &database, const NoteKey &k, qint32 indstt, const QDateTime &now,
                                     const QString &user)
 {
-    return writeAsShown(database, k, user, kNothingSaved, [&]() -> CommandResult {
+    return writeAsShown(database, k, user, kNothingSaved, [&](const lists::StoredRow &) -> CommandResult {
         database.execute(QStringLiteral("UPDATE kvter SET Indstt = ?, Datazap = ? WHERE Indrte = ? AND Numer = ?"),
                          {indstt, now, k.indrte, k.numer});
         return {true, std::nullopt, false};
@@ -143,10 +149,9 @@ MoveResult MoveNote(db::Database &database, const NoteMove &p, const CalendarHou
         return result;
     const QString hour = labelHour(p.label, hours);
     // The rules read the note as it is stored, under the write lock.
-    const CommandResult written = writeAsShown(database, p.key, user, kNothingSaved, [&]() -> CommandResult {
+    const CommandResult written = writeAsShown(database, p.key, user, kNothingSaved, [&](const lists::StoredRow &stored) -> CommandResult {
         const auto refused = [](const UserMessage &message) { return CommandResult{false, message, false}; };
-        if (database.scalar(QStringLiteral("SELECT wskzam FROM kvter WHERE Indrte = ? AND Numer = ?"), {p.key.indrte, p.key.numer})
-                .toLongLong() != 0) {
+        if (stored.values.value(1).toLongLong() != 0) {
             return refused({shell::closedDocumentMessage(database, RegisterKind::Scheduler, p.key.indrte, p.key.numer,
                                                          QStringLiteral("Notatka")),
                             QString(), UserMessage::Icon::Warning});

@@ -100,117 +100,81 @@ std::optional<QString> deleteRefusal(bool readOnly, bool closed, const QString &
     return std::nullopt;
 }
 
-namespace {
-
-// The shown note as stored under its number now, read with its version in one statement; nothing
-// where the number holds another note or none.
-std::optional<StoredNote> storedShownNote(db::Database &database, const ShownNote &shown)
+lists::ShownRowCommand noteCommand(db::Database &database, ui::DialogService &dialogs, const QString &user,
+                                   const QString &notDone)
 {
-    StoredNote stored;
-    stored.version = readNoteVersion(database, shown.indrte, shown.numer);
-    if (stored.version.isNull() || stored.version.identity != shown.identity)
-        return std::nullopt;
-    database.forEachRow(QStringLiteral("SELECT Tresc, Indoso, wskzam FROM kvter WHERE Indrte = ? AND Numer = ?"),
-                        {shown.indrte, shown.numer}, [&stored](const QVariantList &row) {
-                            stored.tresc = row.at(0).toString();
-                            stored.owner = row.at(1).toString();
-                            stored.closed = row.at(2).toLongLong() != 0;
-                            return false;
-                        });
-    return stored;
+    lists::ShownRowCommand command;
+    command.database = &database;
+    command.dialogs = &dialogs;
+    command.title = QStringLiteral("Komunikat");
+    command.notDone = notDone;
+    command.userSymbol = user;
+    command.read = {QStringLiteral("Tresc"), QStringLiteral("Indoso"), QStringLiteral("IFNULL(wskzam, 0)")};
+    return command;
 }
 
-// Inside the write's transaction: whether the note stored under the shown number is the shown one
-// as `asked` read it; the stored note in `stored`.
-NoteChange checkShownNote(db::Database &database, const ShownNote &shown, const lists::RowVersion &asked,
-                          std::optional<StoredNote> &stored)
+StoredNote storedNote(const lists::StoredRow &stored)
 {
-    stored = storedShownNote(database, shown);
-    if (!stored)
-        return NoteChange::Gone;
-    return stored->version.fingerprint == asked.fingerprint ? NoteChange::Done : NoteChange::Changed;
+    return {stored.values.value(0).toString(), stored.values.value(1).toString(), stored.values.value(2).toLongLong() != 0};
+}
+
+namespace {
+
+NoteChange outcomeOf(lists::ShownRowWrite written, NoteChange refused)
+{
+    switch (written) {
+    case lists::ShownRowWrite::Written: return NoteChange::Done;
+    case lists::ShownRowWrite::Changed: return NoteChange::Changed;
+    case lists::ShownRowWrite::GaveUp: return NoteChange::GaveUp;
+    case lists::ShownRowWrite::Refused: break;
+    }
+    return refused;
 }
 
 // Writes `sql` (its last two parameters the register and the number, after `values`) on the shown
-// note, once it is found as `asked` read it.
-NoteChange updateShownNote(db::Database &database, const ShownNote &shown, const lists::RowVersion &asked,
-                           const QString &sql, db::Params values)
+// note, once it is found as shown.
+NoteChange updateShownNote(const lists::ShownRowCommand &command, const lists::ShownRow &shown, const QString &sql,
+                           db::Params values)
 {
-    db::Transaction transaction(database);
-    std::optional<StoredNote> stored;
-    if (const NoteChange found = checkShownNote(database, shown, asked, stored); found != NoteChange::Done)
-        return found;
-    values << shown.indrte << shown.numer;
-    database.execute(sql, values);
-    transaction.commit();
-    return NoteChange::Done;
+    values << shown.key;
+    return outcomeOf(lists::writeShownRow(command, shown,
+                                          [&](const lists::StoredRow &) {
+                                              command.database->execute(sql, values);
+                                              return true;
+                                          }),
+                     NoteChange::Done);
 }
 
 }  // namespace
 
-std::optional<StoredNote> readShownNote(db::Database &database, const ShownNote &shown)
+NoteChange deleteShownNote(const lists::ShownRowCommand &command, const lists::ShownRow &shown)
 {
-    return storedShownNote(database, shown);
+    NoteChange refused = NoteChange::Done;
+    const lists::ShownRowWrite written = lists::writeShownRow(command, shown, [&](const lists::StoredRow &stored) {
+        // The closed mark is no part of the version: a closing since the question is read here.
+        const StoredNote note = storedNote(stored);
+        if (note.closed)
+            refused = NoteChange::Closed;
+        else if (!note.owner.isEmpty() && note.owner != command.userSymbol)
+            refused = NoteChange::NotOwn;
+        if (refused != NoteChange::Done)
+            return false;
+        command.database->execute(QStringLiteral("DELETE FROM kvter WHERE Indrte = ? AND Numer = ?"), shown.key);
+        return true;
+    });
+    return outcomeOf(written, refused);
 }
 
-NoteChange deleteShownNote(db::Database &database, const ShownNote &shown, const lists::RowVersion &asked,
-                           const QString &user)
+NoteChange setShownNoteStatus(const lists::ShownRowCommand &command, const lists::ShownRow &shown, qint32 indstt)
 {
-    db::Transaction transaction(database);
-    std::optional<StoredNote> stored;
-    if (const NoteChange found = checkShownNote(database, shown, asked, stored); found != NoteChange::Done)
-        return found;
-    // The closed mark is no part of the version: a closing since the question is read here.
-    if (stored->closed)
-        return NoteChange::Closed;
-    if (!stored->owner.isEmpty() && stored->owner != user)
-        return NoteChange::NotOwn;
-    database.execute(QStringLiteral("DELETE FROM kvter WHERE Indrte = ? AND Numer = ?"), {shown.indrte, shown.numer});
-    transaction.commit();
-    return NoteChange::Done;
+    return updateShownNote(command, shown, QStringLiteral("UPDATE kvter SET Indstt = ? WHERE Indrte = ? AND Numer = ?"), {indstt});
 }
 
-NoteChange setShownNoteStatus(db::Database &database, const ShownNote &shown, const lists::RowVersion &asked,
-                              qint32 indstt)
+NoteChange setShownNoteDate(const lists::ShownRowCommand &command, const lists::ShownRow &shown, const QDate &data)
 {
-    return updateShownNote(database, shown, asked, QStringLiteral("UPDATE kvter SET Indstt = ? WHERE Indrte = ? AND Numer = ?"),
-                           {indstt});
-}
-
-NoteChange setShownNoteDate(db::Database &database, const ShownNote &shown, const lists::RowVersion &asked,
-                            const QDate &data)
-{
-    return updateShownNote(database, shown, asked,
+    return updateShownNote(command, shown,
                            QStringLiteral("UPDATE kvter SET Data = ?, Miesiac = ?, Rok = ? WHERE Indrte = ? AND Numer = ?"),
                            {data, data.month(), data.year()});
-}
-
-QString shownNoteGoneMessage(db::Database &database, const ShownNote &shown)
-{
-    const QString subject = QStringLiteral("Notatka nr ") + shown.numer;
-    const QString since = QStringLiteral(" (przez innego użytkownika lub w innym oknie) po odczytaniu listy");
-    const QString nothing = QStringLiteral(" Nic nie zostało zmienione.");
-    lists::RowVersion loaded;
-    loaded.identity = shown.identity;
-    if (shown.identity) {
-        // Where the note went, by its identity: once the transaction is over.
-        const lists::GoneRow gone = findGoneNote(database, loaded, shown.indrte, shown.numer);
-        if (gone.fate == lists::GoneRow::Fate::Moved) {
-            return subject + QStringLiteral(" została przeniesiona") + since + QStringLiteral(" i jest teraz notatką nr ")
-                   + gone.place.number + QStringLiteral(" w rejestrze „") + gone.place.registerName + QStringLiteral("”.")
-                   + nothing;
-        }
-        if (gone.fate == lists::GoneRow::Fate::Back)
-            return shownNoteChangedMessage(shown.numer);
-    }
-    return subject + QStringLiteral(" została usunięta") + since + u'.' + nothing;
-}
-
-QString shownNoteChangedMessage(const QString &numer)
-{
-    return QStringLiteral("Notatka nr ") + numer
-           + QStringLiteral(" została zapisana przez innego użytkownika po odczytaniu listy. Nic nie zostało zmienione: "
-                            "sprawdź ją na liście i spróbuj ponownie.");
 }
 
 QList<NoteStatus> noteStatuses(db::Database &database)

@@ -4,7 +4,7 @@
 // status), the conditions of its filter bar with their descriptions, the date ranges, and the
 // note commands it runs on the database (delete, a new status, a new date).
 
-#include "lists/row_version.h"
+#include "lists/shown_row_check.h"
 #include "platform/grid/list_query.h"
 
 #include <QDate>
@@ -78,55 +78,39 @@ QList<FilterPart> filterParts(const CardFilter &filter, const QDate &today);
 std::optional<QString> deleteRefusal(bool readOnly, bool closed, const QString &author, const QString &user);
 
 // ---- the commands on the row the list showed ----
-// A command of the list acts on the note its row showed: the note stored under the row's number
-// with the row's identity. Another note stored under that number since (the shown one deleted or
-// moved, its number given again) is none of the command's.
+// A command of the list acts on the note its row showed (lists/shown_row_check.h): the note stored
+// under the row's number with the row's identity, in the version the list read with its page.
+// Another note stored under that number since (the shown one deleted or moved, its number given
+// again), or the shown note saved since, is none of the command's: the user is told, and the list
+// is read again.
 
-// The note as a row of the list showed it.
-struct ShownNote {
-    qint32 indrte = 0;
-    QString numer;
-    std::optional<qint64> identity;
-};
+// The command's check and messages: in the list, title "Komunikat", `notDone` ending what is told.
+lists::ShownRowCommand noteCommand(db::Database &database, ui::DialogService &dialogs, const QString &user,
+                                   const QString &notDone);
 
-// The shown note as it is stored now, read when a command starts: its version, which the
-// command's write must still find, and what the command's question and rules read of it.
+// What the delete's question and rules read of the stored note, with it (noteCommand reads it).
 struct StoredNote {
-    lists::RowVersion version;
     QString tresc;
     QString owner;  // Indoso; empty for none
     bool closed = false;
 };
-
-// The shown note stored under its number now; nothing where that number holds no note or another
-// note. Throws on a database error.
-std::optional<StoredNote> readShownNote(db::Database &database, const ShownNote &shown);
+StoredNote storedNote(const lists::StoredRow &stored);
 
 enum class NoteChange {
     Done,
-    Gone,     // the shown note is no longer stored under its number: nothing written
-    Changed,  // stored there, but saved since `asked` was read: nothing written
+    Changed,  // the shown note is not stored as shown: told, nothing written
     Closed,   // its month was closed since: nothing written
     NotOwn,   // another user's note, which only its author deletes: nothing deleted
+    GaveUp,   // another user held the write lock and the user gave up: nothing written
 };
 
 // Each in one transaction that takes the write lock first, writing only where the note stored
-// under the shown number is the shown note as `asked` read it (its identity and version), the
-// closed mark and the author read from the stored row there. A failure of the database, the write
-// lock held by another user among them, is thrown.
-NoteChange deleteShownNote(db::Database &database, const ShownNote &shown, const lists::RowVersion &asked,
-                           const QString &user);
-NoteChange setShownNoteStatus(db::Database &database, const ShownNote &shown, const lists::RowVersion &asked,
-                              qint32 indstt);
-NoteChange setShownNoteDate(db::Database &database, const ShownNote &shown, const lists::RowVersion &asked,
-                            const QDate &data);
-
-// What the user is told where a command found the shown note gone from its number: moved into
-// another register or to another number (looked up by its identity, after the transaction), or
-// deleted. Throws on a database error.
-QString shownNoteGoneMessage(db::Database &database, const ShownNote &shown);
-// ... or saved by another user since the command read it.
-QString shownNoteChangedMessage(const QString &numer);
+// under the shown number is the shown note as shown (its identity and version), the closed mark
+// and the author read with the stored row there; another user's write lock offers "Ponów".
+// Another failure of the database is thrown.
+NoteChange deleteShownNote(const lists::ShownRowCommand &command, const lists::ShownRow &shown);
+NoteChange setShownNoteStatus(const lists::ShownRowCommand &command, const lists::ShownRow &shown, qint32 indstt);
+NoteChange setShownNoteDate(const lists::ShownRowCommand &command, const lists::ShownRow &shown, const QDate &data);
 
 // The note statuses in name order: id and name.
 struct NoteStatus {

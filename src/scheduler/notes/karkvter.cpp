@@ -1,8 +1,8 @@
 #include "scheduler/notes/karkvter.h"
 
 #include "core/current_user.h"
-#include "core/locked_retry.h"
 #include "platform/controls/drvcombo.h"
+#include "scheduler/notes/note.h"
 #include "scheduler/notes/status_menu.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
@@ -281,57 +281,25 @@ void karKVTER::mnuDuplikuj_Click()
     }
 }
 
-ShownNote karKVTER::shownNote(int row) const
+lists::ShownRow karKVTER::shownNote(int row) const
 {
-    return ShownNote{rejestr(), model()->value(row, ColNumber).toString(), shownIdentity(row)};
+    return shownRow(row, noteVersions(), rejestr(), model()->value(row, ColNumber).toString(), lists::RowKind::Note);
 }
 
-std::optional<StoredNote> karKVTER::readShown(const ShownNote &shown)
+lists::ShownRowCommand karKVTER::command(const QString &notDone) const
 {
-    std::optional<StoredNote> stored;
+    return noteCommand(*m_s.database, *m_s.dialogs, m_s.user ? m_s.user->Indoso : QString(), notDone);
+}
+
+bool karKVTER::run(const QString &procedure, const std::function<void()> &step)
+{
     try {
-        stored = readShownNote(*m_s.database, shown);
-        if (!stored)
-            tellNotAsShown(shown, NoteChange::Gone);
+        step();
+        return true;
     } catch (const std::exception &) {
         if (m_s.reportError)
-            m_s.reportError(windowTitle() + QStringLiteral(":OdczytNotatki"));
-    }
-    return stored;
-}
-
-void karKVTER::tellNotAsShown(const ShownNote &shown, NoteChange outcome)
-{
-    QString text;
-    try {
-        text = outcome == NoteChange::Gone ? shownNoteGoneMessage(*m_s.database, shown) : shownNoteChangedMessage(shown.numer);
-    } catch (const std::exception &) {
-        text = shownNoteChangedMessage(shown.numer);
-    }
-    if (m_s.dialogs)
-        m_s.dialogs->message(text, kMessage, ui::Buttons::Ok, ui::Icon::Information);
-    // The list shows the notes as they stand now.
-    afterChange(shown.numer);
-}
-
-bool karKVTER::writeShown(const QString &procedure, const std::function<NoteChange()> &write, NoteChange &outcome)
-{
-    for (;;) {
-        try {
-            ui::BusyCursor busy;
-            outcome = write();
-            return true;
-        } catch (const std::exception &e) {
-            // Another desk's write lock: nothing was written, and the user may try again.
-            if (core::lockedByAnotherUser(e)) {
-                if (m_s.dialogs && core::askRetryLocked(*m_s.dialogs, kMessage))
-                    continue;
-                return false;
-            }
-            if (m_s.reportError)
-                m_s.reportError(windowTitle() + u':' + procedure);
-            return false;
-        }
+            m_s.reportError(windowTitle() + u':' + procedure);
+        return false;
     }
 }
 
@@ -347,33 +315,39 @@ void karKVTER::cmdUsun_Click()
         m_s.dialogs->message(*deleteRefusal(true, false, {}, {}), QString(), ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
-    const ShownNote shown = shownNote(row);
-    // The note as stored now: the question names it, and the rules judge it.
-    const std::optional<StoredNote> stored = readShown(shown);
-    if (!stored)
+    lists::ShownRow shown = shownNote(row);
+    const lists::ShownRowCommand c = command(QStringLiteral("Nic nie zostało usunięte."));
+    // The note as stored now, where it is the note the list showed as it showed it: the question
+    // names it, and the rules judge it.
+    std::optional<lists::StoredRow> stored;
+    if (!run(QStringLiteral("OdczytNotatki"), [&] { stored = lists::checkShownRow(c, shown); }))
         return;
+    if (!stored) {
+        afterChange(shown.number);
+        return;
+    }
+    const StoredNote note = storedNote(*stored);
     const auto refuse = [this](const QString &refusal) {
         const bool closed = refusal.startsWith(u"Dokument");
         m_s.dialogs->message(refusal, kMessage, ui::Buttons::Ok, closed ? ui::Icon::Warning : ui::Icon::Information);
     };
-    if (const std::optional<QString> refusal = deleteRefusal(false, stored->closed, stored->owner, user)) {
+    if (const std::optional<QString> refusal = deleteRefusal(false, note.closed, note.owner, user)) {
         refuse(*refusal);
         return;
     }
-    const QString question = QStringLiteral("Notatka: ") + stored->tresc + QStringLiteral(" - zostanie usunięta. Usunąć notatkę?");
+    const QString question = QStringLiteral("Notatka: ") + note.tresc + QStringLiteral(" - zostanie usunięta. Usunąć notatkę?");
     if (m_s.dialogs->message(question, kMessage, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes) != ui::Button::Yes)
         return;
     // The neighbour is read before the list changes: the row after, or before the last one.
     const int neighbour = row + 1 < model()->rowCount() ? row + 1 : row - 1;
     const QString neighbourNumber = neighbour >= 0 ? model()->value(neighbour, ColNumber).toString() : QString();
     NoteChange outcome = NoteChange::Done;
-    if (!writeShown(QStringLiteral("UsunClick"),
-                    [&] { return deleteShownNote(*m_s.database, shown, stored->version, user); }, outcome))
+    if (!run(QStringLiteral("UsunClick"), [&] { outcome = deleteShownNote(c, shown); }))
         return;
     switch (outcome) {
     case NoteChange::Done: break;
-    case NoteChange::Gone:
-    case NoteChange::Changed: tellNotAsShown(shown, outcome); return;
+    case NoteChange::GaveUp: return;
+    case NoteChange::Changed: afterChange(shown.number); return;
     case NoteChange::Closed: refuse(*deleteRefusal(false, true, {}, {})); return;
     case NoteChange::NotOwn: refuse(*deleteRefusal(false, false, QStringLiteral("?"), user)); return;  // another author
     }
@@ -394,23 +368,18 @@ void karKVTER::afterChange(const QString &numer)
 }
 
 void karKVTER::changeShown(const QString &procedure,
-                           const std::function<NoteChange(const ShownNote &, const lists::RowVersion &)> &write)
+                           const std::function<NoteChange(const lists::ShownRowCommand &, const lists::ShownRow &)> &write)
 {
     const int row = currentRow();
-    if (row < 0)
+    if (row < 0 || !m_s.dialogs)
         return;
-    const ShownNote shown = shownNote(row);
-    const std::optional<StoredNote> stored = readShown(shown);
-    if (!stored)
-        return;
+    const lists::ShownRow shown = shownNote(row);
     NoteChange outcome = NoteChange::Done;
-    if (!writeShown(procedure, [&] { return write(shown, stored->version); }, outcome))
+    if (!run(procedure, [&] { outcome = write(command(QStringLiteral("Nic nie zostało zmienione.")), shown); }))
         return;
-    if (outcome != NoteChange::Done) {
-        tellNotAsShown(shown, outcome);
-        return;
-    }
-    afterChange(shown.numer);
+    // Changed or not, the list shows the note as stored now.
+    if (outcome != NoteChange::GaveUp)
+        afterChange(shown.number);
 }
 
 void karKVTER::ZmienStatus(int index)
@@ -423,8 +392,8 @@ void karKVTER::ZmienStatus(int index)
     if (index < 0 || index >= entries.size() || !entries.at(index)->data().isValid())
         return;
     const qint32 indstt = entries.at(index)->data().toInt();
-    changeShown(QStringLiteral("ZmienStatus"), [this, indstt](const ShownNote &shown, const lists::RowVersion &asked) {
-        return setShownNoteStatus(*m_s.database, shown, asked, indstt);
+    changeShown(QStringLiteral("ZmienStatus"), [indstt](const lists::ShownRowCommand &c, const lists::ShownRow &shown) {
+        return setShownNoteStatus(c, shown, indstt);
     });
 }
 
@@ -433,8 +402,8 @@ void karKVTER::ZmienDate(int days)
     if (readOnly() || !m_s.database)
         return;
     const QDate data = m_s.clock->today().addDays(days);
-    changeShown(QStringLiteral("ZmienDate"), [this, data](const ShownNote &shown, const lists::RowVersion &asked) {
-        return setShownNoteDate(*m_s.database, shown, asked, data);
+    changeShown(QStringLiteral("ZmienDate"), [data](const lists::ShownRowCommand &c, const lists::ShownRow &shown) {
+        return setShownNoteDate(c, shown, data);
     });
 }
 

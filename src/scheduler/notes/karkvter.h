@@ -73,20 +73,16 @@ private:
     bool readOnly() const;
     qint32 rejestr() const;
     QString currentNumber() const;
-    // The note the list's row shows: its register, number and identity.
-    ShownNote shownNote(int row) const;
-    // The shown note as stored now; nothing (the user told why) where it is stored no more, or
-    // cannot be read.
-    std::optional<StoredNote> readShown(const ShownNote &shown);
-    // Tells that the shown note was not found as the list showed it (`outcome`: gone or changed),
-    // and reads the list again.
-    void tellNotAsShown(const ShownNote &shown, NoteChange outcome);
-    // Runs the write, offering "Ponów" while another user holds the write lock; false when it did
-    // not run to its end (cancelled, or a failure reported under `procedure`).
-    bool writeShown(const QString &procedure, const std::function<NoteChange()> &write, NoteChange &outcome);
+    // The note the list's row shows: its register, number, identity and version.
+    lists::ShownRow shownNote(int row) const;
+    // The commands' check and messages (noteCommand).
+    lists::ShownRowCommand command(const QString &notDone) const;
+    // Runs a command's step; false, the failure reported under `procedure`, where the database
+    // failed.
+    bool run(const QString &procedure, const std::function<void()> &step);
     // A status or date change of the current row's note, written only on the note the row showed.
     void changeShown(const QString &procedure,
-                     const std::function<NoteChange(const ShownNote &, const lists::RowVersion &)> &write);
+                     const std::function<NoteChange(const lists::ShownRowCommand &, const lists::ShownRow &)> &write);
     // The note editor, loaded when it is not, owned by the main window.
     shell::NoteEditor *editor(shell::EditorMode mode);
     void afterChange(const QString &numer);

@@ -27,6 +27,8 @@ const lists::VersionedTable kNoteVersions{QStringLiteral("kvter"),
 
 }  // namespace
 
+const lists::VersionedTable &noteVersions() { return kNoteVersions; }
+
 lists::RowVersion readNoteVersion(db::Database &database, qint32 indrte, const QString &numer)
 {
     return lists::readRowVersion(database, kNoteVersions, {indrte, numer});

@@ -47,6 +47,10 @@ struct Note {
     lists::RowVersion loaded;
 };
 
+// How notes' versions are read: by register and number, moving between registers with their
+// identity.
+const lists::VersionedTable &noteVersions();
+
 // The stored note's version, which the editor keeps when it loads the note for correction (before
 // its fields); null when there is none. Throws db::Error.
 lists::RowVersion readNoteVersion(db::Database &database, qint32 indrte, const QString &numer);

@@ -4,6 +4,8 @@
 #include "scheduler/notes/note.h"
 #include "scheduler/notes/note_save.h"
 
+#include "platform/ui/scripted_dialogs.h"
+
 #include "closing_texts.h"
 #include "notes_fixture.h"
 
@@ -36,12 +38,15 @@ protected:
 
 TEST_F(TerClosingTest, AClosedDayStopsNewNotesEditsAndDeletesOfItsMonthUntilReopened)
 {
-    // The list's delete of its row, by the note's author, on the version read when it starts.
-    const auto deleteShown = [this](const QString &numer) {
-        const lists::RowVersion version = scheduler::readNoteVersion(database, rejestr, numer);
-        const scheduler::ShownNote shown{rejestr, numer, version.identity};
-        const std::optional<scheduler::StoredNote> stored = scheduler::readShownNote(database, shown);
-        return scheduler::deleteShownNote(database, shown, version, stored ? stored->owner : QString());
+    // The list's delete of its row, by the note's author, on the note as the list showed it.
+    ui::ScriptedDialogs dialogs;
+    const auto deleteShown = [this, &dialogs](const QString &numer) {
+        const lists::ShownRow shown = lists::shownInRegister(scheduler::noteVersions(), lists::RowKind::Note, rejestr, numer,
+                                                             scheduler::readNoteVersion(database, rejestr, numer).identity);
+        const QString owner =
+            database.scalar(QStringLiteral("SELECT Indoso FROM kvter WHERE Indrte = ? AND Numer = ?"), {rejestr, numer}).toString();
+        return scheduler::deleteShownNote(scheduler::noteCommand(database, dialogs, owner, QStringLiteral("Nic nie zostało usunięte.")),
+                                          shown);
     };
     ASSERT_TRUE(save(note(QDate(2024, 3, 5))).isEmpty());
     const qint32 other = addRegister(QStringLiteral("Zarząd"), QStringLiteral("Numer"), false);

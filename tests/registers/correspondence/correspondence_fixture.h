@@ -3,7 +3,6 @@
 // A company database with three departments, one postal kind and correspondence registers, and
 // a helper that adds entries with only the fields a test cares about.
 
-#include "lists/list_row_check.h"
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -77,13 +76,6 @@ protected:
     }
     qint64 count(const QString &table) { return d.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong(); }
 
-
-    // The entry as a list read now shows it: its register, number and identity.
-    lists::ShownRow shownRow(qint32 reg, const QString &number)
-    {
-        const QVariant identity = d.scalar(QStringLiteral("SELECT Ident FROM kvkor WHERE Indrko = ? AND Numer = ?"), {reg, number});
-        return {reg, number, identity.isNull() ? std::nullopt : std::optional<qint64>(identity.toLongLong())};
-    }
 
     kv::test::TempDir dir;
     db::Database d;

@@ -3,6 +3,7 @@
 // The correspondence fixture with accounting periods for 2024, a few contractors and
 // representatives, and the pieces every save or delete test starts from.
 
+#include "lists/shown_row_check.h"
 #include "registers/correspondence/entry_save.h"
 #include "registers/correspondence/register_row.h"
 #include "schema/schema.h"
@@ -18,6 +19,14 @@ inline const QDateTime kNow(QDate(2024, 3, 20), QTime(14, 5, 0));
 
 class EntryFixture : public KorFixture {
 protected:
+    // The entry as a list read now shows it: its register, number and identity.
+    lists::ShownRow shownRow(qint32 reg, const QString &number)
+    {
+        const QVariant identity = d.scalar(QStringLiteral("SELECT Ident FROM kvkor WHERE Indrko = ? AND Numer = ?"), {reg, number});
+        return lists::shownInRegister(korEntryVersions(), lists::RowKind::Document, reg, number,
+                                      identity.isNull() ? std::nullopt : std::optional<qint64>(identity.toLongLong()));
+    }
+
     EntryFixture()
     {
         // Nobody is kept waiting for the write lock while a question or a report waits here.

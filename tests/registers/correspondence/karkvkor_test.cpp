@@ -290,8 +290,8 @@ TEST_F(KarKvkorTest, DeleteActsOnlyOnTheEntryTheListShowed)
          QStringLiteral("UPDATE kvkor SET Dotyczy = 'Poprawione', Indoso = 'JK', Datazap = '2024-03-15 11:40:00' "
                         "WHERE Indrko = 1 AND Numer = '12'"),
          true,
-         QStringLiteral("Dokument nr 12 został zapisany przez innego użytkownika (lub w innym oknie) po odczytaniu listy. Nic "
-                        "nie zostało usunięte. Lista pokazuje teraz dokumenty takie, jakie są zapisane.")},
+         QStringLiteral("Dokument nr 12 został zapisany przez innego użytkownika (JK) dnia 15.03.2024 o godz. 11:40, po "
+                        "odczytaniu listy. Nic nie zostało usunięte. Lista pokazuje teraz dokumenty takie, jakie są zapisane.")},
     };
     d.execute(QStringLiteral("DELETE FROM kvkor WHERE Numer = '40'"));  // 12 is the year's last number
     db::Database otherDesk;

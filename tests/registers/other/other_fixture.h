@@ -8,6 +8,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "registers/other/document_save.h"
+#include "registers/other/document.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "support/test_dirs.h"
@@ -85,7 +86,8 @@ protected:
     lists::ShownRow shownRow(qint32 reg, const QString &number)
     {
         const QVariant identity = d.scalar(QStringLiteral("SELECT Ident FROM kvupo WHERE Indrup = ? AND Numer = ?"), {reg, number});
-        return {reg, number, identity.isNull() ? std::nullopt : std::optional<qint64>(identity.toLongLong())};
+        return lists::shownInRegister(upoDocumentVersions(), lists::RowKind::Document, reg, number,
+                                      identity.isNull() ? std::nullopt : std::optional<qint64>(identity.toLongLong()));
     }
     // Deletes the document of register 1, answering Yes to its question, by a user who may edit the
     // register.

@@ -4,10 +4,11 @@
 // purchase registers ("V" with rates and terms, "R", "O"), and a helper that adds documents with
 // only the fields a test cares about.
 
-#include "lists/list_row_check.h"
+#include "lists/shown_row_check.h"
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "registers/purchase/document.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "support/test_dirs.h"
@@ -93,7 +94,8 @@ protected:
     lists::ShownRow shownRow(qint32 reg, const QString &number)
     {
         const QVariant identity = d.scalar(QStringLiteral("SELECT Ident FROM zadok WHERE Indrza = ? AND Numer = ?"), {reg, number});
-        return {reg, number, identity.isNull() ? std::nullopt : std::optional<qint64>(identity.toLongLong())};
+        return lists::shownInRegister(zakDocumentVersions(), lists::RowKind::Document, reg, number,
+                                      identity.isNull() ? std::nullopt : std::optional<qint64>(identity.toLongLong()));
     }
 
     kv::test::TempDir dir;

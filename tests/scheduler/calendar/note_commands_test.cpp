@@ -124,12 +124,12 @@ TEST_F(NoteCommandsTest, ACommandActsOnlyOnTheNoteShown)
     const qint32 second = addRegister(QStringLiteral("Drugi"), QStringLiteral("Numer"), false);
     db::Database deskA;
     deskA.open(path);
-    const QString deleted = QStringLiteral("Notatka nr 1 została usunięta (przez innego użytkownika lub w innym oknie) po otwarciu "
-                                           "jej w tym oknie. ");
+    const QString replaced = QStringLiteral("Notatka nr 1 została usunięta (przez innego użytkownika lub w innym oknie) po "
+                                            "odczytaniu kalendarza, a pod jej numerem zapisano inną notatkę. ");
     const QString saved = QStringLiteral("Notatka nr 1 została zapisana przez innego użytkownika dnia 04.03.2025 o godz. 09:05, "
-                                         "po otwarciu jej w tym oknie. ");
+                                         "po odczytaniu kalendarza. ");
     const QString moved = QStringLiteral("Notatka nr 1 została przeniesiona (przez innego użytkownika lub w innym oknie) po "
-                                         "otwarciu jej w tym oknie i jest teraz notatką nr 1 w rejestrze „Drugi”. ");
+                                         "odczytaniu kalendarza i jest teraz notatką nr 1 w rejestrze „Drugi”. ");
     const struct Fate {
         const char *name;
         QString sql;
@@ -139,7 +139,7 @@ TEST_F(NoteCommandsTest, ACommandActsOnlyOnTheNoteShown)
          QStringLiteral("DELETE FROM kvter; INSERT INTO kvter (Indrte, Numer, Data, Godz, Indstt, Tresc, Miesiac, Rok, Indoso) "
                         "VALUES (%1, '1', '2025-03-03', '10:00:00', 1, 'nowa', 3, 2025, 'AB')")
              .arg(rejestr),
-         deleted},
+         replaced},
         {"saved", QStringLiteral("UPDATE kvter SET Tresc = 'zmieniona', Datazap = '2025-03-04 09:05:00'"), saved},
         {"moved", QStringLiteral("UPDATE kvter SET Indrte = %1").arg(second), moved},
     };
@@ -185,7 +185,7 @@ TEST_F(NoteCommandsTest, ACommandActsOnlyOnTheNoteShown)
             EXPECT_FALSE(r.done);
             EXPECT_TRUE(r.stale);
             ASSERT_TRUE(r.message);
-            EXPECT_EQ(str(r.message->text), str(f.told + c.tail));
+            EXPECT_EQ(str(r.message->text), str(f.told + c.tail + u" Kalendarz pokazuje teraz notatki takie, jakie są zapisane."));
             EXPECT_EQ(stored(), before);
         }
     }

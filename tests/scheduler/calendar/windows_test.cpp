@@ -295,7 +295,8 @@ TEST_F(CalendarWindowsTest, CommandsTellWhatAnotherDeskDidToTheNoteShown)
     k->UsunDok(QStringLiteral("termi"));
     EXPECT_EQ(count(QStringLiteral("Tresc = 'nowa'")), 1);
     EXPECT_EQ(str(questions.script.last().text), "Notatka nr 1 została usunięta (przez innego użytkownika lub w innym oknie) po "
-                                                 "otwarciu jej w tym oknie. Nic nie zostało usunięte.");
+                                                 "odczytaniu kalendarza, a pod jej numerem zapisano inną notatkę. Nic nie "
+                                                 "zostało usunięte. Kalendarz pokazuje teraz notatki takie, jakie są zapisane.");
     EXPECT_TRUE(k->grid().at(r, 1).text.contains(u"nowa")) << str(k->grid().at(r, 1).text);
     questions.script.queue(ui::Button::No);
     k->UsunDok(QStringLiteral("termi"));

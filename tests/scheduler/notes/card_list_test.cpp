@@ -4,6 +4,7 @@
 #include "core/rights.h"
 
 #include "notes_fixture.h"
+#include "platform/ui/scripted_dialogs.h"
 #include "support/text.h"
 
 using namespace kv;
@@ -149,25 +150,23 @@ TEST_F(CardListTest, StatusAndDateCommandsWriteTheirFieldsAlone)
 {
     add(QStringLiteral("1/24"), QDate(2024, 3, 31), 1);
     database.execute(QStringLiteral("UPDATE kvter SET Datazap = '2024-03-01 08:00:00', wskzam = -1"));
-    // The note as the list shows it, and as the command reads it when it starts.
+    // The note as the list shows it: by its number and identity.
     const auto shown = [this](const QString &numer) {
-        return ShownNote{rejestr, numer, readNoteVersion(database, rejestr, numer).identity};
+        return lists::shownInRegister(noteVersions(), lists::RowKind::Note, rejestr, numer,
+                                      readNoteVersion(database, rejestr, numer).identity);
     };
-    const auto asked = [this, &shown](const QString &numer) {
-        const std::optional<StoredNote> stored = readShownNote(database, shown(numer));
-        return stored ? stored->version : lists::RowVersion{};
-    };
-    EXPECT_EQ(setShownNoteStatus(database, shown(QStringLiteral("1/24")), asked(QStringLiteral("1/24")), 2), NoteChange::Done);
+    ui::ScriptedDialogs dialogs;
+    const lists::ShownRowCommand command = noteCommand(database, dialogs, QStringLiteral("AB"), QStringLiteral("Nic nie zostało zmienione."));
+    EXPECT_EQ(setShownNoteStatus(command, shown(QStringLiteral("1/24")), 2), NoteChange::Done);
     EXPECT_EQ(column(QStringLiteral("SELECT Indstt || ' ' || Data || ' ' || Datazap || ' ' || Indoso FROM kvter")),
               QStringList{QStringLiteral("2 2024-03-31 2024-03-01 08:00:00 AB")});
-    EXPECT_EQ(setShownNoteDate(database, shown(QStringLiteral("1/24")), asked(QStringLiteral("1/24")), QDate(2024, 4, 2)),
-              NoteChange::Done);
+    EXPECT_EQ(setShownNoteDate(command, shown(QStringLiteral("1/24")), QDate(2024, 4, 2)), NoteChange::Done);
     EXPECT_EQ(column(QStringLiteral("SELECT Data || ' ' || Miesiac || ' ' || Rok || ' ' || Indstt FROM kvter")),
               QStringList{QStringLiteral("2024-04-02 4 2024 2")});
-    EXPECT_FALSE(readShownNote(database, shown(QStringLiteral("7"))));
-    EXPECT_EQ(setShownNoteStatus(database, shown(QStringLiteral("7")), asked(QStringLiteral("7")), 2), NoteChange::Gone);
-    EXPECT_EQ(setShownNoteDate(database, shown(QStringLiteral("7")), asked(QStringLiteral("7")), QDate(2024, 4, 2)),
-              NoteChange::Gone);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_EQ(setShownNoteStatus(command, shown(QStringLiteral("7")), 2), NoteChange::Changed);
+    EXPECT_EQ(setShownNoteDate(command, shown(QStringLiteral("7")), QDate(2024, 4, 2)), NoteChange::Changed);
+    EXPECT_EQ(dialogs.shown().size(), 2);
 }
 
 }  // namespace

@@ -635,7 +635,8 @@ TEST_F(CardsTest, TheStatusPopUpOffersTheDictionaryAndSetsTheStatus)
     database.execute(QStringLiteral("DELETE FROM kvter"));
     cards->ZmienDate(1);
     EXPECT_EQ(str(dialogs.last().text), "Notatka nr 7 została usunięta (przez innego użytkownika lub w innym oknie) po "
-                                        "odczytaniu listy. Nic nie zostało zmienione.");
+                                        "odczytaniu listy. Nic nie zostało zmienione. Lista pokazuje teraz notatki takie, jakie "
+                                        "są zapisane.");
 
     // No statuses at all: one disabled "(brak)".
     database.execute(QStringLiteral("DELETE FROM swstt"));
@@ -652,20 +653,22 @@ TEST_F(CardsTest, CommandsActOnlyOnTheNoteTheListShowed)
     db::Database desk;
     desk.open(path);
     const qint32 other = addRegister(QStringLiteral("Sekretariat"), QStringLiteral("Numer"), false, false);
-    const QString gone = QStringLiteral("Notatka nr 5 została usunięta (przez innego użytkownika lub w innym oknie) po "
-                                        "odczytaniu listy. Nic nie zostało zmienione.");
+    const QString replaced = QStringLiteral("Notatka nr 5 została usunięta (przez innego użytkownika lub w innym oknie) po "
+                                            "odczytaniu listy, a pod jej numerem zapisano inną notatkę. ");
+    const QString listed = QStringLiteral(" Lista pokazuje teraz notatki takie, jakie są zapisane.");
+    const QString unchanged = QStringLiteral("Nic nie zostało zmienione.") + listed;
     const struct {
         const char *name;
         std::function<void()> command;
         bool moved;  // the desk moves the shown note to another register instead of deleting it
         QString told;
     } cases[] = {
-        {"delete", [this] { cards->cmdUsun_Click(); }, false, gone},
-        {"status", [this] { cards->ZmienStatus(1); }, false, gone},
-        {"move", [this] { cards->ZmienDate(1); }, false, gone},
+        {"delete", [this] { cards->cmdUsun_Click(); }, false, replaced + QStringLiteral("Nic nie zostało usunięte.") + listed},
+        {"status", [this] { cards->ZmienStatus(1); }, false, replaced + unchanged},
+        {"move", [this] { cards->ZmienDate(1); }, false, replaced + unchanged},
         {"status of a moved note", [this] { cards->ZmienStatus(1); }, true,
          QStringLiteral("Notatka nr 5 została przeniesiona (przez innego użytkownika lub w innym oknie) po odczytaniu "
-                        "listy i jest teraz notatką nr 5 w rejestrze „Sekretariat”. Nic nie zostało zmienione.")},
+                        "listy i jest teraz notatką nr 5 w rejestrze „Sekretariat”. ") + unchanged},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -715,8 +718,9 @@ TEST_F(CardsTest, DeleteWritesOnlyTheVersionItAskedAboutAndOffersRetryUnderALock
     ASSERT_GE(dialogs.shown().size(), 2);
     EXPECT_EQ(str(dialogs.shown().at(dialogs.shown().size() - 2).text),
               "Notatka: Moja poprawiona - zostanie usunięta. Usunąć notatkę?");
-    EXPECT_EQ(str(dialogs.last().text), "Notatka nr 5 została zapisana przez innego użytkownika po odczytaniu listy. Nic nie "
-                                        "zostało zmienione: sprawdź ją na liście i spróbuj ponownie.");
+    EXPECT_EQ(str(dialogs.last().text), "Notatka nr 5 została zapisana przez innego użytkownika (lub w innym oknie) po "
+                                        "odczytaniu listy. Nic nie zostało usunięte. Lista pokazuje teraz notatki takie, jakie "
+                                        "są zapisane.");
     EXPECT_EQ(count(), 1);
 
     dialogs.onShown([&desk](const ui::ScriptedDialogs::Shown &shown) {

@@ -1,0 +1,205 @@
+#include "lists/shown_row_check.h"
+
+#include "core/locked_retry.h"
+#include "platform/db/database.h"
+#include "platform/ui/dialogs.h"
+#include "schema/schema.h"
+#include "schema/table_builders.h"
+
+namespace kv::lists {
+
+namespace {
+
+// The engine takes at most 127 arguments in a call: longer lists are digested in parts.
+constexpr qsizetype kDigestArguments = 100;
+
+bool gone(const RowFate &fate) { return fate.kind == RowFate::Kind::Deleted || fate.kind == RowFate::Kind::Replaced; }
+
+}  // namespace
+
+ShownRow shownInRegister(const VersionedTable &table, RowKind kind, qint32 registerId, const QString &number,
+                         std::optional<qint64> identity, const QVariant &version, const QString &versionExpression)
+{
+    ShownRow shown;
+    shown.table = &table;
+    shown.kind = kind;
+    shown.key = {registerId, number};
+    shown.number = number;
+    shown.identity = identity;
+    shown.version = version;
+    shown.versionExpression = versionExpression;
+    return shown;
+}
+
+std::optional<ShownRow> readRowToShow(db::Database &database, const VersionedTable &table, RowKind kind, const QString &where,
+                                      const db::Params &params)
+{
+    std::optional<ShownRow> shown;
+    forEachRowWithVersion(database, table,
+                          QStringLiteral("SELECT rowid, ") + table.table + QStringLiteral(".* FROM ") + table.table
+                              + QStringLiteral(" WHERE ") + where + QStringLiteral(" LIMIT 1"),
+                          params, 1, [&](const QList<QVariant> &values, RowVersion &&version) {
+                              shown = ShownRow{};
+                              shown->table = &table;
+                              shown->kind = kind;
+                              shown->key = {values.constFirst()};
+                              shown->seen = std::move(version);
+                          });
+    return shown;
+}
+
+QString shownVersionExpression(const VersionedTable &table, const QString &alias)
+{
+    const db::TableDef *def = schema::catalog().table(table.table);
+    if (!def)
+        throw db::Error(db::ErrorCode::Other, QStringLiteral("Brak definicji tabeli %1.").arg(table.table));
+    QStringList columns;
+    for (const db::ColumnDef &c : def->columns) {
+        if (c.isGenerated() || c.name.compare(QString::fromUtf16(schema::kRowIdentity), Qt::CaseInsensitive) == 0
+            || table.leftOut.contains(c.name, Qt::CaseInsensitive))
+            continue;
+        columns << alias + u'.' + c.name;
+    }
+    QString expression;
+    for (qsizetype i = 0; i < columns.size(); i += kDigestArguments) {
+        const QString part = columns.mid(i, kDigestArguments).join(QStringLiteral(", "));
+        expression = QStringLiteral("row_digest(") + (expression.isEmpty() ? part : expression + QStringLiteral(", ") + part) + u')';
+    }
+    return expression;
+}
+
+bool isShownVersionExpression(const QString &expression) { return expression.startsWith(u"row_digest("); }
+
+StoredRow readShownRow(const ShownRowCommand &c, const ShownRow &shown)
+{
+    const VersionedTable &table = *shown.table;
+    const bool digest = shown.version.isValid() && !c.anyVersion;
+    QStringList items;
+    // The version as the list read it: its own expression, over the table's name as the list names
+    // its columns.
+    if (digest)
+        items << (shown.versionExpression.isEmpty() ? shownVersionExpression(table, table.table) : shown.versionExpression);
+    items << c.read;
+    // The table, its key and the columns read are the program's own names.
+    QString sql = QStringLiteral("SELECT ");
+    for (const QString &item : std::as_const(items))
+        sql += item + QStringLiteral(", ");
+    sql += table.table + QStringLiteral(".* FROM ") + table.table;
+    for (qsizetype i = 0; i < table.key.size(); ++i)
+        sql += (i > 0 ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + table.table + u'.' + table.key.at(i) + QStringLiteral(" = ?");
+    StoredRow stored;
+    forEachRowWithVersion(*c.database, table, sql, shown.key, int(items.size()),
+                          [&](const QList<QVariant> &values, RowVersion &&version) {
+                              stored.version = std::move(version);
+                              if (digest)
+                                  stored.digest = values.constFirst();
+                              stored.values = values.mid(digest ? 1 : 0);
+                          });
+    using Kind = RowFate::Kind;
+    if (stored.version.isNull())
+        stored.fate.kind = Kind::Deleted;
+    else if (shown.identity && stored.version.identity != shown.identity)
+        stored.fate.kind = Kind::Replaced;
+    else if (!c.anyVersion
+             && ((digest && stored.digest.toLongLong() != shown.version.toLongLong())
+                 || (!shown.seen.isNull() && stored.version.fingerprint != shown.seen.fingerprint)))
+        stored.fate.kind = Kind::Saved;
+    return stored;
+}
+
+std::optional<RowFate> lookUpShownRow(db::Database &database, const ShownRow &shown, const StoredRow &stored)
+{
+    if (!gone(stored.fate) || !shown.identity)
+        return stored.fate;
+    RowVersion loaded;
+    loaded.identity = shown.identity;
+    const GoneRow found = findGoneRow(database, *shown.table, loaded, shown.key);
+    switch (found.fate) {
+    case GoneRow::Fate::Back: return std::nullopt;
+    case GoneRow::Fate::Moved: return RowFate{RowFate::Kind::Moved, found.place};
+    case GoneRow::Fate::Deleted: break;
+    }
+    return stored.fate;
+}
+
+QString shownRowMessage(const ShownRowCommand &c, const ShownRow &shown, const StoredRow &stored)
+{
+    return rowFateMessage(shown.kind, shown.number, stored.fate, c.seenIn, c.notDone, shown.seen, stored.version, c.userSymbol);
+}
+
+namespace {
+
+void tell(const ShownRowCommand &c, const ShownRow &shown, const StoredRow &stored)
+{
+    c.dialogs->message(shownRowMessage(c, shown, stored), c.title, ui::Buttons::Ok, ui::Icon::Information);
+}
+
+}  // namespace
+
+std::optional<StoredRow> checkShownRow(const ShownRowCommand &c, ShownRow &shown)
+{
+    for (;;) {
+        StoredRow stored = readShownRow(c, shown);
+        if (gone(stored.fate)) {
+            const std::optional<RowFate> fate = lookUpShownRow(*c.database, shown, stored);
+            if (!fate)
+                continue;
+            stored.fate = *fate;
+        }
+        if (stored.fate.kind != RowFate::Kind::AsSeen) {
+            tell(c, shown, stored);
+            return std::nullopt;
+        }
+        if (shown.seen.isNull() && !c.anyVersion)
+            shown.seen = stored.version;
+        return stored;
+    }
+}
+
+ShownRowTry tryShownRow(const ShownRowCommand &c, const ShownRow &shown, const std::function<bool(const StoredRow &stored)> &write)
+{
+    for (;;) {
+        ShownRowTry t;
+        {
+            db::Transaction transaction(*c.database);
+            t.stored = readShownRow(c, shown);
+            if (t.stored.fate.kind == RowFate::Kind::AsSeen) {
+                if (write(t.stored)) {
+                    transaction.commit();
+                    t.written = true;
+                }
+                return t;
+            }
+        }
+        // Where the row went is looked up with the write lock given back.
+        const std::optional<RowFate> fate = lookUpShownRow(*c.database, shown, t.stored);
+        if (!fate)
+            continue;
+        t.stored.fate = *fate;
+        return t;
+    }
+}
+
+ShownRowWrite writeShownRow(const ShownRowCommand &c, const ShownRow &shown, const std::function<bool(const StoredRow &stored)> &write)
+{
+    for (;;) {
+        ShownRowTry t;
+        try {
+            t = tryShownRow(c, shown, write);
+        } catch (const std::exception &e) {
+            if (!core::lockedByAnotherUser(e))
+                throw;
+            if (core::askRetryLocked(*c.dialogs, c.title))
+                continue;
+            return ShownRowWrite::GaveUp;
+        }
+        if (t.written)
+            return ShownRowWrite::Written;
+        if (t.stored.fate.kind == RowFate::Kind::AsSeen)
+            return ShownRowWrite::Refused;
+        tell(c, shown, t.stored);
+        return ShownRowWrite::Changed;
+    }
+}
+
+}  // namespace kv::lists
