@@ -3,6 +3,7 @@
 //   bench_search [rows] [folder]      (default 1000000 rows, the system's temporary folder)
 #include "lists/grid_search.h"
 #include "platform/db/database.h"
+#include "platform/grid/list_model.h"
 #include "platform/grid/list_query.h"
 #include "schema/structure.h"
 
@@ -55,7 +56,9 @@ int main(int argc, char **argv)
     qint64 examined = 0;
     QElapsedTimer timer;
     timer.start();
-    const lists::SearchResult result = lists::searchRows(d, q, true, {}, fields, QStringLiteral("łódź"), [&examined](const QVariantList &) {
+    grid::ListModel model(d);
+    model.setQuery(q);
+    const lists::SearchResult result = lists::searchRows(model, 0, fields, QStringLiteral("łódź"), [&examined](const QVariantList &) {
         ++examined;
         return true;
     });

@@ -140,7 +140,6 @@ void dlgZnajdz::findNext()
     const grid::ListQuery query = model.query();
     const int current = list->currentRow();
     const QVariantList currentKey = model.rowKey(current);
-    const QVariantList after = current >= 0 ? model.orderValues(current) : QVariantList();
 
     try {
         // Where the search begins: after the row the last search found, else with the current
@@ -148,10 +147,8 @@ void dlgZnajdz::findNext()
         const bool afterFound = current >= 0 && !m_foundKey.isEmpty() && m_foundKey == currentKey;
         bool pastEnd = current < 0 || (m_pastEnd && currentKey == m_endKey);
         if (!pastEnd && afterFound) {
-            db::Params params;
-            const QString next = query.pageSql(true, after, 1, params);
             bool any = false;
-            m_env.database->forEachRow(next, params, [&any](const QVariantList &) {
+            model.walkFrom(current + 1, [&any](const QVariantList &, const QVariantList &) {
                 any = true;
                 return false;
             });
@@ -191,7 +188,7 @@ void dlgZnajdz::findNext()
         } else {
             const bool quick = cbUkryj->isChecked();
             int examined = 0;
-            result = searchRows(*m_env.database, query, fromStart, after, fields, needle, [&](const QVariantList &) {
+            result = searchRows(model, fromStart ? 0 : current + 1, fields, needle, [&](const QVariantList &) {
                 if (!quick && ++examined % 64 == 0)
                     QApplication::processEvents();
                 return !m_stop;

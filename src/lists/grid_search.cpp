@@ -1,6 +1,5 @@
 #include "lists/grid_search.h"
 
-#include "platform/db/database.h"
 #include "platform/grid/copy_text.h"
 
 namespace kv::lists {
@@ -31,40 +30,23 @@ bool rowMatches(const QVariantList &row, const QList<grid::ListColumn> &columns,
     return false;
 }
 
-SearchResult searchRows(db::Database &database, const grid::ListQuery &query, bool fromStart, const QVariantList &after,
-                        const QList<int> &fields, const QString &needle,
-                        const std::function<bool(const QVariantList &key)> &step, int pageSize)
+SearchResult searchRows(grid::ListModel &list, int from, const QList<int> &fields, const QString &needle,
+                        const std::function<bool(const QVariantList &key)> &step)
 {
-    const qsizetype termStart = query.orderItemStart();
-    const qsizetype termCount = query.orderTerms().size();
-    const qsizetype keyStart = query.keyItemStart();
-    bool hasAfter = !fromStart;
-    QVariantList seek = after;
+    const QList<grid::ListColumn> columns = list.query().columns;
     SearchResult result;
-    while (true) {
-        db::Params params;
-        const QString sql = query.pageSql(hasAfter, seek, pageSize, params);
-        int read = 0;
-        bool done = false;
-        database.forEachRow(sql, params, [&](const QVariantList &row) {
-            ++read;
-            seek = row.mid(termStart, termCount);
-            const QVariantList key = row.mid(keyStart, query.key.size());
-            if (rowMatches(row, query.columns, fields, needle)) {
-                result = {SearchResult::Outcome::Found, key};
-                done = true;
-            } else if (step && !step(key)) {
-                result = {SearchResult::Outcome::Stopped, key};
-                done = true;
-            }
-            return !done;
-        });
-        if (done)
-            return result;
-        if (read < pageSize)
-            return {};
-        hasAfter = true;
-    }
+    list.walkFrom(from, [&](const QVariantList &row, const QVariantList &key) {
+        if (rowMatches(row, columns, fields, needle)) {
+            result = {SearchResult::Outcome::Found, key};
+            return false;
+        }
+        if (step && !step(key)) {
+            result = {SearchResult::Outcome::Stopped, key};
+            return false;
+        }
+        return true;
+    });
+    return result;
 }
 
 }  // namespace kv::lists

@@ -1,9 +1,11 @@
 #pragma once
 
 // Text search in the rows of a list: a value is compared in its plain text form, without regard
-// to case (Polish letters included), and the list is walked in pages of its own from a row on,
-// so that a long register is never held in memory to be searched.
+// to case (Polish letters included), and the list is walked in short reads of its own from a row
+// on, in the list's order (its kept order when it has one), so that a long register is never held
+// in memory to be searched and no read holds other users' saves for long.
 
+#include "platform/grid/list_model.h"
 #include "platform/grid/list_query.h"
 
 #include <QList>
@@ -11,10 +13,6 @@
 #include <QVariant>
 
 #include <functional>
-
-namespace kv::db {
-class Database;
-}
 
 namespace kv::lists {
 
@@ -34,12 +32,10 @@ struct SearchResult {
     QVariantList key;
 };
 
-// Walks the rows of the query after the row whose order-term values are `after` (from the first
-// row when `fromStart`), in pages of `pageSize`, until a row matches. `step` is called after each
-// row that does not match, with its key; when it returns false the walk stops at that row.
-// Throws db::Error.
-SearchResult searchRows(db::Database &database, const grid::ListQuery &query, bool fromStart, const QVariantList &after,
-                        const QList<int> &fields, const QString &needle,
-                        const std::function<bool(const QVariantList &key)> &step, int pageSize = 500);
+// Walks the rows of the list from row `from` on (0 the first), until a row matches. `step` is
+// called after each row that does not match, with its key; when it returns false the walk stops at
+// that row. Throws db::Error.
+SearchResult searchRows(grid::ListModel &list, int from, const QList<int> &fields, const QString &needle,
+                        const std::function<bool(const QVariantList &key)> &step);
 
 }  // namespace kv::lists

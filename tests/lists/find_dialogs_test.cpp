@@ -13,6 +13,7 @@
 #include "schema/schema.h"
 #include "schema/structure.h"
 #include "shell/window_registry.h"
+#include "support/statement_log.h"
 #include "support/test_dirs.h"
 
 #include <QCheckBox>
@@ -185,6 +186,33 @@ TEST_F(FindDialogsTest, SearchComparesPlainTextsInTheChosenColumn)
     list->setCurrentRow(list->model()->findRow({150, "150"}));
     dlg.findNext();
     EXPECT_EQ(currentNumber(), "150");
+}
+
+// In a list sorted by a header click the search goes down the rows in their sorted order and reads
+// them by their ids in the order kept for the list: no statement of it sorts the whole list for a
+// page of its own, which held every other user's save as long.
+TEST_F(FindDialogsTest, SearchInASortedListGoesDownItsKeptOrder)
+{
+    list->headerClicked(2, false);  // "Kontrahent" ascending
+    ASSERT_EQ(list->order(), "3 ASC");
+    list->markCurrent(0);
+    dlgZnajdz dlg(env);
+    dlg.txtSzukaj->setText("łódź");
+    const test::StatementLog log(d);
+    QStringList found;
+    for (int i = 0; i < 3; ++i) {
+        dlg.findNext();
+        found << currentNumber();
+    }
+    EXPECT_EQ(found, (QStringList{"150", "9", "5"}));
+    // "ŁÓDŹ SA" is the last row: the next search asks, and No leaves it there.
+    dialogs.queue(ui::Button::No);
+    dlg.findNext();
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(currentNumber(), "5");
+    // Only the rows of a key were looked up in the list's order.
+    EXPECT_EQ(log.matching("ORDER BY .* LIMIT ([2-9]|\\d\\d)", false), QStringList());
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(FindDialogsTest, AnulujStopsARunningSearchWhichCannotBeStartedTwice)

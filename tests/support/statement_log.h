@@ -61,12 +61,13 @@ public:
         return out;
     }
 
-    // Runs `action` once, just before the connection runs the next statement matching `pattern`
-    // (case aside): the statement runs when it returns.
-    void before(const QString &pattern, std::function<void()> action)
+    // Runs `action` just before the connection runs each of the next `times` statements matching
+    // `pattern` (case aside), before it takes its lock: the statement runs when it returns.
+    void before(const QString &pattern, std::function<void()> action, int times = 1)
     {
         m_before = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
         m_action = std::move(action);
+        m_times = times;
     }
 
 private:
@@ -82,8 +83,10 @@ private:
         const QString text = QString::fromUtf8(sql ? sql : "");
         sqlite3_free(sql);
         self->m_statements << Statement{text, sqlite3_get_autocommit(self->m_handle) == 0};
-        if (self->m_action && self->m_before.match(text).hasMatch())
-            std::exchange(self->m_action, {})();
+        if (self->m_action && self->m_times > 0 && self->m_before.match(text).hasMatch()) {
+            const std::function<void()> action = --self->m_times > 0 ? self->m_action : std::exchange(self->m_action, {});
+            action();
+        }
         return 0;
     }
 
@@ -91,6 +94,7 @@ private:
     QList<Statement> m_statements;
     QRegularExpression m_before;
     std::function<void()> m_action;
+    int m_times = 0;
 };
 
 }  // namespace kv::test

@@ -48,9 +48,45 @@ struct KeptProgress {
 };
 
 // Reads every row of `sql` (its first item the row id, then one item per term, in the order's
-// terms' order) on `handle` and sorts them. `cancelled` stops it between rows and while sorting.
+// terms' order) on `handle` in one statement and sorts them. `cancelled` stops it between rows and
+// while sorting.
 KeptOrder readKeptOrder(sqlite3 *handle, const QByteArray &sql, const db::Params &params, const QList<KeptTerm> &terms,
                         const std::atomic<bool> &cancelled, KeptProgress *progress = nullptr);
+
+// The rows of a list to be kept, read in short steps (each statement its own, for every other
+// user's save waits for a statement that reads: the rollback journal). Every statement binds
+// `params` first and gives the rows as readKeptOrder's `sql` does, with more items after them:
+//   - `wholeSql` reads them all in one statement; it is tried first, and given up once it has
+//     taken a step's time (a short list, or a filter that an index of a joined table serves,
+//     ends in it);
+//   - `walkSql` and `walkAfterSql` read them in an order that an index gives (the last
+//     `walkTerms` items), the second after the row of the walk's values bound after `params`:
+//     each step resumes after the last row read; given up, for the spans, once a step finds no
+//     row in its time (the index does not serve the conditions);
+//   - `spanSql` reads the rows of a span of the first table's row ids (two bounds bound after
+//     `params`), in the order of those ids, whose last and first `endsSql` gives: each step a
+//     span that fits its time, resumed after the last row id read.
+struct KeptSource {
+    db::Params params;
+    QByteArray wholeSql;
+    QByteArray walkSql;
+    QByteArray walkAfterSql;
+    int walkTerms = 0;
+    QByteArray spanSql;
+    QByteArray endsSql;
+    // For tests: a step ends after this many rows as well.
+    int stepRows = 0;
+};
+
+// How long one statement of a kept order's read may run: another user's save waits as long, and
+// the next statement waits for a save that came meanwhile.
+inline constexpr int kKeptStepMs = 20;
+
+// Reads the rows of `source` in steps of about kKeptStepMs and sorts them. Rows written by others
+// meanwhile are read as the steps find them. `cancelled` stops it between rows and while sorting;
+// `steps`, when given, counts the statements run.
+KeptOrder readKeptOrder(sqlite3 *handle, const KeptSource &source, const QList<KeptTerm> &terms,
+                        const std::atomic<bool> &cancelled, KeptProgress *progress = nullptr, int *steps = nullptr);
 
 // The way a term of a list's order compares, found from its expression: a column of a table (as
 // "table.Column") compares in the column's collation; any other expression in the plain byte

@@ -10,7 +10,9 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace kv::grid {
@@ -98,6 +100,7 @@ void ListModel::setQuery(const ListQuery &query)
         for (auto &byDirection : bySeek)
             for (ReadStatement &r : byDirection)
                 (shapeKept ? r.rebind : r.stale) = true;
+    m_rowReadRebind = true;
     if (!shapeKept) {
         m_shapeHandle = m_database.handle();
         m_texts = {};
@@ -177,7 +180,6 @@ void ListModel::setQuery(const ListQuery &query)
         // (a filter that leaves few rows walks the list's index far), that read starts at once and
         // races it: the first of the two to have the page gives it.
         m_racing = m_countPending && m_countAfterFirstPage && m_keepable;
-        m_keptVersion = m_racing ? m_database.dataVersion() : 0;
         m_raceEarly = m_racing && keptReadStartsElsewhere();
         // A filter on a joined table that leaves no more than a page (a rare seller's documents):
         // the list is read whole here at once, from that table, and kept with its count, instead
@@ -252,7 +254,7 @@ void ListModel::setQuery(const ListQuery &query)
         m_keptScheduled = false;
         // Kept here meanwhile (a row looked for), or without a second connection kept here when a
         // page past the first is wanted; a filter's count then comes as any other.
-        if (!m_kept && !(keepLater && startKeptRead(m_database.dataVersion())) && countLater && m_countPending)
+        if (!m_kept && !(keepLater && startKeptRead()) && countLater && m_countPending)
             startCount(later);
         if (!m_kept)
             std::vector<qint64>().swap(m_keptRows);
@@ -637,42 +639,76 @@ void ListModel::readPageAround(int row, const QVariantList &key, const QVariantL
     holdPage(index, std::move(page));
 }
 
-void ListModel::walk(const std::function<bool(const QVariantList &row)> &visit) const
+void ListModel::walkFrom(int row, const std::function<bool(const QVariantList &row, const QVariantList &key)> &visit)
 {
-    const qsizetype columns = m_query.columns.size();
+    // Rows read by one statement: short enough that no other user's save waits long for it.
+    constexpr int kWalkRows = 256;
+    // What the walk reads, kept: a visit may let events run, and the list be read anew meanwhile.
+    const ListQuery query = m_query;
+    const db::Params where = m_where.values;
+    const int columns = int(query.columns.size());
+    const int keyStart = query.keyItemStart();
+    const int keyCount = int(query.key.size());
+    // The order read whole in the background is taken (waited for while it reads), and an order
+    // no index gives is kept here: no page then sorts the whole list.
+    if (!m_kept && m_keptRead) {
+        while (!m_keptRead->done.load(std::memory_order_acquire) && m_keptReader.reading())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        adoptKept(false);
+    }
+    if (!m_kept && !m_keptGivenUp && m_keepable && m_sorts && m_count > m_pageSize) {
+        m_keptScheduled = false;
+        keepHere();
+        if (m_kept && qint64(m_keptRows.size()) != m_count)
+            applyCount(qint64(m_keptRows.size()));
+    }
     if (m_kept) {
-        // The kept order: each row by its id.
-        QStringList items;
-        for (const ListColumn &c : m_query.columns)
-            items << c.expression;
-        const QString sql = m_query.rowIdSql(items);
-        for (const qint64 id : m_keptRows) {
-            bool stopped = false;
-            m_database.forEachRow(sql, {id}, [&](const QVariantList &row) {
-                stopped = !visit(row);
-                return false;
+        if (!m_texts.walkRows)
+            m_texts.walkRows = query.rowIdsSql(query.allItems() + QStringList{query.from + QStringLiteral(".rowid")});
+        const QString sql = *m_texts.walkRows;
+        const std::vector<qint64> ids(m_keptRows.begin() + qMin<qint64>(qMax(0, row), qint64(m_keptRows.size())),
+                                      m_keptRows.end());
+        for (size_t from = 0; from < ids.size(); from += kWalkRows) {
+            const size_t to = qMin(ids.size(), from + size_t(kWalkRows));
+            QStringList batch;
+            for (size_t i = from; i < to; ++i)
+                batch << QString::number(ids[i]);
+            db::Params params = where;
+            params << QVariant(QString(u'[' + batch.join(u',') + u']'));
+            QHash<qint64, QVariantList> read;
+            m_database.forEachRow(sql, params, [&read](const QVariantList &r) {
+                read.insert(r.constLast().toLongLong(), r);
+                return true;
             });
-            if (stopped)
-                return;
+            // In the kept order; a row no longer listed is passed over.
+            for (size_t i = from; i < to; ++i) {
+                const auto it = read.constFind(ids[i]);
+                if (it != read.cend() && !visit(it->mid(0, columns), it->mid(keyStart, keyCount)))
+                    return;
+            }
         }
         return;
     }
-    const int termCount = int(m_query.orderTerms().size());
-    bool hasAfter = false;
-    QVariantList after;
+    const int termCount = int(m_terms.size());
+    bool hasAfter = row > 0;
+    QVariantList after = hasAfter ? orderValues(row - 1) : QVariantList();
+    if (hasAfter && after.size() != termCount)
+        return;
     while (true) {
         db::Params params;
-        const QString sql = m_query.pageSql(hasAfter, after, m_pageSize, params);
-        int read = 0;
-        bool stopped = false;
-        m_database.forEachRow(sql, params, [&](const QVariantList &row) {
-            ++read;
-            after = row.mid(m_query.orderItemStart(), termCount);
-            stopped = !visit(row.mid(0, columns));
-            return !stopped;
+        const QString sql = query.pageSql(hasAfter, after, kWalkRows, params);
+        QList<QVariantList> rows;
+        m_database.forEachRow(sql, params, [&rows](const QVariantList &r) {
+            rows << r;
+            return true;
         });
-        if (stopped || read < m_pageSize)
+        for (const QVariantList &r : std::as_const(rows)) {
+            if (!visit(r.mid(0, columns), r.mid(keyStart, keyCount)))
+                return;
+        }
+        if (rows.size() < kWalkRows)
             return;
+        after = rows.constLast().mid(query.orderItemStart(), termCount);
         hasAfter = true;
     }
 }

@@ -6,8 +6,12 @@
 // long register is reached at once; only a bounded number of pages stays in memory and the
 // others are dropped. Only the columns the grid shows are read, kept as the database gives them
 // and turned into text when a cell is drawn. An order that no index gives, and a filter that
-// leaves a long list, are read once whole and kept as the ids of the rows in order
-// (kept_order.h), so that every page after the first is read by its rows' ids.
+// leaves a long list, are read once whole (in short steps, kept_order.h) and kept as the ids of
+// the rows in order, so that every page after the first is read by its rows' ids. The kept rows
+// stay where they are while the user pages, whatever other users write meanwhile: a page shows
+// its rows as they stand, a row gone from the list (deleted, moved or no longer under its
+// conditions) goes from it once its page is read, and the rows added come when the list is read
+// again.
 
 #include "platform/db/background_row.h"
 #include "platform/grid/kept_order.h"
@@ -97,7 +101,15 @@ public:
 
     // Every row of the list in order, read in pages of its own whatever the grid has read: the
     // values of the columns of each row. `visit` returns false to stop. Throws db::Error.
-    void walk(const std::function<bool(const QVariantList &row)> &visit) const;
+    void walk(const std::function<bool(const QVariantList &row)> &visit)
+    {
+        walkFrom(0, [&visit](const QVariantList &row, const QVariantList &) { return visit(row); });
+    }
+    // The same from row `row` on (0 the first), with each row's key: each page read by a statement
+    // of its own and visited once the statement has ended, so that no read stays open while a row
+    // is looked at. In a kept order the rows are its rows, as they stand (a row gone is passed
+    // over); an order no index gives is kept first, so that no page sorts the whole list.
+    void walkFrom(int row, const std::function<bool(const QVariantList &row, const QVariantList &key)> &visit);
     // The number of the listed rows when the list was read; while countPending(), the upper
     // bound the list shows until it is counted exactly.
     qint64 totalCount() const { return m_count; }
@@ -190,6 +202,8 @@ private:
     // Once the list is counted anew: the pages placed from its end, and those that reach past its
     // count or end short of it, go; the others stay where they are.
     void dropPagesOffCount() const;
+    // Drops the pages `drop` says of.
+    void dropPagesWhere(const std::function<bool(int index, const Page &page)> &drop) const;
     // Counts the list of a short table exactly; for a long table whose joins never add rows, sets
     // an upper bound and gives the counts for the background, each closer, the exact one last. A count that
     // would read the rows themselves (a filter on them) waits for the first page
@@ -221,11 +235,15 @@ private:
     // The text `make` gives for the query's shape, made once into `text`; the values of the
     // query's conditions appended to `params` (when there is a text).
     QString shapeText(std::optional<QString> &text, const std::function<QString(db::Params &)> &make, db::Params &params) const;
-    // Reads the kept order in a thread of its own, as of the data version given; false when no
-    // second connection reads the file.
-    bool startKeptRead(quint32 version);
+    // Reads the kept order in a thread of its own; false when no second connection reads the file.
+    bool startKeptRead();
     // Reads the kept order here, on the model's connection.
     void keepHere() const;
+    // The statements a kept order is read from, with the conditions' values.
+    KeptSource keptSource() const;
+    // The order the list's default order gives, when an index serves it under the list's
+    // conditions: a kept order's read walks it in steps. Empty when there is none.
+    QList<OrderTerm> keptWalk() const;
     // Takes the order read in the background once it is there, with its count (set as it is while
     // the model is being reset, else as rows taken away or added).
     void adoptKept(bool inReset);
@@ -235,9 +253,14 @@ private:
     void dropKept() const;
     // Gives back the memory of ids no longer kept once the first screen is there.
     void releaseKept();
-    // A page read by its rows' ids in the kept order.
+    // A page read by its rows' ids in the kept order: the rows as they stand; a row no longer in
+    // the list (deleted, or no longer under the list's conditions) is taken out of the kept order
+    // once the page is read.
     const Page &readKeptPage(int index) const;
-    // The statement reading the items of one row by its first table's row id.
+    // Takes the rows of those ids, no longer in the list, out of the kept order.
+    void dropGone(const std::vector<qint64> &ids);
+    // The statement reading the items of one row of the list by its first table's row id, the
+    // list's conditions bound before it.
     sqlite3_stmt *rowStatement() const;
     // The items of the statement's current row into row `at` of the page.
     static void readRow(sqlite3_stmt *stmt, int items, Page &page, size_t at);
@@ -319,12 +342,10 @@ private:
     mutable std::optional<bool> m_startsElsewhere;
     // setQueryFinding() is setting the query.
     bool m_keepFirst = false;
-    // The kept order: the rows' ids, and the data version they were read at (a write since makes
-    // them be read again). Given up for this query when the list is too long to keep.
+    // The kept order: the rows' ids. Given up for this query when the list is too long to keep.
     mutable bool m_kept = false;
     mutable bool m_keptGivenUp = false;
     mutable std::vector<qint64> m_keptRows;
-    mutable quint32 m_keptVersion = 0;
     // The conditions of the query in force, whose values every statement binds first.
     Condition m_where;
     // The texts of the statements of the query's shape, each made when first wanted.
@@ -336,12 +357,19 @@ private:
         std::optional<QString> joinedRows;  // ListQuery::joinedRowsSql
         QList<qsizetype> joinedConditions;
         std::optional<QString> pageOfIds;  // the rows of some ids, read whole in order
+        std::optional<QString> keptSpan;
+        std::optional<QList<OrderTerm>> keptWalk;
+        std::optional<QString> keptWalkFirst;
+        std::optional<QString> keptWalkAfter;
+        std::optional<QString> walkRows;  // every column, order term and key of rows by their ids
     };
     mutable ShapeTexts m_texts;
     // The order read in the background, handed over from its thread.
     struct KeptRead;
     mutable std::shared_ptr<KeptRead> m_keptRead;
     mutable sqlite3_stmt *m_rowRead = nullptr;
+    // The conditions' values are to be bound to it again (the query's values changed).
+    mutable bool m_rowReadRebind = false;
     // The first page of a long filtered list is being read, raced against reading the list whole.
     mutable bool m_racing = false;
     // The read whole joins that race early (keptReadStartsElsewhere).

@@ -298,18 +298,16 @@ void ListModel::applyCount(qint64 exact)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-bool ListModel::startKeptRead(quint32 version)
+bool ListModel::startKeptRead()
 {
-    db::Params params;
-    const QByteArray sql = keptSql(params).toUtf8();
+    const KeptSource source = keptSource();
     auto read = std::make_shared<KeptRead>();
-    read->version = version;
     // The ids kept for an earlier query are given back by the thread that reads the new ones.
     auto earlier = std::make_shared<std::vector<qint64>>(std::move(m_keptRows));
     m_keptRows = {};
-    const auto work = [read, sql, params, terms = m_keptTerms, earlier](sqlite3 *handle, const std::atomic<bool> &cancelled) {
+    const auto work = [read, source, terms = m_keptTerms, earlier](sqlite3 *handle, const std::atomic<bool> &cancelled) {
         std::vector<qint64>().swap(*earlier);
-        read->order = readKeptOrder(handle, sql, params, terms, cancelled, &read->progress);
+        read->order = readKeptOrder(handle, source, terms, cancelled, &read->progress);
         read->done.store(true, std::memory_order_release);
         return read->order.outcome == KeptOrder::Outcome::Failed ? read->order.error : QString();
     };
@@ -330,7 +328,6 @@ void ListModel::adoptKept(bool inReset)
         // The kept rows are the list's rows: their number is its count.
         m_keptRows = std::move(read->order.rows);
         m_kept = true;
-        m_keptVersion = read->version;
         m_countPending = false;
         if (inReset)
             m_count = qint64(m_keptRows.size());

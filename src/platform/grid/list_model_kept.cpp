@@ -9,6 +9,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace kv::grid {
@@ -26,12 +27,59 @@ QString ListModel::keptSql(db::Params &params) const
     return shapeText(m_texts.kept, [this](db::Params &p) { return m_query.keptSql(p); }, params);
 }
 
+QList<OrderTerm> ListModel::keptWalk() const
+{
+    if (m_texts.keptWalk)
+        return *m_texts.keptWalk;
+    QList<OrderTerm> walk;
+    if (!m_query.defaultOrder.isEmpty()) {
+        ListQuery byDefault = m_query;
+        byDefault.order = m_query.defaultOrder;
+        walk = byDefault.orderTerms();
+        const bool rowSeek = !walk.isEmpty() && std::all_of(walk.cbegin(), walk.cend(), [&walk](const OrderTerm &t) {
+            return t.notNull && t.descending == walk.constFirst().descending;
+        });
+        // Its statement reads the rows along an index, sorting none of them.
+        db::Params params;
+        const QString sql = rowSeek ? m_query.keptWalkSql(walk, false, params) : QString();
+        if (sql.isEmpty() || walk == m_terms
+            || planSays(m_sortsByPlan, sql, params, [](const QStringList &plan) {
+                   return std::any_of(plan.cbegin(), plan.cend(), [](const QString &line) {
+                       return line.startsWith(QStringLiteral("USE TEMP B-TREE"));
+                   });
+               }))
+            walk.clear();
+    }
+    m_texts.keptWalk = walk;
+    return walk;
+}
+
+KeptSource ListModel::keptSource() const
+{
+    KeptSource source;
+    db::Params ignored;
+    source.params = m_where.values;
+    source.wholeSql = keptSql(ignored).toUtf8();
+    const auto text = [this](std::optional<QString> &kept, const std::function<QString(db::Params &)> &make) {
+        db::Params unused;
+        return shapeText(kept, make, unused).toUtf8();
+    };
+    source.spanSql = text(m_texts.keptSpan, [this](db::Params &p) { return m_query.keptSpanSql(p); });
+    source.endsSql = m_query.tableEndsSql().toUtf8();
+    const QList<OrderTerm> walk = keptWalk();
+    if (!walk.isEmpty()) {
+        source.walkSql = text(m_texts.keptWalkFirst, [this, &walk](db::Params &p) { return m_query.keptWalkSql(walk, false, p); });
+        source.walkAfterSql =
+            text(m_texts.keptWalkAfter, [this, &walk](db::Params &p) { return m_query.keptWalkSql(walk, true, p); });
+        source.walkTerms = int(walk.size());
+    }
+    return source;
+}
+
 void ListModel::keepHere() const
 {
-    db::Params params;
-    const QByteArray sql = keptSql(params).toUtf8();
     const std::atomic<bool> never{false};
-    KeptOrder order = readKeptOrder(m_database.handle(), sql, params, m_keptTerms, never);
+    KeptOrder order = readKeptOrder(m_database.handle(), keptSource(), m_keptTerms, never);
     if (order.outcome != KeptOrder::Outcome::Kept) {
         m_keptGivenUp = true;
         if (order.outcome == KeptOrder::Outcome::Failed)
@@ -40,7 +88,6 @@ void ListModel::keepHere() const
     }
     m_keptRows = std::move(order.rows);
     m_kept = true;
-    m_keptVersion = m_database.dataVersion();
     // The count follows from the event loop: a page is read while a cell is drawn.
     if (qint64(m_keptRows.size()) != m_count || m_countPending) {
         auto *self = const_cast<ListModel *>(this);
@@ -111,7 +158,6 @@ bool ListModel::keepShortHere()
     }
     m_keptRows = std::move(rows);
     m_kept = true;
-    m_keptVersion = m_database.dataVersion();
     m_count = qint64(m_keptRows.size());
     m_countPending = false;
     if (m_count > 0)
@@ -144,19 +190,27 @@ sqlite3_stmt *ListModel::rowStatement() const
 {
     if (m_handle != m_database.handle())
         finalizeReads();
-    if (m_rowRead)
-        return m_rowRead;
-    if (!m_database.handle())
-        throw db::Error(db::ErrorCode::Other, QStringLiteral("Baza danych nie jest otwarta."));
-    const QByteArray text = m_query.rowIdSql(m_items).toUtf8();
-    const int rc = sqlite3_prepare_v3(m_database.handle(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &m_rowRead, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(m_rowRead);
-        m_rowRead = nullptr;
-        m_database.fail(rc);
+    if (!m_rowRead) {
+        if (!m_database.handle())
+            throw db::Error(db::ErrorCode::Other, QStringLiteral("Baza danych nie jest otwarta."));
+        const QByteArray text = m_query.rowIdSql(m_items).toUtf8();
+        const int rc = sqlite3_prepare_v3(m_database.handle(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &m_rowRead, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(m_rowRead);
+            m_rowRead = nullptr;
+            m_database.fail(rc);
+        }
+        m_handle = m_database.handle();
+        m_rowReadRebind = true;
     }
-    m_handle = m_database.handle();
+    if (m_rowReadRebind) {
+        // The conditions' values, then a stand-in for the row id bound where a row is read.
+        db::Params params = m_where.values;
+        params << qint64(0);
+        m_database.bind(m_rowRead, params);
+        m_rowReadRebind = false;
+    }
     return m_rowRead;
 }
 
@@ -166,30 +220,53 @@ const ListModel::Page &ListModel::readKeptPage(int index) const
     const int size = int(qMin<qint64>(m_pageSize, m_count - first));
     const int items = int(m_items.size());
     sqlite3_stmt *stmt = rowStatement();
+    const int idAt = int(m_where.values.size()) + 1;
     Page page = takeSparePage();
     page.cells.resize(size_t(size) * size_t(items));
     page.bytes.reserve(m_bytesHint);
     const qint64 end = qMin<qint64>(first + size, qint64(m_keptRows.size()));
+    // Each row by its id, as it stands now; one no longer listed is Null here until it goes.
+    std::vector<qint64> gone;
     for (qint64 row = first; row < end; ++row) {
-        sqlite3_bind_int64(stmt, 1, m_keptRows[size_t(row)]);
+        const qint64 id = m_keptRows[size_t(row)];
+        sqlite3_bind_int64(stmt, idAt, id);
         const int rc = sqlite3_step(stmt);
-        if (row == first && m_database.dataVersion() != m_keptVersion) {
-            // Written since the rows were kept: they are kept again, and the list follows.
-            sqlite3_reset(stmt);
-            keepSparePage(std::move(page));
-            dropKept();
-            dropPages();
-            keepHere();
-            return readPage(index);
-        }
         if (rc == SQLITE_ROW)
             readRow(stmt, items, page, size_t(row - first));
         sqlite3_reset(stmt);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        if (rc == SQLITE_DONE)
+            gone.push_back(id);
+        else if (rc != SQLITE_ROW)
             m_database.fail(rc);
     }
     page.rows = size;
+    if (!gone.empty()) {
+        // Not while a view asks for a cell: once the events come back to the model.
+        auto *self = const_cast<ListModel *>(this);
+        QTimer::singleShot(0, self, [self, number = m_queryNumber, gone = std::move(gone)] {
+            if (number == self->m_queryNumber && self->m_kept)
+                self->dropGone(gone);
+        });
+    }
     return holdPage(index, std::move(page));
+}
+
+void ListModel::dropGone(const std::vector<qint64> &ids)
+{
+    for (const qint64 id : ids) {
+        const auto at = std::find(m_keptRows.begin(), m_keptRows.end(), id);
+        if (at == m_keptRows.end())
+            continue;
+        const int row = int(at - m_keptRows.begin());
+        if (row >= m_count)
+            continue;
+        beginRemoveRows({}, row, row);
+        m_keptRows.erase(at);
+        --m_count;
+        // The pages from the row's on shift up by it.
+        dropPagesWhere([this, row](int index, const Page &) { return qint64(index + 1) * m_pageSize > row; });
+        endRemoveRows();
+    }
 }
 
 }  // namespace kv::grid

@@ -221,9 +221,16 @@ void ListModel::dropPages() const
 
 void ListModel::dropPagesOffCount() const
 {
+    dropPagesWhere([this](int index, const Page &page) {
+        const qint64 end = qint64(index) * m_pageSize + page.rows;
+        return page.fromEnd || page.rows == 0 || end > m_count || (page.rows < m_pageSize && end != m_count);
+    });
+}
+
+void ListModel::dropPagesWhere(const std::function<bool(int index, const Page &page)> &drop) const
+{
     for (auto it = m_pages.begin(); it != m_pages.end();) {
-        const qint64 end = qint64(it.key()) * m_pageSize + it->rows;
-        if (it->fromEnd || it->rows == 0 || end > m_count || (it->rows < m_pageSize && end != m_count)) {
+        if (drop(it.key(), *it)) {
             keepSparePage(std::move(*it));
             it = m_pages.erase(it);
         } else {
@@ -392,6 +399,9 @@ const ListModel::Page &ListModel::readPage(int index) const
         sqlite3 *handle;
         const int *rows;  // of the page, read so far
         int steps = 0;
+        // The page gave way to the read whole, to be waited for once its statement has let go of
+        // the file.
+        bool yielded = false;
         Race(ListModel *m, sqlite3 *h, const int *r) : model(m), handle(h), rows(r)
         {
             if (handle)
@@ -414,7 +424,7 @@ const ListModel::Page &ListModel::readPage(int index) const
                                        ? race->steps >= kRaceEarlyLook
                                              && qint64(race->steps) * model->m_pageSize > qint64(kRaceEarly) * qMax(1, *race->rows)
                                        : race->steps == qMax<qint64>(kRaceStart, model->m_count / (kRaceStep * kRaceShare));
-                if (start && !model->startKeptRead(model->m_keptVersion))
+                if (start && !model->startKeptRead())
                     model->m_racing = false;
                 return 0;
             }
@@ -423,13 +433,13 @@ const ListModel::Page &ListModel::readPage(int index) const
                 return 1;
             // Once a scan of the table has seen an eighth of it, and its rows found so far promise
             // fewer than two pages in all, this walk would go through most of the list: it gives the
-            // processor to the scan and waits for it.
+            // processor to the scan and waits for it (not here: other users' saves would wait for
+            // this statement meanwhile).
             const qint64 scanned = read.progress.scanned.load(std::memory_order_relaxed);
             const qint64 found = read.progress.found.load(std::memory_order_relaxed);
             if (scanned < model->m_count / 8 || found * model->m_count >= 2 * qint64(model->m_pageSize) * scanned)
                 return 0;
-            while (!read.done.load(std::memory_order_acquire) && model->m_keptReader.reading())
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            race->yielded = true;
             return 1;
         }
     };
@@ -447,11 +457,15 @@ const ListModel::Page &ListModel::readPage(int index) const
     }
     race.stop();
     if (rc == SQLITE_INTERRUPT && m_racing) {
-        // The rows read whole came first (or their read ended without them: the page is read again
-        // without the race).
+        // The rows read whole came first, or are waited for now that the statement has let go (or
+        // their read ended without them: the page is read again without the race).
         sqlite3_reset(stmt);
         keepSparePage(std::move(page));
         m_racing = false;
+        if (race.yielded) {
+            while (m_keptRead && !m_keptRead->done.load(std::memory_order_acquire) && m_keptReader.reading())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
         if (m_keptRead && m_keptRead->done)
             const_cast<ListModel *>(this)->adoptKept(true);
         return readPage(index);

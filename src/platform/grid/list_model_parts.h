@@ -22,7 +22,6 @@ struct ResetOnExit {
 struct ListModel::KeptRead {
     KeptOrder order;
     std::atomic<bool> done{false};
-    quint32 version = 0;  // the model's data version when the read began
     KeptProgress progress;
 };
 

@@ -155,8 +155,20 @@ public:
     // list's order is kept from (kept_order.h). From the first table alone where it places the
     // rows.
     QString keptSql(db::Params &params) const;
-    // The items of the listed row whose first table's row id is bound.
+    // The same of the rows whose first table's row id lies above one bound and up to another (bound
+    // after the conditions' values, not given in `params`), read by those row ids whatever the
+    // indexes, in their order: a kept order read in steps.
+    QString keptSpanSql(db::Params &params) const;
+    // The same in the order of `walk` (terms not Null, in one direction), after the row of the
+    // walk's values bound after the conditions' (`hasAfter`; `params` holds stand-ins), the walk's
+    // terms read after the order's: a kept order read in steps along an index that gives `walk`.
+    QString keptWalkSql(const QList<OrderTerm> &walk, bool hasAfter, db::Params &params) const;
+    // The items of the listed row whose first table's row id is bound after the conditions'
+    // values; no row when that row is no longer listed.
     QString rowIdSql(const QStringList &items) const;
+    // The same of the listed rows whose ids are bound, as a JSON array, after the conditions'
+    // values, in no order.
+    QString rowIdsSql(const QStringList &items) const;
 
     // One row of one item per column: the column's sum, or Null; over the same tables, joins
     // and conditions as the list.
@@ -213,6 +225,9 @@ private:
     bool namesJoinedTable(const Condition &condition) const;
     static bool namesJoinedTable(const Condition &condition, const QString &join);
     QString whereSql(db::Params &params) const;
+    // The kept order's read (keptSql) with more items, a condition of its own and an order.
+    QString keptRead(const QStringList &extraItems, const Condition &extra, const QString &orderBy, bool byRowId,
+                     db::Params &params) const;
 };
 
 // The order text after a click on a column header. `order` is the text in force; `column` the

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace kv::grid {
@@ -251,7 +252,8 @@ TEST_F(ListPaging, AnyRowIsReachedInOrderWhateverThePagesHeld)
 // An order that no index gives is read whole once and kept by the rows' ids; a list of a filter
 // is raced for its first page against that read and counted by it. Whichever way a page comes,
 // every order lists the rows of its plain ORDER BY, across dropped pages and jumps, before and after
-// the order is kept, after a write seen by a page read later, and after a refresh.
+// the order is kept, and after a refresh; after a write, a page read later shows a kept row where
+// it stood with its values as they stand, and another list the rows of its order as they stand.
 TEST_F(ListPaging, EveryOrderListsItsPlainOrderByKeptOrNot)
 {
     const QList<int> visits = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 6, 0, 11, 3, 9};
@@ -302,10 +304,13 @@ TEST_F(ListPaging, EveryOrderListsItsPlainOrderByKeptOrNot)
                 EXPECT_EQ(model.keptRows(), order != "1" || (filtered && countLaterFrom == 1) ? model.rowCount() : -1)
                     << qPrintable(name);
 
-                // A write that moves a row: the pages read after it follow the new order.
+                // A write that moves a row: the pages read after it show a kept row where it stood,
+                // any other list follows the new order.
+                const bool kept = model.keptRows() >= 0;
                 d.execute("UPDATE kvkor SET Termin = '2024-05-01', Wartosc = 70000, Indkom = 1 WHERE Numer = '3'");
                 model.setPageSize(3);
-                EXPECT_EQ(listed(model), expected(q)) << qPrintable(name);
+                EXPECT_EQ(listed(model), kept ? before : expected(q)) << qPrintable(name);
+                EXPECT_EQ(model.value(model.findRow({"3"}), 3).toLongLong(), 70000) << qPrintable(name);
                 // A row added: the list read again.
                 d.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Termin, Wartosc, Indkom) VALUES (1, '5', 2024, 2, NULL, 5, 2)");
                 model.requery();
@@ -319,6 +324,171 @@ TEST_F(ListPaging, EveryOrderListsItsPlainOrderByKeptOrNot)
                 d.execute("UPDATE kvkor SET Termin = NULL, Wartosc = 40000, Indkom = 1 WHERE Numer = '3'");
             }
         }
+    }
+}
+
+// A list in an order no index gives pages while another desk saves before each row it reads: no
+// page reads the kept order again (every page after a write read it again, and again for each
+// write that came meanwhile, nested, without end under steady saves), each row stays where it
+// stood with its values as they stand, a row deleted goes once its page is read, a row added
+// comes with the next reading of the list, and a header click keeps the order once.
+TEST_F(ListPaging, ASortedListKeepsItsRowsWhileAnotherDeskSaves)
+{
+    ListQuery q = query("2 ASC");
+    q.joinsKeepRows = true;
+    const QStringList before = wholeList(q);
+    ListModel model(d);
+    model.setPageSize(3);
+    model.setPageLimit(2);
+    model.setQuery(q);
+    db::Database other;
+    other.open(dir.file("list.kvb"));
+    const QStringList saves = {
+        "UPDATE kvkor SET Wartosc = 990000, Termin = '2025-01-01' WHERE Indrko = 1 AND Numer = '11'",
+        "DELETE FROM kvkor WHERE Indrko = 1 AND Numer = '3x'",
+        "INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Termin, Wartosc, Indkom) VALUES (1, '30', 2024, 1, '2023-01-01', 1, 1)",
+        "UPDATE kvkor SET Wartosc = 990001 WHERE Indrko = 1 AND Numer = '12'",
+        "UPDATE kvkor SET Wartosc = 990002 WHERE Indrko = 1 AND Numer = '12'",
+        "UPDATE kvkor SET Wartosc = 990003 WHERE Indrko = 1 AND Numer = '12'"};
+    test::StatementLog log(d);
+    qsizetype saved = 0;
+    log.before("kvkor\\.rowid = \\d+$", [&] { other.execute(saves.at(saved++)); }, int(saves.size()));
+    const auto keptReads = [&log] { return log.matching("^SELECT kvkor\\.rowid, ", false).size(); };
+    QStringList shown;
+    qsizetype mostReads = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const qsizetype reads = keptReads();
+        shown << model.value(row, 0).toString();
+        mostReads = std::max(mostReads, keptReads() - reads);
+    }
+    EXPECT_EQ(saved, saves.size());
+    EXPECT_LE(mostReads, 1);
+    // Where they stood; the row deleted before its page was read shows nothing, then goes.
+    ASSERT_EQ(shown.size(), before.size());
+    for (int row = 0; row < int(before.size()); ++row)
+        EXPECT_TRUE(shown.at(row) == before.at(row) || (before.at(row) == "3x" && shown.at(row).isEmpty())) << row;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int row = 0; row < model.rowCount(); ++row)
+            (void)model.value(row, 0);
+        QCoreApplication::processEvents();
+    }
+    QStringList stays = before;
+    stays.removeAll("3x");
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row)
+        rows << model.value(row, 0).toString();
+    EXPECT_EQ(rows, stays);
+    EXPECT_EQ(model.value(model.findRow({"11"}), 3).toLongLong(), 990000);
+    EXPECT_EQ(model.value(model.findRow({"12"}), 3).toLongLong(), 990003);
+    EXPECT_EQ(model.findRow({"30"}), -1);
+
+    // A header click (the list read again, its current row to be found): the order kept once, the
+    // rows as they stand now.
+    const qsizetype reads = keptReads();
+    const int found = model.setQueryFinding(q, {"11"});
+    EXPECT_EQ(keptReads() - reads, 1);
+    const QStringList now = wholeList(q);
+    EXPECT_EQ(found, now.indexOf("11"));
+    rows.clear();
+    for (int row = 0; row < model.rowCount(); ++row)
+        rows << model.value(row, 0).toString();
+    EXPECT_EQ(rows, now);
+}
+
+// A kept order read in steps, each a statement of its own resuming after the last row it read:
+// whole when that ends within a step, else along the index of the default order, else in spans
+// of the row ids. Each way gives the rows of the plain ORDER BY; with another desk's writes between
+// the steps (a row moved along the walk, one deleted, one added), each row comes once and the rows
+// the writes left alone keep their order.
+TEST_F(ListPaging, AKeptOrderReadInStepsGivesEachRowOnceInOrder)
+{
+    d.execute("CREATE INDEX kvkor_lista ON kvkor (Indrko, rok DESC, miesiac DESC, NumerVal DESC, Numer DESC)");
+    ListQuery q = query("2 ASC");
+    q.joinsKeepRows = true;
+    ListQuery byDefault = q;
+    byDefault.order = kDefault;
+    const QList<OrderTerm> walk = byDefault.orderTerms();
+    QList<KeptTerm> terms;
+    for (const OrderTerm &t : q.orderTerms())
+        terms << *keptTerm(d.handle(), t.expression, t.descending);
+    const auto source = [&](bool whole, bool walked, int stepRows) {
+        KeptSource s;
+        db::Params ignored;
+        s.params = q.where().values;
+        if (whole)
+            s.wholeSql = q.keptSql(ignored).toUtf8();
+        if (walked) {
+            s.walkSql = q.keptWalkSql(walk, false, ignored).toUtf8();
+            s.walkAfterSql = q.keptWalkSql(walk, true, ignored).toUtf8();
+            s.walkTerms = int(walk.size());
+        }
+        s.spanSql = q.keptSpanSql(ignored).toUtf8();
+        s.endsSql = q.tableEndsSql().toUtf8();
+        s.stepRows = stepRows;
+        return s;
+    };
+    const auto plainIds = [&] {
+        QList<qint64> ids;
+        db::Params params;
+        const QString sql = q.readSql({"kvkor.rowid"}, {}, params);
+        d.forEachRow(sql, params, [&ids](const QVariantList &row) {
+            ids << row.at(0).toLongLong();
+            return true;
+        });
+        return ids;
+    };
+    const QList<qint64> expected = plainIds();
+    const std::atomic<bool> never{false};
+    struct Way {
+        const char *name;
+        bool whole, walked;
+        int stepRows;
+        int fewestSteps;
+    };
+    for (const Way &way : {Way{"whole", true, true, 0, 1}, Way{"whole given up for the walk", true, true, 2, 6},
+                           Way{"along the index", false, true, 2, 6}, Way{"in spans", false, false, 2, 7}}) {
+        int steps = 0;
+        const KeptOrder order = readKeptOrder(d.handle(), source(way.whole, way.walked, way.stepRows), terms, never, nullptr, &steps);
+        ASSERT_EQ(order.outcome, KeptOrder::Outcome::Kept) << way.name;
+        EXPECT_EQ(QList<qint64>(order.rows.begin(), order.rows.end()), expected) << way.name;
+        EXPECT_GE(steps, way.fewestSteps) << way.name;
+        if (way.stepRows == 0) {
+            EXPECT_EQ(steps, 1) << way.name;
+        }
+    }
+
+    db::Database other;
+    other.open(dir.file("list.kvb"));
+    for (const Way &way : {Way{"along the index", false, true, 2, 6}, Way{"in spans", false, false, 2, 7}}) {
+        // The walk reads the highest month and number first: entry 12 (month 3) moved to month 1
+        // after its step comes again further on.
+        const QStringList writes = {
+            "UPDATE kvkor SET miesiac = 1, Termin = '2024-09-09' WHERE Indrko = 1 AND Numer = '12'",
+            "DELETE FROM kvkor WHERE Indrko = 1 AND Numer = '21'",
+            "INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Termin, Wartosc, Indkom) VALUES (1, '40', 2024, 1, '2023-01-01', 1, 1)"};
+        test::StatementLog log(d);
+        qsizetype written = 0;
+        log.before("^SELECT kvkor\\.rowid, .*(rowid > \\d+ AND|\\) < \\()", [&] {
+            if (written < writes.size())
+                other.execute(writes.at(written++));
+        }, 3);
+        const KeptOrder order = readKeptOrder(d.handle(), source(false, way.walked, 2), terms, never);
+        ASSERT_EQ(order.outcome, KeptOrder::Outcome::Kept) << way.name;
+        const QList<qint64> ids(order.rows.begin(), order.rows.end());
+        QList<qint64> unique = ids;
+        std::sort(unique.begin(), unique.end());
+        EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end()) << way.name;
+        const qint64 moved = d.scalar("SELECT rowid FROM kvkor WHERE Indrko = 1 AND Numer = '12'").toLongLong();
+        EXPECT_TRUE(ids.contains(moved)) << way.name;
+        const QList<qint64> stored = plainIds();
+        QList<qint64> untouched = ids;
+        untouched.removeIf([&](qint64 id) { return !expected.contains(id) || id == moved; });
+        QList<qint64> expectedUntouched = expected;
+        expectedUntouched.removeIf([&](qint64 id) { return id == moved || !stored.contains(id); });
+        EXPECT_EQ(untouched, expectedUntouched) << way.name;
+        other.execute("UPDATE kvkor SET miesiac = 3, Termin = NULL WHERE Indrko = 1 AND Numer = '12'");
+        other.execute("DELETE FROM kvkor WHERE Numer = '40'");
+        other.execute("INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Termin, Wartosc, Indkom) VALUES (1, '21', 2024, 2, '2024-01-01', 100000, 1)");
     }
 }
 

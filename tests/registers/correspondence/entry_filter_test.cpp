@@ -67,13 +67,15 @@ TEST_F(KorFilterTest, SearchFindsPolishLettersInAnyCase)
     QList<int> fields;
     for (qsizetype i = 0; i < q.columns.size(); ++i)
         fields << int(i);
-    const lists::SearchResult r = lists::searchRows(d, q, true, {}, fields, "łódź", {});
+    grid::ListModel model(d);
+    model.setQuery(q);
+    const lists::SearchResult r = lists::searchRows(model, 0, fields, "łódź", {});
     ASSERT_EQ(r.outcome, lists::SearchResult::Outcome::Found);
     EXPECT_EQ(r.key.last().toString(), "1");
     // An amount in its plain form; the grid's "100,50" is not what is searched.
-    EXPECT_EQ(lists::searchRows(d, q, true, {}, fields, "100,5001", {}).key.last().toString(), "2");
+    EXPECT_EQ(lists::searchRows(model, 0, fields, "100,5001", {}).key.last().toString(), "2");
     // Entry 1 shows "100,50" but holds 100,5: only entry 2 (100,5001) holds that text.
-    EXPECT_EQ(lists::searchRows(d, q, true, {}, {KorWartosc}, "100,50", {}).key.last().toString(), "2");
+    EXPECT_EQ(lists::searchRows(model, 0, {KorWartosc}, "100,50", {}).key.last().toString(), "2");
 }
 
 }  // namespace
