@@ -39,20 +39,6 @@ lists::ShownValues readShownUser(db::Database &database, const QString &symbol)
     return lists::readShownRow(database, QStringLiteral("dboso"), QStringLiteral("Indoso = ?"), {symbol}, kShownColumns);
 }
 
-// Inside a write's transaction: what became of the user shown, where he is not stored as shown
-// and the user did not agree to write over that version (`agreed`); the stored row in `stored`.
-std::optional<lists::ShownFate> notAsShown(db::Database &database, const lists::ShownValues &shown,
-                                           const lists::ShownValues &agreed, lists::ShownValues &stored)
-{
-    if (shown.isNull())
-        return std::nullopt;
-    stored = lists::readShownRowAgain(database, QStringLiteral("dboso"), shown);
-    const lists::ShownFate fate = lists::shownFate(shown, stored);
-    if (fate == lists::ShownFate::Same || (fate == lists::ShownFate::Changed && stored == agreed))
-        return std::nullopt;
-    return fate;
-}
-
 QLineEdit *textBox(QWidget *parent, int length)
 {
     auto *box = new QLineEdit(parent);
@@ -367,34 +353,35 @@ bool dlgBazaUzyt::DodajUzytBazy()
         }
     }
 
-    lists::ShownValues agreed;  // the stored version the user agreed to write over
+    lists::ShownCheck check;
+    check.shown = m_new ? lists::ShownValues() : m_shown;
     for (;;) {
-        ShownWrite done;
+        core::UserChange change = core::UserChange::Done;
         lists::ShownValues written;
         lists::ShownValues writtenPerson;
-        if (!writeShown(QStringLiteral("DodajUzytBazy"), m_new ? lists::ShownValues() : m_shown, agreed, done,
+        if (!writeShown(QStringLiteral("DodajUzytBazy"), check, change,
                         [&](db::Database &database) {
-                            const core::UserChange change = core::saveDbUser(database, user, m_new);
+                            const core::UserChange saved = core::saveDbUser(database, user, m_new);
                             written = readShownUser(database, user.Indoso);
                             writtenPerson = readListedUser(database, user.Indoso);
-                            return change;
+                            return saved;
                         }))
             return false;
-        if (done.fate == lists::ShownFate::Gone) {
+        if (check.fate == lists::ShownFate::Gone) {
             m_env.dialogs->message(lists::shownDeletedMessage(QStringLiteral("Użytkownik ") + user.Indoso), kCaption,
                                    ui::Buttons::Ok, ui::Icon::Information);
             showUsersAsStored();
             return false;
         }
-        if (done.fate == lists::ShownFate::Changed) {
+        if (check.fate == lists::ShownFate::Changed) {
             if (m_env.dialogs->message(lists::shownSavedQuestion(QStringLiteral("Użytkownik ") + user.Indoso), kCaption,
                                        ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
                 != ui::Button::Yes)
                 return false;
-            agreed = done.stored;
+            check.agreed = check.stored;
             continue;
         }
-        if (done.change == core::UserChange::LastAdministrator) {
+        if (change == core::UserChange::LastAdministrator) {
             m_env.dialogs->message(lastAdministratorMessage(QStringLiteral("Dane nie mogą zostać zmienione.")),
                                    QString(), ui::Buttons::Ok);
             OdczytUzytBazy();
@@ -428,19 +415,21 @@ void dlgBazaUzyt::UsunUzytBazy()
     const QVariant code = lstUzytBazy->Value();
     if (!code.isValid() || !m_env.database)
         return;
-    ShownWrite done;
-    if (!writeShown(QStringLiteral("UsunUzytBazy"), m_shown, {}, done,
+    lists::ShownCheck check;
+    check.shown = m_shown;
+    core::UserChange change = core::UserChange::Done;
+    if (!writeShown(QStringLiteral("UsunUzytBazy"), check, change,
                     [&code](db::Database &database) { return core::deleteDbUser(database, code.toString()); }))
         return;
-    if (done.fate) {
+    if (check.fate) {
         const QString subject = QStringLiteral("Użytkownik ") + code.toString();
-        m_env.dialogs->message(*done.fate == lists::ShownFate::Gone ? lists::shownDeletedMessage(subject)
+        m_env.dialogs->message(*check.fate == lists::ShownFate::Gone ? lists::shownDeletedMessage(subject)
                                                                      : lists::shownSavedMessage(subject),
                                kCaption, ui::Buttons::Ok, ui::Icon::Information);
         showUsersAsStored();
         return;
     }
-    if (done.change == core::UserChange::LastAdministrator) {
+    if (change == core::UserChange::LastAdministrator) {
         m_env.dialogs->message(lastAdministratorMessage(QStringLiteral("Użytkownik nie może zostać usunięty.")),
                                QString(), ui::Buttons::Ok);
         return;
@@ -456,19 +445,18 @@ void dlgBazaUzyt::UsunUzytBazy()
     refreshUserLists();
 }
 
-bool dlgBazaUzyt::writeShown(const QString &procedure, const lists::ShownValues &shown, const lists::ShownValues &agreed,
-                             ShownWrite &done, const std::function<core::UserChange(db::Database &)> &write)
+bool dlgBazaUzyt::writeShown(const QString &procedure, lists::ShownCheck &check, core::UserChange &change,
+                             const std::function<core::UserChange(db::Database &)> &write)
 {
     try {
         return core::retryWhileLocked(*m_env.dialogs, kCaption, [&] {
-            done = {};
+            change = core::UserChange::Done;
             db::Transaction transaction(*m_env.database);
-            done.fate = notAsShown(*m_env.database, shown, agreed, done.stored);
-            if (!done.fate) {
-                done.change = write(*m_env.database);
-                if (done.change == core::UserChange::Done)
-                    transaction.commit();
-            }
+            if (!check.holds(*m_env.database, QStringLiteral("dboso")))
+                return;
+            change = write(*m_env.database);
+            if (change == core::UserChange::Done)
+                transaction.commit();
         });
     } catch (const std::exception &) {
         reportError(procedure);

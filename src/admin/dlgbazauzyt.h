@@ -110,17 +110,12 @@ private:
     lists::ShownValues listedUser(const QString &symbol);
     // Tells what became of a user not stored as shown (`fate` other than AsShown).
     void tellNotAsShown(UserFate fate, const QString &symbol);
-    // One write on the user `shown` (null: none, a new user) in one transaction: nothing where he
-    // is not stored as shown nor as `agreed` (`done.fate`), else `write` and its result. "Ponów"
-    // is offered while another user holds the write lock. False when it did not run to its end
-    // (cancelled, or a failure reported under `procedure`).
-    struct ShownWrite {
-        std::optional<lists::ShownFate> fate;
-        lists::ShownValues stored;  // the user as stored, where he was not as shown
-        core::UserChange change = core::UserChange::Done;
-    };
-    bool writeShown(const QString &procedure, const lists::ShownValues &shown, const lists::ShownValues &agreed,
-                    ShownWrite &done, const std::function<core::UserChange(db::Database &)> &write);
+    // One write on the user `check.shown` (null: none, a new user) in one transaction: nothing
+    // where he is not stored as shown nor as agreed (`check.fate`), else `write` and its result
+    // (`change`). "Ponów" is offered while another user holds the write lock. False when it did
+    // not run to its end (cancelled, or a failure reported under `procedure`).
+    bool writeShown(const QString &procedure, lists::ShownCheck &check, core::UserChange &change,
+                    const std::function<core::UserChange(db::Database &)> &write);
     // One write on the program user shown, in one transaction, offering "Ponów" while another user
     // holds the write lock: nothing where he is not stored as shown (told, and every list shown as
     // stored); where his settings were saved since, the question whether to write over them

@@ -1,5 +1,7 @@
 #include "lists/shown_row.h"
 
+#include <QStringList>
+
 namespace kv::lists {
 
 namespace {
@@ -42,6 +44,42 @@ ShownFate shownFate(const ShownValues &shown, const ShownValues &stored)
     if (stored.isNull())
         return ShownFate::Gone;
     return shown == stored ? ShownFate::Same : ShownFate::Changed;
+}
+
+QString shownColumns(const QList<std::pair<QString, QVariant>> &fields)
+{
+    QStringList names;
+    for (const auto &field : fields)
+        names << field.first;
+    return names.join(QStringLiteral(", "));
+}
+
+bool ShownCheck::holds(db::Database &database, const QString &table)
+{
+    fate.reset();
+    stored = {};
+    writtenValues = {};
+    if (shown.isNull())
+        return true;
+    stored = readShownRowAgain(database, table, shown);
+    const ShownFate found = shownFate(shown, stored);
+    if (found == ShownFate::Same || (found == ShownFate::Changed && stored == agreed))
+        return true;
+    fate = found;
+    return false;
+}
+
+void ShownCheck::written(db::Database &database, const QString &table)
+{
+    if (!shown.isNull())
+        writtenValues = readShownRowAgain(database, table, shown);
+}
+
+void ShownCheck::committed()
+{
+    if (!writtenValues.isNull())
+        shown = std::exchange(writtenValues, {});
+    agreed = {};
 }
 
 QString shownDeletedMessage(const QString &subject)

@@ -9,8 +9,13 @@
 
 #include "platform/db/database.h"
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
+
+#include <optional>
+#include <utility>
 
 namespace kv::lists {
 
@@ -37,6 +42,27 @@ enum class ShownFate {
     Changed,  // saved since by another user or in another window
 };
 ShownFate shownFate(const ShownValues &shown, const ShownValues &stored);
+
+// The columns a window writes, for readShownRow: the names of `fields` (the program's own).
+QString shownColumns(const QList<std::pair<QString, QVariant>> &fields);
+
+// A write on the row a window showed, checked in the write's transaction.
+struct ShownCheck {
+    ShownValues shown;   // as the window showed it; null: not compared
+    ShownValues agreed;  // a version saved since that the user agreed to write over
+    // Set by holds() where the row is stored neither as shown nor as agreed: nothing is written.
+    std::optional<ShownFate> fate;
+    ShownValues stored;        // the row as holds() found it stored
+    ShownValues writtenValues;  // the row as written(): the row shown once the write is committed
+
+    // In the write's transaction, before it writes: false where the row of `table` is not stored
+    // as shown nor as agreed (`fate` and `stored` tell how it is). Database errors are thrown.
+    bool holds(db::Database &database, const QString &table);
+    // In the write's transaction, once it wrote: reads the row as written.
+    void written(db::Database &database, const QString &table);
+    // Once the write's transaction is committed: the row as written becomes the row shown.
+    void committed();
+};
 
 // What the user is told, in the words of the editors, about the row named by `subject` ("Wpis
 // VAT", "Użytkownik AB": a masculine noun): deleted since it was shown, nothing changed;
