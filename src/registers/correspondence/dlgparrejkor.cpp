@@ -4,7 +4,6 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvupdown.h"
 #include "platform/db/database.h"
-#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "registers/numberform/form_parts.h"
 #include "registers/numberform/number_form.h"
@@ -130,10 +129,15 @@ void dlgParRejKor::LoadRegisterParams()
         const QScopedValueRollback<bool> loading(m_loading, true);
         std::optional<KorRegisterRow> row;
         try {
+            // The version first: a save between the two reads is asked about once too often, never missed.
+            m_shown = {};
+            m_shown.shown = lists::readShownRow(*m_services.database, QStringLiteral("swrko"), QStringLiteral("Indrko = ?"),
+                                                {m_registerId}, korRegisterColumns());
             row = readKorRegister(*m_services.database, m_registerId);
         } catch (const std::exception &) {
             row.reset();
         }
+        m_shownName = row ? row->nazwa : QString();
         if (row) {
             m_kind->setValue(row->rodzaj);
             const bool incoming = row->rodzaj == u"O";
@@ -183,16 +187,14 @@ bool dlgParRejKor::Zapisz()
     row.Startkom = m_department->Value();
     row.StartDotLinie = m_startDot->Value();
     KorWrite result = KorWrite::Refused;
-    {
-        ui::BusyCursor busy;
-        try {
-            result = saveKorRegister(*m_services.database, row, m_sawEmpty, dialogs());
-        } catch (const std::exception &) {
-            busy.restore();
-            if (m_services.errorShow)
-                m_services.errorShow(kCaption + QStringLiteral(":Zapisz"));
+    try {
+        if (!saveShownRegister(dialogs(), title, m_shownName, m_shown,
+                               [&] { result = saveKorRegister(*m_services.database, row, m_sawEmpty, dialogs(), &m_shown); }))
             return false;
-        }
+    } catch (const std::exception &) {
+        if (m_services.errorShow)
+            m_services.errorShow(kCaption + QStringLiteral(":Zapisz"));
+        return false;
     }
     if (result == KorWrite::Refused || result == KorWrite::Missing)
         return false;

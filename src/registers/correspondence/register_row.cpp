@@ -98,11 +98,16 @@ KorWrite createKorRegister(db::Database &database, const KorRegisterRow &row, ui
     });
 }
 
-KorWrite saveKorRegister(db::Database &database, const KorRegisterRow &row, bool sawEmpty, ui::DialogService &dialogs)
+QString korRegisterColumns() { return lists::shownColumns(korRegisterFields({}, true)); }
+
+KorWrite saveKorRegister(db::Database &database, const KorRegisterRow &row, bool sawEmpty, ui::DialogService &dialogs,
+                         lists::ShownCheck *shown)
 {
     // What the record check says waits until the write lock is given back.
     return ui::withHeldMessages(dialogs, [&](ui::DialogService &held) {
         db::Transaction t(database);
+        if (shown && !shown->holds(database, QStringLiteral("swrko")))
+            return KorWrite::NotAsShown;
         const std::optional<KorRegisterRow> stored = readKorRegister(database, row.Indrko);
         if (!stored)
             return KorWrite::Missing;
@@ -120,6 +125,8 @@ KorWrite saveKorRegister(db::Database &database, const KorRegisterRow &row, bool
         if (!updateCheckedRow(database, QStringLiteral("swrko"), QStringLiteral("Indrko"), row.Indrko,
                               korRegisterFields(written, true), held))
             return KorWrite::Refused;
+        if (shown)
+            shown->written(database, QStringLiteral("swrko"));
         t.commit();
         return nowLocked ? KorWrite::NowLocked : KorWrite::Done;
     });

@@ -1,11 +1,37 @@
 #include "registers/numberform/register_params.h"
 
+#include "core/locked_retry.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/tab_keys.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kv::registers {
+
+bool saveShownRegister(ui::DialogService &dialogs, const QString &title, const QString &name, lists::ShownCheck &check,
+                       const std::function<void()> &save)
+{
+    const QString subject = QStringLiteral("Rejestr ") + name;
+    check.agreed = {};
+    for (;;) {
+        if (!core::retryWhileLocked(dialogs, title, save))
+            return false;
+        if (!check.fate) {
+            check.committed();
+            return true;
+        }
+        if (*check.fate == lists::ShownFate::Gone) {
+            dialogs.message(lists::shownDeletedMessage(subject), title, ui::Buttons::Ok, ui::Icon::Information);
+            return false;
+        }
+        if (dialogs.message(lists::shownSavedQuestion(subject), title, ui::Buttons::YesNo, ui::Icon::Question,
+                            ui::Button::No)
+            != ui::Button::Yes)
+            return false;
+        check.agreed = check.stored;
+    }
+}
 
 RegisterParamsWindow::RegisterParamsWindow(const QString &name, const QString &caption, QWidget *parent) : QDialog(parent)
 {

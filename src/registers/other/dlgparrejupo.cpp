@@ -5,7 +5,6 @@
 #include "platform/controls/drvlistcheck.h"
 #include "platform/controls/drvupdown.h"
 #include "platform/db/database.h"
-#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "registers/numberform/form_parts.h"
 #include "registers/numberform/number_form.h"
@@ -162,10 +161,15 @@ void dlgParRejUpo::LoadRegisterParams()
         const QScopedValueRollback<bool> loading(m_loading, true);
         std::optional<UpoRegisterRow> row;
         try {
+            // The version first: a save between the two reads is asked about once too often, never missed.
+            m_shown = {};
+            m_shown.shown = lists::readShownRow(*m_s.database, QStringLiteral("swrup"), QStringLiteral("Indrup = ?"),
+                                                {m_registerId}, upoRegisterColumns());
             row = readUpoRegister(*m_s.database, m_registerId);
         } catch (const std::exception &) {
             row.reset();
         }
+        m_shownName = row ? row->nazwa : QString();
         if (row) {
             cmbRodzaj->setValue(row->rodzaj);
             cbRoboczy->setChecked(row->Roboczy);
@@ -209,16 +213,14 @@ bool dlgParRejUpo::Zapisz()
     if (refuseMonthWithoutMonthPart(m_num, *tabRej, dialogs, m_s.title))
         return false;
     UpoWrite result = UpoWrite::Refused;
-    {
-        ui::BusyCursor busy;
-        try {
-            result = saveUpoRegister(*m_s.database, row, m_sawEmpty, dialogs);
-        } catch (const std::exception &) {
-            busy.restore();
-            if (m_s.errorShow)
-                m_s.errorShow(kCaption + QStringLiteral(":Zapisz"));
+    try {
+        if (!saveShownRegister(dialogs, m_s.title, m_shownName, m_shown,
+                               [&] { result = saveUpoRegister(*m_s.database, row, m_sawEmpty, dialogs, &m_shown); }))
             return false;
-        }
+    } catch (const std::exception &) {
+        if (m_s.errorShow)
+            m_s.errorShow(kCaption + QStringLiteral(":Zapisz"));
+        return false;
     }
     if (result == UpoWrite::Refused || result == UpoWrite::Missing)
         return false;

@@ -86,11 +86,16 @@ QString upoMonthlyMessage()
                           "zawarty był numer miesiąca. Zmień sposób numeracji i spróbuj ponownie.");
 }
 
-UpoWrite saveUpoRegister(db::Database &database, const UpoRegisterRow &row, bool sawEmpty, ui::DialogService &dialogs)
+QString upoRegisterColumns() { return lists::shownColumns(upoRegisterFields({})); }
+
+UpoWrite saveUpoRegister(db::Database &database, const UpoRegisterRow &row, bool sawEmpty, ui::DialogService &dialogs,
+                         lists::ShownCheck *shown)
 {
     // What the record check says waits until the write lock is given back.
     return ui::withHeldMessages(dialogs, [&](ui::DialogService &held) {
         db::Transaction t(database);
+        if (shown && !shown->holds(database, QStringLiteral("swrup")))
+            return UpoWrite::NotAsShown;
         const std::optional<UpoRegisterRow> stored = readUpoRegister(database, row.Indrup);
         if (!stored)
             return UpoWrite::Missing;
@@ -117,6 +122,8 @@ UpoWrite saveUpoRegister(db::Database &database, const UpoRegisterRow &row, bool
         }
         values << row.Indrup;
         database.execute(QStringLiteral("UPDATE swrup SET ") + sets.join(u", ") + QStringLiteral(" WHERE Indrup = ?"), values);
+        if (shown)
+            shown->written(database, QStringLiteral("swrup"));
         t.commit();
         return nowLocked ? UpoWrite::NowLocked : UpoWrite::Done;
     });

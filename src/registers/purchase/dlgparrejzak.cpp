@@ -5,7 +5,6 @@
 #include "platform/controls/drvlistcheck.h"
 #include "platform/controls/drvupdown.h"
 #include "platform/db/database.h"
-#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "registers/numberform/form_parts.h"
 #include "registers/numberform/number_form.h"
@@ -238,10 +237,15 @@ void dlgParRejZak::LoadRegisterParams()
         m_startDot->setValue(0);
         std::optional<ZakRegisterRow> row;
         try {
+            // The version first: a save between the two reads is asked about once too often, never missed.
+            m_shown = {};
+            m_shown.shown = lists::readShownRow(*m_services.database, QStringLiteral("swrza"), QStringLiteral("Indrza = ?"),
+                                                {m_registerId}, zakRegisterColumns());
             row = readZakRegister(*m_services.database, m_registerId);
         } catch (const std::exception &) {
             row.reset();
         }
+        m_shownName = row ? row->nazwa : QString();
         if (row) {
             m_name->setText(row->nazwa);
             // The kind sets the list's entries, the ticked kinds then the start document's.
@@ -333,16 +337,14 @@ bool dlgParRejZak::Zapisz()
     row.KasaKWIndopk = m_cashPaymentKind->Value();
     row.KasaAutoMod = m_cashAutoBox->isChecked();
     ZakWrite result = ZakWrite::Refused;
-    {
-        ui::BusyCursor busy;
-        try {
-            result = saveZakRegister(*m_services.database, row, dialogs);
-        } catch (const std::exception &) {
-            busy.restore();
-            if (m_services.errorShow)
-                m_services.errorShow(kCaption + QStringLiteral(":Zapisz"));
+    try {
+        if (!saveShownRegister(dialogs, title, m_shownName, m_shown,
+                               [&] { result = saveZakRegister(*m_services.database, row, dialogs, &m_shown); }))
             return false;
-        }
+    } catch (const std::exception &) {
+        if (m_services.errorShow)
+            m_services.errorShow(kCaption + QStringLiteral(":Zapisz"));
+        return false;
     }
     if (result == ZakWrite::NameTaken) {
         dialogs.message(QStringLiteral("Rejestr o nazwie: ") + row.nazwa +

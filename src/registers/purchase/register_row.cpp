@@ -121,17 +121,24 @@ ZakWrite createZakRegister(db::Database &database, const ZakRegisterRow &row, ui
     });
 }
 
-ZakWrite saveZakRegister(db::Database &database, const ZakRegisterRow &row, ui::DialogService &dialogs)
+QString zakRegisterColumns() { return lists::shownColumns(zakRegisterFields({})); }
+
+ZakWrite saveZakRegister(db::Database &database, const ZakRegisterRow &row, ui::DialogService &dialogs,
+                         lists::ShownCheck *shown)
 {
     // What the record check says waits until the write lock is given back.
     return ui::withHeldMessages(dialogs, [&](ui::DialogService &held) {
         db::Transaction t(database);
+        if (shown && !shown->holds(database, kTable))
+            return ZakWrite::NotAsShown;
         if (!readZakRegister(database, row.Indrza))
             return ZakWrite::Missing;
         if (zakRegisterNameTaken(database, row.nazwa, row.Indrza))
             return ZakWrite::NameTaken;
         if (!updateCheckedRow(database, kTable, kKey, row.Indrza, zakRegisterFields(row), held))
             return ZakWrite::Refused;
+        if (shown)
+            shown->written(database, kTable);
         t.commit();
         return ZakWrite::Done;
     });

@@ -6,6 +6,7 @@
 // summary and its page moves. No widgets here.
 
 #include "lists/records.h"
+#include "lists/shown_row.h"
 #include "registers/common/register_rules.h"
 #include "registers/common/wizard_flow.h"
 
@@ -71,13 +72,18 @@ enum class ZakWrite {
     Refused,    // the record check refused a field (it told the user)
     NameTaken,  // another register has the name
     Missing,    // saving: the register's row is gone; nothing is written
+    NotAsShown,  // saving: the row is not stored as the dialog showed it (ShownCheck::fate); nothing is written
 };
 
 // Creates the register from the wizard's fields; its id goes into `createdId`.
 ZakWrite createZakRegister(db::Database &database, const ZakRegisterRow &row, ui::DialogService &dialogs,
                            qint32 *createdId = nullptr);
-// Rewrites the row of `row.Indrza`.
-ZakWrite saveZakRegister(db::Database &database, const ZakRegisterRow &row, ui::DialogService &dialogs);
+// Rewrites the row of `row.Indrza`; with `shown`, only where it is stored as the dialog showed it
+// (NotAsShown elsewhere).
+ZakWrite saveZakRegister(db::Database &database, const ZakRegisterRow &row, ui::DialogService &dialogs,
+                         lists::ShownCheck *shown = nullptr);
+// The columns of the register's row that its save writes, as the dialog's shown row reads them.
+QString zakRegisterColumns();
 
 // The outcome of deleting a register.
 enum class ZakDelete { Done, ClosedMonth };

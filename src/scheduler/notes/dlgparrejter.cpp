@@ -8,10 +8,10 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvlistcheck.h"
 #include "platform/controls/drvupdown.h"
-#include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/tab_keys.h"
 #include "registers/numberform/number_form.h"
+#include "registers/numberform/register_params.h"
 #include "scheduler/notes/deferred_messages.h"
 #include "scheduler/notes/hour_box.h"
 #include "scheduler/notes/register_controls.h"
@@ -321,26 +321,36 @@ void dlgParRejTer::BaseChange()
 void dlgParRejTer::LoadRegisterParams()
 {
     db::Database &database = *m_s.database;
-    // The background register and its colour: the current user's, for the register shown.
+    // The background register and its colour: the current user's, for the register shown. Those
+    // not stored yet are stored with their defaults, in one write.
     try {
         cmbPodklad->Clear();
         for (const ListedRegister &r : backgroundRegisters(database, m_registerId, symbol()))
             cmbPodklad->AddEntry(r.id, r.nazwa);
-        const qint32 background =
-            core::BaseParRead(database, backgroundRegisterKey(m_registerId, symbol()), QStringLiteral("0")).toInt();
+        const QStringList values =
+            core::BaseParReadAsking(database, *m_s.dialogs, kTitle,
+                                    {{backgroundRegisterKey(m_registerId, symbol()), QStringLiteral("0")},
+                                     {backgroundColourKey(m_registerId, symbol()), QStringLiteral("1")}})
+                .values;
+        const qint32 background = values.at(0).toInt();
         cmbPodklad->setValue(background > 0 ? QVariant(background) : QVariant());
-        kolPodklad->setValue(core::BaseParRead(database, backgroundColourKey(m_registerId, symbol()), QStringLiteral("1")));
+        kolPodklad->setValue(values.at(1));
     } catch (const db::Error &) {
         if (m_s.reportError)
             m_s.reportError(kTitle + QStringLiteral(":RejestrPodkladowy"));
     }
     std::optional<SchedulerRegisterParams> p;
     try {
+        // The version first: a save between the two reads is asked about once too often, never missed.
+        m_shown = {};
+        m_shown.shown = lists::readShownRow(database, QStringLiteral("swrte"), QStringLiteral("Indrte = ?"), {m_registerId},
+                                            schedulerRegisterColumns());
         p = loadSchedulerRegister(database, m_registerId);
     } catch (const db::Error &) {
         if (m_s.reportError)
             m_s.reportError(kTitle + QStringLiteral(":LoadRegisterParams"));
     }
+    m_shownName = p ? p->nazwa : QString();
     if (p)
         showRegister(*p);
     cmdZastosuj->setEnabled(false);
@@ -421,13 +431,23 @@ bool dlgParRejTer::Zapisz()
     if (tooManyGridCells(p))
         dialogs.message(tooManyCellsMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
 
-    ui::BusyCursor busy;
     db::Database &database = *m_s.database;
     RegisterSaveResult result;
+    const QVariant background = cmbPodklad->Value();
     try {
-        result = saveSchedulerRegister(database, m_registerId, p, checkAgainstSchema(dialogs));
+        if (!registers::saveShownRegister(dialogs, kTitle, m_shownName, m_shown, [&] {
+                db::Transaction transaction(database);
+                result = saveSchedulerRegister(database, m_registerId, p, checkAgainstSchema(dialogs), &m_shown);
+                if (result.result == RegisterSave::NotAsShown)
+                    return;
+                // The user's background register and its colour, in the same write.
+                core::storeParameter(database, backgroundColourKey(m_registerId, symbol()), kolPodklad->Value());
+                core::storeParameter(database, backgroundRegisterKey(m_registerId, symbol()),
+                                     QString::number(background.isNull() ? 0 : background.toInt()));
+                transaction.commit();
+            }))
+            return false;
     } catch (const std::exception &) {
-        busy.restore();
         if (m_s.reportError)
             m_s.reportError(kTitle + QStringLiteral(":Zapisz"));
         return false;
@@ -436,11 +456,6 @@ bool dlgParRejTer::Zapisz()
         dialogs.message(result.text, QString(), ui::Buttons::Ok, ui::Icon::Information);
     if (m_s.windows && m_s.state)
         lists::ComboRefreshBySlownik(QStringLiteral("SWRTE"), *m_s.windows, *m_s.state);
-    const QVariant background = cmbPodklad->Value();
-    core::BaseParSave(database, backgroundColourKey(m_registerId, symbol()), kolPodklad->Value());
-    core::BaseParSave(database, backgroundRegisterKey(m_registerId, symbol()),
-                      QString::number(background.isNull() ? 0 : background.toInt()));
-    busy.restore();
     if (m_s.state && m_registerId == m_s.state->TerRejestr.Indrte)
         m_s.state->ZmianaTerRejestr();
     return result.result == RegisterSave::Saved;

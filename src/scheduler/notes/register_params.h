@@ -3,6 +3,7 @@
 // A scheduler register (a row of swrte) as its parameters dialog edits it, the checks of its
 // save, the row's reading and writing and the per-user background register parameters.
 
+#include "lists/shown_row.h"
 #include "scheduler/notes/note_save.h"
 
 #include <QList>
@@ -60,15 +61,23 @@ QString tooManyCellsMessage();
 // as the numbers of their texts ("(brak)" gives 0), "--;" as the users of a public register.
 Row schedulerRegisterRow(const SchedulerRegisterParams &p);
 
-enum class RegisterSave { Saved, NoRow, Refusal };
+enum class RegisterSave {
+    Saved,
+    NoRow,
+    Refusal,
+    NotAsShown,  // the row is not stored as the dialog showed it (ShownCheck::fate): nothing written
+};
 struct RegisterSaveResult {
     RegisterSave result = RegisterSave::NoRow;
     QString text;  // the row check's message
 };
 
-// Writes the register's row. A register without a row writes nothing.
+// Writes the register's row. A register without a row writes nothing; with `shown`, neither does
+// one not stored as the dialog showed it.
 RegisterSaveResult saveSchedulerRegister(db::Database &database, qint32 indrte, const SchedulerRegisterParams &p,
-                                     const RowCheck &check = {});
+                                     const RowCheck &check = {}, lists::ShownCheck *shown = nullptr);
+// The columns of the register's row that its save writes, as the dialog's shown row reads them.
+QString schedulerRegisterColumns();
 
 // The per-user background parameters: "TerPodRejestr" or "TerPodKolor", the register's id and
 // the user's symbol ("TerPodRejestr3AD").
