@@ -18,6 +18,7 @@
 #include "shell/window_registry.h"
 
 #include "program_fixture.h"
+#include "support/text.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -829,6 +830,56 @@ TEST_F(TwoDesksTest, MoveAndCopyActOnTheDocumentTheRowShowed)
         EXPECT_EQ(tell(true), QString());
         EXPECT_TRUE(documents(c, from).isEmpty());
         EXPECT_EQ(documents(c, to).size(), 2);
+    }
+}
+
+// Another desk saves the document a list row shows after the list read it: "Usuń", "Przenieś do
+// rejestru" and "Kopiuj do rejestru" of that row write nothing, say that it was saved since the
+// list read it, and the list shows it as stored; the row as read again is moved.
+TEST_F(TwoDesksTest, ChangesAndDeletesCompareWithTheVersionTheListRead)
+{
+    addRegisters();
+    start();
+    for (int k = 0; k < 3; ++k) {
+        const DeskCase &c = kDeskCases[k];
+        SCOPED_TRACE(c.list);
+        QWidget *list = open(c.command, c.list);
+        ASSERT_NE(list, nullptr);
+        const auto [from, to] = activeAndOther(k);
+        auto &rows = dynamic_cast<shell::Kartoteka &>(*list);
+        storeDocument(c, from, QStringLiteral("1"), QStringLiteral("Pierwszy"));
+        ASSERT_EQ(refreshed(list), QStringLiteral("Pierwszy"));
+        const struct {
+            const char *name;
+            std::function<void()> run;
+            const char *notDone;
+        } commands[] = {
+            {"Usuń", [&] { pressKey(list, Qt::Key_Delete); }, "Nic nie zostało usunięte."},
+            {"Przenieś", [&] { rows.moveToRegister(to, true); }, "Dokumentu nie przeniesiono."},
+            {"Kopiuj", [&] { rows.moveToRegister(to, false); }, "Dokumentu nie skopiowano."},
+        };
+        for (const auto &command : commands) {
+            SCOPED_TRACE(command.name);
+            const QString text = QStringLiteral("Poprawiony ") + QString::fromUtf8(command.name);
+            otherDesk().execute(QStringLiteral("UPDATE %1 SET Dotyczy = ?, Datazap = datetime('now') WHERE %2 = ? AND Numer = '1'")
+                                    .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.registerColumn)),
+                                {text, from});
+            dialogs.clear();
+            command.run();
+            EXPECT_EQ(str(dialogs.messages().join(u'|')),
+                      str(QStringLiteral("Dokument nr 1 został zapisany przez innego użytkownika (lub w innym oknie) po odczytaniu "
+                                         "listy. ")
+                          + QString::fromUtf8(command.notDone)
+                          + QStringLiteral(" Lista pokazuje teraz dokumenty takie, jakie są zapisane.")));
+            EXPECT_EQ(documents(c, from), QStringList{QStringLiteral("1=") + text});
+            EXPECT_TRUE(documents(c, to).isEmpty());
+            EXPECT_EQ(rows.KarCurrentValue(QStringLiteral("Dotyczy")).toString(), text);
+        }
+        dialogs.clear();
+        rows.moveToRegister(to, true);
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        EXPECT_EQ(documents(c, to).size(), 1);
+        EXPECT_TRUE(errors.procedures().isEmpty()) << errors.procedures().join(u'|').toStdString();
     }
 }
 

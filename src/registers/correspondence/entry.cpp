@@ -126,4 +126,25 @@ std::optional<KorEntry> readKorEntry(db::Database &database, qint32 indrko, cons
     return out;
 }
 
+namespace {
+
+// The links between entries follow the entries they name (a reply saved, an entry renumbered or
+// moved) without the entry's own save, which carries them over; the closing of a day or month
+// marks the entry (wskzam), which the save checks on its own. Neither is another user's save of
+// the entry.
+const lists::VersionedTable kEntryVersions{QStringLiteral("kvkor"),
+                                           {QStringLiteral("Indrko"), QStringLiteral("Numer")},
+                                           QStringLiteral("Indoso"),
+                                           QStringLiteral("Datazap"),
+                                           {QStringLiteral("OdpIndrko"), QStringLiteral("OdpNumer"),
+                                            QStringLiteral("WymIndrko"), QStringLiteral("WymNumer"),
+                                            QStringLiteral("wskzam")},
+                                           {},
+                                           {},
+                                           QStringLiteral("swrko")};
+
+}  // namespace
+
+const lists::VersionedTable &korEntryVersions() { return kEntryVersions; }
+
 }  // namespace kv::registers

@@ -5,6 +5,7 @@
 // empty rather than Null, the dispatch and reply fields only for a register recording them.
 
 #include "lists/records.h"
+#include "lists/row_version.h"
 #include "platform/db/money.h"
 
 #include <QDate>
@@ -67,5 +68,9 @@ lists::FieldValues korEntryFields(const KorEntry &entry, const KorEntryOptions &
 
 // The entry of that key; nothing when there is none. Fails (db::Error) on a database error.
 std::optional<KorEntry> readKorEntry(db::Database &database, qint32 indrko, const QString &number);
+
+// How the versions of stored entries are told apart (what the editor's save and the list's
+// commands read of them).
+const lists::VersionedTable &korEntryVersions();
 
 }  // namespace kv::registers

@@ -1,7 +1,9 @@
 #include "registers/correspondence/entry_list.h"
 
+#include "lists/shown_row_check.h"
 #include "platform/db/database.h"
 #include "registers/common/register_list.h"
+#include "registers/correspondence/entry.h"
 
 namespace kv::registers {
 
@@ -107,7 +109,7 @@ grid::ListQuery korListQuery(const KorListRegister &reg, int month, int year, co
 
     q.key = {QStringLiteral("kvkor.Numer")};
     // The document the row showed, told from one stored under its number since.
-    q.carried = {QStringLiteral("kvkor.Ident")};
+    q.carried = {QStringLiteral("kvkor.Ident"), lists::shownVersionExpression(korEntryVersions(), QStringLiteral("kvkor"))};
     q.defaultOrder = korDefaultOrder();
     q.conditions = {{QStringLiteral("kvkor.Indrko = ?"), {reg.Indrko}}};
     if (month > 0 && year > 0)

@@ -55,20 +55,6 @@ private:
 
 shell::AttachmentKey attachmentKey(qint32 indrko, const QString &number) { return {kTableCode, indrko, number, 0}; }
 
-// The links between entries follow the entries they name (a reply saved, an entry renumbered or
-// moved) without the entry's own save, which carries them over; the closing of a day or month
-// marks the entry (wskzam), which the save checks on its own. Neither is another user's save of
-// the entry.
-const lists::VersionedTable kEntryVersions{kKvkor,
-                                           {QStringLiteral("Indrko"), QStringLiteral("Numer")},
-                                           QStringLiteral("Indoso"),
-                                           QStringLiteral("Datazap"),
-                                           {QStringLiteral("OdpIndrko"), QStringLiteral("OdpNumer"),
-                                            QStringLiteral("WymIndrko"), QStringLiteral("WymNumer"),
-                                            QStringLiteral("wskzam")},
-                                           {},
-                                           {},
-                                           QStringLiteral("swrko")};
 
 struct Target {
     qint32 indrko = 0;
@@ -368,7 +354,7 @@ KorAttempt writeEntry(const KorSaveServices &s, const KorSaveRegister &reg, cons
         }
         // The entry written is read by the rowid its insert gave.
         if (!serial)
-            a.version = lists::readRowVersionAt(database, kEntryVersions, inserted);
+            a.version = lists::readRowVersionAt(database, korEntryVersions(), inserted);
         transaction.commit();
         a.step = KorAttempt::Step::Written;
     } catch (const std::exception &e) {
@@ -384,10 +370,9 @@ QString korNumberMissingMessage() { return QStringLiteral("Wprowadź numer dokum
 
 lists::RowVersion readKorEntryVersion(db::Database &database, qint32 indrko, const QString &numer)
 {
-    return lists::readRowVersion(database, kEntryVersions, {indrko, numer});
+    return lists::readRowVersion(database, korEntryVersions(), {indrko, numer});
 }
 
-const lists::VersionedTable &korEntryVersions() { return kEntryVersions; }
 
 KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &reg, const KorEntryForm &form)
 {
@@ -486,7 +471,7 @@ KorSaveResult ZapiszDokument(const KorSaveServices &s, const KorSaveRegister &re
             if (!seen)
                 seen = probeEntry(database, reg, data, oldNumber(), answers.loaded, s.numbering);
             if (seen->gone)
-                gone = lists::findGoneRow(database, kEntryVersions, answers.loaded, {reg.Indrko, loadedNumber});
+                gone = lists::findGoneRow(database, korEntryVersions(), answers.loaded, {reg.Indrko, loadedNumber});
         } catch (const std::exception &) {
             if (s.errorShow)
                 s.errorShow();

@@ -112,8 +112,6 @@ QString korNumberMissingMessage();
 // The version of the stored entry, as the editor keeps it when it loads the entry for
 // correction (before its fields); null when there is none.
 lists::RowVersion readKorEntryVersion(db::Database &database, qint32 indrko, const QString &numer);
-// How the versions of stored entries are told apart (what readKorEntryVersion reads).
-const lists::VersionedTable &korEntryVersions();
 
 // Checks and saves. Messages and questions go through the services' dialogs. A correction of an
 // entry that another user saved since the editor loaded it writes nothing until the user agrees

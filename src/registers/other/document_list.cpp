@@ -1,6 +1,8 @@
 #include "registers/other/document_list.h"
 
+#include "lists/shown_row_check.h"
 #include "registers/common/register_list.h"
+#include "registers/other/document.h"
 
 namespace kv::registers {
 
@@ -77,8 +79,9 @@ grid::ListQuery upoListQuery(const UpoListRegister &reg, int month, int year)
     q.columns[UpoNumer].sum = QStringLiteral("count(*)");
 
     q.key = {QStringLiteral("kvupo.Numer")};
-    // The document the row showed, told from one stored under its number since.
-    q.carried = {QStringLiteral("kvupo.Ident")};
+    // The document the row showed, told from one stored under its number since, and its version
+    // as the page read it.
+    q.carried = {QStringLiteral("kvupo.Ident"), lists::shownVersionExpression(upoDocumentVersions(), QStringLiteral("kvupo"))};
     q.defaultOrder = upoDefaultOrder();
     q.conditions = {{QStringLiteral("kvupo.Indrup = ?"), {reg.Indrup}}};
     if (month > 0 && year > 0)

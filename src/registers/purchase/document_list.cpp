@@ -1,7 +1,9 @@
 #include "registers/purchase/document_list.h"
 
 #include "platform/db/database.h"
+#include "lists/shown_row_check.h"
 #include "registers/common/register_list.h"
+#include "registers/purchase/document.h"
 
 namespace kv::registers {
 
@@ -138,8 +140,9 @@ grid::ListQuery zakListQuery(const ZakListRegister &reg, int month, int year, co
     q.columns[ZakDoZaplaty].sum = u"sum" + remaining;
 
     q.key = {QStringLiteral("zadok.Numer")};
-    // The document the row showed, told from one stored under its number since.
-    q.carried = {QStringLiteral("zadok.Ident")};
+    // The document the row showed, told from one stored under its number since, and its version
+    // as the page read it.
+    q.carried = {QStringLiteral("zadok.Ident"), lists::shownVersionExpression(zakDocumentVersions(), QStringLiteral("zadok"))};
     q.defaultOrder = zakDefaultOrder();
     q.conditions = {{QStringLiteral("zadok.Indrza = ?"), {reg.Indrza}}};
     if (month > 0 && year > 0)

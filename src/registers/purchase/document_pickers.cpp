@@ -62,7 +62,7 @@ grid::ListQuery purchaseQuery()
     // Every register's documents may be listed: the register is part of the key.
     q.key = {QStringLiteral("zadok.Indrza"), QStringLiteral("zadok.Numer")};
     // The document the row showed, told from one stored under its number since.
-    q.carried = {QStringLiteral("zadok.Ident")};
+    q.carried = {QStringLiteral("zadok.Ident"), lists::shownVersionExpression(zakDocumentVersions(), QStringLiteral("zadok"))};
     q.keyOrder = {QStringLiteral("zadok.NumerVal"), QStringLiteral("zadok.Indrza"), QStringLiteral("zadok.Numer")};
     q.columns[PpNumer].orderBy = q.keyOrder;
     q.defaultOrder = zakDefaultOrder();

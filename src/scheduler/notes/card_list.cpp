@@ -33,8 +33,9 @@ grid::ListQuery cardListDefinition(qint32 indrte)
         q.columns[i].notNull = true;
     q.columns[ColNumber].sum = QStringLiteral("count(*)");
     q.key = {QStringLiteral("kvter.Numer")};
-    // Read with the page: the note a row showed, told from a note stored under its number later.
-    q.carried = {QStringLiteral("kvter.Ident")};
+    // Read with the page: the note a row showed, told from a note stored under its number later,
+    // and its version, which a command finds the note in or tells that it changed.
+    q.carried = {QStringLiteral("kvter.Ident"), lists::shownVersionExpression(noteVersions(), QStringLiteral("kvter"))};
     q.defaultOrder = QString::fromLatin1(kDefaultOrder);
     q.conditions = {{QStringLiteral("kvter.Indrte = ?"), {indrte}}};
     return q;

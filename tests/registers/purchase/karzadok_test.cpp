@@ -263,8 +263,8 @@ TEST_F(KarZadokTest, RowRefreshKeepsTheScreenLineAndSwitchesTheMonthForAnotherMo
 }
 
 // Delete acts on the document the list showed, by the rules of the document as stored: one another
-// desk replaced since is not deleted, nor, for a user who deletes only his own documents, one
-// another user saved since.
+// desk replaced since is not deleted, nor one another user saved since the list read it, which,
+// for a user who deletes only his own documents, the delete of the row read again refuses.
 TEST_F(KarZadokTest, DeleteActsOnTheDocumentTheListShowedByItsStoredOwner)
 {
     state.AktMiesiac = 0;
@@ -276,6 +276,7 @@ TEST_F(KarZadokTest, DeleteActsOnTheDocumentTheListShowedByItsStoredOwner)
         bool editOwnOnly;
         QString change;
         QString told;
+        QString then;  // told by the delete of the row read again; empty: nothing more is tried
     } cases[] = {
         {"replaced", false,
          QStringLiteral("DELETE FROM zadok WHERE Indrza = 1 AND Numer = '41'; INSERT INTO zadok (Indrza, Numer, Data, Rok, Miesiac, "
@@ -283,10 +284,13 @@ TEST_F(KarZadokTest, DeleteActsOnTheDocumentTheListShowedByItsStoredOwner)
                         "1, 'PLN', 'JK', '2024-04-02 09:00:00')"),
          QStringLiteral("Dokument nr 41 został usunięty (przez innego użytkownika lub w innym oknie) po odczytaniu listy, a pod "
                         "jego numerem zapisano inny dokument. Nic nie zostało usunięte. Lista pokazuje teraz dokumenty takie, "
-                        "jakie są zapisane.")},
+                        "jakie są zapisane."),
+         QString()},
         {"saved by another user", true,
          QStringLiteral("UPDATE zadok SET Numdok = 'FV/nowa', Indoso = 'JK', Datazap = '2024-04-02 09:00:00' "
                         "WHERE Indrza = 1 AND Numer = '41'"),
+         QStringLiteral("Dokument nr 41 został zapisany przez innego użytkownika (lub w innym oknie) po odczytaniu listy. Nic nie "
+                        "zostało usunięte. Lista pokazuje teraz dokumenty takie, jakie są zapisane."),
          QStringLiteral("Nie masz uprawnień do usuwania dokumentów wprowadzonych przez innych użytkowników. Usunięcie zabronione.")},
     };
     for (const auto &c : cases) {
@@ -303,8 +307,12 @@ TEST_F(KarZadokTest, DeleteActsOnTheDocumentTheListShowedByItsStoredOwner)
         list->cmdUsun_Click();
         EXPECT_EQ(str(dialogs.last().text), str(c.told));
         EXPECT_EQ(d.scalar(QStringLiteral("SELECT Numdok FROM zadok WHERE Indrza = 1 AND Numer = '41'")).toString(), u"FV/nowa");
-        if (!c.editOwnOnly) {
-            EXPECT_EQ(list->model()->value(list->model()->findRow({QStringLiteral("41")}), ZakNumdok).toString(), u"FV/nowa");
+        EXPECT_EQ(list->model()->value(list->model()->findRow({QStringLiteral("41")}), ZakNumdok).toString(), u"FV/nowa");
+        if (!c.then.isEmpty()) {
+            dialogs.clear();
+            list->cmdUsun_Click();
+            EXPECT_EQ(str(dialogs.last().text), str(c.then));
+            EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM zadok WHERE Indrza = 1 AND Numer = '41'")).toInt(), 1);
         }
     }
 }

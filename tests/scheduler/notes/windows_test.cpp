@@ -697,6 +697,61 @@ TEST_F(CardsTest, CommandsActOnlyOnTheNoteTheListShowed)
     }
 }
 
+// Another desk re-dates, or changes the status or text of, the note the list shows after the list
+// read it: "Przesuń", the status and "Usuń" write nothing over it and delete nothing, say that the
+// note was saved since the list read it, and the list shows it as stored; the same command on the
+// row read again acts on it.
+TEST_F(CardsTest, CommandsCompareWithTheVersionTheListRead)
+{
+    db::Database desk;
+    desk.open(path);
+    const QString listed = QStringLiteral(" Lista pokazuje teraz notatki takie, jakie są zapisane.");
+    const QString saved = QStringLiteral("Notatka nr 5 została zapisana przez innego użytkownika (lub w innym oknie) po odczytaniu listy. ");
+    const struct {
+        const char *name;
+        QString change;  // the other desk's write
+        std::function<void()> command;
+        QString notDone;
+        QString after;  // the note once the command ran on the row read again
+    } cases[] = {
+        {"date after a drop in the calendar",
+         QStringLiteral("UPDATE kvter SET Data = '2024-03-20', Miesiac = 3, Rok = 2024, Godz = '12:00:00'"),
+         [this] { cards->ZmienDate(1); }, QStringLiteral("Nic nie zostało zmienione."), QStringLiteral("2024-03-06 1 Moja")},
+        {"status after a status change", QStringLiteral("UPDATE kvter SET Indstt = 2"), [this] { cards->ZmienStatus(0); },
+         QStringLiteral("Nic nie zostało zmienione."), QStringLiteral("2024-03-05 1 Moja")},
+        {"delete after a correction", QStringLiteral("UPDATE kvter SET Tresc = 'Poprawiona', Datazap = '2024-03-06 09:00:00'"),
+         [this] {
+             dialogs.queue(ui::Button::Yes);
+             cards->cmdUsun_Click();
+         },
+         QStringLiteral("Nic nie zostało usunięte."), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        delete cards;
+        database.execute(QStringLiteral("DELETE FROM kvter"));
+        add(QStringLiteral("5"), QStringLiteral("Moja"), QStringLiteral("AB"));
+        open();
+        selectNumber(QStringLiteral("5"));
+        fillStatusMenu(status, noteStatuses(database), QString());
+        desk.execute(c.change);
+        const auto stored = [this] {
+            return column(QStringLiteral("SELECT Data || ' ' || Indstt || ' ' || Tresc FROM kvter")).join(u'|');
+        };
+        const QString before = stored();
+        dialogs.clear();
+        c.command();
+        EXPECT_EQ(stored(), before) << "the other desk's change stays";
+        EXPECT_EQ(str(dialogs.messages().join(u'|')), str(saved + c.notDone + listed));
+        // The list shows the note as stored, and acts on it as it shows it now.
+        EXPECT_EQ(str(cards->KarCurrentText(ColDate)), str(QDate::fromString(before.left(10), Qt::ISODate).toString(u"dd.MM.yyyy")));
+        dialogs.clear();
+        c.command();
+        EXPECT_EQ(str(stored()), str(c.after));
+        EXPECT_TRUE(reported.isEmpty());
+    }
+}
+
 // The delete's question names the note as stored when it is asked; a change saved by another
 // desk while it waits, a closing of its month, or another desk's write lock delete nothing, and
 // the lock is told as such with "Ponów", which deletes once the lock is free.
@@ -708,6 +763,9 @@ TEST_F(CardsTest, DeleteWritesOnlyTheVersionItAskedAboutAndOffersRetryUnderALock
     open();
     selectNumber(QStringLiteral("5"));
     desk.execute(QStringLiteral("UPDATE kvter SET Tresc = 'Moja poprawiona'"));
+    // Saved since the list read it: told, and the list reads it again.
+    cards->cmdUsun_Click();
+    EXPECT_TRUE(dialogs.last().text.startsWith(u"Notatka nr 5 została zapisana")) << str(dialogs.last().text);
 
     dialogs.onShown([&desk](const ui::ScriptedDialogs::Shown &shown) {
         if (shown.buttons == ui::Buttons::YesNo)
