@@ -12,6 +12,7 @@
 #include "reports/rapprint.h"
 #include "shell/kartoteka.h"
 #include "scheduler/calendar/kartetr.h"
+#include "scheduler/notes/karkvter.h"
 #include "shell/kartoteka.h"
 #include "shell/mdi_menu.h"
 #include "schema/schema.h"
@@ -25,7 +26,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitterHandle>
+#include <QTableWidget>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -881,6 +886,190 @@ TEST_F(TwoDesksTest, ChangesAndDeletesCompareWithTheVersionTheListRead)
         EXPECT_EQ(documents(c, to).size(), 1);
         EXPECT_TRUE(errors.procedures().isEmpty()) << errors.procedures().join(u'|').toStdString();
     }
+}
+
+// The other desk's program (race_desk.cpp) on the company's file, a process of its own.
+class RaceDesk {
+public:
+    explicit RaceDesk(const QString &path)
+    {
+        m_process.start(QStringLiteral(KV_RACE_DESK), {path});
+        EXPECT_TRUE(m_process.waitForStarted());
+    }
+    ~RaceDesk()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+    }
+    void send(const QString &line)
+    {
+        m_process.write((line + u'\n').toUtf8());
+        m_process.waitForBytesWritten();
+    }
+    QString answer()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(30000))
+                return QStringLiteral("error no answer");
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    QString ask(const QString &line)
+    {
+        send(line);
+        return answer();
+    }
+
+private:
+    QProcess m_process;
+};
+
+// The rounds a race runs: a few in the suite, as many as KV_RACE_ROUNDS asks when measured.
+int raceRounds()
+{
+    bool given = false;
+    const int rounds = qEnvironmentVariableIntValue("KV_RACE_ROUNDS", &given);
+    return given && rounds > 0 ? rounds : 4;
+}
+
+// How a race went: its rounds, the other desk's change lost with nobody told, the rounds where a
+// desk was told that the row was not as it saw it, and those where the user was told a wrong
+// reason (a rule of no document, another user's note).
+struct RaceTally {
+    int rounds = 0;
+    int lost = 0;
+    int told = 0;
+    int wrong = 0;
+};
+
+void printTally(const char *race, const RaceTally &t)
+{
+    std::printf("race %s: rounds %d, lost %d, told %d, wrong reason %d\n", race, t.rounds, t.lost, t.told, t.wrong);
+}
+
+// The card list's "Przesuń na jutro" races the calendar's drop of the note onto another day, and
+// another desk's card list moving it by two days, each desk having read the note before either
+// writes: no date is written over one the writing desk never saw without a word.
+TEST_F(TwoDesksTest, TheCardListsMoveRacesTheCalendarsDropAndAnotherCardList)
+{
+    addRegisters();
+    start();
+    auto *cards = dynamic_cast<scheduler::karKVTER *>(open("mnuKarTerkar", "karKVTER"));
+    ASSERT_NE(cards, nullptr);
+    const qint32 reg = state().TerRejestr.Indrte;
+    const QDate today = QDate::currentDate();
+    dialogs.onUnanswered({});
+    RaceDesk desk(path);
+    QRandomGenerator random(85);
+    for (const bool againstList : {false, true}) {
+        RaceTally t;
+        for (int round = 0; round < raceRounds(); ++round) {
+            database().execute(QStringLiteral("UPDATE kvter SET Data = ?, Miesiac = ?, Rok = ?, Datazap = NULL "
+                                              "WHERE Indrte = ? AND Numer = '1'"),
+                               {today, today.month(), today.year(), reg});
+            if (againstList) {
+                ASSERT_EQ(desk.ask(QStringLiteral("list %1 1").arg(reg)), QStringLiteral("ready"));
+            }
+            pressKey(cards, Qt::Key_F5);
+            ASSERT_EQ(cards->KarCurrentText(scheduler::ColNumber), QStringLiteral("1"));
+            const int theirs = int(random.bounded(12)), mine = int(random.bounded(12));
+            desk.send(againstList ? QStringLiteral("shift 2 %1").arg(theirs)
+                                  : QStringLiteral("drop %1 1 %2 %3").arg(reg).arg(today.addDays(5).toString(Qt::ISODate)).arg(theirs));
+            QThread::msleep(ulong(mine));
+            dialogs.clear();
+            cards->ZmienDate(1);
+            const bool iWasTold = !dialogs.messages().isEmpty();
+            const QString answer = desk.answer();
+            ASSERT_FALSE(answer.startsWith(u"error")) << answer.toStdString();
+            // The other desk read the note as the list showed it, before this desk's write.
+            const bool sawTheSame = againstList || answer.endsWith(today.toString(Qt::ISODate));
+            ++t.rounds;
+            t.lost += !iWasTold && answer.startsWith(u"moved") && sawTheSame;
+            t.told += iWasTold || answer.startsWith(u"told");
+        }
+        printTally(againstList ? "card list against card list" : "card list against the calendar's drop", t);
+        EXPECT_EQ(t.lost, 0);
+    }
+    EXPECT_TRUE(errors.procedures().isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
+// "Usuń" of a register list's last document races another desk deleting it or moving it into
+// another register: the document is deleted once, or the user is told that it went, never asked
+// about a rule of no document ("Usunięty może zostać tylko ostatni dokument ()"); the calendar's
+// "Usuń" racing another desk's delete of the note is never told that the note is another user's.
+TEST_F(TwoDesksTest, DeleteRacesAnotherDesksDeleteOrMoveAndToldTheRightReason)
+{
+    addRegisters();
+    start();
+    dialogs.onUnanswered({});
+    RaceDesk desk(path);
+    QRandomGenerator random(5);
+    const auto wrongReason = [](const QString &text) {
+        return text.contains(u"ostatni") || text.contains(u"Nie masz uprawnień") || text.contains(u"wpisana przez innego");
+    };
+    const auto wentAway = [](const QString &text) {
+        return text.contains(u"został usunięty (przez") || text.contains(u"została usunięta (przez") || text.contains(u"przeniesion");
+    };
+    // One round: the other desk's statements and this desk's command, each after a pause of its
+    // own, and what this desk was told.
+    const auto race = [&](RaceTally &t, const QString &theirs, const std::function<void()> &command) {
+        desk.send(QStringLiteral("sql %1 ").arg(random.bounded(8)) + theirs);
+        QThread::msleep(ulong(random.bounded(8)));
+        dialogs.clear();
+        command();
+        EXPECT_TRUE(desk.answer().startsWith(u"done"));
+        const QString told = dialogs.messages().join(u'|');
+        ++t.rounds;
+        t.wrong += wrongReason(told) || !errors.procedures().isEmpty();
+        t.told += wentAway(told);
+        errors.reports.clear();
+    };
+    for (int k = 0; k < 3; ++k) {
+        const DeskCase &c = kDeskCases[k];
+        QWidget *list = open(c.command, c.list);
+        ASSERT_NE(list, nullptr);
+        const auto [from, to] = activeAndOther(k);
+        const QString table = QString::fromLatin1(c.table), column = QString::fromLatin1(c.registerColumn);
+        RaceTally t;
+        for (int round = 0; round < raceRounds(); ++round) {
+            database().execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (?, ?)").arg(table, column), {from, to});
+            storeDocument(c, from, QStringLiteral("1"), QStringLiteral("Runda"));
+            ASSERT_EQ(refreshed(list), QStringLiteral("Runda"));
+            race(t, round % 2 == 0 ? QStringLiteral("DELETE FROM %1 WHERE %2 = %3 AND Numer = '1'").arg(table, column).arg(from)
+                                   : QStringLiteral("UPDATE %1 SET %2 = %3, Numer = '9' WHERE %2 = %4 AND Numer = '1'")
+                                         .arg(table, column).arg(to).arg(from),
+                 [list] { pressKey(list, Qt::Key_Delete); });
+        }
+        printTally(c.list, t);
+        EXPECT_EQ(t.wrong, 0) << c.list;
+    }
+
+    auto *calendar = dynamic_cast<scheduler::karTETER *>(open("mnuKarTerkal", "karTETER"));
+    ASSERT_NE(calendar, nullptr);
+    const qint32 reg = state().TerRejestr.Indrte;
+    RaceTally t;
+    for (int round = 0; round < raceRounds(); ++round) {
+        database().execute(QStringLiteral("DELETE FROM kvter WHERE Indrte = ?"), {reg});
+        database().execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Rok, Miesiac, Tresc, Indstt, Indoso) "
+                                          "VALUES (?, '1', ?, '10:00:00', ?, ?, 'Runda', (SELECT MIN(Indstt) FROM swstt), 'AD')"),
+                           {reg, QDate::currentDate(), QDate::currentDate().year(), QDate::currentDate().month()});
+        calendar->KarRefreshCalendar(false, false);
+        bool found = false;
+        for (int r = 1; r < calendar->grid().rows() && !found; ++r) {
+            for (int col = 1; col < calendar->grid().columns && !found; ++col) {
+                if (calendar->grid().at(r, col).key.numer == u"1") {
+                    calendar->gridTERMI->setCurrentCell(r, col);
+                    found = true;
+                }
+            }
+        }
+        ASSERT_TRUE(found);
+        race(t, QStringLiteral("DELETE FROM kvter WHERE Indrte = %1 AND Numer = '1'").arg(reg),
+             [calendar] { calendar->UsunDok(QStringLiteral("termi")); });
+    }
+    printTally("karTETER", t);
+    EXPECT_EQ(t.wrong, 0);
 }
 
 // "Rozlicz" of the purchase list's row opens the settlement of the document the row showed: one
