@@ -115,6 +115,9 @@ KindWords wordsOf(RowKind kind)
         return {u"Użytkownik", u"został zapisany", u"go", u"użytkownika", u"został usunięty", u"go", u"nowego użytkownika", u"nowy",
                 u"został przeniesiony", u"użytkownikiem", u"jego", u"symbolem", u"innego użytkownika",
                 u"użytkowników takich, jacy są zapisani"};
+    case RowKind::Register:
+        return {u"Rejestr", u"został zapisany", u"go", u"rejestr", u"został usunięty", u"go", u"nowy rejestr", u"nowy",
+                u"został przeniesiony", u"rejestrem", u"jego", u"nazwą", u"inny rejestr", u"rejestry takie, jakie są zapisane"};
     case RowKind::Document:
         break;
     }

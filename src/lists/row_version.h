@@ -112,8 +112,8 @@ bool savedSince(const RowVersion &loaded, const RowVersion &stored);
 bool settledSince(const RowVersion &loaded, const RowVersion &stored);
 
 // What the question calls the row: a document, a note, a contractor or a representative by its
-// number, a dictionary's entry by its code, a program user by his symbol.
-enum class RowKind { Document, Note, Contractor, Representative, Entry, User };
+// number, a dictionary's entry by its code, a program user by his symbol, a register by its name.
+enum class RowKind { Document, Note, Contractor, Representative, Entry, User, Register };
 
 // The question asked when another user saved the row since it was loaded, naming the row by its
 // number (a document's or note's number, a contractor's or representative's key, as its editor
