@@ -31,14 +31,9 @@ namespace {
 
 const QString kCaption = QStringLiteral("Użytkownicy");
 const QString kProgram = QString::fromUtf16(core::kProgramCode);
-// What the window shows and writes of a database user: the version a save and a delete must find.
-const QString kShownColumns = QStringLiteral("Indoso, Imie, Nazwisko, Telefon, Email, Aktywny, Admin, Indkom");
-
-lists::ShownValues readShownUser(db::Database &database, const QString &symbol)
-{
-    return lists::readShownRow(database, QStringLiteral("dboso"), QStringLiteral("Indoso = ?"), {symbol}, kShownColumns);
-}
-
+const QString kNothingChanged = QStringLiteral("Nic nie zostało zmienione.");
+const QString kCheckAndRetry = QStringLiteral("Nic nie zostało zmienione: sprawdź go i spróbuj ponownie.");
+const QString kWriteOver = QStringLiteral("Zapisać zmiany z tego okna i zastąpić zmiany tego użytkownika?");
 QLineEdit *textBox(QWidget *parent, int length)
 {
     auto *box = new QLineEdit(parent);
@@ -279,13 +274,13 @@ void dlgBazaUzyt::OdczytUzytBazy()
 {
     ui::BusyCursor busy;
     const QVariant code = lstUzytBazy->Value();
-    m_shown = {};
-    m_shownPerson = {};
+    m_shown = shownUser();
+    m_shownPerson.reset();
     try {
         // The version first: a save between the two reads is asked about once too often, never missed.
         if (code.isValid() && m_env.database) {
-            m_shown = readShownUser(*m_env.database, code.toString());
             m_shownPerson = readListedUser(*m_env.database, code.toString());
+            m_shown.read(shownUsers(), lists::RowKind::User, QStringLiteral("Indoso = ?"), {code}, code.toString());
         }
         const std::optional<core::DbUser> user =
             code.isValid() && m_env.database ? core::readDbUser(*m_env.database, code.toString()) : std::nullopt;
@@ -353,32 +348,30 @@ bool dlgBazaUzyt::DodajUzytBazy()
         }
     }
 
-    lists::ShownCheck check;
-    check.shown = m_new ? lists::ShownValues() : m_shown;
+    lists::WindowRow row = m_new ? shownUser() : m_shown;
+    row.agreed = {};
     for (;;) {
         core::UserChange change = core::UserChange::Done;
-        lists::ShownValues written;
-        lists::ShownValues writtenPerson;
-        if (!writeShown(QStringLiteral("DodajUzytBazy"), check, change,
-                        [&](db::Database &database) {
-                            const core::UserChange saved = core::saveDbUser(database, user, m_new);
-                            written = readShownUser(database, user.Indoso);
-                            writtenPerson = readListedUser(database, user.Indoso);
-                            return saved;
-                        }))
+        lists::WindowRow written = shownUser();
+        std::optional<lists::ShownRow> writtenPerson;
+        if (!writeShown(QStringLiteral("DodajUzytBazy"), row, change, [&](db::Database &database) {
+                const core::UserChange saved = core::saveDbUser(database, user, m_new);
+                writtenPerson = readListedUser(database, user.Indoso);
+                written.read(shownUsers(), lists::RowKind::User, QStringLiteral("Indoso = ?"), {user.Indoso}, user.Indoso);
+                return saved;
+            }))
             return false;
-        if (check.fate == lists::ShownFate::Gone) {
-            m_env.dialogs->message(lists::shownDeletedMessage(QStringLiteral("Użytkownik ") + user.Indoso), kCaption,
-                                   ui::Buttons::Ok, ui::Icon::Information);
+        if (row.gone()) {
+            tellNotAsShown(row, kNothingChanged);
             showUsersAsStored();
             return false;
         }
-        if (check.fate == lists::ShownFate::Changed) {
-            if (m_env.dialogs->message(lists::shownSavedQuestion(QStringLiteral("Użytkownik ") + user.Indoso), kCaption,
-                                       ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
+        if (row.notAsShown) {
+            if (m_env.dialogs->message(row.message(kWriteOver), kCaption, ui::Buttons::YesNo, ui::Icon::Question,
+                                       ui::Button::No)
                 != ui::Button::Yes)
                 return false;
-            check.agreed = check.stored;
+            row.agreed = row.notAsShown->version;
             continue;
         }
         if (change == core::UserChange::LastAdministrator) {
@@ -415,17 +408,13 @@ void dlgBazaUzyt::UsunUzytBazy()
     const QVariant code = lstUzytBazy->Value();
     if (!code.isValid() || !m_env.database)
         return;
-    lists::ShownCheck check;
-    check.shown = m_shown;
+    m_shown.agreed = {};
     core::UserChange change = core::UserChange::Done;
-    if (!writeShown(QStringLiteral("UsunUzytBazy"), check, change,
+    if (!writeShown(QStringLiteral("UsunUzytBazy"), m_shown, change,
                     [&code](db::Database &database) { return core::deleteDbUser(database, code.toString()); }))
         return;
-    if (check.fate) {
-        const QString subject = QStringLiteral("Użytkownik ") + code.toString();
-        m_env.dialogs->message(*check.fate == lists::ShownFate::Gone ? lists::shownDeletedMessage(subject)
-                                                                     : lists::shownSavedMessage(subject),
-                               kCaption, ui::Buttons::Ok, ui::Icon::Information);
+    if (m_shown.notAsShown) {
+        tellNotAsShown(m_shown, m_shown.gone() ? kNothingChanged : kCheckAndRetry);
         showUsersAsStored();
         return;
     }
@@ -445,14 +434,14 @@ void dlgBazaUzyt::UsunUzytBazy()
     refreshUserLists();
 }
 
-bool dlgBazaUzyt::writeShown(const QString &procedure, lists::ShownCheck &check, core::UserChange &change,
+bool dlgBazaUzyt::writeShown(const QString &procedure, lists::WindowRow &row, core::UserChange &change,
                              const std::function<core::UserChange(db::Database &)> &write)
 {
     try {
         return core::retryWhileLocked(*m_env.dialogs, kCaption, [&] {
             change = core::UserChange::Done;
             db::Transaction transaction(*m_env.database);
-            if (!check.holds(*m_env.database, QStringLiteral("dboso")))
+            if (!row.holds())
                 return;
             change = write(*m_env.database);
             if (change == core::UserChange::Done)
@@ -462,6 +451,23 @@ bool dlgBazaUzyt::writeShown(const QString &procedure, lists::ShownCheck &check,
         reportError(procedure);
         return false;
     }
+}
+
+lists::ShownRowCommand dlgBazaUzyt::command() const
+{
+    lists::ShownRowCommand c;
+    c.database = m_env.database;
+    c.dialogs = m_env.dialogs;
+    c.title = kCaption;
+    c.seenIn = lists::SeenIn::Window;
+    return c;
+}
+
+lists::WindowRow dlgBazaUzyt::shownUser() const
+{
+    lists::WindowRow row;
+    row.command = command();
+    return row;
 }
 
 void dlgBazaUzyt::showUsersAsStored()
@@ -511,19 +517,42 @@ void dlgBazaUzyt::showListsAsStored()
     showUsersAsStored();
 }
 
-lists::ShownValues dlgBazaUzyt::listedUser(const QString &symbol)
+std::optional<lists::ShownRow> dlgBazaUzyt::listedUser(const QString &symbol)
 {
     const auto listed = m_listed.constFind(symbol);
     // A user the lists got after they were read here (another window announced the users).
-    return listed != m_listed.cend() ? *listed : readListedUser(*m_env.database, symbol);
+    return listed != m_listed.cend() ? std::optional(*listed) : readListedUser(*m_env.database, symbol);
 }
 
-void dlgBazaUzyt::tellNotAsShown(UserFate fate, const QString &symbol)
+void dlgBazaUzyt::tellNotAsShown(lists::WindowRow &row, const QString &notDone)
 {
-    const QString subject = QStringLiteral("Użytkownik ") + symbol;
-    const QString text = fate == UserFate::Gone          ? lists::shownDeletedMessage(subject)
-                         : fate == UserFate::LeftProgram ? leftProgramMessage(symbol)
-                                                         : lists::shownSavedMessage(subject);
+    // A user deleted since whose symbol another one holds now: the user is told so.
+    if (row.notAsShown && row.notAsShown->fate.kind == lists::RowFate::Kind::Deleted && row.shown
+        && readListedUser(*m_env.database, row.shown->number))
+        row.notAsShown->fate.kind = lists::RowFate::Kind::Replaced;
+    m_env.dialogs->message(row.message(notDone), kCaption, ui::Buttons::Ok, ui::Icon::Information);
+}
+
+void dlgBazaUzyt::tellNotAsShown(const FoundUser &found, const QString &symbol)
+{
+    QString text;
+    switch (found.fate) {
+    case FoundUser::Fate::AsShown: return;
+    case FoundUser::Fate::LeftProgram: text = leftProgramMessage(symbol); break;
+    case FoundUser::Fate::SettingsSaved:
+        text = lists::rowFateMessage(lists::RowKind::User, symbol, {lists::RowFate::Kind::Saved}, lists::SeenIn::Window,
+                                     kCheckAndRetry);
+        break;
+    case FoundUser::Fate::NotAsShown: {
+        lists::ShownRowCommand c = command();
+        c.notDone = found.person.fate.kind == lists::RowFate::Kind::Saved ? kCheckAndRetry : kNothingChanged;
+        lists::ShownRow shown;
+        shown.kind = lists::RowKind::User;
+        shown.number = symbol;
+        text = lists::shownRowMessage(c, shown, found.person);
+        break;
+    }
+    }
     m_env.dialogs->message(text, kCaption, ui::Buttons::Ok, ui::Icon::Information);
 }
 
@@ -533,19 +562,19 @@ void dlgBazaUzyt::setPassword()
     if (m_new || symbol.isEmpty() || !m_env.database)
         return;
     // The person shown, as shown: another one under his symbol since is asked no password for.
+    FoundUser found;
     std::optional<core::PasswordOwner> owner;
-    UserFate fate = UserFate::AsShown;
     try {
-        fate = findListedUser(*m_env.database, m_shownPerson);
+        found = findListedUser(command(), m_shownPerson);
         owner = core::readPasswordOwner(*m_env.database, symbol);
     } catch (const std::exception &) {
         core::ErrorSkipped(QStringLiteral("OdczytHaslo"));
     }
     const auto tellAndShowStored = [&] {
-        tellNotAsShown(fate, symbol);
+        tellNotAsShown(found, symbol);
         showListsAsStored();
     };
-    if (fate != UserFate::AsShown) {
+    if (found.fate == FoundUser::Fate::NotAsShown) {
         tellAndShowStored();
         return;
     }
@@ -566,8 +595,8 @@ void dlgBazaUzyt::setPassword()
     try {
         if (!core::retryWhileLocked(*m_env.dialogs, kCaption, [&] {
                 db::Transaction transaction(*m_env.database);
-                fate = findListedUser(*m_env.database, m_shownPerson);
-                if (fate == UserFate::AsShown) {
+                found = findListedUser(command(), m_shownPerson);
+                if (found.fate == FoundUser::Fate::AsShown) {
                     core::ZapiszHaslo(*m_env.database, symbol, *password);
                     transaction.commit();
                 }
@@ -577,7 +606,7 @@ void dlgBazaUzyt::setPassword()
         reportError(QStringLiteral("ZapiszHaslo"));
         return;
     }
-    if (fate != UserFate::AsShown)
+    if (found.fate == FoundUser::Fate::NotAsShown)
         tellAndShowStored();
 }
 
@@ -587,15 +616,15 @@ void dlgBazaUzyt::WpiszUzytProg()
     if (!code.isValid() || !m_env.database)
         return;
     const QString symbol = code.toString();
-    UserFate fate = UserFate::AsShown;
+    FoundUser found;
     bool ran = false;
     try {
         // The person the list showed, as it showed him.
-        const lists::ShownValues person = listedUser(symbol);
+        const std::optional<lists::ShownRow> person = listedUser(symbol);
         ran = core::retryWhileLocked(*m_env.dialogs, kCaption, [&] {
             db::Transaction transaction(*m_env.database);
-            fate = findListedUser(*m_env.database, person);
-            if (fate == UserFate::AsShown) {
+            found = findListedUser(command(), person);
+            if (found.fate == FoundUser::Fate::AsShown) {
                 core::WpiszUzytProg(*m_env.database, symbol, kProgram);
                 transaction.commit();
             }
@@ -603,8 +632,8 @@ void dlgBazaUzyt::WpiszUzytProg()
     } catch (const std::exception &) {
         reportError(QStringLiteral("WpiszUzytProg"));
     }
-    if (ran && fate != UserFate::AsShown) {
-        tellNotAsShown(fate, symbol);
+    if (ran && found.fate == FoundUser::Fate::NotAsShown) {
+        tellNotAsShown(found, symbol);
         showListsAsStored();
         return;
     }
@@ -622,7 +651,7 @@ void dlgBazaUzyt::WpiszUzytProg()
 
 void dlgBazaUzyt::UsunUzytProg()
 {
-    if (m_programShown.person.isNull() || !m_env.database)
+    if (!m_programShown.person || !m_env.database)
         return;
     if (!writeProgramUser(QStringLiteral("UsunUzytProg"), SavedSince::Tell, [this](db::Database &database) {
             core::UsunUzytProg(database, m_programShown.symbol(), kProgram);
@@ -648,8 +677,8 @@ bool dlgBazaUzyt::writeProgramUser(const QString &procedure, SavedSince savedSin
         try {
             done = core::retryWhileLocked(*m_env.dialogs, kCaption, [&] {
                 db::Transaction transaction(*m_env.database);
-                found = findShownProgramUser(*m_env.database, m_programShown, kProgram, agreed);
-                if (found.fate == UserFate::AsShown) {
+                found = findShownProgramUser(command(), m_programShown, kProgram, agreed);
+                if (found.fate == FoundUser::Fate::AsShown) {
                     write(*m_env.database);
                     transaction.commit();
                 }
@@ -661,11 +690,12 @@ bool dlgBazaUzyt::writeProgramUser(const QString &procedure, SavedSince savedSin
             OdczytUpraw();
             return false;
         }
-        if (found.fate == UserFate::AsShown)
+        if (found.fate == FoundUser::Fate::AsShown)
             return true;
-        if (found.fate == UserFate::SettingsSaved && savedSince == SavedSince::Ask) {
-            if (m_env.dialogs->message(lists::shownSavedQuestion(QStringLiteral("Użytkownik ") + symbol), kCaption,
-                                       ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
+        if (found.fate == FoundUser::Fate::SettingsSaved && savedSince == SavedSince::Ask) {
+            if (m_env.dialogs->message(lists::rowFateMessage(lists::RowKind::User, symbol, {lists::RowFate::Kind::Saved},
+                                                             lists::SeenIn::Window, kWriteOver),
+                                       kCaption, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
                 == ui::Button::Yes) {
                 agreed = found.stored;
                 continue;
@@ -673,7 +703,7 @@ bool dlgBazaUzyt::writeProgramUser(const QString &procedure, SavedSince savedSin
             OdczytUpraw();
             return false;
         }
-        tellNotAsShown(found.fate == UserFate::SettingsSaved ? UserFate::Changed : found.fate, symbol);
+        tellNotAsShown(found, symbol);
         showListsAsStored();
         return false;
     }
@@ -699,6 +729,7 @@ void dlgBazaUzyt::OdczytUpraw()
     const bool admin = selectedProgramUserIsAdmin();
     try {
         m_programShown.person = listedUser(symbol);
+        m_programShown.administrator = admin;
         m_programShown.settings = readProgramUserSettings(*m_env.database, symbol, kProgram);
     } catch (const std::exception &) {
         core::ErrorSkipped(QStringLiteral("OdczytUpraw"));
@@ -722,13 +753,13 @@ void dlgBazaUzyt::UstawWlasne(bool stored)
     }
     cbWlasne->setEnabled(false);
     // A view-only level has no documents of its own to restrict.
-    if (!cbWlasne->isChecked() || !stored || m_programShown.person.isNull())
+    if (!cbWlasne->isChecked() || !stored || !m_programShown.person)
         return;
     bool cleared = false;
     try {
         core::retryWhileLocked(*m_env.dialogs, kCaption, [&] {
             db::Transaction transaction(*m_env.database);
-            if (findShownProgramUser(*m_env.database, m_programShown, kProgram).fate != UserFate::AsShown)
+            if (findShownProgramUser(command(), m_programShown, kProgram).fate != FoundUser::Fate::AsShown)
                 return;
             core::storeParameter(*m_env.database, QStringLiteral("USERED") + m_programShown.symbol(), QStringLiteral("0"));
             transaction.commit();
@@ -747,7 +778,7 @@ void dlgBazaUzyt::UstawWlasne(bool stored)
 void dlgBazaUzyt::levelChosen()
 {
     const QString level = cmbUpraw->Value().toString();
-    if (m_programShown.person.isNull() || !m_env.database || selectedProgramUserIsAdmin()) {
+    if (!m_programShown.person || !m_env.database || selectedProgramUserIsAdmin()) {
         UstawWlasne(false);
         return;
     }
@@ -761,7 +792,7 @@ void dlgBazaUzyt::levelChosen()
 
 void dlgBazaUzyt::ownRightsClicked(bool ticked)
 {
-    if (m_programShown.person.isNull() || !m_env.database)
+    if (!m_programShown.person || !m_env.database)
         return;
     const QString value = ticked ? QStringLiteral("1") : QStringLiteral("0");
     if (writeProgramUser(QStringLiteral("UstawWlasne"), SavedSince::Ask, [&](db::Database &database) {

@@ -3,7 +3,7 @@
 #include "admin/admin_environment.h"
 #include "admin/program_users.h"
 #include "core/db_users.h"
-#include "lists/shown_row.h"
+#include "lists/window_row.h"
 
 #include <QDialog>
 #include <QHash>
@@ -107,14 +107,19 @@ private:
     // database user is read again unless he has unsaved changes.
     void showListsAsStored();
     // What the lists showed of the user of that symbol.
-    lists::ShownValues listedUser(const QString &symbol);
-    // Tells what became of a user not stored as shown (`fate` other than AsShown).
-    void tellNotAsShown(UserFate fate, const QString &symbol);
-    // One write on the user `check.shown` (null: none, a new user) in one transaction: nothing
-    // where he is not stored as shown nor as agreed (`check.fate`), else `write` and its result
+    std::optional<lists::ShownRow> listedUser(const QString &symbol);
+    // Tells what became of the user the boxes show, not stored as shown, ending in `notDone`.
+    void tellNotAsShown(lists::WindowRow &row, const QString &notDone);
+    // Tells what became of a user of a list or of the program, not found as shown.
+    void tellNotAsShown(const FoundUser &found, const QString &symbol);
+    // How the window's checks read the users and name them in what they tell.
+    lists::ShownRowCommand command() const;
+    lists::WindowRow shownUser() const;
+    // One write on the user `row` shows (none: a new user) in one transaction: nothing where he
+    // is not stored as shown nor as agreed (`row.notAsShown`), else `write` and its result
     // (`change`). "Ponów" is offered while another user holds the write lock. False when it did
     // not run to its end (cancelled, or a failure reported under `procedure`).
-    bool writeShown(const QString &procedure, lists::ShownCheck &check, core::UserChange &change,
+    bool writeShown(const QString &procedure, lists::WindowRow &row, core::UserChange &change,
                     const std::function<core::UserChange(db::Database &)> &write);
     // One write on the program user shown, in one transaction, offering "Ponów" while another user
     // holds the write lock: nothing where he is not stored as shown (told, and every list shown as
@@ -130,12 +135,12 @@ private:
     bool m_new = false;
     // The stored user the boxes show, as read when they were filled; a save and a delete act on
     // him alone.
-    lists::ShownValues m_shown;
+    lists::WindowRow m_shown;
     // What the lists show of him: "Hasło" sets the password of that person alone.
-    lists::ShownValues m_shownPerson;
+    std::optional<lists::ShownRow> m_shownPerson;
     // What the lists of the tab "Użytkownicy programu" show of each user, as read before they
     // were filled: "->" adds the person shown.
-    QHash<QString, lists::ShownValues> m_listed;
+    QHash<QString, lists::ShownRow> m_listed;
     // The program user the tab shows, with his level and own-documents setting as shown.
     ShownProgramUser m_programShown;
 };

@@ -6,28 +6,65 @@ namespace kv::admin {
 
 namespace {
 
-const QString kTable = QStringLiteral("dboso");
-// What the lists show of a user, in the order of ShownValues::values after the rowid.
-const QString kListedColumns = QStringLiteral("Indoso, Nazwisko, Imie, Aktywny, Admin");
-constexpr int kSymbol = 1;
-constexpr int kAdmin = 5;
+lists::VersionedTable usersBy(const QStringList &leftOut)
+{
+    lists::VersionedTable users;
+    users.table = QStringLiteral("dboso");
+    users.key = {QStringLiteral("rowid")};
+    users.leftOut = leftOut;
+    return users;
+}
+
+const lists::VersionedTable kListedUsers =
+    usersBy({QStringLiteral("Telefon"), QStringLiteral("Email"), QStringLiteral("Indkom"), QStringLiteral("haslo")});
+const lists::VersionedTable kShownUsers = usersBy({QStringLiteral("haslo")});
+
+lists::ShownRow listed(const QList<QVariant> &values, lists::RowVersion &&version)
+{
+    lists::ShownRow shown;
+    shown.table = &kListedUsers;
+    shown.kind = lists::RowKind::User;
+    shown.key = {values.at(0)};
+    shown.number = values.at(1).toString();
+    shown.seen = std::move(version);
+    return shown;
+}
 
 }  // namespace
 
-lists::ShownValues readListedUser(db::Database &database, const QString &symbol)
+const lists::VersionedTable &listedUsers() { return kListedUsers; }
+
+const lists::VersionedTable &shownUsers() { return kShownUsers; }
+
+std::optional<lists::ShownRow> readListedUser(db::Database &database, const QString &symbol)
 {
-    return lists::readShownRow(database, kTable, QStringLiteral("Indoso = ?"), {symbol}, kListedColumns);
+    std::optional<lists::ShownRow> shown;
+    lists::forEachRowWithVersion(database, kListedUsers,
+                                 QStringLiteral("SELECT rowid, Indoso, dboso.* FROM dboso WHERE Indoso = ? LIMIT 1"), {symbol},
+                                 2, [&shown](const QList<QVariant> &values, lists::RowVersion &&version) {
+                                     shown = listed(values, std::move(version));
+                                 });
+    return shown;
 }
 
-QHash<QString, lists::ShownValues> readListedUsers(db::Database &database)
+QHash<QString, lists::ShownRow> readListedUsers(db::Database &database)
 {
-    QHash<QString, lists::ShownValues> users;
-    database.forEachRow(QStringLiteral("SELECT rowid, ") + kListedColumns + QStringLiteral(" FROM dboso"), {},
-                        [&users](const QVariantList &row) {
-                            users.insert(row.at(kSymbol).toString(), lists::ShownValues{kListedColumns, row});
-                            return true;
-                        });
+    QHash<QString, lists::ShownRow> users;
+    lists::forEachRowWithVersion(database, kListedUsers, QStringLiteral("SELECT rowid, Indoso, dboso.* FROM dboso"), {}, 2,
+                                 [&users](const QList<QVariant> &values, lists::RowVersion &&version) {
+                                     lists::ShownRow shown = listed(values, std::move(version));
+                                     users.insert(shown.number, std::move(shown));
+                                 });
     return users;
+}
+
+lists::StoredRow findShownUser(const lists::ShownRowCommand &command, const lists::ShownRow &shown)
+{
+    lists::StoredRow stored = lists::readShownRow(command, shown);
+    if (stored.fate.kind == lists::RowFate::Kind::Deleted
+        && command.database->scalar(QStringLiteral("SELECT 1 FROM dboso WHERE Indoso = ?"), {shown.number}).isValid())
+        stored.fate.kind = lists::RowFate::Kind::Replaced;
+    return stored;
 }
 
 QString ProgramUserSettings::shownLevel() const
@@ -51,32 +88,29 @@ ProgramUserSettings readProgramUserSettings(db::Database &database, const QStrin
     return settings;
 }
 
-QString ShownProgramUser::symbol() const { return person.isNull() ? QString() : person.values.at(kSymbol).toString(); }
-
-bool ShownProgramUser::isAdministrator() const { return !person.isNull() && person.values.at(kAdmin).toInt() != 0; }
-
-UserFate findListedUser(db::Database &database, const lists::ShownValues &person)
-{
-    switch (lists::shownFate(person, lists::readShownRowAgain(database, kTable, person))) {
-    case lists::ShownFate::Same: return UserFate::AsShown;
-    case lists::ShownFate::Gone: return UserFate::Gone;
-    case lists::ShownFate::Changed: break;
-    }
-    return UserFate::Changed;
-}
-
-FoundUser findShownProgramUser(db::Database &database, const ShownProgramUser &shown, const QString &program,
-                               const std::optional<ProgramUserSettings> &agreed)
+FoundUser findListedUser(const lists::ShownRowCommand &command, const std::optional<lists::ShownRow> &person)
 {
     FoundUser found;
-    found.fate = findListedUser(database, shown.person);
-    if (found.fate != UserFate::AsShown)
+    if (person)
+        found.person = findShownUser(command, *person);
+    else
+        found.person.fate.kind = lists::RowFate::Kind::Deleted;
+    if (found.person.fate.kind != lists::RowFate::Kind::AsSeen)
+        found.fate = FoundUser::Fate::NotAsShown;
+    return found;
+}
+
+FoundUser findShownProgramUser(const lists::ShownRowCommand &command, const ShownProgramUser &shown, const QString &program,
+                               const std::optional<ProgramUserSettings> &agreed)
+{
+    FoundUser found = findListedUser(command, shown.person);
+    if (found.fate != FoundUser::Fate::AsShown)
         return found;
-    found.stored = readProgramUserSettings(database, shown.symbol(), program);
-    if (!found.stored.hasRow() && !shown.isAdministrator())
-        found.fate = UserFate::LeftProgram;
+    found.stored = readProgramUserSettings(*command.database, shown.symbol(), program);
+    if (!found.stored.hasRow() && !shown.administrator)
+        found.fate = FoundUser::Fate::LeftProgram;
     else if (found.stored != shown.settings && found.stored != agreed)
-        found.fate = UserFate::SettingsSaved;
+        found.fate = FoundUser::Fate::SettingsSaved;
     return found;
 }
 

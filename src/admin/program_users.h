@@ -1,15 +1,15 @@
 #pragma once
 
-// The users as the window "Użytkownicy" shows them in its lists and on its tab "Użytkownicy
-// programu", and what a command of the window finds of the user it showed, inside the command's
-// transaction. A user's symbol comes back after a delete: the window keeps the user's rowid and
-// what its lists show of him (lists/shown_row.h), and, for a program user, his level and
+// The users as the window "Użytkownicy" shows them, on the check of every shown row
+// (lists/shown_row_check.h). A user's symbol comes back after a delete: the window keeps each user
+// it shows by his rowid with the version it read, of what its lists show of him (symbol, name and
+// flags) or, for the user its boxes show, of his whole row; for a program user also his level and
 // own-documents setting as it showed them. A command writes nothing for a user deleted since (or
 // deleted and made again under the same symbol), changed since, taken out of the program since,
 // or whose settings another user saved since unless its user agreed to write over that save. No
 // widgets here.
 
-#include "lists/shown_row.h"
+#include "lists/shown_row_check.h"
 
 #include <QHash>
 #include <QString>
@@ -23,12 +23,21 @@ class Database;
 
 namespace kv::admin {
 
-// What the lists show of the user of that symbol, with his rowid; null where there is none.
+// The users as the lists show them (their phone, e-mail, department and password aside), and as
+// the boxes show one of them (his password aside), each by rowid.
+const lists::VersionedTable &listedUsers();
+const lists::VersionedTable &shownUsers();
+
+// What the lists show of the user of that symbol, with his rowid; nothing where there is none.
 // Database errors are thrown.
-lists::ShownValues readListedUser(db::Database &database, const QString &symbol);
+std::optional<lists::ShownRow> readListedUser(db::Database &database, const QString &symbol);
 // The same of every user, by symbol: read before the lists are filled, so that a change saved
 // between the two reads is told once too often, never missed. Database errors are thrown.
-QHash<QString, lists::ShownValues> readListedUsers(db::Database &database);
+QHash<QString, lists::ShownRow> readListedUsers(db::Database &database);
+
+// Inside a write's transaction: the user shown (by `command`) as stored now; a user deleted since
+// whose symbol another user holds now counts as replaced. Database errors are thrown.
+lists::StoredRow findShownUser(const lists::ShownRowCommand &command, const lists::ShownRow &shown);
 
 // A program user's settings as stored: the level of his row of the program and "USERED" + symbol.
 struct ProgramUserSettings {
@@ -45,32 +54,30 @@ ProgramUserSettings readProgramUserSettings(db::Database &database, const QStrin
 
 // A program user as the tab showed him.
 struct ShownProgramUser {
-    lists::ShownValues person;  // as the lists show him; null: no user shown
+    std::optional<lists::ShownRow> person;  // as the lists show him; nothing: no user shown
+    bool administrator = false;             // shown as one
     ProgramUserSettings settings;
-    QString symbol() const;
-    bool isAdministrator() const;
-};
-
-enum class UserFate {
-    AsShown,        // stored as shown
-    Gone,           // deleted since (another user may hold his symbol now)
-    Changed,        // his name, symbol or flags saved since
-    LeftProgram,    // taken out of the program since: no row of it, and no administrator
-    SettingsSaved,  // his level or own-documents setting saved since
+    QString symbol() const { return person ? person->number : QString(); }
 };
 
 struct FoundUser {
-    UserFate fate = UserFate::AsShown;
+    enum class Fate {
+        AsShown,        // stored as shown
+        NotAsShown,     // the person not stored as shown: `person` tells how
+        LeftProgram,    // taken out of the program since: no row of it, and no administrator
+        SettingsSaved,  // his level or own-documents setting saved since
+    };
+    Fate fate = Fate::AsShown;
+    lists::StoredRow person;
     ProgramUserSettings stored;  // the settings as stored, for a user found
 };
-
-// Inside a write's transaction: the user shown in a list, found by his rowid. Database errors
-// are thrown.
-UserFate findListedUser(db::Database &database, const lists::ShownValues &person);
+// Inside a write's transaction: the user a list showed (nothing: none), as stored now, AsShown or
+// NotAsShown. Database errors are thrown.
+FoundUser findListedUser(const lists::ShownRowCommand &command, const std::optional<lists::ShownRow> &person);
 // Inside a write's transaction: the program user shown. Where his settings were saved since, and
 // stored as `agreed` (the version the user agreed to write over), he counts as shown. Database
 // errors are thrown.
-FoundUser findShownProgramUser(db::Database &database, const ShownProgramUser &shown, const QString &program,
+FoundUser findShownProgramUser(const lists::ShownRowCommand &command, const ShownProgramUser &shown, const QString &program,
                                const std::optional<ProgramUserSettings> &agreed = std::nullopt);
 
 // What the user is told of a program user taken out of the program since he was shown.

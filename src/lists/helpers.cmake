@@ -2,7 +2,7 @@
 korvelin_add_library(kv_lists_records
     SOURCES records.h records.cpp row_version.h row_version.cpp
             shown_row_check.h shown_row_check.cpp
-            shown_row.h shown_row.cpp
+            window_row.h window_row.cpp
     LIBS kv_core kv_schema kv_platform_db kv_platform_dialogs kv_platform_formats Qt6::Core)
 # The window-wide control helpers and the dictionary binding.
 korvelin_add_library(kv_lists_helpers

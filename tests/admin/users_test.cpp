@@ -128,6 +128,9 @@ TEST_F(UsersWindowTest, SaveAndDeleteActOnlyOnTheUserShown)
     const auto change = [&desk] { desk.execute(QStringLiteral("UPDATE dboso SET Nazwisko = 'Kowalczyk' WHERE Indoso = 'JK'")); };
     const QString deleted = QStringLiteral("Użytkownik JK został usunięty (przez innego użytkownika lub w innym oknie) po "
                                            "otwarciu go w tym oknie. Nic nie zostało zmienione.");
+    const QString replaced = QStringLiteral("Użytkownik JK został usunięty (przez innego użytkownika lub w innym oknie) po "
+                                            "otwarciu go w tym oknie, a pod jego symbolem zapisano innego użytkownika. Nic "
+                                            "nie zostało zmienione.");
     const QString saved = QStringLiteral("Użytkownik JK został zapisany przez innego użytkownika (lub w innym oknie) po "
                                          "otwarciu go w tym oknie. ");
     const struct {
@@ -137,8 +140,8 @@ TEST_F(UsersWindowTest, SaveAndDeleteActOnlyOnTheUserShown)
         QString told;
         const char *stored;  // JK's surname afterwards
     } cases[] = {
-        {"delete of a replaced user", replace, false, deleted, "Kwiatkowska"},
-        {"save of a replaced user", replace, true, deleted, "Kwiatkowska"},
+        {"delete of a replaced user", replace, false, replaced, "Kwiatkowska"},
+        {"save of a replaced user", replace, true, replaced, "Kwiatkowska"},
         {"delete of a changed user", change, false,
          saved + QStringLiteral("Nic nie zostało zmienione: sprawdź go i spróbuj ponownie."), "Kowalczyk"},
         {"save of a changed user, declined", change, true,
@@ -430,6 +433,9 @@ TEST_F(ProgramTabTest, CommandsOnAUserAnotherDeskRemovedRemadeOrChanged)
     using Window = admin::dlgBazaUzyt;
     const QString deleted = QStringLiteral("Użytkownik JK został usunięty (przez innego użytkownika lub w innym oknie) po "
                                            "otwarciu go w tym oknie. Nic nie zostało zmienione.");
+    const QString replaced = QStringLiteral("Użytkownik JK został usunięty (przez innego użytkownika lub w innym oknie) po "
+                                            "otwarciu go w tym oknie, a pod jego symbolem zapisano innego użytkownika. Nic "
+                                            "nie zostało zmienione.");
     const QString left = QStringLiteral("Użytkownik JK został usunięty z programu (przez innego użytkownika lub w innym "
                                         "oknie) po otwarciu go w tym oknie. Nic nie zostało zmienione.");
     const QString saved = QStringLiteral("Użytkownik JK został zapisany przez innego użytkownika (lub w innym oknie) po "
@@ -457,11 +463,11 @@ TEST_F(ProgramTabTest, CommandsOnAUserAnotherDeskRemovedRemadeOrChanged)
         const char *listedInProgram;  // whether the program's list shows JK afterwards
     } cases[] = {
         {"own documents of a deleted user", true, deleteJK, ownBox, deleted, "E+W0", "0"},
-        {"level of a user made again", true, remakeJK, level, deleted, "E+W0", "1"},
-        {"password of a user made again", true, remakeJK, password, deleted, "E+W0", "1"},
+        {"level of a user made again", true, remakeJK, level, replaced, "E+W0", "1"},
+        {"password of a user made again", true, remakeJK, password, replaced, "E+W0", "1"},
         {"level of a user taken out of the program", true, leaveJK, level, left, "-0", "0"},
         {"<- of a user whose level was saved", true, levelJK, remove, saved, "P+W0", "1"},
-        {"-> of a user made again", false, remakeJK, add, deleted, "-0", "0"},
+        {"-> of a user made again", false, remakeJK, add, replaced, "-0", "0"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,6 +34,7 @@ const QString kKinds = QStringLiteral("LIST O;Korespondencja otrzymana|W;Korespo
 dlgParRejKor::dlgParRejKor(KorDialogServices services, QWidget *parent)
     : RegisterParamsWindow(QStringLiteral("dlgParRejKor"), kCaption, parent), m_services(std::move(services))
 {
+    m_versions = registerVersions(QStringLiteral("swrko"));
 
     // "Ogólne"
     auto *general = new QWidget;
@@ -130,14 +131,13 @@ void dlgParRejKor::LoadRegisterParams()
         std::optional<KorRegisterRow> row;
         try {
             // The version first: a save between the two reads is asked about once too often, never missed.
-            m_shown = {};
-            m_shown.shown = lists::readShownRow(*m_services.database, QStringLiteral("swrko"), QStringLiteral("Indrko = ?"),
-                                                {m_registerId}, korRegisterColumns());
+            readShownRegister(m_shown, m_versions, *m_services.database, dialogs(), m_services.title, m_registerId);
             row = readKorRegister(*m_services.database, m_registerId);
         } catch (const std::exception &) {
             row.reset();
         }
-        m_shownName = row ? row->nazwa : QString();
+        if (m_shown.shown && row)
+            m_shown.shown->number = row->nazwa;
         if (row) {
             m_kind->setValue(row->rodzaj);
             const bool incoming = row->rodzaj == u"O";
@@ -188,7 +188,7 @@ bool dlgParRejKor::Zapisz()
     row.StartDotLinie = m_startDot->Value();
     KorWrite result = KorWrite::Refused;
     try {
-        if (!saveShownRegister(dialogs(), title, m_shownName, m_shown,
+        if (!saveShownRegister(dialogs(), title, m_shown,
                                [&] { result = saveKorRegister(*m_services.database, row, m_sawEmpty, dialogs(), &m_shown); }))
             return false;
     } catch (const std::exception &) {

@@ -98,15 +98,13 @@ KorWrite createKorRegister(db::Database &database, const KorRegisterRow &row, ui
     });
 }
 
-QString korRegisterColumns() { return lists::shownColumns(korRegisterFields({}, true)); }
-
 KorWrite saveKorRegister(db::Database &database, const KorRegisterRow &row, bool sawEmpty, ui::DialogService &dialogs,
-                         lists::ShownCheck *shown)
+                         lists::WindowRow *shown)
 {
     // What the record check says waits until the write lock is given back.
     return ui::withHeldMessages(dialogs, [&](ui::DialogService &held) {
         db::Transaction t(database);
-        if (shown && !shown->holds(database, QStringLiteral("swrko")))
+        if (shown && !shown->holds())
             return KorWrite::NotAsShown;
         const std::optional<KorRegisterRow> stored = readKorRegister(database, row.Indrko);
         if (!stored)
@@ -126,7 +124,7 @@ KorWrite saveKorRegister(db::Database &database, const KorRegisterRow &row, bool
                               korRegisterFields(written, true), held))
             return KorWrite::Refused;
         if (shown)
-            shown->written(database, QStringLiteral("swrko"));
+            shown->wrote();
         t.commit();
         return nowLocked ? KorWrite::NowLocked : KorWrite::Done;
     });

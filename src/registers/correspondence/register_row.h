@@ -6,7 +6,7 @@
 // record and show the outcome. No widgets here.
 
 #include "lists/records.h"
-#include "lists/shown_row.h"
+#include "lists/window_row.h"
 #include "registers/common/register_rules.h"
 #include "registers/common/wizard_flow.h"
 
@@ -61,7 +61,7 @@ enum class KorWrite {
     NameTaken,   // creating: the name exists already
     Missing,     // saving: the register's row is gone; nothing is written
     NowLocked,   // saving: entries appeared meanwhile; the locked fields kept their stored values
-    NotAsShown,  // saving: the row is not stored as the dialog showed it (ShownCheck::fate); nothing is written
+    NotAsShown,  // saving: the row is not stored as the dialog showed it (WindowRow::notAsShown); nothing is written
 };
 
 // Monthly numbering requires a "/Miesiąc" part in the template.
@@ -76,9 +76,7 @@ KorWrite createKorRegister(db::Database &database, const KorRegisterRow &row, ui
 // their stored values and the result is NowLocked (the rest is written). With `shown`, only where
 // the row is stored as the dialog showed it (NotAsShown elsewhere).
 KorWrite saveKorRegister(db::Database &database, const KorRegisterRow &row, bool sawEmpty, ui::DialogService &dialogs,
-                         lists::ShownCheck *shown = nullptr);
-// The columns of the register's row that its save writes, as the dialog's shown row reads them.
-QString korRegisterColumns();
+                         lists::WindowRow *shown = nullptr);
 
 // The outcome of deleting a register.
 enum class KorDelete { Done, ClosedMonth };

@@ -9,27 +9,45 @@
 
 namespace kv::registers {
 
-bool saveShownRegister(ui::DialogService &dialogs, const QString &title, const QString &name, lists::ShownCheck &check,
+lists::VersionedTable registerVersions(const QString &table)
+{
+    lists::VersionedTable versions;
+    versions.table = table;
+    versions.key = {QStringLiteral("rowid")};
+    return versions;
+}
+
+void readShownRegister(lists::WindowRow &row, const lists::VersionedTable &versions, db::Database &database,
+                       ui::DialogService &dialogs, const QString &title, qint32 id)
+{
+    row.command.database = &database;
+    row.command.dialogs = &dialogs;
+    row.command.title = title;
+    row.command.seenIn = lists::SeenIn::Window;
+    row.read(versions, lists::RowKind::Register, QStringLiteral("rowid = ?"), {id});
+}
+
+bool saveShownRegister(ui::DialogService &dialogs, const QString &title, lists::WindowRow &row,
                        const std::function<void()> &save)
 {
-    const QString subject = QStringLiteral("Rejestr ") + name;
-    check.agreed = {};
+    row.agreed = {};
     for (;;) {
         if (!core::retryWhileLocked(dialogs, title, save))
             return false;
-        if (!check.fate) {
-            check.committed();
+        if (!row.notAsShown) {
+            row.committed();
             return true;
         }
-        if (*check.fate == lists::ShownFate::Gone) {
-            dialogs.message(lists::shownDeletedMessage(subject), title, ui::Buttons::Ok, ui::Icon::Information);
+        if (row.gone()) {
+            dialogs.message(row.message(QStringLiteral("Nic nie zostało zmienione.")), title, ui::Buttons::Ok,
+                            ui::Icon::Information);
             return false;
         }
-        if (dialogs.message(lists::shownSavedQuestion(subject), title, ui::Buttons::YesNo, ui::Icon::Question,
-                            ui::Button::No)
+        if (dialogs.message(row.message(QStringLiteral("Zapisać zmiany z tego okna i zastąpić zmiany tego użytkownika?")),
+                            title, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
             != ui::Button::Yes)
             return false;
-        check.agreed = check.stored;
+        row.agreed = row.notAsShown->version;
     }
 }
 

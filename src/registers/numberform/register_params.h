@@ -4,7 +4,7 @@
 // top, the tab "Numeracja" and the buttons "OK", "Anuluj" and "&Zastosuj" under the tabs. A kind
 // builds its own tabs and says how its register is read and written.
 
-#include "lists/shown_row.h"
+#include "lists/window_row.h"
 #include "registers/numberform/form_parts.h"
 #include "shell/editors.h"
 
@@ -23,14 +23,22 @@ class DialogService;
 
 namespace kv::registers {
 
-// The save of a parameters dialog, on the register row it showed (`check.shown`, the register
-// named `name` as shown): `save` runs one transaction that writes nothing where the row is not
-// stored as shown nor as agreed (ShownCheck::holds). Another user's write lock held past the wait
-// offers "Ponów"; a register another user saved since is asked about, and a "Tak" saves again over
-// that version; one deleted since is told. True once `save` ran to its end with the row as shown
-// (it may have refused a field itself); false where nothing was written for the row not stored
-// as shown or the user gave up. Other failures are thrown.
-bool saveShownRegister(ui::DialogService &dialogs, const QString &title, const QString &name, lists::ShownCheck &check,
+// A register table's rows as a parameters dialog keeps the one it shows: by rowid (a register's
+// counter), in their whole version.
+lists::VersionedTable registerVersions(const QString &table);
+// The register row a parameters dialog shows, kept by `row` from the table `versions` (keyed by
+// rowid, which a register's counter is): read before the dialog reads the fields it shows.
+// Database errors are thrown.
+void readShownRegister(lists::WindowRow &row, const lists::VersionedTable &versions, db::Database &database,
+                       ui::DialogService &dialogs, const QString &title, qint32 id);
+// The save of a parameters dialog, on the register row it showed (`row`): `save` runs one
+// transaction that writes nothing where the row is not stored as shown nor as agreed
+// (WindowRow::holds). Another user's write lock held past the wait offers "Ponów"; a register
+// another user saved since is asked about, and a "Tak" saves again over that version; one deleted
+// since is told. True once `save` ran to its end with the row as shown (it may have refused a
+// field itself); false where nothing was written for the row not stored as shown or the user gave
+// up. Other failures are thrown.
+bool saveShownRegister(ui::DialogService &dialogs, const QString &title, lists::WindowRow &row,
                        const std::function<void()> &save);
 
 class RegisterParamsWindow : public QDialog, public shell::RegisterParamsDialog {
@@ -59,8 +67,8 @@ protected:
     qint32 m_registerId = 0;
     bool m_loading = false;
     // The register's row as the dialog showed it; its save writes nothing over another version.
-    lists::ShownCheck m_shown;
-    QString m_shownName;
+    lists::VersionedTable m_versions;
+    lists::WindowRow m_shown;
     QLineEdit *m_name = nullptr;
     QTabWidget *m_tabs = nullptr;
     NumberingTab m_num;

@@ -41,6 +41,7 @@ template <typename T> T *named(T *w, const char *name)
 dlgParRejUpo::dlgParRejUpo(UpoServices services, QWidget *parent)
     : RegisterParamsWindow(QStringLiteral("dlgParRejUpo"), kCaption, parent), m_s(std::move(services))
 {
+    m_versions = registerVersions(QStringLiteral("swrup"));
     build();
     Load();
 }
@@ -162,14 +163,13 @@ void dlgParRejUpo::LoadRegisterParams()
         std::optional<UpoRegisterRow> row;
         try {
             // The version first: a save between the two reads is asked about once too often, never missed.
-            m_shown = {};
-            m_shown.shown = lists::readShownRow(*m_s.database, QStringLiteral("swrup"), QStringLiteral("Indrup = ?"),
-                                                {m_registerId}, upoRegisterColumns());
+            readShownRegister(m_shown, m_versions, *m_s.database, *m_s.dialogs, m_s.title, m_registerId);
             row = readUpoRegister(*m_s.database, m_registerId);
         } catch (const std::exception &) {
             row.reset();
         }
-        m_shownName = row ? row->nazwa : QString();
+        if (m_shown.shown && row)
+            m_shown.shown->number = row->nazwa;
         if (row) {
             cmbRodzaj->setValue(row->rodzaj);
             cbRoboczy->setChecked(row->Roboczy);
@@ -214,7 +214,7 @@ bool dlgParRejUpo::Zapisz()
         return false;
     UpoWrite result = UpoWrite::Refused;
     try {
-        if (!saveShownRegister(dialogs, m_s.title, m_shownName, m_shown,
+        if (!saveShownRegister(dialogs, m_s.title, m_shown,
                                [&] { result = saveUpoRegister(*m_s.database, row, m_sawEmpty, dialogs, &m_shown); }))
             return false;
     } catch (const std::exception &) {

@@ -86,15 +86,13 @@ QString upoMonthlyMessage()
                           "zawarty był numer miesiąca. Zmień sposób numeracji i spróbuj ponownie.");
 }
 
-QString upoRegisterColumns() { return lists::shownColumns(upoRegisterFields({})); }
-
 UpoWrite saveUpoRegister(db::Database &database, const UpoRegisterRow &row, bool sawEmpty, ui::DialogService &dialogs,
-                         lists::ShownCheck *shown)
+                         lists::WindowRow *shown)
 {
     // What the record check says waits until the write lock is given back.
     return ui::withHeldMessages(dialogs, [&](ui::DialogService &held) {
         db::Transaction t(database);
-        if (shown && !shown->holds(database, QStringLiteral("swrup")))
+        if (shown && !shown->holds())
             return UpoWrite::NotAsShown;
         const std::optional<UpoRegisterRow> stored = readUpoRegister(database, row.Indrup);
         if (!stored)
@@ -123,7 +121,7 @@ UpoWrite saveUpoRegister(db::Database &database, const UpoRegisterRow &row, bool
         values << row.Indrup;
         database.execute(QStringLiteral("UPDATE swrup SET ") + sets.join(u", ") + QStringLiteral(" WHERE Indrup = ?"), values);
         if (shown)
-            shown->written(database, QStringLiteral("swrup"));
+            shown->wrote();
         t.commit();
         return nowLocked ? UpoWrite::NowLocked : UpoWrite::Done;
     });

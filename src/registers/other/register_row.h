@@ -6,7 +6,7 @@
 // widgets here.
 
 #include "lists/records.h"
-#include "lists/shown_row.h"
+#include "lists/window_row.h"
 #include "registers/common/register_rules.h"
 #include "registers/common/wizard_flow.h"
 
@@ -64,7 +64,7 @@ enum class UpoWrite {
     Refused,    // the record check refused a field (it told the user)
     NameTaken,  // creating: the name exists already
     Missing,    // saving: the register's row is gone; nothing is written
-    NotAsShown,  // saving: the row is not stored as the dialog showed it (ShownCheck::fate); nothing is written
+    NotAsShown,  // saving: the row is not stored as the dialog showed it (WindowRow::notAsShown); nothing is written
     NowLocked,  // saving: documents appeared meanwhile; the locked fields kept their stored values
 };
 
@@ -73,9 +73,7 @@ enum class UpoWrite {
 // keep their stored values and the result is NowLocked (the rest is written). With `shown`, only
 // where the row is stored as the dialog showed it (NotAsShown elsewhere).
 UpoWrite saveUpoRegister(db::Database &database, const UpoRegisterRow &row, bool sawEmpty, ui::DialogService &dialogs,
-                         lists::ShownCheck *shown = nullptr);
-// The columns of the register's row that its save writes, as the dialog's shown row reads them.
-QString upoRegisterColumns();
+                         lists::WindowRow *shown = nullptr);
 
 }  // namespace kv::registers
 

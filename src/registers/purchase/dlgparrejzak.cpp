@@ -39,6 +39,7 @@ const QString kKinds = QStringLiteral("LIST V;Rejestr dokumentów VAT|R;Rejestr 
 dlgParRejZak::dlgParRejZak(RegisterDialogServices services, QWidget *parent)
     : RegisterParamsWindow(QStringLiteral("dlgParRejZak"), kCaption, parent), m_services(std::move(services))
 {
+    m_versions = registerVersions(QStringLiteral("swrza"));
     m_tabs->tabBar()->installEventFilter(this);
 
     // "Ogólne"
@@ -238,14 +239,14 @@ void dlgParRejZak::LoadRegisterParams()
         std::optional<ZakRegisterRow> row;
         try {
             // The version first: a save between the two reads is asked about once too often, never missed.
-            m_shown = {};
-            m_shown.shown = lists::readShownRow(*m_services.database, QStringLiteral("swrza"), QStringLiteral("Indrza = ?"),
-                                                {m_registerId}, zakRegisterColumns());
+            readShownRegister(m_shown, m_versions, *m_services.database, *m_services.dialogs, m_services.title,
+                              m_registerId);
             row = readZakRegister(*m_services.database, m_registerId);
         } catch (const std::exception &) {
             row.reset();
         }
-        m_shownName = row ? row->nazwa : QString();
+        if (m_shown.shown && row)
+            m_shown.shown->number = row->nazwa;
         if (row) {
             m_name->setText(row->nazwa);
             // The kind sets the list's entries, the ticked kinds then the start document's.
@@ -338,7 +339,7 @@ bool dlgParRejZak::Zapisz()
     row.KasaAutoMod = m_cashAutoBox->isChecked();
     ZakWrite result = ZakWrite::Refused;
     try {
-        if (!saveShownRegister(dialogs, title, m_shownName, m_shown,
+        if (!saveShownRegister(dialogs, title, m_shown,
                                [&] { result = saveZakRegister(*m_services.database, row, dialogs, &m_shown); }))
             return false;
     } catch (const std::exception &) {

@@ -121,15 +121,13 @@ ZakWrite createZakRegister(db::Database &database, const ZakRegisterRow &row, ui
     });
 }
 
-QString zakRegisterColumns() { return lists::shownColumns(zakRegisterFields({})); }
-
 ZakWrite saveZakRegister(db::Database &database, const ZakRegisterRow &row, ui::DialogService &dialogs,
-                         lists::ShownCheck *shown)
+                         lists::WindowRow *shown)
 {
     // What the record check says waits until the write lock is given back.
     return ui::withHeldMessages(dialogs, [&](ui::DialogService &held) {
         db::Transaction t(database);
-        if (shown && !shown->holds(database, kTable))
+        if (shown && !shown->holds())
             return ZakWrite::NotAsShown;
         if (!readZakRegister(database, row.Indrza))
             return ZakWrite::Missing;
@@ -138,7 +136,7 @@ ZakWrite saveZakRegister(db::Database &database, const ZakRegisterRow &row, ui::
         if (!updateCheckedRow(database, kTable, kKey, row.Indrza, zakRegisterFields(row), held))
             return ZakWrite::Refused;
         if (shown)
-            shown->written(database, kTable);
+            shown->wrote();
         t.commit();
         return ZakWrite::Done;
     });

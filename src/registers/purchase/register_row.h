@@ -6,7 +6,7 @@
 // summary and its page moves. No widgets here.
 
 #include "lists/records.h"
-#include "lists/shown_row.h"
+#include "lists/window_row.h"
 #include "registers/common/register_rules.h"
 #include "registers/common/wizard_flow.h"
 
@@ -72,7 +72,7 @@ enum class ZakWrite {
     Refused,    // the record check refused a field (it told the user)
     NameTaken,  // another register has the name
     Missing,    // saving: the register's row is gone; nothing is written
-    NotAsShown,  // saving: the row is not stored as the dialog showed it (ShownCheck::fate); nothing is written
+    NotAsShown,  // saving: the row is not stored as the dialog showed it (WindowRow::notAsShown); nothing is written
 };
 
 // Creates the register from the wizard's fields; its id goes into `createdId`.
@@ -81,9 +81,7 @@ ZakWrite createZakRegister(db::Database &database, const ZakRegisterRow &row, ui
 // Rewrites the row of `row.Indrza`; with `shown`, only where it is stored as the dialog showed it
 // (NotAsShown elsewhere).
 ZakWrite saveZakRegister(db::Database &database, const ZakRegisterRow &row, ui::DialogService &dialogs,
-                         lists::ShownCheck *shown = nullptr);
-// The columns of the register's row that its save writes, as the dialog's shown row reads them.
-QString zakRegisterColumns();
+                         lists::WindowRow *shown = nullptr);
 
 // The outcome of deleting a register.
 enum class ZakDelete { Done, ClosedMonth };

@@ -65,6 +65,7 @@ QLabel *notice(const QString &text)
 dlgParRejTer::dlgParRejTer(const SchedulerEnvironment &environment, QWidget *parent)
     : QDialog(parent), m_s(environment)
 {
+    m_versions = registers::registerVersions(QStringLiteral("swrte"));
     setObjectName(QStringLiteral("dlgParRejTer"));
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -342,15 +343,14 @@ void dlgParRejTer::LoadRegisterParams()
     std::optional<SchedulerRegisterParams> p;
     try {
         // The version first: a save between the two reads is asked about once too often, never missed.
-        m_shown = {};
-        m_shown.shown = lists::readShownRow(database, QStringLiteral("swrte"), QStringLiteral("Indrte = ?"), {m_registerId},
-                                            schedulerRegisterColumns());
+        registers::readShownRegister(m_shown, m_versions, database, *m_s.dialogs, kTitle, m_registerId);
         p = loadSchedulerRegister(database, m_registerId);
     } catch (const db::Error &) {
         if (m_s.reportError)
             m_s.reportError(kTitle + QStringLiteral(":LoadRegisterParams"));
     }
-    m_shownName = p ? p->nazwa : QString();
+    if (m_shown.shown && p)
+        m_shown.shown->number = p->nazwa;
     if (p)
         showRegister(*p);
     cmdZastosuj->setEnabled(false);
@@ -435,7 +435,7 @@ bool dlgParRejTer::Zapisz()
     RegisterSaveResult result;
     const QVariant background = cmbPodklad->Value();
     try {
-        if (!registers::saveShownRegister(dialogs, kTitle, m_shownName, m_shown, [&] {
+        if (!registers::saveShownRegister(dialogs, kTitle, m_shown, [&] {
                 db::Transaction transaction(database);
                 result = saveSchedulerRegister(database, m_registerId, p, checkAgainstSchema(dialogs), &m_shown);
                 if (result.result == RegisterSave::NotAsShown)

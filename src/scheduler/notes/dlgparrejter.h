@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lists/shown_row.h"
+#include "lists/window_row.h"
 #include "scheduler/notes/register_params.h"
 #include "scheduler/notes/environment.h"
 #include "shell/editors.h"
@@ -98,8 +98,8 @@ private:
     SchedulerEnvironment m_s;
     qint32 m_registerId = 0;
     // The register's row as the dialog showed it; its save writes nothing over another version.
-    lists::ShownCheck m_shown;
-    QString m_shownName;
+    lists::VersionedTable m_versions;
+    lists::WindowRow m_shown;
 };
 
 }  // namespace kv::scheduler

@@ -102,15 +102,13 @@ Row schedulerRegisterRow(const SchedulerRegisterParams &p)
     };
 }
 
-QString schedulerRegisterColumns() { return lists::shownColumns(schedulerRegisterRow({})); }
-
 RegisterSaveResult saveSchedulerRegister(db::Database &database, qint32 indrte, const SchedulerRegisterParams &p,
-                                     const RowCheck &check, lists::ShownCheck *shown)
+                                     const RowCheck &check, lists::WindowRow *shown)
 {
     Row w = schedulerRegisterRow(p);
     w.prepend({QStringLiteral("Indrte"), indrte});
     db::Transaction transaction(database);
-    if (shown && !shown->holds(database, QStringLiteral("swrte")))
+    if (shown && !shown->holds())
         return {RegisterSave::NotAsShown, {}};
     if (database.scalar(QStringLiteral("SELECT 1 FROM swrte WHERE Indrte = ?"), {indrte}).isNull())
         return {RegisterSave::NoRow, {}};
@@ -127,7 +125,7 @@ RegisterSaveResult saveSchedulerRegister(db::Database &database, qint32 indrte, 
     values << indrte;
     database.execute(QStringLiteral("UPDATE swrte SET %1 WHERE Indrte = ?").arg(assignments.join(u", ")), values);
     if (shown)
-        shown->written(database, QStringLiteral("swrte"));
+        shown->wrote();
     transaction.commit();
     return {RegisterSave::Saved, {}};
 }

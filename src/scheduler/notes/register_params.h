@@ -3,7 +3,7 @@
 // A scheduler register (a row of swrte) as its parameters dialog edits it, the checks of its
 // save, the row's reading and writing and the per-user background register parameters.
 
-#include "lists/shown_row.h"
+#include "lists/window_row.h"
 #include "scheduler/notes/note_save.h"
 
 #include <QList>
@@ -65,7 +65,7 @@ enum class RegisterSave {
     Saved,
     NoRow,
     Refusal,
-    NotAsShown,  // the row is not stored as the dialog showed it (ShownCheck::fate): nothing written
+    NotAsShown,  // the row is not stored as the dialog showed it (WindowRow::notAsShown): nothing written
 };
 struct RegisterSaveResult {
     RegisterSave result = RegisterSave::NoRow;
@@ -75,9 +75,7 @@ struct RegisterSaveResult {
 // Writes the register's row. A register without a row writes nothing; with `shown`, neither does
 // one not stored as the dialog showed it.
 RegisterSaveResult saveSchedulerRegister(db::Database &database, qint32 indrte, const SchedulerRegisterParams &p,
-                                     const RowCheck &check = {}, lists::ShownCheck *shown = nullptr);
-// The columns of the register's row that its save writes, as the dialog's shown row reads them.
-QString schedulerRegisterColumns();
+                                     const RowCheck &check = {}, lists::WindowRow *shown = nullptr);
 
 // The per-user background parameters: "TerPodRejestr" or "TerPodKolor", the register's id and
 // the user's symbol ("TerPodRejestr3AD").
