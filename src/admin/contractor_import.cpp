@@ -27,6 +27,9 @@ constexpr std::size_t kPagesKept = 8;
 // What the import reads of the simulated rows at a time.
 constexpr qsizetype kReadChunk = 1 << 20;
 
+// What a damaged line is, as the messages name it.
+const QString kDamaged = QStringLiteral("tekst w kodowaniu UTF-8 z błędnymi bajtami");
+
 // The contractor field of each column, A to Q.
 const std::array<QString, kImportColumns> kCellFields = {
     QStringLiteral("nazwa"),    QStringLiteral("Skrot"),   QStringLiteral("symbol"),   QStringLiteral("Kod"),
@@ -391,6 +394,8 @@ SimulationResult Symulacja(QIODevice &file, ImportEncoding encoding, const QStri
         // A line that is not what the file holds is left out and named.
         if (record.tooLong) {
             result.tooLong.add(record.line);
+        } else if (record.damaged) {
+            result.damaged.add(record.line);
         } else if (record.garbled) {
             result.garbled.add(record.line);
         } else if (record.otherPage) {
@@ -464,6 +469,10 @@ QString skippedLinesMessage(const SimulationResult &result, ImportEncoding encod
                          ", mają zniekształcone litery i zostały pominięte; wybierz kodowanie UTF-8 i powtórz "
                          "symulację.")
                      + numbers + listedLines(result.garbled, QStringLiteral(", ")) + u'.';
+    if (!result.damaged.isEmpty())
+        parts << QStringLiteral("Wiersze pliku są uszkodzone (") + kDamaged
+                     + QStringLiteral(") i nie da się ich odczytać w żadnym kodowaniu; zostały pominięte.") + numbers
+                     + listedLines(result.damaged, QStringLiteral(", ")) + u'.';
     if (!result.otherPage.isEmpty())
         parts << QStringLiteral("Wiersze pliku wyglądają na zapisane w kodowaniu ")
                      + importEncodingName(otherPage(encoding)) + QStringLiteral("; czytane w kodowaniu ")
@@ -558,6 +567,7 @@ QString importResultMessage(const ImportResult &result, const SimulationResult &
             : QStringLiteral(
                   "ze zniekształconymi literami (plik wygląda na zapisany w kodowaniu UTF-8, a był czytany w kodowaniu ")
                   + name + u')');
+    add(simulation.damaged, QStringLiteral("uszkodzone (") + kDamaged + u')');
     add(simulation.otherPage, QStringLiteral("ze zniekształconymi literami (wiersze wyglądają na zapisane w kodowaniu ")
                                   + importEncodingName(otherPage(encoding))
                                   + QStringLiteral(", a były czytane w kodowaniu ") + name + u')');

@@ -142,6 +142,8 @@ struct SimulationResult {
     // Lines that read better in another encoding than the one chosen (UTF-8 in a single-byte
     // page, a single-byte page in UTF-8): they would come out garbled, so they were skipped.
     ListedLines garbled;
+    // Lines of UTF-8 with a few broken bytes, which no encoding reads: skipped.
+    ListedLines damaged;
     // Lines that read in the chosen single-byte page with signs within words where the other page
     // reads letters: lines of the other page, skipped.
     ListedLines otherPage;

@@ -185,10 +185,14 @@ struct ImportRecordReader::State {
         if (encoding == ImportEncoding::Utf8) {
             if (readable && beyondAscii(bytes) && text::aPageReadsBetter(bytes))
                 record.garbled = true;
+            else if (!readable && text::brokenUtf8(bytes))
+                record.damaged = true;
         } else if (singleByte(encoding)) {
             if (beyondAscii(bytes)) {
                 if (text::readsAsUtf8Instead(bytes, encoding)) {
                     record.garbled = true;
+                } else if (text::brokenUtf8(bytes)) {
+                    record.damaged = true;
                 } else {
                     const int page = text::textPageOf(bytes);
                     record.otherPage |= page >= 0 && page != (encoding == ImportEncoding::Windows1250 ? 0 : 1);

@@ -149,6 +149,9 @@ struct ImportRecord {
     // Its letters come out garbled: read in a single-byte page, it reads as UTF-8 at least as well;
     // read as UTF-8, a single-byte page reads it better.
     bool garbled = false;
+    // It holds UTF-8's byte patterns but for a few broken bytes, and reads better so than in either
+    // single-byte page: damaged UTF-8, which no encoding reads.
+    bool damaged = false;
     // Read in one single-byte page, it reads as no text does where the other page reads letters
     // (signs within words, "gę¶l±" for "gęślą" in Windows-1250; a control character or a capital
     // after a small letter in ISO-8859-2): a line of the other page.

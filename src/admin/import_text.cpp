@@ -82,23 +82,49 @@ bool beyondAscii(QByteArrayView line)
 namespace {
 
 // How one reading of a line reads as the text a Polish office writes. Such a text holds Latin
-// letters, Polish and other European ones, other alphabets in words of their own, and common
-// signs; `plausible` is false for a character no such text holds (a control character, a letter
-// of phonetics or of the rarer Latin alphabets, a letter of another alphabet within a Latin word).
+// letters, Polish and other European ones, the diacritics of Latin letters written after them,
+// other alphabets and scripts in words of their own, and common signs; `plausible` is false for a
+// character no such text holds (a control character, a letter of phonetics or of the rarer Latin
+// alphabets, a letter of another alphabet or script within a Latin word, a combining mark that is
+// no diacritic of the letter before it, a modifier or a character no script assigns).
 // `odd` counts the characters beyond ASCII that are not Polish letters nor letters of a word in
-// another alphabet: the fewer, the likelier the reading.
+// another alphabet, `caseBreaks` the capitals right after a small letter of their word ("KrakĂłw",
+// "PêUNE"): the fewer, the likelier the reading.
 struct TextLook {
     bool plausible = true;
     int odd = 0;
+    int caseBreaks = 0;
+    // A case break weighs as two odd characters: garbled letters break a word's case ("ĂłW").
+    int weight() const { return odd + 2 * caseBreaks; }
 };
 
 // True when reading `a` reads better than reading `b`.
-bool readsBetter(const TextLook &a, const TextLook &b) { return a.plausible && (!b.plausible || a.odd < b.odd); }
+bool readsBetter(const TextLook &a, const TextLook &b)
+{
+    return a.plausible && (!b.plausible || a.weight() < b.weight());
+}
 
 bool polishLetter(char32_t c)
 {
     static constexpr std::u16string_view kLetters = u"ĄąĆćĘęŁłŃńÓóŚśŹźŻż";
     return c < 0x180 && kLetters.find(char16_t(c)) != std::u16string_view::npos;
+}
+
+// The diacritics a Latin letter takes written after it (text written decomposed): grave, acute,
+// circumflex, tilde, macron, breve, dot and ring above, diaeresis, double acute, caron, dot and
+// comma below, cedilla, ogonek.
+bool latinDiacritic(char32_t c)
+{
+    return (c >= 0x300 && c <= 0x308 && c != 0x305) || (c >= 0x30A && c <= 0x30C) || c == 0x323
+           || (c >= 0x326 && c <= 0x328);
+}
+
+// Signs a text may hold anywhere: punctuation, currency, letterlike and number signs, arrows,
+// mathematics, shapes, symbols, pictures, the replacement character.
+bool commonSign(char32_t c)
+{
+    return (c >= 0x2000 && c <= 0x2BFF) || (c >= 0x2E00 && c <= 0x2E7F) || (c >= 0x1F000 && c <= 0x1FAFF)
+           || c == 0xFFFD || c == 0xFEFF;
 }
 
 // Takes the characters of one reading in order.
@@ -108,7 +134,7 @@ public:
     {
         if (c < 0x80) {
             if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')
-                latinLetter();
+                latinLetter(c >= 'a' ? Case::Lower : Case::Upper);
             else
                 m_word = Word::None;
         } else if (c < 0xA0) {
@@ -116,35 +142,70 @@ public:
         } else if (c < 0xC0 || c == 0xD7 || c == 0xF7) {
             sign();
         } else if (c < 0x180 || (c >= 0x218 && c <= 0x21B)) {  // Latin-1, Latin Extended-A, Romanian ș ț
-            latinLetter();
+            latinLetter(caseOf(c));
             if (!polishLetter(c))
                 ++m_look.odd;
-        } else if (c >= 0x300 && c < 0x370) {  // a diacritic written after its letter
+        } else if (c >= 0x300 && c < 0x370) {
+            // A diacritic written after its letter; no other mark of this block stands in a text.
+            if (m_word != Word::Latin || !latinDiacritic(c))
+                m_look.plausible = false;
             ++m_look.odd;
         } else if (c < 0x370) {
             m_look.plausible = false;  // phonetics, the rarer Latin letters, spacing modifiers
         } else if (c < 0x800) {
-            // Greek, Cyrillic and the alphabets after them: a letter in a word of its own alphabet.
-            if (QChar::isLetter(c)) {
-                if (m_word == Word::Latin)
-                    m_look.plausible = false;
-                m_word = Word::Other;
-            } else {
+            // Greek, Cyrillic and the alphabets after them: a letter in a word of its own alphabet,
+            // a mark after a letter of it.
+            if (QChar::isLetter(c))
+                otherLetter();
+            else if (QChar::isMark(c))
+                otherMark();
+            else
                 sign();
-            }
+        } else if (commonSign(c) || (c >= 0xE000 && c <= 0xF8FF)) {
+            sign();  // and the private characters of a font's pictures
+        } else if ((c >= 0x1E00 && c <= 0x1EFF) || (c >= 0xFB00 && c <= 0xFB06)) {
+            latinLetter(caseOf(c));  // Latin letters with two diacritics, ligatures
+            ++m_look.odd;
+        } else if ((c >= 0x2C60 && c <= 0x2C7F) || (c >= 0xA720 && c <= 0xA7FF) || (c >= 0xAB30 && c <= 0xAB6F)) {
+            m_look.plausible = false;  // the rarer Latin letters
+        } else if (c == 0xFE0E || c == 0xFE0F) {
+            // a variation selector: a sign or a picture shown as text or as a picture
+        } else if (QChar::isLetter(c) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFFEF)) {
+            otherLetter();  // other scripts and their punctuation
+        } else if (QChar::isMark(c)) {
+            otherMark();
         } else {
-            sign();  // signs of three bytes and more (–, „, €, №), other scripts, pictures
+            m_look.plausible = false;  // modifiers, characters no script assigns, private planes
         }
     }
     TextLook look() const { return m_look; }
 
 private:
     enum class Word { None, Latin, Other };
-    void latinLetter()
+    enum class Case { Lower, Upper, Neither };
+    static Case caseOf(char32_t c)
+    {
+        return QChar::isUpper(c) ? Case::Upper : QChar::isLower(c) ? Case::Lower : Case::Neither;
+    }
+    void latinLetter(Case letterCase)
     {
         if (m_word == Word::Other)
             m_look.plausible = false;
+        if (m_word == Word::Latin && m_case == Case::Lower && letterCase == Case::Upper)
+            ++m_look.caseBreaks;
         m_word = Word::Latin;
+        m_case = letterCase;
+    }
+    void otherLetter()
+    {
+        if (m_word == Word::Latin)
+            m_look.plausible = false;
+        m_word = Word::Other;
+    }
+    void otherMark()
+    {
+        if (m_word != Word::Other)
+            m_look.plausible = false;
     }
     void sign()
     {
@@ -153,6 +214,7 @@ private:
     }
     TextLook m_look;
     Word m_word = Word::None;
+    Case m_case = Case::Neither;
 };
 
 // The length of the valid UTF-8 sequence of two bytes or more at `at`; 0 for none.
@@ -269,7 +331,7 @@ bool noScriptOfTheFile(char16_t c)
 bool aPageReadsBetter(QByteArrayView line)
 {
     const TextLook utf8 = utf8Look(line).look;
-    if (utf8.plausible && utf8.odd == 0)
+    if (utf8.plausible && utf8.weight() == 0)
         return false;
     return readsBetter(pageLook(line, ImportEncoding::Windows1250), utf8)
            || readsBetter(pageLook(line, ImportEncoding::Iso88592), utf8);
@@ -279,8 +341,9 @@ bool readsAsUtf8Instead(QByteArrayView line, ImportEncoding page)
 {
     if (!anySequence(line))
         return false;
+    // Only a valid reading: a line that UTF-8 does not read either is damaged, not UTF-8.
     const Utf8Look utf8 = utf8Look(line);
-    return utf8Patterns(utf8) && utf8.look.plausible && !readsBetter(pageLook(line, page), utf8.look);
+    return utf8.broken == 0 && readsBetter(utf8.look, pageLook(line, page));
 }
 
 bool brokenUtf8(QByteArrayView line)
@@ -288,9 +351,8 @@ bool brokenUtf8(QByteArrayView line)
     if (!anySequence(line))
         return false;
     const Utf8Look utf8 = utf8Look(line);
-    return utf8.broken > 0 && utf8Patterns(utf8) && utf8.look.plausible
-           && !readsBetter(pageLook(line, ImportEncoding::Windows1250), utf8.look)
-           && !readsBetter(pageLook(line, ImportEncoding::Iso88592), utf8.look);
+    return utf8.broken > 0 && utf8Patterns(utf8) && readsBetter(utf8.look, pageLook(line, ImportEncoding::Windows1250))
+           && readsBetter(utf8.look, pageLook(line, ImportEncoding::Iso88592));
 }
 
 bool readsInOtherByteOrder(QByteArrayView bytes, ImportEncoding order, QStringView text)

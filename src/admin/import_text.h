@@ -41,15 +41,18 @@ const PageTable &tableOf(ImportEncoding page);
 
 // A line valid as UTF-8 with bytes beyond ASCII reads as UTF-8 unless a single-byte page reads it
 // better: Polish capitals in either page ("ÓŁ", "ÓŻ", "ĘŚ") are valid UTF-8 by chance, as
-// letters of another alphabet amid Latin ones or letters of phonetics ("SPӣDZIELNIA", "CZʌCI").
+// letters of another alphabet amid Latin ones or letters of phonetics ("SPӣDZIELNIA", "CZʌCI"),
+// and so are Czech capitals ("BĚŽEC": a combining mark no Latin letter takes).
 bool aPageReadsBetter(QByteArrayView line);
 
-// A line of a single-byte page that holds UTF-8's byte patterns and reads as UTF-8 text at least
-// as well as in that page: a UTF-8 line read in the wrong encoding, its letters garbled
-// ("GÄ™Ĺ›lÄ…"), also where a byte of it is broken.
+// A line of a single-byte page that is valid UTF-8 and reads better as UTF-8 text than in that
+// page: a UTF-8 line read in the wrong encoding, its letters garbled ("GÄ™Ĺ›lÄ…"). Where the
+// readings are alike, the line is the page's; 8-bit text valid as UTF-8 by chance reads as no
+// text does ("ęś”" as a modifier letter amid Latin ones, "ĚŽ" as a combining mark of no Latin
+// letter).
 bool readsAsUtf8Instead(QByteArrayView line, ImportEncoding page);
 // A line that holds UTF-8's byte patterns, but for a few broken bytes, and reads better as
-// UTF-8 than in either page.
+// UTF-8 than in either page: damaged UTF-8, which no encoding reads.
 bool brokenUtf8(QByteArrayView line);
 
 // A line of UTF-16 read in the wrong byte order: its letters read as characters of no script a
@@ -63,12 +66,15 @@ bool readsInOtherByteOrder(QByteArrayView bytes, ImportEncoding order, QStringVi
 // What the bytes the two pages read otherwise tell of a file's page, line by line. A byte is
 // judged in its word, the strongest evidence first: a reading no text has (a control character, a
 // sign within a word, a capital after a small letter); a spelling no Polish or Slovak word has;
-// the language of the word, or else of its line, told by the letters both pages write alike.
+// the language of the word, or else of its line, told by the letters both pages write alike; or
+// else of the file.
 struct PageJudgement {
     // Lines that only one page reads as text, Windows-1250 first.
     int textLines[2] = {0, 0};
     // In the other lines: bytes a spelling or a language tells, for each page.
     int votes[2] = {0, 0};
+    // Those of the votes a spelling gave.
+    int spellingVotes[2] = {0, 0};
     // Bytes that both pages read as letters and nothing tells: "ľ" or "ž" in a Czech or Slovak
     // word, "ą" or "š" in a word of foreign letters.
     int open = 0;

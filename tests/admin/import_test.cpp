@@ -1,178 +1,25 @@
-#include "admin/contractor_import.h"
-#include "admin/dlgimport.h"
+#include "import_fixture.h"
+
 #include "admin/import_text.h"
 
-#include "core/clock.h"
-#include "core/core_fixture.h"
-#include "platform/controls/drvparam.h"
-#include "platform/db/database.h"
-#include "schema/schema.h"
-
-#include <QBuffer>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStringEncoder>
+#include <QStringDecoder>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <utility>
-#include <memory>
 #include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 
-namespace kv::test {
+namespace kv::test::import {
 namespace {
-
-const QDate kToday(2024, 3, 15);
-
-QStringList cells(const admin::ImportRow &row, int count = admin::kImportColumns)
-{
-    return row.cells.mid(0, count);
-}
-
-QList<admin::ImportRow> rowsOf(const admin::dlgImport &w)
-{
-    QList<admin::ImportRow> rows;
-    for (int i = 0; i < w.grid().rowCount(); ++i)
-        rows << w.grid().row(i);
-    return rows;
-}
-
-// The first cell of each row with its line of the file: "Firma@3".
-QStringList namesAtLines(const admin::dlgImport &w)
-{
-    QStringList read;
-    for (const admin::ImportRow &row : rowsOf(w))
-        read << row.cells.at(0) + u'@' + QString::number(row.line);
-    return read;
-}
-
-QByteArray encoded(QStringEncoder &&encoder, const QString &text) { return encoder.encode(text); }
-
-QString fields(int count)
-{
-    QStringList f;
-    for (int i = 1; i <= count; ++i)
-        f << QStringLiteral("f%1").arg(i);
-    return f.join(u',');
-}
-
-class ImportTest : public CoreTest {
-protected:
-    core::Clock clock;
-    ImportTest()
-    {
-        const QString path = dir.file(QStringLiteral("firma.kvb"));
-        schema::createDatabase(path);
-        database.open(path);
-        database.setCatalog(&schema::catalog());
-        database.execute(QStringLiteral("INSERT INTO swgko (nazwa) VALUES ('Importowani')"));
-        group = database.lastInsertId();
-        database.execute(QStringLiteral("INSERT INTO swfpl (Nazwa) VALUES ('Przelew importu')"));
-        payment = database.lastInsertId();
-        env.database = &database;
-        env.dialogs = &dialogs;
-        env.userSymbol = QStringLiteral("AD");
-        clock.setMoment(QDateTime(kToday, QTime(12, 0)));
-        env.clock = &clock;
-        env.errorShow = [this](const QString &procedure) { reported << procedure; };
-        env.refreshList = [this](const QString &name) { refreshed << name; };
-    }
-    QString writeFile(const QByteArray &bytes)
-    {
-        const QString path = dir.file(QStringLiteral("import.csv"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        return path;
-    }
-    void addContractor(const QString &name, const QString &numZew)
-    {
-        database.execute(QStringLiteral("INSERT INTO swkon (nazwa, Indgko, NumZew, Indoso, Datazap) "
-                                        "VALUES (?, ?, ?, 'AD', '2024-01-01 00:00:00')"),
-                         {name, group, numZew});
-    }
-    // The window on the file, simulated with the separator chosen.
-    std::unique_ptr<admin::dlgImport> simulated(const QByteArray &bytes, QRadioButton *admin::dlgImport::*separator = nullptr)
-    {
-        auto w = std::make_unique<admin::dlgImport>(env);
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->txtPlik->setText(writeFile(bytes));
-        if (separator)
-            (w.get()->*separator)->setChecked(true);
-        w->cmdSymulacja->click();
-        return w;
-    }
-    // Simulates the file, expecting the first cells of its rows and no message; gives the
-    // encoding found.
-    QString readQuietly(const QByteArray &file, const QStringList &firstCells)
-    {
-        auto w = simulated(file);
-        QStringList read;
-        for (const admin::ImportRow &row : rowsOf(*w))
-            read << row.cells.at(0);
-        EXPECT_EQ(read, firstCells);
-        EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
-        dialogs.clear();
-        return w->cmbEncoding->currentText();
-    }
-    // Reads the file again in the encoding chosen, as the combo's choice does.
-    void chooseEncoding(admin::dlgImport &w, const QString &encoding)
-    {
-        const int index = w.cmbEncoding->findText(encoding);
-        ASSERT_GE(index, 0);
-        w.cmbEncoding->setCurrentIndex(index);
-        Q_EMIT w.cmbEncoding->activated(index);
-    }
-    void chooseParameters(admin::dlgImport &w, const QVariant &symIde = {})
-    {
-        w.tabParam->setValue(1, group);
-        w.tabParam->setValue(2, payment);
-        w.tabParam->setValue(3, symIde);
-    }
-    // Imports the simulated rows after deleting the contractors, both questions answered Yes.
-    void importDeletingFirst(admin::dlgImport &w)
-    {
-        w.cbRoznice->setChecked(false);
-        w.cbUsun->setChecked(true);
-        chooseParameters(w);
-        dialogs.queue(ui::Button::Yes);
-        dialogs.queue(ui::Button::Yes);
-        w.cmdImport->click();
-    }
-    QStringList names()
-    {
-        QStringList n;
-        database.forEachRow(QStringLiteral("SELECT nazwa FROM swkon ORDER BY indkon"), {}, [&n](const QList<QVariant> &r) {
-            n << r.at(0).toString();
-            return true;
-        });
-        return n;
-    }
-    qint64 count() { return database.scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toLongLong(); }
-
-    EnvOverride cacheHome{"XDG_CACHE_HOME", dir.file(QStringLiteral("cache"))};
-    db::Database database;
-    qint64 group = 0;
-    qint64 payment = 0;
-    admin::AdminEnvironment env;
-    QStringList reported;
-    QStringList refreshed;
-};
 
 TEST_F(ImportTest, SimulationSplitsCleansAndCutsTheFields)
 {
@@ -1319,38 +1166,6 @@ TEST_F(ImportTest, TheRowNumbersShowWhole)
     EXPECT_GE(w->gridSym->columnWidth(0), needed);
 }
 
-// The page found for a file, its rows as read in that page (each with its line) and what the
-// simulation said of the lines it left out.
-struct ReadFile {
-    admin::ImportEncodingFound found;
-    QStringList rows;  // "name@line"
-    QString skipped;
-};
-
-ReadFile readFile(QByteArray bytes, const QString &separator = QStringLiteral(","))
-{
-    QBuffer buffer(&bytes);
-    EXPECT_TRUE(buffer.open(QIODevice::ReadOnly));
-    ReadFile read;
-    read.found = admin::findImportEncoding(buffer);
-    admin::SimulationHooks hooks;
-    hooks.rowAdded = [&read](const admin::ImportRow &row) {
-        read.rows << row.cells.at(0) + u'@' + QString::number(row.line);
-    };
-    const admin::SimulationResult result = admin::Symulacja(buffer, read.found.encoding, separator, hooks);
-    read.skipped = admin::skippedLinesMessage(result, read.found.encoding);
-    return read;
-}
-
-// A file of names, one a line, each followed by a field.
-QByteArray namesFile(const QStringList &names, const char *page)
-{
-    QString text;
-    for (const QString &name : names)
-        text += name + QStringLiteral(",x\r\n");
-    return encoded(QStringEncoder(page), text);
-}
-
 // One foreign name among Polish ones used to turn every "ą" of the file: Czech and Hungarian
 // letters both pages read alike counted for ISO-8859-2. Each sample file is read in
 // its page, or where nothing tells, the page is asked for with the words that read otherwise.
@@ -1497,20 +1312,33 @@ TEST_F(ImportTest, AFileThatLostAByteOrHoldsBrokenUtf8OrNothingIsNamedNotStored)
         << qPrintable(dialogs.messages().at(0));
     dialogs.clear();
 
-    // UTF-8 with one broken byte in each line was read as Windows-1250 ("Firma 0 ŔŻĂłĹ‚Ä‡")
+    // UTF-8 with one broken byte in each line was read as Windows-1250 ("Firma 0 ŔŻĂłĹ‚Ä‡"); read
+    // as UTF-8 it was said to hold characters outside UTF-8, and read in Windows-1250 to be UTF-8,
+    // each message sending the user to the other: the lines are damaged in every encoding, and
+    // named so at the simulation and at the import.
     QByteArray broken;
     for (int i = 0; i < 5; ++i)
         broken += "Firma " + QByteArray::number(i) + " \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87 \xC3,x\r\n";
+    broken += "Firma,y\r\n";
     w = simulated(broken);
     EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("UTF-8"));
-    EXPECT_EQ(w->grid().rowCount(), 0);
-    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Wiersze pliku ze znakami spoza kodowania UTF-8 zostały "
-                                                             "pominięte. Numery wierszy: 1, 2, 3, 4, 5.")});
-    dialogs.clear();
-    chooseEncoding(*w, QStringLiteral("Windows-1250"));
-    EXPECT_EQ(w->grid().rowCount(), 0);
-    ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(dialogs.messages().at(0).startsWith(QStringLiteral("Plik wygląda na zapisany w kodowaniu UTF-8.")));
+    for (const char *encoding : {"UTF-8", "Windows-1250", "ISO-8859-2"}) {
+        SCOPED_TRACE(encoding);
+        if (w->cmbEncoding->currentText() != QString::fromLatin1(encoding))
+            chooseEncoding(*w, QString::fromLatin1(encoding));
+        EXPECT_EQ(namesAtLines(*w), QStringList{QStringLiteral("Firma@6")});
+        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral(
+                                          "Wiersze pliku są uszkodzone (tekst w kodowaniu UTF-8 z błędnymi bajtami) i "
+                                          "nie da się ich odczytać w żadnym kodowaniu; zostały pominięte. Numery "
+                                          "wierszy: 1, 2, 3, 4, 5.")});
+        dialogs.clear();
+    }
+    chooseParameters(*w);
+    dialogs.queue(ui::Button::Yes);
+    w->cmdImport->click();
+    EXPECT_EQ(dialogs.messages().last(),
+              QStringLiteral("Zaimportowano rekordów: 1.\nPominięto wiersze pliku uszkodzone (tekst w kodowaniu UTF-8 z "
+                             "błędnymi bajtami): 5. Numery wierszy: 1, 2, 3, 4, 5."));
     dialogs.clear();
 
     // Nothing to import: said at the simulation and at the import.
@@ -1542,8 +1370,9 @@ TEST_F(ImportTest, ThePageIsJudgedFromTheBytesBeforeADosEndOfFileMark)
 
 // Every word of a Polish word list (the Debian package wpolish, which the dependencies install)
 // reads as written in both pages: no word reads as no text in its page nor tells of the other page
-// by its spelling or language, the lines of its words are left out as no other encoding's, and the
-// list as one file, four Hungarian names among its words, is found in its page without a doubt.
+// by its spelling or language, no line of its words, also in quotes, is left out as another
+// encoding's (as UTF-8 or damaged UTF-8), and the list as one file, four Hungarian names among its
+// words, is found in its page without a doubt.
 TEST_F(ImportTest, EveryWordOfAPolishWordListReadsExactly)
 {
     const QByteArray path = qEnvironmentVariableIsSet("KV_POLISH_WORDS") ? qgetenv("KV_POLISH_WORDS")
@@ -1562,6 +1391,7 @@ TEST_F(ImportTest, EveryWordOfAPolishWordListReadsExactly)
         admin::text::PageJudgement file;
         QByteArrayList against;  // words that tell of the other page
         QByteArrayList open;     // words that leave the page open
+        QByteArray quoted;
         qsizetype start = 0;
         while (start < bytes.size()) {
             const qsizetype end = bytes.indexOf('\n', start);
@@ -1576,7 +1406,14 @@ TEST_F(ImportTest, EveryWordOfAPolishWordListReadsExactly)
                 file.votes[p] += alone.votes[p];
             }
             file.open += alone.open;
-            if (alone.textLines[1 - index] > 0 || alone.votes[1 - index] > 0 || admin::text::readsAsUtf8Instead(word, encoding))
+            // In Windows-1250 also between the quotes an office writes a name in ("„gęś”": "ęś”" is a
+            // valid UTF-8 sequence by chance).
+            if (index == 0) {
+                quoted.resize(0);
+                quoted.append('\x84').append(word).append('\x94');
+            }
+            if (alone.textLines[1 - index] > 0 || alone.votes[1 - index] > 0 || admin::text::readsAsUtf8Instead(word, encoding)
+                || (index == 0 && (admin::text::readsAsUtf8Instead(quoted, encoding) || admin::text::brokenUtf8(quoted))))
                 against << word.toByteArray();
             else if (alone.open > 0)
                 open << word.toByteArray();
@@ -1600,4 +1437,4 @@ TEST_F(ImportTest, EveryWordOfAPolishWordListReadsExactly)
 }
 
 }  // namespace
-}  // namespace kv::test
+}  // namespace kv::test::import

@@ -1,0 +1,103 @@
+// The contractor import on files whose encoding or end the reading has to tell: 8-bit lines that
+// look like UTF-8 by chance, foreign names of one telling letter, a DOS end-of-file mark before the
+// rest of an older file, and UTF-16 of either byte order, with or without a mark, that lost or
+// gained a byte.
+#include "import_fixture.h"
+
+#include <QLabel>
+#include <QStringDecoder>
+
+namespace kv::test::import {
+namespace {
+
+admin::ImportEncoding pageOf(const char *page)
+{
+    return QByteArray(page).startsWith("windows") ? admin::ImportEncoding::Windows1250 : admin::ImportEncoding::Iso88592;
+}
+
+// What the simulation made of a file read in the encoding given.
+ReadFile readAs(QByteArray bytes, admin::ImportEncoding encoding, const QString &separator = QStringLiteral(";"))
+{
+    QBuffer buffer(&bytes);
+    EXPECT_TRUE(buffer.open(QIODevice::ReadOnly));
+    ReadFile read;
+    read.found.encoding = encoding;
+    admin::SimulationHooks hooks;
+    hooks.rowAdded = [&read](const admin::ImportRow &row) {
+        read.rows << row.cells.at(0) + u'@' + QString::number(row.line);
+    };
+    const admin::SimulationResult result = admin::Symulacja(buffer, encoding, separator, hooks);
+    read.skipped = admin::skippedLinesMessage(result, encoding);
+    return read;
+}
+
+// Each row's first field at its line.
+QStringList atLines(const QStringList &names)
+{
+    QStringList rows;
+    for (int i = 0; i < names.size(); ++i)
+        rows << names.at(i).section(u';', 0, 0) + u'@' + QString::number(i + 1);
+    return rows;
+}
+
+// Lines of 8-bit text whose bytes make a valid UTF-8 sequence by chance ("ęś”" is EA 9C 94, "ĚŽ" is
+// CC 8E) were taken for UTF-8: a file of one was found as UTF-8 and the line left out as outside it,
+// and with the page chosen by hand the line was left out again as UTF-8 read in the wrong page.
+// Read as UTF-8 they give a combining mark of another script, a sign or letter of another script
+// amid Latin letters, where their page reads the text as written: each is found in its page and
+// read in it, alone and among other lines, and with the page chosen.
+TEST_F(ImportTest, An8BitLineValidAsUtf8ByChanceIsReadInItsPage)
+{
+    const struct {
+        const char *page;
+        QString line;
+    } lines[] = {
+        {"windows-1250", QStringLiteral("PPHU „Gęś” s.c.;;;00-001;Warszawa;ul. Prosta 1")},
+        {"windows-1250", QStringLiteral("Firma „cięż”;x")},
+        {"windows-1250", QStringLiteral("Firma „Jaskółą”;x")},
+        {"windows-1250", QStringLiteral("Firma „natęż”;x")},
+        {"windows-1250", QStringLiteral("FIRMA „MALMÖ”;X")},
+        {"windows-1250", QStringLiteral("FIRMA „POTOSÍ”;X")},
+        {"windows-1250", QStringLiteral("BĚŽEC s.r.o.;;;602 00;Brno")},
+        {"windows-1250", QStringLiteral("ALENA KŘÍŽ;CZ")},
+        {"windows-1250", QStringLiteral("ALENA POSPÍŠIL;CZ")},
+        {"windows-1250", QStringLiteral("RŮŽENA HOLUB;CZ")},
+        {"ISO-8859-2", QStringLiteral("ALENA KŘÍŽ;CZ")},
+        {"ISO-8859-2", QStringLiteral("ALENA POSPÍŠIL;CZ")},
+        {"ISO-8859-2", QStringLiteral("KAMIL POSPÍŠIL;CZ")},
+    };
+    const QStringList czech{QStringLiteral("Dvořák a syn;;;602 00;Brno"), QStringLiteral("Jiří Novotný;;;110 00;Praha")};
+    for (const auto &l : lines) {
+        SCOPED_TRACE(qPrintable(QString::fromLatin1(l.page) + u' ' + l.line));
+        const admin::ImportEncoding page = pageOf(l.page);
+        const QByteArray alone = encoded(QStringEncoder(l.page), l.line + QStringLiteral("\r\n"));
+        const ReadFile read = readFile(alone, QStringLiteral(";"));
+        EXPECT_EQ(read.found.encoding, page);
+        EXPECT_FALSE(read.found.doubtful);
+        EXPECT_EQ(read.rows, atLines({l.line}));
+        EXPECT_EQ(read.skipped, QString());
+        const ReadFile chosen = readAs(alone, page);
+        EXPECT_EQ(chosen.rows, atLines({l.line}));
+        EXPECT_EQ(chosen.skipped, QString());
+        // the first of a file of Czech names
+        const QStringList names = QStringList{l.line} + czech;
+        const ReadFile among = readFile(encoded(QStringEncoder(l.page), names.join(QStringLiteral("\r\n"))), QStringLiteral(";"));
+        EXPECT_EQ(among.found.encoding, page);
+        EXPECT_EQ(among.rows, atLines(names));
+    }
+
+    // Through the window: found in its page and stored with the success message.
+    auto w = simulated(encoded(QStringEncoder("windows-1250"), lines[0].line + QStringLiteral("\r\n")),
+                       &admin::dlgImport::rbSrednik);
+    EXPECT_EQ(w->cmbEncoding->currentText(), QStringLiteral("Windows-1250"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
+    chooseParameters(*w);
+    dialogs.queue(ui::Button::Yes);
+    w->cmdImport->click();
+    EXPECT_EQ(names(), QStringList{QStringLiteral("PPHU „Gęś” s.c.")});
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Dane zostały poprawnie zaimportowane."));
+}
+
+
+}  // namespace
+}  // namespace kv::test::import
