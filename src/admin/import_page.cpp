@@ -105,6 +105,16 @@ const Traits &traits()
 
 enum class Language { None, Polish, CzechSlovak, Foreign };
 
+// What the byte at `p` is whichever page reads it, in its line from `begin`: "ć" after "vi" is
+// no Polish letter, but the ending of a Serbian or Croatian name ("Boškovića", "Petrović").
+quint16 byteAt(const Traits &t, const unsigned char *p, const unsigned char *begin)
+{
+    quint16 bt = t.byte[*p];
+    if ((*p == 0xE6 || *p == 0xC6) && p - begin >= 2 && (p[-1] | 0x20) == 'i' && (p[-2] | 0x20) == 'v')
+        bt &= quint16(~kPolish);
+    return bt;
+}
+
 struct LetterCount {
     int polish = 0;
     int czechSlovak = 0;
@@ -194,6 +204,13 @@ bool nextIs(const unsigned char *p, const Word &w, std::string_view letters)
     return p + 1 < w.end && letters.find(char(p[1] | 0x20)) != std::string_view::npos;
 }
 
+// "©" or "®" ending a word after a capital: in Windows-1250 a sign after a name in capitals, in
+// ISO-8859-2 its last letter "Š" or "Ž".
+bool signEndingCapitals(const unsigned char *p, const Word &w)
+{
+    return (*p == 0xA9 || *p == 0xAE) && p + 1 == w.end && (readAt(kWindows, p - 1, w) & kUpper);
+}
+
 // A spelling no Polish or Slovak word has, in the reading of `page`.
 bool noSpelling(int page, const unsigned char *p, const Word &w)
 {
@@ -201,14 +218,23 @@ bool noSpelling(int page, const unsigned char *p, const Word &w)
     const unsigned char b = *p;
     if (page == kWindows) {
         // "ą" before a vowel, or starting a word before a consonant but in the forms of "ąkły" (also
-        // after "nie"); "Ľ"
-        // starting a word before r, d, g, l; "ľ" before e or i.
+        // after "nie"); "ą" amid a word after a vowel but "i" (Polish writes it so only at a word's
+        // end, "ideą": "Zaloąka", "OĄGA"), but in "nieąkły"; "ą" before a letter but "c" in a word
+        // with "v", "q" or "x", which only borrowed words write, their "ą" at the end or in "-ąc"
+        // ("Avtoprevozniątvo"); "Ľ" starting a word before r, d, g, l; "ľ" before e or i.
         const bool start = p == w.at || (p - w.at == 3 && (w.at[0] | 0x20) == 'n' && (w.at[1] | 0x20) == 'i'
                                           && (w.at[2] | 0x20) == 'e');
         const bool akly = w.end - p >= 3 && (p[1] | 0x20) == 'k'
                           && (p[2] == 0xB3 || p[2] == 0xA3 || (p[2] | 0x20) == 'l');
         const bool beforeConsonant = p + 1 < w.end && p[1] < 0x80 && (readAt(page, p + 1, w) & kLetter) && !beforeVowel;
-        return ((b == 0xB9 || b == 0xA5) && (beforeVowel || (start && beforeConsonant && !akly)))
+        const bool amid = p + 1 < w.end && (readAt(page, p + 1, w) & kLetter);
+        const bool afterVowel = (readAt(page, p - 1, w) & kVowel) && (p[-1] | 0x20) != 'i';
+        const bool borrowed = amid && (p[1] | 0x20) != 'c' && std::any_of(w.at, w.end, [](unsigned char c) {
+                                  c |= 0x20;
+                                  return c == 'v' || c == 'q' || c == 'x';
+                              });
+        return ((b == 0xB9 || b == 0xA5)
+                && (beforeVowel || (start && beforeConsonant && !akly) || (amid && afterVowel && !(start && akly)) || borrowed))
                || (b == 0xBC && p == w.at && nextIs(p, w, "rdgl")) || (b == 0xBE && nextIs(p, w, "ei"));
     }
     // "ą", "ś", "ź" before a vowel, but "dź" of borrowed words ("Dźakarta", "Dźina"), and capitals,
@@ -249,8 +275,17 @@ Verdict byLanguage(unsigned char b, Language language)
 struct LineWeight {
     bool noText[2] = {false, false};  // a reading of the page no text has
     int votes[2] = {0, 0};
+    int spellingVotes[2] = {0, 0};  // those of the votes a spelling gave
     int open = 0;
+    // Bytes that only the language of the file can tell: in a word and a line of no language.
+    int undecided = 0;
+    // The line's language by the letters both pages write alike.
+    Language language = Language::None;
 };
+
+// A word's verdicts as onWord is told them.
+constexpr int kOpenWord = 2;
+constexpr int kUndecidedWord = 3;
 
 template <typename OnWord>
 LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
@@ -267,7 +302,7 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
         const unsigned char b = *p;
         if (b < 0x80)
             continue;
-        const quint16 bt = t.byte[b];
+        const quint16 bt = byteAt(t, p, begin);
         if (bt & kNoText) {
             // A byte neither page reads: the line tells nothing.
             weight.noText[kWindows] = weight.noText[kIso] = true;
@@ -282,10 +317,11 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
         guillemets[1] |= b == 0xBB;
         lineLetters.add(bt);
     }
+    weight.language = lineLetters.language();
     if (!differs)
         return weight;
     facts.pairedGuillemets = guillemets[0] && guillemets[1];
-    facts.language = lineLetters.language();
+    facts.language = weight.language;
 
     LineWeight lower;  // what spelling and language tell, counted where no reading is impossible
     const unsigned char *p = begin;
@@ -299,7 +335,7 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
         bool judged = false;
         int letterCount[2] = {0, 0};
         while (w.end < end && (t.byte[*w.end] & kInWord)) {
-            const quint16 bt = t.byte[*w.end];
+            const quint16 bt = byteAt(t, w.end, begin);
             letters.add(bt);
             w.digit |= (t.read[0][*w.end] & kDigit) != 0;
             judged |= (bt & kDiffers) != 0;
@@ -320,7 +356,7 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
             else if (language == Language::None)
                 language = facts.language;
         }
-        int told = -1;  // the last verdict: kWindows, kIso, or 2 for open
+        int told = -1;  // the last verdict: kWindows, kIso, kOpenWord or kUndecidedWord
         for (const unsigned char *q = w.at; q < w.end; ++q) {
             if (!(t.byte[*q] & kDiffers))
                 continue;
@@ -336,10 +372,25 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
             const bool spellsNotWindows = noSpelling(kWindows, q, w);
             const bool spellsNotIso = noSpelling(kIso, q, w);
             Verdict verdict = Verdict::None;
-            if (spellsNotWindows != spellsNotIso)
+            if (spellsNotWindows != spellsNotIso) {
                 verdict = spellsNotWindows ? Verdict::Iso : Verdict::Windows;
-            else
+                ++lower.spellingVotes[spellsNotWindows ? kIso : kWindows];
+            } else if (signEndingCapitals(q, w)) {
+                // "©", "®" after a name in capitals, or "Š", "Ž" ending a Czech, Slovak or South
+                // Slavic one ("BENEŠ", "TOMAŽ"): Polish writes neither
+                verdict = language == Language::Polish        ? Verdict::None
+                          : language == Language::CzechSlovak ? Verdict::Iso
+                                                               : Verdict::Open;
+            } else {
                 verdict = byLanguage(*q, language);
+                // A byte whose reading only a language tells, in a word and line of none: the
+                // file's other lines may tell it.
+                if (verdict == Verdict::None && language == Language::None
+                    && byLanguage(*q, Language::CzechSlovak) != Verdict::None) {
+                    ++lower.undecided;
+                    told = told < 0 ? kUndecidedWord : told;
+                }
+            }
             switch (verdict) {
             case Verdict::Windows:
                 ++lower.votes[kWindows];
@@ -351,7 +402,7 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
                 break;
             case Verdict::Open:
                 ++lower.open;
-                told = told < 0 ? 2 : told;
+                told = told < 0 || told == kUndecidedWord ? kOpenWord : told;
                 break;
             case Verdict::None:
                 break;
@@ -364,7 +415,10 @@ LineWeight weighLine(QByteArrayView line, OnWord &&onWord)
     if (!weight.noText[kWindows] && !weight.noText[kIso]) {
         weight.votes[kWindows] = lower.votes[kWindows];
         weight.votes[kIso] = lower.votes[kIso];
+        weight.spellingVotes[kWindows] = lower.spellingVotes[kWindows];
+        weight.spellingVotes[kIso] = lower.spellingVotes[kIso];
         weight.open = lower.open;
+        weight.undecided = lower.undecided;
     }
     return weight;
 }
@@ -382,6 +436,9 @@ void PageJudgement::weigh(QByteArrayView line)
         if (told.size() < kPageWords)
             told.append({word, verdict});
     });
+    ++linesBeyondAscii;
+    polishLines += w.language == Language::Polish ? 1 : 0;
+    czechSlovakLines += w.language == Language::CzechSlovak ? 1 : 0;
     // A line neither page reads tells nothing.
     if (w.noText[kWindows] != w.noText[kIso]) {
         ++textLines[w.noText[kWindows] ? kIso : kWindows];
@@ -391,9 +448,14 @@ void PageJudgement::weigh(QByteArrayView line)
         return;
     votes[kWindows] += w.votes[kWindows];
     votes[kIso] += w.votes[kIso];
+    spellingVotes[kWindows] += w.spellingVotes[kWindows];
+    spellingVotes[kIso] += w.spellingVotes[kIso];
     open += w.open;
+    undecided += w.undecided;
     for (const Told &t : told) {
-        QList<QByteArray> &list = t.verdict == 2 ? openWords : votedWords[t.verdict];
+        QList<QByteArray> &list = t.verdict == kOpenWord        ? openWords
+                                  : t.verdict == kUndecidedWord ? undecidedWords
+                                                                : votedWords[t.verdict];
         if (list.size() >= kPageWords) {
             moreWords = true;
         } else {
@@ -409,19 +471,28 @@ ImportEncodingFound PageJudgement::found() const
     ImportEncodingFound found;
     found.encoding = ImportEncoding::Windows1250;
     QList<QByteArray> named;
+    // The strongest evidence decides, a weaker one raises no doubt against it: a language's vote
+    // yields to a spelling, and both to the lines only one page reads as text.
     if (textLines[kWindows] > 0 || textLines[kIso] > 0) {
         const int page = textLines[kIso] > textLines[kWindows] ? kIso : kWindows;
         found.encoding = page == kIso ? ImportEncoding::Iso88592 : ImportEncoding::Windows1250;
-        found.doubtful = votes[1 - page] > 0;
+        found.doubtful = spellingVotes[1 - page] > 0;
         named = votedWords[1 - page];
     } else if (votes[kWindows] > 0 || votes[kIso] > 0) {
-        found.doubtful = votes[kWindows] > 0 && votes[kIso] > 0;
-        if (!found.doubtful && votes[kIso] > 0)
+        const bool bySpelling = spellingVotes[kWindows] > 0 || spellingVotes[kIso] > 0;
+        const int *told = bySpelling ? spellingVotes : votes;
+        found.doubtful = told[kWindows] > 0 && told[kIso] > 0;
+        if (!found.doubtful && told[kIso] > 0)
             found.encoding = ImportEncoding::Iso88592;
         named = votedWords[kWindows] + votedWords[kIso];
     } else {
-        found.doubtful = open > 0;
+        // In a file whose lines are mostly Czech, Slovak or South Slavic and none Polish, a byte no
+        // language of its word or line tells ("Bartoš": "ą" or "š") is left open as well.
+        const bool plainlyCzechSlovak = polishLines == 0 && czechSlovakLines >= 2 && czechSlovakLines * 2 > linesBeyondAscii;
+        found.doubtful = open > 0 || (plainlyCzechSlovak && undecided > 0);
         named = openWords;
+        if (plainlyCzechSlovak)
+            named += undecidedWords;
     }
     if (!found.doubtful)
         return found;

@@ -82,15 +82,27 @@ struct PageJudgement {
     // the first few, and whether there were more.
     QList<QByteArray> votedWords[2];
     QList<QByteArray> openWords;
+    // Bytes only a language tells, in words and lines of none ("Bartoš": "ą" or "š"): left open
+    // in a file whose lines are mostly Czech, Slovak or South Slavic and none Polish, and the
+    // words that hold them.
+    int undecided = 0;
+    QList<QByteArray> undecidedWords;
     bool moreWords = false;
+    // The lines by the letters both pages write alike: Polish ones (ł ę ń ć ż), Czech and Slovak
+    // ones (ř ě ů č ň ď ĺ ŕ ô ä ý, č of the South Slavic languages too).
+    int polishLines = 0;
+    int czechSlovakLines = 0;
+    int linesBeyondAscii = 0;  // the lines weighed
 
     // Weighs one line of the file.
     void weigh(QByteArrayView line);
     // The page of the file: the page of the lines only it reads as text, where there are any (the
-    // lines of the other page are left out and named when the file is read), in doubt when
-    // spelling or language points to the other page in any other line; else the page spelling
-    // and language point to, in doubt when they point both ways; else Windows-1250, in doubt when
-    // a byte was left open. A page in doubt names the words that told or were left open.
+    // lines of the other page are left out and named when the file is read), in doubt when a
+    // spelling points to the other page in any other line; else the page spelling points to, or
+    // where no spelling tells, the page language points to, in doubt when they point both ways;
+    // else Windows-1250, in doubt when a byte was left open (or only a language could tell it in
+    // a file whose lines are mostly Czech, Slovak or South Slavic and none Polish). A page in doubt
+    // names the words that told or were left open.
     ImportEncodingFound found() const;
 };
 

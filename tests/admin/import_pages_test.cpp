@@ -99,5 +99,60 @@ TEST_F(ImportTest, An8BitLineValidAsUtf8ByChanceIsReadInItsPage)
 }
 
 
+// A Slovene, Croatian or Serbian name in ISO-8859-2 whose only byte the pages read otherwise is "š"
+// was stored as "ą" with the success message ("Zaloąka cesta", "Boąkovića"), and so was "Bartoš"
+// in a file of Czech names; Polish rows that had settled the page were asked about for one foreign
+// word that voted the other way by its "ć" ("Boškovića", "Ilić"). A spelling Polish does not have
+// tells ISO-8859-2 ("ą" amid a word after a vowel, "ą" in a word with "v"), "-vić" is no Polish, a
+// file of Czech names asks about its one doubtful word, and a language's vote yields to the lines
+// only one page reads as text. No Polish row reads otherwise, and nothing is asked where the
+// file tells its page.
+TEST_F(ImportTest, AForeignNameWhoseOnlyTellingLetterIsSReadsInItsPageOrIsAsked)
+{
+    const QString plain = QStringLiteral("Przedsiębiorstwo Budowlane Nowak;;;00-950;Warszawa");
+    const QStringList telling{QStringLiteral("Gwoździe Ślązak;;;40-001;Katowice"),
+                              QStringLiteral("Świętokrzyska Spółdzielnia;;;25-001;Kielce")};
+    QStringList czech;
+    for (const char *name : {"Jiří Dvořák", "Petr Černý", "Věra Kučerová", "Jan Bartoš", "Václav Kolář", "Ondřej Vaněk",
+                             "Karel Čapek", "Přemysl Novotný", "Čeněk Hájek"})
+        czech << QString::fromUtf8(name) + QStringLiteral(";;;110 00;Praha");
+    const struct {
+        const char *page;
+        QStringList lines;
+        QString asked;  // the words the question names; empty where the file tells its page
+    } files[] = {
+        {"ISO-8859-2", {QStringLiteral("Zaloška cesta 12;;;1000;Ljubljana"), plain}, {}},
+        {"ISO-8859-2", {QStringLiteral("Avtoprevozništvo Kralj s.p.;;;1000;Ljubljana"), plain}, {}},
+        {"ISO-8859-2", {QStringLiteral("Gradnje d.o.o.;;;10000;Zagreb;Ulica Ruđera Boškovića 5"), plain}, {}},
+        {"ISO-8859-2", {QStringLiteral("Mizarstvo Kos;;;2390;Ravne na Koroškem"), plain}, {}},
+        {"ISO-8859-2", telling + QStringList{QStringLiteral("Gradnje d.o.o.;;;10000;Zagreb;Ulica Ruđera Boškovića 5")}, {}},
+        {"ISO-8859-2", telling + QStringList{QStringLiteral("Miloš Ilić;;;11000;Beograd")}, {}},
+        {"ISO-8859-2", czech, QStringLiteral("„Bartoą” lub „Bartoš”")},
+        {"ISO-8859-2", {QStringLiteral("ALEŠ PROCHÁZKA;;;110 00;PRAHA")}, QStringLiteral("„ALE©” lub „ALEŠ”")},
+        // the same Polish rows in Windows-1250, among the foreign ones as their office writes them
+        {"windows-1250", {QStringLiteral("Gąska i Syn;;;00-950;Warszawa"), QStringLiteral("Tomislav Novak;;;52440;Poreč")}, {}},
+        {"windows-1250", {QStringLiteral("Nieąkły Sp. z o.o.;;;00-950;Warszawa"), QStringLiteral("Jan Bartoš;;;110 00;Praha")}, {}},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(qPrintable(f.lines.join(u'|')));
+        const QByteArray bytes = encoded(QStringEncoder(f.page), f.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        const ReadFile read = readFile(bytes, QStringLiteral(";"));
+        EXPECT_EQ(read.found.doubtful, !f.asked.isEmpty());
+        if (read.found.doubtful) {
+            EXPECT_EQ(admin::doubtfulPageMessage(read.found),
+                      QStringLiteral("Nie można rozpoznać, czy plik jest zapisany w kodowaniu Windows-1250, czy "
+                                     "ISO-8859-2. Te słowa czyta się w nich różnie (Windows-1250 lub ISO-8859-2): ")
+                          + f.asked
+                          + QStringLiteral(". Wybierz kodowanie pliku w polu „Kodowanie pliku”; import będzie możliwy "
+                                           "po tym wyborze."));
+            EXPECT_EQ(readAs(bytes, pageOf(f.page)).rows, atLines(f.lines));
+        } else {
+            EXPECT_EQ(read.found.encoding, pageOf(f.page));
+            EXPECT_EQ(read.rows, atLines(f.lines));
+            EXPECT_EQ(read.skipped, QString());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kv::test::import
