@@ -30,8 +30,9 @@ inline constexpr qsizetype kMaxImportLine = 1 << 20;
 
 // The lines of a file one at a time, without their line ends, never more than one line in
 // memory. CR LF, LF and CR alone each end a line (older spreadsheet programs end a line with CR);
-// in UTF-16 they are the two-byte units of those characters. A DOS end-of-file mark (Ctrl-Z) that
-// ends the file, after the last line end or right after the last line's text, is no text.
+// in UTF-16 they are the two-byte units of those characters. A DOS end-of-file mark (Ctrl-Z) ends
+// the file: what follows it (the rest of an older file, as tools of that time left it) is none of
+// the file's lines.
 class ImportLineReader {
 public:
     explicit ImportLineReader(QIODevice &device, ImportEncoding encoding = ImportEncoding::Utf8);
@@ -65,15 +66,13 @@ public:
     bool full() const { return m_full; }
 
 private:
-    // The first line end in the bytes read from `from` on; -1 when none.
+    // The first line end or end-of-file mark in the bytes read from `from` on; -1 when none.
     qsizetype findEnd(qsizetype from) const;
     // Reads more after the bytes in hand, keeping the line begun; false at the end of the file.
     bool fill();
     void consume(qsizetype bytes);
     // Gives the line [m_begin, end) and steps over its line end.
     void take(QByteArrayView &line, qsizetype end);
-    // The line without a DOS end-of-file mark that ends the file.
-    QByteArrayView withoutEndMark(QByteArrayView line) const;
 
     QIODevice &m_device;
     int m_unit = 1;  // the bytes of one character of the line ends
@@ -88,6 +87,7 @@ private:
     bool m_afterCr = false;
     bool m_outOfStep = false;
     bool m_full = false;
+    bool m_ended = false;  // a DOS end-of-file mark was met
 };
 
 // The encoding found for a file, and where the two single-byte pages both fit it, the words that

@@ -31,16 +31,19 @@ qsizetype ImportLineReader::findEnd(qsizetype from) const
     const char *data = m_buffer.constData();
     if (m_unit == 1) {
         for (qsizetype i = from; i < m_end; ++i) {
-            if (data[i] == '\n' || data[i] == '\r')
+            if (data[i] == '\n' || data[i] == '\r' || data[i] == kEndMark)
                 return i;
         }
         return -1;
     }
     // A unit of CR or LF, looked for at every byte: one out of step with the line's start tells a
-    // byte missing or added within the line.
+    // byte missing or added within the line. An end-of-file mark only in step.
     const int low = m_bigEndian ? 1 : 0;
     for (qsizetype i = from; i + 1 < m_end; ++i) {
-        if (data[i + 1 - low] == 0 && (data[i + low] == '\n' || data[i + low] == '\r'))
+        if (data[i + 1 - low] != 0)
+            continue;
+        const char c = data[i + low];
+        if (c == '\n' || c == '\r' || (c == kEndMark && (i - m_begin) % 2 == 0))
             return i;
     }
     return -1;
@@ -73,37 +76,27 @@ void ImportLineReader::consume(qsizetype bytes)
     m_offset += bytes;
 }
 
-QByteArrayView ImportLineReader::withoutEndMark(QByteArrayView line) const
-{
-    // Only line ends and end-of-file marks may follow, up to the end of the file.
-    const int low = m_bigEndian ? 1 : 0;
-    for (qsizetype i = m_begin; i + m_unit <= m_end; i += m_unit) {
-        const char c = m_buffer.at(i + low);
-        if ((c != '\r' && c != '\n' && c != kEndMark) || (m_unit == 2 && m_buffer.at(i + 1 - low) != 0))
-            return line;
-    }
-    if ((m_end - m_begin) % m_unit != 0 || !m_device.atEnd())
-        return line;
-    while (line.size() >= m_unit && line.at(line.size() - m_unit + low) == kEndMark
-           && (m_unit == 1 || line.at(line.size() - 1 - low) == 0))
-        line.chop(m_unit);
-    return line;
-}
-
 void ImportLineReader::take(QByteArrayView &line, qsizetype end)
 {
     const int low = m_bigEndian ? 1 : 0;
     m_outOfStep = (end - m_begin) % m_unit != 0;
     line = QByteArrayView(m_buffer.constData() + m_begin, end - m_begin);
+    if (m_buffer.at(end + low) == kEndMark) {
+        // The file ends here; what follows the mark is none of it.
+        m_ended = true;
+        consume(end - m_begin);
+        return;
+    }
     m_afterCr = m_buffer.at(end + low) == '\r';
     consume(end + m_unit - m_begin);
-    line = withoutEndMark(line);
 }
 
 bool ImportLineReader::next(QByteArrayView &line, bool &tooLong)
 {
     tooLong = false;
     m_outOfStep = false;
+    if (m_ended)
+        return false;
     const int low = m_bigEndian ? 1 : 0;  // the byte of a unit that holds CR or LF
     if (m_afterCr) {
         if (m_end - m_begin < m_unit && !fill() && m_full)
@@ -127,20 +120,19 @@ bool ImportLineReader::next(QByteArrayView &line, bool &tooLong)
                 return false;
             if (m_end == m_begin)
                 return false;
-            // The last line, with no line end; a DOS end-of-file mark alone after the last line
-            // end is no line.
-            const QByteArrayView last(m_buffer.constData() + m_begin, m_end - m_begin);
-            m_outOfStep = last.size() % m_unit != 0;
+            // The last line, with no line end.
+            line = QByteArrayView(m_buffer.constData() + m_begin, m_end - m_begin);
+            m_outOfStep = line.size() % m_unit != 0;
             consume(m_end - m_begin);
-            line = withoutEndMark(last);
-            if (line.isEmpty() && !last.isEmpty())
-                return false;
             ++m_line;
             return true;
         }
         if (end >= 0 && end - m_begin <= kMaxImportLine) {
-            ++m_line;
             take(line, end);
+            // A DOS end-of-file mark at a line's start: no line.
+            if (m_ended && line.isEmpty())
+                return false;
+            ++m_line;
             return true;
         }
         // A line too long: read to its end and dropped.
@@ -180,6 +172,7 @@ bool ImportLineReader::restore(const Position &position)
     m_offset = position.offset;
     m_line = position.line;
     m_afterCr = position.afterCr;
+    m_ended = false;  // a mark after the position is met again
     return true;
 }
 

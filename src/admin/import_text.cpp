@@ -549,11 +549,8 @@ ImportEncodingFound findImportEncoding(QIODevice &device)
     int valid = 0;
     int invalid = 0;
     text::PageJudgement judgement;
+    // The reader ends the file at a DOS end-of-file mark: bytes after it are no text of the file.
     while (reader.next(line, tooLong)) {
-        // Bytes after a DOS end-of-file mark are no text of the file.
-        const qsizetype endMark = line.indexOf(text::kEndMark);
-        if (endMark >= 0)
-            line = line.first(endMark);
         if (!tooLong && text::beyondAscii(line)) {
             if ((line.isValidUtf8() && !text::aPageReadsBetter(line)) || text::brokenUtf8(line)) {
                 ++valid;
@@ -562,8 +559,6 @@ ImportEncodingFound findImportEncoding(QIODevice &device)
                 judgement.weigh(line);
             }
         }
-        if (endMark >= 0)
-            break;
     }
     device.reset();
     if (invalid == 0 || valid > invalid)

@@ -1094,28 +1094,52 @@ TEST_F(ImportTest, Utf16WithoutAMarkOrWithABrokenOneIsToldApart)
 }
 
 // A DOS end-of-file mark (Ctrl-Z) at the end of the file used to be a line of its own, named as
-// holding a control character, or to be stored at the end of the last contractor's field.
+// holding a control character, or to be stored at the end of the last contractor's field; where
+// other bytes followed it (the rest of an older file, as tools of that time left it), the page was
+// judged from the bytes before it but the lines after it were imported as contractors ("Zaimportowano
+// rekordów: 5" from a file of 3), the user told of the mark's line alone, or advised to choose the
+// other page for them. The file ends at the mark, for its rows as for its page.
 TEST_F(ImportTest, ADosEndOfFileMarkEndsTheFile)
 {
+    const QByteArray utf16Mark("\xFF\xFE");
+    const auto utf16 = [](const QString &text) { return encoded(QStringEncoder(QStringConverter::Utf16LE), text); };
+    const QStringList alfaBeta{QStringLiteral("Alfa@1"), QStringLiteral("Beta@2")};
     const struct {
         const char *name;
         QByteArray file;
+        QStringList rows;
+        QString encoding;
     } cases[] = {
-        {"after the last line end", "Alfa,a\r\nBeta,b\r\n\x1A"},
-        {"glued to the last line", "Alfa,a\r\nBeta,b\x1A"},
-        {"before the last line end", "Alfa,a\r\nBeta,b\x1A\r\n"},
-        {"in UTF-16", "\xFF\xFE" + encoded(QStringEncoder(QStringConverter::Utf16LE), QStringLiteral("Alfa,a\r\nBeta,b\x1A"))},
+        {"after the last line end", "Alfa,a\r\nBeta,b\r\n\x1A", alfaBeta, QStringLiteral("UTF-8")},
+        {"glued to the last line", "Alfa,a\r\nBeta,b\x1A", alfaBeta, QStringLiteral("UTF-8")},
+        {"before the last line end", "Alfa,a\r\nBeta,b\x1A\r\n", alfaBeta, QStringLiteral("UTF-8")},
+        {"before the rest of an older file", "Alfa,a\r\nBeta,b\r\n\x1AGamma,c\r\nDelta,d\r\nEpsilon,e\r\n", alfaBeta,
+         QStringLiteral("UTF-8")},
+        {"glued to a line, before the rest", "Alfa,a\r\nBeta,b\x1AGamma,c\r\nDelta,d\r\n", alfaBeta, QStringLiteral("UTF-8")},
+        {"amid a line", "Alfa,a\r\nBeta,b\x1A\xC5\x81,c\r\n", alfaBeta, QStringLiteral("UTF-8")},
+        {"in UTF-16", utf16Mark + utf16(QStringLiteral("Alfa,a\r\nBeta,b\x1A")), alfaBeta, QStringLiteral("UTF-16LE")},
+        {"in UTF-16, before the rest", utf16Mark + utf16(QStringLiteral("Alfa,a\r\nBeta,b\r\n\x1AGamma,c\r\n")), alfaBeta,
+         QStringLiteral("UTF-16LE")},
+        // bytes after the mark that Windows-1250 reads and ISO-8859-2 does not
+        {"in ISO-8859-2, before bytes of Windows-1250",
+         encoded(QStringEncoder("ISO-8859-2"), QStringLiteral("Pešek,a\r\nKošice,b\r\n")) + "\x1A\x9C\x9F\x8C,c\r\n\xB9\x61,d\r\n",
+         {QStringLiteral("Pešek@1"), QStringLiteral("Košice@2")}, QStringLiteral("ISO-8859-2")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        database.execute(QStringLiteral("DELETE FROM swkon"));
         auto w = simulated(c.file);
-        ASSERT_EQ(namesAtLines(*w), (QStringList{QStringLiteral("Alfa@1"), QStringLiteral("Beta@2")}));
+        EXPECT_EQ(w->cmbEncoding->currentText(), c.encoding);
+        ASSERT_EQ(namesAtLines(*w), c.rows);
         EXPECT_EQ(w->grid().row(1).cells.at(1), QStringLiteral("b"));
         EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'\n'));
+        chooseParameters(*w);
+        dialogs.queue(ui::Button::Yes);
+        w->cmdImport->click();
+        EXPECT_EQ(count(), 2);
+        EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Dane zostały poprawnie zaimportowane."));
+        dialogs.clear();
     }
-    // amid the file it is a control character like any other
-    auto w = simulated("Alfa,a\x1A\r\nBeta,b\r\n");
-    EXPECT_EQ(namesAtLines(*w), QStringList{QStringLiteral("Beta@2")});
 }
 
 // Every line that opens a quote no line closes used to be looked ahead to the longest record and
