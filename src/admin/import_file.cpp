@@ -174,13 +174,17 @@ QList<ImportField> splitImportFields(const QString &line, const QString &separat
 struct ImportRecordReader::State {
     State(QIODevice &file, ImportEncoding encoding, const QString &separator)
         : lines(file, encoding), decoder(encoding), encoding(encoding), scan(separator),
-          quotes(!separator.isEmpty() && !separator.contains(u'"'))
+          quotes(!separator.isEmpty() && !separator.contains(u'"')), wholeUnits(utf16(encoding) && file.size() % 2 == 0)
     {}
 
     void read(QByteArrayView bytes, ImportRecord &record, QString &out)
     {
         const bool readable = decoder.decode(bytes, out) && !lines.outOfStep();
-        if (!readable)
+        // In a file of whole units, a line out of step with the file is read in the other order (or
+        // a byte lost and another added before it).
+        if (wholeUnits && (lines.outOfStep() || lines.lineStart() % 2 != 0))
+            record.otherOrder = true;
+        else if (!readable)
             record.unreadable = true;
         if (encoding == ImportEncoding::Utf8) {
             if (readable && beyondAscii(bytes) && text::aPageReadsBetter(bytes))
@@ -286,6 +290,7 @@ struct ImportRecordReader::State {
     ImportEncoding encoding;
     QuoteScan scan;
     bool quotes;
+    bool wholeUnits;  // read in UTF-16, the file is of whole units
     bool strayMark = false;
     qint64 start = 0;  // the bytes read before the record in hand
     QString line;

@@ -42,6 +42,8 @@ public:
     bool next(QByteArrayView &line, bool &tooLong);
     int lineNumber() const { return m_line; }
     qint64 bytesRead() const { return m_offset; }
+    // The file's offset of the last line given.
+    qint64 lineStart() const { return m_lineStart; }
     // In UTF-16, the last line given ended with a line end out of step with its units (a byte of
     // the file missing or added within the line): what follows it is read in step again, and the
     // line itself is not the text it was.
@@ -68,6 +70,11 @@ public:
 private:
     // The first line end or end-of-file mark in the bytes read from `from` on; -1 when none.
     qsizetype findEnd(qsizetype from) const;
+    // The same, but in UTF-16 a CR or LF out of step with the line that is not of the kind of the
+    // file's line ends: a stray byte within the line.
+    qsizetype findLineEnd(qsizetype from) const;
+    // The kind of the line end at `end` (CR LF, CR alone, LF alone; 0 where it cannot be told).
+    int endKind(qsizetype end) const;
     // Reads more after the bytes in hand, keeping the line begun; false at the end of the file.
     bool fill();
     void consume(qsizetype bytes);
@@ -88,6 +95,8 @@ private:
     bool m_outOfStep = false;
     bool m_full = false;
     bool m_ended = false;  // a DOS end-of-file mark was met
+    int m_endKind = 0;     // the kind of the first line end in step with its line
+    qint64 m_lineStart = 0;
 };
 
 // The encoding found for a file, and where the two single-byte pages both fit it, the words that

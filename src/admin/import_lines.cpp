@@ -13,6 +13,9 @@ namespace {
 // What the line reader reads ahead beyond the longest line.
 constexpr qsizetype kReadChunk = 64 * 1024;
 
+// The kinds of line end.
+enum EndKind : int { kNoKind = 0, kCrLf, kCrAlone, kLfAlone };
+
 using text::kEndMark;
 using text::utf16;
 
@@ -49,6 +52,45 @@ qsizetype ImportLineReader::findEnd(qsizetype from) const
     return -1;
 }
 
+int ImportLineReader::endKind(qsizetype end) const
+{
+    const int low = m_bigEndian ? 1 : 0;
+    if (m_buffer.at(end + low) == '\n')
+        return kLfAlone;
+    const qsizetype next = end + m_unit;
+    if (next + m_unit > m_end)
+        return kNoKind;  // what follows the CR is not in hand
+    return m_buffer.at(next + low) == '\n' && (m_unit == 1 || m_buffer.at(next + 1 - low) == 0) ? kCrLf : kCrAlone;
+}
+
+qsizetype ImportLineReader::findLineEnd(qsizetype from) const
+{
+    while (true) {
+        const qsizetype end = findEnd(from);
+        if (end < 0 || m_unit == 1)
+            return end;
+        const int low = m_bigEndian ? 1 : 0;
+        const int kind = m_buffer.at(end + low) == kEndMark ? kNoKind : endKind(end);
+        if (kind == kNoKind || kind == kCrLf)
+            return end;
+        // A CR or LF alone amid line ends of another kind (CR LF) is a stray byte within the line
+        // where it stands out of step with the line, or the text after it is out of step with the
+        // next line end: the line runs on to its own end.
+        if (m_endKind == kind)
+            return end;
+        const qsizetype after = end + m_unit;
+        const qsizetype next = after < m_end ? findEnd(after) : -1;
+        const int fileKind = m_endKind != kNoKind                          ? m_endKind
+                             : next >= 0 && m_buffer.at(next + low) != kEndMark ? endKind(next)
+                                                                                : kNoKind;
+        if (fileKind == kNoKind || fileKind == kind)
+            return end;
+        if ((end - m_begin) % 2 == 0 && (next < 0 || (next - after) % 2 == 0))
+            return end;
+        from = end + 1;
+    }
+}
+
 bool ImportLineReader::fill()
 {
     qsizetype from = m_begin;
@@ -81,12 +123,15 @@ void ImportLineReader::take(QByteArrayView &line, qsizetype end)
     const int low = m_bigEndian ? 1 : 0;
     m_outOfStep = (end - m_begin) % m_unit != 0;
     line = QByteArrayView(m_buffer.constData() + m_begin, end - m_begin);
+    m_lineStart = m_offset;
     if (m_buffer.at(end + low) == kEndMark) {
         // The file ends here; what follows the mark is none of it.
         m_ended = true;
         consume(end - m_begin);
         return;
     }
+    if (!m_outOfStep && m_endKind == kNoKind)
+        m_endKind = endKind(end);
     m_afterCr = m_buffer.at(end + low) == '\r';
     consume(end + m_unit - m_begin);
 }
@@ -108,7 +153,7 @@ bool ImportLineReader::next(QByteArrayView &line, bool &tooLong)
     }
     qsizetype from = m_begin;
     while (true) {
-        qsizetype end = findEnd(from);
+        qsizetype end = findLineEnd(from);
         if (end < 0 && m_end - m_begin <= kMaxImportLine) {
             // Reads on; what was looked through is not looked through again.
             const qsizetype looked = std::max<qsizetype>(0, m_end - m_begin - (m_unit - 1));
@@ -120,10 +165,14 @@ bool ImportLineReader::next(QByteArrayView &line, bool &tooLong)
                 return false;
             if (m_end == m_begin)
                 return false;
-            // The last line, with no line end.
+            // The last line, with no line end; in UTF-16 read in the other byte order, the half of the
+            // last line end left over is none.
             line = QByteArrayView(m_buffer.constData() + m_begin, m_end - m_begin);
+            m_lineStart = m_offset;
             m_outOfStep = line.size() % m_unit != 0;
             consume(m_end - m_begin);
+            if (line.size() < m_unit && (line.at(0) == 0 || line.at(0) == '\n' || line.at(0) == '\r'))
+                return false;
             ++m_line;
             return true;
         }
@@ -147,7 +196,7 @@ bool ImportLineReader::next(QByteArrayView &line, bool &tooLong)
                 line = {};
                 return true;
             }
-            end = findEnd(m_begin);
+            end = findLineEnd(m_begin);
         }
         ++m_line;
         tooLong = true;

@@ -4,6 +4,8 @@
 // gained a byte.
 #include "import_fixture.h"
 
+#include "admin/import_text.h"
+
 #include <QLabel>
 #include <QStringDecoder>
 
@@ -150,6 +152,74 @@ TEST_F(ImportTest, AForeignNameWhoseOnlyTellingLetterIsSReadsInItsPageOrIsAsked)
             EXPECT_EQ(read.found.encoding, pageOf(f.page));
             EXPECT_EQ(read.rows, atLines(f.lines));
             EXPECT_EQ(read.skipped, QString());
+        }
+    }
+}
+
+// UTF-16 of either byte order, without a mark, is found in its order whatever ends its lines. Read
+// in the other order, chosen by hand, its first line ends a byte out of step and the lines after
+// it read one byte on, which in UTF-16BE text read as UTF-16LE gives Latin letters ("Szűcs" stored
+// "Sźqcs", "Hrušovský" "Hrŵaovský") under "Zaimportowano rekordów", only the first line named;
+// and the half of the last line end left over was named as a line after the last ("line 21" of
+// 20). In a file of whole units a line that starts a byte out of step with the file is read in
+// the other order, and is named with the first; the half line end is none.
+TEST_F(ImportTest, Utf16IsReadInItsOrderAndNamedInTheOther)
+{
+    QStringList names;
+    for (const char *name : {"Szűcs Erzsébet", "Hrušovský", "Spółdzielnia „Łączność”", "Žižka a syn", "Kowalski",
+                             "Müller & Söhne", "Dvořák s.r.o.", "Zając", "Gödöllő", "Świętokrzyska"})
+        names << QString::fromUtf8(name) + QStringLiteral(";x");
+    for (const auto &[order, converter] : {std::pair{"UTF-16BE", QStringConverter::Utf16BE},
+                                           std::pair{"UTF-16LE", QStringConverter::Utf16LE}}) {
+        const admin::ImportEncoding other = QByteArray(order) == "UTF-16BE" ? admin::ImportEncoding::Utf16Le
+                                                                             : admin::ImportEncoding::Utf16Be;
+        for (const char *end : {"\n", "\r", "\r\n"}) {
+            SCOPED_TRACE(std::string(order) + (end[0] == '\n' ? " LF" : end[1] ? " CR LF" : " CR"));
+            const QByteArray bytes = encoded(QStringEncoder(converter), names.join(QString::fromLatin1(end)) + QString::fromLatin1(end));
+            const ReadFile read = readFile(bytes, QStringLiteral(";"));
+            EXPECT_EQ(admin::importEncodingName(read.found.encoding), QString::fromLatin1(order));
+            EXPECT_EQ(read.rows, atLines(names));
+            EXPECT_EQ(read.skipped, QString());
+            const ReadFile chosen = readAs(bytes, other);
+            EXPECT_EQ(chosen.rows, QStringList());
+            // every line named as read in the other order, and no line after the last
+            EXPECT_TRUE(chosen.skipped.startsWith(QStringLiteral("Wiersze pliku czytane w kodowaniu %1 mają znaki pisma, "
+                                                                 "którego w pliku nie ma")
+                                                      .arg(admin::importEncodingName(other))))
+                << qPrintable(chosen.skipped);
+            EXPECT_TRUE(chosen.skipped.contains(QStringLiteral("Numery wierszy: 1, 2, 3, "))) << qPrintable(chosen.skipped);
+            EXPECT_FALSE(chosen.skipped.contains(QStringLiteral("11"))) << qPrintable(chosen.skipped);
+        }
+    }
+}
+
+// A stray CR byte in a line of UTF-16LE ended the line out of step and stored the line's tail as a
+// contractor of its own (named "u"): the line is damaged whole, and is left out and named whole.
+TEST_F(ImportTest, AStrayByteInALineOfUtf16LeavesOutThatLineWhole)
+{
+    QStringList names;
+    for (int i = 1; i <= 40; ++i)
+        names << (i == 38 ? QStringLiteral("Kowalski i Syn;u") : QStringLiteral("Firma %1;x").arg(i));
+    QStringList expected = atLines(names);
+    expected.removeAt(37);
+    for (const auto &[order, converter] : {std::pair{admin::ImportEncoding::Utf16Le, QStringConverter::Utf16LE},
+                                           std::pair{admin::ImportEncoding::Utf16Be, QStringConverter::Utf16BE}}) {
+        for (const char *stray : {"\r", "\n"}) {
+            for (const bool marked : {true, false}) {
+                SCOPED_TRACE(qPrintable(admin::importEncodingName(order) + (stray[0] == '\r' ? QStringLiteral(" CR") : QStringLiteral(" LF"))
+                                        + (marked ? QStringLiteral(" marked") : QString())));
+                QByteArray bytes = encoded(QStringEncoder(converter), names.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+                if (marked)
+                    bytes.prepend(admin::text::byteOrderMark(order).toByteArray());
+                // after "Kowalski", between the two bytes of the space
+                bytes.insert(bytes.indexOf(encoded(QStringEncoder(converter), QStringLiteral(" i Syn"))) + 1, stray);
+                const ReadFile read = readFile(bytes, QStringLiteral(";"));
+                EXPECT_EQ(read.found.encoding, order);
+                EXPECT_EQ(read.rows, expected);
+                EXPECT_EQ(read.skipped, QStringLiteral("Wiersze pliku ze znakami spoza kodowania %1 zostały pominięte. "
+                                                       "Numery wierszy: 38.")
+                                            .arg(admin::importEncodingName(order)));
+            }
         }
     }
 }
