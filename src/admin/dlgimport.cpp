@@ -465,6 +465,8 @@ void dlgImport::Symulacja()
 
     m_model->clear();
     m_rows->clear();
+    // The counter tells of this simulation alone: nothing until it gives a row.
+    labLicznik->clear();
     cmdImport->setEnabled(false);
     cmdStop->setEnabled(true);
     cmdSymulacja->setEnabled(false);

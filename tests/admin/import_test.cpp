@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QStringDecoder>
 #include <QStyle>
 #include <QTableView>
@@ -1139,6 +1140,24 @@ TEST_F(ImportTest, ADosEndOfFileMarkEndsTheFile)
         EXPECT_EQ(count(), 2);
         EXPECT_EQ(dialogs.messages().last(), QStringLiteral("Dane zostały poprawnie zaimportowane."));
         dialogs.clear();
+    }
+}
+
+// After a simulation that gave no rows, the counter under the grid still showed the run before it
+// ("Import danych, rekord: 2"): each simulation shows its own count, none where it gave no row.
+TEST_F(ImportTest, TheCounterShowsTheLastSimulationAlone)
+{
+    auto w = simulated("Alfa,a\r\nBeta,b\r\n");
+    EXPECT_EQ(w->labLicznik->text(), QStringLiteral("Symulacja importu, wiersz: 2, kolumna: 1"));
+    chooseParameters(*w);
+    dialogs.queue(ui::Button::Yes);
+    w->cmdImport->click();
+    EXPECT_EQ(w->labLicznik->text(), QStringLiteral("Import danych, rekord: 2"));
+    for (const QByteArray &rowless : {QByteArray("bez separatora\r\n"), QByteArray()}) {
+        w->txtPlik->setText(writeFile(rowless));
+        w->cmdSymulacja->click();
+        EXPECT_EQ(w->grid().rowCount(), 0);
+        EXPECT_EQ(w->labLicznik->text(), QString());
     }
 }
 
