@@ -259,8 +259,8 @@ private:
     const Page &readKeptPage(int index) const;
     // Takes the rows of those ids, no longer in the list, out of the kept order.
     void dropGone(const std::vector<qint64> &ids);
-    // The statement reading the items of one row of the list by its first table's row id, the
-    // list's conditions bound before it.
+    // The statement reading the items and the first table's row id of the listed rows of some row
+    // ids, the list's conditions bound before them.
     sqlite3_stmt *rowStatement() const;
     // The items of the statement's current row into row `at` of the page.
     static void readRow(sqlite3_stmt *stmt, int items, Page &page, size_t at);

@@ -193,7 +193,7 @@ sqlite3_stmt *ListModel::rowStatement() const
     if (!m_rowRead) {
         if (!m_database.handle())
             throw db::Error(db::ErrorCode::Other, QStringLiteral("Baza danych nie jest otwarta."));
-        const QByteArray text = m_query.rowIdSql(m_items).toUtf8();
+        const QByteArray text = m_query.rowIdsSql(m_items + QStringList{m_query.from + QStringLiteral(".rowid")}).toUtf8();
         const int rc = sqlite3_prepare_v3(m_database.handle(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
                                           &m_rowRead, nullptr);
         if (rc != SQLITE_OK) {
@@ -205,9 +205,9 @@ sqlite3_stmt *ListModel::rowStatement() const
         m_rowReadRebind = true;
     }
     if (m_rowReadRebind) {
-        // The conditions' values, then a stand-in for the row id bound where a row is read.
+        // The conditions' values, then a stand-in for the row ids bound where a page is read.
         db::Params params = m_where.values;
-        params << qint64(0);
+        params << QStringLiteral("[]");
         m_database.bind(m_rowRead, params);
         m_rowReadRebind = false;
     }
@@ -220,25 +220,38 @@ const ListModel::Page &ListModel::readKeptPage(int index) const
     const int size = int(qMin<qint64>(m_pageSize, m_count - first));
     const int items = int(m_items.size());
     sqlite3_stmt *stmt = rowStatement();
-    const int idAt = int(m_where.values.size()) + 1;
     Page page = takeSparePage();
     page.cells.resize(size_t(size) * size_t(items));
     page.bytes.reserve(m_bytesHint);
     const qint64 end = qMin<qint64>(first + size, qint64(m_keptRows.size()));
-    // Each row by its id, as it stands now; one no longer listed is Null here until it goes.
-    std::vector<qint64> gone;
+    // The page's rows by their ids in one statement, as they stand now, each to its place; one no
+    // longer listed is Null here until it goes.
+    QHash<qint64, qint64> placeOf;
+    QByteArray ids = "[";
     for (qint64 row = first; row < end; ++row) {
         const qint64 id = m_keptRows[size_t(row)];
-        sqlite3_bind_int64(stmt, idAt, id);
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW)
-            readRow(stmt, items, page, size_t(row - first));
-        sqlite3_reset(stmt);
-        if (rc == SQLITE_DONE)
-            gone.push_back(id);
-        else if (rc != SQLITE_ROW)
+        placeOf.insert(id, row - first);
+        if (row > first)
+            ids += ',';
+        ids += QByteArray::number(id);
+    }
+    ids += ']';
+    {
+        const ResetOnExit reset{stmt};
+        const int idsAt = int(m_where.values.size()) + 1;
+        sqlite3_bind_text(stmt, idsAt, ids.constData(), int(ids.size()), SQLITE_TRANSIENT);
+        int rc = SQLITE_OK;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const auto at = placeOf.find(sqlite3_column_int64(stmt, items));
+            if (at == placeOf.end())
+                continue;
+            readRow(stmt, items, page, size_t(*at));
+            placeOf.erase(at);
+        }
+        if (rc != SQLITE_DONE)
             m_database.fail(rc);
     }
+    std::vector<qint64> gone(placeOf.keyBegin(), placeOf.keyEnd());
     page.rows = size;
     if (!gone.empty()) {
         // Not while a view asks for a cell: once the events come back to the model.

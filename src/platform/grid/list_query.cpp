@@ -352,13 +352,6 @@ QString ListQuery::keptRead(const QStringList &extraItems, const Condition &extr
     return sql;
 }
 
-QString ListQuery::rowIdSql(const QStringList &items) const
-{
-    const Condition w = where();
-    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + fromSql() + QStringLiteral(" WHERE ")
-           + (w.isEmpty() ? QString() : u'(' + w.sql + QStringLiteral(") AND ")) + from + QStringLiteral(".rowid = ?");
-}
-
 QString ListQuery::rowIdsSql(const QStringList &items) const
 {
     const Condition w = where();

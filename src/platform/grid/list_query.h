@@ -163,11 +163,8 @@ public:
     // walk's values bound after the conditions' (`hasAfter`; `params` holds stand-ins), the walk's
     // terms read after the order's: a kept order read in steps along an index that gives `walk`.
     QString keptWalkSql(const QList<OrderTerm> &walk, bool hasAfter, db::Params &params) const;
-    // The items of the listed row whose first table's row id is bound after the conditions'
-    // values; no row when that row is no longer listed.
-    QString rowIdSql(const QStringList &items) const;
-    // The same of the listed rows whose ids are bound, as a JSON array, after the conditions'
-    // values, in no order.
+    // The items of the listed rows whose first table's row ids are bound, as a JSON array, after
+    // the conditions' values, in no order; a row no longer listed is not among them.
     QString rowIdsSql(const QStringList &items) const;
 
     // One row of one item per column: the column's sum, or Null; over the same tables, joins

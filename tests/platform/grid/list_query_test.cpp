@@ -347,12 +347,12 @@ TEST_F(ListPaging, ASortedListKeepsItsRowsWhileAnotherDeskSaves)
         "UPDATE kvkor SET Wartosc = 990000, Termin = '2025-01-01' WHERE Indrko = 1 AND Numer = '11'",
         "DELETE FROM kvkor WHERE Indrko = 1 AND Numer = '3x'",
         "INSERT INTO kvkor (Indrko, Numer, rok, miesiac, Termin, Wartosc, Indkom) VALUES (1, '30', 2024, 1, '2023-01-01', 1, 1)",
-        "UPDATE kvkor SET Wartosc = 990001 WHERE Indrko = 1 AND Numer = '12'",
-        "UPDATE kvkor SET Wartosc = 990002 WHERE Indrko = 1 AND Numer = '12'",
         "UPDATE kvkor SET Wartosc = 990003 WHERE Indrko = 1 AND Numer = '12'"};
     test::StatementLog log(d);
     qsizetype saved = 0;
-    log.before("kvkor\\.rowid = \\d+$", [&] { other.execute(saves.at(saved++)); }, int(saves.size()));
+    // Before each read of kept rows by their ids (a page's, or a row's).
+    log.before("kvkor\\.rowid (= \\d+$|IN \\(SELECT value FROM json_each)", [&] { other.execute(saves.at(saved++)); },
+               int(saves.size()));
     const auto keptReads = [&log] { return log.matching("^SELECT kvkor\\.rowid, ", false).size(); };
     QStringList shown;
     qsizetype mostReads = 0;
@@ -361,7 +361,6 @@ TEST_F(ListPaging, ASortedListKeepsItsRowsWhileAnotherDeskSaves)
         shown << model.value(row, 0).toString();
         mostReads = std::max(mostReads, keptReads() - reads);
     }
-    EXPECT_EQ(saved, saves.size());
     EXPECT_LE(mostReads, 1);
     // Where they stood; the row deleted before its page was read shows nothing, then goes.
     ASSERT_EQ(shown.size(), before.size());
@@ -372,6 +371,7 @@ TEST_F(ListPaging, ASortedListKeepsItsRowsWhileAnotherDeskSaves)
             (void)model.value(row, 0);
         QCoreApplication::processEvents();
     }
+    EXPECT_EQ(saved, saves.size());
     QStringList stays = before;
     stays.removeAll("3x");
     QStringList rows;
