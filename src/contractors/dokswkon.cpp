@@ -6,6 +6,7 @@
 #include "lists/form_helpers.h"
 #include "platform/controls/drvclick.h"
 #include "platform/controls/drvcombo.h"
+#include "platform/controls/field_focus.h"
 #include "platform/controls/drvlist.h"
 #include "platform/db/database.h"
 #include "platform/mail/desktop_mail.h"
@@ -515,7 +516,8 @@ void dokSWKON::keyPressEvent(QKeyEvent *event)
 
 bool dokSWKON::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtNazwa && event->type() == QEvent::FocusOut && txtSkrot->text().isEmpty())
+    if (watched == txtNazwa && event->type() == QEvent::FocusOut && !controls::stillInField(*txtNazwa)
+        && txtSkrot->text().isEmpty())
         txtSkrot->setText(txtNazwa->toPlainText().left(60));
     if (watched == cmbTerDni && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Insert) {
         const QString typed = cmbTerDni->currentText();

@@ -2,6 +2,7 @@
 
 #include "lists/form_helpers.h"
 #include "platform/controls/drvdate.h"
+#include "platform/controls/field_focus.h"
 #include "platform/controls/drvlist.h"
 #include "platform/controls/drvnumber.h"
 #include "platform/richtext/frmrichbox.h"
@@ -250,6 +251,8 @@ void DictionaryWindow::connectActions()
     connect(m_keyBox, &QLineEdit::textEdited, this, [this](const QString &text) { userChanged(0, text); });
     if (m_store.description().key.upperCase) {
         connect(m_keyBox, &QLineEdit::editingFinished, this, [this] {
+            if (controls::stillInField(*m_keyBox))
+                return;
             const QString upper = m_keyBox->text().toUpper();
             if (upper != m_keyBox->text())
                 userChanged(0, upper);

@@ -54,7 +54,9 @@ bool steppedAside(const shell::WindowRegistry &windows, const QWidget *window)
     return std::any_of(aside.cbegin(), aside.cend(), [window](const shell::LoadedWindow &e) { return e.window == window; });
 }
 
-// Ends its loop when the window it watches is hidden or gone.
+// Ends its loop when the window it watches is hidden or gone. A window minimised, or unmapped
+// with its owner by the window manager (the main window minimised), gets a spontaneous hide and
+// is still open, with what the user typed in it: the loop goes on.
 class HideWatch final : public QObject {
 public:
     HideWatch(QWidget &window, QEventLoop &loop) : m_loop(loop)
@@ -64,7 +66,7 @@ public:
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Hide)
+        if (event->type() == QEvent::Hide && !event->spontaneous())
             m_loop.quit();
         return QObject::eventFilter(watched, event);
     }

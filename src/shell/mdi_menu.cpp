@@ -34,6 +34,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -239,6 +240,10 @@ mdiMenu::mdiMenu(core::Session &session, WorkingState &state, WindowRegistry &wi
 
     m_timer.setInterval(60000);
     connect(&m_timer, &QTimer::timeout, this, &mdiMenu::minuteTick);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+        if (focus != nullptr && QApplication::activeWindow() != nullptr)
+            m_lastActive = QApplication::activeWindow();
+    });
 
     resize(ui::twipsToPixels(9600), 600);
     m_choosers[0] = std::make_unique<ComboChooser>(m_registerCombos.value(QStringLiteral("SWRKO")));

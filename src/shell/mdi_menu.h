@@ -265,6 +265,9 @@ private:
 
     void trayActivated(int reason);
     void minimiseToTray();
+    // The window came back from a minimise: the pickers the minimise hid come back where they
+    // stood, and the window the user was in gets the input back.
+    void bringBackAfterMinimise();
 
     core::Session &m_session;
     WorkingState &m_state;
@@ -290,6 +293,12 @@ private:
     std::unique_ptr<QPrinter> m_printer;  // the printer and page chosen under "&Drukarkę..."
     AutoRefreshCounter m_refresh;
     QString m_helpFile;
+    // The program's window that had the input last, and across a minimise: the one that had it
+    // then and the pickers the minimise hid, with where they stood.
+    QPointer<QWidget> m_lastActive;
+    QPointer<QWidget> m_activeAtMinimise;
+    QList<std::pair<QPointer<QWidget>, QPoint>> m_hiddenByMinimise;
+    bool m_minimised = false;
     bool m_registered = false;
     bool m_closing = false;
     // What a refused closing of the windows means for the command that asked for it.

@@ -159,16 +159,45 @@ void mdiMenu::onMonthChosen() { m_state.periodChanged(); }
 void mdiMenu::windowStateChanged()
 {
     if (isMinimized()) {
+        if (!m_minimised) {
+            m_minimised = true;
+            m_activeAtMinimise = m_lastActive;
+        }
         {
             ui::BusyCursor busy;
-            FormVisibleByName(m_windows, QStringLiteral("daj"), false);
+            for (const QPointer<QWidget> &hidden : FormVisibleByName(m_windows, QStringLiteral("daj"), false))
+                m_hiddenByMinimise.append({hidden, hidden->pos()});
         }
         if (m_minimiseToTray && m_minimiseToTray())
             minimiseToTray();
         TimerSet(1);
-    } else if (isMaximized()) {
-        setMessage(QStringLiteral(" "));
+        return;
     }
+    if (m_minimised)
+        bringBackAfterMinimise();
+    if (isMaximized())
+        setMessage(QStringLiteral(" "));
+}
+
+void mdiMenu::bringBackAfterMinimise()
+{
+    m_minimised = false;
+    for (const auto &[window, stood] : std::exchange(m_hiddenByMinimise, {})) {
+        if (window.isNull() || window->isVisible())
+            continue;
+        // Minimised with the main window while it was shown: mapped minimised, it would take its
+        // owners down with it again.
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->move(stood);
+        window->show();
+    }
+    // Once the window manager gave the input to the main window, which it brings back first.
+    QTimer::singleShot(0, this, [this, window = std::exchange(m_activeAtMinimise, nullptr)] {
+        if (window.isNull() || window == this || !window->isVisible() || window->isMinimized() || isMinimized())
+            return;
+        window->raise();
+        window->activateWindow();
+    });
 }
 
 void mdiMenu::minimiseToTray()

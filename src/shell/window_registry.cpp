@@ -344,13 +344,16 @@ void BringBack(QWidget &window)
     back.constLast()->activateWindow();
 }
 
-void FormVisibleByName(const WindowRegistry &registry, const QString &text, bool visible)
+QList<QPointer<QWidget>> FormVisibleByName(const WindowRegistry &registry, const QString &text, bool visible)
 {
+    QList<QPointer<QWidget>> changed;
     for (const LoadedWindow &entry : registry.windows()) {
-        if (entry.window.isNull() || !entry.name.contains(text))
+        if (entry.window.isNull() || !entry.name.contains(text) || entry.window->isVisible() == visible)
             continue;
         entry.window->setVisible(visible);
+        changed.append(entry.window);
     }
+    return changed;
 }
 
 QWidget *openDocumentEditor(WindowRegistry &registry, const QString &name, QWidget *owner, const QString &listName,

@@ -178,8 +178,8 @@ void FormCloseDialogs(WindowRegistry &registry, const QWidget *spare = nullptr);
 // them, in front of it.
 void BringBack(QWidget &window);
 
-// Shows or hides every loaded window whose name contains the text.
-void FormVisibleByName(const WindowRegistry &registry, const QString &text, bool visible);
+// Shows or hides every loaded window whose name contains the text; returns those it showed or hid.
+QList<QPointer<QWidget>> FormVisibleByName(const WindowRegistry &registry, const QString &text, bool visible);
 
 // The document editor `name` (findOrCreate) given the document `numer` to open in `mode` for the
 // list window `listName`; the caller shows it. Null when none is registered or none was made.

@@ -1,7 +1,9 @@
 // The main window and the windows over it under a real window manager: the program on an X
 // server of its own with openbox (with_window_manager.sh starts both), looked at through a
 // connection of the test's own, as the window manager leaves the windows.
+#include "admin/dlgimport.h"
 #include "contractors/contractor_windows.h"
+#include "contractors/record_list.h"
 #include "contractors/dokswkon.h"
 #include "core/dlgbazahaslo.h"
 #include "core/dlguserhaslo.h"
@@ -12,10 +14,12 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvlist.h"
+#include "platform/controls/drvnumber.h"
 #include "platform/ui/qt_dialogs.h"
 #include "registers/correspondence/dokkvkor.h"
 #include "registers/other/dokkvupo.h"
 #include "registers/purchase/dokzadok.h"
+#include "registers/purchase/dokzazap.h"
 #include "reports/rapprint.h"
 #include "reports/rapview.h"
 #include "scheduler/calendar/kartetr.h"
@@ -145,6 +149,44 @@ public:
     // bring it back, as its task list does.
     void minimise(const QWidget &window) { send(window.winId(), atom("WM_CHANGE_STATE"), {3}); }
     void activate(const QWidget &window) { send(window.winId(), atom("_NET_ACTIVE_WINDOW"), {2, XCB_CURRENT_TIME, 0}); }
+    void activate(quint32 window) { send(window, atom("_NET_ACTIVE_WINDOW"), {2, XCB_CURRENT_TIME, 0}); }
+    // The window the window manager gives the input to.
+    quint32 focused()
+    {
+        const std::vector<quint32> active = property(m_root, atom("_NET_ACTIVE_WINDOW"));
+        return active.empty() ? 0 : active.front();
+    }
+    // A window of another program, shown on the screen: one the user goes to and comes back from.
+    quint32 otherProgram()
+    {
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 40, 40, 300, 200, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const char title[] = "Inny program";
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            sizeof title - 1, title);
+        xcb_map_window(m_connection, window);
+        xcb_flush(m_connection);
+        return window;
+    }
+    // Alt with a key as the user presses them (Alt+Tab: the window manager's switch to the
+    // window used before; Alt+F4: its close of the active window). The key and Alt are let go
+    // once the window manager took the keyboard at the press.
+    void withAlt(xcb_keysym_t key)
+    {
+        const xcb_keycode_t alt = keycode(0xffe9);  // Alt_L
+        const xcb_keycode_t pressed = keycode(key);
+        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, alt, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, pressed, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        sync();
+        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, pressed, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, alt, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_connection);
+    }
+    void altTab() { withAlt(0xff09); }
+    void altF4() { withAlt(0xffc1); }
+    // Asks the window manager to close the window, as its title bar's close button does.
+    void close(const QWidget &window) { send(window.winId(), atom("_NET_CLOSE_WINDOW"), {XCB_CURRENT_TIME, 2}); }
     // A click of the mouse's left button at a point of the screen, as the user's mouse gives it:
     // the window manager sees it first.
     void click(const QPoint &global)
@@ -157,6 +199,23 @@ public:
     }
 
 private:
+    xcb_keycode_t keycode(xcb_keysym_t symbol)
+    {
+        const xcb_setup_t *setup = xcb_get_setup(m_connection);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        auto *reply = xcb_get_keyboard_mapping_reply(
+            m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, quint8(count)), nullptr);
+        xcb_keycode_t found = 0;
+        if (reply != nullptr) {
+            const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(reply);
+            for (int i = 0; found == 0 && i < count * reply->keysyms_per_keycode; ++i) {
+                if (symbols[i] == symbol)
+                    found = xcb_keycode_t(setup->min_keycode + i / reply->keysyms_per_keycode);
+            }
+        }
+        std::free(reply);
+        return found;
+    }
     xcb_atom_t atom(const char *name)
     {
         auto *reply = xcb_intern_atom_reply(
@@ -236,6 +295,19 @@ protected:
         return letter != nullptr && waitFor([this, letter] { return shownByManager(*letter); }) ? letter : nullptr;
     }
 
+    // The print dialog of the contractors' list, opened by its keys; null when it did not show.
+    reports::rapPrint *contractorsPrint()
+    {
+        if (!pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+K")))
+            || !pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+P"))))
+            return nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *found = dynamic_cast<reports::rapPrint *>(w); found && w->isVisible())
+                return found;
+        }
+        return nullptr;
+    }
+
     // The item of "Okno" that ends with the caption, as the menu lists it when it opens.
     QAction *windowMenuItem(const QString &caption)
     {
@@ -296,7 +368,98 @@ protected:
                                              << w.frameGeometry().y() << " instead of " << frame.x() << "," << frame.y();
     }
 
+    // What the user sees of the program: its windows on the screen from the bottom of the window
+    // manager's stack to the top, the active one, the field with the focus, its text, its
+    // selection and the cursor.
+    std::string seen()
+    {
+        std::string shown = "windows:";
+        for (const quint32 id : x.stacking()) {
+            const QWidget *w = QWidget::find(WId(id));
+            if (w != nullptr && x.viewable(*w) && !x.iconic(*w))
+                shown += " [" + str(w->windowTitle()) + "]";
+        }
+        const QWidget *active = QApplication::activeWindow();
+        shown += "; active: " + (active ? str(active->windowTitle()) : std::string("none"));
+        QWidget *field = QApplication::focusWidget();
+        shown += "; field: " + (field ? str(field->objectName()) + " " + field->metaObject()->className() : std::string("none"));
+        if (auto *line = qobject_cast<QLineEdit *>(field)) {
+            shown += " \"" + str(line->text()) + "\" selected \"" + str(line->selectedText()) + "\" from "
+                + std::to_string(line->selectionStart()) + ", cursor " + std::to_string(line->cursorPosition());
+        } else if (auto *text = qobject_cast<QPlainTextEdit *>(field)) {
+            const QTextCursor cursor = text->textCursor();
+            shown += " \"" + str(text->toPlainText()) + "\" selected \"" + str(cursor.selectedText()) + "\", cursor "
+                + std::to_string(cursor.position());
+        }
+        return shown;
+    }
+
+    // How the user leaves the program and comes back to it.
+    struct Way {
+        const char *name;
+        std::function<void()> leave;
+        std::function<bool()> left;
+        std::function<void()> comeBack;
+    };
+    std::vector<Way> ways()
+    {
+        return {
+            {"the main window minimised and brought back by the window manager",
+             [this] { x.minimise(window()); }, [this] { return x.iconic(window()) && !x.viewable(window()); },
+             [this] { x.activate(window()); }},
+            {"the main window minimised by the program and brought back by the window manager",
+             [this] { window().showMinimized(); }, [this] { return x.iconic(window()) && !x.viewable(window()); },
+             [this] { x.activate(window()); }},
+            {"another program made active, then Alt+Tab",
+             [this] { x.activate(m_other); }, [this] { return x.focused() == m_other && QApplication::activeWindow() == nullptr; },
+             [this] { x.altTab(); }},
+        };
+    }
+
+    // Takes the user away from the program by `way` and back while `window` waits with what was
+    // typed in it, then checks that the program is seen as it was, and runs `finish` (which
+    // closes the window). Each step runs from the event loop, as the user's actions do; a window
+    // that goes meanwhile ends the steps, and awayAndBackDone() stays false.
+    void awayAndBack(QWidget &window, const Way &way, std::function<void()> finish)
+    {
+        m_awayDone = false;
+        const QPointer<QWidget> kept(&window);
+        const auto before = std::make_shared<std::string>();
+        const auto step = [kept](std::function<void()> action) {
+            QTimer::singleShot(0, [kept, action = std::move(action)] {
+                if (!kept.isNull())
+                    action();
+            });
+        };
+        step([this, kept, before, &way, step, finish = std::move(finish)] {
+            ASSERT_TRUE(x.settle());
+            *before = seen();
+            way.leave();
+            ASSERT_TRUE(waitFor(way.left)) << "not left: " << seen();
+            ASSERT_TRUE(x.settle());
+            step([this, kept, before, &way, step, finish] {
+                way.comeBack();
+                waitFor([this, kept] { return !kept.isNull() && shownByManager(*kept) && QApplication::activeWindow() != nullptr; });
+                ASSERT_FALSE(kept.isNull());
+                ASSERT_TRUE(x.settle());
+                step([this, kept, before, finish] {
+                    // The window manager's and the program's answers may take a moment.
+                    QElapsedTimer clock;
+                    clock.start();
+                    while (!(x.settle() && seen() == *before) && clock.elapsed() < 3000)
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                    EXPECT_EQ(seen(), *before);
+                    finish();
+                    m_awayDone = true;
+                });
+            });
+        });
+    }
+    bool awayAndBackDone() const { return m_awayDone; }
+
     X11 x;
+    quint32 m_other = 0;
+    bool m_awayDone = false;
 };
 
 // With an editor open over the main window, a list or the calendar opened from the main window
@@ -633,13 +796,7 @@ TEST_F(WindowManagerTest, AWindowStaysInFrontOfTheWindowThatOpenedIt)
          [&] {
              database().execute(QStringLiteral("INSERT INTO swkon (Indgko, nazwa, Indoso, Datazap) SELECT MIN(Indgko), "
                                                "'Hurtownia Papieru', 'AD', CURRENT_TIMESTAMP FROM swgko"));
-             ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+K"))));
-             ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+P"))));
-             reports::rapPrint *print = nullptr;
-             for (QWidget *w : QApplication::topLevelWidgets()) {
-                 if (auto *found = dynamic_cast<reports::rapPrint *>(w); found && w->isVisible())
-                     print = found;
-             }
+             reports::rapPrint *print = contractorsPrint();
              ASSERT_NE(print, nullptr) << dialogs.messages().join(u'|').toStdString();
              bool looked = false;
              whenModal<reports::rapView>([&](reports::rapView &preview) {
@@ -981,6 +1138,260 @@ TEST_F(WindowManagerTest, APickersEditorStaysInFrontThroughItsQuestions)
     editor->close();
     picker->close();
     letter->close();
+}
+
+
+// Every window that waits over the main window with what the user typed in it comes back as it
+// was when the user goes away from the program and back: the main window minimised (by the
+// window manager or by the program) and brought back, or another program made active and Alt+Tab
+// back. The same windows in the same stacking, the same one active, the same field with the
+// focus, its text and its selection; closing the window then still asks about what was typed, a
+// dictionary stores the entry, and digits typed over the settlement's selected amount replace it.
+TEST_F(WindowManagerTest, AWindowOverTheMainWindowComesBackAsItWas)
+{
+    createDocumentRegisters();
+    {
+        db::Database d;
+        d.open(path);
+        d.setCatalog(&schema::catalog());
+        const QDate today = QDate::currentDate();
+        d.execute(QStringLiteral("INSERT INTO swkon (indkon, Nazwa, Indoso, Datazap, Indgko) "
+                                 "VALUES (7, 'Hurtownia', 'AD', ?, (SELECT MIN(Indgko) FROM swgko))"),
+                  {QDateTime::currentDateTime()});
+        d.execute(QStringLiteral("INSERT INTO swdza (Inddok, Nazwa) VALUES ('FV', 'Faktura VAT')"));
+        d.execute(QStringLiteral("UPDATE swrza SET Dokumenty = 'FV;'"));
+        d.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Data, Rok, Miesiac, Datazap, Dotyczy, Inddok, Numdok, "
+                                 "Datawyst, Indoso, Wskzam, Indkon, Indwal, WartBrutto, Zaplacono) "
+                                 "SELECT MIN(Indrza), '1', ?, ?, ?, ?, 'Faktura', 'FV', 'FV 1', ?, 'AD', 0, 7, 'PLN', "
+                                 "1230000, 0 FROM swrza"),
+                  {today, today.year(), today.month(), QDateTime::currentDateTime(), today});
+    }
+    m_other = x.otherProgram();
+    startShown();
+    const auto stored = [this](const QString &sql) { return database().scalar(sql).toString().toStdString(); };
+    // Each opens its window, types into it and calls awayAndBack with what closes it; then
+    // checks what the closing kept.
+    struct Case {
+        const char *name;
+        std::function<void(const Way &)> run;
+    };
+    const auto newEntry = [this](dictionaries::DictionaryWindow &dictionary, const QString &name) {
+        ASSERT_TRUE(waitFor([&] { return shownByManager(dictionary); }));
+        dictionary.button(QStringLiteral("cmdNowy"))->click();
+        ASSERT_TRUE(x.settle());
+        QTest::keyClicks(QApplication::focusWidget(), name);
+    };
+    // Closes the window with the answer queued for its question; a window that goes on closing
+    // is gone before the next case looks for its kind.
+    const auto closeAnswering = [this](QWidget &w, ui::Button answer) {
+        dialogs.clear();
+        dialogs.queue(answer);
+        const QPointer<QWidget> closed(&w);
+        const bool deleted = w.testAttribute(Qt::WA_DeleteOnClose);
+        w.close();
+        if (deleted) {
+            EXPECT_TRUE(waitFor([&closed] { return closed.isNull(); }));
+        }
+    };
+    const QString question = QStringLiteral("Dane zostały zmienione. Zapisać zmiany?");
+    int entries = 0;
+    const Case cases[] = {
+        {"a dictionary opened by Insert in the other documents' editor",
+         [&](const Way &way) {
+             ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+I"))));
+             pressKey(window().windows().find(QStringLiteral("karKVUPO")), Qt::Key_Insert);
+             auto *editor = window().windows().findAs<registers::dokKVUPO>(QStringLiteral("dokKVUPO"));
+             ASSERT_NE(editor, nullptr);
+             ASSERT_TRUE(waitFor([this, editor] { return shownByManager(*editor); }));
+             const QString name = QStringLiteral("Sekretariat %1").arg(++entries);
+             whenModal<dictionaries::DictionaryWindow>([&](dictionaries::DictionaryWindow &dictionary) {
+                 newEntry(dictionary, name);
+                 awayAndBack(dictionary, way, [&] { closeAnswering(dictionary, ui::Button::Yes); });
+             });
+             QTest::keyClick(editor->cmbIndkom, Qt::Key_Insert);
+             EXPECT_TRUE(awayAndBackDone()) << "the dictionary went";
+             EXPECT_EQ(str(dialogs.messages().join(u'|')), str(question));
+             EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM swkom WHERE nazwa = '%1'").arg(name)), "1");
+             closeAnswering(*editor, ui::Button::No);
+         }},
+        {"a dictionary of the main menu",
+         [&](const Way &way) {
+             window().runCommand(QStringLiteral("mnuSloGrupyKon"));
+             auto *dictionary = window().windows().findAs<dictionaries::DictionaryWindow>(QStringLiteral("sloSWGKO"));
+             ASSERT_NE(dictionary, nullptr);
+             const QString name = QStringLiteral("Hurtownie %1").arg(++entries);
+             newEntry(*dictionary, name);
+             awayAndBack(*dictionary, way, [&] { closeAnswering(*dictionary, ui::Button::Yes); });
+             EXPECT_TRUE(waitFor([this] { return awayAndBackDone(); })) << "the dictionary went";
+             EXPECT_EQ(str(dialogs.messages().join(u'|')), str(question));
+             EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM swgko WHERE nazwa = '%1'").arg(name)), "1");
+         }},
+        {"the contractor picker of a letter's editor",
+         [&](const Way &way) {
+             registers::dokKVKOR *letter = newLetter();
+             ASSERT_NE(letter, nullptr);
+             letter->cmdWpiszKon->click();
+             auto *picker = window().windows().findAs<contractors::RecordListBase>(QStringLiteral("dajSWKON"));
+             ASSERT_NE(picker, nullptr);
+             ASSERT_TRUE(waitFor([&] { return shownByManager(*picker) && QApplication::activeWindow() == picker; }));
+             picker->box(0)->setFocus();
+             QTest::keyClicks(picker->box(0), QStringLiteral("Hurt"));
+             awayAndBack(*picker, way, [picker] { picker->close(); });
+             EXPECT_TRUE(waitFor([this] { return awayAndBackDone(); })) << "the picker went";
+             closeAnswering(*letter, ui::Button::No);
+         }},
+        {"a letter's editor",
+         [&](const Way &way) {
+             registers::dokKVKOR *letter = newLetter();
+             ASSERT_NE(letter, nullptr);
+             ASSERT_TRUE(activeSoon(letter));
+             // A number typed, then a date begun.
+             letter->txtNumdok->setFocus();
+             QTest::keyClicks(letter->txtNumdok, QStringLiteral("FV 12"));
+             letter->txtData->setFocus(Qt::TabFocusReason);
+             QTest::keyClicks(letter->txtData, QStringLiteral("15.0"));
+             awayAndBack(*letter, way, [&] { closeAnswering(*letter, ui::Button::No); });
+             EXPECT_TRUE(waitFor([this] { return awayAndBackDone(); })) << "the editor went";
+             EXPECT_EQ(str(dialogs.messages().join(u'|')), str(question));
+         }},
+        {"the settlement of a purchase document",
+         [&](const Way &way) {
+             ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+D"))));
+             whenModal<registers::dokZAZAP>([&](registers::dokZAZAP &settlement) {
+                 ASSERT_TRUE(waitFor([&] { return shownByManager(settlement); }));
+                 ASSERT_TRUE(activeSoon(&settlement));
+                 ASSERT_EQ(QApplication::focusWidget(), settlement.paidBox());
+                 settlement.paidBox()->selectAll();
+                 awayAndBack(settlement, way, [&settlement] {
+                     QTest::keyClicks(settlement.paidBox(), QStringLiteral("500,00"));
+                     settlement.okButton()->click();
+                 });
+             });
+             ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+R"))));
+             EXPECT_TRUE(awayAndBackDone()) << "the settlement went";
+             EXPECT_EQ(stored(QStringLiteral("SELECT Zaplacono FROM zadok WHERE Numer = '1'")), "5000000");
+         }},
+        {"the report preview of the contractors' print dialog",
+         [&](const Way &way) {
+             reports::rapPrint *print = contractorsPrint();
+             ASSERT_NE(print, nullptr);
+             whenModal<reports::rapView>([&](reports::rapView &preview) {
+                 ASSERT_TRUE(waitFor([&] { return shownByManager(preview) && preview.CRView->pageCount() > 0; }));
+                 awayAndBack(preview, way, [&preview] { preview.reject(); });
+             });
+             print->lstSzablon->setListIndex(0);
+             print->cmdPodglad->click();
+             EXPECT_TRUE(awayAndBackDone()) << "the preview went";
+             print->close();
+         }},
+        {"the import of contractors",
+         [&](const Way &way) {
+             whenModal<admin::dlgImport>([&](admin::dlgImport &import) {
+                 ASSERT_TRUE(waitFor([&] { return shownByManager(import); }));
+                 ASSERT_TRUE(activeSoon(&import));
+                 import.txtPlik->setFocus();
+                 QTest::keyClicks(import.txtPlik, QStringLiteral("kontrahenci.txt"));
+                 awayAndBack(import, way, [&import] { import.reject(); });
+             });
+             window().runCommand(QStringLiteral("mnuNarzImport"));
+             EXPECT_TRUE(awayAndBackDone()) << "the import went";
+         }},
+    };
+    for (const Way &way : ways()) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+            c.run(way);
+            // A case that failed half way leaves the main window as the next one expects it.
+            if (x.iconic(window()))
+                x.activate(window());
+            ASSERT_TRUE(waitFor([this] { return shownByManager(window()); }));
+            ASSERT_TRUE(x.settle());
+        }
+    }
+}
+
+// A dictionary opened by Insert in an editor, with a new entry typed in it, asks "Dane zostały
+// zmienione. Zapisać zmiany?" however the user closes it: "Zamknij", the title bar's close button,
+// Alt+F4. "Anuluj" keeps it open with the entry, "Tak" stores the entry. Closing the window it
+// stands over, or the main window, does nothing while it waits; Esc ("Anuluj") drops the entry
+// and keeps the window open, without a question.
+TEST_F(WindowManagerTest, ADictionaryWithATypedEntryAsksHoweverItIsClosed)
+{
+    createDocumentRegisters();
+    startShown();
+    ASSERT_TRUE(pressShortcut(window(), QKeySequence(QStringLiteral("Ctrl+I"))));
+    pressKey(window().windows().find(QStringLiteral("karKVUPO")), Qt::Key_Insert);
+    auto *editor = window().windows().findAs<registers::dokKVUPO>(QStringLiteral("dokKVUPO"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(waitFor([this, editor] { return shownByManager(*editor); }));
+    const QString question = QStringLiteral("Dane zostały zmienione. Zapisać zmiany?");
+    struct Case {
+        const char *name;
+        std::function<void(dictionaries::DictionaryWindow &)> close;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"\"Zamknij\"",
+         [this](dictionaries::DictionaryWindow &d) {
+             QPushButton *button = d.button(QStringLiteral("cmdZamknij"));
+             x.click(button->mapToGlobal(button->rect().center()));
+         },
+         true},
+        {"the title bar's close button", [this](dictionaries::DictionaryWindow &d) { x.close(d); }, true},
+        {"Alt+F4", [this](dictionaries::DictionaryWindow &) { x.altF4(); }, true},
+        {"the editor closed", [this, editor](dictionaries::DictionaryWindow &) { x.close(*editor); }, false},
+        {"the main window closed", [this](dictionaries::DictionaryWindow &) { x.close(window()); }, false},
+        {"Esc", [](dictionaries::DictionaryWindow &d) { QTest::keyClick(&d, Qt::Key_Escape); }, false},
+    };
+    int entries = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("Sekretariat %1").arg(++entries);
+        bool looked = false;
+        whenModal<dictionaries::DictionaryWindow>([&](dictionaries::DictionaryWindow &dictionary) {
+            const QPointer<QWidget> open(&dictionary);
+            const auto done = qScopeGuard([&] {
+                looked = true;
+                dialogs.clear();
+                dialogs.queue(ui::Button::No);
+                if (!open.isNull() && open->isVisible())
+                    open->close();
+            });
+            ASSERT_TRUE(waitFor([&] { return shownByManager(dictionary); }));
+            dictionary.button(QStringLiteral("cmdNowy"))->click();
+            QTest::keyClicks(QApplication::focusWidget(), name);
+            auto *typed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_NE(typed, nullptr);
+            ASSERT_TRUE(x.settle() && activeSoon(&dictionary));
+            for (const ui::Button answer : {ui::Button::Cancel, ui::Button::Yes}) {
+                if (!c.asks && answer == ui::Button::Yes)
+                    break;
+                dialogs.clear();
+                dialogs.queue(answer);
+                c.close(dictionary);
+                ASSERT_TRUE(x.settle());
+                QTest::qWait(50);
+                if (answer == ui::Button::Yes) {
+                    EXPECT_EQ(str(dialogs.messages().join(u'|')), str(question));
+                    EXPECT_TRUE(waitFor([&] { return open.isNull() || !open->isVisible(); })) << "still open";
+                    return;
+                }
+                EXPECT_EQ(str(dialogs.messages().join(u'|')), c.asks ? str(question) : "");
+                ASSERT_FALSE(open.isNull()) << "closed without a question";
+                EXPECT_TRUE(shownByManager(dictionary));
+                // Esc drops the entry: the box shows the list's entry again.
+                EXPECT_EQ(typed->text() == name, c.name != std::string("Esc")) << str(typed->text());
+            }
+            EXPECT_TRUE(shownByManager(*editor) && shownByManager(window()));
+        });
+        QTest::keyClick(editor->cmbIndkom, Qt::Key_Insert);
+        EXPECT_TRUE(waitFor([&looked] { return looked; }));
+        EXPECT_EQ(str(database().scalar(QStringLiteral("SELECT COUNT(*) FROM swkom WHERE nazwa = ?"), {name}).toString()),
+                  c.asks ? "1" : "0");
+    }
+    dialogs.clear();
+    dialogs.queue(ui::Button::No);
+    editor->close();
 }
 
 }  // namespace

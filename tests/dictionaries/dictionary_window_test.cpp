@@ -173,7 +173,9 @@ TEST_F(WindowTest, TypedKeysAndTheRateLimit)
     currencies->button(QStringLiteral("cmdNowy"))->click();
     EXPECT_TRUE(currencies->keyBox()->isEnabled());
     type(currencies->keyBox(), QStringLiteral("pln"));
-    Q_EMIT currencies->keyBox()->editingFinished();  // the box is left
+    // The box is left for another field.
+    currencies->list()->setFocus();
+    Q_EMIT currencies->keyBox()->editingFinished();
     EXPECT_EQ(currencies->keyBox()->text(), QStringLiteral("PLN"));
     EXPECT_EQ(currencies->keyBox()->maxLength(), 3);
 
@@ -191,6 +193,7 @@ TEST_F(WindowTest, TypedKeysAndTheRateLimit)
     auto *rate = static_cast<controls::DrvNumber *>(rates->control(QStringLiteral("txtWartosc")));
     type(rate, QStringLiteral("101"));
     EXPECT_EQ(rate->Value().value<Money>(), Money::fromUnits(100));
+    rates->list()->setFocus();
     Q_EMIT rate->editingFinished();
     EXPECT_EQ(rate->text(), QStringLiteral("100"));
     EXPECT_TRUE(rates->button(QStringLiteral("cmdZapisz"))->isEnabled());

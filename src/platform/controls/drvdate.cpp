@@ -1,5 +1,6 @@
 #include "platform/controls/drvdate.h"
 
+#include "platform/controls/field_focus.h"
 #include "platform/controls/value_text.h"
 #include "platform/ui/formats.h"
 
@@ -104,6 +105,8 @@ void DrvDate::onTextEdited(const QString &text)
 
 void DrvDate::settleText()
 {
+    if (stillInField(*this))
+        return;
     const QString shown = ui::formatDate(m_date);
     if (text() != shown)
         setText(shown);

@@ -14,7 +14,8 @@ namespace kv::controls {
 // A date box: the date as "dd.MM.yyyy", or empty for none. The user types the date (also
 // "d.M.yyyy" or eight digits "ddMMyyyy") or picks it from a calendar opened by the button in the
 // box, F4 or Alt+Down (unless `enabledclick` is off). A typed text that is no date is put back
-// to the last date when the box is left.
+// to the last date when the box is left (not when another window or a pop-up takes the input: the
+// user comes back to the box as it was).
 //
 // Value is a QDate, or Null (an invalid QVariant) when the box is empty. DateText "" empties it.
 //

@@ -1,5 +1,7 @@
 #include "platform/controls/drvnumber.h"
 
+#include "platform/controls/field_focus.h"
+
 #include <QRegularExpressionValidator>
 
 namespace kv::controls {
@@ -73,6 +75,8 @@ void DrvNumber::store(std::optional<Money> value, bool byUser)
 
 void DrvNumber::settleText()
 {
+    if (stillInField(*this))
+        return;
     const QString shown = NumberText();
     if (text() != shown)
         setText(shown);
@@ -82,7 +86,8 @@ void DrvNumber::focusOutEvent(QFocusEvent *event)
 {
     settleText();
     QLineEdit::focusOutEvent(event);
-    Q_EMIT focusLost();
+    if (!stillInField(*this))
+        Q_EMIT focusLost();
 }
 
 }  // namespace kv::controls

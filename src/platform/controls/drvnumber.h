@@ -15,12 +15,13 @@ namespace kv::controls {
 // quantities alike), or Null (an invalid QVariant) when the box is empty. The box shows the value
 // through `maskpicture` ("#,##0.00" by default: "1 734,50"); the user types digits, a sign, blanks
 // and "," or "." as the decimal separator. A value outside `minvalue`..`maxvalue` is brought to
-// the nearer limit; a text that is no number is put back to the last value when the box is left.
+// the nearer limit; a text that is no number is put back to the last value when the box is left
+// (not when another window or a pop-up takes the input: the user comes back to the box as it was).
 // NumberText "" empties the box.
 //
 // Signals:
 // - valueChanged: the value changed, by the user or because code set Value or NumberText.
-// - focusLost: the box lost the focus (after the text was settled).
+// - focusLost: the user left the box (after the text was settled).
 // DataChanged turns true on the user's changes; windows clear it.
 class DrvNumber : public QLineEdit {
     Q_OBJECT

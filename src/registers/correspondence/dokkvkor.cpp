@@ -5,6 +5,7 @@
 #include "lists/view_lock.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
+#include "platform/controls/field_focus.h"
 #include "platform/controls/drvlistcheck.h"
 #include "platform/controls/drvnumber.h"
 #include "platform/db/database.h"
@@ -760,7 +761,7 @@ void dokKVKOR::closeEvent(QCloseEvent *event)
 
 bool dokKVKOR::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtData && event->type() == QEvent::FocusOut)
+    if (watched == txtData && event->type() == QEvent::FocusOut && !controls::stillInField(*txtData))
         dateLeft();
     // A tab chosen by its letter takes the focus to its first field.
     if (event->type() == QEvent::Shortcut) {

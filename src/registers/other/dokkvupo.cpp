@@ -9,6 +9,7 @@
 #include "lists/view_lock.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
+#include "platform/controls/field_focus.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/mail/desktop_mail.h"
@@ -822,7 +823,7 @@ void dokKVUPO::dateLeft()
 
 bool dokKVUPO::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtData && event->type() == QEvent::FocusOut)
+    if (watched == txtData && event->type() == QEvent::FocusOut && !controls::stillInField(*txtData))
         dateLeft();
     return QWidget::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/controls/drvgrid.h"
+#include "platform/controls/field_focus.h"
 #include "platform/controls/drvnumber.h"
 #include "platform/db/database.h"
 #include "platform/ui/busy_cursor.h"
@@ -808,7 +809,7 @@ void dokZADOK::reject()
 
 bool dokZADOK::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_data && event->type() == QEvent::FocusOut)
+    if (watched == m_data && event->type() == QEvent::FocusOut && !controls::stillInField(*m_data))
         onDateLeft();
     return QDialog::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include "lists/view_lock.h"
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
+#include "platform/controls/field_focus.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/escape_key.h"
@@ -490,7 +491,7 @@ void dokKVTER::recurringClicked(bool enabled)
 
 bool dokKVTER::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtData && event->type() == QEvent::FocusOut)
+    if (watched == txtData && event->type() == QEvent::FocusOut && !controls::stillInField(*txtData))
         droppedDate();
     return QWidget::eventFilter(watched, event);
 }

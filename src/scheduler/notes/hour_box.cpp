@@ -1,5 +1,7 @@
 #include "scheduler/notes/hour_box.h"
 
+#include "platform/controls/field_focus.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QTimer>
@@ -38,8 +40,7 @@ void HourBox::set(const QString &text)
 void HourBox::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    // Another window or a pop-up taking the focus is no leaving of the box.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+    if (controls::stillInField(*this))
         return;
     if (commit())
         Q_EMIT committed();
