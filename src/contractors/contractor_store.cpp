@@ -467,6 +467,28 @@ bool runDelete(const StoreServices &services, const QString &procedure, const st
 const QString kRepresentativeName = QStringLiteral("IFNULL(nazwisko, '') || ' ' || IFNULL(Imie, '')");
 const QString kContractorName = QStringLiteral("nazwa");
 
+// A contractor or representative as a list showed it: by its number, never given again.
+lists::ShownRow shownRecord(const lists::VersionedTable &table, lists::RowKind kind, qint32 id)
+{
+    lists::ShownRow shown;
+    shown.table = &table;
+    shown.kind = kind;
+    shown.key = {id};
+    shown.number = QString::number(id);
+    return shown;
+}
+
+// A list's command on it, ending what is told with `notDone`.
+lists::ShownRowCommand recordCommand(const StoreServices &services, const QString &notDone)
+{
+    lists::ShownRowCommand command;
+    command.database = &services.database;
+    command.dialogs = &services.dialogs;
+    command.title = QStringLiteral("Komunikat");
+    command.notDone = notDone;
+    return command;
+}
+
 // A list's delete (lists/shown_row_check.h): reads the row as stored with its name, asks
 // `question` about it by that name (given in `name`), then, in one transaction where the row is
 // still as asked about, runs `remove`, which gives false where a rule keeps the row (Refused,
@@ -477,16 +499,8 @@ DeleteOutcome deleteAsAsked(const StoreServices &services, const lists::Versione
 {
     if (id <= 0)
         return DeleteOutcome::Kept;
-    lists::ShownRow shown;
-    shown.table = &table;
-    shown.kind = kind;
-    shown.key = {id};
-    shown.number = QString::number(id);
-    lists::ShownRowCommand command;
-    command.database = &services.database;
-    command.dialogs = &services.dialogs;
-    command.title = QStringLiteral("Komunikat");
-    command.notDone = QStringLiteral("Nic nie zostało usunięte.");
+    lists::ShownRow shown = shownRecord(table, kind, id);
+    lists::ShownRowCommand command = recordCommand(services, QStringLiteral("Nic nie zostało usunięte."));
     command.read = {nameColumn};
     std::optional<lists::StoredRow> asked;
     if (!runDelete(services, QStringLiteral(":UsunClick"), [&] { asked = lists::checkShownRow(command, shown); }))
@@ -515,6 +529,28 @@ DeleteOutcome deleteAsAsked(const StoreServices &services, const lists::Versione
 }
 
 }  // namespace
+
+namespace {
+
+bool recordToOpen(const StoreServices &services, const lists::VersionedTable &table, lists::RowKind kind, qint32 id)
+{
+    lists::ShownRow shown = shownRecord(table, kind, id);
+    lists::ShownRowCommand command = recordCommand(services, QStringLiteral("Nic nie zostało otwarte."));
+    command.anyVersion = true;
+    return lists::checkShownRow(command, shown).has_value();
+}
+
+}  // namespace
+
+bool contractorToOpen(const StoreServices &services, qint32 indkon)
+{
+    return recordToOpen(services, kContractorVersions, lists::RowKind::Contractor, indkon);
+}
+
+bool representativeToOpen(const StoreServices &services, qint32 indpko)
+{
+    return recordToOpen(services, kRepresentativeVersions, lists::RowKind::Representative, indpko);
+}
 
 bool deleteRepresentativeNow(const StoreServices &services, qint32 indpko, const QString &procedure)
 {

@@ -211,6 +211,12 @@ DeleteOutcome deleteRepresentative(const StoreServices &services, qint32 indpko)
 // stays, and the user is told so; another user's write lock offers "Ponów".
 DeleteOutcome deleteContractor(const StoreServices &services, qint32 indkon);
 
+// Before an editor opens on the contractor (representative) a list showed: true where it is
+// stored still (its number is never given again); else the user is told, in the list's words, that
+// it was deleted, and false. A database failure is thrown.
+bool contractorToOpen(const StoreServices &services, qint32 indkon);
+bool representativeToOpen(const StoreServices &services, qint32 indpko);
+
 // The tables other than the contractors' own that hold a contractor's id in "Indkon".
 QStringList tablesReferringToContractors(db::Database &database);
 

@@ -68,6 +68,15 @@ void ContractorListBase::presetNew(QWidget *editor)
         contractorEditor->presetGroup(groupCombo()->Value());
 }
 
+bool ContractorListBase::stillStored(qint32 id)
+{
+    try {
+        return contractorToOpen(storeServices(), id);
+    } catch (const std::exception &) {
+        return true;  // the editor reports what it cannot read
+    }
+}
+
 // ---- karSWKON ----
 
 karSWKON::karSWKON(ContractorEnvironment env, QWidget *parent) : ContractorListBase(std::move(env), contractorSpec(false), parent)

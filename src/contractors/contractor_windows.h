@@ -23,6 +23,7 @@ protected:
     QList<lists::FilterPiece> filterBar() const override;
     // A new contractor takes the group chosen in the filter bar while the editor's name is empty.
     void presetNew(QWidget *editor) override;
+    bool stillStored(qint32 id) override;
 };
 
 class karSWKON : public ContractorListBase {

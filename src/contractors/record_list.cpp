@@ -289,8 +289,14 @@ void RecordListBase::cmdPopraw_Click()
     // A list opens the editor for viewing too; the editor keeps a view-only user from saving.
     if (m_spec.picker && !m_edit->isEnabled())
         return;
-    if (currentId() <= 0)
+    const qint32 id = currentId();
+    if (id <= 0)
         return;
+    // One deleted since the list was read opens no empty form: the list shows the rows as stored.
+    if (!stillStored(id)) {
+        KarRefreshRow(QStringLiteral("popraw"), id);
+        return;
+    }
     openEditor(false);
 }
 

@@ -146,6 +146,9 @@ protected:
     virtual void presetNew(QWidget *editor) { (void)editor; }
     // Deletes the current row after asking; true when it went.
     virtual bool deleteRow(int row) { (void)row; return false; }
+    // Before the editor opens on the row of that key: true where it is stored still; else the user
+    // is told that it was deleted.
+    virtual bool stillStored(qint32 id) { (void)id; return true; }
     // Whether the row of that key may still be handed over, and the hand-over itself.
     virtual bool stillOffered(qint32 id) const { (void)id; return false; }
     virtual void handOver(shell::PickerReceiver &receiver, qint32 id) { (void)receiver, (void)id; }

@@ -57,6 +57,15 @@ QList<lists::FilterPiece> RepresentativeListBase::filterBar() const
 
 // ---- karSWPKO ----
 
+bool RepresentativeListBase::stillStored(qint32 id)
+{
+    try {
+        return representativeToOpen(storeServices(), id);
+    } catch (const std::exception &) {
+        return true;  // the editor reports what it cannot read
+    }
+}
+
 karSWPKO::karSWPKO(ContractorEnvironment env, QWidget *parent)
     : RepresentativeListBase(std::move(env), representativeSpec(false), parent)
 {

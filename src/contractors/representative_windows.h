@@ -23,6 +23,7 @@ public:
 protected:
     grid::ListQuery listDefinition() const override { return representativeListQuery(); }
     QList<lists::FilterPiece> filterBar() const override;
+    bool stillStored(qint32 id) override;
 };
 
 class karSWPKO : public RepresentativeListBase {

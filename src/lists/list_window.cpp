@@ -824,6 +824,26 @@ ShownRow ListWindow::shownRow(int row, const VersionedTable &table, qint32 regis
     return shownInRegister(table, kind, registerId, number, shownIdentity(row), version, expression);
 }
 
+bool ListWindow::shownRowToOpen(int row, const VersionedTable &table, qint32 registerId, const QString &number, RowKind kind)
+{
+    ShownRowCommand command;
+    command.database = m_env.database;
+    command.dialogs = m_env.dialogs;
+    command.title = QStringLiteral("Komunikat");
+    command.notDone = QStringLiteral("Nic nie zostało otwarte.");
+    command.anyVersion = true;
+    ShownRow shown = shownRow(row, table, registerId, number, kind);
+    try {
+        if (checkShownRow(command, shown))
+            return true;
+    } catch (const std::exception &) {
+        // A row that cannot be read here is the editor's to report.
+        return true;
+    }
+    KarRefreshRow(QStringLiteral("popraw"), m_model->rowKey(row));
+    return false;
+}
+
 QStringList ListWindow::KarSelectedTexts(int column) const
 {
     QStringList out;

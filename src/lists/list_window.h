@@ -168,6 +168,11 @@ public:
     // `table` by its register and number, with the identity and version its page read.
     ShownRow shownRow(int row, const VersionedTable &table, qint32 registerId, const QString &number,
                       RowKind kind = RowKind::Document) const;
+    // Before an editor opens on the row ("Popraw", "Duplikuj"): true where the document or note
+    // the row showed is stored under its number now, in whatever version. Where it is not (deleted,
+    // replaced, moved), the user is told what became of it, the list is read again, and false.
+    bool shownRowToOpen(int row, const VersionedTable &table, qint32 registerId, const QString &number,
+                        RowKind kind = RowKind::Document);
     int currentScreenLine() const;
     void setCurrentRow(int row);
     // Makes the row current and the only marked one, as a click on it does.

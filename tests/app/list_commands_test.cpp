@@ -1072,6 +1072,109 @@ TEST_F(TwoDesksTest, DeleteRacesAnotherDesksDeleteOrMoveAndToldTheRightReason)
     EXPECT_EQ(t.wrong, 0);
 }
 
+// Another desk deletes the document a list row shows (and stores another under its number), or
+// moves it away: "Popraw" and "Duplikuj" of that row open no editor, say what became of the
+// document the row showed and the list shows the documents as stored; "Popraw" of the row read
+// again opens the document it shows. The card list and the calendar do the same with a note.
+TEST_F(TwoDesksTest, EditorsOpenOnlyOnTheRowTheListShowed)
+{
+    addRegisters();
+    start();
+    dialogs.onUnanswered({});
+    // The editor of that name where it is shown, closed again.
+    const auto openedAndClosed = [this](const char *name) {
+        QWidget *editor = window().windows().find(QString::fromLatin1(name));
+        const bool shown = editor && editor->isVisible();
+        if (shown) {
+            if (auto *frame = qobject_cast<QMdiSubWindow *>(editor->parentWidget()))
+                frame->close();
+            else
+                editor->close();
+        }
+        return shown;
+    };
+    const char *editors[] = {"dokKVKOR", "dokZADOK", "dokKVUPO"};
+    for (int k = 0; k < 3; ++k) {
+        const DeskCase &c = kDeskCases[k];
+        SCOPED_TRACE(c.list);
+        QWidget *list = open(c.command, c.list);
+        ASSERT_NE(list, nullptr);
+        const auto [from, to] = activeAndOther(k);
+        const QString table = QString::fromLatin1(c.table), column = QString::fromLatin1(c.registerColumn);
+        for (const char *command : {"mnuRSPopraw", "mnuRSDuplikuj"}) {
+            for (const char *fate : {"deleted", "moved", "replaced"}) {
+                SCOPED_TRACE(std::string(command) + " / " + fate);
+                database().execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (?, ?)").arg(table, column), {from, to});
+                storeDocument(c, from, QStringLiteral("1"), QStringLiteral("Pierwszy"));
+                ASSERT_EQ(refreshed(list), QStringLiteral("Pierwszy"));
+                if (fate == std::string("moved")) {
+                    otherDesk().execute(QStringLiteral("UPDATE %1 SET %2 = ?, Numer = '7' WHERE %2 = ?").arg(table, column), {to, from});
+                } else {
+                    deleteDocument(c, from, QStringLiteral("1"));
+                    if (fate == std::string("replaced"))
+                        storeDocument(c, from, QStringLiteral("1"), QStringLiteral("Drugi"));
+                }
+                dialogs.clear();
+                window().runCommand(QString::fromLatin1(command));
+                EXPECT_FALSE(openedAndClosed(editors[k]));
+                const QString told = dialogs.messages().join(u'|');
+                EXPECT_TRUE(told.startsWith(u"Dokument nr 1 został")) << told.toStdString();
+                EXPECT_TRUE(told.contains(u"Nic nie zostało otwarte.")) << told.toStdString();
+                EXPECT_TRUE(errors.procedures().isEmpty()) << errors.procedures().join(u'|').toStdString();
+                errors.reports.clear();
+            }
+        }
+        // The row as read again opens.
+        EXPECT_EQ(dynamic_cast<shell::Kartoteka &>(*list).KarCurrentValue(QStringLiteral("Dotyczy")).toString(), QStringLiteral("Drugi"));
+        dialogs.clear();
+        window().runCommand(QStringLiteral("mnuRSPopraw"));
+        EXPECT_TRUE(openedAndClosed(editors[k])) << dialogs.messages().join(u'|').toStdString();
+    }
+
+    // A note replaced under its number: the card list's "Popraw" and "Duplikuj" and the calendar's.
+    const qint32 reg = state().TerRejestr.Indrte;
+    const auto replaceNote = [this, reg](const QString &tresc) {
+        otherDesk().execute(QStringLiteral("DELETE FROM kvter WHERE Indrte = ? AND Numer = '1'"), {reg});
+        otherDesk().execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Godz, Rok, Miesiac, Tresc, Indstt, Indoso) "
+                                           "VALUES (?, '1', ?, '10:00:00', ?, ?, ?, (SELECT MIN(Indstt) FROM swstt), 'XY')"),
+                            {reg, QDate::currentDate(), QDate::currentDate().year(), QDate::currentDate().month(), tresc});
+    };
+    const QString noteTold = QStringLiteral("Notatka nr 1 została usunięta (przez innego użytkownika lub w innym oknie) po "
+                                            "odczytaniu %1, a pod jej numerem zapisano inną notatkę. Nic nie zostało otwarte.");
+    auto *cards = dynamic_cast<scheduler::karKVTER *>(open("mnuKarTerkar", "karKVTER"));
+    ASSERT_NE(cards, nullptr);
+    for (const char *command : {"mnuRSPopraw", "mnuRSDuplikuj"}) {
+        SCOPED_TRACE(command);
+        pressKey(cards, Qt::Key_F5);
+        replaceNote(QString::fromLatin1(command));
+        dialogs.clear();
+        window().runCommand(QString::fromLatin1(command));
+        EXPECT_FALSE(openedAndClosed("dokKVTER"));
+        EXPECT_TRUE(dialogs.messages().join(u'|').startsWith(noteTold.arg(u"listy"))) << dialogs.messages().join(u'|').toStdString();
+        EXPECT_EQ(cards->KarCurrentText(scheduler::ColContent), QString::fromLatin1(command));
+    }
+    auto *calendar = dynamic_cast<scheduler::karTETER *>(open("mnuKarTerkal", "karTETER"));
+    ASSERT_NE(calendar, nullptr);
+    calendar->KarRefreshCalendar(false, false);
+    bool found = false;
+    for (int r = 1; r < calendar->grid().rows() && !found; ++r) {
+        for (int col = 1; col < calendar->grid().columns && !found; ++col) {
+            if (calendar->grid().at(r, col).key.numer == u"1") {
+                calendar->gridTERMI->setFocus();
+                calendar->gridTERMI->setCurrentCell(r, col);
+                found = true;
+            }
+        }
+    }
+    ASSERT_TRUE(found);
+    replaceNote(QStringLiteral("Kalendarz"));
+    dialogs.clear();
+    calendar->cmdPopraw_Click();
+    EXPECT_FALSE(openedAndClosed("dokKVTER"));
+    EXPECT_TRUE(dialogs.messages().join(u'|').startsWith(noteTold.arg(u"kalendarza"))) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_TRUE(errors.procedures().isEmpty()) << errors.procedures().join(u'|').toStdString();
+}
+
 // "Rozlicz" of the purchase list's row opens the settlement of the document the row showed: one
 // another desk deleted and whose number it gave to a new document since is told about, with no
 // window, and the list reads the new one, which "Rozlicz" then opens.

@@ -171,6 +171,27 @@ TEST_F(ContractorWindowsTest, DeleteMovesToTheNeighbourAndAsksFirst)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+// "Popraw" of a contractor another desk deleted since the list read it opens no empty form: the
+// user is told, and the list shows the contractors as stored; one still stored opens.
+TEST_F(ContractorWindowsTest, EditOpensOnlyAContractorStillStored)
+{
+    db::Database desk;
+    desk.open(dir.file("firma.kvb"));
+    auto list = makeList();
+    list->setCurrentRow(1);  // Beta
+    desk.execute("DELETE FROM swkon WHERE indkon = 2");
+    list->cmdPopraw_Click();
+    EXPECT_TRUE(editor.opened.isEmpty());
+    EXPECT_EQ(dialogs.last().text, "Kontrahent nr 2 został usunięty (przez innego użytkownika lub w innym oknie) po odczytaniu "
+                                   "listy. Nic nie zostało otwarte. Lista pokazuje teraz kontrahentów takich, jacy są "
+                                   "zapisani.");
+    EXPECT_EQ(names(*list), QStringList({"Acme", "Gamma", "Delta", "Omega"}));
+    list->setCurrentRow(0);
+    list->cmdPopraw_Click();
+    EXPECT_EQ(editor.opened, QList<qint32>{1});
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 // Another desk renames the contractor the list shows, saves it while the question waits, deletes
 // it, or holds the write lock: the question names the contractor as stored, the delete removes
 // only the contractor asked about, as asked about, the user is told what happened and the list

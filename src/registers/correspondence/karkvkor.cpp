@@ -201,8 +201,13 @@ void karKVKOR::cmdPopraw_Click()
         return;
     if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;
-    if (m_services.openEditor)
+    if (m_services.openEditor && shownToOpen())
         m_services.openEditor(shell::EditorMode::Edit, currentNumber());
+}
+
+bool karKVKOR::shownToOpen()
+{
+    return !m_services.state || shownRowToOpen(currentRow(), korEntryVersions(), m_services.state->KorRejestr.Indrko, currentNumber());
 }
 
 void karKVKOR::mnuDuplikuj_Click()
@@ -211,7 +216,7 @@ void karKVKOR::mnuDuplikuj_Click()
         return;
     if (m_services.state && !shell::SprawdzKorRejestr(*m_services.state, *environment().dialogs))
         return;
-    if (m_services.openEditor)
+    if (m_services.openEditor && shownToOpen())
         m_services.openEditor(shell::EditorMode::Duplicate, currentNumber());
 }
 

@@ -94,6 +94,9 @@ protected:
     void windowActivated(bool active) override;
 
 private:
+    // The current row's document, before an editor opens on it: stored under its number still
+    // (ListWindow::shownRowToOpen).
+    bool shownToOpen();
     void buildFilterBar();
     void load();
     QString currentNumber() const;

@@ -202,15 +202,20 @@ void karKVUPO::cmdPopraw_Click()
     // viewing.
     if (currentRow() < 0)
         return;
-    if (m_services.openEditor)
+    if (m_services.openEditor && shownToOpen())
         m_services.openEditor(shell::EditorMode::Edit, currentNumber());
+}
+
+bool karKVUPO::shownToOpen()
+{
+    return shownRowToOpen(currentRow(), upoDocumentVersions(), activeRegister(), currentNumber());
 }
 
 void karKVUPO::mnuDuplikuj_Click()
 {
     if (!cmdNowy->isEnabled() || currentRow() < 0 || refusedAsViewOnly())
         return;
-    if (m_services.openEditor)
+    if (m_services.openEditor && shownToOpen())
         m_services.openEditor(shell::EditorMode::Duplicate, currentNumber());
 }
 

@@ -306,16 +306,22 @@ void karZADOK::cmdNowy_Click()
 
 void karZADOK::cmdPopraw_Click()
 {
-    if (currentRow() < 0 || !m_services.openEditor)
+    if (currentRow() < 0 || !m_services.openEditor || !shownToOpen())
         return;
     m_services.openEditor(shell::EditorMode::Edit, currentNumber());
 }
 
 void karZADOK::mnuDuplikuj_Click()
 {
-    if (!m_buttons.cmdNowy->isEnabled() || currentRow() < 0 || !m_services.openEditor || refusedAsViewOnly())
+    if (!m_buttons.cmdNowy->isEnabled() || currentRow() < 0 || !m_services.openEditor || refusedAsViewOnly() || !shownToOpen())
         return;
     m_services.openEditor(shell::EditorMode::Duplicate, currentNumber());
+}
+
+bool karZADOK::shownToOpen()
+{
+    const qint32 reg = m_services.state ? m_services.state->ZakRejestr.Indrza : 0;
+    return shownRowToOpen(currentRow(), zakDocumentVersions(), reg, currentNumber());
 }
 
 void karZADOK::cmdUsun_Click()

@@ -114,6 +114,9 @@ protected:
     void gridDoubleClicked(int column) override;
 
 private:
+    // The current row's document, before an editor opens on it: stored under its number still
+    // (ListWindow::shownRowToOpen).
+    bool shownToOpen();
     void buildFilterBar();
     void load();
     void fillKinds();

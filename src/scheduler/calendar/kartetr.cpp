@@ -490,6 +490,22 @@ void karTETER::PoprawDok(shell::NoteEditor &e, const NoteKey &key)
     }
 }
 
+bool karTETER::shownNoteToOpen(const NoteKey &key)
+{
+    if (key.isEmpty() || !m_e.s.database)
+        return true;
+    std::optional<UserMessage> told;
+    try {
+        told = noteToOpen(*m_e.s.database, key);
+    } catch (const std::exception &) {
+        return true;  // the editor reports what it cannot show
+    }
+    if (!told)
+        return true;
+    tellResult(told, true);
+    return false;
+}
+
 void karTETER::cmdPopraw_Click()
 {
     if (m_e.s.checkRegister && !m_e.s.checkRegister())
@@ -510,6 +526,8 @@ void karTETER::cmdPopraw_Click()
     }
     // A user who may only view opens a note to look at it, and no new one.
     if (key.numer.isEmpty() && readOnly())
+        return;
+    if (!shownNoteToOpen(key))
         return;
     ui::BusyCursor busy;
     shell::NoteEditor *e = editor(!key.numer.isEmpty());
@@ -614,6 +632,8 @@ void karTETER::openOverdue()
     if (key.indrte == backgroundRegister())
         return;
     if (!m_e.doubleClickOpens || m_e.doubleClickOpens() != u"1" || (key.numer.isEmpty() && readOnly()))
+        return;
+    if (!shownNoteToOpen(key))
         return;
     ui::BusyCursor busy;
     shell::NoteEditor *e = editor(!key.numer.isEmpty());

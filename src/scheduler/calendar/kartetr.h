@@ -66,6 +66,9 @@ public:
     // ---- the window's own members ----
     void UstawWidokGrid(const QDate &data);
     void UsunDok(const QString &opcja);
+    // Before an editor opens on the note shown: true where it is stored under its number still;
+    // else the user is told what became of it and the calendar is read again.
+    bool shownNoteToOpen(const NoteKey &key);
     bool MoveNote(const NoteKey &key, const QDate &data, const QString &label, qint32 rejestr);
     ViewKind view() const { return m_view; }
     // The toolbar's commands by their tags ("rejestry", "tydzien", "dzien", "poprzedni", ...).

@@ -250,7 +250,7 @@ void karKVTER::cmdNowy_Click()
 void karKVTER::cmdPopraw_Click()
 {
     const QString numer = currentNumber();
-    if (numer.isEmpty())
+    if (numer.isEmpty() || !shownRowToOpen(currentRow(), noteVersions(), rejestr(), numer, lists::RowKind::Note))
         return;
     ui::BusyCursor busy;
     try {
@@ -267,7 +267,8 @@ void karKVTER::cmdPopraw_Click()
 void karKVTER::mnuDuplikuj_Click()
 {
     const QString numer = currentNumber();
-    if (numer.isEmpty() || refusedAsViewOnly())
+    if (numer.isEmpty() || refusedAsViewOnly()
+        || !shownRowToOpen(currentRow(), noteVersions(), rejestr(), numer, lists::RowKind::Note))
         return;
     ui::BusyCursor busy;
     try {
