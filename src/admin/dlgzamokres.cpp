@@ -164,27 +164,20 @@ bool PeriodDialog::change(bool close)
     const Period &period = close ? m_toClose : m_toReopen;
     if (!m_env.database || period.isEmpty(m_unit))
         return false;
-    for (;;) {
-        ui::BusyCursor busy;
-        try {
+    bool done = false;
+    try {
+        done = core::retryWhileLocked(*m_env.dialogs, windowTitle(), [&] {
             setPeriodClosed(*m_env.database, m_unit, cmbRejestry->Value(), period, close);
-        } catch (const std::exception &e) {
-            busy.restore();
-            // Another user held the write lock past the wait: nothing was changed.
-            if (core::lockedByAnotherUser(e) && m_env.dialogs) {
-                if (core::askRetryLocked(*m_env.dialogs, windowTitle()))
-                    continue;
-                return false;
-            }
-            if (m_env.errorShow)
-                m_env.errorShow(windowTitle() + (close ? QStringLiteral(":Zamknij") : QStringLiteral(":Otworz")));
-            return false;
-        }
-        OdczytOkresy();
-        busy.restore();
-        OdswiezRejestry();
-        return true;
+        });
+    } catch (const std::exception &) {
+        if (m_env.errorShow)
+            m_env.errorShow(windowTitle() + (close ? QStringLiteral(":Zamknij") : QStringLiteral(":Otworz")));
     }
+    // Written or not, the lists show the periods as stored (another user may have changed them).
+    OdczytOkresy();
+    if (done)
+        OdswiezRejestry();
+    return done;
 }
 
 void PeriodDialog::OdswiezRejestry()

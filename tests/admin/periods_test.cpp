@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace kv::test {
 namespace {
@@ -225,6 +226,37 @@ TEST_F(PeriodTest, AFailingUpdateLeavesEveryFlagAndBothButtons)
     EXPECT_EQ(reported, (QStringList{QStringLiteral("Zamknięcie miesiąca:Zamknij"), QStringLiteral("Zamknięcie miesiąca:Otworz")}));
     EXPECT_TRUE(changedGroups.isEmpty());
     EXPECT_EQ(database.transactionDepth(), 0);
+}
+
+// Another desk closed March since the dialog was read and holds the write lock past the wait:
+// "Anuluj" closes nothing more and the dialog shows the months as stored; "Ponów" once the other
+// save is done closes the month the dialog showed and shows them again.
+TEST_F(PeriodTest, ACloseUnderAnotherDesksLockOffersRetryAndShowsThePeriodsAsStored)
+{
+    addEntry(1, QStringLiteral("1"), QDate(2024, 2, 10));
+    addEntry(1, QStringLiteral("2"), QDate(2024, 3, 4));
+    database.setBusyTimeout(50);
+    auto window = open<admin::dlgZamMies>();
+    ASSERT_EQ(window->cmdZamknij->text(), u"&Zamknij 2.2024 ->");
+    db::Database desk;
+    desk.open(dir.file(QStringLiteral("firma.kvb")));
+    desk.execute(QStringLiteral("UPDATE kvkor SET wskzam = -1 WHERE Miesiac = 2"));
+    for (const ui::Button answer : {ui::Button::Cancel, ui::Button::Retry}) {
+        desk.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        bool held = true;
+        dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
+            if (std::exchange(held, false))
+                desk.execute(QStringLiteral("ROLLBACK"));
+        });
+        dialogs.queue(answer);
+        window->cmdZamknij->click();
+        dialogs.onShown({});
+        EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
+    }
+    // "Anuluj" showed February closed and March the one to close; "Ponów" closed it.
+    EXPECT_EQ(flags(), (QStringList{QStringLiteral("1/1:-1"), QStringLiteral("1/2:-1")}));
+    EXPECT_EQ(window->cmdOtworz->text(), u"<- &Otwórz 3.2024");
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
 }
 
 TEST_F(PeriodTest, EscClosesTheDialogAndReopensNothing)
