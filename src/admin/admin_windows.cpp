@@ -60,6 +60,7 @@ OpenDatabaseHost openDatabase(core::Session &session, shell::mdiMenu &window, sh
         host.userSymbol = entry.UserSymbol;
     }
     ui::DialogService &dialogs = session.dialogService();
+    host.dialogs = &dialogs;
     host.closeOtherWindows = [&dialogs, &windows, dialog](const QString &question, const QString &title) {
         return closeOtherWindows(dialogs, windows, dialog, question, title);
     };

@@ -1,6 +1,8 @@
 #include "admin/database_properties.h"
 
 #include "core/base_db.h"
+#include "core/error_report.h"
+#include "core/locked_retry.h"
 #include "platform/db/database.h"
 
 namespace kv::admin {
@@ -21,20 +23,46 @@ bool DostepZmiana(OpenDatabaseHost &host, bool archive)
                                                "Wszystkie otwarte okna programu zostaną zamknięte. Kontynuować?"),
                                 QStringLiteral("Zmiana trybu dostępu do bazy")))
         return false;
+    const QString title = QStringLiteral("Zmiana trybu dostępu do bazy");
+    // True once stored; another user's write lock offers "Ponów".
+    const auto store = [&host, &title](const QString &value) {
+        if (!host.dialogs)
+            return core::BaseParSave(host.database(), kBaseReadOnly, value);
+        try {
+            return core::retryWhileLocked(*host.dialogs, title,
+                                          [&] { core::storeParameter(host.database(), kBaseReadOnly, value); });
+        } catch (const std::exception &) {
+            core::ErrorShow(QStringLiteral("BaseParSave"));
+            return false;
+        }
+    };
     // Read while the database is open writable: an archive stores "1" and cannot be written.
-    const QString before = core::BaseParRead(host.database(), kBaseReadOnly, QStringLiteral("0"));
-    if (!*host.readOnly)
-        core::BaseParSave(host.database(), kBaseReadOnly, flag(archive));
+    QString before = QStringLiteral("0");
+    if (host.dialogs) {
+        const std::optional<QString> read =
+            core::BaseParReadAsking(host.database(), *host.dialogs, title, kBaseReadOnly, QStringLiteral("0"));
+        if (!read)
+            return false;
+        before = *read;
+    } else {
+        before = core::BaseParRead(host.database(), kBaseReadOnly, QStringLiteral("0"));
+    }
+    // Into the archive: stored first, while the database takes writes; nothing changes without it.
+    if (!*host.readOnly && !store(flag(archive)))
+        return false;
     *host.readOnly = !*host.readOnly;
     bool result = true;
     if (!host.connect(host.path, *host.password, *host.readOnly)) {
         *host.readOnly = !*host.readOnly;
         host.connect(host.path, *host.password, false);
         // The mode stored for everybody stays the one the database had.
-        core::BaseParSave(host.database(), kBaseReadOnly, before);
+        store(before);
         result = false;
-    } else if (!*host.readOnly) {
-        core::BaseParSave(host.database(), kBaseReadOnly, flag(archive));
+    } else if (!*host.readOnly && !store(flag(archive))) {
+        // Out of it, not stored: the database stays the archive it is for everybody.
+        *host.readOnly = true;
+        host.connect(host.path, *host.password, true);
+        result = false;
     }
     host.setUser(host.userSymbol);
     return result;

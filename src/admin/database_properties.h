@@ -7,6 +7,9 @@
 namespace kv::db {
 class Database;
 }
+namespace kv::ui {
+class DialogService;
+}
 
 namespace kv::admin {
 
@@ -37,12 +40,17 @@ struct OpenDatabaseHost {
     std::function<void()> closeAll;
     // Shows a message under a title.
     std::function<void(const QString &text, const QString &title)> message;
+    // Asks the user what to do where another user holds the write lock; none: the failure is
+    // reported.
+    ui::DialogService *dialogs = nullptr;
 };
 
 // Applies the archive choice: reopens the database read-only (an archive) or writable, storing
 // "BaseReadOnly" while the database takes writes. A reopening that fails opens it writable again
 // with "BaseReadOnly" as it was before, and gives false; false too when the user keeps the other
-// windows open. True (nothing done) when the choice is the current mode.
+// windows open. Another user's write lock offers "Ponów"; where the user gives up, the database
+// stays open in the mode stored for everybody, and the result is false. True (nothing done) when
+// the choice is the current mode.
 bool DostepZmiana(OpenDatabaseHost &host, bool archive);
 
 enum class PasswordChange {

@@ -77,6 +77,7 @@ int main(int argc, char **argv)
         host.databaseChanged = [] {};
         host.closeAll = [] {};
         host.message = [&dialogs](const QString &text, const QString &title) { static_cast<kv::ui::DialogService &>(dialogs).message(text, title); };
+        host.dialogs = &dialogs;
         return host;
     };
     QDialog *window = nullptr;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace kv::test {
 namespace {
@@ -71,6 +72,7 @@ protected:
                 }
                 try {
                     database.open(file, {pw, ro || readOnlyFile, false});
+                    database.setBusyTimeout(busyTimeout);
                     return true;
                 } catch (const db::Error &) {
                     return false;
@@ -97,6 +99,7 @@ protected:
             host.databaseChanged = [this] { events << QStringLiteral("changed"); };
             host.closeAll = [this] { events << QStringLiteral("close all"); };
             host.message = [this](const QString &text, const QString &) { events << text; };
+            host.dialogs = &dialogs;
             return host;
         };
     }
@@ -128,6 +131,7 @@ protected:
     bool closeAnswer = true;
     bool failNextOpen = false;
     bool readOnlyFile = false;  // the file takes no writes
+    int busyTimeout = 5000;     // of every opening
     std::optional<QString> typedPassword;
     QStringList asked;
     QStringList events;
@@ -197,6 +201,44 @@ TEST_F(PropertiesTest, AFailedSwitchIntoTheArchiveLeavesTheStoredModeAsItWas)
     EXPECT_TRUE(database.isOpen());
     EXPECT_FALSE(database.isReadOnly());
     EXPECT_EQ(stored(), QStringLiteral("0"));
+}
+
+// Another desk holds the write lock past the wait while the archive mode is stored: "Anuluj"
+// leaves the database open in the mode stored for everybody and the dialog open; "Ponów", once the
+// other save is done, switches it. No "Błąd programu".
+TEST_F(PropertiesTest, AnArchiveSwitchUnderAnotherDesksLockOffersRetry)
+{
+    busyTimeout = 50;
+    database.setBusyTimeout(busyTimeout);
+    core::BaseParSave(database, QStringLiteral("BaseReadOnly"), QStringLiteral("0"));
+    db::Database desk;
+    desk.open(path);
+    for (const bool archive : {true, false}) {
+        SCOPED_TRACE(archive ? "into the archive" : "out of it");
+        auto w = open();
+        w->cbTylkoOdczyt->setChecked(archive);
+        for (const ui::Button answer : {ui::Button::Cancel, ui::Button::Retry}) {
+            dialogs.clear();
+            desk.execute(QStringLiteral("BEGIN IMMEDIATE"));
+            bool held = true;
+            dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
+                if (std::exchange(held, false))
+                    desk.execute(QStringLiteral("ROLLBACK"));
+            });
+            dialogs.queue(answer);
+            w->cmbOk->click();
+            dialogs.onShown({});
+            ASSERT_EQ(dialogs.messages().size(), 1);
+            EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
+            const bool switched = answer == ui::Button::Retry;
+            EXPECT_EQ(readOnly, switched == archive);
+            EXPECT_EQ(database.isReadOnly(), switched == archive);
+            EXPECT_EQ(stored(), (switched == archive) ? QStringLiteral("1") : QStringLiteral("0"));
+            EXPECT_EQ(w->isVisible(), !switched);
+        }
+    }
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
+    EXPECT_TRUE(errors.procedures().isEmpty()) << errors.procedures().join(u',').toStdString();
 }
 
 TEST_F(PropertiesTest, APasswordIsSetRemovedAndKeptWhenTheDatabaseRefusesIt)
