@@ -1,6 +1,9 @@
 #include "admin/dlgbazadostep.h"
 
+#include "admin/program_users.h"
+#include "core/base_db.h"
 #include "core/button_row.h"
+#include "core/locked_retry.h"
 #include "lists/form_helpers.h"
 #include "platform/controls/drvparam.h"
 #include "platform/db/database.h"
@@ -65,16 +68,29 @@ dlgBazaDostep::dlgBazaDostep(AdminEnvironment env, QWidget *parent) : QDialog(pa
 
 void dlgBazaDostep::Odczyt(const QString &indprg, const QString &indoso, const QString &userRow)
 {
-    ui::BusyCursor busy;
     m_indoso = indoso;
+    m_indprg = indprg;
     const qsizetype tab = userRow.indexOf(u'\t');
     txtUser->setText(tab >= 0 ? userRow.mid(tab + 1) : userRow);
     parDostep->setRows(1);
     m_tables.clear();
+    m_person.reset();
+    m_shownTexts.clear();
     if (!m_env.database)
         return;
+    // The parameters not stored yet are stored empty, in one write, as every parameter's first
+    // read stores it.
+    const QStringList names = core::registerAccessNames(indoso, indprg);
+    QList<core::ParameterDefault> parameters;
+    for (const QString &name : names)
+        parameters.append({name, QString()});
+    const QStringList texts = core::BaseParReadAsking(*m_env.database, *m_env.dialogs, kCaption, parameters).values;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        m_shownTexts.insert(names.at(i), texts.at(i));
+    ui::BusyCursor busy;
     try {
-        m_tables = core::readRegisterAccess(*m_env.database, indoso, indprg);
+        m_person = readListedUser(*m_env.database, indoso);
+        m_tables = core::readRegisterAccess(*m_env.database, indoso, indprg, m_shownTexts);
         for (const core::TableAccess &t : m_tables) {
             for (const core::RegisterRow &r : t.registers) {
                 parDostep->RowAdd(r.title, r.id, QStringLiteral("COMBO"),
@@ -101,11 +117,47 @@ bool dlgBazaDostep::Zapisz()
         for (core::RegisterRow &r : t.registers)
             r.access = parDostep->Value(row++).toString();
     }
-    ui::BusyCursor busy;
-    try {
+    lists::ShownRowCommand command;
+    command.database = m_env.database;
+    command.dialogs = m_env.dialogs;
+    command.title = kCaption;
+    command.seenIn = lists::SeenIn::Window;
+    std::optional<QHash<QString, QString>> agreed;
+    for (;;) {
+        enum class Outcome { Written, TooLong, Gone, Saved } outcome = Outcome::Written;
+        FoundUser found;
+        QHash<QString, QString> stored;
         QString tooLong;
-        if (!core::saveRegisterAccess(*m_env.database, m_indoso, chosen, &tooLong)) {
-            busy.restore();
+        try {
+            if (!core::retryWhileLocked(*m_env.dialogs, kCaption, [&] {
+                    db::Transaction transaction(*m_env.database);
+                    // The user shown, and his access as shown.
+                    found = findListedUser(command, m_person);
+                    if (found.fate != FoundUser::Fate::AsShown) {
+                        outcome = Outcome::Gone;
+                        return;
+                    }
+                    stored = core::storedRegisterAccess(*m_env.database, m_indoso, m_indprg);
+                    if (stored != m_shownTexts && stored != agreed) {
+                        outcome = Outcome::Saved;
+                        return;
+                    }
+                    if (!core::saveRegisterAccess(*m_env.database, m_indoso, chosen, &tooLong)) {
+                        outcome = Outcome::TooLong;
+                        return;
+                    }
+                    transaction.commit();
+                    outcome = Outcome::Written;
+                }))
+                return false;
+        } catch (const std::exception &) {
+            if (m_env.errorShow)
+                m_env.errorShow(kCaption + QStringLiteral(":Zapisz"));
+            return false;
+        }
+        switch (outcome) {
+        case Outcome::Written: return true;
+        case Outcome::TooLong:
             m_env.dialogs->message(
                 QStringLiteral("Ustawienia dostępu do rejestrów rodzaju \"") + tooLong +
                     QStringLiteral("\" nie mieszczą się w parametrze bazy danych (") +
@@ -113,12 +165,27 @@ bool dlgBazaDostep::Zapisz()
                     QStringLiteral(" znaków). Ustaw \"(wg uprawnień)\" dla części rejestrów i spróbuj ponownie."),
                 kCaption, ui::Buttons::Ok, ui::Icon::Warning);
             return false;
+        case Outcome::Gone: {
+            // Nothing to set for that user any more.
+            lists::ShownRow shown;
+            shown.kind = lists::RowKind::User;
+            shown.number = m_indoso;
+            command.notDone = QStringLiteral("Nic nie zostało zmienione.");
+            m_env.dialogs->message(lists::shownRowMessage(command, shown, found.person), kCaption, ui::Buttons::Ok,
+                                   ui::Icon::Information);
+            reject();
+            return false;
         }
-        return true;
-    } catch (const std::exception &) {
-        if (m_env.errorShow)
-            m_env.errorShow(kCaption + QStringLiteral(":Zapisz"));
-        return false;
+        case Outcome::Saved: break;
+        }
+        if (m_env.dialogs->message(QStringLiteral("Dostęp użytkownika ") + m_indoso +
+                                       QStringLiteral(" do rejestrów został zapisany przez innego użytkownika (lub w innym "
+                                                      "oknie) po otwarciu go w tym oknie. Zapisać zmiany z tego okna i "
+                                                      "zastąpić zmiany tego użytkownika?"),
+                                   kCaption, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
+            != ui::Button::Yes)
+            return false;
+        agreed = stored;
     }
 }
 

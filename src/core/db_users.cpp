@@ -82,9 +82,8 @@ UserChange deleteDbUser(db::Database &database, const QString &symbol)
         return UserChange::LastAdministrator;
     database.execute(QStringLiteral("DELETE FROM dboso WHERE Indoso = ?"), {symbol});
     database.execute(QStringLiteral("DELETE FROM dbupr WHERE Indoso = ?"), {symbol});
-    QStringList names = {QStringLiteral("USERED") + symbol};
-    for (const RegisterTable &t : registerTables(QString::fromUtf16(kProgramCode)))
-        names << uprName(symbol, t.table) << wykName(symbol, t.table);
+    const QStringList names =
+        QStringList{QStringLiteral("USERED") + symbol} + registerAccessNames(symbol, QString::fromUtf16(kProgramCode));
     for (const QString &name : names)
         database.execute(QStringLiteral("DELETE FROM dbpar WHERE Indpar = ?"), {name});
     transaction.commit();
@@ -189,12 +188,38 @@ QString uprName(const QString &symbol, const QString &table) { return QStringLit
 
 QString wykName(const QString &symbol, const QString &table) { return QStringLiteral("WYK") + symbol + table; }
 
+QStringList registerAccessNames(const QString &symbol, const QString &program)
+{
+    QStringList names;
+    for (const RegisterTable &t : registerTables(program))
+        names << uprName(symbol, t.table) << wykName(symbol, t.table);
+    return names;
+}
+
+QHash<QString, QString> storedRegisterAccess(db::Database &database, const QString &symbol, const QString &program)
+{
+    QHash<QString, QString> texts;
+    for (const QString &name : registerAccessNames(symbol, program))
+        texts.insert(name, database.scalar(QStringLiteral("SELECT IFNULL(wartosc, '') FROM dbpar WHERE Indpar = ?"), {name})
+                               .toString());
+    return texts;
+}
+
 QList<TableAccess> readRegisterAccess(db::Database &database, const QString &symbol, const QString &program)
+{
+    QHash<QString, QString> texts;
+    for (const QString &name : registerAccessNames(symbol, program))
+        texts.insert(name, BaseParRead(database, name, QString()));
+    return readRegisterAccess(database, symbol, program, texts);
+}
+
+QList<TableAccess> readRegisterAccess(db::Database &database, const QString &symbol, const QString &program,
+                                      const QHash<QString, QString> &texts)
 {
     QList<TableAccess> out;
     for (const RegisterTable &t : registerTables(program)) {
-        const QString upr = BaseParRead(database, uprName(symbol, t.table), QString());
-        const QString wyk = BaseParRead(database, wykName(symbol, t.table), QString());
+        const QString upr = texts.value(uprName(symbol, t.table));
+        const QString wyk = texts.value(wykName(symbol, t.table));
         TableAccess access{t, {}};
         // Table and key names come from the fixed list above; the kind text is bound.
         db::Recordset rs = database.openRecordset(QStringLiteral("SELECT ") + t.keyField +

@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -120,6 +121,14 @@ struct TableAccess {
 // Reads the access of a user to every register of the program's tables. Reading a parameter
 // that is missing stores it empty. Raises db::Error.
 QList<TableAccess> readRegisterAccess(db::Database &database, const QString &symbol, const QString &program);
+// The same from the parameters' texts as read (registerAccessNames; a text missing counts as
+// empty). Raises db::Error.
+QList<TableAccess> readRegisterAccess(db::Database &database, const QString &symbol, const QString &program,
+                                      const QHash<QString, QString> &texts);
+// The names of the parameters that hold a user's access to the registers of the program's tables.
+QStringList registerAccessNames(const QString &symbol, const QString &program);
+// Those parameters as stored now, a missing one empty. Raises db::Error.
+QHash<QString, QString> storedRegisterAccess(db::Database &database, const QString &symbol, const QString &program);
 
 // The parameter names of a user's access to the registers of a table.
 QString uprName(const QString &symbol, const QString &table);

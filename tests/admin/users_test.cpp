@@ -524,6 +524,63 @@ TEST_F(ProgramTabTest, ALevelChosenAsksBeforeWritingOverAnotherDesksSave)
     noReports();
 }
 
+// The access of JK to the registers under another desk: its write lock offers "Ponów" ("Anuluj"
+// writes nothing and keeps the window with the choices), its save of the access since the window
+// read it is asked about, and a JK made again under the symbol is told, the window closing with
+// nothing written for the new person.
+TEST_F(ProgramTabTest, RegisterAccessActsOnTheAccessAndTheUserShown)
+{
+    database.execute(QStringLiteral("INSERT INTO swrko (Indrko, nazwa, rodzaj) VALUES (1, 'Alfa', 'P'), (11, 'Beta', 'P')"));
+    database.setBusyTimeout(50);
+    const auto opened = [this] {
+        auto w = std::make_unique<admin::dlgBazaDostep>(env);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->Odczyt(QStringLiteral("KV"), QStringLiteral("JK"), QStringLiteral("JK\tKowalski Jan"));
+        w->show();
+        w->parDostep->setValue(1, QStringLiteral("e"));
+        return w;
+    };
+    const auto stored = [this] { return par(QStringLiteral("UPRJKswrko")).toString(); };
+
+    auto w = opened();
+    for (const ui::Button answer : {ui::Button::Cancel, ui::Button::Retry}) {
+        dialogs.clear();
+        lockUntilAsked();
+        dialogs.queue(answer);
+        w->cmbOk->click();
+        dialogs.onShown({});
+        EXPECT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
+        EXPECT_EQ(stored(), answer == ui::Button::Retry ? QStringLiteral("1e,") : QString());
+        EXPECT_EQ(w->isVisible(), answer == ui::Button::Cancel);
+    }
+
+    for (const ui::Button answer : {ui::Button::No, ui::Button::Yes}) {
+        dialogs.clear();
+        desk.execute(QStringLiteral("UPDATE dbpar SET wartosc = '' WHERE Indpar = 'UPRJKswrko'"));
+        w = opened();
+        desk.execute(QStringLiteral("UPDATE dbpar SET wartosc = '11p,' WHERE Indpar = 'UPRJKswrko'"));
+        dialogs.queue(answer);
+        w->cmbOk->click();
+        EXPECT_EQ(dialogs.last().text, QStringLiteral("Dostęp użytkownika JK do rejestrów został zapisany przez innego "
+                                                      "użytkownika (lub w innym oknie) po otwarciu go w tym oknie. Zapisać "
+                                                      "zmiany z tego okna i zastąpić zmiany tego użytkownika?"));
+        EXPECT_EQ(stored(), answer == ui::Button::Yes ? QStringLiteral("1e,") : QStringLiteral("11p,"));
+        EXPECT_EQ(w->isVisible(), answer == ui::Button::No);
+    }
+
+    dialogs.clear();
+    w = opened();
+    remake();
+    w->cmbOk->click();
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Użytkownik JK został usunięty (przez innego użytkownika lub w "
+                                                             "innym oknie) po otwarciu go w tym oknie, a pod jego symbolem "
+                                                             "zapisano innego użytkownika. Nic nie zostało zmienione.")});
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(stored(), QStringLiteral("1e,"));
+    noReports();
+}
+
 TEST_F(UsersWindowTest, RegisterAccessIsWrittenOnlyByOk)
 {
     database.execute(QStringLiteral("INSERT INTO swrko (Indrko, nazwa, rodzaj) VALUES (1, 'Alfa', 'P'), (11, 'Beta', 'P')"));
