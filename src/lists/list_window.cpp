@@ -37,6 +37,15 @@ namespace kv::lists {
 
 namespace {
 
+// A row's key as the marked rows' identities are kept by.
+QString markKey(const QVariantList &key)
+{
+    QStringList parts;
+    for (const QVariant &value : key)
+        parts << value.toString();
+    return parts.join(QChar(0x1f));
+}
+
 const QString kRowsCopyTitle = QStringLiteral("kopiowanie wierszy do schowka");
 
 // The values of a row as they are copied: amounts as amounts, not in their stored scale, and
@@ -443,6 +452,7 @@ void ListWindow::KarRefresh(bool useFilter, const grid::Condition &query, const 
         const int line = currentScreenLine();
         const QVariantList currentKey = current >= 0 ? m_model->rowKey(current) : QVariantList();
         m_selection.clear();
+        m_markedIdentities.clear();
         // The current record stays current and marked, on its line of the screen; when it is
         // gone, the first row.
         const int found = m_model->setQueryFinding(q, currentKey);
@@ -623,11 +633,15 @@ void ListWindow::trackSelection(const QItemSelection &selected, const QItemSelec
 {
     if (m_marking)
         return;
-    if (m_selection.all() && !deselected.isEmpty())
+    if (m_selection.all() && !deselected.isEmpty()) {
         m_selection.clear();
+        m_markedIdentities.clear();
+    }
     for (const QModelIndex &index : deselected.indexes()) {
-        if (index.column() == 0)
+        if (index.column() == 0) {
             m_selection.remove(m_model->rowKey(index.row()));
+            m_markedIdentities.remove(markKey(m_model->rowKey(index.row())));
+        }
     }
     for (const QItemSelectionRange &range : selected) {
         // A range over the whole list marks every row without reading them.
@@ -635,8 +649,11 @@ void ListWindow::trackSelection(const QItemSelection &selected, const QItemSelec
             m_selection.selectAll();
             continue;
         }
-        for (int row = range.top(); row <= range.bottom(); ++row)
+        for (int row = range.top(); row <= range.bottom(); ++row) {
             m_selection.add(m_model->rowKey(row));
+            if (const std::optional<qint64> identity = shownIdentity(row))
+                m_markedIdentities.insert(markKey(m_model->rowKey(row)), *identity);
+        }
     }
 }
 
@@ -672,6 +689,7 @@ void ListWindow::endSelection()
 {
     const QScopedValueRollback<bool> marking(m_marking, true);
     m_selection.clear();
+    m_markedIdentities.clear();
     m_grid->clearSelection();
 }
 
@@ -822,6 +840,45 @@ ShownRow ListWindow::shownRow(int row, const VersionedTable &table, qint32 regis
     QString expression;
     const QVariant version = shownVersion(row, &expression);
     return shownInRegister(table, kind, registerId, number, shownIdentity(row), version, expression);
+}
+
+QList<shell::MarkedRow> ListWindow::KarSelectedRows(int column) const
+{
+    QList<shell::MarkedRow> out;
+    for (const QVariantList &key : m_selection.keys()) {
+        const QVariantList values = m_model->rowByKey(key);
+        if (values.isEmpty())
+            continue;
+        const auto identity = m_markedIdentities.constFind(markKey(key));
+        out << shell::MarkedRow{values.value(column).toString(),
+                                identity == m_markedIdentities.cend() ? std::nullopt : std::optional<qint64>(*identity)};
+    }
+    return out;
+}
+
+bool ListWindow::markedRowsStored(const VersionedTable &table, qint32 registerId, RowKind kind)
+{
+    ShownRowCommand command;
+    command.database = m_env.database;
+    command.dialogs = m_env.dialogs;
+    command.title = QStringLiteral("Komunikat");
+    command.notDone = QStringLiteral("Nic nie zostało wydrukowane.");
+    command.anyVersion = true;
+    for (const QVariantList &key : m_selection.keys()) {
+        const auto identity = m_markedIdentities.constFind(markKey(key));
+        if (identity == m_markedIdentities.cend() || key.isEmpty())
+            continue;
+        ShownRow shown = shownInRegister(table, kind, registerId, key.constFirst().toString(), *identity);
+        try {
+            if (checkShownRow(command, shown))
+                continue;
+        } catch (const std::exception &) {
+            return true;  // what cannot be read here, the printout reports
+        }
+        KarRefreshRow(QStringLiteral("popraw"), key);
+        return false;
+    }
+    return true;
 }
 
 bool ListWindow::shownRowToOpen(int row, const VersionedTable &table, qint32 registerId, const QString &number, RowKind kind)

@@ -19,6 +19,7 @@
 
 #include <QDate>
 #include <QFont>
+#include <QHash>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -146,6 +147,7 @@ public:
     QVariant KarCurrentValue(const QString &field) const override;
     std::optional<qint64> KarCurrentIdentity() const override { return shownIdentity(currentRow()); }
     QStringList KarSelectedTexts(int column) const override;
+    QList<shell::MarkedRow> KarSelectedRows(int column) const override;
 
     // ---- the grid ----
     QTableView *grid() const { return m_grid; }
@@ -168,6 +170,9 @@ public:
     // `table` by its register and number, with the identity and version its page read.
     ShownRow shownRow(int row, const VersionedTable &table, qint32 registerId, const QString &number,
                       RowKind kind = RowKind::Document) const;
+    // Before a printout: every marked row's document or note (`kind`) of `table` stored under its
+    // number in the register still, as the list read it (KarMarkedRowsStored).
+    bool markedRowsStored(const VersionedTable &table, qint32 registerId, RowKind kind = RowKind::Document);
     // Before an editor opens on the row ("Popraw", "Duplikuj"): true where the document or note
     // the row showed is stored under its number now, in whatever version. Where it is not (deleted,
     // replaced, moved), the user is told what became of it, the list is read again, and false.
@@ -352,6 +357,8 @@ private:
     grid::SumsRow *m_sums = nullptr;
     db::BackgroundRow m_sumsRead;  // the sums of a long list
     grid::RowSelection m_selection;
+    // The identities of the marked rows' documents as their pages read them, by the rows' keys.
+    QHash<QString, qint64> m_markedIdentities;
     bool m_marking = false;
     std::function<bool()> m_escapeCheck;
     bool m_escapePressed = false;

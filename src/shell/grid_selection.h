@@ -4,6 +4,7 @@
 // written into the SQL text, they go as bound values.
 
 #include "platform/grid/list_query.h"
+#include "shell/kartoteka.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,5 +21,11 @@ using SqlCondition = grid::Condition;
 // `column` is a field name of the program's own (letters, digits and "_", optionally with a
 // table prefix); any other name gives an empty condition, so it can never carry SQL.
 SqlCondition GridSelectedList(const QStringList &selectedKeys, const QString &column);
+
+// The same for marked rows that carry the identity of their document as the list read it: a row
+// under a marked number is taken only where its identity (`identityColumn`) is the one marked, so
+// that a document stored under that number since is not taken for it; a row marked without an
+// identity is taken by its number alone.
+SqlCondition GridSelectedShown(const QList<MarkedRow> &rows, const QString &column, const QString &identityColumn);
 
 }  // namespace kv::shell

@@ -12,6 +12,13 @@
 
 namespace kv::shell {
 
+// A marked row of a list as a printout of the marked rows takes it: the text of a column (its
+// number) and the identity of its document as the list read it.
+struct MarkedRow {
+    QString text;
+    std::optional<qint64> identity;
+};
+
 // What the main window and the working state ask of a list window or a picker. Every member
 // has a default that does nothing, so a window overrides only what it offers; a call of a
 // member the window does not offer is simply ignored.
@@ -92,6 +99,19 @@ public:
         (void)column;
         return {};
     }
+    // The text of a column in every selected row with the identity of its document as the list
+    // read it (nothing where the list read none), in the order of the grid's selection.
+    virtual QList<MarkedRow> KarSelectedRows(int column) const
+    {
+        QList<MarkedRow> rows;
+        for (const QString &text : KarSelectedTexts(column))
+            rows << MarkedRow{text, std::nullopt};
+        return rows;
+    }
+    // Before a printout of the list: true where every marked row's document is stored under its
+    // number still, as the list read it; else the user is told what became of one, the list is
+    // read again (its marks with it), and false: nothing is printed.
+    virtual bool KarMarkedRowsStored() { return true; }
     // The clipboard text of the selected rows (every row when all are selected), consuming the
     // selection; nothing when the window has no grid, and the clipboard is then left alone.
     virtual std::optional<QString> RowsCopy() { return std::nullopt; }

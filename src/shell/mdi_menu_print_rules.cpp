@@ -64,9 +64,11 @@ std::optional<ReportRequest> printRequest(const QString &caption, const Kartotek
         int i = 1;
         for (const char16_t *field : {u"Numer", u"Indkon", u"Nazkon", u"Adrkon", u"Dotyczy"})
             r.parRap[i++] = currentValue(window, QString::fromUtf16(field));
-        // The selected entries go to the report as a condition with their numbers bound.
-        const QStringList numbers = window ? window->KarSelectedTexts(1) : QStringList();
-        r.parRap[6] = QVariant::fromValue(GridSelectedList(numbers, QStringLiteral("Numer")));
+        // The selected entries go to the report as a condition with their numbers and the
+        // identities the list read bound: an entry stored under a marked number since is not
+        // printed for it.
+        const QList<MarkedRow> marked = window ? window->KarSelectedRows(1) : QList<MarkedRow>();
+        r.parRap[6] = QVariant::fromValue(GridSelectedShown(marked, QStringLiteral("Numer"), QStringLiteral("Ident")));
         return r;
     }
     if (caption == u"Dokumenty zakupu") {

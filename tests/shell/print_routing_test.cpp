@@ -156,8 +156,11 @@ TEST_F(PrintRoutingTest, PrintingTheCorrespondenceListPassesItsCodesCurrentRowAn
     EXPECT_EQ(row, (QVariantList{"12/O'Brien", 41, "Acme", "Długa 1", "Oferta"}));
     ASSERT_TRUE(r.parRap[6].has_value());
     const auto selection = r.parRap[6]->value<SqlCondition>();
-    EXPECT_EQ(selection.sql, QStringLiteral("Numer IN (SELECT value FROM json_each(?))"));
-    EXPECT_EQ(selection.values, (db::Params{QStringLiteral("[\"3\",\"5\",\"8\"]")}));
+    // The fake list read no identities: every marked row is taken by its number.
+    EXPECT_EQ(selection.sql, QStringLiteral("Numer IN (SELECT value FROM json_each(?)) AND (CAST(Ident AS TEXT) IN (SELECT "
+                                            "value FROM json_each(?)) OR Numer IN (SELECT value FROM json_each(?)))"));
+    EXPECT_EQ(selection.values, (db::Params{QStringLiteral("[\"3\",\"5\",\"8\"]"), QStringLiteral("[]"),
+                                            QStringLiteral("[\"3\",\"5\",\"8\"]")}));
     EXPECT_FALSE(r.parRap[7].has_value());
 
     // Without a selection the condition is empty; the pop-up's entry prints the same way.

@@ -205,6 +205,11 @@ void karKVKOR::cmdPopraw_Click()
         m_services.openEditor(shell::EditorMode::Edit, currentNumber());
 }
 
+bool karKVKOR::KarMarkedRowsStored()
+{
+    return !m_services.state || markedRowsStored(korEntryVersions(), m_services.state->KorRejestr.Indrko);
+}
+
 bool karKVKOR::shownToOpen()
 {
     return !m_services.state || shownRowToOpen(currentRow(), korEntryVersions(), m_services.state->KorRejestr.Indrko, currentNumber());

@@ -4,6 +4,7 @@
 #include "platform/controls/drvcombo.h"
 #include "platform/controls/drvdate.h"
 #include "platform/grid/sums_row.h"
+#include "shell/grid_selection.h"
 #include "shell/working_state.h"
 
 #include "correspondence_fixture.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -261,6 +263,46 @@ TEST_F(KarKvkorTest, DeleteTakesTheLastNumberAndTheRowBeforeBecomesCurrent)
     EXPECT_EQ(opened.at(0).first, shell::EditorMode::Edit);
     EXPECT_EQ(str(opened.at(0).second), "5");
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The marked entries as a printout of the marked rows takes them: another desk deletes marked
+// entry 5 and saves a new one under its number. The marked rows' condition takes the new entry
+// by its number alone and not by the identities the list read; before the printout the user is
+// told what became of entry 5, and the list is read again.
+TEST_F(KarKvkorTest, MarkedRowsPrintOnlyTheEntriesTheListShowed)
+{
+    open();
+    QItemSelectionModel *marks = list->grid()->selectionModel();
+    marks->clearSelection();
+    for (const QString &number : {QStringLiteral("3"), QStringLiteral("5")})
+        marks->select(list->model()->index(int(numbers().indexOf(number)), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QList<shell::MarkedRow> marked = list->KarSelectedRows(KorNumer);
+    ASSERT_EQ(marked.size(), 2);
+    EXPECT_TRUE(marked.at(0).identity && marked.at(1).identity);
+    EXPECT_TRUE(list->KarMarkedRowsStored());
+
+    db::Database otherDesk;
+    otherDesk.open(d.path());
+    otherDesk.executeScript(QStringLiteral(
+        "DELETE FROM kvkor WHERE Indrko = 1 AND Numer = '5'; INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, "
+        "Indoso, Datazap, Dotyczy) VALUES (1, '5', '2024-03-05', 2024, 3, 1, 'JK', '2024-03-15 11:40:00', 'Nowy list')"));
+    const auto printed = [this](const shell::SqlCondition &condition) {
+        return column(QStringLiteral("SELECT Numer || ':' || IFNULL(Dotyczy, '') FROM kvkor WHERE Indrko = 1 AND ") + condition.sql
+                          + QStringLiteral(" ORDER BY Numer"),
+                      condition.values);
+    };
+    QStringList byNumber;
+    for (const shell::MarkedRow &row : marked)
+        byNumber << row.text;
+    EXPECT_TRUE(printed(shell::GridSelectedList(byNumber, QStringLiteral("Numer"))).contains(u"5:Nowy list"));
+    EXPECT_EQ(printed(shell::GridSelectedShown(marked, QStringLiteral("Numer"), QStringLiteral("Ident"))).size(), 1);
+
+    dialogs.clear();
+    EXPECT_FALSE(list->KarMarkedRowsStored());
+    EXPECT_EQ(str(dialogs.last().text), "Dokument nr 5 został usunięty (przez innego użytkownika lub w innym oknie) po odczytaniu "
+                                        "listy, a pod jego numerem zapisano inny dokument. Nic nie zostało wydrukowane. Lista "
+                                        "pokazuje teraz dokumenty takie, jakie są zapisane.");
+    EXPECT_EQ(str(list->model()->value(int(numbers().indexOf(QStringLiteral("5"))), KorDotyczy).toString()), "Nowy list");
 }
 
 // Another desk replaced, moved or saved the entry the list shows (12, the last), before Delete or
