@@ -856,14 +856,20 @@ QList<shell::MarkedRow> ListWindow::KarSelectedRows(int column) const
     return out;
 }
 
-bool ListWindow::markedRowsStored(const VersionedTable &table, qint32 registerId, RowKind kind)
+ShownRowCommand ListWindow::openerCommand(const QString &notDone) const
 {
     ShownRowCommand command;
     command.database = m_env.database;
     command.dialogs = m_env.dialogs;
     command.title = QStringLiteral("Komunikat");
-    command.notDone = QStringLiteral("Nic nie zostało wydrukowane.");
+    command.notDone = notDone;
     command.anyVersion = true;
+    return command;
+}
+
+bool ListWindow::markedRowsStored(const VersionedTable &table, qint32 registerId, RowKind kind)
+{
+    const ShownRowCommand command = openerCommand(QStringLiteral("Nic nie zostało wydrukowane."));
     for (const QVariantList &key : m_selection.keys()) {
         const auto identity = m_markedIdentities.constFind(markKey(key));
         if (identity == m_markedIdentities.cend() || key.isEmpty())
@@ -883,12 +889,7 @@ bool ListWindow::markedRowsStored(const VersionedTable &table, qint32 registerId
 
 bool ListWindow::shownRowToOpen(int row, const VersionedTable &table, qint32 registerId, const QString &number, RowKind kind)
 {
-    ShownRowCommand command;
-    command.database = m_env.database;
-    command.dialogs = m_env.dialogs;
-    command.title = QStringLiteral("Komunikat");
-    command.notDone = QStringLiteral("Nic nie zostało otwarte.");
-    command.anyVersion = true;
+    const ShownRowCommand command = openerCommand(QStringLiteral("Nic nie zostało otwarte."));
     ShownRow shown = shownRow(row, table, registerId, number, kind);
     try {
         if (checkShownRow(command, shown))

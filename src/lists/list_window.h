@@ -328,6 +328,9 @@ protected:
 
 private:
     void reportError(const QString &procedure) const;
+    // The check of a row an editor or a printout takes in whatever version it is stored, ending
+    // what is told with `notDone`.
+    ShownRowCommand openerCommand(const QString &notDone) const;
     void status(const QString &text) const;
     void computeSums();
     void trackSelection(const QItemSelection &selected, const QItemSelection &deselected);
