@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace kv::admin {
 
 namespace {
@@ -31,6 +33,28 @@ QVariant textOrNull(const QString &text) { return text.isEmpty() ? QVariant() : 
 
 const QString kFirstRow = QStringLiteral(" WHERE rowid = (SELECT MIN(rowid) FROM dbfir)");
 
+lists::VersionedTable companyVersions()
+{
+    lists::VersionedTable versions;
+    versions.table = QStringLiteral("dbfir");
+    versions.key = {QStringLiteral("rowid")};
+    return versions;
+}
+
+const lists::VersionedTable kCompanyVersions = companyVersions();
+
+// The parameters as stored, a missing one with its default. Database errors are thrown.
+CompanyParameters storedCompanyParameters(db::Database &database)
+{
+    QStringList values;
+    for (const core::ParameterDefault &p : companyParameterDefaults()) {
+        const QVariant stored = database.scalar(QStringLiteral("SELECT IFNULL(wartosc, ?) FROM dbpar WHERE Indpar = ?"),
+                                                {p.defaultValue, p.name});
+        values << (stored.isValid() ? stored.toString() : p.defaultValue);
+    }
+    return companyParameters(values);
+}
+
 }  // namespace
 
 std::optional<CompanyData> readCompany(db::Database &database)
@@ -53,15 +77,59 @@ std::optional<CompanyData> readCompany(db::Database &database)
 
 CompanyParameters readCompanyParameters(db::Database &database)
 {
+    QStringList values;
+    for (const core::ParameterDefault &p : companyParameterDefaults())
+        values << core::BaseParRead(database, p.name, p.defaultValue);
+    return companyParameters(values);
+}
+
+QList<core::ParameterDefault> companyParameterDefaults()
+{
+    return {{QStringLiteral("SYGOPLATY"), QString()},
+            {QStringLiteral("KVOTRZYM"), QStringLiteral("N")},
+            {QStringLiteral("KVPRZEKAZ"), QStringLiteral("N")}};
+}
+
+CompanyParameters companyParameters(const QStringList &values)
+{
     CompanyParameters p;
-    p.SYGOPLATY = core::BaseParRead(database, QStringLiteral("SYGOPLATY"), QString());
-    p.KVOTRZYM = core::BaseParRead(database, QStringLiteral("KVOTRZYM"), QStringLiteral("N"));
-    p.KVPRZEKAZ = core::BaseParRead(database, QStringLiteral("KVPRZEKAZ"), QStringLiteral("N"));
+    p.SYGOPLATY = values.value(0);
+    p.KVOTRZYM = values.value(1, QStringLiteral("N"));
+    p.KVPRZEKAZ = values.value(2, QStringLiteral("N"));
     return p;
 }
 
+void CompanyShown::readRow(db::Database &database)
+{
+    row.command.database = &database;
+    row.command.seenIn = lists::SeenIn::Window;
+    row.read(kCompanyVersions, lists::RowKind::Entry, QStringLiteral("rowid = (SELECT MIN(rowid) FROM dbfir)"), {});
+    m_writtenRow.reset();
+}
+
+void CompanyShown::wrote(const CompanyParameters &written)
+{
+    m_writtenRow = row;
+    m_writtenRow->read(kCompanyVersions, lists::RowKind::Entry, QStringLiteral("rowid = (SELECT MIN(rowid) FROM dbfir)"), {});
+    m_writtenParameters = written;
+}
+
+void CompanyShown::committed()
+{
+    if (m_writtenRow)
+        row = *std::exchange(m_writtenRow, std::nullopt);
+    parameters = m_writtenParameters;
+    agreedParameters.reset();
+}
+
+QString companySavedQuestion()
+{
+    return QStringLiteral("Dane firmy zostały zapisane przez innego użytkownika (lub w innym oknie) po otwarciu ich w tym "
+                          "oknie. Zapisać zmiany z tego okna i zastąpić zmiany tego użytkownika?");
+}
+
 CompanySave saveCompany(db::Database &database, const CompanyData &company, const CompanyParameters &parameters,
-                        const LogoChange &logo)
+                        const LogoChange &logo, CompanyShown *shown)
 {
     CompanySave result;
     // The picture is read before anything is written.
@@ -85,6 +153,19 @@ CompanySave saveCompany(db::Database &database, const CompanyData &company, cons
                                 QStringList{QStringLiteral("Dataur"), QStringLiteral("Indusk")};
 
     db::Transaction transaction(database);
+    if (shown) {
+        // The data as shown, or as the user agreed to write over. A row stored since in a table
+        // shown empty counts as saved since, until the user agreed to write over it.
+        const bool rowHolds = shown->row.shown ? shown->row.holds()
+                                               : !database.scalar(QStringLiteral("SELECT 1 FROM dbfir LIMIT 1")).isValid()
+                                                     || shown->agreedParameters.has_value();
+        result.storedParameters = storedCompanyParameters(database);
+        if (!rowHolds
+            || (result.storedParameters != shown->parameters && result.storedParameters != shown->agreedParameters)) {
+            result.savedSince = true;
+            return result;
+        }
+    }
     if (!database.scalar(QStringLiteral("SELECT 1 FROM dbfir LIMIT 1")).isValid()) {
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
@@ -104,6 +185,8 @@ CompanySave saveCompany(db::Database &database, const CompanyData &company, cons
         database.execute(QStringLiteral("UPDATE dbfir SET Logo = NULL"));
     else if (picture)
         database.execute(QStringLiteral("UPDATE dbfir SET Logo = ?") + kFirstRow, {*picture});
+    if (shown)
+        shown->wrote(parameters);
     transaction.commit();
     return result;
 }

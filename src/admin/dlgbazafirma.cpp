@@ -1,6 +1,7 @@
 #include "admin/dlgbazafirma.h"
 
 #include "core/error_report.h"
+#include "core/locked_retry.h"
 #include "core/program_info.h"
 #include "core/rights.h"
 #include "lists/form_helpers.h"
@@ -115,8 +116,8 @@ dlgBazaFirma::dlgBazaFirma(AdminEnvironment env, QWidget *parent) : QDialog(pare
             }
         }
         OdczytFirma();
-        OdczytPar();
     }
+    OdczytPar();
     cmdZastosuj->setEnabled(false);
 }
 
@@ -339,8 +340,11 @@ void dlgBazaFirma::OdczytFirma()
 {
     std::optional<CompanyData> c;
     try {
-        if (m_env.database)
+        // The version first: a save between the two reads is asked about once too often, never missed.
+        if (m_env.database) {
+            m_shown.readRow(*m_env.database);
             c = readCompany(*m_env.database);
+        }
     } catch (const std::exception &) {
         core::ErrorSkipped(kCaption + QStringLiteral(":OdczytFirma"));
     }
@@ -373,7 +377,10 @@ void dlgBazaFirma::OdczytPar()
 {
     if (!m_env.database)
         return;
-    const CompanyParameters p = readCompanyParameters(*m_env.database);
+    // The parameters not stored yet are stored with their defaults, in one write.
+    const CompanyParameters p = companyParameters(
+        core::BaseParReadAsking(*m_env.database, *m_env.dialogs, kCaption, companyParameterDefaults()).values);
+    m_shown.parameters = p;
     txtSygnatura->setPlainText(p.SYGOPLATY);
     parParam->setRows(1);
     parParam->RowAdd(QStringLiteral("Otrzymywanie dokumentów tylko z działu pracownika"), QStringLiteral("KVOTRZYM"),
@@ -483,18 +490,34 @@ bool dlgBazaFirma::Zapisz()
             m_env.dialogs->message(core::viewOnlySaveMessage(), QString(), ui::Buttons::Ok, ui::Icon::Information);
         return false;
     }
-    ui::BusyCursor busy;
     CompanySave saved;
-    try {
-        saved = saveCompany(*m_env.database, company(), parameters(), m_logo);
-    } catch (const std::exception &) {
-        busy.restore();
-        if (m_env.errorShow)
-            m_env.errorShow(kCaption + QStringLiteral(":Zapisz"));
-        return false;
+    m_shown.row.agreed = {};
+    m_shown.agreedParameters.reset();
+    for (;;) {
+        try {
+            // Another user's write lock offers "Ponów"; giving up keeps what was typed.
+            if (!core::retryWhileLocked(*m_env.dialogs, kCaption,
+                                        [&] { saved = saveCompany(*m_env.database, company(), parameters(), m_logo, &m_shown); }))
+                return false;
+        } catch (const std::exception &) {
+            if (m_env.errorShow)
+                m_env.errorShow(kCaption + QStringLiteral(":Zapisz"));
+            return false;
+        }
+        if (!saved.savedSince)
+            break;
+        if (m_env.dialogs->message(companySavedQuestion(), kCaption, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
+            != ui::Button::Yes)
+            return false;
+        // The versions asked about are the ones written over; a row deleted since is saved anew.
+        if (m_shown.row.gone())
+            m_shown.row.shown.reset();
+        else if (m_shown.row.notAsShown)
+            m_shown.row.agreed = m_shown.row.notAsShown->version;
+        m_shown.agreedParameters = saved.storedParameters;
     }
+    m_shown.committed();
     if (saved.logoUnreadable && m_env.errorShow) {
-        busy.restore();
         // The row and the parameters are saved; the logo stayed as it was.
         try {
             throw std::runtime_error(QStringLiteral("Nie można odczytać pliku: %1").arg(m_logo.path).toStdString());

@@ -98,6 +98,9 @@ private:
     QLabel *m_nameLabel = nullptr;
     QList<QLineEdit *> m_texts;
     LogoChange m_logo;
+    // The company data as shown: a save writes nothing over another user's save since unless the
+    // user agrees.
+    CompanyShown m_shown;
 };
 
 }  // namespace kv::admin

@@ -27,6 +27,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <utility>
 
 namespace kv::test {
 namespace {
@@ -152,6 +153,75 @@ TEST_F(CompanyTest, AnEmptyTableOpensEmptyAndTheFirstOkAddsTheRowWithItsLogo)
     EXPECT_EQ(par(QStringLiteral("KVOTRZYM")).toString(), QStringLiteral("N"));
     EXPECT_EQ(par(QStringLiteral("KVPRZEKAZ")).toString(), QStringLiteral("N"));
     EXPECT_TRUE(reported.isEmpty());
+}
+
+// Another desk: its write lock held past the wait offers "Ponów" ("Anuluj" keeps what was typed
+// for another try, with nothing written and no "Błąd programu"); its save of the company's row or
+// of a parameter since the window read them is asked about: "Nie" keeps it, "Tak" writes over it,
+// and a later save asks nothing about the window's own.
+TEST_F(CompanyTest, ASaveUnderAnotherDesksLockOrOverItsSaveAsksFirst)
+{
+    admin::CompanyData company;
+    company.nazwa = QStringLiteral("Stara");
+    admin::saveCompany(database, company, {}, {});
+    database.setBusyTimeout(50);
+    db::Database desk;
+    desk.open(dir.file(QStringLiteral("firma.kvb")));
+    const auto stored = [this]() -> QString {
+        return value(QStringLiteral("SELECT nazwa FROM dbfir")).toString() + u'/' + par(QStringLiteral("KVOTRZYM")).toString();
+    };
+
+    auto w = open();
+    w->txtNazwa->setText(QStringLiteral("Nowa"));
+    for (const ui::Button answer : {ui::Button::Cancel, ui::Button::Retry}) {
+        dialogs.clear();
+        desk.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        bool held = true;
+        dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
+            if (std::exchange(held, false))
+                desk.execute(QStringLiteral("ROLLBACK"));
+        });
+        dialogs.queue(answer);
+        EXPECT_EQ(w->Zapisz(), answer == ui::Button::Retry);
+        dialogs.onShown({});
+        EXPECT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
+        EXPECT_EQ(stored(), answer == ui::Button::Retry ? QStringLiteral("Nowa/N") : QStringLiteral("Stara/N"));
+        EXPECT_EQ(w->txtNazwa->text(), QStringLiteral("Nowa"));
+    }
+
+    const struct {
+        const char *name;
+        const char *change;  // the other desk's save
+        const char *kept;    // stored after "Nie"
+    } cases[] = {
+        {"the row", "UPDATE dbfir SET nazwa = 'Jego'", "Jego/N"},
+        {"a parameter", "UPDATE dbpar SET wartosc = 'T' WHERE Indpar = 'KVOTRZYM'", "Nowa/T"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const ui::Button answer : {ui::Button::No, ui::Button::Yes}) {
+            dialogs.clear();
+            desk.execute(QStringLiteral("UPDATE dbfir SET nazwa = 'Nowa'"));
+            desk.execute(QStringLiteral("UPDATE dbpar SET wartosc = 'N' WHERE Indpar = 'KVOTRZYM'"));
+            w = open();
+            w->txtNazwa->setText(QStringLiteral("Moja"));
+            desk.execute(QString::fromUtf8(c.change));
+            dialogs.queue(answer);
+            EXPECT_EQ(w->Zapisz(), answer == ui::Button::Yes);
+            EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Dane firmy zostały zapisane przez innego użytkownika "
+                                                                     "(lub w innym oknie) po otwarciu ich w tym oknie. "
+                                                                     "Zapisać zmiany z tego okna i zastąpić zmiany tego "
+                                                                     "użytkownika?")});
+            EXPECT_EQ(stored(), answer == ui::Button::Yes ? QStringLiteral("Moja/N") : QString::fromUtf8(c.kept));
+        }
+        // Its own save is no other user's.
+        w->txtNazwa->setText(QStringLiteral("Druga"));
+        EXPECT_TRUE(w->Zapisz());
+        EXPECT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(stored(), QStringLiteral("Druga/N"));
+    }
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(u',').toStdString();
 }
 
 TEST_F(CompanyTest, LogoRemovalAndANonPicture)
