@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/db/file_reads.h"
 #include "schema/schema.h"
+#include "support/desk_lock.h"
 #include "schema/structure.h"
 #include "shell/logo_read.h"
 
@@ -175,15 +176,9 @@ TEST_F(CompanyTest, ASaveUnderAnotherDesksLockOrOverItsSaveAsksFirst)
     w->txtNazwa->setText(QStringLiteral("Nowa"));
     for (const ui::Button answer : {ui::Button::Cancel, ui::Button::Retry}) {
         dialogs.clear();
-        desk.execute(QStringLiteral("BEGIN IMMEDIATE"));
-        bool held = true;
-        dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
-            if (std::exchange(held, false))
-                desk.execute(QStringLiteral("ROLLBACK"));
-        });
+        DeskLock lock(desk, dialogs);
         dialogs.queue(answer);
         EXPECT_EQ(w->Zapisz(), answer == ui::Button::Retry);
-        dialogs.onShown({});
         EXPECT_EQ(dialogs.messages().size(), 1);
         EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
         EXPECT_EQ(stored(), answer == ui::Button::Retry ? QStringLiteral("Nowa/N") : QStringLiteral("Stara/N"));

@@ -6,6 +6,7 @@
 #include "platform/controls/drvlist.h"
 #include "platform/db/database.h"
 #include "schema/schema.h"
+#include "support/desk_lock.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -242,15 +243,9 @@ TEST_F(PeriodTest, ACloseUnderAnotherDesksLockOffersRetryAndShowsThePeriodsAsSto
     desk.open(dir.file(QStringLiteral("firma.kvb")));
     desk.execute(QStringLiteral("UPDATE kvkor SET wskzam = -1 WHERE Miesiac = 2"));
     for (const ui::Button answer : {ui::Button::Cancel, ui::Button::Retry}) {
-        desk.execute(QStringLiteral("BEGIN IMMEDIATE"));
-        bool held = true;
-        dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
-            if (std::exchange(held, false))
-                desk.execute(QStringLiteral("ROLLBACK"));
-        });
+        DeskLock lock(desk, dialogs);
         dialogs.queue(answer);
         window->cmdZamknij->click();
-        dialogs.onShown({});
         EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
     }
     // "Anuluj" showed February closed and March the one to close; "Ponów" closed it.

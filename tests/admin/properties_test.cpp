@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/settings/registry.h"
 #include "schema/schema.h"
+#include "support/desk_lock.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -219,16 +220,10 @@ TEST_F(PropertiesTest, AnArchiveSwitchUnderAnotherDesksLockOffersRetry)
         w->cbTylkoOdczyt->setChecked(archive);
         for (const ui::Button answer : {ui::Button::Cancel, ui::Button::Retry}) {
             dialogs.clear();
-            desk.execute(QStringLiteral("BEGIN IMMEDIATE"));
-            bool held = true;
-            dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
-                if (std::exchange(held, false))
-                    desk.execute(QStringLiteral("ROLLBACK"));
-            });
+            DeskLock lock(desk, dialogs);
             dialogs.queue(answer);
             w->cmbOk->click();
-            dialogs.onShown({});
-            ASSERT_EQ(dialogs.messages().size(), 1);
+                ASSERT_EQ(dialogs.messages().size(), 1);
             EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
             const bool switched = answer == ui::Button::Retry;
             EXPECT_EQ(readOnly, switched == archive);

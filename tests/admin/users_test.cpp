@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
+#include "support/desk_lock.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -342,14 +343,13 @@ protected:
         return QStringLiteral("0");
     }
     QString stored(const char *sql) { return value(QString::fromUtf8(sql)).toString(); }
-    // The other desk's write lock, held until the first question is asked.
-    void lockUntilAsked()
+    // Runs `act` under the other desk's write lock, held until the first question is asked, which
+    // `answer` answers.
+    void underLock(ui::Button answer, const std::function<void()> &act)
     {
-        desk.execute(QStringLiteral("BEGIN IMMEDIATE"));
-        dialogs.onShown([this, held = std::make_shared<bool>(true)](const ui::ScriptedDialogs::Shown &) {
-            if (std::exchange(*held, false))
-                desk.execute(QStringLiteral("ROLLBACK"));
-        });
+        const DeskLock lock(desk, dialogs);
+        dialogs.queue(answer);
+        act();
     }
     void noReports()
     {
@@ -406,22 +406,17 @@ TEST_F(ProgramTabTest, EveryCommandUnderAnotherDesksLockOffersRetryAndShowsWhatI
         if (*c.prepare)
             database.executeScript(QString::fromUtf8(c.prepare));
         auto w = open();
-        lockUntilAsked();
-        dialogs.queue(ui::Button::Cancel);
-        c.act(*w);
+        underLock(ui::Button::Cancel, [&] { c.act(*w); });
         ASSERT_FALSE(dialogs.shown().isEmpty());
         EXPECT_EQ(dialogs.shown().first().buttons, ui::Buttons::RetryCancel);
         EXPECT_TRUE(dialogs.shown().first().text.startsWith(u"Dane są zablokowane przez innego użytkownika."));
         EXPECT_EQ(c.state(*w), QString::fromUtf8(c.before));
 
         dialogs.clear();
-        lockUntilAsked();
-        dialogs.queue(ui::Button::Retry);
-        c.act(*w);
+        underLock(ui::Button::Retry, [&] { c.act(*w); });
         EXPECT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join(u'\n').toStdString();
         EXPECT_EQ(c.state(*w), QString::fromUtf8(c.after));
         noReports();
-        dialogs.onShown({});
     }
 }
 
@@ -545,10 +540,7 @@ TEST_F(ProgramTabTest, RegisterAccessActsOnTheAccessAndTheUserShown)
     auto w = opened();
     for (const ui::Button answer : {ui::Button::Cancel, ui::Button::Retry}) {
         dialogs.clear();
-        lockUntilAsked();
-        dialogs.queue(answer);
-        w->cmbOk->click();
-        dialogs.onShown({});
+        underLock(answer, [&] { w->cmbOk->click(); });
         EXPECT_EQ(dialogs.messages().size(), 1);
         EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
         EXPECT_EQ(stored(), answer == ui::Button::Retry ? QStringLiteral("1e,") : QString());

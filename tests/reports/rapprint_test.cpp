@@ -14,6 +14,7 @@
 #include "shell/kartoteka.h"
 #include "shell/pickers.h"
 #include "shell/window_registry.h"
+#include "support/desk_lock.h"
 #include "support/test_dirs.h"
 
 #include <QApplication>
@@ -28,7 +29,6 @@
 #include <sqlite3.h>
 
 #include <stdexcept>
-#include <utility>
 
 using namespace kv;
 using namespace kv::reports;
@@ -699,16 +699,12 @@ TEST_F(PrintRunTest, AFirstPrintUnderAnotherDesksLockOffersRetry)
     for (const ui::Button answer : {ui::Button::Cancel, ui::Button::Retry}) {
         SCOPED_TRACE(answer == ui::Button::Retry ? "Ponów" : "Anuluj");
         dialogs.clear();
-        desk.execute(QStringLiteral("BEGIN IMMEDIATE"));
-        bool held = true;
-        dialogs.queue(answer);
-        // The other save ends while the user is asked.
-        dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
-            if (std::exchange(held, false))
-                desk.execute(QStringLiteral("ROLLBACK"));
-        });
-        dialog->cmdPodglad->click();
-        dialogs.onShown({});
+        {
+            // The other save ends while the user is asked.
+            const kv::test::DeskLock lock(desk, dialogs);
+            dialogs.queue(answer);
+            dialog->cmdPodglad->click();
+        }
         ASSERT_FALSE(dialogs.shown().isEmpty());
         EXPECT_EQ(dialogs.shown().first().buttons, ui::Buttons::RetryCancel);
         EXPECT_TRUE(dialogs.shown().first().text.startsWith(u"Dane są zablokowane przez innego użytkownika."));

@@ -10,6 +10,7 @@
 #include "registers/purchase/dlgparrejzak.h"
 #include "scheduler/notes/dlgparrejter.h"
 #include "schema/schema.h"
+#include "support/desk_lock.h"
 #include "schema/structure.h"
 #include "support/test_dirs.h"
 
@@ -139,16 +140,10 @@ TEST_F(RegisterParamsTest, ASaveUnderAnotherDesksLockOffersRetry)
         Opened w = k.open();
         w.name->setText(QStringLiteral("Nowa nazwa"));
         for (const ui::Button answer : {ui::Button::Cancel, ui::Button::Retry}) {
-            desk.execute(QStringLiteral("BEGIN IMMEDIATE"));
-            bool held = true;
-            dialogs.onShown([&](const ui::ScriptedDialogs::Shown &) {
-                if (std::exchange(held, false))
-                    desk.execute(QStringLiteral("ROLLBACK"));
-            });
+            kv::test::DeskLock lock(desk, dialogs);
             dialogs.queue(answer);
             EXPECT_EQ(w.save(), answer == ui::Button::Retry);
-            dialogs.onShown({});
-            ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join(QStringLiteral("\n")).toStdString();
+                ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join(QStringLiteral("\n")).toStdString();
             EXPECT_EQ(dialogs.last().buttons, ui::Buttons::RetryCancel);
             EXPECT_EQ(stored(k, "nazwa"), answer == ui::Button::Retry ? QStringLiteral("Nowa nazwa") : QStringLiteral("Pierwszy"));
             EXPECT_EQ(w.name->text(), QStringLiteral("Nowa nazwa"));
