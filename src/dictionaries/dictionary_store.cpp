@@ -47,6 +47,10 @@ DictionaryStore::DictionaryStore(DictionaryDescription description, DictionarySe
 {
     m_versions.table = m_description.table;
     m_versions.key = {QStringLiteral("rowid")};
+    m_row.command.database = &m_services.database;
+    m_row.command.dialogs = &m_services.dialogs;
+    m_row.command.title = m_description.caption;
+    m_row.command.seenIn = lists::SeenIn::Window;
     clearValues();
 }
 
@@ -159,8 +163,7 @@ void DictionaryStore::Odczyt()
                                   ? QString()
                                   : QStringLiteral(" WHERE ") + keyWhere(listValue(), params);
         // The version first: a save between the two reads is asked about once too often, never missed.
-        m_shown = lists::readRowToShow(m_services.database, m_versions, lists::RowKind::Entry,
-                                       where.isEmpty() ? QStringLiteral("1 = 1") : where.mid(7), params);
+        m_row.read(m_versions, lists::RowKind::Entry, where.isEmpty() ? QStringLiteral("1 = 1") : where.mid(7), params);
         db::Recordset rs = m_services.database.openRecordset(
             QStringLiteral("SELECT * FROM ") + d.table + where + (where.isEmpty() ? QStringLiteral(" LIMIT 1") : QString()),
             params);
@@ -290,11 +293,8 @@ bool DictionaryStore::Zapisz()
             m_values[i + 1] = m_values.at(i + 1).toString().toUpper();
     }
     QVariant savedKey;
-    // The stored version the user agreed to write over, once asked.
-    lists::RowVersion agreed;
     for (;;) {
-        // What the transaction found instead of the entry shown: nothing written.
-        std::optional<lists::StoredRow> notAsShown;
+        // What the transaction found instead of the entry shown (m_row.notAsShown): nothing written.
         try {
             const QVariant key = compound() ? d.joinKey(fieldValues()) : keyToSave();
             db::Params params;
@@ -311,8 +311,8 @@ bool DictionaryStore::Zapisz()
                 if (d.keyKind != KeyKind::Counter && !compound())
                     rs.setValue(d.key.field, lists::TextToRst(key));
             } else {
-                if (rs.eof() && m_shown) {
-                    notAsShown = lists::StoredRow{{lists::RowFate::Kind::Deleted}, {}, {}, {}};
+                if (rs.eof() && m_row.shown) {
+                    m_row.notAsShown = lists::StoredRow{{lists::RowFate::Kind::Deleted}, {}, {}, {}};
                     throw NotAsShown();
                 }
                 if (rs.eof())
@@ -330,21 +330,15 @@ bool DictionaryStore::Zapisz()
             db::Transaction transaction(database);
             // The entry shown, as it was shown: not another entry saved under its key since it was
             // deleted, nor a change saved since by another user that the user was not asked about.
-            if (!m_newEntry && m_shown) {
-                const lists::StoredRow stored = readShown();
-                if (stored.fate.kind != lists::RowFate::Kind::AsSeen
-                    && (stored.fate.kind != lists::RowFate::Kind::Saved || stored.version.fingerprint != agreed.fingerprint)) {
-                    notAsShown = stored;
-                    throw NotAsShown();
-                }
-            }
+            if (!m_newEntry && !m_row.holds())
+                throw NotAsShown();
             rs.update();
             // The entry as this save left it is the one shown now.
-            if (!m_newEntry && m_shown) {
-                m_shown->seen = {};
-                m_shown->seen = readShown().version;
-            }
+            if (!m_newEntry)
+                m_row.wrote();
             transaction.commit();
+            if (!m_newEntry)
+                m_row.committed();
             savedKey = m_newEntry && !compound() ? rs.value(d.key.field) : key;
         } catch (const NotAsShown &) {
             // Told once the transaction is over.
@@ -370,21 +364,21 @@ bool DictionaryStore::Zapisz()
             core::ErrorShow(procedure("Zapisz"));
             return false;
         }
-        if (!notAsShown)
+        if (!m_row.notAsShown)
             break;
         busy.restore();
-        if (notAsShown->fate.kind != lists::RowFate::Kind::Saved) {
-            m_services.dialogs.message(notAsShownMessage(*notAsShown, QStringLiteral("Nic nie zostało zmienione.")),
-                                       m_description.caption, ui::Buttons::Ok, ui::Icon::Information);
+        nameShown();
+        if (m_row.notAsShown->fate.kind != lists::RowFate::Kind::Saved) {
+            m_services.dialogs.message(m_row.message(QStringLiteral("Nic nie zostało zmienione.")), m_description.caption,
+                                       ui::Buttons::Ok, ui::Icon::Information);
             showAsStored();
             return false;
         }
-        if (m_services.dialogs.message(notAsShownMessage(*notAsShown, QStringLiteral("Zapisać zmiany z tego okna i zastąpić zmiany tego "
-                                                                               "użytkownika?")),
+        if (m_services.dialogs.message(m_row.message(QStringLiteral("Zapisać zmiany z tego okna i zastąpić zmiany tego użytkownika?")),
                                        m_description.caption, ui::Buttons::YesNo, ui::Icon::Question, ui::Button::No)
             != ui::Button::Yes)
             return false;
-        agreed = notAsShown->version;
+        m_row.agreed = m_row.notAsShown->version;
     }
     m_saveEnabled = false;
     const bool wasNew = m_newEntry;
@@ -424,15 +418,13 @@ void DictionaryStore::Usun()
     const QVariant key = shownOnly ? d.joinKey(fieldValues()) : listValue();
     for (;;) {
         std::optional<QString> refusal;
-        std::optional<lists::StoredRow> notAsShown;
+        bool notAsShown = false;
         try {
             db::Transaction transaction(m_services.database);
-            // The entry shown, as it was shown, and the rules read from it as it is stored.
-            if (m_shown) {
-                const lists::StoredRow stored = readShown();
-                if (stored.fate.kind != lists::RowFate::Kind::AsSeen)
-                    notAsShown = stored;
-            }
+            // The entry shown, as it was shown (a save the user agreed to write over is no leave to
+            // delete it), and the rules read from it as it is stored.
+            m_row.agreed = {};
+            notAsShown = !m_row.holds();
             if (!notAsShown && d.deleteGuard)
                 refusal = d.deleteGuard(m_services.database, key);
             if (!notAsShown && !refusal) {
@@ -459,11 +451,11 @@ void DictionaryStore::Usun()
             return;
         }
         if (notAsShown) {
-            m_services.dialogs.message(
-                notAsShownMessage(*notAsShown, notAsShown->fate.kind == lists::RowFate::Kind::Saved
-                                                   ? QStringLiteral("Nic nie zostało zmienione: sprawdź go i spróbuj ponownie.")
-                                                   : QStringLiteral("Nic nie zostało zmienione.")),
-                m_description.caption, ui::Buttons::Ok, ui::Icon::Information);
+            nameShown();
+            m_services.dialogs.message(m_row.message(m_row.gone() ? QStringLiteral("Nic nie zostało zmienione.")
+                                                                  : QStringLiteral("Nic nie zostało zmienione: sprawdź go i "
+                                                                                   "spróbuj ponownie.")),
+                                       m_description.caption, ui::Buttons::Ok, ui::Icon::Information);
             showAsStored();
             return;
         }
@@ -481,29 +473,10 @@ void DictionaryStore::Usun()
     Odczyt();
 }
 
-QString DictionaryStore::shownKey() const
+void DictionaryStore::nameShown()
 {
-    return compound() ? m_description.joinKey(fieldValues()).toString() : m_values.at(0).toString();
-}
-
-lists::ShownRowCommand DictionaryStore::shownCommand(const QString &notDone) const
-{
-    lists::ShownRowCommand command;
-    command.database = &m_services.database;
-    command.dialogs = &m_services.dialogs;
-    command.title = m_description.caption;
-    command.seenIn = lists::SeenIn::Window;
-    command.notDone = notDone;
-    return command;
-}
-
-lists::StoredRow DictionaryStore::readShown() const { return lists::readShownRow(shownCommand(), *m_shown); }
-
-QString DictionaryStore::notAsShownMessage(const lists::StoredRow &stored, const QString &notDone) const
-{
-    lists::ShownRow shown = *m_shown;
-    shown.number = shownKey();
-    return lists::shownRowMessage(shownCommand(notDone), shown, stored);
+    if (m_row.shown)
+        m_row.shown->number = compound() ? m_description.joinKey(fieldValues()).toString() : m_values.at(0).toString();
 }
 
 void DictionaryStore::showAsStored()

@@ -15,7 +15,7 @@
 // store never reaches the state changed and never asks a question.
 
 #include "dictionaries/dictionary.h"
-#include "lists/shown_row_check.h"
+#include "lists/window_row.h"
 
 #include <QList>
 #include <QString>
@@ -155,14 +155,8 @@ private:
     bool readOnly() const;
     ui::Button askToSave();
     // "Wpis " and the key of the entry the frame shows, for what the user is told about it.
-    // The entry shown as the messages name it: by its code.
-    QString shownKey() const;
-    // The check of the entry shown, in this window's words; `notDone` ends what is told.
-    lists::ShownRowCommand shownCommand(const QString &notDone = {}) const;
-    // The entry shown as stored now (in the caller's transaction where there is one).
-    lists::StoredRow readShown() const;
-    // What is told of the entry shown, not stored as shown.
-    QString notAsShownMessage(const lists::StoredRow &stored, const QString &notDone) const;
+    // The entry shown named by its code, as the messages name it.
+    void nameShown();
     // The list and the frame as stored now, the frame's changes dropped: after a save or delete
     // that found the entry shown gone or changed.
     void showAsStored();
@@ -177,7 +171,7 @@ private:
     // alone. Null for a new entry or none.
     // How the entry shown is found again: by its rowid, its whole row its version.
     lists::VersionedTable m_versions;
-    std::optional<lists::ShownRow> m_shown;
+    lists::WindowRow m_row;
     bool m_newEntry = false;
     bool m_saveEnabled = false;
     bool m_deleteEnabled = false;
