@@ -31,6 +31,7 @@
 #include "reports/finishing.h"
 #include "reports/report_sql.h"
 #include "reports/report_style.h"
+#include "reports/stepped_rows.h"
 #include "scheduler/notes/card_list.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
@@ -199,6 +200,7 @@ struct Measured {
     std::vector<Run> pdf;
     int rows = 0;
     int pages = 0;
+    QString read;  // how the rows' order was taken
 };
 
 class Bench {
@@ -268,7 +270,8 @@ public:
             return nullptr;
         reports::ReportParams &params = m_params;
         const QHash<int, QVariant> parRap = m.source.parRap;
-        db::Recordset rows = m_db.openRecordset(query.sql, query.values, db::RecordsetType::ForwardOnly);
+        auto rows = std::make_unique<reports::SteppedRows>(m_db, query.rows);
+        m_lastRows = rows.get();
         auto layout = reports::RepCreateDesigner(m.entry.name, {&m_db, [&params](int p) { return params.value(p); }});
         if (!layout)
             return nullptr;
@@ -330,6 +333,8 @@ public:
         layout->ExportOptions().DiskFileName = path;
         layout->Export(false);
         m.pdf.push_back({double(timer.nsecsElapsed()) / 1e6, processorMs() - start});
+        static const char *const ways[] = {"-", "walk", "spans", "whole"};
+        m.read = QString::fromLatin1(ways[int(m_lastRows->way())]);
         m.rows = layout->recordCount();
         m.pages = layout->pageCount();
     }
@@ -365,6 +370,7 @@ private:
     reports::ReportStyle m_style;
     QHash<QString, reports::ListSource> m_lists;
     reports::ReportParams m_params;
+    reports::SteppedRows *m_lastRows = nullptr;  // of the report prepared last
 };
 
 std::vector<Source> sources()
@@ -735,8 +741,8 @@ int main(int argc, char **argv)
     }
 
     std::printf("%d rows a register, %d interleaved runs, medians; processor time in ms, elapsed in ms\n", rows, runs);
-    std::printf("%-11s %-6s %-5s %7s %6s %13s %13s %13s\n", "template", "code", "paper", "rows", "pages", "preview cpu",
-                "pdf elapsed", "pdf cpu");
+    std::printf("%-11s %-6s %-5s %-5s %7s %6s %13s %13s %13s\n", "template", "code", "paper", "read", "rows", "pages",
+                "preview cpu", "pdf elapsed", "pdf cpu");
     double worstPreview = 0, worstPdf = 0, worstPdfCpu = 0;
     QString worstPreviewName, worstPdfName;
     for (const Measured &m : reports) {
@@ -746,8 +752,8 @@ int main(int argc, char **argv)
             processor.push_back(r.processor);
         }
         const double p = median(m.preview), e = median(elapsed), c = median(processor);
-        std::printf("%-11s %-6s %-5s %7d %6d %13.1f %13.1f %13.1f\n", qPrintable(m.entry.name), qPrintable(m.code),
-                    m.entry.paper.contains(u"<->") ? "land" : "A4", m.rows, m.pages, p, e, c);
+        std::printf("%-11s %-6s %-5s %-5s %7d %6d %13.1f %13.1f %13.1f\n", qPrintable(m.entry.name), qPrintable(m.code),
+                    m.entry.paper.contains(u"<->") ? "land" : "A4", qPrintable(m.read), m.rows, m.pages, p, e, c);
         if (p > worstPreview) {
             worstPreview = p;
             worstPreviewName = m.entry.name;

@@ -5,8 +5,8 @@
 #include "platform/controls/drvupdown.h"
 #include "platform/db/database.h"
 #include "platform/db/own_files.h"
-#include "platform/db/recordset.h"
 #include "platform/mail/desktop_mail.h"
+#include "platform/report/memory_ahead.h"
 #include "platform/reportview/report_viewer.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/dialogs.h"
@@ -18,6 +18,7 @@
 #include "reports/rapview.h"
 #include "reports/report_mail.h"
 #include "reports/report_style.h"
+#include "reports/stepped_rows.h"
 #include "shell/kartoteka.h"
 #include "shell/report_service.h"
 #include "shell/window_registry.h"
@@ -115,13 +116,13 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
             return false;
         }
         progress(dialog, 20);
-        // The report reads the rows whole and lets the statement go when they are bound, so that
-        // no read of this desk outlives the binding (a preview, a message, a dialog).
-        db::Recordset rows = env.database->openRecordset(query.sql, query.values, db::RecordsetType::ForwardOnly);
-        if (rows.eof()) {
+        // The report reads its rows in short steps, each a statement of its own, as its pages need
+        // them: no read of this desk holds another user's save for long, whatever a preview, a
+        // message or a dialog does meanwhile.
+        auto rows = std::make_unique<SteppedRows>(*env.database, query.rows);
+        if (rows->isEmpty()) {
             // The report of an earlier run stays for its preview.
             progress(dialog, 0);
-            rows.close();
             message(env, QStringLiteral("Brak danych  - nie można utworzyć raportu."), QStringLiteral("Błąd tworzenia raportu"),
                     ui::Icon::Information);
             return false;
@@ -132,12 +133,12 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
         dialog.objReport =
             RepCreateDesigner(templateName, {env.database, [&params](int position) { return params.value(position); }});
         if (!dialog.objReport) {
-            rows.close();
             message(env, QStringLiteral("Szablon raportu nie został załadowany. Operacja wydruku zostanie przerwana."),
                     QString(), ui::Icon::Warning);
             return false;
         }
         ReportLayout &layout = *dialog.objReport;
+        layout.setSpoolFolder(QDir(core::cacheFolder()).filePath(QStringLiteral("raporty")));
         progress(dialog, 50);
         layout.SetDataSource(std::move(rows));
         progress(dialog, 55);
@@ -200,6 +201,11 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
                 env.showPreview(view);
             else
                 view.exec();
+            // The report stays, without what only its reading held: the rest of its rows' order,
+            // the rows read, the pages half laid out; and the memory they took goes back.
+            if (dialog.objReport)
+                dialog.objReport->rest();
+            report::giveMemoryBack();
         } else if (action == u"Export") {
             progress(dialog, 0);
             layout.ExportOptions().DestinationType = 1;
@@ -207,6 +213,10 @@ bool PrintPipeline::run(rapPrint &dialog, const QString &action, const QString &
             RepSetExportOptions(env.report ? env.report->exportSettings : ExportSettings{}, layout);
             layout.Export(false);
             reportHandlerFailure(layout, env.errorShow);
+        }
+        if (action != u"Podglad") {
+            layout.rest();
+            report::giveMemoryBack();
         }
         return true;
     } catch (const std::exception &) {

@@ -4,6 +4,8 @@
 #include "reports/report_style.h"
 #include "shell/numbering.h"
 
+#include <QRegularExpression>
+
 #include <exception>
 
 namespace kv::reports {
@@ -31,76 +33,175 @@ bool family(const QString &t, const char *prefix, int last)
     return ok && n >= 1 && n <= last;
 }
 
-// A statement put together from its parts: the select list with its tables (and the values
-// bound in them), the conditions after "WHERE 1 = 1", the order.
+// A statement put together from its parts: the select list (and the values bound in it), the
+// first table and its joins, the conditions after "WHERE 1 = 1", the order, and what tells apart
+// the rows one row of the first table gives through a join that adds rows.
 struct Statement {
-    QString head;
-    db::Params headValues;
+    QStringList columns;
+    db::Params columnValues;
+    QString table;
+    QString joins;
     QList<grid::Condition> conditions;
-    QString order;
+    QList<OrderedTerm> order;
+    QString subIdentity;
+    QStringList fixed;
 
     void add(const grid::Condition &c)
     {
-        if (!c.isEmpty())
-            conditions.append(c);
+        if (c.isEmpty())
+            return;
+        conditions.append(c);
+        // "expression = ?" holds the expression to one value.
+        static const QRegularExpression oneValue(QStringLiteral("^\\(?\\s*([\\w.]+)\\s*=\\s*\\?\\s*\\)?$"));
+        const QRegularExpressionMatch m = oneValue.match(c.sql.trimmed());
+        if (m.hasMatch())
+            fixed << m.captured(1);
     }
     void add(const QString &sql, const db::Params &values = {}) { add(grid::Condition{sql, values}); }
+    // A list's conditions, each apart, and what they hold to one value.
+    void where(const grid::ListQuery &q)
+    {
+        for (const grid::Condition &c : q.conditions)
+            add(c);
+        fixed += q.fixed;
+    }
+    // The columns and tables of "SELECT columns FROM table joins".
+    void select(const QString &sql)
+    {
+        // The top level's commas and " FROM ", outside brackets and quoted texts.
+        int depth = 0;
+        bool quoted = false;
+        qsizetype start = QStringLiteral("SELECT ").size();
+        columns.clear();
+        for (qsizetype i = start; i < sql.size(); ++i) {
+            const QChar c = sql.at(i);
+            if (c == u'\'')
+                quoted = !quoted;
+            if (quoted)
+                continue;
+            if (c == u'(')
+                ++depth;
+            else if (c == u')')
+                --depth;
+            else if (depth == 0 && c == u',') {
+                columns << sql.mid(start, i - start).trimmed();
+                start = i + 1;
+            } else if (depth == 0 && sql.mid(i, 6) == u" FROM ") {
+                columns << sql.mid(start, i - start).trimmed();
+                const QString tables = sql.mid(i + 6).trimmed();
+                const qsizetype space = tables.indexOf(u' ');
+                table = space < 0 ? tables : tables.left(space);
+                joins = space < 0 ? QString() : tables.mid(space + 1);
+                return;
+            }
+        }
+        columns << sql.mid(start).trimmed();
+    }
+    // The tables of a list's query.
+    void from(const grid::ListQuery &q)
+    {
+        table = q.from;
+        joins = q.joins.join(u' ');
+    }
 
     void into(ReportQuery &q) const
     {
-        q.sql = head + QStringLiteral(" WHERE 1 = 1");
-        q.values = headValues;
-        for (const grid::Condition &c : conditions) {
-            q.sql += QStringLiteral(" AND (") + c.sql + u')';
-            q.values += c.values;
-        }
-        if (!order.isEmpty())
-            q.sql += u' ' + order;
+        q.rows = RowsStatement{columns, columnValues, table, joins, grid::allOf(conditions), order, subIdentity, fixed};
+        q.values.clear();
+        q.sql = q.rows.sql(q.values);
     }
 };
+
+// A list's order, as its query keeps it.
+QList<OrderedTerm> listOrder(const grid::ListQuery &query)
+{
+    QList<OrderedTerm> terms;
+    for (const grid::OrderTerm &t : query.orderTerms())
+        terms.append({t.expression, t.descending, {}, t.notNull});
+    return terms;
+}
+
+// The columns of a list's query.
+QStringList listColumns(const grid::ListQuery &query)
+{
+    QStringList columns;
+    for (const grid::ListColumn &c : query.columns)
+        columns << c.expression;
+    return columns;
+}
 
 // A condition no row meets: "Z" with nothing to name prints no rows.
 const grid::Condition kNoRow{QStringLiteral("0 = 1"), {}};
 
-QString fromPart(const grid::ListQuery &q)
-{
-    QString sql = QStringLiteral(" FROM ") + q.from;
-    for (const QString &j : q.joins)
-        sql += u' ' + j;
-    return sql;
-}
-
-QString selectList(const QStringList &columns) { return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")); }
-
 // An order that starts with a grouped report's key: a layout heads and totals a group each time
 // its key changes, so the rows of one group must follow each other whatever the chosen order.
-QString groupedFirst(const QString &key, const QString &order)
+QList<OrderedTerm> groupedFirst(const QStringList &key, const QList<OrderedTerm> &order)
 {
-    const QString by = QStringLiteral("ORDER BY ");
-    if (!order.startsWith(by))
-        return by + key;
-    return by + key + QStringLiteral(", ") + order.mid(by.size());
+    QList<OrderedTerm> terms;
+    for (const QString &k : key)
+        terms.append({k, false, {}});
+    return terms + order;
 }
 
 // The key a list template's layout groups its rows by; empty for a layout without groups.
-QString listGroupKey(const QString &t)
+QStringList listGroupKey(const QString &t)
 {
     if (among(t, {"rapSWKON3", "rapSWKON4"}))
-        return QStringLiteral("swgko.Nazwa");
+        return {QStringLiteral("swgko.Nazwa")};
     if (t == u"rapSWPKO2")
-        return QStringLiteral("swgpk.Nazwa");
+        return {QStringLiteral("swgpk.Nazwa")};
     return {};
 }
 
-// The order of an own statement: code 2 (the number) sorts by year, month and the number's value.
-QString ownOrder(const QString &paramOrder, const QString &table)
+// The number of "?" of an SQL text outside its quoted texts.
+qsizetype placeholders(const QString &sql)
 {
-    const QString ascending = QStringLiteral("ORDER BY %1.rok, %1.miesiac, val(%1.numer)").arg(table);
-    if (paramOrder.isEmpty() || paramOrder == u"ORDER BY 2 ASC" || paramOrder == u"ORDER BY 2")
-        return ascending;
-    if (paramOrder == u"ORDER BY 2 DESC")
-        return QStringLiteral("ORDER BY %1.rok DESC, %1.miesiac DESC, val(%1.numer) DESC").arg(table);
-    return paramOrder;
+    qsizetype count = 0;
+    bool quoted = false;
+    for (const QChar c : sql) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (c == u'?' && !quoted)
+            ++count;
+    }
+    return count;
+}
+
+// The order of an own statement: code 2 (the number) sorts by year, month and the number's value
+// (and its text, which tells apart two numbers of one value); any other code by the columns at
+// those positions (several separated by ","), the direction given for the last.
+QList<OrderedTerm> ownOrder(const QString &paramOrder, const Statement &s)
+{
+    const QString by = QStringLiteral("ORDER BY ");
+    QString codes = paramOrder.startsWith(by) ? paramOrder.mid(by.size()).trimmed() : QString();
+    bool descending = false;
+    if (codes.endsWith(QStringLiteral(" DESC"))) {
+        descending = true;
+        codes.chop(5);
+    } else if (codes.endsWith(QStringLiteral(" ASC"))) {
+        codes.chop(4);
+    }
+    if (codes.isEmpty() || codes == u"2") {
+        QList<OrderedTerm> terms;
+        // Required columns, and the value of one.
+        for (const char *column : {"Rok", "Miesiac", "NumerVal", "Numer"})
+            terms.append({s.table + u'.' + QString::fromLatin1(column), descending, {}, true});
+        return terms;
+    }
+    const QStringList positions = codes.split(u',');
+    QList<OrderedTerm> terms;
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        const int at = positions.at(i).trimmed().toInt() - 1;
+        if (at < 0 || at >= s.columns.size())
+            continue;
+        // The values of the column's own "?".
+        qsizetype before = 0;
+        for (int c = 0; c < at; ++c)
+            before += placeholders(s.columns.at(c));
+        const db::Params values = s.columnValues.mid(before, placeholders(s.columns.at(at)));
+        terms.append({columnExpression(s.columns.at(at)), i == positions.size() - 1 && descending, values});
+    }
+    return terms;
 }
 
 std::optional<QString> documentKey(db::Database &database, const ReportParam &p)
@@ -160,28 +261,28 @@ void correspondenceList(ReportInput &in, const QString &t, const ParamSql &ps, c
                         ReportQuery &q)
 {
     grid::ListQuery query = list.query;
-    QStringList columns;
-    for (const grid::ListColumn &c : query.columns)
-        columns << c.expression;
+    Statement s;
+    s.columns = listColumns(query);
     if (rodzaj == u"O") {
-        columns << kOrgikop;
+        s.columns << kOrgikop;
         if (among(t, {"rapKVKOR1", "rapKVKOR2", "rapKVKOR5", "rapKVKOR6", "rapKVKOR11", "rapKVKOR14"})) {
             for (QString &join : query.joins) {
-                if (join == kSwkomJoin)
+                if (join == kSwkomJoin) {
                     join = QStringLiteral("INNER JOIN swkom ON ") + kCopiesOn;
+                    s.subIdentity = QStringLiteral("swkom.Indkom");
+                }
             }
         }
     } else {
-        columns << QStringLiteral("'' AS Orgikop");
+        s.columns << QStringLiteral("'' AS Orgikop");
     }
-    Statement s;
-    s.head = selectList(columns) + fromPart(query);
-    s.add(SqlWherePart(query));
+    s.from(query);
+    s.where(query);
     if (pointedRows(in))
         s.add(pointedEntries(in, QStringLiteral("kvkor.Numer")));
     else
         s.add(ps.conditions, ps.values);
-    s.order = SqlOrderPart(query);
+    s.order = listOrder(query);
     s.into(q);
     q.filterText = listFilter(ps.description, list);
 }
@@ -189,12 +290,11 @@ void correspondenceList(ReportInput &in, const QString &t, const ParamSql &ps, c
 void plainList(const QString &t, const QString &paramText, const ParamSql &ps, const ListSource &list, ReportQuery &q)
 {
     Statement s;
-    s.head = SqlSelectPart(list.query);
-    s.add(SqlWherePart(list.query));
+    s.columns = listColumns(list.query);
+    s.from(list.query);
+    s.where(list.query);
     s.add(ps.conditions, ps.values);
-    s.order = SqlOrderPart(list.query);
-    if (const QString key = listGroupKey(t); !key.isEmpty())
-        s.order = groupedFirst(key, s.order);
+    s.order = groupedFirst(listGroupKey(t), listOrder(list.query));
     s.into(q);
     q.filterText = listFilter(paramText, list);
 }
@@ -221,18 +321,22 @@ const QStringList kNoRepresentative{QStringLiteral("NULL"), QStringLiteral("NULL
 
 // A contractor with each of its representatives (once, without one, when it has none); a
 // contractor without a group is not listed.
-const QString kContractorTables = QStringLiteral(
-    " FROM swkon INNER JOIN swgko ON swgko.Indgko = swkon.Indgko LEFT JOIN swpko ON swpko.Indkon = swkon.Indkon");
+void contractorTables(Statement &s)
+{
+    s.table = QStringLiteral("swkon");
+    s.joins = QStringLiteral("INNER JOIN swgko ON swgko.Indgko = swkon.Indgko LEFT JOIN swpko ON swpko.Indkon = swkon.Indkon");
+    s.subIdentity = QStringLiteral("swpko.rowid");
+}
 
 void contractorCards(ReportInput &in, const ListSource &list, ReportQuery &q)
 {
     Statement s;
-    s.head = selectList(contractorAddress(QStringLiteral("swgko.Nazwa")) << QStringLiteral("swkon.Uwagi") << kRepresentative) +
-             kContractorTables;
-    s.add(SqlWherePart(list.query));
+    s.columns = contractorAddress(QStringLiteral("swgko.Nazwa")) << QStringLiteral("swkon.Uwagi") << kRepresentative;
+    contractorTables(s);
+    s.where(list.query);
     if (pointedRows(in))
         s.add(pointedId(in, QStringLiteral("swkon.indkon")));
-    s.order = SqlOrderPart(list.query);
+    s.order = listOrder(list.query);
     s.into(q);
     q.filterText = list.filterDescription;
 }
@@ -240,22 +344,24 @@ void contractorCards(ReportInput &in, const ListSource &list, ReportQuery &q)
 void contractorEnvelope(ReportInput &in, const ListSource &list, ReportQuery &q)
 {
     Statement s;
-    s.head = selectList(contractorAddress(QStringLiteral("swgko.Nazwa")) << kNoRepresentative) + fromPart(list.query);
-    s.add(SqlWherePart(list.query));
+    s.columns = contractorAddress(QStringLiteral("swgko.Nazwa")) << kNoRepresentative;
+    s.from(list.query);
+    s.where(list.query);
     if (pointedRows(in))
         s.add(pointedId(in, QStringLiteral("swkon.indkon")));
-    s.order = SqlOrderPart(list.query);
+    s.order = listOrder(list.query);
     s.into(q);
 }
 
 void representativeEnvelope(ReportInput &in, const ListSource &list, ReportQuery &q)
 {
     Statement s;
-    s.head = selectList(contractorAddress(QStringLiteral("swgpk.Nazwa")) << kRepresentative) + fromPart(list.query);
-    s.add(SqlWherePart(list.query));
+    s.columns = contractorAddress(QStringLiteral("swgpk.Nazwa")) << kRepresentative;
+    s.from(list.query);
+    s.where(list.query);
     if (pointedRows(in))
         s.add(pointedId(in, QStringLiteral("swpko.Indpko")));
-    s.order = SqlOrderPart(list.query);
+    s.order = listOrder(list.query);
     s.into(q);
     q.filterText = list.filterDescription;
 }
@@ -290,14 +396,15 @@ void correspondenceEnvelope(ReportInput &in, const std::optional<ListSource> &li
         if (!shipment)
             query.joins << QStringLiteral("LEFT JOIN swrpp ON swrpp.Indrpp = kvkor.Indrpp");
         query.joins << QStringLiteral("LEFT JOIN swkon ON swkon.Indkon = kvkor.Indkon");
-        s.head = selectList(columns) + fromPart(query);
-        s.add(SqlWherePart(query));
+        s.columns = columns;
+        s.from(query);
+        s.where(query);
         if (pointed)
             s.add(selected);
-        s.order = SqlOrderPart(query);
+        s.order = listOrder(query);
     } else if (current.isEmpty()) {
         // No current entry: nothing to print.
-        s.head = QStringLiteral("SELECT 0");
+        s.columns = {QStringLiteral("0")};
         s.add(kNoRow);
     } else {
         const QString kind = QStringLiteral(
@@ -305,10 +412,10 @@ void correspondenceEnvelope(ReportInput &in, const std::optional<ListSource> &li
             "kvkor.Numer = ?)");
         const db::Params entry{text(parRap(in, 1)).toLongLong(), current};
         if (contractorOk && contractor > 0) {
-            s.head = selectList(contractorAddress(QStringLiteral("swgko.Nazwa")) << kRepresentative << kind << QStringLiteral("?")) +
-                     kContractorTables;
-            s.headValues = entry;
-            s.headValues << text(parRap(in, 6));
+            s.columns = contractorAddress(QStringLiteral("swgko.Nazwa")) << kRepresentative << kind << QStringLiteral("?");
+            contractorTables(s);
+            s.columnValues = entry;
+            s.columnValues << text(parRap(in, 6));
             s.add(QStringLiteral("swkon.Indkon = ?"), {contractor});
         } else {
             QStringList columns{QStringLiteral("0"), QStringLiteral("1")};
@@ -318,10 +425,10 @@ void correspondenceEnvelope(ReportInput &in, const std::optional<ListSource> &li
             for (int i = 11; i <= 22; ++i)
                 columns << QStringLiteral("''");
             columns << kind << QStringLiteral("?");
-            s.head = selectList(columns);
-            s.headValues = {text(parRap(in, 4)), text(parRap(in, 5))};
-            s.headValues += entry;
-            s.headValues << text(parRap(in, 6));
+            s.columns = columns;
+            s.columnValues = {text(parRap(in, 4)), text(parRap(in, 5))};
+            s.columnValues += entry;
+            s.columnValues << text(parRap(in, 6));
         }
     }
     s.into(q);
@@ -351,7 +458,8 @@ void correspondenceReport(ReportInput &in, const QString &t, const ParamSql &ps,
         oneRegister ? QStringLiteral("swkom.Nazwa")
                     : QStringLiteral("CASE WHEN TRIM(IFNULL(swrko.Rodzaj, '')) = 'O' THEN 'Otrz. ' ELSE 'Wysł. ' END || "
                                      "swkom.Nazwa AS Nazkom");
-    const QStringList columns{
+    Statement s;
+    s.columns = {
         QStringLiteral("kvkor.Indrko"),
         QStringLiteral("kvkor.Numer"),
         QStringLiteral("kvkor.Data"),
@@ -382,12 +490,12 @@ void correspondenceReport(ReportInput &in, const QString &t, const ParamSql &ps,
         QStringLiteral("kvkor.wskzam"),
         incoming ? kOrgikop : QStringLiteral("'' AS Orgikop"),
     };
-    Statement s;
-    s.head = selectList(columns) + QStringLiteral(" FROM kvkor") +
-             (oneRegister ? QString() : QStringLiteral(" INNER JOIN swrko ON swrko.Indrko = kvkor.Indrko")) +
-             QStringLiteral(" INNER JOIN swkom ON ") + departmentOn +
-             QStringLiteral(" LEFT JOIN swrpp ON swrpp.Indrpp = kvkor.Indrpp");
-    s.headValues = {in.today.toString(Qt::ISODate)};
+    s.table = QStringLiteral("kvkor");
+    s.joins = (oneRegister ? QString() : QStringLiteral("INNER JOIN swrko ON swrko.Indrko = kvkor.Indrko ")) +
+              QStringLiteral("INNER JOIN swkom ON ") + departmentOn + QStringLiteral(" LEFT JOIN swrpp ON swrpp.Indrpp = kvkor.Indrpp");
+    if (copies)
+        s.subIdentity = QStringLiteral("swkom.Indkom");
+    s.columnValues = {in.today.toString(Qt::ISODate)};
     offeredRegistersOnly(params, QStringLiteral("kvkor.Indrko"), QStringLiteral("Indrko"), s);
     s.add(ps.conditions, ps.values);
     q.filterText = ps.description;
@@ -400,21 +508,21 @@ void correspondenceReport(ReportInput &in, const QString &t, const ParamSql &ps,
         const QString description = yes ? QStringLiteral("Odpowiedzano = Tak") : QStringLiteral("Odpowiedzano = Nie");
         q.filterText = q.filterText.isEmpty() ? description : q.filterText + QStringLiteral(", ") + description;
     }
-    s.order = ownOrder(ps.order, QStringLiteral("kvkor"));
+    s.order = ownOrder(ps.order, s);
     s.into(q);
 }
 
 void schedulerReport(ReportInput &in, const ParamSql &ps, ReportQuery &q)
 {
     Statement s;
-    s.head = QStringLiteral(
+    s.select(QStringLiteral(
         "SELECT kvter.Indrte, kvter.Numer, swstt.Nazwa, kvter.Data, kvter.Data AS Dzien, kvter.Godz, kvter.CzasTrw, "
-        "kvter.Tresc, kvter.Indoso, kvter.Uwagi, kvter.Wskzam FROM kvter INNER JOIN swstt ON kvter.Indstt = swstt.Indstt");
+        "kvter.Tresc, kvter.Indoso, kvter.Uwagi, kvter.Wskzam FROM kvter INNER JOIN swstt ON kvter.Indstt = swstt.Indstt"));
     // Only the registers the user's register list offers (the public ones and those naming the user
     // among their owners), one chosen or all of them.
     offeredRegistersOnly(*in.params, QStringLiteral("kvter.Indrte"), QStringLiteral("Indrte"), s);
     s.add(ps.conditions, ps.values);
-    s.order = ownOrder(ps.order, QStringLiteral("kvter"));
+    s.order = ownOrder(ps.order, s);
     s.into(q);
     q.filterText = ps.description;
 }
@@ -424,7 +532,7 @@ void purchaseReport(ReportInput &in, bool byContractor, const ParamSql &ps, Repo
     const QString toPay = QStringLiteral("(IFNULL(zadok.WartBrutto, 0) - IFNULL(zadok.Zaplacono, 0))");
     Statement s;
     if (!byContractor) {
-        s.head = QStringLiteral(
+        s.select(QStringLiteral(
                      "SELECT zadok.Indrza, zadok.Numer, zadok.Data, zadok.Ksiega, zadok.RejVAT, "
                      "CASE WHEN zadok.RejVAT <> 0 THEN zadok.MiesVAT || '.' || zadok.RokVAT ELSE '' END AS okresVAT, "
                      "zadok.Indwks, zadok.Indwks2, zadok.Inddok, zadok.Numdok, zadok.Datawyst, zadok.Datasprz, "
@@ -436,11 +544,11 @@ void purchaseReport(ReportInput &in, bool byContractor, const ParamSql &ps, Repo
                      "zadok.Miesiac, zadok.Rok, zadok.Indoso, CASE WHEN zadok.Wskzam <> 0 THEN 1 ELSE 0 END "
                      "FROM zadok INNER JOIN swkon ON zadok.Indkon = swkon.Indkon LEFT JOIN swfpl ON zadok.Indfpl = "
                      "swfpl.Indfpl LEFT JOIN swkom ON swkom.Indkom = zadok.Indkom")
-                     .arg(toPay);
+                     .arg(toPay));
         // Today counts the days past the payment date.
-        s.headValues = {in.today.toString(Qt::ISODate)};
+        s.columnValues = {in.today.toString(Qt::ISODate)};
     } else {
-        s.head = QStringLiteral(
+        s.select(QStringLiteral(
                      "SELECT zadok.Indrza, zadok.Numer, zadok.Data, zadok.Ksiega, zadok.RejVAT, "
                      "zadok.MiesVAT || '.' || zadok.RokVAT AS okresVAT, zadok.Indwks, zadok.Inddok, zadok.Numdok, "
                      "zadok.Datawyst, zadok.Datasprz, zadok.Dotyczy, zadok.WartNetto, zadok.WartVAT, zadok.WartBrutto, "
@@ -449,7 +557,7 @@ void purchaseReport(ReportInput &in, bool byContractor, const ParamSql &ps, Repo
                      "zadok.Indoso, CASE WHEN zadok.Wskzam <> 0 THEN 1 ELSE 0 END, zadok.Indwal "
                      "FROM zadok INNER JOIN swkon ON zadok.Indkon = swkon.Indkon LEFT JOIN swfpl ON zadok.Indfpl = "
                      "swfpl.Indfpl")
-                     .arg(toPay);
+                     .arg(toPay));
     }
     offeredRegistersOnly(*in.params, QStringLiteral("zadok.Indrza"), QStringLiteral("Indrza"), s);
     s.add(ps.conditions, ps.values);
@@ -471,10 +579,10 @@ void purchaseReport(ReportInput &in, bool byContractor, const ParamSql &ps, Repo
         else if (order == u"ORDER BY 3 DESC")
             order = QStringLiteral("ORDER BY 2 DESC");
     }
-    s.order = ownOrder(order, QStringLiteral("zadok"));
+    s.order = ownOrder(order, s);
     // The layout totals each contractor: its documents together, contractors by name.
     if (byContractor)
-        s.order = groupedFirst(QStringLiteral("swkon.Nazwa, zadok.Indkon"), s.order);
+        s.order = groupedFirst({QStringLiteral("swkon.Nazwa"), QStringLiteral("zadok.Indkon")}, s.order);
     s.into(q);
 }
 
@@ -482,14 +590,14 @@ void otherDocumentsReport(const ReportParams &params, const ParamSql &ps, Report
 {
     // The twenty columns of the other-documents layouts, in their order.
     Statement s;
-    s.head = QStringLiteral(
+    s.select(QStringLiteral(
         "SELECT kvupo.Indrup, kvupo.Numer, kvupo.Data, kvupo.Indszu, swszu.Nazwa, kvupo.Numdok, kvupo.Datawaz, "
         "kvupo.Dotyczy, kvupo.Indkon, kvupo.Osokon, kvupo.Nazkon, kvupo.Adrkon, kvupo.Indkom, swkom.Nazwa, "
         "kvupo.ZatwMer, kvupo.ZatwZap, kvupo.Uwagi, kvupo.Indoso, kvupo.wskzam, kvupo.Edycja "
-        "FROM kvupo INNER JOIN swszu ON kvupo.Indszu = swszu.Indszu LEFT JOIN swkom ON kvupo.Indkom = swkom.Indkom");
+        "FROM kvupo INNER JOIN swszu ON kvupo.Indszu = swszu.Indszu LEFT JOIN swkom ON kvupo.Indkom = swkom.Indkom"));
     offeredRegistersOnly(params, QStringLiteral("kvupo.Indrup"), QStringLiteral("Indrup"), s);
     s.add(ps.conditions, ps.values);
-    s.order = ownOrder(ps.order, QStringLiteral("kvupo"));
+    s.order = ownOrder(ps.order, s);
     s.into(q);
     q.filterText = ps.description;
 }
@@ -497,10 +605,10 @@ void otherDocumentsReport(const ReportParams &params, const ParamSql &ps, Report
 void otherDocument(ReportInput &in, ReportQuery &q)
 {
     Statement s;
-    s.head = QStringLiteral(
+    s.select(QStringLiteral(
         "SELECT kvupo.Indrup, kvupo.Numer, kvupo.Data, kvupo.Datawaz, kvupo.Indszu, swszu.Nazwa, kvupo.Numdok, "
         "kvupo.Indkon, kvupo.Osokon, kvupo.Idekon, kvupo.Nazkon, kvupo.Adrkon, kvupo.Uwagi, kvupo.Indoso, kvupo.Tresc "
-        "FROM kvupo INNER JOIN swszu ON kvupo.Indszu = swszu.Indszu");
+        "FROM kvupo INNER JOIN swszu ON kvupo.Indszu = swszu.Indszu"));
     const QString number = text(parRap(in, 2));
     if (number.isEmpty())
         s.add(kNoRow);
@@ -513,10 +621,8 @@ void otherDocument(ReportInput &in, ReportQuery &q)
 
 QString SqlSelectPart(const grid::ListQuery &query)
 {
-    QStringList columns;
-    for (const grid::ListColumn &c : query.columns)
-        columns << c.expression;
-    return selectList(columns) + fromPart(query);
+    return QStringLiteral("SELECT ") + listColumns(query).join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + query.from
+           + (query.joins.isEmpty() ? QString() : u' ' + query.joins.join(u' '));
 }
 
 grid::Condition SqlWherePart(const grid::ListQuery &query) { return query.where(); }
@@ -599,7 +705,10 @@ ReportQuery RepStatement(ReportInput &in, const QString &t)
     } else if (t == u"rapKVDOK1") {
         correspondenceEnvelope(in, list("karKVKOR"), q);
     } else if (t == u"rapPRTED1" || t == u"rapPRTER1") {
-        q.sql = QStringLiteral("SELECT rejestr, nazwa, Pn, Wt, Sr, Cz, Pt, So, Nd FROM rptmp WHERE 1 = 1 ORDER BY lp");
+        Statement s;
+        s.select(QStringLiteral("SELECT rejestr, nazwa, Pn, Wt, Sr, Cz, Pt, So, Nd FROM rptmp"));
+        s.order = {{QStringLiteral("lp"), false, {}}};
+        s.into(q);
     }
     return q;
 }

@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/grid/list_query.h"
 #include "reports/report_params.h"
+#include "reports/stepped_rows.h"
 
 #include <QDate>
 #include <QString>
@@ -23,8 +24,10 @@ namespace kv::reports {
 // The statement of a template with its bound values, the header lines and the filter text;
 // an empty statement for a template that has none.
 struct ReportQuery {
+    // The whole statement, and the same in the parts a read in steps is made of (stepped_rows.h).
     QString sql;
     db::Params values;
+    RowsStatement rows;
     QStringList headerLines;
     QString filterText;
     bool parameterFailed = false;

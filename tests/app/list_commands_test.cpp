@@ -252,8 +252,9 @@ CalendarSheet printedCalendar(shell::mdiMenu &window)
     const auto [pages, failure] = previewOf(*print);
     EXPECT_EQ(pages, 1) << failure.toStdString();
     if (print->objReport) {
+        const report::Page page = print->objReport->page(0);
         QList<const report::PageItem *> items;
-        for (const report::PageItem &item : print->objReport->page(0).items)
+        for (const report::PageItem &item : page.items)
             items.append(&item);
         std::stable_sort(items.begin(), items.end(), [](const report::PageItem *a, const report::PageItem *b) {
             return a->rect.top() < b->rect.top() || (a->rect.top() == b->rect.top() && a->rect.left() < b->rect.left());

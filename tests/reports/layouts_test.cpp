@@ -8,6 +8,8 @@
 #include "schema/structure.h"
 #include "support/test_dirs.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -59,23 +61,30 @@ protected:
         report.SetDataSource(rs);
     }
 
-    static QStringList texts(Report &report, const QString &name)
+    // Every item of that name, page after page.
+    static QList<PageItem> items(Report &report, const QString &name)
     {
-        QStringList out;
-        for (const Page &p : report.document().pages)
-            for (const PageItem &i : p.items)
+        QList<PageItem> out;
+        const Document &doc = report.document();
+        for (int page = 0; page < doc.pageCount(); ++page)
+            for (const PageItem &i : doc.page(page).items)
                 if (i.name == name)
-                    out.append(i.text);
+                    out.append(i);
         return out;
     }
 
-    static const PageItem *item(Report &report, const QString &name)
+    static QStringList texts(Report &report, const QString &name)
     {
-        for (const Page &p : report.document().pages)
-            for (const PageItem &i : p.items)
-                if (i.name == name)
-                    return &i;
-        return nullptr;
+        QStringList out;
+        for (const PageItem &i : items(report, name))
+            out.append(i.text);
+        return out;
+    }
+
+    static std::optional<PageItem> item(Report &report, const QString &name)
+    {
+        const QList<PageItem> found = items(report, name);
+        return found.isEmpty() ? std::nullopt : std::optional<PageItem>(found.first());
     }
 
     test::TempDir dir;
@@ -267,17 +276,17 @@ TEST_F(LayoutsTest, EnvelopeFrameAndSignature)
                                         services({{2, QString::fromLatin1(c.format)}, {9, QString::fromLatin1(c.signature)}}));
         layout->setRamkaSzer(4000);  // a frame width from the label file, no height
         bind(*layout, {{{"swkon.Nazwa", "Alfa"}, {"Kod", "00-950"}, {"Miejscowosc", "Warszawa"}}, {{"swkon.Nazwa", "Beta"}}});
-        const PageItem *address = item(*layout, QStringLiteral("adrAdres"));
+        const std::optional<PageItem> address = item(*layout, QStringLiteral("adrAdres"));
         ASSERT_TRUE(address);
         EXPECT_DOUBLE_EQ(address->rect.width(), c.width);
         EXPECT_EQ(address->text, QStringLiteral("Alfa\n\n00-950 Warszawa"));
         EXPECT_EQ(layout->pageCount(), 2);  // one envelope a page
-        const PageItem *signature = item(*layout, QStringLiteral("txtSygnatura"));
+        const std::optional<PageItem> signature = item(*layout, QStringLiteral("txtSygnatura"));
         if (c.printed) {
             ASSERT_TRUE(signature);
             EXPECT_EQ(signature->text, QString::fromUtf8(c.printed));
         } else {
-            EXPECT_EQ(signature, nullptr);
+            EXPECT_FALSE(signature);
         }
         // Asked for, a missing parameter is added with an empty value; not asked for, not read.
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM dbpar WHERE Indpar = 'SYGOPLATY'")).toInt(),

@@ -250,7 +250,7 @@ TEST(RecordFormats, DatesAndNumbersAsTheReportPrintsThemOrPlain)
     report::DetailRow row;
     row.values = {QDate(2024, 3, 5), QVariant::fromValue(Money::fromRaw(17345000)), QStringLiteral("Acme")};
     row.texts = {QStringLiteral("05.03.2024"), QStringLiteral("1 734,50"), QStringLiteral("Acme")};
-    doc.rows = {row};
+    doc.addRow(row);
     const auto csv = [&doc](bool dates, bool numbers) {
         return QString::fromUtf8(report::delimitedText(doc, QStringLiteral(";"), QString(), false, {dates, numbers}));
     };

@@ -404,7 +404,9 @@ TEST_F(PrintDialogTest, AFailureWhilePreparingClosesTheDialog)
 
 }  // namespace
 
+#include "platform/reportview/report_viewer.h"
 #include "reports/print_run.h"
+#include "reports/rapview.h"
 
 #include <QDialog>
 
@@ -712,6 +714,65 @@ TEST_F(PrintRunTest, AFirstPrintUnderAnotherDesksLockOffersRetry)
         EXPECT_EQ(previews.size(), answer == ui::Button::Retry ? 1 : 0);
     }
     EXPECT_TRUE(errorBoxes.procedures.isEmpty()) << errorBoxes.procedures.join(u' ').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+}
+
+// A preview reads its rows in short steps as its pages need them, each a statement of its own
+// that reads a part of the register, never the whole; another desk saves between any two steps
+// while the preview lays out its last page.
+TEST_F(PrintRunTest, APreviewReadsItsRowsInStepsAndAnotherDeskSavesBetweenThem)
+{
+    const int notes = 1500;
+    db::Transaction added(db);
+    for (int i = 4; i <= notes; ++i) {
+        db.execute(QStringLiteral("INSERT INTO kvter (Indrte, Numer, Data, Indstt, Miesiac, Rok, Tresc, Indoso, Datazap) "
+                                  "VALUES (1, ?, '2024-03-15', 1, 3, 2024, 'Spotkanie', 'AD', '2024-03-01 10:00:00')"),
+                   {QString::number(i)});
+    }
+    added.commit();
+    AnotherDesk desk(db.path());
+    // The rows each run of a statement over the notes gives: the most of one run, and the runs.
+    struct Runs {
+        sqlite3_stmt *current = nullptr;
+        qint64 rows = 0;
+        qint64 most = 0;
+        int count = 0;
+    } runs;
+    sqlite3_trace_v2(
+        db.handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_ROW,
+        [](unsigned kind, void *context, void *stmt, void *) {
+            auto *r = static_cast<Runs *>(context);
+            if (kind == SQLITE_TRACE_STMT) {
+                const bool over = QByteArray(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt))).contains("FROM kvter");
+                r->current = over ? static_cast<sqlite3_stmt *>(stmt) : nullptr;
+                r->rows = 0;
+                r->count += over ? 1 : 0;
+            } else if (stmt == r->current) {
+                r->most = std::max(r->most, ++r->rows);
+            }
+            return 0;
+        },
+        &runs);
+    int saved = 0, failed = 0, pages = 0;
+    env.showPreview = [&](QDialog &preview) {
+        auto *viewer = static_cast<rapView &>(preview).CRView;
+        for (int slice = 0; !viewer->pageCountKnown() && viewer->lastError().isEmpty(); ++slice) {
+            QCoreApplication::processEvents();
+            if (slice % 4 == 0)
+                desk.commit() ? ++saved : ++failed;
+        }
+        pages = viewer->pageCount();
+    };
+    // The register's notes by their numbers, which an index gives.
+    ASSERT_TRUE(open("", "RPTER", "Raport - Terminarz"));
+    dialog->parParam->setValue(1, 1);
+    dialog->cmdPodglad->click();
+    sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+    EXPECT_GT(pages, 10);
+    EXPECT_GT(runs.count, 4);
+    EXPECT_LT(runs.most, notes);
+    EXPECT_GT(saved, 0);
+    EXPECT_EQ(failed, 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
 }
 

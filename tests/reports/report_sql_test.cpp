@@ -106,20 +106,46 @@ protected:
         return RepStatement(input, templateName);
     }
 
-    // The rows of the template's statement, each as the texts of the given columns (1-based).
+    // The rows of the template's statement read in steps as a report reads them, a row or two a
+    // statement, which are those of the statement read whole, in its order; each as the texts of the
+    // given columns (1-based).
     QStringList rows(const QString &templateName, const QList<int> &columns)
     {
         const ReportQuery q = build(templateName);
         EXPECT_FALSE(q.sql.isEmpty()) << templateName.toStdString();
-        QStringList out;
+        QList<QList<QVariant>> whole;
         db.forEachRow(q.sql, q.values, [&](const QList<QVariant> &row) {
+            whole.append(row);
+            return true;
+        });
+        SteppedRows stepped(db, q.rows);
+        stepped.setStepRows(1);
+        QList<QList<QVariant>> read;
+        for (QList<QList<QVariant>> run = stepped.next(2); !run.isEmpty(); run = stepped.next(2))
+            read += run;
+        EXPECT_EQ(read, whole) << templateName.toStdString();
+        QStringList out;
+        for (const QList<QVariant> &row : read) {
             QStringList cells;
             for (int c : columns)
                 cells << row.at(c - 1).toString();
             out << cells.join(u'|');
-            return true;
-        });
+        }
         return out;
+    }
+
+    // The template's layout bound to its rows as the print run binds them, read in steps.
+    std::unique_ptr<ReportLayout> bound(const QString &templateName)
+    {
+        const ReportQuery q = build(templateName);
+        EXPECT_FALSE(q.sql.isEmpty()) << templateName.toStdString();
+        std::unique_ptr<ReportLayout> layout = RepCreateDesigner(templateName, {&db, [this](int p) { return params.value(p); }});
+        if (!layout)
+            return nullptr;
+        auto source = std::make_unique<SteppedRows>(db, q.rows);
+        source->setStepRows(1);
+        layout->SetDataSource(std::move(source));
+        return layout;
     }
 
     // The correspondence list of register 1 or 2 as its window would keep it.
@@ -362,12 +388,9 @@ TEST_F(ReportSqlTest, EveryTemplateBindsToItsLayout)
         useCatalogue(c.code, firstRegister());
         if (params.count() > 0 && params.at(1).Title == u"Zakres drukowania")
             set(1, QStringLiteral("W"));
-        const ReportQuery q = build(t);
-        ASSERT_FALSE(q.sql.isEmpty()) << c.templateName;
-        db::Recordset rs = db.openRecordset(q.sql, q.values);
-        std::unique_ptr<ReportLayout> layout = RepCreateDesigner(t, {&db, [this](int p) { return params.value(p); }});
+        std::unique_ptr<ReportLayout> layout;
+        EXPECT_NO_THROW(layout = bound(t)) << c.templateName;
         ASSERT_TRUE(layout) << c.templateName;
-        EXPECT_NO_THROW(layout->SetDataSource(rs)) << c.templateName;
         EXPECT_EQ(layout->recordCount(), c.rows) << c.templateName;
     }
     // The current other document, and the list reports' filter texts begin with a blank.
@@ -424,15 +447,13 @@ TEST_F(ReportSqlTest, GroupedReportsHeadAndTotalEachGroupOnce)
 
     // The texts of the named objects, page after page, joined by "|".
     const auto printed = [this](const QString &t, const QString &object) {
-        const ReportQuery q = build(t);
-        db::Recordset rs = db.openRecordset(q.sql, q.values);
-        std::unique_ptr<ReportLayout> layout = RepCreateDesigner(t, {&db, [this](int p) { return params.value(p); }});
+        std::unique_ptr<ReportLayout> layout = bound(t);
         QStringList texts;
         if (!layout)
             return std::string();
-        layout->SetDataSource(rs);
-        for (const report::Page &page : layout->document().pages)
-            for (const report::PageItem &item : page.items)
+        const report::Document &doc = layout->document();
+        for (int page = 0; page < doc.pageCount(); ++page)
+            for (const report::PageItem &item : doc.page(page).items)
                 if (item.name == object)
                     texts << item.text;
         return texts.join(u'|').toStdString();
@@ -487,6 +508,117 @@ TEST_F(ReportSqlTest, GroupedReportsHeadAndTotalEachGroupOnce)
             EXPECT_EQ(printed(QStringLiteral("rapZAKON1"), QStringLiteral("sumKWartNetto")), "9 000,00|600,00");
             EXPECT_EQ(printed(QStringLiteral("rapZAKON2"), QStringLiteral("sumKWartBrutto")), "9 000,00|600,00");
         }
+    }
+}
+
+// The rows of a report are those its statement gave when it started, each once: read in steps
+// while another desk deletes, adds, changes and moves entries, the report leaves out the entry
+// deleted and the one added, shows the change as stored and the moved entry once, where it now
+// stands; the rows given before the move are given again, in the order taken anew.
+TEST_F(ReportSqlTest, RowsReadInStepsAreTheStatementsRowsAtTheStartEachOnce)
+{
+    // Entries 100 to 219 of March, three to a day; the list sorted by the date (an index serves it).
+    for (int i = 0; i < 120; ++i)
+        run("INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, Nazkon, Dotyczy, Indoso, Datazap) "
+            "VALUES (1, ?, ?, 2024, 3, 1, 'Acme', 'Oferta', 'AD', '2024-03-05 10:00:00')",
+            {QString::number(100 + i), QDate(2024, 3, 1 + i / 5).toString(Qt::ISODate)});
+    openCorrespondenceList(1, QStringLiteral("O"));
+    lists[QStringLiteral("karKVKOR")].query.order = QStringLiteral("3");
+    useCatalogue("KVKOR", firstRegister());
+    set(1, QStringLiteral("W"));
+    const ReportQuery q = build(QStringLiteral("rapKVKOR7"));
+    const auto numbers = [](const QList<QList<QVariant>> &rows) {
+        QStringList out;
+        for (const QList<QVariant> &row : rows)
+            out << row.at(1).toString();
+        return out;
+    };
+    QList<QList<QVariant>> whole;
+    db.forEachRow(q.sql, q.values, [&whole](const QList<QVariant> &row) {
+        whole.append(row);
+        return true;
+    });
+    ASSERT_EQ(whole.size(), 124);
+
+    SteppedRows rows(db, q.rows);
+    rows.setStepRows(5);
+    const QList<QList<QVariant>> firstPage = rows.next(40);
+    EXPECT_EQ(rows.way(), SteppedRows::Way::Walk);
+    EXPECT_EQ(firstPage, whole.mid(0, 40));
+
+    // Another desk: entry 210 deleted, 220 added on the first day, 200 changed, 215 moved to the
+    // first day, ahead of the rows read.
+    db::Database other;
+    other.open(db.path());
+    other.setBusyTimeout(0);
+    other.execute(QStringLiteral("DELETE FROM kvkor WHERE Indrko = 1 AND Numer = '210'"));
+    other.execute(QStringLiteral("INSERT INTO kvkor (Indrko, Numer, Data, Rok, Miesiac, Indkom, Nazkon, Indoso, Datazap) "
+                                 "VALUES (1, '220', '2024-03-01', 2024, 3, 1, 'Nowy', 'AD', '2024-03-05 10:00:00')"));
+    other.execute(QStringLiteral("UPDATE kvkor SET Dotyczy = 'Zmieniona' WHERE Indrko = 1 AND Numer = '200'"));
+    other.execute(QStringLiteral("UPDATE kvkor SET Data = '2024-03-01' WHERE Indrko = 1 AND Numer = '215'"));
+
+    while (!rows.prepare(1000)) {
+    }
+    EXPECT_TRUE(rows.takeRestart());  // 215 now stands among the rows given
+    EXPECT_FALSE(rows.takeRestart());
+    rows.rewind();
+    QList<QList<QVariant>> read;
+    for (QList<QList<QVariant>> run = rows.next(7); !run.isEmpty(); run = rows.next(7))
+        read += run;
+    const QStringList shown = numbers(read);
+    QList<QList<QVariant>> now;
+    db.forEachRow(q.sql, q.values, [&now](const QList<QVariant> &row) {
+        now.append(row);
+        return true;
+    });
+    QStringList expected = numbers(now);
+    expected.removeAll(QStringLiteral("220"));
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown.count(QStringLiteral("215")), 1);
+    EXPECT_FALSE(shown.contains(QStringLiteral("210")));
+    for (const QList<QVariant> &row : read) {
+        if (row.at(1).toString() == u"200") {
+            EXPECT_EQ(row.at(3).toString(), QStringLiteral("Zmieniona"));
+        }
+    }
+
+    // Read again from the start with nothing saved meanwhile, the walk stands as it was.
+    SteppedRows quiet(db, q.rows);
+    quiet.setStepRows(5);
+    quiet.next(40);
+    while (!quiet.prepare(1000)) {
+    }
+    EXPECT_FALSE(quiet.takeRestart());
+}
+
+// An order that holds Null, going up and down: every row once, in the order the statement gives,
+// Null first going up (a walk of the index) and last going down (which no seek finds: spans).
+TEST_F(ReportSqlTest, WalksPassNullsInTheirPlace)
+{
+    run("CREATE TABLE t (k INTEGER, v TEXT)");
+    run("CREATE INDEX t_v ON t (v)");
+    for (int i = 0; i < 23; ++i)
+        run("INSERT INTO t (k, v) VALUES (?, ?)", {i, i % 4 == 0 ? QVariant() : QVariant(QString::number(i % 3))});
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending);
+        RowsStatement statement;
+        statement.columns = {QStringLiteral("t.k"), QStringLiteral("t.v")};
+        statement.table = QStringLiteral("t");
+        statement.order = {{QStringLiteral("t.v"), descending, {}}};
+        SteppedRows rows(db, statement);
+        rows.setStepRows(2);
+        QList<QList<QVariant>> read;
+        for (QList<QList<QVariant>> run = rows.next(3); !run.isEmpty(); run = rows.next(3))
+            read += run;
+        EXPECT_EQ(rows.way(), descending ? SteppedRows::Way::Spans : SteppedRows::Way::Walk);
+        EXPECT_GT(rows.statementsRun(), 10);
+        QList<QList<QVariant>> whole;
+        db.forEachRow(QStringLiteral("SELECT t.k, t.v FROM t ORDER BY t.v%1, t.rowid%1").arg(descending ? " DESC" : ""), {},
+                      [&whole](const QList<QVariant> &row) {
+                          whole.append(row);
+                          return true;
+                      });
+        EXPECT_EQ(read, whole);
     }
 }
 

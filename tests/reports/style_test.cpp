@@ -339,7 +339,8 @@ TEST_F(EnvelopeTest, EachOfSeveralEnvelopesShowsItsOwnEntrysShipmentAndSubject)
         RepFinishReport(c, *r, QStringLiteral("rapKVDOK1"), QStringLiteral("Drukuj"));
         // "shipment kind | subject" of each page.
         QStringList shown;
-        for (const report::Page &page : r->document().pages) {
+        for (int at = 0; at < r->document().pageCount(); ++at) {
+            const report::Page page = r->document().page(at);
             QString kind, subject;
             for (const report::PageItem &item : page.items) {
                 if (item.name == u"txtRodzaj")

@@ -338,6 +338,29 @@ std::optional<QString> OwnFolder::writeNew(const QString &prefix, const QString 
     return name;
 }
 
+int OwnFolder::unnamedFile()
+{
+    if (m_fd < 0)
+        return -1;
+    int fd = retried([this] { return ::openat(m_fd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
+    if (fd >= 0)
+        return fd;
+    // A file system without such files: a name of its own, taken away at once.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray encoded = QFile::encodeName(uniqueName(QStringLiteral("tmp"), QString()));
+        fd = retried([&] { return ::openat(m_fd, encoded.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); });
+        if (fd >= 0) {
+            if (::unlinkat(m_fd, encoded.constData(), 0) == 0)
+                return fd;
+            ::close(fd);
+            return -1;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return -1;
+}
+
 bool OwnFolder::write(const QString &name, const QByteArray &bytes)
 {
     if (m_fd < 0)

@@ -76,6 +76,9 @@ public:
     // folder's file and is neither read nor written: a new file holding the addition to nothing
     // takes its name. A name of a file of an open database is refused.
     bool append(const QString &name, qint64 maxSize, const std::function<Addition(const QByteArray &held)> &addition);
+    // A new file of the folder that no name reaches, open for reading and writing: it goes with its
+    // last descriptor, also when the program ends without closing it. -1 when none can be made.
+    int unnamedFile();
     // Takes the name `name` out of the folder (a file or a link, never what a link names); true
     // when nothing of that name is left.
     bool remove(const QString &name);

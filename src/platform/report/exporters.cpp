@@ -2,6 +2,7 @@
 
 #include "platform/db/file_reads.h"
 #include "platform/db/open_files.h"
+#include "platform/db/own_files.h"
 #include "platform/db/money.h"
 #include "platform/report/error.h"
 #include "platform/report/odt_package.h"
@@ -317,7 +318,7 @@ QString pageFileName(const QString &fileName, int index)
 
 QList<int> pageRange(const Document &doc, bool all, int first, int last)
 {
-    const int count = int(doc.pages.size());
+    const int count = doc.pageCount();
     QList<int> pages;
     if (all) {
         for (int i = 0; i < count; ++i)
@@ -332,81 +333,108 @@ QList<int> pageRange(const Document &doc, bool all, int first, int last)
     return pages;
 }
 
-QByteArray delimitedText(const Document &doc, const QString &separator, const QString &delimiter, bool headings,
-                         RecordFormat format)
+void writeDelimitedText(QIODevice &out, const Document &doc, const QString &separator, const QString &delimiter,
+                        bool headings, RecordFormat format)
 {
-    QByteArray out;
     auto line = [&](const QStringList &texts) {
         QStringList cells;
         for (const QString &t : texts)
             cells.append(quoted(t, delimiter));
-        out += cells.join(separator).toUtf8() + kCrLf;
+        out.write(cells.join(separator).toUtf8() + kCrLf);
     };
     if (headings)
         line(doc.headings);
-    for (const DetailRow &row : doc.rows)
-        line(recordTexts(row, format));
-    return out;
+    doc.forEachRow([&](const DetailRow &row) { line(recordTexts(row, format)); });
 }
 
-QByteArray tabText(const Document &doc, bool headings)
+void writeTabText(QIODevice &out, const Document &doc, bool headings)
 {
-    QByteArray out;
     auto line = [&](const QStringList &texts) {
         QStringList cells;
         for (const QString &t : texts)
             cells.append(cellText(flat(t)));
-        out += cells.join(QLatin1Char('\t')).toUtf8() + kCrLf;
+        out.write(cells.join(QLatin1Char('\t')).toUtf8() + kCrLf);
     };
     if (headings)
         line(doc.headings);
-    for (const DetailRow &row : doc.rows)
-        line(row.texts);
-    return out;
+    doc.forEachRow([&](const DetailRow &row) { line(row.texts); });
+}
+
+void writeDifText(QIODevice &out, const Document &doc, bool headings, RecordFormat format)
+{
+    // Spreadsheets read a DIF file in the desk's ANSI code page; a character that page lacks
+    // becomes "?".
+    const auto write = [&out](const QString &text) {
+        QByteArray bytes;
+        bytes.reserve(text.size());
+        for (const QChar c : text)
+            bytes.append(char(richtext::encode1250(c).value_or('?')));
+        out.write(bytes);
+    };
+    int columns = headings ? int(doc.headings.size()) : 0;
+    doc.forEachRow([&columns](const DetailRow &row) { columns = std::max(columns, int(row.values.size())); });
+    const qint64 tuples = doc.rowCount() + (headings ? 1 : 0);
+    write(QStringLiteral("TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,%1\r\n\"\"\r\nTUPLES\r\n0,%2\r\n\"\"\r\n"
+                         "DATA\r\n0,0\r\n\"\"\r\n")
+              .arg(columns)
+              .arg(tuples));
+    auto text = [](const QString &t) { return QStringLiteral("1,0\r\n\"%1\"\r\n").arg(QString(flat(t)).replace(QLatin1Char('"'), QLatin1String("\"\""))); };
+    if (headings) {
+        QString line = QStringLiteral("-1,0\r\nBOT\r\n");
+        for (const QString &h : doc.headings)
+            line += text(h);
+        write(line);
+    }
+    doc.forEachRow([&](const DetailRow &row) {
+        QString line = QStringLiteral("-1,0\r\nBOT\r\n");
+        for (int i = 0; i < row.values.size(); ++i) {
+            const QVariant &v = row.values.at(i);
+            if (isNumeric(v))
+                line += QStringLiteral("0,%1\r\nV\r\n").arg(numberText(v));
+            else
+                line += text(recordText(v, row.texts.at(i), format));
+        }
+        write(line);
+    });
+    write(QStringLiteral("-1,0\r\nEOD\r\n"));
+}
+
+void writePlainText(QIODevice &out, const Document &doc)
+{
+    for (int index = 0; index < doc.pageCount(); ++index) {
+        if (index > 0)
+            out.write("\f");
+        out.write((pageLines(doc.page(index), false).join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8());
+    }
+}
+
+namespace {
+
+QByteArray inMemory(const std::function<void(QIODevice &)> &write)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    write(buffer);
+    return bytes;
+}
+
+}  // namespace
+
+QByteArray delimitedText(const Document &doc, const QString &separator, const QString &delimiter, bool headings,
+                         RecordFormat format)
+{
+    return inMemory([&](QIODevice &out) { writeDelimitedText(out, doc, separator, delimiter, headings, format); });
+}
+
+QByteArray tabText(const Document &doc, bool headings)
+{
+    return inMemory([&](QIODevice &out) { writeTabText(out, doc, headings); });
 }
 
 QByteArray difText(const Document &doc, bool headings, RecordFormat format)
 {
-    int columns = headings ? int(doc.headings.size()) : 0;
-    for (const DetailRow &row : doc.rows)
-        columns = std::max(columns, int(row.values.size()));
-    const int tuples = int(doc.rows.size()) + (headings ? 1 : 0);
-    QString out = QStringLiteral("TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,%1\r\n\"\"\r\nTUPLES\r\n0,%2\r\n\"\"\r\n"
-                                 "DATA\r\n0,0\r\n\"\"\r\n")
-                      .arg(columns)
-                      .arg(tuples);
-    auto text = [](const QString &t) { return QStringLiteral("1,0\r\n\"%1\"\r\n").arg(QString(flat(t)).replace(QLatin1Char('"'), QLatin1String("\"\""))); };
-    if (headings) {
-        out += QLatin1String("-1,0\r\nBOT\r\n");
-        for (const QString &h : doc.headings)
-            out += text(h);
-    }
-    for (const DetailRow &row : doc.rows) {
-        out += QLatin1String("-1,0\r\nBOT\r\n");
-        for (int i = 0; i < row.values.size(); ++i) {
-            const QVariant &v = row.values.at(i);
-            if (isNumeric(v))
-                out += QStringLiteral("0,%1\r\nV\r\n").arg(numberText(v));
-            else
-                out += text(recordText(v, row.texts.at(i), format));
-        }
-    }
-    out += QLatin1String("-1,0\r\nEOD\r\n");
-    // Spreadsheets read a DIF file in the desk's ANSI code page; a character that page lacks
-    // becomes "?".
-    QByteArray bytes;
-    bytes.reserve(out.size());
-    for (const QChar c : std::as_const(out))
-        bytes.append(char(richtext::encode1250(c).value_or('?')));
-    return bytes;
-}
-
-QByteArray plainText(const Document &doc)
-{
-    QStringList pages;
-    for (const Page &page : doc.pages)
-        pages.append(pageLines(page, false).join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
-    return pages.join(QLatin1Char('\f')).toUtf8();
+    return inMemory([&](QIODevice &out) { writeDifText(out, doc, headings, format); });
 }
 
 namespace {
@@ -443,24 +471,13 @@ public:
 
 namespace {
 
-// Room kept for the file of a part from the start: more than the largest block the heap serves
-// while a PDF is written, so the file lies in a mapping of its own. Grown in the heap, it breaks up
-// the heap of a writing thread until the writer's two buffers of a page no longer fit there, and
-// every page maps a heap for them and unmaps it again (a sixth of the time of a thread). Only the
-// memory written is taken.
-constexpr qsizetype kPartRoom = qsizetype(kLargestHeapBlock) + 8 * 1024 * 1024;
-
-// Pages written as a PDF file of their own, with a painter, a writer and fonts of their own: each
-// that next gives, until it gives none.
-QByteArray pdfPart(const Document &doc, const QPageLayout &layout, const std::function<std::optional<int>()> &next,
-                   const QString &title)
+// Pages written as a PDF file of their own into `out`, with a painter, a writer and fonts of their
+// own: each that next gives, until it gives none.
+void pdfPart(QIODevice &out, const Document &doc, const QPageLayout &layout, const std::function<std::optional<int>()> &next,
+             const QString &title)
 {
-    QByteArray data;
-    data.reserve(kPartRoom);
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(&out);
         writer.setPageLayout(layout);
         writer.setResolution(600);
         writer.setTitle(title);
@@ -474,11 +491,10 @@ QByteArray pdfPart(const Document &doc, const QPageLayout &layout, const std::fu
             if (!first)
                 writer.newPage();
             first = false;
-            paintPage(painter, doc.pages.at(*index), doc.pageSize, QRectF(0, 0, writer.width(), writer.height()), fonts);
+            paintPage(painter, doc.page(*index), doc.pageSize, QRectF(0, 0, writer.width(), writer.height()), fonts);
         }
         painter.end();
     }
-    return data;
 }
 
 // A run of pages two threads write from its two ends, the one from its first page on, the other
@@ -522,7 +538,8 @@ constexpr int kMostParts = 4;
 
 }  // namespace
 
-QByteArray pdfData(const Document &doc, const QPageLayout &layout, const QList<int> &pages, const QString &title)
+void writePdf(QIODevice &out, const Document &doc, const QPageLayout &layout, const QList<int> &pages, const QString &title,
+              const QString &spoolFolder)
 {
     const LargeBlocksFromHeap largeBlocks;
     // Writing the pages is most of the time of a long PDF: parts of it are written at once, each
@@ -533,11 +550,12 @@ QByteArray pdfData(const Document &doc, const QPageLayout &layout, const QList<i
                                               pages.size() / kPagesPerPart));
     if (parts <= 1) {
         qsizetype at = 0;
-        return pdfPart(doc, layout, [&]() -> std::optional<int> {
+        pdfPart(out, doc, layout, [&]() -> std::optional<int> {
             if (at < pages.size())
                 return pages.at(at++);
             return std::nullopt;
         }, title);
+        return;
     }
     QGuiApplication::palette();  // made before the threads read it, for the system colours
     std::vector<std::unique_ptr<RunOfPages>> runs;
@@ -546,7 +564,10 @@ QByteArray pdfData(const Document &doc, const QPageLayout &layout, const QList<i
         const int end = std::min(part + 2, parts);
         runs.push_back(std::make_unique<RunOfPages>(pages.size() * part / parts, pages.size() * end / parts, end - part == 2));
     }
-    std::vector<QByteArray> written(static_cast<size_t>(parts));
+    // Each part into a file of its own, so that a long PDF is never held whole.
+    std::vector<std::unique_ptr<QFile>> written;
+    for (int part = 0; part < parts; ++part)
+        written.push_back(unnamedFile(spoolFolder));
     std::vector<bool> backwards(static_cast<size_t>(parts));
     for (int part = 1; part < parts; part += 2)
         backwards[size_t(part)] = true;
@@ -567,7 +588,7 @@ QByteArray pdfData(const Document &doc, const QPageLayout &layout, const QList<i
             return std::nullopt;
         };
         try {
-            written[size_t(part)] = pdfPart(doc, layout, next, title);
+            pdfPart(*written[size_t(part)], doc, layout, next, title);
         } catch (...) {
             failures[size_t(part)] = std::current_exception();
         }
@@ -581,14 +602,18 @@ QByteArray pdfData(const Document &doc, const QPageLayout &layout, const QList<i
     for (const std::exception_ptr &failure : failures)
         if (failure)
             std::rethrow_exception(failure);
-    return joinedPdf(written, backwards);
+    std::vector<QIODevice *> files;
+    for (const std::unique_ptr<QFile> &file : written) {
+        if (!file->flush())
+            throw ReportError(QStringLiteral("Nie można zapisać dokumentu PDF: %1").arg(file->errorString()));
+        files.push_back(file.get());
+    }
+    joinPdf(files, backwards, out);
 }
 
-QList<std::pair<QString, QByteArray>> htmlFiles(const Document &doc, const QString &fileName, bool separatePages,
-                                               bool navigator, const QString &title)
+void writeHtmlFiles(const Document &doc, const QString &fileName, bool separatePages, bool navigator, const QString &title)
 {
-    QList<std::pair<QString, QByteArray>> files;
-    const int count = int(doc.pages.size());
+    const int count = doc.pageCount();
     auto nav = [&](int index) {
         auto link = [&](const QString &caption, int target) {
             if (target < 0 || target >= count || target == index)
@@ -603,21 +628,21 @@ QList<std::pair<QString, QByteArray>> htmlFiles(const Document &doc, const QStri
             .arg(link(QStringLiteral("Następna"), index + 1), link(QStringLiteral("Ostatnia"), count - 1));
     };
     if (!separatePages) {
-        QString html = htmlHead(title);
-        for (const Page &page : doc.pages)
-            html += htmlPage(page, doc.pageSize);
-        html += QLatin1String("</body>\n</html>\n");
-        files.append({fileName, html.toUtf8()});
-        return files;
+        ExportFile file(fileName);
+        file.device().write(htmlHead(title).toUtf8());
+        for (int i = 0; i < count; ++i)
+            file.device().write(htmlPage(doc.page(i), doc.pageSize).toUtf8());
+        file.device().write("</body>\n</html>\n");
+        file.commit();
+        return;
     }
     for (int i = 0; i < count; ++i) {
-        QString html = htmlHead(title) + htmlPage(doc.pages.at(i), doc.pageSize);
+        QString html = htmlHead(title) + htmlPage(doc.page(i), doc.pageSize);
         if (navigator)
             html += nav(i);
         html += QLatin1String("</body>\n</html>\n");
-        files.append({pageFileName(fileName, i), html.toUtf8()});
+        writeFileAtomically(pageFileName(fileName, i), html.toUtf8());
     }
-    return files;
 }
 
 namespace {
@@ -641,7 +666,8 @@ void fillDocument(QTextDocument &target, const Document &doc, const QList<int> &
     bool pageStart = false;
     for (int index : pages) {
         pageStart = true;
-        for (const PageBlock &block : pageBlocks(doc.pages.at(index), true, bool(place))) {
+        const Page page = doc.page(index);  // the blocks point into it
+        for (const PageBlock &block : pageBlocks(page, true, bool(place))) {
             QTextBlockFormat format;
             if (pageStart && !firstBlock)
                 format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
@@ -721,7 +747,7 @@ QByteArray rtfData(const Document &doc, const QList<int> &pages)
     // takes its place, the picture encoded once.
     QSet<char16_t> used;
     for (int index : pages)
-        for (const PageItem &item : doc.pages.at(index).items)
+        for (const PageItem &item : doc.page(index).items)
             for (const QChar c : item.text)
                 if (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF)
                     used.insert(c.unicode());
@@ -774,7 +800,7 @@ QByteArray odtData(const Document &doc)
 {
     QTextDocument text;
     QList<int> all;
-    for (int i = 0; i < doc.pages.size(); ++i)
+    for (int i = 0; i < doc.pageCount(); ++i)
         all.append(i);
     // The pictures of the pages too (the company logo in the page header), where the printout
     // has them. Each stands in the document as a small picture of its own, which the writer packs
@@ -813,13 +839,22 @@ QByteArray odtData(const Document &doc)
     return *package;
 }
 
-QByteArray xlsxData(const Document &doc, const ExportOptionSet &options)
+QByteArray xlsxData(const Document &doc, const ExportOptionSet &options, const QString &spoolFolder)
 {
     QTemporaryDir dir;
     if (!dir.isValid())
         throw ReportError(QStringLiteral("Nie można utworzyć folderu tymczasowego"));
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("raport.xlsx")));
-    lxw_workbook *book = workbook_new(path.constData());
+    // Rows written out as they come, through files of the user's own folder, not held for the
+    // whole sheet.
+    const db::OwnFolder own = db::OwnFolder::open(spoolFolder, db::OwnFolder::Mode::Private);
+    if (!own.isOpen())
+        throw ReportError(own.refusal());
+    const QByteArray tmpdir = QFile::encodeName(spoolFolder);
+    lxw_workbook_options bookOptions{};
+    bookOptions.constant_memory = LXW_TRUE;
+    bookOptions.tmpdir = const_cast<char *>(tmpdir.constData());
+    lxw_workbook *book = workbook_new_opt(path.constData(), &bookOptions);
     if (!book)
         throw ReportError(QStringLiteral("Nie można utworzyć arkusza"));
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
@@ -833,15 +868,18 @@ QByteArray xlsxData(const Document &doc, const ExportOptionSet &options)
     format_set_num_format(dateTime, "dd.mm.yyyy hh:mm");
     lxw_format *time = workbook_add_format(book);
     format_set_num_format(time, "hh:mm");
+    // The widths before the rows: a sheet written as it goes takes no setting after them.
+    int columns = int(doc.headings.size());
+    doc.forEachRow([&columns](const DetailRow &row) { columns = std::max(columns, int(row.values.size())); });
+    if (options.ExcelUseConstantColumnWidth && options.ExcelConstantColumnWidth > 0 && columns > 0)
+        worksheet_set_column(sheet, 0, lxw_col_t(columns - 1), options.ExcelConstantColumnWidth, nullptr);
     lxw_row_t r = 0;
     if (options.ExcelTabHasColumnHeadings) {
         for (int c = 0; c < doc.headings.size(); ++c)
             worksheet_write_string(sheet, r, lxw_col_t(c), doc.headings.at(c).toUtf8().constData(), bold);
         ++r;
     }
-    int columns = int(doc.headings.size());
-    for (const DetailRow &row : doc.rows) {
-        columns = std::max(columns, int(row.values.size()));
+    doc.forEachRow([&](const DetailRow &row) {
         for (int c = 0; c < row.values.size(); ++c) {
             const QVariant &v = row.values.at(c);
             if (isNumeric(v)) {
@@ -861,9 +899,7 @@ QByteArray xlsxData(const Document &doc, const ExportOptionSet &options)
                 worksheet_write_string(sheet, r, lxw_col_t(c), cellText(row.texts.at(c)).toUtf8().constData(), nullptr);
         }
         ++r;
-    }
-    if (options.ExcelUseConstantColumnWidth && options.ExcelConstantColumnWidth > 0 && columns > 0)
-        worksheet_set_column(sheet, 0, lxw_col_t(columns - 1), options.ExcelConstantColumnWidth, nullptr);
+    });
     if (workbook_close(book) != LXW_NO_ERROR)
         throw ReportError(QStringLiteral("Nie można zapisać arkusza"));
     const std::optional<QByteArray> written = db::readFile(QFile::decodeName(path), db::kAnySize);
@@ -872,17 +908,33 @@ QByteArray xlsxData(const Document &doc, const ExportOptionSet &options)
     return *written;
 }
 
-void writeFileAtomically(const QString &path, const QByteArray &data)
+ExportFile::ExportFile(const QString &path) : m_path(path)
 {
     // Replaced, the file of an open database would leave its users writing into a file nobody
     // else opens any more.
     if (db::isOpenDatabaseFile(path))
         throw ReportError(db::openDatabaseFileMessage(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, file.errorString()));
-    if (file.write(data) != data.size() || !file.commit())
-        throw ReportError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, file.errorString()));
+    m_file = std::make_unique<QSaveFile>(path);
+    if (!m_file->open(QIODevice::WriteOnly))
+        throw ReportError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, m_file->errorString()));
+}
+
+ExportFile::~ExportFile() = default;
+
+QIODevice &ExportFile::device() { return *m_file; }
+
+void ExportFile::commit()
+{
+    if (!m_file->commit())
+        throw ReportError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(m_path, m_file->errorString()));
+}
+
+void writeFileAtomically(const QString &path, const QByteArray &data)
+{
+    ExportFile file(path);
+    if (file.device().write(data) != data.size())
+        throw ReportError(QStringLiteral("Nie można zapisać pliku %1: %2").arg(path, file.device().errorString()));
+    file.commit();
 }
 
 }  // namespace kv::report

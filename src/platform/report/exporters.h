@@ -17,7 +17,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class QIODevice;
+class QSaveFile;
 class QTextDocument;
 
 namespace kv::report {
@@ -34,16 +37,24 @@ struct RecordFormat {
     bool reportNumbers = true;
 };
 
+// The writers of the long formats write into `out` as they go: a record, a page at a time.
+void writeDelimitedText(QIODevice &out, const Document &doc, const QString &separator, const QString &delimiter,
+                        bool headings, RecordFormat format = {});
+void writeTabText(QIODevice &out, const Document &doc, bool headings);
+void writeDifText(QIODevice &out, const Document &doc, bool headings, RecordFormat format = {});
+void writePlainText(QIODevice &out, const Document &doc);
+// The PDF of the pages: parts of it written by threads of their own into files of `spoolFolder`
+// (spool.h), then joined into `out`.
+void writePdf(QIODevice &out, const Document &doc, const QPageLayout &layout, const QList<int> &pages,
+              const QString &title, const QString &spoolFolder);
+// The same in memory.
 QByteArray delimitedText(const Document &doc, const QString &separator, const QString &delimiter, bool headings,
                          RecordFormat format = {});
 QByteArray tabText(const Document &doc, bool headings);
 QByteArray difText(const Document &doc, bool headings, RecordFormat format = {});
-QByteArray plainText(const Document &doc);
-QByteArray pdfData(const Document &doc, const QPageLayout &layout, const QList<int> &pages, const QString &title);
-// The HTML of the pages: one file, or one file per page (the first at the given name, the
-// others at name_2.html, name_3.html, ...). Returns the file names and their contents.
-QList<std::pair<QString, QByteArray>> htmlFiles(const Document &doc, const QString &fileName, bool separatePages,
-                                               bool navigator, const QString &title);
+// The HTML of the pages into `fileName`, or one file per page (the first at the given name, the
+// others at name_2.html, name_3.html, ...), each replacing its file only once it is written.
+void writeHtmlFiles(const Document &doc, const QString &fileName, bool separatePages, bool navigator, const QString &title);
 // The pages' texts as a rich-text document: one paragraph per line, a page break between pages.
 void fillTextDocument(QTextDocument &target, const Document &doc, const QList<int> &pages);
 // The pages as RTF: their texts as above, and their pictures (the company logo among them), each
@@ -52,10 +63,27 @@ QByteArray rtfData(const Document &doc, const QList<int> &pages);
 // The word-processor document of every page: its texts and pictures as above; the package holds
 // one file of each picture, however many pages show it.
 QByteArray odtData(const Document &doc);
-QByteArray xlsxData(const Document &doc, const ExportOptionSet &options);
+// The sheet of the records, written a row at a time through files of `spoolFolder`.
+QByteArray xlsxData(const Document &doc, const ExportOptionSet &options, const QString &spoolFolder = defaultSpoolFolder());
 
-// Writes data to path atomically: a failure leaves no partial file and an existing file as it was.
-// A file of an open database is refused.
+// A file written as an export goes: into a new file that takes the file's name only once the
+// whole is written, so that a failure leaves no partial file and an existing file as it was. A
+// file of an open database is refused; any failure throws ReportError.
+class ExportFile {
+public:
+    explicit ExportFile(const QString &path);
+    ~ExportFile();
+    ExportFile(const ExportFile &) = delete;
+    ExportFile &operator=(const ExportFile &) = delete;
+    QIODevice &device();
+    void commit();
+
+private:
+    QString m_path;
+    std::unique_ptr<QSaveFile> m_file;
+};
+
+// Writes data to path as ExportFile does.
 void writeFileAtomically(const QString &path, const QByteArray &data);
 
 }  // namespace kv::report

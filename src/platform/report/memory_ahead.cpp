@@ -75,4 +75,11 @@ void MemoryAhead::run()
 #endif
 }
 
+void giveMemoryBack()
+{
+#if defined(KV_MEMORY_AHEAD)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace kv::report

@@ -30,4 +30,8 @@ private:
     std::thread m_thread;
 };
 
+// Gives the memory freed back to the system, where the heap is the C library's: after a long
+// report its heaps keep what its pages and rows took.
+void giveMemoryBack();
+
 }  // namespace kv::report

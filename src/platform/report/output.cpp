@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
+#include <functional>
+
 namespace kv::report {
 
 namespace {
@@ -22,25 +25,32 @@ void Report::Export(bool prompt)
         throw ReportError(QStringLiteral("Nieobsługiwane miejsce eksportu: %1").arg(o.DestinationType));
     if (o.DiskFileName.isEmpty())
         throw ReportError(QStringLiteral("Nie podano nazwy pliku eksportu"));
-    const Document &doc = document();
+    // The record formats write the details' records, which a layout keeps only for them.
+    static constexpr int kRecordFormats[] = {2, 5, 6, 7, 9, 22, 28, 30};
+    const bool records = std::find(std::begin(kRecordFormats), std::end(kRecordFormats), o.FormatType) != std::end(kRecordFormats);
+    const Document &doc = document(records);
     const QString &path = o.DiskFileName;
     const RecordFormat record{o.UseReportDateFormat, o.UseReportNumberFormat};
+    // The long formats go into the file as they are written.
+    const auto streamed = [&path](const std::function<void(QIODevice &)> &write) {
+        ExportFile file(path);
+        write(file.device());
+        file.commit();
+    };
     switch (o.FormatType) {
     case 31:
-        writeFileAtomically(path, pdfData(doc, pageLayout(), pageRange(doc, o.PDFExportAllPages, o.PDFFirstPageNumber,
-                                                                        o.PDFLastPageNumber),
-                                          m_def.title));
+        streamed([&](QIODevice &out) {
+            writePdf(out, doc, pageLayout(), pageRange(doc, o.PDFExportAllPages, o.PDFFirstPageNumber, o.PDFLastPageNumber),
+                     m_def.title, m_spoolFolder);
+        });
         return;
     case 24:
     case 25:
-    case 32: {
-        const auto files = htmlFiles(doc, path, o.HTMLEnableSeparatedPages, o.HTMLHasPageNavigator, m_def.title);
-        for (const auto &[name, data] : files)
-            writeFileAtomically(name, data);
+    case 32:
+        writeHtmlFiles(doc, path, o.HTMLEnableSeparatedPages, o.HTMLHasPageNavigator, m_def.title);
         return;
-    }
     case 8:
-        writeFileAtomically(path, plainText(doc));
+        streamed([&](QIODevice &out) { writePlainText(out, doc); });
         return;
     case 5:
     case 6:
@@ -50,15 +60,17 @@ void Report::Export(bool prompt)
         QString separator = o.CharFieldDelimiter;
         if (separator.isEmpty())
             separator = o.FormatType == 6 ? QStringLiteral("\t") : QStringLiteral(",");
-        writeFileAtomically(path, kUtf8ByteOrderMark + delimitedText(doc, separator, o.CharStringDelimiter,
-                                                                     o.CharHasColumnHeadings, record));
+        streamed([&](QIODevice &out) {
+            out.write(kUtf8ByteOrderMark);
+            writeDelimitedText(out, doc, separator, o.CharStringDelimiter, o.CharHasColumnHeadings, record);
+        });
         return;
     }
     case 9:
-        writeFileAtomically(path, tabText(doc, o.CharHasColumnHeadings));
+        streamed([&](QIODevice &out) { writeTabText(out, doc, o.CharHasColumnHeadings); });
         return;
     case 2:
-        writeFileAtomically(path, difText(doc, o.CharHasColumnHeadings, record));
+        streamed([&](QIODevice &out) { writeDifText(out, doc, o.CharHasColumnHeadings, record); });
         return;
     case 35:
         writeFileAtomically(path, rtfData(doc, pageRange(doc, o.RTFExportAllPages, o.RTFFirstPageNumber, o.RTFLastPageNumber)));
@@ -66,7 +78,7 @@ void Report::Export(bool prompt)
     case 22:
     case 28:
     case 30:
-        writeFileAtomically(path, xlsxData(doc, o));
+        writeFileAtomically(path, xlsxData(doc, o, m_spoolFolder));
         return;
     case 14:
         writeFileAtomically(path, odtData(doc));
@@ -87,7 +99,7 @@ void Report::PrintOut(bool prompt, int copies, bool collated, int firstPage, int
     printer.setCopyCount(std::max(1, copies));
     printer.setCollateCopies(collated);
     printer.setDocName(m_def.title);
-    const int count = int(doc.pages.size());
+    const int count = doc.pageCount();
     const int first = std::max(1, firstPage);
     const int last = lastPage <= 0 ? count : std::min(lastPage, count);
     if (prompt && printPrompter && !printPrompter(printer))
@@ -101,7 +113,7 @@ void Report::PrintOut(bool prompt, int copies, bool collated, int firstPage, int
     for (int page = first; page <= last; ++page) {
         if (page > first)
             printer.newPage();
-        paintPage(painter, doc.pages.at(page - 1), doc.pageSize, QRectF(0, 0, printer.width(), printer.height()), fonts);
+        paintPage(painter, doc.page(page - 1), doc.pageSize, QRectF(0, 0, printer.width(), printer.height()), fonts);
     }
     painter.end();
 }

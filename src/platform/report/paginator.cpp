@@ -64,8 +64,9 @@ Paginator::Sum Paginator::Sum::minus(const Sum &other) const
     return s;
 }
 
-Paginator::Paginator(Report &report) : m_report(report)
+Paginator::Paginator(Report &report, const QString &spoolFolder, bool records) : m_report(report), m_doc(spoolFolder)
 {
+    m_doc.setKeepsRows(records);
     for (Section &s : m_report.m_def.sections)
         for (const ReportObject &o : s.objects)
             if (o.Kind == ObjectKind::Field && o.source == ValueSource::Summary)
@@ -226,8 +227,7 @@ void Paginator::snapshot(Section &section, double top, double height, ShownValue
             break;
         case ObjectKind::Field:
             if (o.source == ValueSource::TotalPageCount || o.source == ValueSource::PageNofM)
-                m_pageCountItems.append({int(m_doc.pages.size()), int(m_page.items.size()),
-                                         o.source == ValueSource::TotalPageCount ? 0 : 1, m_pageNumber});
+                m_pageCountMarks.append({int(m_page.items.size()), o.source == ValueSource::PageNofM, m_pageNumber});
             else
                 item.text = shown(o, index, values).text;
             break;
@@ -270,7 +270,7 @@ void Paginator::recordRow(Section &section, ShownValues &values)
             row.texts.append(s.text);
         }
     }
-    m_doc.rows.append(row);
+    m_doc.addRow(row);
 }
 
 void Paginator::place(Section &section)
@@ -293,7 +293,7 @@ void Paginator::place(Section &section)
     if (section.role == SectionRole::Details) {
         m_breakAfter = m_breakAfter || section.newPageAfter;
         accumulate();
-        if (isFirstDetails(section))
+        if (m_doc.keepsRows() && isFirstDetails(section))
             recordRow(section, values);
     }
     snapshot(section, m_report.m_def.topMargin + m_y, height, values);
@@ -319,8 +319,7 @@ void Paginator::startPage()
     ++m_pageNumber;
     m_page = Page{};
     // Pages of a report hold about as many items as the one before.
-    if (!m_doc.pages.isEmpty())
-        m_page.items.reserve(m_doc.pages.constLast().items.size());
+    m_page.items.reserve(m_lastPageItems);
     m_y = 0;
     m_pageHasBody = false;
     for (Accumulator &a : m_sums)
@@ -341,14 +340,15 @@ void Paginator::endPage()
 {
     m_y = m_bodyHeight;
     placeAll(int(SectionRole::PageFooter));
-    m_doc.pages.append(std::move(m_page));
+    m_lastPageItems = m_page.items.size();
+    m_doc.addPage(m_page, m_pageCountMarks);
+    m_pageCountMarks.clear();
     m_page = Page{};
 }
 
 void Paginator::begin()
 {
     m_started = true;
-    m_doc = Document{};
     m_doc.pageSize = m_report.pageSizeTwips();
     for (const Section &s : m_report.m_def.sections)
         if (s.role == SectionRole::GroupHeader || s.role == SectionRole::GroupFooter) {
@@ -371,6 +371,8 @@ QVariant Paginator::groupValue(int row, int level)
 
 void Paginator::placeRow(int r)
 {
+    // The row before is still asked for (its group, its group footers); those before it never.
+    m_report.keepRowsFrom(r - 1);
     int changed = m_levels + 1;
     if (r == 0) {
         changed = 1;
@@ -402,7 +404,7 @@ void Paginator::placeRow(int r)
 
 void Paginator::finish()
 {
-    const int count = int(m_report.m_rows.size());  // every row read by now
+    const int count = m_row;  // every row placed by now
     if (count > 0) {
         m_report.m_currentRow = count - 1;
         for (int level = m_levels; level >= 1; --level)
@@ -411,11 +413,7 @@ void Paginator::finish()
     placeAll(int(SectionRole::ReportFooter));
     endPage();
 
-    const int total = int(m_doc.pages.size());
-    for (const PageCountItem &p : m_pageCountItems)
-        m_doc.pages[p.page].items[p.item].text = p.kind == 0
-            ? QString::number(total)
-            : QStringLiteral("Strona %1 z %2").arg(p.pageNumber).arg(total);
+    m_doc.setPageTotal(m_doc.pageCount());
     m_finished = true;
 }
 
@@ -426,7 +424,7 @@ bool Paginator::layOut(int pages)
     if (!m_started)
         begin();
     // Rows still to be read are read as they are reached.
-    while (m_doc.pages.size() < pages && m_report.hasRow(m_row))
+    while (m_doc.pageCount() < pages && m_report.hasRow(m_row))
         placeRow(m_row++);
     if (m_report.hasRow(m_row))
         return false;

@@ -21,7 +21,9 @@ class Section;
 
 class Paginator {
 public:
-    explicit Paginator(Report &report);
+    // The pages go into a document spooled in `spoolFolder`; with `records` the details'
+    // records too.
+    Paginator(Report &report, const QString &spoolFolder, bool records);
     // Lays the rows out until `pages` pages are complete or every row is placed; true once the
     // whole report is laid out (the total page count then filled in on every page). Can be
     // called again to go on where it stopped.
@@ -30,6 +32,8 @@ public:
     // The pages complete so far.
     const Document &document() const { return m_doc; }
     Document take() { return std::move(m_doc); }
+    // The rows placed so far.
+    int rowsPlaced() const { return m_row; }
     // The value a field object shows for the instance being laid out.
     QVariant valueOf(const ReportObject &object) const;
 
@@ -88,13 +92,9 @@ private:
     QHash<const ReportObject *, Accumulator> m_sums;
     QList<double> m_textHeights;
     FontCache m_fonts;
-    struct PageCountItem {
-        int page;
-        int item;
-        int kind;  // 0 the page count, 1 "Strona N z M"
-        int pageNumber;
-    };
-    QList<PageCountItem> m_pageCountItems;
+    // The items of the page being laid out that show the page count.
+    QList<PageCountMark> m_pageCountMarks;
+    qsizetype m_lastPageItems = 0;
     bool m_started = false;
     bool m_finished = false;
     int m_row = 0;  // the next row to place

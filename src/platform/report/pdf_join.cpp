@@ -2,10 +2,13 @@
 
 #include "platform/report/error.h"
 
+#include <QBuffer>
 #include <QHash>
+#include <QIODevice>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace kv::report {
 
@@ -89,13 +92,13 @@ int reference(const QByteArray &dict, const QByteArray &key)
 
 struct Object {
     int number = 0;
-    qsizetype begin = 0;  // at "N 0 obj"
-    qsizetype end = 0;    // the next object's start, or the cross-reference table's
+    qint64 begin = 0;  // at "N 0 obj"
+    qint64 end = 0;    // the next object's start, or the cross-reference table's
 };
 
-// One file as the writer lays it out.
+// One file as the writer lays it out, read a piece at a time.
 struct File {
-    const QByteArray *data = nullptr;
+    QIODevice *device = nullptr;
     std::vector<Object> objects;  // in file order
     QHash<int, qsizetype> byNumber;
     int size = 0;  // the trailer's /Size: object numbers are below it
@@ -105,64 +108,94 @@ struct File {
     std::vector<int> kids;
     QByteArray trailer;  // the trailer's dictionary
 
+    QByteArray read(qint64 from, qint64 to) const
+    {
+        if (from < 0 || to < from || !device->seek(from))
+            malformed();
+        const QByteArray bytes = device->read(to - from);
+        if (bytes.size() != to - from)
+            malformed();
+        return bytes;
+    }
+    // The object's bytes, checked to begin as it is numbered.
+    QByteArray bytes(const Object &o) const
+    {
+        const QByteArray d = read(o.begin, o.end);
+        qsizetype p = 0;
+        if (d.isEmpty() || !isDigit(d.at(0)) || readNumber(d, p, d.size()) != o.number || d.mid(p, 6) != " 0 obj")
+            malformed();
+        return d;
+    }
     QByteArray bytes(int number) const
     {
         const auto it = byNumber.constFind(number);
         if (it == byNumber.constEnd())
             malformed();
-        const Object &o = objects.at(*it);
-        return data->mid(o.begin, o.end - o.begin);
+        return bytes(objects.at(*it));
     }
 };
 
-// Where the dictionary of an object ends: at its stream keyword, or at its end.
-qsizetype dictionaryEnd(const QByteArray &d, const Object &o)
+// Where the dictionary of an object (its bytes d) ends: at its stream keyword, or at its end.
+qsizetype dictionaryEnd(const QByteArray &d)
 {
-    for (qsizetype at = d.indexOf("stream", o.begin); at >= 0 && at < o.end; at = d.indexOf("stream", at + 6)) {
+    for (qsizetype at = d.indexOf("stream"); at >= 0; at = d.indexOf("stream", at + 6)) {
         qsizetype before = at;
-        while (before > o.begin && isSpace(d.at(before - 1)))
+        while (before > 0 && isSpace(d.at(before - 1)))
             --before;
-        const bool afterDictionary = before - o.begin >= 2 && d.at(before - 1) == '>' && d.at(before - 2) == '>';
+        const bool afterDictionary = before >= 2 && d.at(before - 1) == '>' && d.at(before - 2) == '>';
         const qsizetype after = at + 6;
-        const bool lineEnds = after < o.end && (d.at(after) == '\n' || (d.at(after) == '\r' && after + 1 < o.end && d.at(after + 1) == '\n'));
+        const bool lineEnds = after < d.size() && (d.at(after) == '\n' || (d.at(after) == '\r' && after + 1 < d.size() && d.at(after + 1) == '\n'));
         if (afterDictionary && lineEnds)
             return at;
     }
-    return o.end;
+    return d.size();
 }
 
-File parse(const QByteArray &d)
+// The end of a file the writer lays out holds "startxref" and the cross-reference table's place
+// within this many bytes.
+constexpr qint64 kTail = 1024;
+
+File parse(QIODevice &device)
 {
     File f;
-    f.data = &d;
-    const qsizetype startxref = d.lastIndexOf("startxref");
-    if (startxref < 0)
+    f.device = &device;
+    const qint64 length = device.size();
+    const qint64 tailAt = std::max<qint64>(0, length - kTail);
+    const QByteArray tail = f.read(tailAt, length);
+    const qsizetype startxrefInTail = tail.lastIndexOf("startxref");
+    if (startxrefInTail < 0)
         malformed();
-    qsizetype pos = startxref + 9;
-    const qsizetype xref = readNumber(d, pos, d.size());
-    if (xref >= startxref || d.mid(xref, 4) != "xref")
+    const qint64 startxref = tailAt + startxrefInTail;
+    qsizetype pos = startxrefInTail + 9;
+    const qint64 xref = readNumber(tail, pos, tail.size());
+    if (xref >= startxref)
         malformed();
-    pos = xref + 4;
-    if (readNumber(d, pos, startxref) != 0)
+    // The cross-reference table and the trailer.
+    const QByteArray d = f.read(xref, startxref);
+    const qsizetype end = d.size();
+    if (d.left(4) != "xref")
         malformed();
-    const qint64 count = readNumber(d, pos, startxref);
+    pos = 4;
+    if (readNumber(d, pos, end) != 0)
+        malformed();
+    const qint64 count = readNumber(d, pos, end);
     for (qint64 i = 0; i < count; ++i) {
-        const qint64 offset = readNumber(d, pos, startxref);
-        readNumber(d, pos, startxref);  // generation
-        while (pos < startxref && isSpace(d.at(pos)))
+        const qint64 offset = readNumber(d, pos, end);
+        readNumber(d, pos, end);  // generation
+        while (pos < end && isSpace(d.at(pos)))
             ++pos;
-        if (pos >= startxref)
+        if (pos >= end)
             malformed();
         const char type = d.at(pos++);
         if (type == 'n' && i > 0)
-            f.objects.push_back({int(i), qsizetype(offset), 0});
+            f.objects.push_back({int(i), offset, 0});
         else if (type != 'f')
             malformed();
     }
     const qsizetype trailer = d.indexOf("trailer", pos);
-    if (trailer < 0 || trailer > startxref)
+    if (trailer < 0)
         malformed();
-    f.trailer = d.mid(trailer + 7, startxref - trailer - 7).trimmed();
+    f.trailer = d.mid(trailer + 7).trimmed();
     qsizetype sizeAt = f.trailer.indexOf("/Size");
     if (sizeAt < 0)
         malformed();
@@ -177,11 +210,12 @@ File parse(const QByteArray &d)
     for (size_t i = 0; i < f.objects.size(); ++i) {
         Object &o = f.objects[i];
         o.end = i + 1 < f.objects.size() ? f.objects[i + 1].begin : xref;
-        qsizetype p = o.begin;
-        if (o.begin >= o.end || !isDigit(d.at(p)) || readNumber(d, p, o.end) != o.number || d.mid(p, 6) != " 0 obj")
+        if (o.begin >= o.end)
             malformed();
         f.byNumber.insert(o.number, qsizetype(i));
     }
+    if (f.info != 0)
+        f.bytes(f.info);  // the one object of a later file not copied: checked here
     f.pages = reference(f.bytes(f.root), "Pages");
     const QByteArray tree = f.bytes(f.pages);
     const qsizetype kids = tree.indexOf("/Kids");
@@ -209,14 +243,15 @@ File parse(const QByteArray &d)
     return f;
 }
 
-// The object's bytes with its number and the references of its dictionary renumbered.
-void appendRenumbered(QByteArray &out, const File &f, const Object &o, const QHash<int, int> &numbers)
+// The object's bytes d with its number and the references of its dictionary renumbered.
+QByteArray renumbered(const QByteArray &d, const QHash<int, int> &numbers, int own)
 {
-    const QByteArray &d = *f.data;
-    const qsizetype dictEnd = dictionaryEnd(d, o);
-    qsizetype pos = o.begin;
-    readNumber(d, pos, o.end);  // the object's own number
-    out.append(QByteArray::number(numbers.value(o.number)));
+    QByteArray out;
+    out.reserve(d.size() + 16);
+    const qsizetype dictEnd = dictionaryEnd(d);
+    qsizetype pos = 0;
+    readNumber(d, pos, d.size());  // the object's own number
+    out.append(QByteArray::number(numbers.value(own)));
     qsizetype copied = pos;
     while (pos < dictEnd) {
         if (isDigit(d.at(pos)) && !isRegular(d.at(pos - 1))) {
@@ -237,7 +272,8 @@ void appendRenumbered(QByteArray &out, const File &f, const Object &o, const QHa
         }
         ++pos;
     }
-    out.append(d.constData() + copied, o.end - copied);
+    out.append(d.constData() + copied, d.size() - copied);
+    return out;
 }
 
 // Replaces the whole number after key in text with value.
@@ -254,9 +290,26 @@ void replaceNumber(QByteArray &text, const char *key, qint64 value)
     text.replace(at, end - at, QByteArray::number(value));
 }
 
+// The joined file as it is written out, with where each of its objects went.
+class Output {
+public:
+    explicit Output(QIODevice &out) : m_out(out) {}
+    void write(const QByteArray &bytes)
+    {
+        if (m_out.write(bytes) != bytes.size())
+            throw ReportError(QStringLiteral("Nie można zapisać dokumentu PDF: %1").arg(m_out.errorString()));
+        m_written += bytes.size();
+    }
+    qint64 written() const { return m_written; }
+
+private:
+    QIODevice &m_out;
+    qint64 m_written = 0;
+};
+
 }  // namespace
 
-QByteArray joinedPdf(const std::vector<QByteArray> &files, const std::vector<bool> &backwards)
+void joinPdf(const std::vector<QIODevice *> &files, const std::vector<bool> &backwards, QIODevice &destination)
 {
     if (files.empty())
         malformed();
@@ -266,25 +319,19 @@ QByteArray joinedPdf(const std::vector<QByteArray> &files, const std::vector<boo
             std::reverse(kids.begin(), kids.end());
         return kids;
     };
-    if (files.size() == 1 && !backward(0))
-        return files.front();
     std::vector<File> parsed;
-    qsizetype total = 0;
-    for (const QByteArray &file : files) {
-        parsed.push_back(parse(file));
-        total += file.size();
-    }
+    for (QIODevice *file : files)
+        parsed.push_back(parse(*file));
+    Output out(destination);
     const File &first = parsed.front();
-    QByteArray out;
-    out.reserve(total + 64 * 1024);
-    out.append(first.data->constData(), first.objects.front().begin);  // the header
-    std::vector<qsizetype> offsets(size_t(first.size), -1);
+    out.write(first.read(0, first.objects.front().begin));  // the header
+    std::vector<qint64> offsets(size_t(first.size), -1);
     std::vector<int> kids = inOrder(0, first.kids);
     for (const Object &o : first.objects) {
         if (o.number == first.pages)
             continue;  // written last, with every page
-        offsets[size_t(o.number)] = out.size();
-        out.append(first.data->constData() + o.begin, o.end - o.begin);
+        offsets[size_t(o.number)] = out.written();
+        out.write(first.bytes(o));
     }
     int next = first.size;
     for (size_t k = 1; k < parsed.size(); ++k) {
@@ -306,8 +353,8 @@ QByteArray joinedPdf(const std::vector<QByteArray> &files, const std::vector<boo
         for (const Object &o : f.objects) {
             if (o.number == f.root || o.number == f.info || o.number == f.pages)
                 continue;
-            offsets[size_t(numbers.value(o.number))] = out.size();
-            appendRenumbered(out, f, o, numbers);
+            offsets[size_t(numbers.value(o.number))] = out.written();
+            out.write(renumbered(f.bytes(o), numbers, o.number));
         }
     }
 
@@ -319,23 +366,45 @@ QByteArray joinedPdf(const std::vector<QByteArray> &files, const std::vector<boo
         list.append(QByteArray::number(kid)).append(" 0 R\n");
     tree.replace(open, close - open, list);
     replaceNumber(tree, "/Count", qint64(kids.size()));
-    offsets[size_t(first.pages)] = out.size();
-    out.append(tree);
+    offsets[size_t(first.pages)] = out.written();
+    out.write(tree);
 
-    const qsizetype xref = out.size();
-    out.append("xref\n0 ").append(QByteArray::number(next)).append('\n');
+    const qint64 xref = out.written();
+    QByteArray table;
+    table.append("xref\n0 ").append(QByteArray::number(next)).append('\n');
     for (size_t number = 0; number < offsets.size(); ++number) {
         char entry[48];
         if (number == 0 || offsets[number] < 0)
             std::snprintf(entry, sizeof entry, "%010d %05d f \n", 0, 65535);
         else
             std::snprintf(entry, sizeof entry, "%010lld %05d n \n", static_cast<long long>(offsets[number]), 0);
-        out.append(entry, 20);
+        table.append(entry, 20);
+        if (table.size() >= 64 * 1024) {
+            out.write(table);
+            table.clear();
+        }
     }
     QByteArray trailer = first.trailer;
     replaceNumber(trailer, "/Size", next);
-    out.append("trailer\n").append(trailer).append("\nstartxref\n").append(QByteArray::number(xref)).append("\n%%EOF\n");
-    return out;
+    table.append("trailer\n").append(trailer).append("\nstartxref\n").append(QByteArray::number(xref)).append("\n%%EOF\n");
+    out.write(table);
+}
+
+QByteArray joinedPdf(const std::vector<QByteArray> &files, const std::vector<bool> &backwards)
+{
+    std::vector<std::unique_ptr<QBuffer>> buffers;
+    std::vector<QIODevice *> devices;
+    for (const QByteArray &file : files) {
+        buffers.push_back(std::make_unique<QBuffer>());
+        buffers.back()->setData(file);
+        buffers.back()->open(QIODevice::ReadOnly);
+        devices.push_back(buffers.back().get());
+    }
+    QByteArray joined;
+    QBuffer out(&joined);
+    out.open(QIODevice::WriteOnly);
+    joinPdf(devices, backwards, out);
+    return joined;
 }
 
 }  // namespace kv::report

@@ -8,7 +8,13 @@
 
 #include <vector>
 
+class QIODevice;
+
 namespace kv::report {
+
+// Writes the join into `out`, each file read a piece at a time (its device open for reading and
+// seekable): a long PDF's parts are never held whole.
+void joinPdf(const std::vector<QIODevice *> &files, const std::vector<bool> &backwards, QIODevice &out);
 
 // A file marked backwards was written last page first: its pages join in the reverse of its own
 // order. Throws ReportError when a file is not laid out as the writer lays it out (one

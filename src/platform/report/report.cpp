@@ -93,6 +93,11 @@ QList<QVariant> rowValues(const db::Recordset &records, int columns)
     return row;
 }
 
+// Rows taken from a source at a time: few for the first page, then more, up to a run that the
+// layout of a long report takes at once.
+constexpr int kFirstRun = 64;
+constexpr int kLongestRun = 1024;
+
 }  // namespace
 
 void Report::SetDataSource(db::Recordset &records)
@@ -102,10 +107,12 @@ void Report::SetDataSource(db::Recordset &records)
     m_sourceNames = records.fieldNames();
     QList<QList<QVariant>> rows;
     if (!records.isEmpty()) {
-        for (records.moveFirst(); !records.eof(); records.moveNext())
-            rows.append(normalizedRow(rowValues(records, columns), columns));
+        for (records.moveFirst(); !records.eof(); records.moveNext()) {
+            rows.append(rowValues(records, columns));
+            normalizedRow(rows.constLast(), columns);  // every row checked now
+        }
     }
-    m_rows = std::move(rows);
+    SetDataSource(std::make_unique<HeldRows>(m_sourceNames, std::move(rows)));
 }
 
 void Report::SetDataSource(db::Recordset &&records)
@@ -114,26 +121,34 @@ void Report::SetDataSource(db::Recordset &&records)
         SetDataSource(records);
         return;
     }
-    const int columns = records.fieldCount();
-    startBinding(columns);
-    m_sourceColumns = columns;
-    m_sourceNames = records.fieldNames();
+    const QStringList names = records.fieldNames();
+    startBinding(records.fieldCount());
     // Every row read as it stands and the record set closed at once: another user's commit waits
     // for this read, so it never outlasts the statement's own run, whatever the layout, a viewer
     // or a message does next. The values are converted for the layout as it reaches them.
+    QList<QList<QVariant>> rows;
     {
         // The rows fill fresh memory: made ready ahead, the read does not wait for it page by page.
         MemoryAhead ahead;
-        m_pending = records.takeRows();
+        rows = records.takeRows();
     }
     records.close();
-    m_pendingNext = 0;
-    // The first rows at once, so that a source that does not suit at all fails here.
-    constexpr int kFirstRows = 64;
+    SetDataSource(std::make_unique<HeldRows>(names, std::move(rows)));
+}
+
+void Report::SetDataSource(std::unique_ptr<RowSource> source)
+{
+    m_source = std::move(source);
+    m_sourceNames = m_source->columnNames();
+    startBinding(int(m_sourceNames.size()));
+    m_sourceEnded = false;
     try {
-        readRows(kFirstRows);
+        hasRow(kFirstRun - 1);
     } catch (...) {
-        m_rows.clear();
+        m_source.reset();
+        m_window.clear();
+        m_windowStart = 0;
+        m_sourceEnded = true;
         m_readFailure = nullptr;
         throw;
     }
@@ -142,10 +157,11 @@ void Report::SetDataSource(db::Recordset &&records)
 void Report::startBinding(int columns)
 {
     touch();
-    m_rows.clear();
-    m_pending.clear();
-    m_pendingNext = 0;
+    m_window.clear();
+    m_windowStart = 0;
+    m_sourceEnded = true;
     m_readFailure = nullptr;
+    m_sourceColumns = columns;
     for (int i = columns; i < m_def.fields.size(); ++i) {
         if (!m_def.fields.at(i).optional)
             throw ReportError(QStringLiteral("Źródło danych ma %1 kolumn, raport %2 wymaga pola %3 (%4.)")
@@ -160,7 +176,7 @@ QList<QVariant> Report::normalizedRow(const QList<QVariant> &values, int columns
     row.reserve(m_def.fields.size());
     for (int i = 0; i < m_def.fields.size(); ++i) {
         const FieldDef &f = m_def.fields.at(i);
-        if (i >= columns) {
+        if (i >= columns || i >= values.size()) {
             row.append(QVariant());
             continue;
         }
@@ -183,43 +199,93 @@ QList<QVariant> Report::normalizedRow(const QList<QVariant> &values, int columns
     return row;
 }
 
-bool Report::readRows(int count)
+bool Report::takeRows()
 {
     if (m_readFailure)
         std::rethrow_exception(m_readFailure);
-    for (int n = 0; m_pendingNext < m_pending.size() && n < count; ++n) {
-        try {
-            m_rows.append(normalizedRow(m_pending.at(m_pendingNext), m_sourceColumns));
-        } catch (...) {
-            // The rows left are given up; the report stays short of its rows and says so each
-            // time it is asked for them.
-            m_pending.clear();
-            m_pendingNext = 0;
-            m_readFailure = std::current_exception();
-            throw;
-        }
-        // Each row's values are let go once converted.
-        m_pending[m_pendingNext++] = QList<QVariant>();
+    if (m_sourceEnded || !m_source)
+        return false;
+    try {
+        const int run = m_windowStart + m_window.size() == 0 ? kFirstRun : std::min(kLongestRun, m_run * 2);
+        m_run = run;
+        const QList<QList<QVariant>> rows = m_source->next(run);
+        for (const QList<QVariant> &row : rows)
+            m_window.append(normalizedRow(row, m_sourceColumns));
+        if (rows.size() < run)
+            m_sourceEnded = true;
+        return !rows.isEmpty();
+    } catch (...) {
+        // The rows left are given up; the report stays short of its rows and says so each time
+        // it is asked for them.
+        m_sourceEnded = true;
+        m_readFailure = std::current_exception();
+        throw;
     }
-    if (m_pendingNext >= m_pending.size()) {
-        m_pending.clear();
-        m_pendingNext = 0;
+}
+
+void Report::keepRowsFrom(int row)
+{
+    const qint64 drop = std::min<qint64>(row - m_windowStart, m_window.size());
+    if (drop <= 0)
+        return;
+    m_window.remove(0, drop);
+    m_windowStart += drop;
+}
+
+void Report::rewindRows()
+{
+    if (m_readFailure || m_windowStart == 0)
+        return;  // the rows from the first are all still here
+    m_window.clear();
+    m_windowStart = 0;
+    if (m_source) {
+        m_source->rewind();
+        m_sourceEnded = false;
     }
-    return rowsComplete();
+}
+
+bool Report::prepareRows(int milliseconds)
+{
+    if (m_readFailure)
+        std::rethrow_exception(m_readFailure);
+    if (!m_source)
+        return true;
+    const bool prepared = m_source->prepare(milliseconds);
+    if (m_source->takeRestart()) {
+        // The rows laid out are no longer the first: the layout starts again.
+        m_paginator.reset();
+        m_document.reset();
+        m_window.clear();
+        m_windowStart = 0;
+        m_source->rewind();
+        m_sourceEnded = false;
+    }
+    return prepared;
+}
+
+void Report::rest()
+{
+    m_paginator.reset();
+    m_window.clear();
+    m_window.squeeze();
+    m_windowStart = 0;
+    if (m_source && !m_readFailure) {
+        m_source->release();
+        m_sourceEnded = false;
+    }
 }
 
 bool Report::hasRow(int index)
 {
-    while (index >= m_rows.size() && (!rowsComplete() || m_readFailure))
-        readRows(int(std::min<qsizetype>(256, index + 1 - m_rows.size())));
-    return index < m_rows.size();
+    while (index >= m_windowStart + m_window.size() && (!m_sourceEnded || m_readFailure))
+        takeRows();
+    return index >= m_windowStart && index < m_windowStart + m_window.size();
 }
 
 int Report::recordCount()
 {
-    while (!readRows(4096)) {
-    }
-    return int(m_rows.size());
+    document();
+    return m_rowsPlaced;
 }
 
 int Report::fieldIndex(const QString &name) const
@@ -235,9 +301,10 @@ int Report::fieldIndex(const QString &name) const
 
 QVariant Report::fieldValue(int n) const
 {
-    if (m_currentRow < 0 || m_currentRow >= m_rows.size() || n < 1 || n > m_def.fields.size())
+    const qint64 at = qint64(m_currentRow) - m_windowStart;
+    if (m_currentRow < 0 || at < 0 || at >= m_window.size() || n < 1 || n > m_def.fields.size())
         return {};
-    return m_rows.at(m_currentRow).at(n - 1);
+    return m_window.at(at).at(n - 1);
 }
 
 QVariant Report::fieldValue(const QString &name) const
@@ -410,14 +477,17 @@ void Report::invalidate()
 {
     m_document.reset();
     m_paginator.reset();
+    rewindRows();
 }
 
 int Report::layOutPages(int count)
 {
     if (m_document)
-        return int(m_document->pages.size());
-    if (!m_paginator)
-        m_paginator = std::make_unique<Paginator>(*this);
+        return m_document->pageCount();
+    if (!m_paginator) {
+        rewindRows();
+        m_paginator = std::make_unique<Paginator>(*this, m_spoolFolder, m_keepRecords);
+    }
     m_active = m_paginator.get();
     m_paginating = true;
     bool finished = false;
@@ -434,30 +504,37 @@ int Report::layOutPages(int count)
     m_paginating = false;
     m_currentRow = -1;
     if (!finished)
-        return int(m_paginator->document().pages.size());
+        return m_paginator->document().pageCount();
+    m_rowsPlaced = m_paginator->rowsPlaced();
     m_document = std::make_unique<Document>(m_paginator->take());
     m_paginator.reset();
-    return int(m_document->pages.size());
+    return m_document->pageCount();
 }
 
 int Report::pagesLaidOut() const
 {
     if (m_document)
-        return int(m_document->pages.size());
-    return m_paginator ? int(m_paginator->document().pages.size()) : 0;
+        return m_document->pageCount();
+    return m_paginator ? m_paginator->document().pageCount() : 0;
 }
 
-const Page &Report::page(int index)
+Page Report::page(int index)
 {
     if (index < 0 || layOutPages(index + 1) <= index)
         throw ReportError(QStringLiteral("Raport %1 nie ma strony %2").arg(m_def.name).arg(index + 1));
-    return m_document ? m_document->pages.at(index) : m_paginator->document().pages.at(index);
+    return m_document ? m_document->page(index) : m_paginator->document().page(index);
 }
 
-const Document &Report::document()
+const Document &Report::document(bool records)
 {
+    if (records && !m_keepRecords) {
+        m_keepRecords = true;
+        invalidate();
+    }
     if (!m_document) {
-        const MemoryAhead ahead;  // the pages of a long report fill tens of megabytes
+        // The rows' order first, so that no layout of the whole starts again.
+        while (!prepareRows(1000)) {
+        }
         layOutPages(std::numeric_limits<int>::max());
     }
     return *m_document;

@@ -8,6 +8,7 @@
 #include "platform/report/definition.h"
 #include "platform/report/document.h"
 #include "platform/report/formula.h"
+#include "platform/report/row_source.h"
 
 #include <QDate>
 #include <QHash>
@@ -94,17 +95,26 @@ public:
     void SetDataSource(db::Recordset &records);
     // The same, except that a forward-only record set is taken over: all its rows are read and it
     // is closed before this returns, so that no read of the report holds other users' commits up;
-    // the values of the first rows are converted now, the others as the layout reaches them or
-    // readRows asks. A later row that does not suit throws ReportError when it is converted.
+    // the values of the first rows are checked now, the others as the layout reaches them. A later
+    // row that does not suit throws ReportError when it is reached.
     void SetDataSource(db::Recordset &&records);
-    // Every row; converts those not converted yet.
+    // The rows come from `source`, a run at a time as the layout reaches them, and only the rows
+    // of the page being laid out are held; the first rows are checked now.
+    void SetDataSource(std::unique_ptr<RowSource> source);
+    // Does a part of what the source does before its rows (row_source.h) for about
+    // `milliseconds`; true once nothing of it is left.
+    bool prepareRows(int milliseconds);
+    // The number of rows, which the whole layout places.
     int recordCount();
-    // Converts up to `count` more rows of a record set taken over; true once every row is.
-    bool readRows(int count);
-    // Whether row `index` (from 0) exists, converting up to it the rows of a record set taken over.
+    // Whether row `index` (from 0) exists, reading rows up to it.
     bool hasRow(int index);
-    bool rowsComplete() const { return m_pending.isEmpty(); }
-    int rowsRead() const { return int(m_rows.size()); }
+    // Lets go of what only the reading of the rows holds (their order, the rows read, the pages of
+    // a layout not finished); the pages laid out stay. A later layout reads the rows again.
+    void rest();
+    // Whether the source has given its last row.
+    bool rowsComplete() const { return m_sourceEnded; }
+    // The rows taken from the source so far.
+    int rowsRead() const { return int(m_windowStart + m_window.size()); }
     const QList<FieldDef> &fields() const { return m_def.fields; }
     // The value of field n (from 1) of the record being formatted; Null outside the details.
     QVariant fieldValue(int n) const;
@@ -158,10 +168,14 @@ public:
                   int lastPage = 0);
     std::function<bool(QPrinter &)> printPrompter;
 
+    // Where the laid-out pages of a long report are kept (spool.h); the application's cache
+    // folder unless set.
+    void setSpoolFolder(const QString &folder) { m_spoolFolder = folder; }
     // The laid-out pages, every one; laid out on first call. Changes made through the
-    // accessors above lay them out again on the next call.
-    const Document &document();
-    int pageCount() { return int(document().pages.size()); }
+    // accessors above lay them out again on the next call. With `records` the details' records
+    // are kept too (the record formats of the export), laid out again when they were not.
+    const Document &document(bool records = false);
+    int pageCount() { return document().pageCount(); }
     void invalidate();
     // Lays pages out, going on from the pages already laid out, until `count` are complete or
     // the report ends; returns the number complete. Page texts that show the page count stay
@@ -170,7 +184,7 @@ public:
     int pagesLaidOut() const;
     bool isLaidOut() const { return m_document != nullptr; }
     // Page `index` (from 0), laid out when it is not yet; throws ReportError past the last page.
-    const Page &page(int index);
+    Page page(int index);
     // The first failure of a format handler since the last call, or none. A failing handler
     // leaves its instance as it stood and the layout goes on; the caller reports the failure.
     std::exception_ptr takeHandlerFailure() { return std::exchange(m_handlerFailure, nullptr); }
@@ -190,14 +204,22 @@ private:
     // Drops the rows and checks that the source has a column for each field that needs one.
     void startBinding(int columns);
     QList<QVariant> normalizedRow(const QList<QVariant> &values, int columns);
+    // Takes the next run of rows from the source; false at its end.
+    bool takeRows();
+    // The rows from the first again, for a new layout.
+    void rewindRows();
+    // Lets go of the rows before `row`: the layout asks for none of them any more.
+    void keepRowsFrom(int row);
 
     ReportDefinition m_design;  // as designed, for the colours kept by the value 1
     ReportDefinition m_def;
     QString m_printer;
-    QList<QList<QVariant>> m_rows;
-    // The rows of a record set taken over whose values are not converted yet, from m_pendingNext.
-    QList<QList<QVariant>> m_pending;
-    qsizetype m_pendingNext = 0;
+    std::unique_ptr<RowSource> m_source;
+    // The rows taken from the source and not let go yet, the first of them row m_windowStart.
+    QList<QList<QVariant>> m_window;
+    qint64 m_windowStart = 0;
+    int m_run = 0;  // the rows taken last
+    bool m_sourceEnded = true;
     int m_sourceColumns = 0;
     QStringList m_sourceNames;  // the columns of the record set bound, for the messages
     std::exception_ptr m_readFailure;  // a row of the record set that did not suit
@@ -209,11 +231,14 @@ private:
     QList<CompiledFormula> m_formulas;
     QHash<QString, QList<FormatHandler>> m_handlers;
     ExportOptionSet m_export;
+    QString m_spoolFolder = defaultSpoolFolder();
+    bool m_keepRecords = false;
     std::unique_ptr<Document> m_document;
     std::unique_ptr<class Paginator> m_paginator;  // a layout in progress
     std::exception_ptr m_handlerFailure;
     bool m_paginating = false;
     int m_currentRow = -1;
+    int m_rowsPlaced = 0;
     class Paginator *m_active = nullptr;
 };
 

@@ -15,6 +15,9 @@ namespace kv::reportview {
 
 namespace {
 constexpr int kGap = 12;  // pixels around the page
+// A slice of the work behind the page shown: about a frame's time, so that the window keeps
+// drawing and answering keys.
+constexpr qint64 kSliceMs = 30;
 }
 
 ReportViewer::ReportViewer(QWidget *parent) : QAbstractScrollArea(parent)
@@ -29,6 +32,7 @@ ReportViewer::ReportViewer(QWidget *parent) : QAbstractScrollArea(parent)
 void ReportViewer::setReportSource(report::Report *report)
 {
     m_background.stop();
+    m_shown.reset();
     m_report = report;
     m_page = 0;
     m_pages = 0;
@@ -72,13 +76,13 @@ bool ReportViewer::layOut(int count)
 
 void ReportViewer::layOutSlice()
 {
-    // About a frame's time, so that the window keeps drawing and answering keys.
     QElapsedTimer slice;
     slice.start();
-    // The rows first: one that does not suit the report is told before pages are laid out up to it.
-    while (m_report && !m_report->rowsComplete() && slice.elapsed() < 30) {
+    // What the rows need first (their order), in steps that each hold nobody's saves for long.
+    bool prepared = false;
+    while (m_report && !prepared && slice.elapsed() < kSliceMs) {
         try {
-            m_report->readRows(200);
+            prepared = m_report->prepareRows(int(kSliceMs - slice.elapsed()));
         } catch (const report::ReportError &e) {
             fail(e.message());
             return;
@@ -87,7 +91,7 @@ void ReportViewer::layOutSlice()
             return;
         }
     }
-    while (m_report && !m_complete && slice.elapsed() < 30) {
+    while (m_report && !m_complete && slice.elapsed() < kSliceMs) {
         if (!layOut(m_pages + 1))
             return;
     }
@@ -98,6 +102,7 @@ bool ReportViewer::ViewReport()
     m_error.clear();
     m_failure = nullptr;
     m_background.stop();
+    m_shown.reset();
     m_pages = 0;
     m_complete = false;
     if (!m_report)
@@ -197,8 +202,14 @@ void ReportViewer::paintEvent(QPaintEvent *)
     painter.fillRect(target.translated(3, 3), QColor(60, 60, 60));
     painter.fillRect(target, Qt::white);
     try {
-        if (m_page < m_pages)
-            report::paintPage(painter, m_report->page(m_page), pageTwips, target);
+        if (m_page < m_pages) {
+            // Read back once while it is shown, and again once its page count is known.
+            if (!m_shown || m_shown->first != m_page || m_shownComplete != m_complete) {
+                m_shown.emplace(m_page, m_report->page(m_page));
+                m_shownComplete = m_complete;
+            }
+            report::paintPage(painter, m_shown->second, pageTwips, target);
+        }
     } catch (const report::ReportError &e) {
         m_error = e.message();
     }

@@ -1,15 +1,19 @@
 #pragma once
 
 // The report viewer: shows one page of a loaded report at a time, zoomed to the page width, the
-// whole page or a percentage. Showing a report lays out its first page only; the rows not taken
-// yet and then the other pages are taken and laid out behind it in short slices while the window
+// whole page or a percentage. Showing a report lays out its first page only; what its rows need
+// first (their order) and then the other pages are done behind it in short slices while the window
 // stays responsive, or at once when the user goes to a page not laid out yet. A page is drawn only
 // while it is on screen; a viewer closed early takes nothing more.
+
+#include "platform/report/document.h"
 
 #include <QAbstractScrollArea>
 #include <QTimer>
 
 #include <exception>
+#include <optional>
+#include <utility>
 
 namespace kv::report {
 class Report;
@@ -80,6 +84,9 @@ private:
     QString m_error;
     std::exception_ptr m_failure;
     QTimer m_background;
+    // The page shown, as read back from the report, and whether the report was whole then.
+    std::optional<std::pair<int, report::Page>> m_shown;
+    bool m_shownComplete = false;
 };
 
 }  // namespace kv::reportview

@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/money.h"
 #include "platform/db/recordset.h"
 #include "platform/report/error.h"
 #include "platform/report/exporters.h"
@@ -14,6 +15,7 @@
 #include "zip_read.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -161,15 +163,24 @@ protected:
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     }
 
-    static QStringList texts(const Document &doc, const QString &name)
+    static QList<Page> pages(const Document &doc)
+    {
+        QList<Page> out;
+        for (int i = 0; i < doc.pageCount(); ++i)
+            out.append(doc.page(i));
+        return out;
+    }
+
+    static QStringList texts(const QList<Page> &pages, const QString &name)
     {
         QStringList out;
-        for (const Page &p : doc.pages)
+        for (const Page &p : pages)
             for (const PageItem &i : p.items)
                 if (i.name == name)
                     out.append(i.text);
         return out;
     }
+    static QStringList texts(const Document &doc, const QString &name) { return texts(pages(doc), name); }
 
     test::TempDir dir;
     db::Database db;
@@ -195,7 +206,7 @@ TEST_F(ReportTest, PagesHandlersAndSums)
         EXPECT_EQ(pageHeaders, c.pages);
         ASSERT_EQ(records.size(), c.rows);
         EXPECT_EQ(records.last(), c.rows);
-        EXPECT_EQ(report->document().rows.size(), c.rows);
+        EXPECT_EQ(report->document(true).rowCount(), c.rows);
     }
 
     // 120 rows: page 1 holds the group header and rows 1-47, page 2 rows 48-94 with the first
@@ -222,10 +233,10 @@ TEST_F(ReportTest, HeaderHandlersChangeTheRowsOfTheirPage)
         r.setFormulaText(1, QStringLiteral("{dao.Nazwa} + ' / s%1'").arg(info.pageNumber));
     });
     const Document &doc = report->document();
-    ASSERT_EQ(doc.pages.size(), 3);
-    for (qsizetype page = 0; page < doc.pages.size(); ++page) {
+    ASSERT_EQ(doc.pageCount(), 3);
+    for (int page = 0; page < doc.pageCount(); ++page) {
         int rows = 0;
-        for (const PageItem &item : doc.pages.at(page).items)
+        for (const PageItem &item : doc.page(page).items)
             if (item.name == QLatin1String("txtOpis")) {
                 ++rows;
                 EXPECT_TRUE(item.text.endsWith(QStringLiteral(" / s%1").arg(page + 1))) << qPrintable(item.text);
@@ -267,7 +278,7 @@ TEST_F(ReportTest, ChangesByNameShowInThePages)
     EXPECT_TRUE(texts(doc, QStringLiteral("kolKwota")).isEmpty());
     EXPECT_TRUE(texts(doc, QStringLiteral("txtGrupa")).isEmpty());
     EXPECT_EQ(texts(doc, QStringLiteral("txtNazwa")), (QStringList{"Nazwa 1", "Nazwa 3"}));
-    for (const PageItem &i : doc.pages.first().items) {
+    for (const PageItem &i : doc.page(0).items) {
         if (i.name == QLatin1String("kolLp")) {
             EXPECT_DOUBLE_EQ(i.rect.left(), 1440);
             EXPECT_EQ(i.textColor, 0x0000FF00u);
@@ -363,7 +374,7 @@ TEST_F(ReportTest, RecordFormatsByteForByte)
 {
     auto report = bound(3);
     report->object(QStringLiteral("numKwota")).format.clear();
-    const Document &doc = report->document();
+    const Document &doc = report->document(true);
     // Details left to right: Lp, Nazwa, Kwota, Opis, the running sum.
     EXPECT_EQ(doc.headings, (QStringList{"Lp", "Nazwa", "Kwota"}));
     EXPECT_EQ(QString::fromUtf8(delimitedText(doc, QStringLiteral(","), QStringLiteral("\""), true)),
@@ -439,15 +450,15 @@ TEST_F(ReportTest, ExportFiles)
     EXPECT_TRUE(content.contains("Nazwa 120")) << content.left(200).constData();
     EXPECT_TRUE(content.contains("Raport testowy"));
 
-    // Excel: the cells hold the values, numbers as numbers.
+    // Excel: the cells hold the values, numbers as numbers, texts in the cells of a sheet written
+    // as it goes.
     o.FormatType = 30;
     o.DiskFileName = dir.file(QStringLiteral("r.xlsx"));
     o.ExcelTabHasColumnHeadings = true;
     report->Export();
-    const QByteArray strings = test::zipEntry(o.DiskFileName, QStringLiteral("xl/sharedStrings.xml"));
     const QByteArray sheet = test::zipEntry(o.DiskFileName, QStringLiteral("xl/worksheets/sheet1.xml"));
-    EXPECT_TRUE(strings.contains("<t>Kwota</t>"));
-    EXPECT_TRUE(strings.contains("<t>Nazwa 120</t>"));
+    EXPECT_TRUE(sheet.contains("<is><t>Kwota</t></is>")) << sheet.left(900).constData();
+    EXPECT_TRUE(sheet.contains("<is><t>Nazwa 120</t></is>"));
     EXPECT_TRUE(sheet.contains("<c r=\"A121\"><v>120</v></c>")) << sheet.right(600).constData();
     EXPECT_TRUE(sheet.contains("<c r=\"E121\" s=\"2\"><v>7260</v></c>"));
 }
@@ -474,7 +485,7 @@ TEST_F(ReportTest, PdfPagesShowTheTextsOfTheirItems)
     const auto bare = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
     QStringList expected;
     bool wrapped = false;
-    for (const Page &page : report.document().pages) {
+    for (const Page &page : pages(report.document())) {
         QString text;
         for (const PageItem &item : page.items)
             if (item.kind == ObjectKind::Text || item.kind == ObjectKind::Field) {
@@ -506,7 +517,7 @@ TEST_F(ReportTest, LongPdfShowsEveryPageOnceInOrder)
 
     const auto bare = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
     QStringList expected;
-    for (const Page &page : report.document().pages) {
+    for (const Page &page : pages(report.document())) {
         QString text;
         for (const PageItem &item : page.items)
             text += item.text;
@@ -817,7 +828,7 @@ TEST_F(ReportTest, RecordExportsOpenInSpreadsheets)
     EXPECT_TRUE(sheet.contains("<c r=\"B2\" s=\"") && sheet.contains("><v>46026.35416666")) << sheet.constData();
     EXPECT_TRUE(styles.contains("formatCode=\"dd.mm.yyyy\"")) << styles.constData();
     EXPECT_TRUE(styles.contains("formatCode=\"dd.mm.yyyy hh:mm\""));
-    EXPECT_TRUE(test::zipEntry(o.DiskFileName, QStringLiteral("xl/sharedStrings.xml")).contains("<t>Kraków Długa 1</t>"));
+    EXPECT_TRUE(sheet.contains("<t>Kraków Długa 1</t>")) << sheet.constData();
 }
 
 TEST_F(ReportTest, FailedExportLeavesTheFileAsItWas)
@@ -919,7 +930,7 @@ TEST_F(ReportTest, ViewerShowsTheFirstPageWhileTheRestIsLaidOut)
     EXPECT_FALSE(viewer.pageCountKnown());
     EXPECT_EQ(viewer.pageCount(), 1);
     EXPECT_LT(details, 60);
-    EXPECT_EQ(texts(Document{{}, {report->page(0)}, {}, {}}, QStringLiteral("opiStrona")), QStringList{QString()});
+    EXPECT_EQ(texts(QList<Page>{report->page(0)}, QStringLiteral("opiStrona")), QStringList{QString()});
     viewer.grab();
 
     // The rest behind it, while events run.
@@ -948,7 +959,8 @@ TEST_F(ReportTest, ViewerShowsTheFirstPageWhileTheRestIsLaidOut)
 TEST_F(ReportTest, ForwardOnlySourceIsReadAsThePagesNeedIt)
 {
     const int n = 2000;
-    const Document whole = bound(n)->document();
+    const auto wholeReport = bound(n);
+    const Document &whole = wholeReport->document();
 
     auto report = boundLazily(n);
     EXPECT_FALSE(report->rowsComplete());
@@ -963,14 +975,14 @@ TEST_F(ReportTest, ForwardOnlySourceIsReadAsThePagesNeedIt)
         EXPECT_LT(report->rowsRead(), 200);
         EXPECT_FALSE(viewer.pageCountKnown());
         waitFor([&] { return !counted.isEmpty(); });
-        ASSERT_EQ(counted, QList<int>{int(whole.pages.size())});
+        ASSERT_EQ(counted, QList<int>{whole.pageCount()});
         EXPECT_TRUE(report->rowsComplete());
         EXPECT_EQ(viewer.lastError(), QString());
     }
     EXPECT_EQ(report->recordCount(), n);
     for (const char *name : {"sumStrony", "sumPrzen", "sumGrupy", "sumRazem", "opiStrona", "numLp"})
         EXPECT_EQ(texts(report->document(), QString::fromLatin1(name)), texts(whole, QString::fromLatin1(name))) << name;
-    EXPECT_EQ(report->document().rows.size(), n);
+    EXPECT_EQ(report->document(true).rowCount(), n);
 
     // The record set is done with once bound: another connection commits while the preview
     // shows its first page, and the preview closed then takes none of the rows left.
@@ -987,7 +999,8 @@ TEST_F(ReportTest, ForwardOnlySourceIsReadAsThePagesNeedIt)
     EXPECT_LT(closed->rowsRead(), 200);
     EXPECT_EQ(closed->recordCount(), n);
 
-    // Row 1500 does not suit: the first page shows, the failure comes behind it, once.
+    // Row 1500 does not suit: the first page shows, the failure comes behind it, once, when the
+    // layout reaches the row; the pages laid out before it stay.
     auto bad = boundLazily(n, 1500);
     reportview::ReportViewer viewer;
     viewer.setReportSource(bad.get());
@@ -999,9 +1012,91 @@ TEST_F(ReportTest, ForwardOnlySourceIsReadAsThePagesNeedIt)
     EXPECT_TRUE(viewer.lastError().contains(QStringLiteral("\"x\"")));
     EXPECT_TRUE(viewer.failure());
     EXPECT_FALSE(viewer.pageCountKnown());
-    EXPECT_EQ(viewer.pageCount(), 1);
+    EXPECT_LT(viewer.pageCount(), whole.pageCount());
     EXPECT_THROW(bad->document(), ReportError);
     EXPECT_THROW(bad->recordCount(), ReportError);
+}
+
+// The pages and records of a document go into a file of the user's own folder once they outgrow
+// memory, and come back as they were laid out: every look of an item, places that a float does
+// not keep, the page count filled in once known, every kind of value.
+TEST(DocumentSpool, PagesAndRecordsComeBackAsLaidOut)
+{
+    test::TempDir dir;
+    const QString folder = dir.file(QStringLiteral("spool"));
+    QImage logo(4, 2, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    Document doc(folder, 1);  // past one byte: every page in the file
+    doc.pageSize = QSizeF(11906, 16838);
+    QList<Page> pages;
+    for (int p = 0; p < 3; ++p) {
+        Page page;
+        for (int i = 0; i < 40; ++i) {
+            PageItem item;
+            item.kind = i % 5 == 0 ? ObjectKind::Picture : i % 3 == 0 ? ObjectKind::Line : ObjectKind::Field;
+            item.alignment = i % 2 ? Align::Right : Align::Justify;
+            item.name = QStringLiteral("txtPole%1").arg(i % 7);
+            item.rect = QRectF(100 + i % 4, 1000.1 + i * 207.953125 + p, 900 + i % 3, 206.953125 + (i % 2) * 0.1);
+            item.text = i % 4 ? QStringLiteral("Źdźbło „%1” ł\n%2").arg(i).arg(p) : QString();
+            item.font = {i % 2 ? QStringLiteral("Arial") : QStringLiteral("Times New Roman"), 8.5 + i % 2, i % 2 == 0, i % 3 == 0,
+                         i % 7 == 0};
+            item.rotation = i % 6 == 0 ? 90 : 0;
+            item.textColor = quint32(i);
+            item.borderColor = kNoColor;
+            item.sides[i % 4] = 1 + i % 2;
+            item.lineStyle = i % 3;
+            item.lineColor = 0x80000012u;
+            item.lineThickness = 1 + i % 2;
+            item.fillColor = i % 2 ? kNoColor : 0x00C0C0C0u;
+            item.shadow = i % 9 == 0;
+            item.wrap = i % 2 == 1;
+            if (item.kind == ObjectKind::Picture)
+                item.picture = logo;
+            page.items.append(item);
+        }
+        // Items 1 and 2 show the page count: empty as laid out.
+        page.items[1].text.clear();
+        page.items[2].text.clear();
+        pages.append(page);
+        doc.addPage(page, {{1, true, p + 1}, {2, false, p + 1}});
+    }
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());  // a file no name reaches
+    const auto same = [](const PageItem &a, const PageItem &b) {
+        return a.kind == b.kind && a.alignment == b.alignment && a.name == b.name && a.rect == b.rect && a.text == b.text
+               && a.font.name == b.font.name && a.font.size == b.font.size && a.font.bold == b.font.bold
+               && a.font.italic == b.font.italic && a.font.underline == b.font.underline && a.rotation == b.rotation
+               && a.textColor == b.textColor && a.borderColor == b.borderColor && std::equal(a.sides, a.sides + 4, b.sides)
+               && a.lineStyle == b.lineStyle && a.lineColor == b.lineColor && a.lineThickness == b.lineThickness
+               && a.fillColor == b.fillColor && a.shadow == b.shadow && a.wrap == b.wrap && a.picture == b.picture;
+    };
+    ASSERT_EQ(doc.pageCount(), 3);
+    for (int p = 0; p < 3; ++p) {
+        const Page back = doc.page(p);
+        ASSERT_EQ(back.items.size(), pages.at(p).items.size());
+        EXPECT_EQ(back.items.at(1).text, QString());  // the count not known yet
+        for (int i = 0; i < back.items.size(); ++i)
+            EXPECT_TRUE(same(back.items.at(i), pages.at(p).items.at(i))) << p << ' ' << i;
+    }
+    doc.setPageTotal(3);
+    EXPECT_EQ(doc.page(1).items.at(1).text, QStringLiteral("Strona 2 z 3"));
+    EXPECT_EQ(doc.page(2).items.at(2).text, QStringLiteral("3"));
+    EXPECT_THROW(doc.page(3), ReportError);
+
+    DetailRow row;
+    row.values = {QVariant(), QVariant(qint64(-7)), QVariant(2.5), QVariant::fromValue(Money::fromRaw(17345000)), QVariant(true),
+                  QVariant(QDateTime(QDate(2026, 3, 5), QTime(14, 30))), QVariant(QDate(2026, 3, 5)), QVariant(QStringLiteral("Łódź"))};
+    row.texts = {QString(), QStringLiteral("-7"), QStringLiteral("2,50"), QStringLiteral("1 734,50"), QStringLiteral("Tak"),
+                 QStringLiteral("05.03.2026 14:30"), QStringLiteral("05.03.2026"), QStringLiteral("Łódź")};
+    for (int i = 0; i < 600; ++i)
+        doc.addRow(row);
+    EXPECT_EQ(doc.rowCount(), 600);
+    int read = 0;
+    doc.forEachRow([&](const DetailRow &back) {
+        ++read;
+        EXPECT_EQ(back.values, row.values);
+        EXPECT_EQ(back.texts, row.texts);
+    });
+    EXPECT_EQ(read, 600);
 }
 
 // A format handler that throws leaves its instance as it stood; the layout goes on and the first
