@@ -20,6 +20,9 @@ namespace {
 // of memory, freed in microseconds.
 constexpr size_t kIdsFreedHere = 16384;
 
+// The most rows a kept order's read whole (in one statement) may end with within a step's time.
+constexpr qint64 kReadWholeAtMost = 8000;
+
 }  // namespace
 
 QString ListModel::keptSql(db::Params &params) const
@@ -59,7 +62,9 @@ KeptSource ListModel::keptSource() const
     KeptSource source;
     db::Params ignored;
     source.params = m_where.values;
-    source.wholeSql = keptSql(ignored).toUtf8();
+    // Read whole when that may end within a step: not a list counted longer.
+    if (m_countPending || m_count <= kReadWholeAtMost)
+        source.wholeSql = keptSql(ignored).toUtf8();
     const auto text = [this](std::optional<QString> &kept, const std::function<QString(db::Params &)> &make) {
         db::Params unused;
         return shapeText(kept, make, unused).toUtf8();
