@@ -15,32 +15,24 @@
 //       to the current structure when older)
 #include "core/clock.h"
 #include "lists/list_window.h"
+#include "other_desk.h"
 #include "picker_bench.h"
 #include "platform/db/database.h"
 #include "platform/ui/scripted_dialogs.h"
-#include "purchase_document.h"
 #include "purchase_rows.h"
 #include "registers/purchase/dajzadok.h"
 #include "registers/purchase/document.h"
 #include "registers/purchase/document_save.h"
 #include "schema/schema.h"
 #include "schema/structure.h"
-#include "shell/numbering.h"
 #include "shell/window_registry.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -52,12 +44,6 @@ namespace {
 // The register the other desk saves into, and the one this desk's documents are moved to.
 constexpr int kSaverRegister = 2;
 constexpr int kMovedRegister = 3;
-
-qint64 nowUs()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 void makeFile(const QString &path, int rows)
 {
@@ -72,101 +58,24 @@ void makeFile(const QString &path, int rows)
     bench::insertLargeRegister(made, rows);
 }
 
-registers::ZakSaveContext saveContext(db::Database &d, ui::DialogService &dialogs, int reg)
-{
-    registers::ZakSaveContext ctx;
-    ctx.database = &d;
-    ctx.dialogs = &dialogs;
-    ctx.reg = {reg, QStringLiteral("Zakupy"), true, true, false, false, true, false};
-    ctx.userSymbol = QStringLiteral("AD");
-    ctx.now = QDateTime(QDate(2026, 12, 14), QTime(10, 0));
-    return ctx;
-}
-
-// The other desk: a new document every 20 ms until its standard input closes; one line per save,
-// "<start µs> <ms> <1 saved | 0 failed>", on the steady clock this process shares with the other.
-int saver(const QString &path)
-{
-    db::Database d;
-    d.open(path);
-    d.setCatalog(&schema::catalog());
-    ui::ScriptedDialogs dialogs;
-    registers::ZakSaveContext ctx = saveContext(d, dialogs, kSaverRegister);
-    shell::NumberingMemo numbering;
-    shell::OpenMonthMemo openMonth;
-    ctx.numbering = &numbering;
-    ctx.openMonth = &openMonth;
-    const QList<registers::ZakRateRow> rates = registers::zakRateRows(d);
-    for (int n = 0;; ++n) {
-        pollfd in{STDIN_FILENO, POLLIN, 0};
-        if (poll(&in, 1, 0) > 0) {
-            char buffer[64];
-            if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
-                break;
-        }
-        registers::ZakDocument doc = bench::purchaseDocument(n, rates);
-        doc.numdok = QStringLiteral("FV/D/") + QString::number(n);
-        dialogs.clear();
-        for (int i = 0; i < 4; ++i)
-            dialogs.queue(ui::Button::Ok);
-        const qint64 start = nowUs();
-        const bool saved = registers::ZapiszDokument(doc, ctx).saved;
-        const qint64 end = nowUs();
-        std::printf("%lld %.3f %d\n", static_cast<long long>(start), double(end - start) / 1e3, saved ? 1 : 0);
-        std::fflush(stdout);
-        const qint64 left = 20000 - (nowUs() - start);
-        if (left > 0)
-            QThread::usleep(static_cast<unsigned long>(left));
-    }
-    return 0;
-}
-
-struct Save {
-    qint64 startUs = 0;
-    double ms = 0;
-    bool saved = false;
-};
-
-struct Part {
-    QByteArray name;
-    qint64 fromUs = 0, toUs = 0;
-};
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Runs the parts on `path` with the other desk saving meanwhile and prints the saves each part met.
 bool runParts(const QString &path, const char *program, const char *title)
 {
-    QProcess other;
-    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    other.start(QString::fromLocal8Bit(program), {QStringLiteral("--saver"), path});
-    if (!other.waitForStarted()) {
-        std::printf("the other desk did not start: %s\n", qPrintable(other.errorString()));
+    bench::OtherDesk other;
+    if (!other.start(program, {QStringLiteral("--saver"), path}))
         return false;
-    }
 
     db::Database d, mover;
     d.open(path);
     d.setCatalog(&schema::catalog());
     mover.open(path);
-    const auto idle = [](int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    };
+    const auto idle = bench::idleFor;
     idle(500);
-    std::vector<Part> parts;
+    std::vector<bench::Part> parts;
     const auto timed = [&](const char *name, const std::function<bool()> &work) {
-        Part p{name, nowUs(), 0};
+        bench::Part p{name, bench::steadyUs(), 0};
         const bool ok = work();
-        p.toUs = nowUs();
+        p.toUs = bench::steadyUs();
         parts.push_back(p);
         idle(300);
         return ok;
@@ -180,7 +89,7 @@ bool runParts(const QString &path, const char *program, const char *title)
     // Corrections of documents moved since they were loaded, one every 300 ms.
     const QList<registers::ZakRateRow> rates = registers::zakRateRows(d);
     ui::ScriptedDialogs dialogs;
-    const registers::ZakSaveContext ctx = saveContext(d, dialogs, 1);
+    const registers::ZakSaveContext ctx = bench::purchaseSaveContext(d, dialogs, 1);
     const qint64 last = d.scalar(QStringLiteral("SELECT max(rowid) FROM zadok WHERE Indrza = 1")).toLongLong();
     // Documents of the register's middle half, others each run.
     const qint64 from = last / 4 + QDateTime::currentSecsSinceEpoch() % 997 * 131;
@@ -246,32 +155,9 @@ bool runParts(const QString &path, const char *program, const char *title)
         return true;
     });
 
-    other.closeWriteChannel();
-    if (!other.waitForFinished(60000)) {
-        std::printf("the other desk did not stop: %s\n", qPrintable(other.errorString()));
-        return false;
-    }
-    std::vector<Save> saves;
-    for (const QByteArray &line : other.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> f = line.split(' ');
-        if (f.size() == 3)
-            saves.push_back({f[0].toLongLong(), f[1].toDouble(), f[2] == "1"});
-    }
+    const std::vector<bench::Save> saves = other.stop();
     std::printf("%s:\n", title);
-    for (const Part &p : parts) {
-        std::vector<double> ms;
-        int failed = 0;
-        for (const Save &s : saves) {
-            // A save that started within the part, or was still waiting when it began.
-            if (s.startUs < p.toUs && s.startUs + qint64(s.ms * 1e3) > p.fromUs) {
-                ms.push_back(s.ms);
-                failed += s.saved ? 0 : 1;
-            }
-        }
-        std::printf("    %-56s %4zu saves: median %7.1f ms, longest %7.1f ms, %d failed  (%.1f s)\n", p.name.constData(),
-                    ms.size(), median(ms), ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()), failed,
-                    double(p.toUs - p.fromUs) / 1e6);
-    }
+    bench::printParts(parts, saves);
     return ok;
 }
 
@@ -321,7 +207,7 @@ int main(int argc, char **argv)
 {
     if (argc > 2 && std::strcmp(argv[1], "--saver") == 0) {
         QGuiApplication app(argc, argv);
-        return saver(QString::fromLocal8Bit(argv[2]));
+        return bench::otherDeskSaves(QString::fromLocal8Bit(argv[2]), kSaverRegister, 20);
     }
     QApplication app(argc, argv);
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;

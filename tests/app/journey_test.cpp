@@ -48,6 +48,7 @@
 #include "reports/rapview.h"
 
 #include "program_fixture.h"
+#include "support/shown_window.h"
 #include "core/core_fixture.h"
 
 #include <QAbstractItemView>
@@ -89,17 +90,6 @@ void type(QLineEdit *box, const QString &text)
 {
     box->setText(text);
     Q_EMIT box->textEdited(text);
-}
-
-// The shown top-level window of type T (a modeless wizard is in no list of open windows).
-template <class T>
-T *shownWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *found = dynamic_cast<T *>(w); found && w->isVisible())
-            return found;
-    }
-    return nullptr;
 }
 
 // Adds one entry to the dictionary window that is modal now: the key (when the dictionary has a
